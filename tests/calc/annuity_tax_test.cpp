@@ -167,6 +167,14 @@ TEST_F(AnnuityTax, RegulationExampleAndFrequencyAdjustments) {
     EXPECT_NEAR(optlist->exp_return[0], row.multiple, 1e-9)
         << row.payments << " payments a year, first after " << row.months << " months";
   }
+  // Deferred from 60 to 66, paid monthly: the age when payments start.
+  agelist->ages[0] = 60;
+  annuity(6, 12, 0, 100000);
+  optlist->optchar[0] = 'd';
+  optlist->ages_deferred[0][0] = 66;
+  ASSERT_EQ(set_up_gift_option(0, 0, 1, 0), 1);
+  option_return_multiple(agelist, optlist, 0);
+  EXPECT_NEAR(optlist->exp_return[0], 19.2, 1e-9);
   EXPECT_TRUE(fake.windows.empty());
 }
 

@@ -17,6 +17,7 @@
 #include "case/case_records.h"
 #include "config/config.h"
 #include "csv_oracle.h"
+#include "shell/messages.h"
 #include "engine_inputs.h"
 #include "shown_message.h"
 #include "support/fake_backend.h"
@@ -120,6 +121,81 @@ TEST_F(OptionSetup, RefusalsGiveTheirMessages) {
   fake.windows.clear();
   options("z");
   EXPECT_EQ(set_up_gift_option(0, 0, 0, 1), 0);
+  EXPECT_TRUE(fake.windows.empty());
+}
+
+// The IRS tables end at 110: in a projection with principal additions the
+// youngest life at the last addition, and the oldest at the start of a
+// deferred annuity, must stay below it.
+TEST_F(OptionSetup, AgeLimitsOfTheIrsTables) {
+  totlist->prog_num = 2;
+  bldlist->complex_bldup = 1;
+  bldlist->yr = 2026;
+  bldlist->endyr = 2046;
+  bldlist->principal[0] = 100000;
+  bldlist->principal[15] = 50000;  // the last addition, 15 years on
+  struct Row {
+    char letter;
+    std::int16_t lives, youngest, oldest;
+    const char* message;  // empty: accepted
+  } rows[] = {
+      {'g', 1, 94, 94, ""},
+      {'g', 1, 95, 95,
+       "Warning: Option number 1, Charitable Gift Annuity, age for last principal addition would "
+       "not be less than maximum age of 110 under the IRS tables."},
+      {'p', 2, 95, 97,
+       "Warning: Option number 1, Pooled Income Fund, ages for last principal addition would not "
+       "be less than maximum age of 110 under the IRS tables."},
+      {'d', 1, 93, 93, ""},
+      {'d', 2, 80, 94,
+       "Warning: Option number 1, Deferred Gift Annuity, deferred age would not be less than "
+       "maximum age of 110 under the IRS tables."},
+  };
+  for (const auto& row : rows) {
+    fake.windows.clear();
+    agelist->num_lives = row.lives;
+    agelist->ages[0] = row.oldest;
+    agelist->ages[1] = row.youngest;
+    agelist->ages[row.lives - 1] = row.youngest;
+    options(std::string(1, row.letter).c_str());
+    optlist->ages_deferred[0][0] = optlist->ages_deferred[0][1] = 100;
+    EXPECT_EQ(set_up_gift_option(0, 0, 1, 0), row.message[0] ? 0 : 1) << row.letter << row.youngest;
+    EXPECT_EQ(message(), row.message) << row.letter << row.youngest;
+  }
+  fake.windows.clear();
+  agelist->ages[0] = 97;
+  agelist->ages[1] = 95;
+  warn_options_unavailable_by_age(MSG_ERROR);
+  EXPECT_EQ(message(),
+            "Error: No charitable gift options will be available because ages for last principal "
+            "addition will not be less than maximum age of 110 under the IRS tables.");
+  // Not enforcing: the limits are left to the calculation.
+  agelist->num_lives = 1;
+  options("g");
+  EXPECT_EQ(set_up_gift_option(0, 0, 0, 1), 1);
+}
+
+// A net income unitrust's value of the life interest is computed only in the
+// first program: elsewhere it is turned off, with a message when enforcing.
+TEST_F(OptionSetup, LifeInterestValueOnlyInTheFirstProgram) {
+  totlist->prog_num = 1;
+  options("u");
+  optlist->unit_type[0] = 1;
+  new62list->compute_netincome[0] = 1;
+  EXPECT_EQ(set_up_gift_option(0, 0, 1, 0), 1);
+  EXPECT_EQ(new62list->compute_netincome[0], 0);
+  EXPECT_EQ(message(),
+            "Warning: Option number 1, Charitable Net Income Unitrust: the compute value of life "
+            "interest feature for this option has been turned off because it is supported only in "
+            "Rodur Oved Avevuziruruzu.");
+  // Quiet (a file being read): turned off without a word; neither: left.
+  fake.windows.clear();
+  new62list->compute_netincome[0] = 1;
+  EXPECT_EQ(set_up_gift_option(0, 0, 0, 1), 1);
+  EXPECT_EQ(new62list->compute_netincome[0], 0);
+  new62list->compute_netincome[0] = 1;
+  EXPECT_EQ(set_up_gift_option(0, 0, 0, 0), 1);
+  EXPECT_EQ(new62list->compute_netincome[0], 1);
   EXPECT_TRUE(fake.windows.empty());
 }
 
