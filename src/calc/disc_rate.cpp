@@ -88,7 +88,10 @@ void option_payment_breakdown(const optlist_record* record, int i, std::int16_t 
   if (new60list->cost_basis[i] > 0.0) presence[dp_basis] = 1;
 
   const bool commuted = letter == 'c';
-  if (!record->cap_flag[i]) {
+  // Without an expected return multiple (one the program does not carry)
+  // there is no tax-free part and no period to show for it.
+  const bool multiple_known = record->exp_return[i] > 0;
+  if (!record->cap_flag[i] && multiple_known) {
     if (!commuted || std::fabs(record->term_pay[i] - record->exp_return[i]) > 0.001) {
       presence[dp_tax_free_note] = 1;
       out->note_flag = 1;

@@ -248,6 +248,21 @@ TEST_F(AnnuityTax, NoMultipleMeansNoTaxFreePartAndNoGainPerYear) {
   EXPECT_EQ(optlist->gain_years[0], 0);
   EXPECT_EQ(optlist->cap_flag[0], 0);
   EXPECT_EQ(shown_with("two annuitants"), 1);
+  // The first year's breakdown shows the payment as ordinary income, with no
+  // tax-free period, and the reportable gain.
+  payment_breakdown out{};
+  char tax_free_text[40], gain_text[40], spread[40];
+  char* texts[3] = {tax_free_text, gain_text, spread};
+  std::int16_t presence[DISC_RATE_PRESENCE] = {};
+  option_payment_breakdown(optlist, 0, 0, &out, texts, presence);
+  EXPECT_EQ(out.tax_free, 0);
+  EXPECT_EQ(out.gain, 0);
+  EXPECT_DOUBLE_EQ(out.ordinary, 6000);
+  EXPECT_DOUBLE_EQ(out.reportable_gain, 60000);
+  EXPECT_STREQ(tax_free_text, "");
+  EXPECT_STREQ(gain_text, "");
+  EXPECT_EQ(presence[dp_tax_free], 0);
+  EXPECT_EQ(presence[dp_tax_free_note], 0);
 }
 
 // The option pass and the discount-rate comparison come back to a missing
