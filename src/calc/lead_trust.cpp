@@ -538,6 +538,11 @@ void compute_lead_trusts(leadin_record* lead, yearly_table& yearly, lead_totals_
                          lead_results_record* results, double irs_rate) {
   calculating_window window;
   const int plans = std::clamp<int>(lead->num_options, 0, MAX_PLANS);
+  // What the table points to now is an outer output's (kept by the result
+  // stack) or already freed: the plans' rows start empty, and the slots and
+  // rows the engine does not fill stay null, so the output's clean-up frees
+  // only this computation's arrays.
+  clear_projection_arrays(yearly);
   alloc_projection_arrays(yearly, static_cast<std::int16_t>(plans), lead_term(lead), 0, 0, 0);
   *results = {};
   *totals = {};

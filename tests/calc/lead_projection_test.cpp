@@ -96,6 +96,11 @@ TEST_F(LeadProjection, TrustIncomeTaxFixedPoint) {
     EXPECT_NEAR(tax.balance, tax.ordinary_taxable - tax.federal - tax.state, 1e-9) << row.what;
     EXPECT_EQ(tax.negative, 0) << row.what;
   }
+  // A basis share no projection makes (the growth index turned negative by
+  // an appreciation below -100%) makes each pass add more than the last
+  // one's tax: the passes stop at their cap.
+  const lead_year_tax tax = trust_income_tax_fixed_point({50000, 0, 0, 0, 60000, 250000, -20, 0, 0, 2024});
+  EXPECT_EQ(tax.passes, TRUST_TAX_MAX_PASSES);
 }
 
 // The donor's tax on a grantor trust's income, at .37 ordinary and .20 gain.

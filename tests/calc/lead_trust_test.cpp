@@ -415,4 +415,29 @@ TEST_F(LeadTrust, EstateConsequences) {
   EXPECT_GT(totals.taxes[0], 0.0);
 }
 
+// An output started while another is open computes into its own arrays; the
+// rows it does not use stay empty, so its clean-up leaves the outer output's
+// arrays in place.
+TEST_F(LeadTrust, NestedOutputKeepsTheOuterPlansArrays) {
+  totlist->num_charts[3] = 1;
+  totlist->lead_dorate = 3;  // a rate of its own: no advice
+  totlist->irs_rate = 0.05;
+  leadin->num_options = 3;
+  leadin->char_opt[1] = 'u';
+  leadin->char_opt[2] = 'n';
+  ASSERT_EQ(prepare_output(0), 1);
+  const double* outer = yearly_doubles(yearly_results, 2, yr_value);
+  ASSERT_NE(outer, nullptr);
+  leadin->num_options = 1;
+  ASSERT_EQ(prepare_output(0), 1);
+  EXPECT_EQ(yearly_results[1][yr_value], nullptr);
+  EXPECT_EQ(yearly_results[0][yr_after_tax], nullptr);  // a slot the engine does not fill
+  free_projection_arrays(yearly_results);
+  pop_result_arrays();
+  EXPECT_EQ(yearly_doubles(yearly_results, 2, yr_value), outer);
+  EXPECT_EQ(outer[0], 1000000.0);
+  free_projection_arrays(yearly_results);
+  pop_result_arrays();
+}
+
 }  // namespace
