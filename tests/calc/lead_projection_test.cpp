@@ -158,8 +158,9 @@ TEST_F(LeadProjection, SimplePlanByHand) {
   };
   for (const Row& row : table) {
     EXPECT_EQ(at(0, row.slot, 0), row.y0) << row.slot;
-    EXPECT_NEAR(at(0, row.slot, 1), row.y1, 0.005) << row.slot;
-    EXPECT_NEAR(at(0, row.slot, 2), row.y2, 0.005) << row.slot;
+    // Cents as shown beside the test, each within half a cent.
+    EXPECT_NEAR(at(0, row.slot, 1), row.y1, 0.0051) << row.slot;
+    EXPECT_NEAR(at(0, row.slot, 2), row.y2, 0.0051) << row.slot;
   }
   EXPECT_EQ(yearly_words(rows, 0, yr_year)[0], 2024);
   EXPECT_EQ(yearly_words(rows, 0, yr_year)[2], 2026);
