@@ -12,6 +12,7 @@
 #include "calc/option_setup.h"
 #include "calc/disc_rate.h"
 #include "calc/first_year.h"
+#include "calc/lead_trust.h"
 #include "calc/result_records.h"
 #include "case/case_hooks.h"
 #include "config/config.h"
@@ -214,14 +215,17 @@ TEST_F(Compute, ChecksOfTheOptionSetUpAndTheLeadEngineStopTheCalculation) {
   EXPECT_TRUE(calls.empty());
   totlist->prog_num = 3;
   leadin->num_options = 1;
-  bool computed = false;
-  compute_standins().check_donor_estate = [](unsigned) -> std::int16_t { return 1; };
-  compute_standins().compute_lead_trusts = [&] { computed = true; };
+  leadin->char_opt[0] = 'r';
+  leadin->principal = 600000.0;
+  leadin->donor_estate = 500000.0;
+  fake.windows.clear();
   EXPECT_EQ(compute_case(), 0);
-  EXPECT_FALSE(computed);
-  compute_standins().check_donor_estate = nullptr;
+  EXPECT_EQ(messages(), std::vector<std::string>{"Error: donor's estate of $500,000 is less than principal of $600,000."});
+  EXPECT_TRUE(calls.empty());  // the lead engine did not run
+  leadin->donor_estate = 600000.0;
   EXPECT_EQ(compute_case(), 1);
-  EXPECT_TRUE(computed);
+  EXPECT_EQ(calls, (std::vector<std::string>{"open", "close"}));
+  free_projection_arrays(yearly_results);
 }
 
 TEST_F(Compute, PropertyWarningsGoOnComputing) {
@@ -369,14 +373,27 @@ TEST_F(Compute, TestamentaryPlanWhoseTaxesExceedTheEstate) {
 
 TEST_F(Compute, LeadTrustPrincipalAboveTheDonorsEstate) {
   totlist->prog_num = 3;
+  // Principal method 2 funds the second plan (no trust) with the first
+  // plan's principal and gift tax, which together exceed the estate.
   leadin->num_options = 2;
+  leadin->char_opt[0] = 'a';
+  leadin->char_opt[1] = 'n';
+  leadin->annuity[0] = 0.05;
+  leadin->years = 20;
+  leadin->yr = 2024;
+  leadin->principal = 500000.0;
   leadin->donor_estate = 500000.0;
-  compute_standins().lead_plan_principal = [](int plan) { return plan == 1 ? 600000.0 : 100000.0; };
+  leadin->prior_gifts = 20000000.0;
+  leadin->principal_method = 2;
   EXPECT_EQ(compute_case(), 0);
   EXPECT_EQ(messages(),
             std::vector<std::string>{"Error: donor's estate is less than principal calculated for option 2."});
+  EXPECT_GT(lead_results.principal[1], 500000.0);
+  EXPECT_EQ(leadin->principal_method, 2);
+  free_projection_arrays(yearly_results);
   leadin->lead_type = 2;  // a grantor trust may exceed it
   EXPECT_EQ(compute_case(), 1);
+  free_projection_arrays(yearly_results);
 }
 
 TEST_F(Compute, PrepareOutputByKindAndNestedOutputs) {

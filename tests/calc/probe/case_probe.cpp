@@ -10,6 +10,7 @@
 // in the date texts, an option's letter by its field (optlist.optchar[0]=g).
 // An unknown record or field, an index or value out of range is an error
 // with its line number; the probe then exits with 2.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 
 #include "calc/calc_hooks.h"
 #include "calc/compute.h"
+#include "calc/lead_trust.h"
 #include "calc/result_records.h"
 #include "case/case_defaults.h"
 #include "case/case_file.h"
@@ -181,6 +183,38 @@ void print_yearly(int row) {
   }
 }
 
+// The lead-trust results of each plan, its totals and its yearly rows.
+void print_lead_plans() {
+  static const char* const result_names[25] = {
+      "total_cost", "principal", "gift_tax", "payment", "payout_rate", "deduction", "factor", "reserved",
+      "estate_tax", "estate_tax_saved", "estate_tax_added", "remainder_gain_tax", "gift_tax_gain_tax",
+      "gst_exempt", "gst_exemption", "gst_ratio", "gst_tax", "income_tax_saving", "taxable_gift", "net_cost",
+      "estate_with_remainder", "estate_after_gift", "adjusted_taxable_gifts", "gift_exclusion",
+      "estate_exclusion"};
+  static const char* const total_names[8] = {"final_value", "cost_basis", "federal_tax", "taxable_balance",
+                                             "payments", "unused", "taxes", "fees"};
+  const double* results = reinterpret_cast<const double*>(&lead_results);
+  const double* totals = reinterpret_cast<const double*>(&lead_totals);
+  const int years = std::clamp<int>(leadin->years, 0, MAX_YEARS - 1);
+  for (int plan = 0; plan < leadin->num_options && plan < MAX_PLANS; ++plan) {
+    std::printf("plan=%d\n", plan + 1);
+    std::printf("plan_letter=%c\n", static_cast<char>(leadin->char_opt[plan]));
+    for (int k = 0; k < 25; ++k) std::printf("%s=%.6f\n", result_names[k], results[3 * k + plan]);
+    for (int k = 0; k < 8; ++k) std::printf("%s=%.2f\n", total_names[k], totals[3 * k + plan]);
+    const struct {
+      const char* name;
+      int slot;
+    } shown[] = {{"yr_value", yr_value},     {"yr_income", yr_income},   {"yr_payout", yr_payout},
+                 {"yr_tax", yr_tax},         {"yr_fees", yr_fees},       {"yr_ordinary", yr_ordinary},
+                 {"yr_gain", yr_gain},       {"yr_qualified", yr_qualified}, {"yr_tax_free", yr_tax_free}};
+    for (const auto& s : shown) {
+      const double* values = yearly_doubles(yearly_results, plan, s.slot);
+      if (values == nullptr) continue;
+      for (int k = 0; k <= years; ++k) std::printf("%s[%d]=%.2f\n", s.name, k, values[k]);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,6 +269,7 @@ int main(int argc, char** argv) {
       print_option(i);
       if (totlist->prog_num == 2 && i < MAX_PLANS) print_yearly(i);
     }
+  if (ok && totlist->prog_num == 3) print_lead_plans();
   free_projection_arrays(yearly_results);
   free_option_year_arrays(option_year_arrays);
   pop_result_arrays();
