@@ -1,7 +1,6 @@
 #pragma once
-// Stand-ins for engine entry points not built yet: the estate and
-// life-income projections and the lead-trust engine. Each forwards to a slot
-// of compute_standins() (empty: does nothing and reports success) so that
+// Stand-ins for engine entry points not built yet: the lead-trust engine.
+// Each forwards to a slot of compute_standins() (empty: does nothing and reports success) so that
 // the driver and its tests run now. This file goes when all of them exist.
 #include <cstdint>
 #include <functional>
@@ -13,17 +12,12 @@ struct bldlist_record;
 struct leadin_record;
 
 struct ComputeStandins {
-  std::function<void()> project_estate;
-  std::function<void(int slot)> project_life_income_option;
   std::function<std::int16_t(unsigned flags)> check_donor_estate;
   std::function<void()> compute_lead_trusts;
   std::function<double(int plan)> lead_plan_principal;
 };
 ComputeStandins& compute_standins();
 
-void project_estate(bldlist_record* build);
-void project_life_income_option(totlist_record* totals, agelist_record* ages, optlist_record* options,
-                                bldlist_record* build, void** row, int slot);
 std::int16_t check_donor_estate(unsigned flags);
 void compute_lead_trusts(leadin_record* lead, double irs_rate);
 double lead_plan_principal(int plan);
