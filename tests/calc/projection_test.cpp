@@ -364,6 +364,55 @@ TEST_F(Projection, FirstDeathAfterTheLastProjectionYear) {
   EXPECT_GT(field(23), 0.0);
 }
 
+// The payout of year 1 and year 2 by type letter, $100,000 with income 3%
+// and growth 4%, no fees. Hand-computed: an annuity trust pays 5% of the
+// amount placed every year (5,000; value 102,000 then 104,140); a gift
+// annuity its 5% payment; a pooled fund its income (3,000, then 3% of
+// 104,000 = 3,120); an outright gift has no plan assets: the amount placed
+// stays as it was, earning and paying nothing.
+TEST_F(Projection, PayoutByLetter) {
+  struct Row {
+    char letter;
+    double payout1, value1, payout2, value2;
+  } rows[] = {
+      {'a', 5000.0, 102000.0, 5000.0, 104140.0},
+      {'g', 5000.0, 102000.0, 5000.0, 104140.0},
+      {'p', 3000.0, 104000.0, 3120.0, 108160.0},
+      {'o', 0.0, 100000.0, 0.0, 100000.0},
+  };
+  for (const Row& r : rows) {
+    SetUp();
+    optlist->optchar[0] = r.letter;
+    invest(0, 0.03, 0.04);
+    ASSERT_EQ(compute_case(), 1) << r.letter;
+    EXPECT_NEAR(at(yr_payout, 1), r.payout1, 1e-9) << r.letter;
+    EXPECT_NEAR(at(yr_value, 1), r.value1, 1e-9) << r.letter;
+    EXPECT_NEAR(at(yr_payout, 2), r.payout2, 1e-9) << r.letter;
+    EXPECT_NEAR(at(yr_value, 2), r.value2, 1e-9) << r.letter;
+    TearDown();
+  }
+}
+
+// Sell part and give part, the kept part sold and reinvested: 25% of
+// $100,000 is kept; 10% of the rest is sold in year 1, which lifts the
+// basis ratio from 0.3 to (0.3 x 75,000 + 7,500) / 75,000 = 0.4. The gain
+// tax on 75,000 at 20% is 0.6 x 75,000 x 0.2 = 9,000, so 66,000 is placed;
+// year 1 withdraws the 7,500 sold: 58,500 remains (no income or growth).
+TEST_F(Projection, SalePlanSoldAndReinvested) {
+  optlist->optchar[0] = 's';
+  new60list->basis_ratio[0] = 0.3;
+  bldlist->plan_type = 3;
+  bldlist->sale_amt = 0.25;
+  bldlist->flags[0][1].cost = 0.1;
+  totlist->dcap_bracket = 0.2;
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  EXPECT_NEAR(option_year_arrays[0][oy_amount][0], 75000.0, 1e-9);
+  EXPECT_NEAR(option_year_arrays[0][oy_gain_tax][0], 9000.0, 1e-9);
+  EXPECT_NEAR(at(yr_value, 0), 66000.0, 1e-9);
+  EXPECT_NEAR(at(yr_withdrawn, 1), 7500.0, 1e-9);
+  EXPECT_NEAR(at(yr_value, 1), 58500.0, 1e-9);
+}
+
 // An annuity trust whose income and value cannot cover the fees and the
 // annuity pays what remains and never goes below 0.
 TEST(ProjectionPayout, AnnuityTrustPaysWhatRemains) {
