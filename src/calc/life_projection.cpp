@@ -426,7 +426,8 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
       double net = after_tax + y.income - acct_tax - y.fees - premium_paid;
       const double spend = build->spend[slot][k];
       if (spend != 0 && !(spend <= 1 && net <= 0)) {
-        const double spent = spend > 1 ? spend : spend * (net + fees - income_fees);
+        // Fees charged to the account's principal do not lower what may be spent.
+        const double spent = spend > 1 ? spend : spend * (net + y.fees - y.income_fees);
         row.set(yr_spent, k, spent);
         net -= spent;
         build->spend_flag[slot] = 1;

@@ -413,6 +413,63 @@ TEST_F(Projection, SalePlanSoldAndReinvested) {
   EXPECT_NEAR(at(yr_value, 1), 58500.0, 1e-9);
 }
 
+// Testamentary plans of $100,000 from an estate of $20,000,000 (2024):
+// every amount involved is taxed at the top rate of 40%. Hand-computed with
+// c the charitable factor: the tax on the principal with the plan is
+// 0.4 x 100,000 x (1 - c) (d6 = d15), without it 40,000; the savings are
+// 40,000 - 0.4 x 100,000 x (1 - c) = 40,000 c. A retirement plan (type 4)
+// also saves the income tax on the principal without the plan: 37% of
+// (100,000 - 40,000) = 22,200, and starts the plan's undistributed
+// ordinary income at 100,000 less its estate tax.
+TEST_F(Projection, TestamentaryPlansCompareTheEstate) {
+  for (std::int16_t type : {2, 4}) {
+    SetUp();
+    bldlist->plan_type = type;
+    bldlist->first_estate = 20e6;
+    totlist->donor_bracket = 0.37;
+    ASSERT_EQ(compute_case(), 1) << type << ::testing::PrintToString(shown(fake));
+    const double c = optlist->charity_frac[0];
+    const double income_tax = type == 4 ? 22200.0 : 0.0;
+    EXPECT_NEAR(estate_plan_results[6], 40000.0 * (1 - c), 1e-6) << type;
+    EXPECT_NEAR(estate_plan_results[15], 40000.0 * (1 - c), 1e-6) << type;
+    EXPECT_NEAR(estate_plan_results[65], 40000.0, 1e-6) << type;
+    EXPECT_NEAR(estate_plan_results[67], income_tax, 1e-6) << type;
+    EXPECT_NEAR(option_year_arrays[0][oy_tax_savings][0], 40000.0 * c + income_tax, 1e-6) << type;
+    EXPECT_NEAR(option_year_arrays[0][oy_deduction][0], 100000.0 * c, 1e-6) << type;
+    // Income in respect of a decedent waits in the first tier: year 1 pays
+    // 5,000 of it as ordinary income.
+    if (type == 4)
+      EXPECT_NEAR(at(yr_undist_ordinary, 1), 100000.0 - 40000.0 * (1 - c) - 5000.0, 1e-6);
+    else
+      EXPECT_EQ(at(yr_undist_ordinary, 1), 0.0);
+    TearDown();
+  }
+}
+
+// A build-up plan adds $50,000 in year 3 (the second gift), valued at the
+// life's age of that year and placed after the year's growth; the unitrust
+// amount of that year is still 5% of the value before the addition.
+TEST_F(Projection, BuildUpAdditionEntersInItsYear) {
+  invest(0, 0.03, 0.04);
+  bldlist->complex_bldup = 1;
+  bldlist->count = 2;
+  bldlist->principal[0] = 100000.0;
+  bldlist->principal[3] = 50000.0;
+  for (int k = 3; k < MAX_YEARS; ++k) bldlist->princ_pos[k] = 1;
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  EXPECT_NEAR(option_year_arrays[0][oy_net][1], 50000.0, 1e-9);
+  EXPECT_NEAR(bldlist->totals[1][0], 150000.0, 1e-9);
+  // Year 3: 104,040 grows by 3% income and 4% to 108,201.60; the payout
+  // 5% of 104,040 = 5,202; the value 104,040 + 3,121.20 + 4,161.60 -
+  // 5,202 + 50,000 = 156,120.80.
+  EXPECT_NEAR(at(yr_payout, 3), 5202.0, 1e-9);
+  EXPECT_NEAR(at(yr_value, 3), 156120.80, 1e-6);
+  EXPECT_NEAR(at(yr_payout, 4), 0.05 * 156120.80, 1e-6);
+  // The later gift's factor is that of a life of 68: a larger deduction
+  // per dollar than the gift's at 65.
+  EXPECT_GT(option_year_arrays[0][oy_deduction][1] / 50000.0, option_year_arrays[0][oy_deduction][0] / 100000.0);
+}
+
 // An annuity trust whose income and value cannot cover the fees and the
 // annuity pays what remains and never goes below 0.
 TEST(ProjectionPayout, AnnuityTrustPaysWhatRemains) {
