@@ -180,6 +180,30 @@ TEST_F(Projection, NetIncomeUnitrustBuildsAndRepaysItsMakeupInWholeDollars) {
   EXPECT_NEAR(at(yr_payout, 4), 0.05 * at(yr_value, 3) + 1185.0, 1e-9);
 }
 
+// A net income unitrust (no makeup) never pays more than its net income;
+// realized gains count as income only when the trust says so. Income 2%,
+// growth 10%, half the gain realized each year. Hand-computed: year 1 has
+// no gain yet: payout 2,000 (of a unitrust amount of 5,000). Year 2: the
+// trust's gain since the gift, 110,000 - 100,000, is half realized: 5,000;
+// income 2,200. Without gains: payout 2,200; with them the net income
+// 7,200 exceeds the unitrust amount 5,500, which is paid.
+TEST_F(Projection, NetIncomeUnitrustWithAndWithoutRealizedGains) {
+  for (std::int16_t gains : {0, 1}) {
+    SetUp();
+    optlist->unit_type[0] = 1;
+    newlist->gains_as_income[0] = gains;
+    new60list->basis_ratio[0] = 0.5;
+    invest(0, 0.02, 0.10);
+    for (int k = 0; k < MAX_YEARS; ++k) new53list->bld_turnover[0][k] = 0.5;
+    ASSERT_EQ(compute_case(), 1) << gains << ::testing::PrintToString(shown(fake));
+    EXPECT_NEAR(at(yr_payout, 1), 2000.0, 1e-9) << gains;
+    EXPECT_NEAR(at(yr_unitrust_amount, 2), 5500.0, 1e-9) << gains;
+    EXPECT_NEAR(at(yr_payout, 2), gains ? 5500.0 : 2200.0, 1e-9) << gains;
+    EXPECT_EQ(at(yr_makeup_balance, 2), 0.0) << gains;
+    TearDown();
+  }
+}
+
 // Flip unitrusts (net income before the trigger) whose trigger is year 2:
 // net income 2,000 in years 1 and 2, the unitrust amount 5,000 from year 3,
 // and a makeup balance (kind 4) of 6,000 that is dropped at the flip.
