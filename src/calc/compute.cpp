@@ -4,10 +4,11 @@
 #include <string>
 
 #include "calc/annuity_tax.h"
-#include "calc/compute_standins.h"
 #include "calc/deduction.h"
 #include "calc/option_setup.h"
 #include "calc/disc_rate.h"
+#include "calc/estate_projection.h"
+#include "calc/life_projection.h"
 #include "calc/first_year.h"
 #include "calc/input_checks.h"
 #include "calc/lead_trust.h"

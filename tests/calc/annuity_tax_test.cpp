@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "calc/compute.h"
-#include "calc/compute_standins.h"
 #include "calc/deduction.h"
 #include "calc/disc_rate.h"
 #include "calc/factors.h"
@@ -274,7 +273,6 @@ TEST_F(AnnuityTax, MissingMultipleIsNamedOnceByTheComputation) {
   irs_rate_table = rates;
   irs_rate_count() = 3;
   compute_hooks() = ComputeHooks{};
-  compute_standins() = {};
   totlist->ask_mort_table = 4;
   totlist->life_off = 0;
   totlist->life_dorate = 0;
@@ -297,7 +295,6 @@ TEST_F(AnnuityTax, MissingMultipleIsNamedOnceByTheComputation) {
   EXPECT_STREQ(disc_rate_compare->rate_text[0][2], "5.4%");  // the comparison ran
   irs_rate_table = saved_table;
   irs_rate_count() = saved_count;
-  compute_standins() = {};
 }
 
 TEST_F(AnnuityTax, MultiplesRoundDownUnlessWithinAHundredthOfTheNextTenth) {

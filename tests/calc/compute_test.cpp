@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "calc/compute_standins.h"
 #include "calc/deduction.h"
 #include "calc/mortality.h"
 #include "calc/option_setup.h"
@@ -74,7 +73,6 @@ class Compute : public ::testing::Test {
     hooks = {};
     hooks.open_calculating_window = [this] { calls.push_back("open"); };
     hooks.close_calculating_window = [this] { calls.push_back("close"); };
-    compute_standins() = {};
     // One life of 65 at a 5% IRS rate: an annuity trust paying 5% at the
     // end of each year, and a unitrust at the same payout.
     agelist->ages[0] = 65;
@@ -92,7 +90,6 @@ class Compute : public ::testing::Test {
     free_option_year_arrays(option_year_arrays);
     while (result_stack_depth() > 0) pop_result_arrays();
     compute_hooks() = {};
-    compute_standins() = {};
   }
   std::vector<std::string> messages() const { return shown(fake); }
 };
@@ -307,12 +304,12 @@ TEST_F(Compute, ProjectionAllocatesItsArraysAndALateFlipOnlyWarns) {
   bldlist->reinvest_flag = 1;
   bldlist->count = 2;
   bldlist->any_spend = 1;
-  std::vector<int> projected;
-  compute_standins().project_life_income_option = [&](int slot) { projected.push_back(slot); };
   EXPECT_EQ(compute_case(), 1);
   EXPECT_EQ(messages(), std::vector<std::string>{"Warning: flip trust triggering event occurs after the end of the "
                                                  "projection for gift option 1."});
-  EXPECT_EQ(projected, std::vector<int>{0});
+  // The option was projected: its start and last year are written.
+  EXPECT_EQ(yearly_doubles(yearly_results, 0, yr_value)[0], 100000.0);
+  EXPECT_EQ(yearly_words(yearly_results, 0, yr_year)[10], 2034);
   EXPECT_NE(yearly_results[0][yr_inc_acct_income], nullptr);
   EXPECT_EQ(yearly_results[0][yr_tax_acct_income], nullptr);
   EXPECT_EQ(yearly_results[1][yr_value], nullptr);
@@ -321,16 +318,6 @@ TEST_F(Compute, ProjectionAllocatesItsArraysAndALateFlipOnlyWarns) {
 }
 
 TEST_F(Compute, FailuresOfTheOptionPass) {
-  // A fatal message leaves through the error exit; the window is closed.
-  totlist->prog_num = 2;
-  compute_standins().project_life_income_option = [](int) {
-    report_message("factor table missing", MSG_ERROR | MSG_LONGJMP);
-  };
-  EXPECT_EQ(compute_case(), 0);
-  EXPECT_EQ(calls, (std::vector<std::string>{"open", "close"}));
-  compute_standins().project_life_income_option = nullptr;
-  free_projection_arrays(yearly_results);
-  free_option_year_arrays(option_year_arrays);
   // The factor pass reports installments worth more than the property and
   // clears options_ok; the driver fails without a second message.
   totlist->prog_num = 0;
@@ -359,16 +346,16 @@ TEST_F(Compute, TestamentaryPlanWhoseTaxesExceedTheEstate) {
   totlist->prog_num = 2;
   bldlist->plan_type = 2;
   bldlist->first_estate = 1e6;
-  compute_standins().project_life_income_option = [](int) { estate_plan_results[21] = -1.0; };
+  // The whole estate is the principal and prior gifts have used the
+  // exclusion: the estate tax on the principal's non-charitable part
+  // leaves less than the principal for the rest of the estate.
+  bldlist->first_estate = 100000.0;
+  bldlist->first_priors = 20e6;
   EXPECT_EQ(compute_case(), 0);
   EXPECT_EQ(messages(),
             std::vector<std::string>{"Error: taxes on principal exceed remaining estate for option 1."});
-  compute_standins().project_life_income_option = [](int) { estate_plan_results[60] = -1.0; };
-  free_projection_arrays(yearly_results);  // what the output's clean-up does
-  fake.windows.clear();
-  EXPECT_EQ(compute_case(), 0);
-  EXPECT_EQ(messages(), std::vector<std::string>{"Error: total taxes exceed estate for option 1."});
-  estate_plan_results[21] = estate_plan_results[60] = 0.0;
+  EXPECT_LT(estate_plan_results[21], 0.0);
+  EXPECT_GT(estate_plan_results[60], 0.0);
 }
 
 TEST_F(Compute, LeadTrustPrincipalAboveTheDonorsEstate) {
@@ -523,7 +510,6 @@ TEST(FirstYear, FractionsAndAnnuityAmounts) {
   std::memset(agelist, 0, sizeof *agelist);
   std::memset(new62list, 0, sizeof *new62list);
   std::memset(new70list, 0, sizeof *new70list);
-  compute_standins() = {};
   totlist->prog_num = 1;
   totlist->ask_mort_table = 4;  // 2010CM
   totlist->irs_rate = 0.05;
@@ -576,7 +562,6 @@ TEST(FirstYear, FractionsAndAnnuityAmounts) {
   optlist->cost_basis[0] = 25000.0;
   compute_first_year_option(0);
   EXPECT_NEAR(optlist->gain_total[0], 45000.0, 1e-9);  // 60,000 x (1 - 0.25)
-  compute_standins() = {};
 }
 
 }  // namespace

@@ -168,18 +168,36 @@ void print_option(int i) {
   std::printf("gain_years=%.1f\n", optlist->gain_years[i]);
 }
 
+// Every yearly array of a projected option that was made, name[k]=value,
+// and the per-gift arrays of its gift and additions.
 void print_yearly(int row) {
+  static const char* const names[YEARLY_SLOTS] = {
+      "yr_income", "yr_value", "yr_tax", "yr_fees", "yr_income_fees", "yr_payout", "yr_tax_free",
+      "yr_after_tax", "yr_appreciation", "yr_withdrawn", "yr_estate_value", "yr_ordinary", "yr_gain",
+      "yr_makeup_balance", "yr_makeup_paid", "yr_makeup_added", "yr_unitrust_amount", "yr_undist_ordinary",
+      "yr_undist_gain", "yr_unrealized_gain", "yr_qualified", "yr_undist_qualified", "yr_inc_acct_value",
+      "yr_inc_acct_change", "yr_inc_acct_income", "yr_inc_acct_apprec", "yr_inc_acct_gain", "yr_inc_acct_fees",
+      "yr_inc_acct_tax", "yr_premiums", "yr_inc_acct_withdrawn", "yr_inc_acct_estate", "yr_spent",
+      "yr_gst_taxable", "yr_tax_acct_value", "yr_tax_acct_change", "yr_tax_acct_income", "yr_tax_acct_apprec",
+      "yr_tax_acct_gain", "yr_tax_acct_fees", "yr_tax_acct_tax", "yr_tax_acct_premiums",
+      "yr_tax_acct_withdrawn", "yr_tax_acct_estate", "yr_year", "yr_year_flag"};
+  static const char* const per_gift[OPTION_YEAR_SLOTS] = {
+      "oy_exclusion_ratio", "oy_amount", "oy_net", "oy_cost", "oy_tax_savings",
+      "oy_deduction", "oy_gain_tax", "oy_taxable_gift", "oy_gift_tax", "oy_gift_after_excl"};
   const int years = bldlist->endyr - bldlist->yr;
-  const struct {
-    const char* name;
-    int slot;
-  } shown[] = {{"yr_value", yr_value},   {"yr_income", yr_income}, {"yr_payout", yr_payout},
-               {"yr_tax", yr_tax},       {"yr_fees", yr_fees},     {"yr_ordinary", yr_ordinary},
-               {"yr_gain", yr_gain},     {"yr_tax_free", yr_tax_free}};
-  for (const auto& s : shown) {
-    const double* values = yearly_doubles(yearly_results, row, s.slot);
+  for (int slot = 0; slot < YEARLY_SLOTS; ++slot) {
+    if (yearly_results[row][slot] == nullptr) continue;
+    for (int k = 0; k <= years; ++k) {
+      if (slot >= yr_year)
+        std::printf("%s[%d]=%d\n", names[slot], k, yearly_words(yearly_results, row, slot)[k]);
+      else
+        std::printf("%s[%d]=%.2f\n", names[slot], k, yearly_doubles(yearly_results, row, slot)[k]);
+    }
+  }
+  for (int a = 0; a < OPTION_YEAR_SLOTS; ++a) {
+    const double* values = option_year_arrays[row][a];
     if (values == nullptr) continue;
-    for (int k = 0; k <= years; ++k) std::printf("%s[%d]=%.2f\n", s.name, k, values[k]);
+    for (int j = 0; j < bldlist->count; ++j) std::printf("%s[%d]=%.2f\n", per_gift[a], j, values[j]);
   }
 }
 
