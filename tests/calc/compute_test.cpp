@@ -328,27 +328,57 @@ TEST_F(Compute, FailuresOfTheOptionPass) {
   free_projection_arrays(yearly_results);
   free_option_year_arrays(option_year_arrays);
   // The factor pass reports installments worth more than the property and
-  // clears options_ok; the driver fails without a second message.
+  // clears options_ok; the driver fails without a second message. The pass
+  // computes each option twice with all its lives (and once per life with
+  // two lives): each option's error shows once.
   totlist->prog_num = 0;
-  fake.windows.clear();
-  optlist->optchar[0] = 'b';
+  optlist->optchar[0] = optlist->optchar[1] = 'b';
   double payments[3] = {30000.0, 30000.0, 30000.0};
   char date[12] = "2/14/2024";  // paid on the day of the gift: worth their face
   char* dates[3] = {date, date, date};
-  ibs70list->installment_payments[0] = payments;
-  ibs70list->installment_dates[0] = dates;
-  new70list->num_installments[0] = 3;
+  for (int i = 0; i < 2; ++i) {
+    ibs70list->installment_payments[i] = payments;
+    ibs70list->installment_dates[i] = dates;
+    new70list->num_installments[i] = 3;
+    optlist->initial_principal[i] = 100000.0;
+  }
   optlist->mort_debt[0] = 10000.01;
-  optlist->initial_principal[0] = 100000.0;
+  optlist->mort_debt[1] = 0.0;
+  const std::string over =
+      "present value of bargain sale installment payments plus $10,000.01 debt/mortgage exceeds $100,000.00 "
+      "initial principal value for option ";
+  struct Case {
+    std::int16_t options, lives;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {1, 1, {"Error: $90,000.00 " + over + "1. To recalculate, edit gift option and lower the installment payments."}},
+      {1, 2, {"Error: $90,000.00 " + over + "1. To recalculate, edit gift option and lower the installment payments."}},
+      // The second option is worth less than its property: no message.
+      {2, 1, {"Error: $90,000.00 " + over + "1. To recalculate, edit gift option and lower the installment payments."}},
+  };
+  for (const Case& c : cases) {
+    fake.windows.clear();
+    optlist->num_options = c.options;
+    agelist->num_lives = c.lives;
+    agelist->ages[1] = 62;
+    EXPECT_EQ(compute_case(), 0) << c.options << c.lives;
+    EXPECT_EQ(messages(), c.expected) << c.options << c.lives;
+    EXPECT_NEAR(new70list->installment_pv[0], 90000.0, 1e-9);
+  }
+  // Both options over their property: each says so once.
+  fake.windows.clear();
+  optlist->num_options = 2;
+  agelist->num_lives = 1;
+  optlist->mort_debt[1] = 10000.01;
   EXPECT_EQ(compute_case(), 0);
-  // The pass computes the option twice with all its lives, and this error is
-  // not held back by the message flag: it may show twice (noted).
-  ASSERT_FALSE(messages().empty());
-  EXPECT_NE(messages()[0].find("present value of bargain sale installment payments"), std::string::npos);
-  EXPECT_NEAR(new70list->installment_pv[0], 90000.0, 1e-9);
-  ibs70list->installment_payments[0] = nullptr;
-  ibs70list->installment_dates[0] = nullptr;
-  new70list->num_installments[0] = 0;
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_NE(messages()[1].find("initial principal value for option 2."), std::string::npos);
+  for (int i = 0; i < 2; ++i) {
+    ibs70list->installment_payments[i] = nullptr;
+    ibs70list->installment_dates[i] = nullptr;
+    new70list->num_installments[i] = 0;
+  }
 }
 
 TEST_F(Compute, TestamentaryPlanWhoseTaxesExceedTheEstate) {
