@@ -92,6 +92,7 @@ class Compute : public ::testing::Test {
     while (result_stack_depth() > 0) pop_result_arrays();
     compute_hooks() = {};
     compute_standins() = {};
+    case_hooks().recompute_life_ages = nullptr;
   }
   std::vector<std::string> messages() const { return shown(fake); }
 };
@@ -119,6 +120,8 @@ TEST_F(Compute, InputChecksStopWithTheirMessage) {
     std::function<void()> make;
     const char* message;
   };
+  // In the driver's order; a row that could fail a later check too shows
+  // that the earlier one speaks alone.
   const Case cases[] = {
       {"no page selected, no options either",
        [] {
@@ -135,6 +138,17 @@ TEST_F(Compute, InputChecksStopWithTheirMessage) {
          optlist->num_options = 0;
        },
        "Error: Date of gift of 2/14/2024 must come before fixed term end date of 1/1/2023."},
+      {"birth date that does not parse",
+       [] {
+         agelist->isbirth = 1;
+         optlist->num_options = 0;
+         // The lives screen's own check; it reports as it is built to.
+         case_hooks().recompute_life_ages = [](unsigned flags) {
+           report_message("improper format for birthday of life 1: 13/45/1960.", flags);
+           return 1;
+         };
+       },
+       "Error: improper format for birthday of life 1: 13/45/1960."},
       {"no option", [] { optlist->num_options = 0; }, "Error: You must select at least one gift option."},
       {"cost of reinvestment above the principal",
        [] {
@@ -146,27 +160,6 @@ TEST_F(Compute, InputChecksStopWithTheirMessage) {
          optlist->cost_sale[1] = 100000.01;
        },
        "Error: cost of reinvestment for gift option 2 must be less than principal value."},
-      {"testamentary plan reinvests tax savings",
-       [] {
-         totlist->prog_num = 2;
-         bldlist->plan_type = 2;
-         bldlist->first_estate = 1e6;
-         bldlist->reinvest_flag = 3;
-       },
-       "Error: selection to reinvest tax savings not permitted with testamentary plan type (you may reinvest income "
-       "only)."},
-      {"testamentary plan pays premiums from tax savings",
-       [] {
-         totlist->prog_num = 2;
-         bldlist->plan_type = 4;
-         bldlist->first_estate = 1e6;
-         bldlist->reinvest_flag = 1;
-         bldlist->insure_type[0] = 2;
-       },
-       "Error: selection to pay life insurance premiums from tax savings not permitted with testamentary plan type "
-       "(premiums may be paid from income only)."},
-      {"lead trust program without plans", [] { totlist->prog_num = 3; },
-       "Error: You must select at least one gift option."},
       {"testamentary estate below the principal, tax savings reinvested too",
        [] {
          totlist->prog_num = 2;
@@ -190,6 +183,28 @@ TEST_F(Compute, InputChecksStopWithTheirMessage) {
          bldlist->sale_amt = 100000.0;
        },
        "Error: $100,000 principal to sell must be less than $100,000."},
+      {"testamentary plan reinvests tax savings, premiums from tax savings too",
+       [] {
+         totlist->prog_num = 2;
+         bldlist->plan_type = 2;
+         bldlist->first_estate = 1e6;
+         bldlist->reinvest_flag = 3;
+         bldlist->insure_type[0] = 1;
+       },
+       "Error: selection to reinvest tax savings not permitted with testamentary plan type (you may reinvest income "
+       "only)."},
+      {"testamentary plan pays premiums from tax savings",
+       [] {
+         totlist->prog_num = 2;
+         bldlist->plan_type = 4;
+         bldlist->first_estate = 1e6;
+         bldlist->reinvest_flag = 1;
+         bldlist->insure_type[0] = 2;
+       },
+       "Error: selection to pay life insurance premiums from tax savings not permitted with testamentary plan type "
+       "(premiums may be paid from income only)."},
+      {"lead trust program without plans", [] { totlist->prog_num = 3; },
+       "Error: You must select at least one gift option."},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -268,6 +283,79 @@ TEST_F(Compute, PropertyWarningsGoOnComputing) {
       if (text.find("Cash is not") != std::string::npos) cash.push_back(text);
     EXPECT_EQ(single_blanks(cash), single_blanks(c.expected)) << c.letters[0] << c.kind;
   }
+}
+
+// The warnings before the option pass, in the driver's order; none stops it.
+TEST_F(Compute, WarningsComeInTheirOrderAndTheCalculationGoesOn) {
+  new62list->any_noncharitable_chart = 1;
+  optlist->num_options = 2;
+  optlist->optchar[0] = 'r';  // a split interest: the appraisal note
+  new62list->property_type[0] = 0;
+  optlist->optchar[1] = 'a';
+  new60list->compare_amounts = 1;
+  new60list->num_amounts = 1;
+  new62list->comparison_flag = 0;
+  std::vector<std::string> expected = {
+      "Warning: A qualified appraisal may be required if a deduction for a gift of a beneficiary's non-charitable "
+      "interest is sought. For information about our qualified appraisal service, contact Zezirir.",
+      "Warning: Cash is not an appropriate property type for a Retained Life Estate. Change your selection under "
+      "Gift Options or property type under Principal Value - Cost Basis.",
+      "Warning: You have entered more gift options than principal amounts to compare. The last principal amount "
+      "option will be used for the extra gift options.",
+      "Warning: To best compare different gift amounts side-by-side, select the Comparison of Benefits chart."};
+  EXPECT_EQ(compute_case(), 1);
+  auto single_blanks = [](std::vector<std::string> texts) {
+    for (auto& text : texts)
+      for (std::size_t at; (at = text.find("  ")) != std::string::npos;) text.erase(at, 1);
+    return texts;
+  };
+  EXPECT_EQ(single_blanks(messages()), expected);
+  EXPECT_EQ(calls, (std::vector<std::string>{"open", "close"}));
+
+  // A lead annuity trust on lives aiming at a full deduction: its warning
+  // follows the cash warning.
+  fake.windows.clear();
+  new62list->any_noncharitable_chart = 0;
+  new60list->compare_amounts = 0;
+  optlist->optchar[1] = 'l';
+  compute_standins() = {};
+  bool warned_before_pass = false;
+  std::vector<std::string> before;
+  compute_hooks().open_calculating_window = [&] {
+    before = messages();
+    warned_before_pass = true;
+  };
+  new60list->target_solve[1] = 1;
+  new62list->target_lead[1] = 1.0;
+  compute_case();
+  ASSERT_TRUE(warned_before_pass);
+  EXPECT_EQ(single_blanks(before),
+            (std::vector<std::string>{
+                expected[1],
+                "Warning: It is not possible to achieve a 100% deduction when a Charitable Lead Annuity Trust term "
+                "is based on measuring lives. Consider changing to a fixed term of years or changing the target "
+                "deduction percentage."}));
+}
+
+// An estate projection whose premiums outlast the insured's death only
+// warns; the projection runs.
+TEST_F(Compute, PremiumsAfterTheDeathBenefitOnlyWarn) {
+  totlist->prog_num = 2;
+  totlist->estate_flag = 1;
+  optlist->optchar[0] = 'u';
+  bldlist->first_estate = 1e6;
+  bldlist->first_years = 5;
+  bldlist->insure_flag[0] = 1;
+  bldlist->insure[0][7] = 1000.0;
+  bool estate = false;
+  std::vector<int> projected;
+  compute_standins().project_estate = [&] { estate = true; };
+  compute_standins().project_life_income_option = [&](int slot) { projected.push_back(slot); };
+  EXPECT_EQ(compute_case(), 1);
+  EXPECT_EQ(messages(), std::vector<std::string>{"Warning: insurance premiums continue after death benefit paid at "
+                                                 "first estate in 2029."});
+  EXPECT_TRUE(estate);
+  EXPECT_EQ(projected, std::vector<int>{0});
 }
 
 TEST_F(Compute, PrincipalAmountsComparedAreCutToThePlansOfAProjection) {
