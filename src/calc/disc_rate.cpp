@@ -28,9 +28,10 @@ optlist_record* rate_copy = nullptr;
 double cents(double x) { return round_decimal(x, -2, 1); }
 
 void years_text(char* buffer, const char* format, double years) {
-  char number[40];
+  char number[40], text[96];
   format_number(years, number, 0, -1, 0);
-  std::snprintf(buffer, 40, format, number);
+  std::snprintf(text, sizeof text, format, number);
+  std::snprintf(buffer, 40, "%.39s", text);
 }
 
 }  // namespace
