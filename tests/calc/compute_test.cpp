@@ -404,6 +404,25 @@ TEST_F(Compute, ProjectionAllocatesItsArraysAndALateFlipOnlyWarns) {
   EXPECT_EQ(bldlist->any_spend, 0);
 }
 
+// Zizi Zezidi Zovazivuvez projects at most three options; the others are
+// cut with a warning before anything is allocated or computed.
+TEST_F(Compute, AProjectionTakesThreeOptions) {
+  totlist->prog_num = 2;
+  optlist->num_options = 5;
+  for (int i = 0; i < 5; ++i) {
+    optlist->optchar[i] = 'u';
+    optlist->interest[i] = 5.0;
+    new60list->principal[i] = 100000.0;
+  }
+  std::vector<int> projected;
+  compute_standins().project_life_income_option = [&](int slot) { projected.push_back(slot); };
+  EXPECT_EQ(compute_case(), 1);
+  EXPECT_EQ(messages(), std::vector<std::string>{"Warning: 3 options allowed, extra options will be ignored!"});
+  EXPECT_EQ(optlist->num_options, 3);
+  EXPECT_EQ(projected, (std::vector<int>{0, 1, 2}));
+  EXPECT_NE(yearly_results[2][yr_value], nullptr);
+}
+
 TEST_F(Compute, FailuresOfTheOptionPass) {
   // A fatal message leaves through the error exit; the window is closed.
   totlist->prog_num = 2;
