@@ -90,6 +90,7 @@ class Compute : public ::testing::Test {
     free_option_year_arrays(option_year_arrays);
     while (result_stack_depth() > 0) pop_result_arrays();
     compute_hooks() = {};
+    case_hooks().recompute_life_ages = nullptr;
   }
   std::vector<std::string> messages() const { return shown(fake); }
 };
@@ -117,6 +118,8 @@ TEST_F(Compute, InputChecksStopWithTheirMessage) {
     std::function<void()> make;
     const char* message;
   };
+  // In the driver's order; a row that could fail a later check too shows
+  // that the earlier one speaks alone.
   const Case cases[] = {
       {"no page selected, no options either",
        [] {
@@ -133,6 +136,17 @@ TEST_F(Compute, InputChecksStopWithTheirMessage) {
          optlist->num_options = 0;
        },
        "Error: Date of gift of 2/14/2024 must come before fixed term end date of 1/1/2023."},
+      {"birth date that does not parse",
+       [] {
+         agelist->isbirth = 1;
+         optlist->num_options = 0;
+         // The lives screen's own check; it reports as it is built to.
+         case_hooks().recompute_life_ages = [](unsigned flags) {
+           report_message("improper format for birthday of life 1: 13/45/1960.", flags);
+           return 1;
+         };
+       },
+       "Error: improper format for birthday of life 1: 13/45/1960."},
       {"no option", [] { optlist->num_options = 0; }, "Error: You must select at least one gift option."},
       {"cost of reinvestment above the principal",
        [] {
@@ -144,27 +158,6 @@ TEST_F(Compute, InputChecksStopWithTheirMessage) {
          optlist->cost_sale[1] = 100000.01;
        },
        "Error: cost of reinvestment for gift option 2 must be less than principal value."},
-      {"testamentary plan reinvests tax savings",
-       [] {
-         totlist->prog_num = 2;
-         bldlist->plan_type = 2;
-         bldlist->first_estate = 1e6;
-         bldlist->reinvest_flag = 3;
-       },
-       "Error: selection to reinvest tax savings not permitted with testamentary plan type (you may reinvest income "
-       "only)."},
-      {"testamentary plan pays premiums from tax savings",
-       [] {
-         totlist->prog_num = 2;
-         bldlist->plan_type = 4;
-         bldlist->first_estate = 1e6;
-         bldlist->reinvest_flag = 1;
-         bldlist->insure_type[0] = 2;
-       },
-       "Error: selection to pay life insurance premiums from tax savings not permitted with testamentary plan type "
-       "(premiums may be paid from income only)."},
-      {"lead trust program without plans", [] { totlist->prog_num = 3; },
-       "Error: You must select at least one gift option."},
       {"testamentary estate below the principal, tax savings reinvested too",
        [] {
          totlist->prog_num = 2;
@@ -188,6 +181,28 @@ TEST_F(Compute, InputChecksStopWithTheirMessage) {
          bldlist->sale_amt = 100000.0;
        },
        "Error: $100,000 principal to sell must be less than $100,000."},
+      {"testamentary plan reinvests tax savings, premiums from tax savings too",
+       [] {
+         totlist->prog_num = 2;
+         bldlist->plan_type = 2;
+         bldlist->first_estate = 1e6;
+         bldlist->reinvest_flag = 3;
+         bldlist->insure_type[0] = 1;
+       },
+       "Error: selection to reinvest tax savings not permitted with testamentary plan type (you may reinvest income "
+       "only)."},
+      {"testamentary plan pays premiums from tax savings",
+       [] {
+         totlist->prog_num = 2;
+         bldlist->plan_type = 4;
+         bldlist->first_estate = 1e6;
+         bldlist->reinvest_flag = 1;
+         bldlist->insure_type[0] = 2;
+       },
+       "Error: selection to pay life insurance premiums from tax savings not permitted with testamentary plan type "
+       "(premiums may be paid from income only)."},
+      {"lead trust program without plans", [] { totlist->prog_num = 3; },
+       "Error: You must select at least one gift option."},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -271,6 +286,75 @@ TEST_F(Compute, PropertyWarningsGoOnComputing) {
   }
 }
 
+// The warnings before the option pass, in the driver's order; none stops it.
+TEST_F(Compute, WarningsComeInTheirOrderAndTheCalculationGoesOn) {
+  new62list->any_noncharitable_chart = 1;
+  optlist->num_options = 2;
+  optlist->optchar[0] = 'r';  // a split interest: the appraisal note
+  new62list->property_type[0] = 0;
+  optlist->optchar[1] = 'a';
+  new60list->compare_amounts = 1;
+  new60list->num_amounts = 1;
+  new62list->comparison_flag = 0;
+  std::vector<std::string> expected = {
+      "Warning: A qualified appraisal may be required if a deduction for a gift of a beneficiary's non-charitable "
+      "interest is sought. For information about our qualified appraisal service, contact Zezirir.",
+      "Warning: Cash is not an appropriate property type for a Retained Life Estate. Change your selection under "
+      "Gift Options or property type under Principal Value - Cost Basis.",
+      "Warning: You have entered more gift options than principal amounts to compare. The last principal amount "
+      "option will be used for the extra gift options.",
+      "Warning: To best compare different gift amounts side-by-side, select the Comparison of Benefits chart."};
+  EXPECT_EQ(compute_case(), 1);
+  auto single_blanks = [](std::vector<std::string> texts) {
+    for (auto& text : texts)
+      for (std::size_t at; (at = text.find("  ")) != std::string::npos;) text.erase(at, 1);
+    return texts;
+  };
+  EXPECT_EQ(single_blanks(messages()), expected);
+  EXPECT_EQ(calls, (std::vector<std::string>{"open", "close"}));
+
+  // A lead annuity trust on lives aiming at a full deduction: its warning
+  // follows the cash warning.
+  fake.windows.clear();
+  new62list->any_noncharitable_chart = 0;
+  new60list->compare_amounts = 0;
+  optlist->optchar[1] = 'l';
+  bool warned_before_pass = false;
+  std::vector<std::string> before;
+  compute_hooks().open_calculating_window = [&] {
+    before = messages();
+    warned_before_pass = true;
+  };
+  new60list->target_solve[1] = 1;
+  new62list->target_lead[1] = 1.0;
+  compute_case();
+  ASSERT_TRUE(warned_before_pass);
+  EXPECT_EQ(single_blanks(before),
+            (std::vector<std::string>{
+                expected[1],
+                "Warning: It is not possible to achieve a 100% deduction when a Charitable Lead Annuity Trust term "
+                "is based on measuring lives. Consider changing to a fixed term of years or changing the target "
+                "deduction percentage."}));
+}
+
+// An estate projection whose premiums outlast the insured's death only
+// warns; the projection runs.
+TEST_F(Compute, PremiumsAfterTheDeathBenefitOnlyWarn) {
+  totlist->prog_num = 2;
+  totlist->estate_flag = 1;
+  optlist->optchar[0] = 'u';
+  bldlist->first_estate = 1e6;
+  bldlist->first_years = 5;
+  bldlist->insure_flag[0] = 1;
+  bldlist->insure[0][7] = 1000.0;
+  EXPECT_EQ(compute_case(), 1);
+  EXPECT_EQ(messages(), std::vector<std::string>{"Warning: insurance premiums continue after death benefit paid at "
+                                                 "first estate in 2029."});
+  // The projection and the estate settlement ran.
+  EXPECT_NE(yearly_results[0][yr_value], nullptr);
+  EXPECT_NE(yearly_results[0][yr_estate_value], nullptr);
+}
+
 TEST_F(Compute, PrincipalAmountsComparedAreCutToThePlansOfAProjection) {
   totlist->prog_num = 2;
   new60list->compare_amounts = 1;
@@ -317,29 +401,75 @@ TEST_F(Compute, ProjectionAllocatesItsArraysAndALateFlipOnlyWarns) {
   EXPECT_EQ(bldlist->any_spend, 0);
 }
 
+// Zizi Zezidi Zovazivuvez projects at most three options; the others are
+// cut with a warning before anything is allocated or computed.
+TEST_F(Compute, AProjectionTakesThreeOptions) {
+  totlist->prog_num = 2;
+  optlist->num_options = 5;
+  for (int i = 0; i < 5; ++i) {
+    optlist->optchar[i] = 'u';
+    optlist->interest[i] = 5.0;
+    new60list->principal[i] = 100000.0;
+  }
+  EXPECT_EQ(compute_case(), 1);
+  EXPECT_EQ(messages(), std::vector<std::string>{"Warning: 3 options allowed, extra options will be ignored!"});
+  EXPECT_EQ(optlist->num_options, 3);
+  for (int slot = 0; slot < 3; ++slot) EXPECT_NE(yearly_results[slot][yr_value], nullptr) << slot;
+}
+
 TEST_F(Compute, FailuresOfTheOptionPass) {
   // The factor pass reports installments worth more than the property and
-  // clears options_ok; the driver fails without a second message.
+  // clears options_ok; the driver fails without a second message. The pass
+  // computes each option twice with all its lives (and once per life with
+  // two lives): each option's error shows once.
   totlist->prog_num = 0;
-  fake.windows.clear();
-  optlist->optchar[0] = 'b';
+  optlist->optchar[0] = optlist->optchar[1] = 'b';
   double payments[3] = {30000.0, 30000.0, 30000.0};
   char date[12] = "2/14/2024";  // paid on the day of the gift: worth their face
   char* dates[3] = {date, date, date};
-  ibs70list->installment_payments[0] = payments;
-  ibs70list->installment_dates[0] = dates;
-  new70list->num_installments[0] = 3;
+  for (int i = 0; i < 2; ++i) {
+    ibs70list->installment_payments[i] = payments;
+    ibs70list->installment_dates[i] = dates;
+    new70list->num_installments[i] = 3;
+    optlist->initial_principal[i] = 100000.0;
+  }
   optlist->mort_debt[0] = 10000.01;
-  optlist->initial_principal[0] = 100000.0;
+  optlist->mort_debt[1] = 0.0;
+  const std::string over =
+      "present value of bargain sale installment payments plus $10,000.01 debt/mortgage exceeds $100,000.00 "
+      "initial principal value for option ";
+  struct Case {
+    std::int16_t options, lives;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {1, 1, {"Error: $90,000.00 " + over + "1. To recalculate, edit gift option and lower the installment payments."}},
+      {1, 2, {"Error: $90,000.00 " + over + "1. To recalculate, edit gift option and lower the installment payments."}},
+      // The second option is worth less than its property: no message.
+      {2, 1, {"Error: $90,000.00 " + over + "1. To recalculate, edit gift option and lower the installment payments."}},
+  };
+  for (const Case& c : cases) {
+    fake.windows.clear();
+    optlist->num_options = c.options;
+    agelist->num_lives = c.lives;
+    agelist->ages[1] = 62;
+    EXPECT_EQ(compute_case(), 0) << c.options << c.lives;
+    EXPECT_EQ(messages(), c.expected) << c.options << c.lives;
+    EXPECT_NEAR(new70list->installment_pv[0], 90000.0, 1e-9);
+  }
+  // Both options over their property: each says so once.
+  fake.windows.clear();
+  optlist->num_options = 2;
+  agelist->num_lives = 1;
+  optlist->mort_debt[1] = 10000.01;
   EXPECT_EQ(compute_case(), 0);
-  // The pass computes the option twice with all its lives, and this error is
-  // not held back by the message flag: it may show twice (noted).
-  ASSERT_FALSE(messages().empty());
-  EXPECT_NE(messages()[0].find("present value of bargain sale installment payments"), std::string::npos);
-  EXPECT_NEAR(new70list->installment_pv[0], 90000.0, 1e-9);
-  ibs70list->installment_payments[0] = nullptr;
-  ibs70list->installment_dates[0] = nullptr;
-  new70list->num_installments[0] = 0;
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_NE(messages()[1].find("initial principal value for option 2."), std::string::npos);
+  for (int i = 0; i < 2; ++i) {
+    ibs70list->installment_payments[i] = nullptr;
+    ibs70list->installment_dates[i] = nullptr;
+    new70list->num_installments[i] = 0;
+  }
 }
 
 TEST_F(Compute, TestamentaryPlanWhoseTaxesExceedTheEstate) {

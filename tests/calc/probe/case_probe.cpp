@@ -8,6 +8,10 @@
 //   record.field=value      record.field[i]=value
 // with the records' and fields' own names. Numbers as typed, dates as m/d/y
 // in the date texts, an option's letter by its field (optlist.optchar[0]=g).
+// The installments of a bargain sale, which the case keeps in arrays of
+// their own, are given as lists that also set the option's count:
+//   ibs70list.installment_payments[i]=20000,20000,20000
+//   ibs70list.installment_dates[i]=2/14/2025,2/14/2026,2/14/2027
 // An unknown record or field, an index or value out of range is an error
 // with its line number; the probe then exits with 2.
 #include <algorithm>
@@ -23,6 +27,7 @@
 #include "calc/calc_hooks.h"
 #include "calc/compute.h"
 #include "calc/lead_trust.h"
+#include "calc/payment_dates.h"
 #include "calc/result_records.h"
 #include "case/case_defaults.h"
 #include "case/case_file.h"
@@ -83,6 +88,61 @@ std::string trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+std::vector<std::string> split_list(const std::string& value) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = value.find(',', start);
+    items.push_back(trim(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+    if (comma == std::string::npos) return items;
+    start = comma + 1;
+  }
+}
+
+// The installment payments or dates of option `slot`, made as the case
+// reader makes them; the count of the other list must agree.
+std::string assign_installments(const std::string& field, long slot, const std::string& value) {
+  if (slot < 0 || slot >= MAX_OPTIONS) return "index out of range";
+  const std::vector<std::string> items = split_list(value);
+  if (items.size() < 2 || items.size() > 100) return "an installment list has 2 to 100 items";
+  const auto n = static_cast<std::int16_t>(items.size());
+  const bool other_set = field == "installment_payments" ? ibs70list->installment_dates[slot] != nullptr
+                                                         : ibs70list->installment_payments[slot] != nullptr;
+  if (other_set && new70list->num_installments[slot] != n) return "the installment lists differ in length";
+  if (field == "installment_payments") {
+    if (ibs70list->installment_payments[slot] != nullptr) return "installment payments given twice";
+    auto* payments = static_cast<double*>(get_memory(static_cast<std::uint16_t>(n), sizeof(double)));
+    ibs70list->installment_payments[slot] = payments;
+    for (std::int16_t k = 0; k < n; ++k) {
+      char* end = nullptr;
+      payments[k] = std::strtod(items[k].c_str(), &end);
+      if (end == items[k].c_str() || *end != '\0') return "value is not a number";
+    }
+  } else {
+    if (ibs70list->installment_dates[slot] != nullptr) return "installment dates given twice";
+    auto** dates = static_cast<char**>(get_memory(static_cast<std::uint16_t>(n + 1), sizeof(char*)));
+    ibs70list->installment_dates[slot] = dates;
+    for (std::int16_t k = 0; k < n; ++k) {
+      if (items[k].size() >= 12) return "text too long";
+      dates[k] = static_cast<char*>(get_memory(1, 12));
+      std::memcpy(dates[k], items[k].data(), items[k].size());
+    }
+  }
+  new70list->num_installments[slot] = n;
+  return "";
+}
+
+void free_installments() {
+  for (int i = 0; i < MAX_OPTIONS; ++i) {
+    double* payments = ibs70list->installment_payments[i];
+    free_and_null(&payments);
+    ibs70list->installment_payments[i] = nullptr;
+    char** dates = ibs70list->installment_dates[i];
+    free_string_list(&dates);
+    ibs70list->installment_dates[i] = nullptr;
+  }
+}
+
 // Applies one assignment; an error text when it cannot.
 std::string assign(const std::string& line) {
   auto equals = line.find('=');
@@ -100,6 +160,8 @@ std::string assign(const std::string& line) {
     if (end != field_name.c_str() + close || index < 0) return "bad index";
     field_name = field_name.substr(0, open);
   }
+  if (record_name == "ibs70list" && (field_name == "installment_payments" || field_name == "installment_dates"))
+    return assign_installments(field_name, index, value);
   const record_layout* layout = find_record(record_name);
   if (layout == nullptr) return "unknown record " + record_name;
   const field_layout* field = find_field(layout, field_name);
@@ -157,6 +219,9 @@ void print_option(int i) {
   std::printf("principal=%.2f\n", new60list->principal[i]);
   std::printf("interest=%.6f\n", optlist->interest[i]);
   std::printf("eff_rate=%.6f\n", optlist->eff_rate[i]);
+  std::printf("payments=%d\n", optlist->payments[i]);
+  std::printf("isend=%d\n", optlist->isend[i]);
+  std::printf("adj_rate=%.6f\n", optlist->adj_rate[i]);
   std::printf("charity_frac=%.6f\n", optlist->charity_frac[i]);
   std::printf("deduct_frac=%.6f\n", optlist->deduct_frac[i]);
   std::printf("deduction=%.2f\n", optlist->charity_frac[i] * new60list->principal[i]);
@@ -166,6 +231,13 @@ void print_option(int i) {
   std::printf("gain_per_year=%.2f\n", optlist->gain_per_year[i]);
   std::printf("gain_total=%.2f\n", optlist->gain_total[i]);
   std::printf("gain_years=%.1f\n", optlist->gain_years[i]);
+  std::printf("installment_pv=%.2f\n", new70list->installment_pv[i]);
+  char first[16] = "", next[16] = "";
+  const int dated = get_option_payment_dates(first, next, 1, i);
+  std::printf("first_payment=%s\n", first);
+  std::printf("next_payment=%s\n", next);
+  std::printf("payment_dates_ok=%d\n", dated);
+  std::printf("gift_value=%.2f\n", option_gift_value(i, 0));
 }
 
 // Every yearly array of a projected option that was made, name[k]=value,
@@ -273,6 +345,7 @@ int main(int argc, char** argv) {
       std::string error = assign(line);
       if (!error.empty()) {
         std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), number, error.c_str());
+        free_installments();
         return 2;
       }
     }
@@ -291,6 +364,7 @@ int main(int argc, char** argv) {
   free_projection_arrays(yearly_results);
   free_option_year_arrays(option_year_arrays);
   pop_result_arrays();
+  free_installments();
   platform::install(nullptr);
   return ok ? 0 : 1;
 }
