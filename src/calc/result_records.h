@@ -88,6 +88,17 @@ struct option_work_record {
   // Years from the date of gift to the start of a deferred annuity's
   // payments; set by the annuity start screens.
   double deferral_years[MAX_OPTIONS];
+  // The California reserve of a gift annuity: whole years to the start of
+  // payments, the annuity value, the frequency term, the chance a life is
+  // alive at the start, v to the deferral, the factor with the margin and the
+  // reserve in dollars.
+  std::int16_t rcv_years[MAX_OPTIONS];
+  double rcv_annuity[MAX_OPTIONS];
+  double rcv_adjust[MAX_OPTIONS];
+  double rcv_alive[MAX_OPTIONS];
+  double rcv_discount[MAX_OPTIONS];
+  double rcv_factor[MAX_OPTIONS];
+  double rcv_amount[MAX_OPTIONS];
 };
 
 // Allocated with the case records (alloc_result_records); null before.
