@@ -18,11 +18,6 @@
 #include "shell/messages.h"
 #include "shell/numbers.h"
 
-SolverHooks& solver_hooks() {
-  static SolverHooks hooks;
-  return hooks;
-}
-
 std::int16_t flex_reduce_answers[9] = {};
 
 namespace {

@@ -14,11 +14,6 @@
 #include "shell/messages.h"
 #include "shell/numbers.h"
 
-ReserveHooks& reserve_hooks() {
-  static ReserveHooks hooks;
-  return hooks;
-}
-
 namespace {
 
 constexpr int N = 117;  // ages 0 to 116 of both reserve tables
