@@ -350,3 +350,19 @@ TEST_F(PayoutSolver, StartYearTaxationLeavesTheOptionAsItWas) {
   EXPECT_GE(tax.exclusion_ratio, 0);
   EXPECT_LE(tax.exclusion_ratio, 1);
 }
+
+TEST_F(PayoutSolver, FlexibleStartYearWithoutARateIsRefused) {
+  flexible({6.0, 0.0, 6.0, 0.0, 6.0}, 2030, 0);
+  optlist->optchar[3] = 'f';
+  for (int c = 0; c < 5; ++c) flexlist->start_rate[3][c] = flexlist->start_rate[0][c];
+  flexlist->first_start[3] = 2030;
+  flexlist->last_start[3] = 2034;
+  EXPECT_EQ(check_zero_annuity_rate(3), 1);
+  ASSERT_EQ(fake.windows.size(), 2u);
+  EXPECT_EQ(last_shown_message(fake),
+            "Error: zero flexible annuity rate for 2033 start year for gift option 4 not allowed.");
+  fake.windows.clear();
+  flexlist->start_rate[3][1] = flexlist->start_rate[3][3] = 5.5;
+  EXPECT_EQ(check_zero_annuity_rate(3), 0);
+  EXPECT_TRUE(fake.windows.empty());
+}
