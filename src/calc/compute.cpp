@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "calc/annuity_tax.h"
 #include "calc/compute_standins.h"
 #include "calc/deduction.h"
 #include "calc/option_setup.h"
@@ -274,6 +275,7 @@ void compute_steps() {
 
 std::int16_t compute_case() {
   compute_ok = 0;
+  begin_annuity_taxation();
   bool failed = false;
   const int exit = run_long_operation([&] {
     try {

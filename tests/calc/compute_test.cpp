@@ -534,10 +534,9 @@ TEST(FirstYear, FractionsAndAnnuityAmounts) {
   // The table's rounded remainder allows .06 / .05 x .000005 either way.
   EXPECT_NEAR(optlist->charity_frac[0], 0.31893, 1e-5 + 1e-12);
   EXPECT_EQ(optlist->deduct_frac[0], optlist->charity_frac[0]);
-  // The expected return multiple needs the annuity survivorship table, which
-  // is not carried: the taxation says so rather than inventing figures.
-  ASSERT_FALSE(shown(fake).empty());
-  EXPECT_NE(shown(fake)[0].find("expected return multiples is not available"), std::string::npos);
+  // Reg. 1.72-9, Table V: age 65 = 20.0, plus .5 for annual payments first
+  // paid at the annuity starting date (Reg. 1.72-5(a)(2), 0 months).
+  EXPECT_DOUBLE_EQ(optlist->exp_return[0], 20.5);
   const double f = optlist->charity_frac[0];
   // Short-term property with a basis of 40%.
   new62list->property_type[0] = 2;
