@@ -349,6 +349,12 @@ TEST_F(PayoutSolver, StartYearTaxationLeavesTheOptionAsItWas) {
   EXPECT_NEAR(tax.tax_free, round_decimal(payment - tax.ordinary - tax.gain_per_year, -2, 1), 1e-9);
   EXPECT_GE(tax.exclusion_ratio, 0);
   EXPECT_LE(tax.exclusion_ratio, 1);
+  // Valued at the 2032 start, age 67: Reg. 1.72-9 Table V gives 18.4, less
+  // .5 for a yearly payment twelve months after the start (Reg.
+  // 1.72-5(a)(2)).
+  EXPECT_NEAR(tax.return_multiple, 18.4 - 0.5, 1e-9);
+  EXPECT_NEAR(tax.exclusion_ratio,
+              round_decimal((1 - optlist->charity_frac[0]) / (17.9 * 0.07), -3, 1), 1e-12);
 }
 
 TEST_F(PayoutSolver, FlexibleStartYearWithoutARateIsRefused) {
