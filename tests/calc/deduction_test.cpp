@@ -619,8 +619,12 @@ TEST_F(QualificationTests, TenPercentRemainderOfTrustsAfter28July1997) {
 }
 
 TEST_F(QualificationTests, GiftAnnuityTenPercentQuestion) {
-  // 12% to a life of 50 leaves less than 10% to the charity.
+  // 6% to a life of 50 leaves more than 10%: nothing to ask.
   agelist->ages[0] = 50;
+  option('g', 6, "Charitable Gift Annuity");
+  EXPECT_GT(option_factor(agelist, optlist, 0, 1, 1), 0.1);
+  EXPECT_TRUE(messages_of_pass().empty());
+  // 12% leaves less than 10% to the charity.
   option('g', 12, "Charitable Gift Annuity");
   const double at_twelve = option_factor(agelist, optlist, 0, 1, 1);
   ASSERT_LE(at_twelve, 0.1);
