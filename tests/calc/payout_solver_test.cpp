@@ -142,7 +142,9 @@ TEST_F(PayoutSolver, GiftAnnuitySolvesToTheHighestRateAboveTenPercent) {
     EXPECT_GT(solved, 0.1) << row.age;
     EXPECT_NEAR(optlist->eff_rate[0], rate, 1e-9) << row.age;
     EXPECT_LE(try_payout_rate(agelist, optlist, 0, rate + 0.0001), 0.1) << row.age << " " << rate;
-    if (row.age == 65) EXPECT_EQ(trials, 105);
+    if (row.age == 65) {
+      EXPECT_EQ(trials, 105);
+    }
   }
   EXPECT_TRUE(fake.windows.empty());
 }
