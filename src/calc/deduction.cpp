@@ -10,8 +10,11 @@
 #include "calc/factors.h"
 #include "calc/gift_options.h"
 #include "calc/mortality.h"
+#include "calc/payout_solver.h"
+#include "calc/reserve_value.h"
 #include "calc/result_records.h"
 #include "case/case_records.h"
+#include "config/config.h"
 #include "shell/dates.h"
 #include "shell/messages.h"
 #include "calc/tax_tables.h"
@@ -328,7 +331,7 @@ double property_remainder(const optlist_record* options, int slot) {
 }  // namespace
 
 double option_factor(const agelist_record* ages, optlist_record* options, int slot, int number,
-                     std::int16_t quiet) {
+                     std::int16_t quiet, std::int16_t* message_flag) {
   option_work->exhaust_limited[slot] = 0;
   const char letter = options->optchar[slot];
   switch (letter) {
@@ -354,8 +357,12 @@ double option_factor(const agelist_record* ages, optlist_record* options, int sl
           letter == 'e' ? deferred_factor(ages, options, slot) : life_factor_of(ages, options, slot);
       return new70list->rle_ga_base[slot] * new70list->rle_ga_factor[slot];
     }
-    case 'f':
-      return 0;
+    case 'f': {
+      std::int16_t no_question = 1;
+      double f = flex_rates_ten_percent_test(ages, options, slot, 5,
+                                             message_flag ? message_flag : &no_question);
+      return round_decimal(f, -5, 1);
+    }
     case 'r':
       rle_remainder_factors(ages, options, options->disc_factor[slot], slot);
       return property_remainder(options, slot);
@@ -389,6 +396,8 @@ double option_factor(const agelist_record* ages, optlist_record* options, int sl
   }
 }
 
+std::int16_t reduce_rate_answer = 0;
+
 namespace {
 
 // Kept in the message flag beside the qualification messages' own bit: the
@@ -402,15 +411,37 @@ void qualification_warning(const char* text, std::int16_t* message_flag, bool se
   if (sets_flag) *message_flag = 1;
 }
 
+const char* long_name_of(const optlist_record* options, int slot) {
+  return options->long_name[slot] ? options->long_name[slot].address : "";
+}
+
+// The Montana credit asks a deferred annuity to pay at least 5%; a flexible
+// one at every start year.
+bool below_montana_payout(const optlist_record* options, int slot) {
+  if (options->optchar[slot] != 'f') return options->interest[slot] < 5;
+  const int last = std::min(flexlist->last_start[slot] - flexlist->first_start[slot], 75);
+  for (int c = 0; c <= last; ++c)
+    if (flexlist->grown_rate[slot][c] < 5) return true;
+  return false;
+}
+
+bool montana_organization() {
+  const int org = totlist->head_save;
+  return org >= 0 && static_cast<std::size_t>(org) < org_info_60.size() &&
+         org_info_60[static_cast<std::size_t>(org)].mt_payout_warning;
+}
+
 }  // namespace
 
 double compute_option_deduction(const agelist_record* ages, optlist_record* options, int slot,
-                                std::int16_t* message_flag, std::int16_t) {
+                                std::int16_t* message_flag, std::int16_t solve) {
   const int number = slot + 1;
   const char letter = options->optchar[slot];
   const bool charts_charitable = !new62list->all_noncharitable_charts;
   const int lives = std::clamp<int>(ages->num_lives, 0, MAX_LIVES);
-  double factor = option_factor(ages, options, slot, number, 0);
+  double factor = solve && new60list->target_solve[slot]
+                      ? solve_payout_rate(ages, options, slot, message_flag)
+                      : option_factor(ages, options, slot, number, 0, message_flag);
   char text[400];
 
   if (letter == 'a') {
@@ -438,13 +469,40 @@ double compute_option_deduction(const agelist_record* ages, optlist_record* opti
   if (letter >= 'c' && letter <= 'h' && charts_charitable) {
     double tested = (letter == 'e' || letter == 'h') ? new70list->rle_ga_factor[slot] : factor;
     if (tested <= 0.1) {
-      std::snprintf(text, sizeof text,
-                    "%s (option %d) does not qualify under IRC Sections 514(c)(5) and "
-                    "501(m)(5)(B) because the charitable portion of the gift is 10%% or less of "
-                    "the principal donated.",
-                    options->long_name[slot] ? options->long_name[slot].address : "", number);
-      qualification_warning(text, message_flag);
+      const bool with_additions = (letter == 'g' || letter == 'h') && totlist->prog_num == 2 &&
+                                  bldlist->complex_bldup;
+      if (!solve || letter == 'f' || with_additions) {
+        std::snprintf(text, sizeof text,
+                      "%s (option %d) does not qualify under IRC Sections 514(c)(5) and "
+                      "501(m)(5)(B) because the charitable portion of the gift is 10%% or less "
+                      "of the principal donated.",
+                      long_name_of(options, slot), number);
+        qualification_warning(text, message_flag);
+      } else {
+        if (*message_flag == 0 &&
+            !(solver_hooks().preview_recounting && solver_hooks().preview_recounting())) {
+          std::snprintf(text, sizeof text, "%s (Option %d)", long_name_of(options, slot), number);
+          reduce_rate_answer = static_cast<std::int16_t>(ask_yes_no(
+              {text, "", "This gift annuity does not qualify under IRC Sections",
+               "514(c)(5) and 501(m)(5)(B) because the charitable portion",
+               "of the gift is 10% or less of the principal donated.", "",
+               "Reduce annuity rate so charitable portion exceeds 10%?"}));
+          *message_flag = 1;
+        }
+        if (reduce_rate_answer) {
+          new70list->rate_reduced[slot] = 2;
+          factor = solve_payout_rate(ages, options, slot, message_flag);
+        }
+      }
     }
+  }
+
+  if (letter >= 'c' && letter <= 'f' && montana_organization() && below_montana_payout(options, slot)) {
+    std::snprintf(text, sizeof text,
+                  "%s (option %d) does not qualify for the Montana tax credit because the payout "
+                  "rate is less than 5%%.",
+                  long_name_of(options, slot), number);
+    qualification_warning(text, message_flag);
   }
 
   if (letter == 'c') {
@@ -595,5 +653,26 @@ void compute_life_factors(const agelist_record* ages, optlist_record* options, i
     option_return_multiple(ages, options, slot);
     annuity_tax_parts(ages, options, slot, new60list->principal[slot], new60list->cost_basis[slot]);
   }
+  option_california_reserve(ages, options, slot);
   if ((lives == 1 && type == 0) || lives == 0) options->deduct_rows[0][slot] = factor;
+}
+
+std::int16_t years_to_deferral_date(const char* date) {
+  char text[13] = {};
+  std::memcpy(text, date, 12);
+  std::int16_t year = 0, month = 0, day = 0;
+  if (text[0] == 0 || !parse_date(&year, &month, &day, text, 0, 0, 1900)) return 0;
+  const std::int16_t gift_year = totlist->giftyear, gift_month = totlist->giftmonth,
+                     gift_day = totlist->giftday;
+  const auto year_days = [](std::int16_t y) { return day_of_year(y, 12, 31); };
+  double years;
+  if (year == gift_year) {
+    years = (days_between(gift_year, gift_month, gift_day, year, month, day) + 1.0) / year_days(year);
+  } else {
+    years = (year - gift_year - 1) +
+            (days_between(gift_year, gift_month, gift_day, gift_year, 12, 31) + 1.0) /
+                year_days(gift_year) +
+            (days_between(year, 1, 1, year, month, day) + 1.0) / year_days(year);
+  }
+  return static_cast<std::int16_t>(round_decimal(years, 0, 1));
 }

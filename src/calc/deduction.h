@@ -45,18 +45,28 @@ extern std::int16_t options_ok;
 
 // The charitable factor of an option by its letter, rounded as each kind
 // is; `number` is shown in messages, `quiet` keeps them back. A flexible
-// gift annuity's factor comes from its start-year rates (payout solver).
+// gift annuity's factor comes from its start-year rates (payout solver),
+// whose 10% question is asked only while *message_flag is 0 (never without
+// a flag).
 double option_factor(const agelist_record* ages, optlist_record* options, int slot, int number,
-                     std::int16_t quiet);
+                     std::int16_t quiet, std::int16_t* message_flag = nullptr);
 
 // The option's factor and its qualification tests, each reported as a
 // warning only while *message_flag is 0 (it is then set), so one pass shows
-// at most one. An installment bargain sale worth more than the property is
-// an error that clears options_ok. Solving a payout for a target is the
-// payout solver's; until it is there the factor is always computed at the
-// option's own payout and a gift annuity failing the 10% test is reported.
+// at most one. With `solve` set an option marked for a target has its payout
+// solved, and a gift annuity failing the 10% test asks whether its rate may
+// be lowered until it passes. An installment bargain sale worth more than
+// the property is an error that clears options_ok.
 double compute_option_deduction(const agelist_record* ages, optlist_record* options, int slot,
                                 std::int16_t* message_flag, std::int16_t solve);
+
+// The answer last given to the gift annuity's 10% question; it stands,
+// without asking again, whenever the test fails after a message was shown.
+extern std::int16_t reduce_rate_answer;
+
+// Whole years from the gift date to a deferred annuity's start date (century
+// base 1900); 0 for a date that does not read.
+std::int16_t years_to_deferral_date(const char* date);
 
 // The per-option pass: the factor with all lives (its messages shown when
 // `solve` is set), with each life alone and for the fixed term alone into

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "calc/factors.h"
+#include "calc/payout_solver.h"
 #include "calc/gift_options.h"
 #include "calc/result_records.h"
 #include "case/case_records.h"
@@ -457,6 +458,7 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
       if (letter == 'f' && p == 2 && b) return refuse();
       if (!lives_check(slot, shown)) return 0;
       if (!age_checks(number, enforce, long_name)) return 0;
+      if (letter == 'f') alloc_flex_work();
       if (!annuity_block(slot, true, enforce, quiet)) return 0;
       if (letter == 'c') {
         deferred_name(slot, "Commuted at %d", "Commuted at %d %d");
@@ -634,8 +636,20 @@ std::int16_t check_zero_annuity_rate(int slot) {
   char letter = optlist->optchar[slot];
   if (letter < 'c' || letter > 'h' || optlist->commute_flag[slot]) return 0;
   char text[200];
-  // The flexible annuity's start-year rates are checked with its rates.
-  if (letter == 'f') return 0;
+  if (letter == 'f') {
+    std::int16_t reported = 0;
+    const int first = flexlist->first_start[slot];
+    const int last = std::min(flexlist->last_start[slot] - first, 75);
+    for (int c = 0; c <= last; ++c) {
+      if (flexlist->start_rate[slot][c] != 0) continue;
+      std::snprintf(text, sizeof text,
+                    "zero flexible annuity rate for %d start year for gift option %d not allowed.",
+                    first + c, slot + 1);
+      report_message(text, MSG_ERROR);
+      reported = 1;
+    }
+    return reported;
+  }
   if (build_up_in_projection() && slot < MAX_PLANS) {
     std::int16_t reported = 0;
     int years = std::clamp<int>(bldlist->endyr - bldlist->yr, 0, MAX_YEARS - 1);

@@ -91,6 +91,17 @@ struct option_work_record {
   // Applicable estate tax exclusions used at the first and the second
   // death: row 0 without any plan, row 1 + p with projected plan p.
   double death_exclusions[MAX_PLANS + 1][2];
+  // The California reserve of a gift annuity: whole years to the start of
+  // payments, the annuity value, the frequency term, the chance a life is
+  // alive at the start, v to the deferral, the factor with the margin and the
+  // reserve in dollars.
+  std::int16_t rcv_years[MAX_OPTIONS];
+  double rcv_annuity[MAX_OPTIONS];
+  double rcv_adjust[MAX_OPTIONS];
+  double rcv_alive[MAX_OPTIONS];
+  double rcv_discount[MAX_OPTIONS];
+  double rcv_factor[MAX_OPTIONS];
+  double rcv_amount[MAX_OPTIONS];
 };
 
 // Allocated with the case records (alloc_result_records); null before.

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "calc/factors.h"
 #include "calc/gift_options.h"
@@ -438,4 +439,287 @@ TEST_F(Deduction, PerOptionPassFillsTheRows) {
   EXPECT_DOUBLE_EQ(optlist->deduct_rows[1][1],
                    term_annuity_factor_rounded(0.05, optlist->disc_factor[1], 15));
   EXPECT_GE(optlist->charity_frac[1], optlist->deduct_rows[1][1]);
+}
+
+namespace {
+
+// One life of 65 at an IRS rate of 5% with the annuity options paid once a
+// year at the end of the year and $100,000 of cash given.
+class QualificationTests : public Deduction {
+ protected:
+  void SetUp() override {
+    Deduction::SetUp();
+    reset_engine_inputs();
+    *agelist = agelist_record{};
+    *optlist = optlist_record{};
+    std::memset(static_cast<void*>(new60list), 0, sizeof *new60list);
+    std::memset(static_cast<void*>(new62list), 0, sizeof *new62list);
+    std::memset(static_cast<void*>(new70list), 0, sizeof *new70list);
+    configuration.config_43.deferred_end_of_period = 1;
+    config_header->payment_rounding = 0;
+    totlist->irs_rate = 0.05;
+    date("1/1/2024", 2024, 1, 1);
+    agelist->num_lives = 1;
+    agelist->ages[0] = 65;
+  }
+  static void date(const char* text, std::int16_t year, std::int16_t month, std::int16_t day) {
+    std::snprintf(agelist->gift_date, sizeof agelist->gift_date, "%s", text);
+    totlist->giftyear = year;
+    totlist->giftmonth = month;
+    totlist->giftday = day;
+  }
+  static void option(char letter, double rate, const char* long_name = "Option") {
+    optlist->optchar[0] = letter;
+    optlist->long_name[0] = long_name;
+    optlist->interest[0] = optlist->eff_rate[0] = optlist->orig_interest[0] = rate;
+    optlist->payments[0] = 1;
+    optlist->isend[0] = 1;
+    optlist->ages_deferred[0][0] = agelist->ages[0];
+    new60list->principal[0] = optlist->initial_principal[0] = 100000;
+    new60list->cost_basis[0] = 100000;
+    new60list->basis_ratio[0] = 1;
+    switch (letter) {
+      case 'a':
+      case 'l':
+        set_annuity_trust_factors(0);
+        break;
+      case 'u':
+      case 't':
+        set_unitrust_factors(0);
+        break;
+      case 'p':
+        optlist->adj_rate[0] = optlist->orig_adj_rate[0] = rate / 100;
+        optlist->disc_factor[0] = 1 / (1 + rate / 100);
+        break;
+      default:
+        set_annuity_payment_factors(optlist, letter >= 'c' && letter <= 'f', 0);
+        break;
+    }
+  }
+  // The qualification messages of one pass through the option's tests.
+  std::vector<std::string> messages_of_pass(std::int16_t solve = 1) {
+    fake.windows.clear();
+    std::int16_t flag = 0;
+    compute_option_deduction(agelist, optlist, 0, &flag, solve);
+    std::vector<std::string> texts;
+    for (std::size_t k = 0; k < fake.windows.size(); ++k) {
+      std::string text;
+      for (const auto& line : fake.windows[k].lines) {
+        auto first = line.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        auto last = line.find_last_not_of(' ');
+        text += (text.empty() ? "" : " ") + line.substr(first, last - first + 1);
+      }
+      texts.push_back(text);
+    }
+    return texts;
+  }
+};
+
+}  // namespace
+
+// The remainder of an annuity trust for one life follows Table S (2010CM,
+// IRS Publication 1457): $100,000 paying $5,000 at the end of each year to
+// a life of 65 at 5.0%: 100,000 x (1 - .05 x 11.3513) = $43,243.50; our
+// factor is rounded to five places, so the deduction is within a dollar.
+TEST_F(QualificationTests, AnnuityTrustRemainderOfOneLifeFollowsTableS) {
+  option('a', 5);
+  compute_life_factors(agelist, optlist, 0, 1);
+  EXPECT_NEAR(optlist->deduct_frac[0] * new60list->principal[0], 43243.50, 1.0);
+  EXPECT_EQ(optlist->deduct_rows[0][0], optlist->charity_frac[0]);
+  EXPECT_EQ(optlist->aux_factor[0], 0);  // the payout does not exceed the rate
+}
+
+// Factors by letter at a payout equal to the IRS rate, 5%, for a life of 65:
+// the Table S (2010CM) remainder .43244 and the Table U(1) (2010CM) remainder
+// at an adjusted payout of 5.0%, .41634 (IRS Publications 1457 and 1458).
+// A gift annuity after a retained life estate buys its annuity with the
+// estate's remainder: .43244 x .43244 (hand-computed).
+TEST_F(QualificationTests, FactorsOfTheRemainingLetters) {
+  struct Row {
+    char letter;
+    double expected, tolerance;
+  } rows[] = {
+      {'l', 0.43244, 1e-12}, {'u', 0.41634, 1e-5}, {'t', 0.41634, 1e-5},
+      {'p', 0.43244, 1e-5},  {'x', 0.43244, 1e-5}, {'h', 0.43244 * 0.43244, 1e-9},
+      {'e', 0.43244 * 0.43244, 1e-9},
+  };
+  for (const auto& row : rows) {
+    option(row.letter, 5);
+    const double factor = option_factor(agelist, optlist, 0, 1, 0);
+    EXPECT_NEAR(factor, row.expected, row.tolerance) << row.letter;
+    if (row.letter == 'e' || row.letter == 'h') {
+      EXPECT_NEAR(new70list->rle_ga_base[0], 0.43244, 1e-9) << row.letter;
+      EXPECT_NEAR(new70list->rle_ga_factor[0], 0.43244, 1e-9) << row.letter;
+    }
+  }
+}
+
+// The 5% probability test, on both sides of 5%: an 8% payout from a trust
+// earning 5% is exhausted after 20.1 years; a life of 75 is alive at 95.1
+// with a probability over 5%, a life of 80 at 100.1 under it.
+TEST_F(QualificationTests, FivePercentProbabilityTestOnBothSides) {
+  struct Row {
+    std::int16_t age;
+    bool fails;
+  } rows[] = {{75, true}, {80, false}};
+  for (const auto& row : rows) {
+    agelist->ages[0] = row.age;
+    option('a', 8);
+    const auto texts = messages_of_pass();
+    EXPECT_EQ(optlist->aux_factor[0] > 0.05, row.fails) << row.age << " " << optlist->aux_factor[0];
+    char percent[32];
+    format_percent(percent, optlist->aux_factor[0] * 100, 2);
+    const std::string expected = std::string("Warning: Option 1 FAILS 5% probability test, ") +
+                                 percent + " chance of corpus exhaustion.";
+    if (row.fails) {
+      ASSERT_EQ(texts.size(), 1u) << row.age;
+      EXPECT_EQ(texts[0], expected);
+    } else {
+      EXPECT_TRUE(texts.empty()) << row.age;
+    }
+  }
+  // Marked as a gift of non-charitable interests only, nothing is said.
+  agelist->ages[0] = 75;
+  option('a', 8);
+  new62list->all_noncharitable_charts = 1;
+  EXPECT_TRUE(messages_of_pass().empty());
+}
+
+// The 10% remainder of a remainder trust, on both sides of 10% and of
+// 28 July 1997. A 5% unitrust for a life of 65 leaves .41634; at 20% a
+// life of 30 leaves under 10%.
+TEST_F(QualificationTests, TenPercentRemainderOfTrustsAfter28July1997) {
+  const std::string crt =
+      "Warning: Option 1 does not qualify as a CRT because its charitable remainder value is less "
+      "than 10% of the initial principal.";
+  struct Row {
+    std::int16_t age;
+    double rate;
+    const char* date;
+    std::int16_t year, month, day;
+    bool message;
+  } rows[] = {
+      {30, 20, "7/29/1997", 1997, 7, 29, true},
+      {30, 20, "7/28/1997", 1997, 7, 28, false},
+      {65, 5, "7/29/1997", 1997, 7, 29, false},
+  };
+  for (const auto& row : rows) {
+    date(row.date, row.year, row.month, row.day);
+    agelist->ages[0] = row.age;
+    option('u', row.rate);
+    const auto texts = messages_of_pass();
+    if (row.message) {
+      ASSERT_EQ(texts.size(), 1u) << row.date;
+      EXPECT_EQ(texts[0], crt);
+    } else {
+      EXPECT_TRUE(texts.empty()) << row.date << " " << row.age;
+    }
+  }
+}
+
+TEST_F(QualificationTests, GiftAnnuityTenPercentQuestion) {
+  // 6% to a life of 50 leaves more than 10%: nothing to ask.
+  agelist->ages[0] = 50;
+  option('g', 6, "Charitable Gift Annuity");
+  EXPECT_GT(option_factor(agelist, optlist, 0, 1, 1), 0.1);
+  EXPECT_TRUE(messages_of_pass().empty());
+  // 12% leaves less than 10% to the charity.
+  option('g', 12, "Charitable Gift Annuity");
+  const double at_twelve = option_factor(agelist, optlist, 0, 1, 1);
+  ASSERT_LE(at_twelve, 0.1);
+
+  // No: the rate stays and nothing more is said in the pass.
+  fake.window_answers = {1};
+  auto texts = messages_of_pass();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0],
+            "Charitable Gift Annuity (Option 1) This gift annuity does not qualify under IRC "
+            "Sections 514(c)(5) and 501(m)(5)(B) because the charitable portion of the gift is 10% "
+            "or less of the principal donated. Reduce annuity rate so charitable portion exceeds 10%?");
+  EXPECT_EQ(fake.windows.back().buttons, (std::vector<std::string>{"&Yes", "&No"}));
+  EXPECT_EQ(optlist->interest[0], 12);
+  EXPECT_EQ(new70list->rate_reduced[0], 0);
+  EXPECT_EQ(reduce_rate_answer, 0);
+
+  // Yes: the rate comes down to the highest one leaving more than 10%.
+  fake.window_answers = {0};
+  fake.windows.clear();
+  std::int16_t flag = 0;
+  const double factor = compute_option_deduction(agelist, optlist, 0, &flag, 1);
+  EXPECT_EQ(fake.windows.size(), 1u);
+  EXPECT_EQ(flag, 1);
+  EXPECT_GT(factor, 0.1);
+  EXPECT_LT(optlist->interest[0], 12);
+  EXPECT_EQ(new70list->rate_reduced[0], 2);
+  const double reduced = optlist->interest[0];
+
+  // After a message the last answer stands without asking.
+  option('g', 12, "Charitable Gift Annuity");
+  new70list->rate_reduced[0] = 0;
+  fake.windows.clear();
+  flag = 1;
+  EXPECT_GT(compute_option_deduction(agelist, optlist, 0, &flag, 1), 0.1);
+  EXPECT_TRUE(fake.windows.empty());
+  EXPECT_EQ(optlist->interest[0], reduced);
+
+  // Without solving (another program's pass) it is a plain warning.
+  option('g', 12, "Charitable Gift Annuity");
+  texts = messages_of_pass(0);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0],
+            "Warning: Charitable Gift Annuity (option 1) does not qualify under IRC Sections "
+            "514(c)(5) and 501(m)(5)(B) because the charitable portion of the gift is 10% or less of "
+            "the principal donated.");
+  reduce_rate_answer = 0;
+}
+
+TEST_F(QualificationTests, MontanaCreditNeedsFivePercentFromDeferredAnnuities) {
+  configuration.resize_organizations(2);
+  totlist->head_save = 1;
+  org_info_60[1].mt_payout_warning = 1;
+  const std::string montana =
+      "Warning: Deferred Gift Annuity (option 1) does not qualify for the Montana tax credit "
+      "because the payout rate is less than 5%.";
+  struct Row {
+    double rate;
+    std::int16_t marked;
+    bool message;
+  } rows[] = {{4.9, 1, true}, {5.0, 1, false}, {4.9, 0, false}};
+  for (const auto& row : rows) {
+    org_info_60[1].mt_payout_warning = row.marked;
+    option('d', row.rate, "Deferred Gift Annuity");
+    optlist->ages_deferred[0][0] = 70;
+    const auto texts = messages_of_pass();
+    if (row.message) {
+      ASSERT_EQ(texts.size(), 1u) << row.rate;
+      EXPECT_EQ(texts[0], montana);
+    } else {
+      EXPECT_TRUE(texts.empty()) << row.rate << " " << row.marked;
+    }
+  }
+  org_info_60[1].mt_payout_warning = 0;
+  totlist->head_save = 0;
+}
+
+TEST_F(QualificationTests, CommutedAnnuityBeforeSixtyMayMeetSection72q) {
+  const std::string warning =
+      "Warning: (option 1)  This commuted payment gift annuity may be subject to Internal Revenue "
+      "Code section 72(q), which imposes a 10% penalty tax on premature distributions from "
+      "annuity contracts to annuitants under age 59 1/2.";
+  agelist->ages[0] = 50;
+  for (std::int16_t start : {59, 60}) {
+    option('c', 6, "Commuted Payment Gift Annuity");
+    optlist->ages_deferred[0][0] = start;
+    optlist->term_pay[0] = 10;
+    option_work->deferral_years[0] = start - 50;
+    const auto texts = messages_of_pass();
+    if (start < 60) {
+      ASSERT_EQ(texts.size(), 1u);
+      EXPECT_EQ(texts[0], warning);
+    } else {
+      EXPECT_TRUE(texts.empty()) << texts.front();
+    }
+  }
+  option_work->deferral_years[0] = 0;
 }

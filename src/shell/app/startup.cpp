@@ -18,6 +18,7 @@
 #include "config/gar_table.h"
 #include "config/gift_date.h"
 #include "config/settings_files.h"
+#include "narratives/narrative_services.h"
 #include "platform/platform.h"
 #include "forms/windows.h"
 #include "shell/app/frame.h"
@@ -161,6 +162,7 @@ void win_main(const std::string& command_line) {
   install_case_shell_hooks();
   install_calc_hooks();
   install_compute_hooks();
+  install_narrative_hooks();
   create_frame_window();
   init_paths();
   // There is no 16-bit platform family here, so the old-platform warning never applies.

@@ -1,0 +1,23 @@
+#include "narratives/narrative_services.h"
+
+#include <algorithm>
+
+#include "calc/reserve_value.h"
+#include "case/case_records.h"
+#include "shell/messages.h"
+
+void narrative_followup_command() {
+  report_message("Narrative Follow-up Questions is not available yet.", MSG_NOTE);
+}
+
+std::int16_t any_gender_blank() {
+  if (!case_lists_exist()) return 0;
+  const int lives = std::clamp<int>(agelist->num_lives, 0, MAX_LIVES);
+  for (int k = 0; k < lives; ++k)
+    if (new53list->gender[k] == 0) return 1;
+  return 0;
+}
+
+void install_narrative_hooks() {
+  reserve_hooks().any_gender_blank = [] { return any_gender_blank() != 0; };
+}
