@@ -21,6 +21,8 @@
 #include "platform/platform.h"
 #include "forms/windows.h"
 #include "shell/app/frame.h"
+#include "shell/app/main_list.h"
+#include "shell/app/opening_window.h"
 #include "shell/app/menus.h"
 #include "forms/paint.h"
 #include "shell/app/pending.h"
@@ -160,6 +162,7 @@ void win_main(const std::string& command_line) {
   install_case_config_hooks();
   install_case_shell_hooks();
   install_calc_hooks();
+  install_main_list_hooks();
   create_frame_window();
   init_paths();
   // There is no 16-bit platform family here, so the old-platform warning never applies.
@@ -178,8 +181,8 @@ void win_main(const std::string& command_line) {
   }
   state.starting_up = false;
   update_discount_rates();
-  int program = state.program_argument;
-  if (state.named_argument.empty() && opening_window_at_startup()) program = opening_window(program, 1);
+  std::int16_t program = state.program_argument;
+  if (state.named_argument.empty() && opening_window_at_startup()) opening_window(&program, 1);
   run_program(program);
 }
 

@@ -95,7 +95,7 @@ void title_window() {
       set_window_property(800, window, logo, PLACE_OWN_RECT);
       set_window_property(79, window, logo, property_value::of_routine(draw_title_logo));
     }
-    std::string version = std::string("Version ") + get_ini_version() + " (Win32)";
+    std::string version = std::string("Version ") + get_ini_version() + " (Linux)";
     const char* version_line[] = {version.c_str(), nullptr};
     add_text_lines(window, version_line, 0, 0, margin);
     layout_cursor = static_cast<std::int16_t>(layout_cursor + block_gap);
