@@ -14,6 +14,7 @@
 #include "forms/buttons.h"
 #include "forms/forms.h"
 #include "forms/keys.h"
+#include "forms/layout.h"
 #include "forms/lists.h"
 #include "forms/prompts.h"
 #include "forms/windows.h"
@@ -26,6 +27,7 @@
 #include "shell/app/pending_services.h"
 #include "shell/app/startup.h"
 #include "shell/memory.h"
+#include "shell/metrics.h"
 #include "shell/messages.h"
 #include "shell/text_wrap.h"
 
@@ -318,9 +320,15 @@ void build_main_list(std::int16_t window, std::int16_t rebuild) {
     set_list_hotkeys(window, list_position, keys.data());
     field_record* f = field_at(window, list_slot);
     if (f != nullptr && f->control != 0) {
+      // Every row shows: the rows are as tall as the window procedure
+      // measures them (the main list's rows have extra height).
+      platform::TextMetrics m = ui.screen_font_metrics(1);
+      int row_height = m.height + m.external_leading + layout_word(76);
       platform::Rect at = ui.window_rect(f->control);
-      platform::Rect client = ui.client_rect(f->control);
-      ui.move_window(f->control, at.left, at.top, width, client.height() + 5, true);
+      int height = rows * row_height + 5;
+      ui.move_window(f->control, at.left, at.top, width, height, true);
+      f->bottom = f->saved_bottom = static_cast<std::int16_t>(at.top + height);
+      layout_cursor = static_cast<std::int16_t>(at.top + height + form_layout::field_spacing);
       set_list_text_width(window, list_slot, static_cast<std::int16_t>(width - 16));
       for (std::int16_t i = 0; i < rows; ++i) refresh_list_item(window, list_slot, i);
     }
@@ -397,7 +405,8 @@ void main_list_help() {
       help_id = f->help_id;
     }
   }
-  show_help(help_id);
+  // Through the forms' help hook, which the frame connects to the help file.
+  if (forms_hooks().show_help) forms_hooks().show_help(help_id); else show_help(help_id);
 }
 
 void split_tab_text(const char* text, std::string& first, std::string& last) {

@@ -46,7 +46,8 @@ platform::BitmapHandle opening_row_picture(std::int16_t row, bool selected) {
 std::int16_t opening_row_chosen(std::int16_t window, std::int16_t, std::int16_t row) {
   if (row < 0 || row >= opening_item_count) return 0;
   if (opening_items[row].action == OPENING_DEMO) {
-    show_help(demo_help_topic);
+    // Through the forms' help hook, which the frame connects to the help file.
+    if (forms_hooks().show_help) forms_hooks().show_help(demo_help_topic); else show_help(demo_help_topic);
     return 0;
   }
   if (window_record* w = window_at(window)) w->done = 1;
