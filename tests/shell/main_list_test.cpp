@@ -448,4 +448,14 @@ TEST(SplitTabText, FirstAndLastPart) {
   }
 }
 
+// Help > About: the window stays until its button closes it.
+TEST_F(MainList, TheTitleWindowClosesWithItsButton) {
+  then([] {
+    EXPECT_EQ(title_open, 1);
+    save_frame("title_window_about.png");
+  });
+  press(Qt::Key_Return);
+  title_window();
+  EXPECT_EQ(title_open, 0);
+}
 }  // namespace
