@@ -26,10 +26,13 @@
 #include "forms/forms.h"
 #include "forms/windows.h"
 #include "qt_frame.h"
+#include "shell/app/commands.h"
 #include "shell/app/frame.h"
 #include "shell/app/main_list.h"
 #include "shell/app/menus.h"
 #include "shell/app/opening_window.h"
+#include "shell/app/pending_screens.h"
+#include "shell/app/pending_services.h"
 #include "shell/app/startup.h"
 #include "shell/app/title_window.h"
 #include "shell/memory.h"
@@ -446,6 +449,28 @@ TEST(SplitTabText, FirstAndLastPart) {
     EXPECT_EQ(first, r.first);
     EXPECT_EQ(last, r.last);
   }
+}
+
+// PowerPoint Preview from the toolbar presses the list's View button: the
+// information window comes first while the setup asks for it.
+TEST_F(MainList, PowerPointPreviewShowsItsInformationWindowFirst) {
+  config_50->ppt_info_window = 1;
+  open_main_list();
+  then([] { menu_command(143); });
+  then([] {
+    std::int16_t info = top_window();
+    EXPECT_EQ(title_of(info), "PowerPoint Preview Information");
+    save_frame("powerpoint_information_window.png");
+  });
+  press(Qt::Key_Escape);
+  then([] {
+    EXPECT_EQ(preview_window_title, "PowerPoint Preview");
+    EXPECT_EQ(powerpoint_preview, 0);
+    ASSERT_FALSE(backend().notes.empty());
+    EXPECT_EQ(backend().notes.back(), "Viewing the presentation is not available yet.");
+  });
+  press(Qt::Key_Escape);
+  run_main_list();
 }
 
 // Help > About: the window stays until its button closes it.

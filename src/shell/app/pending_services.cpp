@@ -3,6 +3,8 @@
 #include <string>
 
 #include "case/case_records.h"
+#include "forms/buttons.h"
+#include "forms/forms.h"
 #include "forms/keys.h"
 #include "forms/windows.h"
 #include "shell/messages.h"
@@ -16,7 +18,10 @@ std::int16_t menu_help_shown = 0;
 
 void open_blank_view() {}
 void close_blank_view() {}
-platform::Handle view_button_control(std::int16_t) { return 0; }
+platform::Handle view_button_control(std::int16_t window) {
+  field_record* f = field_at_position(window, find_view_button(window));
+  return f != nullptr ? f->control : 0;
+}
 
 std::int16_t output_kind_shown = 0;
 std::int16_t view_page = 0, view_page_count = 0, view_first_page = 0;
