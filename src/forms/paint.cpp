@@ -31,7 +31,9 @@ FontHandle font_of_code(std::int16_t code) {
   if (it != fonts.end()) return it->second;
   FontSpec font_spec;
   TextMetrics m = ui.screen_font_metrics(code);
-  if (m.height > 0) font_spec.height = m.height;
+  // The screen font's character height (its line height less the internal
+  // leading), so that texts are drawn as wide as they were measured.
+  if (m.height > 0) font_spec.height = m.height - m.internal_leading;
   if (code == 2 || code == 6) {
     font_spec.face = "Courier New";
     font_spec.fixed_pitch = true;

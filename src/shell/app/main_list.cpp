@@ -439,10 +439,8 @@ void powerpoint_information_window() {
       "Options.",
   };
   for (const char* paragraph : paragraphs) {
-    // Text lines are drawn in a font somewhat wider than the one they are
-    // measured in: a fifth of the width is kept in reserve.
     int widest = ui.widest_char_width(1);
-    std::vector<std::string> wrapped = wrap_text_lines(paragraph, width * 4 / 5, 1, widest, false);
+    std::vector<std::string> wrapped = wrap_text_lines(paragraph, width, 1, widest, false);
     wrapped.emplace_back("");
     std::vector<const char*> block;
     for (const auto& line : wrapped) block.push_back(line.c_str());
