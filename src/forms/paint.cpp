@@ -156,10 +156,8 @@ std::intptr_t draw_list_row(std::int16_t window, const DrawItem& item) {
   Colour old_ink = ui.set_text_colour(item.dc, ink);
   if (window == opening_window_id) {
     if (forms_hooks().opening_row_picture) {
-      if (BitmapHandle picture = forms_hooks().opening_row_picture(static_cast<std::int16_t>(item.item), selected)) {
+      if (BitmapHandle picture = forms_hooks().opening_row_picture(static_cast<std::int16_t>(item.item), selected))
         ui.draw_bitmap(item.dc, picture, row.left + 4, row.top + layout_word(94) + 1);
-        ui.delete_bitmap(picture);
-      }
     }
   } else if (arrows) {
     draw_arrow(item.dc, row.left + 4, row.top + layout_word(93) + 1, text_height, ink);

@@ -11,17 +11,17 @@
 #include "shell/app/help.h"
 #include "shell/app/main_list.h"
 #include "shell/app/pending_services.h"
-#include "shell/app/pictures.h"
+#include "shell/app/frame.h"
 #include "shell/memory.h"
 
 const opening_item opening_items[opening_item_count] = {
-    {"Create gift plans", 144, 151, 0},
-    {"Compare gift costs and returns", 145, 152, 1},
-    {"Project life income benefits over time", 146, 153, 2},
-    {"Project lead trust benefits over time", 147, 154, 3},
-    {"Choose template for new case", 221, 222, 4},
-    {"Open saved case", 135, 155, 5},
-    {"Launch self-running demo", 227, 228, OPENING_DEMO},
+    {"Create gift plans", 0},
+    {"Compare gift costs and returns", 1},
+    {"Project life income benefits over time", 2},
+    {"Project lead trust benefits over time", 3},
+    {"Choose template for new case", 4},
+    {"Open saved case", 5},
+    {"Launch self-running demo", OPENING_DEMO},
 };
 
 namespace {
@@ -40,7 +40,7 @@ std::int16_t one_line() { return static_cast<std::int16_t>(platform::current().l
 
 platform::BitmapHandle opening_row_picture(std::int16_t row, bool selected) {
   if (row < 0 || row >= opening_item_count) return 0;
-  return load_picture(selected ? opening_items[row].selected_picture : opening_items[row].picture);
+  return opening_pictures[selected ? 1 : 0][opening_items[row].action];
 }
 
 std::int16_t opening_row_chosen(std::int16_t window, std::int16_t, std::int16_t row) {

@@ -6,10 +6,10 @@
 
 #include "platform/platform.h"
 
-// One row: its text, its pictures (normal, selected) and its action 0 to 6.
+// One row: its text and its action 0 to 6, which also picks the row's
+// pictures among the frame's opening pictures.
 struct opening_item {
   const char* text;
-  int picture, selected_picture;
   std::int16_t action;
 };
 inline constexpr int opening_item_count = 7;
@@ -23,5 +23,5 @@ inline constexpr int demo_help_topic = 619;
 // switched to at once.
 void opening_window(std::int16_t* program, std::int16_t at_startup);
 std::int16_t opening_row_chosen(std::int16_t window, std::int16_t slot, std::int16_t row);
-// The picture of a row of the opening list, normal or selected (loaded once).
+// The picture of a row of the opening list, normal or selected (the frame's bitmaps).
 platform::BitmapHandle opening_row_picture(std::int16_t row, bool selected);
