@@ -430,6 +430,10 @@ TEST_F(OpeningWindow, AFreshStartShowsTheTitleTheOpeningWindowAndTheMainList) {
     code = e.code;
   }
   EXPECT_EQ(code, 0);
+  // The client area below the toolbar was recorded for window placement.
+  EXPECT_EQ(startup().client_top, toolbar_height);
+  EXPECT_GT(startup().client_width, 0);
+  EXPECT_GT(startup().client_height, 0);
 }
 
 TEST(SplitTabText, FirstAndLastPart) {

@@ -108,11 +108,19 @@ void read_command_argument(const std::string& command_line) {
 
 void measure_client_area() {
   auto& state = startup();
-  int width = 0, height = 0;
-  platform::current().screen_size(width, height);
-  state.client_width = static_cast<std::int16_t>(width);
-  state.client_height = static_cast<std::int16_t>(height);
-  state.client_top = 0;
+  auto& ui = platform::current();
+  platform::Rect client{};
+  if (client_window != 0) {
+    client = ui.window_rect(client_window);
+  } else {
+    int width = 0, height = 0;
+    ui.screen_size(width, height);
+    client = {0, 0, width, height};
+  }
+  state.client_width = static_cast<std::int16_t>(client.width());
+  state.client_height = static_cast<std::int16_t>(client.height());
+  state.client_top = static_cast<std::int16_t>(client.top);
+  show_wait_cursor(0);
 }
 
 void init_output_defaults() {
