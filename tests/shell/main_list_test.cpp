@@ -80,7 +80,9 @@ class MainList : public ::testing::Test {
   void TearDown() override {
     backend().scripted = false;
     backend().script.clear();
-    for (std::int16_t i = 0; i < window_table_size; ++i) close_window(i);
+    // Forms are destroyed with their fields, as the program does.
+    for (std::int16_t i = 0; i < window_table_size; ++i)
+      if (window_at(i) != nullptr) destroy_form(i, 1);
     main_list_window = -1;
     current_form = -1;
     opening_window_id = -1;
