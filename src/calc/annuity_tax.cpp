@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "calc/tax.h"
 #include "calc/tax_tables.h"
@@ -15,24 +17,81 @@
 
 // No public copy of the survivorship column was at hand (only multiples of
 // the published tables, rounded to a tenth, which do not give it back).
+// Without it the one-life multiples come from the published table below.
 const double* annuity_lx = nullptr;
 
 namespace {
 
 double cents(double x) { return round_decimal(x, -2, 1); }
 
+// Reg. 1.72-9, Table V (ordinary life annuities, one life, expected return
+// multiples, unisex), ages 50 to 95 as printed. For one life the sum over
+// the survivorship column plus a half year, rounded to a tenth, is this
+// multiple; the frequency adjustment is added to it all the same.
+constexpr std::int16_t table_v_first_age = 50;
+constexpr std::int16_t table_v_last_age = 95;
+constexpr double table_v_multiples[] = {
+    33.1, 32.2, 31.3, 30.4, 29.5, 28.6, 27.7, 26.8, 25.9, 25.0,  // 50-59
+    24.2, 23.3, 22.5, 21.6, 20.8, 20.0, 19.2, 18.4, 17.6, 16.8,  // 60-69
+    16.0, 15.3, 14.6, 13.9, 13.2, 12.5, 11.9, 11.2, 10.6, 10.0,  // 70-79
+    9.5,  8.9,  8.4,  7.9,  7.4,  6.9,  6.5,  6.1,  5.7,  5.3,   // 80-89
+    5.0,  4.7,  4.4,  4.1,  3.9,  3.7};                          // 90-95
+static_assert(sizeof table_v_multiples / sizeof table_v_multiples[0] ==
+              table_v_last_age - table_v_first_age + 1);
+
 constexpr const char* under_five_warning =
     "For annuitant ages less than 5, annuity expected return multiples (which affect reporting "
     "of capital gain and tax-free income) are extrapolated.";
 
-// Says once per call that the multiples cannot be computed.
-bool annuity_table_available() {
-  if (annuity_lx != nullptr) return true;
-  report_message(
-      "The annuity table of the expected return multiples is not available in this version; "
-      "gift annuity taxation cannot be computed.",
-      MSG_ERROR);
-  return false;
+// Notices of multiples we cannot give, each shown once per computation: the
+// option pass, the payout solver and the discount-rate comparison come back
+// to the same multiple many times.
+std::vector<std::string> notices_shown;
+
+void notice_once(const char* text) {
+  if (std::find(notices_shown.begin(), notices_shown.end(), text) != notices_shown.end()) return;
+  notices_shown.emplace_back(text);
+  report_message(text, MSG_WARNING);
+}
+
+void two_lives_notice() {
+  notice_once(
+      "Expected return multiples for two annuitants are not available in this version (the "
+      "two-life table of Reg. 1.72-9 is not carried), so the tax-free, capital gain and ordinary "
+      "income parts of two-life gift annuity payments are not computed.");
+}
+
+void age_notice(int age) {
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "The expected return multiple for an annuitant aged %d is not available in this "
+                "version (Reg. 1.72-9, Table V is carried for ages %d to %d only), so the "
+                "tax-free, capital gain and ordinary income parts of the gift annuity payments "
+                "are not computed.",
+                age, table_v_first_age, table_v_last_age);
+  notice_once(text);
+}
+
+void term_notice() {
+  notice_once(
+      "Expected return multiples of annuities for a term of years limited by the annuitant's "
+      "life are not available in this version (the temporary life annuity table of Reg. 1.72-9 "
+      "is not carried), so the tax-free, capital gain and ordinary income parts of the commuted "
+      "gift annuity payments are not computed.");
+}
+
+// The published one-life multiple, or 0 with a notice saying why there is
+// none.
+double published_multiple(int lives, const std::int16_t* ages) {
+  if (lives >= 2) {
+    two_lives_notice();
+    return 0;
+  }
+  if (ages[0] < table_v_first_age || ages[0] > table_v_last_age) {
+    age_notice(ages[0]);
+    return 0;
+  }
+  return table_v_multiples[ages[0] - table_v_first_age];
 }
 
 // l(age + t) / l(age); 0 when the life is past the table.
@@ -54,12 +113,17 @@ double round_return_multiple(double b) {
   return std::trunc(t) / 10;
 }
 
+void begin_annuity_taxation() { notices_shown.clear(); }
+
 double expected_return_multiple(std::int16_t lives, const std::int16_t* ages, double adjustment,
                                 std::int16_t report) {
   int n = life_count(lives);
+  if (annuity_lx == nullptr) {
+    double multiple = published_multiple(n, ages);
+    return multiple > 0 ? adjustment + multiple : 0;
+  }
   if (report && (ages[0] < 5 || (n == 2 && ages[1] < 5)))
     report_message(under_five_warning, MSG_WARNING);
-  if (!annuity_table_available()) return 0;
   double sum = 0;
   for (int t = 1; t <= engine_params.annuity_ages - 2; ++t) {
     double all_dead = 1;
@@ -71,13 +135,16 @@ double expected_return_multiple(std::int16_t lives, const std::int16_t* ages, do
 
 double temporary_return_multiple(std::int16_t lives, const std::int16_t* ages,
                                  std::int16_t years) {
+  if (annuity_lx == nullptr) {
+    term_notice();
+    return 0;
+  }
   int n = life_count(lives);
   for (int j = 0; j < n; ++j)
     if (ages[j] < 5) {
       report_message(under_five_warning, MSG_WARNING);
       break;
     }
-  if (!annuity_table_available()) return 0;
   double sum = 0, last = 1;
   for (int t = 1; t <= years; ++t) {
     last = 1;
@@ -90,12 +157,16 @@ double temporary_return_multiple(std::int16_t lives, const std::int16_t* ages,
 double joint_life_return_multiple(std::int16_t lives, const std::int16_t* ages,
                                   double adjustment) {
   int n = life_count(lives);
+  if (annuity_lx == nullptr) {
+    // While all lives are alive is, for one life, its own multiple.
+    double multiple = published_multiple(n, ages);
+    return multiple > 0 ? adjustment + multiple : 0;
+  }
   for (int j = 0; j < n; ++j)
     if (ages[j] < 5) {
       report_message(under_five_warning, MSG_WARNING);
       break;
     }
-  if (!annuity_table_available()) return 0;
   double sum = 0;
   for (int t = 1; t <= engine_params.annuity_ages - 2; ++t) {
     double all_alive = 1;
@@ -133,6 +204,9 @@ void option_return_multiple(const agelist_record* ages, optlist_record* options,
 double exclusion_ratio(const optlist_record* options, int i) {
   double r = options->eff_rate[i] / 100;
   double m = options->exp_return[i];
+  // Without a multiple (we carry none for the case) no expected return is
+  // known: nothing is claimed as excluded.
+  if (!(m > 0)) return 0;
   char letter = options->optchar[i];
   double ratio;
   if (letter == 'c') {
@@ -142,8 +216,8 @@ double exclusion_ratio(const optlist_record* options, int i) {
   } else {
     ratio = round_decimal((1 - options->charity_frac[i]) / (m * r), -3, 1);
   }
-  // A zero multiple or rate leaves nothing to spread the investment over:
-  // the whole payment is a return of it.
+  // A zero rate leaves nothing to spread the investment over: the whole
+  // payment is a return of it.
   if (!(ratio <= 1)) ratio = 1;
   return ratio;
 }
@@ -199,8 +273,14 @@ void annuity_tax_parts(const agelist_record* ages, optlist_record* options, int 
   }
   options->gain_total[i] = gain;
 
-  double years = 0, ratio = 1;
   std::int16_t relation = options->prop_type[i];
+  // Spread over the expected return: with no multiple there is no tax-free
+  // part to carry the gain, and none is reported per year.
+  if (relation != 1 && !(options->exp_return[i] > 0)) {
+    options->gain_years[i] = 0;
+    return;
+  }
+  double years = 0, ratio = 1;
   if (relation == 2 || relation == 3) {
     int life = relation == 2 ? 0 : 1;
     std::int16_t age[1] = {option_is_immediate_annuity(i) ? ages->ages[life]

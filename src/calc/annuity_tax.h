@@ -13,8 +13,14 @@ struct paylist_record;
 
 // The survivorship column behind the unisex annuity tables: 117 entries, ages
 // 0 to 116, 1,000,000 through age 5, 0 at 116. Null while we carry no
-// values for it: the multiples are then reported as unavailable and are 0.
+// values for it: a one-life multiple then comes from the published Table V
+// (ages 50 to 95); any other multiple is 0 and a notice says which one is
+// missing, once per computation.
 extern const double* annuity_lx;
+
+// Starts a computation: each notice of a missing multiple may be shown again
+// (once).
+void begin_annuity_taxation();
 
 // B cut to one decimal, raised to the next tenth only when its hundredths
 // and beyond exceed engine_params.life_exp_round_point (0.917 of a tenth).
@@ -32,7 +38,8 @@ double joint_life_return_multiple(std::int16_t lives, const std::int16_t* ages, 
 
 // Stores optlist->exp_return of a gift annuity slot by its letter.
 void option_return_multiple(const agelist_record* ages, optlist_record* options, int i);
-// The share of each payment that is tax-free, at most 1.
+// The share of each payment that is tax-free, at most 1; 0 without a
+// multiple.
 double exclusion_ratio(const optlist_record* options, int i);
 // The gain to report, the gain per year and the years, from the amount
 // given and its cost basis.

@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <string>
 
-#include "calc/compute_standins.h"
+#include "calc/annuity_tax.h"
 #include "calc/deduction.h"
 #include "calc/option_setup.h"
 #include "calc/disc_rate.h"
+#include "calc/estate_projection.h"
+#include "calc/life_projection.h"
 #include "calc/first_year.h"
 #include "calc/input_checks.h"
+#include "calc/lead_trust.h"
 #include "calc/mortality.h"
 #include "calc/result_records.h"
 #include "case/case_hooks.h"
@@ -217,9 +220,9 @@ void compute_lead_case() {
   }
   if (check_donor_estate(MSG_ERROR)) fail();
   advise_discount_rate_choice();
-  compute_lead_trusts(leadin, totlist->irs_rate);
+  compute_lead_trusts(leadin, yearly_results, &lead_totals, &lead_results, totlist->irs_rate);
   for (int plan = 0; plan < leadin->num_options && plan < MAX_PLANS; ++plan) {
-    if (lead_plan_principal(plan) > leadin->donor_estate && leadin->lead_type != 2) {
+    if (lead_results.principal[plan] > leadin->donor_estate && leadin->lead_type != 2) {
       report_option("donor's estate is less than principal calculated for option %d.", plan, MSG_ERROR);
       fail();
     }
@@ -274,6 +277,7 @@ void compute_steps() {
 
 std::int16_t compute_case() {
   compute_ok = 0;
+  begin_annuity_taxation();
   bool failed = false;
   const int exit = run_long_operation([&] {
     try {

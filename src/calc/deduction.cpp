@@ -391,6 +391,11 @@ double option_factor(const agelist_record* ages, optlist_record* options, int sl
 
 namespace {
 
+// Kept in the message flag beside the qualification messages' own bit: the
+// option pass computes an option more than once, and this error is shown at
+// the first computation only, whether or not the warnings are quiet.
+constexpr std::int16_t INSTALLMENT_ERROR_SHOWN = 0x2;
+
 void qualification_warning(const char* text, std::int16_t* message_flag, bool sets_flag = true) {
   if (*message_flag) return;
   report_message(text, MSG_WARNING);
@@ -467,16 +472,19 @@ double compute_option_deduction(const agelist_record* ages, optlist_record* opti
 
   if (letter == 'b' && new70list->num_installments[slot] >= 2 &&
       new70list->installment_pv[slot] + options->mort_debt[slot] > options->initial_principal[slot]) {
-    char pv[40], debt[40], principal[40];
-    format_number(new70list->installment_pv[slot], pv, 0, -2, 1);
-    format_number(options->mort_debt[slot], debt, 0, -2, 1);
-    format_number(options->initial_principal[slot], principal, 0, -2, 1);
-    std::string message = std::string(pv) + " present value of bargain sale installment payments ";
-    if (options->mort_debt[slot] > 0) message += std::string("plus ") + debt + " debt/mortgage ";
-    message += std::string("exceeds ") + principal + " initial principal value for option " +
-               std::to_string(number) +
-               ". To recalculate, edit gift option and lower the installment payments.";
-    report_message(message, MSG_ERROR);
+    if (!(*message_flag & INSTALLMENT_ERROR_SHOWN)) {
+      *message_flag |= INSTALLMENT_ERROR_SHOWN;
+      char pv[40], debt[40], principal[40];
+      format_number(new70list->installment_pv[slot], pv, 0, -2, 1);
+      format_number(options->mort_debt[slot], debt, 0, -2, 1);
+      format_number(options->initial_principal[slot], principal, 0, -2, 1);
+      std::string message = std::string(pv) + " present value of bargain sale installment payments ";
+      if (options->mort_debt[slot] > 0) message += std::string("plus ") + debt + " debt/mortgage ";
+      message += std::string("exceeds ") + principal + " initial principal value for option " +
+                 std::to_string(number) +
+                 ". To recalculate, edit gift option and lower the installment payments.";
+      report_message(message, MSG_ERROR);
+    }
     options_ok = 0;
   }
   return factor;

@@ -1,5 +1,6 @@
 #include "calc/disc_rate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,10 +28,15 @@ optlist_record* rate_copy = nullptr;
 
 double cents(double x) { return round_decimal(x, -2, 1); }
 
+// Into a 40-character period buffer, cut short rather than overrun.
 void years_text(char* buffer, const char* format, double years) {
   char number[40];
   format_number(years, number, 0, -1, 0);
-  std::snprintf(buffer, 40, format, number);
+  char text[96];
+  std::snprintf(text, sizeof text, format, number);
+  const std::size_t n = std::min<std::size_t>(std::strlen(text), 39);
+  std::memcpy(buffer, text, n);
+  buffer[n] = '\0';
 }
 
 }  // namespace
@@ -82,7 +88,10 @@ void option_payment_breakdown(const optlist_record* record, int i, std::int16_t 
   if (new60list->cost_basis[i] > 0.0) presence[dp_basis] = 1;
 
   const bool commuted = letter == 'c';
-  if (!record->cap_flag[i]) {
+  // Without an expected return multiple (one the program does not carry)
+  // there is no tax-free part and no period to show for it.
+  const bool multiple_known = record->exp_return[i] > 0;
+  if (!record->cap_flag[i] && multiple_known) {
     if (!commuted || std::fabs(record->term_pay[i] - record->exp_return[i]) > 0.001) {
       presence[dp_tax_free_note] = 1;
       out->note_flag = 1;

@@ -79,6 +79,9 @@ void set_annuity_trust_factors(int slot) {
   }
   optlist->adj_rate[slot] = r * optlist->freq_adjust[slot];
   optlist->disc_factor[slot] = 1 / (1 + i);
+  // The payout as used: a trust pays its rate unrounded. The factor of
+  // payments at the start of a period and the first year's payment read it.
+  optlist->eff_rate[slot] = optlist->interest[slot];
 }
 
 void set_unitrust_factors(int slot) {
@@ -95,6 +98,7 @@ void set_unitrust_factors(int slot) {
   optlist->period_add[slot] = optlist->first_period[slot] = 0;
   optlist->adj_rate[slot] = optlist->orig_adj_rate[slot] = p / (1 - p);
   optlist->disc_factor[slot] = 1 / (1 + optlist->adj_rate[slot]);
+  optlist->eff_rate[slot] = optlist->interest[slot];  // the payout as used, as for annuity trusts
 }
 
 void set_annuity_payment_factors(optlist_record* options, std::int16_t deferred, int slot) {

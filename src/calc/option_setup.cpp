@@ -8,6 +8,7 @@
 
 #include "calc/factors.h"
 #include "calc/gift_options.h"
+#include "calc/result_records.h"
 #include "case/case_records.h"
 #include "config/config.h"
 #include "shell/messages.h"
@@ -29,8 +30,15 @@ struct slot_names {
   char part1[26];
   char part2[26];
   char long_name[61];
+  char key[12];  // the fund's gift-administration key
 };
 slot_names fund_names[MAX_OPTIONS];
+
+// The extra text of an organization pooled fund: its key; empty for other
+// options.
+void set_pif_text(int slot, const char* text) {
+  if (option_work != nullptr) option_work->pif_text[slot] = text;
+}
 
 void store_option_names(int slot, const char* part1, const char* part2, const char* code,
                         const char* long_name, const char* rate_kind) {
@@ -349,6 +357,7 @@ void set_option_type_names(int slot) {
         copy_text(names.part1, fund->name_1);
         copy_text(names.part2, fund->name_2);
         copy_text(names.long_name, fund->display_name);
+        copy_text(names.key, fund->fund_key);
       } else {
         std::snprintf(names.code, sizeof names.code, "%c PIF", fund_letter);
       }
@@ -394,6 +403,7 @@ void mark_term_option(std::int16_t* flag, const optlist_record* options, int slo
 
 std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std::int16_t quiet) {
   set_option_type_names(slot);
+  set_pif_text(slot, "");
   const char letter = optlist->optchar[slot];
   const int p = totlist->prog_num;
   const bool b = bldlist->complex_bldup != 0;
@@ -572,6 +582,7 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
       if (enforce && !last_addition_age_ok(agelist, bldlist, number, long_name, 1)) return 0;
       optlist->optchar[slot] = 'x';
       optlist->anschar[slot] = fund_letter;
+      set_pif_text(slot, fund_names[slot].key);
       optlist->interest[slot] = optlist->eff_rate[slot] = fund->quote_rate;
       optlist->adj_rate[slot] = fund->highest_return;
       clear_common(slot);

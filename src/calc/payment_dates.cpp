@@ -12,7 +12,10 @@ namespace {
 constexpr int DATE_TEXT = 16;
 
 void put_date(char* text, int month, int day, int year) {
-  if (text != nullptr) std::snprintf(text, DATE_TEXT, "%d/%d/%d", month, day, year);
+  if (text == nullptr) return;
+  char date[40];
+  std::snprintf(date, sizeof date, "%d/%d/%d", month, day, year);
+  std::snprintf(text, DATE_TEXT, "%.15s", date);
 }
 
 void put_text(char* text, const char* value) {

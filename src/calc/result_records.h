@@ -88,6 +88,9 @@ struct option_work_record {
   // Years from the date of gift to the start of a deferred annuity's
   // payments; set by the annuity start screens.
   double deferral_years[MAX_OPTIONS];
+  // Applicable estate tax exclusions used at the first and the second
+  // death: row 0 without any plan, row 1 + p with projected plan p.
+  double death_exclusions[MAX_PLANS + 1][2];
 };
 
 // Allocated with the case records (alloc_result_records); null before.

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "calc/compute_standins.h"
 #include "calc/deduction.h"
 #include "calc/mortality.h"
 #include "calc/option_setup.h"
 #include "calc/disc_rate.h"
 #include "calc/first_year.h"
+#include "calc/lead_trust.h"
 #include "calc/result_records.h"
 #include "case/case_hooks.h"
 #include "config/config.h"
@@ -73,7 +73,6 @@ class Compute : public ::testing::Test {
     hooks = {};
     hooks.open_calculating_window = [this] { calls.push_back("open"); };
     hooks.close_calculating_window = [this] { calls.push_back("close"); };
-    compute_standins() = {};
     // One life of 65 at a 5% IRS rate: an annuity trust paying 5% at the
     // end of each year, and a unitrust at the same payout.
     agelist->ages[0] = 65;
@@ -91,7 +90,7 @@ class Compute : public ::testing::Test {
     free_option_year_arrays(option_year_arrays);
     while (result_stack_depth() > 0) pop_result_arrays();
     compute_hooks() = {};
-    compute_standins() = {};
+    case_hooks().recompute_life_ages = nullptr;
   }
   std::vector<std::string> messages() const { return shown(fake); }
 };
@@ -119,6 +118,8 @@ TEST_F(Compute, InputChecksStopWithTheirMessage) {
     std::function<void()> make;
     const char* message;
   };
+  // In the driver's order; a row that could fail a later check too shows
+  // that the earlier one speaks alone.
   const Case cases[] = {
       {"no page selected, no options either",
        [] {
@@ -135,6 +136,17 @@ TEST_F(Compute, InputChecksStopWithTheirMessage) {
          optlist->num_options = 0;
        },
        "Error: Date of gift of 2/14/2024 must come before fixed term end date of 1/1/2023."},
+      {"birth date that does not parse",
+       [] {
+         agelist->isbirth = 1;
+         optlist->num_options = 0;
+         // The lives screen's own check; it reports as it is built to.
+         case_hooks().recompute_life_ages = [](unsigned flags) {
+           report_message("improper format for birthday of life 1: 13/45/1960.", flags);
+           return 1;
+         };
+       },
+       "Error: improper format for birthday of life 1: 13/45/1960."},
       {"no option", [] { optlist->num_options = 0; }, "Error: You must select at least one gift option."},
       {"cost of reinvestment above the principal",
        [] {
@@ -146,27 +158,6 @@ TEST_F(Compute, InputChecksStopWithTheirMessage) {
          optlist->cost_sale[1] = 100000.01;
        },
        "Error: cost of reinvestment for gift option 2 must be less than principal value."},
-      {"testamentary plan reinvests tax savings",
-       [] {
-         totlist->prog_num = 2;
-         bldlist->plan_type = 2;
-         bldlist->first_estate = 1e6;
-         bldlist->reinvest_flag = 3;
-       },
-       "Error: selection to reinvest tax savings not permitted with testamentary plan type (you may reinvest income "
-       "only)."},
-      {"testamentary plan pays premiums from tax savings",
-       [] {
-         totlist->prog_num = 2;
-         bldlist->plan_type = 4;
-         bldlist->first_estate = 1e6;
-         bldlist->reinvest_flag = 1;
-         bldlist->insure_type[0] = 2;
-       },
-       "Error: selection to pay life insurance premiums from tax savings not permitted with testamentary plan type "
-       "(premiums may be paid from income only)."},
-      {"lead trust program without plans", [] { totlist->prog_num = 3; },
-       "Error: You must select at least one gift option."},
       {"testamentary estate below the principal, tax savings reinvested too",
        [] {
          totlist->prog_num = 2;
@@ -190,6 +181,28 @@ TEST_F(Compute, InputChecksStopWithTheirMessage) {
          bldlist->sale_amt = 100000.0;
        },
        "Error: $100,000 principal to sell must be less than $100,000."},
+      {"testamentary plan reinvests tax savings, premiums from tax savings too",
+       [] {
+         totlist->prog_num = 2;
+         bldlist->plan_type = 2;
+         bldlist->first_estate = 1e6;
+         bldlist->reinvest_flag = 3;
+         bldlist->insure_type[0] = 1;
+       },
+       "Error: selection to reinvest tax savings not permitted with testamentary plan type (you may reinvest income "
+       "only)."},
+      {"testamentary plan pays premiums from tax savings",
+       [] {
+         totlist->prog_num = 2;
+         bldlist->plan_type = 4;
+         bldlist->first_estate = 1e6;
+         bldlist->reinvest_flag = 1;
+         bldlist->insure_type[0] = 2;
+       },
+       "Error: selection to pay life insurance premiums from tax savings not permitted with testamentary plan type "
+       "(premiums may be paid from income only)."},
+      {"lead trust program without plans", [] { totlist->prog_num = 3; },
+       "Error: You must select at least one gift option."},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -214,14 +227,17 @@ TEST_F(Compute, ChecksOfTheOptionSetUpAndTheLeadEngineStopTheCalculation) {
   EXPECT_TRUE(calls.empty());
   totlist->prog_num = 3;
   leadin->num_options = 1;
-  bool computed = false;
-  compute_standins().check_donor_estate = [](unsigned) -> std::int16_t { return 1; };
-  compute_standins().compute_lead_trusts = [&] { computed = true; };
+  leadin->char_opt[0] = 'r';
+  leadin->principal = 600000.0;
+  leadin->donor_estate = 500000.0;
+  fake.windows.clear();
   EXPECT_EQ(compute_case(), 0);
-  EXPECT_FALSE(computed);
-  compute_standins().check_donor_estate = nullptr;
+  EXPECT_EQ(messages(), std::vector<std::string>{"Error: donor's estate of $500,000 is less than principal of $600,000."});
+  EXPECT_TRUE(calls.empty());  // the lead engine did not run
+  leadin->donor_estate = 600000.0;
   EXPECT_EQ(compute_case(), 1);
-  EXPECT_TRUE(computed);
+  EXPECT_EQ(calls, (std::vector<std::string>{"open", "close"}));
+  free_projection_arrays(yearly_results);
 }
 
 TEST_F(Compute, PropertyWarningsGoOnComputing) {
@@ -270,6 +286,75 @@ TEST_F(Compute, PropertyWarningsGoOnComputing) {
   }
 }
 
+// The warnings before the option pass, in the driver's order; none stops it.
+TEST_F(Compute, WarningsComeInTheirOrderAndTheCalculationGoesOn) {
+  new62list->any_noncharitable_chart = 1;
+  optlist->num_options = 2;
+  optlist->optchar[0] = 'r';  // a split interest: the appraisal note
+  new62list->property_type[0] = 0;
+  optlist->optchar[1] = 'a';
+  new60list->compare_amounts = 1;
+  new60list->num_amounts = 1;
+  new62list->comparison_flag = 0;
+  std::vector<std::string> expected = {
+      "Warning: A qualified appraisal may be required if a deduction for a gift of a beneficiary's non-charitable "
+      "interest is sought. For information about our qualified appraisal service, contact Zezirir.",
+      "Warning: Cash is not an appropriate property type for a Retained Life Estate. Change your selection under "
+      "Gift Options or property type under Principal Value - Cost Basis.",
+      "Warning: You have entered more gift options than principal amounts to compare. The last principal amount "
+      "option will be used for the extra gift options.",
+      "Warning: To best compare different gift amounts side-by-side, select the Comparison of Benefits chart."};
+  EXPECT_EQ(compute_case(), 1);
+  auto single_blanks = [](std::vector<std::string> texts) {
+    for (auto& text : texts)
+      for (std::size_t at; (at = text.find("  ")) != std::string::npos;) text.erase(at, 1);
+    return texts;
+  };
+  EXPECT_EQ(single_blanks(messages()), expected);
+  EXPECT_EQ(calls, (std::vector<std::string>{"open", "close"}));
+
+  // A lead annuity trust on lives aiming at a full deduction: its warning
+  // follows the cash warning.
+  fake.windows.clear();
+  new62list->any_noncharitable_chart = 0;
+  new60list->compare_amounts = 0;
+  optlist->optchar[1] = 'l';
+  bool warned_before_pass = false;
+  std::vector<std::string> before;
+  compute_hooks().open_calculating_window = [&] {
+    before = messages();
+    warned_before_pass = true;
+  };
+  new60list->target_solve[1] = 1;
+  new62list->target_lead[1] = 1.0;
+  compute_case();
+  ASSERT_TRUE(warned_before_pass);
+  EXPECT_EQ(single_blanks(before),
+            (std::vector<std::string>{
+                expected[1],
+                "Warning: It is not possible to achieve a 100% deduction when a Charitable Lead Annuity Trust term "
+                "is based on measuring lives. Consider changing to a fixed term of years or changing the target "
+                "deduction percentage."}));
+}
+
+// An estate projection whose premiums outlast the insured's death only
+// warns; the projection runs.
+TEST_F(Compute, PremiumsAfterTheDeathBenefitOnlyWarn) {
+  totlist->prog_num = 2;
+  totlist->estate_flag = 1;
+  optlist->optchar[0] = 'u';
+  bldlist->first_estate = 1e6;
+  bldlist->first_years = 5;
+  bldlist->insure_flag[0] = 1;
+  bldlist->insure[0][7] = 1000.0;
+  EXPECT_EQ(compute_case(), 1);
+  EXPECT_EQ(messages(), std::vector<std::string>{"Warning: insurance premiums continue after death benefit paid at "
+                                                 "first estate in 2029."});
+  // The projection and the estate settlement ran.
+  EXPECT_NE(yearly_results[0][yr_value], nullptr);
+  EXPECT_NE(yearly_results[0][yr_estate_value], nullptr);
+}
+
 TEST_F(Compute, PrincipalAmountsComparedAreCutToThePlansOfAProjection) {
   totlist->prog_num = 2;
   new60list->compare_amounts = 1;
@@ -303,12 +388,12 @@ TEST_F(Compute, ProjectionAllocatesItsArraysAndALateFlipOnlyWarns) {
   bldlist->reinvest_flag = 1;
   bldlist->count = 2;
   bldlist->any_spend = 1;
-  std::vector<int> projected;
-  compute_standins().project_life_income_option = [&](int slot) { projected.push_back(slot); };
   EXPECT_EQ(compute_case(), 1);
   EXPECT_EQ(messages(), std::vector<std::string>{"Warning: flip trust triggering event occurs after the end of the "
                                                  "projection for gift option 1."});
-  EXPECT_EQ(projected, std::vector<int>{0});
+  // The option was projected: its start and last year are written.
+  EXPECT_EQ(yearly_doubles(yearly_results, 0, yr_value)[0], 100000.0);
+  EXPECT_EQ(yearly_words(yearly_results, 0, yr_year)[10], 2034);
   EXPECT_NE(yearly_results[0][yr_inc_acct_income], nullptr);
   EXPECT_EQ(yearly_results[0][yr_tax_acct_income], nullptr);
   EXPECT_EQ(yearly_results[1][yr_value], nullptr);
@@ -316,67 +401,116 @@ TEST_F(Compute, ProjectionAllocatesItsArraysAndALateFlipOnlyWarns) {
   EXPECT_EQ(bldlist->any_spend, 0);
 }
 
-TEST_F(Compute, FailuresOfTheOptionPass) {
-  // A fatal message leaves through the error exit; the window is closed.
+// Zizi Zezidi Zovazivuvez projects at most three options; the others are
+// cut with a warning before anything is allocated or computed.
+TEST_F(Compute, AProjectionTakesThreeOptions) {
   totlist->prog_num = 2;
-  compute_standins().project_life_income_option = [](int) {
-    report_message("factor table missing", MSG_ERROR | MSG_LONGJMP);
-  };
-  EXPECT_EQ(compute_case(), 0);
-  EXPECT_EQ(calls, (std::vector<std::string>{"open", "close"}));
-  compute_standins().project_life_income_option = nullptr;
-  free_projection_arrays(yearly_results);
-  free_option_year_arrays(option_year_arrays);
+  optlist->num_options = 5;
+  for (int i = 0; i < 5; ++i) {
+    optlist->optchar[i] = 'u';
+    optlist->interest[i] = 5.0;
+    new60list->principal[i] = 100000.0;
+  }
+  EXPECT_EQ(compute_case(), 1);
+  EXPECT_EQ(messages(), std::vector<std::string>{"Warning: 3 options allowed, extra options will be ignored!"});
+  EXPECT_EQ(optlist->num_options, 3);
+  for (int slot = 0; slot < 3; ++slot) EXPECT_NE(yearly_results[slot][yr_value], nullptr) << slot;
+}
+
+TEST_F(Compute, FailuresOfTheOptionPass) {
   // The factor pass reports installments worth more than the property and
-  // clears options_ok; the driver fails without a second message.
+  // clears options_ok; the driver fails without a second message. The pass
+  // computes each option twice with all its lives (and once per life with
+  // two lives): each option's error shows once.
   totlist->prog_num = 0;
-  fake.windows.clear();
-  optlist->optchar[0] = 'b';
+  optlist->optchar[0] = optlist->optchar[1] = 'b';
   double payments[3] = {30000.0, 30000.0, 30000.0};
   char date[12] = "2/14/2024";  // paid on the day of the gift: worth their face
   char* dates[3] = {date, date, date};
-  ibs70list->installment_payments[0] = payments;
-  ibs70list->installment_dates[0] = dates;
-  new70list->num_installments[0] = 3;
+  for (int i = 0; i < 2; ++i) {
+    ibs70list->installment_payments[i] = payments;
+    ibs70list->installment_dates[i] = dates;
+    new70list->num_installments[i] = 3;
+    optlist->initial_principal[i] = 100000.0;
+  }
   optlist->mort_debt[0] = 10000.01;
-  optlist->initial_principal[0] = 100000.0;
+  optlist->mort_debt[1] = 0.0;
+  const std::string over =
+      "present value of bargain sale installment payments plus $10,000.01 debt/mortgage exceeds $100,000.00 "
+      "initial principal value for option ";
+  struct Case {
+    std::int16_t options, lives;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {1, 1, {"Error: $90,000.00 " + over + "1. To recalculate, edit gift option and lower the installment payments."}},
+      {1, 2, {"Error: $90,000.00 " + over + "1. To recalculate, edit gift option and lower the installment payments."}},
+      // The second option is worth less than its property: no message.
+      {2, 1, {"Error: $90,000.00 " + over + "1. To recalculate, edit gift option and lower the installment payments."}},
+  };
+  for (const Case& c : cases) {
+    fake.windows.clear();
+    optlist->num_options = c.options;
+    agelist->num_lives = c.lives;
+    agelist->ages[1] = 62;
+    EXPECT_EQ(compute_case(), 0) << c.options << c.lives;
+    EXPECT_EQ(messages(), c.expected) << c.options << c.lives;
+    EXPECT_NEAR(new70list->installment_pv[0], 90000.0, 1e-9);
+  }
+  // Both options over their property: each says so once.
+  fake.windows.clear();
+  optlist->num_options = 2;
+  agelist->num_lives = 1;
+  optlist->mort_debt[1] = 10000.01;
   EXPECT_EQ(compute_case(), 0);
-  // The pass computes the option twice with all its lives, and this error is
-  // not held back by the message flag: it may show twice (noted).
-  ASSERT_FALSE(messages().empty());
-  EXPECT_NE(messages()[0].find("present value of bargain sale installment payments"), std::string::npos);
-  EXPECT_NEAR(new70list->installment_pv[0], 90000.0, 1e-9);
-  ibs70list->installment_payments[0] = nullptr;
-  ibs70list->installment_dates[0] = nullptr;
-  new70list->num_installments[0] = 0;
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_NE(messages()[1].find("initial principal value for option 2."), std::string::npos);
+  for (int i = 0; i < 2; ++i) {
+    ibs70list->installment_payments[i] = nullptr;
+    ibs70list->installment_dates[i] = nullptr;
+    new70list->num_installments[i] = 0;
+  }
 }
 
 TEST_F(Compute, TestamentaryPlanWhoseTaxesExceedTheEstate) {
   totlist->prog_num = 2;
   bldlist->plan_type = 2;
   bldlist->first_estate = 1e6;
-  compute_standins().project_life_income_option = [](int) { estate_plan_results[21] = -1.0; };
+  // The whole estate is the principal and prior gifts have used the
+  // exclusion: the estate tax on the principal's non-charitable part
+  // leaves less than the principal for the rest of the estate.
+  bldlist->first_estate = 100000.0;
+  bldlist->first_priors = 20e6;
   EXPECT_EQ(compute_case(), 0);
   EXPECT_EQ(messages(),
             std::vector<std::string>{"Error: taxes on principal exceed remaining estate for option 1."});
-  compute_standins().project_life_income_option = [](int) { estate_plan_results[60] = -1.0; };
-  free_projection_arrays(yearly_results);  // what the output's clean-up does
-  fake.windows.clear();
-  EXPECT_EQ(compute_case(), 0);
-  EXPECT_EQ(messages(), std::vector<std::string>{"Error: total taxes exceed estate for option 1."});
-  estate_plan_results[21] = estate_plan_results[60] = 0.0;
+  EXPECT_LT(estate_plan_results[21], 0.0);
+  EXPECT_GT(estate_plan_results[60], 0.0);
 }
 
 TEST_F(Compute, LeadTrustPrincipalAboveTheDonorsEstate) {
   totlist->prog_num = 3;
+  // Principal method 2 funds the second plan (no trust) with the first
+  // plan's principal and gift tax, which together exceed the estate.
   leadin->num_options = 2;
+  leadin->char_opt[0] = 'a';
+  leadin->char_opt[1] = 'n';
+  leadin->annuity[0] = 0.05;
+  leadin->years = 20;
+  leadin->yr = 2024;
+  leadin->principal = 500000.0;
   leadin->donor_estate = 500000.0;
-  compute_standins().lead_plan_principal = [](int plan) { return plan == 1 ? 600000.0 : 100000.0; };
+  leadin->prior_gifts = 20000000.0;
+  leadin->principal_method = 2;
   EXPECT_EQ(compute_case(), 0);
   EXPECT_EQ(messages(),
             std::vector<std::string>{"Error: donor's estate is less than principal calculated for option 2."});
+  EXPECT_GT(lead_results.principal[1], 500000.0);
+  EXPECT_EQ(leadin->principal_method, 2);
+  free_projection_arrays(yearly_results);
   leadin->lead_type = 2;  // a grantor trust may exceed it
   EXPECT_EQ(compute_case(), 1);
+  free_projection_arrays(yearly_results);
 }
 
 TEST_F(Compute, PrepareOutputByKindAndNestedOutputs) {
@@ -506,7 +640,6 @@ TEST(FirstYear, FractionsAndAnnuityAmounts) {
   std::memset(agelist, 0, sizeof *agelist);
   std::memset(new62list, 0, sizeof *new62list);
   std::memset(new70list, 0, sizeof *new70list);
-  compute_standins() = {};
   totlist->prog_num = 1;
   totlist->ask_mort_table = 4;  // 2010CM
   totlist->irs_rate = 0.05;
@@ -534,10 +667,9 @@ TEST(FirstYear, FractionsAndAnnuityAmounts) {
   // The table's rounded remainder allows .06 / .05 x .000005 either way.
   EXPECT_NEAR(optlist->charity_frac[0], 0.31893, 1e-5 + 1e-12);
   EXPECT_EQ(optlist->deduct_frac[0], optlist->charity_frac[0]);
-  // The expected return multiple needs the annuity survivorship table, which
-  // is not carried: the taxation says so rather than inventing figures.
-  ASSERT_FALSE(shown(fake).empty());
-  EXPECT_NE(shown(fake)[0].find("expected return multiples is not available"), std::string::npos);
+  // Reg. 1.72-9, Table V: age 65 = 20.0, plus .5 for annual payments first
+  // paid at the annuity starting date (Reg. 1.72-5(a)(2), 0 months).
+  EXPECT_DOUBLE_EQ(optlist->exp_return[0], 20.5);
   const double f = optlist->charity_frac[0];
   // Short-term property with a basis of 40%.
   new62list->property_type[0] = 2;
@@ -560,7 +692,6 @@ TEST(FirstYear, FractionsAndAnnuityAmounts) {
   optlist->cost_basis[0] = 25000.0;
   compute_first_year_option(0);
   EXPECT_NEAR(optlist->gain_total[0], 45000.0, 1e-9);  // 60,000 x (1 - 0.25)
-  compute_standins() = {};
 }
 
 }  // namespace

@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "calc/deduction.h"
+#include "calc/disc_rate.h"
 #include "calc/gift_options.h"
 #include "calc/mortality.h"
 #include "calc/tax_tables.h"
+#include "calc/result_records.h"
 #include "case/case_records.h"
 #include "config/config.h"
 #include "csv_oracle.h"
+#include "shell/messages.h"
 #include "engine_inputs.h"
 #include "shown_message.h"
 #include "support/fake_backend.h"
@@ -120,6 +124,81 @@ TEST_F(OptionSetup, RefusalsGiveTheirMessages) {
   EXPECT_TRUE(fake.windows.empty());
 }
 
+// The IRS tables end at 110: in a projection with principal additions the
+// youngest life at the last addition, and the oldest at the start of a
+// deferred annuity, must stay below it.
+TEST_F(OptionSetup, AgeLimitsOfTheIrsTables) {
+  totlist->prog_num = 2;
+  bldlist->complex_bldup = 1;
+  bldlist->yr = 2026;
+  bldlist->endyr = 2046;
+  bldlist->principal[0] = 100000;
+  bldlist->principal[15] = 50000;  // the last addition, 15 years on
+  struct Row {
+    char letter;
+    std::int16_t lives, youngest, oldest;
+    const char* message;  // empty: accepted
+  } rows[] = {
+      {'g', 1, 94, 94, ""},
+      {'g', 1, 95, 95,
+       "Warning: Option number 1, Charitable Gift Annuity, age for last principal addition would "
+       "not be less than maximum age of 110 under the IRS tables."},
+      {'p', 2, 95, 97,
+       "Warning: Option number 1, Pooled Income Fund, ages for last principal addition would not "
+       "be less than maximum age of 110 under the IRS tables."},
+      {'d', 1, 93, 93, ""},
+      {'d', 2, 80, 94,
+       "Warning: Option number 1, Deferred Gift Annuity, deferred age would not be less than "
+       "maximum age of 110 under the IRS tables."},
+  };
+  for (const auto& row : rows) {
+    fake.windows.clear();
+    agelist->num_lives = row.lives;
+    agelist->ages[0] = row.oldest;
+    agelist->ages[1] = row.youngest;
+    agelist->ages[row.lives - 1] = row.youngest;
+    options(std::string(1, row.letter).c_str());
+    optlist->ages_deferred[0][0] = optlist->ages_deferred[0][1] = 100;
+    EXPECT_EQ(set_up_gift_option(0, 0, 1, 0), row.message[0] ? 0 : 1) << row.letter << row.youngest;
+    EXPECT_EQ(message(), row.message) << row.letter << row.youngest;
+  }
+  fake.windows.clear();
+  agelist->ages[0] = 97;
+  agelist->ages[1] = 95;
+  warn_options_unavailable_by_age(MSG_ERROR);
+  EXPECT_EQ(message(),
+            "Error: No charitable gift options will be available because ages for last principal "
+            "addition will not be less than maximum age of 110 under the IRS tables.");
+  // Not enforcing: the limits are left to the calculation.
+  agelist->num_lives = 1;
+  options("g");
+  EXPECT_EQ(set_up_gift_option(0, 0, 0, 1), 1);
+}
+
+// A net income unitrust's value of the life interest is computed only in the
+// first program: elsewhere it is turned off, with a message when enforcing.
+TEST_F(OptionSetup, LifeInterestValueOnlyInTheFirstProgram) {
+  totlist->prog_num = 1;
+  options("u");
+  optlist->unit_type[0] = 1;
+  new62list->compute_netincome[0] = 1;
+  EXPECT_EQ(set_up_gift_option(0, 0, 1, 0), 1);
+  EXPECT_EQ(new62list->compute_netincome[0], 0);
+  EXPECT_EQ(message(),
+            "Warning: Option number 1, Charitable Net Income Unitrust: the compute value of life "
+            "interest feature for this option has been turned off because it is supported only in "
+            "Rodur Oved Avevuziruruzu.");
+  // Quiet (a file being read): turned off without a word; neither: left.
+  fake.windows.clear();
+  new62list->compute_netincome[0] = 1;
+  EXPECT_EQ(set_up_gift_option(0, 0, 0, 1), 1);
+  EXPECT_EQ(new62list->compute_netincome[0], 0);
+  new62list->compute_netincome[0] = 1;
+  EXPECT_EQ(set_up_gift_option(0, 0, 0, 0), 1);
+  EXPECT_EQ(new62list->compute_netincome[0], 1);
+  EXPECT_TRUE(fake.windows.empty());
+}
+
 TEST_F(OptionSetup, RemovedOptionsKeepTheirNumbersInMessages) {
   // The second and the fourth of four are refused; the fourth is still
   // reported as number 4 after the second was removed.
@@ -205,6 +284,7 @@ TEST_F(OptionSetup, OrganizationPooledFundBecomesX) {
   std::strcpy(fund.name_2, "Fund");
   std::strcpy(fund.short_name, "m PIF");
   std::strcpy(fund.display_name, "Main Fund");
+  std::strcpy(fund.fund_key, "MAIN-01");
   fund.quote_rate = 4.5;
   fund.highest_return = 0.06;
   auto saved = pifentry;
@@ -219,11 +299,52 @@ TEST_F(OptionSetup, OrganizationPooledFundBecomesX) {
   EXPECT_STREQ(optlist->long_name[0], "Main Fund");
   EXPECT_EQ(optlist->interest[0], 4.5);
   EXPECT_DOUBLE_EQ(optlist->disc_factor[0], 1 / 1.06);
+  EXPECT_STREQ(option_work->pif_text[0], "MAIN-01");
   // Set up again as 'x' it stays the same fund.
   EXPECT_EQ(set_up_gift_option(0, 0, 1, 0), 1);
   EXPECT_STREQ(optlist->long_name[0], "Main Fund");
+  EXPECT_STREQ(option_work->pif_text[0], "MAIN-01");
+  // The key is the option's own copy: editing the funds leaves it whole.
+  pifentry.clear();
+  EXPECT_STREQ(option_work->pif_text[0], "MAIN-01");
+  // Any other option has no pooled fund text.
+  pifentry = {fund};
+  options("p");
+  EXPECT_EQ(set_up_gift_option(0, 0, 1, 0), 1);
+  EXPECT_STREQ(option_work->pif_text[0], "");
   pifentry = saved;
   config_header->num_pooled_funds = saved_count;
+}
+
+// The payout of a trust is its rate as entered. The factor of payments at
+// the start of each period and the first year's payment read it; both took
+// it as 0 before the set-up stored it.
+TEST_F(OptionSetup, TrustsPayTheirRate) {
+  // A CRAT of 5% paid at the start of each year to a life of 65, IRS rate
+  // 5.0%: Table S (2010CM) remainder .43244 (IRS Publication 1457 (2023)),
+  // annuity (1 - .43244) / .05 = 11.3512 at the end of each year, so
+  // 1 - .05 x 11.3512 - .05 (the first payment, made at once) = .38244.
+  agelist->ages[0] = 65;
+  options("au", 5);
+  new60list->cost_basis[0] = new60list->cost_basis[1] = 100000;
+  for (int k = 0; k < 2; ++k) optlist->payments[k] = 1;
+  optlist->interest[1] = 6;
+  normalize_gift_options(1, 0, 1);
+  ASSERT_EQ(optlist->num_options, 2);
+  EXPECT_EQ(optlist->eff_rate[0], 5);
+  EXPECT_EQ(optlist->eff_rate[1], 6);
+  compute_life_factors(agelist, optlist, 0, 0);
+  EXPECT_NEAR(optlist->charity_frac[0], 0.38244, 1.0001e-5);
+  // The first year's payments: 5% and 6% of 100,000.
+  const double expected[2] = {5000, 6000};
+  for (int k = 0; k < 2; ++k) {
+    payment_breakdown out{};
+    char a[40], b[40], c[40];
+    char* texts[3] = {a, b, c};
+    std::int16_t presence[DISC_RATE_PRESENCE] = {};
+    option_payment_breakdown(optlist, k, 0, &out, texts, presence);
+    EXPECT_DOUBLE_EQ(out.payment, expected[k]) << optlist->optchar[k];
+  }
 }
 
 TEST_F(OptionSetup, ZeroAnnuityRate) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "calc/calculator_state.h"
+#include "calc/result_records.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -478,6 +479,12 @@ TEST_F(Frame, DocumentCommandsPutTheOutputStateBack) {
   view_page = 2;
   view_page_count = 5;
   view_first_page = 1;
+  // A case the engine can compute: the documents get as far as their writer.
+  alloc_result_records();
+  totlist->num_charts[0] = 1;
+  optlist->num_options = 1;
+  optlist->optchar[0] = 'o';
+  new60list->principal[0] = 100000.0;
   for (int command : {103, 136, 137}) {
     backend().notes.clear();
     menu_command(command);
@@ -799,6 +806,59 @@ TEST_F(Frame, OptionCallbacksRaiseTheirGroupOnlyForASetField) {
     for (int i = 0; i < changed_option_count; ++i) EXPECT_EQ(changed_options[i], i == c.option ? 1 : 0) << i;
   }
   std::fill(std::begin(changed_options), std::end(changed_options), std::int16_t{0});
+}
+
+}  // namespace
+
+namespace {
+
+// An output started while another is on screen computes into tables of its
+// own; when it ends its arrays are freed and the first output's are back. A
+// saved chart file being printed computes nothing and leaves them alone.
+TEST(Output, NestedOutputsKeepTheArraysOfTheOneShown) {
+  install_compute_hooks();
+  output_device = OUTPUT_SCREEN;
+  set_line_height(12.0);
+  keep_line_height(1);  // kept by the formatter of an earlier page
+  set_line_height(15.0);
+  // The output on screen: a report computes nothing, so the figures of a
+  // presentation are stood in for by arrays made here.
+  ASSERT_EQ(prepare_output(3), 1);
+  EXPECT_EQ(get_line_height(), 15.0);  // the current height stays ...
+  keep_line_height(0);
+  EXPECT_EQ(get_line_height(), 15.0);  // ... and no kept one survives
+  alloc_projection_arrays(yearly_results, 1, 10, 0, 0, 1);
+  alloc_option_year_arrays(option_year_arrays, 1, 1);
+  void* const shown = yearly_results[0][yr_value];
+  double* const shown_amounts = option_year_arrays[0][oy_amount];
+
+  ASSERT_EQ(prepare_output(6), 1);
+  EXPECT_EQ(result_stack_depth(), 2);
+  EXPECT_EQ(yearly_results[0][yr_value], nullptr);
+  EXPECT_EQ(option_year_arrays[0][oy_amount], nullptr);
+  alloc_projection_arrays(yearly_results, 1, 5, 0, 0, 1);
+  alloc_option_year_arrays(option_year_arrays, 1, 1);
+  finish_output(0);
+  EXPECT_EQ(result_stack_depth(), 1);
+  EXPECT_EQ(yearly_results[0][yr_value], shown);
+  EXPECT_EQ(option_year_arrays[0][oy_amount], shown_amounts);
+
+  output_device = OUTPUT_CHART_PRINT;
+  EXPECT_EQ(prepare_output(0), 1);
+  finish_output(0);
+  output_device = OUTPUT_SCREEN;
+  EXPECT_EQ(result_stack_depth(), 1);
+  EXPECT_EQ(yearly_results[0][yr_value], shown);
+  static_cast<double*>(shown)[10] = 1.0;  // still the shown output's own memory
+
+  // The output on screen ends: its arrays go, the tables are empty again.
+  finish_output(0);
+  EXPECT_EQ(result_stack_depth(), 0);
+  EXPECT_EQ(yearly_results[0][yr_value], nullptr);
+  EXPECT_EQ(option_year_arrays[0][oy_amount], nullptr);
+  finish_output(0);  // one too many changes nothing
+  EXPECT_EQ(result_stack_depth(), 0);
+  compute_hooks() = {};
 }
 
 }  // namespace

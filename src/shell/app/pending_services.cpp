@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "calc/result_records.h"
 #include "case/case_records.h"
 #include "forms/buttons.h"
 #include "forms/forms.h"
 #include "forms/keys.h"
 #include "forms/windows.h"
+#include "shell/app/frame.h"
 #include "shell/messages.h"
+#include "shell/output_device.h"
 
 void report_not_available(const char* what) { report_message(std::string(what) + " is not available yet.", MSG_NOTE); }
 
@@ -49,7 +52,37 @@ std::int16_t save_chart_file_dialog(std::int16_t) {
 const char* default_chart_file_path(int, int) { return "charts.vlm"; }
 int open_chart_file(const char*) { return 0; }
 void write_presentation_file(std::int16_t) {}
-void finish_output(std::int16_t) {}
+void finish_output(std::int16_t keep) {
+  // A saved chart file being printed computed nothing and kept nothing
+  // (prepare_output returns at once for it): the tables in place belong to
+  // the output on screen, if any, and must stay.
+  if (output_device == OUTPUT_CHART_PRINT) return;
+  if (!keep) {
+    free_projection_arrays(yearly_results);
+    free_option_year_arrays(option_year_arrays);
+  }
+  pop_result_arrays();
+}
+
+namespace {
+double line_height = 0.0;
+double kept_line_height = 0.0;
+bool line_height_kept = false;
+}  // namespace
+
+double get_line_height() { return line_height; }
+void set_line_height(double height) { line_height = height; }
+void keep_line_height(std::int16_t flag) {
+  if (flag) {
+    if (!line_height_kept) {
+      kept_line_height = line_height;
+      line_height_kept = true;
+    }
+  } else if (line_height_kept) {
+    line_height = kept_line_height;
+    line_height_kept = false;
+  }
+}
 // US Letter at the screen's 96 pixels per inch.
 void page_view_measures(int& pixels_per_inch_x, int& pixels_per_inch_y, int& page_width_twips,
                         int& page_height_twips) {
@@ -58,7 +91,22 @@ void page_view_measures(int& pixels_per_inch_x, int& pixels_per_inch_y, int& pag
   page_height_twips = 15840;
 }
 
-std::int16_t prepare_output(std::int16_t) { return 1; }
+void install_compute_hooks() {
+  ComputeHooks& hooks = compute_hooks();
+  // An output starts at the current line height; none kept by the formatter
+  // survives into it.
+  hooks.keep_current_line_height = [] {
+    const double height = get_line_height();
+    keep_line_height(0);
+    set_line_height(height);
+  };
+  hooks.output_device = [] { return static_cast<int>(output_device); };
+  // No menu item starts the case-folder converter, so it never runs here.
+  hooks.batch_converting = nullptr;
+  hooks.show_wait_cursor = [](int on) { show_wait_cursor(on); };
+  hooks.open_calculating_window = open_calculating_window;
+  hooks.close_calculating_window = close_calculating_window;
+}
 
 int open_case_file(int) {
   report_not_available("Opening a case");

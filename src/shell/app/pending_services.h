@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "calc/compute.h"
 #include "case/save_prompts.h"
 #include "shell/app/help.h"
 #include "forms/input.h"
@@ -55,13 +56,22 @@ std::int16_t save_chart_file_dialog(std::int16_t last_chart_type);
 const char* default_chart_file_path(int a, int b);
 int open_chart_file(const char* path);
 void write_presentation_file(std::int16_t kind);
+// Ends an output: unless `keep` is set frees the result arrays made for it,
+// then puts back the result tables of the output it was nested in.
 void finish_output(std::int16_t keep);
+// The line height of the presentation being written; keep_line_height(1)
+// saves it once, keep_line_height(0) restores a saved height and forgets it.
+double get_line_height();
+void set_line_height(double height);
+void keep_line_height(std::int16_t flag);
 // The view's page size for the zoom box: pixels per inch and the page in twips.
 void page_view_measures(int& pixels_per_inch_x, int& pixels_per_inch_y, int& page_width_twips,
                         int& page_height_twips);
 
-// --- The calculation engine.
-std::int16_t prepare_output(std::int16_t kind);
+// --- The calculation engine: prepare_output is the engine's own
+// (calc/compute.h); these give it the output device, the line height, the
+// wait cursor and the calculating window.
+void install_compute_hooks();
 
 // --- Case file commands (the save prompts are the case's own: case/save_prompts.h).
 // The program of the case read, negative when none was read.

@@ -170,6 +170,7 @@ void win_main(const std::string& command_line) {
   install_case_config_hooks();
   install_case_shell_hooks();
   install_calc_hooks();
+  install_compute_hooks();
   install_main_list_hooks();
   create_frame_window();
   init_paths();

@@ -8,8 +8,13 @@
 //   record.field=value      record.field[i]=value
 // with the records' and fields' own names. Numbers as typed, dates as m/d/y
 // in the date texts, an option's letter by its field (optlist.optchar[0]=g).
+// The installments of a bargain sale, which the case keeps in arrays of
+// their own, are given as lists that also set the option's count:
+//   ibs70list.installment_payments[i]=20000,20000,20000
+//   ibs70list.installment_dates[i]=2/14/2025,2/14/2026,2/14/2027
 // An unknown record or field, an index or value out of range is an error
 // with its line number; the probe then exits with 2.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +26,8 @@
 
 #include "calc/calc_hooks.h"
 #include "calc/compute.h"
+#include "calc/lead_trust.h"
+#include "calc/payment_dates.h"
 #include "calc/result_records.h"
 #include "case/case_defaults.h"
 #include "case/case_file.h"
@@ -81,6 +88,61 @@ std::string trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+std::vector<std::string> split_list(const std::string& value) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = value.find(',', start);
+    items.push_back(trim(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+    if (comma == std::string::npos) return items;
+    start = comma + 1;
+  }
+}
+
+// The installment payments or dates of option `slot`, made as the case
+// reader makes them; the count of the other list must agree.
+std::string assign_installments(const std::string& field, long slot, const std::string& value) {
+  if (slot < 0 || slot >= MAX_OPTIONS) return "index out of range";
+  const std::vector<std::string> items = split_list(value);
+  if (items.size() < 2 || items.size() > 100) return "an installment list has 2 to 100 items";
+  const auto n = static_cast<std::int16_t>(items.size());
+  const bool other_set = field == "installment_payments" ? ibs70list->installment_dates[slot] != nullptr
+                                                         : ibs70list->installment_payments[slot] != nullptr;
+  if (other_set && new70list->num_installments[slot] != n) return "the installment lists differ in length";
+  if (field == "installment_payments") {
+    if (ibs70list->installment_payments[slot] != nullptr) return "installment payments given twice";
+    auto* payments = static_cast<double*>(get_memory(static_cast<std::uint16_t>(n), sizeof(double)));
+    ibs70list->installment_payments[slot] = payments;
+    for (std::int16_t k = 0; k < n; ++k) {
+      char* end = nullptr;
+      payments[k] = std::strtod(items[k].c_str(), &end);
+      if (end == items[k].c_str() || *end != '\0') return "value is not a number";
+    }
+  } else {
+    if (ibs70list->installment_dates[slot] != nullptr) return "installment dates given twice";
+    auto** dates = static_cast<char**>(get_memory(static_cast<std::uint16_t>(n + 1), sizeof(char*)));
+    ibs70list->installment_dates[slot] = dates;
+    for (std::int16_t k = 0; k < n; ++k) {
+      if (items[k].size() >= 12) return "text too long";
+      dates[k] = static_cast<char*>(get_memory(1, 12));
+      std::memcpy(dates[k], items[k].data(), items[k].size());
+    }
+  }
+  new70list->num_installments[slot] = n;
+  return "";
+}
+
+void free_installments() {
+  for (int i = 0; i < MAX_OPTIONS; ++i) {
+    double* payments = ibs70list->installment_payments[i];
+    free_and_null(&payments);
+    ibs70list->installment_payments[i] = nullptr;
+    char** dates = ibs70list->installment_dates[i];
+    free_string_list(&dates);
+    ibs70list->installment_dates[i] = nullptr;
+  }
+}
+
 // Applies one assignment; an error text when it cannot.
 std::string assign(const std::string& line) {
   auto equals = line.find('=');
@@ -98,6 +160,8 @@ std::string assign(const std::string& line) {
     if (end != field_name.c_str() + close || index < 0) return "bad index";
     field_name = field_name.substr(0, open);
   }
+  if (record_name == "ibs70list" && (field_name == "installment_payments" || field_name == "installment_dates"))
+    return assign_installments(field_name, index, value);
   const record_layout* layout = find_record(record_name);
   if (layout == nullptr) return "unknown record " + record_name;
   const field_layout* field = find_field(layout, field_name);
@@ -155,6 +219,9 @@ void print_option(int i) {
   std::printf("principal=%.2f\n", new60list->principal[i]);
   std::printf("interest=%.6f\n", optlist->interest[i]);
   std::printf("eff_rate=%.6f\n", optlist->eff_rate[i]);
+  std::printf("payments=%d\n", optlist->payments[i]);
+  std::printf("isend=%d\n", optlist->isend[i]);
+  std::printf("adj_rate=%.6f\n", optlist->adj_rate[i]);
   std::printf("charity_frac=%.6f\n", optlist->charity_frac[i]);
   std::printf("deduct_frac=%.6f\n", optlist->deduct_frac[i]);
   std::printf("deduction=%.2f\n", optlist->charity_frac[i] * new60list->principal[i]);
@@ -164,20 +231,77 @@ void print_option(int i) {
   std::printf("gain_per_year=%.2f\n", optlist->gain_per_year[i]);
   std::printf("gain_total=%.2f\n", optlist->gain_total[i]);
   std::printf("gain_years=%.1f\n", optlist->gain_years[i]);
+  std::printf("installment_pv=%.2f\n", new70list->installment_pv[i]);
+  char first[16] = "", next[16] = "";
+  const int dated = get_option_payment_dates(first, next, 1, i);
+  std::printf("first_payment=%s\n", first);
+  std::printf("next_payment=%s\n", next);
+  std::printf("payment_dates_ok=%d\n", dated);
+  std::printf("gift_value=%.2f\n", option_gift_value(i, 0));
 }
 
+// Every yearly array of a projected option that was made, name[k]=value,
+// and the per-gift arrays of its gift and additions.
 void print_yearly(int row) {
+  static const char* const names[YEARLY_SLOTS] = {
+      "yr_income", "yr_value", "yr_tax", "yr_fees", "yr_income_fees", "yr_payout", "yr_tax_free",
+      "yr_after_tax", "yr_appreciation", "yr_withdrawn", "yr_estate_value", "yr_ordinary", "yr_gain",
+      "yr_makeup_balance", "yr_makeup_paid", "yr_makeup_added", "yr_unitrust_amount", "yr_undist_ordinary",
+      "yr_undist_gain", "yr_unrealized_gain", "yr_qualified", "yr_undist_qualified", "yr_inc_acct_value",
+      "yr_inc_acct_change", "yr_inc_acct_income", "yr_inc_acct_apprec", "yr_inc_acct_gain", "yr_inc_acct_fees",
+      "yr_inc_acct_tax", "yr_premiums", "yr_inc_acct_withdrawn", "yr_inc_acct_estate", "yr_spent",
+      "yr_gst_taxable", "yr_tax_acct_value", "yr_tax_acct_change", "yr_tax_acct_income", "yr_tax_acct_apprec",
+      "yr_tax_acct_gain", "yr_tax_acct_fees", "yr_tax_acct_tax", "yr_tax_acct_premiums",
+      "yr_tax_acct_withdrawn", "yr_tax_acct_estate", "yr_year", "yr_year_flag"};
+  static const char* const per_gift[OPTION_YEAR_SLOTS] = {
+      "oy_exclusion_ratio", "oy_amount", "oy_net", "oy_cost", "oy_tax_savings",
+      "oy_deduction", "oy_gain_tax", "oy_taxable_gift", "oy_gift_tax", "oy_gift_after_excl"};
   const int years = bldlist->endyr - bldlist->yr;
-  const struct {
-    const char* name;
-    int slot;
-  } shown[] = {{"yr_value", yr_value},   {"yr_income", yr_income}, {"yr_payout", yr_payout},
-               {"yr_tax", yr_tax},       {"yr_fees", yr_fees},     {"yr_ordinary", yr_ordinary},
-               {"yr_gain", yr_gain},     {"yr_tax_free", yr_tax_free}};
-  for (const auto& s : shown) {
-    const double* values = yearly_doubles(yearly_results, row, s.slot);
+  for (int slot = 0; slot < YEARLY_SLOTS; ++slot) {
+    if (yearly_results[row][slot] == nullptr) continue;
+    for (int k = 0; k <= years; ++k) {
+      if (slot >= yr_year)
+        std::printf("%s[%d]=%d\n", names[slot], k, yearly_words(yearly_results, row, slot)[k]);
+      else
+        std::printf("%s[%d]=%.2f\n", names[slot], k, yearly_doubles(yearly_results, row, slot)[k]);
+    }
+  }
+  for (int a = 0; a < OPTION_YEAR_SLOTS; ++a) {
+    const double* values = option_year_arrays[row][a];
     if (values == nullptr) continue;
-    for (int k = 0; k <= years; ++k) std::printf("%s[%d]=%.2f\n", s.name, k, values[k]);
+    for (int j = 0; j < bldlist->count; ++j) std::printf("%s[%d]=%.2f\n", per_gift[a], j, values[j]);
+  }
+}
+
+// The lead-trust results of each plan, its totals and its yearly rows.
+void print_lead_plans() {
+  static const char* const result_names[25] = {
+      "total_cost", "principal", "gift_tax", "payment", "payout_rate", "deduction", "factor", "reserved",
+      "estate_tax", "estate_tax_saved", "estate_tax_added", "remainder_gain_tax", "gift_tax_gain_tax",
+      "gst_exempt", "gst_exemption", "gst_ratio", "gst_tax", "income_tax_saving", "taxable_gift", "net_cost",
+      "estate_with_remainder", "estate_after_gift", "adjusted_taxable_gifts", "gift_exclusion",
+      "estate_exclusion"};
+  static const char* const total_names[8] = {"final_value", "cost_basis", "federal_tax", "taxable_balance",
+                                             "payments", "unused", "taxes", "fees"};
+  const double* results = reinterpret_cast<const double*>(&lead_results);
+  const double* totals = reinterpret_cast<const double*>(&lead_totals);
+  const int years = std::clamp<int>(leadin->years, 0, MAX_YEARS - 1);
+  for (int plan = 0; plan < leadin->num_options && plan < MAX_PLANS; ++plan) {
+    std::printf("plan=%d\n", plan + 1);
+    std::printf("plan_letter=%c\n", static_cast<char>(leadin->char_opt[plan]));
+    for (int k = 0; k < 25; ++k) std::printf("%s=%.6f\n", result_names[k], results[3 * k + plan]);
+    for (int k = 0; k < 8; ++k) std::printf("%s=%.2f\n", total_names[k], totals[3 * k + plan]);
+    const struct {
+      const char* name;
+      int slot;
+    } shown[] = {{"yr_value", yr_value},     {"yr_income", yr_income},   {"yr_payout", yr_payout},
+                 {"yr_tax", yr_tax},         {"yr_fees", yr_fees},       {"yr_ordinary", yr_ordinary},
+                 {"yr_gain", yr_gain},       {"yr_qualified", yr_qualified}, {"yr_tax_free", yr_tax_free}};
+    for (const auto& s : shown) {
+      const double* values = yearly_doubles(yearly_results, plan, s.slot);
+      if (values == nullptr) continue;
+      for (int k = 0; k <= years; ++k) std::printf("%s[%d]=%.2f\n", s.name, k, values[k]);
+    }
   }
 }
 
@@ -221,6 +345,7 @@ int main(int argc, char** argv) {
       std::string error = assign(line);
       if (!error.empty()) {
         std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), number, error.c_str());
+        free_installments();
         return 2;
       }
     }
@@ -235,9 +360,11 @@ int main(int argc, char** argv) {
       print_option(i);
       if (totlist->prog_num == 2 && i < MAX_PLANS) print_yearly(i);
     }
+  if (ok && totlist->prog_num == 3) print_lead_plans();
   free_projection_arrays(yearly_results);
   free_option_year_arrays(option_year_arrays);
   pop_result_arrays();
+  free_installments();
   platform::install(nullptr);
   return ok ? 0 : 1;
 }
