@@ -64,7 +64,7 @@ int measure_tabbed(const std::string& text, bool main_list) {
   if (dc == 0) return ui.text_width(1, text);
   FontSpec font_spec;
   TextMetrics m = ui.screen_font_metrics(1);
-  if (m.height > 0) font_spec.height = m.height;
+  if (m.height > 0) font_spec.height = m.height - m.internal_leading;  // the character height
   FontHandle font = ui.create_font(font_spec);
   FontHandle old = ui.select_font(dc, font);
   std::vector<int> stops;

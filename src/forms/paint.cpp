@@ -31,7 +31,9 @@ FontHandle font_of_code(std::int16_t code) {
   if (it != fonts.end()) return it->second;
   FontSpec font_spec;
   TextMetrics m = ui.screen_font_metrics(code);
-  if (m.height > 0) font_spec.height = m.height;
+  // The screen font's character height (its line height less the internal
+  // leading), so that texts are drawn as wide as they were measured.
+  if (m.height > 0) font_spec.height = m.height - m.internal_leading;
   if (code == 2 || code == 6) {
     font_spec.face = "Courier New";
     font_spec.fixed_pitch = true;
@@ -152,7 +154,12 @@ std::intptr_t draw_list_row(std::int16_t window, const DrawItem& item) {
   Colour ink = selected ? ui.system_colour(COLOR_HIGHLIGHTTEXT) : ui.system_colour(COLOR_WINDOWTEXT);
   ui.fill_rect(item.dc, row, back);
   Colour old_ink = ui.set_text_colour(item.dc, ink);
-  if (arrows) {
+  if (window == opening_window_id) {
+    if (forms_hooks().opening_row_picture) {
+      if (BitmapHandle picture = forms_hooks().opening_row_picture(static_cast<std::int16_t>(item.item), selected))
+        ui.draw_bitmap(item.dc, picture, row.left + 4, row.top + layout_word(94) + 1);
+    }
+  } else if (arrows) {
     draw_arrow(item.dc, row.left + 4, row.top + layout_word(93) + 1, text_height, ink);
   } else if (l.marks != nullptr && item.item < l.item_count && l.marks[item.item + 1]) {
     draw_check(item.dc, row.left + 1, row.top + layout_word(92) + 1, text_height, ink);

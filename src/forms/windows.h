@@ -154,6 +154,9 @@ struct forms_hooks_table {
   void (*redraw_toolbar)() = nullptr;
   // The window icon of a screen (the icon pictures).
   void (*draw_window_icon)(std::int16_t window, std::int16_t icon, std::int16_t x, std::int16_t y) = nullptr;
+  // The picture of an opening-window row, normal or selected (the frame's
+  // own bitmap), 0 for none.
+  platform::BitmapHandle (*opening_row_picture)(std::int16_t row, bool selected) = nullptr;
   // Integer and real fields show their bound value again.
   void (*refresh_number_field)(std::int16_t window, std::int16_t slot) = nullptr;
 };

@@ -48,51 +48,13 @@
 #include "shell/metrics.h"
 #include "shell/output_device.h"
 #include "support/fake_backend.h"
+#include "qt_frame.h"
 
 using namespace platform;
 
 namespace {
-
-class FrameBackend : public QtBackend {
- public:
-  using QtBackend::QtBackend;
-  bool have_area = true;
-  Rect area{0, 0, 1024, 740};
-  int menu_height = 20;
-  int shell_result = -1;  // -1: the platform's own answer
-  std::vector<std::string> boxes;
-  std::vector<std::string> notes;  // first line of each message window
-  int beeps = 0;
-  bool work_area(Rect& out) override {
-    out = area;
-    return have_area;
-  }
-  int menu_bar_height() override { return menu_height; }
-  int shell_open(const std::string& path) override {
-    return shell_result >= 0 ? shell_result : QtBackend::shell_open(path);
-  }
-  int system_message_box(const std::string& caption, const std::string& text, BoxIcon, BoxButtons,
-                         int default_result) override {
-    boxes.push_back(caption + ": " + text);
-    return default_result;
-  }
-  int run_message_window(const MessageWindow& window) override {
-    std::string all;
-    for (const auto& line : window.lines) all += (all.empty() ? "" : " ") + line;
-    notes.push_back(all);
-    return 0;
-  }
-  [[noreturn]] void exit_process(int code) override { throw ProcessExit{code}; }
-  void beep() override { ++beeps; }
-};
-
-FrameBackend& backend() {
-  static int argc = 1;
-  static char name[] = "shell_tests";
-  static char* argv[] = {name, nullptr};
-  static auto* qt = new FrameBackend(argc, argv);
-  return *qt;
-}
+using shell_test::backend;
+using shell_test::FrameBackend;
 
 // Runs the queue as the form loop does for a while: accelerators become
 // commands, menu commands go to the dispatcher, the rest to their windows.
@@ -143,7 +105,9 @@ class Frame : public ::testing::Test {
     build_menu_bar();
   }
   void TearDown() override {
-    for (std::int16_t i = 0; i < window_table_size; ++i) close_window(i);
+    // Forms are destroyed with their fields, as the program does.
+    for (std::int16_t i = 0; i < window_table_size; ++i)
+      if (window_at(i) != nullptr) destroy_form(i, 1);
     main_list_window = -1;
     current_form = -1;
     destroy_frame_resources();

@@ -9,6 +9,8 @@
 #include "case/case_records.h"
 #include "case/case_snapshot.h"
 #include "config/config.h"
+#include "forms/forms.h"
+#include "forms/windows.h"
 #include "platform/platform.h"
 #include "shell/hooks.h"
 #include "shell/memory.h"
@@ -50,12 +52,18 @@ class Startup : public ::testing::Test {
   }
   // Runs the whole start-up; the headless main loop asks to exit at once.
   int start(const std::string& command_line) {
+    int code = -1;
     try {
       win_main(command_line);
     } catch (const ProcessExit& e) {
-      return e.code;
+      code = e.code;
     }
-    return -1;
+    // The process would end here: its screens go with it.
+    for (std::int16_t i = 0; i < window_table_size; ++i)
+      if (window_at(i) != nullptr) destroy_form(i, 1);
+    main_list_window = -1;
+    current_form = -1;
+    return code;
   }
 };
 

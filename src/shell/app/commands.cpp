@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "forms/windows.h"
 #include "shell/app/frame.h"
+#include "shell/app/main_list.h"
 #include "shell/app/menus.h"
 #include "shell/app/pending.h"
 #include "shell/app/title_window.h"

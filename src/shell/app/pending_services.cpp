@@ -4,6 +4,8 @@
 
 #include "calc/result_records.h"
 #include "case/case_records.h"
+#include "forms/buttons.h"
+#include "forms/forms.h"
 #include "forms/keys.h"
 #include "forms/windows.h"
 #include "shell/app/frame.h"
@@ -17,12 +19,12 @@ std::string case_file_path;
 
 std::int16_t menu_help_shown = 0;
 
-void presentation_menu(std::int16_t program, std::int16_t) {
-  if (totlist != nullptr) totlist->prog_num = program;
-}
 void open_blank_view() {}
 void close_blank_view() {}
-platform::Handle view_button_control(std::int16_t) { return 0; }
+platform::Handle view_button_control(std::int16_t window) {
+  field_record* f = field_at_position(window, find_view_button(window));
+  return f != nullptr ? f->control : 0;
+}
 
 std::int16_t output_kind_shown = 0;
 std::int16_t view_page = 0, view_page_count = 0, view_first_page = 0;
@@ -106,7 +108,10 @@ void install_compute_hooks() {
   hooks.close_calculating_window = close_calculating_window;
 }
 
-void open_case_file(int) { report_not_available("Opening a case"); }
+int open_case_file(int) {
+  report_not_available("Opening a case");
+  return -1;
+}
 void startup_defaults_screen() { report_not_available("Startup Defaults"); }
 void open_template_file() { report_not_available("Templates"); }
 void new_case() { report_not_available("New"); }

@@ -26,7 +26,6 @@ extern std::int16_t case_last_chart_type;
 // --- Help of the screen framework. (The child window procedure, the status
 // line and field help are the forms' own: forms/paint.h, status.h, input.h.)
 extern std::int16_t menu_help_shown;
-void presentation_menu(std::int16_t program, std::int16_t initial);
 void open_blank_view();
 void close_blank_view();
 // The current form window gets its own View button pressed (commands 135, 143):
@@ -75,7 +74,8 @@ void page_view_measures(int& pixels_per_inch_x, int& pixels_per_inch_y, int& pag
 void install_compute_hooks();
 
 // --- Case file commands (the save prompts are the case's own: case/save_prompts.h).
-void open_case_file(int flag);
+// The program of the case read, negative when none was read.
+int open_case_file(int flag);
 void startup_defaults_screen();
 void open_template_file();
 void new_case();

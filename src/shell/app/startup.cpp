@@ -22,6 +22,8 @@
 #include "platform/platform.h"
 #include "forms/windows.h"
 #include "shell/app/frame.h"
+#include "shell/app/main_list.h"
+#include "shell/app/opening_window.h"
 #include "shell/app/menus.h"
 #include "forms/paint.h"
 #include "shell/app/pending.h"
@@ -107,11 +109,19 @@ void read_command_argument(const std::string& command_line) {
 
 void measure_client_area() {
   auto& state = startup();
-  int width = 0, height = 0;
-  platform::current().screen_size(width, height);
-  state.client_width = static_cast<std::int16_t>(width);
-  state.client_height = static_cast<std::int16_t>(height);
-  state.client_top = 0;
+  auto& ui = platform::current();
+  platform::Rect client{};
+  if (client_window != 0) {
+    client = ui.window_rect(client_window);
+  } else {
+    int width = 0, height = 0;
+    ui.screen_size(width, height);
+    client = {0, 0, width, height};
+  }
+  state.client_width = static_cast<std::int16_t>(client.width());
+  state.client_height = static_cast<std::int16_t>(client.height());
+  state.client_top = static_cast<std::int16_t>(client.top);
+  show_wait_cursor(0);
 }
 
 void init_output_defaults() {
@@ -163,6 +173,7 @@ void win_main(const std::string& command_line) {
   install_calc_hooks();
   install_compute_hooks();
   install_narrative_hooks();
+  install_main_list_hooks();
   create_frame_window();
   init_paths();
   // There is no 16-bit platform family here, so the old-platform warning never applies.
@@ -181,8 +192,8 @@ void win_main(const std::string& command_line) {
   }
   state.starting_up = false;
   update_discount_rates();
-  int program = state.program_argument;
-  if (state.named_argument.empty() && opening_window_at_startup()) program = opening_window(program, 1);
+  std::int16_t program = state.program_argument;
+  if (state.named_argument.empty() && opening_window_at_startup()) opening_window(&program, 1);
   run_program(program);
 }
 

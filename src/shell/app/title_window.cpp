@@ -95,7 +95,7 @@ void title_window() {
       set_window_property(800, window, logo, PLACE_OWN_RECT);
       set_window_property(79, window, logo, property_value::of_routine(draw_title_logo));
     }
-    std::string version = std::string("Version ") + get_ini_version() + " (Win32)";
+    std::string version = std::string("Version ") + get_ini_version() + " (Linux)";
     const char* version_line[] = {version.c_str(), nullptr};
     add_text_lines(window, version_line, 0, 0, margin);
     layout_cursor = static_cast<std::int16_t>(layout_cursor + block_gap);
@@ -105,7 +105,8 @@ void title_window() {
     block.push_back(nullptr);
     add_text_lines(window, block.data(), 0, 0, margin);
     layout_cursor = static_cast<std::int16_t>(layout_cursor + block_gap);
-    static const button_record buttons[] = {{nullptr, nullptr, title_continue, 1, 0, -1, 2, "C&ontinue"}};
+    // The button's own press closes the window; its handler only runs first.
+    static const button_record buttons[] = {{title_continue, nullptr, nullptr, 1, 0, -1, 2, "C&ontinue"}};
     add_button_bar(window, nullptr, nullptr, buttons, 1, 0);
     finish_window_layout(window);
     run_form(window, nullptr, 0, 1, 1);
