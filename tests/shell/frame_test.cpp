@@ -83,6 +83,10 @@ class FrameBackend : public QtBackend {
   }
   [[noreturn]] void exit_process(int code) override { throw ProcessExit{code}; }
   void beep() override { ++beeps; }
+  // File dialogs are counted and cancelled.
+  int file_dialogs = 0;
+  std::optional<std::string> save_file_dialog(const FileDialogRequest&) override { return ++file_dialogs, std::nullopt; }
+  std::optional<std::string> open_file_dialog(const FileDialogRequest&) override { return ++file_dialogs, std::nullopt; }
 };
 
 FrameBackend& backend() {
@@ -314,11 +318,11 @@ TEST_F(Frame, EditItemsFollowTheFocusedTextBox) {
 TEST_F(Frame, GreyedCommandsByAcceleratorDoNothing) {
   std::int16_t main = open_main_list();
   QWidget* target = widget(window_table[main]->hwnd);
-  // On the main list Ctrl+S reaches its (not yet built) command.
+  // On the main list Ctrl+S reaches Save, which asks for a file name.
+  backend().file_dialogs = 0;
   QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
   pump_for(50);
-  ASSERT_EQ(backend().notes.size(), 1u);
-  EXPECT_EQ(backend().notes[0], "Saving a case is not available yet.");
+  EXPECT_EQ(backend().file_dialogs, 1);
   // Alt+2 switches to the second program.
   QTest::keyClick(target, Qt::Key_2, Qt::AltModifier);
   pump_for(50);
@@ -332,7 +336,7 @@ TEST_F(Frame, GreyedCommandsByAcceleratorDoNothing) {
   std::int16_t view = open(WINDOW_VIEW, "View");
   QTest::keyClick(widget(window_table[view]->hwnd), Qt::Key_1, Qt::AltModifier);
   pump_for(50);
-  EXPECT_EQ(backend().notes.size(), 1u);
+  EXPECT_EQ(backend().file_dialogs, 1);
   EXPECT_EQ(totlist->prog_num, 1);
   // Identifiers without a menu item are never carried out.
   close_window(view);
@@ -340,7 +344,8 @@ TEST_F(Frame, GreyedCommandsByAcceleratorDoNothing) {
   backend().bring_to_top(window_table[main]->hwnd);
   current_form = main;
   for (int id : {116, 128, 162, 999}) menu_command(id);
-  EXPECT_EQ(backend().notes.size(), 1u);
+  EXPECT_TRUE(backend().notes.empty());
+  EXPECT_EQ(backend().file_dialogs, 1);
 }
 
 TEST_F(Frame, GiftInformationWithoutAnOptionSaysWhy) {
