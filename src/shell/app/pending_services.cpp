@@ -17,6 +17,11 @@ std::int16_t menu_help_shown = 0;
 void presentation_menu(std::int16_t program, std::int16_t) {
   if (totlist != nullptr) totlist->prog_num = program;
 }
+void refresh_main_list() {}
+void rebuild_main_list() {}
+void reset_main_line_index() {}
+void refresh_principal_status() {}
+std::int16_t check_capital_gains_rates() { return 1; }
 void open_blank_view() {}
 void close_blank_view() {}
 platform::Handle view_button_control(std::int16_t) { return 0; }
@@ -58,10 +63,6 @@ void page_view_measures(int& pixels_per_inch_x, int& pixels_per_inch_y, int& pag
 
 std::int16_t prepare_output(std::int16_t) { return 1; }
 
-void open_case_file(int) { report_not_available("Opening a case"); }
-void startup_defaults_screen() { report_not_available("Startup Defaults"); }
-void open_template_file() { report_not_available("Templates"); }
-void new_case() { report_not_available("New"); }
 
 int open_export_document(const char*, std::int16_t) {
   report_not_available("Writing Word, WordPerfect and Excel documents");

@@ -26,6 +26,11 @@ extern std::int16_t case_last_chart_type;
 // line and field help are the forms' own: forms/paint.h, status.h, input.h.)
 extern std::int16_t menu_help_shown;
 void presentation_menu(std::int16_t program, std::int16_t initial);
+// The main input list: its rows written again from the summaries, rebuilt,
+// and its current line back to the first.
+void refresh_main_list();
+void rebuild_main_list();
+void reset_main_line_index();
 void open_blank_view();
 void close_blank_view();
 // The current form window gets its own View button pressed (commands 135, 143):
@@ -64,11 +69,10 @@ void page_view_measures(int& pixels_per_inch_x, int& pixels_per_inch_y, int& pag
 // --- The calculation engine.
 std::int16_t prepare_output(std::int16_t kind);
 
-// --- Case file commands (the save prompts are the case's own: case/save_prompts.h).
-void open_case_file(int flag);
-void startup_defaults_screen();
-void open_template_file();
-void new_case();
+// --- Case file commands: shell/app/case_commands.h.
+// --- Input screens: the principal summary and the capital gains rate check.
+void refresh_principal_status();
+std::int16_t check_capital_gains_rates();
 
 // --- Document export writers.
 int open_export_document(const char* path, std::int16_t device);
