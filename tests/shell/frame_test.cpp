@@ -723,47 +723,6 @@ TEST_F(Frame, TitleWindowAtStartUpClosesItselfAfterThreeSeconds) {
 
 
 
-TEST_F(Frame, HelpOpensTheHelpFileOrSaysItCannot) {
-  std::string help = join_path(folder_of_path(backend().program_path()), "vlmw32.chm");
-  std::filesystem::remove(help);
-  const struct {
-    const char* what;
-    std::int16_t id;
-    bool file;
-    int opener;  // the opener's result; above 32 when it started
-    bool busy;
-    int result;
-    int beeps;
-    bool error;
-  } cases[] = {
-      {"no help here", 999, true, 33, false, 999, 0, false},
-      {"no help, 9999", 9999, true, 33, false, 9999, 0, false},
-      {"help does not exist here", -1, true, 33, false, -1, 1, false},
-      {"already opening", 418, true, 33, true, -1, 1, false},
-      {"a topic", 418, true, 33, false, 0, 0, false},
-      {"the default topic", 1, true, 33, false, 0, 0, false},
-      {"no help file", 1, false, 33, false, 0, 0, true},
-      {"no program takes it", 418, true, 31, false, 0, 0, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.file) std::ofstream(help) << "help";
-    else std::filesystem::remove(help);
-    backend().shell_result = c.opener;
-    backend().notes.clear();
-    backend().beeps = 0;
-    help_busy = c.busy ? 1 : 0;
-    EXPECT_EQ(show_help(c.id), c.result);
-    EXPECT_EQ(backend().beeps, c.beeps + (c.error ? 1 : 0));  // an error message rings too
-    EXPECT_EQ(backend().notes, c.error ? std::vector<std::string>{"Error: unable to access VLM help file."}
-                                       : std::vector<std::string>{});
-    EXPECT_EQ(help_busy, c.busy ? 1 : 0);
-  }
-  std::filesystem::remove(help);
-  backend().shell_result = -1;
-  help_busy = 0;
-}
-
 TEST_F(Frame, NetworkHelpIsCopiedWhenTheLocalCopyDiffers) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("vlm_help_" + std::to_string(::getpid()));

@@ -1,12 +1,14 @@
-// The "Date of gift:" window and the missing-rate window on the real Qt
-// backend, driven with key events; and the whole road of a case: a gift date
-// entered, the case saved, changed, and the exit asked to save it.
+// The program's own windows on the real Qt backend, driven with key events:
+// the "Date of gift:" window, the missing-rate window and the help window;
+// and the whole road of a case: a gift date entered, the case saved,
+// changed, and the exit asked to save it.
 #include "shell/app/gift_date_window.h"
 
 #include <QDir>
 #include <algorithm>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QTextBrowser>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +36,7 @@
 #include "program_windows.h"
 #include "shell/app/commands.h"
 #include "shell/app/frame.h"
+#include "shell/app/help.h"
 #include "shell/app/menus.h"
 #include "shell/app/startup.h"
 #include "shell/hooks.h"
@@ -315,6 +318,88 @@ TEST_F(ProgramWindows, TheMissingRateWindowAddsOnlyARateOnTheIrsGrid) {
   EXPECT_TRUE(ui.script.empty());
   ASSERT_EQ(irs_rate_count(), count + 1);
   EXPECT_DOUBLE_EQ(irs_rate_table[count], 0.052);
+}
+
+// The pages installed as the program installs them: share/vlm/help beside bin.
+class HelpWindow : public ProgramWindows {
+ protected:
+  void SetUp() override {
+    ProgramWindows::SetUp();
+    fs::create_directories(dir / "share" / "vlm");
+    fs::copy(VLM_HELP_PAGES_DIR, dir / "share" / "vlm" / "help", fs::copy_options::recursive);
+    help_busy = 0;
+  }
+  static QTextBrowser* browser() { return static_cast<QTextBrowser*>(program_backend().help_window_widget()); }
+  static std::string shown_page() {
+    return browser() == nullptr ? std::string() : browser()->source().fileName().toStdString();
+  }
+};
+
+TEST_F(HelpWindow, EveryLineAndProgramHasItsPageAndTheRestShowTheContents) {
+  auto& ui = program_backend();
+  const struct {
+    const char* what;
+    std::int16_t id;
+    int result;
+    const char* page;  // "" no window asked for
+    int beeps;
+  } cases[] = {
+      {"the contents", 1, 0, "index.html", 0},
+      {"the gift date line", 343, 0, "gift-date.html", 0},
+      {"a field of the gift date window", 171, 0, "gift-date.html", 0},
+      {"the lead trust principal", 359, 0, "lead-principal.html", 0},
+      {"the Menu button", 634, 0, "menu.html", 0},
+      {"a topic without a page: the glossary", 418, 0, "index.html", 0},
+      {"no help, 999", 999, 999, "", 0},
+      {"no help, 9999", 9999, 9999, "", 0},
+      {"help does not exist here", -1, -1, "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (browser()) browser()->clear();
+    ui.beeps = 0;
+    EXPECT_EQ(show_help(c.id), c.result);
+    EXPECT_EQ(ui.beeps, c.beeps);
+    if (c.page[0] != '\0') {
+      EXPECT_EQ(shown_page(), c.page);
+      ASSERT_NE(browser(), nullptr);
+      EXPECT_TRUE(browser()->isVisible());
+      EXPECT_EQ(browser()->windowTitle().toStdString(), "Vadazuv Help");
+    }
+  }
+  // Every page the table names, and every page the contents link to, exists.
+  for (std::int16_t id = 1; id < 1000; ++id)
+    EXPECT_TRUE(fs::exists(dir / "share" / "vlm" / "help" / help_page_of(id))) << id;
+  show_help(1);
+  QString contents = browser()->toHtml();
+  for (const char* page : {"program-1.html", "program-2.html", "program-3.html", "program-4.html", "gift-date.html"})
+    EXPECT_TRUE(contents.contains(page)) << page;
+  // The help window follows a link to a program's page.
+  browser()->setSource(QUrl(QStringLiteral("program-3.html")));
+  EXPECT_EQ(shown_page(), "program-3.html");
+  EXPECT_TRUE(browser()->toPlainText().contains(QStringLiteral("Zizi Zezidi Zovazivuvez")));
+}
+
+TEST_F(HelpWindow, F1OnTheGiftDateShowsItsPageAndMissingPagesSaySo) {
+  auto& ui = program_backend();
+  ui.scripted = true;
+  ui.press(Qt::Key_F1);
+  ui.then([] {
+    EXPECT_EQ(shown_page(), "gift-date.html");
+    QDir().mkpath(VLM_SCREENS_DIR);
+    browser()->resize(560, 620);
+    EXPECT_TRUE(browser()->grab().save(QString(VLM_SCREENS_DIR) + "/help_gift_date.png"));
+  });
+  ui.press(Qt::Key_Escape);
+  gift_date_screen();
+  EXPECT_TRUE(ui.script.empty());
+  // Without the pages: the error, and the program goes on.
+  fs::remove_all(dir / "share" / "vlm" / "help");
+  ui.then([] { EXPECT_EQ(texts_of_current_form(), "Error: unable to access VLM help file."); });
+  ui.press(Qt::Key_Return);
+  EXPECT_EQ(show_help(343), 0);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(help_busy, 0);
 }
 
 }  // namespace
