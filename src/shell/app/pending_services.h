@@ -9,6 +9,7 @@
 
 #include "case/save_prompts.h"
 #include "shell/app/help.h"
+#include "shell/app/output_state.h"
 #include "forms/input.h"
 #include "forms/paint.h"
 #include "forms/status.h"
@@ -42,8 +43,6 @@ extern std::int16_t output_kind_shown;
 extern std::int16_t view_page, view_page_count, view_first_page;
 extern std::int16_t powerpoint_preview;
 extern std::int16_t document_export;
-void push_output_state();
-void pop_output_state();
 void init_file_dialogs();
 std::int16_t preview_page_from_scroll(platform::Handle window);
 void preview_prev_page();

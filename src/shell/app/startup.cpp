@@ -22,6 +22,7 @@
 #include "forms/windows.h"
 #include "shell/app/frame.h"
 #include "shell/app/gift_date_window.h"
+#include "shell/app/output_state.h"
 #include "shell/app/menus.h"
 #include "forms/paint.h"
 #include "shell/app/pending.h"
@@ -162,6 +163,7 @@ void win_main(const std::string& command_line) {
   install_case_shell_hooks();
   install_calc_hooks();
   install_gift_date_window_hooks();
+  install_output_state_hooks();
   create_frame_window();
   init_paths();
   // There is no 16-bit platform family here, so the old-platform warning never applies.
