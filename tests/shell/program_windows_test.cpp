@@ -34,6 +34,7 @@
 #include "forms/status.h"
 #include "forms/windows.h"
 #include "program_windows.h"
+#include "shell/app/case_commands.h"
 #include "shell/app/commands.h"
 #include "shell/app/frame.h"
 #include "shell/app/help.h"
@@ -124,7 +125,7 @@ class ProgramWindows : public ::testing::Test {
     config_42->prompt_save_inputs = 1;
     install_case_config_hooks();
     install_calc_hooks();
-    install_gift_date_window_hooks();
+    install_case_command_hooks();
     std::strcpy(configured_gar_name(), "fixed.gar");
     // The published rates to June 2022, then 5% up to next year.
     install_builtin_irs_rates();
@@ -224,6 +225,7 @@ TEST_F(ProgramWindows, AGiftDateEnteredSavedChangedAndTheExitCancelledInTheSaveD
   pump_for(50);
   ASSERT_TRUE(fs::exists(saved));
   EXPECT_STREQ(vlm42_icons->case_path, saved.c_str());
+  EXPECT_EQ(ui.window_text(frame_window), "Vadazuv [" + saved + "]");
   EXPECT_EQ(inputs_match_snapshot(), 1);
   auto saved_bytes = read_bytes(saved);
 

@@ -7,6 +7,7 @@
 
 #include "case/case_defaults.h"
 #include "case/case_file.h"
+#include "case/case_hooks.h"
 #include "case/case_records.h"
 #include "case/case_snapshot.h"
 #include "case/save_prompts.h"
@@ -22,6 +23,8 @@
 #include "forms/windows.h"
 #include "platform/platform.h"
 #include "shell/app/frame.h"
+#include "shell/app/gift_date_window.h"
+#include "shell/app/output_state.h"
 #include "shell/app/pending.h"
 #include "shell/app/pending_services.h"
 #include "shell/app/startup.h"
@@ -301,4 +304,13 @@ std::int16_t startup_defaults_action(std::int16_t window, std::int16_t, std::int
   refresh_main_list();
   rebuild_main_list();
   return 1;
+}
+
+void install_case_command_hooks() {
+  case_hooks().set_main_caption = [] {
+    case_file_path = case_lists_exist() ? text_of(vlm42_icons->case_path, sizeof vlm42_icons->case_path) : "";
+    set_main_caption(1);
+  };
+  install_gift_date_window_hooks();
+  install_output_state_hooks();
 }

@@ -20,3 +20,7 @@ void new_case();
 void startup_defaults_screen();
 // Its choices (and the template retrieve and save actions 6 and 7).
 std::int16_t startup_defaults_action(std::int16_t window, std::int16_t field, std::int16_t action);
+// Connects the case model and the rate table to the program: the frame's
+// caption follows the case's path, the rate table asks for a missing rate in
+// its window, and messages borrow the output state.
+void install_case_command_hooks();

@@ -21,8 +21,7 @@
 #include "platform/platform.h"
 #include "forms/windows.h"
 #include "shell/app/frame.h"
-#include "shell/app/gift_date_window.h"
-#include "shell/app/output_state.h"
+#include "shell/app/case_commands.h"
 #include "shell/app/menus.h"
 #include "forms/paint.h"
 #include "shell/app/pending.h"
@@ -162,8 +161,7 @@ void win_main(const std::string& command_line) {
   install_case_config_hooks();
   install_case_shell_hooks();
   install_calc_hooks();
-  install_gift_date_window_hooks();
-  install_output_state_hooks();
+  install_case_command_hooks();
   create_frame_window();
   init_paths();
   // There is no 16-bit platform family here, so the old-platform warning never applies.
