@@ -322,6 +322,30 @@ TEST_F(ProgramWindows, TheMissingRateWindowAddsOnlyARateOnTheIrsGrid) {
   EXPECT_DOUBLE_EQ(irs_rate_table[count], 0.052);
 }
 
+TEST_F(ProgramWindows, StartupDefaultsRestoresTheBuiltInCaseAfterAskingAndTheCaseThenCountsAsChanged) {
+  auto& ui = program_backend();
+  totlist->principal = 333000;
+  snapshot_case_inputs();
+  ui.scripted = true;
+  ui.then([] { save_screen("startup_defaults.png"); });
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Return);  // "Restore Zezirir Startup Defaults"
+  ui.then([] {
+    EXPECT_EQ(texts_of_current_form(),
+              "Do you want to replace the current inputs with the original Zezirir startup default values?");
+  });
+  ui.press(Qt::Key_Return);  // "Restore"
+  startup_defaults_screen();
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(totlist->principal, 10000);
+  EXPECT_EQ(inputs_match_snapshot(), 0);
+  // The window closed: only the first screen and the main list are open.
+  int open_windows = 0;
+  for (std::int16_t i = 0; i < window_table_size; ++i) open_windows += window_at(i) != nullptr ? 1 : 0;
+  EXPECT_EQ(open_windows, 2);
+}
+
 // The pages installed as the program installs them: share/vlm/help beside bin.
 class HelpWindow : public ProgramWindows {
  protected:
