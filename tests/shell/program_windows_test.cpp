@@ -27,6 +27,7 @@
 #include "config/discount_rates.h"
 #include "config/gar_table.h"
 #include "config/gift_date.h"
+#include "config/settings_files.h"
 #include "forms/fields.h"
 #include "forms/forms.h"
 #include "forms/keys.h"
@@ -320,6 +321,36 @@ TEST_F(ProgramWindows, TheMissingRateWindowAddsOnlyARateOnTheIrsGrid) {
   EXPECT_TRUE(ui.script.empty());
   ASSERT_EQ(irs_rate_count(), count + 1);
   EXPECT_DOUBLE_EQ(irs_rate_table[count], 0.052);
+}
+
+// 2010CM required from a day within a month (June 2, 2023 here): the day
+// decides whether a table may still be chosen.
+TEST_F(ProgramWindows, TheDayThe2010TableIsRequiredRemovesTheTableChoice) {
+  auto& ui = program_backend();
+  const auto saved_month = table_2010cm_required_month;
+  const auto saved_date = table_2010cm_required_date;
+  table_2010cm_required_month = static_cast<std::int16_t>(12 * 2023 + 6 - 23872 - 1);  // June 2023, May 1989 = 0
+  table_2010cm_required_date = {6, 2, 2023};
+  ASSERT_GT(agelist->num_lives, 0);
+  ui.scripted = true;
+  ui.type("6/1/2023");
+  ui.press(Qt::Key_Tab);
+  ui.then([] {
+    EXPECT_NE(texts_of_current_form().find("IRS mortality table:"), std::string::npos);
+    EXPECT_NE(totlist->ask_mort_table, TABLE_2010CM);
+  });
+  ui.press(Qt::Key_Backtab, Qt::ShiftModifier);
+  ui.type("6/2/2023");
+  ui.press(Qt::Key_Tab);
+  ui.then([] {
+    EXPECT_EQ(texts_of_current_form().find("IRS mortality table:"), std::string::npos);
+    EXPECT_EQ(totlist->ask_mort_table, TABLE_2010CM);
+  });
+  ui.press(Qt::Key_Escape);
+  gift_date_screen();
+  EXPECT_TRUE(ui.script.empty());
+  table_2010cm_required_month = saved_month;
+  table_2010cm_required_date = saved_date;
 }
 
 TEST_F(ProgramWindows, StartupDefaultsRestoresTheBuiltInCaseAfterAskingAndTheCaseThenCountsAsChanged) {

@@ -1,7 +1,9 @@
 #include "shell/app/case_commands.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 

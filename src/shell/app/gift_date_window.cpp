@@ -225,6 +225,8 @@ std::int16_t date_left(std::int16_t window, std::int16_t slot, input_event*) {
   }
   update_discount_rate_month(totlist->prog_num);
   int c = month_index();
+  // A date from which 2010CM is required takes it, even within the same month.
+  if (!lead && table_2010cm_required(c)) totlist->ask_mort_table = TABLE_2010CM;
   if (c != gd.built_index || table_2010cm_required(c) != gd.built_required) rebuild_from(window, true);
   if (c + 2 >= irs_rate_count()) {
     char warning[120];
