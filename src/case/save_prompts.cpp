@@ -94,13 +94,6 @@ MARK_PAIR(mark_setup_changed, CHANGED_SETUP)
 MARK_PAIR(mark_save_chart_file_changed, CHANGED_SAVE_CHART_FILE)
 #undef MARK_PAIR
 
-// Until the case file commands are here, Save cannot save: it says so and
-// reports the save as not done, so no question treats the case as kept.
-int save_case_file(int) {
-  report_message("Saving a case is not available yet.", MSG_NOTE);
-  return 0;
-}
-
 int confirm_save_before_open() {
   if (!inputs_changed()) return 1;
   switch (ask({"Save your current inputs before opening new file?"}, {"&Save", "&Don't Save", "Ca&ncel"})) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace platform {
@@ -382,6 +383,11 @@ int Backend::shell_open(const std::string& path) {
 }
 
 // Headless dialogs are cancelled: nothing is chosen without a user.
+bool Backend::show_help_page(const std::string&, const std::string& path) {
+  std::ifstream page(cp1252_to_utf8(path), std::ios::binary);
+  return page.is_open();
+}
+
 std::optional<std::string> Backend::open_file_dialog(const FileDialogRequest&) { return std::nullopt; }
 std::optional<std::string> Backend::save_file_dialog(const FileDialogRequest&) { return std::nullopt; }
 std::optional<Colour> Backend::choose_colour(Colour, std::vector<Colour>&) { return std::nullopt; }

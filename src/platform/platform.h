@@ -527,6 +527,13 @@ class Backend {
   // file does not exist, 31 when no application takes it.
   virtual int shell_open(const std::string& path);
 
+  // Shows an HTML page (a file) in the program's help window, which stays
+  // open beside the program and follows the links between pages; a second
+  // call shows its page in the same window. False when the page cannot be
+  // read. The headless backend has no window: it only tells whether the page
+  // can be read.
+  virtual bool show_help_page(const std::string& title, const std::string& path);
+
   // The message queue. get_message waits for the next message and returns
   // false for WM_QUIT (and, in the headless backend, when the queue is empty).
   virtual bool get_message(Message& message);

@@ -39,7 +39,6 @@ class SavePrompts : public CaseFileTest {
 constexpr const char* inputs_q = "Save your current inputs before exit?|&Save|&Don't Save|Ca&ncel";
 constexpr const char* options_q = "You have changed the following options:|&Save|&Don't Save|Ca&ncel";
 constexpr const char* quit_q = "Quit Vadazuv?|&Quit|Do&n't Quit";
-constexpr const char* not_saved = "Saving a case is not available yet.|C&ontinue";
 
 TEST_F(SavePrompts, ExitAsksInTurnAndEndsOnlyWhenNothingIsLost) {
   const struct {
@@ -62,8 +61,8 @@ TEST_F(SavePrompts, ExitAsksInTurnAndEndsOnlyWhenNothingIsLost) {
       {"changed case: don't save, then the quit question", 1, true, false, 1, {1, 0}, 1, {inputs_q, quit_q}, false},
       {"changed case: cancel asks no more", 1, true, true, 0, {2}, 0, {inputs_q}, false},
       {"changed case: closed window stays", 1, true, false, 0, {-1}, 0, {inputs_q}, false},
-      // The save that did not happen keeps the program running.
-      {"changed case: save not done", 1, true, true, 0, {0}, 0, {inputs_q, not_saved}, false},
+      // The save dialog cancelled keeps the program running.
+      {"changed case: save cancelled", 1, true, true, 0, {0}, 0, {inputs_q}, false},
       {"options: save writes the settings", 1, false, true, 1, {0}, 1, {options_q}, true},
       {"options: don't save", 1, false, true, 1, {1}, 1, {options_q}, false},
       {"options: cancel", 1, false, true, 0, {2}, 0, {options_q}, false},

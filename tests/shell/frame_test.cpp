@@ -279,11 +279,11 @@ TEST_F(Frame, EditItemsFollowTheFocusedTextBox) {
 TEST_F(Frame, GreyedCommandsByAcceleratorDoNothing) {
   std::int16_t main = open_main_list();
   QWidget* target = widget(window_table[main]->hwnd);
-  // On the main list Ctrl+S reaches its (not yet built) command.
+  // On the main list Ctrl+S reaches Save, which asks for a file name.
+  backend().file_dialogs = 0;
   QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
   pump_for(50);
-  ASSERT_EQ(backend().notes.size(), 1u);
-  EXPECT_EQ(backend().notes[0], "Saving a case is not available yet.");
+  EXPECT_EQ(backend().file_dialogs, 1);
   // Alt+2 switches to the second program.
   QTest::keyClick(target, Qt::Key_2, Qt::AltModifier);
   pump_for(50);
@@ -297,7 +297,7 @@ TEST_F(Frame, GreyedCommandsByAcceleratorDoNothing) {
   std::int16_t view = open(WINDOW_VIEW, "View");
   QTest::keyClick(widget(window_table[view]->hwnd), Qt::Key_1, Qt::AltModifier);
   pump_for(50);
-  EXPECT_EQ(backend().notes.size(), 1u);
+  EXPECT_EQ(backend().file_dialogs, 1);
   EXPECT_EQ(totlist->prog_num, 1);
   // Identifiers without a menu item are never carried out.
   close_window(view);
@@ -305,7 +305,8 @@ TEST_F(Frame, GreyedCommandsByAcceleratorDoNothing) {
   backend().bring_to_top(window_table[main]->hwnd);
   current_form = main;
   for (int id : {116, 128, 162, 999}) menu_command(id);
-  EXPECT_EQ(backend().notes.size(), 1u);
+  EXPECT_TRUE(backend().notes.empty());
+  EXPECT_EQ(backend().file_dialogs, 1);
 }
 
 TEST_F(Frame, GiftInformationWithoutAnOptionSaysWhy) {
@@ -688,47 +689,6 @@ TEST_F(Frame, TitleWindowAtStartUpClosesItselfAfterThreeSeconds) {
 }
 
 
-
-TEST_F(Frame, HelpOpensTheHelpFileOrSaysItCannot) {
-  std::string help = join_path(folder_of_path(backend().program_path()), "vlmw32.chm");
-  std::filesystem::remove(help);
-  const struct {
-    const char* what;
-    std::int16_t id;
-    bool file;
-    int opener;  // the opener's result; above 32 when it started
-    bool busy;
-    int result;
-    int beeps;
-    bool error;
-  } cases[] = {
-      {"no help here", 999, true, 33, false, 999, 0, false},
-      {"no help, 9999", 9999, true, 33, false, 9999, 0, false},
-      {"help does not exist here", -1, true, 33, false, -1, 1, false},
-      {"already opening", 418, true, 33, true, -1, 1, false},
-      {"a topic", 418, true, 33, false, 0, 0, false},
-      {"the default topic", 1, true, 33, false, 0, 0, false},
-      {"no help file", 1, false, 33, false, 0, 0, true},
-      {"no program takes it", 418, true, 31, false, 0, 0, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.file) std::ofstream(help) << "help";
-    else std::filesystem::remove(help);
-    backend().shell_result = c.opener;
-    backend().notes.clear();
-    backend().beeps = 0;
-    help_busy = c.busy ? 1 : 0;
-    EXPECT_EQ(show_help(c.id), c.result);
-    EXPECT_EQ(backend().beeps, c.beeps + (c.error ? 1 : 0));  // an error message rings too
-    EXPECT_EQ(backend().notes, c.error ? std::vector<std::string>{"Error: unable to access VLM help file."}
-                                       : std::vector<std::string>{});
-    EXPECT_EQ(help_busy, c.busy ? 1 : 0);
-  }
-  std::filesystem::remove(help);
-  backend().shell_result = -1;
-  help_busy = 0;
-}
 
 TEST_F(Frame, NetworkHelpIsCopiedWhenTheLocalCopyDiffers) {
   namespace fs = std::filesystem;

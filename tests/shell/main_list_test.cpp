@@ -402,6 +402,11 @@ TEST_F(OpeningWindow, AtStartUpTheDemoKeepsItOpenAndSwitchingOffTheQuestionOffer
 TEST_F(OpeningWindow, AFreshStartShowsTheTitleTheOpeningWindowAndTheMainList) {
   ASSERT_EQ(write_configuration_file(folder.string()), 1);
   startup() = startup_state{};
+  // A month the built-in discount-rate table holds: no rate is asked for.
+  backend().pinned_today = Date{2022, 6, 14};
+  struct Unpin {
+    ~Unpin() { backend().pinned_today.reset(); }
+  } unpin;
   then([] {
     // The title window is up; its own timer closes it after three seconds.
     EXPECT_EQ(title_open, 1);

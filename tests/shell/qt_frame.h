@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,6 +53,14 @@ class FrameBackend : public QtBackend {
   }
   [[noreturn]] void exit_process(int code) override { throw ProcessExit{code}; }
   void beep() override { ++beeps; }
+  // Today, when a test pins it (a whole start-up asks for the rate of a
+  // month its discount-rate table lacks).
+  std::optional<Date> pinned_today;
+  Date today() override { return pinned_today ? *pinned_today : QtBackend::today(); }
+  // File dialogs are counted and cancelled.
+  int file_dialogs = 0;
+  std::optional<std::string> save_file_dialog(const FileDialogRequest&) override { return ++file_dialogs, std::nullopt; }
+  std::optional<std::string> open_file_dialog(const FileDialogRequest&) override { return ++file_dialogs, std::nullopt; }
 
   // Answers of message windows by button index; empty: the first button.
   std::deque<int> window_answers;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,22 @@ class FakeBackend : public platform::Backend {
     int answer = window_answers.front();
     window_answers.pop_front();
     return answer;
+  }
+  // File dialogs: each request recorded, answered in turn; empty: cancelled.
+  std::vector<platform::FileDialogRequest> file_dialogs;
+  std::deque<std::optional<std::string>> file_answers;
+  std::optional<std::string> answer_file_dialog(const platform::FileDialogRequest& request) {
+    file_dialogs.push_back(request);
+    if (file_answers.empty()) return std::nullopt;
+    auto answer = file_answers.front();
+    file_answers.pop_front();
+    return answer;
+  }
+  std::optional<std::string> open_file_dialog(const platform::FileDialogRequest& request) override {
+    return answer_file_dialog(request);
+  }
+  std::optional<std::string> save_file_dialog(const platform::FileDialogRequest& request) override {
+    return answer_file_dialog(request);
   }
   bool create_frame(const std::string&, int, int) override {
     ++frames_created;

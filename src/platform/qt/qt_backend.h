@@ -115,6 +115,7 @@ class QtBackend : public Backend {
   Point screen_to_client(Handle window, Point point) override;
   bool work_area(Rect& area) override;
   int shell_open(const std::string& path) override;
+  bool show_help_page(const std::string& title, const std::string& path) override;
 
   bool get_message(Message& message) override;
   bool peek_message(Message& message, bool remove) override;
@@ -177,6 +178,8 @@ class QtBackend : public Backend {
   void* frame_widget() const;
   void* widget_of(Handle window) const;
   Handle handle_of_widget(void* widget) const;
+  // For tests: the help window (a QTextBrowser), or null before the first page.
+  void* help_window_widget() const;
   // For tests: the outer widget of a child window (its QMdiSubWindow).
   void* child_frame_widget(Handle window) const;
   // For tests: the QMenu of a pop-up menu, and the QAction of an item.

@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "forms/windows.h"
+#include "shell/app/case_commands.h"
 #include "shell/app/frame.h"
 #include "shell/app/main_list.h"
 #include "shell/app/menus.h"

@@ -4,31 +4,54 @@
 #include <fstream>
 #include <system_error>
 
-#include "config/config.h"
 #include "platform/platform.h"
+#include "shell/app/startup.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
 
 std::int16_t help_busy = 0;
 
 namespace {
-// The Windows shell's convention: values above 32 mean the opener started.
-constexpr int opened_above = 32;
-
-// Where the help is read from: a local copy of a help file on a network
-// share when the setting asks for one, else the installed file.
-std::string help_path_to_open(const std::string& installed) {
-  if (config_66->copy_help_local == 0 || !is_network_path(installed)) return installed;
-  auto temp = platform::current().environment("TMPDIR");
-  std::string folder = temp && !temp->empty() ? *temp : "/tmp";
-  if (folder.size() > 256) return installed;
-  std::string local = join_path(folder, help_file_name);
-  if (file_exists(local)) {
-    if (help_file_changed(installed, local)) copy_help_file(installed, local);
-    return local;
-  }
-  return copy_help_file(installed, local) ? local : installed;
-}
+// Pages by help id: the programs' main-list lines and buttons, and the
+// fields of the gift date windows. Ids not listed show the contents page.
+struct help_page {
+  std::int16_t id;
+  const char* page;
+};
+constexpr help_page help_pages[] = {
+    {1, help_contents_page},
+    {342, "presentation-selection.html"},
+    {343, "gift-date.html"},
+    {132, "gift-date.html"},
+    {170, "gift-date.html"},
+    {171, "gift-date.html"},
+    {13, "gift-date.html"},
+    {832, "gift-date.html"},
+    {173, "gift-date.html"},
+    {174, "gift-date.html"},
+    {658, "gift-date.html"},
+    {344, "lives-term.html"},
+    {345, "principal.html"},
+    {336, "principal.html"},
+    {359, "lead-principal.html"},
+    {346, "gift-options.html"},
+    {347, "narrative-questions.html"},
+    {348, "personalization.html"},
+    {351, "tax-savings-return.html"},
+    {352, "tax-rates.html"},
+    {353, "plan-type.html"},
+    {354, "projection-end.html"},
+    {355, "investment-assumptions.html"},
+    {356, "wealth-replacement.html"},
+    {357, "present-values.html"},
+    {358, "trust-type.html"},
+    {360, "term-length.html"},
+    {362, "estate-information.html"},
+    {365, "payout-survey.html"},
+    {349, "view.html"},
+    {350, "print.html"},
+    {634, "menu.html"},
+};
 }  // namespace
 
 int is_network_path(const std::string& path) { return path.rfind("\\\\", 0) == 0 ? 1 : 0; }
@@ -71,6 +94,14 @@ int help_file_changed(const std::string& network_path, const std::string& local_
   return network_size == local_size ? 0 : 1;
 }
 
+std::string help_folder() { return program_data_folder() + "help/"; }
+
+const char* help_page_of(std::int16_t id) {
+  for (const auto& p : help_pages)
+    if (p.id == id) return p.page;
+  return help_contents_page;
+}
+
 int show_help(std::int16_t id) {
   if (id == -1 || help_busy) {
     error_beep();
@@ -78,10 +109,8 @@ int show_help(std::int16_t id) {
   }
   if (id == 0 || id == 999 || id == 9999) return id;
   help_busy = 1;
-  std::string installed = join_path(folder_of_path(platform::current().program_path()), help_file_name);
-  std::string path = help_path_to_open(installed);
-  // The opener cannot be sent to a topic: every id opens the file itself.
-  if (!file_exists(path) || platform::current().shell_open(path) <= opened_above)
+  std::string page = help_folder() + help_page_of(id);
+  if (!platform::current().show_help_page(std::string(product_name) + " Help", page))
     report_message("unable to access VLM help file.", MSG_ERROR);
   help_busy = 0;
   return 0;

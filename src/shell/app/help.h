@@ -1,18 +1,24 @@
 #pragma once
-// Help: the program's help file opened at start of a help id's topic. There
-// is no HTML Help viewer here, so the file is handed to the desktop's
-// document opener, which shows it from its first page.
+// Help: the program's HTML help pages, shown in the platform's help window
+// at the page of a help id. The pages are installed with the program's data
+// ("help/" in its data folder); a help id without a page of its own shows
+// the contents page.
 #include <cstdint>
 #include <string>
 
 // Raised while show_help opens the help; a call meanwhile only rings the bell.
 extern std::int16_t help_busy;
 
-inline constexpr const char* help_file_name = "vlmw32.chm";
+inline constexpr const char* help_contents_page = "index.html";
 
 // 0 after opening the help; the id for 0, 999 and 9999 (no help); -1 after
 // the error bell (id -1, or the help already being opened).
 int show_help(std::int16_t id);
+// The folder of the help pages, ending with '/'.
+std::string help_folder();
+// The page of a help id ("gift-date.html"), the contents page for an id
+// without one.
+const char* help_page_of(std::int16_t id);
 // 1 for a path that starts with two backslashes (a network share), else 0.
 int is_network_path(const std::string& path);
 // 1 when the file can be opened for reading.

@@ -20,7 +20,7 @@
 #include "forms/windows.h"
 #include "narratives/narrative_services.h"
 #include "platform/platform.h"
-#include "shell/app/gift_date_screen.h"
+#include "shell/app/gift_date_window.h"
 #include "shell/app/help.h"
 #include "shell/app/opening_window.h"
 #include "shell/app/pending.h"

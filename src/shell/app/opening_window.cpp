@@ -10,6 +10,7 @@
 #include "forms/windows.h"
 #include "shell/app/help.h"
 #include "shell/app/main_list.h"
+#include "shell/app/case_commands.h"
 #include "shell/app/pending_services.h"
 #include "shell/app/frame.h"
 #include "shell/memory.h"

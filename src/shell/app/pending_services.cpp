@@ -30,8 +30,6 @@ std::int16_t output_kind_shown = 0;
 std::int16_t view_page = 0, view_page_count = 0, view_first_page = 0;
 std::int16_t powerpoint_preview = 0;
 std::int16_t document_export = 0;
-void push_output_state() {}
-void pop_output_state() {}
 void init_file_dialogs() {}
 std::int16_t preview_page_from_scroll(platform::Handle) { return view_page; }
 void preview_prev_page() { report_not_available("Paging through a presentation"); }
@@ -108,13 +106,6 @@ void install_compute_hooks() {
   hooks.close_calculating_window = close_calculating_window;
 }
 
-int open_case_file(int) {
-  report_not_available("Opening a case");
-  return -1;
-}
-void startup_defaults_screen() { report_not_available("Startup Defaults"); }
-void open_template_file() { report_not_available("Templates"); }
-void new_case() { report_not_available("New"); }
 
 int open_export_document(const char*, std::int16_t) {
   report_not_available("Writing Word, WordPerfect and Excel documents");

@@ -10,6 +10,7 @@
 #include "calc/compute.h"
 #include "case/save_prompts.h"
 #include "shell/app/help.h"
+#include "shell/app/output_state.h"
 #include "forms/input.h"
 #include "forms/paint.h"
 #include "forms/status.h"
@@ -37,8 +38,6 @@ extern std::int16_t output_kind_shown;
 extern std::int16_t view_page, view_page_count, view_first_page;
 extern std::int16_t powerpoint_preview;
 extern std::int16_t document_export;
-void push_output_state();
-void pop_output_state();
 void init_file_dialogs();
 std::int16_t preview_page_from_scroll(platform::Handle window);
 void preview_prev_page();
@@ -73,12 +72,7 @@ void page_view_measures(int& pixels_per_inch_x, int& pixels_per_inch_y, int& pag
 // wait cursor and the calculating window.
 void install_compute_hooks();
 
-// --- Case file commands (the save prompts are the case's own: case/save_prompts.h).
-// The program of the case read, negative when none was read.
-int open_case_file(int flag);
-void startup_defaults_screen();
-void open_template_file();
-void new_case();
+// --- Case file commands: shell/app/case_commands.h.
 
 // --- Document export writers.
 int open_export_document(const char* path, std::int16_t device);

@@ -24,6 +24,7 @@
 #include "shell/app/frame.h"
 #include "shell/app/main_list.h"
 #include "shell/app/opening_window.h"
+#include "shell/app/case_commands.h"
 #include "shell/app/menus.h"
 #include "forms/paint.h"
 #include "shell/app/pending.h"
@@ -174,6 +175,7 @@ void win_main(const std::string& command_line) {
   install_compute_hooks();
   install_narrative_hooks();
   install_main_list_hooks();
+  install_case_command_hooks();
   create_frame_window();
   init_paths();
   // There is no 16-bit platform family here, so the old-platform warning never applies.
