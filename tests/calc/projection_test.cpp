@@ -494,6 +494,60 @@ TEST_F(Projection, BuildUpAdditionEntersInItsYear) {
   EXPECT_GT(option_year_arrays[0][oy_deduction][1] / 50000.0, option_year_arrays[0][oy_deduction][0] / 100000.0);
 }
 
+// A deferred gift annuity of $100,000 at 5% whose first payment falls in
+// 2028 (bldlist->defyr holds the calendar year of the first payment):
+// hand-computed, nothing is paid in 2025 to 2027 (years 1 to 3); from
+// year 4 on the payment is 5% x 100,000 = 5,000 a year.
+TEST_F(Projection, DeferredAnnuityPaysFromTheYearOfItsFirstPayment) {
+  optlist->optchar[0] = 'd';
+  optlist->ages_deferred[0][0] = 69;
+  bldlist->defyr[0][0] = 2028;
+  invest(0, 0.03, 0.0);
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(at(yr_payout, k), 0.0) << k;
+  for (int k = 4; k <= 10; ++k) EXPECT_NEAR(at(yr_payout, k), 5000.0, 1e-9) << k;
+  // The tax parts follow the payments: nothing before 2028.
+  EXPECT_EQ(at(yr_ordinary, 3), 0.0);
+  EXPECT_GT(at(yr_ordinary, 4), 0.0);
+}
+
+// At a death the payments of a deferred annuity count as running once the
+// calendar year of their first payment (defyr) has come. A build-up gift of
+// 100,000 paid at 6% (the option's rate is 5%) is valued, with f the
+// remaining factor, at (1 - f) / 5% x 6,000 = 1.2 x (1 - f) x 100,000 once
+// running, and at (1 - f) x 100,000 while waiting: a death in 2029 (year 5)
+// after a first payment in 2026 gives 1.2 times the value of a first
+// payment in 2031. The addition of year 3 waits in both cases.
+TEST_F(Projection, DeferredAnnuityAtDeathRunsFromItsFirstPaymentYear) {
+  optlist->optchar[0] = 'd';
+  optlist->ages_deferred[0][0] = 70;
+  bldlist->complex_bldup = 1;
+  bldlist->count = 2;
+  bldlist->principal[0] = 100000.0;
+  bldlist->principal[3] = 50000.0;
+  for (int k = 3; k < MAX_YEARS; ++k) bldlist->princ_pos[k] = 1;
+  bldlist->annuity[0][0] = 6.0;
+  bldlist->annuity[0][1] = 5.0;
+  bldlist->orig_annuity[0][0] = bldlist->orig_annuity[0][1] = 5.0;
+  bldlist->orig_annuity[0][3] = 5.0;  // the zero-rate check of the set-up reads it by year
+  bldlist->ages_deferred[0][0][0] = bldlist->ages_deferred[0][1][0] = 70;
+  bldlist->defyr[0][0] = 2026;
+  bldlist->defyr[0][1] = 2035;
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  ASSERT_NEAR(option_year_arrays[0][oy_net][0], 100000.0, 1e-9);
+  ASSERT_NEAR(option_year_arrays[0][oy_net][1], 50000.0, 1e-9);
+  double value[2], charitable;
+  int run = 0;
+  for (std::int16_t first_payment : {2026, 2031}) {
+    bldlist->defyr[0][0] = first_payment;
+    plan_value_at_death(agelist, optlist, bldlist, yearly_results[0], 0, &value[run++], &charitable, 5, -1, 0, 0, 0);
+    EXPECT_EQ(charitable, 0.0);
+  }
+  ASSERT_GT(value[1], 0.0);
+  // (1.2 + 0.5) / (1 + 0.5): the waiting addition adds (1 - f) x 50,000.
+  EXPECT_NEAR(value[0] / value[1], 1.7 / 1.5, 1e-12);
+}
+
 // An annuity trust whose income and value cannot cover the fees and the
 // annuity pays what remains and never goes below 0.
 TEST(ProjectionPayout, AnnuityTrustPaysWhatRemains) {
