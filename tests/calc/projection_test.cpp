@@ -420,8 +420,9 @@ TEST_F(Projection, PayoutByLetter) {
 // Sell part and give part, the kept part sold and reinvested: 25% of
 // $100,000 is kept; 10% of the rest is sold in year 1, which lifts the
 // basis ratio from 0.3 to (0.3 x 75,000 + 7,500) / 75,000 = 0.4. The gain
-// tax on 75,000 at 20% is 0.6 x 75,000 x 0.2 = 9,000, so 66,000 is placed;
-// year 1 withdraws the 7,500 sold: 58,500 remains (no income or growth).
+// tax on 75,000 at 20% is 0.6 x 75,000 x 0.2 = 9,000, so 66,000 is placed.
+// Year 1 withdraws its 10% like any year, of the value then held:
+// 0.1 x 66,000 = 6,600, leaving 59,400 (no income or growth).
 TEST_F(Projection, SalePlanSoldAndReinvested) {
   optlist->optchar[0] = 's';
   new60list->basis_ratio[0] = 0.3;
@@ -433,6 +434,21 @@ TEST_F(Projection, SalePlanSoldAndReinvested) {
   EXPECT_NEAR(option_year_arrays[0][oy_amount][0], 75000.0, 1e-9);
   EXPECT_NEAR(option_year_arrays[0][oy_gain_tax][0], 9000.0, 1e-9);
   EXPECT_NEAR(at(yr_value, 0), 66000.0, 1e-9);
+  EXPECT_NEAR(at(yr_withdrawn, 1), 6600.0, 1e-9);
+  EXPECT_NEAR(at(yr_value, 1), 59400.0, 1e-9);
+  // A dollar sale is the same at the gift and in year 1: 10,000 scaled by
+  // the unsold share 0.75 = 7,500; the basis ratio becomes (0.3 x 75,000 +
+  // 7,500) / 75,000 = 0.4 as above, and 66,000 - 7,500 = 58,500 remains.
+  TearDown();
+  SetUp();
+  optlist->optchar[0] = 's';
+  new60list->basis_ratio[0] = 0.3;
+  bldlist->plan_type = 3;
+  bldlist->sale_amt = 0.25;
+  bldlist->flags[0][1].cost = 10000.0;
+  totlist->dcap_bracket = 0.2;
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  EXPECT_NEAR(option_year_arrays[0][oy_gain_tax][0], 9000.0, 1e-9);
   EXPECT_NEAR(at(yr_withdrawn, 1), 7500.0, 1e-9);
   EXPECT_NEAR(at(yr_value, 1), 58500.0, 1e-9);
 }
