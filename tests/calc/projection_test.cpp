@@ -150,6 +150,16 @@ TEST_F(Projection, PrincipalOfZeroPlacesNothing) {
   EXPECT_EQ(yearly_words(yearly_results, 0, yr_year)[10], 2034);
 }
 
+// A last projection year before the first (a damaged case file) projects
+// no years: the gift year's element still holds the amount placed.
+TEST_F(Projection, LastYearBeforeTheFirstProjectsOnlyTheGiftYear) {
+  bldlist->endyr = 2023;
+  invest(0, 0.03, 0.04);
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  EXPECT_DOUBLE_EQ(at(yr_value, 0), 100000.0);
+  EXPECT_EQ(yearly_words(yearly_results, 0, yr_year)[0], 2024);
+}
+
 // Net income unitrust with makeup, 5% of $100,000, no growth.
 // Hand-computed:
 //   years 1, 2: income 2.3456% = 2,345.60 pays all of it; the shortfall
@@ -562,6 +572,31 @@ TEST_F(Projection, DeferredAnnuityAtDeathRunsFromItsFirstPaymentYear) {
   ASSERT_GT(value[1], 0.0);
   // (1.2 + 0.5) / (1 + 0.5): the waiting addition adds (1 - f) x 50,000.
   EXPECT_NEAR(value[0] / value[1], 1.7 / 1.5, 1e-12);
+}
+
+// A second output computed while the first is shown works on arrays of its
+// own: after it ends, the first output's figures are in place and intact.
+// Standard unitrust, income 3%, growth 4%: year 1 ends at 102,000 for
+// $100,000 (see above) and at 51,000 for $50,000.
+TEST_F(Projection, NestedOutputLeavesTheOuterFiguresIntact) {
+  invest(0, 0.03, 0.04);
+  ASSERT_EQ(prepare_output(0), 1) << ::testing::PrintToString(shown(fake));
+  const double* outer_value = yearly_doubles(yearly_results, 0, yr_value);
+  const double* outer_net = option_year_arrays[0][oy_net];
+  new60list->principal[0] = 50000.0;
+  ASSERT_EQ(prepare_output(0), 1) << ::testing::PrintToString(shown(fake));
+  EXPECT_NEAR(at(yr_value, 1), 51000.0, 1e-9);
+  free_projection_arrays(yearly_results);
+  free_option_year_arrays(option_year_arrays);
+  pop_result_arrays();
+  ASSERT_EQ(yearly_doubles(yearly_results, 0, yr_value), outer_value);
+  ASSERT_EQ(option_year_arrays[0][oy_net], outer_net);
+  EXPECT_NEAR(at(yr_value, 1), 102000.0, 1e-9);
+  EXPECT_NEAR(option_year_arrays[0][oy_net][0], 100000.0, 1e-9);
+  free_projection_arrays(yearly_results);
+  free_option_year_arrays(option_year_arrays);
+  pop_result_arrays();
+  EXPECT_EQ(result_stack_depth(), 0);
 }
 
 // An annuity trust whose income and value cannot cover the fees and the
