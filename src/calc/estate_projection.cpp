@@ -165,7 +165,8 @@ void plan_value_at_death(const agelist_record* ages, optlist_record* options, bl
       const int j = build->princ_pos[y];
       if (net == nullptr || j < 0 || j >= build->count) continue;
       const double payment_rate = build->complex_bldup ? build->annuity[slot][j] / 100 : rate;
-      if (immediate || y + build->defyr[slot][j] <= k)
+      // Deferred payments run from the calendar year in defyr on.
+      if (immediate || build->defyr[slot][j] <= build->yr + k)
         running += payment_rate * net[j];
       else
         waiting += (1 - factor) * net[j];

@@ -252,10 +252,7 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
       if (st.flip == 1) st.flip = 2;
       double withdrawn = 0;
       const double extra = row.get(yr_estate_value, k - 1);
-      if (k == 1 && sold_at_gift) {
-        withdrawn = row.get(yr_withdrawn, 1);
-        withdraw_from_principal(&withdrawn, &st.value, &st.unit, first_withdrawal, extra, 1);
-      } else if (k == 1 && sale_plan && build->flags[slot][1].cost > 1) {
+      if (k == 1 && sale_plan && build->flags[slot][1].cost > 1) {
         withdrawn = unsold_share * build->flags[slot][1].cost;
         withdraw_from_principal(&withdrawn, &st.value, &st.unit, withdrawn, extra, 1);
       } else {

@@ -327,7 +327,9 @@ double compute_option_for_year(const agelist_record* ages, optlist_record* optio
     const double tax_free = options->tax_free_per_year[slot];
     double gain_left = options->gain_total[slot];
     double investment_left = (1 - charity) * n;
-    const int first = immediate ? k + 1 : std::max(k + 1, k + build->defyr[slot][j]);
+    // defyr holds the calendar year of the first payment of a deferred gift
+    // or addition (0 when none was set: payments from the next year).
+    const int first = immediate ? k + 1 : std::max(k + 1, build->defyr[slot][j] - build->yr);
     for (int m = first; m <= years && m < MAX_YEARS; ++m) {
       annuity_by_year[m] += payment;
       if (gain_left > 0) {

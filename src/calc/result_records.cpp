@@ -1,5 +1,6 @@
 #include "calc/result_records.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "shell/memory.h"
@@ -43,7 +44,9 @@ slot_group group_of(int slot) {
 std::int16_t alloc_projection_arrays(yearly_table& table, std::int16_t n, std::int16_t years,
                                      std::int16_t income_account, std::int16_t tax_account,
                                      std::int16_t projection) {
-  const auto elements = static_cast<std::uint16_t>(years + 1);
+  // A last year before the first (a damaged case) still gets the gift
+  // year's element, which the projection writes.
+  const auto elements = static_cast<std::uint16_t>(std::max<int>(years, 0) + 1);
   for (int row = 0; row < n && row < MAX_PLANS; ++row) {
     for (int slot = 0; slot < YEARLY_SLOTS; ++slot) {
       bool wanted = false;

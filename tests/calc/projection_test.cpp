@@ -150,6 +150,16 @@ TEST_F(Projection, PrincipalOfZeroPlacesNothing) {
   EXPECT_EQ(yearly_words(yearly_results, 0, yr_year)[10], 2034);
 }
 
+// A last projection year before the first (a damaged case file) projects
+// no years: the gift year's element still holds the amount placed.
+TEST_F(Projection, LastYearBeforeTheFirstProjectsOnlyTheGiftYear) {
+  bldlist->endyr = 2023;
+  invest(0, 0.03, 0.04);
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  EXPECT_DOUBLE_EQ(at(yr_value, 0), 100000.0);
+  EXPECT_EQ(yearly_words(yearly_results, 0, yr_year)[0], 2024);
+}
+
 // Net income unitrust with makeup, 5% of $100,000, no growth.
 // Hand-computed:
 //   years 1, 2: income 2.3456% = 2,345.60 pays all of it; the shortfall
@@ -420,8 +430,9 @@ TEST_F(Projection, PayoutByLetter) {
 // Sell part and give part, the kept part sold and reinvested: 25% of
 // $100,000 is kept; 10% of the rest is sold in year 1, which lifts the
 // basis ratio from 0.3 to (0.3 x 75,000 + 7,500) / 75,000 = 0.4. The gain
-// tax on 75,000 at 20% is 0.6 x 75,000 x 0.2 = 9,000, so 66,000 is placed;
-// year 1 withdraws the 7,500 sold: 58,500 remains (no income or growth).
+// tax on 75,000 at 20% is 0.6 x 75,000 x 0.2 = 9,000, so 66,000 is placed.
+// Year 1 withdraws its 10% like any year, of the value then held:
+// 0.1 x 66,000 = 6,600, leaving 59,400 (no income or growth).
 TEST_F(Projection, SalePlanSoldAndReinvested) {
   optlist->optchar[0] = 's';
   new60list->basis_ratio[0] = 0.3;
@@ -433,6 +444,21 @@ TEST_F(Projection, SalePlanSoldAndReinvested) {
   EXPECT_NEAR(option_year_arrays[0][oy_amount][0], 75000.0, 1e-9);
   EXPECT_NEAR(option_year_arrays[0][oy_gain_tax][0], 9000.0, 1e-9);
   EXPECT_NEAR(at(yr_value, 0), 66000.0, 1e-9);
+  EXPECT_NEAR(at(yr_withdrawn, 1), 6600.0, 1e-9);
+  EXPECT_NEAR(at(yr_value, 1), 59400.0, 1e-9);
+  // A dollar sale is the same at the gift and in year 1: 10,000 scaled by
+  // the unsold share 0.75 = 7,500; the basis ratio becomes (0.3 x 75,000 +
+  // 7,500) / 75,000 = 0.4 as above, and 66,000 - 7,500 = 58,500 remains.
+  TearDown();
+  SetUp();
+  optlist->optchar[0] = 's';
+  new60list->basis_ratio[0] = 0.3;
+  bldlist->plan_type = 3;
+  bldlist->sale_amt = 0.25;
+  bldlist->flags[0][1].cost = 10000.0;
+  totlist->dcap_bracket = 0.2;
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  EXPECT_NEAR(option_year_arrays[0][oy_gain_tax][0], 9000.0, 1e-9);
   EXPECT_NEAR(at(yr_withdrawn, 1), 7500.0, 1e-9);
   EXPECT_NEAR(at(yr_value, 1), 58500.0, 1e-9);
 }
@@ -492,6 +518,85 @@ TEST_F(Projection, BuildUpAdditionEntersInItsYear) {
   // The later gift's factor is that of a life of 68: a larger deduction
   // per dollar than the gift's at 65.
   EXPECT_GT(option_year_arrays[0][oy_deduction][1] / 50000.0, option_year_arrays[0][oy_deduction][0] / 100000.0);
+}
+
+// A deferred gift annuity of $100,000 at 5% whose first payment falls in
+// 2028 (bldlist->defyr holds the calendar year of the first payment):
+// hand-computed, nothing is paid in 2025 to 2027 (years 1 to 3); from
+// year 4 on the payment is 5% x 100,000 = 5,000 a year.
+TEST_F(Projection, DeferredAnnuityPaysFromTheYearOfItsFirstPayment) {
+  optlist->optchar[0] = 'd';
+  optlist->ages_deferred[0][0] = 69;
+  bldlist->defyr[0][0] = 2028;
+  invest(0, 0.03, 0.0);
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(at(yr_payout, k), 0.0) << k;
+  for (int k = 4; k <= 10; ++k) EXPECT_NEAR(at(yr_payout, k), 5000.0, 1e-9) << k;
+  // The tax parts follow the payments: nothing before 2028.
+  EXPECT_EQ(at(yr_ordinary, 3), 0.0);
+  EXPECT_GT(at(yr_ordinary, 4), 0.0);
+}
+
+// At a death the payments of a deferred annuity count as running once the
+// calendar year of their first payment (defyr) has come. A build-up gift of
+// 100,000 paid at 6% (the option's rate is 5%) is valued, with f the
+// remaining factor, at (1 - f) / 5% x 6,000 = 1.2 x (1 - f) x 100,000 once
+// running, and at (1 - f) x 100,000 while waiting: a death in 2029 (year 5)
+// after a first payment in 2026 gives 1.2 times the value of a first
+// payment in 2031. The addition of year 3 waits in both cases.
+TEST_F(Projection, DeferredAnnuityAtDeathRunsFromItsFirstPaymentYear) {
+  optlist->optchar[0] = 'd';
+  optlist->ages_deferred[0][0] = 70;
+  bldlist->complex_bldup = 1;
+  bldlist->count = 2;
+  bldlist->principal[0] = 100000.0;
+  bldlist->principal[3] = 50000.0;
+  for (int k = 3; k < MAX_YEARS; ++k) bldlist->princ_pos[k] = 1;
+  bldlist->annuity[0][0] = 6.0;
+  bldlist->annuity[0][1] = 5.0;
+  bldlist->orig_annuity[0][0] = bldlist->orig_annuity[0][1] = 5.0;
+  bldlist->orig_annuity[0][3] = 5.0;  // the zero-rate check of the set-up reads it by year
+  bldlist->ages_deferred[0][0][0] = bldlist->ages_deferred[0][1][0] = 70;
+  bldlist->defyr[0][0] = 2026;
+  bldlist->defyr[0][1] = 2035;
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  ASSERT_NEAR(option_year_arrays[0][oy_net][0], 100000.0, 1e-9);
+  ASSERT_NEAR(option_year_arrays[0][oy_net][1], 50000.0, 1e-9);
+  double value[2], charitable;
+  int run = 0;
+  for (std::int16_t first_payment : {2026, 2031}) {
+    bldlist->defyr[0][0] = first_payment;
+    plan_value_at_death(agelist, optlist, bldlist, yearly_results[0], 0, &value[run++], &charitable, 5, -1, 0, 0, 0);
+    EXPECT_EQ(charitable, 0.0);
+  }
+  ASSERT_GT(value[1], 0.0);
+  // (1.2 + 0.5) / (1 + 0.5): the waiting addition adds (1 - f) x 50,000.
+  EXPECT_NEAR(value[0] / value[1], 1.7 / 1.5, 1e-12);
+}
+
+// A second output computed while the first is shown works on arrays of its
+// own: after it ends, the first output's figures are in place and intact.
+// Standard unitrust, income 3%, growth 4%: year 1 ends at 102,000 for
+// $100,000 (see above) and at 51,000 for $50,000.
+TEST_F(Projection, NestedOutputLeavesTheOuterFiguresIntact) {
+  invest(0, 0.03, 0.04);
+  ASSERT_EQ(prepare_output(0), 1) << ::testing::PrintToString(shown(fake));
+  const double* outer_value = yearly_doubles(yearly_results, 0, yr_value);
+  const double* outer_net = option_year_arrays[0][oy_net];
+  new60list->principal[0] = 50000.0;
+  ASSERT_EQ(prepare_output(0), 1) << ::testing::PrintToString(shown(fake));
+  EXPECT_NEAR(at(yr_value, 1), 51000.0, 1e-9);
+  free_projection_arrays(yearly_results);
+  free_option_year_arrays(option_year_arrays);
+  pop_result_arrays();
+  ASSERT_EQ(yearly_doubles(yearly_results, 0, yr_value), outer_value);
+  ASSERT_EQ(option_year_arrays[0][oy_net], outer_net);
+  EXPECT_NEAR(at(yr_value, 1), 102000.0, 1e-9);
+  EXPECT_NEAR(option_year_arrays[0][oy_net][0], 100000.0, 1e-9);
+  free_projection_arrays(yearly_results);
+  free_option_year_arrays(option_year_arrays);
+  pop_result_arrays();
+  EXPECT_EQ(result_stack_depth(), 0);
 }
 
 // An annuity trust whose income and value cannot cover the fees and the
