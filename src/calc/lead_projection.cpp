@@ -5,6 +5,7 @@
 
 #include "calc/interest.h"
 #include "calc/lead_trust.h"
+#include "calc/life_projection.h"
 #include "calc/tax.h"
 #include "case/case_records.h"
 #include "config/tax_settings.h"
@@ -20,15 +21,17 @@ bool is_fraction(double x) { return x >= 0 && x <= 1; }
 // Share of the value or dollars.
 double share_or_dollars(double x, double principal) { return is_fraction(x) ? x * principal : x; }
 
-// The year's sale cost taken from the value (a fraction of it, or dollars, at
-// most the value), the basis scaled with it. The life-income projection has
-// the general form with an extra base and a unit index; a lead trust needs
-// neither.
+// The year's sale cost taken from the value (a fraction of it, or dollars),
+// the basis scaled with it. A dollar cost above the value takes only the
+// value: the trust's value and basis never go below 0.
 double withdraw_sale_cost(double* value, double* basis, double cost) {
-  if (cost == 0 || *value <= 0) return 0;
-  double taken = cost > 1 ? std::min(cost, *value) : cost * *value;
-  *basis *= 1 - taken / *value;
-  *value -= taken;
+  double taken = 0;
+  if (cost > 1) {
+    taken = std::min(cost, std::max(*value, 0.0));
+    withdraw_from_principal(&taken, value, basis, taken, 0, 1);
+  } else {
+    withdraw_from_principal(&taken, value, basis, cost, 0, 0);
+  }
   return taken;
 }
 

@@ -25,6 +25,10 @@ double spousal_exclusion() { return new64list ? new64list->lead_dsue : 0.0; }
 
 double round_factor(double x) { return round_decimal(x, factor_precision(), 1); }
 
+// The target searches work to 6 decimals (a payout) and 9 (a schedule).
+constexpr double PAYOUT_UNITS = 1e6;
+constexpr double SCHEDULE_UNITS = 1e9;
+
 bool is_fraction(double x) { return x >= 0 && x <= 1; }
 
 bool pays_gain_on_gift_tax(const leadin_record* lead) {
@@ -238,15 +242,18 @@ double solve_payout_for_target(char plan_letter, int plan, std::int16_t n, doubl
   if (below(p)) {
     p = 1;
     if (!below(p)) {
-      double low = 0.000001, high = 1;
-      for (int step = 0; step < 101 && high - low > 0.000001; ++step) {
-        const double mid = round_decimal((low + high) / 2, -6, 0);
-        if (below(mid))
+      // The bounds are counted in millionths: a cut of a binary midpoint
+      // such as .008346 can fall to .008345, and the search would then end
+      // a millionth short of the target.
+      double low = 1, high = PAYOUT_UNITS;
+      for (int step = 0; step < 101 && high - low > 1; ++step) {
+        const double mid = std::floor((low + high) / 2);
+        if (below(mid / PAYOUT_UNITS))
           low = mid;
         else
           high = mid;
       }
-      p = round_decimal(low + 0.000001, -6, 1);
+      p = (low + 1) / PAYOUT_UNITS;
     }
   }
   if (store) leadin->annuity[plan] = p;
@@ -268,21 +275,23 @@ void solve_schedule_for_target(int plan, double principal, std::int16_t n, doubl
     const double pv = schedule_present_value(plan, principal, n, i);
     return below_target_deduction(principal != 0 ? pv / principal : 0, plan);
   };
-  double low = 0, high = 1;
+  // The bounds are counted in billionths, so that a midpoint cut to 9
+  // decimals never falls a unit short (see the payout search).
+  double low = 0, high = SCHEDULE_UNITS;
   if (balloon)
-    high = std::pow(1 + i, n);
+    high = std::pow(1 + i, n) * SCHEDULE_UNITS;
   else if (is_fraction(new66list->step[plan][2]))
-    low = 0.000000001;
-  if (!below(low)) return;
-  if (below(high)) return;
-  for (int step = 0; step < 101 && high - low > 0.000000001; ++step) {
-    const double mid = round_decimal((low + high) / 2, -9, 0);
-    if (below(mid))
+    low = 1;
+  if (!below(low / SCHEDULE_UNITS)) return;
+  if (below(high / SCHEDULE_UNITS)) return;
+  for (int step = 0; step < 101 && high - low > 1; ++step) {
+    const double mid = std::floor((low + high) / 2);
+    if (below(mid / SCHEDULE_UNITS))
       low = mid;
     else
       high = mid;
   }
-  set(low == 0 ? 0 : low + 0.000000001);
+  set(low == 0 ? 0 : (low + 1) / SCHEDULE_UNITS);
 }
 
 void solve_lead_principal(leadin_record* lead, lead_totals_record* totals, lead_results_record* results, int plan,

@@ -225,6 +225,31 @@ TEST_F(LeadProjection, SellBitAndUnitrust) {
   EXPECT_NEAR(totals.payments[0], at(0, yr_payout, 1) + at(0, yr_payout, 2), 1e-9);
 }
 
+// The sale cost comes out of the value and takes the basis in proportion
+// (1,000,000, basis 500,000, no income or growth); a dollar cost above the
+// value takes only the value.
+TEST_F(LeadProjection, SaleCostTakesValueAndBasis) {
+  leadin->lead_type = 2;
+  leadin->years = 1;
+  leadin->char_opt[0] = 'r';
+  struct Row {
+    double cost, withdrawn, value, basis;
+  } table[] = {
+      // A quarter: 250,000 out, basis .75 x 500,000.
+      {0.25, 250000, 750000, 375000},
+      {10000, 10000, 990000, 495000},
+      {2000000, 1000000, 0, 0},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.cost);
+    leadin->flags[0][1].cost = row.cost;
+    compute();
+    EXPECT_NEAR(at(0, yr_withdrawn, 1), row.withdrawn, 1e-9);
+    EXPECT_NEAR(totals.final_value[0], row.value, 1e-9);
+    EXPECT_NEAR(totals.cost_basis[0], row.basis, 1e-9);
+  }
+}
+
 // Stepped payments in the projection: 5% of the principal, then 1,000 more.
 TEST_F(LeadProjection, SteppedSchedule) {
   leadin->lead_type = 2;

@@ -242,6 +242,49 @@ TEST_F(LeadTrust, PayoutSolvedForTheTargetDeduction) {
   EXPECT_DOUBLE_EQ(results.factor[0], 0.747733);
 }
 
+// The searches count their bounds in whole units of the last decimal: a
+// midpoint such as .008346, held in binary a hair below, once cut to
+// .008345 and the search ended a unit short of the target.
+TEST_F(LeadTrust, TargetSearchesReachTheTarget) {
+  new60list->optimize_lead[0] = 1;
+  // Level annuity, 20 years at 5%, target 10.4%: .008345 x 12.46221034 =
+  // .103997 is short, .008346 gives .104010 (Table B annuity, hand-computed).
+  new60list->target_deduction[0] = 0.104;
+  compute();
+  EXPECT_NEAR(leadin->annuity[0], 0.008346, 1e-12);
+  EXPECT_DOUBLE_EQ(results.factor[0], 0.10401);
+
+  // Schedules on 1,000,000 for 10 years at 5%.
+  leadin->years = 10;
+  for (int y = 1; y <= 10; ++y) new66list->step[0][y] = 0.05;
+  new66list->regular_payment[0] = 0.01;
+  new66list->balloon_years[0] = 2;
+  struct Row {
+    std::int16_t type;
+    double target, value;
+  } table[] = {
+      // Stepped 5% a year at a 5% rate: each year is worth f / 1.05, so the
+      // share is 10 f / 1.05 and a target of .115 takes f = .012075.
+      {1, 0.115, 0.012075},
+      // Balloon: .01 for 8 years (annuity 6.46321276) and B in years 9 and 10
+      // (1.05^-9 + 1.05^-10 = 1.25852217): B = (.394 - .0646321276) /
+      // 1.25852217 x 1,000,000 = 261,710.03.
+      {2, 0.394, 261710.03},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.type);
+    new66list->schedule_type[0] = row.type;
+    new60list->target_deduction[0] = row.target;
+    solve_schedule_for_target(0, 1000000, 10, 0.05);
+    double& solved = row.type == 1 ? new66list->first_payment[0] : new66list->balloon_payment[0];
+    const double unit = row.type == 1 ? 1e-9 : 1000000 * 1e-9;
+    EXPECT_NEAR(solved, row.value, row.type == 1 ? 1.5e-9 : 0.005);
+    EXPECT_GE(schedule_present_value(0, 1000000, 10, 0.05) / 1000000, row.target);
+    solved -= unit;  // one unit less falls short
+    EXPECT_LT(schedule_present_value(0, 1000000, 10, 0.05) / 1000000, row.target);
+  }
+}
+
 // Present values of the schedules, 3 years at 5%, principal 100,000.
 // Stepped: 5% of principal, then 1,000 dollars more a year: 5,000/1.05 +
 // 6,000/1.05^2 + 7,000/1.05^3 = 16,250.94. Balloon: 1,000 dollars a year and
