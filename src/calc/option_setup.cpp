@@ -655,8 +655,10 @@ std::int16_t check_zero_annuity_rate(int slot) {
     int years = std::clamp<int>(bldlist->endyr - bldlist->yr, 0, MAX_YEARS - 1);
     for (int k = 0; k <= years; ++k) {
       if (bldlist->principal[k] == 0) continue;
-      double rate = (letter == 'g' || letter == 'h') ? bldlist->annuity[slot][k]
-                                                     : bldlist->orig_annuity[slot][k];
+      // The rates are kept by the addition's position, not by its year.
+      const int j = std::clamp<int>(bldlist->princ_pos[k], 0, MAX_YEARS - 1);
+      double rate = (letter == 'g' || letter == 'h') ? bldlist->annuity[slot][j]
+                                                     : bldlist->orig_annuity[slot][j];
       if (rate != 0) continue;
       std::snprintf(text, sizeof text,
                     "zero annuity rate for %d principal addition to gift option %d not allowed.",

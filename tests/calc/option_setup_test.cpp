@@ -362,7 +362,14 @@ TEST_F(OptionSetup, ZeroAnnuityRate) {
   bldlist->endyr = 2030;
   bldlist->principal[0] = 100000;
   bldlist->principal[2] = 50000;
+  // The addition of 2028 is the second gift: its rate sits at position 1.
+  bldlist->princ_pos[2] = 1;
   bldlist->annuity[0][0] = 6;
+  bldlist->annuity[0][1] = 5;
+  bldlist->annuity[0][2] = 0;  // a year's index would read this
+  EXPECT_EQ(check_zero_annuity_rate(0), 0);
+  EXPECT_TRUE(fake.windows.empty());
+  bldlist->annuity[0][1] = 0;
   EXPECT_EQ(check_zero_annuity_rate(0), 1);
   ASSERT_EQ(fake.windows.size(), 1u);
   EXPECT_EQ(message(),

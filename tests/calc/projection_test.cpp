@@ -555,7 +555,6 @@ TEST_F(Projection, DeferredAnnuityAtDeathRunsFromItsFirstPaymentYear) {
   bldlist->annuity[0][0] = 6.0;
   bldlist->annuity[0][1] = 5.0;
   bldlist->orig_annuity[0][0] = bldlist->orig_annuity[0][1] = 5.0;
-  bldlist->orig_annuity[0][3] = 5.0;  // the zero-rate check of the set-up reads it by year
   bldlist->ages_deferred[0][0][0] = bldlist->ages_deferred[0][1][0] = 70;
   bldlist->defyr[0][0] = 2026;
   bldlist->defyr[0][1] = 2035;
