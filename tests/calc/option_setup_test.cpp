@@ -27,7 +27,6 @@ namespace {
 class OptionSetup : public ::testing::Test {
  protected:
   FakeBackend fake;
-  std::vector<int> deleted;
   void SetUp() override {
     reset_tax_tables();
     reset_engine_inputs();
@@ -45,15 +44,6 @@ class OptionSetup : public ::testing::Test {
     agelist->num_lives = 1;
     agelist->ages[0] = 70;
     option_setup_hooks() = OptionSetupHooks{};
-    // The screens' removal: later options move down one slot.
-    option_setup_hooks().delete_gift_option = [this](int slot) {
-      deleted.push_back(slot);
-      for (int k = slot; k + 1 < optlist->num_options; ++k) {
-        optlist->optchar[k] = optlist->optchar[k + 1];
-        optlist->interest[k] = optlist->interest[k + 1];
-      }
-      --optlist->num_options;
-    };
   }
   void TearDown() override { option_setup_hooks() = OptionSetupHooks{}; }
   void options(const char* letters, double rate = 6) {
@@ -203,13 +193,16 @@ TEST_F(OptionSetup, RemovedOptionsKeepTheirNumbersInMessages) {
   // The second and the fourth of four are refused; the fourth is still
   // reported as number 4 after the second was removed.
   options("gcgc");
+  for (int k = 0; k < 4; ++k) new60list->principal[k] = 1000.0 * (k + 1);
   totlist->prog_num = 1;
   normalize_gift_options(1, 0, 1);
   EXPECT_EQ(optlist->num_options, 2);
-  EXPECT_EQ(deleted, (std::vector<int>{1, 2}));
   EXPECT_EQ(message(), "Warning: Option number 4, Commuted Payment Gift Annuity not allowed.");
+  // The first and the third are left, the third moved down with its amount.
   EXPECT_EQ(optlist->optchar[0], 'g');
   EXPECT_EQ(optlist->optchar[1], 'g');
+  EXPECT_EQ(new60list->principal[0], 1000.0);
+  EXPECT_EQ(new60list->principal[1], 3000.0);
   EXPECT_EQ(optlist->any_annuity, 1);
 }
 
