@@ -592,6 +592,10 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
     }
   }
 
+  if (option_work != nullptr) {
+    const char* code = optlist->code[slot];
+    std::snprintf(option_work->opt_name[slot], sizeof option_work->opt_name[slot], "%s", code ? code : "");
+  }
   const char accepted = optlist->optchar[slot];
   if (slot < MAX_PLANS) {
     bool annuity = accepted >= 'd' && accepted <= 'h';

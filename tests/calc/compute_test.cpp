@@ -582,7 +582,6 @@ class DiscountRates : public Compute {
     totlist->irs_rate = 0.058;
     optlist->optchar[0] = 'g';
     optlist->eff_rate[0] = 6.0;
-    std::snprintf(option_work->opt_name[0], 12, "%s", "Gift Ann.");
   }
   void TearDown() override {
     irs_rate_table = saved_table;
@@ -608,7 +607,7 @@ class DiscountRates : public Compute {
 
 TEST_F(DiscountRates, WarnsWhenOnlyTheSelectedRateQualifies) {
   const std::string head =
-      "Warning: Gift Ann. (option 1) qualifies using the selected IRS discount rate, but does not qualify using ";
+      "Warning: Charitable Gift Annuity (option 1) qualifies using the selected IRS discount rate, but does not qualify using ";
   const std::string tail =
       "the other two available IRS discount rates because the charitable portion of the gift is 10% or less of the "
       "principal donated.";
