@@ -19,5 +19,6 @@ void install_calc_hooks() {
     normalize_gift_options(static_cast<std::int16_t>(enforce), static_cast<std::int16_t>(quiet),
                            static_cast<std::int16_t>(unused));
   };
+  to_case.move_option_work = [](int to, int from) { move_option_work(to, from); };
   config_hooks().select_irs_mortality_table = [] { select_irs_mortality_table(); };
 }

@@ -181,9 +181,10 @@ void disc_rate_note(int i) {
 
   const int selected = 2 - totlist->life_dorate;
   if (selected >= 0 && selected <= 2 && !disc_rate_compare->ten_percent[i][selected] && failures > 0) {
-    char head[80];
-    std::snprintf(head, sizeof head, "%.12s (option %d) ", option_work ? option_work->opt_name[i] : "", i + 1);
-    std::string text = head;
+    // Named as the engine's other qualification warnings name an option: by
+    // its full name.
+    const char* name = optlist->long_name[i];
+    std::string text = (name ? name : "") + std::string(" (option ") + std::to_string(i + 1) + ") ";
     text += "qualifies using the selected IRS discount rate, but does not qualify using ";
     if (failures == 1) text += "one of ";
     text += "the other two available IRS discount rates because the charitable portion of the gift is 10% or less "

@@ -11,6 +11,7 @@
 #include "calc/gift_options.h"
 #include "calc/result_records.h"
 #include "case/case_records.h"
+#include "case/option_slots.h"
 #include "config/config.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
@@ -593,6 +594,10 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
     }
   }
 
+  if (option_work != nullptr) {
+    const char* code = optlist->code[slot];
+    std::snprintf(option_work->opt_name[slot], sizeof option_work->opt_name[slot], "%s", code ? code : "");
+  }
   const char accepted = optlist->optchar[slot];
   if (slot < MAX_PLANS) {
     bool annuity = accepted >= 'd' && accepted <= 'h';
@@ -618,7 +623,7 @@ void normalize_gift_options(std::int16_t enforce, std::int16_t quiet, std::int16
       continue;
     }
     int before = optlist->num_options;
-    if (option_setup_hooks().delete_gift_option) option_setup_hooks().delete_gift_option(i);
+    delete_gift_option(i);
     // Without a removal the option is passed over rather than tried again.
     if (optlist->num_options >= before) ++i;
     n = in_use();
@@ -630,6 +635,29 @@ void normalize_gift_options(std::int16_t enforce, std::int16_t quiet, std::int16
     warn(text);
   }
   if (option_setup_hooks().refresh_options_status) option_setup_hooks().refresh_options_status();
+}
+
+void move_option_work(int to, int from) {
+  // Names of a pooled fund point into the slot's own copy of them.
+  const char* first = reinterpret_cast<const char*>(&fund_names[from]);
+  auto rebase = [&](auto& name) {
+    const char* address = name;
+    if (address >= first && address < first + sizeof fund_names[from])
+      name = reinterpret_cast<const char*>(&fund_names[to]) + (address - first);
+  };
+  fund_names[to] = fund_names[from];
+  for (auto* names : {&optlist->short_name1, &optlist->short_name2, &optlist->code, &optlist->long_name})
+    rebase((*names)[to]);
+  if (option_work == nullptr) return;
+  option_work_record& w = *option_work;
+  w.pif_text[to] = w.pif_text[from];
+  rebase(w.pif_text[to]);
+  std::memcpy(w.opt_name[to], w.opt_name[from], sizeof w.opt_name[to]);
+  w.opt_word[to] = w.opt_word[from];
+  std::memcpy(w.start_ages[to], w.start_ages[from], sizeof w.start_ages[to]);
+  for (auto* values : {&w.opt_value, &w.gift_exclusion, &w.estate_exclusion, &w.deferral_years})
+    (*values)[to] = (*values)[from];
+  w.exhaust_limited[to] = w.exhaust_limited[from];
 }
 
 std::int16_t check_zero_annuity_rate(int slot) {

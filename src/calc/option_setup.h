@@ -12,10 +12,8 @@ struct bldlist_record;
 struct optlist_record;
 
 // Calls up to the input screens; tests fill them with fakes. Empty slots do
-// the least: no removal (normalisation then moves past the option), no
-// status, a rate refresh that passes, no first-period days.
+// the least: no status, a rate refresh that passes, no first-period days.
 struct OptionSetupHooks {
-  std::function<void(int slot)> delete_gift_option;
   std::function<void()> refresh_options_status;
   std::function<int(int slot, int rederive)> refresh_option_annuity_rate;
   std::function<void(int slot)> set_first_period_days;
@@ -32,6 +30,9 @@ void normalize_gift_options(std::int16_t enforce, std::int16_t quiet, std::int16
 // plus 1). 1 when accepted.
 std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std::int16_t quiet);
 void set_option_type_names(int slot);
+// The option set-up's per-option working values of slot `from` move onto
+// slot `to`, as a removal of an option moves the later ones down.
+void move_option_work(int to, int from);
 std::int16_t check_zero_annuity_rate(int slot);
 std::int16_t check_deferred_age_limit(const agelist_record* ages, const bldlist_record* build,
                                       int number, std::int16_t report);

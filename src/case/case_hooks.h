@@ -23,6 +23,10 @@ struct CaseHooks {
   std::function<const lead_plan_descriptor*(char letter)> lead_plan_descriptor_of;  // empty: null
   std::function<void()> refresh_lead_type_status;
   std::function<void()> redraw_investment_status;
+  // After a gift option is removed: the principal line when compared
+  // amounts changed, and the wealth replacement line.
+  std::function<void()> refresh_principal_status;
+  std::function<void()> refresh_wealth_status;
   // Calculation engine.
   std::function<double(int num_lives, const std::int16_t* ages, int year)> life_expectancy_averaged;  // empty: 0
   std::function<double()> default_gst_exemption;  // empty: the exemption from 2010 on
@@ -53,6 +57,9 @@ struct CaseHooks {
   // option's own ages, else the position of a build-up addition).
   std::function<void(int, int, int)> normalize_gift_options;
   std::function<void(int slot, int position, int life, std::int16_t age)> store_option_work_age;
+  // The engine's per-option working values move with their option when a
+  // removal moves the later options down (empty: they stay in their slots).
+  std::function<void(int to, int from)> move_option_work;
   // Page composer: the selectable-page lists of the four programs, and the
   // selected pages in the current diagram style.
   std::function<void()> rebuild_page_lists;

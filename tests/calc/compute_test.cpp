@@ -110,6 +110,26 @@ TEST_F(Compute, ComputesEveryOptionOfTheCurrentProgram) {
   EXPECT_NEAR(optlist->charity_frac[1], 0.41634, 5e-6);
 }
 
+// A refused option is removed before anything is computed: the option
+// after it moves down and is computed in its place.
+TEST_F(Compute, ARefusedOptionIsRemovedAndTheOthersComputed) {
+  optlist->num_options = 3;
+  optlist->optchar[1] = 'z';  // a pooled fund letter the organization lacks
+  optlist->optchar[2] = 'u';
+  optlist->interest[2] = optlist->orig_interest[2] = 5.0;
+  optlist->payments[2] = 1;
+  optlist->isend[2] = 1;
+  new60list->principal[2] = 100000.0;
+  new62list->property_type[2] = 1;
+  EXPECT_EQ(compute_case(), 1);
+  EXPECT_EQ(messages(), (std::vector<std::string>{"Warning: Option number 2 not allowed."}));
+  EXPECT_EQ(optlist->num_options, 2);
+  EXPECT_EQ(optlist->optchar[1], 'u');
+  // Table S and Table U(1) (2010CM), 5.0%, age 65, as above.
+  EXPECT_NEAR(optlist->charity_frac[0], 0.43244, 5e-6);
+  EXPECT_NEAR(optlist->charity_frac[1], 0.41634, 5e-6);
+}
+
 // Each input check stops the calculation with its own message, in the
 // driver's order: a case made to fail two checks shows only the first.
 TEST_F(Compute, InputChecksStopWithTheirMessage) {
@@ -562,7 +582,6 @@ class DiscountRates : public Compute {
     totlist->irs_rate = 0.058;
     optlist->optchar[0] = 'g';
     optlist->eff_rate[0] = 6.0;
-    std::snprintf(option_work->opt_name[0], 12, "%s", "Gift Ann.");
   }
   void TearDown() override {
     irs_rate_table = saved_table;
@@ -588,7 +607,7 @@ class DiscountRates : public Compute {
 
 TEST_F(DiscountRates, WarnsWhenOnlyTheSelectedRateQualifies) {
   const std::string head =
-      "Warning: Gift Ann. (option 1) qualifies using the selected IRS discount rate, but does not qualify using ";
+      "Warning: Charitable Gift Annuity (option 1) qualifies using the selected IRS discount rate, but does not qualify using ";
   const std::string tail =
       "the other two available IRS discount rates because the charitable portion of the gift is 10% or less of the "
       "principal donated.";

@@ -14,6 +14,7 @@
 #include "calc/mortality.h"
 #include "calc/tax_tables.h"
 #include "calc/result_records.h"
+#include "case/case_hooks.h"
 #include "case/case_records.h"
 #include "config/config.h"
 #include "csv_oracle.h"
@@ -27,7 +28,6 @@ namespace {
 class OptionSetup : public ::testing::Test {
  protected:
   FakeBackend fake;
-  std::vector<int> deleted;
   void SetUp() override {
     reset_tax_tables();
     reset_engine_inputs();
@@ -45,15 +45,6 @@ class OptionSetup : public ::testing::Test {
     agelist->num_lives = 1;
     agelist->ages[0] = 70;
     option_setup_hooks() = OptionSetupHooks{};
-    // The screens' removal: later options move down one slot.
-    option_setup_hooks().delete_gift_option = [this](int slot) {
-      deleted.push_back(slot);
-      for (int k = slot; k + 1 < optlist->num_options; ++k) {
-        optlist->optchar[k] = optlist->optchar[k + 1];
-        optlist->interest[k] = optlist->interest[k + 1];
-      }
-      --optlist->num_options;
-    };
   }
   void TearDown() override { option_setup_hooks() = OptionSetupHooks{}; }
   void options(const char* letters, double rate = 6) {
@@ -203,14 +194,52 @@ TEST_F(OptionSetup, RemovedOptionsKeepTheirNumbersInMessages) {
   // The second and the fourth of four are refused; the fourth is still
   // reported as number 4 after the second was removed.
   options("gcgc");
+  for (int k = 0; k < 4; ++k) new60list->principal[k] = 1000.0 * (k + 1);
   totlist->prog_num = 1;
   normalize_gift_options(1, 0, 1);
   EXPECT_EQ(optlist->num_options, 2);
-  EXPECT_EQ(deleted, (std::vector<int>{1, 2}));
   EXPECT_EQ(message(), "Warning: Option number 4, Commuted Payment Gift Annuity not allowed.");
+  // The first and the third are left, the third moved down with its amount.
   EXPECT_EQ(optlist->optchar[0], 'g');
   EXPECT_EQ(optlist->optchar[1], 'g');
+  EXPECT_EQ(new60list->principal[0], 1000.0);
+  EXPECT_EQ(new60list->principal[1], 3000.0);
   EXPECT_EQ(optlist->any_annuity, 1);
+}
+
+TEST_F(OptionSetup, WorkingValuesMoveWithTheirOption) {
+  // The engine's own per-option values follow a removal as the case's do:
+  // the deferral the annuity screens set and the option's name.
+  case_hooks().move_option_work = [](int to, int from) { move_option_work(to, from); };
+  options("gzd");
+  option_work->deferral_years[2] = 7.5;
+  option_work->start_ages[2][0] = 80;
+  normalize_gift_options(0, 1, 0);
+  case_hooks().move_option_work = nullptr;
+  ASSERT_EQ(optlist->num_options, 2);
+  EXPECT_EQ(option_work->deferral_years[1], 7.5);
+  EXPECT_EQ(option_work->start_ages[1][0], 80);
+  EXPECT_STREQ(option_work->opt_name[1], "DGA");
+}
+
+TEST_F(OptionSetup, AcceptedOptionsAreNamedByTheirCode) {
+  struct Row {
+    char letter;
+    std::int16_t unit_type, grantor, installments;
+    const char* code;
+  } rows[] = {
+      {'a', 0, 0, 0, "CRAT"}, {'u', 3, 0, 0, "FCRU"},   {'g', 0, 0, 0, "GA"},
+      {'e', 0, 0, 0, "RLE+DGA"}, {'t', 0, 1, 0, "GLUT"}, {'b', 0, 0, 3, "IBSALE"},
+  };
+  for (const Row& row : rows) {
+    options(std::string(1, row.letter).c_str());
+    optlist->unit_type[0] = row.unit_type;
+    optlist->grantor_flag[0] = row.grantor;
+    new70list->num_installments[0] = row.installments;
+    std::strcpy(option_work->opt_name[0], "stale");
+    ASSERT_EQ(set_up_gift_option(0, 0, 0, 1), 1) << row.code;
+    EXPECT_STREQ(option_work->opt_name[0], row.code);
+  }
 }
 
 TEST_F(OptionSetup, OptionLimits) {

@@ -2,7 +2,13 @@
 // text of assignments applied to a new case, computes it as "View" would and
 // prints every message and the results of each option, one name=value a line.
 //
-//   vlm_probe [--answer-no] CASE
+//   vlm_probe [--answer-no] [--config DIR] CASE
+//
+// The configuration folder is DIR, else VLMLIB, else the repository's data
+// folder (the files the program installs: rate tables and settings), so the
+// results are those of an installed program. A folder that holds a saved
+// configuration ("vlmw32.dat") is read as the program reads it; otherwise the
+// built-in configuration stands in, as the installed seed holds it.
 //
 // Assignments, one a line, '#' starts a comment:
 //   record.field=value      record.field[i]=value
@@ -32,8 +38,13 @@
 #include "case/case_defaults.h"
 #include "case/case_file.h"
 #include "case/case_records.h"
+#include "case/case_services.h"
 #include "case/record_image.h"
 #include "config/config.h"
+#include "config/discount_rates.h"
+#include "config/gar_list.h"
+#include "config/gar_table.h"
+#include "config/settings_files.h"
 #include "platform/platform.h"
 #include "shell/memory.h"
 
@@ -305,24 +316,46 @@ void print_lead_plans() {
   }
 }
 
+// What start-up reads from the configuration folder: the configuration, the
+// IRS rates after the built-in months, the tax values and the rate table.
+void read_configuration_folder(std::string folder) {
+  if (folder.back() != '/') folder += '/';
+  if (std::FILE* saved = std::fopen((folder + "vlmw32.dat").c_str(), "rb")) {
+    std::fclose(saved);
+    read_configuration(folder, "vlm.dat");
+  } else {
+    set_configuration(builtin_configuration());
+    config_path = folder;
+    read_tax_ini();
+  }
+  int status = 0;
+  merge_discount_rates(0, status);
+  read_gar_file(config_path, configured_gar_name());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ProbeBackend backend;
   platform::install(&backend);
   std::string path;
+  std::string folder = VLM_PROBE_DATA_DIR;
+  if (const char* lib = std::getenv("VLMLIB"); lib && *lib) folder = lib;
   for (int a = 1; a < argc; ++a) {
     if (std::strcmp(argv[a], "--answer-no") == 0)
       backend.answer_no = true;
+    else if (std::strcmp(argv[a], "--config") == 0 && a + 1 < argc)
+      folder = argv[++a];
     else
       path = argv[a];
   }
-  if (path.empty()) {
-    std::fprintf(stderr, "usage: vlm_probe [--answer-no] CASE\n");
+  if (path.empty() || folder.empty()) {
+    std::fprintf(stderr, "usage: vlm_probe [--answer-no] [--config DIR] CASE\n");
     return 2;
   }
-  set_configuration(builtin_configuration());
+  install_case_config_hooks();
   install_calc_hooks();
+  read_configuration_folder(folder);
   alloc_case_lists();
   alloc_result_records();
   const bool case_file = path.size() > 4 && (path.substr(path.size() - 4) == ".inp" || path.substr(path.size() - 4) == ".INP");
@@ -349,6 +382,9 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
+    // The rate table in effect on the case's date of gift, as when the date
+    // is entered.
+    load_current_gar_file();
   }
   std::fflush(stdout);
   const int ok = prepare_output(0);
