@@ -1,5 +1,6 @@
 #include "forms/message_form.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -7,9 +8,11 @@
 #include "forms/buttons.h"
 #include "forms/forms.h"
 #include "forms/layout.h"
+#include "forms/lists.h"
 #include "forms/prompts.h"
 #include "forms/windows.h"
 #include "shell/hooks.h"
+#include "shell/metrics.h"
 
 namespace {
 // Where the window icon stands, and the text beside it.
@@ -17,6 +20,25 @@ constexpr std::int16_t icon_x = 15;
 constexpr std::int16_t icon_y = 10;
 constexpr std::int16_t text_left = 63;
 constexpr std::int16_t message_position_code = 4;
+// The text block keeps at least this much height beside the icon.
+constexpr int icon_block_height = 40;
+
+using namespace form_layout;
+
+// How many of the lines a scrolling pane shows when they do not all fit the
+// work area, 0 when they fit as a plain text block. `fixed` is the height of
+// the window without its text: caption, margins and the button row.
+int pane_rows(int line_count, int fixed) {
+  auto& ui = platform::current();
+  int room = frame_client_height - fixed;
+  int block = std::max(field_spacing + line_count * (ui.line_height(1) + line_spacing) - text_block_rise,
+                       icon_block_height);
+  if (block <= room) return 0;
+  // The pane's rows are owner-drawn list rows; it takes half a row and the
+  // field spacing (less the list's rise of 5) below them.
+  int row = ui.line_height(1) + list_row_extra;
+  return std::max((room - row / 2 - field_spacing + 5) / row, 1);
+}
 }  // namespace
 
 int run_message_form(const platform::MessageWindow& message) {
@@ -32,9 +54,30 @@ int run_message_form(const platform::MessageWindow& message) {
   for (const auto& line : message.lines) lines.push_back(line.c_str());
   lines.push_back(nullptr);
   std::int16_t before = layout_cursor;
-  add_text_lines(window, lines.data(), 0, 0, text_left);
+  window_record* w = window_at(window);
+  int rows = pane_rows(static_cast<int>(message.lines.size()),
+                       caption_height + w->bottom_margin + metrics_word(8) + before + button_row_height);
+  // Lines that would make the window taller than the work area go into a
+  // scrolling pane of as many rows as fit, so the buttons always show.
+  std::vector<char*> items;
+  if (rows > 0) {
+    for (const auto& line : message.lines) items.push_back(const_cast<char*>(line.c_str()));
+    items.push_back(nullptr);
+    // The pane's row indent and scroll bar widen the window so no line is cut.
+    int needed = text_left + measure_list_items(window, items.data(), static_cast<std::int16_t>(rows), 0,
+                                                LIST_NO_HOTKEYS, nullptr, nullptr) + right_margin;
+    if (w->right - w->left < needed) {
+      w->right = static_cast<std::int16_t>(w->left + needed);
+      platform::current().move_window(w->hwnd, w->left, w->top, w->right - w->left, w->bottom - w->top, true);
+      save_window_rect(window);
+    }
+    create_list_field(window, nullptr, nullptr, nullptr, items.data(), 0, static_cast<std::int16_t>(rows),
+                      LIST_NO_HOTKEYS, nullptr, nullptr, nullptr, 0, text_left, text_left, -1, 0);
+  } else {
+    add_text_lines(window, lines.data(), 0, 0, text_left);
+  }
   // The text block gives back part of its spacing; the buttons keep clear of the icon.
-  if (layout_cursor < before + 40) layout_cursor = static_cast<std::int16_t>(before + 40);
+  if (layout_cursor < before + icon_block_height) layout_cursor = static_cast<std::int16_t>(before + icon_block_height);
   std::vector<button_record> records;
   for (const auto& caption : message.buttons) {
     const char* amp = std::strchr(caption.c_str(), '&');
@@ -43,6 +86,13 @@ int run_message_form(const platform::MessageWindow& message) {
   }
   std::vector<std::int16_t> pressed(records.size() + 1, 0);
   add_button_bar(window, pressed.data(), nullptr, records.data(), static_cast<std::int16_t>(records.size()), 0);
+  if (rows > 0 && (w = window_at(window)) != nullptr && w->field_count > 1) {
+    // The pane goes last in the form order: the window opens on its first
+    // button, as without the pane, and Tab reaches the pane to scroll it.
+    std::int16_t pane = w->order[0];
+    std::copy(w->order + 1, w->order + w->field_count, w->order);
+    w->order[w->field_count - 1] = pane;
+  }
   finish_window_layout(window);
   run_form(window, nullptr, 0, 1, 1);
   for (std::size_t i = 0; i < records.size(); ++i)

@@ -6,6 +6,7 @@
 #include "config/config.h"
 #include "config/config_text.h"
 #include "config/discount_rates.h"
+#include "config/settings_files.h"
 #include "config_fixtures.h"
 #include "shell/memory.h"
 #include "support/fake_backend.h"
@@ -552,7 +553,16 @@ TEST_F(ConfigFile, SeedConfigurationStartsQuietly) {
   EXPECT_EQ(charity_rec[0].heading, (text_list{"SAMPLE HEADING"}));
   EXPECT_EQ(narr_entry.size(), builtin_narrative_count);
   EXPECT_EQ(disclaimers.size(), 1u);
-  EXPECT_EQ(irs_rate_count(), builtin_irs_months);
+  // The discount-rate table is current with the installed afr.ini (July 2022
+  // to August 2026), so the start-up merge finds nothing to add or show.
+  ASSERT_EQ(irs_rate_count(), irs_months_needed(2026, 8));
+  EXPECT_DOUBLE_EQ(irs_rate_table[irs_months_needed(2022, 7) - 1], 0.036);  // afr.ini: AFR202207=3.6
+  EXPECT_DOUBLE_EQ(irs_rate_table[irs_months_needed(2026, 8) - 1], 0.052);  // afr.ini: AFR202608=5.2
+  int status = -1;
+  EXPECT_EQ(merge_discount_rates(1, status), 0);
+  EXPECT_EQ(status, AFR_ABSENT);
+  EXPECT_EQ(irs_rate_count(), irs_months_needed(2026, 8));
+  EXPECT_TRUE(fake.windows.empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "forms/message_form.h"
 
 #include <QDir>
+#include <QListWidget>
 
 #include "form_fixture.h"
 #include "shell/hooks.h"
@@ -87,6 +88,88 @@ TEST_F(MessageForms, QuestionsAnswerYesOnlyWithTheYesButton) {
     EXPECT_EQ(ask_yes_no({"Save your current inputs", "before exit?"}), c.answer);
     EXPECT_EQ(seen.buttons, (std::vector<std::string>{"&Yes", "&No"}));
     EXPECT_EQ(seen.lines, (std::vector<std::string>{"Save your current inputs", "before exit?"}));
+  }
+}
+
+// A message or question of more lines than the work area holds: the window
+// stays inside the work area, its buttons show, the lines scroll in a pane that
+// holds all of them, and Enter still answers with the first button.
+TEST_F(MessageForms, ManyLinesScrollInAPaneAndTheButtonsShow) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 60; ++i) lines.push_back("  5.2% for month number " + std::to_string(i));
+  struct many_lines_case {
+    int resolution_class;
+    bool question;
+    const char* screenshot;
+  };
+  const many_lines_case cases[] = {
+      {3, false, "/message_window_many_lines.png"},
+      {1, true, "/question_window_many_lines_640.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screenshot);
+    use_class(c.resolution_class);
+    int pane_items = 0, pane_rows = 0, buttons = 0;
+    QRect outer_rect;
+    std::vector<QRect> button_rects;
+    then([&] {
+      window_record* w = window_at(current_form);
+      ASSERT_NE(w, nullptr);
+      auto* outer = static_cast<QWidget*>(screen_backend().child_frame_widget(w->hwnd));
+      outer_rect = outer->geometry();
+      for (int p = 0; p < w->field_count; ++p) {
+        field_record* f = field_at_position(current_form, static_cast<std::int16_t>(p));
+        if (f->kind == FIELD_LIST) {
+          pane_items = f->part.list.item_count;
+          pane_rows = f->part.list.visible_rows;
+          EXPECT_EQ(screen_backend().list_count(f->control), 60);
+          EXPECT_EQ(screen_backend().list_text(f->control, 59), lines[59]);
+        }
+        if (f->kind == FIELD_BUTTON) {
+          ++buttons;
+          auto* button = static_cast<QWidget*>(screen_backend().widget_of(f->control));
+          button_rects.emplace_back(button->mapTo(outer, QPoint(0, 0)), button->size());
+          EXPECT_TRUE(button->isVisible());
+        }
+      }
+      // The window opens on its first button.
+      EXPECT_EQ(field_at_position(current_form, w->current)->kind, FIELD_BUTTON);
+      QDir().mkpath(QStringLiteral(VLM_SCREENS_DIR));
+      picture_of(w->hwnd).save(QString::fromLatin1(VLM_SCREENS_DIR) + QString::fromLatin1(c.screenshot));
+    });
+    bool last_seen = false;
+    if (!c.question) {
+      // Tab reaches the pane and End scrolls it to the last line; Enter goes
+      // back to the button.
+      press(Qt::Key_Tab);
+      press(Qt::Key_End);
+      then([&] {
+        field_record* f = field_at_position(current_form, window_at(current_form)->current);
+        ASSERT_EQ(f->kind, FIELD_LIST);
+        auto* pane = static_cast<QListWidget*>(screen_backend().widget_of(f->control));
+        last_seen = pane->viewport()->rect().contains(pane->visualItemRect(pane->item(59)));
+        picture_of(window_at(current_form)->hwnd)
+            .save(QStringLiteral(VLM_SCREENS_DIR "/message_window_many_lines_scrolled.png"));
+      });
+      press(Qt::Key_Return);
+    }
+    press(Qt::Key_Return);
+    if (c.question) {
+      EXPECT_EQ(ask_yes_no(lines), 1);
+    } else {
+      show_message_window(lines, MSG_NOTE);
+    }
+    EXPECT_EQ(last_seen, !c.question);
+    EXPECT_EQ(buttons, c.question ? 2 : 1);
+    EXPECT_EQ(pane_items, 60);
+    EXPECT_GT(pane_rows, 5);
+    EXPECT_LT(pane_rows, 60);
+    // The work area the frame gives its windows.
+    EXPECT_GE(outer_rect.top(), 0);
+    EXPECT_LE(outer_rect.bottom() + 1, frame_client_height)
+        << "window " << outer_rect.height() << " high in a work area of " << frame_client_height;
+    for (const QRect& r : button_rects)
+      EXPECT_TRUE(QRect(QPoint(0, 0), outer_rect.size()).contains(r)) << r.y() << " in " << outer_rect.height();
   }
 }
 
