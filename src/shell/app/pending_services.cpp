@@ -1,5 +1,7 @@
 #include "shell/app/pending_services.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "calc/result_records.h"
@@ -8,6 +10,7 @@
 #include "forms/forms.h"
 #include "forms/keys.h"
 #include "forms/windows.h"
+#include "shell/app/chart_file_window.h"
 #include "shell/app/frame.h"
 #include "shell/messages.h"
 #include "shell/output_device.h"
@@ -41,7 +44,34 @@ void copy_page_to_clipboard() { report_not_available("Copying a page to the clip
 void printer_setup_dialog() { report_not_available("Print Setup"); }
 void choose_presentation_font() { report_not_available("The presentation font"); }
 void print_configuration_command() { report_not_available("Print Configuration"); }
-void choose_and_print_chart_file() { report_not_available("Print Chart File"); }
+void choose_and_print_chart_file() {
+  std::int16_t action = print_chart_file_window("View/Print Chart File");
+  if (action != CHART_FILE_NONE) print_chart_file(action);
+  close_chart_file();
+}
+std::int16_t chart_file_loaded = 0;
+namespace {
+std::string loaded_chart_file;
+}
+// The chart file's pages are not read yet: the file need only open.
+int read_chart_file(const std::string& path) {
+  std::ifstream in(platform::cp1252_to_utf8(path), std::ios::binary);
+  std::error_code ec;
+  if (!in || std::filesystem::is_directory(platform::cp1252_to_utf8(path), ec)) {
+    report_message("Can't open " + path + "!", MSG_ERROR);
+    return 0;
+  }
+  loaded_chart_file = path;
+  chart_file_loaded = 1;
+  return 1;
+}
+void print_chart_file(std::int16_t action) {
+  report_not_available(action == CHART_FILE_VIEW ? "Viewing chart files" : "Printing chart files");
+}
+void close_chart_file() {
+  loaded_chart_file.clear();
+  chart_file_loaded = 0;
+}
 void print_command() { report_not_available("Printing"); }
 std::int16_t save_chart_file_dialog(std::int16_t) {
   report_not_available("Save Chart File");

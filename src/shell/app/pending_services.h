@@ -49,7 +49,18 @@ void copy_page_to_clipboard();
 void printer_setup_dialog();
 void choose_presentation_font();
 void print_configuration_command();
+// View/Print Chart File: the chart file window, then the printing or
+// viewing of the file read in it.
 void choose_and_print_chart_file();
+// A saved chart file read for printing or viewing: 1 while one is loaded.
+extern std::int16_t chart_file_loaded;
+// Reads the chart file at the path (a Windows-1252 text); 1 when read,
+// else "Can't open %s!" and 0.
+int read_chart_file(const std::string& path);
+// Prints (action 1) or views (2) the loaded chart file.
+void print_chart_file(std::int16_t action);
+// Forgets the loaded chart file.
+void close_chart_file();
 void print_command();
 std::int16_t save_chart_file_dialog(std::int16_t last_chart_type);
 const char* default_chart_file_path(int a, int b);
