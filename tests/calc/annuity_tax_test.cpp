@@ -56,18 +56,12 @@ class AnnuityTax : public ::testing::Test {
     begin_annuity_taxation();
   }
   void TearDown() override { annuity_lx = nullptr; }
-  // Every message shown containing `part`.
+  // Every message shown containing `part` (a message ends in a space, so
+  // that "aged 3 " finds a last word too).
   int shown_with(const std::string& part) const {
     int count = 0;
-    for (const auto& window : fake.windows) {
-      std::string text;
-      for (const auto& line : window.lines) {
-        auto first = line.find_first_not_of(' ');
-        if (first == std::string::npos) continue;
-        text += line.substr(first, line.find_last_not_of(' ') - first + 1) + " ";
-      }
-      if (text.find(part) != std::string::npos) ++count;
-    }
+    for (const auto& text : shown_messages(fake))
+      if ((text + " ").find(part) != std::string::npos) ++count;
     return count;
   }
   // A gift annuity of $100,000 in slot 0, `rate` percent paid `payments`

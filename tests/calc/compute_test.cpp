@@ -17,25 +17,10 @@
 #include "config/config.h"
 #include "engine_inputs.h"
 #include "shell/messages.h"
+#include "shown_message.h"
 #include "support/fake_backend.h"
 
 namespace {
-
-// Every message shown, wrapped lines joined again.
-std::vector<std::string> shown(const FakeBackend& fake) {
-  std::vector<std::string> texts;
-  for (const auto& window : fake.windows) {
-    std::string text;
-    for (const auto& line : window.lines) {
-      auto first = line.find_first_not_of(' ');
-      if (first == std::string::npos) continue;
-      auto last = line.find_last_not_of(' ');
-      text += (text.empty() ? "" : " ") + line.substr(first, last - first + 1);
-    }
-    texts.push_back(text);
-  }
-  return texts;
-}
 
 class Compute : public ::testing::Test {
  protected:
@@ -92,7 +77,7 @@ class Compute : public ::testing::Test {
     compute_hooks() = {};
     case_hooks().recompute_life_ages = nullptr;
   }
-  std::vector<std::string> messages() const { return shown(fake); }
+  std::vector<std::string> messages() const { return shown_messages(fake); }
 };
 
 TEST_F(Compute, ComputesEveryOptionOfTheCurrentProgram) {

@@ -501,18 +501,7 @@ class QualificationTests : public Deduction {
     fake.windows.clear();
     std::int16_t flag = 0;
     compute_option_deduction(agelist, optlist, 0, &flag, solve);
-    std::vector<std::string> texts;
-    for (std::size_t k = 0; k < fake.windows.size(); ++k) {
-      std::string text;
-      for (const auto& line : fake.windows[k].lines) {
-        auto first = line.find_first_not_of(' ');
-        if (first == std::string::npos) continue;
-        auto last = line.find_last_not_of(' ');
-        text += (text.empty() ? "" : " ") + line.substr(first, last - first + 1);
-      }
-      texts.push_back(text);
-    }
-    return texts;
+    return shown_messages(fake);
   }
 };
 
