@@ -40,13 +40,8 @@ class AnnuityTax : public ::testing::Test {
   void SetUp() override {
     reset_tax_tables();
     reset_engine_inputs();
-    *agelist = agelist_record{};
-    *optlist = optlist_record{};
+    clear_option_inputs();
     *paylist = paylist_record{};
-    std::memset(static_cast<void*>(new60list), 0, sizeof *new60list);
-    std::memset(static_cast<void*>(new62list), 0, sizeof *new62list);
-    std::memset(static_cast<void*>(new63list), 0, sizeof *new63list);
-    std::memset(static_cast<void*>(new70list), 0, sizeof *new70list);
     config_header->payment_rounding = 0;
     configuration.config_51.partial_payment_basis = 0;
     configuration.config_43.deferred_end_of_period = 0;

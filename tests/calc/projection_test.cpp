@@ -31,39 +31,15 @@ class Projection : public ::testing::Test {
 
   void SetUp() override {
     reset_engine_inputs();
-    std::memset(agelist, 0, sizeof *agelist);
-    std::memset(optlist, 0, sizeof *optlist);
-    std::memset(new60list, 0, sizeof *new60list);
-    std::memset(new62list, 0, sizeof *new62list);
-    std::memset(new63list, 0, sizeof *new63list);
-    std::memset(new64list, 0, sizeof *new64list);
-    std::memset(new70list, 0, sizeof *new70list);
-    std::memset(new44list, 0, sizeof *new44list);
+    clear_option_inputs();
     std::memset(estate_plan_results, 0, sizeof estate_plan_results);
+    set_one_life_case(100000.0, MAX_PLANS);
     totlist->prog_num = 2;
-    totlist->ask_mort_table = 4;  // 2010CM
-    totlist->life_dorate = 3;
     totlist->num_charts[2] = 1;
-    totlist->giftyear = 2024;
-    totlist->giftmonth = 2;
-    totlist->giftday = 14;
-    totlist->irs_rate = 0.05;
-    totlist->principal = 100000.0;
-    agelist->num_lives = 1;
-    agelist->ages[0] = 65;
-    bldlist->yr = 2024;
-    bldlist->endyr = 2034;
-    bldlist->count = 1;
     bldlist->insure_type[0] = bldlist->insure_type[1] = bldlist->insure_type[2] = 0;
-    optlist->num_options = 1;
     for (int i = 0; i < MAX_PLANS; ++i) {
       optlist->optchar[i] = 'u';
-      optlist->interest[i] = optlist->orig_interest[i] = 5.0;
-      optlist->payments[i] = 1;
-      optlist->isend[i] = 1;
-      new60list->principal[i] = 100000.0;
       new60list->basis_ratio[i] = 1.0;
-      new62list->property_type[i] = 1;
     }
   }
   void TearDown() override {
