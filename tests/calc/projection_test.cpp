@@ -396,12 +396,16 @@ TEST_F(Projection, PayoutByLetter) {
 // Year 1 withdraws its 10% like any year, of the value then held:
 // 0.1 x 66,000 = 6,600, leaving 59,400 (no income or growth).
 TEST_F(Projection, SalePlanSoldAndReinvested) {
-  optlist->optchar[0] = 's';
-  new60list->basis_ratio[0] = 0.3;
-  bldlist->plan_type = 3;
-  bldlist->sale_amt = 0.25;
-  bldlist->flags[0][1].cost = 0.1;
-  totlist->dcap_bracket = 0.2;
+  // A quarter sold at the gift, a sale cost taken in year 1.
+  auto sale_plan = [](double year_1_cost) {
+    optlist->optchar[0] = 's';
+    new60list->basis_ratio[0] = 0.3;
+    bldlist->plan_type = 3;
+    bldlist->sale_amt = 0.25;
+    bldlist->flags[0][1].cost = year_1_cost;
+    totlist->dcap_bracket = 0.2;
+  };
+  sale_plan(0.1);
   ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
   EXPECT_NEAR(option_year_arrays[0][oy_amount][0], 75000.0, 1e-9);
   EXPECT_NEAR(option_year_arrays[0][oy_gain_tax][0], 9000.0, 1e-9);
@@ -413,12 +417,7 @@ TEST_F(Projection, SalePlanSoldAndReinvested) {
   // 7,500) / 75,000 = 0.4 as above, and 66,000 - 7,500 = 58,500 remains.
   TearDown();
   SetUp();
-  optlist->optchar[0] = 's';
-  new60list->basis_ratio[0] = 0.3;
-  bldlist->plan_type = 3;
-  bldlist->sale_amt = 0.25;
-  bldlist->flags[0][1].cost = 10000.0;
-  totlist->dcap_bracket = 0.2;
+  sale_plan(10000.0);
   ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
   EXPECT_NEAR(option_year_arrays[0][oy_gain_tax][0], 9000.0, 1e-9);
   EXPECT_NEAR(at(yr_withdrawn, 1), 7500.0, 1e-9);
