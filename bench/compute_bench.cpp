@@ -99,12 +99,7 @@ void nine_option_case() {
 }
 
 void release_case() {
-  double* payments = ibs70list->installment_payments[6];
-  free_and_null(&payments);
-  ibs70list->installment_payments[6] = nullptr;
-  char** dates = ibs70list->installment_dates[6];
-  free_string_list(&dates);
-  ibs70list->installment_dates[6] = nullptr;
+  free_installment_lists(6);
   free_projection_arrays(yearly_results);
   free_option_year_arrays(option_year_arrays);
 }

@@ -4,9 +4,8 @@
 // and a whole case through the compute driver (arrays made per output).
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-
 #include "calc/compute.h"
+#include "calc/engine_inputs.h"
 #include "calc/life_projection.h"
 #include "calc/estate_projection.h"
 #include "calc/result_records.h"
@@ -15,44 +14,22 @@
 
 namespace {
 
+// The one-life case of the calc tests grown to $1,000,000 in three options,
+// a second life of 62 and forty years.
 void set_up_case() {
   set_configuration(builtin_configuration());
-  alloc_case_lists();
-  alloc_result_records();
-  std::memset(static_cast<void*>(option_work), 0, sizeof *option_work);
-  std::memset(static_cast<void*>(totlist), 0, sizeof *totlist);
-  std::memset(static_cast<void*>(new53list), 0, sizeof *new53list);
-  std::memset(static_cast<void*>(new67list), 0, sizeof *new67list);
-  std::memset(static_cast<void*>(new75list), 0, sizeof *new75list);
-  std::memset(static_cast<void*>(bldlist), 0, sizeof *bldlist);
-  std::memset(static_cast<void*>(newlist), 0, sizeof *newlist);
-  std::memset(static_cast<void*>(agelist), 0, sizeof *agelist);
-  std::memset(static_cast<void*>(optlist), 0, sizeof *optlist);
-  std::memset(static_cast<void*>(new60list), 0, sizeof *new60list);
-  std::memset(static_cast<void*>(new62list), 0, sizeof *new62list);
-  std::memset(static_cast<void*>(new63list), 0, sizeof *new63list);
-  std::memset(static_cast<void*>(new64list), 0, sizeof *new64list);
-  std::memset(static_cast<void*>(new70list), 0, sizeof *new70list);
-  std::memset(static_cast<void*>(new44list), 0, sizeof *new44list);
+  reset_engine_inputs();
+  clear_option_inputs();
+  set_one_life_case(1e6, 3);
   totlist->prog_num = 2;
-  totlist->ask_mort_table = 4;
-  totlist->life_dorate = 3;
   totlist->num_charts[2] = 1;
-  totlist->giftyear = 2024;
-  totlist->giftmonth = 2;
-  totlist->giftday = 14;
-  totlist->irs_rate = 0.05;
-  totlist->principal = 1e6;
   totlist->donor_bracket = 0.37;
   totlist->dcap_bracket = 0.2;
   totlist->ben_bracket = 0.37;
   totlist->estate_flag = 1;
   agelist->num_lives = 2;
-  agelist->ages[0] = 65;
   agelist->ages[1] = 62;
-  bldlist->yr = 2024;
   bldlist->endyr = 2064;
-  bldlist->count = 1;
   bldlist->reinvest_flag = 4;
   bldlist->estate_type = 0;
   bldlist->source_type = 0;
@@ -65,12 +42,7 @@ void set_up_case() {
   const char letters[3] = {'u', 'a', 'k'};
   for (int i = 0; i < 3; ++i) {
     optlist->optchar[i] = letters[i];
-    optlist->interest[i] = optlist->orig_interest[i] = 5.0;
-    optlist->payments[i] = 1;
-    optlist->isend[i] = 1;
-    new60list->principal[i] = 1e6;
     new60list->basis_ratio[i] = 0.4;
-    new62list->property_type[i] = 1;
     bldlist->princ_fees[i] = 0.01;
     for (int k = 0; k < MAX_YEARS; ++k) {
       bldlist->yield[i][k] = 0.03;

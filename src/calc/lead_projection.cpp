@@ -109,6 +109,19 @@ void start_row(void** row, int years, double principal, std::int16_t year) {
   if (std::int16_t* a = word_slot(row, yr_year)) a[0] = year;
 }
 
+// What the trust and the no-trust projection alike record of a year: its
+// flows, the value after them and the calendar year.
+void put_year_flows(void** row, int y, const year_state& s, const year_flows& f) {
+  put(row, yr_income, y, f.income);
+  put(row, yr_value, y, s.value);
+  put(row, yr_fees, y, f.fee);
+  put(row, yr_income_fees, y, f.fee_to_income);
+  put(row, yr_tax_free, y, f.exempt);
+  put(row, yr_appreciation, y, f.appreciation);
+  put(row, yr_withdrawn, y, f.withdrawn);
+  if (std::int16_t* a = word_slot(row, yr_year)) a[y] = s.year;
+}
+
 double sum_slot(void** row, int s, int years) {
   const double* a = slot(row, s);
   double sum = 0;
@@ -245,19 +258,12 @@ void project_lead_years(void** row, const leadin_record* lead, lead_results_reco
     if (trust_pays_tax) outflow += tax.federal + tax.state;
     carry_net(s, f.income - outflow);
 
-    put(row, yr_income, y, f.income);
-    put(row, yr_value, y, s.value);
+    put_year_flows(row, y, s, f);
     put(row, yr_tax, y, tax.federal + tax.state);
-    put(row, yr_fees, y, f.fee);
-    put(row, yr_income_fees, y, f.fee_to_income);
     put(row, yr_payout, y, paid);
-    put(row, yr_tax_free, y, f.exempt);
-    put(row, yr_appreciation, y, f.appreciation);
-    put(row, yr_withdrawn, y, f.withdrawn);
     put(row, yr_ordinary, y, tax.ordinary_taxable);
     put(row, yr_gain, y, tax.gain_taxable);
     put(row, yr_qualified, y, tax.qualified_taxable);
-    if (std::int16_t* a = word_slot(row, yr_year)) a[y] = s.year;
     if (std::int16_t* a = word_slot(row, yr_year_flag)) a[y] = tax.negative;
   }
   totals->final_value[plan] = s.value;
@@ -277,18 +283,11 @@ void project_no_trust_years(void** row, const leadin_record* lead, lead_results_
     const year_flows f = grow_one_year(s, lead, plan, y);
     const double tax = f.ordinary * ordinary_rate + (f.gain_income + f.realized) * gain_rate;
     carry_net(s, f.income - (tax + f.fee));
-    put(row, yr_income, y, f.income);
-    put(row, yr_value, y, s.value);
+    put_year_flows(row, y, s, f);
     put(row, yr_tax, y, tax);
-    put(row, yr_fees, y, f.fee);
-    put(row, yr_income_fees, y, f.fee_to_income);
-    put(row, yr_tax_free, y, f.exempt);
-    put(row, yr_appreciation, y, f.appreciation);
-    put(row, yr_withdrawn, y, f.withdrawn);
     put(row, yr_ordinary, y, f.ordinary);
     put(row, yr_gain, y, f.realized);
     put(row, yr_qualified, y, f.gain_income);
-    if (std::int16_t* a = word_slot(row, yr_year)) a[y] = s.year;
   }
   totals->final_value[plan] = s.value;
   totals->cost_basis[plan] = s.basis;

@@ -173,6 +173,21 @@ struct calculating_window {
   }
 };
 
+// Halves [low, high], counted in whole units of 1/`units`, until the two are
+// one unit apart, low staying where `below` holds and high where it does
+// not; returns low.
+template <class Below>
+double bisect_units(double low, double high, double units, const Below& below) {
+  for (int step = 0; step < 101 && high - low > 1; ++step) {
+    const double mid = std::floor((low + high) / 2);
+    if (below(mid / units))
+      low = mid;
+    else
+      high = mid;
+  }
+  return low;
+}
+
 }  // namespace
 
 std::int16_t lead_trust_pay_cg() { return pays_gain_on_gift_tax(leadin) ? 1 : 0; }
@@ -245,14 +260,7 @@ double solve_payout_for_target(char plan_letter, int plan, std::int16_t n, doubl
       // The bounds are counted in millionths: a cut of a binary midpoint
       // such as .008346 can fall to .008345, and the search would then end
       // a millionth short of the target.
-      double low = 1, high = PAYOUT_UNITS;
-      for (int step = 0; step < 101 && high - low > 1; ++step) {
-        const double mid = std::floor((low + high) / 2);
-        if (below(mid / PAYOUT_UNITS))
-          low = mid;
-        else
-          high = mid;
-      }
+      const double low = bisect_units(1, PAYOUT_UNITS, PAYOUT_UNITS, below);
       p = (low + 1) / PAYOUT_UNITS;
     }
   }
@@ -284,13 +292,7 @@ void solve_schedule_for_target(int plan, double principal, std::int16_t n, doubl
     low = 1;
   if (!below(low / SCHEDULE_UNITS)) return;
   if (below(high / SCHEDULE_UNITS)) return;
-  for (int step = 0; step < 101 && high - low > 1; ++step) {
-    const double mid = std::floor((low + high) / 2);
-    if (below(mid / SCHEDULE_UNITS))
-      low = mid;
-    else
-      high = mid;
-  }
+  low = bisect_units(low, high, SCHEDULE_UNITS, below);
   set(low == 0 ? 0 : (low + 1) / SCHEDULE_UNITS);
 }
 

@@ -74,15 +74,6 @@ void set_empty_text_list(case_pointer<char*>& slot) {
   slot = static_cast<char**>(get_memory(1, sizeof(char*)));
 }
 
-void free_installments(int option) {
-  double* payments = ibs70list->installment_payments[option];
-  free_and_null(&payments);
-  ibs70list->installment_payments[option] = nullptr;
-  char** dates = ibs70list->installment_dates[option];
-  free_string_list(&dates);
-  ibs70list->installment_dates[option] = nullptr;
-}
-
 void init_first_gift_option() {
   if (case_hooks().init_gift_option) {
     case_hooks().init_gift_option(0, 'g');
@@ -575,7 +566,7 @@ void set_new70list_defaults() {
     new70list->installment_factor[i] = 0;
     new70list->installment_pv[i] = 0;
     // The installment arrays belong to the record; replacing the case frees them.
-    free_installments(i);
+    free_installment_lists(i);
     set_text_keeping_tail(new70list->first_installment_date[i], "");
   }
 }

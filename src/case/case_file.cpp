@@ -274,18 +274,9 @@ void replace_text_list(case_pointer<char*>& slot, const text_list& list) {
 
 bool slot_in_use(int slot) { return slot < optlist->num_options; }
 
-void free_installment_arrays(int slot) {
-  double* payments = ibs70list->installment_payments[slot];
-  free_and_null(&payments);
-  ibs70list->installment_payments[slot] = nullptr;
-  char** dates = ibs70list->installment_dates[slot];
-  free_string_list(&dates);
-  ibs70list->installment_dates[slot] = nullptr;
-}
-
 void install_installments(const parsed_case& pc) {
   for (int i = 0; i < MAX_OPTIONS; ++i) {
-    free_installment_arrays(i);
+    free_installment_lists(i);
     const installment_image& inst = pc.installments[i];
     if (inst.payments.empty()) continue;
     auto n = static_cast<std::uint16_t>(inst.payments.size());

@@ -72,6 +72,15 @@ void alloc_case_lists() {
 
 bool case_lists_exist() { return totlist != nullptr; }
 
+void free_installment_lists(int slot) {
+  double* payments = ibs70list->installment_payments[slot];
+  free_and_null(&payments);
+  ibs70list->installment_payments[slot] = nullptr;
+  char** dates = ibs70list->installment_dates[slot];
+  free_string_list(&dates);
+  ibs70list->installment_dates[slot] = nullptr;
+}
+
 void set_case_page_table() {
   totlist->chart_table = case_hooks().page_table ? case_hooks().page_table() : nullptr;
   totlist->ncharts = PAGE_TABLE_ROWS;

@@ -47,6 +47,9 @@ extern vlm42_icons_record* const vlm42_icons;
 void alloc_case_lists();
 // True once alloc_case_lists has run.
 bool case_lists_exist();
+// Frees the installment payments and dates of an option slot (get_memory
+// lists owned by the slot) and leaves their pointers null.
+void free_installment_lists(int slot);
 // Points totlist at the presentation page table and stores its row count. A
 // loaded totlist carries a stale address, so this runs after every load and
 // when a program is first selected.

@@ -5,7 +5,6 @@
 
 #include "case/case_hooks.h"
 #include "case/case_records.h"
-#include "shell/memory.h"
 
 namespace {
 
@@ -149,15 +148,6 @@ void move_option(int to, int from) {
   move_allocated_records(to, from);
   if (from < MAX_PLANS) move_plan(to, from);
   if (case_hooks().move_option_work) case_hooks().move_option_work(to, from);
-}
-
-void free_installment_lists(int slot) {
-  double* payments = ibs70list->installment_payments[slot];
-  free_and_null(&payments);
-  ibs70list->installment_payments[slot] = nullptr;
-  char** dates = ibs70list->installment_dates[slot];
-  free_string_list(&dates);
-  ibs70list->installment_dates[slot] = nullptr;
 }
 
 void call(const std::function<void()>& hook) {

@@ -40,13 +40,8 @@ class AnnuityTax : public ::testing::Test {
   void SetUp() override {
     reset_tax_tables();
     reset_engine_inputs();
-    *agelist = agelist_record{};
-    *optlist = optlist_record{};
+    clear_option_inputs();
     *paylist = paylist_record{};
-    std::memset(static_cast<void*>(new60list), 0, sizeof *new60list);
-    std::memset(static_cast<void*>(new62list), 0, sizeof *new62list);
-    std::memset(static_cast<void*>(new63list), 0, sizeof *new63list);
-    std::memset(static_cast<void*>(new70list), 0, sizeof *new70list);
     config_header->payment_rounding = 0;
     configuration.config_51.partial_payment_basis = 0;
     configuration.config_43.deferred_end_of_period = 0;
@@ -56,18 +51,12 @@ class AnnuityTax : public ::testing::Test {
     begin_annuity_taxation();
   }
   void TearDown() override { annuity_lx = nullptr; }
-  // Every message shown containing `part`.
+  // Every message shown containing `part` (a message ends in a space, so
+  // that "aged 3 " finds a last word too).
   int shown_with(const std::string& part) const {
     int count = 0;
-    for (const auto& window : fake.windows) {
-      std::string text;
-      for (const auto& line : window.lines) {
-        auto first = line.find_first_not_of(' ');
-        if (first == std::string::npos) continue;
-        text += line.substr(first, line.find_last_not_of(' ') - first + 1) + " ";
-      }
-      if (text.find(part) != std::string::npos) ++count;
-    }
+    for (const auto& text : shown_messages(fake))
+      if ((text + " ").find(part) != std::string::npos) ++count;
     return count;
   }
   // A gift annuity of $100,000 in slot 0, `rate` percent paid `payments`

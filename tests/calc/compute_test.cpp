@@ -17,25 +17,10 @@
 #include "config/config.h"
 #include "engine_inputs.h"
 #include "shell/messages.h"
+#include "shown_message.h"
 #include "support/fake_backend.h"
 
 namespace {
-
-// Every message shown, wrapped lines joined again.
-std::vector<std::string> shown(const FakeBackend& fake) {
-  std::vector<std::string> texts;
-  for (const auto& window : fake.windows) {
-    std::string text;
-    for (const auto& line : window.lines) {
-      auto first = line.find_first_not_of(' ');
-      if (first == std::string::npos) continue;
-      auto last = line.find_last_not_of(' ');
-      text += (text.empty() ? "" : " ") + line.substr(first, last - first + 1);
-    }
-    texts.push_back(text);
-  }
-  return texts;
-}
 
 class Compute : public ::testing::Test {
  protected:
@@ -44,46 +29,18 @@ class Compute : public ::testing::Test {
 
   void SetUp() override {
     reset_engine_inputs();
-    alloc_result_records();
-    std::memset(agelist, 0, sizeof *agelist);
-    std::memset(optlist, 0, sizeof *optlist);
-    std::memset(new60list, 0, sizeof *new60list);
-    std::memset(new62list, 0, sizeof *new62list);
-    std::memset(new63list, 0, sizeof *new63list);
-    std::memset(new70list, 0, sizeof *new70list);
-    std::memset(new44list, 0, sizeof *new44list);
+    clear_option_inputs();
     std::memset(leadin, 0, sizeof *leadin);
-    totlist->ask_mort_table = 4;  // 2010CM
-    totlist->life_dorate = 3;  // a rate of its own: no advice about the three months
+    // One life of 65 at a 5% IRS rate: an annuity trust paying 5% at the
+    // end of each year, and a unitrust at the same payout.
+    set_one_life_case(100000.0, 2);
     totlist->lead_dorate = 3;
     totlist->num_charts[0] = totlist->num_charts[1] = totlist->num_charts[2] = totlist->num_charts[3] = 1;
-    totlist->giftyear = 2024;
-    totlist->giftmonth = 2;
-    totlist->giftday = 14;
-    totlist->principal = 100000.0;
-    agelist->num_lives = 1;
-    optlist->num_options = 1;
     optlist->optchar[0] = 'a';
-    new60list->principal[0] = 100000.0;
-    new62list->property_type[0] = 1;
-    bldlist->yr = 2024;
-    bldlist->endyr = 2034;
-    bldlist->count = 1;
     ComputeHooks& hooks = compute_hooks();
     hooks = {};
     hooks.open_calculating_window = [this] { calls.push_back("open"); };
     hooks.close_calculating_window = [this] { calls.push_back("close"); };
-    // One life of 65 at a 5% IRS rate: an annuity trust paying 5% at the
-    // end of each year, and a unitrust at the same payout.
-    agelist->ages[0] = 65;
-    totlist->irs_rate = 0.05;
-    for (int i = 0; i < 2; ++i) {
-      optlist->interest[i] = optlist->orig_interest[i] = 5.0;
-      optlist->payments[i] = 1;
-      optlist->isend[i] = 1;
-      new60list->principal[i] = 100000.0;
-      new62list->property_type[i] = 1;
-    }
   }
   void TearDown() override {
     free_projection_arrays(yearly_results);
@@ -92,7 +49,7 @@ class Compute : public ::testing::Test {
     compute_hooks() = {};
     case_hooks().recompute_life_ages = nullptr;
   }
-  std::vector<std::string> messages() const { return shown(fake); }
+  std::vector<std::string> messages() const { return shown_messages(fake); }
 };
 
 TEST_F(Compute, ComputesEveryOptionOfTheCurrentProgram) {
@@ -654,11 +611,7 @@ TEST_F(DiscountRates, MonthAtTheEndOfTheTableComparesTheLastThree) {
 TEST(FirstYear, FractionsAndAnnuityAmounts) {
   FakeBackend fake;
   reset_engine_inputs();
-  alloc_result_records();
-  std::memset(optlist, 0, sizeof *optlist);
-  std::memset(agelist, 0, sizeof *agelist);
-  std::memset(new62list, 0, sizeof *new62list);
-  std::memset(new70list, 0, sizeof *new70list);
+  clear_option_inputs();
   totlist->prog_num = 1;
   totlist->ask_mort_table = 4;  // 2010CM
   totlist->irs_rate = 0.05;
@@ -725,10 +678,7 @@ namespace {
 TEST(PaymentBreakdown, PartsTextsAndNotes) {
   FakeBackend fake;
   reset_engine_inputs();
-  std::memset(optlist, 0, sizeof *optlist);
-  std::memset(new60list, 0, sizeof *new60list);
-  std::memset(new70list, 0, sizeof *new70list);
-  std::memset(new62list, 0, sizeof *new62list);
+  clear_option_inputs();
   new62list->property_type[0] = 1;  // long-term gain
   totlist->giftyear = 2024;
   new60list->principal[0] = 100000.0;

@@ -75,8 +75,7 @@ TEST_F(Deduction, YearsAndProbability) {
 
 TEST_F(Deduction, AnnuityTrustEndsAtExhaustionForGiftsAfter13December1995) {
   reset_engine_inputs();
-  *agelist = agelist_record{};
-  *optlist = optlist_record{};
+  clear_option_inputs();
   totlist->irs_rate = 0.05;
   agelist->num_lives = 1;
   agelist->ages[0] = 40;
@@ -120,10 +119,7 @@ TEST_F(Deduction, AnnuityTrustEndsAtExhaustionForGiftsAfter13December1995) {
 
 TEST_F(Deduction, GiftDatesPropertyKindsAndFractions) {
   reset_engine_inputs();
-  *optlist = optlist_record{};
-  std::memset(static_cast<void*>(new60list), 0, sizeof *new60list);
-  std::memset(static_cast<void*>(new62list), 0, sizeof *new62list);
-  std::memset(static_cast<void*>(new63list), 0, sizeof *new63list);
+  clear_option_inputs();
   struct DateRow {
     std::int16_t year, month, day, after;
   } dates[] = {{1997, 7, 28, 0}, {1997, 7, 29, 1}, {1997, 8, 1, 1}, {1996, 12, 31, 0}, {2026, 1, 1, 1}};
@@ -169,7 +165,7 @@ TEST_F(Deduction, GiftDatesPropertyKindsAndFractions) {
 
 TEST_F(Deduction, InstallmentPresentValue) {
   reset_engine_inputs();
-  std::memset(static_cast<void*>(new70list), 0, sizeof *new70list);
+  clear_option_inputs();
   totlist->giftyear = 2026;
   totlist->giftmonth = 1;
   totlist->giftday = 1;
@@ -201,11 +197,7 @@ TEST_F(Deduction, InstallmentPresentValue) {
 // Publication 1457, 2023).
 TEST_F(Deduction, OptionFactorByLetter) {
   reset_engine_inputs();
-  *agelist = agelist_record{};
-  *optlist = optlist_record{};
-  std::memset(static_cast<void*>(new60list), 0, sizeof *new60list);
-  std::memset(static_cast<void*>(new62list), 0, sizeof *new62list);
-  std::memset(static_cast<void*>(new70list), 0, sizeof *new70list);
+  clear_option_inputs();
   totlist->irs_rate = 0.05;
   agelist->num_lives = 1;
   agelist->ages[0] = 65;
@@ -260,9 +252,7 @@ TEST_F(Deduction, OptionFactorByLetter) {
 
 TEST_F(Deduction, CommutedAnnuityThatCannotBeCommuted) {
   reset_engine_inputs();
-  *agelist = agelist_record{};
-  *optlist = optlist_record{};
-  std::memset(static_cast<void*>(new62list), 0, sizeof *new62list);
+  clear_option_inputs();
   totlist->irs_rate = 0.05;
   agelist->num_lives = 1;
   agelist->ages[0] = 60;
@@ -297,9 +287,7 @@ TEST_F(Deduction, CommutedAnnuityThatCannotBeCommuted) {
 
 TEST_F(Deduction, AnnuityTrustQualificationMessages) {
   reset_engine_inputs();
-  *agelist = agelist_record{};
-  *optlist = optlist_record{};
-  std::memset(static_cast<void*>(new62list), 0, sizeof *new62list);
+  clear_option_inputs();
   totlist->irs_rate = 0.05;
   agelist->num_lives = 1;
   agelist->ages[0] = 40;
@@ -343,11 +331,7 @@ TEST_F(Deduction, AnnuityTrustQualificationMessages) {
 
 TEST_F(Deduction, GiftAnnuityAndInstallmentMessages) {
   reset_engine_inputs();
-  *agelist = agelist_record{};
-  *optlist = optlist_record{};
-  std::memset(static_cast<void*>(new60list), 0, sizeof *new60list);
-  std::memset(static_cast<void*>(new62list), 0, sizeof *new62list);
-  std::memset(static_cast<void*>(new70list), 0, sizeof *new70list);
+  clear_option_inputs();
   totlist->irs_rate = 0.05;
   agelist->num_lives = 1;
   agelist->ages[0] = 50;
@@ -398,10 +382,7 @@ TEST_F(Deduction, GiftAnnuityAndInstallmentMessages) {
 
 TEST_F(Deduction, PerOptionPassFillsTheRows) {
   reset_engine_inputs();
-  *agelist = agelist_record{};
-  *optlist = optlist_record{};
-  std::memset(static_cast<void*>(new60list), 0, sizeof *new60list);
-  std::memset(static_cast<void*>(new62list), 0, sizeof *new62list);
+  clear_option_inputs();
   totlist->irs_rate = 0.05;
   // A 5% unitrust for two lives, short-term property with a basis of 40%.
   agelist->num_lives = 2;
@@ -450,11 +431,7 @@ class QualificationTests : public Deduction {
   void SetUp() override {
     Deduction::SetUp();
     reset_engine_inputs();
-    *agelist = agelist_record{};
-    *optlist = optlist_record{};
-    std::memset(static_cast<void*>(new60list), 0, sizeof *new60list);
-    std::memset(static_cast<void*>(new62list), 0, sizeof *new62list);
-    std::memset(static_cast<void*>(new70list), 0, sizeof *new70list);
+    clear_option_inputs();
     configuration.config_43.deferred_end_of_period = 1;
     config_header->payment_rounding = 0;
     totlist->irs_rate = 0.05;
@@ -501,18 +478,7 @@ class QualificationTests : public Deduction {
     fake.windows.clear();
     std::int16_t flag = 0;
     compute_option_deduction(agelist, optlist, 0, &flag, solve);
-    std::vector<std::string> texts;
-    for (std::size_t k = 0; k < fake.windows.size(); ++k) {
-      std::string text;
-      for (const auto& line : fake.windows[k].lines) {
-        auto first = line.find_first_not_of(' ');
-        if (first == std::string::npos) continue;
-        auto last = line.find_last_not_of(' ');
-        text += (text.empty() ? "" : " ") + line.substr(first, last - first + 1);
-      }
-      texts.push_back(text);
-    }
-    return texts;
+    return shown_messages(fake);
   }
 };
 

@@ -35,11 +35,7 @@ class Factors : public ::testing::Test {
   void SetUp() override {
     reset_tax_tables();
     reset_engine_inputs();
-    *agelist = agelist_record{};
-    *optlist = optlist_record{};
-    std::memset(static_cast<void*>(new60list), 0, sizeof *new60list);
-    std::memset(static_cast<void*>(new62list), 0, sizeof *new62list);
-    std::memset(static_cast<void*>(new70list), 0, sizeof *new70list);
+    clear_option_inputs();
     config_header->payment_rounding = 0;
     configuration.config_43.deferred_end_of_period = 0;
     select_irs_mortality_table_for(4);

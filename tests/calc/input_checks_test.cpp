@@ -15,10 +15,7 @@ class InputChecks : public ::testing::Test {
   FakeBackend fake;
   void SetUp() override {
     reset_engine_inputs();
-    std::memset(agelist, 0, sizeof *agelist);
-    std::memset(optlist, 0, sizeof *optlist);
-    std::memset(new60list, 0, sizeof *new60list);
-    std::memset(new44list, 0, sizeof *new44list);
+    clear_option_inputs();
     totlist->prog_num = 2;
     totlist->giftyear = 2024;
     totlist->giftmonth = 2;

@@ -9,47 +9,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "calc/compute.h"
 #include "calc/lead_trust.h"
 #include "calc/result_records.h"
 #include "calc/tax_tables.h"
 #include "case/case_records.h"
-#include "engine_inputs.h"
+#include "lead_case.h"
 #include "support/fake_backend.h"
 
 namespace {
 
-class LeadProjection : public ::testing::Test {
+// Property at twice its cost basis.
+class LeadProjection : public LeadCase {
  protected:
-  FakeBackend fake;
-  lead_results_record results{};
-  lead_totals_record totals{};
-  yearly_table rows{};
-
   void SetUp() override {
-    reset_engine_inputs();
-    reset_tax_tables();
-    std::memset(leadin, 0, sizeof *leadin);
-    std::memset(new60list, 0, sizeof *new60list);
-    std::memset(new64list, 0, sizeof *new64list);
-    std::memset(new66list, 0, sizeof *new66list);
-    compute_hooks() = {};
-    totlist->prog_num = 3;
-    totlist->donor_bracket = totlist->ben_bracket = 0.37;
-    totlist->dcap_bracket = totlist->bcap_bracket = 0.20;
-    leadin->yr = 2024;
-    leadin->principal = 1000000;
+    LeadCase::SetUp();
     leadin->cost_basis = 0.5;
-    leadin->donor_estate = 20000000;
-    leadin->num_options = 1;
-    leadin->principal_method = 1;
-  }
-  void TearDown() override { free_projection_arrays(rows); }
-  void compute() {
-    free_projection_arrays(rows);
-    compute_lead_trusts(leadin, rows, &totals, &results, 0.05);
   }
   double at(int plan, int slot, int y) { return yearly_doubles(rows, plan, slot)[y]; }
   void yields(int plan, double yield, double appreciation) {

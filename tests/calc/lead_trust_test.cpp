@@ -22,7 +22,7 @@
 #include "calc/tax_tables.h"
 #include "case/case_records.h"
 #include "csv_oracle.h"
-#include "engine_inputs.h"
+#include "lead_case.h"
 #include "shell/messages.h"
 #include "shown_message.h"
 #include "support/fake_backend.h"
@@ -33,46 +33,21 @@ namespace {
 // (1 - 1.05^-20) / .05 = 12.46221034.
 constexpr double TABLE_B_20_AT_5 = 12.46221034;
 
-class LeadTrust : public ::testing::Test {
+// An annuity trust paying 6% for 20 years of property at its cost, the
+// donor's prior taxable gifts at $10,000,000.
+class LeadTrust : public LeadCase {
  protected:
-  FakeBackend fake;
-  lead_results_record results{};
-  lead_totals_record totals{};
-  yearly_table rows{};
   std::vector<std::string> calls;
 
   void SetUp() override {
-    reset_engine_inputs();
-    reset_tax_tables();
-    std::memset(leadin, 0, sizeof *leadin);
-    std::memset(new60list, 0, sizeof *new60list);
-    std::memset(new64list, 0, sizeof *new64list);
-    std::memset(new66list, 0, sizeof *new66list);
-    totlist->prog_num = 3;  // factors to 6 decimals
-    totlist->donor_bracket = totlist->ben_bracket = 0.37;
-    totlist->dcap_bracket = totlist->bcap_bracket = 0.20;
-    leadin->yr = 2024;
+    LeadCase::SetUp();
     leadin->years = 20;
-    leadin->principal = 1000000;
     leadin->cost_basis = 1.0;
-    leadin->donor_estate = 20000000;
     leadin->prior_gifts = 10000000;
-    leadin->num_options = 1;
     leadin->char_opt[0] = 'a';
     leadin->annuity[0] = 0.06;
-    leadin->principal_method = 1;
-    compute_hooks() = {};
     compute_hooks().open_calculating_window = [this] { calls.push_back("open"); };
     compute_hooks().close_calculating_window = [this] { calls.push_back("close"); };
-  }
-  void TearDown() override {
-    free_projection_arrays(rows);
-    compute_hooks() = {};
-  }
-  // Every plan as the driver runs them, at a 5.0% IRS rate.
-  void compute() {
-    free_projection_arrays(rows);
-    compute_lead_trusts(leadin, rows, &totals, &results, 0.05);
   }
 };
 

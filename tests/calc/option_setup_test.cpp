@@ -31,12 +31,7 @@ class OptionSetup : public ::testing::Test {
   void SetUp() override {
     reset_tax_tables();
     reset_engine_inputs();
-    *agelist = agelist_record{};
-    *optlist = optlist_record{};
-    std::memset(static_cast<void*>(new60list), 0, sizeof *new60list);
-    std::memset(static_cast<void*>(new62list), 0, sizeof *new62list);
-    std::memset(static_cast<void*>(new64list), 0, sizeof *new64list);
-    std::memset(static_cast<void*>(new70list), 0, sizeof *new70list);
+    clear_option_inputs();
     select_irs_mortality_table_for(4);
     totlist->irs_rate = 0.05;
     totlist->hold_timing = 4;

@@ -33,12 +33,7 @@ class PayoutSolver : public ::testing::Test {
     reset_tax_tables();
     select_irs_mortality_table_for(4);  // 2010CM
     reset_engine_inputs();
-    *agelist = agelist_record{};
-    *optlist = optlist_record{};
-    std::memset(static_cast<void*>(new60list), 0, sizeof *new60list);
-    std::memset(static_cast<void*>(new62list), 0, sizeof *new62list);
-    std::memset(static_cast<void*>(new63list), 0, sizeof *new63list);
-    std::memset(static_cast<void*>(new70list), 0, sizeof *new70list);
+    clear_option_inputs();
     std::memset(static_cast<void*>(flexlist), 0, sizeof *flexlist);
     config_header->payment_rounding = 0;
     configuration.config_43.deferred_end_of_period = 1;

@@ -18,24 +18,10 @@
 #include "case/case_records.h"
 #include "engine_inputs.h"
 #include "shell/messages.h"
+#include "shown_message.h"
 #include "support/fake_backend.h"
 
 namespace {
-
-std::vector<std::string> shown(const FakeBackend& fake) {
-  std::vector<std::string> texts;
-  for (const auto& window : fake.windows) {
-    std::string text;
-    for (const auto& line : window.lines) {
-      auto first = line.find_first_not_of(' ');
-      if (first == std::string::npos) continue;
-      auto last = line.find_last_not_of(' ');
-      text += (text.empty() ? "" : " ") + line.substr(first, last - first + 1);
-    }
-    texts.push_back(text);
-  }
-  return texts;
-}
 
 // A one-life case of the projection program: $100,000 in one option over
 // ten years (2024 to 2034), no fees, no taxes unless a test sets them.
@@ -45,39 +31,15 @@ class Projection : public ::testing::Test {
 
   void SetUp() override {
     reset_engine_inputs();
-    std::memset(agelist, 0, sizeof *agelist);
-    std::memset(optlist, 0, sizeof *optlist);
-    std::memset(new60list, 0, sizeof *new60list);
-    std::memset(new62list, 0, sizeof *new62list);
-    std::memset(new63list, 0, sizeof *new63list);
-    std::memset(new64list, 0, sizeof *new64list);
-    std::memset(new70list, 0, sizeof *new70list);
-    std::memset(new44list, 0, sizeof *new44list);
+    clear_option_inputs();
     std::memset(estate_plan_results, 0, sizeof estate_plan_results);
+    set_one_life_case(100000.0, MAX_PLANS);
     totlist->prog_num = 2;
-    totlist->ask_mort_table = 4;  // 2010CM
-    totlist->life_dorate = 3;
     totlist->num_charts[2] = 1;
-    totlist->giftyear = 2024;
-    totlist->giftmonth = 2;
-    totlist->giftday = 14;
-    totlist->irs_rate = 0.05;
-    totlist->principal = 100000.0;
-    agelist->num_lives = 1;
-    agelist->ages[0] = 65;
-    bldlist->yr = 2024;
-    bldlist->endyr = 2034;
-    bldlist->count = 1;
     bldlist->insure_type[0] = bldlist->insure_type[1] = bldlist->insure_type[2] = 0;
-    optlist->num_options = 1;
     for (int i = 0; i < MAX_PLANS; ++i) {
       optlist->optchar[i] = 'u';
-      optlist->interest[i] = optlist->orig_interest[i] = 5.0;
-      optlist->payments[i] = 1;
-      optlist->isend[i] = 1;
-      new60list->principal[i] = 100000.0;
       new60list->basis_ratio[i] = 1.0;
-      new62list->property_type[i] = 1;
     }
   }
   void TearDown() override {
@@ -114,7 +76,7 @@ TEST_F(Projection, StandardUnitrustByHand) {
   invest(0, 0.03, 0.04);
   new60list->basis_ratio[0] = 0.5;
   ben_rates(0.35, 0.15);
-  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
   EXPECT_DOUBLE_EQ(at(yr_value, 0), 100000.0);  // year 0 holds the start
   EXPECT_EQ(at(yr_payout, 0), 0.0);
   EXPECT_EQ(at(yr_income, 0), 0.0);
@@ -141,7 +103,7 @@ TEST_F(Projection, StandardUnitrustByHand) {
 TEST_F(Projection, PrincipalOfZeroPlacesNothing) {
   invest(0, 0.03, 0.04);
   new60list->principal[0] = 0;
-  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
   for (int k = 0; k <= 10; ++k) {
     EXPECT_EQ(at(yr_value, k), 0.0) << k;
     EXPECT_EQ(at(yr_payout, k), 0.0) << k;
@@ -155,7 +117,7 @@ TEST_F(Projection, PrincipalOfZeroPlacesNothing) {
 TEST_F(Projection, LastYearBeforeTheFirstProjectsOnlyTheGiftYear) {
   bldlist->endyr = 2023;
   invest(0, 0.03, 0.04);
-  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
   EXPECT_DOUBLE_EQ(at(yr_value, 0), 100000.0);
   EXPECT_EQ(yearly_words(yearly_results, 0, yr_year)[0], 2024);
 }
@@ -175,7 +137,7 @@ TEST_F(Projection, NetIncomeUnitrustBuildsAndRepaysItsMakeupInWholeDollars) {
   invest(0, 0.023456, 0.0);
   bldlist->yield[0][3] = 0.0912345;
   bldlist->yield[0][4] = 0.09;
-  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
   EXPECT_NEAR(at(yr_payout, 1), 2345.60, 1e-9);
   EXPECT_EQ(at(yr_makeup_added, 1), 2654.0);
   EXPECT_EQ(at(yr_makeup_balance, 1), 2654.0);
@@ -205,7 +167,7 @@ TEST_F(Projection, NetIncomeUnitrustWithAndWithoutRealizedGains) {
     new60list->basis_ratio[0] = 0.5;
     invest(0, 0.02, 0.10);
     for (int k = 0; k < MAX_YEARS; ++k) new53list->bld_turnover[0][k] = 0.5;
-    ASSERT_EQ(compute_case(), 1) << gains << ::testing::PrintToString(shown(fake));
+    ASSERT_EQ(compute_case(), 1) << gains << ::testing::PrintToString(shown_messages(fake));
     EXPECT_NEAR(at(yr_payout, 1), 2000.0, 1e-9) << gains;
     EXPECT_NEAR(at(yr_unitrust_amount, 2), 5500.0, 1e-9) << gains;
     EXPECT_NEAR(at(yr_payout, 2), gains ? 5500.0 : 2200.0, 1e-9) << gains;
@@ -223,7 +185,7 @@ TEST_F(Projection, FlipUnitrustSwitchesTheYearAfterItsTrigger) {
     optlist->unit_type[0] = kind;
     new44list->flip_year[0] = 2;
     invest(0, 0.02, 0.0);
-    ASSERT_EQ(compute_case(), 1) << kind << ::testing::PrintToString(shown(fake));
+    ASSERT_EQ(compute_case(), 1) << kind << ::testing::PrintToString(shown_messages(fake));
     EXPECT_NEAR(at(yr_payout, 1), 2000.0, 1e-9) << kind;
     EXPECT_NEAR(at(yr_payout, 2), 2000.0, 1e-9) << kind;
     EXPECT_EQ(at(yr_makeup_balance, 2), kind == 4 ? 6000.0 : 0.0) << kind;
@@ -248,7 +210,7 @@ TEST_F(Projection, KeptPropertySellsPrincipalToPayItsTax) {
   invest(0, 0.01, 0.0);
   for (int k = 0; k < MAX_YEARS; ++k) new53list->bld_turnover[0][k] = 0.5;
   ben_rates(0.35, 0.15);
-  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
   const double sold = 5350.0 / 0.94;
   EXPECT_NEAR(at(yr_tax, 1), 6350.0 + 0.4 * sold * 0.15, 1e-6);
   EXPECT_NEAR(at(yr_payout, 1), 1000.0 + sold, 1e-6);
@@ -270,7 +232,7 @@ TEST_F(Projection, ReinvestChoicesThreeAndFour) {
     totlist->donor_bracket = 0.4;
     ben_rates(0.3, 0.15);
     bldlist->reinvest_flag = choice;
-    ASSERT_EQ(compute_case(), 1) << choice << ::testing::PrintToString(shown(fake));
+    ASSERT_EQ(compute_case(), 1) << choice << ::testing::PrintToString(shown_messages(fake));
     const double savings = option_year_arrays[0][oy_tax_savings][0];
     EXPECT_NEAR(savings, 100000.0 * optlist->deduct_frac[0] * 0.4, 1e-6) << choice;
     EXPECT_GT(savings, 0.0);
@@ -297,7 +259,7 @@ TEST_F(Projection, CostOfTheGiftIsGrossedUpByTheTaxSavings) {
   totlist->donor_bracket = 0.4;
   bldlist->used_as = 1;
   new60list->principal[0] = 60000.0;
-  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
   EXPECT_NEAR(option_year_arrays[0][oy_net][0], 100000.0, 1e-6);
   EXPECT_NEAR(option_year_arrays[0][oy_tax_savings][0], 40000.0, 1e-6);
   EXPECT_NEAR(option_year_arrays[0][oy_cost][0], 60000.0, 1e-9);
@@ -319,7 +281,7 @@ TEST_F(Projection, SingleDonorEstateHasNoSecondSettlement) {
   bldlist->first_years = 5;
   bldlist->second_years = 3;
   invest(0, 0.05, 0.0);
-  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
   EXPECT_NEAR(bldlist->estate_figures[0], 1e6, 1e-9);
   EXPECT_NEAR(bldlist->estate_figures[2], 25000.0, 1e-9);
   EXPECT_EQ(bldlist->estate_figures[3], 0.0);
@@ -342,7 +304,7 @@ TEST_F(Projection, SingleDonorEstateHasNoSecondSettlement) {
   bldlist->estate_type = 1;
   bldlist->first_estate = 1e6;
   bldlist->first_years = 5;
-  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
   EXPECT_GT(field(26), 0.0);
   EXPECT_EQ(field(28), field(26));
 }
@@ -360,7 +322,7 @@ TEST_F(Projection, MarriedCoupleWithJointProperty) {
   bldlist->reinvest_flag = 1;
   invest(0, 0.05, 0.0);
   for (int k = 0; k < MAX_YEARS; ++k) bldlist->s_yield[k] = 0;
-  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
   auto field = [](int n) { return bldlist->plan_estate_figures[n - 1][0]; };
   const double cost = bldlist->totals[2][0];
   EXPECT_NEAR(field(1), 2e6 - cost / 2, 1e-6);
@@ -390,7 +352,7 @@ TEST_F(Projection, FirstDeathAfterTheLastProjectionYear) {
   bldlist->second_years = 1;
   optlist->optchar[0] = 'k';
   invest(0, 0.02, 0.04);
-  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
   auto field = [](int n) { return bldlist->plan_estate_figures[n - 1][0]; };
   const double grown = at(yr_value, 10) * std::pow(1.03, 5);
   EXPECT_NEAR(field(42), grown, 1e-6);
@@ -434,13 +396,17 @@ TEST_F(Projection, PayoutByLetter) {
 // Year 1 withdraws its 10% like any year, of the value then held:
 // 0.1 x 66,000 = 6,600, leaving 59,400 (no income or growth).
 TEST_F(Projection, SalePlanSoldAndReinvested) {
-  optlist->optchar[0] = 's';
-  new60list->basis_ratio[0] = 0.3;
-  bldlist->plan_type = 3;
-  bldlist->sale_amt = 0.25;
-  bldlist->flags[0][1].cost = 0.1;
-  totlist->dcap_bracket = 0.2;
-  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  // A quarter sold at the gift, a sale cost taken in year 1.
+  auto sale_plan = [](double year_1_cost) {
+    optlist->optchar[0] = 's';
+    new60list->basis_ratio[0] = 0.3;
+    bldlist->plan_type = 3;
+    bldlist->sale_amt = 0.25;
+    bldlist->flags[0][1].cost = year_1_cost;
+    totlist->dcap_bracket = 0.2;
+  };
+  sale_plan(0.1);
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
   EXPECT_NEAR(option_year_arrays[0][oy_amount][0], 75000.0, 1e-9);
   EXPECT_NEAR(option_year_arrays[0][oy_gain_tax][0], 9000.0, 1e-9);
   EXPECT_NEAR(at(yr_value, 0), 66000.0, 1e-9);
@@ -451,13 +417,8 @@ TEST_F(Projection, SalePlanSoldAndReinvested) {
   // 7,500) / 75,000 = 0.4 as above, and 66,000 - 7,500 = 58,500 remains.
   TearDown();
   SetUp();
-  optlist->optchar[0] = 's';
-  new60list->basis_ratio[0] = 0.3;
-  bldlist->plan_type = 3;
-  bldlist->sale_amt = 0.25;
-  bldlist->flags[0][1].cost = 10000.0;
-  totlist->dcap_bracket = 0.2;
-  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  sale_plan(10000.0);
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
   EXPECT_NEAR(option_year_arrays[0][oy_gain_tax][0], 9000.0, 1e-9);
   EXPECT_NEAR(at(yr_withdrawn, 1), 7500.0, 1e-9);
   EXPECT_NEAR(at(yr_value, 1), 58500.0, 1e-9);
@@ -477,7 +438,7 @@ TEST_F(Projection, TestamentaryPlansCompareTheEstate) {
     bldlist->plan_type = type;
     bldlist->first_estate = 20e6;
     totlist->donor_bracket = 0.37;
-    ASSERT_EQ(compute_case(), 1) << type << ::testing::PrintToString(shown(fake));
+    ASSERT_EQ(compute_case(), 1) << type << ::testing::PrintToString(shown_messages(fake));
     const double c = optlist->charity_frac[0];
     const double income_tax = type == 4 ? 22200.0 : 0.0;
     EXPECT_NEAR(estate_plan_results[6], 40000.0 * (1 - c), 1e-6) << type;
@@ -506,7 +467,7 @@ TEST_F(Projection, BuildUpAdditionEntersInItsYear) {
   bldlist->principal[0] = 100000.0;
   bldlist->principal[3] = 50000.0;
   for (int k = 3; k < MAX_YEARS; ++k) bldlist->princ_pos[k] = 1;
-  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
   EXPECT_NEAR(option_year_arrays[0][oy_net][1], 50000.0, 1e-9);
   EXPECT_NEAR(bldlist->totals[1][0], 150000.0, 1e-9);
   // Year 3: 104,040 grows by 3% income and 4% to 108,201.60; the payout
@@ -529,7 +490,7 @@ TEST_F(Projection, DeferredAnnuityPaysFromTheYearOfItsFirstPayment) {
   optlist->ages_deferred[0][0] = 69;
   bldlist->defyr[0][0] = 2028;
   invest(0, 0.03, 0.0);
-  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(at(yr_payout, k), 0.0) << k;
   for (int k = 4; k <= 10; ++k) EXPECT_NEAR(at(yr_payout, k), 5000.0, 1e-9) << k;
   // The tax parts follow the payments: nothing before 2028.
@@ -558,7 +519,7 @@ TEST_F(Projection, DeferredAnnuityAtDeathRunsFromItsFirstPaymentYear) {
   bldlist->ages_deferred[0][0][0] = bldlist->ages_deferred[0][1][0] = 70;
   bldlist->defyr[0][0] = 2026;
   bldlist->defyr[0][1] = 2035;
-  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown(fake));
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
   ASSERT_NEAR(option_year_arrays[0][oy_net][0], 100000.0, 1e-9);
   ASSERT_NEAR(option_year_arrays[0][oy_net][1], 50000.0, 1e-9);
   double value[2], charitable;
@@ -579,11 +540,11 @@ TEST_F(Projection, DeferredAnnuityAtDeathRunsFromItsFirstPaymentYear) {
 // $100,000 (see above) and at 51,000 for $50,000.
 TEST_F(Projection, NestedOutputLeavesTheOuterFiguresIntact) {
   invest(0, 0.03, 0.04);
-  ASSERT_EQ(prepare_output(0), 1) << ::testing::PrintToString(shown(fake));
+  ASSERT_EQ(prepare_output(0), 1) << ::testing::PrintToString(shown_messages(fake));
   const double* outer_value = yearly_doubles(yearly_results, 0, yr_value);
   const double* outer_net = option_year_arrays[0][oy_net];
   new60list->principal[0] = 50000.0;
-  ASSERT_EQ(prepare_output(0), 1) << ::testing::PrintToString(shown(fake));
+  ASSERT_EQ(prepare_output(0), 1) << ::testing::PrintToString(shown_messages(fake));
   EXPECT_NEAR(at(yr_value, 1), 51000.0, 1e-9);
   free_projection_arrays(yearly_results);
   free_option_year_arrays(option_year_arrays);
@@ -668,7 +629,7 @@ TEST_F(Projection, OptimalSaleFractionBisectsToTheBreakEven) {
   totlist->dcap_bracket = 0;  // no gain tax and nothing saved: the test never holds
   optlist->deduct_frac[0] = 0;
   EXPECT_EQ(optimal_sale_fraction(100000.0, 0), 0.0);
-  EXPECT_TRUE(shown(fake).empty());
+  EXPECT_TRUE(shown_messages(fake).empty());
 }
 
 TEST(WithdrawFromPrincipal, DollarsFractionsAndGivenAmounts) {

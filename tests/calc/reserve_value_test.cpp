@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "calc/deduction.h"
@@ -37,11 +36,7 @@ class Reserve : public ::testing::Test {
     reset_tax_tables();
     select_irs_mortality_table_for(4);
     reset_engine_inputs();
-    *agelist = agelist_record{};
-    *optlist = optlist_record{};
-    std::memset(static_cast<void*>(new60list), 0, sizeof *new60list);
-    std::memset(static_cast<void*>(new62list), 0, sizeof *new62list);
-    std::memset(static_cast<void*>(new70list), 0, sizeof *new70list);
+    clear_option_inputs();
     reserve_hooks() = ReserveHooks{};
     configuration.config_51.calc_rcv = 1;
     config_header->payment_rounding = 0;

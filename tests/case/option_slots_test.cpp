@@ -35,16 +35,8 @@ class OptionSlots : public ::testing::Test {
     hooks.move_option_work = [this](int to, int from) { work_moves.emplace_back(to, from); };
   }
   void TearDown() override {
-    for (int i = 0; i < MAX_OPTIONS; ++i) free_lists(i);
+    for (int i = 0; i < MAX_OPTIONS; ++i) free_installment_lists(i);
     case_hooks() = CaseHooks{};
-  }
-  static void free_lists(int slot) {
-    double* payments = ibs70list->installment_payments[slot];
-    free_and_null(&payments);
-    ibs70list->installment_payments[slot] = nullptr;
-    char** dates = ibs70list->installment_dates[slot];
-    free_string_list(&dates);
-    ibs70list->installment_dates[slot] = nullptr;
   }
   // A bargain sale with its own installment lists, as the case file reader
   // makes them.

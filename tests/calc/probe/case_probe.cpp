@@ -144,14 +144,7 @@ std::string assign_installments(const std::string& field, long slot, const std::
 }
 
 void free_installments() {
-  for (int i = 0; i < MAX_OPTIONS; ++i) {
-    double* payments = ibs70list->installment_payments[i];
-    free_and_null(&payments);
-    ibs70list->installment_payments[i] = nullptr;
-    char** dates = ibs70list->installment_dates[i];
-    free_string_list(&dates);
-    ibs70list->installment_dates[i] = nullptr;
-  }
+  for (int i = 0; i < MAX_OPTIONS; ++i) free_installment_lists(i);
 }
 
 // Applies one assignment; an error text when it cannot.
