@@ -128,13 +128,23 @@ TEST_F(AnnuityTax, MultiplesTheTableDoesNotGiveAreNamedOncePerComputation) {
   EXPECT_EQ(expected_return_multiple(1, young, 0, 1), 0);
   EXPECT_EQ(expected_return_multiple(1, old, 0, 1), 0);
   EXPECT_EQ(shown_with("aged 45"), 1);
-  EXPECT_EQ(shown_with("aged 96"), 1);
+  // A projection with yearly additions asks at a new age every year (and a
+  // flexible annuity at every start year): still one notice, naming the
+  // first. It used to show one window per age.
+  for (std::int16_t age = 30; age < 50; ++age) {
+    std::int16_t year_age[1] = {age};
+    EXPECT_EQ(expected_return_multiple(1, year_age, 0, 1), 0) << age;
+  }
+  EXPECT_EQ(shown_with("is not available in this version (Reg. 1.72-9, Table V"), 1);
   // An annuitant aged 3 is not extrapolated here: only the missing multiple
   // is named.
+  begin_annuity_taxation();
   std::int16_t three[1] = {3};
   expected_return_multiple(1, three, 0, 1);
   EXPECT_EQ(shown_with("extrapolated"), 0);
   EXPECT_EQ(shown_with("aged 3 "), 1);
+  expected_return_multiple(1, old, 0, 1);
+  EXPECT_EQ(shown_with("aged 96"), 0);
 
   // A life annuity limited to a term of years has a table of its own.
   EXPECT_EQ(temporary_return_multiple(1, seventy, 10), 0);
