@@ -184,6 +184,21 @@ TEST_F(AnnuityTax, RegulationExampleAndFrequencyAdjustments) {
   ASSERT_EQ(set_up_gift_option(0, 0, 1, 0), 1);
   option_return_multiple(agelist, optlist, 0);
   EXPECT_NEAR(optlist->exp_return[0], 19.2, 1e-9);
+  // Under the end-of-period method the annuity starts one period before the
+  // first payment, so the set-up counts a whole period to it: quarterly 3
+  // months, -.1; annual 12 months, -.5; monthly 1 month, none.
+  configuration.config_43.deferred_end_of_period = 1;
+  struct Deferred {
+    std::int16_t payments;
+    double multiple;
+  } deferred[] = {{4, 19.1}, {1, 18.7}, {12, 19.2}, {2, 19.0}};
+  for (const auto& row : deferred) {
+    optlist->payments[0] = row.payments;
+    optlist->exp_index[0] = 0;
+    ASSERT_EQ(set_up_gift_option(0, 0, 1, 0), 1);
+    option_return_multiple(agelist, optlist, 0);
+    EXPECT_NEAR(optlist->exp_return[0], row.multiple, 1e-9) << row.payments << " payments a year";
+  }
   EXPECT_TRUE(fake.windows.empty());
 }
 
