@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <string>
-#include <vector>
 
 #include "calc/tax.h"
 #include "calc/tax_tables.h"
@@ -43,19 +41,22 @@ constexpr const char* under_five_warning =
     "For annuitant ages less than 5, annuity expected return multiples (which affect reporting "
     "of capital gain and tax-free income) are extrapolated.";
 
-// Notices of multiples we cannot give, each shown once per computation: the
-// option pass, the payout solver and the discount-rate comparison come back
-// to the same multiple many times.
-std::vector<std::string> notices_shown;
+// Notices of multiples we cannot give, each kind shown once per
+// computation: the option pass, the payout solver and the discount-rate
+// comparison come back to the same multiple many times, and a projection
+// with yearly additions or a flexible annuity with many start years asks at
+// a new age each year.
+enum missing_kind { missing_two_lives, missing_age, missing_term, missing_kinds };
+bool notices_shown[missing_kinds];
 
-void notice_once(const char* text) {
-  if (std::find(notices_shown.begin(), notices_shown.end(), text) != notices_shown.end()) return;
-  notices_shown.emplace_back(text);
+void notice_once(missing_kind kind, const char* text) {
+  if (notices_shown[kind]) return;
+  notices_shown[kind] = true;
   report_message(text, MSG_WARNING);
 }
 
 void two_lives_notice() {
-  notice_once(
+  notice_once(missing_two_lives,
       "Expected return multiples for two annuitants are not available in this version (the "
       "two-life table of Reg. 1.72-9 is not carried), so the tax-free, capital gain and ordinary "
       "income parts of two-life gift annuity payments are not computed.");
@@ -69,11 +70,11 @@ void age_notice(int age) {
                 "tax-free, capital gain and ordinary income parts of the gift annuity payments "
                 "are not computed.",
                 age, table_v_first_age, table_v_last_age);
-  notice_once(text);
+  notice_once(missing_age, text);
 }
 
 void term_notice() {
-  notice_once(
+  notice_once(missing_term,
       "Expected return multiples of annuities for a term of years limited by the annuitant's "
       "life are not available in this version (the temporary life annuity table of Reg. 1.72-9 "
       "is not carried), so the tax-free, capital gain and ordinary income parts of the commuted "
@@ -113,7 +114,9 @@ double round_return_multiple(double b) {
   return std::trunc(t) / 10;
 }
 
-void begin_annuity_taxation() { notices_shown.clear(); }
+void begin_annuity_taxation() {
+  for (bool& shown : notices_shown) shown = false;
+}
 
 double expected_return_multiple(std::int16_t lives, const std::int16_t* ages, double adjustment,
                                 std::int16_t report) {

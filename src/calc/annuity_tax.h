@@ -14,8 +14,9 @@ struct paylist_record;
 // The survivorship column behind the unisex annuity tables: 117 entries, ages
 // 0 to 116, 1,000,000 through age 5, 0 at 116. Null while we carry no
 // values for it: a one-life multiple then comes from the published Table V
-// (ages 50 to 95); any other multiple is 0 and a notice says which one is
-// missing, once per computation.
+// (ages 50 to 95); any other multiple is 0 and a notice says which kind is
+// missing (two lives, an age outside the table, a term limited by a life),
+// each kind once per computation.
 extern const double* annuity_lx;
 
 // Starts a computation: each notice of a missing multiple may be shown again

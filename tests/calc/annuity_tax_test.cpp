@@ -117,13 +117,23 @@ TEST_F(AnnuityTax, MultiplesTheTableDoesNotGiveAreNamedOncePerComputation) {
   EXPECT_EQ(expected_return_multiple(1, young, 0, 1), 0);
   EXPECT_EQ(expected_return_multiple(1, old, 0, 1), 0);
   EXPECT_EQ(shown_with("aged 45"), 1);
-  EXPECT_EQ(shown_with("aged 96"), 1);
+  // A projection with yearly additions asks at a new age every year (and a
+  // flexible annuity at every start year): still one notice, naming the
+  // first. It used to show one window per age.
+  for (std::int16_t age = 30; age < 50; ++age) {
+    std::int16_t year_age[1] = {age};
+    EXPECT_EQ(expected_return_multiple(1, year_age, 0, 1), 0) << age;
+  }
+  EXPECT_EQ(shown_with("is not available in this version (Reg. 1.72-9, Table V"), 1);
   // An annuitant aged 3 is not extrapolated here: only the missing multiple
   // is named.
+  begin_annuity_taxation();
   std::int16_t three[1] = {3};
   expected_return_multiple(1, three, 0, 1);
   EXPECT_EQ(shown_with("extrapolated"), 0);
   EXPECT_EQ(shown_with("aged 3 "), 1);
+  expected_return_multiple(1, old, 0, 1);
+  EXPECT_EQ(shown_with("aged 96"), 0);
 
   // A life annuity limited to a term of years has a table of its own.
   EXPECT_EQ(temporary_return_multiple(1, seventy, 10), 0);
@@ -163,6 +173,21 @@ TEST_F(AnnuityTax, RegulationExampleAndFrequencyAdjustments) {
   ASSERT_EQ(set_up_gift_option(0, 0, 1, 0), 1);
   option_return_multiple(agelist, optlist, 0);
   EXPECT_NEAR(optlist->exp_return[0], 19.2, 1e-9);
+  // Under the end-of-period method the annuity starts one period before the
+  // first payment, so the set-up counts a whole period to it: quarterly 3
+  // months, -.1; annual 12 months, -.5; monthly 1 month, none.
+  configuration.config_43.deferred_end_of_period = 1;
+  struct Deferred {
+    std::int16_t payments;
+    double multiple;
+  } deferred[] = {{4, 19.1}, {1, 18.7}, {12, 19.2}, {2, 19.0}};
+  for (const auto& row : deferred) {
+    optlist->payments[0] = row.payments;
+    optlist->exp_index[0] = 0;
+    ASSERT_EQ(set_up_gift_option(0, 0, 1, 0), 1);
+    option_return_multiple(agelist, optlist, 0);
+    EXPECT_NEAR(optlist->exp_return[0], row.multiple, 1e-9) << row.payments << " payments a year";
+  }
   EXPECT_TRUE(fake.windows.empty());
 }
 
@@ -379,6 +404,53 @@ TEST_F(AnnuityTax, GainToReport) {
   annuity_tax_parts(agelist, optlist, 0, 500000, 100000);  // gain 200,000
   EXPECT_EQ(optlist->gain_total[0], 0);
   EXPECT_EQ(optlist->gain_years[0], 0);
+}
+
+// A commuted annuity paid over a fixed number of years takes that number as
+// its multiple, with no frequency adjustment. Hand-computed: $100,000 with a
+// basis of 40,000, 6% commuted by 1.5 to 9% (9,000.00 a year) for 10 years,
+// charitable fraction .30: exclusion .70 / (10 x .06 x 1.5) = .7777...
+// (not rounded), ordinary 2,000.00, tax-free 7,000.00, of which 60% is
+// gain: 4,200.00 a year for 10 years, the whole gain of 60,000 x .70 =
+// 42,000.00. A term limited by the annuitant's life needs Table VIII,
+// which is not carried: no tax-free part and no gain spread.
+TEST_F(AnnuityTax, CommutedAnnuity) {
+  agelist->num_lives = 1;
+  agelist->ages[0] = 60;
+  optlist->optchar[0] = 'c';
+  optlist->ages_deferred[0][0] = 70;
+  optlist->eff_rate[0] = 6;
+  optlist->aux_factor[0] = 1.5;
+  optlist->commute_amt[0] = 0.09;
+  optlist->term_pay[0] = 10;
+  optlist->ret_adjust[0] = -0.5;
+  optlist->charity_frac[0] = 0.30;
+  optlist->prop_type[0] = 5;
+  optlist->payments[0] = 1;
+  option_return_multiple(agelist, optlist, 0);
+  EXPECT_EQ(optlist->exp_return[0], 10);
+  EXPECT_DOUBLE_EQ(exclusion_ratio(optlist, 0), 0.7 / 0.9);
+  annuity_tax_parts(agelist, optlist, 0, 100000, 40000);
+  EXPECT_NEAR(optlist->gain_total[0], 42000, 1e-9);
+  EXPECT_NEAR(optlist->gain_per_year[0], 4200, 1e-9);
+  EXPECT_EQ(optlist->gain_years[0], 10);
+  EXPECT_EQ(optlist->cap_flag[0], 0);
+  const char* label = nullptr;
+  double annual = 0, per_period = 0, first = 0;
+  calc_annuity_payments(optlist, 0, 100000, 0, &label, &annual, &per_period, &first);
+  EXPECT_STREQ(label, "Commuted Annual Payment");
+  EXPECT_NEAR(annual, 9000, 1e-9);
+  EXPECT_TRUE(fake.windows.empty());
+
+  new62list->commuted_term_type[0] = 1;
+  option_return_multiple(agelist, optlist, 0);
+  EXPECT_EQ(optlist->exp_return[0], 0);
+  EXPECT_EQ(exclusion_ratio(optlist, 0), 0);
+  annuity_tax_parts(agelist, optlist, 0, 100000, 40000);
+  EXPECT_NEAR(optlist->gain_total[0], 42000, 1e-9);
+  EXPECT_EQ(optlist->gain_per_year[0], 0);
+  EXPECT_EQ(optlist->gain_years[0], 0);
+  EXPECT_EQ(shown_with("for a term of years limited by the annuitant's life"), 1);
 }
 
 TEST_F(AnnuityTax, PaymentsAndFirstPayment) {

@@ -631,6 +631,7 @@ TEST(FirstYear, FractionsAndAnnuityAmounts) {
   optlist->interest[0] = 6.0;
   optlist->payments[0] = 1;
   optlist->isend[0] = 1;
+  optlist->exp_index[0] = 12;  // first paid 12 months after the gift, as the timing screen sets it
   new62list->property_type[0] = 0;
   new60list->cost_basis[0] = 0.0;
   normalize_gift_options(0, 1, 0);
@@ -639,9 +640,9 @@ TEST(FirstYear, FractionsAndAnnuityAmounts) {
   // The table's rounded remainder allows .06 / .05 x .000005 either way.
   EXPECT_NEAR(optlist->charity_frac[0], 0.31893, 1e-5 + 1e-12);
   EXPECT_EQ(optlist->deduct_frac[0], optlist->charity_frac[0]);
-  // Reg. 1.72-9, Table V: age 65 = 20.0, plus .5 for annual payments first
-  // paid at the annuity starting date (Reg. 1.72-5(a)(2), 0 months).
-  EXPECT_DOUBLE_EQ(optlist->exp_return[0], 20.5);
+  // Reg. 1.72-9, Table V: age 65 = 20.0, less .5 for an annual payment
+  // first paid 12 months after the annuity starting date (Reg. 1.72-5(a)(2)).
+  EXPECT_DOUBLE_EQ(optlist->exp_return[0], 19.5);
   const double f = optlist->charity_frac[0];
   // Short-term property with a basis of 40%.
   new62list->property_type[0] = 2;
