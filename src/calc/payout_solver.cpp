@@ -205,7 +205,7 @@ double solve_payout_rate(const agelist_record* ages, optlist_record* options, in
   const auto to_units = [units](double x) {
     const double scaled = x * units;
     const double whole = std::round(scaled);
-    return std::fabs(scaled - whole) < 1e-6 ? whole : scaled;
+    return std::fabs(scaled - whole) <= std::max(1e-6, 1e-15 * std::fabs(scaled)) ? whole : scaled;
   };
   double low = to_units(lower), high = to_units(upper);
   // A cut midpoint can still equal a bound when one lies off the grid; the
