@@ -45,6 +45,8 @@ double try_payout_rate(const agelist_record* ages, optlist_record* options, int 
                                   ages->term_life, options->adj_rate[slot], totlist->irs_rate,
                                   ages->fixed_term ? ages->term_length : 0, ages->fixed_term,
                                   options->first_period[slot] * options->interest[slot] / 100);
+      else
+        options->aux_factor[slot] = 0;  // no lives, nothing to exhaust: not a stale figure
       break;
     case 'l':
       options->interest[slot] = options->eff_rate[slot] = rate;

@@ -119,6 +119,24 @@ TEST_F(PayoutSolver, AnnuityTrustSolvesToTheHighestRatePassingBothTests) {
   EXPECT_LT(rate, 50);
 }
 
+TEST_F(PayoutSolver, AnnuityTrustForATermAloneHasNoExhaustionToFail) {
+  // Twenty years at the end of each year at 5%: the annuity certain is
+  // (1 - 1.05^-20) / .05 = 12.46221, so the remainder stays at 10% or more
+  // up to a payout of .9 / 12.46221 = 7.22185% (hand-computed). Without
+  // lives there is no probability of exhaustion: one left over from an
+  // earlier calculation with lives must not fail every trial.
+  agelist->num_lives = 0;
+  agelist->fixed_term = 1;
+  agelist->term_length = 20;
+  option(0, 'a', 5);
+  optlist->aux_factor[0] = 0.3;
+  std::int16_t flag = 0;
+  const double solved = solve_payout_rate(agelist, optlist, 0, &flag);
+  EXPECT_EQ(optlist->interest[0], 7.2218);
+  EXPECT_GE(solved, 0.1);
+  EXPECT_EQ(optlist->aux_factor[0], 0);
+}
+
 TEST_F(PayoutSolver, GiftAnnuitySolvesToTheHighestRateAboveTenPercent) {
   // Each trial of a gift annuity refreshes the options' summary once: the
   // two bounds, the midpoints and the final rate. The bounds .0001 and 100
