@@ -185,6 +185,24 @@ TEST_F(PayoutSolver, BargainSalePriceWhereTheDeductionPaysTheGainTax) {
   EXPECT_LE(optlist->sales_price[0], 10000);
 }
 
+TEST_F(PayoutSolver, MidpointCapEndsASearchWhoseUpperBoundIsOffTheGrid) {
+  // Property with no gain worth 10,000.00005: any price below it passes
+  // (no tax, some deduction), the price itself leaves no gift and fails.
+  // Once the bounds are 9,999.9999 and 10,000.00005 they are still more
+  // than .0001 apart, but their midpoint cut to 4 decimals is the lower
+  // bound again: only the cap of 102 midpoints ends the search, at the
+  // lower bound (hand-computed).
+  optlist->optchar[0] = 'b';
+  optlist->initial_principal[0] = 10000.00005;
+  optlist->cost_basis[0] = 10000.00005;
+  new62list->property_type[0] = 1;
+  totlist->donor_bracket = 0.3;
+  totlist->dcap_bracket = 0.2;
+  std::int16_t flag = 0;
+  solve_payout_rate(agelist, optlist, 0, &flag);
+  EXPECT_EQ(optlist->sales_price[0], 9999.9999);
+}
+
 TEST_F(PayoutSolver, LeadTrustWithATargetOfAllReachesAZeroRemainder) {
   // Ten years, paid at the end of each year, at 5%: the annuity certain is
   // (1 - 1.05^-10) / .05 = 7.72173 (Table B 7.7217), so the remainder
