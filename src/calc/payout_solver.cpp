@@ -24,14 +24,6 @@ namespace {
 
 double cents(double x) { return round_decimal(x, -2, 1); }
 
-// Toward zero at `places` decimals, of the decimal value the double stands
-// for (27.5 and 5.1234 stay what they are).
-double cut_to(double x, int places) {
-  const double scale = std::pow(10.0, places);
-  const double scaled = x * scale;
-  return std::trunc(scaled + (scaled < 0 ? -1e-7 : 1e-7)) / scale;
-}
-
 bool preview_recounting() {
   return solver_hooks().preview_recounting && solver_hooks().preview_recounting();
 }
@@ -53,6 +45,8 @@ double try_payout_rate(const agelist_record* ages, optlist_record* options, int 
                                   ages->term_life, options->adj_rate[slot], totlist->irs_rate,
                                   ages->fixed_term ? ages->term_length : 0, ages->fixed_term,
                                   options->first_period[slot] * options->interest[slot] / 100);
+      else
+        options->aux_factor[slot] = 0;  // no lives, nothing to exhaust: not a stale figure
       break;
     case 'l':
       options->interest[slot] = options->eff_rate[slot] = rate;
@@ -170,8 +164,10 @@ std::int16_t option_passes_tests(const optlist_record* options, double factor, i
 double solve_payout_rate(const agelist_record* ages, optlist_record* options, int slot,
                          std::int16_t*) {
   const char letter = options->optchar[slot];
-  double lower, upper, tolerance = 0.0001;
-  int places = 4;
+  double lower, upper;
+  // Midpoints are cut to `units` per 1 (4 decimals, 8 for a commuted dollar
+  // amount), and the tolerance is one such unit in every case.
+  double units = 1e4;
   switch (letter) {
     case 'b':
       lower = 0;
@@ -181,8 +177,7 @@ double solve_payout_rate(const agelist_record* ages, optlist_record* options, in
       if (options->commute_flag[slot]) {
         lower = 0.0001;
         upper = 1;
-        tolerance = 0.00000001;
-        places = 8;
+        units = 1e8;
         break;
       }
       [[fallthrough]];
@@ -205,22 +200,32 @@ double solve_payout_rate(const agelist_record* ages, optlist_record* options, in
   factor = try_payout_rate(ages, options, slot, upper);
   if (option_passes_tests(options, factor, slot)) return factor;
 
-  // A cut midpoint can equal a bound while the bounds are still a little
-  // farther apart than the tolerance; the cap ends that.
+  // The bounds are counted in whole units of the last decimal: compared as
+  // binary fractions, 5.1235 - 5.1234 comes out a hair above .0001, the cut
+  // midpoint is the lower bound again, and the search would idle to its cap.
+  // A bargain sale's upper bound off the grid stays as it is.
+  const auto to_units = [units](double x) {
+    const double scaled = x * units;
+    const double whole = std::round(scaled);
+    return std::fabs(scaled - whole) <= std::max(1e-6, 1e-15 * std::fabs(scaled)) ? whole : scaled;
+  };
+  double low = to_units(lower), high = to_units(upper);
+  // A cut midpoint can still equal a bound when one lies off the grid; the
+  // cap ends that.
   constexpr int max_midpoints = 102;
   double last = factor;
-  for (int step = 0; step < max_midpoints && std::fabs(upper - lower) > tolerance; ++step) {
-    const double middle = cut_to((lower + upper) / 2, places);
-    last = try_payout_rate(ages, options, slot, middle);
+  for (int step = 0; step < max_midpoints && std::fabs(high - low) > 1; ++step) {
+    const double middle = std::trunc((low + high) / 2);
+    last = try_payout_rate(ages, options, slot, middle / units);
     if (option_passes_tests(options, last, slot))
-      lower = middle;
+      low = middle;
     else
-      upper = middle;
+      high = middle;
   }
-  double rate = lower;
+  double rate = low / units;
   if (letter == 'l' || letter == 't') {
-    rate = upper;
-    if (letter == 'l' && std::fabs(last) <= 0.000001) rate = lower + 0.0001;
+    rate = high / units;
+    if (letter == 'l' && std::fabs(last) <= 0.000001) rate = (low + 1) / units;  // + .0001
   }
   return try_payout_rate(ages, options, slot, rate);
 }

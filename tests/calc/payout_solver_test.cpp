@@ -114,32 +114,46 @@ TEST_F(PayoutSolver, AnnuityTrustSolvesToTheHighestRatePassingBothTests) {
   EXPECT_LT(rate, 50);
 }
 
+TEST_F(PayoutSolver, AnnuityTrustForATermAloneHasNoExhaustionToFail) {
+  // Twenty years at the end of each year at 5%: the annuity certain is
+  // (1 - 1.05^-20) / .05 = 12.46221, so the remainder stays at 10% or more
+  // up to a payout of .9 / 12.46221 = 7.22185% (hand-computed). Without
+  // lives there is no probability of exhaustion: one left over from an
+  // earlier calculation with lives must not fail every trial.
+  agelist->num_lives = 0;
+  agelist->fixed_term = 1;
+  agelist->term_length = 20;
+  option(0, 'a', 5);
+  optlist->aux_factor[0] = 0.3;
+  std::int16_t flag = 0;
+  const double solved = solve_payout_rate(agelist, optlist, 0, &flag);
+  EXPECT_EQ(optlist->interest[0], 7.2218);
+  EXPECT_GE(solved, 0.1);
+  EXPECT_EQ(optlist->aux_factor[0], 0);
+}
+
 TEST_F(PayoutSolver, GiftAnnuitySolvesToTheHighestRateAboveTenPercent) {
   // Each trial of a gift annuity refreshes the options' summary once: the
-  // two bounds, the midpoints and the final rate. At 65 a cut midpoint comes
-  // back to the lower bound while the bounds are a hair more than the
-  // tolerance apart, so the search runs to its cap of 102 midpoints
-  // (regression value of our own run), and the rate is still the highest
-  // passing one.
-  struct Row {
-    std::int16_t age;
-    int most_trials;
-  } rows[] = {{55, 104}, {65, 105}};
-  for (const auto& row : rows) {
-    one_life(row.age);
+  // two bounds, the midpoints and the final rate. The bounds .0001 and 100
+  // are 999,999 steps of .0001 apart, so 20 halvings bring them to adjacent
+  // steps (2^20 > 999,999): at most 2 + 20 + 1 = 23 trials (hand-computed).
+  // Compared as binary fractions, adjacent bounds such as 5.1234 and 5.1235
+  // can look a hair farther apart than .0001; the search must stop there
+  // all the same, not idle on a midpoint equal to its lower bound.
+  for (std::int16_t age = 45; age <= 85; age += 5) {
+    one_life(age);
     option(0, 'g', 9);
     std::int16_t flag = 0;
     refreshes = 0;
     const double solved = solve_payout_rate(agelist, optlist, 0, &flag);
     const int trials = refreshes;
     const double rate = optlist->interest[0];
-    EXPECT_LE(trials, row.most_trials) << row.age;
-    EXPECT_GT(solved, 0.1) << row.age;
-    EXPECT_NEAR(optlist->eff_rate[0], rate, 1e-9) << row.age;
-    EXPECT_LE(try_payout_rate(agelist, optlist, 0, rate + 0.0001), 0.1) << row.age << " " << rate;
-    if (row.age == 65) {
-      EXPECT_EQ(trials, 105);
-    }
+    EXPECT_LE(trials, 23) << age;
+    EXPECT_GT(solved, 0.1) << age;
+    EXPECT_NEAR(optlist->eff_rate[0], rate, 1e-9) << age;
+    // A whole number of ten-thousandths, exactly as the decimal reads.
+    EXPECT_EQ(rate, std::round(rate * 1e4) / 1e4) << age << " " << rate;
+    EXPECT_LE(try_payout_rate(agelist, optlist, 0, rate + 0.0001), 0.1) << age << " " << rate;
   }
   EXPECT_TRUE(fake.windows.empty());
 }
@@ -164,6 +178,24 @@ TEST_F(PayoutSolver, BargainSalePriceWhereTheDeductionPaysTheGainTax) {
   optlist->mort_debt[0] = 90000;
   solve_payout_rate(agelist, optlist, 0, &flag);
   EXPECT_LE(optlist->sales_price[0], 10000);
+}
+
+TEST_F(PayoutSolver, MidpointCapEndsASearchWhoseUpperBoundIsOffTheGrid) {
+  // Property with no gain worth 10,000.00005: any price below it passes
+  // (no tax, some deduction), the price itself leaves no gift and fails.
+  // Once the bounds are 9,999.9999 and 10,000.00005 they are still more
+  // than .0001 apart, but their midpoint cut to 4 decimals is the lower
+  // bound again: only the cap of 102 midpoints ends the search, at the
+  // lower bound (hand-computed).
+  optlist->optchar[0] = 'b';
+  optlist->initial_principal[0] = 10000.00005;
+  optlist->cost_basis[0] = 10000.00005;
+  new62list->property_type[0] = 1;
+  totlist->donor_bracket = 0.3;
+  totlist->dcap_bracket = 0.2;
+  std::int16_t flag = 0;
+  solve_payout_rate(agelist, optlist, 0, &flag);
+  EXPECT_EQ(optlist->sales_price[0], 9999.9999);
 }
 
 TEST_F(PayoutSolver, LeadTrustWithATargetOfAllReachesAZeroRemainder) {
