@@ -34,6 +34,7 @@
 #include "forms/message_form.h"
 #include "forms/status.h"
 #include "forms/windows.h"
+#include "frame_pump.h"
 #include "program_windows.h"
 #include "shell/app/case_commands.h"
 #include "shell/app/commands.h"
@@ -55,26 +56,8 @@ std::vector<std::uint8_t> read_bytes(const fs::path& path) {
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs the frame's queue as the main loop does: accelerators become
-// commands, menu commands go to the dispatcher, the rest to their windows.
-void pump_for(int milliseconds) {
-  auto& ui = program_backend();
-  QElapsedTimer clock;
-  clock.start();
-  do {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    Message m;
-    while (ui.peek_message(m, true)) {
-      if (ui.translate_accelerator(frame_window, accelerator_table(), m)) continue;
-      if (m.message == WM_COMMAND && m.window == frame_window &&
-          range_of_command(low_word(m.wparam)) == command_range::menu) {
-        menu_command(low_word(m.wparam));
-        continue;
-      }
-      ui.dispatch_message(m);
-    }
-  } while (clock.elapsed() < milliseconds);
-}
+// This process's backend, its frame's queue run as the main loop does.
+void pump_for(int milliseconds) { pump_for(program_backend(), milliseconds); }
 
 // The texts of the window on top (its text-lines fields), one string.
 std::string texts_of_current_form() {
