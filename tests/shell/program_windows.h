@@ -36,14 +36,11 @@
 #include "shell/memory.h"
 #include "support/qt_test_backend.h"
 
-class ProgramBackend : public QtTestBackend {
+class ProgramBackend : public QtTestBackend, public FileDialogAnswers {
  public:
   using QtTestBackend::QtTestBackend;
   std::string exe_path;  // empty: the real one
   std::vector<std::string> boxes;
-  std::vector<platform::FileDialogRequest> file_dialogs;
-  std::deque<std::optional<std::string>> file_answers;  // empty: cancelled
-  std::vector<std::string> help_pages;                  // pages the help window was asked for
 
   std::string program_path() override { return exe_path.empty() ? QtBackend::program_path() : exe_path; }
   int system_message_box(const std::string& caption, const std::string& text, platform::BoxIcon,
@@ -51,15 +48,12 @@ class ProgramBackend : public QtTestBackend {
     boxes.push_back(caption + ": " + text);
     return default_result;
   }
-  std::optional<std::string> answer(const platform::FileDialogRequest& request) {
-    file_dialogs.push_back(request);
-    if (file_answers.empty()) return std::nullopt;
-    auto a = file_answers.front();
-    file_answers.pop_front();
-    return a;
+  std::optional<std::string> open_file_dialog(const platform::FileDialogRequest& r) override {
+    return answer_file_dialog(r);
   }
-  std::optional<std::string> open_file_dialog(const platform::FileDialogRequest& r) override { return answer(r); }
-  std::optional<std::string> save_file_dialog(const platform::FileDialogRequest& r) override { return answer(r); }
+  std::optional<std::string> save_file_dialog(const platform::FileDialogRequest& r) override {
+    return answer_file_dialog(r);
+  }
 };
 
 inline ProgramBackend& program_backend() { return process_backend<ProgramBackend>("shell_window_tests"); }
