@@ -1,6 +1,6 @@
 #pragma once
 // Forms run by their real loop on the Qt backend, with a scripted person at
-// the keyboard and mouse (see ScreenBackend::script), and small builders for
+// the keyboard and mouse (see QtTestBackend::script), and small builders for
 // the field kinds a test form needs.
 #include <QApplication>
 #include <QImage>
@@ -119,29 +119,14 @@ class FormTest : public ScreenTest {
     return w.current < 0 ? -1 : w.order[w.current];
   }
 
-  // What the scripted person does.
-  static QWidget* focused_widget() {
-    auto& qt = screen_backend();
-    if (platform::Handle h = qt.focus(); h != 0)
-      if (auto* w = static_cast<QWidget*>(qt.widget_of(h))) return w;
-    return static_cast<QWidget*>(qt.widget_of(qt.active_child()));
-  }
+  // What the scripted person does (see QtTestBackend).
+  static QWidget* focused_widget() { return screen_backend().focused_widget(); }
   static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    screen_backend().script.push_back([key, modifiers] { QTest::keyClick(focused_widget(), key, modifiers); });
+    screen_backend().press(key, modifiers);
   }
-  // One key at a time, each after the one before was handled.
-  static void type(const char* text) {
-    for (const char* c = text; *c != '\0'; ++c) {
-      char one = *c;
-      screen_backend().script.push_back([one] { QTest::keyClick(focused_widget(), one); });
-    }
-  }
-  static void click(platform::Handle control) {
-    screen_backend().script.push_back([control] {
-      QTest::mouseClick(static_cast<QWidget*>(screen_backend().widget_of(control)), Qt::LeftButton);
-    });
-  }
-  static void then(std::function<void()> check) { screen_backend().script.push_back(std::move(check)); }
+  static void type(const char* text) { screen_backend().type(text); }
+  static void click(platform::Handle control) { screen_backend().click([control] { return control; }); }
+  static void then(std::function<void()> check) { screen_backend().then(std::move(check)); }
   // Runs the window's form to its end; the result of run_form.
   std::int16_t run(completion_routine completion = nullptr, std::int16_t close_flag = 0) {
     return run_form(window, completion, 0, close_flag, 1);

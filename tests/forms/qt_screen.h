@@ -4,78 +4,34 @@
 // the size the window table is told.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <deque>
-#include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "forms/windows.h"
-#include "platform/qt/qt_backend.h"
 #include "shell/metrics.h"
-#include "support/fake_backend.h"
+#include "support/qt_test_backend.h"
 
-class ScreenBackend : public platform::QtBackend {
+class ScreenBackend : public QtTestBackend {
  public:
-  using QtBackend::QtBackend;
+  using QtTestBackend::QtTestBackend;
   struct Box {
     std::string caption, text;
   };
   std::vector<Box> boxes;
-  [[noreturn]] void exit_process(int code) override { throw ProcessExit{code}; }
   int system_message_box(const std::string& caption, const std::string& text, platform::BoxIcon,
                          platform::BoxButtons, int default_result) override {
     boxes.push_back({caption, text});
     return default_result;
   }
-  int beeps = 0;
-  void beep() override { ++beeps; }
   // Message windows of the reporter, recorded and answered with the first button.
   std::vector<platform::MessageWindow> messages;
   int run_message_window(const platform::MessageWindow& window) override {
     messages.push_back(window);
     return 0;
   }
-
-  // A scripted person: while `scripted` is set, each step (typing, clicking)
-  // runs only when every message of the steps before it has been taken from
-  // the queue, so a form loop meets the input in the order a person gives it.
-  // A loop still waiting when the script has run out is a failing test: it
-  // gets the end of the queue (and the form an Escape), and after a few of
-  // those the test is stopped.
-  bool scripted = false;
-  std::deque<std::function<void()>> script;
-  int idle_ends = 0;
-  bool get_message(platform::Message& message) override {
-    if (scripted) {
-      for (;;) {
-        platform::Message waiting;
-        if (peek_message(waiting, false)) break;
-        if (script.empty()) {
-          if (++idle_ends > 3) throw std::runtime_error("the form loop waits for input the script does not give");
-          ADD_FAILURE() << "the form loop waits for input after the script ended";
-          message = platform::Message{};
-          message.message = platform::WM_QUIT;
-          return false;
-        }
-        auto step = std::move(script.front());
-        script.pop_front();
-        step();
-      }
-    }
-    return QtBackend::get_message(message);
-  }
 };
 
-// Kept to the end of the process: Qt must not be torn down among the statics.
-inline ScreenBackend& screen_backend() {
-  static int argc = 1;
-  static char name[] = "forms_tests";
-  static char* argv[] = {name, nullptr};
-  static auto* qt = new ScreenBackend(argc, argv);
-  return *qt;
-}
+inline ScreenBackend& screen_backend() { return process_backend<ScreenBackend>("forms_tests"); }
 
 // The procedure the screen classes get in these tests: commands of controls
 // go on to the frame, as the screens' own procedure does; the rest is the

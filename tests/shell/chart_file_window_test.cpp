@@ -62,104 +62,28 @@ std::vector<std::string> form_texts(std::int16_t kind) {
 }
 using texts = std::vector<std::string>;
 
-// The message window's lines, one text; the blanks that wrapping adds are
-// collapsed.
-std::string message_shown() {
-  std::string all;
-  window_record* w = window_at(current_form);
-  if (w == nullptr) return all;
-  for (std::int16_t p = 0; p < w->capacity; ++p) {
-    field_record* f = field_at(current_form, p);
-    if (f == nullptr || f->slot_state != 0 || f->kind != FIELD_TEXT_LINES) continue;
-    for (int i = 0; i < f->part.lines.line_count; ++i) all += std::string(" ") + f->part.lines.lines[i];
-  }
-  std::string out;
-  for (char c : all)
-    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-void save_screen(const char* name) {
-  QDir().mkpath(VLM_SCREENS_DIR);
-  window_record* w = window_at(current_form);
-  ASSERT_NE(w, nullptr);
-  auto* outer = static_cast<QWidget*>(program_backend().child_frame_widget(w->hwnd));
-  ASSERT_TRUE(outer->grab().save(QString(VLM_SCREENS_DIR) + "/" + name));
-}
-
-class ChartFileWindow : public ::testing::Test {
+// A scratch folder of chart files, with a folder and other kinds of file
+// that are never listed, offered as the folder of case files.
+class ChartFileWindow : public ProgramWindowTest {
  protected:
-  fs::path dir;
   std::string charts;  // the scratch folder of chart files, with its '/'
-  std::int16_t main_window = -1;
   void SetUp() override {
-    auto& ui = program_backend();
-    platform::install(&ui);
-    dir = fs::temp_directory_path() / ("vlm-chart-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "bin");
+    ProgramWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     fs::create_directories(dir / "charts" / "older.vlm");  // a folder, never listed
     for (const char* name : {"b.vlm", "A.VLM", "c.Vlm", "notes.txt", "charts.vlm.bak"})
       std::ofstream(dir / "charts" / name) << "chart\n";
     charts = (dir / "charts").string() + "/";
-    ui.exe_path = (dir / "bin" / "vlm").string();
-    ::setenv("VLMLIB", dir.c_str(), 1);
-    ui.beeps = 0;
-    shell_hooks() = ShellHooks{};
-    config_hooks() = ConfigHooks{};
-    case_hooks() = CaseHooks{};
-    forms_hooks() = forms_hooks_table{};
-    set_configuration(builtin_configuration());
-    install_case_config_hooks();
-    install_calc_hooks();
-    install_case_command_hooks();
-    std::strcpy(configured_gar_name(), "fixed.gar");
-    install_builtin_irs_rates();
-    while (irs_rate_count() < irs_months_needed(2027, 12)) append_irs_rate(0.05);
-    if (!case_lists_exist()) alloc_case_lists();
-    set_case_page_table();
-    set_case_defaults(0);
-    select_program(0);
-    totlist->prog_num = 0;
-    create_frame_window();
-    build_menu_bar();
-    connect_message_windows_to_shell();
-    ASSERT_EQ(open_first_screen(), 0);
-    main_window = open_window({"Rodur Oved Avevuziruruzu (1)", WINDOW_MAIN_LIST, 18, -1});
-    ASSERT_GE(main_window, 0);
-    main_list_window = main_window;
-    ui.bring_to_top(window_at(main_window)->hwnd);
-    current_form = main_window;
-    set_status_mode(0);
     case_file_folder = charts;
     chart_file_spec[0] = '\0';
     file_list_filtering = 1;
     close_chart_file();
-    QApplication::processEvents();
   }
   void TearDown() override {
-    auto& ui = program_backend();
-    ui.scripted = false;
-    ui.script.clear();
-    ui.idle_ends = 0;
-    for (std::int16_t i = 0; i < window_table_size; ++i)
-      if (window_at(i) != nullptr) destroy_form(i, 1);
-    Message drop;
-    while (ui.peek_message(drop, true)) {
-    }
-    main_list_window = -1;
-    current_form = -1;
+    ProgramWindowTest::TearDown();
     case_file_folder.clear();
     chart_file_spec[0] = '\0';
     close_chart_file();
-    destroy_frame_resources();
-    shell_hooks() = ShellHooks{};
-    ::unsetenv("VLMLIB");
-    ui.exe_path.clear();
-    platform::install(nullptr);
-    fs::remove_all(dir);
   }
 };
 
@@ -217,7 +141,7 @@ TEST_F(ChartFileWindow, TheCommandListsFiltersPicksAndReadsAChartFileThenViewsIt
   });
   ui.press(Qt::Key_Tab);
   ui.press(Qt::Key_Return);  // "V&iew"
-  ui.then([&] { EXPECT_EQ(message_shown(), "Viewing chart files is not available yet."); });
+  ui.then([&] { EXPECT_EQ(texts_of_current_form(), "Viewing chart files is not available yet."); });
   ui.press(Qt::Key_Return);
   menu_command(105);
   EXPECT_TRUE(ui.script.empty());
@@ -251,7 +175,7 @@ TEST_F(ChartFileWindow, RefusedAndUnreadableNamesAreReportedAndNothingIsRead) {
     ui.type(r.name);
     ui.press(Qt::Key_Tab);
     ui.press(Qt::Key_Return);  // "&Retrieve"
-    ui.then([&] { EXPECT_EQ(message_shown(), r.message); });
+    ui.then([&] { EXPECT_EQ(texts_of_current_form(), r.message); });
     ui.press(Qt::Key_Return);
     ui.then([&] {
       EXPECT_EQ(form_title(), "View/Print Chart File");

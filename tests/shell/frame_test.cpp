@@ -48,6 +48,7 @@
 #include "shell/metrics.h"
 #include "shell/output_device.h"
 #include "support/fake_backend.h"
+#include "frame_pump.h"
 #include "qt_frame.h"
 
 using namespace platform;
@@ -56,26 +57,8 @@ namespace {
 using shell_test::backend;
 using shell_test::FrameBackend;
 
-// Runs the queue as the form loop does for a while: accelerators become
-// commands, menu commands go to the dispatcher, the rest to their windows.
-void pump_for(int milliseconds) {
-  auto& ui = backend();
-  QElapsedTimer clock;
-  clock.start();
-  do {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    Message m;
-    while (ui.peek_message(m, true)) {
-      if (ui.translate_accelerator(frame_window, accelerator_table(), m)) continue;
-      if (m.message == WM_COMMAND && m.window == frame_window &&
-          range_of_command(low_word(m.wparam)) == command_range::menu) {
-        menu_command(low_word(m.wparam));
-        continue;
-      }
-      ui.dispatch_message(m);
-    }
-  } while (clock.elapsed() < milliseconds);
-}
+// This process's backend, its frame's queue run as the main loop does.
+void pump_for(int milliseconds) { pump_for(backend(), milliseconds); }
 
 class Frame : public ::testing::Test {
  protected:

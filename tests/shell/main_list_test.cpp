@@ -90,22 +90,11 @@ class MainList : public ::testing::Test {
     platform::install(nullptr);
   }
 
-  static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    backend().script.push_back([key, modifiers] { QTest::keyClick(focused_widget(), key, modifiers); });
-  }
-  static void click(const std::function<Handle()>& control) {
-    backend().script.push_back([control] {
-      QTest::mouseClick(static_cast<QWidget*>(backend().widget_of(control())), Qt::LeftButton);
-    });
-  }
-  static void then(std::function<void()> check) { backend().script.push_back(std::move(check)); }
+  // What the scripted person does (see QtTestBackend).
+  static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { backend().press(key, modifiers); }
+  static void click(const std::function<Handle()>& control) { backend().click(control); }
+  static void then(std::function<void()> check) { backend().then(std::move(check)); }
 
-  static QWidget* focused_widget() {
-    auto& qt = backend();
-    if (Handle h = qt.focus(); h != 0)
-      if (auto* w = static_cast<QWidget*>(qt.widget_of(h))) return w;
-    return static_cast<QWidget*>(qt.widget_of(qt.active_child()));
-  }
   static std::int16_t top_window() {
     Handle h = backend().active_child();
     return h != 0 ? static_cast<std::int16_t>(backend().control_id(h)) : -1;

@@ -2,93 +2,162 @@
 // The real Qt backend (offscreen) with the program's frame, for tests that
 // drive the program's own windows with key events: a scripted person (each
 // step runs when the form loop waits for input), file dialogs answered from a
-// list, a program folder of the test's choosing, and an exit that throws.
-#include <gtest/gtest.h>
+// list, a program folder of the test's choosing, and an exit that throws;
+// and the program as it stands after start-up, with its main list on top.
+#include <unistd.h>
 
-#include <QApplication>
-#include <QTest>
-#include <QWidget>
+#include <QDir>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
-#include <functional>
+#include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/qt/qt_backend.h"
-#include "support/fake_backend.h"
+#include "calc/calc_hooks.h"
+#include "case/case_defaults.h"
+#include "case/case_hooks.h"
+#include "case/case_records.h"
+#include "case/case_services.h"
+#include "config/config.h"
+#include "config/config_hooks.h"
+#include "config/discount_rates.h"
+#include "forms/fields.h"
+#include "forms/forms.h"
+#include "forms/message_form.h"
+#include "forms/status.h"
+#include "forms/windows.h"
+#include "shell/app/case_commands.h"
+#include "shell/app/frame.h"
+#include "shell/app/menus.h"
+#include "shell/app/startup.h"
+#include "shell/hooks.h"
+#include "shell/memory.h"
+#include "support/qt_test_backend.h"
 
-class ProgramBackend : public platform::QtBackend {
+class ProgramBackend : public QtTestBackend, public FileDialogAnswers {
  public:
-  using QtBackend::QtBackend;
+  using QtTestBackend::QtTestBackend;
   std::string exe_path;  // empty: the real one
-  int beeps = 0;
   std::vector<std::string> boxes;
-  std::vector<platform::FileDialogRequest> file_dialogs;
-  std::deque<std::optional<std::string>> file_answers;  // empty: cancelled
-  std::vector<std::string> help_pages;                  // pages the help window was asked for
 
   std::string program_path() override { return exe_path.empty() ? QtBackend::program_path() : exe_path; }
-  [[noreturn]] void exit_process(int code) override { throw ProcessExit{code}; }
-  void beep() override { ++beeps; }
   int system_message_box(const std::string& caption, const std::string& text, platform::BoxIcon,
                          platform::BoxButtons, int default_result) override {
     boxes.push_back(caption + ": " + text);
     return default_result;
   }
-  std::optional<std::string> answer(const platform::FileDialogRequest& request) {
-    file_dialogs.push_back(request);
-    if (file_answers.empty()) return std::nullopt;
-    auto a = file_answers.front();
-    file_answers.pop_front();
-    return a;
+  std::optional<std::string> open_file_dialog(const platform::FileDialogRequest& r) override {
+    return answer_file_dialog(r);
   }
-  std::optional<std::string> open_file_dialog(const platform::FileDialogRequest& r) override { return answer(r); }
-  std::optional<std::string> save_file_dialog(const platform::FileDialogRequest& r) override { return answer(r); }
-
-  bool scripted = false;
-  std::deque<std::function<void()>> script;
-  int idle_ends = 0;
-  bool get_message(platform::Message& message) override {
-    if (scripted) {
-      for (;;) {
-        platform::Message waiting;
-        if (peek_message(waiting, false)) break;
-        if (script.empty()) {
-          if (++idle_ends > 3) throw std::runtime_error("a form waits for input the script does not give");
-          ADD_FAILURE() << "a form waits for input after the script ended";
-          message = platform::Message{};
-          message.message = platform::WM_QUIT;
-          return false;
-        }
-        auto step = std::move(script.front());
-        script.pop_front();
-        step();
-      }
-    }
-    return QtBackend::get_message(message);
+  std::optional<std::string> save_file_dialog(const platform::FileDialogRequest& r) override {
+    return answer_file_dialog(r);
   }
-
-  // The widget that has the keyboard: the control in focus, else the window on top.
-  QWidget* focused_widget() {
-    if (platform::Handle h = focus(); h != 0)
-      if (auto* w = static_cast<QWidget*>(widget_of(h))) return w;
-    return static_cast<QWidget*>(widget_of(active_child()));
-  }
-  void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    script.push_back([this, key, modifiers] { QTest::keyClick(focused_widget(), key, modifiers); });
-  }
-  void type(const std::string& text) {
-    for (char c : text) script.push_back([this, c] { QTest::keyClick(focused_widget(), c); });
-  }
-  void then(std::function<void()> step) { script.push_back(std::move(step)); }
 };
 
-// Kept to the end of the process: Qt must not be torn down among the statics.
-inline ProgramBackend& program_backend() {
-  static int argc = 1;
-  static char name[] = "shell_window_tests";
-  static char* argv[] = {name, nullptr};
-  static auto* qt = new ProgramBackend(argc, argv);
-  return *qt;
+inline ProgramBackend& program_backend() { return process_backend<ProgramBackend>("shell_window_tests"); }
+
+// The texts of the window on top (its text-lines fields, a message's lines),
+// one string: wrapped lines joined again, blanks collapsed.
+inline std::string texts_of_current_form() {
+  std::string all;
+  window_record* w = window_at(current_form);
+  if (w == nullptr) return all;
+  for (std::int16_t p = 0; p < w->capacity; ++p) {
+    field_record* f = field_at(current_form, p);
+    if (f == nullptr || f->slot_state != 0 || f->kind != FIELD_TEXT_LINES) continue;
+    for (int i = 0; i < f->part.lines.line_count; ++i) all += std::string(" ") + f->part.lines.lines[i];
+  }
+  std::string out;
+  for (char c : all)
+    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
 }
+
+// A picture of the window on top, to build/screens/.
+inline void save_screen(const char* name) {
+  QDir().mkpath(VLM_SCREENS_DIR);
+  window_record* w = window_at(current_form);
+  ASSERT_NE(w, nullptr);
+  auto* outer = static_cast<QWidget*>(program_backend().child_frame_widget(w->hwnd));
+  ASSERT_TRUE(outer->grab().save(QString(VLM_SCREENS_DIR) + "/" + name));
+}
+
+// The program past its start-up in a scratch program folder of its own (its
+// bin beside the settings, VLMLIB pointing there): built-in settings, the
+// published discount rates then 5% up to the end of next year, program 1's
+// case, and the frame with the main list on top.
+class ProgramWindowTest : public ::testing::Test {
+ protected:
+  std::filesystem::path dir;
+  std::int16_t main_window = -1;
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    auto& ui = program_backend();
+    platform::install(&ui);
+    dir = fs::temp_directory_path() / ("vlm-windows-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "bin");
+    ui.exe_path = (dir / "bin" / "vlm").string();
+    ::setenv("VLMLIB", dir.c_str(), 1);
+    ui.file_dialogs.clear();
+    ui.file_answers.clear();
+    ui.beeps = 0;
+    shell_hooks() = ShellHooks{};
+    config_hooks() = ConfigHooks{};
+    case_hooks() = CaseHooks{};
+    forms_hooks() = forms_hooks_table{};
+    set_configuration(builtin_configuration());
+    install_case_config_hooks();
+    install_calc_hooks();
+    install_case_command_hooks();
+    std::strcpy(configured_gar_name(), "fixed.gar");
+    install_builtin_irs_rates();
+    while (irs_rate_count() < irs_months_needed(2027, 12)) append_irs_rate(0.05);
+    startup().starting_up = false;
+    if (!case_lists_exist()) alloc_case_lists();
+    set_case_page_table();
+    set_case_defaults(0);
+    select_program(0);
+    totlist->prog_num = 0;
+    create_frame_window();
+    build_menu_bar();
+    connect_message_windows_to_shell();
+    ASSERT_EQ(open_first_screen(), 0);
+    main_window = open_window({"Rodur Oved Avevuziruruzu (1)", WINDOW_MAIN_LIST, 18, -1});
+    ASSERT_GE(main_window, 0);
+    main_list_window = main_window;
+    ui.bring_to_top(window_at(main_window)->hwnd);
+    current_form = main_window;
+    set_status_mode(0);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    auto& ui = program_backend();
+    ui.scripted = false;
+    ui.script.clear();
+    ui.idle_ends = 0;
+    for (std::int16_t i = 0; i < window_table_size; ++i)
+      if (window_at(i) != nullptr) destroy_form(i, 1);
+    platform::Message drop;
+    while (ui.peek_message(drop, true)) {
+    }
+    main_list_window = -1;
+    current_form = -1;
+    destroy_frame_resources();
+    shell_hooks() = ShellHooks{};
+    ::unsetenv("VLMLIB");
+    ui.exe_path.clear();
+    platform::install(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+  std::string path(const char* name) const { return (dir / name).string(); }
+  void back_to_main_list() {
+    program_backend().bring_to_top(window_at(main_window)->hwnd);
+    current_form = main_window;
+    set_status_mode(0);
+  }
+};

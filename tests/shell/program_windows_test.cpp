@@ -34,6 +34,7 @@
 #include "forms/message_form.h"
 #include "forms/status.h"
 #include "forms/windows.h"
+#include "frame_pump.h"
 #include "program_windows.h"
 #include "shell/app/case_commands.h"
 #include "shell/app/commands.h"
@@ -55,127 +56,23 @@ std::vector<std::uint8_t> read_bytes(const fs::path& path) {
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs the frame's queue as the main loop does: accelerators become
-// commands, menu commands go to the dispatcher, the rest to their windows.
-void pump_for(int milliseconds) {
-  auto& ui = program_backend();
-  QElapsedTimer clock;
-  clock.start();
-  do {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    Message m;
-    while (ui.peek_message(m, true)) {
-      if (ui.translate_accelerator(frame_window, accelerator_table(), m)) continue;
-      if (m.message == WM_COMMAND && m.window == frame_window &&
-          range_of_command(low_word(m.wparam)) == command_range::menu) {
-        menu_command(low_word(m.wparam));
-        continue;
-      }
-      ui.dispatch_message(m);
-    }
-  } while (clock.elapsed() < milliseconds);
-}
+// This process's backend, its frame's queue run as the main loop does.
+void pump_for(int milliseconds) { pump_for(program_backend(), milliseconds); }
 
-// The texts of the window on top (its text-lines fields), one string.
-std::string texts_of_current_form() {
-  std::string all;
-  window_record* w = window_at(current_form);
-  if (w == nullptr) return all;
-  for (std::int16_t p = 0; p < w->capacity; ++p) {
-    field_record* f = field_at(current_form, p);
-    if (f == nullptr || f->slot_state != 0 || f->kind != FIELD_TEXT_LINES) continue;
-    for (int i = 0; i < f->part.lines.line_count; ++i) all += std::string(" ") + f->part.lines.lines[i];
-  }
-  // Wrapped lines joined again, blanks collapsed.
-  std::string out;
-  for (char c : all)
-    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-void save_screen(const char* name) {
-  QDir().mkpath(VLM_SCREENS_DIR);
-  window_record* w = window_at(current_form);
-  ASSERT_NE(w, nullptr);
-  auto* outer = static_cast<QWidget*>(program_backend().child_frame_widget(w->hwnd));
-  ASSERT_TRUE(outer->grab().save(QString(VLM_SCREENS_DIR) + "/" + name));
-}
-
-class ProgramWindows : public ::testing::Test {
+// With the prompt to save inputs on, the gift date window titled as the main
+// list's line, and the case as it opened counted unchanged.
+class ProgramWindows : public ProgramWindowTest {
  protected:
-  fs::path dir;
-  std::int16_t main_window = -1;
   void SetUp() override {
-    auto& ui = program_backend();
-    platform::install(&ui);
-    dir = fs::temp_directory_path() / ("vlm-windows-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "bin");
-    ui.exe_path = (dir / "bin" / "vlm").string();
-    ::setenv("VLMLIB", dir.c_str(), 1);
-    ui.file_dialogs.clear();
-    ui.file_answers.clear();
-    ui.beeps = 0;
-    shell_hooks() = ShellHooks{};
-    config_hooks() = ConfigHooks{};
-    case_hooks() = CaseHooks{};
-    forms_hooks() = forms_hooks_table{};
-    set_configuration(builtin_configuration());
+    ProgramWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     config_42->prompt_save_inputs = 1;
-    install_case_config_hooks();
-    install_calc_hooks();
-    install_case_command_hooks();
-    std::strcpy(configured_gar_name(), "fixed.gar");
-    // The published rates to June 2022, then 5% up to next year.
-    install_builtin_irs_rates();
-    while (irs_rate_count() < irs_months_needed(2027, 12)) append_irs_rate(0.05);
-    startup().starting_up = false;
-    if (!case_lists_exist()) alloc_case_lists();
-    set_case_page_table();
-    set_case_defaults(0);
-    select_program(0);
-    totlist->prog_num = 0;
-    create_frame_window();
-    build_menu_bar();
-    connect_message_windows_to_shell();
     forms_hooks().current_line_title = [] { return "Gift Date \xB7 IRS Discount Rate"; };
-    ASSERT_EQ(open_first_screen(), 0);
-    main_window = open_window({"Rodur Oved Avevuziruruzu (1)", WINDOW_MAIN_LIST, 18, -1});
-    ASSERT_GE(main_window, 0);
-    main_list_window = main_window;
-    ui.bring_to_top(window_at(main_window)->hwnd);
-    current_form = main_window;
-    set_status_mode(0);
     snapshot_case_inputs();
-    QApplication::processEvents();
   }
   void TearDown() override {
-    auto& ui = program_backend();
-    ui.scripted = false;
-    ui.script.clear();
-    ui.idle_ends = 0;
-    for (std::int16_t i = 0; i < window_table_size; ++i)
-      if (window_at(i) != nullptr) destroy_form(i, 1);
-    Message drop;
-    while (ui.peek_message(drop, true)) {
-    }
-    main_list_window = -1;
-    current_form = -1;
+    ProgramWindowTest::TearDown();
     free_case_snapshot();
-    destroy_frame_resources();
-    shell_hooks() = ShellHooks{};
-    ::unsetenv("VLMLIB");
-    ui.exe_path.clear();
-    platform::install(nullptr);
-    fs::remove_all(dir);
-  }
-  std::string path(const char* name) const { return (dir / name).string(); }
-  void back_to_main_list() {
-    program_backend().bring_to_top(window_at(main_window)->hwnd);
-    current_form = main_window;
-    set_status_mode(0);
   }
 };
 

@@ -1,34 +1,27 @@
 #pragma once
 // The real Qt backend (offscreen) that the shell's window tests share: one
-// QApplication per process. Boxes, message windows and the bell are
-// recorded; the process exit throws. A scripted person may feed the form
-// loops: each step runs only when the messages of the steps before it have
-// been taken from the queue.
-#include <gtest/gtest.h>
-
+// QApplication per process. Boxes and message windows are recorded; the work
+// area, the menu bar's height and today are the test's to set. The bell, the
+// exit and the scripted person are QtTestBackend's.
 #include <deque>
-#include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/qt/qt_backend.h"
-#include "support/fake_backend.h"
+#include "support/qt_test_backend.h"
 
 namespace shell_test {
 using namespace platform;
 
-class FrameBackend : public QtBackend {
+class FrameBackend : public QtTestBackend {
  public:
-  using QtBackend::QtBackend;
+  using QtTestBackend::QtTestBackend;
   bool have_area = true;
   Rect area{0, 0, 1024, 740};
   int menu_height = 20;
   int shell_result = -1;  // -1: the platform's own answer
   std::vector<std::string> boxes;
   std::vector<std::string> notes;  // first line of each message window
-  int beeps = 0;
   bool work_area(Rect& out) override {
     out = area;
     return have_area;
@@ -51,8 +44,6 @@ class FrameBackend : public QtBackend {
     window_answers.pop_front();
     return answer;
   }
-  [[noreturn]] void exit_process(int code) override { throw ProcessExit{code}; }
-  void beep() override { ++beeps; }
   // Today, when a test pins it (a whole start-up asks for the rate of a
   // month its discount-rate table lacks).
   std::optional<Date> pinned_today;
@@ -64,35 +55,7 @@ class FrameBackend : public QtBackend {
 
   // Answers of message windows by button index; empty: the first button.
   std::deque<int> window_answers;
-  bool scripted = false;
-  std::deque<std::function<void()>> script;
-  int idle_ends = 0;
-  bool get_message(Message& message) override {
-    if (scripted) {
-      for (;;) {
-        Message waiting;
-        if (peek_message(waiting, false)) break;
-        if (script.empty()) {
-          if (++idle_ends > 3) throw std::runtime_error("the form loop waits for input the script does not give");
-          ADD_FAILURE() << "the form loop waits for input after the script ended";
-          message = Message{};
-          message.message = WM_QUIT;
-          return false;
-        }
-        auto step = std::move(script.front());
-        script.pop_front();
-        step();
-      }
-    }
-    return QtBackend::get_message(message);
-  }
 };
 
-inline FrameBackend& backend() {
-  static int argc = 1;
-  static char name[] = "shell_tests";
-  static char* argv[] = {name, nullptr};
-  static auto* qt = new FrameBackend(argc, argv);
-  return *qt;
-}
+inline FrameBackend& backend() { return process_backend<FrameBackend>("shell_tests"); }
 }  // namespace shell_test

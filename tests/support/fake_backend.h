@@ -15,7 +15,20 @@ struct ProcessExit {
   int code;
 };
 
-class FakeBackend : public platform::Backend {
+// File dialogs: each request recorded, answered in turn; empty: cancelled.
+struct FileDialogAnswers {
+  std::vector<platform::FileDialogRequest> file_dialogs;
+  std::deque<std::optional<std::string>> file_answers;
+  std::optional<std::string> answer_file_dialog(const platform::FileDialogRequest& request) {
+    file_dialogs.push_back(request);
+    if (file_answers.empty()) return std::nullopt;
+    auto answer = file_answers.front();
+    file_answers.pop_front();
+    return answer;
+  }
+};
+
+class FakeBackend : public platform::Backend, public FileDialogAnswers {
  public:
   platform::Date pinned_today{2026, 12, 14};
   std::map<std::string, std::string> env;
@@ -62,16 +75,6 @@ class FakeBackend : public platform::Backend {
     if (window_answers.empty()) return 0;
     int answer = window_answers.front();
     window_answers.pop_front();
-    return answer;
-  }
-  // File dialogs: each request recorded, answered in turn; empty: cancelled.
-  std::vector<platform::FileDialogRequest> file_dialogs;
-  std::deque<std::optional<std::string>> file_answers;
-  std::optional<std::string> answer_file_dialog(const platform::FileDialogRequest& request) {
-    file_dialogs.push_back(request);
-    if (file_answers.empty()) return std::nullopt;
-    auto answer = file_answers.front();
-    file_answers.pop_front();
     return answer;
   }
   std::optional<std::string> open_file_dialog(const platform::FileDialogRequest& request) override {
