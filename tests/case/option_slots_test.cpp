@@ -25,6 +25,13 @@ class OptionSlots : public ::testing::Test {
 
   void SetUp() override {
     alloc_case_lists();
+    // The records are cleared below: free what an earlier test left in them.
+    for (int i = 0; i < MAX_OPTIONS; ++i) free_installment_lists(i);
+    for (int i = 0; i < NUM_NARRATIVES; ++i) {
+      char** added = narrlist->text_add[i];
+      free_string_list(&added);
+      narrlist->text_add[i] = nullptr;
+    }
     for (const case_record_entry& entry : case_record_entries())
       std::memset(entry.record, 0, entry.layout->memory_size);
     CaseHooks& hooks = case_hooks();
