@@ -314,9 +314,14 @@ int ask_missing_discount_rate(int button_flag) {
   if (!hooks.ask_missing_rate_window) return 0;
   double rate = 0;
   if (!hooks.ask_missing_rate_window(irs_entry_month_text(irs_rate_count()), button_flag, rate)) return 0;
-  // The window validates strictly; a rate off the IRS grid never enters the table.
-  if (validate_discount_rate(rate, 1) != 0) return 0;
-  append_irs_rate(rate);
+  // The window validates strictly and has already asked about a rate of zero
+  // or less, so that warning is not repeated here; a rate off the IRS grid
+  // still never enters the table.
+  if (!on_irs_grid(rate)) {
+    validate_discount_rate(rate, 1);
+    return 0;
+  }
+  append_irs_rate(std::round(rate * 1000) / 1000);
   return 1;
 }
 

@@ -266,7 +266,7 @@ std::string update_gift_date_line() {
     line += std::string("  ") + mortality_table_short_name(*f->ask_mort_table);
   if (mortality_note_armed) {
     mortality_note_armed = false;
-    report_message("Calculations will use Table " + std::string(mortality_table_short_name(*f->ask_mort_table)) +
+    report_message("Calculations will use " + std::string(mortality_table_short_name(*f->ask_mort_table)) +
                        "; you may change tables in 'Gift Date - IRS Discount Rate' window.",
                    MSG_NOTE);
   }

@@ -183,9 +183,11 @@ TEST_F(GiftDate, SummaryLine) {
   the_case.set_gift_date(1989, 4, 1);
   update_discount_rate_month(0);
   EXPECT_EQ(update_gift_date_line(), "4/1/1989  10.0%");
-  EXPECT_NE(shown().find("Calculations will use Table LN; you may change tables in 'Gift Date - IRS Discount Rate' "
+  // The note names the table by its name, as the case reader's notes do ("LN").
+  EXPECT_NE(shown().find("Calculations will use LN; you may change tables in 'Gift Date - IRS Discount Rate' "
                          "window."),
-            std::string::npos);
+            std::string::npos)
+      << shown();
   fake.windows.clear();
   update_gift_date_line();
   EXPECT_TRUE(fake.windows.empty());

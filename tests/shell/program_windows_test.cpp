@@ -220,6 +220,38 @@ TEST_F(ProgramWindows, TheMissingRateWindowAddsOnlyARateOnTheIrsGrid) {
   EXPECT_DOUBLE_EQ(irs_rate_table[count], 0.052);
 }
 
+// A rate of zero or less: the field warns when it is left, Continue warns
+// once more, and a second Continue takes the rate without a third warning.
+TEST_F(ProgramWindows, TheMissingRateWindowWarnsOfAZeroOrNegativeRateOnlyInTheWindow) {
+  auto& ui = program_backend();
+  int count = irs_rate_count();
+  int warnings = 0;
+  auto shown = shell_hooks().run_message_window;
+  ASSERT_TRUE(shown);
+  shell_hooks().run_message_window = [&warnings, shown](const platform::MessageWindow& w) {
+    if (!w.lines.empty() && w.lines[0].find("zero or negative") != std::string::npos) ++warnings;
+    return shown(w);
+  };
+  ui.scripted = true;
+  ui.press(Qt::Key_Left);  // yes
+  ui.press(Qt::Key_Return);
+  ui.type("-1");
+  ui.press(Qt::Key_Tab);     // the field's warning
+  ui.press(Qt::Key_Return);  // its Continue; the focus is on the window's "C&ontinue"
+  ui.press(Qt::Key_Return);  // the window's warning
+  ui.press(Qt::Key_Return);  // its Continue
+  ui.press(Qt::Key_Return);  // back to the question
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Tab);
+  ui.then([&] { EXPECT_EQ(warnings, 2); });
+  ui.press(Qt::Key_Return);  // "C&ontinue" again: the rate is taken
+  EXPECT_EQ(ask_missing_discount_rate(0), 1);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(warnings, 2);
+  ASSERT_EQ(irs_rate_count(), count + 1);
+  EXPECT_DOUBLE_EQ(irs_rate_table[count], -0.01);
+}
+
 // 2010CM required from a day within a month (June 2, 2023 here): the day
 // decides whether a table may still be chosen.
 TEST_F(ProgramWindows, TheDayThe2010TableIsRequiredRemovesTheTableChoice) {
