@@ -47,4 +47,5 @@ void install_case_config_hooks() {
   hooks.build_pooled_fund_names = [](pifentry_t& fund) { build_pooled_fund_names(fund); };
   hooks.set_default_investment_rates = [](const std::array<double, 5>& rates) { default_investment_rates = rates; };
   hooks.save_configuration_prompt = [] { save_configuration_prompt(0); };
+  hooks.irs_rate_table_changed = [] { changed_options[CHANGED_IRS_RATES] = 1; };
 }

@@ -5,6 +5,7 @@
 
 #include "case/case_snapshot.h"
 #include "config/config.h"
+#include "config/discount_rates.h"
 #include "forms/fields.h"
 #include "forms/forms.h"
 #include "platform/platform.h"
@@ -141,5 +142,6 @@ int save_configuration_prompt(int ask_flag) {
   // the next exit asks again.
   if (!write_configuration_file(folder)) return 0;
   std::fill(std::begin(changed_options), std::end(changed_options), std::int16_t{0});
+  clear_irs_rate_table_changed();
   return 1;
 }

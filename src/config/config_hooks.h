@@ -47,6 +47,8 @@ struct ConfigHooks {
   std::function<bool(const std::string& month, int button_flag, double& rate)> ask_missing_rate_window;
   // Offers to save the changed configuration.
   std::function<void()> save_configuration_prompt;
+  // Raises the save prompts' flag of the IRS discount rate table.
+  std::function<void()> irs_rate_table_changed;
   // Wait cursor on and off.
   std::function<void(bool on)> wait_cursor;
   // Starts `program` (found on PATH) with an argument list in `folder`,

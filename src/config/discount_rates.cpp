@@ -15,8 +15,8 @@
 #include <fstream>
 #include <thread>
 
+#include "config/config.h"
 #include "config/config_hooks.h"
-#include "config/config_standins.h"
 #include "config/gift_date.h"
 #include "config/settings_files.h"
 #include "config/rate_text.h"
@@ -155,6 +155,17 @@ void install_builtin_irs_rates() {
   }
   for (int i = 0; i < builtin_irs_months; ++i) irs_rate_table[i] = builtin_irs_rate_percent[i] / 100;
 }
+
+namespace {
+bool rates_changed = false;
+}  // namespace
+
+void mark_irs_rate_table_changed() {
+  rates_changed = true;
+  if (config_hooks().irs_rate_table_changed) config_hooks().irs_rate_table_changed();
+}
+bool irs_rate_table_changed() { return rates_changed; }
+void clear_irs_rate_table_changed() { rates_changed = false; }
 
 void append_irs_rate(double rate) {
   int count = irs_rate_count();

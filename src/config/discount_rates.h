@@ -25,6 +25,11 @@ std::string irs_entry_month_text(int entry);
 void install_builtin_irs_rates();
 // Appends one month's rate to the table and marks the configuration changed.
 void append_irs_rate(double rate);
+// The stored rate table changed (a month added or a wrong rate replaced):
+// the configuration counts as changed until it is written.
+void mark_irs_rate_table_changed();
+bool irs_rate_table_changed();
+void clear_irs_rate_table_changed();
 
 void download_discount_rates();
 int update_discount_rates();

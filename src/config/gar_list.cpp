@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "config/config.h"
 #include "config/config_hooks.h"
-#include "config/config_standins.h"
 #include "config/gar_table.h"
 #include "config/settings_files.h"
 #include "config/rate_text.h"

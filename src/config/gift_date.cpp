@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/config_standins.h"
+#include "config/config.h"
 #include "config/settings_files.h"
 #include "config/rate_text.h"
 #include "shell/dates.h"

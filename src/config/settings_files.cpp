@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "config/config_standins.h"
+#include "config/config.h"
 #include "config/tax_settings.h"
 #include "config/rate_text.h"
 #include "shell/dates.h"

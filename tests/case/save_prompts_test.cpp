@@ -2,7 +2,9 @@
 // Configuration, answered through scripted question windows.
 #include <algorithm>
 
+#include "case/case_services.h"
 #include "case/save_prompts.h"
+#include "config/discount_rates.h"
 #include "case_file_fixture.h"
 
 namespace case_file_test {
@@ -99,6 +101,21 @@ TEST_F(SavePrompts, ChangedGroupsAreListedInTableOrder) {
                                       "  Save Chart File", "", "Save these changes while quitting?"}));
   EXPECT_EQ(fake.windows[0].icon, 3);
   EXPECT_EQ(fake.beeps, 0);
+}
+
+// A stored rate that the rate file corrects changes the configuration: the
+// exit lists the rate table until the configuration is written.
+TEST_F(SavePrompts, ACorrectedDiscountRateIsOfferedForSavingAtExit) {
+  install_case_config_hooks();
+  append_irs_rate(0.05);
+  fake.window_answers = {1};  // "&Don't Save"
+  EXPECT_EQ(confirm_exit(0), 1);
+  ASSERT_EQ(fake.windows.size(), 1u);
+  EXPECT_EQ(fake.windows[0].lines.at(1), "  IRS Discount Rate Table");
+  fake.windows.clear();
+  EXPECT_EQ(save_configuration_prompt(0), 1);
+  EXPECT_FALSE(irs_rate_table_changed());
+  EXPECT_EQ(changed_option_lines(), std::vector<std::string>{});
 }
 
 TEST_F(SavePrompts, SaveConfigurationWritesTodayAndClearsTheFlags) {

@@ -7,7 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "config/config_standins.h"
+#include "config/config.h"
+#include "config/discount_rates.h"
 #include "config/settings_files.h"
 #include "shell/messages.h"
 #include "support/fake_backend.h"

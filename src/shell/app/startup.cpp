@@ -13,7 +13,6 @@
 #include "case/case_services.h"
 #include "case/case_snapshot.h"
 #include "config/config.h"
-#include "config/config_standins.h"
 #include "config/discount_rates.h"
 #include "config/gar_table.h"
 #include "config/gift_date.h"
