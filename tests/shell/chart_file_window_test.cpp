@@ -1,6 +1,6 @@
 // The View/Print Chart File window and its File List on the real Qt backend,
 // driven with key events: a scratch folder of chart files listed, filtered
-// by a changed specification, one picked and read, and the names the window
+// by a changed pattern, one picked and read, and the names the window
 // refuses.
 #include "shell/app/chart_file_window.h"
 
@@ -105,7 +105,7 @@ TEST_F(ChartFileWindow, TheCommandListsFiltersPicksAndReadsAChartFileThenViewsIt
     EXPECT_EQ(form_texts(FIELD_LIST), (texts{"A.VLM", "b.vlm", "c.Vlm"}));
     save_screen("file_list_window.png");
   });
-  // A changed specification (typed with backslashes) lists its own files,
+  // A changed pattern (typed with backslashes) lists its own files,
   // and the focus stays in the field to look at them.
   std::string typed = charts + "N*.TXT";
   std::replace(typed.begin(), typed.end(), '/', '\\');

@@ -39,7 +39,7 @@ struct chart_window_state {
 };
 chart_window_state cw;
 
-// The File List window: its specification field, the mark after it and the
+// The File List window: its pattern field, the mark after it and the
 // names its list shows (the list points into them).
 struct file_list_state {
   std::int16_t spec_position = -1;
@@ -82,14 +82,14 @@ void free_file_lists() {
   fl.items.clear();
 }
 
-// The specification offered first: every chart file of the folder of case
+// The pattern offered first: every chart file of the folder of case
 // and chart files.
 void default_spec() {
   std::string folder = to_slashes(case_file_folder);
   if (folder.find_first_not_of(" \t") == std::string::npos) folder = program_folder();
   if (!folder.empty() && folder.back() != '/') folder += '/';
-  std::string spec = folder + chart_file_pattern;
-  std::snprintf(chart_file_spec, sizeof chart_file_spec, "%s", spec.c_str());
+  std::string pattern = folder + chart_file_pattern;
+  std::snprintf(chart_file_spec, sizeof chart_file_spec, "%s", pattern.c_str());
 }
 
 std::int16_t end_with(std::int16_t window, std::int16_t action) {
@@ -232,8 +232,8 @@ void add_file_spec_fields(std::int16_t window, std::int16_t rebuild) {
     free_file_lists();
   }
   fl.folder = file_list_folder();
-  std::string spec = to_slashes(chart_file_spec);
-  fl.names = list_matching_files(fl.folder, spec.substr(fl.folder.size()));
+  std::string pattern = to_slashes(chart_file_spec);
+  fl.names = list_matching_files(fl.folder, pattern.substr(fl.folder.size()));
   for (auto& name : fl.names) fl.items.push_back(name.data());
   fl.items.push_back(nullptr);
   fl.selection = -1;  // nothing picked yet
@@ -267,7 +267,7 @@ std::int16_t file_list_pick(std::int16_t window, std::int16_t, std::int16_t item
 std::int16_t file_list_filter() { return file_list_filtering != 0 ? 1 : 0; }
 
 std::string file_list_folder() {
-  std::string spec = to_slashes(chart_file_spec);
-  std::size_t cut = spec.find_last_of('/');
-  return cut == std::string::npos ? std::string() : spec.substr(0, cut + 1);
+  std::string pattern = to_slashes(chart_file_spec);
+  std::size_t cut = pattern.find_last_of('/');
+  return cut == std::string::npos ? std::string() : pattern.substr(0, cut + 1);
 }
