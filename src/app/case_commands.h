@@ -2,10 +2,10 @@
 // The File menu's commands that replace the case: Open, Templates, New and
 // Startup Defaults. Each first offers to save a changed case; a cancelled
 // or failed save cancels the command. (Save is the case model's own:
-// case/case_commands.h.)
+// app/save_case.h.)
 #include <cstdint>
 
-#include "case/case_commands.h"
+#include "app/save_case.h"
 
 // Asks for a case file (a template with the flag) and reads it; returns the
 // program stored in the case read, a negative value when none was read, or

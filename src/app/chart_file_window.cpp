@@ -1,4 +1,4 @@
-#include "shell/app/chart_file_window.h"
+#include "app/chart_file_window.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "case/case_commands.h"
+#include "app/save_case.h"
 #include "forms/bars.h"
 #include "forms/buttons.h"
 #include "forms/entry_fields.h"
@@ -15,7 +15,7 @@
 #include "forms/text_field.h"
 #include "forms/windows.h"
 #include "platform/platform.h"
-#include "shell/app/pending_services.h"
+#include "app/pending_services.h"
 #include "shell/memory.h"
 
 char chart_file_spec[chart_file_spec_size] = {};

@@ -1,4 +1,4 @@
-#include "shell/app/commands.h"
+#include "app/commands.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,14 +6,14 @@
 
 #include "config/config.h"
 #include "forms/windows.h"
-#include "shell/app/case_commands.h"
-#include "shell/app/frame.h"
-#include "shell/app/main_list.h"
-#include "shell/app/menus.h"
-#include "shell/app/pending.h"
-#include "shell/app/title_window.h"
-#include "shell/app/pending_services.h"
-#include "shell/app/startup.h"
+#include "app/case_commands.h"
+#include "app/frame.h"
+#include "app/main_list.h"
+#include "app/menus.h"
+#include "app/pending.h"
+#include "app/title_window.h"
+#include "app/pending_services.h"
+#include "app/startup.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
 #include "shell/output_device.h"

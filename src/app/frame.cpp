@@ -1,14 +1,14 @@
-#include "shell/app/frame.h"
+#include "app/frame.h"
 
 #include <algorithm>
 
 #include "config/settings_files.h"
 #include "forms/windows.h"
-#include "shell/app/commands.h"
-#include "shell/app/menus.h"
-#include "shell/app/pending_services.h"
-#include "shell/app/pictures.h"
-#include "shell/app/toolbar.h"
+#include "app/commands.h"
+#include "app/menus.h"
+#include "app/pending_services.h"
+#include "app/pictures.h"
+#include "app/toolbar.h"
 #include "shell/hooks.h"
 #include "shell/memory.h"
 #include "shell/messages.h"

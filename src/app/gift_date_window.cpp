@@ -1,4 +1,4 @@
-#include "shell/app/gift_date_window.h"
+#include "app/gift_date_window.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "shell/app/help.h"
+#include "app/help.h"
 
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "platform/platform.h"
-#include "shell/app/startup.h"
+#include "app/startup.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
 

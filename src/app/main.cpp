@@ -2,7 +2,7 @@
 
 #include "forms/message_form.h"
 #include "platform/qt/qt_backend.h"
-#include "shell/app/startup.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv) {
   // The design reads one command line; the words given are joined back.

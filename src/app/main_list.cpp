@@ -1,4 +1,4 @@
-#include "shell/app/main_list.h"
+#include "app/main_list.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "case/case_records.h"
-#include "case/save_prompts.h"
+#include "app/save_prompts.h"
 #include "config/config.h"
 #include "config/config_hooks.h"
 #include "config/gift_date.h"
@@ -20,13 +20,13 @@
 #include "forms/windows.h"
 #include "narratives/narrative_services.h"
 #include "platform/platform.h"
-#include "shell/app/gift_date_window.h"
-#include "shell/app/help.h"
-#include "shell/app/opening_window.h"
-#include "shell/app/pending.h"
-#include "shell/app/pending_screens.h"
-#include "shell/app/pending_services.h"
-#include "shell/app/startup.h"
+#include "app/gift_date_window.h"
+#include "app/help.h"
+#include "app/opening_window.h"
+#include "app/pending.h"
+#include "app/pending_screens.h"
+#include "app/pending_services.h"
+#include "app/startup.h"
 #include "shell/memory.h"
 #include "shell/metrics.h"
 #include "shell/messages.h"

@@ -1,13 +1,13 @@
-#include "shell/app/menus.h"
+#include "app/menus.h"
 
 #include "calc/calculator_state.h"
 #include "case/case_records.h"
 #include "config/config.h"
 #include "forms/windows.h"
-#include "shell/app/frame.h"
-#include "shell/app/pending.h"
-#include "shell/app/pending_services.h"
-#include "shell/app/toolbar.h"
+#include "app/frame.h"
+#include "app/pending.h"
+#include "app/pending_services.h"
+#include "app/toolbar.h"
 #include "shell/messages.h"
 #include "shell/memory.h"
 

@@ -1,6 +1,6 @@
-#include "shell/app/opening_window.h"
+#include "app/opening_window.h"
 
-#include "case/save_prompts.h"
+#include "app/save_prompts.h"
 #include "config/config.h"
 #include "forms/bars.h"
 #include "forms/buttons.h"
@@ -8,11 +8,11 @@
 #include "forms/lists.h"
 #include "forms/prompts.h"
 #include "forms/windows.h"
-#include "shell/app/help.h"
-#include "shell/app/main_list.h"
-#include "shell/app/case_commands.h"
-#include "shell/app/pending_services.h"
-#include "shell/app/frame.h"
+#include "app/help.h"
+#include "app/main_list.h"
+#include "app/case_commands.h"
+#include "app/pending_services.h"
+#include "app/frame.h"
 #include "shell/memory.h"
 
 const opening_item opening_items[opening_item_count] = {

@@ -1,4 +1,4 @@
-#include "shell/app/output_state.h"
+#include "app/output_state.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "shell/app/pending.h"
+#include "app/pending.h"
 
 void init_font_dialog() {}
 void apply_display_metrics() {}

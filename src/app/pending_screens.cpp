@@ -1,11 +1,11 @@
-#include "shell/app/pending_screens.h"
+#include "app/pending_screens.h"
 
 #include "forms/bars.h"
 #include "forms/buttons.h"
 #include "forms/forms.h"
 #include "forms/prompts.h"
 #include "forms/windows.h"
-#include "shell/app/pending_services.h"
+#include "app/pending_services.h"
 
 namespace {
 constexpr std::int16_t text_left = 12;

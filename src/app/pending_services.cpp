@@ -1,4 +1,4 @@
-#include "shell/app/pending_services.h"
+#include "app/pending_services.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,8 +10,8 @@
 #include "forms/forms.h"
 #include "forms/keys.h"
 #include "forms/windows.h"
-#include "shell/app/chart_file_window.h"
-#include "shell/app/frame.h"
+#include "app/chart_file_window.h"
+#include "app/frame.h"
 #include "shell/messages.h"
 #include "shell/output_device.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "calc/compute.h"
-#include "case/save_prompts.h"
-#include "shell/app/help.h"
-#include "shell/app/output_state.h"
+#include "app/save_prompts.h"
+#include "app/help.h"
+#include "app/output_state.h"
 #include "forms/input.h"
 #include "forms/paint.h"
 #include "forms/status.h"
@@ -83,7 +83,7 @@ void page_view_measures(int& pixels_per_inch_x, int& pixels_per_inch_y, int& pag
 // wait cursor and the calculating window.
 void install_compute_hooks();
 
-// --- Case file commands: shell/app/case_commands.h.
+// --- Case file commands: app/case_commands.h.
 
 // --- Document export writers.
 int open_export_document(const char* path, std::int16_t device);

@@ -1,4 +1,4 @@
-#include "shell/app/pictures.h"
+#include "app/pictures.h"
 
 #include <cstring>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "case/case_commands.h"
+#include "app/save_case.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,6 @@
 #include "case/case_defaults.h"
 #include "case/case_file.h"
 #include "case/case_records.h"
-#include "case/save_prompts.h"
 #include "config/config.h"
 #include "config/config_text.h"
 #include "forms/status.h"
@@ -17,13 +16,6 @@
 #include "shell/messages.h"
 
 namespace {
-// Files of the program that a save must never replace, by bare name.
-constexpr const char* protected_names[] = {
-    "vlm.ovl",     "vlm.exe",      "vlm.hlp",     "vlm.dat",      "vlmw.dat",     "vlm.inp",
-    "vlmsave.inp", "giftlet.nar",  "acksum.nar",  "giftdesc.nar", "longdesc.nar", "compdesc.nar",
-    "coverpg.nar", "envelope.nar", "annagree.nar", "vlmw32.dat",  nullptr,
-};
-
 // Status line mode while the save dialog is open.
 constexpr std::int16_t status_saving = 14;
 
@@ -40,34 +32,6 @@ std::string configured_data_folder() {
   return folder.find_first_not_of(" \t") == std::string::npos ? std::string() : to_slashes(folder);
 }
 }  // namespace
-
-std::string program_folder() { return folder_of_path(platform::current().program_path()); }
-
-std::string templates_folder() { return program_folder() + "templates/"; }
-
-int check_save_name(const std::string& name, int other_kind) {
-  std::string trimmed = name;
-  while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.pop_back();
-  if (trimmed.find_first_not_of(" \t\r\n") == std::string::npos) {
-    report_message("file name is blank.", MSG_ERROR);
-    return 1;
-  }
-  std::string low = lower(trimmed);
-  if (other_kind && low.find(".inp") != std::string::npos && low.find(".inpx") == std::string::npos) {
-    report_message(".inp extension reserved for VLM input files.", MSG_ERROR);
-    return 1;
-  }
-  // The bare name follows the last colon and the last folder separator.
-  std::size_t cut = low.find_last_of(":\\/");
-  std::string bare = cut == std::string::npos ? low : low.substr(cut + 1);
-  for (const char* const* p = protected_names; *p != nullptr; ++p) {
-    if (bare == *p) {
-      report_message("can't overwrite Zezirir files.", MSG_ERROR);
-      return 1;
-    }
-  }
-  return 0;
-}
 
 int save_case_file(int template_flag) {
   if (vlm42_icons->case_path[0] == '\0') build_charts_inp_path();

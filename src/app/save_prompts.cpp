@@ -1,37 +1,16 @@
-#include "case/save_prompts.h"
+#include "app/save_prompts.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "case/case_snapshot.h"
 #include "config/config.h"
-#include "config/discount_rates.h"
 #include "forms/fields.h"
 #include "forms/forms.h"
 #include "platform/platform.h"
-#include "shell/dates.h"
 #include "shell/hooks.h"
 #include "shell/messages.h"
 
-std::int16_t changed_options[changed_option_count] = {};
-
 namespace {
-constexpr const char* option_lines[changed_option_count] = {
-    "  Fonts",
-    "  Portrait/Landscape Options",
-    "  PowerPoint Preview Options",
-    "  Chart Format Options",
-    "  Organization Information",
-    "  Disclaimers",
-    "  Pooled Funds",
-    "  Narratives",
-    "  IRS Discount Rate Table",
-    "  Gift Annuity Rate Tables",
-    "  Calculation Options",
-    "  Setup",
-    "  Save Chart File",
-};
-
 constexpr int message_font = 1;
 // Side margins, border and icon room of a question window.
 constexpr int window_allowance = 2 * 15 + 8 + 48;
@@ -64,13 +43,6 @@ bool inputs_changed() {
   return config_42->prompt_save_inputs != 0 && case_snapshot_exists() && !inputs_match_snapshot();
 }
 }  // namespace
-
-std::vector<std::string> changed_option_lines() {
-  std::vector<std::string> lines;
-  for (int i = 0; i < changed_option_count; ++i)
-    if (changed_options[i]) lines.emplace_back(option_lines[i]);
-  return lines;
-}
 
 #define MARK_PAIR(name, option)                                                   \
   std::int16_t name(std::int16_t window, std::int16_t slot, input_event*) {       \
@@ -127,21 +99,11 @@ int confirm_exit(int ask_flag) {
 }
 
 int save_configuration_prompt(int ask_flag) {
-  std::string folder = config_folder();
-  char date[12] = {};  // "month/day/year" fits 10 characters
-  char time[8] = {};
-  format_date_time_now(date, time);
   if (ask_flag) {
     auto lines = changed_option_lines();
     if (lines.empty()) lines.emplace_back("No changes since last save.");
     lines.insert(lines.begin(), "You have changed the following options:");
     if (ask(lines, {"&Save", "Ca&ncel"}) != 0) return 0;
   }
-  std::memcpy(config_42->last_modified, date, sizeof config_42->last_modified);
-  // The flags fall only once the settings are on disk: after a failed write
-  // the next exit asks again.
-  if (!write_configuration_file(folder)) return 0;
-  std::fill(std::begin(changed_options), std::end(changed_options), std::int16_t{0});
-  clear_irs_rate_table_changed();
-  return 1;
+  return save_configuration();
 }

@@ -1,35 +1,14 @@
 #pragma once
 // The questions asked before unsaved work is discarded (opening another case,
-// leaving the program), the changed-option flags the customization screens
-// raise, and Save Configuration, which writes the configuration and clears them.
+// leaving the program), the field callbacks that raise the changed-option
+// flags, and Save Configuration, which writes the configuration and clears them.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "case/changed_options.h"
+
 struct input_event;  // the forms' key or mouse event (forms/fields.h)
-
-// One flag per group of configuration settings, in the order the questions
-// list them; 0 at start, cleared together when the configuration is written.
-enum changed_option : int {
-  CHANGED_FONTS,
-  CHANGED_ORIENTATION,
-  CHANGED_POWERPOINT,
-  CHANGED_CHART_FORMAT,
-  CHANGED_ORGANIZATION,
-  CHANGED_DISCLAIMERS,
-  CHANGED_POOLED_FUNDS,
-  CHANGED_NARRATIVES,
-  CHANGED_IRS_RATES,
-  CHANGED_ANNUITY_RATES,
-  CHANGED_CALC_OPTIONS,
-  CHANGED_SETUP,
-  CHANGED_SAVE_CHART_FILE,
-  changed_option_count
-};
-extern std::int16_t changed_options[changed_option_count];
-
-// The list lines of the raised flags, in table order.
-std::vector<std::string> changed_option_lines();
 
 // Field callbacks of the customization screens: raise their flag when the
 // field's value word is not 0; return 1. Each twin has the same effect.

@@ -1,4 +1,4 @@
-#include "shell/app/title_window.h"
+#include "app/title_window.h"
 
 #include <cstring>
 #include <strings.h>
@@ -16,7 +16,7 @@
 #include "forms/status.h"
 #include "forms/windows.h"
 #include "platform/platform.h"
-#include "shell/app/frame.h"
+#include "app/frame.h"
 #include "shell/memory.h"
 #include "shell/numbers.h"
 

@@ -1,4 +1,4 @@
-#include "shell/app/toolbar.h"
+#include "app/toolbar.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,13 +6,13 @@
 #include "case/case_records.h"
 #include "config/config.h"
 #include "forms/windows.h"
-#include "shell/app/commands.h"
-#include "shell/app/frame.h"
-#include "shell/app/menus.h"
-#include "shell/app/pending.h"
-#include "shell/app/pending_services.h"
-#include "shell/app/pictures.h"
-#include "shell/app/startup.h"
+#include "app/commands.h"
+#include "app/frame.h"
+#include "app/menus.h"
+#include "app/pending.h"
+#include "app/pending_services.h"
+#include "app/pictures.h"
+#include "app/startup.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
 

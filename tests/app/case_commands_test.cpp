@@ -1,6 +1,6 @@
 // Open, Templates, New and Startup Defaults on the headless backend, with
 // scripted questions and file dialogs.
-#include "shell/app/case_commands.h"
+#include "app/case_commands.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,12 +13,12 @@
 #include "case/case_records.h"
 #include "case/case_services.h"
 #include "case/case_snapshot.h"
-#include "case/save_prompts.h"
+#include "app/save_prompts.h"
 #include "config/config.h"
 #include "config/config_hooks.h"
 #include "config/discount_rates.h"
 #include "config/gar_table.h"
-#include "shell/app/startup.h"
+#include "app/startup.h"
 #include "shell/hooks.h"
 #include "shell/memory.h"
 #include "support/fake_backend.h"

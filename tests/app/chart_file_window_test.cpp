@@ -2,7 +2,7 @@
 // driven with key events: a scratch folder of chart files listed, filtered
 // by a changed pattern, one picked and read, and the names the window
 // refuses.
-#include "shell/app/chart_file_window.h"
+#include "app/chart_file_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,12 +25,12 @@
 #include "forms/status.h"
 #include "forms/windows.h"
 #include "program_windows.h"
-#include "shell/app/case_commands.h"
-#include "shell/app/commands.h"
-#include "shell/app/frame.h"
-#include "shell/app/menus.h"
-#include "shell/app/pending_services.h"
-#include "shell/app/startup.h"
+#include "app/case_commands.h"
+#include "app/commands.h"
+#include "app/frame.h"
+#include "app/menus.h"
+#include "app/pending_services.h"
+#include "app/startup.h"
 #include "shell/hooks.h"
 #include "shell/memory.h"
 

@@ -7,8 +7,8 @@
 
 #include "forms/keys.h"
 #include "platform/qt/qt_backend.h"
-#include "shell/app/commands.h"
-#include "shell/app/frame.h"
+#include "app/commands.h"
+#include "app/frame.h"
 
 inline void pump_for(platform::QtBackend& ui, int milliseconds) {
   QElapsedTimer clock;

@@ -1,5 +1,5 @@
 // The output state stack that messages and commands borrow.
-#include "shell/app/output_state.h"
+#include "app/output_state.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the "Date of gift:" window, the missing-rate window and the help window;
 // and the whole road of a case: a gift date entered, the case saved,
 // changed, and the exit asked to save it.
-#include "shell/app/gift_date_window.h"
+#include "app/gift_date_window.h"
 
 #include <QDir>
 #include <algorithm>
@@ -36,12 +36,12 @@
 #include "forms/windows.h"
 #include "frame_pump.h"
 #include "program_windows.h"
-#include "shell/app/case_commands.h"
-#include "shell/app/commands.h"
-#include "shell/app/frame.h"
-#include "shell/app/help.h"
-#include "shell/app/menus.h"
-#include "shell/app/startup.h"
+#include "app/case_commands.h"
+#include "app/commands.h"
+#include "app/frame.h"
+#include "app/help.h"
+#include "app/menus.h"
+#include "app/startup.h"
 #include "shell/hooks.h"
 #include "shell/memory.h"
 #include "shell/messages.h"

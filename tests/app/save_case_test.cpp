@@ -1,8 +1,8 @@
 // File > Save: the names it refuses and why, where its dialog starts, and a
 // save that fails or is cancelled leaving the case unsaved.
-#include "case/case_commands.h"
-#include "case/save_prompts.h"
-#include "case_file_fixture.h"
+#include "app/save_case.h"
+#include "app/save_prompts.h"
+#include "case/case_file_fixture.h"
 
 namespace case_file_test {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "case/case_services.h"
-#include "case/save_prompts.h"
+#include "app/save_prompts.h"
 #include "config/discount_rates.h"
-#include "case_file_fixture.h"
+#include "case/case_file_fixture.h"
 
 namespace case_file_test {
 namespace {

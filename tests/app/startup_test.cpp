@@ -1,4 +1,4 @@
-#include "shell/app/startup.h"
+#include "app/startup.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
