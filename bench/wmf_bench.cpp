@@ -1,12 +1,9 @@
 // Page pictures: recording a page of 2,000 text and line records, and reading
-// and replaying it, on the fake surface (the format alone) and onto an image
-// (the Qt painter).
+// and replaying it on the fake surface (the format's own cost; the benchmarks
+// link no window code).
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include "platform/fake_surface.h"
-#include "platform/qt/qt_surface.h"
 #include "platform/wmf.h"
 
 namespace {
@@ -53,17 +50,5 @@ void BM_ReadAndReplayOnFake(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadAndReplayOnFake)->Unit(benchmark::kMicrosecond);
-
-void BM_ReplayOnImage(benchmark::State& state) {
-  static int argc = 1;
-  static char name[] = "vlm_bench";
-  static char* argv[] = {name, nullptr};
-  static auto* app = new QGuiApplication(argc, argv);
-  (void)app;
-  Metafile picture = recorded_page();
-  auto image = make_image_surface(816, 1056);
-  for (auto _ : state) play_metafile(*image, picture);
-}
-BENCHMARK(BM_ReplayOnImage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
