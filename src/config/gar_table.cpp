@@ -109,7 +109,10 @@ int read_gar_file(const std::string& folder, const std::string& name) {
     return 0;
   }
   std::string file_name = name;
-  if (strcasecmp(name.c_str(), "acgacurrent.gar") == 0) file_name = gar_file_for_gift_date();
+  if (strcasecmp(name.c_str(), "acgacurrent.gar") == 0) {
+    file_name = gar_file_for_gift_date();
+    note_uncovered_gift_date();
+  }
   std::string path = folder_file_path(folder, file_name.c_str());
   std::string bytes;
   if (file_name.empty() || !read_whole_file(path, bytes)) {
