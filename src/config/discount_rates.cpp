@@ -294,8 +294,9 @@ int merge_and_report_rates(int show) {
   platform::Date today;
   int needed = months_needed_today(today);
   int count = irs_rate_count();
+  // Without a download address no download was tried, so none failed.
   if ((count < needed || (count == needed && today.day >= 15)) && afr_download_wait != 0 &&
-      status != AFR_SUSPENDED) {
+      status != AFR_SUSPENDED && !read_afr_download_url().empty()) {
     if (count < needed && show) {
       report_message(
           "Unable to download the latest IRS discount rate(s). You may have no internet connection, be blocked from "
