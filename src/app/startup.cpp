@@ -136,14 +136,7 @@ void select_display_device(int) {
     report_message("Automatic device selection failed.", MSG_FATAL | MSG_EXIT | MSG_SYSTEM_BOX);
 }
 
-std::string program_data_folder() {
-  std::string program_folder = folder_of_path(platform::current().program_path());
-  std::string installed = program_folder + "../share/vlm/";
-  std::error_code ec;
-  if (std::filesystem::is_directory(installed, ec))
-    return std::filesystem::weakly_canonical(installed, ec).string() + "/";
-  return program_folder;
-}
+std::string program_data_folder() { return installed_data_folder(); }
 
 void init_paths() {
   auto& state = startup();
