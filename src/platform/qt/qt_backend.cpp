@@ -462,6 +462,9 @@ void fit_to_text(QWidget* widget, int& x, int& width) {
   if (need <= width) return;
   if (qobject_cast<QPushButton*>(widget) != nullptr) x -= (need - width) / 2;
   width = need;
+  // Kept inside the window: the caption's end must show.
+  if (QWidget* parent = widget->parentWidget(); parent != nullptr && x + width > parent->width())
+    x = std::max(0, parent->width() - width);
 }
 
 // The window manager's frame around a shown top-level window; it is known
