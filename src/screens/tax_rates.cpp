@@ -33,6 +33,7 @@ enum rate_choice : std::int16_t { RATES_SAME = 0, RATES_DIFFERENT = 1, RATES_VAR
 struct tax_screen_state {
   std::int16_t window = -1;
   std::int16_t choice = RATES_SAME;
+  std::int16_t choice_row = RATES_SAME;  // the list's own selection
   bool open = false;
   std::int16_t mark_count = 0, mark_cursor = 0;
   std::vector<std::string> year_texts;
@@ -341,7 +342,7 @@ void tax_rates_screen() {
   ts.window = window;
   ts.open = true;
   totlist->bracket_flag = totlist->prog_num == 1 ? 1 : 0;
-  ts.choice = derive_choice();
+  ts.choice = ts.choice_row = derive_choice();
   static char choices[3][52] = {"Use same tax rates for donor and beneficiary",
                                 "Use different tax rates for donor and beneficiary",
                                 "Vary beneficiary tax rates over time"};
@@ -350,7 +351,7 @@ void tax_rates_screen() {
   for (int i = 0; i < count; ++i) ts.choice_items.push_back(choices[i]);
   ts.choice_items.push_back(nullptr);
   const std::int16_t help = totlist->prog_num == 1 ? 858 : totlist->prog_num == 2 ? 859 : 860;
-  add_list_field_custom(window, &ts.choice, nullptr, "Tax rates:", ts.choice_items.data(), 0,
+  add_list_field_custom(window, &ts.choice_row, nullptr, "Tax rates:", ts.choice_items.data(), 0,
                         static_cast<std::int16_t>(count), 0, nullptr, nullptr, choice_changed, help, prompt_left,
                         prompt_left + 80);
   mark_form_fields(window, &ts.mark_count, &ts.mark_cursor, 0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calc/option_setup.h"
+#include "case/case_defaults.h"
 #include "case/case_file.h"
 #include "case/case_records.h"
 #include "forms/fields.h"
@@ -180,6 +181,56 @@ TEST_F(ScreensRoad, ThreeOptionsAddedTheMiddleOneDeletedARateChangedSavedAndRead
   EXPECT_NE(main_row_of(totlist->opt_string).find(options_summary), std::string::npos);
   back_to_main_list();
   save_screen("main_list_after_screens.png");
+}
+
+TEST_F(ScreensRoad, ALeadUnitrustInsertedBeforeTheAnnuityTrust) {
+  auto& ui = program_backend();
+  totlist->prog_num = 3;
+  set_lead_trust_defaults();
+  ASSERT_EQ(leadin->num_options, 2);
+  ui.scripted = true;
+  ui.press(Qt::Key_Insert);
+  ui.press(Qt::Key_Down);
+  ui.then([] { save_screen("lead_options_window.png"); });
+  ui.press(Qt::Key_Return);
+  ui.press(Qt::Key_Return);  // the follow-up questions' stand-in
+  ui.press(Qt::Key_Escape);
+  lead_options_screen();
+  EXPECT_TRUE(ui.script.empty());
+  ASSERT_EQ(leadin->num_options, 3);
+  EXPECT_EQ(leadin->char_opt[0], 'u');
+  EXPECT_EQ(leadin->char_opt[1], 'a');
+  EXPECT_EQ(leadin->char_opt[2], 'n');
+  EXPECT_STREQ(leadin->str_plans, "5% CLUT  5% CLAT  NT");
+  EXPECT_EQ(leadin->num_survey, 2);
+}
+
+TEST_F(ScreensRoad, BeneficiaryRatesVaryFromAYearOn) {
+  auto& ui = program_backend();
+  totlist->prog_num = 2;
+  bldlist->complex_ben_tb = 0;
+  bldlist->yr = 2025;
+  bldlist->endyr = 2040;
+  ui.scripted = true;
+  ui.press(Qt::Key_End);
+  ui.press(Qt::Key_Return);  // "Vary beneficiary tax rates over time"
+  for (int i = 0; i < 7; ++i) ui.press(Qt::Key_Tab);
+  ui.then([] { save_screen("tax_rates_vary.png"); });
+  for (int i = 0; i < 5; ++i) ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Return);  // 2030
+  ui.press(Qt::Key_Tab);
+  ui.type("24");
+  ui.press(Qt::Key_Tab);
+  ui.then([] { save_screen("beneficiary_rates_run.png"); });
+  ui.press(Qt::Key_Escape);
+  ui.press(Qt::Key_Escape);
+  tax_rates_screen();
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(bldlist->complex_ben_tb, 1);
+  EXPECT_DOUBLE_EQ(bldlist->ben_bracket[4], totlist->donor_bracket);
+  EXPECT_DOUBLE_EQ(bldlist->ben_bracket[5], 0.24);
+  EXPECT_DOUBLE_EQ(bldlist->ben_bracket[75], 0.24);
+  EXPECT_EQ(std::string(totlist->ben_str).substr(std::strlen(totlist->ben_str) - 5), " ... ") << totlist->ben_str;
 }
 
 }  // namespace
