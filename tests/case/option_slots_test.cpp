@@ -277,7 +277,8 @@ TEST_F(OptionSlots, EveryFieldFollowsItsOptionThroughARunOfOperations) {
   for (int s = 0; s < MAX_OPTIONS; ++s) {
     tags.push_back(s + 1);
     lists.push_back(s == 1 || s == 3 ? s + 1 : -1);
-    for (const auto& field : fields) field.set(s, 10 * (s + 1));
+    for (const auto& field : fields)
+      if (s < MAX_PLANS || !is_plan_field(field)) field.set(s, 10 * (s + 1));
     if (s < MAX_PLANS) plans[s] = s + 1;
     if (lists.back() > 0) {
       auto* payments = static_cast<double*>(get_memory(2, sizeof(double)));
