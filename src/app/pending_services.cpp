@@ -136,13 +136,6 @@ void install_compute_hooks() {
   hooks.close_calculating_window = close_calculating_window;
 }
 
-
-int open_export_document(const char*, std::int16_t) {
-  report_not_available("Writing Word, WordPerfect and Excel documents");
-  return 0;
-}
-int close_export_document() { return 1; }
-
 void init_color_chooser() {}
 void toggle_diagram_style() { report_not_available("Change Graphics Style"); }
 void organization_info_screen() { report_not_available("Organization Information"); }

@@ -17,6 +17,7 @@
 #include "config/gar_table.h"
 #include "config/gift_date.h"
 #include "config/settings_files.h"
+#include "export/export_calls.h"
 #include "narratives/narrative_services.h"
 #include "platform/platform.h"
 #include "forms/windows.h"
@@ -172,6 +173,7 @@ void win_main(const std::string& command_line) {
   install_case_shell_hooks();
   install_calc_hooks();
   install_compute_hooks();
+  install_export_shell_hooks();
   install_narrative_hooks();
   install_main_list_hooks();
   install_case_command_hooks();
