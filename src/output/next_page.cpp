@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
@@ -14,6 +16,14 @@ void start_next_page() {
   // the wanted one.
   if (output_device != OUTPUT_WORD && output_device != OUTPUT_WORDPERFECT && wanted_page >= 0)
     output_suppressed = page_counter != wanted_page;
+  // The plain-text line holds the blanks of the line that starts this page,
+  // written before the break: they must not lead the page's first line, nor
+  // stay behind when output is now suppressed.
+  ascii_line.clear();
   keep_font_state(0);
   pos_x = x;
+  if (output_device == OUTPUT_TEXT && !output_suppressed && char_width > 0) {
+    const long column = std::lround((pos_x - left_origin) / char_width);
+    if (column > 0) ascii_line.assign(static_cast<std::size_t>(column), ' ');
+  }
 }
