@@ -14,6 +14,7 @@
 // page is started or its page number or footer written: no page-full test and
 // no pending break then).
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -85,3 +86,16 @@ int measure_logpixels_y();
 // The paper's length in device units of the measuring surface, rounded to
 // the nearest unit.
 long paper_length_units();
+
+// Holds `output_file` for its lifetime and closes it on every way out, the
+// error exit of a fatal message included.
+class OutputFileScope {
+ public:
+  explicit OutputFileScope(std::FILE* file) { output_file = file; }
+  ~OutputFileScope() {
+    if (output_file != nullptr) std::fclose(output_file);
+    output_file = nullptr;
+  }
+  OutputFileScope(const OutputFileScope&) = delete;
+  OutputFileScope& operator=(const OutputFileScope&) = delete;
+};
