@@ -124,10 +124,9 @@ def main():
                 if name == "CMakeLists.txt":
                     check_links(path, None)
                 elif name.endswith(SOURCE_ENDINGS):
-                    # They may fake the platform's windows, as tests do, and use the
-                    # layers up to page composition's output, which draws on the
-                    # platform's surface but holds no window code.
-                    check_includes(path, "output", True)
+                    # They may fake the platform's windows, as tests do, and use every layer
+                    # that is kept free of window code (the engine's, the document writers').
+                    check_includes(path, "interchange", True)
     for o in offences:
         print(o)
     if offences:
