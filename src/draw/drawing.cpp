@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "draw/color_schemes.h"
+#include "platform/platform.h"
 
 using platform::Colour;
 using platform::Point;

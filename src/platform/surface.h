@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/graphics.h"
 
 namespace platform {
 
@@ -64,13 +64,6 @@ struct BrushSpec {
   HatchStyle hatch = HS_HORIZONTAL;
   bool operator==(const BrushSpec&) const = default;
 };
-
-inline bool operator==(const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }
-
-inline bool operator==(const FontSpec& a, const FontSpec& b) {
-  return a.face == b.face && a.height == b.height && a.weight == b.weight && a.italic == b.italic &&
-         a.underline == b.underline && a.fixed_pitch == b.fixed_pitch;
-}
 
 struct Size {
   int cx = 0;

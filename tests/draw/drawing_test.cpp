@@ -10,6 +10,7 @@
 #include "config/config.h"
 #include "draw/color_schemes.h"
 #include "platform/fake_surface.h"
+#include "platform/platform.h"
 #include "platform/qt/qt_surface.h"
 
 namespace {
