@@ -106,7 +106,7 @@ std::string host_of(const std::string& url) {
 // A downloaded rate file replaces "afr.ini" when it has the header line and
 // the end line.
 void take_complete_download() {
-  std::string path = config_file_path(download_file);
+  std::string path = config_write_path(download_file);
   std::ifstream in(path, std::ios::binary);
   if (!in) return;
   std::string line;
@@ -116,7 +116,7 @@ void take_complete_download() {
     if (strncasecmp(line.c_str(), "[ENDFILE]", 9) == 0) end = true;
   }
   in.close();
-  if (header && end) std::rename(path.c_str(), config_file_path("afr.ini").c_str());
+  if (header && end) std::rename(path.c_str(), config_write_path("afr.ini").c_str());
 }
 
 }  // namespace
@@ -294,8 +294,9 @@ int merge_and_report_rates(int show) {
   platform::Date today;
   int needed = months_needed_today(today);
   int count = irs_rate_count();
+  // Without a download address no download was tried, so none failed.
   if ((count < needed || (count == needed && today.day >= 15)) && afr_download_wait != 0 &&
-      status != AFR_SUSPENDED) {
+      status != AFR_SUSPENDED && !read_afr_download_url().empty()) {
     if (count < needed && show) {
       report_message(
           "Unable to download the latest IRS discount rate(s). You may have no internet connection, be blocked from "

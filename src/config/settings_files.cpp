@@ -69,8 +69,22 @@ bool is_endfile(const char* line) { return starts_with_nocase(line, "[ENDFILE]")
 
 }  // namespace
 
+std::string installed_data_path;
+
 std::string config_file_path(const char* name) {
+  return data_file_path(config_path.empty() ? std::string("./") : config_path, name);
+}
+
+std::string config_write_path(const char* name) {
   return folder_file_path(config_path.empty() ? std::string("./") : config_path, name);
+}
+
+std::string data_file_path(const std::string& folder, const char* name) {
+  std::string path = folder_file_path(folder, name);
+  std::error_code ec;
+  if (installed_data_path.empty() || std::filesystem::exists(path, ec)) return path;
+  std::string shipped = folder_file_path(installed_data_path, name);
+  return std::filesystem::exists(shipped, ec) ? shipped : path;
 }
 
 std::string folder_file_path(const std::string& folder, const char* name) {
@@ -256,7 +270,7 @@ int read_display_ini(std::int16_t& width, std::int16_t& height, int apply_wait) 
 void write_display_ini(const char* resolution) {
   // Written whole to a temporary file beside the target and renamed over it,
   // so a failed write leaves the old settings as they were.
-  std::string target = config_file_path("display.ini");
+  std::string target = config_write_path("display.ini");
   std::string temporary = target + ".tmp";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) return;
