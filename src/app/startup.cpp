@@ -30,6 +30,8 @@
 #include "forms/paint.h"
 #include "app/pending.h"
 #include "app/title_window.h"
+#include "screens/screen_hooks.h"
+#include "screens/status_texts.h"
 #include "shell/hooks.h"
 #include "app/pending_services.h"
 #include "shell/memory.h"
@@ -177,6 +179,7 @@ void win_main(const std::string& command_line) {
   install_export_shell_hooks();
   install_output_hooks();
   install_narrative_hooks();
+  install_screen_hooks();
   install_main_list_hooks();
   install_case_command_hooks();
   create_frame_window();
