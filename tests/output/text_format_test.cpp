@@ -3,6 +3,8 @@
 // fixed-metric surface (one column a character).
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "output/page_frame.h"
 #include "output/page_hooks.h"
 #include "output/text_format.h"
+#include "platform/wmf.h"
 #include "support/golden.h"
 
 namespace {
@@ -310,6 +313,51 @@ TEST_F(TextFixture, FramedPageThroughThePlainTextDevice) {
     draw_page_footer(totlist, 1, 1, 5, 75, 0);
   });
   expect_golden("framed_page.txt", text);
+}
+
+// A picture file of a 1000 x 500 box holding one rectangle.
+std::string picture_file() {
+  platform::FakeSurface measure;
+  platform::WmfRecorder recorder(measure);
+  recorder.set_window_ext(1000, 500);
+  recorder.rectangle({0, 0, 1000, 500});
+  const auto bytes = platform::write_placeable(recorder.finish({0, 0, 1000, 500}, 96));
+  const std::string path = (std::filesystem::temp_directory_path() / "vlm_text_format_logo.wmf").string();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+TEST_F(TextFixture, PicturesAreDrawnInTheirBoxOrInsertedIntoTheDocument) {
+  const std::string path = picture_file();
+  // Half an inch high at 96 pixels an inch keeps the box's proportions.
+  const struct {
+    int alignment;
+    const char* rectangle;
+  } cases[] = {{0, "rectangle 100,20 196,68"}, {1, "rectangle 4,20 100,68"}, {2, "rectangle 52,20 148,68"}};
+  for (const auto& c : cases) {
+    surface.calls.clear();
+    EXPECT_EQ(draw_logo(path.c_str(), 100, 20, 0.5, c.alignment), 96);
+    EXPECT_EQ(surface.calls_starting("rectangle"), std::vector<std::string>{c.rectangle}) << c.alignment;
+  }
+  EXPECT_EQ(draw_logo("missing.wmf", 0, 0, 0.5, 0), 0);
+
+  const std::string rtf = written(OUTPUT_RTF, [&] { draw_logo(path.c_str(), 0, 0, 0.5, 0); });
+  EXPECT_NE(rtf.find("{\\pict\\wmetafile8\\picw96\\pich48\\picwgoal1440\\pichgoal720 "), std::string::npos) << rtf;
+
+  // A narrative picture at the right edge (column 70, ten columns an inch) in
+  // break mode takes its height and half a line above and below, then the
+  // line it stands on ends.
+  begin_test_output(OUTPUT_SCREEN, nullptr, surface);
+  surface.calls.clear();
+  begin_text_block(0, 10, 60, 5, 50);
+  const std::string options = "right break height=0.5 filename=" + path;
+  EXPECT_EQ(place_picture("", options.c_str()), 0);
+  const int top = static_cast<int>(line_height / 2);
+  EXPECT_EQ(surface.calls_starting("rectangle"),
+            std::vector<std::string>{"rectangle 576," + std::to_string(top) + " 672," + std::to_string(top + 48)});
+  EXPECT_DOUBLE_EQ(pos_y, 2 * line_height + 48);
+  std::filesystem::remove(path);
 }
 
 }  // namespace
