@@ -185,13 +185,9 @@ double installment_years(int slot, int k) {
   char text[13] = {};
   if (dates[k]) std::memcpy(text, dates[k], 12);
   std::int16_t year = 0, month = 0, day = 0;
-  if (!parse_date(&year, &month, &day, text, 0, 0, 2000)) {
-    char message[120];
-    std::snprintf(message, sizeof message, "Payment date %s for installment %d is not a valid date.",
-                  text, k + 1);
-    report_message(message, MSG_ERROR);
-    return 0;
-  }
+  // The driver's check_installment_dates has refused a case with an invalid
+  // date before computing; here it only counts as the date of the gift.
+  if (!parse_date(&year, &month, &day, text, 0, 0, 2000)) return 0;
   return years_between_dates(totlist->giftyear, totlist->giftmonth, totlist->giftday, year, month,
                              day);
 }

@@ -723,8 +723,9 @@ void read_configuration(const std::string& folder, const std::string& fallback_n
     auto existing = find_file_ignoring_case(folder, c.name);
     if (!existing) continue;
     std::string open_error;
-    if (!load_file_bytes(*existing, bytes, open_error)) {
-      if (open_error.rfind("can't open", 0) == 0) continue;
+    open_status status = open_status::opened;
+    if (!load_file_bytes(*existing, bytes, open_error, 256u << 20, &status)) {
+      if (status == open_status::cannot_open) continue;
       report_message(open_error, fatal);
       return;
     }
@@ -734,7 +735,7 @@ void read_configuration(const std::string& folder, const std::string& fallback_n
     break;
   }
   if (!found) {
-    report_message("can't open " + join_path(folder, "vlmw.dat") + " to read configuration file!", fatal);
+    report_message("can't open " + join_path(folder, "vlmw32.dat") + " to read configuration file!", fatal);
     return;
   }
   configuration_t staged;

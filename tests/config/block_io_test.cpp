@@ -154,11 +154,10 @@ TEST(BlockOutput, ShortWriteShowsTheWriteError) {
   EXPECT_FALSE(write_block(out, "configuration", data, 8, true));
   std::fclose(file);
   ASSERT_EQ(fake.windows.size(), 1u);
+  // The injected fault is a full disk, and the window says so.
   EXPECT_EQ(fake.windows[0].lines,
             (std::vector<std::string>{"Write Error: /cfg/vlmw32.dat!", "  Cannot save input file data to file.",
-                                      "  Problem could be one of following:",
-                                      "  (1) Read only attribute property has been set for file.",
-                                      "  (2) User does not have write privileges for file."}));
+                                      "  The disk is full."}));
 }
 
 TEST(SafeSave, FailedOrRefusedSaveKeepsTheOldFile) {

@@ -6,6 +6,7 @@
 
 #include "config/tax_settings.h"
 #include "config_fixture.h"
+#include "support/file_faults.h"
 
 namespace {
 
@@ -148,12 +149,17 @@ TEST_F(Settings, DisplayIniWriterReplacesTheFileWhole) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);  // no temporary left
 }
 
-TEST_F(Settings, DisplayIniWriteFailureKeepsTheOldFile) {
+TEST_F(Settings, DisplayIniWriteFailureKeepsTheOldFileAndSaysWhy) {
   write("display.ini", "Resolution=640x480\n");
-  std::filesystem::create_directory(folder / "display.ini.tmp");  // the temporary cannot be created
-  write_display_ini("1280x1024");
+  {
+    file_size_limit limit(16);  // writes past 16 bytes fail, as on a full disk
+    write_display_ini("1280x1024");
+  }
   EXPECT_EQ(read("display.ini"), "Resolution=640x480\n");
-  EXPECT_TRUE(fake.windows.empty());
+  ASSERT_EQ(fake.windows.size(), 1u);
+  EXPECT_EQ(fake.windows[0].lines[1], "  Cannot save display settings to file.");
+  EXPECT_EQ(fake.windows[0].lines.back(), "  File too large.");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);  // no temporary left
 }
 
 TEST_F(Settings, AfrRateStatuses) {
