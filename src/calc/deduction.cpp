@@ -31,8 +31,9 @@ double lx(int age) {
 double alive_at_year(const std::int16_t* ages, int lives, int s) {
   double all_dead = 1;
   for (int k = 0; k < lives; ++k) {
-    double base = lx(ages[k]);
-    double p = base > 0 ? lx(ages[k] + s) / base : 0;
+    const int age = irs_valuation_age(ages[k]);
+    double base = lx(age);
+    double p = base > 0 ? lx(age + s) / base : 0;
     all_dead *= 1 - p;
   }
   return 1 - all_dead;
