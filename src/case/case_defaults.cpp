@@ -11,7 +11,7 @@
 #include "config/config_text.h"
 #include "config/gar_list.h"
 #include "config/tax_settings.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "shell/dates.h"
 #include "shell/memory.h"
 #include "shell/numbers.h"
@@ -98,7 +98,7 @@ void build_charts_inp_path() {
   // A configured folder whose path would not fit the case path is passed
   // over for the program's folder rather than cut into another name.
   if (path.empty() || path.size() >= sizeof vlm42_icons->case_path)
-    path = folder_of_path(platform::current().program_path()) + "charts.inp";
+    path = folder_of_path(platform::services().program_path()) + "charts.inp";
   set_text_keeping_tail(vlm42_icons->case_path, path);
 }
 

@@ -5,7 +5,7 @@
 #include "case/case_defaults.h"
 #include "case/case_records.h"
 #include "case/option_predicates.h"
-#include "case/save_prompts.h"
+#include "case/changed_options.h"
 #include "config/config_hooks.h"
 
 namespace {
@@ -46,6 +46,6 @@ void install_case_config_hooks() {
   hooks.lead_plan_letters = lead_plan_letters;
   hooks.build_pooled_fund_names = [](pifentry_t& fund) { build_pooled_fund_names(fund); };
   hooks.set_default_investment_rates = [](const std::array<double, 5>& rates) { default_investment_rates = rates; };
-  hooks.save_configuration_prompt = [] { save_configuration_prompt(0); };
+  hooks.save_configuration_prompt = [] { save_configuration(); };
   hooks.irs_rate_table_changed = [] { changed_options[CHANGED_IRS_RATES] = 1; };
 }

@@ -11,7 +11,7 @@
 #include "config/gar_list.h"
 #include "config/settings_files.h"
 #include "config/config_text.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
 
@@ -668,13 +668,13 @@ bool parse_configuration(std::span<const std::uint8_t> bytes, config_source sour
 }
 
 std::string config_folder() {
-  if (auto folder = platform::current().environment("VLMLIB"); folder && !folder->empty()) {
+  if (auto folder = platform::services().environment("VLMLIB"); folder && !folder->empty()) {
     std::string f = to_slashes(*folder);
     if (f.back() != '/') f += '/';
     return f;
   }
   // An installed program keeps its data in share/vlm beside its bin folder.
-  std::string program_folder = folder_of_path(platform::current().program_path());
+  std::string program_folder = folder_of_path(platform::services().program_path());
   std::string installed = program_folder + "../share/vlm/";
   std::error_code ec;
   if (std::filesystem::is_directory(installed, ec)) {

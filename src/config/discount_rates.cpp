@@ -21,7 +21,7 @@
 #include "config/rate_text.h"
 #include "shell/dates.h"
 #include "shell/numbers.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
 
@@ -51,7 +51,7 @@ std::string afr_key(int entry) {
 }
 
 int months_needed_today(platform::Date& today) {
-  today = platform::current().today();
+  today = platform::services().today();
   return irs_months_needed(today.year, today.month);
 }
 
@@ -356,7 +356,7 @@ int update_discount_rates() {
   platform::Date today;
   int needed = months_needed_today(today);
   while (irs_rate_count() < needed) {
-    platform::current().beep();
+    platform::services().beep();
     if (!ask_missing_discount_rate(0)) break;
   }
   if (hooks.wait_cursor) hooks.wait_cursor(false);

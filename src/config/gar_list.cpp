@@ -12,7 +12,7 @@
 #include "config/rate_text.h"
 #include "shell/dates.h"
 #include "shell/numbers.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
 
@@ -171,7 +171,7 @@ const char* gar_file_for_gift_date() {
     month = *fields->giftmonth;
     day = *fields->giftday;
   } else {
-    auto today = platform::current().today();
+    auto today = platform::services().today();
     year = today.year;
     month = today.month;
     day = today.day;
@@ -197,6 +197,6 @@ int newest_gar_in_effect() {
   if (!gar_file_names[0]) return 0;
   std::int16_t y, m, d;
   if (!title_date(gar_file_titles[0], y, m, d)) return 1;
-  auto today = platform::current().today();
+  auto today = platform::services().today();
   return day_number(today.year, today.month, today.day) >= day_number(y, m, d) ? 1 : 0;
 }

@@ -9,7 +9,7 @@
 #include "config/rate_text.h"
 #include "shell/dates.h"
 #include "shell/numbers.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "shell/messages.h"
 
 bool mortality_note_armed = false;
@@ -190,7 +190,7 @@ void reset_discount_rate_month(int program) {
 
 void set_rate_month_from_today(case_rate_fields* f, int flag) {
   if (!f) return;
-  auto today = platform::current().today();
+  auto today = platform::services().today();
   bool lead_current = *f->prog_num == 3;
   apply_rate_month(*f, !lead_current, today.year, today.month, today.day, flag != 0, false);
   apply_rate_month(*f, lead_current, today.year, today.month, today.day, flag != 0, true);

@@ -14,7 +14,7 @@
 #include "config/rate_text.h"
 #include "shell/dates.h"
 #include "shell/numbers.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
 
@@ -475,7 +475,7 @@ void read_basic_exclusions(std::FILE* file) {
 }
 
 void read_annual_exclusions(std::FILE* file) {
-  int this_year = platform::current().today().year;
+  int this_year = platform::services().today().year;
   char line[ini_line_size];
   while (next_line(file, line)) {
     if (starts_with_nocase(line, "AnnualExclusionForGifts=END") || is_endfile(line)) break;

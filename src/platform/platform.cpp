@@ -15,39 +15,40 @@
 
 namespace platform {
 
+SystemServices::~SystemServices() = default;
 Backend::~Backend() = default;
 
-Date Backend::today() {
+Date SystemServices::today() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-std::uint32_t Backend::tick_count() {
+std::uint32_t SystemServices::tick_count() {
   using namespace std::chrono;
   return static_cast<std::uint32_t>(
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-std::optional<std::string> Backend::environment(const std::string& name) {
+std::optional<std::string> SystemServices::environment(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
 }
 
-std::string Backend::program_path() {
+std::string SystemServices::program_path() {
   std::error_code ec;
   auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::string() : path.string();
 }
 
-void Backend::exit_process(int code) {
+void SystemServices::exit_process(int code) {
   std::fflush(nullptr);
   std::_Exit(code);
 }
 
-void Backend::beep() {}
+void SystemServices::beep() {}
 
 int Backend::system_message_box(const std::string& caption, const std::string& text, BoxIcon,
                                 BoxButtons, int default_result) {
@@ -401,6 +402,7 @@ Backend* installed = nullptr;
 
 Backend& current() { return installed != nullptr ? *installed : default_backend; }
 void install(Backend* backend) { installed = backend; }
+SystemServices& services() { return current(); }
 
 InstanceMark::InstanceMark(std::string name) : name_(std::move(name)) {}
 InstanceMark::~InstanceMark() { release(); }

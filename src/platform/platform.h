@@ -1,6 +1,9 @@
 #pragma once
-// The platform layer: everything the program asks of the world (clock, environment,
-// process, message boxes, windows, text measuring) goes through one Backend object.
+// The platform layer's windows: message boxes, windows, controls, menus, the
+// message queue, drawing on windows and the common dialogs, all on one Backend
+// object. This is the window header: the engine, the case model, the
+// configuration and the file writers never include it (scripts/check-layers.py
+// holds them to that); they use the system services of platform/system.h.
 // The default backend is headless and needs no display; the Qt backend
 // (platform/qt) replaces it in the program, and tests install fakes.
 #include <cstdint>
@@ -11,13 +14,9 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+#include "platform/system.h"
 
-struct Date {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-};
+namespace platform {
 
 // Icons and button sets of system message boxes.
 enum class BoxIcon { none, information, exclamation, error };
@@ -345,19 +344,11 @@ struct FileDialogRequest {
   int filter_index = 0;
 };
 
-class Backend {
+// The system services (clock, environment, process, bell) come first, from
+// platform/system.h; everything after them needs windows.
+class Backend : public SystemServices {
  public:
-  virtual ~Backend();
-
-  // Clock.
-  virtual Date today();
-  virtual std::uint32_t tick_count();
-
-  // Environment and process.
-  virtual std::optional<std::string> environment(const std::string& name);
-  virtual std::string program_path();
-  [[noreturn]] virtual void exit_process(int code);
-  virtual void beep();
+  ~Backend() override;
 
   // A system message box; returns a BoxResult. The headless backend answers
   // with the default button.
@@ -650,10 +641,5 @@ class InstanceMark {
   std::string name_;
   int fd_ = -1;
 };
-
-// Windows-1252 <-> UTF-8. Characters without a Windows-1252 byte are refused:
-// `utf8_to_cp1252` returns nullopt for them.
-std::string cp1252_to_utf8(std::string_view text);
-std::optional<std::string> utf8_to_cp1252(std::string_view text);
 
 }  // namespace platform

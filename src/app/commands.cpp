@@ -1,0 +1,260 @@
+#include "app/commands.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "config/config.h"
+#include "forms/windows.h"
+#include "app/case_commands.h"
+#include "app/frame.h"
+#include "app/main_list.h"
+#include "app/menus.h"
+#include "app/pending.h"
+#include "app/title_window.h"
+#include "app/pending_services.h"
+#include "app/startup.h"
+#include "shell/memory.h"
+#include "shell/messages.h"
+#include "shell/output_device.h"
+
+using namespace platform;
+
+namespace {
+// The output device and the view's page counters, kept across a command that
+// writes a file.
+struct output_counters {
+  std::int16_t device, page, count, first;
+};
+output_counters save_counters() { return {output_device, view_page, view_page_count, view_first_page}; }
+void restore_counters(const output_counters& saved) {
+  output_device = saved.device;
+  view_page = saved.page;
+  view_page_count = saved.count;
+  view_first_page = saved.first;
+}
+
+bool is_view_window(std::int16_t id) {
+  window_record* w = window_at(id);
+  return w != nullptr && (w->hscroll_view || w->vscroll_view);
+}
+
+void edit_focus(EditAction action) {
+  Handle focus = current().focus();
+  if (focus != 0 && current().is_edit_control(focus)) current().edit_command(focus, action);
+}
+
+void gift_info_command(int (*save)(const char*), const char* default_name, const char* what) {
+  if (!gift_info_available()) {
+    char text[200];
+    std::snprintf(text, sizeof text, "To save %s, you must select a gift option in the %s program.", what,
+                  program_name(0));
+    report_message(text, MSG_ERROR);
+    return;
+  }
+  output_counters saved = save_counters();
+  save(default_name);
+  restore_counters(saved);
+}
+
+void save_chart_file() {
+  output_counters saved = save_counters();
+  for (;;) {
+    if (!save_chart_file_dialog(case_last_chart_type)) break;
+    open_blank_view();
+    if (prepare_output(0)) {
+      if (output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT || output_device == OUTPUT_EXCEL) {
+        write_document(default_chart_file_path(1, 0));
+      } else if (!open_chart_file(default_chart_file_path(1, 0))) {
+        // A file that cannot be opened sends the user back to the dialog.
+        finish_output(0);
+        close_blank_view();
+        continue;
+      } else {
+        show_wait_cursor(1);
+        write_presentation_file(0);
+        show_wait_cursor(0);
+      }
+    }
+    finish_output(0);
+    close_blank_view();
+    if (window_record* w = window_at(current_form); w != nullptr && w->hwnd != 0)
+      current().invalidate_rect(w->hwnd, nullptr, true);
+    break;
+  }
+  restore_counters(saved);
+}
+
+void export_document(bool excel) {
+  document_export = 1;
+  output_counters saved = save_counters();
+  int wordperfect = config_42->word_processor != 0 ? 1 : 0;
+  const char* name = excel ? document_name(0, 1) : document_name(wordperfect, 0);
+  std::string path = name;
+  output_device = excel ? OUTPUT_EXCEL : wordperfect ? OUTPUT_WORDPERFECT : OUTPUT_WORD;
+  if (write_document(path.c_str()) > 0) open_document(path.c_str());
+  output_device = saved.device;
+  document_export = 0;
+  restore_counters(saved);
+}
+
+void carry_out(int command) {
+  switch (command) {
+    case 0: case 1: case 2: case 3: presentation_menu(static_cast<std::int16_t>(command), 0); break;
+    case 100: save_case_file(0); break;
+    case 101: open_case_file(0); break;
+    case 102: startup_defaults_screen(); break;
+    case 103: save_chart_file(); break;
+    case 104: gift_info_command(save_gift_info_files, "tlinfo.gft", "Vavuvuro Gift Information File"); break;
+    case 105: {
+      output_counters saved = save_counters();
+      choose_and_print_chart_file();
+      restore_counters(saved);
+      break;
+    }
+    case 106: save_configuration_prompt(1); break;
+    case 107: print_configuration_command(); break;
+    case 108: organization_info_screen(); break;
+    case 109: disclaimers_screen(); break;
+    case 110: calculation_options_list(); break;
+    case 111: chart_format_options_screen(); break;
+    case 112: pooled_funds_screen(); break;
+    case 113: narratives_screen(); break;
+    case 114: irs_rate_table_screen(); break;
+    case 115: setup_window(); break;
+    case 117: title_window(); break;
+    case 118: exit_check(0); break;
+    case 120: edit_focus(EditAction::undo); break;
+    case 121: edit_focus(EditAction::cut); break;
+    case 122:
+      if (is_view_window(current_form))
+        copy_page_to_clipboard();
+      else
+        edit_focus(EditAction::copy);
+      break;
+    case 123: edit_focus(EditAction::paste); break;
+    case 124: edit_focus(EditAction::clear); break;
+    case 125: printer_setup_dialog(); break;
+    case 126: choose_presentation_font(); break;
+    case 127: field_help(); break;
+    case 129: preview_prev_page(); break;
+    case 130: preview_next_page(); break;
+    case 131: preview_toggle_zoom(); break;
+    case 132:
+      if (Handle focus = current().focus(); focus != 0 && current().is_edit_control(focus))
+        current().edit_set_selection(focus, 0, -1);
+      break;
+    case 133: print_command(); break;
+    case 134: annuity_rate_tables_screen(); break;
+    case 135:
+    case 143:
+      powerpoint_preview = command == 143 ? 1 : 0;
+      if (Handle button = view_button_control(current_form))
+        current().post_message(frame_window, WM_COMMAND,
+                               make_wparam(static_cast<std::uint16_t>(current().control_id(button)), BN_CLICKED),
+                               static_cast<std::intptr_t>(button));
+      break;
+    case 136: export_document(false); break;
+    case 137: export_document(true); break;
+    case 139: orientation_options_screen(); break;
+    case 140: show_help(1); break;
+    case 141: show_help(418); break;
+    case 142: show_help(419); break;
+    case 144: powerpoint_preview_options_screen(); break;
+    case 145: open_template_file(); break;
+    case 146: new_case(); break;
+    case 147:
+      gift_info_command(save_raisers_edge_file, "tlinfo.txt", "The Raiser's Edge Gift Information File");
+      break;
+    case 148: case 149: case 150: case 151: case 152: case 153: case 154: case 155: case 156:
+    case 157: case 158: case 159: case 161: open_tool(command); break;
+    case 160: show_help(619); break;
+    default: break;
+  }
+}
+}  // namespace
+
+void menu_command(int command) {
+  auto& ui = current();
+  bool in_view = is_view_window(current_form);
+  DC dc = 0;
+  if (in_view) {
+    push_output_state();
+    dc = ui.get_dc(frame_window);
+    ui.select_font(dc, standard_font);
+  }
+  std::int16_t kind = output_kind_shown;
+  update_all_menu_items();
+  MenuHandle bar = ui.menu_bar(frame_window);
+  int state = -1;
+  if (command == 0) {
+    // Programs is the third menu; its first item carries command 0.
+    MenuHandle programs = ui.sub_menu(bar, 2);
+    state = ui.menu_item_state(programs, ui.menu_item_id(programs, 0));
+  } else {
+    state = ui.menu_item_state(bar, command);
+  }
+  if (state == MF_ENABLED) carry_out(command);
+  output_kind_shown = kind;
+  if (in_view) {
+    if (dc) ui.release_dc(frame_window, dc);
+    pop_output_state();
+  }
+}
+
+const char* document_name(int wordperfect, int excel) {
+  static std::string result;
+  std::string base = file_part_of_path(case_file_path);
+  if (std::size_t dot = base.rfind('.'); dot != std::string::npos) base.erase(dot);
+  std::string folder = case_file_folder.empty() ? std::string() : case_file_folder;
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+  const char* extension = wordperfect ? ".wpd" : excel ? ".xls" : ".doc";
+  std::string name = base;
+  // Names are tried until one is free; the attempt count is a 16-bit word.
+  for (int attempt = 0; attempt <= 32767; ++attempt) {
+    if (attempt > 0) {
+      std::size_t keep = attempt >= 100 ? 5 : 6;
+      if (name.size() > keep) name.erase(keep);
+      char number[8];
+      std::snprintf(number, sizeof number, attempt < 10 ? "0%d" : "%d", attempt);
+      name += number;
+    }
+    result = to_slashes(folder + name + extension);
+    if (result.size() > 511) result.erase(511);
+    std::error_code ec;
+    if (!std::filesystem::exists(result, ec)) break;
+  }
+  return result.c_str();
+}
+
+std::int16_t write_document(const char* path) {
+  std::string target = path;
+  std::error_code ec;
+  // Only a file this command made is removed after a failure; a file the
+  // user chose to replace stays as it was.
+  bool existed = std::filesystem::exists(target, ec);
+  show_wait_cursor(1);
+  output_suppressed = true;
+  std::int16_t ok = prepare_output(output_kind_shown);
+  output_suppressed = false;
+  std::int16_t pages = 0;
+  if (ok && open_export_document(target.c_str(), output_device)) {
+    write_presentation_file(output_kind_shown);
+    pages = view_page_count;
+    if (!close_export_document()) pages = 0;
+  }
+  finish_output(0);
+  if (pages == 0 && !existed) std::filesystem::remove(target, ec);
+  show_wait_cursor(0);
+  return pages;
+}
+
+int open_document(const char* path) {
+  auto& ui = current();
+  show_wait_cursor(1);
+  int result = ui.shell_open(path);
+  show_wait_cursor(0);
+  if (result < 32)
+    ui.system_message_box("Error", std::string("Unable to open ") + path, BoxIcon::error, BoxButtons::ok, BOX_OK);
+  return result;
+}

@@ -1,0 +1,14 @@
+#include "app/pending.h"
+
+void init_font_dialog() {}
+void apply_display_metrics() {}
+bool display_device_found() { return true; }
+void partial_payment_policy_prompt() {}
+void tax_law_update_notice() {}
+void initial_configuration_screen() {}
+void new_rate_table_prompt() {}
+void load_default_printer() {}
+void apply_page_selection() {}
+bool personalization_date_empty() { return true; }
+void set_personalization_date_today() {}
+void update_personalization_status() {}

@@ -1,0 +1,176 @@
+#include "app/pending_services.h"
+
+#include <filesystem>
+#include <cstdint>
+#include <string>
+
+#include "calc/result_records.h"
+#include "case/case_records.h"
+#include "config/block_io.h"
+#include "forms/buttons.h"
+#include "forms/forms.h"
+#include "forms/keys.h"
+#include "forms/windows.h"
+#include "app/chart_file_window.h"
+#include "app/frame.h"
+#include "shell/messages.h"
+#include "shell/output_device.h"
+
+void report_not_available(const char* what) { report_message(std::string(what) + " is not available yet.", MSG_NOTE); }
+
+std::int16_t case_last_chart_type = 0;
+std::string case_file_path;
+
+std::int16_t menu_help_shown = 0;
+
+void open_blank_view() {}
+void close_blank_view() {}
+platform::Handle view_button_control(std::int16_t window) {
+  field_record* f = field_at_position(window, find_view_button(window));
+  return f != nullptr ? f->control : 0;
+}
+
+std::int16_t output_kind_shown = 0;
+std::int16_t view_page = 0, view_page_count = 0, view_first_page = 0;
+std::int16_t powerpoint_preview = 0;
+std::int16_t document_export = 0;
+void init_file_dialogs() {}
+std::int16_t preview_page_from_scroll(platform::Handle) { return view_page; }
+void preview_prev_page() { report_not_available("Paging through a presentation"); }
+void preview_next_page() { report_not_available("Paging through a presentation"); }
+void preview_toggle_zoom() { report_not_available("Zoom"); }
+double preview_zoom = 1.0;
+void preview_set_zoom(double zoom) { preview_zoom = zoom; }
+void copy_page_to_clipboard() { report_not_available("Copying a page to the clipboard"); }
+void printer_setup_dialog() { report_not_available("Print Setup"); }
+void choose_presentation_font() { report_not_available("The presentation font"); }
+void print_configuration_command() { report_not_available("Print Configuration"); }
+void choose_and_print_chart_file() {
+  std::int16_t action = print_chart_file_window("View/Print Chart File");
+  if (action != CHART_FILE_NONE) print_chart_file(action);
+  close_chart_file();
+}
+std::int16_t chart_file_loaded = 0;
+namespace {
+std::string loaded_chart_file;
+}
+// The chart file's pages are not read yet: the file need only open.
+int read_chart_file(const std::string& path) {
+  std::string error;
+  std::FILE* file = open_regular_file(platform::cp1252_to_utf8(path), SIZE_MAX, error);
+  if (file == nullptr) {
+    report_message("Can't open " + path + "!", MSG_ERROR);
+    return 0;
+  }
+  std::fclose(file);
+  loaded_chart_file = path;
+  chart_file_loaded = 1;
+  return 1;
+}
+void print_chart_file(std::int16_t action) {
+  report_not_available(action == CHART_FILE_VIEW ? "Viewing chart files" : "Printing chart files");
+}
+void close_chart_file() {
+  loaded_chart_file.clear();
+  chart_file_loaded = 0;
+}
+void print_command() { report_not_available("Printing"); }
+std::int16_t save_chart_file_dialog(std::int16_t) {
+  report_not_available("Save Chart File");
+  return 0;
+}
+const char* default_chart_file_path(int, int) { return "charts.vlm"; }
+int open_chart_file(const char*) { return 0; }
+void write_presentation_file(std::int16_t) {}
+void finish_output(std::int16_t keep) {
+  // A saved chart file being printed computed nothing and kept nothing
+  // (prepare_output returns at once for it): the tables in place belong to
+  // the output on screen, if any, and must stay.
+  if (output_device == OUTPUT_CHART_PRINT) return;
+  if (!keep) {
+    free_projection_arrays(yearly_results);
+    free_option_year_arrays(option_year_arrays);
+  }
+  pop_result_arrays();
+}
+
+namespace {
+double line_height = 0.0;
+double kept_line_height = 0.0;
+bool line_height_kept = false;
+}  // namespace
+
+double get_line_height() { return line_height; }
+void set_line_height(double height) { line_height = height; }
+void keep_line_height(std::int16_t flag) {
+  if (flag) {
+    if (!line_height_kept) {
+      kept_line_height = line_height;
+      line_height_kept = true;
+    }
+  } else if (line_height_kept) {
+    line_height = kept_line_height;
+    line_height_kept = false;
+  }
+}
+// US Letter at the screen's 96 pixels per inch.
+void page_view_measures(int& pixels_per_inch_x, int& pixels_per_inch_y, int& page_width_twips,
+                        int& page_height_twips) {
+  pixels_per_inch_x = pixels_per_inch_y = 96;
+  page_width_twips = 12240;
+  page_height_twips = 15840;
+}
+
+void install_compute_hooks() {
+  ComputeHooks& hooks = compute_hooks();
+  // An output starts at the current line height; none kept by the formatter
+  // survives into it.
+  hooks.keep_current_line_height = [] {
+    const double height = get_line_height();
+    keep_line_height(0);
+    set_line_height(height);
+  };
+  hooks.output_device = [] { return static_cast<int>(output_device); };
+  // No menu item starts the case-folder converter, so it never runs here.
+  hooks.batch_converting = nullptr;
+  hooks.show_wait_cursor = [](int on) { show_wait_cursor(on); };
+  hooks.open_calculating_window = open_calculating_window;
+  hooks.close_calculating_window = close_calculating_window;
+}
+
+
+int open_export_document(const char*, std::int16_t) {
+  report_not_available("Writing Word, WordPerfect and Excel documents");
+  return 0;
+}
+int close_export_document() { return 1; }
+
+void init_color_chooser() {}
+void toggle_diagram_style() { report_not_available("Change Graphics Style"); }
+void organization_info_screen() { report_not_available("Organization Information"); }
+void disclaimers_screen() { report_not_available("Disclaimers"); }
+void calculation_options_list() { report_not_available("Calculation Options"); }
+void chart_format_options_screen() { report_not_available("Chart Format Options"); }
+void pooled_funds_screen() { report_not_available("Pooled Funds"); }
+void narratives_screen() { report_not_available("Narratives"); }
+void irs_rate_table_screen() { report_not_available("IRS Discount Rate Table"); }
+void setup_window() { report_not_available("Setup"); }
+void annuity_rate_tables_screen() { report_not_available("Gift Annuity Rate Tables"); }
+void orientation_options_screen() { report_not_available("Portrait/Landscape Options"); }
+void powerpoint_preview_options_screen() { report_not_available("PowerPoint Preview Options"); }
+
+int save_gift_info_files(const char*) {
+  report_not_available("Saving the gift information files");
+  return 0;
+}
+int save_raisers_edge_file(const char*) {
+  report_not_available("Saving The Raiser's Edge gift information file");
+  return 0;
+}
+
+void open_tool(int) { report_not_available("The financial calculators"); }
+
+std::intptr_t icon_strip_proc(platform::Handle window, std::uint32_t message, std::uintptr_t wparam,
+                              std::intptr_t lparam) {
+  return platform::current().default_window_proc(window, message, wparam, lparam);
+}

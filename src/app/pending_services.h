@@ -1,0 +1,116 @@
+#pragma once
+// Stand-ins for the services the frame, the toolbar, the menus and the
+// command dispatcher call in subsystems that are not built yet, and for the
+// state of those subsystems they read. Each is removed here when its owner
+// provides the real one. Commands stood in for tell the user plainly that
+// they are not available yet.
+#include <cstdint>
+#include <string>
+
+#include "calc/compute.h"
+#include "app/save_prompts.h"
+#include "app/help.h"
+#include "app/output_state.h"
+#include "forms/input.h"
+#include "forms/paint.h"
+#include "forms/status.h"
+#include "platform/platform.h"
+
+// Tells the user that a command is not available yet ("%s is not available yet.").
+void report_not_available(const char* what);
+
+// --- Case file commands: the current case file ("" none) and the chart
+// type chosen last for the case.
+extern std::string case_file_path;
+extern std::int16_t case_last_chart_type;
+
+// --- Help of the screen framework. (The child window procedure, the status
+// line and field help are the forms' own: forms/paint.h, status.h, input.h.)
+extern std::int16_t menu_help_shown;
+void open_blank_view();
+void close_blank_view();
+// The current form window gets its own View button pressed (commands 135, 143):
+// the control of the form's "V&iew" button, 0 when it has none.
+platform::Handle view_button_control(std::int16_t window);
+
+// --- Page composition and printing.
+extern std::int16_t output_kind_shown;
+extern std::int16_t view_page, view_page_count, view_first_page;
+extern std::int16_t powerpoint_preview;
+extern std::int16_t document_export;
+void init_file_dialogs();
+std::int16_t preview_page_from_scroll(platform::Handle window);
+void preview_prev_page();
+void preview_next_page();
+void preview_toggle_zoom();
+void preview_set_zoom(double zoom);
+extern double preview_zoom;  // the zoom set last
+void copy_page_to_clipboard();
+void printer_setup_dialog();
+void choose_presentation_font();
+void print_configuration_command();
+// View/Print Chart File: the chart file window, then the printing or
+// viewing of the file read in it.
+void choose_and_print_chart_file();
+// A saved chart file read for printing or viewing: 1 while one is loaded.
+extern std::int16_t chart_file_loaded;
+// Reads the chart file at the path (a Windows-1252 text); 1 when read,
+// else "Can't open %s!" and 0.
+int read_chart_file(const std::string& path);
+// Prints (action 1) or views (2) the loaded chart file.
+void print_chart_file(std::int16_t action);
+// Forgets the loaded chart file.
+void close_chart_file();
+void print_command();
+std::int16_t save_chart_file_dialog(std::int16_t last_chart_type);
+const char* default_chart_file_path(int a, int b);
+int open_chart_file(const char* path);
+void write_presentation_file(std::int16_t kind);
+// Ends an output: unless `keep` is set frees the result arrays made for it,
+// then puts back the result tables of the output it was nested in.
+void finish_output(std::int16_t keep);
+// The line height of the presentation being written; keep_line_height(1)
+// saves it once, keep_line_height(0) restores a saved height and forgets it.
+double get_line_height();
+void set_line_height(double height);
+void keep_line_height(std::int16_t flag);
+// The view's page size for the zoom box: pixels per inch and the page in twips.
+void page_view_measures(int& pixels_per_inch_x, int& pixels_per_inch_y, int& page_width_twips,
+                        int& page_height_twips);
+
+// --- The calculation engine: prepare_output is the engine's own
+// (calc/compute.h); these give it the output device, the line height, the
+// wait cursor and the calculating window.
+void install_compute_hooks();
+
+// --- Case file commands: app/case_commands.h.
+
+// --- Document export writers.
+int open_export_document(const char* path, std::int16_t device);
+int close_export_document();
+
+// --- Customization and setup.
+void init_color_chooser();
+void toggle_diagram_style();
+void organization_info_screen();
+void disclaimers_screen();
+void calculation_options_list();
+void chart_format_options_screen();
+void pooled_funds_screen();
+void narratives_screen();
+void irs_rate_table_screen();
+void setup_window();
+void annuity_rate_tables_screen();
+void orientation_options_screen();
+void powerpoint_preview_options_screen();
+
+// --- Data interchange.
+int save_gift_info_files(const char* default_name);
+int save_raisers_edge_file(const char* default_name);
+
+// --- Financial calculators (their open/closed state is calc/calculator_state.h).
+void open_tool(int command);
+
+// --- Diagrams: the icon picker strip's window procedure.
+std::intptr_t icon_strip_proc(platform::Handle window, std::uint32_t message, std::uintptr_t wparam,
+                              std::intptr_t lparam);

@@ -1,0 +1,77 @@
+#include "app/save_case.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string_view>
+
+#include "case/case_defaults.h"
+#include "case/case_file.h"
+#include "case/case_records.h"
+#include "config/config.h"
+#include "config/config_text.h"
+#include "forms/status.h"
+#include "platform/platform.h"
+#include "shell/memory.h"
+#include "shell/messages.h"
+
+namespace {
+// Status line mode while the save dialog is open.
+constexpr std::int16_t status_saving = 14;
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+std::string text_of(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
+
+std::string configured_data_folder() {
+  std::string folder = text_of(data_folder->folder, sizeof data_folder->folder);
+  return folder.find_first_not_of(" \t") == std::string::npos ? std::string() : to_slashes(folder);
+}
+}  // namespace
+
+int save_case_file(int template_flag) {
+  if (vlm42_icons->case_path[0] == '\0') build_charts_inp_path();
+  std::string case_path = text_of(vlm42_icons->case_path, sizeof vlm42_icons->case_path);
+  platform::FileDialogRequest request;
+  request.title = "Save";
+  request.filters = {{"Input Files (*.inp)", "*.inp"}};
+  if (template_flag) {
+    request.folder = templates_folder();
+  } else if (std::string data = configured_data_folder(); !data.empty()) {
+    std::string own = folder_of_path(case_path);
+    request.folder = own.empty() ? data : own;
+  }
+  request.file_name = file_part_of_path(case_path);
+  std::int16_t saved_mode = get_status_mode();
+  set_status_mode(status_saving);
+  int written = 0;
+  for (;;) {
+    auto chosen = platform::current().save_file_dialog(request);
+    if (!chosen) break;
+    std::string name = *chosen;
+    request.file_name = file_part_of_path(name);
+    if (check_save_name(name, 0)) continue;
+    if (lower(name).find(".inp") == std::string::npos) {
+      report_message("Input files must contain the .inp extension.", MSG_ERROR);
+      request.file_name.clear();
+      continue;
+    }
+    // The file records its own path, so the case takes the name before it
+    // is written; a failed write gives the case its old name back.
+    std::string old_path = text_of(vlm42_icons->case_path, sizeof vlm42_icons->case_path);
+    set_text_keeping_tail(vlm42_icons->case_path, name);
+    if (save_input_file("", name, 0)) {
+      written = 1;
+      break;
+    }
+    set_text_keeping_tail(vlm42_icons->case_path, old_path);
+  }
+  set_status_mode(saved_mode);
+  auto& ui = platform::current();
+  if (platform::Handle frame = ui.frame_window(); frame != 0) ui.invalidate_rect(frame, nullptr, true);
+  return written;
+}

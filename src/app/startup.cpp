@@ -1,0 +1,242 @@
+#include "app/startup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+
+#include "calc/calc_hooks.h"
+#include "calc/result_records.h"
+#include "case/case_defaults.h"
+#include "case/case_file.h"
+#include "case/case_records.h"
+#include "case/case_services.h"
+#include "case/case_snapshot.h"
+#include "config/config.h"
+#include "config/discount_rates.h"
+#include "config/gar_table.h"
+#include "config/gift_date.h"
+#include "config/settings_files.h"
+#include "narratives/narrative_services.h"
+#include "platform/platform.h"
+#include "forms/windows.h"
+#include "app/frame.h"
+#include "app/main_list.h"
+#include "app/opening_window.h"
+#include "app/case_commands.h"
+#include "app/menus.h"
+#include "forms/paint.h"
+#include "app/pending.h"
+#include "app/title_window.h"
+#include "shell/hooks.h"
+#include "app/pending_services.h"
+#include "shell/memory.h"
+#include "shell/messages.h"
+#include "shell/numbers.h"
+
+namespace {
+int selected_program = -1;
+bool first_selection = true;
+
+// One-time screens in the order start-up runs them, each behind its flag.
+void (*const one_time_screens[])() = {partial_payment_policy_prompt, tax_law_update_notice,
+                                      initial_configuration_screen, new_rate_table_prompt};
+
+bool contains_inp(const std::string& text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower.find(".inp") != std::string::npos;
+}
+
+void load_case() {
+  auto& state = startup();
+  // The custom startup defaults may not exist, so they are read quietly.
+  if (state.named_argument.empty()) {
+    read_input_file(state.configuration_folder, "vlm.inp", 1, 1);
+    state.program_argument = -1;
+  } else if (!state.names_case_file) {
+    read_input_file(state.configuration_folder, "vlm.inp", 1, 1);
+    std::int16_t n = 0;
+    parse_integer(&n, state.named_argument.c_str(), 0);
+    state.program_argument = static_cast<std::int16_t>(n >= 1 && n <= 4 ? n - 1 : -1);
+  } else {
+    state.program_argument = read_input_file(case_file_folder, state.named_argument, 0, 0);
+  }
+}
+
+// The shell's rescue save when memory runs out, and the snapshot freed at exit.
+void install_case_shell_hooks() {
+  ShellHooks& hooks = shell_hooks();
+  hooks.case_exists = [] { return case_lists_exist(); };
+  hooks.save_rescue_case = [](const std::string& path) { return save_rescue_case(path) != 0; };
+  hooks.free_case_snapshot = free_case_snapshot;
+}
+}  // namespace
+
+startup_state& startup() {
+  static startup_state state;
+  return state;
+}
+
+std::vector<std::string> split_command_line(const std::string& command_line) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while (start <= command_line.size()) {
+    std::size_t end = command_line.find(' ', start);
+    if (end == std::string::npos) end = command_line.size();
+    if (end > start) words.push_back(command_line.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+void read_command_argument(const std::string& command_line) {
+  auto& state = startup();
+  std::size_t at = command_line.find_first_not_of(' ');
+  std::string rest = at == std::string::npos ? std::string() : command_line.substr(at);
+  state.named_argument.clear();
+  state.names_case_file = false;
+  std::int16_t n = 0;
+  if (rest.empty()) return;
+  if (contains_inp(rest)) {
+    state.named_argument = rest;
+    state.names_case_file = true;
+  } else if (parse_integer(&n, rest.c_str(), 0)) {
+    state.named_argument = rest;
+  }
+}
+
+void measure_client_area() {
+  auto& state = startup();
+  auto& ui = platform::current();
+  platform::Rect client{};
+  if (client_window != 0) {
+    client = ui.window_rect(client_window);
+  } else {
+    int width = 0, height = 0;
+    ui.screen_size(width, height);
+    client = {0, 0, width, height};
+  }
+  state.client_width = static_cast<std::int16_t>(client.width());
+  state.client_height = static_cast<std::int16_t>(client.height());
+  state.client_top = static_cast<std::int16_t>(client.top);
+  show_wait_cursor(0);
+}
+
+void init_output_defaults() {
+  error_bell_setting = 1;
+  message_counting = false;
+  output_suppressed = false;
+}
+
+void select_display_device(int) {
+  apply_display_metrics();
+  if (!display_device_found())
+    report_message("Automatic device selection failed.", MSG_FATAL | MSG_EXIT | MSG_SYSTEM_BOX);
+}
+
+std::string program_data_folder() {
+  std::string program_folder = folder_of_path(platform::current().program_path());
+  std::string installed = program_folder + "../share/vlm/";
+  std::error_code ec;
+  if (std::filesystem::is_directory(installed, ec))
+    return std::filesystem::weakly_canonical(installed, ec).string() + "/";
+  return program_folder;
+}
+
+void init_paths() {
+  auto& state = startup();
+  measure_client_area();
+  init_output_defaults();
+  state.configuration_folder = config_folder();
+  read_configuration(state.configuration_folder, "vlm.dat");
+  select_display_device(1);
+  open_first_screen();
+  init_font_dialog();
+  read_gar_file(state.configuration_folder, configured_gar_name());
+  build_menu_bar();
+}
+
+void win_main(const std::string& command_line) {
+  auto& state = startup();
+  if (!acquire_instance_mark()) {
+    int answer = platform::current().system_message_box(
+        "VLM", "Warning: VLM is already running. Select OK only if you want to start another VLM session.",
+        platform::BoxIcon::exclamation, platform::BoxButtons::ok_cancel, platform::BOX_CANCEL);
+    if (answer == platform::BOX_CANCEL) platform::current().exit_process(0);
+  }
+  state.command_words = split_command_line(command_line);
+  read_command_argument(command_line);
+  install_case_config_hooks();
+  install_case_shell_hooks();
+  install_calc_hooks();
+  install_compute_hooks();
+  install_narrative_hooks();
+  install_main_list_hooks();
+  install_case_command_hooks();
+  create_frame_window();
+  init_paths();
+  // There is no 16-bit platform family here, so the old-platform warning never applies.
+  check_ini_version();
+  download_discount_rates();
+  for (int i = 0; i < 4; ++i)
+    if (one_time_flag(i)) one_time_screens[i]();
+  load_case();
+  load_default_printer();
+  if (state.named_argument.empty()) {
+    state.title_auto_close = true;
+    title_auto_close = 1;  // the window's timer closes it after three seconds
+    title_window();
+    title_auto_close = 0;
+    state.title_auto_close = false;
+  }
+  state.starting_up = false;
+  update_discount_rates();
+  std::int16_t program = state.program_argument;
+  if (state.named_argument.empty() && opening_window_at_startup()) opening_window(&program, 1);
+  run_program(program);
+}
+
+void run_program(int program) {
+  if (program < 0) program = 0;
+  select_program(program);
+  totlist->prog_num = static_cast<std::int16_t>(program);
+  apply_page_selection();
+  if (personalization_date_empty())
+    set_personalization_date_today();
+  else
+    update_personalization_status();
+  if (!case_snapshot_exists()) snapshot_case_inputs();
+  set_status_mode(0);
+  main_list_loop();
+}
+
+void select_program(int program) {
+  if (!case_lists_exist()) {
+    alloc_case_lists();
+    set_case_page_table();
+    set_case_defaults(program);
+  } else {
+    set_case_page_table();
+  }
+  if (totlist->lead_first && program == 3) {
+    set_lead_trust_defaults();
+    totlist->lead_first = 0;
+  }
+  if (first_selection) {
+    first_selection = false;
+    clear_projection_arrays(yearly_results);
+    clear_option_year_arrays(option_year_arrays);
+  }
+  update_discount_rate_month(program);
+  selected_program = program;
+}
+
+int current_program() { return selected_program; }
+
+const char* program_name(int n) {
+  static const char* const names[] = {"Rodur Oved Avevuziruruzu", "Vuriv Ozov Evivirir",
+                                      "Zizi Zezidi Zovazivuvez", "Dize Vorez Avuzavidure"};
+  return n >= 0 && n < 4 ? names[n] : "";
+}

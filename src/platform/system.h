@@ -1,0 +1,43 @@
+#pragma once
+// The platform layer's system services: the clock, the environment, the
+// process and the bell, and the text encoding. This is all that the engine,
+// the case model, the configuration and the file writers may ask of the
+// platform; windows are in platform/platform.h. The backend in use provides
+// them (tests install fakes that pin the date).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct Date {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+
+class SystemServices {
+ public:
+  virtual ~SystemServices();
+
+  // Clock.
+  virtual Date today();
+  virtual std::uint32_t tick_count();
+
+  // Environment and process.
+  virtual std::optional<std::string> environment(const std::string& name);
+  virtual std::string program_path();
+  [[noreturn]] virtual void exit_process(int code);
+  virtual void beep();
+};
+
+// The system services of the backend in use; never null.
+SystemServices& services();
+
+// Windows-1252 <-> UTF-8. Characters without a Windows-1252 byte are refused:
+// `utf8_to_cp1252` returns nullopt for them.
+std::string cp1252_to_utf8(std::string_view text);
+std::optional<std::string> utf8_to_cp1252(std::string_view text);
+
+}  // namespace platform

@@ -1,0 +1,163 @@
+#pragma once
+// The real Qt backend (offscreen) with the program's frame, for tests that
+// drive the program's own windows with key events: a scripted person (each
+// step runs when the form loop waits for input), file dialogs answered from a
+// list, a program folder of the test's choosing, and an exit that throws;
+// and the program as it stands after start-up, with its main list on top.
+#include <unistd.h>
+
+#include <QDir>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc/calc_hooks.h"
+#include "case/case_defaults.h"
+#include "case/case_hooks.h"
+#include "case/case_records.h"
+#include "case/case_services.h"
+#include "config/config.h"
+#include "config/config_hooks.h"
+#include "config/discount_rates.h"
+#include "forms/fields.h"
+#include "forms/forms.h"
+#include "forms/message_form.h"
+#include "forms/status.h"
+#include "forms/windows.h"
+#include "app/case_commands.h"
+#include "app/frame.h"
+#include "app/menus.h"
+#include "app/startup.h"
+#include "shell/hooks.h"
+#include "shell/memory.h"
+#include "support/qt_test_backend.h"
+
+class ProgramBackend : public QtTestBackend, public FileDialogAnswers {
+ public:
+  using QtTestBackend::QtTestBackend;
+  std::string exe_path;  // empty: the real one
+  std::vector<std::string> boxes;
+
+  std::string program_path() override { return exe_path.empty() ? QtBackend::program_path() : exe_path; }
+  int system_message_box(const std::string& caption, const std::string& text, platform::BoxIcon,
+                         platform::BoxButtons, int default_result) override {
+    boxes.push_back(caption + ": " + text);
+    return default_result;
+  }
+  std::optional<std::string> open_file_dialog(const platform::FileDialogRequest& r) override {
+    return answer_file_dialog(r);
+  }
+  std::optional<std::string> save_file_dialog(const platform::FileDialogRequest& r) override {
+    return answer_file_dialog(r);
+  }
+};
+
+inline ProgramBackend& program_backend() { return process_backend<ProgramBackend>("shell_window_tests"); }
+
+// The texts of the window on top (its text-lines fields, a message's lines),
+// one string: wrapped lines joined again, blanks collapsed.
+inline std::string texts_of_current_form() {
+  std::string all;
+  window_record* w = window_at(current_form);
+  if (w == nullptr) return all;
+  for (std::int16_t p = 0; p < w->capacity; ++p) {
+    field_record* f = field_at(current_form, p);
+    if (f == nullptr || f->slot_state != 0 || f->kind != FIELD_TEXT_LINES) continue;
+    for (int i = 0; i < f->part.lines.line_count; ++i) all += std::string(" ") + f->part.lines.lines[i];
+  }
+  std::string out;
+  for (char c : all)
+    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// A picture of the window on top, to build/screens/.
+inline void save_screen(const char* name) {
+  QDir().mkpath(VLM_SCREENS_DIR);
+  window_record* w = window_at(current_form);
+  ASSERT_NE(w, nullptr);
+  auto* outer = static_cast<QWidget*>(program_backend().child_frame_widget(w->hwnd));
+  ASSERT_TRUE(outer->grab().save(QString(VLM_SCREENS_DIR) + "/" + name));
+}
+
+// The program past its start-up in a scratch program folder of its own (its
+// bin beside the settings, VLMLIB pointing there): built-in settings, the
+// published discount rates then 5% up to the end of next year, program 1's
+// case, and the frame with the main list on top.
+class ProgramWindowTest : public ::testing::Test {
+ protected:
+  std::filesystem::path dir;
+  std::int16_t main_window = -1;
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    auto& ui = program_backend();
+    platform::install(&ui);
+    dir = fs::temp_directory_path() / ("vlm-windows-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "bin");
+    ui.exe_path = (dir / "bin" / "vlm").string();
+    ::setenv("VLMLIB", dir.c_str(), 1);
+    ui.file_dialogs.clear();
+    ui.file_answers.clear();
+    ui.beeps = 0;
+    shell_hooks() = ShellHooks{};
+    config_hooks() = ConfigHooks{};
+    case_hooks() = CaseHooks{};
+    forms_hooks() = forms_hooks_table{};
+    set_configuration(builtin_configuration());
+    install_case_config_hooks();
+    install_calc_hooks();
+    install_case_command_hooks();
+    std::strcpy(configured_gar_name(), "fixed.gar");
+    install_builtin_irs_rates();
+    while (irs_rate_count() < irs_months_needed(2027, 12)) append_irs_rate(0.05);
+    startup().starting_up = false;
+    if (!case_lists_exist()) alloc_case_lists();
+    set_case_page_table();
+    set_case_defaults(0);
+    select_program(0);
+    totlist->prog_num = 0;
+    create_frame_window();
+    build_menu_bar();
+    connect_message_windows_to_shell();
+    ASSERT_EQ(open_first_screen(), 0);
+    main_window = open_window({"Rodur Oved Avevuziruruzu (1)", WINDOW_MAIN_LIST, 18, -1});
+    ASSERT_GE(main_window, 0);
+    main_list_window = main_window;
+    ui.bring_to_top(window_at(main_window)->hwnd);
+    current_form = main_window;
+    set_status_mode(0);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    auto& ui = program_backend();
+    ui.scripted = false;
+    ui.script.clear();
+    ui.idle_ends = 0;
+    for (std::int16_t i = 0; i < window_table_size; ++i)
+      if (window_at(i) != nullptr) destroy_form(i, 1);
+    platform::Message drop;
+    while (ui.peek_message(drop, true)) {
+    }
+    main_list_window = -1;
+    current_form = -1;
+    destroy_frame_resources();
+    shell_hooks() = ShellHooks{};
+    ::unsetenv("VLMLIB");
+    ui.exe_path.clear();
+    platform::install(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+  std::string path(const char* name) const { return (dir / name).string(); }
+  void back_to_main_list() {
+    program_backend().bring_to_top(window_at(main_window)->hwnd);
+    current_form = main_window;
+    set_status_mode(0);
+  }
+};

@@ -1,0 +1,391 @@
+// The program's own windows on the real Qt backend, driven with key events:
+// the "Date of gift:" window, the missing-rate window and the help window;
+// and the whole road of a case: a gift date entered, the case saved,
+// changed, and the exit asked to save it.
+#include "app/gift_date_window.h"
+
+#include <QDir>
+#include <algorithm>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTextBrowser>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "calc/calc_hooks.h"
+#include "case/case_defaults.h"
+#include "case/case_file.h"
+#include "case/case_hooks.h"
+#include "case/case_records.h"
+#include "case/case_services.h"
+#include "case/case_snapshot.h"
+#include "config/config.h"
+#include "config/config_hooks.h"
+#include "config/discount_rates.h"
+#include "config/gar_table.h"
+#include "config/gift_date.h"
+#include "config/settings_files.h"
+#include "forms/fields.h"
+#include "forms/forms.h"
+#include "forms/keys.h"
+#include "forms/message_form.h"
+#include "forms/status.h"
+#include "forms/windows.h"
+#include "frame_pump.h"
+#include "program_windows.h"
+#include "app/case_commands.h"
+#include "app/commands.h"
+#include "app/frame.h"
+#include "app/help.h"
+#include "app/menus.h"
+#include "app/startup.h"
+#include "shell/hooks.h"
+#include "shell/memory.h"
+#include "shell/messages.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// This process's backend, its frame's queue run as the main loop does.
+void pump_for(int milliseconds) { pump_for(program_backend(), milliseconds); }
+
+// With the prompt to save inputs on, the gift date window titled as the main
+// list's line, and the case as it opened counted unchanged.
+class ProgramWindows : public ProgramWindowTest {
+ protected:
+  void SetUp() override {
+    ProgramWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    config_42->prompt_save_inputs = 1;
+    forms_hooks().current_line_title = [] { return "Gift Date \xB7 IRS Discount Rate"; };
+    snapshot_case_inputs();
+  }
+  void TearDown() override {
+    ProgramWindowTest::TearDown();
+    free_case_snapshot();
+  }
+};
+
+// Section 7520 rates (IRS revenue rulings): February 2021 0.6%, March 2021
+// 0.8%, April 2021 1.0%.
+TEST_F(ProgramWindows, AGiftDateEnteredSavedChangedAndTheExitCancelledInTheSaveDialog) {
+  auto& ui = program_backend();
+  ui.scripted = true;
+  // The gift date: April 20, 2021 offers April, March and February; the
+  // case's gift annuity favours the highest rate, April's.
+  ui.type("4/20/2021");
+  ui.press(Qt::Key_Tab);
+  ui.then([] {
+    EXPECT_EQ(totlist->giftyear, 2021);
+    EXPECT_EQ(totlist->giftmonth, 4);
+    EXPECT_EQ(totlist->giftday, 20);
+    EXPECT_EQ(totlist->life_off, 12 * 2021 + 4 - 23872);
+    EXPECT_EQ(totlist->life_dorate, 0);
+    EXPECT_STREQ(totlist->monthdate, "4/2021");
+    EXPECT_DOUBLE_EQ(totlist->irs_rate, 0.010);
+    save_screen("gift_date_window.png");
+  });
+  // February, two months back.
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Return);
+  ui.then([] {
+    EXPECT_EQ(totlist->life_dorate, 2);
+    EXPECT_STREQ(totlist->monthdate, "2/2021");
+    EXPECT_DOUBLE_EQ(totlist->irs_rate, 0.006);
+  });
+  ui.press(Qt::Key_Escape);
+  gift_date_screen();
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_STREQ(agelist->gift_date, "4/20/2021");
+  EXPECT_EQ(update_gift_date_line().rfind("4/20/2021  0.6% for 2/2021", 0), 0u) << update_gift_date_line();
+
+  // The records also hold values derived from the inputs (the options'
+  // discount factors), which the option set-up renews before every output
+  // and after every load; renewed here as a calculation would, the file
+  // holds them current and reads back byte for byte.
+  case_hooks().normalize_gift_options(0, 1, 0);
+  // Saved with Ctrl+S on the main list.
+  back_to_main_list();
+  std::string saved = path("Smith.inp");
+  ui.file_answers = {saved};
+  QTest::keyClick(static_cast<QWidget*>(ui.widget_of(window_at(main_window)->hwnd)), Qt::Key_S, Qt::ControlModifier);
+  pump_for(50);
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_STREQ(vlm42_icons->case_path, saved.c_str());
+  EXPECT_EQ(ui.window_text(frame_window), "Vadazuv [" + saved + "]");
+  EXPECT_EQ(inputs_match_snapshot(), 1);
+  auto saved_bytes = read_bytes(saved);
+
+  // Changed: a new date.
+  ui.type("5/3/2021");
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Escape);
+  gift_date_screen();
+  EXPECT_EQ(totlist->giftmonth, 5);
+  EXPECT_EQ(inputs_match_snapshot(), 0);
+
+  // File > Exit asks to save; Save, then Cancel in the save dialog: the
+  // program goes on with the changed case, and the file is as saved.
+  back_to_main_list();
+  std::string asked;
+  ui.then([&] { asked = texts_of_current_form(); });
+  ui.press(Qt::Key_S);
+  ui.post_message(frame_window, WM_COMMAND, make_wparam(118, 0), 0);
+  EXPECT_NO_THROW(pump_for(50));
+  EXPECT_EQ(asked, "Save your current inputs before exit?");
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(ui.file_dialogs.size(), 2u);
+  EXPECT_NE(frame_window, 0u);
+  EXPECT_EQ(totlist->giftmonth, 5);
+  EXPECT_EQ(inputs_match_snapshot(), 0);
+  EXPECT_EQ(read_bytes(saved), saved_bytes);
+
+  // The saved file reads back as the case that was saved, byte for byte.
+  ASSERT_EQ(read_input_file("", saved, 0, 0), 0);
+  EXPECT_STREQ(agelist->gift_date, "4/20/2021");
+  EXPECT_EQ(totlist->life_dorate, 2);
+  EXPECT_STREQ(totlist->monthdate, "2/2021");
+  ASSERT_EQ(save_input_file(dir.string(), "again.inp", 1), 1);
+  auto again = read_bytes(path("again.inp"));
+  auto differs = std::mismatch(saved_bytes.begin(), saved_bytes.end(), again.begin(), again.end());
+  EXPECT_TRUE(again == saved_bytes) << "first difference at byte " << (differs.first - saved_bytes.begin());
+}
+
+TEST_F(ProgramWindows, ABadDateIsRefusedAndOtherRateOpensItsField) {
+  auto& ui = program_backend();
+  std::strcpy(agelist->gift_date, "4/20/2021");
+  totlist->giftyear = 2021;
+  totlist->giftmonth = 4;
+  totlist->giftday = 20;
+  update_discount_rate_month(0);
+  ui.scripted = true;
+  ui.type("13/40/2021");
+  ui.press(Qt::Key_Tab);
+  ui.then([] { EXPECT_EQ(texts_of_current_form(), "Error: improper format for date: 13/40/2021"); });
+  ui.press(Qt::Key_Return);  // the message's Continue
+  ui.then([] { EXPECT_STREQ(agelist->gift_date, "4/20/2021"); });
+  ui.press(Qt::Key_Tab);
+  // Other: a field for the rate appears; 5.25 is off the IRS grid, which is
+  // allowed for other purposes with a warning.
+  ui.press(Qt::Key_End);
+  ui.press(Qt::Key_Return);  // picked: the focus goes on to the new field
+  ui.then([] {
+    EXPECT_EQ(texts_of_current_form(), "Date of gift: IRS discount rate and month: IRS discount rate: IRS mortality table:");
+  });
+  ui.type("5.25");
+  ui.press(Qt::Key_Tab);
+  ui.then([] { EXPECT_NE(texts_of_current_form().find("does not follow the IRS rule"), std::string::npos); });
+  ui.press(Qt::Key_Return);
+  ui.press(Qt::Key_Escape);
+  gift_date_screen();
+  EXPECT_EQ(totlist->life_dorate, RATE_OTHER);
+  EXPECT_DOUBLE_EQ(totlist->irs_rate, 0.0525);
+  EXPECT_DOUBLE_EQ(totlist->life_irs_rate, 0.0525);
+  EXPECT_STREQ(totlist->monthdate, "");
+}
+
+TEST_F(ProgramWindows, TheMissingRateWindowAddsOnlyARateOnTheIrsGrid) {
+  auto& ui = program_backend();
+  int count = irs_rate_count();
+  ui.scripted = true;
+  // No rate: nothing added.
+  ui.press(Qt::Key_Escape);
+  EXPECT_EQ(ask_missing_discount_rate(0), 0);
+  EXPECT_EQ(irs_rate_count(), count);
+  // Yes, 5.3 refused (strictly), then 5.2 taken.
+  ui.press(Qt::Key_Left);
+  ui.press(Qt::Key_Return);
+  ui.then([] { save_screen("missing_rate_window.png"); });
+  ui.type("5.3");
+  ui.press(Qt::Key_Tab);
+  ui.then([] { EXPECT_EQ(texts_of_current_form(), "Error: Rate must be rounded to the nearest 2/10ths of 1 percent."); });
+  ui.press(Qt::Key_Return);
+  ui.type("5.2");
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_O);
+  EXPECT_EQ(ask_missing_discount_rate(0), 1);
+  EXPECT_TRUE(ui.script.empty());
+  ASSERT_EQ(irs_rate_count(), count + 1);
+  EXPECT_DOUBLE_EQ(irs_rate_table[count], 0.052);
+}
+
+// A rate of zero or less: the field warns when it is left, Continue warns
+// once more, and a second Continue takes the rate without a third warning.
+TEST_F(ProgramWindows, TheMissingRateWindowWarnsOfAZeroOrNegativeRateOnlyInTheWindow) {
+  auto& ui = program_backend();
+  int count = irs_rate_count();
+  int warnings = 0;
+  auto shown = shell_hooks().run_message_window;
+  ASSERT_TRUE(shown);
+  shell_hooks().run_message_window = [&warnings, shown](const platform::MessageWindow& w) {
+    if (!w.lines.empty() && w.lines[0].find("zero or negative") != std::string::npos) ++warnings;
+    return shown(w);
+  };
+  ui.scripted = true;
+  ui.press(Qt::Key_Left);  // yes
+  ui.press(Qt::Key_Return);
+  ui.type("-1");
+  ui.press(Qt::Key_Tab);     // the field's warning
+  ui.press(Qt::Key_Return);  // its Continue; the focus is on the window's "C&ontinue"
+  ui.press(Qt::Key_Return);  // the window's warning
+  ui.press(Qt::Key_Return);  // its Continue
+  ui.press(Qt::Key_Return);  // back to the question
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Tab);
+  ui.then([&] { EXPECT_EQ(warnings, 2); });
+  ui.press(Qt::Key_Return);  // "C&ontinue" again: the rate is taken
+  EXPECT_EQ(ask_missing_discount_rate(0), 1);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(warnings, 2);
+  ASSERT_EQ(irs_rate_count(), count + 1);
+  EXPECT_DOUBLE_EQ(irs_rate_table[count], -0.01);
+}
+
+// 2010CM required from a day within a month (June 2, 2023 here): the day
+// decides whether a table may still be chosen.
+TEST_F(ProgramWindows, TheDayThe2010TableIsRequiredRemovesTheTableChoice) {
+  auto& ui = program_backend();
+  const auto saved_month = table_2010cm_required_month;
+  const auto saved_date = table_2010cm_required_date;
+  table_2010cm_required_month = static_cast<std::int16_t>(12 * 2023 + 6 - 23872 - 1);  // June 2023, May 1989 = 0
+  table_2010cm_required_date = {6, 2, 2023};
+  ASSERT_GT(agelist->num_lives, 0);
+  ui.scripted = true;
+  ui.type("6/1/2023");
+  ui.press(Qt::Key_Tab);
+  ui.then([] {
+    EXPECT_NE(texts_of_current_form().find("IRS mortality table:"), std::string::npos);
+    EXPECT_NE(totlist->ask_mort_table, TABLE_2010CM);
+  });
+  ui.press(Qt::Key_Backtab, Qt::ShiftModifier);
+  ui.type("6/2/2023");
+  ui.press(Qt::Key_Tab);
+  ui.then([] {
+    EXPECT_EQ(texts_of_current_form().find("IRS mortality table:"), std::string::npos);
+    EXPECT_EQ(totlist->ask_mort_table, TABLE_2010CM);
+  });
+  ui.press(Qt::Key_Escape);
+  gift_date_screen();
+  EXPECT_TRUE(ui.script.empty());
+  table_2010cm_required_month = saved_month;
+  table_2010cm_required_date = saved_date;
+}
+
+TEST_F(ProgramWindows, StartupDefaultsRestoresTheBuiltInCaseAfterAskingAndTheCaseThenCountsAsChanged) {
+  auto& ui = program_backend();
+  totlist->principal = 333000;
+  snapshot_case_inputs();
+  ui.scripted = true;
+  ui.then([] { save_screen("startup_defaults.png"); });
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Return);  // "Restore Zezirir Startup Defaults"
+  ui.then([] {
+    EXPECT_EQ(texts_of_current_form(),
+              "Do you want to replace the current inputs with the original Zezirir startup default values?");
+  });
+  ui.press(Qt::Key_Return);  // "Restore"
+  startup_defaults_screen();
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(totlist->principal, 10000);
+  EXPECT_EQ(inputs_match_snapshot(), 0);
+  // The window closed: only the first screen and the main list are open.
+  int open_windows = 0;
+  for (std::int16_t i = 0; i < window_table_size; ++i) open_windows += window_at(i) != nullptr ? 1 : 0;
+  EXPECT_EQ(open_windows, 2);
+}
+
+// The pages installed as the program installs them: share/vlm/help beside bin.
+class HelpWindow : public ProgramWindows {
+ protected:
+  void SetUp() override {
+    ProgramWindows::SetUp();
+    fs::create_directories(dir / "share" / "vlm");
+    fs::copy(VLM_HELP_PAGES_DIR, dir / "share" / "vlm" / "help", fs::copy_options::recursive);
+    help_busy = 0;
+  }
+  static QTextBrowser* browser() { return static_cast<QTextBrowser*>(program_backend().help_window_widget()); }
+  static std::string shown_page() {
+    return browser() == nullptr ? std::string() : browser()->source().fileName().toStdString();
+  }
+};
+
+TEST_F(HelpWindow, EveryLineAndProgramHasItsPageAndTheRestShowTheContents) {
+  auto& ui = program_backend();
+  const struct {
+    const char* what;
+    std::int16_t id;
+    int result;
+    const char* page;  // "" no window asked for
+    int beeps;
+  } cases[] = {
+      {"the contents", 1, 0, "index.html", 0},
+      {"the gift date line", 343, 0, "gift-date.html", 0},
+      {"a field of the gift date window", 171, 0, "gift-date.html", 0},
+      {"the lead trust principal", 359, 0, "lead-principal.html", 0},
+      {"the Menu button", 634, 0, "menu.html", 0},
+      {"a topic without a page: the glossary", 418, 0, "index.html", 0},
+      {"no help, 999", 999, 999, "", 0},
+      {"no help, 9999", 9999, 9999, "", 0},
+      {"help does not exist here", -1, -1, "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (browser()) browser()->clear();
+    ui.beeps = 0;
+    EXPECT_EQ(show_help(c.id), c.result);
+    EXPECT_EQ(ui.beeps, c.beeps);
+    if (c.page[0] != '\0') {
+      EXPECT_EQ(shown_page(), c.page);
+      ASSERT_NE(browser(), nullptr);
+      EXPECT_TRUE(browser()->isVisible());
+      EXPECT_EQ(browser()->windowTitle().toStdString(), "Vadazuv Help");
+    }
+  }
+  // Every page the table names, and every page the contents link to, exists.
+  for (std::int16_t id = 1; id < 1000; ++id)
+    EXPECT_TRUE(fs::exists(dir / "share" / "vlm" / "help" / help_page_of(id))) << id;
+  show_help(1);
+  QString contents = browser()->toHtml();
+  for (const char* page : {"program-1.html", "program-2.html", "program-3.html", "program-4.html", "gift-date.html"})
+    EXPECT_TRUE(contents.contains(page)) << page;
+  // The help window follows a link to a program's page.
+  browser()->setSource(QUrl(QStringLiteral("program-3.html")));
+  EXPECT_EQ(shown_page(), "program-3.html");
+  EXPECT_TRUE(browser()->toPlainText().contains(QStringLiteral("Zizi Zezidi Zovazivuvez")));
+}
+
+TEST_F(HelpWindow, F1OnTheGiftDateShowsItsPageAndMissingPagesSaySo) {
+  auto& ui = program_backend();
+  ui.scripted = true;
+  ui.press(Qt::Key_F1);
+  ui.then([] {
+    EXPECT_EQ(shown_page(), "gift-date.html");
+    QDir().mkpath(VLM_SCREENS_DIR);
+    browser()->resize(560, 620);
+    EXPECT_TRUE(browser()->grab().save(QString(VLM_SCREENS_DIR) + "/help_gift_date.png"));
+  });
+  ui.press(Qt::Key_Escape);
+  gift_date_screen();
+  EXPECT_TRUE(ui.script.empty());
+  // Without the pages: the error, and the program goes on.
+  fs::remove_all(dir / "share" / "vlm" / "help");
+  ui.then([] { EXPECT_EQ(texts_of_current_form(), "Error: unable to access VLM help file."); });
+  ui.press(Qt::Key_Return);
+  EXPECT_EQ(show_help(343), 0);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(help_busy, 0);
+}
+
+}  // namespace
