@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -170,17 +171,21 @@ void mark_irs_rate_table_changed() {
 bool irs_rate_table_changed() { return rates_changed; }
 void clear_irs_rate_table_changed() { rates_changed = false; }
 
-void append_irs_rate(double rate) {
+void append_irs_rates(const std::vector<double>& rates) {
   int count = irs_rate_count();
-  if (count < 0 || count >= max_irs_months) return;
-  auto* table = static_cast<double*>(get_memory(static_cast<std::uint16_t>(count + 1), sizeof(double)));
+  if (count < 0 || rates.empty()) return;
+  int grown = std::min<int>(count + static_cast<int>(rates.size()), max_irs_months);
+  if (grown == count) return;
+  auto* table = static_cast<double*>(get_memory(static_cast<std::uint16_t>(grown), sizeof(double)));
   for (int i = 0; i < count; ++i) table[i] = irs_rate_table[i];
-  table[count] = rate;
+  for (int i = count; i < grown; ++i) table[i] = rates[static_cast<std::size_t>(i - count)];
   free_and_null(&irs_rate_table);
   irs_rate_table = table;
-  irs_rate_count() = static_cast<std::int16_t>(count + 1);
+  irs_rate_count() = static_cast<std::int16_t>(grown);
   mark_irs_rate_table_changed();
 }
+
+void append_irs_rate(double rate) { append_irs_rates({rate}); }
 
 std::vector<std::string> downloader_arguments(const std::string& options, const std::string& url) {
   // The configured options are split at blanks into separate arguments and
@@ -256,9 +261,8 @@ int merge_discount_rates(int show, int& status) {
   int before = irs_rate_count();
   std::vector<std::string> added;
   status = AFR_RATE;
-  for (;;) {
-    int entry = irs_rate_count();
-    if (entry >= max_irs_months) break;  // the table is full
+  std::vector<double> months;
+  for (int entry = before; entry < max_irs_months; ++entry) {
     double rate = 0;
     status = file.rate(afr_key(entry).c_str(), rate);
     if (status == AFR_OUT_OF_RANGE) out_of_range = true;
@@ -267,10 +271,12 @@ int merge_discount_rates(int show, int& status) {
       report_message(grid_warning, MSG_WARNING);
       break;
     }
-    append_irs_rate(rate);
+    months.push_back(rate);
     changed = true;
-    added.push_back("  " + percent_min1(rate) + " for " + irs_entry_month_text(entry));
+    if (show) added.push_back("  " + percent_min1(rate) + " for " + irs_entry_month_text(entry));
   }
+  // The table grows once, however many months came.
+  append_irs_rates(months);
   if (show && !added.empty()) {
     added.insert(added.begin(), "IRS Discount Rate Table has been updated:");
     show_message_window(added, MSG_NOTE);

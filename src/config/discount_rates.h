@@ -29,6 +29,8 @@ void install_builtin_irs_rates();
 // Appends one month's rate to the table and marks the configuration changed;
 // nothing when the table holds max_irs_months already.
 void append_irs_rate(double rate);
+// The same for several months at once, up to max_irs_months.
+void append_irs_rates(const std::vector<double>& rates);
 // The stored rate table changed (a month added or a wrong rate replaced):
 // the configuration counts as changed until it is written.
 void mark_irs_rate_table_changed();
