@@ -124,8 +124,9 @@ def main():
                 if name == "CMakeLists.txt":
                     check_links(path, None)
                 elif name.endswith(SOURCE_ENDINGS):
-                    # They may fake the platform's windows, as tests do, and use the engine's layers.
-                    check_includes(path, "calc", True)
+                    # They may fake the platform's windows, as tests do, and use every layer
+                    # that is kept free of window code (the engine's, the document writers').
+                    check_includes(path, "interchange", True)
     for o in offences:
         print(o)
     if offences:

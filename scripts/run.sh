@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, installs into build/install and starts the program.
+# Installs what is missing, builds the program, installs it into build/install
+# and starts it. Arguments are passed on as given, from the caller's folder:
+# `scripts/run.sh Smith.inp` opens Smith.inp of the current folder.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
-cmake --install build --prefix build/install >/dev/null
-exec build/install/bin/vlm "$@"
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+  echo "run.sh: no display found (DISPLAY and WAYLAND_DISPLAY are not set); VLM needs a desktop session." >&2
+  exit 1
+fi
+"$repo/scripts/install-deps.sh"
+cmake -S "$repo" -B "$repo/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Only the program and what its installation holds; the tests and benchmarks
+# are built by scripts/test.sh.
+cmake --build "$repo/build" --target vlm vlm_seed_configuration
+cmake --install "$repo/build" --prefix "$repo/build/install" >/dev/null
+exec "$repo/build/install/bin/vlm" "$@"

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "screens/status_texts.h"
+#include "screens/tax_rates.h"
+
 #include "case/case_defaults.h"
 #include "case/case_file.h"
 #include "case/case_hooks.h"

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "config/config.h"
+#include "export/export_calls.h"
+#include "export/file_format.h"
 #include "forms/windows.h"
 #include "app/case_commands.h"
 #include "app/frame.h"
@@ -228,6 +230,12 @@ const char* document_name(int wordperfect, int excel) {
 }
 
 std::int16_t write_document(const char* path) {
+  // The Word, WordPerfect and Excel writers are not built yet: say so rather
+  // than report a writer that cannot be made.
+  if (!output_writer_registered(output_device)) {
+    report_not_available("Writing Word, WordPerfect and Excel documents");
+    return 0;
+  }
   std::string target = path;
   std::error_code ec;
   // Only a file this command made is removed after a failure; a file the

@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "forms/message_form.h"
@@ -10,6 +12,16 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (i > 1) command_line += ' ';
     command_line += argv[i];
+  }
+  // Without a display Qt would abort; a plain line says what is missing.
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM")) {
+    std::fputs("vlm: no display found (DISPLAY and WAYLAND_DISPLAY are not set); VLM needs a desktop session.\n",
+               stderr);
+    return 1;
   }
   static platform::QtBackend backend(argc, argv);
   platform::install(&backend);

@@ -138,13 +138,6 @@ void install_compute_hooks() {
   hooks.close_calculating_window = close_calculating_window;
 }
 
-
-int open_export_document(const char*, std::int16_t) {
-  report_not_available("Writing Word, WordPerfect and Excel documents");
-  return 0;
-}
-int close_export_document() { return 1; }
-
 void init_color_chooser() {}
 void toggle_diagram_style() { report_not_available("Change Graphics Style"); }
 void organization_info_screen() { report_not_available("Organization Information"); }
@@ -168,7 +161,7 @@ int save_raisers_edge_file(const char*) {
   return 0;
 }
 
-void open_tool(int) { report_not_available("The financial calculators"); }
+void open_tool(int) { report_message("The financial calculators are not available yet.", MSG_NOTE); }
 
 std::intptr_t icon_strip_proc(platform::Handle window, std::uint32_t message, std::uintptr_t wparam,
                               std::intptr_t lparam) {

@@ -85,10 +85,6 @@ void install_compute_hooks();
 
 // --- Case file commands: app/case_commands.h.
 
-// --- Document export writers.
-int open_export_document(const char* path, std::int16_t device);
-int close_export_document();
-
 // --- Customization and setup.
 void init_color_chooser();
 void toggle_diagram_style();

@@ -17,6 +17,7 @@
 #include "config/gar_table.h"
 #include "config/gift_date.h"
 #include "config/settings_files.h"
+#include "export/export_calls.h"
 #include "narratives/narrative_services.h"
 #include "platform/platform.h"
 #include "forms/windows.h"
@@ -28,6 +29,8 @@
 #include "forms/paint.h"
 #include "app/pending.h"
 #include "app/title_window.h"
+#include "screens/screen_hooks.h"
+#include "screens/status_texts.h"
 #include "shell/hooks.h"
 #include "app/pending_services.h"
 #include "shell/memory.h"
@@ -61,7 +64,14 @@ void load_case() {
     parse_integer(&n, state.named_argument.c_str(), 0);
     state.program_argument = static_cast<std::int16_t>(n >= 1 && n <= 4 ? n - 1 : -1);
   } else {
-    state.program_argument = read_input_file(case_file_folder, state.named_argument, 0, 0);
+    // A name typed in a shell is relative to its current folder; one found
+    // nowhere there is looked for in the case folder, as before.
+    std::error_code ec;
+    std::filesystem::path typed(state.named_argument);
+    if (typed.is_relative() && std::filesystem::exists(typed, ec))
+      state.program_argument = read_input_file("", std::filesystem::absolute(typed, ec).string(), 0, 0);
+    else
+      state.program_argument = read_input_file(case_file_folder, state.named_argument, 0, 0);
   }
 }
 
@@ -136,14 +146,7 @@ void select_display_device(int) {
     report_message("Automatic device selection failed.", MSG_FATAL | MSG_EXIT | MSG_SYSTEM_BOX);
 }
 
-std::string program_data_folder() {
-  std::string program_folder = folder_of_path(platform::current().program_path());
-  std::string installed = program_folder + "../share/vlm/";
-  std::error_code ec;
-  if (std::filesystem::is_directory(installed, ec))
-    return std::filesystem::weakly_canonical(installed, ec).string() + "/";
-  return program_folder;
-}
+std::string program_data_folder() { return installed_data_folder(); }
 
 void init_paths() {
   auto& state = startup();
@@ -172,7 +175,9 @@ void win_main(const std::string& command_line) {
   install_case_shell_hooks();
   install_calc_hooks();
   install_compute_hooks();
+  install_export_shell_hooks();
   install_narrative_hooks();
+  install_screen_hooks();
   install_main_list_hooks();
   install_case_command_hooks();
   create_frame_window();

@@ -63,9 +63,10 @@ std::vector<std::string> title_window_lines() {
     format_percent_fixed(percent, irs_rate_table[count - 1] * 100.0, 1);
     rate += std::string(percent) + " for " + irs_rate_month_text(count);
   }
-  rate += std::string("  Configuration last modified on ") +
-          std::string(config_42->last_modified, strnlen(config_42->last_modified, sizeof config_42->last_modified)) +
-          ".";
+  // A configuration never saved (a fresh installation's) has no date to show.
+  std::string modified(config_42->last_modified, strnlen(config_42->last_modified, sizeof config_42->last_modified));
+  if (modified.find_first_not_of(' ') != std::string::npos)
+    rate += "  Configuration last modified on " + modified + ".";
   lines.push_back(rate);
   lines.push_back("VLM application folder is " + program_folder());
   if (auto lib = platform::current().environment("VLMLIB")) lines.push_back("VLMLIB configuration folder is " + *lib);

@@ -324,6 +324,10 @@ void annuity_tax_parts(const agelist_record* ages, optlist_record* options, int 
   options->gain_years[i] = years;
 }
 
+double annuity_tax_free_per_year(const optlist_record* options, int i, double amount) {
+  return exclusion_ratio(options, i) * (options->interest[i] / 100.0 * amount) - options->gain_per_year[i];
+}
+
 void calc_annuity_payments(const optlist_record* options, int i, double amount,
                            double first_fraction, const char** label, double* annual,
                            double* per_period, double* first) {

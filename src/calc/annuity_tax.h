@@ -46,6 +46,9 @@ double exclusion_ratio(const optlist_record* options, int i);
 // given and its cost basis.
 void annuity_tax_parts(const agelist_record* ages, optlist_record* options, int i, double amount,
                        double cost_basis);
+// The tax-free part of a year's payments on `amount`: the excluded share
+// of the payment less the gain reported in it. The same in every program.
+double annuity_tax_free_per_year(const optlist_record* options, int i, double amount);
 // The annual payment, the payment per period and the first payment of
 // `amount` with a first-period fraction; *label names the payment.
 void calc_annuity_payments(const optlist_record* options, int i, double amount,

@@ -649,6 +649,9 @@ void compute_life_factors(const agelist_record* ages, optlist_record* options, i
   if (letter >= 'c' && letter <= 'h') {
     option_return_multiple(ages, options, slot);
     annuity_tax_parts(ages, options, slot, new60list->principal[slot], new60list->cost_basis[slot]);
+    // The tax-free part of the payments, as the first-year analysis has it.
+    options->tax_free_per_year[slot] =
+        letter >= 'd' ? annuity_tax_free_per_year(options, slot, new60list->principal[slot]) : 0.0;
   }
   option_california_reserve(ages, options, slot);
   if ((lives == 1 && type == 0) || lives == 0) options->deduct_rows[0][slot] = factor;

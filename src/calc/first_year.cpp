@@ -42,9 +42,7 @@ void compute_first_year_option(int i) {
   } else if (letter >= 'd' && letter <= 'h') {
     option_return_multiple(agelist, optlist, i);
     annuity_tax_parts(agelist, optlist, i, new60list->principal[i], new60list->cost_basis[i]);
-    optlist->tax_free_per_year[i] =
-        exclusion_ratio(optlist, i) * (optlist->interest[i] / 100.0 * new60list->principal[i]) -
-        optlist->gain_per_year[i];
+    optlist->tax_free_per_year[i] = annuity_tax_free_per_year(optlist, i, new60list->principal[i]);
   } else {
     optlist->tax_free_per_year[i] = 0.0;
     optlist->gain_per_year[i] = 0.0;

@@ -96,9 +96,9 @@ void build_charts_inp_path() {
     path += "charts.inp";
   }
   // A configured folder whose path would not fit the case path is passed
-  // over for the program's folder rather than cut into another name.
+  // over for the user's folder rather than cut into another name.
   if (path.empty() || path.size() >= sizeof vlm42_icons->case_path)
-    path = folder_of_path(platform::services().program_path()) + "charts.inp";
+    path = user_data_folder() + "charts.inp";
   set_text_keeping_tail(vlm42_icons->case_path, path);
 }
 

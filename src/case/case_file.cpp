@@ -769,8 +769,11 @@ std::int16_t read_input_image(std::span<const std::uint8_t> bytes, const std::st
   }
   if (status == parse_status::unknown_tag) {
     if (!quiet) {
-      char tag[case_file_tag_size + 1] = {};
-      std::memcpy(tag, bytes.data(), case_file_tag_size);
+      // The tag of a foreign file may hold any bytes: only printable ones
+      // are quoted.
+      std::string tag;
+      for (std::size_t i = 0; i < case_file_tag_size && bytes[i] != 0; ++i)
+        if (bytes[i] >= 0x20 && bytes[i] < 0x7F) tag += static_cast<char>(bytes[i]);
       report_message(path + " file contains incompatible .inp version: " + tag +
                          ". You may need to update to the latest version of VLM.",
                      MSG_ERROR | MSG_FILE);

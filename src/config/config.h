@@ -147,8 +147,19 @@ void copy_builtin_narrative(narr_entry_104_t& to, std::size_t entry);
 void copy_narrative_entry(narr_entry_104_t& to, const narr_entry_104_t& from);
 
 // ---- reading ----
-// VLMLIB, else the installed program's data folder, else the program's folder.
+// The folder of the configuration and of every file the user changes:
+// VLMLIB, else the user's own ($XDG_CONFIG_HOME/vlm, else ~/.config/vlm),
+// made and seeded with the installed configuration on first start (the
+// installed data folder is then read for the files it lacks), else the
+// installed program's data folder.
 std::string config_folder();
+// The installed program's data folder (share/vlm beside its bin folder),
+// else the program's folder. Read-only.
+std::string installed_data_folder();
+// The default folder of cases, "charts.inp" and chart files: VLMLIB, else
+// $XDG_DATA_HOME/vlm, else ~/.local/share/vlm (made when missing), else the
+// program's folder.
+std::string user_data_folder();
 
 // Which name the file was found under.
 enum class config_source { vlmw32, vlmw, fallback, options };

@@ -667,12 +667,50 @@ bool parse_configuration(std::span<const std::uint8_t> bytes, config_source sour
   return true;
 }
 
-std::string config_folder() {
-  if (auto folder = platform::services().environment("VLMLIB"); folder && !folder->empty()) {
-    std::string f = to_slashes(*folder);
-    if (f.back() != '/') f += '/';
-    return f;
-  }
+namespace {
+std::string vlmlib_folder() {
+  auto folder = platform::services().environment("VLMLIB");
+  if (!folder || folder->empty()) return "";
+  std::string f = to_slashes(*folder);
+  if (f.back() != '/') f += '/';
+  return f;
+}
+
+// $<variable>/vlm/, else ~/<below_home>/vlm/, made when missing; empty
+// without a home or when it cannot be made.
+std::string user_folder(const char* variable, const char* below_home) {
+  auto& system = platform::services();
+  std::string base;
+  if (auto value = system.environment(variable); value && !value->empty() && (*value)[0] == '/')
+    base = *value;
+  else if (auto home = system.environment("HOME"); home && !home->empty())
+    base = *home + "/" + below_home;
+  if (base.empty()) return "";
+  std::string folder = to_slashes(base);
+  if (folder.back() != '/') folder += '/';
+  folder += "vlm/";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return std::filesystem::is_directory(folder, ec) ? folder : "";
+}
+
+// A user's folder without a configuration gets the installed seed, copied
+// whole under a temporary name first. A configuration already there (saved
+// by the user) is never replaced.
+void seed_user_folder(const std::string& folder, const std::string& installed) {
+  for (const char* name : {"vlmw32.dat", "vlmw.dat", "vlm.dat", "options.dat"})
+    if (find_file_ignoring_case(folder, name)) return;
+  auto seed = find_file_ignoring_case(installed, "vlmw32.dat");
+  if (!seed) return;
+  std::string target = folder + "vlmw32.dat", temporary = target + ".tmp";
+  std::error_code ec;
+  if (!std::filesystem::copy_file(*seed, temporary, std::filesystem::copy_options::overwrite_existing, ec) ||
+      (std::filesystem::rename(temporary, target, ec), ec))
+    std::filesystem::remove(temporary, ec);
+}
+}  // namespace
+
+std::string installed_data_folder() {
   // An installed program keeps its data in share/vlm beside its bin folder.
   std::string program_folder = folder_of_path(platform::services().program_path());
   std::string installed = program_folder + "../share/vlm/";
@@ -684,10 +722,29 @@ std::string config_folder() {
   return program_folder;
 }
 
+std::string config_folder() {
+  installed_data_path.clear();
+  if (std::string lib = vlmlib_folder(); !lib.empty()) return lib;
+  std::string installed = installed_data_folder();
+  std::string user = user_folder("XDG_CONFIG_HOME", ".config");
+  if (user.empty()) return installed;
+  seed_user_folder(user, installed);
+  installed_data_path = installed;
+  return user;
+}
+
+std::string user_data_folder() {
+  if (std::string lib = vlmlib_folder(); !lib.empty()) return lib;
+  std::string user = user_folder("XDG_DATA_HOME", ".local/share");
+  return user.empty() ? folder_of_path(platform::services().program_path()) : user;
+}
+
 
 void apply_configuration_header() {
   error_bell_setting = config_header->error_bell;
   case_file_folder = to_slashes(field_text(data_folder->folder));
+  // Without a configured folder, cases and chart files go to the user's own.
+  if (case_file_folder.find_first_not_of(' ') == std::string::npos) case_file_folder = user_data_folder();
   if (config_hooks().output_settings_configured) config_hooks().output_settings_configured();
 }
 

@@ -108,8 +108,9 @@ std::string host_of(const std::string& url) {
 // A downloaded rate file replaces "afr.ini" when it has the header line and
 // the end line.
 void take_complete_download() {
-  std::string path = config_file_path(download_file);
-  std::FILE* file = open_settings_file(download_file);
+  std::string path = config_write_path(download_file);
+  std::string error;
+  std::FILE* file = open_regular_file(path, settings_file_limit, error);
   if (!file) return;
   char line[ini_line_size];
   bool header = false, end = false;
@@ -120,7 +121,7 @@ void take_complete_download() {
   }
   bool failed = std::ferror(file) != 0;
   close_file(file, download_file, MSG_QUIET_CLOSE);
-  if (header && end && !failed) std::rename(path.c_str(), config_file_path("afr.ini").c_str());
+  if (header && end && !failed) std::rename(path.c_str(), config_write_path("afr.ini").c_str());
 }
 
 }  // namespace
@@ -312,8 +313,9 @@ int merge_and_report_rates(int show) {
   platform::Date today;
   int needed = months_needed_today(today);
   int count = irs_rate_count();
+  // Without a download address no download was tried, so none failed.
   if ((count < needed || (count == needed && today.day >= 15)) && afr_download_wait != 0 &&
-      status != AFR_SUSPENDED) {
+      status != AFR_SUSPENDED && !read_afr_download_url().empty()) {
     if (count < needed && show) {
       report_message(
           "Unable to download the latest IRS discount rate(s). You may have no internet connection, be blocked from "

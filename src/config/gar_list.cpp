@@ -160,9 +160,21 @@ int read_gar_file_list(int add_other, int current_first, int report) {
   return listed;
 }
 
+namespace {
+// Set by gar_file_for_gift_date when no dated table covers the gift date:
+// the oldest table stands in, and the user is told once per date.
+struct uncovered_date {
+  bool active = false;
+  int year = 0, month = 0, day = 0;
+  std::string title;
+};
+uncovered_date uncovered, reported;
+}  // namespace
+
 const char* gar_file_for_gift_date() {
   static std::string result;
   result.clear();
+  uncovered.active = false;
   if (!gar_file_names) read_gar_file_list(0, 0, 1);
   int year, month, day;
   case_rate_fields* fields = config_hooks().case_fields ? config_hooks().case_fields() : nullptr;
@@ -176,18 +188,37 @@ const char* gar_file_for_gift_date() {
     month = today.month;
     day = today.day;
   }
+  std::string title;
   for (int i = 0; gar_file_names[i]; ++i) {
     if (strncasecmp(gar_file_names[i], "nynj", 4) == 0) break;
+    // The pseudo-name and "Other" are entries of the list, never tables.
+    if (gar_file_names[i][0] == '\0' || strcasecmp(gar_file_names[i], "acgacurrent.gar") == 0) continue;
     result = gar_file_names[i];
+    title = gar_file_titles[i];
     std::int16_t y, m, d;
-    if (title_date(gar_file_titles[i], y, m, d) && day_number(y, m, d) <= day_number(year, month, day)) break;
+    if (title_date(gar_file_titles[i], y, m, d) && day_number(y, m, d) <= day_number(year, month, day))
+      return result.c_str();
   }
+  if (!result.empty()) uncovered = {true, year, month, day, title + " (" + result + ")"};
   return result.c_str();
+}
+
+void note_uncovered_gift_date() {
+  if (!uncovered.active) return;
+  if (reported.active && reported.year == uncovered.year && reported.month == uncovered.month &&
+      reported.day == uncovered.day && reported.title == uncovered.title)
+    return;
+  reported = uncovered;
+  report_message("No gift annuity rate table covers the gift date " + std::to_string(uncovered.month) + "/" +
+                     std::to_string(uncovered.day) + "/" + std::to_string(uncovered.year) +
+                     ": the oldest table, " + uncovered.title + ", is used.",
+                 MSG_NOTE);
 }
 
 int load_current_gar_file() {
   if (strcasecmp(configured_gar_name(), "acgacurrent.gar") != 0) return 0;
   std::string name = gar_file_for_gift_date();
+  note_uncovered_gift_date();
   if (strcasecmp(name.c_str(), current_gar_file.c_str()) == 0) return 0;
   return read_gar_file(config_path, name);
 }

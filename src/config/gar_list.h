@@ -17,6 +17,9 @@ extern std::int16_t gar_extra_index;
 
 int read_gar_file_list(int add_other, int current_first, int report);
 const char* gar_file_for_gift_date();
+// After gar_file_for_gift_date: when no table covered the gift date, says
+// once for that date which table is used instead.
+void note_uncovered_gift_date();
 int load_current_gar_file();
 int newest_gar_in_effect();
 void free_gar_file_list();

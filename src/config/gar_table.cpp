@@ -107,8 +107,11 @@ int read_gar_file(const std::string& folder, const std::string& name) {
     return 0;
   }
   std::string file_name = name;
-  if (strcasecmp(name.c_str(), "acgacurrent.gar") == 0) file_name = gar_file_for_gift_date();
-  std::string path = folder_file_path(folder, file_name.c_str());
+  if (strcasecmp(name.c_str(), "acgacurrent.gar") == 0) {
+    file_name = gar_file_for_gift_date();
+    note_uncovered_gift_date();
+  }
+  std::string path = data_file_path(folder, file_name.c_str());
   std::string bytes;
   if (file_name.empty() || !read_whole_file(path, bytes)) {
     report_message("Can't open " + path + " to read gift annuity rate table.", MSG_ERROR);
@@ -179,7 +182,7 @@ int read_gar_title(const std::string& folder, const std::string& name, std::stri
   title.clear();
   if (name.find_first_not_of(' ') == std::string::npos) return 0;
   std::string bytes;
-  if (!read_whole_file(folder_file_path(folder, name.c_str()), bytes)) return 0;
+  if (!read_whole_file(data_file_path(folder, name.c_str()), bytes)) return 0;
   byte_reader in{bytes};
   char version[gar_version_size];
   cgahead header{};

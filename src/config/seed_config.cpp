@@ -3,7 +3,8 @@
 // settings files it also counts the rate tables they list, so that the first
 // start does not take them for newly installed ones, and takes in every month
 // of the installed "afr.ini", so that the first start finds its discount-rate
-// table current with the rate file shipped beside it.
+// table current with the rate file shipped beside it. It asks to save the
+// inputs before exit.
 #include <cstdio>
 
 #include "config/config.h"
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   configuration_t c = builtin_configuration();
+  // A fresh installation asks to save the case before exit, so nothing typed
+  // is lost; the built-in default stays for configurations of older versions.
+  c.config_42.prompt_save_inputs = 1;
   if (argc == 3) {
     config_path = std::string(argv[2]) + "/";
     c.config_51.num_gar_tables = static_cast<std::int16_t>(read_gar_file_list(0, 0, 0));

@@ -83,8 +83,22 @@ std::FILE* open_settings_file(const char* name, bool report, open_status* status
   return file;
 }
 
+std::string installed_data_path;
+
 std::string config_file_path(const char* name) {
+  return data_file_path(config_path.empty() ? std::string("./") : config_path, name);
+}
+
+std::string config_write_path(const char* name) {
   return folder_file_path(config_path.empty() ? std::string("./") : config_path, name);
+}
+
+std::string data_file_path(const std::string& folder, const char* name) {
+  std::string path = folder_file_path(folder, name);
+  std::error_code ec;
+  if (installed_data_path.empty() || std::filesystem::exists(path, ec)) return path;
+  std::string shipped = folder_file_path(installed_data_path, name);
+  return std::filesystem::exists(shipped, ec) ? shipped : path;
 }
 
 std::string folder_file_path(const std::string& folder, const char* name) {
@@ -269,7 +283,7 @@ int read_display_ini(std::int16_t& width, std::int16_t& height, int apply_wait) 
 }
 
 void write_display_ini(const char* resolution) {
-  std::string target = config_file_path("display.ini");
+  std::string target = config_write_path("display.ini");
   std::string text = "Resolution=" + std::string(resolution ? resolution : screen_resolution_text.c_str()) +
                      "\r\nAFRDownloadWaitTicks=" + std::to_string(afr_download_wait) + "\r\n[ENDFILE]\r\n";
   int error = 0;

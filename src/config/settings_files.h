@@ -39,10 +39,22 @@ inline int settings_month_index(int year, int month) { return year * 12 + month 
 // case file reader.
 extern char (*ini_descramble)(char c, int position);
 
-// The path of a file of the configuration folder, its name matched ignoring
-// case; the given spelling when no such file exists.
+// The installed program's data folder (read-only) when the configuration
+// folder is the user's own, else empty. A file the user's folder does not
+// hold is read from here.
+extern std::string installed_data_path;
+
+// The path of a file of the configuration folder to read, its name matched
+// ignoring case: the user's copy, else the installed one, else the given
+// spelling in the configuration folder.
 std::string config_file_path(const char* name);
-// The same within any folder.
+// Where a file of the configuration folder is written: always the
+// configuration folder itself.
+std::string config_write_path(const char* name);
+// The same lookup as config_file_path within a given folder.
+std::string data_file_path(const std::string& folder, const char* name);
+// A file of the folder, its name matched ignoring case; the given spelling
+// when no such file exists.
 std::string folder_file_path(const std::string& folder, const char* name);
 
 enum class open_status;

@@ -89,6 +89,16 @@ std::int16_t add_button_bar(std::int16_t window, std::int16_t* pressed, std::int
   std::vector<Point> places(static_cast<std::size_t>(count));
   if (!bs.column) {
     int n = count;
+    // A row of buttons whose measured captions need more than the window's
+    // width widens the window, so no caption is cut or overlapped.
+    int needed = n * s + (n + 1) * m;
+    if (inner < needed && w->hwnd != 0) {
+      w->right = static_cast<std::int16_t>(w->right + needed - inner);
+      ui.move_window(w->hwnd, w->left, w->top, w->right - w->left, w->bottom - w->top, true);
+      save_window_rect(window);
+      w = window_at(window);
+      inner = w->saved_right - w->saved_left;
+    }
     int gap = (inner - n * s) / (n + 1);
     int x = (inner - n * s - gap * (n - 1)) / 2;
     int top = layout_cursor + bs.top_offset;

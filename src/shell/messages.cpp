@@ -9,7 +9,6 @@
 #include "shell/text_wrap.h"
 
 bool message_counting = false;
-bool output_suppressed = false;
 const char* const product_name = "Vadazuv";
 
 namespace {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/output_device.h"
+
 enum message_flag : std::uint16_t {
   MSG_NOTE = 0x0,
   MSG_WARNING = 0x1,
@@ -39,9 +41,9 @@ int run_long_operation(Operation&& operation) {
 }
 
 // Reporter modes, owned by page composition: message counting while pages are
-// counted or printed, and suppressed output (only MSG_FATAL is shown).
+// counted or printed, and suppressed output (shell/output_device.h: only
+// MSG_FATAL is shown).
 extern bool message_counting;
-extern bool output_suppressed;
 
 // The product name shown as the title of message windows.
 extern const char* const product_name;

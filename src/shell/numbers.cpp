@@ -10,8 +10,6 @@
 #include "shell/messages.h"
 #include "shell/output_device.h"
 
-std::int16_t output_device = OUTPUT_SCREEN;
-
 namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 

@@ -1,8 +1,9 @@
 #pragma once
-// Where the presentation being written goes. Page composition sets it when an
-// output starts; the number formatters read it to hand numbers to the
-// spreadsheet writer as numeric cells.
+// Where the presentation being written goes, and the page state that the
+// writers below page composition read. Page composition sets these while it
+// writes; the number formatters and the document writers read them.
 #include <cstdint>
+#include <cstdio>
 
 enum output_device_kind : std::int16_t {
   OUTPUT_SCREEN = 0,  // screen or printer
@@ -15,3 +16,17 @@ enum output_device_kind : std::int16_t {
 };
 
 extern std::int16_t output_device;
+// Nonzero while pages are counted or while the output before a wanted page is
+// skipped: nothing is written then, and only MSG_FATAL messages are shown.
+extern std::int16_t output_suppressed;
+// Set together when the next lines do not fit on the page; the next text takes
+// the pending break. `page_full` is cleared by every text sent.
+extern std::int16_t page_break_pending;
+extern std::int16_t page_full;
+// A pending break is taken only while automatic page breaking is on and no
+// page is being started.
+extern std::int16_t auto_page_breaks;
+extern std::int16_t starting_page;
+// The one open output file of the presentation and interchange writers; null
+// when none is open.
+extern std::FILE* output_file;

@@ -84,8 +84,9 @@ TEST_F(CaseCommands, OpenKeepsAskingUntilACaseIsReadAndSelectsItsProgram) {
   EXPECT_EQ(totlist->principal, 777000);
   ASSERT_EQ(fake.file_dialogs.size(), 2u);
   EXPECT_EQ(fake.file_dialogs[0].title, "Open");
-  // No data folder configured: the folder of the case path (a new case: charts.inp beside the program).
-  EXPECT_EQ(fake.file_dialogs[0].folder, "/opt/vlm/bin/");
+  // No data folder configured: the folder of the case path (a new case:
+  // charts.inp in the user's folder, VLMLIB here), never the program's.
+  EXPECT_EQ(fake.file_dialogs[0].folder, dir.string() + "/");
   EXPECT_EQ(first_lines().size(), 1u);  // the failed read's message
   EXPECT_EQ(inputs_match_snapshot(), 1);
 }

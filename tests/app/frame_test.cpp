@@ -640,6 +640,9 @@ TEST_F(Frame, TitleLinesTellTheStateOfTheInstallation) {
     }
     EXPECT_EQ(lines.back().rfind("Gift Annuity Agreements revised ", 0), 0u);
   }
+  // A configuration never saved leaves the date out rather than show none.
+  config_42->last_modified[0] = '\0';
+  EXPECT_EQ(title_window_lines()[4], "Last IRS discount rate stored is 4.8% for 6/2022.");
   unsetenv("VLMLIB");
   current_gar.loaded = false;
   std::strcpy(configured_gar_name(), saved_gar.c_str());

@@ -376,6 +376,10 @@ TEST_F(HelpWindow, F1OnTheGiftDateShowsItsPageAndMissingPagesSaySo) {
     browser()->resize(560, 620);
     EXPECT_TRUE(browser()->grab().save(QString(VLM_SCREENS_DIR) + "/help_gift_date.png"));
   });
+  // Esc closes the help window, then the screen.
+  ui.then([] { EXPECT_TRUE(browser()->isVisible()); });
+  ui.press(Qt::Key_Escape);
+  ui.then([] { EXPECT_FALSE(browser()->isVisible()); });
   ui.press(Qt::Key_Escape);
   gift_date_screen();
   EXPECT_TRUE(ui.script.empty());

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "case/case_file.h"
 #include "case/case_records.h"
@@ -174,6 +175,47 @@ TEST_F(Startup, CaseFileOfTheCommandLineIsReadAndTheShellCanRescueIt) {
   snapshot_case_inputs();
   shell_hooks().free_case_snapshot();
   EXPECT_EQ(case_snapshot_exists(), 0);
+}
+
+// A case named on the command line that cannot be read is reported with the
+// reader's own message; the default case follows. A name relative to the
+// current folder is found there.
+TEST_F(Startup, UnreadableCaseOfTheCommandLineSaysWhyAndOpensTheDefaultCase) {
+  std::ofstream(runtime / "letter.inp") << "Dear friend, this is not a case.";
+  std::filesystem::create_directories(runtime / "folder.inp");
+  struct Row {
+    std::string argument, message;
+  } rows[] = {
+      {(runtime / "missing.inp").string(), "can't open " + (runtime / "missing.inp").string()},
+      {(runtime / "letter.inp").string(), (runtime / "letter.inp").string()},
+      {(runtime / "folder.inp").string(), (runtime / "folder.inp").string()},
+  };
+  for (const auto& row : rows) {
+    fake.windows.clear();
+    start(row.argument);
+    // Long paths wrap anywhere: compared without blanks.
+    auto squeeze = [](std::string text) {
+      std::erase(text, ' ');
+      return text;
+    };
+    std::string shown;
+    for (const auto& w : fake.windows)
+      for (const auto& line : w.lines) shown += squeeze(line);
+    EXPECT_NE(shown.find(squeeze(row.message)), std::string::npos) << row.argument << "\nshown: " << shown;
+    ASSERT_TRUE(case_lists_exist());
+    EXPECT_EQ(totlist->prog_num, 0) << row.argument;
+    EXPECT_EQ(optlist->optchar[0], 'g') << row.argument;
+  }
+  start("1");
+  totlist->prog_num = 2;
+  std::filesystem::create_directories(runtime / "elsewhere");
+  ASSERT_EQ(save_input_file((runtime / "elsewhere").string(), "here.inp", 0), 1);
+  const auto kept = std::filesystem::current_path();
+  std::filesystem::current_path(runtime / "elsewhere");
+  totlist->prog_num = 0;
+  start("here.inp");
+  std::filesystem::current_path(kept);
+  EXPECT_EQ(totlist->prog_num, 2);
 }
 
 TEST(ProgramNames, ByNumber) {

@@ -311,6 +311,8 @@ TEST_F(CaseFileTest, ForeignOrShortTagsAreRefused) {
       {{'7', '.', '6', 'D', 0, 0, 0, 0, 0, 0}, "incompatible .inp version: 7.6D."},
       {{'7', '.', '2', 'I', 0, 0, 0, 0, 0, 0}, "incompatible"},
       {{'7', '.', '5', 'D', '7', '.', '5', 'D', '7', '.'}, "incompatible"},
+      // A foreign file's bytes are quoted as printable text only.
+      {{'7', '.', 0xC3, 0xA9, 0x01, 'P', 'K', 0x7F, 0x80, 0}, "incompatible .inp version: 7.PK. You may"},
       {{'7', '.', '5', 'D', 0}, "does not contain valid .inp version information"},
       {{}, "does not contain valid .inp version information"},
   };

@@ -552,6 +552,8 @@ TEST_F(ConfigFile, SeedConfigurationStartsQuietly) {
   EXPECT_FALSE(initial_configuration_flag);
   EXPECT_STREQ(configured_gar_name(), "acgacurrent.gar");
   EXPECT_TRUE(opening_window_at_startup());
+  // Nothing typed is lost: a fresh installation asks before exit.
+  EXPECT_EQ(config_42->prompt_save_inputs, 1);
   ASSERT_EQ(charity_rec.size(), 1u);
   EXPECT_EQ(charity_rec[0].heading, (text_list{"SAMPLE HEADING"}));
   EXPECT_EQ(narr_entry.size(), builtin_narrative_count);

@@ -200,6 +200,7 @@ TEST_F(DiscountRates, NotesWhenTheTableStaysBehind) {
     std::string file;
     int wait;
     const char* note;  // nullptr: nothing
+    bool address = true;
   } rows[] = {
       {{2022, 9, 3}, head + "AFR202207=3.6\n[ENDFILE]\n", 1, "Unable to download the latest IRS discount rate(s)."},
       {{2022, 7, 20}, head + "AFR202207=3.6\nAFR202208=unavailable\n[ENDFILE]\n", 1,
@@ -211,6 +212,9 @@ TEST_F(DiscountRates, NotesWhenTheTableStaysBehind) {
       {{2022, 7, 20}, head + "AFR202207=3.6\n[ENDFILE]\n", 1, nullptr},
       {{2022, 7, 26}, head + "AFR202207=3.6\nAFR202208=suspended\n[ENDFILE]\n", 1, nullptr},
       {{2022, 9, 3}, head + "AFR202207=3.6\n[ENDFILE]\n", 0, nullptr},
+      // No download address: nothing was tried, so no download failed.
+      {{2022, 9, 3}, head + "AFR202207=3.6\n[ENDFILE]\n", 1, nullptr, false},
+      {{2022, 7, 26}, head + "AFR202207=3.6\n[ENDFILE]\n", 1, nullptr, false},
   };
   for (const auto& row : rows) {
     free_and_null(&irs_rate_table);
@@ -220,6 +224,7 @@ TEST_F(DiscountRates, NotesWhenTheTableStaysBehind) {
     fake.pinned_today = row.today;
     afr_download_wait = static_cast<std::int16_t>(row.wait);
     write("afr.ini", row.file);
+    write("vlm.ini", row.address ? "AFRDownloadURL=https://rates.example.org/download/afr.txt\n" : "AFRDownloadURL=\n");
     merge_and_report_rates(0 + 1);
     std::string text = shown();
     std::string after_update = text.substr(text.find('\n') + 1);  // the first window lists July 2022

@@ -143,6 +143,35 @@ TEST_F(GarList, LoadCurrentFollowsTheDateOnlyForTheCurrentName) {
   EXPECT_EQ(current_gar_file, "acga2024.gar");
 }
 
+// As installed: one whole schedule, and the rate table chosen by the gift
+// date. A date before it takes the oldest table and says so once per date;
+// the pseudo-name is never opened.
+TEST_F(GarList, GiftDateBeforeTheOldestTableUsesItAndSaysSoOnce) {
+  write("acga2024.gar", table_image("ACGA rates effective 1/1/2024"));
+  write("vlm.ini", "GARFILE=acga2024.gar\n");
+  std::strcpy(configured_gar_name(), "acgacurrent.gar");
+  read_gar_file_list(0, 0, 0);
+  ASSERT_EQ(names(), (std::vector<std::string>{"acga2024.gar", "acgacurrent.gar"}));
+  use_case_date(2023, 6, 15);
+  EXPECT_EQ(load_current_gar_file(), 1);
+  EXPECT_EQ(current_gar_file, "acga2024.gar");
+  EXPECT_EQ(shown(),
+            "No gift annuity rate table covers the gift date 6/15/2023: the oldest table, ACGA rates effective "
+            "1/1/2024 (acga2024.gar), is used.\n");
+  fake.windows.clear();
+  EXPECT_EQ(read_gar_file(config_path, "acgacurrent.gar"), 1);  // the same date again: no second word
+  EXPECT_EQ(load_current_gar_file(), 0);
+  EXPECT_TRUE(fake.windows.empty());
+  use_case_date(2021, 4, 20);
+  EXPECT_EQ(load_current_gar_file(), 0);  // the table stays; the new date is told
+  EXPECT_NE(shown().find("gift date 4/20/2021"), std::string::npos);
+  EXPECT_EQ(shown().find("Can't open"), std::string::npos);
+  fake.windows.clear();
+  use_case_date(2024, 3, 1);  // covered: nothing to say
+  EXPECT_EQ(load_current_gar_file(), 0);
+  EXPECT_TRUE(fake.windows.empty());
+}
+
 TEST_F(GarList, NewestTableInEffect) {
   install_three_tables();
   read_gar_file_list(0, 0, 0);

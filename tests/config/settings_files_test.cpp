@@ -494,3 +494,52 @@ TEST_F(Settings, TaxIniNumbersOutOfRangeAreRefused) {
 }
 
 }  // namespace
+
+// A user's folders under a fake home: the installed data is only read; the
+// configuration is seeded once into ~/.config/vlm and never replaced by a
+// later installation; cases default to ~/.local/share/vlm; VLMLIB names one
+// folder for both.
+TEST_F(Settings, UserFoldersAreSeededOnceAndTheInstalledDataIsOnlyRead) {
+  namespace fs = std::filesystem;
+  const fs::path installed = folder / "usr/share/vlm", home = folder / "home";
+  fs::create_directories(installed);
+  fs::create_directories(folder / "usr/bin");
+  fs::create_directories(home);
+  auto put = [](const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; };
+  auto text_of = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  put(installed / "vlmw32.dat", "seed 1");
+  put(installed / "vlm.ini", "GARFILE=acga2024.gar\n");
+  fake.exe_path = (folder / "usr/bin/vlm").string();
+  fake.env["HOME"] = home.string();
+  const std::string user = (home / ".config/vlm").string() + "/";
+
+  config_path = config_folder();
+  EXPECT_EQ(config_path, user);
+  EXPECT_EQ(installed_data_path, fs::weakly_canonical(installed).string() + "/");
+  EXPECT_EQ(text_of(user + "vlmw32.dat"), "seed 1");
+  EXPECT_EQ(config_file_path("vlm.ini"), installed_data_path + "vlm.ini");  // read where installed
+  EXPECT_EQ(config_write_path("display.ini"), user + "display.ini");        // written in the user's folder
+  put(user + "vlm.ini", "mine\n");
+  EXPECT_EQ(config_file_path("vlm.ini"), user + "vlm.ini");  // the user's copy comes first
+
+  put(user + "vlmw32.dat", "saved by the user");
+  put(installed / "vlmw32.dat", "seed 2");  // a reinstallation
+  EXPECT_EQ(config_folder(), user);
+  EXPECT_EQ(text_of(user + "vlmw32.dat"), "saved by the user");
+
+  EXPECT_EQ(user_data_folder(), (home / ".local/share/vlm").string() + "/");
+  EXPECT_TRUE(fs::is_directory(home / ".local/share/vlm"));
+  fake.env["XDG_CONFIG_HOME"] = (folder / "xdg-config").string();
+  fake.env["XDG_DATA_HOME"] = (folder / "xdg-data").string();
+  EXPECT_EQ(config_folder(), (folder / "xdg-config/vlm").string() + "/");
+  EXPECT_EQ(text_of(folder / "xdg-config/vlm/vlmw32.dat"), "seed 2");
+  EXPECT_EQ(user_data_folder(), (folder / "xdg-data/vlm").string() + "/");
+
+  fake.env["VLMLIB"] = (folder / "lib").string();
+  EXPECT_EQ(config_folder(), (folder / "lib").string() + "/");
+  EXPECT_EQ(user_data_folder(), (folder / "lib").string() + "/");
+  EXPECT_TRUE(installed_data_path.empty());
+}

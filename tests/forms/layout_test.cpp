@@ -61,6 +61,28 @@ TEST_F(Layout, AButtonBarTakesAtMostSixteenButtonsCentredWithEqualGaps) {
   EXPECT_EQ(pressed[2], 1);
 }
 
+// Captions are measured in the font in use: a row that needs more than the
+// window's width widens the window, and no button is narrower than its
+// caption or overlaps the next.
+TEST_F(Layout, AButtonRowWiderThanItsWindowWidensTheWindow) {
+  const char* caption = "Do&n't Quit This Long Caption";
+  std::vector<button_record> records(6, button_record{nullptr, nullptr, nullptr, 1, 0, -1, 3, caption});
+  std::int16_t pressed[6];
+  int before = rec(window).saved_right - rec(window).saved_left;
+  int text = current().text_width(1, "Don't Quit This Long Caption");
+  ASSERT_GT(6 * text, before);  // the row cannot fit as the window stands
+  EXPECT_EQ(add_button_bar(window, pressed, nullptr, records.data(), 6, 0), 6);
+  int inner = rec(window).saved_right - rec(window).saved_left;
+  EXPECT_GE(inner, 6 * text);
+  for (int i = 0; i < 6; ++i) {
+    field_record* f = field_at_position(window, static_cast<std::int16_t>(i));
+    Rect shown = current().window_rect(f->control);
+    EXPECT_GE(shown.width(), text) << i;
+    EXPECT_LE(shown.right, inner) << i;
+    if (i > 0) EXPECT_GE(shown.left, current().window_rect(field_at_position(window, i - 1)->control).right) << i;
+  }
+}
+
 TEST_F(Layout, PageButtonsTellTheWindowWhereToGo) {
   struct page_case {
     std::int16_t page, count;

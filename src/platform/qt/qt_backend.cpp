@@ -40,6 +40,9 @@
 #include <QTextCursor>
 #include <QPointer>
 #include <QPushButton>
+#include <QMargins>
+#include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -449,6 +452,36 @@ class OwnerDrawDelegate : public QStyledItemDelegate {
   Handle list_;
 };
 
+// A button is at least as wide as its caption needs in the font it shows
+// (the layout measured the design's width); a push button grows about its
+// centre so a row of them keeps its spacing.
+void fit_to_text(QWidget* widget, int& x, int& width) {
+  auto* button = qobject_cast<QAbstractButton*>(widget);
+  if (button == nullptr || button->text().isEmpty()) return;
+  int need = button->sizeHint().width();
+  if (need <= width) return;
+  if (qobject_cast<QPushButton*>(widget) != nullptr) x -= (need - width) / 2;
+  width = need;
+  // Kept inside the window: the caption's end must show.
+  if (QWidget* parent = widget->parentWidget(); parent != nullptr && x + width > parent->width())
+    x = std::max(0, parent->width() - width);
+}
+
+// The window manager's frame around a shown top-level window; it is known
+// only once the window manager has framed the window, so that is waited for
+// briefly. None offscreen.
+QMargins decoration_margins(QWidget* window) {
+  if (QGuiApplication::platformName() != QLatin1String("offscreen") && window->isVisible()) {
+    QElapsedTimer waited;
+    waited.start();
+    while (window->frameGeometry() == window->geometry() && waited.elapsed() < 500)
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+  }
+  QRect outer = window->frameGeometry(), inner = window->geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
 }  // namespace
 
 void FrameClient::resizeEvent(QResizeEvent*) {
@@ -595,6 +628,12 @@ QtBackend::QtBackend(int& argc, char** argv) : state_(std::make_unique<State>())
   state_->self = this;
   state_->app = std::make_unique<QApplication>(argc, argv);
   state_->filter = std::make_unique<InputFilter>(state_.get());
+  // The keyboard focus must be plain on every kind of field: a focused button
+  // gets a strong frame, a focused radio button a highlighted caption.
+  state_->app->setStyleSheet(QStringLiteral(
+      "QPushButton:focus { border: 2px solid palette(highlight); border-radius: 3px; padding: 2px 6px; "
+      "background: palette(button); }"
+      "QRadioButton:focus { background: palette(highlight); color: palette(highlighted-text); }"));
   State* state = state_.get();
   QObject::connect(state_->app.get(), &QGuiApplication::applicationStateChanged, state_->app.get(),
                    [state](Qt::ApplicationState now) {
@@ -738,6 +777,9 @@ bool QtBackend::create_frame(const std::string& caption, int width, int height) 
   state_->watch(client, c.handle);
   state_->watch(client->viewport(), c.handle);
   frame->show();
+  // The size asked for is the outer size, the window manager's frame in it.
+  QMargins m = decoration_margins(frame);
+  if (!m.isNull()) frame->resize(std::max(width - m.left() - m.right(), 0), std::max(height - m.top() - m.bottom(), 0));
   frame->activateWindow();
   return true;
 }
@@ -1035,8 +1077,9 @@ Handle QtBackend::create_control(ControlKind kind, Handle parent, int id, std::u
     }
   }
   w.widget = widget;
-  widget->setGeometry(x, y, width, height);
   widget->setFont(state->screen_font(1));
+  fit_to_text(widget, x, width);
+  widget->setGeometry(x, y, width, height);
   widget->setEnabled((style & WS_DISABLED) == 0);
   state->windows[h] = w;
   owner->children.push_back(h);
@@ -1142,7 +1185,14 @@ void QtBackend::move_window(Handle window, int x, int y, int width, int height, 
     w->sub->setGeometry(x, y, width, height);
     if (!(w->style & WS_THICKFRAME)) w->sub->setFixedSize(width, height);
     if (w->sub->layout() != nullptr) w->sub->layout()->activate();
+  } else if (w->role == Role::frame && w->widget) {
+    // The program places a top-level window by its outer bounds: the
+    // window manager's frame is inside them, so the whole frame fits.
+    QMargins m = decoration_margins(w->widget);
+    w->widget->move(x, y);
+    w->widget->resize(std::max(width - m.left() - m.right(), 0), std::max(height - m.top() - m.bottom(), 0));
   } else if (w->widget) {
+    fit_to_text(w->widget, x, width);
     w->widget->setGeometry(x, y, width, height);
   }
   if (repaint) invalidate_rect(window, nullptr, true);
@@ -1152,7 +1202,9 @@ Rect QtBackend::window_rect(Handle window) {
   Window* w = state_->find(window);
   if (w == nullptr) return {};
   QWidget* outer = w->sub ? static_cast<QWidget*>(w->sub.data()) : w->widget.data();
-  return outer == nullptr ? Rect{} : from_qrect(outer->geometry());
+  if (outer == nullptr) return {};
+  // A top-level window's bounds hold the window manager's frame.
+  return from_qrect(w->role == Role::frame ? outer->frameGeometry() : outer->geometry());
 }
 
 Rect QtBackend::client_rect(Handle window) {

@@ -2,13 +2,16 @@
 // text of assignments applied to a new case, computes it as "View" would and
 // prints every message and the results of each option, one name=value a line.
 //
-//   vlm_probe [--answer-no] [--config DIR] CASE
+//   vlm_probe [--answer-no] [--config DIR] [--save FILE.inp] CASE
 //
 // The configuration folder is DIR, else VLMLIB, else the repository's data
 // folder (the files the program installs: rate tables and settings), so the
 // results are those of an installed program. A folder that holds a saved
 // configuration ("vlmw32.dat") is read as the program reads it; otherwise the
 // built-in configuration stands in, as the installed seed holds it.
+// A case file of any program is read. --save writes the case, as read or
+// assigned, to a case file before it is computed (tests make their case
+// files with it).
 //
 // Assignments, one a line, '#' starts a comment:
 //   record.field=value      record.field[i]=value
@@ -33,6 +36,7 @@
 #include "calc/calc_hooks.h"
 #include "calc/compute.h"
 #include "calc/lead_trust.h"
+#include "calc/mortality.h"
 #include "calc/payment_dates.h"
 #include "calc/result_records.h"
 #include "case/case_defaults.h"
@@ -331,7 +335,7 @@ void read_configuration_folder(std::string folder) {
 int main(int argc, char** argv) {
   ProbeBackend backend;
   platform::install(&backend);
-  std::string path;
+  std::string path, save_path;
   std::string folder = VLM_PROBE_DATA_DIR;
   if (const char* lib = std::getenv("VLMLIB"); lib && *lib) folder = lib;
   for (int a = 1; a < argc; ++a) {
@@ -339,11 +343,13 @@ int main(int argc, char** argv) {
       backend.answer_no = true;
     else if (std::strcmp(argv[a], "--config") == 0 && a + 1 < argc)
       folder = argv[++a];
+    else if (std::strcmp(argv[a], "--save") == 0 && a + 1 < argc)
+      save_path = argv[++a];
     else
       path = argv[a];
   }
   if (path.empty() || folder.empty()) {
-    std::fprintf(stderr, "usage: vlm_probe [--answer-no] [--config DIR] CASE\n");
+    std::fprintf(stderr, "usage: vlm_probe [--answer-no] [--config DIR] [--save FILE.inp] CASE\n");
     return 2;
   }
   install_case_config_hooks();
@@ -353,7 +359,8 @@ int main(int argc, char** argv) {
   alloc_result_records();
   const bool case_file = path.size() > 4 && (path.substr(path.size() - 4) == ".inp" || path.substr(path.size() - 4) == ".INP");
   if (case_file) {
-    if (!read_input_file(folder_of_path(path), file_part_of_path(path), 0, 0)) {
+    // The reader returns the case's program (0 for the first), -1 when it failed.
+    if (read_input_file(folder_of_path(path), file_part_of_path(path), 0, 0) < 0) {
       std::fprintf(stderr, "%s: not read\n", path.c_str());
       return 2;
     }
@@ -379,11 +386,19 @@ int main(int argc, char** argv) {
     // is entered.
     load_current_gar_file();
   }
+  if (!save_path.empty() && !save_input_file(folder_of_path(save_path), file_part_of_path(save_path), 0)) {
+    std::fprintf(stderr, "%s: not saved\n", save_path.c_str());
+    return 2;
+  }
   std::fflush(stdout);
   const int ok = prepare_output(0);
   std::cout.flush();
   std::printf("program=%d\n", totlist->prog_num);
   std::printf("compute_ok=%d\n", ok);
+  // What the results were computed on.
+  std::printf("gift_date=%d/%d/%d\n", totlist->giftmonth, totlist->giftday, totlist->giftyear);
+  std::printf("irs_rate=%.4f\n", totlist->irs_rate * 100.0);
+  std::printf("mortality_table=%s\n", irs_table_name(totlist->ask_mort_table));
   if (ok && totlist->prog_num != 3)
     for (int i = 0; i < optlist->num_options && i < MAX_OPTIONS; ++i) {
       print_option(i);

@@ -1,0 +1,40 @@
+#include "export/export_hooks.h"
+
+#include "config/config.h"
+#include "shell/output_device.h"
+
+ExportHooks& export_hooks() {
+  static ExportHooks hooks;
+  return hooks;
+}
+
+void export_start_next_page() {
+  auto& start = export_hooks().start_next_page;
+  if (start)
+    start();
+  else
+    page_break_pending = 0;  // a break left pending would be taken again by every text
+}
+
+int export_is_portrait() {
+  auto& portrait = export_hooks().is_portrait;
+  return portrait ? portrait() : 1;
+}
+
+int export_base_font_size() {
+  auto& size = export_hooks().get_base_font_size;
+  return size ? size() : windows_config->base_font_size;
+}
+
+void export_add_section_gaps(int count) {
+  auto& add = export_hooks().add_section_gaps;
+  if (add) add(count);
+}
+
+presentation_font_bytes export_presentation_logfont() {
+  auto& font = export_hooks().presentation_logfont;
+  if (font) return font();
+  presentation_font_bytes bytes;
+  if (windows_config->font_weight > 0) bytes.weight = windows_config->font_weight;
+  return bytes;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Calls from the document writers up into page composition, which is built
+// above them. Page composition fills the table at start-up; tests fill it with
+// fakes. Each call below stands in for an empty slot with the answer a
+// document needs when no page machinery runs.
+#include <cstdint>
+#include <functional>
+
+// The weight, character set and pitch-and-family bytes of the chosen
+// presentation font, as a Windows font description holds them.
+struct presentation_font_bytes {
+  std::int16_t weight = 400;
+  std::uint8_t charset = 0;
+  std::uint8_t pitch_family = 0;
+};
+
+struct ExportHooks {
+  // Moves to the top of the next page, counts it and draws its heading; it
+  // clears `page_break_pending`.
+  std::function<void()> start_next_page;
+  // Nonzero when the presentation is printed in portrait orientation.
+  std::function<int()> is_portrait;
+  // The base presentation font size of the current orientation, tenths of a point.
+  std::function<int()> get_base_font_size;
+  // Moves the line writer's vertical position by `count` section gaps (a
+  // negative count moves it back).
+  std::function<void(int count)> add_section_gaps;
+  // The bytes of the presentation font's description.
+  std::function<presentation_font_bytes()> presentation_logfont;
+};
+
+ExportHooks& export_hooks();
+
+// The calls through the table. Empty slots: the pending break is only cleared
+// (no page is started), portrait, the configured base size, no move, and the
+// configured weight with the ANSI character set.
+void export_start_next_page();
+int export_is_portrait();
+int export_base_font_size();
+void export_add_section_gaps(int count);
+presentation_font_bytes export_presentation_logfont();

@@ -1,0 +1,173 @@
+#include "export/file_format.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "shell/output_device.h"
+
+std::int16_t export_writer_device = 0;
+
+namespace {
+// The Word, WordPerfect and Excel writers register their makers here when
+// they are built; until one is, its device gets no writer and
+// CreateOutPutObject answers 0 for it.
+output_writer_maker writer_makers[3] = {};
+
+output_writer_maker* maker_slot(std::int16_t device) {
+  if (device < OUTPUT_WORD || device > OUTPUT_EXCEL) return nullptr;
+  return &writer_makers[device - OUTPUT_WORD];
+}
+
+std::unique_ptr<FileFormat> current_export_writer;
+
+// The cell armed for the next numeric text on device 6.
+struct armed_number_cell {
+  double value = 0;
+  std::int16_t kind = 0;  // 0: not armed
+  std::int16_t decimals = 0;
+} armed_number;
+struct armed_sum_cell {
+  std::int16_t first = 0;  // 0: not armed
+  std::int16_t last = 0;
+} armed_sum;
+
+template <class Operation>
+std::int16_t forward(Operation&& operation) {
+  return current_export_writer ? operation(*current_export_writer) : std::int16_t{0};
+}
+}  // namespace
+
+void register_output_writer(std::int16_t device, output_writer_maker maker) {
+  if (auto* slot = maker_slot(device)) *slot = maker;
+}
+
+int output_writer_registered(std::int16_t device) {
+  auto* slot = maker_slot(device);
+  return slot != nullptr && *slot != nullptr ? 1 : 0;
+}
+
+void create_output_writer(std::int16_t device, const char* file) {
+  export_writer_device = device;
+  // A new document starts with no writer of the last one and no cell armed
+  // for it.
+  current_export_writer.reset();
+  armed_number = {};
+  armed_sum = {};
+  auto* slot = maker_slot(device);
+  if (slot == nullptr || *slot == nullptr) return;
+  try {
+    current_export_writer = (*slot)(file);
+  } catch (const std::bad_alloc&) {
+    current_export_writer.reset();
+  }
+}
+
+int CreateOutPutObject(const char* file, std::int16_t device) {
+  create_output_writer(device, file);
+  return current_export_writer ? 1 : 0;
+}
+
+FileFormat* get_export_writer() { return current_export_writer.get(); }
+
+int is_numeric_text(const char* text) {
+  if (text == nullptr || *text == '\0') return 0;
+  for (const char* c = text; *c != '\0'; ++c)
+    if (!(*c >= '0' && *c <= '9') && std::strchr(".,$%-", *c) == nullptr) return 0;
+  return 1;
+}
+
+std::int16_t send_table_cell(const char* text, int width, std::int16_t align) {
+  if (!current_export_writer) return 0;
+  FileFormat& writer = *current_export_writer;
+  const auto columns = static_cast<std::int16_t>(width);
+  if (export_writer_device == OUTPUT_EXCEL && armed_sum.first != 0) {
+    if (is_numeric_text(text)) {
+      armed_sum_cell sum = std::exchange(armed_sum, {});
+      std::int16_t decimals = armed_number.decimals;
+      armed_number = {};
+      return writer.AddSum(sum.first, sum.last, columns, align, decimals);
+    }
+    armed_number = {};
+    return writer.AddText(text, width, align);
+  }
+  if (export_writer_device == OUTPUT_EXCEL && armed_number.kind != 0) {
+    armed_number_cell number = std::exchange(armed_number, {});
+    if (is_numeric_text(text)) return writer.AddNumber(number.value, number.kind, columns, align, number.decimals);
+  }
+  return writer.AddText(text, width, align);
+}
+
+std::int16_t writer_open() {
+  return forward([](FileFormat& w) { return w.OpenDocument(); });
+}
+std::int16_t writer_next_line() {
+  return forward([](FileFormat& w) { return w.NextLine(); });
+}
+std::int16_t writer_page_break() {
+  return forward([](FileFormat& w) { return w.PageBreak(); });
+}
+std::int16_t writer_set_font(std::int16_t points, const char* face, std::int16_t weight, std::uint8_t charset,
+                             std::uint8_t pitch_family) {
+  return forward([&](FileFormat& w) { return w.SetFont(points, face, weight, charset, pitch_family); });
+}
+std::int16_t writer_set_style(std::int16_t points, std::int16_t bold, std::int16_t italic, std::int16_t underline) {
+  return forward([&](FileFormat& w) { return w.SetStyle(points, bold, italic, underline); });
+}
+std::int16_t writer_set_indents(float left, float right, float first) {
+  return forward([&](FileFormat& w) { return w.SetIndents(left, right, first); });
+}
+std::int16_t writer_set_current_indents(float left, float right, float first) {
+  return forward([&](FileFormat& w) { return w.SetCurrentIndents(left, right, first); });
+}
+std::int16_t writer_get_current_indents(float* left, float* right, float* first) {
+  return forward([&](FileFormat& w) { return w.GetCurrentIndents(left, right, first); });
+}
+std::int16_t writer_set_wrap_mode(std::int16_t on) {
+  return forward([&](FileFormat& w) { return w.SetWrapMode(on); });
+}
+std::int16_t writer_is_narrative(std::int16_t on) {
+  return forward([&](FileFormat& w) { return w.IsNarrative(on); });
+}
+std::int16_t writer_set_margins(float left, float right, float top, float bottom) {
+  return forward([&](FileFormat& w) { return w.SetMargins(left, right, top, bottom); });
+}
+std::int16_t writer_set_chart_name(const char* name) {
+  return forward([&](FileFormat& w) { return w.SetChartName(name); });
+}
+std::int16_t writer_insert_rule(std::int16_t style, std::int16_t columns, std::int16_t before, std::int16_t after) {
+  return forward([&](FileFormat& w) { return w.InsertRule(style, columns, before, after); });
+}
+std::int16_t writer_set_page_span(std::int16_t columns) {
+  return forward([&](FileFormat& w) { return w.SetPageSpan(columns); });
+}
+std::int16_t writer_set_page_indent2(std::int16_t columns) {
+  return forward([&](FileFormat& w) { return w.SetPageIndent2(columns); });
+}
+std::int16_t writer_pad_to_column(std::int16_t column) {
+  return forward([&](FileFormat& w) { return w.PadToColumn(column); });
+}
+std::int16_t writer_insert_wmf(const std::vector<std::uint8_t>& picture, std::int16_t x_extent, std::int16_t y_extent,
+                               std::int16_t goal_width, std::int16_t goal_height, float top, std::int16_t flag) {
+  return forward(
+      [&](FileFormat& w) { return w.InsertWMF(picture, x_extent, y_extent, goal_width, goal_height, top, flag); });
+}
+
+std::int16_t writer_send_number(double value, std::int16_t decimals, std::int16_t kind) {
+  if (!current_export_writer) return 0;
+  armed_number = kind != 0 ? armed_number_cell{value, kind, decimals} : armed_number_cell{};
+  return 1;
+}
+
+std::int16_t writer_send_sum(std::int16_t first, std::int16_t last) {
+  if (!current_export_writer) return 0;
+  armed_sum = {first, last};
+  return 1;
+}
+
+std::int16_t writer_close() {
+  if (!current_export_writer) return 0;
+  std::int16_t result = current_export_writer->CloseDocument();
+  current_export_writer.reset();
+  return result;
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The document writers of output devices 4 (Word), 5 (WordPerfect) and 6
+// (Excel) behind one abstract class, the one current writer, and the plain
+// forwarders over it. Every operation answers nonzero for success and 0 for
+// failure; a writer with nothing to do for an operation answers 1. The guarded
+// calls (export/export_calls.h) are what the rest of the program uses.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class FileFormat {
+ public:
+  virtual ~FileFormat() = default;  // releases the writer's files and buffers
+
+  // A text run on the current line, `width` character columns wide (0: the
+  // text's own length), `align` 0 left, 1 centre, 2 right.
+  virtual std::int16_t AddText(const char* text, int width, std::int16_t align) = 0;
+  virtual std::int16_t PageBreak() = 0;
+  // Ends the current line; with no text since the last one, a blank line.
+  virtual std::int16_t NextLine() = 0;
+  // Creates the file named at construction; called once, before anything else.
+  virtual std::int16_t OpenDocument() = 0;
+  // Finishes and writes the document; the writer is only destroyed after it.
+  virtual std::int16_t CloseDocument() = 0;
+  // Size in whole points; weight 400 normal, 700 bold; the character set and
+  // pitch-and-family bytes of a Windows font description.
+  virtual std::int16_t SetFont(std::int16_t points, const char* face, std::int16_t weight, std::uint8_t charset,
+                               std::uint8_t pitch_family) = 0;
+  virtual std::int16_t SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic,
+                                std::int16_t underline) = 0;
+  // Paragraph indents in inches: left, right and first-line position (0: none).
+  virtual std::int16_t SetIndents(float left, float right, float first) = 0;
+  // Replaces the current indents without writing anything.
+  virtual std::int16_t SetCurrentIndents(float, float, float) { return 1; }
+  virtual std::int16_t GetCurrentIndents(float* left, float* right, float* first) {
+    *left = *right = *first = 0;
+    return 1;
+  }
+  // 1 while the following text continues a word-wrapped paragraph.
+  virtual std::int16_t SetWrapMode(std::int16_t on) = 0;
+  // 1 when word-wrapped text follows, 0 at the start of each page.
+  virtual std::int16_t IsNarrative(std::int16_t on) = 0;
+  // Page margins in inches.
+  virtual std::int16_t SetMargins(float left, float right, float top, float bottom) = 0;
+  virtual std::int16_t SetChartName(const char* name) = 0;
+  // A rule `columns` character columns long; style 1 single, 2 heavy, 3 double.
+  virtual std::int16_t InsertRule(std::int16_t style, std::int16_t columns, std::int16_t before,
+                                  std::int16_t after) = 0;
+  // A numeric cell: kind 1 currency, 2 percent (value in percent), 3 plain number.
+  virtual std::int16_t AddNumber(double value, std::int16_t kind, std::int16_t width, std::int16_t align,
+                                 std::int16_t decimals) = 0;
+  // A currency cell summing the cells `first` up to `last` rows above it.
+  virtual std::int16_t AddSum(std::int16_t first, std::int16_t last, std::int16_t width, std::int16_t align,
+                              std::int16_t decimals) = 0;
+  // The current page's text width, in character columns.
+  virtual std::int16_t SetPageSpan(std::int16_t columns) = 0;
+  // The current page's left margin, in character columns.
+  virtual std::int16_t SetPageIndent2(std::int16_t) { return 1; }
+  virtual std::int16_t PadToColumn(std::int16_t) { return 1; }
+  // A Windows metafile picture given by its bytes: its extent in its own
+  // units, the size to show it at in twips, its vertical position on the page
+  // in inches, and a flag the callers pass through.
+  virtual std::int16_t InsertWMF(const std::vector<std::uint8_t>& picture, std::int16_t x_extent,
+                                 std::int16_t y_extent, std::int16_t goal_width, std::int16_t goal_height, float top,
+                                 std::int16_t flag) = 0;
+};
+
+// Makes the writer of one device for the file it is to write.
+using output_writer_maker = std::unique_ptr<FileFormat> (*)(const char* file);
+// The writer of device 4, 5 or 6 is made by the maker registered for it.
+// Another device is ignored.
+void register_output_writer(std::int16_t device, output_writer_maker maker);
+// 1 when a writer is registered for the device.
+int output_writer_registered(std::int16_t device);
+
+// The device the current writer was made for (also set when none was made).
+extern std::int16_t export_writer_device;
+
+// Makes the writer for the device the current one (none for another device or
+// a device whose writer is not registered, or when making it fails).
+void create_output_writer(std::int16_t device, const char* file);
+// 1 when a writer now exists, else 0.
+int CreateOutPutObject(const char* file, std::int16_t device);
+FileFormat* get_export_writer();
+
+// The one entry for cell and run text: on device 6 an armed sum or number
+// turns a numeric text into a sum or number cell. 0 without a writer.
+std::int16_t send_table_cell(const char* text, int width, std::int16_t align);
+// 1 when the text is not empty and holds only digits and . , $ % -
+int is_numeric_text(const char* text);
+
+// Forwarders: 0 when there is no writer, else the writer's answer.
+std::int16_t writer_open();
+std::int16_t writer_next_line();
+std::int16_t writer_page_break();
+std::int16_t writer_set_font(std::int16_t points, const char* face, std::int16_t weight, std::uint8_t charset,
+                             std::uint8_t pitch_family);
+std::int16_t writer_set_style(std::int16_t points, std::int16_t bold, std::int16_t italic, std::int16_t underline);
+std::int16_t writer_set_indents(float left, float right, float first);
+std::int16_t writer_set_current_indents(float left, float right, float first);
+std::int16_t writer_get_current_indents(float* left, float* right, float* first);
+std::int16_t writer_set_wrap_mode(std::int16_t on);
+std::int16_t writer_is_narrative(std::int16_t on);
+std::int16_t writer_set_margins(float left, float right, float top, float bottom);
+std::int16_t writer_set_chart_name(const char* name);
+std::int16_t writer_insert_rule(std::int16_t style, std::int16_t columns, std::int16_t before, std::int16_t after);
+std::int16_t writer_set_page_span(std::int16_t columns);
+std::int16_t writer_set_page_indent2(std::int16_t columns);
+std::int16_t writer_pad_to_column(std::int16_t column);
+std::int16_t writer_insert_wmf(const std::vector<std::uint8_t>& picture, std::int16_t x_extent, std::int16_t y_extent,
+                               std::int16_t goal_width, std::int16_t goal_height, float top, std::int16_t flag);
+// Arms the number cell for the next numeric text (kind 0 only disarms).
+std::int16_t writer_send_number(double value, std::int16_t decimals, std::int16_t kind);
+// Arms the sum cell for the next numeric text (row distances above it).
+std::int16_t writer_send_sum(std::int16_t first, std::int16_t last);
+// Closes the document and destroys the writer; the answer of CloseDocument.
+std::int16_t writer_close();
