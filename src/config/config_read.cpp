@@ -702,11 +702,11 @@ void seed_user_folder(const std::string& folder, const std::string& installed) {
     if (find_file_ignoring_case(folder, name)) return;
   auto seed = find_file_ignoring_case(installed, "vlmw32.dat");
   if (!seed) return;
-  std::string target = folder + "vlmw32.dat", temporary = target + ".tmp";
-  std::error_code ec;
-  if (!std::filesystem::copy_file(*seed, temporary, std::filesystem::copy_options::overwrite_existing, ec) ||
-      (std::filesystem::rename(temporary, target, ec), ec))
-    std::filesystem::remove(temporary, ec);
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!load_file_bytes(*seed, bytes, error)) return;
+  save_file_safely(folder + "vlmw32.dat", [&](block_output& out) { return out.put(bytes.data(), bytes.size()); },
+                   -1, "configuration");
 }
 }  // namespace
 
