@@ -137,7 +137,8 @@ int control_column(std::int16_t window, std::int16_t kind, const char* prompt, i
     wanted = std::max(wanted, column);
   }
   if (wanted + room > inner - right_margin) {
-    widen_window(window, w->right - w->left + wanted + room - (inner - right_margin));
+    int outer = w->right - w->left;
+    widen_window(window, std::min(outer + wanted + room - (inner - right_margin), std::max<int>(outer, frame_client_width)));
     inner = w->saved_right - w->saved_left;
   }
   // What the frame cannot give comes off the prompt, which then wraps.

@@ -139,7 +139,6 @@ void save_window_rect(std::int16_t window) {
 void widen_window(std::int16_t window, int width) {
   window_record* w = window_at(window);
   if (w == nullptr || w->right - w->left >= width) return;
-  width = std::min<int>(width, std::max<int>(frame_client_width, w->right - w->left));
   w->left = static_cast<std::int16_t>(std::clamp<int>(w->left, 0, std::max(0, frame_client_width - width)));
   w->right = static_cast<std::int16_t>(w->left + width);
   if (w->hwnd != 0)
