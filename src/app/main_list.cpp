@@ -19,6 +19,10 @@
 #include "forms/prompts.h"
 #include "forms/windows.h"
 #include "narratives/narrative_services.h"
+#include "screens/gift_options.h"
+#include "screens/screen_hooks.h"
+#include "screens/status_texts.h"
+#include "screens/tax_rates.h"
 #include "platform/platform.h"
 #include "app/gift_date_window.h"
 #include "app/help.h"
@@ -476,4 +480,5 @@ void install_main_list_hooks() {
   forms_hooks().main_list_line_help = main_list_help;
   forms_hooks().opening_row_picture = opening_row_picture;
   config_hooks().show_gift_date_line = store_gift_date_summary;
+  screen_hooks().refresh_line_status = refresh_line_status;
 }

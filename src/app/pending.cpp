@@ -9,6 +9,3 @@ void initial_configuration_screen() {}
 void new_rate_table_prompt() {}
 void load_default_printer() {}
 void apply_page_selection() {}
-bool personalization_date_empty() { return true; }
-void set_personalization_date_today() {}
-void update_personalization_status() {}

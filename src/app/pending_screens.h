@@ -5,17 +5,13 @@
 // each is removed here when its subsystem provides it.
 #include <string>
 
-// Opens the window titled with the current line's text that says the screen
-// is not available yet, and runs it until it is closed.
-void screen_not_available();
+#include "screens/not_available.h"
 
 // Input screens of the main list's lines.
 void gift_term_screen();
 void principal_screen();
-void gift_options_page();
 void personalization_screen();
 void tax_savings_return_screen();
-void tax_rates_screen();
 void plan_type_screen();
 void projection_end_screen();
 void projection_investment_screen();
@@ -25,16 +21,9 @@ void lead_trust_type_screen();
 void lead_principal_screen();
 void trust_term_screen();
 void lead_estate_screen();
-void lead_options_screen();
 void lead_investment_screen();
 void payout_survey_screen();
 void lead_pv_screen();
-
-// Summaries the input screens rebuild after a program switch.
-void refresh_principal_inputs();
-void refresh_principal_status();
-int check_capital_gains_rates();
-void refresh_options_status();
 
 // Page composition: the presentation selection screen, the print preview
 // (titled by the text set before it opens) and printing.

@@ -113,7 +113,11 @@ void move_allocated_records(int to, int from) {
   move_element(s.rate_text, to, from);
   move_element(s.first_installment_date, to, from);
 
-  // The installment lists change owner: never two slots on one list.
+  // The installment lists change owner: never two slots on one list. Lists
+  // the target still holds are freed first, so that none is left unowned.
+  if (ibs70list->installment_payments[to] != ibs70list->installment_payments[from] ||
+      ibs70list->installment_dates[to] != ibs70list->installment_dates[from])
+    free_installment_lists(to);
   ibs70list->installment_payments[to] = ibs70list->installment_payments[from];
   ibs70list->installment_dates[to] = ibs70list->installment_dates[from];
   ibs70list->installment_payments[from] = nullptr;
@@ -141,20 +145,67 @@ void move_plan(int to, int from) {
     move_element(*array, to, from);
 }
 
-void move_option(int to, int from) {
-  move_optlist(to, from);
-  move_paylist(to, from);
-  move_flexlist(to, from);
-  move_allocated_records(to, from);
-  if (from < MAX_PLANS) move_plan(to, from);
-  if (case_hooks().move_option_work) case_hooks().move_option_work(to, from);
-}
-
 void call(const std::function<void()>& hook) {
   if (hook) hook();
 }
 
+bool valid_slot(int slot) { return slot >= 0 && slot < MAX_OPTIONS; }
+
 }  // namespace
+
+void copy_gift_option(int to, int from) {
+  if (!case_lists_exist() || !valid_slot(to) || !valid_slot(from) || to == from) return;
+  move_optlist(to, from);
+  move_paylist(to, from);
+  move_flexlist(to, from);
+  move_allocated_records(to, from);
+  // Only the first three slots have projection inputs.
+  if (from < MAX_PLANS && to < MAX_PLANS) move_plan(to, from);
+  if (case_hooks().move_option_work) case_hooks().move_option_work(to, from);
+}
+
+int open_option_slot(int slot, int max_options) {
+  if (!case_lists_exist()) return 0;
+  const int count = optlist->num_options;
+  if (max_options > MAX_OPTIONS) max_options = MAX_OPTIONS;
+  if (count >= max_options || slot < 0 || slot > count) return 0;
+  for (int s = count; s > slot; --s) copy_gift_option(s, s - 1);
+  optlist->num_options = static_cast<std::int16_t>(count + 1);
+
+  new60list_record& amounts = *new60list;
+  if (amounts.compare_amounts && slot + 1 < optlist->num_options && amounts.num_amounts >= slot + 1) {
+    const int most = totlist->prog_num == 2 ? MAX_PLANS : MAX_OPTIONS;
+    if (amounts.num_amounts < most) ++amounts.num_amounts;
+    call(case_hooks().refresh_principal_status);
+  }
+  call(case_hooks().sync_projection_investment_table);
+  call(case_hooks().refresh_wealth_status);
+  return 1;
+}
+
+void copy_lead_option(int to, int from) {
+  if (!case_lists_exist() || to < 0 || to >= MAX_PLANS || from < 0 || from >= MAX_PLANS || to == from) return;
+  leadin_record& l = *leadin;
+  for (auto* array : {&l.princ_fees, &l.inc_fees, &l.flat_fees, &l.gst_exmax, &l.annuity})
+    move_element(*array, to, from);
+  move_element(l.complex_inv_opt, to, from);
+  move_element(l.plan_desc, to, from);
+  move_element(l.char_opt, to, from);
+  move_element(l.yield, to, from);
+  move_element(l.appreciation, to, from);
+  move_element(l.flags, to, from);
+  move_element(new60list->optimize_lead, to, from);
+  move_element(new60list->target_deduction, to, from);
+  for (auto* array : {&new53list->gain_share, &new53list->exempt_share, &new53list->turnover})
+    move_element(*array, to, from);
+  new66list_record& s = *new66list;
+  move_element(s.schedule_type, to, from);
+  move_element(s.first_payment, to, from);
+  move_element(s.step, to, from);
+  move_element(s.regular_payment, to, from);
+  move_element(s.balloon_payment, to, from);
+  move_element(s.balloon_years, to, from);
+}
 
 void delete_gift_option(int slot) {
   if (!case_lists_exist()) return;
@@ -163,7 +214,7 @@ void delete_gift_option(int slot) {
   // Whatever lists the slot holds go with it, so that the move below leaves
   // none unowned.
   free_installment_lists(slot);
-  for (int i = slot; i + 1 < count && i + 1 < MAX_OPTIONS; ++i) move_option(i, i + 1);
+  for (int i = slot; i + 1 < count && i + 1 < MAX_OPTIONS; ++i) copy_gift_option(i, i + 1);
   optlist->num_options = static_cast<std::int16_t>(count - 1);
 
   new60list_record& amounts = *new60list;

@@ -1,6 +1,6 @@
-// Removal of a gift option: every per-option field of every record moves
-// down with the later options, installment lists are freed or change owner,
-// and the comparison of different principal amounts follows.
+// Insertion, copy and removal of gift options: every per-option field of
+// every record goes where its option goes, installment lists are freed or
+// change owner, and the comparison of different principal amounts follows.
 #include "case/option_slots.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +248,111 @@ TEST_F(OptionSlots, OutsideTheOptionsNothingChangesAndTheLastOneLeavesNoRefresh)
   delete_gift_option(0);
   delete_gift_option(0);
   EXPECT_EQ(optlist->num_options, 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"investment table", "wealth"}));
+}
+
+// A run of operations on a model of where each slot's option went: after
+// each one every per-option field of every slot in use holds its option's
+// value, and every installment list has one owner (the sanitizer build
+// catches a list read after it was freed or never freed).
+TEST_F(OptionSlots, EveryFieldFollowsItsOptionThroughARunOfOperations) {
+  enum kind { OPEN, REMOVE, COPY };
+  struct Step {
+    kind what;
+    int slot, from;
+  } steps[] = {
+      {OPEN, 0, 0},   {REMOVE, 2, 0}, {COPY, 4, 1}, {OPEN, 3, 0},  {REMOVE, 0, 0}, {OPEN, 5, 0},
+      {COPY, 1, 4},   {OPEN, 6, 0},   {OPEN, 7, 0}, {OPEN, 2, 0},  {REMOVE, 8, 0}, {REMOVE, 3, 0},
+      {COPY, 0, 2},   {REMOVE, 0, 0},
+  };
+  const auto fields = slot_fields();
+  auto is_plan_field = [](const slot_field& f) {
+    return std::string(f.what).rfind("bldlist", 0) == 0 || std::string(f.what).rfind("new53list", 0) == 0;
+  };
+  // tags[s]: whose values slot s holds; plans[s] the same for the projection
+  // inputs of the first three slots; lists[s]: whose installment list, -1 none.
+  std::vector<int> tags, lists;
+  int plans[MAX_PLANS];
+  optlist->num_options = 5;
+  for (int s = 0; s < MAX_OPTIONS; ++s) {
+    tags.push_back(s + 1);
+    lists.push_back(s == 1 || s == 3 ? s + 1 : -1);
+    for (const auto& field : fields)
+      if (s < MAX_PLANS || !is_plan_field(field)) field.set(s, 10 * (s + 1));
+    if (s < MAX_PLANS) plans[s] = s + 1;
+    if (lists.back() > 0) {
+      auto* payments = static_cast<double*>(get_memory(2, sizeof(double)));
+      payments[0] = payments[1] = lists.back();
+      auto** dates = static_cast<char**>(get_memory(3, sizeof(char*)));
+      for (int k = 0; k < 2; ++k) dates[k] = static_cast<char*>(get_memory(1, 12));
+      ibs70list->installment_payments[s] = payments;
+      ibs70list->installment_dates[s] = dates;
+    }
+  }
+  for (const Step& step : steps) {
+    const int count = optlist->num_options;
+    SCOPED_TRACE(::testing::Message() << "step " << step.what << " slot " << step.slot << " of " << count);
+    switch (step.what) {
+      case OPEN:
+        ASSERT_EQ(open_option_slot(step.slot, MAX_OPTIONS), 1);
+        // The opened slot still holds its moved option's values, but no list.
+        for (int s = count; s > step.slot; --s) {
+          tags[static_cast<std::size_t>(s)] = tags[static_cast<std::size_t>(s - 1)];
+          lists[static_cast<std::size_t>(s)] = lists[static_cast<std::size_t>(s - 1)];
+          if (s < MAX_PLANS) plans[s] = plans[s - 1];
+        }
+        lists[static_cast<std::size_t>(step.slot)] = -1;
+        break;
+      case REMOVE:
+        delete_gift_option(step.slot);
+        for (int s = step.slot; s + 1 < count; ++s) {
+          tags[static_cast<std::size_t>(s)] = tags[static_cast<std::size_t>(s + 1)];
+          lists[static_cast<std::size_t>(s)] = lists[static_cast<std::size_t>(s + 1)];
+          if (s + 1 < MAX_PLANS) plans[s] = plans[s + 1];
+        }
+        lists[static_cast<std::size_t>(count - 1)] = -1;
+        break;
+      case COPY:
+        copy_gift_option(step.slot, step.from);
+        tags[static_cast<std::size_t>(step.slot)] = tags[static_cast<std::size_t>(step.from)];
+        lists[static_cast<std::size_t>(step.slot)] = lists[static_cast<std::size_t>(step.from)];
+        lists[static_cast<std::size_t>(step.from)] = -1;
+        if (step.slot < MAX_PLANS && step.from < MAX_PLANS) plans[step.slot] = plans[step.from];
+        break;
+    }
+    for (int s = 0; s < optlist->num_options; ++s) {
+      for (const auto& field : fields) {
+        const int tag = is_plan_field(field) ? (s < MAX_PLANS ? plans[s] : -1) : tags[static_cast<std::size_t>(s)];
+        if (tag < 0) continue;
+        EXPECT_EQ(field.get(s), 10 * tag) << field.what << " of slot " << s;
+      }
+    }
+    for (int s = 0; s < MAX_OPTIONS; ++s) {
+      const double* payments = ibs70list->installment_payments[s];
+      const int owner = lists[static_cast<std::size_t>(s)];
+      ASSERT_EQ(payments != nullptr, owner > 0) << "slot " << s;
+      if (owner > 0) EXPECT_EQ(payments[1], owner) << "slot " << s;
+      for (int t = s + 1; t < MAX_OPTIONS && payments != nullptr; ++t)
+        EXPECT_NE(payments, ibs70list->installment_payments[t]) << "slots " << s << " and " << t;
+    }
+  }
+}
+
+TEST_F(OptionSlots, AFullListOpensNoSlotAndAnOpenedComparedSlotCountsOneMoreAmount) {
+  optlist->num_options = 3;
+  EXPECT_EQ(open_option_slot(1, 3), 0);
+  EXPECT_EQ(optlist->num_options, 3);
+  EXPECT_EQ(open_option_slot(4, 9), 0);
+  EXPECT_TRUE(calls.empty());
+  new60list->compare_amounts = 1;
+  new60list->num_amounts = 3;
+  ASSERT_EQ(open_option_slot(1, 9), 1);
+  EXPECT_EQ(new60list->num_amounts, 4);
+  EXPECT_EQ(calls, (std::vector<std::string>{"principal", "investment table", "wealth"}));
+  // Opened after the compared amounts: their count stays.
+  calls.clear();
+  ASSERT_EQ(open_option_slot(4, 9), 1);
+  EXPECT_EQ(new60list->num_amounts, 4);
   EXPECT_EQ(calls, (std::vector<std::string>{"investment table", "wealth"}));
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+// The defaults of a new gift option by its type letter, and the reset of the
+// flags that depend on the letter.
+#include <string>
+
+// Makes `slot` a new option of the letter (an organization's pooled fund by
+// its fund letter) with the defaults the case keeps for new options.
+void init_gift_option(int slot, char letter);
+// The kind-dependent flags of a slot whose letter just changed.
+void reset_option_kind_fields(int slot);
+// The short label of the loaded gift annuity rate table (the end of its
+// title); empty when none is loaded.
+std::string rate_table_label();

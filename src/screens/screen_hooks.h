@@ -1,0 +1,16 @@
+#pragma once
+// Calls from the input screens up into the program above them, and the
+// filling of the lower libraries' hook tables with the screens' own
+// routines. The program fills this table at start-up; tests fill it with
+// fakes. Empty slots do without.
+#include <functional>
+
+struct ScreenHooks {
+  // Redraws every main-list line whose summary is this text.
+  std::function<void(const char* status)> refresh_line_status;
+};
+ScreenHooks& screen_hooks();
+
+// Puts the screens' summary builders, option defaults and lead-plan kinds
+// into the case model's and the option set-up's hook tables.
+void install_screen_hooks();

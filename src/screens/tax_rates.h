@@ -1,0 +1,26 @@
+#pragma once
+// The income and capital gains tax rate screen: the donor's federal and state
+// rates, the net investment income tax and the state's deduction rules, and
+// the beneficiary's rates (the same as the donor's, different, or, when a
+// life income plan is projected, varying by year), with a warning on closing
+// when a capital gains rate is above the ordinary rate. In a lead-trust
+// projection with a grantor trust the second set is the donor's own during
+// the trust's term.
+#include <cstdint>
+
+// The handler of the "Income/Cap. Gains Tax Rates" main-list line.
+void tax_rates_screen();
+// The screen's fields below the rate choice; with rebuild, first the ones an
+// earlier build added.
+void tax_rates_window(std::int16_t window, std::int16_t rebuild);
+// "Does 3.8% net investment income tax (Medicare surtax) apply to donor?":
+// one static text, overwritten by the next call.
+const char* net_investment_tax_prompt(const char* subject);
+// Warns when a capital gains rate is above its ordinary rate, then rebuilds
+// the line's summary. Always 1: the screen closes.
+std::int16_t check_capital_gains_rates();
+// Every projection year's beneficiary rates take the current ones.
+void spread_beneficiary_rates();
+// Notes whether the beneficiary's rates vary by year, and makes year 0's
+// rates the current ones.
+void summarize_beneficiary_years();

@@ -1,0 +1,236 @@
+// The input screens of the main list on the real Qt backend, driven with key
+// events: gift options added, one deleted, a tax rate changed, the case saved
+// and read back with its summaries; and a look at the lead options window and
+// the yearly beneficiary rates.
+#include <QTest>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "calc/option_setup.h"
+#include "case/case_defaults.h"
+#include "case/case_file.h"
+#include "case/case_records.h"
+#include "forms/fields.h"
+#include "forms/forms.h"
+#include "forms/windows.h"
+#include "program_windows.h"
+#include "app/main_list.h"
+#include "screens/gift_options.h"
+#include "screens/screen_hooks.h"
+#include "screens/status_texts.h"
+#include "screens/tax_rates.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The rows of the list field at a form position of the window on top.
+std::vector<std::string> list_rows_of(std::int16_t position) {
+  std::vector<std::string> rows;
+  field_record* f = field_at_position(current_form, position);
+  if (f == nullptr || f->kind != FIELD_LIST) return rows;
+  auto& ui = program_backend();
+  for (int i = 0; i < ui.list_count(f->control); ++i) rows.push_back(ui.list_text(f->control, i));
+  return rows;
+}
+// The form positions of the window's list fields, in form order.
+std::vector<std::int16_t> list_positions() {
+  std::vector<std::int16_t> found;
+  window_record* w = window_at(current_form);
+  for (std::int16_t p = 0; w != nullptr && p < w->field_count; ++p)
+    if (field_record* f = field_at_position(current_form, p); f != nullptr && f->kind == FIELD_LIST) found.push_back(p);
+  return found;
+}
+
+class ScreensRoad : public ProgramWindowTest {
+ protected:
+  void SetUp() override {
+    ProgramWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    install_screen_hooks();
+    screen_hooks().refresh_line_status = refresh_line_status;
+  }
+  void TearDown() override {
+    ProgramWindowTest::TearDown();
+    screen_hooks() = ScreenHooks{};
+  }
+  // The program's lines on the main list.
+  void show_program(std::int16_t program) {
+    totlist->prog_num = program;
+    presentation_menu(program, 1);
+    build_main_list(main_window, 0);
+    current_form = main_window;
+  }
+  static std::string main_row_of(const char* status) {
+    for (int i = 0; i < get_main_line_count(); ++i)
+      if (main_line(i).status == status) {
+        field_record* f = field_at(main_window_id(), main_list_field_slot());
+        return f != nullptr ? program_backend().list_text(f->control, i) : "";
+      }
+    return "";
+  }
+  static std::int16_t main_window_id() { return main_list_window; }
+};
+
+TEST_F(ScreensRoad, ThreeOptionsAddedTheMiddleOneDeletedARateChangedSavedAndReadBack) {
+  auto& ui = program_backend();
+  show_program(1);
+  ASSERT_EQ(optlist->num_options, 1);
+  ASSERT_EQ(optlist->optchar[0], 'g');
+  ui.scripted = true;
+  std::vector<std::string> rows_seen;
+  std::string follow_up_text;
+  // Row 2 is "[Add Option]": Enter goes to the type list, whose first type
+  // (a unitrust) Enter chooses; its follow-up questions are not built yet.
+  ui.then([&] {
+    auto lists = list_positions();
+    ASSERT_EQ(lists.size(), 2u);
+    rows_seen = list_rows_of(lists[0]);
+    save_screen("gift_options_page.png");
+  });
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Return);
+  ui.then([] { save_screen("gift_options_type_mode.png"); });
+  ui.press(Qt::Key_Return);
+  ui.then([&] {
+    follow_up_text = texts_of_current_form();
+    save_screen("gift_options_follow_up.png");
+  });
+  ui.press(Qt::Key_Return);
+  // Row 3: an annuity trust, the second type.
+  ui.press(Qt::Key_Return);
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Return);
+  ui.press(Qt::Key_Return);
+  // Row 4: a pooled income fund, the third type.
+  ui.press(Qt::Key_Return);
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Return);
+  ui.press(Qt::Key_Return);
+  ui.then([&] { EXPECT_EQ(optlist->num_options, 4); });
+  // Up twice to the annuity trust, and Delete.
+  ui.press(Qt::Key_Up);
+  ui.press(Qt::Key_Up);
+  ui.press(Qt::Key_Delete);
+  ui.then([&] {
+    rows_seen = list_rows_of(list_positions()[0]);
+    save_screen("gift_options_after_delete.png");
+  });
+  ui.press(Qt::Key_Escape);
+  gift_options_page();
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(follow_up_text, "This screen is not available yet.");
+  ASSERT_EQ(optlist->num_options, 3);
+  EXPECT_EQ(std::string(optlist->optchar, 3), "gup");
+  ASSERT_GE(rows_seen.size(), 5u);
+  EXPECT_EQ(rows_seen[1].rfind("2) ", 0), 0u);
+  EXPECT_NE(rows_seen[1].find("CRU"), std::string::npos) << rows_seen[1];
+  EXPECT_NE(rows_seen[2].find("PIF"), std::string::npos) << rows_seen[2];
+  EXPECT_EQ(rows_seen[3], "4) [Add Option]");
+  EXPECT_EQ(rows_seen[4], "5)");
+
+  // The donor's federal income tax rate: 35%.
+  ui.press(Qt::Key_Tab);
+  ui.type("35");
+  ui.press(Qt::Key_Tab);
+  ui.then([] {
+    EXPECT_DOUBLE_EQ(totlist->donor_bracket, 0.35);
+    save_screen("tax_rates_window.png");
+  });
+  ui.press(Qt::Key_Escape);
+  tax_rates_screen();
+  EXPECT_TRUE(ui.script.empty());
+  // The same rates for the beneficiary follow the donor's.
+  EXPECT_DOUBLE_EQ(totlist->ben_bracket, 0.35);
+  EXPECT_DOUBLE_EQ(bldlist->ben_bracket[40], 0.35);
+  EXPECT_EQ(std::string(totlist->ben_str).rfind("Donor: ", 0), 0u) << totlist->ben_str;
+  const std::string options_summary = totlist->opt_string, rates_summary = totlist->ben_str;
+  EXPECT_NE(main_row_of(totlist->opt_string).find(options_summary), std::string::npos);
+  EXPECT_NE(main_row_of(totlist->ben_str).find(rates_summary), std::string::npos);
+
+  // Saved, read back and saved again: the same bytes, the same summaries.
+  normalize_gift_options(0, 1, 0);
+  // As the Save command does, the case holds the path it is saved to.
+  std::snprintf(vlm42_icons->case_path, sizeof vlm42_icons->case_path, "%s", path("road.inp").c_str());
+  ASSERT_EQ(save_input_file(dir.string(), "road.inp", 1), 1);
+  auto saved = read_bytes(path("road.inp"));
+  std::memset(totlist->opt_string, 0, sizeof totlist->opt_string);
+  optlist->num_options = 0;
+  ASSERT_EQ(read_input_file("", path("road.inp"), 0, 0), 1);  // the program stored
+  EXPECT_EQ(optlist->num_options, 3);
+  EXPECT_EQ(std::string(optlist->optchar, 3), "gup");
+  EXPECT_DOUBLE_EQ(totlist->donor_bracket, 0.35);
+  EXPECT_EQ(options_summary, totlist->opt_string);
+  EXPECT_EQ(rates_summary, totlist->ben_str);
+  ASSERT_EQ(save_input_file(dir.string(), "again.inp", 1), 1);
+  auto again = read_bytes(path("again.inp"));
+  auto differs = std::mismatch(saved.begin(), saved.end(), again.begin(), again.end());
+  EXPECT_TRUE(again == saved) << "first difference at byte " << (differs.first - saved.begin());
+  show_program(1);
+  EXPECT_NE(main_row_of(totlist->opt_string).find(options_summary), std::string::npos);
+  back_to_main_list();
+  save_screen("main_list_after_screens.png");
+}
+
+TEST_F(ScreensRoad, ALeadUnitrustInsertedBeforeTheAnnuityTrust) {
+  auto& ui = program_backend();
+  totlist->prog_num = 3;
+  set_lead_trust_defaults();
+  ASSERT_EQ(leadin->num_options, 2);
+  ui.scripted = true;
+  ui.press(Qt::Key_Insert);
+  ui.press(Qt::Key_Down);
+  ui.then([] { save_screen("lead_options_window.png"); });
+  ui.press(Qt::Key_Return);
+  ui.press(Qt::Key_Return);  // the follow-up questions' stand-in
+  ui.press(Qt::Key_Escape);
+  lead_options_screen();
+  EXPECT_TRUE(ui.script.empty());
+  ASSERT_EQ(leadin->num_options, 3);
+  EXPECT_EQ(leadin->char_opt[0], 'u');
+  EXPECT_EQ(leadin->char_opt[1], 'a');
+  EXPECT_EQ(leadin->char_opt[2], 'n');
+  EXPECT_STREQ(leadin->str_plans, "5% CLUT  5% CLAT  NT");
+  EXPECT_EQ(leadin->num_survey, 2);
+}
+
+TEST_F(ScreensRoad, BeneficiaryRatesVaryFromAYearOn) {
+  auto& ui = program_backend();
+  totlist->prog_num = 2;
+  bldlist->complex_ben_tb = 0;
+  bldlist->yr = 2025;
+  bldlist->endyr = 2040;
+  ui.scripted = true;
+  ui.press(Qt::Key_End);
+  ui.press(Qt::Key_Return);  // "Vary beneficiary tax rates over time"
+  for (int i = 0; i < 7; ++i) ui.press(Qt::Key_Tab);
+  ui.then([] { save_screen("tax_rates_vary.png"); });
+  for (int i = 0; i < 5; ++i) ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Return);  // 2030
+  ui.press(Qt::Key_Tab);
+  ui.type("24");
+  ui.press(Qt::Key_Tab);
+  ui.then([] { save_screen("beneficiary_rates_run.png"); });
+  ui.press(Qt::Key_Escape);
+  ui.press(Qt::Key_Escape);
+  tax_rates_screen();
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(bldlist->complex_ben_tb, 1);
+  EXPECT_DOUBLE_EQ(bldlist->ben_bracket[4], totlist->donor_bracket);
+  EXPECT_DOUBLE_EQ(bldlist->ben_bracket[5], 0.24);
+  EXPECT_DOUBLE_EQ(bldlist->ben_bracket[75], 0.24);
+  EXPECT_EQ(std::string(totlist->ben_str).substr(std::strlen(totlist->ben_str) - 5), " ... ") << totlist->ben_str;
+}
+
+}  // namespace
