@@ -25,20 +25,6 @@
 
 namespace {
 
-// What a file written by `write` holds.
-template <class Write>
-std::string file_text(Write write) {
-  std::FILE* file = std::tmpfile();
-  write(file);
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
-  std::fclose(file);
-  return text;
-}
-
 std::string ascii_document(platform::FakeSurface& surface, const std::function<void()>& producer) {
   return file_text([&](std::FILE* file) {
     begin_test_output(OUTPUT_TEXT, file, surface);
@@ -123,8 +109,10 @@ TEST_F(OutputFixture, TheLastLinesOfAProducerNeverStartAnEmptyPage) {
     const std::string last = "  line " + std::to_string(lines) + "\n";
     EXPECT_NE(text.find(last), std::string::npos) << lines << " lines: the last line keeps its place";
     if (pages == 2) {
+      // The second page holds the redrawn heading, its page number and the last line.
       const std::string second_page = text.substr(text.find('\f'));
-      EXPECT_EQ(second_page, "\f\n\n" + last + "\n\f\n");
+      EXPECT_EQ(second_page.substr(second_page.find("Page 2")), "Page 2\n\n" + last + "\n\f\n");
+      EXPECT_EQ(second_page.find("line "), second_page.find(last) + 2);
     }
   }
 }
