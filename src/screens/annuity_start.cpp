@@ -488,8 +488,10 @@ std::int16_t reset_annuity_start(const agelist_record* lives, int i, double* rat
           !age_on(&optlist->ages_cga[i][k], dates.rate_age_date))
         return 0;
     } else {
+      // The default date is `years` after the gift itself, also for an
+      // addition made n years later: its lives are that much older there.
       deferred_ages[k] = payment_ages[k] = optlist->ages_cga[i][k] =
-          static_cast<std::int16_t>(lives->ages[k] + years);
+          static_cast<std::int16_t>(lives->ages[k] - n + years);
     }
   }
   if (!ages_pass(lives, deferred_ages, payment_ages, false, n)) return 0;
