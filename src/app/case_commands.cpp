@@ -30,7 +30,6 @@
 #include "app/frame.h"
 #include "app/gift_date_window.h"
 #include "app/main_list.h"
-#include "app/output_state.h"
 #include "app/pending.h"
 #include "app/pending_screens.h"
 #include "app/pending_services.h"
@@ -319,5 +318,4 @@ void install_case_command_hooks() {
     set_main_caption(1);
   };
   install_gift_date_window_hooks();
-  install_output_state_hooks();
 }

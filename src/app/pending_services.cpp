@@ -31,7 +31,6 @@ platform::Handle view_button_control(std::int16_t window) {
 
 std::int16_t output_kind_shown = 0;
 std::int16_t view_page = 0, view_page_count = 0, view_first_page = 0;
-std::int16_t powerpoint_preview = 0;
 std::int16_t document_export = 0;
 void init_file_dialogs() {}
 std::int16_t preview_page_from_scroll(platform::Handle) { return view_page; }
@@ -92,25 +91,6 @@ void finish_output(std::int16_t keep) {
   pop_result_arrays();
 }
 
-namespace {
-double line_height = 0.0;
-double kept_line_height = 0.0;
-bool line_height_kept = false;
-}  // namespace
-
-double get_line_height() { return line_height; }
-void set_line_height(double height) { line_height = height; }
-void keep_line_height(std::int16_t flag) {
-  if (flag) {
-    if (!line_height_kept) {
-      kept_line_height = line_height;
-      line_height_kept = true;
-    }
-  } else if (line_height_kept) {
-    line_height = kept_line_height;
-    line_height_kept = false;
-  }
-}
 // US Letter at the screen's 96 pixels per inch.
 void page_view_measures(int& pixels_per_inch_x, int& pixels_per_inch_y, int& page_width_twips,
                         int& page_height_twips) {

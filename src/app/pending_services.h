@@ -10,7 +10,9 @@
 #include "calc/compute.h"
 #include "app/save_prompts.h"
 #include "app/help.h"
-#include "app/output_state.h"
+#include "output/fonts.h"
+#include "output/output_state.h"
+#include "output/page_metrics.h"
 #include "forms/input.h"
 #include "forms/paint.h"
 #include "forms/status.h"
@@ -36,7 +38,6 @@ platform::Handle view_button_control(std::int16_t window);
 // --- Page composition and printing.
 extern std::int16_t output_kind_shown;
 extern std::int16_t view_page, view_page_count, view_first_page;
-extern std::int16_t powerpoint_preview;
 extern std::int16_t document_export;
 void init_file_dialogs();
 std::int16_t preview_page_from_scroll(platform::Handle window);
@@ -69,11 +70,6 @@ void write_presentation_file(std::int16_t kind);
 // Ends an output: unless `keep` is set frees the result arrays made for it,
 // then puts back the result tables of the output it was nested in.
 void finish_output(std::int16_t keep);
-// The line height of the presentation being written; keep_line_height(1)
-// saves it once, keep_line_height(0) restores a saved height and forgets it.
-double get_line_height();
-void set_line_height(double height);
-void keep_line_height(std::int16_t flag);
 // The view's page size for the zoom box: pixels per inch and the page in twips.
 void page_view_measures(int& pixels_per_inch_x, int& pixels_per_inch_y, int& page_width_twips,
                         int& page_height_twips);

@@ -19,6 +19,7 @@
 #include "config/settings_files.h"
 #include "export/export_calls.h"
 #include "narratives/narrative_services.h"
+#include "output/output_hooks.h"
 #include "platform/platform.h"
 #include "forms/windows.h"
 #include "app/frame.h"
@@ -176,6 +177,7 @@ void win_main(const std::string& command_line) {
   install_calc_hooks();
   install_compute_hooks();
   install_export_shell_hooks();
+  install_output_hooks();
   install_narrative_hooks();
   install_screen_hooks();
   install_main_list_hooks();

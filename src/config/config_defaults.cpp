@@ -2,7 +2,6 @@
 // and the display and printer colour tables that a file may overwrite. Every
 // value of the built-in tables is chosen here and nowhere else.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "config/config.h"
@@ -50,53 +49,48 @@ const std::uint8_t plotter_colors[16][3] = {{0, 0, 0},       {0, 0, 128},   {0, 
                                             {128, 128, 128}, {0, 0, 255},   {0, 255, 0},   {0, 255, 255},
                                             {255, 0, 0},     {255, 0, 255}, {255, 255, 0}, {255, 255, 255}};
 
-std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+// The screen colour sets before any configuration is read: per slot the
+// light, dark and black-and-white colours. The slots' meanings (general text,
+// graph lines, house fillers, diagram boxes ...) belong to the colour schemes
+// of the drawing layer.
+const std::uint8_t builtin_colors[color_entries][3][3] = {
+    {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}},         {{128, 0, 193}, {255, 255, 4}, {0, 0, 0}},
+    {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}},         {{234, 0, 0}, {255, 85, 53}, {0, 0, 0}},
+    {{128, 0, 193}, {255, 250, 250}, {0, 0, 0}},     {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}},
+    {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}},         {{112, 255, 255}, {137, 27, 190}, {255, 255, 255}},
+    {{116, 255, 115}, {8, 190, 11}, {255, 255, 255}}, {{255, 255, 82}, {33, 169, 184}, {255, 255, 255}},
+    {{255, 0, 0}, {255, 0, 0}, {255, 255, 255}},     {{10, 109, 255}, {13, 255, 176}, {255, 255, 255}},
+    {{5, 205, 3}, {240, 238, 8}, {255, 255, 255}},   {{255, 255, 255}, {4, 16, 159}, {255, 255, 255}},
+    {{1, 214, 255}, {157, 27, 220}, {0, 0, 0}},      {{1, 214, 255}, {157, 27, 220}, {0, 0, 0}},
+    {{255, 255, 0}, {168, 13, 3}, {0, 0, 0}},        {{255, 255, 0}, {168, 13, 3}, {0, 0, 0}},
+    {{63, 255, 64}, {5, 215, 0}, {0, 0, 0}},         {{63, 255, 64}, {5, 215, 0}, {0, 0, 0}},
+    {{240, 24, 64}, {255, 0, 128}, {153, 153, 153}}, {{167, 168, 194}, {190, 168, 194}, {153, 153, 153}},
+    {{167, 168, 194}, {190, 168, 194}, {153, 153, 153}}, {{128, 128, 192}, {150, 150, 203}, {153, 153, 153}},
+    {{167, 168, 194}, {190, 168, 194}, {153, 153, 153}}, {{167, 168, 194}, {190, 168, 194}, {153, 153, 153}},
+    {{128, 255, 128}, {118, 186, 186}, {153, 153, 153}}, {{0, 137, 238}, {0, 128, 255}, {153, 153, 153}},
+    {{0, 128, 255}, {0, 128, 255}, {153, 153, 153}}, {{70, 185, 102}, {0, 255, 128}, {153, 153, 153}},
+    {{70, 185, 102}, {0, 255, 128}, {153, 153, 153}}, {{70, 185, 102}, {0, 255, 128}, {153, 153, 153}},
+    {{70, 185, 102}, {0, 255, 128}, {153, 153, 153}}, {{70, 185, 102}, {0, 255, 128}, {153, 153, 153}},
+    {{70, 185, 102}, {0, 255, 128}, {153, 153, 153}}, {{213, 104, 32}, {255, 255, 128}, {153, 153, 153}},
+    {{213, 104, 32}, {255, 255, 128}, {153, 153, 153}}, {{0, 0, 0}, {255, 255, 183}, {0, 0, 0}},
+    {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}},         {{0, 0, 0}, {128, 128, 128}, {0, 0, 0}},
+    {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}},         {{255, 255, 255}, {0, 0, 0}, {255, 255, 255}},
+    {{255, 255, 255}, {0, 0, 0}, {255, 255, 255}},
+};
 
-// An RGB colour from hue (degrees), saturation and lightness (0 to 1).
-void hsl_to_rgb(double h, double s, double l, std::uint8_t out[3]) {
-  double c = (1 - std::fabs(2 * l - 1)) * s;
-  double hp = std::fmod(h, 360.0) / 60.0;
-  double x = c * (1 - std::fabs(std::fmod(hp, 2.0) - 1));
-  double r = 0, g = 0, b = 0;
-  if (hp < 1)
-    r = c, g = x;
-  else if (hp < 2)
-    r = x, g = c;
-  else if (hp < 3)
-    g = c, b = x;
-  else if (hp < 4)
-    g = x, b = c;
-  else if (hp < 5)
-    r = x, b = c;
-  else
-    r = c, b = x;
-  double m = l - c / 2;
-  out[0] = channel(r + m);
-  out[1] = channel(g + m);
-  out[2] = channel(b + m);
-}
-
-// Entry 0 is the background, 1 the text; 2 to 42 are series colours spread
-// over the hue circle, dark enough to read on white (light set) or light
-// enough to read on near-black (dark set). The black-and-white set is black
-// on white with greys for the series.
+// Fill switches (the RGB index table) hold the slot's own number, -1 where
+// the slot is switched off: 15, 17 and 19 everywhere, the background (13) in
+// the light and black-and-white sets, the savings account box (36) in black
+// and white.
 color_set_t builtin_color_set(color_set_id id) {
   color_set_t set;
+  int column = id == COLORS_LIGHT ? 0 : id == COLORS_DARK ? 1 : 2;
   for (std::size_t i = 0; i < color_entries; ++i) {
     set.color_table[i] = static_cast<std::int16_t>(i);
-    set.rgb_index[i] = static_cast<std::int16_t>(i);
-    if (i < 2) continue;
-    double hue = static_cast<double>((i - 2) * 137 % 360);  // golden-angle steps keep neighbours apart
-    if (id == COLORS_LIGHT) hsl_to_rgb(hue, 0.75, i % 2 ? 0.35 : 0.45, set.rgb[i]);
-    if (id == COLORS_DARK) hsl_to_rgb(hue, 0.80, i % 2 ? 0.70 : 0.60, set.rgb[i]);
-    if (id == COLORS_BW) {
-      auto grey = static_cast<std::uint8_t>(i % 2 ? 0 : 96 + (i % 5) * 24);
-      set.rgb[i][0] = set.rgb[i][1] = set.rgb[i][2] = grey;
-    }
+    bool off = i == 15 || i == 17 || i == 19 || (i == 13 && id != COLORS_DARK) || (i == 36 && id == COLORS_BW);
+    set.rgb_index[i] = static_cast<std::int16_t>(off ? -1 : static_cast<int>(i));
+    std::memcpy(set.rgb[i], builtin_colors[i][column], 3);
   }
-  const std::uint8_t white[3] = {255, 255, 255}, black[3] = {0, 0, 0}, night[3] = {24, 24, 32};
-  std::memcpy(set.rgb[0], id == COLORS_DARK ? night : white, 3);
-  std::memcpy(set.rgb[1], id == COLORS_DARK ? white : black, 3);
   return set;
 }
 

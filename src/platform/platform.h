@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/graphics.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -70,30 +71,7 @@ using FontHandle = std::uint32_t;
 using PenHandle = std::uint32_t;
 using BrushHandle = std::uint32_t;
 using BitmapHandle = std::uint32_t;
-using Colour = std::uint32_t;  // 0x00BBGGRR, as Windows holds RGB values
 using MenuHandle = std::uint32_t;  // a menu bar or a pop-up menu; 0 none
-
-constexpr Colour rgb(int r, int g, int b) {
-  return static_cast<Colour>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
-}
-constexpr int red_of(Colour c) { return static_cast<int>(c & 0xFF); }
-constexpr int green_of(Colour c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int blue_of(Colour c) { return static_cast<int>((c >> 16) & 0xFF); }
-
-struct Point {
-  int x = 0;
-  int y = 0;
-};
-
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  int width() const { return right - left; }
-  int height() const { return bottom - top; }
-  bool operator==(const Rect&) const = default;
-};
 
 // Message numbers (Windows values).
 enum : std::uint32_t {
@@ -301,32 +279,6 @@ struct PaintInfo {
   Rect update;  // the part to paint, client coordinates
   bool erase = false;
 };
-
-// A font by face and character height in pixels, as the program names them;
-// the faces map to installed metric-compatible fonts (see the backend).
-struct FontSpec {
-  std::string face = "Arial";
-  int height = 16;  // character height, pixels
-  int weight = 400; // 400 normal, 700 bold
-  bool italic = false;
-  bool underline = false;
-  bool fixed_pitch = false;  // fall back to a fixed-pitch face
-};
-
-struct TextMetrics {
-  int height = 0;
-  int ascent = 0;
-  int descent = 0;
-  int internal_leading = 0;
-  int external_leading = 0;
-  int average_char_width = 0;
-  int max_char_width = 0;
-  int overhang = 0;
-  bool fixed_pitch = false;
-};
-
-enum BackgroundMode { TRANSPARENT = 1, OPAQUE = 2 };
-enum PenStyle { PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_NULL = 5 };
 
 // One key of the accelerator table: key and modifiers give a command.
 struct Accelerator {

@@ -1,6 +1,8 @@
 // The Qt backend on the offscreen platform: real widgets, driven by code.
 #include "platform/qt/qt_backend.h"
 
+#include "shared_backend.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,14 +27,7 @@
 
 namespace {
 
-platform::QtBackend& backend() {
-  static int argc = 1;
-  static char name[] = "qt_backend_test";
-  static char* argv[] = {name, nullptr};
-  // Kept to the end of the process: Qt must not be torn down among the statics.
-  static auto* qt = new platform::QtBackend(argc, argv);
-  return *qt;
-}
+platform::QtBackend& backend() { return shared_qt_backend(); }
 
 // Presses the button with the given caption of the modal window that opens next.
 void press_when_shown(const QString& caption, QString* seen_text = nullptr) {

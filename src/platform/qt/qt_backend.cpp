@@ -1,5 +1,7 @@
 #include "platform/qt/qt_backend.h"
 
+#include "platform/qt/qt_shared.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
@@ -58,8 +60,6 @@
 namespace platform {
 namespace {
 
-QString to_qt(const std::string& text) { return QString::fromStdString(cp1252_to_utf8(text)); }
-QString to_qt(std::string_view text) { return QString::fromStdString(cp1252_to_utf8(text)); }
 // Text from the toolkit back into the program's code page; a character that
 // has none is dropped (controls refuse such characters as they are typed).
 std::string from_qt(const QString& text) {
@@ -71,44 +71,9 @@ std::string from_qt(const QString& text) {
   return out;
 }
 
-QColor to_qcolor(Colour c) { return QColor(red_of(c), green_of(c), blue_of(c)); }
 Colour from_qcolor(const QColor& c) { return rgb(c.red(), c.green(), c.blue()); }
 QRect to_qrect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
 Rect from_qrect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-
-// The Windows faces of the design map to the metric-compatible Liberation fonts.
-QString map_face(const std::string& face, bool fixed_pitch) {
-  if (face == "Arial") return QStringLiteral("Liberation Sans");
-  if (face == "Times New Roman") return QStringLiteral("Liberation Serif");
-  if (face == "Courier New") return QStringLiteral("Liberation Mono");
-  return fixed_pitch ? QStringLiteral("Liberation Mono") : QStringLiteral("Liberation Sans");
-}
-
-QFont make_font(const FontSpec& font_spec) {
-  QFont f(map_face(font_spec.face, font_spec.fixed_pitch));
-  f.setPixelSize(font_spec.height > 0 ? font_spec.height : 16);
-  int weight = font_spec.weight <= 0 ? 400 : std::clamp(font_spec.weight, 100, 900);
-  f.setWeight(static_cast<QFont::Weight>(weight));
-  f.setItalic(font_spec.italic);
-  f.setUnderline(font_spec.underline);
-  f.setStyleStrategy(QFont::NoSubpixelAntialias);
-  return f;
-}
-
-TextMetrics metrics_of(const QFont& font) {
-  QFontMetrics fm(font);
-  TextMetrics m;
-  m.height = fm.height();
-  m.ascent = fm.ascent();
-  m.descent = fm.descent();
-  m.internal_leading = std::max(0, fm.height() - font.pixelSize());
-  m.external_leading = std::max(0, fm.leading());
-  m.average_char_width = fm.averageCharWidth();
-  m.max_char_width = fm.maxWidth();
-  m.overhang = 0;
-  m.fixed_pitch = QFontInfo(font).fixedPitch();
-  return m;
-}
 
 std::uint16_t virtual_key(const QKeyEvent* e) {
   int k = e->key();
@@ -1770,6 +1735,21 @@ DC QtBackend::begin_paint(Handle window, PaintInfo& info) {
 }
 
 void QtBackend::end_paint(Handle window, DC dc) { release_dc(window, dc); }
+
+std::unique_ptr<Surface> QtBackend::window_surface(Handle window) {
+  State* state = state_.get();
+  int dpi = QGuiApplication::primaryScreen() ? static_cast<int>(QGuiApplication::primaryScreen()->logicalDotsPerInch()) : 96;
+  return make_window_image_surface(
+      [state, window]() -> QImage* {
+        Window* w = state->find(window);
+        return w ? &w->surface : nullptr;
+      },
+      [state, window] {
+        Window* w = state->find(window);
+        if (w && w->widget) w->widget->update();
+      },
+      dpi);
+}
 
 DC QtBackend::get_dc(Handle window) {
   Window* w = state_->find(window);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/platform.h"
+#include "platform/surface.h"
 
 namespace platform {
 
@@ -171,6 +172,10 @@ class QtBackend : public Backend {
   std::optional<std::string> save_file_dialog(const FileDialogRequest& request) override;
   std::optional<Colour> choose_colour(Colour initial, std::vector<Colour>& custom) override;
   std::optional<FontSpec> choose_font(const FontSpec& initial) override;
+
+  // A drawing surface on a child window's pixels, shown as it is drawn on;
+  // it draws nothing once the window is gone.
+  std::unique_ptr<Surface> window_surface(Handle window);
 
   // For tests: the frame's top-level widget (a QMainWindow), or null; the
   // widget behind a window handle (a child window's canvas, a control), or null;

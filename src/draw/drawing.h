@@ -1,0 +1,93 @@
+#pragma once
+// The drawing layer under every graph and diagram: one global drawing state
+// (the draw and measure surfaces, a world window mapped onto a viewport, the
+// graph zoom and origin on the page, line width and style) and the drawing
+// operations on it. Coordinates are graph coordinates, made device units by
+// map_point, unless an operation says it takes device units. Colours are
+// colour indices, resolved by color_to_rgb when drawn, so a change of colour
+// scheme changes every later drawing.
+//
+// Rounding used throughout: 0.5 is added and the result truncated toward zero
+// (negative values are not rounded symmetrically), then kept as 16 bits.
+#include <cstdint>
+
+#include "platform/surface.h"
+
+struct drawing_state_t {
+  platform::Surface* draw = nullptr;     // the window, the printer, or a page picture's recorder
+  platform::Surface* measure = nullptr;  // capabilities and text; the draw surface but while recording
+  std::int16_t world_coordinates = 0;
+  std::int16_t wx1 = 0, wy1 = 0, wx2 = 0, wy2 = 0;  // world window
+  std::int16_t vx1 = 0, vy1 = 0, vx2 = 0, vy2 = 0;  // viewport, device units
+  float x_scale = 0, y_scale = 0;                   // computed when the world window is set
+  std::int16_t line_width = 1;                      // parallel one-pixel lines per drawn line
+  std::int16_t line_style = -1;                     // 2, 4, 5 and 6 dotted
+  double graph_zoom_x = 1.0, graph_zoom_y = 1.0;
+  // The page's left origin and line position, which page composition moves
+  // as it writes; map_point adds them.
+  double origin_x = 0, origin_y = 0;
+  std::int16_t raw_coordinates = 0;  // map_point passes points through
+  std::int16_t text_background = 0;  // draw_graph_text fills behind the text
+  // Page composition's view zoom, which scales the hatch spacings.
+  double view_zoom = 1.0;
+  // Font code 6 (the large screen font, made at start-up) and the three
+  // presentation fonts of the page (0 small, 1 base, 2 large).
+  platform::FontSpec large_screen_font{"Arial", 24};
+  platform::FontSpec page_fonts[3];
+};
+extern drawing_state_t drawing;
+
+// What get_graphics_state keeps, so that a caller can change the window,
+// viewport, world flag or line style for a while and put them back.
+struct graphics_state_t {
+  std::int16_t world_coordinates = 0;
+  std::int16_t wx1 = 0, wy1 = 0, wx2 = 0, wy2 = 0;
+  std::int16_t vx1 = 0, vy1 = 0, vx2 = 0, vy2 = 0;
+  std::int16_t line_width = 1;
+  std::int16_t line_style = -1;
+};
+
+// ---- colours and pens
+platform::Colour color_to_rgb(std::int16_t index);
+platform::Colour fixed_color_rgb(std::int16_t n);
+std::int16_t init_line_width();
+std::int16_t set_line_style(std::int16_t code);
+platform::PenStyle line_pen_style(std::int16_t code);
+
+// ---- coordinates
+platform::Point map_point(std::int16_t x, std::int16_t y);
+std::int16_t set_world_coordinates(std::int16_t on);
+void set_world_window(std::int16_t wx1, std::int16_t wy1, std::int16_t wx2, std::int16_t wy2);
+void set_graph_window(std::int16_t vx1, std::int16_t vy1, std::int16_t vx2, std::int16_t vy2);
+platform::Point world_to_device(std::int16_t wx, std::int16_t wy);
+std::int16_t get_graphics_state(graphics_state_t& state);
+
+// ---- lines (colour -1: nothing is drawn)
+void draw_wide_line(int x1, int y1, int x2, int y2, std::int16_t colour);  // device units
+void move_to(std::int16_t x, std::int16_t y);
+void line_to(std::int16_t x, std::int16_t y, std::int16_t colour);
+void draw_line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t colour);
+
+// ---- areas
+void draw_rectangle(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t colour,
+                    std::int16_t fill, std::int16_t fill_style);
+// Hatching inside a device rectangle, right and bottom exclusive.
+void hatch_horizontal(const platform::Rect& box, std::int16_t colour);
+void hatch_falling(const platform::Rect& box, std::int16_t colour);
+void hatch_rising(const platform::Rect& box, std::int16_t colour);
+std::int16_t draw_polygon(const std::int16_t* xs, const std::int16_t* ys, std::int16_t count,
+                          std::int16_t border_colour, std::int16_t kind, std::int16_t fill_colour,
+                          std::int16_t relative);
+void draw_circle(std::int16_t x, std::int16_t y, std::int16_t radius, std::int16_t colour, std::int16_t fill);
+
+// ---- text (font code 6: the large screen font; any other keeps the font selected)
+std::int16_t text_width(std::int16_t font_code, const char* text, std::int16_t flag, std::int16_t n);
+std::int16_t get_font_metrics(std::int16_t font_code, std::int16_t& fixed, std::int16_t& space_width,
+                              std::int16_t& overhang, std::int16_t& external_leading, std::int16_t& height,
+                              std::int16_t& max_char_width, std::int16_t& ascent);
+platform::Colour draw_text_at(std::int16_t font_code, const char* text, std::int16_t colour, int x, int y);
+void draw_graph_text(std::int16_t font_code, const char* text, std::int16_t colour, std::int16_t x, std::int16_t y);
+std::int16_t select_page_font(std::int16_t n);
+
+void graphics_flush_hook(std::int16_t flag);
+std::int16_t graph_no_op();

@@ -1,0 +1,688 @@
+#include "output/line_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "export/export_calls.h"
+#include "export/rtf.h"
+#include "output/fonts.h"
+#include "output/output_hooks.h"
+#include "output/output_state.h"
+#include "shell/messages.h"
+#include "shell/numbers.h"
+
+namespace {
+constexpr int repeat_piece = 131;
+
+bool on_rtf() { return output_device == OUTPUT_RTF; }
+bool on_text() { return output_device == OUTPUT_TEXT; }
+bool on_export() { return output_device >= OUTPUT_WORD && output_device <= OUTPUT_EXCEL; }
+bool on_word_or_wordperfect() { return output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT; }
+bool on_surface() { return output_device == OUTPUT_SCREEN || output_device == OUTPUT_CHART_PRINT; }
+
+const char* or_empty(const char* text) { return text != nullptr ? text : ""; }
+int length_of(const char* text) { return static_cast<int>(std::strlen(or_empty(text))); }
+
+platform::Colour text_colour() {
+  auto& colour = output_hooks().color_to_rgb;
+  return colour ? colour(0) : platform::Colour{0};
+}
+
+void append_blanks(int n) {
+  if (on_text() && !output_suppressed && n > 0) ascii_line.append(static_cast<std::size_t>(n), ' ');
+}
+
+void rtf_column_break_here() {
+  if (on_rtf()) rtf_column_break(output_file);
+}
+
+// What every text does first: it clears `page_full` and carries out a pending
+// page break.
+void take_pending_break() {
+  page_full = 0;
+  if (page_break_pending && auto_page_breaks && !starting_page) {
+    if (on_word_or_wordperfect())
+      export_page_break();
+    else
+      start_next_page();
+  }
+}
+
+// Text straight to the RTF writer, which gets no emit_text: the pending break
+// is taken here as for every other text, so that a field starting a page
+// lands on that page.
+void rtf_field_text(void (*write)(std::FILE*, const char*), const char* text) {
+  take_pending_break();
+  write(output_file, or_empty(text));
+}
+
+// The page-full test for the pen at y: nine lines of the unscaled font must
+// still fit above the bottom of the paper.
+void page_full_test(double y, std::int16_t outer_advance) {
+  const double scale = get_font_scale();
+  if (scale <= 0) return;
+  const double needed = 9 * line_height / scale + y - page_top;
+  const double page = static_cast<double>(paper_length_units()) * zoom;
+  if (needed > page && !starting_page && auto_page_breaks && !outer_advance && output_device != OUTPUT_EXCEL) {
+    page_break_pending = 1;
+    page_full = 1;
+  }
+}
+
+void draw_line(int x1, int y1, int x2, int y2) {
+  if (auto& wide = output_hooks().draw_wide_line) {
+    wide(x1, y1, x2, y2, 0);
+  } else if (draw_dc != nullptr) {
+    draw_dc->move_to(x1, y1);
+    draw_dc->line_to(x2, y2);
+  }
+}
+
+int column_width(int start, int end, int total) {
+  const int count = end - start + 1;
+  return count > 0 ? total / count : 0;
+}
+
+// On RTF a row of a column layout is one section: a first column for the
+// label, then one column per value.
+void begin_column_row(int start, int end, int first_width, int cw) {
+  if (on_rtf()) rtf_columns(output_file, end - start + 2, first_width, cw);
+}
+
+std::string number_text(double x, int precision, int dollar) {
+  char buffer[64];
+  format_number(x, buffer, 0, static_cast<std::int16_t>(precision), static_cast<std::int16_t>(dollar));
+  return buffer;
+}
+
+std::string percent_text(double x, int decimals) {
+  char buffer[64];
+  format_percent(buffer, x, static_cast<std::int16_t>(decimals));
+  return buffer;
+}
+
+// A row after its numbered reference: on RTF the reference joined to the
+// label (at column `rtf_column`), elsewhere "[k]" in w columns at column c and
+// the row at column 0 after it.
+template <class Row>
+void numbered_row(int k, const char* label, int c, int w, int rtf_column, Row row) {
+  std::string reference;
+  if (numbered_label(reference, k, label)) {
+    row(reference.c_str(), rtf_column);
+    return;
+  }
+  write_left_at(reference.c_str(), c, w);
+  row(label, 0);
+}
+}  // namespace
+
+// ---- pen movement and cells
+
+void advance_columns(int n) {
+  pos_x += columns_to_units(n, 0);
+  append_blanks(n);
+}
+
+void skip_text_width(const char* text) { pos_x += measured_width(or_empty(text)); }
+
+void move_to_column(int n) {
+  advance_columns(n);
+  if (on_export()) export_indent(n);
+}
+
+void move_to_column_end_cell(int n) {
+  advance_columns(n);
+  rtf_column_break_here();
+  if (on_export()) export_indent(n);
+}
+
+void skip_cell(int n) {
+  advance_columns(n);
+  if (on_export() && n > 0) export_blanks(n);
+}
+
+void skip_cell_end_column(int n) {
+  advance_columns(n);
+  rtf_column_break_here();
+  if (on_export() && n > 0) export_blanks(n);
+}
+
+void skip_cells(int n, int count) {
+  for (int i = 0; i < count; ++i) skip_cell_end_column(n);
+}
+
+void skip_word_cell(int n) {
+  advance_columns(n);
+  if (on_word_or_wordperfect() && n > 0) export_blanks(n);
+}
+
+void skip_excel_cell(int n) {
+  if (output_device == OUTPUT_EXCEL && n > 0) export_blanks(n);
+}
+
+int excel_width_if(int n, int flag) { return flag && output_device == OUTPUT_EXCEL ? n : 0; }
+
+void skip_indent_cell(int a, int b) {
+  advance_columns(a + b);
+  if (on_export()) {
+    export_indent(a);
+    if (b > 0) export_blanks(b);
+  }
+}
+
+void skip_indent_cell_end_column(int a, int b) {
+  advance_columns(a + b);
+  rtf_column_break_here();
+  if (on_export()) {
+    export_indent(a);
+    if (b > 0) export_blanks(b);
+  }
+}
+
+void skip_indent_two_cells(int a, int b, int c) {
+  advance_columns(a + b);
+  rtf_column_break_here();
+  advance_columns(c);
+  rtf_column_break_here();
+  if (on_export()) {
+    export_indent(a);
+    if (b > 0) export_blanks(b);
+    if (c > 0) export_blanks(c);
+  }
+}
+
+void advance_columns_end_column(int n) {
+  advance_columns(n);
+  rtf_column_break_here();
+}
+
+void end_columns_advance_lines(int n) {
+  if (on_rtf()) {
+    // The return to one column counts as one of the lines.
+    rtf_section(output_file, 1);
+    if (n >= 2) advance_lines(n - 1);
+  } else if (n > 0) {
+    advance_lines(n);
+  }
+}
+
+// ---- texts in fields
+
+void put_chart_text(const char* label, const char* value, int n, int mode, int units) {
+  label = or_empty(label);
+  value = or_empty(value);
+  const int field = columns_to_units(n, units);
+  const int width = measured_width(label);
+  const int length = length_of(label);
+  const bool drawn = !on_rtf() && !on_export();  // devices that get the text by emit_text
+  switch (mode) {
+    case FIELD_CENTER_NOFILL:
+    case FIELD_CENTER:
+      if (on_rtf()) rtf_field_text(rtf_text_center, label);
+      if (on_export()) export_text_center(label, n);
+      if (width < field) pos_x += (field - width) / 2;
+      if (length < n) append_blanks((n - length) / 2);
+      if (drawn) emit_text(label);
+      if (mode == FIELD_CENTER) {
+        if (length < n) append_blanks(n - length - (n - length) / 2);
+        if (width < field) pos_x += field - (field - width) / 2 - width;
+      }
+      break;
+    case FIELD_RIGHT:
+      if (on_rtf()) rtf_field_text(rtf_text_right, label);
+      if (length < n) append_blanks(n - length);
+      if (on_export()) export_text_right(label, n);
+      // A text wider than its field starts before it.
+      pos_x += field - width;
+      if (drawn) emit_text(label);
+      break;
+    case FIELD_LEFT:
+      if (on_rtf()) rtf_field_text(rtf_text_left, label);
+      if (on_export()) export_text_left(label, n);
+      if (drawn) emit_text(label);
+      append_blanks(n - length);
+      pos_x += field - width;
+      break;
+    case FIELD_LABEL_VALUE:
+      if (on_rtf()) {
+        take_pending_break();
+        rtf_label_value_row(output_file, label, value);
+      }
+      if (on_export()) export_label_value(label, value, n);
+      if (drawn) emit_text(label);
+      append_blanks(n - length - length_of(value));
+      pos_x += field - width - measured_width(value);
+      if (drawn) emit_text(value);
+      break;
+    default:
+      break;
+  }
+}
+
+void write_centered(const char* text, int n) { put_chart_text(text, "", n, FIELD_CENTER, 0); }
+void write_centered_noadvance(const char* text, int n) { put_chart_text(text, "", n, FIELD_CENTER_NOFILL, 0); }
+void write_centered_cell(const char* text, int n) {
+  write_centered(text, n);
+  rtf_column_break_here();
+}
+void write_right(const char* text, int n) { put_chart_text(text, "", n, FIELD_RIGHT, 0); }
+void write_right_cell(const char* text, int n) {
+  write_right(text, n);
+  rtf_column_break_here();
+}
+void write_left(const char* text, int n) { put_chart_text(text, "", n, FIELD_LEFT, 0); }
+void write_left_cell(const char* text, int n) {
+  write_left(text, n);
+  rtf_column_break_here();
+}
+void write_left_at(const char* text, int c, int n) {
+  move_to_column(c);
+  write_left(text, n);
+}
+void write_left_cell_at(const char* text, int c, int n) {
+  write_left_at(text, c, n);
+  rtf_column_break_here();
+}
+
+void write_integer(int value, int n) {
+  const std::string text = std::to_string(value);
+  if (n <= 0)
+    emit_text(text.c_str());
+  else
+    write_right(text.c_str(), n);
+}
+
+void print_number_cell(double x, int width, int precision, int dollar) {
+  print_number(x, static_cast<std::int16_t>(width), static_cast<std::int16_t>(precision),
+               static_cast<std::int16_t>(dollar));
+  rtf_column_break_here();
+}
+
+// ---- whole rows
+
+void print_text_line(const char* text, int c, int lines) {
+  move_to_column(c);
+  emit_text(text);
+  advance_lines(lines);
+}
+
+void print_centered_line(const char* text, int c, int n, int lines) {
+  move_to_column(c);
+  put_chart_text(text, "", n, FIELD_CENTER_NOFILL, 0);
+  advance_lines(lines);
+}
+
+void print_label_value_row(const char* label, const char* value, int c, int n, int lines) {
+  move_to_column(c);
+  put_chart_text(label, value, n, FIELD_LABEL_VALUE, 0);
+  // The RTF row ends its own paragraph.
+  advance_lines(on_rtf() ? lines - 1 : lines);
+}
+
+void print_number_row(const char* label, double x, int precision, int dollar, int c, int n, int lines) {
+  print_label_value_row(label, number_text(x, precision, dollar).c_str(), c, n, lines);
+}
+
+void print_integer_row(const char* label, int value, int c, int n, int lines) {
+  print_label_value_row(label, std::to_string(value).c_str(), c, n, lines);
+}
+
+void print_percent_row(const char* label, double x, int precision, int c, int n, int lines) {
+  print_label_value_row(label, percent_text(x, -precision).c_str(), c, n, lines);
+}
+
+void print_percent_row_fixed(const char* label, double x, int decimals, int c, int n, int lines) {
+  print_label_value_row(label, (number_text(x, decimals, 0) + "%").c_str(), c, n, lines);
+}
+
+void print_numbered_number_row(int k, const char* label, double x, int precision, int dollar, int bold, int c,
+                               int w, int n, int lines) {
+  std::string reference;
+  if (numbered_label(reference, k, label)) {
+    print_number_row(reference.c_str(), x, precision, dollar, 0, n, lines);
+    return;
+  }
+  write_left_at(reference.c_str(), c, w);
+  if (bold) set_font_bold(1);
+  print_number_row(label, x, precision, dollar, 0, n, lines);
+  if (bold) set_font_plain(1);
+}
+
+void print_numbered_integer_row(int k, const char* label, int value, int c, int w, int n, int lines) {
+  numbered_row(k, label, c, w, c, [&](const char* row_label, int column) {
+    print_integer_row(row_label, value, column, n, lines);
+  });
+}
+
+void print_numbered_text_row(int k, const char* label, const char* value, int c, int w, int n, int lines) {
+  numbered_row(k, label, c, w, 0, [&](const char* row_label, int column) {
+    print_label_value_row(row_label, value, column, n, lines);
+  });
+}
+
+void print_numbered_percent_row(int k, const char* label, double x, int precision, int c, int w, int n, int lines) {
+  numbered_row(k, label, c, w, 0, [&](const char* row_label, int column) {
+    print_percent_row(row_label, x, precision, column, n, lines);
+  });
+}
+
+void print_numbered_percent_row_fixed(int k, const char* label, double x, int decimals, int c, int w, int n,
+                                      int lines) {
+  numbered_row(k, label, c, w, 0, [&](const char* row_label, int column) {
+    print_percent_row_fixed(row_label, x, decimals, column, n, lines);
+  });
+}
+
+void print_label_text_number_row(const char* label, const char* text, double x, int precision, int dollar, int c,
+                                 int n, int lines) {
+  move_to_column(c);
+  set_font_bold(1);
+  const int label_width = emit_text(label);
+  set_font_plain(1);
+  const int text_width = emit_text(text);
+  const std::string number = number_text(x, precision, dollar);
+  set_font_bold(1);
+  const int number_width = measured_width(number);
+  const int number_length = static_cast<int>(number.size());
+  if (on_word_or_wordperfect()) {
+    export_text_left(" ", n - number_length);
+  } else if (output_device == OUTPUT_EXCEL) {
+    export_text_left(" ", (n - number_length) / 2);
+  } else {
+    pos_x += columns_to_units(n, 0) - label_width - text_width - number_width;
+    // The plain-text line counts characters, as the label and value row does.
+    append_blanks(n - length_of(label) - length_of(text) - number_length);
+  }
+  emit_text(number.c_str());
+  set_font_plain(1);
+  advance_lines(lines);
+}
+
+void print_text_pair_line(const char* text1, const char* text2, int c) {
+  const std::string line = std::string(or_empty(text1)) + or_empty(text2) + ".";
+  print_text_line(line.c_str(), c, 1);
+}
+
+void print_text_integer_line(const char* text, int value, int c) {
+  std::string line = or_empty(text);
+  append_integer(line, value);
+  line += ".";
+  print_text_line(line.c_str(), c, 1);
+}
+
+void print_text_percent_line(const char* text, double fraction, int decimals, int c) {
+  std::string line = or_empty(text);
+  append_percent(line, fraction, decimals);
+  line += ".";
+  print_text_line(line.c_str(), c, 1);
+}
+
+void draw_rule(char ch, int c, int n, int lines) {
+  std::optional<platform::PenSpec> old_pen;
+  if (on_surface() && draw_dc != nullptr) old_pen = draw_dc->select_pen({platform::PS_SOLID, 0, text_colour()});
+  if (on_export()) {
+    SetIndents(c, 0, 0);
+    export_rule_line(ch, static_cast<std::int16_t>(n), 0, 0);
+    SetIndents(-c, 0, 0);
+  }
+  advance_columns(c);
+  const int field = columns_to_units(n, 0);
+  const bool writing = !output_suppressed;
+  if (ch == '-' || ch == '_') {
+    pos_y -= std::trunc(text_height / 2);
+    if (writing) {
+      if (on_rtf()) rtf_top_border(output_file, 1);
+      if (on_text()) ascii_line.append(static_cast<std::size_t>(std::max(n + 1, 0)), ch);
+      if (on_surface())
+        draw_line(static_cast<int>(pos_x), static_cast<int>(pos_y), static_cast<int>(pos_x) + field,
+                  static_cast<int>(pos_y));
+    }
+    pos_x += field;
+  } else if (ch == '=') {
+    const int height = static_cast<int>(text_height);
+    const int gap = std::min(std::max(2, static_cast<int>(text_height / 5)), static_cast<int>(text_height - 2));
+    if (gap < height) pos_y -= (height - gap) / 2;
+    if (writing) {
+      if (on_rtf()) rtf_top_border(output_file, 2);
+      if (on_text()) ascii_line.append(static_cast<std::size_t>(std::max(n + 1, 0)), '=');
+      if (on_surface()) {
+        const int x = static_cast<int>(pos_x), y = static_cast<int>(pos_y);
+        draw_line(x, y - gap, x + field, y - gap);
+        draw_line(x, y, x + field, y);
+      }
+    }
+    pos_x += field;
+  } else if (on_text()) {
+    emit_repeated_char(ch, n);
+  } else if (const int width = char_extent(ch); width > 0) {
+    emit_repeated_char(ch, field / width);
+  }
+  advance_lines(lines);
+  if (old_pen) draw_dc->select_pen(*old_pen);
+}
+
+// ---- column layouts
+
+void print_column_headings(const char* const* titles, int start, int end, int c, int total, int lines) {
+  const int cw = column_width(start, end, total);
+  begin_column_row(start, end, c, cw);
+  move_to_column(c);
+  for (int i = start; i <= end; ++i) {
+    rtf_column_break_here();
+    skip_excel_cell(10);
+    write_centered(titles[i], cw);
+  }
+  end_columns_advance_lines(lines);
+}
+
+void print_value_headings(const char* const* titles, int start, int end, int c, int total, int lines) {
+  const int cw = column_width(start, end, total);
+  begin_column_row(start, end, c, cw);
+  move_to_column(c);
+  for (int i = start; i <= end; ++i) {
+    rtf_column_break_here();
+    // Titles end 4 columns right of the column's middle.
+    const int field = std::max(cw / 2 + 4, length_of(titles[i]));
+    write_right(titles[i], field);
+    skip_cell(cw - field);
+  }
+  end_columns_advance_lines(lines);
+}
+
+void print_value_headings_shifted(const char* const* titles, int start, int end, int c, int total, int lines) {
+  const int cw = column_width(start, end, total);
+  begin_column_row(start, end, c, cw);
+  move_to_column(c + cw / 2 - cw + 4);
+  for (int i = start; i <= end; ++i) {
+    rtf_column_break_here();
+    write_right(titles[i], cw);
+  }
+  end_columns_advance_lines(lines);
+}
+
+void double_spread(const char* label, int show_label, const double* values, int start, int end, int c, int d,
+                   int total, int kind, int precision) {
+  int allowance = 0;
+  if (kind == 2) {
+    allowance = 4 - precision;
+  } else if (kind == 0 || kind == 1 || kind == 5 || kind == 7) {
+    allowance = 8;
+  } else {
+    char message[64];
+    std::snprintf(message, sizeof message, "Bad chart type %d in double_spread.", kind);
+    report_message(message, MSG_FATAL_PROGRAM | MSG_LONGJMP);
+    return;
+  }
+  const int cw = column_width(start, end, total);
+  begin_column_row(start, end, c + d, cw);
+  move_to_column(c);
+  if (show_label && !(on_rtf() && length_of(label) == 0))
+    write_left(label, d);
+  else
+    skip_cell(d);
+  for (int i = start; i <= end; ++i) {
+    rtf_column_break_here();
+    std::string text;
+    if (kind == 2) {
+      if (on_export()) mark_next_number_percent(1);
+      text = number_text(values[i], precision, 0) + "%";
+    } else {
+      text = number_text(values[i], 0, 1);
+    }
+    const int field = std::max(allowance < cw ? (cw - allowance) / 2 + allowance : cw, static_cast<int>(text.size()));
+    write_right(text.c_str(), field);
+    skip_cell(cw - field);
+  }
+  end_columns_advance_lines(1);
+}
+
+void align_double(const double* values, const std::int16_t* marks, int start, int end, int total, char kind,
+                  char mark, int counting) {
+  if (std::strchr("dDpPzZ", kind) == nullptr || kind == '\0') {
+    char message[64];
+    std::snprintf(message, sizeof message, "Bad chart type %c in align_double.", kind);
+    report_message(message, MSG_FATAL_PROGRAM | MSG_LONGJMP);
+    return;
+  }
+  const int cw = column_width(start, end, total);
+  const bool blank_when_tiny = kind == 'D' || kind == 'P' || kind == 'Z';
+  const bool blank_when_negative = kind == 'z' || kind == 'Z';
+  int marked = 0;
+  for (int i = start; i <= end; ++i) {
+    rtf_column_break_here();
+    const double value = values[i];
+    if ((blank_when_tiny && std::fabs(value) < 0.00005) || (blank_when_negative && value < 0)) {
+      skip_cell(cw);
+      continue;
+    }
+    const std::string text = kind == 'd' || kind == 'D' ? number_text(value, 0, 1) : percent_text(value, 1);
+    int field = std::max(cw / 2 + 4, static_cast<int>(text.size()));
+    if (output_device == OUTPUT_EXCEL && i > start && values[i - 1] == 0) field += 10;
+    write_right(text.c_str(), field);
+    if (marks != nullptr && marks[i]) {
+      ++marked;
+      const std::string marker = " " + std::string(static_cast<std::size_t>(counting ? marked : 1), mark);
+      if (on_rtf())
+        rtf_field_text(rtf_text, marker.c_str());
+      else
+        write_left(marker.c_str(), cw - field);
+    } else {
+      skip_cell(cw - field);
+    }
+  }
+  end_columns_advance_lines(1);
+}
+
+void print_value_row(const char* label, const double* values, const std::int16_t* marks, int start, int end, int c,
+                     int d, int total, char kind, char mark, int counting) {
+  const int cw = column_width(start, end, total);
+  if (on_rtf()) {
+    begin_column_row(start, end, c + d, cw);
+    rtf_field_text(rtf_text, (std::string("\t") + or_empty(label)).c_str());
+  } else {
+    move_to_column(c);
+    if (output_device == OUTPUT_EXCEL && length_of(label) == 0)
+      advance_columns(d);
+    else
+      write_left(label, d);
+  }
+  align_double(values, marks, start, end, total, kind, mark, counting);
+}
+
+void print_value_row_labels(const char* label, const char* text, const double* values, const std::int16_t* marks,
+                            int start, int end, int c, int c2, int d, int total, char kind, char mark, int counting) {
+  const int cw = column_width(start, end, total);
+  if (on_rtf()) {
+    begin_column_row(start, end, c + d, cw);
+    rtf_field_text(rtf_text, (std::string(or_empty(label)) + "\t" + or_empty(text)).c_str());
+  } else {
+    write_left_at(label, c, c2);
+    write_left(text, d - c2);
+  }
+  align_double(values, marks, start, end, total, kind, mark, counting);
+}
+
+// ---- texts built into a caller's buffer
+
+void append_percent(std::string& buffer, double fraction, int decimals) { buffer += percent_text(fraction * 100, decimals); }
+void append_integer(std::string& buffer, int value) { buffer += std::to_string(value); }
+void append_number(std::string& buffer, double x, int precision, int dollar) {
+  buffer += number_text(x, precision, dollar);
+}
+
+int numbered_label(std::string& buffer, int k, const char* label) {
+  buffer = "[" + std::to_string(k) + "]";
+  if (!on_rtf()) return 0;
+  buffer += "\t";
+  buffer += or_empty(label);
+  return 1;
+}
+
+void emit_repeated_char(char ch, int n) {
+  while (n > 0) {
+    const int piece = std::min(n, repeat_piece);
+    emit_text(std::string(static_cast<std::size_t>(piece), ch).c_str());
+    n -= piece;
+  }
+}
+
+// ---- line and page control
+
+int emit_text(const char* text) {
+  take_pending_break();
+  if (output_suppressed) return 0;
+  text = or_empty(text);
+  switch (output_device) {
+    case OUTPUT_RTF: rtf_text(output_file, text); break;
+    case OUTPUT_TEXT: ascii_line += text; break;
+    case OUTPUT_WORD:
+    case OUTPUT_WORDPERFECT:
+    case OUTPUT_EXCEL: export_text(text); break;
+    default:
+      if (draw_dc != nullptr) {
+        const platform::Colour old = draw_dc->set_text_colour(text_colour());
+        draw_dc->text_out(static_cast<int>(pos_x), static_cast<int>(pos_y), text);
+        draw_dc->set_text_colour(old);
+      }
+      break;
+  }
+  const int width = measured_width(text);
+  pos_x += width;
+  return width;
+}
+
+void advance_lines(int n) {
+  if (n == 0) return;
+  const std::int16_t outer = in_line_advance;
+  in_line_advance = 1;
+  if (auto_page_breaks || !output_suppressed) {
+    pos_x = left_origin;
+    pos_y += n * line_height;
+    page_full_test(pos_y, outer);
+    if (!output_suppressed) {
+      if (on_rtf()) {
+        for (int i = 0; i < n; ++i) rtf_paragraph_end(output_file);
+      } else if (on_export()) {
+        NextLine(n);
+      } else if (on_text()) {
+        if (output_file != nullptr) {
+          std::fputs(ascii_line.c_str(), output_file);
+          for (int i = 0; i < n; ++i) std::fputc('\n', output_file);
+        }
+        ascii_line.clear();
+      }
+    }
+  }
+  in_line_advance = outer;
+}
+
+void check_lines_fit(int n) {
+  if (n == 0 || (!auto_page_breaks && output_suppressed)) return;
+  const std::int16_t outer = in_line_advance;
+  in_line_advance = 1;
+  page_full_test(pos_y + n * line_height, outer);
+  in_line_advance = outer;
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The chart line writer: every chart, calculation sheet and report is written
+// as lines of fields at character columns, and numeric charts as rows of
+// values spread over equal columns. Each call goes to the current output
+// device: drawn on the draw surface (screen, printer, page picture, chart
+// file read back), RTF paragraphs with tab stops and column sections, the
+// plain-text line, or the document writer of Word, WordPerfect and Excel.
+//
+// Page breaks are lazy: a line advance that finds the page full only raises
+// `page_break_pending`, and the next text carries it out, so the last lines
+// of a producer never start an empty page.
+//
+// n, a, b, c, d, w are character columns; a precision is a power of ten (-2
+// two decimals) as in format_number.
+#include <cstdint>
+#include <string>
+
+// ---- pen movement and cells
+void advance_columns(int n);
+void skip_text_width(const char* text);
+void move_to_column(int n);
+void move_to_column_end_cell(int n);
+void skip_cell(int n);
+void skip_cell_end_column(int n);
+void skip_cells(int n, int count);
+void skip_word_cell(int n);
+void skip_excel_cell(int n);
+int excel_width_if(int n, int flag);
+void skip_indent_cell(int a, int b);
+void skip_indent_cell_end_column(int a, int b);
+void skip_indent_two_cells(int a, int b, int c);
+void advance_columns_end_column(int n);
+void end_columns_advance_lines(int n);
+
+// ---- texts in fields
+// Field modes: 0 centred without trailing fill, 1 centred, 2 right-aligned,
+// 3 left-aligned, 4 label left and value right in the same field.
+enum field_mode : std::int16_t {
+  FIELD_CENTER_NOFILL = 0,
+  FIELD_CENTER = 1,
+  FIELD_RIGHT = 2,
+  FIELD_LEFT = 3,
+  FIELD_LABEL_VALUE = 4,
+};
+// `units` set: n is already in device units.
+void put_chart_text(const char* label, const char* value, int n, int mode, int units);
+void write_centered(const char* text, int n);
+void write_centered_noadvance(const char* text, int n);
+void write_centered_cell(const char* text, int n);
+void write_right(const char* text, int n);
+void write_right_cell(const char* text, int n);
+void write_left(const char* text, int n);
+void write_left_cell(const char* text, int n);
+void write_left_at(const char* text, int c, int n);
+void write_left_cell_at(const char* text, int c, int n);
+void write_integer(int value, int n);
+void print_number_cell(double x, int width, int precision, int dollar);
+
+// ---- whole rows, each ending with `lines` line advances
+void print_text_line(const char* text, int c, int lines);
+void print_centered_line(const char* text, int c, int n, int lines);
+void print_label_value_row(const char* label, const char* value, int c, int n, int lines);
+void print_number_row(const char* label, double x, int precision, int dollar, int c, int n, int lines);
+void print_integer_row(const char* label, int value, int c, int n, int lines);
+void print_percent_row(const char* label, double x, int precision, int c, int n, int lines);
+void print_percent_row_fixed(const char* label, double x, int decimals, int c, int n, int lines);
+// "[k]" in w columns at column c before the row (on RTF joined to the label).
+void print_numbered_number_row(int k, const char* label, double x, int precision, int dollar, int bold, int c,
+                               int w, int n, int lines);
+void print_numbered_integer_row(int k, const char* label, int value, int c, int w, int n, int lines);
+void print_numbered_text_row(int k, const char* label, const char* value, int c, int w, int n, int lines);
+void print_numbered_percent_row(int k, const char* label, double x, int precision, int c, int w, int n, int lines);
+void print_numbered_percent_row_fixed(int k, const char* label, double x, int decimals, int c, int w, int n,
+                                      int lines);
+// The label in bold, the text plain and the number in bold ending at the end
+// of the n-column field.
+void print_label_text_number_row(const char* label, const char* text, double x, int precision, int dollar, int c,
+                                 int n, int lines);
+void print_text_pair_line(const char* text1, const char* text2, int c);
+void print_text_integer_line(const char* text, int value, int c);
+void print_text_percent_line(const char* text, double fraction, int decimals, int c);
+// A rule over n columns starting c columns right: '-' and '_' single, '='
+// double, any other character repeated.
+void draw_rule(char ch, int c, int n, int lines);
+
+// ---- column layouts: the values start..end (inclusive) spread over `total`
+// columns from column c (+ d for the row label)
+void print_column_headings(const char* const* titles, int start, int end, int c, int total, int lines);
+void print_value_headings(const char* const* titles, int start, int end, int c, int total, int lines);
+void print_value_headings_shifted(const char* const* titles, int start, int end, int c, int total, int lines);
+// Chart kinds: 2 percent at the precision; 0, 1, 5, 7 whole dollars. Any
+// other kind is a fatal program error that ends the output.
+void double_spread(const char* label, int show_label, const double* values, int start, int end, int c, int d,
+                   int total, int kind, int precision);
+// Kind letters: 'd' whole dollars, 'D' the same blank when zero, 'p' percent
+// with at most one decimal, 'P' blank when zero, 'z' blank when negative, 'Z'
+// blank when zero or negative. Any other letter is a fatal program error.
+// Values whose mark is set get the mark character after them (with `counting`
+// one more for each marked value of the row so far).
+void align_double(const double* values, const std::int16_t* marks, int start, int end, int total, char kind,
+                  char mark, int counting);
+void print_value_row(const char* label, const double* values, const std::int16_t* marks, int start, int end, int c,
+                     int d, int total, char kind, char mark, int counting);
+void print_value_row_labels(const char* label, const char* text, const double* values, const std::int16_t* marks,
+                            int start, int end, int c, int c2, int d, int total, char kind, char mark, int counting);
+
+// ---- texts built into a caller's buffer
+void append_percent(std::string& buffer, double fraction, int decimals);
+void append_integer(std::string& buffer, int value);
+void append_number(std::string& buffer, double x, int precision, int dollar);
+// The numbered reference "[k]"; on RTF joined to the label with a TAB
+// (returns 1), elsewhere alone (returns 0).
+int numbered_label(std::string& buffer, int k, const char* label);
+void emit_repeated_char(char ch, int n);
+
+// ---- line and page control
+// Writes the text at the pen and returns its width (0 while suppressed).
+int emit_text(const char* text);
+void advance_lines(int n);
+// The page-full test for n more lines, without moving the pen.
+void check_lines_fit(int n);
+// The page break while rendering: the next page's number, output suppressed
+// unless it is the wanted page, the pen at the page top.
+void start_next_page();

@@ -1,0 +1,31 @@
+#include "output/output_hooks.h"
+
+#include "export/export_hooks.h"
+#include "output/line_writer.h"
+#include "output/orientation.h"
+#include "output/output_state.h"
+#include "output/page_metrics.h"
+#include "shell/hooks.h"
+
+OutputHooks& output_hooks() {
+  static OutputHooks hooks;
+  return hooks;
+}
+
+void install_output_hooks() {
+  ShellHooks& shell = shell_hooks();
+  shell.push_output_state = push_output_state;
+  shell.pop_output_state = [] { pop_output_state(); };
+  shell.write_right = [](const char* text, std::int16_t columns) { write_right(text, columns); };
+  shell.emit_text = [](const char* text) { return emit_text(text); };
+
+  ExportHooks& exports = export_hooks();
+  exports.start_next_page = start_next_page;
+  exports.is_portrait = [] { return static_cast<int>(is_portrait()); };
+  exports.get_base_font_size = [] { return static_cast<int>(get_base_font_size()); };
+  // An RTF section start takes the room of one line, as a line advance would
+  // (the pen moves only where a line advance would move it).
+  exports.add_section_gaps = [](int count) {
+    if (auto_page_breaks || !output_suppressed) pos_y += count * line_height;
+  };
+}

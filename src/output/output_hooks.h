@@ -1,0 +1,28 @@
+#pragma once
+// Calls from page composition up into the drawing layer and the preview,
+// which are built above it. They fill the table at start-up; tests fill it
+// with fakes. An empty slot has a plain stand-in (see each).
+#include <cstdint>
+#include <functional>
+
+#include "platform/platform.h"
+
+struct OutputHooks {
+  // The RGB value of a colour index of the graphics (0 is the text colour).
+  // Empty: black.
+  std::function<platform::Colour(std::int16_t index)> color_to_rgb;
+  // Resets the graphics' line width from the measuring surface. Empty: nothing.
+  std::function<void()> init_line_width;
+  // A line of the graphics' line width in the colour, device units. Empty: a
+  // line with the pen selected on the draw surface.
+  std::function<void(int x1, int y1, int x2, int y2, std::int16_t colour)> draw_wide_line;
+  // Recounts and redraws an open preview at the scroll position. Empty: nothing.
+  std::function<void(int position)> preview_recount;
+};
+
+OutputHooks& output_hooks();
+
+// The shell's and the export layer's calls into page composition (output
+// state push and pop, texts of the number printer, page breaks and page
+// metrics of the document writers). The program's start-up calls it once.
+void install_output_hooks();

@@ -1,0 +1,101 @@
+#pragma once
+// The one output state of presentation output: the device, the pen on the
+// page, the page metrics and the flags that drive counting, page selection and
+// page breaks. The line writer, the text formatter, the page frame and the
+// graphics all read and write it; pagination, printing, preview and the file
+// commands set it up. There is one output at a time and nothing here is
+// re-entrant.
+//
+// Beside these, shell/output_device.h holds what the layers below read:
+// `output_device`, `output_suppressed`, `page_break_pending`, `page_full`,
+// `output_file`, and the two flags of a producer run: `auto_page_breaks` (set
+// while a producer or page check runs: page-full tests may raise the break
+// flags and a pending break is carried out) and `starting_page` (set while a
+// page is started or its page number or footer written: no page-full test and
+// no pending break then).
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/surface.h"
+#include "shell/output_device.h"
+
+// Pages are being counted; page checks show their messages only now.
+extern std::int16_t counting_pass;
+// Page number within the current producer run, from 1; the page of the run
+// to output (-1 none): the other pages are written with output suppressed.
+extern std::int16_t page_counter;
+extern std::int16_t wanted_page;
+// Page selection by page ends, for text laid out by the formatter.
+extern std::int16_t one_page_mode;
+extern std::int16_t page_end_count;
+extern std::int16_t one_page_wanted;
+extern std::int16_t powerpoint_preview;
+// 0 presentation, 1 a one-page job, 2 IRS discount rate report, 3
+// configuration report, 5 gift annuity rate tables, 6 calculator results.
+extern std::int16_t output_job;
+extern std::int16_t total_pages;
+inline constexpr int max_selected_pages = 20;
+extern std::int32_t page_starts[max_selected_pages];
+extern std::int16_t page_counts[max_selected_pages];
+// Output is headed for paper or a file rather than the preview window.
+extern std::int16_t file_output;
+
+// The pen, in device units; every line advance returns to `left_origin`.
+extern double pos_x, pos_y;
+extern double page_top;
+extern std::int16_t left_origin;
+// One character column, one line, and the ascent of the text font that
+// places rules beside text, in device units.
+extern double char_width;
+extern double line_height;
+extern double text_height;
+extern std::int16_t lines_per_page;
+// Preview scale; 1.0 while counting and while writing files.
+extern double zoom;
+// Paper in twips, exchanged while a landscape page is laid out.
+extern std::uint32_t paper_width, paper_length;
+// The surfaces pages are drawn on and measured on (the same one except while
+// a page picture is recorded); null while no output is set up.
+extern platform::Surface* draw_dc;
+extern platform::Surface* measure_dc;
+// Set while a line advance or a fit test runs: a nested one never raises the
+// page-break flags.
+extern std::int16_t in_line_advance;
+// Pages begun by the page frame, and whether one has begun.
+extern std::int16_t frame_page_count;
+extern std::int16_t frame_page_begun;
+// The line of the plain-text device, written out at every line advance.
+extern std::string ascii_line;
+
+// Clears `page_break_pending` and `page_full`; returns 0.
+int clear_page_break_flags();
+// The lines of text that fit on a page (one inch of the paper's length left
+// over); 32000 on the spreadsheet device, which has no pages.
+void compute_lines_per_page();
+// n character columns in device units (n itself when `units` is set).
+int columns_to_units(int n, int units);
+// Width of a text or of one character on the measuring surface; without one
+// (no output set up) every character is one column wide.
+int measured_width(std::string_view text);
+int char_extent(char c);
+// Resolution of the measuring surface (96 pixels an inch without one).
+int measure_logpixels_x();
+int measure_logpixels_y();
+// The paper's length in device units of the measuring surface, rounded to
+// the nearest unit.
+long paper_length_units();
+
+// Holds `output_file` for its lifetime and closes it on every way out, the
+// error exit of a fatal message included.
+class OutputFileScope {
+ public:
+  explicit OutputFileScope(std::FILE* file) { output_file = file; }
+  ~OutputFileScope() {
+    if (output_file != nullptr) std::fclose(output_file);
+    output_file = nullptr;
+  }
+  OutputFileScope(const OutputFileScope&) = delete;
+  OutputFileScope& operator=(const OutputFileScope&) = delete;
+};

@@ -1,0 +1,236 @@
+// The chart line writer on every kind of device: the pen arithmetic on the
+// fixed-metric surface, the test producer's golden text through the plain-text
+// device and the export device's recorded calls, and its RTF document read by
+// an independent reader.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "calc/shown_message.h"
+#include "export/recording_writer.h"
+#include "output/fonts.h"
+#include "output/line_writer.h"
+#include "output/output_fixture.h"
+#include "shell/messages.h"
+#include "support/golden.h"
+
+namespace {
+
+// What a file written by `write` holds.
+template <class Write>
+std::string file_text(Write write) {
+  std::FILE* file = std::tmpfile();
+  write(file);
+  std::fflush(file);
+  std::rewind(file);
+  std::string text;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
+  std::fclose(file);
+  return text;
+}
+
+std::string ascii_document(platform::FakeSurface& surface, const std::function<void()>& producer) {
+  return file_text([&](std::FILE* file) {
+    begin_test_output(OUTPUT_TEXT, file, surface);
+    write_test_document(producer);
+  });
+}
+
+int count_of(const std::string& text, char c) { return static_cast<int>(std::count(text.begin(), text.end(), c)); }
+
+TEST_F(OutputFixture, FieldModesPlaceTextAndLeaveThePenAtTheFieldsEnd) {
+  // Characters are 7 units wide in the base font, a column 9.6 units: a
+  // 10-column field is 96 units.
+  const struct {
+    int mode;
+    const char* label;
+    const char* value;
+    const char* drawn;
+    double pen_after;
+  } cases[] = {
+      {FIELD_CENTER_NOFILL, "abc", "", "text 37,0 abc", 58},
+      {FIELD_CENTER, "abc", "", "text 37,0 abc", 96},
+      {FIELD_RIGHT, "abc", "", "text 75,0 abc", 96},
+      {FIELD_RIGHT, "abcdefghijklmnop", "", "text -16,0 abcdefghijklmnop", 96},  // starts before its field
+      {FIELD_LEFT, "abc", "", "text 0,0 abc", 96},
+      {FIELD_LABEL_VALUE, "ab", "12", "text 82,0 12", 96},
+  };
+  for (const auto& c : cases) {
+    pos_x = 0;
+    surface.calls.clear();
+    put_chart_text(c.label, c.value, 10, c.mode, 0);
+    const auto drawn = surface.calls_starting("text ");
+    ASSERT_FALSE(drawn.empty()) << "mode " << c.mode;
+    EXPECT_EQ(drawn.back(), c.drawn) << "mode " << c.mode;
+    EXPECT_EQ(pos_x, c.pen_after) << "mode " << c.mode;
+  }
+}
+
+TEST_F(OutputFixture, SuppressedOutputMovesThePenOnlyWhereTheWriterSays) {
+  output_suppressed = 1;
+  EXPECT_EQ(emit_text("hidden"), 0);
+  EXPECT_EQ(pos_x, 0);
+  advance_columns(10);
+  EXPECT_EQ(pos_x, 96);
+  advance_lines(1);  // not paging: the pen stays
+  EXPECT_EQ(pos_x, 96);
+  EXPECT_EQ(pos_y, 0);
+  auto_page_breaks = 1;
+  advance_lines(1);
+  EXPECT_EQ(pos_x, 0);
+  EXPECT_DOUBLE_EQ(pos_y, line_height);
+  advance_columns(3);
+  advance_lines(0);  // nothing at all
+  EXPECT_DOUBLE_EQ(pos_x, columns_to_units(3, 0));
+  EXPECT_TRUE(surface.calls_starting("text ").empty());
+}
+
+TEST_F(OutputFixture, PageFullIsRaisedLazilyAndNeverOnTheSpreadsheet) {
+  auto_page_breaks = 1;
+  for (std::int16_t device : {OUTPUT_SCREEN, OUTPUT_EXCEL}) {
+    output_device = device;
+    clear_page_break_flags();
+    pos_y = 0;
+    check_lines_fit(60);
+    EXPECT_EQ(page_full, device == OUTPUT_EXCEL ? 0 : 1) << "device " << device;
+    EXPECT_EQ(pos_y, 0);  // the fit test does not move the pen
+  }
+  output_device = OUTPUT_SCREEN;
+  starting_page = 1;  // while a page number or footer is written
+  clear_page_break_flags();
+  check_lines_fit(60);
+  EXPECT_EQ(page_break_pending, 0);
+}
+
+TEST_F(OutputFixture, TheLastLinesOfAProducerNeverStartAnEmptyPage) {
+  // 53 line advances fill a letter page at 17.16 units a line.
+  for (const auto& [lines, pages] : std::vector<std::pair<int, int>>{{52, 1}, {53, 1}, {54, 2}}) {
+    const auto producer = [lines = lines] {
+      for (int i = 1; i <= lines; ++i) print_text_line(("line " + std::to_string(i)).c_str(), 2, 1);
+    };
+    const std::string text = ascii_document(surface, producer);
+    EXPECT_EQ(count_of(text, '\f'), pages) << lines << " lines";
+    const std::string last = "  line " + std::to_string(lines) + "\n";
+    EXPECT_NE(text.find(last), std::string::npos) << lines << " lines: the last line keeps its place";
+    if (pages == 2) {
+      const std::string second_page = text.substr(text.find('\f'));
+      EXPECT_EQ(second_page, "\f\n\n" + last + "\n\f\n");
+    }
+  }
+}
+
+TEST_F(OutputFixture, TestProducerThroughThePlainTextDevice) {
+  const std::string text = ascii_document(surface, [] { test_producer(40); });
+  EXPECT_EQ(count_of(text, '\f'), 2);
+  expect_golden("test_producer.txt", text);
+}
+
+TEST_F(OutputFixture, TestProducerThroughTheWordDevice) {
+  writer_record() = {};
+  register_output_writer(OUTPUT_WORD, RecordingWriter::make);
+  begin_test_output(OUTPUT_WORD, nullptr, surface);
+  ASSERT_EQ(open_export_document("chart.doc", OUTPUT_WORD), 1);
+  writer_record().calls.clear();
+  write_test_document([] { test_producer(40); });
+  close_export_document();
+  register_output_writer(OUTPUT_WORD, nullptr);
+  expect_golden("test_producer_word.txt", writer_record().trace());
+}
+
+TEST_F(OutputFixture, TestProducerThroughTheRtfDeviceReadsBackInOrder) {
+  char path[] = "/tmp/vlm_output_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  std::FILE* file = fdopen(fd, "w");
+  begin_test_output(OUTPUT_RTF, file, surface);
+  // Rows of column layouts end in a section start, which takes a line's room
+  // without a page-full test: the reader paginates this one.
+  EXPECT_EQ(write_test_document([] { test_producer(40); }), 1);
+  std::fclose(file);
+  output_file = nullptr;
+
+  const std::string command = std::string("unrtf --text ") + path + " 2>/dev/null";
+  std::FILE* reader = popen(command.c_str(), "r");
+  ASSERT_NE(reader, nullptr);
+  std::string text;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, reader)) text.append(buffer, n);
+  ASSERT_EQ(pclose(reader), 0) << "unrtf could not read the document";
+  if (std::getenv("VLM_KEEP_RTF") == nullptr) std::remove(path);
+  else std::printf("%s\n", path);
+
+  const char* const words[] = {"Field Modes", "left", "middle", "right", "nofill", "Label", "value",
+                               "Principal", "$100,000.00", "Term of years", "20", "Payout rate", "5.25%",
+                               "[1]", "Gift amount", "$50,000.00", "[3]", "Gender", "female",
+                               "Total:", "all gifts", "$1,234.50", "A pair of texts.", "The rate is 5.25%.",
+                               "CRAT", "CRUT", "Gift Annuity", "Kind 0", "$125,000", "$98,766", "Kind 2",
+                               "5.25%", "-1.50%", "marked", "$125,000", "*", "Year", "one", "Year 1",
+                               "$1,000", "Year 40", "$40,000", "$100"};
+  std::size_t at = 0;
+  for (const char* word : words) {
+    const std::size_t found = text.find(word, at);
+    ASSERT_NE(found, std::string::npos) << "\"" << word << "\" not found after offset " << at << " in:\n" << text;
+    at = found + std::strlen(word);
+  }
+}
+
+TEST_F(OutputFixture, ARuleOfTenColumnsIsElevenCharactersOnPlainText) {
+  const std::string text = ascii_document(surface, [] {
+    draw_rule('-', 0, 10, 1);
+    draw_rule('=', 2, 10, 1);
+    draw_rule('#', 0, 10, 1);
+  });
+  EXPECT_EQ(text, "\n-----------\n  ===========\n##########\n\n\f\n");
+}
+
+TEST_F(OutputFixture, RulesOnTheSurfaceAreDrawnWithAOnePixelPenThenPutBack) {
+  text_height = 11;  // ascent of the base font
+  pos_y = 100;
+  draw_rule('=', 0, 10, 0);
+  // gap max(2, 11 / 5) = 2; the pen moves up (11 - 2) / 2 = 4
+  EXPECT_EQ(surface.calls_starting("move_to"), (std::vector<std::string>{"move_to 0,94", "move_to 0,96"}));
+  EXPECT_EQ(surface.calls_starting("line_to"), (std::vector<std::string>{"line_to 96,94", "line_to 96,96"}));
+  const auto pens = surface.calls_starting("pen ");
+  ASSERT_EQ(pens.size(), 2u);
+  EXPECT_EQ(pens[0], "pen solid 0 #000000");
+}
+
+TEST_F(OutputFixture, BadChartKindsEndTheOutputWithEveryStatePoppedAndTheFileClosed) {
+  const double values[] = {1, 2, 3};
+  const struct {
+    std::function<void()> write;
+    const char* message;
+  } cases[] = {
+      {[&] { double_spread("row", 1, values, 0, 2, 0, 10, 30, 3, 0); },
+       "Fatal Error (VLM): Bad chart type 3 in double_spread."},
+      {[&] { align_double(values, nullptr, 0, 2, 30, 'x', '*', 0); },
+       "Fatal Error (VLM): Bad chart type x in align_double."},
+  };
+  for (const auto& c : cases) {
+    fake.windows.clear();
+    const int exit = run_long_operation([&] {
+      OutputFileScope file(std::tmpfile());
+      begin_test_output(OUTPUT_TEXT, output_file, surface);
+      OutputStateScope state;
+      draw_dc = measure_dc = &surface;
+      c.write();
+      ADD_FAILURE() << "the output went on";
+    });
+    EXPECT_NE(exit, 0);
+    EXPECT_EQ(last_shown_message(fake), c.message);
+    EXPECT_EQ(output_state_depth(), 0);
+    EXPECT_EQ(output_file, nullptr);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// A fresh output on the fixed-metric surface for each test: the output
+// state, the fonts and every hook table back at their start values.
+#include <gtest/gtest.h>
+
+#include "export/export_calls.h"
+#include "export/export_hooks.h"
+#include "export/file_format.h"
+#include "output/output_hooks.h"
+#include "output/output_state.h"
+#include "output/page_metrics.h"
+#include "output/test_producer.h"
+#include "platform/fake_surface.h"
+#include "shell/hooks.h"
+#include "support/fake_backend.h"
+
+class OutputFixture : public ::testing::Test {
+ protected:
+  FakeBackend fake;
+  platform::FakeSurface surface;
+
+  void SetUp() override {
+    shell_hooks() = ShellHooks{};
+    export_hooks() = ExportHooks{};
+    output_hooks() = OutputHooks{};
+    install_output_hooks();
+    begin_test_output(OUTPUT_SCREEN, nullptr, surface);
+  }
+  void TearDown() override {
+    while (pop_output_state()) {
+    }
+    writer_close();
+    draw_dc = measure_dc = nullptr;
+    output_device = OUTPUT_SCREEN;
+    output_suppressed = auto_page_breaks = 0;
+    clear_page_break_flags();
+    output_file = nullptr;
+    shell_hooks() = ShellHooks{};
+    export_hooks() = ExportHooks{};
+    output_hooks() = OutputHooks{};
+  }
+};

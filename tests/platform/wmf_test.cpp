@@ -1,0 +1,268 @@
+// Our metafile format: what the recorder writes, the placeable header, the
+// reader's refusals of damaged files, the two players, and an independent
+// reader (libwmf's wmf2svg) as judge of the files we write.
+#include "platform/wmf.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+
+#include <unistd.h>
+
+#include "platform/fake_surface.h"
+#include "test_page.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+Metafile recorded_page() {
+  FakeSurface measure;
+  WmfRecorder recorder(measure);
+  draw_test_page(recorder);
+  return recorder.finish({0, 0, 816, 1056}, 96);
+}
+
+std::vector<std::uint8_t> page_file() { return write_placeable(recorded_page()); }
+
+fs::path temp_dir() {
+  fs::path dir = fs::temp_directory_path() / ("vlm_wmf_test_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  return dir;
+}
+
+void write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+// Offsets of the records in a placeable file, end record included.
+std::vector<std::size_t> record_offsets(const std::vector<std::uint8_t>& file) {
+  std::vector<std::size_t> out;
+  for (std::size_t pos = 22 + 18; pos + 6 <= file.size();) {
+    out.push_back(pos);
+    std::uint32_t words = file[pos] | (file[pos + 1] << 8) | (file[pos + 2] << 16) | (file[pos + 3] << 24);
+    if (file[pos + 4] == 0 && file[pos + 5] == 0) break;
+    pos += 2 * words;
+  }
+  return out;
+}
+
+std::uint16_t function_at(const std::vector<std::uint8_t>& file, std::size_t pos) {
+  return static_cast<std::uint16_t>(file[pos + 4] | (file[pos + 5] << 8));
+}
+
+TEST(PlaceableHeader, HoldsKeyBoxResolutionAndChecksum) {
+  Metafile picture = recorded_page();
+  picture.box = {0, 0, 960, 720};
+  auto file = write_placeable(picture);
+  const std::uint8_t expected[] = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0xC0, 0x03, 0xD0, 0x02, 96, 0, 0, 0, 0, 0};
+  ASSERT_GE(file.size(), 22u);
+  EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), file.begin()));
+  // The XOR of the ten words 0xCDD7, 0x9AC6, 0, 0, 0, 960, 720, 96, 0, 0.
+  std::uint16_t sum = 0xCDD7 ^ 0x9AC6 ^ 960 ^ 720 ^ 96;
+  EXPECT_EQ(file[20] | (file[21] << 8), sum);
+  // The standard header: memory metafile, 9 words, version 3, its size in words.
+  EXPECT_EQ(file[22], 1);
+  EXPECT_EQ(file[24], 9);
+  EXPECT_EQ(file[26] | (file[27] << 8), 0x0300);
+  std::uint32_t words = file[28] | (file[29] << 8) | (file[30] << 16) | (file[31] << 24);
+  EXPECT_EQ(2 * words, file.size() - 22);
+}
+
+TEST(Recorder, WritesStandardRecordsForEveryOperation) {
+  auto file = page_file();
+  std::set<std::uint16_t> seen;
+  for (std::size_t pos : record_offsets(file)) seen.insert(function_at(file, pos));
+  // Objects, colours, modes, mapping, states, clipping, and every primitive.
+  for (std::uint16_t f : {0x02FA, 0x02FC, 0x02FB, 0x012D, 0x01F0, 0x0209, 0x0201, 0x0102, 0x0103, 0x020C, 0x020E,
+                          0x020D, 0x001E, 0x0127, 0x0416, 0x0214, 0x0213, 0x0325, 0x0324, 0x041B, 0x0418, 0x041F,
+                          0x061D, 0x0521, 0x0F43, 0x0000})
+    EXPECT_TRUE(seen.count(f)) << std::hex << f;
+}
+
+TEST(Reader, ReadsWhatWasWrittenAndPlaysTheSameCalls) {
+  Metafile written = recorded_page();
+  Metafile read;
+  std::string error;
+  ASSERT_TRUE(read_placeable(write_placeable(written), read, error)) << error;
+  EXPECT_EQ(read.bits, written.bits);
+  EXPECT_EQ(read.box, (Rect{0, 0, 816, 1056}));
+  EXPECT_EQ(read.units_per_inch, 96);
+  // Played back, the page makes the same drawing calls as drawn directly.
+  FakeSurface direct, played;
+  draw_test_page(direct);
+  play_metafile(played, read);
+  auto drawing_calls = [](const FakeSurface& s) {
+    std::vector<std::string> out;
+    for (const auto& c : s.calls)
+      for (const char* kind : {"line_to", "polyline", "polygon", "rectangle", "ellipse", "pixel", "text", "bitmap"})
+        if (c.rfind(kind, 0) == 0) out.push_back(c);
+    return out;
+  };
+  EXPECT_EQ(drawing_calls(played), drawing_calls(direct));
+  EXPECT_EQ(played.save_depth(), 0);
+}
+
+// Replaying into a box follows the picture's window extent and origin and
+// leaves text out.
+TEST(PlayInBox, RescalesToTheBoxAndDrawsNoText) {
+  FakeSurface measure;
+  WmfRecorder recorder(measure);
+  recorder.set_window_ext(1000, 500);
+  recorder.rectangle({0, 0, 1000, 500});
+  recorder.text_out(10, 10, "caption");
+  recorder.set_window_org(100, 50);
+  recorder.move_to(100, 50);
+  recorder.line_to(600, 300);
+  Metafile picture = recorder.finish({0, 0, 1000, 500}, 96);
+  FakeSurface target;
+  play_metafile_in_box(target, picture, {20, 30, 220, 130});
+  EXPECT_EQ(target.calls_starting("rectangle"), std::vector<std::string>{"rectangle 20,30 220,130"});
+  EXPECT_TRUE(target.calls_starting("text").empty());
+  EXPECT_EQ(target.calls_starting("move_to"), std::vector<std::string>{"move_to 20,30"});
+  EXPECT_EQ(target.calls_starting("line_to"), std::vector<std::string>{"line_to 120,80"});
+}
+
+TEST(DamagedFiles, AreRefusedWithAReason) {
+  auto good = page_file();
+  auto offsets = record_offsets(good);
+  auto refused = [](const std::vector<std::uint8_t>& bytes) {
+    Metafile picture;
+    std::string error;
+    bool ok = read_placeable(bytes, picture, error);
+    return !ok && !error.empty();
+  };
+  // Cut short at every record, and inside the headers.
+  for (std::size_t pos : offsets) EXPECT_TRUE(refused({good.begin(), good.begin() + pos})) << pos;
+  for (std::size_t n : {0, 10, 22, 30}) EXPECT_TRUE(refused({good.begin(), good.begin() + n})) << n;
+  // A record whose length runs past the end.
+  auto long_record = good;
+  long_record[offsets[3]] = 0xFF;
+  long_record[offsets[3] + 1] = 0xFF;
+  EXPECT_TRUE(refused(long_record));
+  // A zero record length.
+  auto zero = good;
+  std::fill_n(zero.begin() + static_cast<long>(offsets[3]), 4, 0);
+  EXPECT_TRUE(refused(zero));
+  // An object index past the table.
+  auto past = good;
+  for (std::size_t pos : offsets)
+    if (function_at(past, pos) == 0x012D) {
+      past[pos + 6] = 200;
+      break;
+    }
+  EXPECT_TRUE(refused(past));
+  // A foreign file and an empty bounding box.
+  auto foreign = good;
+  foreign[22] = 7;
+  EXPECT_TRUE(refused(foreign));
+  auto empty_box = good;
+  empty_box[10] = empty_box[11] = 0;
+  EXPECT_TRUE(refused(empty_box));
+}
+
+// Old writers are not consistent about the key and checksum: a wrong one
+// does not stop the picture.
+TEST(DamagedFiles, WrongKeyStillDrawsInsideTheBox) {
+  auto file = page_file();
+  file[0] ^= 0xFF;
+  file[20] ^= 0xFF;
+  Metafile picture;
+  std::string error;
+  ASSERT_TRUE(read_placeable(file, picture, error)) << error;
+  FakeSurface target;
+  play_metafile_in_box(target, picture, {0, 0, 100, 100});
+  EXPECT_FALSE(target.calls_starting("rectangle").empty());
+}
+
+// Random damage anywhere: refused or played, never a crash (the sanitizer
+// build watches the reads).
+TEST(DamagedFiles, RandomDamageNeverCrashes) {
+  auto good = page_file();
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    auto bytes = good;
+    for (int hits = 0; hits < 1 + round % 6; ++hits)
+      bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+  }
+}
+
+// A picture over 65536 bytes comes in pieces and reads like a small one; the
+// same file cut short is refused.
+TEST(ReaderFiles, LargePictureReadInPiecesAndCutFileRefused) {
+  FakeSurface measure;
+  WmfRecorder recorder(measure);
+  for (int i = 0; recorder.record_count() < 7000; ++i) {
+    recorder.move_to(i % 800, i % 1000);
+    recorder.line_to((i * 7) % 800, (i * 3) % 1000);
+  }
+  Metafile picture = recorder.finish({0, 0, 800, 1000}, 96);
+  auto bytes = write_placeable(picture);
+  ASSERT_GT(bytes.size(), 70000u);
+  fs::path dir = temp_dir();
+  write_file(dir / "big.wmf", bytes);
+  Metafile read;
+  std::string error;
+  ASSERT_TRUE(read_placeable_file((dir / "big.wmf").string(), read, error)) << error;
+  EXPECT_EQ(read.bits, picture.bits);
+  write_file(dir / "cut.wmf", {bytes.begin(), bytes.begin() + 69000});
+  EXPECT_FALSE(read_placeable_file((dir / "cut.wmf").string(), read, error));
+  EXPECT_FALSE(read_placeable_file(dir.string(), read, error));  // a folder
+  EXPECT_FALSE(read_placeable_file((dir / "missing.wmf").string(), read, error));
+  fs::remove_all(dir);
+}
+
+// libwmf reads our files without complaint.
+TEST(IndependentReader, Wmf2svgReadsOurPage) {
+  if (std::system("command -v wmf2svg >/dev/null 2>&1") != 0) GTEST_SKIP() << "wmf2svg (libwmf-bin) not installed";
+  fs::path dir = temp_dir();
+  write_file(dir / "page.wmf", page_file());
+  std::string command = "wmf2svg -o '" + (dir / "page.svg").string() + "' '" + (dir / "page.wmf").string() + "' 2>'" +
+                        (dir / "errors.txt").string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::ifstream svg(dir / "page.svg"), errors(dir / "errors.txt");
+  std::string text((std::istreambuf_iterator<char>(svg)), {}), complaints((std::istreambuf_iterator<char>(errors)), {});
+  EXPECT_NE(text.find("<svg"), std::string::npos);
+  EXPECT_NE(text.find("Courier underlined"), std::string::npos);
+  EXPECT_EQ(complaints, "");
+  fs::remove_all(dir);
+}
+
+TEST(FuzzCorpus, WmfReaderReplaysWithoutCrashing) {
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(VLM_FUZZ_CORPUS_DIR "/fuzz_wmf_reader")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    ++files;
+  }
+  EXPECT_GT(files, 0);
+}
+
+// Writes the seed corpus: the test page and a small picture with a window
+// extent. Run by hand with VLM_WRITE_FUZZ_CORPUS=1.
+TEST(FuzzCorpus, WriteSeedCorpus) {
+  if (!std::getenv("VLM_WRITE_FUZZ_CORPUS")) GTEST_SKIP() << "set VLM_WRITE_FUZZ_CORPUS=1 to write the corpus";
+  fs::path corpus = VLM_FUZZ_CORPUS_DIR "/fuzz_wmf_reader";
+  fs::create_directories(corpus);
+  write_file(corpus / "test-page.wmf", page_file());
+  FakeSurface measure;
+  WmfRecorder recorder(measure);
+  recorder.set_window_ext(1000, 500);
+  recorder.set_window_org(10, 10);
+  recorder.select_brush({BS_SOLID, rgb(1, 2, 3)});
+  recorder.ellipse({0, 0, 1000, 500});
+  write_file(corpus / "window-extent.wmf", write_placeable(recorder.finish({0, 0, 100, 50}, 1440)));
+}
+
+}  // namespace
