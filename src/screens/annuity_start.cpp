@@ -135,6 +135,38 @@ void report_unreadable_birthday(const char* format, const char* birth) {
   report_message(text, unreadable_birth_flags);
 }
 
+// The ages at the age date, at the first payment and at the rate-age date
+// from the birth dates; 0 after a message.
+bool ages_from_birth_dates(const agelist_record* lives, int i, const annuity_start_info& dates, calendar_date first,
+                           std::int16_t* deferred_ages, std::int16_t* payment_ages, const char* unreadable) {
+  for (int k = 0; k < lives_of(lives); ++k) {
+    calendar_date birth;
+    if (!read_date(lives->bdays[k], birth)) {
+      report_unreadable_birthday(unreadable, text_of(lives->bdays[k]).c_str());
+      return false;
+    }
+    auto age_on = [&](std::int16_t* age, calendar_date d) {
+      return age_at_date(age, birth.year, birth.month, birth.day, d.year, d.month, d.day) != 0;
+    };
+    if (!age_on(&deferred_ages[k], dates.age_date) || !age_on(&payment_ages[k], first) ||
+        !age_on(&optlist->ages_cga[i][k], dates.rate_age_date))
+      return false;
+  }
+  return true;
+}
+
+// What an accepted start leaves in the case: the projection's year of the
+// first payment of the row, and the two lives' gap of deferred ages.
+void store_start(const agelist_record* lives, int i, int n, calendar_date first, const std::int16_t* deferred_ages,
+                 int store) {
+  if (projection() && i < MAX_PLANS && n >= 0 && n < MAX_YEARS) {
+    const int r = bldlist->princ_pos[n];
+    if (r >= 0 && r < MAX_YEARS) bldlist->defyr[i][r] = first.year;
+  }
+  if (!lives->isbirth && lives_of(lives) == 2 && store)
+    totlist->gap_defer = static_cast<std::int16_t>(deferred_ages[0] - deferred_ages[1]);
+}
+
 // The case's lives moved forward j years (birth dates as they are).
 agelist_record addition_lives(int j) {
   agelist_record lives = *agelist;
@@ -289,19 +321,8 @@ std::int16_t check_annuity_start(const agelist_record* lives, int i, double* def
     return 0;
   }
   if (lives->isbirth) {
-    for (int k = 0; k < count; ++k) {
-      calendar_date birth;
-      if (!read_date(lives->bdays[k], birth)) {
-        report_unreadable_birthday("can't read birthdays: %s", text_of(lives->bdays[k]).c_str());
-        return 0;
-      }
-      auto age_on = [&](std::int16_t* age, calendar_date d) {
-        return age_at_date(age, birth.year, birth.month, birth.day, d.year, d.month, d.day) != 0;
-      };
-      if (!age_on(&deferred_ages[k], dates.age_date) || !age_on(&payment_ages[k], first) ||
-          !age_on(&optlist->ages_cga[i][k], dates.rate_age_date))
-        return 0;
-    }
+    if (!ages_from_birth_dates(lives, i, dates, first, deferred_ages, payment_ages, "can't read birthdays: %s"))
+      return 0;
   } else {
     for (int k = 0; k < count; ++k) {
       if (derive) {
@@ -315,12 +336,7 @@ std::int16_t check_annuity_start(const agelist_record* lives, int i, double* def
     }
   }
   if (!ages_pass(lives, deferred_ages, payment_ages, additions, n)) return 0;
-  if (projection() && i < MAX_PLANS && n >= 0 && n < MAX_YEARS) {
-    const int r = bldlist->princ_pos[n];
-    if (r >= 0 && r < MAX_YEARS) bldlist->defyr[i][r] = first.year;
-  }
-  if (!lives->isbirth && count == 2 && store)
-    totlist->gap_defer = static_cast<std::int16_t>(deferred_ages[0] - deferred_ages[1]);
+  store_start(lives, i, n, first, deferred_ages, store);
   if (store && count > 0) totlist->hold_ydelay = payment_ages[oldest];
   return 1;
 }
@@ -474,33 +490,19 @@ std::int16_t reset_annuity_start(const agelist_record* lives, int i, double* rat
     return 0;
   }
   const int count = lives_of(lives);
-  for (int k = 0; k < count; ++k) {
-    if (lives->isbirth) {
-      calendar_date birth;
-      if (!read_date(lives->bdays[k], birth)) {
-        report_unreadable_birthday("improper format for birthdays: %s", text_of(lives->bdays[k]).c_str());
-        return 0;
-      }
-      auto age_on = [&](std::int16_t* age, calendar_date d) {
-        return age_at_date(age, birth.year, birth.month, birth.day, d.year, d.month, d.day) != 0;
-      };
-      if (!age_on(&deferred_ages[k], dates.age_date) || !age_on(&payment_ages[k], first) ||
-          !age_on(&optlist->ages_cga[i][k], dates.rate_age_date))
-        return 0;
-    } else {
-      // The default date is `years` after the gift itself, also for an
-      // addition made n years later: its lives are that much older there.
+  if (lives->isbirth) {
+    if (!ages_from_birth_dates(lives, i, dates, first, deferred_ages, payment_ages,
+                               "improper format for birthdays: %s"))
+      return 0;
+  } else {
+    // The default date is `years` after the gift itself, also for an
+    // addition made n years later: its lives are that much older there.
+    for (int k = 0; k < count; ++k)
       deferred_ages[k] = payment_ages[k] = optlist->ages_cga[i][k] =
           static_cast<std::int16_t>(lives->ages[k] - n + years);
-    }
   }
   if (!ages_pass(lives, deferred_ages, payment_ages, false, n)) return 0;
-  if (projection() && i < MAX_PLANS && n >= 0 && n < MAX_YEARS) {
-    const int r = bldlist->princ_pos[n];
-    if (r >= 0 && r < MAX_YEARS) bldlist->defyr[i][r] = first.year;
-  }
-  if (!lives->isbirth && count == 2 && store)
-    totlist->gap_defer = static_cast<std::int16_t>(deferred_ages[0] - deferred_ages[1]);
+  store_start(lives, i, n, first, deferred_ages, store);
   optlist->term_pay[i] = optlist->optchar[i] == 'c' ? totlist->hold_term_pay : 0;
   optlist->commute_flag[i] = 0;
   *rate = gar_rate_for_ages(count, optlist->ages_cga[i]);
