@@ -25,6 +25,8 @@ namespace {
 constexpr std::int16_t prompt_left = 10;
 constexpr std::int16_t field_left = 400;
 constexpr std::int16_t months_left = 330;
+// Where the payment frequency list stands, so the unitrust type list lines up with it.
+constexpr std::int16_t list_left = 200;
 
 bool projection() { return totlist->prog_num == 1; }
 bool buildup_form() { return totlist->prog_num == 2 && bldlist->complex_bldup; }
@@ -303,7 +305,7 @@ void add_unitrust_fields(std::int16_t window, int rebuild) {
   for (int k = 0; k < 5; ++k) ts.type_items[k] = const_cast<char*>(kinds[k]);
   ts.type_items[5] = nullptr;
   ts.type_position = add_list_field(window, &optlist->unit_type[i], nullptr, "Unitrust type:", ts.type_items, nullptr,
-                                    nullptr, on_unitrust_type_changed, 209, prompt_left, field_left);
+                                    nullptr, on_unitrust_type_changed, 209, prompt_left, list_left);
   // "Net income with makeup" answers to the "m" of "makeup".
   set_list_hotkey(window, ts.type_position, 2, 16);
   add_unitrust_tail(window, 0);
