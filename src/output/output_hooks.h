@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/platform.h"
+#include "platform/surface.h"
 
 struct OutputHooks {
   // The RGB value of a colour index of the graphics (0 is the text colour).
@@ -18,6 +19,9 @@ struct OutputHooks {
   std::function<void(int x1, int y1, int x2, int y2, std::int16_t colour)> draw_wide_line;
   // Recounts and redraws an open preview at the scroll position. Empty: nothing.
   std::function<void(int position)> preview_recount;
+  // The surface chart files are measured on (the frame window's). Empty: none,
+  // one column a character.
+  std::function<platform::Surface*()> output_surface;
 };
 
 OutputHooks& output_hooks();
