@@ -137,6 +137,9 @@ std::int16_t count_per_part(std::int16_t id, int parts) {
   const int i = selection_position(id);
   int total = 0;
   for (int j = 0; j < parts && j < option_count_columns; ++j) {
+    // While part j runs, select_page_option must find part j for the pages
+    // counted so far, whatever an earlier count left in its place.
+    if (i >= 0) option_page_counts[i][j] = 32767;
     const int pages = count_pages_by_producer(id, static_cast<std::int16_t>(total));
     if (i >= 0) option_page_counts[i][j] = static_cast<std::int16_t>(pages);
     total += pages;
