@@ -5,6 +5,7 @@
 #include "case/case_hooks.h"
 #include "config/config.h"
 #include "output/orientation.h"
+#include "output/page_frame.h"
 #include "output/output_state.h"
 #include "shell/messages.h"
 
@@ -178,6 +179,16 @@ std::int16_t page_check_pages(std::int16_t page_id) {
     return 0;
   }
   return row.page_check(page_id);
+}
+
+std::int16_t page_left_margin(std::int16_t page_id) {
+  if (!valid_id(page_id)) return 0;
+  page_row& row = page_table[page_id];
+  if ((page_id >= 43 && page_id <= 51) || page_id == 53 || page_id == 57) {
+    row.width = is_portrait() ? 68 : 75;
+    row.margin = is_portrait() ? 6 : 3;
+  }
+  return static_cast<std::int16_t>(left_margin_with_offset(row.margin));
 }
 
 std::int16_t count_pages_by_producer(std::int16_t page_id, std::int16_t page_index) {

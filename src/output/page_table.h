@@ -59,6 +59,11 @@ std::int16_t select_page_option(std::int16_t page_id, std::int16_t n);
 // the pages it began.
 std::int16_t count_pages_by_producer(std::int16_t page_id, std::int16_t page_index);
 
+// The page's left margin in character columns: the row's margin plus the
+// configured offset (at least 0). The diagram rows are first fitted to the
+// orientation: 68 columns from column 6 in portrait, 75 from 3 in landscape.
+std::int16_t page_left_margin(std::int16_t page_id);
+
 // ---- conditions and messages of the checks
 std::int16_t count_charitable_lead_options();
 std::int16_t income_interest_conflict(std::int16_t page_id);

@@ -14,10 +14,10 @@
 #include "export/export_calls.h"
 #include "export/rtf.h"
 #include "output/fonts.h"
-#include "output/frame_stand_ins.h"
 #include "output/orientation.h"
 #include "output/output_hooks.h"
 #include "output/output_state.h"
+#include "output/page_hooks.h"
 #include "output/page_metrics.h"
 #include "output/page_table.h"
 #include "shell/messages.h"
@@ -256,25 +256,6 @@ std::int16_t render_job_page(std::int16_t job, std::int16_t page) {
   }
 }
 
-std::int16_t page_select_counter() {
-  if (counting_pass) {
-    ++page_end_count;
-    return 0;
-  }
-  if (!one_page_mode) return 0;
-  ++page_end_count;
-  const std::int16_t ended_wanted = output_suppressed ? 0 : 1;
-  if (page_end_count != one_page_wanted)
-    output_suppressed = 1;
-  else
-    output_suppressed = 0;
-  return ended_wanted;
-}
-
-std::int16_t page_end_stop(int index, int flag) {
-  return flag && index >= 0 && page_select_counter() == 1 ? 1 : 0;
-}
-
 int open_chart_file(const std::string& path, int append) {
   discard_chart_output();
   // The file is written later through a temporary file in its folder; what
@@ -354,6 +335,7 @@ int write_presentation_file(std::int16_t job) {
       }
       return;
     }
+    before_output_stub();
     const bool to_file = device == OUTPUT_RTF || device == OUTPUT_TEXT;
     if (device == OUTPUT_RTF) rtf_begin_document(output_file);
     for (int page = 0; page < total_pages && !check_stop_printing(); page += page_number_step()) {

@@ -26,17 +26,6 @@ void set_selected_page_start(int i, std::int32_t value);
 std::int16_t selected_page_count(int i);
 void set_selected_page_count(int i, std::int16_t value);
 
-// Page selection by page ends for text laid out by the formatter alone.
-std::int16_t page_select_counter();
-std::int16_t page_end_stop(int index, int flag);
-
-// Hooks with fixed answers at fixed places of the producers.
-inline std::int16_t check_stop_printing() { return 0; }
-inline std::int16_t after_graph_hook() { return 0; }
-inline std::int16_t after_page_part_hook() { return 0; }
-inline std::int16_t graph_margin_hook() { return 0; }
-inline std::int16_t page_number_step() { return 1; }
-
 // The report jobs (2 IRS rates, 3 configuration, 5 rate tables, 6 the
 // calculators) come from the libraries that own them; a job without its
 // routines has no pages.

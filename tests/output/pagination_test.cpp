@@ -65,7 +65,8 @@ class Pagination : public OutputFixture {
     config_42->diagrams_portrait = config_42->narratives_portrait = 1;
     rows_to_write = 120;
     fatal_after_rows = -1;
-    folder = ::testing::TempDir() + "pagination_test/";
+    // One folder a test: the tests run in parallel.
+    folder = ::testing::TempDir() + "pagination_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
   }
