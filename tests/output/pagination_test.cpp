@@ -234,7 +234,9 @@ TEST_F(Pagination, ChartFilesInPlainTextAndRtf) {
   fake.windows.clear();
   EXPECT_EQ(open_chart_file(folder + "no such folder/chart.txt"), 0);
   ASSERT_EQ(fake.windows.size(), 1u);
-  EXPECT_NE(fake.windows[0].lines[0].find("Can't open " + folder + "no such folder/chart.txt!"), std::string::npos);
+  std::string shown;  // a long path wraps onto more lines
+  for (const auto& line : fake.windows[0].lines) shown += line.substr(line.find_first_not_of(' '));
+  EXPECT_NE(shown.find("Can't open " + folder + "no such folder/chart.txt!"), std::string::npos) << shown;
 }
 
 TEST_F(Pagination, ChecksCountFromTheOptions) {
