@@ -1,11 +1,22 @@
 #include <cmath>
+#include <string>
 
+#include "case/case_records.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
+#include "output/page_frame.h"
 
-// The page break while rendering. The page frame will redraw the page's
-// heading here; until then the break only moves to the next page.
+namespace {
+// Present values are shown, and the case's program has a rate to discount at.
+bool present_values_shown() {
+  if (totlist == nullptr || !(leadin->pv_flag || totlist->pv_flag)) return false;
+  return (totlist->prog_num == 2 && bldlist->pv_rate != 0) || (totlist->prog_num == 3 && leadin->pv_rate != 0);
+}
+}  // namespace
+
+// The page break while rendering: the next page's number, its heading,
+// "(Present Value)" where the case shows present values, and "Page n".
 void start_next_page() {
   page_break_pending = 0;
   const double x = pos_x;
@@ -17,9 +28,20 @@ void start_next_page() {
   if (output_device != OUTPUT_WORD && output_device != OUTPUT_WORDPERFECT && wanted_page >= 0)
     output_suppressed = page_counter != wanted_page;
   // The plain-text line holds the blanks of the line that starts this page,
-  // written before the break: they must not lead the page's first line, nor
+  // written before the break: they must not lead the page's heading, nor
   // stay behind when output is now suppressed.
   ascii_line.clear();
+  pos_x = left_origin;
+  redraw_page_heading();
+  if (page_counter >= 2) {
+    const std::int16_t was_starting = starting_page;
+    starting_page = 1;
+    if (present_values_shown()) print_centered_line("(Present Value)", heading_left(), heading_width(), 1);
+    set_font_italic(1);
+    print_text_line(("Page " + std::to_string(page_counter)).c_str(), heading_left(), 2);
+    set_font_plain(1);
+    starting_page = was_starting;
+  }
   keep_font_state(0);
   pos_x = x;
   if (output_device == OUTPUT_TEXT && !output_suppressed && char_width > 0) {

@@ -123,8 +123,10 @@ TEST_F(OutputFixture, TheLastLinesOfAProducerNeverStartAnEmptyPage) {
     const std::string last = "  line " + std::to_string(lines) + "\n";
     EXPECT_NE(text.find(last), std::string::npos) << lines << " lines: the last line keeps its place";
     if (pages == 2) {
+      // The second page holds the redrawn heading, its page number and the last line.
       const std::string second_page = text.substr(text.find('\f'));
-      EXPECT_EQ(second_page, "\f\n\n" + last + "\n\f\n");
+      EXPECT_EQ(second_page.substr(second_page.find("Page 2")), "Page 2\n\n" + last + "\n\f\n");
+      EXPECT_EQ(second_page.find("line "), second_page.find(last) + 2);
     }
   }
 }

@@ -1,0 +1,533 @@
+#include "output/page_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "config/gift_date.h"
+#include "export/export_calls.h"
+#include "export/rtf.h"
+#include "output/fonts.h"
+#include "output/line_writer.h"
+#include "output/orientation.h"
+#include "output/output_hooks.h"
+#include "output/output_state.h"
+#include "output/page_hooks.h"
+#include "output/text_format.h"
+#include "platform/wmf.h"
+#include "shell/numbers.h"
+#include "shell/texts.h"
+
+std::int16_t diagram_drawing = 0;
+
+namespace {
+constexpr double title_scale = 1.455;
+constexpr double footer_scale = 0.818;
+// Colour index of the page rules.
+constexpr std::int16_t rule_colour = 39;
+// Excel puts a line with an empty left text in a wider first cell.
+constexpr int excel_extra = 10;
+
+struct remembered_heading {
+  int organisation = 0;
+  int program = 0;
+  std::string title;
+  int top_lines = 0;
+  int left = 10;
+  int width = 65;
+} heading;
+
+struct remembered_footer {
+  int rate_flag = 0;
+  int mortality_flag = 0;
+  int left = 10;
+  int width = 65;
+  double value = 0;
+} footer;
+
+int budget_page = 0;
+
+bool on_rtf() { return output_device == OUTPUT_RTF; }
+bool on_export() { return output_device >= OUTPUT_WORD && output_device <= OUTPUT_EXCEL; }
+bool on_excel() { return output_device == OUTPUT_EXCEL; }
+bool on_surface() { return output_device == OUTPUT_SCREEN || output_device == OUTPUT_CHART_PRINT; }
+bool blank(const char* text) { return text == nullptr || *skip_white(text) == '\0'; }
+// The pen moves as a line advance moves it: while pages are run, or output is written.
+bool pen_moves() { return auto_page_breaks || !output_suppressed; }
+
+int excel_wider(int width, const char* left_text) { return on_excel() && blank(left_text) ? width + excel_extra : width; }
+
+int case_organisation() { return totlist != nullptr ? totlist->head_save : 0; }
+
+template <class Records>
+const typename Records::value_type* organisation_record(Records& records) {
+  const int org = case_organisation();
+  return org >= 0 && static_cast<std::size_t>(org) < records.size() ? &records[static_cast<std::size_t>(org)] : nullptr;
+}
+
+const std::vector<std::string>& organisation_lines() {
+  static const std::vector<std::string> none;
+  const charity_rec_t* charity = organisation_record(charity_rec);
+  return charity != nullptr ? charity->heading : none;
+}
+
+bool show_heading_lines_flag() {
+  const org_info_60_t* info = organisation_record(org_info_60);
+  return info != nullptr && info->show_headings != 0;
+}
+
+std::string logo_file() {
+  const org_info_70_t* info = organisation_record(org_info_70);
+  if (info == nullptr) return {};
+  return std::string(info->image_file, strnlen(info->image_file, sizeof info->image_file));
+}
+
+const char* personalization_text() {
+  auto& hook = output_hooks().personalization_date;
+  const char* text = hook ? hook() : nullptr;
+  return text != nullptr ? text : "";
+}
+
+const char* program_text(int program) {
+  auto& hook = output_hooks().program_name;
+  const char* text = hook ? hook(program) : nullptr;
+  return text != nullptr ? text : "";
+}
+
+const char* donor_name() { return totlist != nullptr ? totlist->name : ""; }
+const char* optional_heading() { return vlm42_icons->optional_header; }
+
+// The right-hand texts of a heading written beside the organisation's lines:
+// "Prepared for:" with the name and the date, the date first without a name.
+struct right_texts {
+  const char* lines[3];
+};
+right_texts heading_right_texts() {
+  const char* date = personalization_text();
+  if (!blank(donor_name())) return {{"Prepared for:", donor_name(), date}};
+  return {{date, donor_name(), ""}};
+}
+
+// The right-hand lines that follow the logo on a document: "Prepared for:"
+// with a name, the name when a date or an optional text follows, the date
+// when both do (the title line carries the last one).
+std::vector<const char*> document_right_lines() {
+  const bool dated = !blank(personalization_text());
+  const bool optional = !blank(optional_heading());
+  std::vector<const char*> lines;
+  if (!blank(donor_name())) lines.push_back("Prepared for:");
+  if (dated || optional) lines.push_back(donor_name());
+  if (dated && optional) lines.push_back(personalization_text());
+  return lines;
+}
+
+void right_line(const char* text, double scale) { two_part_line("", scale, 0, text, scale, 0, heading.left, heading.width); }
+
+// Step 5 of the heading: the organisation's lines under a logo.
+void organisation_lines_under_logo(double scale) {
+  const std::vector<std::string>& lines = organisation_lines();
+  const int L = heading.left, W = heading.width;
+  if (show_heading_lines_flag()) {
+    if (!logo_on_document()) {
+      for (const std::string& line : lines) two_part_line(line.c_str(), scale, FONT_BOLD, "", scale, 0, L, W);
+      return;
+    }
+    const std::vector<const char*> rights = document_right_lines();
+    const std::size_t alone = lines.size() > rights.size() ? lines.size() - rights.size() : 0;
+    std::size_t r = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const char* right = i >= alone && r < rights.size() ? rights[r++] : "";
+      two_part_line(lines[i].c_str(), scale, FONT_BOLD, right, scale, 0, L, W);
+    }
+    for (; r < rights.size(); ++r) right_line(rights[r], scale);
+  } else if (logo_on_document()) {
+    for (const char* right : document_right_lines()) right_line(right, scale);
+  }
+}
+
+// Steps 2 and 3 of the heading: three lines of the organisation's heading
+// lines beside the right-hand texts, then any further heading lines.
+void heading_text_lines(double scale, std::int16_t left_style) {
+  const right_texts rights = heading_right_texts();
+  const bool shown = heading_lines_shown();
+  const std::vector<std::string>& lines = organisation_lines();
+  for (std::size_t i = 0; i < 3; ++i) {
+    const char* left = shown && i < lines.size() ? lines[i].c_str() : "";
+    two_part_line(left, scale, left_style, rights.lines[i], scale, 0, heading.left, excel_wider(heading.width, left));
+  }
+  if (shown)
+    for (std::size_t i = 3; i < lines.size(); ++i)
+      two_part_line(lines[i].c_str(), scale, left_style, "", scale, 0, heading.left, heading.width);
+}
+
+void draw_heading_block() {
+  const int L = heading.left, W = heading.width;
+  advance_lines(top_lines_with_offset(0));
+  draw_thick_rule(6, L, W);
+  newline_half();
+  if (logo_present()) draw_org_logo(L);
+  if (!logo_on_document()) heading_text_lines(1, FONT_BOLD);
+  advance_lines(logo_on_document() ? 1 : 2);
+  if (logo_present()) organisation_lines_under_logo(1);
+
+  // The title line.
+  const char* right = "";
+  double right_scale = 1;
+  if (!blank(optional_heading())) {
+    right = optional_heading();
+    right_scale = title_scale;
+  } else if (logo_on_document()) {
+    right = !blank(personalization_text()) ? personalization_text() : donor_name();
+  }
+  const char* title = heading.title.c_str();
+  if (config_header->print_chart_title && (!blank(title) || !blank(right)))
+    two_part_line(title, title_scale, FONT_BOLD, right, right_scale, 0, L, W);
+  else if (!config_header->print_chart_title && !blank(right))
+    two_part_line("", title_scale, 0, right, right_scale, 0, L, excel_wider(W, ""));
+  newline_half();
+  draw_thick_rule(1.5, L, W);
+  advance_lines(1);
+}
+
+const char* mortality_caption(int table, bool in_rate_line) {
+  static const char* const captions[] = {"IRS Table LN", "IRS Table 80CNSMT", "IRS Table 90CM", "IRS Table 2000CM",
+                                         "IRS Table 2010CM"};
+  if (in_rate_line) return captions[std::clamp(table, 0, 4)] + 4;  // "Table ..."
+  return table >= 0 && table <= 4 ? captions[table] : "";
+}
+
+// Pictures on the devices that take them as documents' pictures: the picture
+// is recorded as a metafile of its own box.
+platform::Metafile record_picture(const platform::Metafile& source, int width, int height) {
+  platform::WmfRecorder recorder(*measure_dc);
+  const platform::Rect box{0, 0, width, height};
+  platform::play_metafile_in_box(recorder, source, box);
+  return recorder.finish(box, measure_logpixels_x());
+}
+}  // namespace
+
+// ---- margins and offsets
+
+int left_margin_with_offset(int margin) {
+  const int m = std::max(0, diagram_drawing ? margin : margin + config_header->left_margin_offset);
+  set_export_left_margin(m);
+  return m;
+}
+
+int file_left_margin(int margin) {
+  return std::max(0, file_output ? margin + config_header->left_margin_offset : margin);
+}
+
+int top_lines_with_offset(int n) { return std::max(0, n + config_header->top_margin_offset); }
+
+// ---- headings
+
+void draw_page_heading(int organisation, int program, const char*, const char* title, int, int, int top_lines,
+                       int left, int width, int) {
+  heading.organisation = organisation;
+  heading.program = program;
+  heading.title.assign(title != nullptr ? title : "", 0, 103);
+  heading.top_lines = top_lines;
+  heading.left = left;
+  heading.width = width;
+  draw_heading_block();
+  count_page();
+}
+
+void draw_numbered_page_heading(int page_flags, int program, int organisation, const char* title,
+                                double present_value, int left, int width) {
+  draw_page_heading(organisation, program, "", title, 0, 0, top_lines_with_offset(0), left, width, 1);
+  if (present_value != 0) print_centered_line("(Present Value)", left, width, 1);
+  advance_lines(1);
+  if (!(page_flags & 0x8000)) {
+    set_font_italic(1);
+    print_text_line(("Page " + std::to_string(page_flags + 1)).c_str(), left, 3);
+    set_font_plain(1);
+  }
+}
+
+void redraw_page_heading() {
+  draw_page_heading(heading.organisation, heading.program, "", heading.title.c_str(), 0, 0, heading.top_lines,
+                    heading.left, heading.width, 1);
+}
+
+int heading_left() { return heading.left; }
+int heading_width() { return heading.width; }
+
+void draw_diagram_heading(const char* title, int left, int width) {
+  const bool upright = is_portrait();
+  const double text_scale = upright ? 1.0 : 0.786;
+  const double big_scale = upright ? 1.65 : 1.75;
+  heading.left = left;
+  heading.width = width;
+  const double start = pos_y;
+  draw_thick_rule(6, left, width);
+  if (logo_on_document())
+    advance_lines(1);
+  else
+    newline_half();
+  if (logo_present()) draw_org_logo(left);
+  if (!logo_on_document()) heading_text_lines(text_scale, 0);
+  const double target = start + measure_logpixels_y() * zoom * 1.5 - line_height * (text_scale / 2 + big_scale);
+  if (pen_moves()) {
+    const double moved = target - pos_y;
+    pos_x = left_origin;
+    pos_y = target;
+    if ((output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT) && !logo_on_document() && moved > 0) {
+      const int points = std::max(1, static_cast<int>(moved * 72 / measure_logpixels_y()));
+      SetStyle(static_cast<std::int16_t>(points), 0, 0, 0);
+      NextLine(1);
+      set_font_plain(1);
+    }
+  }
+  if (logo_on_document())
+    for (const char* right : document_right_lines()) right_line(right, text_scale);
+  const char* right = "";
+  double right_scale = big_scale;
+  if (!blank(optional_heading())) {
+    right = optional_heading();
+  } else if (logo_on_document()) {
+    right = !blank(personalization_text()) ? personalization_text() : donor_name();
+    right_scale = text_scale;
+  }
+  two_part_line(title, big_scale, FONT_BOLD, right, right_scale, 0, left, width);
+  newline_half();
+  draw_thick_rule(0.5, left, width);
+  advance_lines(2);
+}
+
+// ---- footer
+
+void set_footer_params(const totlist_record*, int rate_flag, int mortality_flag, int left, int width,
+                       double value) {
+  footer = {rate_flag, mortality_flag, left, width, value};
+}
+
+void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortality_flag, int left, int width,
+                      double value) {
+  set_footer_params(the_case, rate_flag, mortality_flag, left, width, value);
+  const std::int16_t was_starting = starting_page;
+  starting_page = 1;
+  const double unscaled = line_height;
+  set_font_plain(footer_scale);
+  line_height = unscaled * footer_scale;
+
+  const double bottom = std::floor((static_cast<double>(paper_length) - 1260) * measure_logpixels_y() / 1440.0 + 0.5);
+  const double top = bottom * zoom - 4 * unscaled + page_top;
+  if (on_rtf() || on_export()) {
+    int lines = static_cast<int>((top - pos_y) / (on_rtf() ? unscaled : line_height)) - 1;
+    if (logo_on_document()) lines = lines - 2 == 0 ? lines - 1 : lines - 2;
+    if (lines > 0) advance_lines(lines);
+  }
+  if (pen_moves()) {
+    pos_x = left_origin;
+    pos_y = top;
+  }
+
+  const char* initials = the_case != nullptr ? the_case->initials : "";
+  std::string label = blank(initials) ? "" : std::string("Prepared by: ") + initials;
+  std::string program = config_header->print_program_name ? program_text(heading.program) : "";
+  if (label.empty()) label.swap(program);
+  const int rate_mode = config_header->irs_rate_line;
+  const bool show_table = mortality_flag && show_mortality_table_in_footer();
+  const int table = the_case != nullptr ? the_case->ask_mort_table : 0;
+  bool written = false;
+  const auto program_line_alone = [&] {
+    if (!program.empty()) print_label_value_row(program.c_str(), "", left, excel_wider(width, ""), 1);
+  };
+  if (show_table && (!rate_flag || rate_mode == 2)) {
+    program_line_alone();
+    print_label_value_row(label.c_str(), mortality_caption(table, false), left, width, 1);
+    written = true;
+  }
+  if (rate_flag && rate_mode != 2) {
+    program_line_alone();
+    std::string text = "IRS Discount Rate";
+    if (rate_mode == 1 && the_case != nullptr && !blank(the_case->monthdate)) text += std::string(" for ") + the_case->monthdate;
+    char percent[40];
+    format_percent(percent, (the_case != nullptr ? the_case->irs_rate : 0) * 100, 4);
+    text += std::string(" is ") + percent;
+    if (show_table) text += std::string(", ") + mortality_caption(table, true);
+    print_label_value_row(label.c_str(), text.c_str(), left, excel_wider(width, label.c_str()), 1);
+    written = true;
+  }
+  if (!written) {
+    if (!program.empty())
+      print_label_value_row(label.c_str(), program.c_str(), left, excel_wider(width, label.c_str()), 1);
+    else
+      print_text_line(label.c_str(), left, 1);
+  }
+  newline_half();
+  draw_thick_rule(1.5, left, width);
+  newline_half();
+
+  const int disclaimer = the_case != nullptr ? the_case->num_disc : 0;
+  if (disclaimer >= 0 && disclaimer < config_header->num_disclaimers &&
+      static_cast<std::size_t>(disclaimer) < disclaimers.size())
+    format_text_lines(disclaimers[static_cast<std::size_t>(disclaimer)], left, width);
+
+  set_font_plain(1);
+  line_height = unscaled;
+  starting_page = was_starting;
+}
+
+// ---- lines and rules
+
+void newline_half() {
+  if (!pen_moves()) return;
+  pos_x = left_origin;
+  pos_y += line_height / 2;
+}
+
+void draw_thick_rule(double points, int left, int width) {
+  const double t = measure_logpixels_y() * points / 72 * zoom;
+  if (on_export()) {
+    SetIndents(left, 0, 0);
+    if (points <= 1.5)
+      export_rule_line('-', static_cast<std::int16_t>(width), 6, 6);
+    else
+      export_rule_line('*', static_cast<std::int16_t>(width), 0, 6);
+  }
+  if (!output_suppressed) {
+    if (on_rtf()) rtf_top_border(output_file, 1);
+    if (on_surface() && draw_dc != nullptr) {
+      auto& colour = output_hooks().color_to_rgb;
+      const platform::PenSpec pen{platform::PS_SOLID, std::max(1, static_cast<int>(std::lround(t))),
+                                  colour ? colour(rule_colour) : platform::Colour{0}};
+      const platform::PenSpec old = draw_dc->select_pen(pen);
+      const int x = static_cast<int>(pos_x) + columns_to_units(left, 0);
+      const int y = static_cast<int>(pos_y + t / 2);
+      draw_dc->move_to(x, y);
+      draw_dc->line_to(x + columns_to_units(width, 0), y);
+      draw_dc->select_pen(old);
+    }
+  }
+  if (pen_moves()) {
+    pos_x = left_origin;
+    pos_y += 1.5 * t;
+  }
+}
+
+void two_part_line(const char* left_text, double left_scale, std::int16_t left_style, const char* right_text,
+                   double right_scale, std::int16_t right_style, int column, int width) {
+  const double unscaled = line_height;
+  left_text = left_text != nullptr ? left_text : "";
+  right_text = right_text != nullptr ? right_text : "";
+  if (on_export()) SetIndents(column, 0, 0);
+  set_presentation_font(left_scale, left_style);
+  if (on_rtf()) {
+    rtf_tab_position = static_cast<std::int16_t>((column + width - 22) * 140);
+    if (!output_suppressed) {
+      rtf_tab_left(output_file, 22);
+      rtf_tab_left(output_file, 22);
+    }
+    emit_text((std::string(left_text) + "\t" + right_text).c_str());
+  } else {
+    move_to_column(column);
+    write_left(left_text, width - 22);
+    set_presentation_font(right_scale, right_style);
+    write_left(right_text, 22);
+  }
+  line_height = unscaled * std::max(left_scale, right_scale);
+  advance_lines(1);
+  set_font_plain(1);
+  line_height = unscaled;
+}
+
+// ---- logo and heading lines
+
+bool logo_present() { return !blank(logo_file().c_str()) && !on_excel(); }
+
+bool logo_on_document() {
+  return logo_present() && (on_rtf() || output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT);
+}
+
+bool heading_lines_shown() { return !logo_present() && show_heading_lines_flag(); }
+
+int heading_line_count() {
+  const int n = static_cast<int>(organisation_lines().size());
+  const int m = std::max(n, 1);
+  if (!logo_present()) return heading_lines_shown() ? m - 1 : 0;
+  if (!show_heading_lines_flag()) return m - 1;
+  return n <= 1 ? 1 : n == 2 ? 3 : n + 2;
+}
+
+int draw_logo(const char* file, int x, int y, double height, int alignment) {
+  if (blank(file) || measure_dc == nullptr) return 0;
+  auto& full_path = output_hooks().icon_file_path;
+  const std::string path = full_path ? full_path(file) : std::string(file);
+  // Only metafiles are read; a bitmap logo is left out.
+  if (find_text(path.c_str(), ".wmf", 1) < 0) return 0;
+  platform::Metafile picture;
+  std::string error;
+  if (!platform::read_placeable_file(path, picture, error) || picture.box.height() == 0) return 0;
+  const int h = static_cast<int>(measure_logpixels_y() * height * zoom);
+  const int w = static_cast<int>(static_cast<double>(h) * picture.box.width() / picture.box.height());
+  if (alignment == 1)
+    x -= w;
+  else if (alignment == 2)
+    x -= w / 2;
+  if (output_suppressed) return w;
+  if (on_surface()) {
+    if (draw_dc != nullptr) platform::play_metafile_in_box(*draw_dc, picture, {x, y, x + w, y + h});
+    return w;
+  }
+  const platform::Metafile recorded = record_picture(picture, w, h);
+  const int twips_w = w * 1440 / measure_logpixels_x(), twips_h = h * 1440 / measure_logpixels_y();
+  if (on_rtf()) {
+    rtf_insert_wmf(output_file, recorded.bits, w, h, twips_w, twips_h);
+  } else if (on_export()) {
+    InsertWMF(recorded.bits, static_cast<std::int16_t>(w), static_cast<std::int16_t>(h),
+              static_cast<std::int16_t>(twips_w), static_cast<std::int16_t>(twips_h),
+              static_cast<float>(pos_y / measure_logpixels_y()), static_cast<std::int16_t>(alignment));
+  } else if (auto& write = output_hooks().write_chart_picture) {
+    write(recorded);
+  }
+  return w;
+}
+
+void draw_org_logo(int column) {
+  const std::string file = logo_file();
+  const int x = static_cast<int>(pos_x + column * measure_logpixels_x() / 10.0 * zoom);
+  draw_logo(file.c_str(), x, static_cast<int>(pos_y), 0.75, 0);
+}
+
+// ---- line budget
+
+void reset_line_budget() { budget_page = 0; }
+
+int line_budget_exceeded(int rows) {
+  if (rows < line_budget(budget_page)) return 0;
+  ++budget_page;
+  return 1;
+}
+
+int line_budget(int k) {
+  const int h = heading_line_count();
+  const int d = std::max(0, static_cast<int>(config_header->top_margin_offset));
+  const int b = lines_per_page - (h - 1);
+  int x = 0;
+  const int program = totlist != nullptr ? totlist->prog_num : 0;
+  if (program == 2) {
+    if (bldlist->complex_bldup) x += agelist->fixed_term ? 3 : 2;
+    if (agelist->num_lives > 0) {
+      if (agelist->fixed_term) ++x;
+      if (bldlist->complex_ben_tb) ++x;
+      if (agelist->fixed_term == 3) ++x;
+      if (agelist->isbirth && agelist->num_lives > 4) ++x;
+    } else if (bldlist->complex_ben_tb) {
+      ++x;
+    }
+  } else if (program == 3) {
+    x = leadin->pv_rate != 0 && leadin->state != 0 && leadin->pay_gst != 0 ? 1 : 0;
+  }
+  const int first = b - x - d < 30 ? 2 : b - x - d - 27;
+  const int further = b - d < 22 ? 2 : b - d - 19;
+  return first + further * k;
+}
+
+int row_stop_stub_before(int, int) { return 0; }
+int row_stop_stub_after(int, int) { return 0; }

@@ -1,0 +1,83 @@
+#pragma once
+// The frame of every presentation page: the heading (thick rule, the
+// organisation's logo or heading lines, "Prepared for:" with the donor and
+// the personalization date, the title, a thin rule), the footer near the
+// bottom of the paper ("Prepared by:", the IRS discount rate and mortality
+// table, a rule and the chosen disclaimer), the configured margin and heading
+// offsets, the row budget of multi-page projection tables and the drawing of
+// pictures (logos and narrative pictures).
+#include <cstdint>
+
+#include "case/case_records.h"
+
+// Set by the diagram engine while it draws: margins then take no offset.
+extern std::int16_t diagram_drawing;
+
+// ---- margins and offsets
+// The margin plus the configured margin offset (not while a diagram draws),
+// at least 0; the export writer is told.
+int left_margin_with_offset(int margin);
+// The margin plus the offset only while output goes to paper or a file.
+int file_left_margin(int margin);
+// n plus the configured heading offset, at least 0.
+int top_lines_with_offset(int n);
+
+// ---- headings
+// Remembers organisation, program, title, top lines, left and width, draws
+// the heading block and counts the page. `extra`, `unused1`, `unused2` and
+// `flag` are not drawn.
+void draw_page_heading(int organisation, int program, const char* extra, const char* title, int unused1,
+                       int unused2, int top_lines, int left, int width, int flag);
+// A heading with the offset's top lines and the page counted, "(Present
+// Value)" when `present_value` is not 0, and, unless bit 15 of `page_flags`
+// is set, "Page %d" with page_flags + 1 in italics.
+void draw_numbered_page_heading(int page_flags, int program, int organisation, const char* title,
+                                double present_value, int left, int width);
+// The last heading again (at a page break).
+void redraw_page_heading();
+// The heading of diagram pages: a taller block with the title in a large font.
+void draw_diagram_heading(const char* title, int left, int width);
+// Left column and width of the last heading.
+int heading_left();
+int heading_width();
+
+// ---- footer
+// Remembers the five values and draws the footer block at the bottom of the
+// page; `the_case` null takes the first disclaimer and no case texts.
+void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortality_flag, int left, int width,
+                      double value);
+void set_footer_params(const totlist_record* the_case, int rate_flag, int mortality_flag, int left, int width,
+                       double value);
+
+// ---- lines and rules
+// Pen to the left origin and half a line down.
+void newline_half();
+// A rule of `points` thickness over `width` columns from column `left`.
+void draw_thick_rule(double points, int left, int width);
+// A heading line: the left text in width - 22 columns, the right text in the
+// last 22, each in its own scale and style (fonts.h), one line of the larger.
+void two_part_line(const char* left_text, double left_scale, std::int16_t left_style, const char* right_text,
+                   double right_scale, std::int16_t right_style, int column, int width);
+
+// ---- the organisation's logo and heading lines (of `totlist->head_save`)
+bool logo_present();
+bool logo_on_document();
+bool heading_lines_shown();
+// Heading lines beyond the first taken by the organisation heading.
+int heading_line_count();
+// Draws a picture file (a placeable metafile) `height` inches high with its
+// left edge (alignment 0), right edge (1) or middle (2) at x, top at y;
+// returns its width in device units (0 when it cannot be read).
+int draw_logo(const char* file, int x, int y, double height, int alignment);
+// The organisation's logo at a column of the current line, 0.75 inch high.
+void draw_org_logo(int column);
+
+// ---- rows of multi-page projection tables
+void reset_line_budget();
+// 0 while `rows` is below the budget of the current page, else the next page
+// begins (1).
+int line_budget_exceeded(int rows);
+// The rows that fit on the pages 0 to k of the current program's tables.
+int line_budget(int k);
+int row_stop_stub_before(int a, int b);
+int row_stop_stub_after(int a, int b);

@@ -1,0 +1,778 @@
+#include "output/text_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "config/config.h"
+#include "export/export_calls.h"
+#include "export/rtf.h"
+#include "output/fonts.h"
+#include "output/line_writer.h"
+#include "output/orientation.h"
+#include "output/output_state.h"
+#include "output/page_frame.h"
+#include "output/page_hooks.h"
+#include "shell/messages.h"
+#include "shell/texts.h"
+
+namespace {
+constexpr int max_columns = 20;
+constexpr std::size_t text_limit = 255;  // the line and the waiting words
+constexpr std::size_t input_limit = 131;  // one input line
+constexpr int no_limit_on_documents = 32767;
+constexpr int paragraph_indent = 5;
+
+struct formatter_state {
+  int left = 10, width = 60, tab = 0, top_lines = 0, line_limit = 0, line_count = 0;
+  bool block_start = false;
+  bool page_break_made = false;
+  int paragraph = 1;
+  int hanging = 0;
+  bool bold = false, italic = false, underline = false;
+  int font_size = 110;
+  std::string line;        // the line being built (in column mode: the current cell)
+  std::string pending;     // words received but not yet placed
+  std::string right_part;  // the text before ".RIGHT"
+  bool centred = false, right_mode = false, numbered = false, tab_label_mode = false;
+  std::string number_label;
+  int first_indent = 0;  // columns
+  double used = 0;       // width on the line, device units (characters on plain text)
+  bool line_full = false;
+  bool soft_wrap = false;
+  bool indents_set = false;
+  int export_third_indent = 0;  // what SetIndents got for the paragraph
+  bool column_mode = false;
+  int widths[max_columns] = {};
+  int column = 0;
+  int last_column_width = 0;
+  std::string tab_label;
+  int tab_label_width = 0;
+  // What a fragment flush put aside until the line is finally emitted.
+  bool margin_saved = false;
+  int saved_margin = 0;
+  bool saved_numbered = false;
+};
+formatter_state fmt;
+
+bool on_rtf() { return output_device == OUTPUT_RTF; }
+bool on_text() { return output_device == OUTPUT_TEXT; }
+bool on_export() { return output_device >= OUTPUT_WORD && output_device <= OUTPUT_EXCEL; }
+bool on_word_or_wordperfect() { return output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT; }
+
+// Widths for wrapping: device units, or characters on the plain-text device.
+double units(int columns) { return on_text() ? columns : columns_to_units(columns, 0); }
+double char_units(char c) { return on_text() ? 1 : char_extent(c); }
+
+void append_limited(std::string& to, const std::string& text) {
+  if (to.size() < text_limit) to.append(text, 0, text_limit - to.size());
+}
+
+void restore_margin() {
+  if (!fmt.margin_saved) return;
+  fmt.left = fmt.saved_margin;
+  fmt.numbered = fmt.saved_numbered;
+  fmt.margin_saved = false;
+}
+
+void clear_line_state(bool final) {
+  fmt.line.clear();
+  if (final) fmt.pending.clear();
+  fmt.right_part.clear();
+  fmt.centred = fmt.right_mode = fmt.numbered = fmt.tab_label_mode = false;
+  fmt.first_indent = 0;
+  fmt.used = 0;
+  fmt.line_full = false;
+  restore_margin();
+  fmt.numbered = false;
+}
+
+void drop_kept_line_height() {
+  const double h = line_height;
+  keep_line_height(0);
+  line_height = h;
+}
+
+int limit_for(int limit, int top) {
+  if (on_word_or_wordperfect()) return no_limit_on_documents;
+  return std::min(limit, lines_per_page - top);
+}
+
+void tell_export_margins() {
+  if (!on_export()) return;
+  set_export_left_margin(fmt.left);
+  SetPageIndent2(static_cast<std::int16_t>(fmt.left));
+  SetPageSpan(static_cast<std::int16_t>(fmt.width));
+}
+
+void set_font_again() {
+  keep_line_height(0);
+  keep_line_height(1);
+  const double kept = line_height;
+  const int base = std::max(1, static_cast<int>(get_base_font_size()));
+  const double scale = static_cast<double>(fmt.font_size) / base;
+  std::int16_t style = 0;
+  if (fmt.bold) style |= FONT_BOLD;
+  if (fmt.italic) style |= FONT_ITALIC;
+  if (fmt.underline) style |= FONT_UNDERLINE;
+  set_presentation_font(scale, style);
+  line_height = scale * kept;
+}
+
+// The absolute pen position of a column of the block.
+void pen_at(int column) {
+  pos_x = left_origin + columns_to_units(column, 0);
+  if (on_text() && !output_suppressed && ascii_line.size() < static_cast<std::size_t>(column))
+    ascii_line.resize(static_cast<std::size_t>(column), ' ');
+}
+
+int column_width(int index) { return index < max_columns ? fmt.widths[index] : fmt.last_column_width; }
+int columns_before(int index) {
+  int sum = 0;
+  for (int i = 0; i < index; ++i) sum += column_width(i);
+  return sum;
+}
+
+int emit_line(bool final);
+
+// Places the waiting words on lines (wrap_text of the design).
+int place_text(const std::string& text) {
+  int stop = 0;
+  if (output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT) IsNarrative(1);
+  std::string held;
+  bool holding = false;
+  const std::size_t bar = text.find('|');
+  if (bar == std::string::npos) {
+    append_limited(fmt.pending, text);
+  } else if (bar > 0) {
+    // The last word before the bar (with the blanks up to it) waits for the
+    // next line, so that the two are wrapped as one word.
+    std::string before = text.substr(0, bar);
+    const std::size_t last = before.find_last_not_of(' ');
+    std::size_t start = 0;
+    if (last != std::string::npos) {
+      const std::size_t blank = before.find_last_of(' ', last);
+      start = blank == std::string::npos ? 0 : blank + 1;
+    }
+    held = before.substr(start);
+    before.resize(start);
+    if (fmt.pending.size() + before.size() < text_limit) fmt.pending += before;
+    holding = true;
+  }
+
+  if (fmt.column_mode) {
+    append_limited(fmt.line, fmt.pending);
+    fmt.pending.clear();
+  } else {
+    const double available = units(fmt.width);
+    const double threshold = units(std::min(fmt.width, 25));
+    while (!fmt.pending.empty()) {
+      if (fmt.line_full) {
+        stop |= emit_line(false);
+        fmt.soft_wrap = false;
+        if (on_export()) export_set_wrapping(0);
+      }
+      std::vector<double> widths(fmt.pending.size());
+      double total = 0;
+      for (std::size_t i = 0; i < widths.size(); ++i) total += widths[i] = char_units(fmt.pending[i]);
+      if (fmt.used + total <= available) {
+        fmt.line += fmt.pending;
+        fmt.used += total;
+        fmt.pending.clear();
+        break;
+      }
+      const double room = available - fmt.used;
+      std::size_t cut = 0;
+      double fitting = 0;
+      while (cut < widths.size() && fitting + widths[cut] <= room) fitting += widths[cut++];
+      std::size_t blank = std::min(cut, fmt.pending.size() - 1);
+      while (blank > 0 && fmt.pending[blank] != ' ') --blank;
+      const bool found = fmt.pending[blank] == ' ';
+      std::size_t take = 0;
+      if (found) {
+        take = blank;
+      } else if (room >= threshold) {
+        take = cut;
+        if (take == 0 && widths[0] >= available) take = 1;
+      }
+      // A line that holds nothing yet always takes something, so that the
+      // placing ends.
+      if (take == 0 && fmt.line.empty() && !(found && !on_rtf() && !on_export())) take = std::max<std::size_t>(cut, 1);
+      if (on_rtf()) {
+        fmt.soft_wrap = true;
+      } else if (on_word_or_wordperfect()) {
+        fmt.soft_wrap = true;
+        export_set_wrapping(1);
+      } else if (output_device == OUTPUT_EXCEL) {
+        fmt.soft_wrap = false;
+        export_set_wrapping(0);
+      }
+      for (std::size_t i = 0; i < take; ++i) fmt.used += widths[i];
+      append_limited(fmt.line, fmt.pending.substr(0, take));
+      fmt.pending.erase(0, take);
+      if (!on_rtf() && !on_export()) {
+        const std::size_t words = fmt.pending.find_first_not_of(' ');
+        fmt.pending.erase(0, words == std::string::npos ? fmt.pending.size() : words);
+      }
+      fmt.line_full = true;
+    }
+  }
+  if (holding) fmt.pending = held;
+  return stop;
+}
+
+int place_waiting() { return fmt.pending.empty() ? 0 : place_text(""); }
+
+int twips_of(int columns) { return static_cast<int>(static_cast<long>(columns) * paper_width / 85); }
+
+// Paragraph indents of RTF and the export writers, at a paragraph's first line.
+void set_paragraph_indents() {
+  if (fmt.indents_set || fmt.column_mode) return;
+  if (on_rtf()) {
+    int first = 0, left = 0;
+    if (one_page_mode) {
+      const int offset = config_header->left_margin_offset;
+      left = fmt.left - offset;
+      first = fmt.numbered ? fmt.hanging - offset : fmt.tab_label_mode ? fmt.left - fmt.tab_label_width - offset : left;
+    } else if (fmt.tab_label_mode) {
+      left = fmt.tab_label_width;
+    }
+    rtf_indents(output_file, twips_of(first), twips_of(left));
+  } else if (on_export()) {
+    fmt.export_third_indent = fmt.numbered ? fmt.hanging : fmt.tab_label_mode ? fmt.left - fmt.tab_label_width : 0;
+    SetIndents(fmt.left, 0, fmt.export_third_indent);
+  }
+  fmt.indents_set = true;
+}
+
+void reset_paragraph_indents() {
+  if (!fmt.indents_set) return;
+  if (on_export()) SetIndents(-fmt.left, 0, -fmt.export_third_indent);
+  fmt.indents_set = false;
+}
+
+// Step 2 of emitting a line: the line by its mode, with its line advance
+// unless `with_advance` is clear (a fragment flush) or the line is soft-wrapped.
+void lay_out_line(bool with_advance) {
+  const bool advance = with_advance && !fmt.soft_wrap;
+  const int lines = advance ? 1 : 0;
+  const char* text = fmt.line.c_str();
+  if (fmt.column_mode) {
+    if (fmt.column == 0) move_to_column(fmt.left);
+    if (on_rtf() && fmt.column > 0) {
+      rtf_tab_position = static_cast<std::int16_t>(columns_before(fmt.column) * 140);
+      if (!output_suppressed) rtf_tab_left(output_file, column_width(fmt.column));
+      emit_text("\t");
+      emit_text(text);
+    } else if (on_export() && fmt.column > 0) {
+      if (!fmt.line.empty()) write_left(text, column_width(fmt.column));
+    } else {
+      emit_text(text);
+    }
+    advance_lines(lines);
+    if (with_advance) fmt.column = 0;
+  } else if (fmt.right_mode) {
+    if (on_rtf()) {
+      emit_text(fmt.right_part.c_str());
+      if (!output_suppressed) rtf_tab_right(output_file, fmt.width);
+      emit_text("\t");
+      emit_text(text);
+      advance_lines(lines);
+    } else if (on_export()) {
+      print_label_value_row(fmt.right_part.c_str(), text, 0, fmt.width, 0);
+      advance_lines(lines);
+    } else {
+      print_label_value_row(fmt.right_part.c_str(), text, fmt.left, fmt.width, lines);
+    }
+  } else if (fmt.centred) {
+    if (on_rtf()) {
+      if (!output_suppressed) rtf_tab_center(output_file, fmt.left + fmt.width);
+      emit_text("\t");
+      emit_text(text);
+      advance_lines(lines);
+    } else if (on_export()) {
+      print_centered_line(text, fmt.left, fmt.width, 0);
+      advance_lines(lines);
+    } else {
+      print_centered_line(text, fmt.left, fmt.width, lines);
+    }
+  } else if (fmt.numbered) {
+    if (fmt.soft_wrap) {
+      emit_text((fmt.number_label + (on_rtf() ? "\t" : "")).c_str());
+      emit_text(text);
+    } else {
+      move_to_column(fmt.hanging);
+      write_left(fmt.number_label.c_str(), std::max(0, fmt.left - fmt.hanging));
+      emit_text(text);
+      advance_lines(with_advance ? 1 : 0);
+    }
+  } else if (fmt.tab_label_mode) {
+    move_to_column(std::max(0, fmt.left - fmt.tab_label_width));
+    std::string label = fmt.tab_label;
+    if (output_device == OUTPUT_WORD && fmt.soft_wrap) label += "\t";
+    write_left(label.c_str(), fmt.tab_label_width);
+    if (on_rtf()) emit_text("\t");
+    emit_text(text);
+    advance_lines(lines);
+  } else if (fmt.soft_wrap) {
+    if (on_rtf() && fmt.first_indent > 3) emit_text("\t");
+    emit_text(text);
+  } else {
+    print_text_line(text, on_export() ? fmt.first_indent : fmt.left + fmt.first_indent, lines);
+  }
+}
+
+void block_start_advance() {
+  if (fmt.block_start) {
+    advance_lines(fmt.top_lines);
+    restore_margin();
+  }
+  fmt.block_start = false;
+  fmt.page_break_made = false;
+}
+
+// The end of a page of the block (by its line limit or ".PAGE").
+int end_block_page() {
+  fmt.block_start = true;
+  fmt.line_count = 0;
+  if (page_select_counter() == 1) return 1;
+  new_page_hook();
+  return 0;
+}
+
+int emit_line(bool final) {
+  block_start_advance();
+  int stop = final ? place_waiting() : 0;
+  set_paragraph_indents();
+  lay_out_line(true);
+  const bool soft = fmt.soft_wrap;
+  if (!soft) {
+    reset_paragraph_indents();
+    ++fmt.line_count;
+  }
+  if (fmt.line_limit > 0 && fmt.line_count >= fmt.line_limit) {
+    clear_line_state(final);
+    pos_x = left_origin;
+    stop |= end_block_page();
+  } else {
+    clear_line_state(final);
+  }
+  return stop;
+}
+
+// The line so far written without a line advance, so that a change of font
+// or a picture continues the line at the pen.
+int fragment_flush() {
+  block_start_advance();
+  int stop = place_waiting();
+  if (fmt.column_mode) return stop;  // a style change applies to the whole cell
+  set_paragraph_indents();
+  const bool aligned = fmt.centred || fmt.right_mode;
+  if (aligned && fmt.line.empty())
+    move_to_column(fmt.left);
+  else
+    lay_out_line(false);
+  if (!fmt.margin_saved) {
+    fmt.saved_margin = fmt.left;
+    fmt.saved_numbered = fmt.numbered;
+    fmt.margin_saved = true;
+  }
+  fmt.left = 0;
+  fmt.numbered = false;
+  if (aligned && !fmt.line.empty()) restore_margin();
+  fmt.first_indent = 0;
+  fmt.line.clear();
+  fmt.right_part.clear();
+  fmt.pending.clear();
+  return stop;
+}
+
+bool nothing_waiting() { return fmt.line.empty() && fmt.pending.empty() && fmt.right_part.empty(); }
+
+// ".br": a line break, except at the very start of a block.
+int line_break() {
+  if (fmt.block_start && !fmt.page_break_made && nothing_waiting()) return 0;
+  fmt.soft_wrap = false;
+  if (on_export()) export_set_wrapping(0);
+  return emit_line(true);
+}
+
+int page_command() {
+  int stop = 0;
+  if (fmt.line_count > 0 || !nothing_waiting()) stop = emit_line(true);
+  restore_margin();
+  pos_x = left_origin;
+  fmt.page_break_made = true;
+  if (fmt.line_count == 0) return stop;
+  return end_block_page() | stop;
+}
+
+std::string numbered_label(const char* after) {
+  const std::string n = std::to_string(fmt.paragraph++);
+  const char c = after[0];
+  switch (c) {
+    case '(': return "(" + n + ")";
+    case '<': return "<" + n + ">";
+    case '[':
+      if (after[1] == '.') return after[2] == ']' ? "[" + n + ".]" : "[" + n + ".";
+      return "[" + n + "]";
+    case '.':
+    case ':':
+    case '>':
+    case ']': return n + c;
+    default: return n + ")";
+  }
+}
+
+// The words after the command word.
+std::vector<std::string> arguments(const char* line) {
+  std::vector<std::string> words;
+  const char* p = skip_white(next_word(line));
+  while (*p != '\0') {
+    const char* end = word_end(p);
+    words.emplace_back(p, static_cast<std::size_t>(end - p) + 1);
+    p = skip_white(next_word(p));
+  }
+  return words;
+}
+int argument(const std::vector<std::string>& words, std::size_t i) {
+  return i < words.size() ? std::atoi(words[i].c_str()) : 0;
+}
+// The text after the command word, and after `skip` more words, trailing
+// blanks removed.
+std::string rest_after(const char* line, int skip) {
+  const char* p = skip_white(next_word(line));
+  for (int i = 0; i < skip; ++i) p = skip_white(next_word(p));
+  std::string text = p;
+  const std::size_t end = text.find_last_not_of(" \t");
+  text.resize(end == std::string::npos ? 0 : end + 1);
+  return text;
+}
+
+void indent_by(int n) {
+  const int old = fmt.left;
+  fmt.left += n;
+  if (fmt.left < 1) fmt.left = 0;
+  fmt.width = std::max(1, fmt.width - n);
+  fmt.hanging = std::min(old, fmt.left);
+}
+
+int style_command(bool formatter_state::*flag, bool on) {
+  if (fmt.*flag == on) return 0;
+  const int stop = fragment_flush();
+  fmt.*flag = on;
+  set_font_again();
+  return stop;
+}
+
+int font_size_command(const char* line) {
+  const int stop = fragment_flush();
+  const char* p = line + std::strlen(".FONTSIZE");
+  while (*p == ' ' || *p == '\t') ++p;
+  const int base = get_base_font_size();
+  const char first = *p;
+  const double number = std::atof(first == '%' || first == '+' || first == '-' ? p + 1 : p);
+  if (first == '%')
+    fmt.font_size = static_cast<int>(base * number / 100);
+  else if (first == '+')
+    fmt.font_size = static_cast<int>(base + number * 10);
+  else if (first == '-')
+    fmt.font_size = static_cast<int>(base - number * 10);
+  else if (first >= '0' && first <= '9')
+    fmt.font_size = static_cast<int>(number * 10);
+  fmt.font_size = std::clamp(fmt.font_size, 40, 720);
+  set_font_again();
+  return stop;
+}
+
+enum cell_alignment { CELL_LEFT, CELL_RIGHT, CELL_CENTRE };
+
+int cell_command(cell_alignment alignment) {
+  if (!fmt.column_mode) return 0;
+  const int stop = place_waiting();
+  const std::size_t end = fmt.line.find_last_not_of(' ');
+  fmt.line.resize(end == std::string::npos ? 0 : end + 1);
+  if (fmt.column == 0) {
+    block_start_advance();
+    move_to_column(fmt.left);
+  }
+  const int width = column_width(fmt.column);
+  if (on_rtf() && fmt.column > 0) {
+    rtf_tab_position = static_cast<std::int16_t>(columns_before(fmt.column) * 140);
+    if (!output_suppressed) rtf_tab_left(output_file, width);
+    emit_text("\t");
+  }
+  const char* text = fmt.line.c_str();
+  if (alignment == CELL_LEFT)
+    write_left(text, width);
+  else if (alignment == CELL_RIGHT)
+    write_right(text, width);
+  else
+    write_centered(text, width);
+  fmt.last_column_width = width;
+  fmt.line.clear();
+  fmt.used = 0;
+  ++fmt.column;
+  const int at = fmt.left + columns_before(fmt.column);
+  pen_at(at);
+  if (on_word_or_wordperfect()) export_pad_to_column(at);
+  return stop;
+}
+
+int start_columns(const char* line) {
+  int stop = 0;
+  if (!nothing_waiting()) stop = emit_line(true);
+  const std::vector<std::string> words = arguments(line);
+  int count = 0;
+  for (; count < max_columns; ++count) {
+    const int w = argument(words, static_cast<std::size_t>(count));
+    if (w < 1) break;
+    fmt.widths[count] = w;
+  }
+  const int fill = count > 0 ? fmt.widths[count - 1] : argument(words, 0);
+  for (int i = count; i < max_columns; ++i) fmt.widths[i] = fill;
+  fmt.column_mode = true;
+  fmt.column = 0;
+  return stop;
+}
+
+// ".ESCAPE" sent raw bytes to a Windows printer as a pass-through escape.
+// Linux print queues take no such bytes from the middle of a page, so after
+// the text is checked nothing is sent.
+int escape_command(const char* line) {
+  if (!file_output) return 0;
+  const std::string text = rest_after(line, 0);
+  char decoded[257];
+  unescape_string(text.c_str(), decoded, sizeof decoded);
+  return 0;
+}
+
+bool starts(const char* line, const char* name) {
+  return compare_text_n(line, name, static_cast<std::int16_t>(std::strlen(name)), 1) == 0;
+}
+
+// A dot command; -1 when the line matches none (it is text then).
+int dot_command(const char* line) {
+  if (starts(line, ".br")) return line_break();
+  if (starts(line, ".PAGE")) return page_command();
+  if (starts(line, ".SAMEPAGE")) {
+    if (fmt.line_count + argument(arguments(line), 0) < fmt.line_limit) return 0;
+    return page_command();
+  }
+  if (starts(line, ".P")) {
+    if (fmt.column_mode) return 0;
+    const int stop = line_break();
+    fmt.first_indent = paragraph_indent;
+    fmt.used = units(paragraph_indent);
+    return stop;
+  }
+  if (starts(line, ".NP")) {
+    if (fmt.column_mode) return 0;
+    const int stop = line_break();
+    fmt.number_label = numbered_label(line + 3);
+    fmt.numbered = true;
+    return stop;
+  }
+  if (starts(line, ".RESETNP")) {
+    fmt.paragraph = 1;
+    return 0;
+  }
+  if (starts(line, ".ESCAPE")) return escape_command(line);
+  if (starts(line, ".CENTER")) {
+    if (!fmt.column_mode) fmt.centred = true;
+    return 0;
+  }
+  if (starts(line, ".RIGHT")) {
+    if (fmt.column_mode) return 0;
+    const int stop = place_waiting();
+    fmt.right_part = fmt.line;
+    fmt.line.clear();
+    fmt.right_mode = true;
+    return stop;
+  }
+  if (starts(line, ".MAR")) {
+    const std::vector<std::string> words = arguments(line);
+    fmt.left = argument(words, 0);
+    fmt.width = argument(words, 1);
+    fmt.top_lines = argument(words, 2);
+    if (fmt.line_limit > 0) fmt.line_limit = limit_for(fmt.line_limit, fmt.top_lines);
+    tell_export_margins();
+    if (words.size() > 3) fmt.tab = std::min(argument(words, 3), fmt.width - 1);
+    return 0;
+  }
+  if (starts(line, ".TABSET")) {
+    fmt.tab = std::min(argument(arguments(line), 0), fmt.width - 1);
+    return 0;
+  }
+  if (starts(line, ".AUTOPAGE")) {
+    fmt.line_limit = limit_for(argument(arguments(line), 0), fmt.top_lines);
+    return 0;
+  }
+  if (starts(line, ".IN")) {
+    indent_by(argument(arguments(line), 0));
+    return 0;
+  }
+  if (starts(line, ".TABIN")) {
+    indent_by(fmt.tab);
+    return 0;
+  }
+  if (starts(line, ".TABOUT")) {
+    const int old = fmt.left;
+    fmt.left = fmt.tab >= fmt.left ? 0 : fmt.left - fmt.tab;
+    fmt.width = std::max(1, fmt.width + fmt.tab);
+    fmt.hanging = std::min(old, fmt.left);
+    return 0;
+  }
+  if (starts(line, ".STOP")) return after_page_part_hook();
+  if (starts(line, ".WARN")) {
+    if (counting_pass) report_message(rest_after(line, 0), MSG_NOTE);
+    return 0;
+  }
+  if (starts(line, ".TT")) {
+    fmt.tab_label = rest_after(line, 1);
+    fmt.tab_label_width = argument(arguments(line), 0);
+    fmt.tab_label_mode = true;
+    return 0;
+  }
+  if (starts(line, ".T")) {
+    const std::vector<std::string> words = arguments(line);
+    const char c = words.size() > 2 && !words[2].empty() ? words[2][0] : '*';
+    fmt.tab_label.assign(static_cast<std::size_t>(std::clamp(argument(words, 0), 0, 255)), c);
+    fmt.tab_label_width = argument(words, 1);
+    fmt.tab_label_mode = true;
+    return 0;
+  }
+  if (starts(line, ".CENCOL")) return cell_command(CELL_CENTRE);
+  if (starts(line, ".RCOL")) return cell_command(CELL_RIGHT);
+  if (starts(line, ".LCOL")) return cell_command(CELL_LEFT);
+  if (starts(line, ".ENDCOL")) {
+    if (!fmt.column_mode) return 0;
+    int stop = place_waiting();
+    // A row whose cells were written ends here too, so the next row starts
+    // on a line of its own.
+    if (!fmt.line.empty() || fmt.column > 0) stop |= emit_line(true);
+    fmt.column_mode = false;
+    fmt.column = 0;
+    return stop;
+  }
+  if (starts(line, ".STARTCOL")) return start_columns(line);
+  if (starts(line, ".BOLD")) return style_command(&formatter_state::bold, true);
+  if (starts(line, ".NOBOLD")) return style_command(&formatter_state::bold, false);
+  if (starts(line, ".ITALICS")) return style_command(&formatter_state::italic, true);
+  if (starts(line, ".NOITALICS")) return style_command(&formatter_state::italic, false);
+  if (starts(line, ".UNDERLINE")) return style_command(&formatter_state::underline, true);
+  if (starts(line, ".NOUNDERLINE")) return style_command(&formatter_state::underline, false);
+  if (starts(line, ".FONTSIZE")) return font_size_command(line);
+  if (starts(line, ".LINE")) {
+    const std::vector<std::string> words = arguments(line);
+    draw_thick_rule(words.empty() ? 1.0 : std::atof(words[0].c_str()), fmt.left, fmt.width);
+    return 0;
+  }
+  return -1;
+}
+}  // namespace
+
+void begin_text_block(int top_lines, int left, int width, int tab, int line_limit) {
+  drop_kept_line_height();
+  fmt.font_size = std::clamp(static_cast<int>(get_base_font_size()), 40, 720);
+  fmt.bold = fmt.italic = fmt.underline = false;
+  fmt.top_lines = top_lines;
+  fmt.left = left;
+  fmt.width = width;
+  if (!(tab & 0x8000)) fmt.tab = std::min(tab, width - 1);
+  fmt.line_limit = limit_for(line_limit, top_lines);
+  fmt.line_count = 0;
+  fmt.block_start = true;
+  fmt.column_mode = false;
+  fmt.column = 0;
+  fmt.margin_saved = false;
+  fmt.soft_wrap = fmt.indents_set = false;
+  clear_line_state(true);
+  fmt.paragraph = 1;
+  pos_x = left_origin;
+  tell_export_margins();
+}
+
+int format_text_line(const char* line) {
+  if (line == nullptr) return 0;
+  const std::string text(line, std::min(std::strlen(line), input_limit));
+  if (text[0] == '.') {
+    const int result = dot_command(text.c_str());
+    if (result >= 0) return result;
+  }
+  return place_text(text);
+}
+
+void end_text_block() {
+  if (!nothing_waiting() || (fmt.column_mode && fmt.column > 0)) emit_line(true);
+  fmt.line_count = 0;
+  fmt.column_mode = false;
+  fmt.column = 0;
+  fmt.right_part.clear();
+  fmt.right_mode = fmt.centred = false;
+  fmt.paragraph = 1;
+}
+
+void format_text_lines(const std::vector<std::string>& lines, int left, int width) {
+  begin_text_block(0, left, width, 0x8000, 0);
+  for (const std::string& line : lines) format_text_line(line.c_str());
+  end_text_block();
+}
+
+void reset_text_state(int flag) {
+  drop_kept_line_height();
+  clear_line_state(true);
+  fmt.line_count = 0;
+  fmt.paragraph = 1;
+  if (flag) fmt.block_start = fmt.page_break_made = false;
+}
+
+int get_text_left_margin() { return fmt.left; }
+int get_text_width() { return fmt.width; }
+int text_font_size() { return fmt.font_size; }
+
+int place_picture(const char* file, const char* options) {
+  int stop = fragment_flush();
+  options = options != nullptr ? options : "";
+  const auto has = [&](const char* word) { return find_text(options, word, 1) >= 0; };
+  const int alignment = has("left") ? 0 : has("right") ? 1 : has("center") ? 2 : 0;
+  const bool break_mode = has("break") && !has("overlap");
+  double height = 0.75;
+  if (const int at = find_text(options, "height=", 1); at >= 0) height = std::atof(options + at + 7);
+  std::string name = file != nullptr ? file : "";
+  if (*skip_white(name.c_str()) == '\0') {
+    if (const int at = find_text(options, "filename=", 1); at >= 0) {
+      name = skip_white(options + at + 9);
+      const std::size_t end = name.find_last_not_of(" \t");
+      name.resize(end == std::string::npos ? 0 : end + 1);
+    }
+  }
+
+  if (break_mode && !output_suppressed) pos_y += line_height / 2;
+  const int margin = fmt.margin_saved ? fmt.saved_margin : fmt.left;
+  const double per_column = measure_logpixels_x() / 10.0 * zoom;
+  const double column = alignment == 1 ? margin + fmt.width : alignment == 2 ? margin + fmt.width / 2.0 : margin;
+  const int x = static_cast<int>(left_origin + column * per_column);
+  const int y = static_cast<int>(pos_y);
+  const double picture_height = measure_logpixels_y() * height * zoom;
+  const int needed = line_height > 0 ? static_cast<int>(std::ceil(zoom * picture_height / line_height)) : 0;
+  if (fmt.line_limit <= 0 || fmt.line_count + needed >= fmt.line_limit) {
+    if (!nothing_waiting()) stop |= emit_line(true);
+    restore_margin();
+    if (fmt.line_count > 0) {
+      fmt.page_break_made = false;
+      stop |= end_block_page();
+    }
+  } else if (break_mode) {
+    fmt.line_count += needed;
+  }
+  draw_logo(name.c_str(), x, y, height, alignment);
+  if (break_mode && !output_suppressed) {
+    pos_y += picture_height + line_height / 2;
+    ++fmt.line_count;
+  }
+  set_font_again();
+  return emit_line(true) | stop;
+}
