@@ -1,11 +1,12 @@
 #include "app/help.h"
 
 #include <filesystem>
-#include <fstream>
+#include <cstdint>
 #include <system_error>
 
 #include "platform/platform.h"
 #include "app/startup.h"
+#include "config/block_io.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
 
@@ -57,8 +58,12 @@ constexpr help_page help_pages[] = {
 int is_network_path(const std::string& path) { return path.rfind("\\\\", 0) == 0 ? 1 : 0; }
 
 int file_exists(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return in.is_open() ? 1 : 0;
+  // Opened as a reader opens it: a FIFO or a folder of that name is no file.
+  std::string error;
+  std::FILE* file = open_regular_file(path, SIZE_MAX, error);
+  if (file == nullptr) return 0;
+  std::fclose(file);
+  return 1;
 }
 
 int copy_help_file(const std::string& from, const std::string& to) {

@@ -1,11 +1,12 @@
 #include "app/pending_services.h"
 
 #include <filesystem>
-#include <fstream>
+#include <cstdint>
 #include <string>
 
 #include "calc/result_records.h"
 #include "case/case_records.h"
+#include "config/block_io.h"
 #include "forms/buttons.h"
 #include "forms/forms.h"
 #include "forms/keys.h"
@@ -54,12 +55,13 @@ std::string loaded_chart_file;
 }
 // The chart file's pages are not read yet: the file need only open.
 int read_chart_file(const std::string& path) {
-  std::ifstream in(platform::cp1252_to_utf8(path), std::ios::binary);
-  std::error_code ec;
-  if (!in || std::filesystem::is_directory(platform::cp1252_to_utf8(path), ec)) {
+  std::string error;
+  std::FILE* file = open_regular_file(platform::cp1252_to_utf8(path), SIZE_MAX, error);
+  if (file == nullptr) {
     report_message("Can't open " + path + "!", MSG_ERROR);
     return 0;
   }
+  std::fclose(file);
   loaded_chart_file = path;
   chart_file_loaded = 1;
   return 1;

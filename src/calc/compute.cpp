@@ -236,6 +236,7 @@ void compute_steps() {
     report_message("You must select at least one chart.", MSG_ERROR);
     fail();
   }
+  if (check_case_numbers(MSG_ERROR)) fail();
   if (compute_hooks().show_wait_cursor) compute_hooks().show_wait_cursor(1);
   if (program == 3) {
     compute_lead_case();
@@ -261,6 +262,7 @@ void compute_steps() {
   compare_principal_amounts();
   for (int i = 0; i < optlist->num_options && i < MAX_OPTIONS; ++i)
     if (check_zero_annuity_rate(i)) fail();
+  if (check_installment_dates(MSG_ERROR)) fail();
   if (program == 1) {
     for (int i = 0; i < optlist->num_options && i < MAX_OPTIONS; ++i) {
       if (optlist->cost_flag[i] && optlist->cost_sale[i] > new60list->principal[i]) {

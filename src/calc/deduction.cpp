@@ -31,8 +31,9 @@ double lx(int age) {
 double alive_at_year(const std::int16_t* ages, int lives, int s) {
   double all_dead = 1;
   for (int k = 0; k < lives; ++k) {
-    double base = lx(ages[k]);
-    double p = base > 0 ? lx(ages[k] + s) / base : 0;
+    const int age = irs_valuation_age(ages[k]);
+    double base = lx(age);
+    double p = base > 0 ? lx(age + s) / base : 0;
     all_dead *= 1 - p;
   }
   return 1 - all_dead;
@@ -185,13 +186,9 @@ double installment_years(int slot, int k) {
   char text[13] = {};
   if (dates[k]) std::memcpy(text, dates[k], 12);
   std::int16_t year = 0, month = 0, day = 0;
-  if (!parse_date(&year, &month, &day, text, 0, 0, 2000)) {
-    char message[120];
-    std::snprintf(message, sizeof message, "Payment date %s for installment %d is not a valid date.",
-                  text, k + 1);
-    report_message(message, MSG_ERROR);
-    return 0;
-  }
+  // The driver's check_installment_dates has refused a case with an invalid
+  // date before computing; here it only counts as the date of the gift.
+  if (!parse_date(&year, &month, &day, text, 0, 0, 2000)) return 0;
   return years_between_dates(totlist->giftyear, totlist->giftmonth, totlist->giftday, year, month,
                              day);
 }

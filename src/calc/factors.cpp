@@ -20,8 +20,10 @@ double lx(int age) {
   return current_irs_table[age];
 }
 
-// l(x + s) / l(x); 0 when the life is outside the table.
+// l(x + s) / l(x) for a life valued at age x (see irs_valuation_age); 0 for
+// an age below the table.
 double survival(int age, int s) {
+  age = irs_valuation_age(age);
   double base = lx(age);
   if (base <= 0) return 0;
   return lx(age + s) / base;
@@ -181,6 +183,11 @@ double remainder_factor_lives(const std::int16_t* ages_gift, const std::int16_t*
   int n = lives >= 2 ? 2 : 1;
   int x[2] = {ages_gift[0], n == 2 ? ages_gift[1] : 0};
   int y[2] = {ages_start[0], n == 2 ? ages_start[1] : 0};
+  // Payments that start at once start at the age the life is valued at.
+  for (int k = 0; k < n; ++k) {
+    if (y[k] <= x[k]) y[k] = irs_valuation_age(y[k]);
+    x[k] = irs_valuation_age(x[k]);
+  }
   if (n == 2 && x[1] > x[0]) {
     std::swap(x[0], x[1]);
     std::swap(y[0], y[1]);
@@ -382,6 +389,9 @@ void remainder_value_sums(const std::int16_t* ages, std::int16_t lives, std::int
   const int n_ages = engine_params.mortality_ages;
   const double w = 1 / (1 + i);
   const int n = useful_life;
+  std::int16_t held[MAX_LIVES] = {};
+  for (int k = 0; k < lives && k < MAX_LIVES; ++k) held[k] = static_cast<std::int16_t>(irs_valuation_age(ages[k]));
+  ages = held;
   // D(s): probability that every life has died by year s, over lives still
   // inside the table; the sums stop when none is.
   auto sums = [&](int last, double* sum_a, double* sum_b, double* d_last) {

@@ -9,3 +9,11 @@ std::int16_t check_estate_assets(unsigned flags);
 std::int16_t check_buildup_additions(unsigned flags);
 std::int16_t check_principal_to_sell(unsigned flags);
 std::int16_t check_insurance_premium_years(unsigned flags);
+// The numbers of the case the engine computes from, as a file or a screen
+// may hold them: amounts, payout rates, the term, the IRS discount rate and
+// the ages must be finite numbers within what a gift can be. Reports the first
+// that is not.
+std::int16_t check_case_numbers(unsigned flags);
+// The dates of installment bargain sales: reports the first that is not a
+// valid date, naming it and its installment.
+std::int16_t check_installment_dates(unsigned flags);

@@ -122,6 +122,13 @@ std::int16_t select_irs_mortality_table_for(std::int16_t ask_mort_table) {
   return IRS_TABLE_AGES;
 }
 
+int irs_valuation_age(int age) {
+  if (current_irs_table == nullptr) return age;
+  int last = std::min<int>(engine_params.mortality_ages, IRS_TABLE_AGES) - 1;
+  while (last > 0 && current_irs_table[last] <= 0) --last;
+  return age > last ? last : age;
+}
+
 std::int16_t select_irs_mortality_table() {
   return select_irs_mortality_table_for(totlist->ask_mort_table);
 }

@@ -15,6 +15,14 @@ inline constexpr std::int16_t IRS_TABLE_AGES = 111;
 // is one we do not carry.
 extern const double* current_irs_table;
 
+// The age a life is valued at in the current IRS table. Every IRS table ends
+// with l(110) = 0, and the published factors (Table S of Reg. 20.2031-7 and
+// 1.664-4) stop at 109, where a life dies within the year. A life at or past
+// the table's last living age is alive on the valuation date, so it is valued
+// at that age (109): one year's payment at most, never a negative annuity.
+// Younger ages are their own.
+int irs_valuation_age(int age);
+
 // Name of an IRS table choice ("LN", "80CNSMT", "90CM", "2000CM", "2010CM").
 const char* irs_table_name(std::int16_t ask_mort_table);
 // The table of a choice (every value but 0 to 3 gives 2010CM); null for LN.

@@ -1,6 +1,7 @@
 #include "case/case_file.h"
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -179,7 +180,8 @@ parse_status parse_blocks(block_input& in, parsed_case& pc) {
       !count_in_range(in, "totlist->head_save", image_i16(tot, R_TOTLIST, "head_save"), 0, 32767) ||
       !count_in_range(in, "agelist->num_lives", image_i16(pc.images[R_AGELIST], R_AGELIST, "num_lives"), 0,
                       MAX_LIVES) ||
-      !count_in_range(in, "optlist->num_options", num_options, 0, MAX_OPTIONS))
+      !count_in_range(in, "optlist->num_options", num_options, 0, MAX_OPTIONS) ||
+      !count_in_range(in, "totlist->prog_num", image_i16(tot, R_TOTLIST, "prog_num"), 0, NUM_PROGRAMS - 1))
     return parse_status::damaged;
   for (int p = 0; p < NUM_PROGRAMS; ++p)
     if (!count_in_range(in, "totlist->num_charts", image_i16(tot, R_TOTLIST, "num_charts", p), 0, 20))
@@ -793,9 +795,14 @@ std::int16_t read_input_file(const std::string& folder, const std::string& name,
   std::string path = join_path(folder, name);
   std::vector<std::uint8_t> bytes;
   std::string error;
+  open_status status = open_status::opened;
   // A case file is about 80 KB; the limit only keeps a stray huge file out.
-  if (!load_file_bytes(path, bytes, error, 16u << 20)) {
-    if (!quiet) report_message("can't open " + path + " to retrieve input file!", MSG_ERROR | MSG_FILE);
+  if (!load_file_bytes(path, bytes, error, case_file_size_limit, &status)) {
+    // A name that is there but is no case file is said so, even quietly.
+    if (status == open_status::too_large || status == open_status::not_a_file)
+      report_message(error, MSG_ERROR | MSG_FILE);
+    else if (!quiet)
+      report_message("can't open " + path + " to retrieve input file!", MSG_ERROR | MSG_FILE);
     return -1;
   }
   return read_input_image(bytes, path, quiet, defaults);
@@ -805,7 +812,7 @@ bool write_case_blocks(block_output& file) {
   std::uint8_t tag[case_file_tag_size] = {};
   std::memcpy(tag, case_file_version, std::strlen(case_file_version));
   if (!file.put(tag, sizeof tag)) {
-    report_write_error("input file data", file.path());
+    report_write_error(file.what(), file.path(), file.error);
     return false;
   }
   if (!write_record_block(file, R_TOTLIST, totlist) || !write_record_block(file, R_PAYLIST, paylist) ||
@@ -838,6 +845,7 @@ void set_case_write_fault(long long bytes) { write_fault = bytes; }
 int save_input_file(const std::string& folder, const std::string& name, int keep_path) {
   std::string path = join_path(folder, name);
   bool reported = false;
+  int error = 0;
   save_result result = save_file_safely(
       path,
       [&](block_output& file) {
@@ -845,13 +853,16 @@ int save_input_file(const std::string& folder, const std::string& name, int keep
         reported = !ok;
         return ok;
       },
-      write_fault);
+      write_fault, "input file data", &error);
   if (result == save_result::cannot_open) {
-    report_message("Can't open " + path + " to save input file!", MSG_ERROR | MSG_FILE);
+    if (error == 0 || error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR)
+      report_message("Can't open " + path + " to save input file!", MSG_ERROR | MSG_FILE);
+    else
+      report_write_error("input file data", path, error);
     return 0;
   }
   if (result == save_result::write_failed) {
-    if (!reported) report_write_error("input file data", path);
+    if (!reported) report_write_error("input file data", path, error);
     return 0;
   }
   snapshot_case_inputs();

@@ -17,6 +17,8 @@ class block_output;
 inline constexpr const char* case_file_version = "7.5D";
 inline constexpr int case_file_version_number = 750;
 inline constexpr std::size_t case_file_tag_size = 10;
+// The largest file read as a case; real ones are about 80 KB.
+inline constexpr std::size_t case_file_size_limit = 16u << 20;
 
 // The version number of a tag (300 to 750), or -1 when the tag is not one
 // of the sixteen (it must match exactly, terminator included).

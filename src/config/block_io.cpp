@@ -1,9 +1,13 @@
 #include "config/block_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "shell/memory.h"
@@ -44,21 +48,49 @@ bool block_input::take_line(std::string& line, std::size_t limit) {
   return true;
 }
 
-bool load_file_bytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
-                     std::size_t max_bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = "can't open " + path + "!";
-    return false;
+std::FILE* open_regular_file(const std::string& path, std::size_t max_bytes, std::string& error,
+                             open_status* status) {
+  auto refuse = [&](open_status why, std::string message) -> std::FILE* {
+    if (status) *status = why;
+    error = std::move(message);
+    return nullptr;
+  };
+  // O_NONBLOCK: opening a FIFO for reading must not wait for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return refuse(open_status::cannot_open, "can't open " + path + "!");
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return refuse(open_status::not_a_file, path + " is not a file and was not read.");
   }
+  if (static_cast<unsigned long long>(info.st_size) > max_bytes) {
+    ::close(fd);
+    return refuse(open_status::too_large, path + " is too large to be read.");
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    ::close(fd);
+    return refuse(open_status::cannot_open, "can't open " + path + "!");
+  }
+  if (status) *status = open_status::opened;
+  return file;
+}
+
+bool load_file_bytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
+                     std::size_t max_bytes, open_status* status) {
   bytes.clear();
+  std::FILE* file = open_regular_file(path, max_bytes, error, status);
+  if (file == nullptr) return false;
   std::uint8_t chunk[65536];
   bool ok = true;
   for (;;) {
     std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
     bytes.insert(bytes.end(), chunk, chunk + got);
-    if (bytes.size() > max_bytes) {
+    if (bytes.size() > max_bytes) {  // it grew while being read
       error = path + " is too large to be read.";
+      if (status) *status = open_status::too_large;
       ok = false;
       break;
     }
@@ -71,6 +103,7 @@ bool load_file_bytes(const std::string& path, std::vector<std::uint8_t>& bytes, 
     }
   }
   std::fclose(file);
+  if (!ok) bytes.clear();
   return ok;
 }
 
@@ -161,19 +194,40 @@ bool block_output::put(const std::uint8_t* data, std::size_t size) {
     std::size_t part = static_cast<std::size_t>(fail_after - written_);
     if (part > 0) std::fwrite(data, 1, part, file_);
     written_ = fail_after;
+    if (error == 0) error = ENOSPC;  // the fault stands for a full disk
     return false;
   }
+  errno = 0;
   std::size_t put = std::fwrite(data, 1, size, file_);
   written_ += static_cast<long long>(put);
-  return put == size;
+  if (put == size) return true;
+  if (error == 0) error = errno != 0 ? errno : EIO;
+  return false;
 }
 
-void report_write_error(std::string_view what, std::string_view path) {
-  show_message_window(
-      {"Write Error: " + std::string(path) + "!", "  Cannot save " + std::string(what) + " to file.",
-       "  Problem could be one of following:", "  (1) Read only attribute property has been set for file.",
-       "  (2) User does not have write privileges for file."},
-      MSG_ERROR);
+void report_write_error(std::string_view what, std::string_view path, int error) {
+  std::vector<std::string> lines = {"Write Error: " + std::string(path) + "!",
+                                    "  Cannot save " + std::string(what) + " to file."};
+  switch (error) {
+    case 0:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      lines.insert(lines.end(), {"  Problem could be one of following:",
+                                 "  (1) Read only attribute property has been set for file.",
+                                 "  (2) User does not have write privileges for file."});
+      break;
+    case ENOSPC:
+      lines.push_back("  The disk is full.");
+      break;
+    case EDQUOT:
+      lines.push_back("  The disk quota has been used up.");
+      break;
+    default:
+      lines.push_back("  " + std::string(std::strerror(error)) + ".");
+      break;
+  }
+  show_message_window(lines, MSG_ERROR);
 }
 
 bool write_block(block_output& file, std::string_view, const std::uint8_t* buffer, long size, bool scramble) {
@@ -181,7 +235,7 @@ bool write_block(block_output& file, std::string_view, const std::uint8_t* buffe
   std::vector<std::uint8_t> copy(buffer, buffer + size);
   if (scramble) scramble_bytes(copy.data(), copy.size(), SCRAMBLE_WRITE);
   if (file.put(copy.data(), copy.size())) return true;
-  report_write_error("input file data", file.path());
+  report_write_error(file.what(), file.path(), file.error);
   return false;
 }
 
@@ -201,7 +255,7 @@ bool write_text_line(block_output& file, std::string_view text, bool scramble) {
   std::vector<std::uint8_t> bytes(line.begin(), line.end());
   if (scramble) scramble_bytes(bytes.data(), bytes.size(), SCRAMBLE_WRITE);
   if (file.put(bytes.data(), bytes.size())) return true;
-  report_write_error("input file data", file.path());
+  report_write_error(file.what(), file.path(), file.error);
   return false;
 }
 
@@ -211,45 +265,171 @@ bool write_text_list(block_output& file, const std::vector<std::string>& list, b
   std::uint8_t end[2] = {'+', '\n'};
   if (scramble) end[0] = scramble_char(end[0], 0, SCRAMBLE_WRITE);
   if (file.put(end, 2)) return true;
-  report_write_error("input file data", file.path());
+  report_write_error(file.what(), file.path(), file.error);
   return false;
 }
 
+namespace {
+
+constexpr const char* temporary_prefix = ".vlm-save-";
+
+// The file a save writes: a symbolic link is followed to its target (also a
+// target that does not exist yet), so the link stays a link.
+std::string save_target(const std::string& path) {
+  std::string target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(target, ec)) return target;
+    std::filesystem::path link = std::filesystem::read_symlink(target, ec);
+    if (ec) return target;
+    target = (link.is_absolute() ? link : std::filesystem::path(target).parent_path() / link).string();
+  }
+  return target;
+}
+
+// Temporary files are named ".vlm-save-<process>-XXXXXX". One whose process
+// is gone was left by a save that crashed; it holds case data and goes.
+void remove_stale_temporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  const std::size_t prefix = std::strlen(temporary_prefix);
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.compare(0, prefix, temporary_prefix) != 0) continue;
+    char* end = nullptr;
+    long pid = std::strtol(name.c_str() + prefix, &end, 10);
+    if (end == name.c_str() + prefix || *end != '-' || pid <= 0) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::string full = folder + name;
+    struct stat info {};
+    // Only the user's own regular files.
+    if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid())
+      ::unlink(full.c_str());
+  }
+  ::closedir(dir);
+}
+
+void sync_folder(const std::string& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Copies the finished temporary file over the target in place (a file with
+// other hard links). 0, or the error number.
+int rewrite_in_place(const std::string& temp, const std::string& target) {
+  int in = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  int out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (out < 0) {
+    int e = errno;
+    ::close(in);
+    return e;
+  }
+  int error = 0;
+  char chunk[65536];
+  off_t total = 0;
+  for (;;) {
+    ssize_t got = ::read(in, chunk, sizeof chunk);
+    if (got < 0) {
+      error = errno;
+      break;
+    }
+    if (got == 0) break;
+    for (ssize_t done = 0; done < got;) {
+      ssize_t put = ::write(out, chunk + done, static_cast<std::size_t>(got - done));
+      if (put < 0) {
+        error = errno;
+        break;
+      }
+      done += put;
+    }
+    if (error) break;
+    total += got;
+  }
+  if (!error && ::ftruncate(out, total) != 0) error = errno;
+  if (!error && ::fsync(out) != 0) error = errno;
+  if (::close(out) != 0 && !error) error = errno;
+  ::close(in);
+  return error;
+}
+
+}  // namespace
+
 save_result save_file_safely(const std::string& path, const std::function<bool(block_output&)>& write_body,
-                             long long fail_after) {
+                             long long fail_after, std::string_view what, int* error) {
+  auto failed = [&](save_result result, int number) {
+    if (error) *error = number;
+    return result;
+  };
+  const std::string target = save_target(path);
   // A read-only file stays read-only: renaming over it would bypass that.
-  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return save_result::cannot_open;
-  std::string pattern = folder_of_path(path) + ".vlm-save-XXXXXX";
-  if (folder_of_path(path).empty()) pattern = ".vlm-save-XXXXXX";
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+    return failed(save_result::cannot_open, errno);
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) return failed(save_result::cannot_open, EISDIR);
+  const std::string folder = folder_of_path(target);
+  remove_stale_temporaries(folder);
+  std::string pattern = folder + temporary_prefix + std::to_string(::getpid()) + "-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) return save_result::cannot_open;
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);  // mode 0600 while written
+  if (fd < 0) return failed(save_result::cannot_open, errno);
   std::string temp(name.data());
   std::FILE* file = ::fdopen(fd, "wb");
   if (file == nullptr) {
+    int e = errno;
     ::close(fd);
-    std::remove(temp.c_str());
-    return save_result::cannot_open;
+    ::unlink(temp.c_str());
+    return failed(save_result::cannot_open, e);
   }
-  block_output out(file, path);
+  block_output out(file, path, std::string(what));
   out.fail_after = fail_after;
-  bool ok = write_body(out);
-  ok = std::fflush(file) == 0 && ok;
-  ok = ::fsync(::fileno(file)) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  // Keep the permissions an existing file had.
-  std::error_code ec;
-  if (ok && std::filesystem::exists(path, ec)) {
-    auto perms = std::filesystem::status(path, ec).permissions();
-    if (!ec) std::filesystem::permissions(temp, perms, ec);
-  } else if (ok) {
-    std::filesystem::permissions(temp,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                                     std::filesystem::perms::group_read | std::filesystem::perms::others_read,
-                                 ec);
+  bool ok = false;
+  try {
+    ok = write_body(out);
+  } catch (const std::exception&) {
+    // Nothing thrown while writing may end the program; the save failed.
+    ok = false;
   }
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return save_result::saved;
-  std::remove(temp.c_str());
-  return save_result::write_failed;
+  int number = out.error;
+  auto step = [&](bool done) {
+    if (!done && number == 0) number = errno != 0 ? errno : EIO;
+    ok = ok && done;
+  };
+  errno = 0;
+  step(std::fflush(file) == 0);
+  step(::fsync(::fileno(file)) == 0);
+  // The saved file keeps the old one's permissions and, where allowed, its
+  // owner; a new file gets what the umask allows.
+  if (ok) {
+    mode_t mode;
+    if (exists) {
+      mode = old.st_mode & 07777;
+      if (::fchown(::fileno(file), old.st_uid, old.st_gid) != 0) mode &= ~static_cast<mode_t>(06000);
+    } else {
+      mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    step(::fchmod(::fileno(file), mode) == 0);
+  }
+  step(std::fclose(file) == 0);
+  // Rewritten in place only when it worked; otherwise the whole new file
+  // still replaces the name, if no longer shared with the other links.
+  if (ok && exists && old.st_nlink > 1 && rewrite_in_place(temp, target) == 0) {
+    ::unlink(temp.c_str());
+    return failed(save_result::saved, 0);
+  }
+  if (ok) {
+    if (std::rename(temp.c_str(), target.c_str()) == 0) {
+      sync_folder(folder);
+      return failed(save_result::saved, 0);
+    }
+    number = errno;
+  }
+  ::unlink(temp.c_str());
+  return failed(save_result::write_failed, number);
 }

@@ -103,9 +103,23 @@ class block_input {
   std::size_t at_ = 0;
 };
 
-// Reads a whole file (at most max_bytes). False with a message when it cannot.
+// ---- opening files that may be hostile ----
+// Why a file was not opened: it is not there (or may not be read), it is a
+// folder, FIFO or device, or it is larger than the reader takes.
+enum class open_status { opened, cannot_open, not_a_file, too_large };
+// Opens a file for reading only when it is a regular file of at most
+// max_bytes. A FIFO or device is never waited on: the name is opened without
+// blocking and checked before anything is read. Null with the reason and a
+// message in `error` otherwise.
+std::FILE* open_regular_file(const std::string& path, std::size_t max_bytes, std::string& error,
+                             open_status* status = nullptr);
+// The largest settings text file the readers take; real ones are a few KB.
+inline constexpr std::size_t settings_file_limit = 1u << 20;
+
+// Reads a whole regular file (at most max_bytes). False with a message when
+// it cannot; the reason in *status when asked.
 bool load_file_bytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
-                     std::size_t max_bytes = 256u << 20);
+                     std::size_t max_bytes = 256u << 20, open_status* status = nullptr);
 
 // A byte count as the versions before per-record blocks computed it: cut to a
 // signed 16-bit number.
@@ -156,26 +170,34 @@ std::string safe_line_text(std::string_view text);
 // Writes to an open file; a write that fails or comes short gives false.
 class block_output {
  public:
-  block_output(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+  block_output(std::FILE* file, std::string path, std::string what = "input file data")
+      : file_(file), path_(std::move(path)), what_(std::move(what)) {}
   const std::string& path() const { return path_; }
+  // What is being saved, for the write error ("input file data", "configuration").
+  const std::string& what() const { return what_; }
   bool put(const std::uint8_t* data, std::size_t size);
   // For tests: writes fail once this many bytes have been written, as on a
   // full disk. Negative: never.
   long long fail_after = -1;
+  // The system's error number of the first failed write (0: none yet).
+  int error = 0;
 
  private:
   std::FILE* file_;
   std::string path_;
+  std::string what_;
   long long written_ = 0;
 };
 
 // Shows the write error window: "Write Error: %s!" (path), "  Cannot save %s
-// to file." (what) and the two likely causes.
-void report_write_error(std::string_view what, std::string_view path);
+// to file." (what) and what failed: for a file that may not be written (or
+// when the cause is unknown, error 0) the two likely causes, otherwise the
+// system's reason (a full disk says so).
+void report_write_error(std::string_view what, std::string_view path, int error = 0);
 
 // Writes size bytes (nothing for 0 or less), scrambled into a copy when
 // asked so the record in memory stays as it is. A short write reports the
-// write error for "input file data" and gives false.
+// write error for the output's `what` and gives false.
 bool write_block(block_output& file, std::string_view block_name, const std::uint8_t* buffer, long size,
                  bool scramble);
 // count records of record_size, scrambler positions restarting per record.
@@ -195,12 +217,22 @@ bool write_text_list(block_output& file, const std::vector<std::string>& list, b
 
 // ---- safe saving ----
 enum class save_result { saved, cannot_open, write_failed };
-// Writes the file at path through a temporary file in the same folder, which
-// is renamed over it only when write_body returned true and every byte is on
+// The one way every file is saved. The file at path is written to a
+// temporary file in its folder (readable by the user alone while written),
+// which replaces it only when write_body returned true and every byte is on
 // disk; otherwise the temporary file is removed and the old file stays whole.
-// A target that exists but may not be written counts as cannot_open.
+// A symbolic link is followed and its target saved; a file with other hard
+// links is rewritten in place once the whole new content is safely on disk,
+// so every name keeps seeing it. The saved file keeps the old file's
+// permissions; a new one gets those the umask allows. The folder is synced
+// after the rename. Temporary files left by a save that crashed are removed.
+// A target that exists but may not be written counts as cannot_open. The
+// system's error number of the failure goes to *error when asked (a failed
+// write_body has reported its own message). `what` names the data in the
+// write error messages of write_body.
 save_result save_file_safely(const std::string& path, const std::function<bool(block_output&)>& write_body,
-                             long long fail_after = -1);
+                             long long fail_after = -1, std::string_view what = "input file data",
+                             int* error = nullptr);
 
 // ---- template definitions ----
 template <class Record>

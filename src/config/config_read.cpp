@@ -702,11 +702,11 @@ void seed_user_folder(const std::string& folder, const std::string& installed) {
     if (find_file_ignoring_case(folder, name)) return;
   auto seed = find_file_ignoring_case(installed, "vlmw32.dat");
   if (!seed) return;
-  std::string target = folder + "vlmw32.dat", temporary = target + ".tmp";
-  std::error_code ec;
-  if (!std::filesystem::copy_file(*seed, temporary, std::filesystem::copy_options::overwrite_existing, ec) ||
-      (std::filesystem::rename(temporary, target, ec), ec))
-    std::filesystem::remove(temporary, ec);
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!load_file_bytes(*seed, bytes, error)) return;
+  save_file_safely(folder + "vlmw32.dat", [&](block_output& out) { return out.put(bytes.data(), bytes.size()); },
+                   -1, "configuration");
 }
 }  // namespace
 
@@ -780,8 +780,9 @@ void read_configuration(const std::string& folder, const std::string& fallback_n
     auto existing = find_file_ignoring_case(folder, c.name);
     if (!existing) continue;
     std::string open_error;
-    if (!load_file_bytes(*existing, bytes, open_error)) {
-      if (open_error.rfind("can't open", 0) == 0) continue;
+    open_status status = open_status::opened;
+    if (!load_file_bytes(*existing, bytes, open_error, 256u << 20, &status)) {
+      if (status == open_status::cannot_open) continue;
       report_message(open_error, fatal);
       return;
     }
@@ -791,7 +792,7 @@ void read_configuration(const std::string& folder, const std::string& fallback_n
     break;
   }
   if (!found) {
-    report_message("can't open " + join_path(folder, "vlmw.dat") + " to read configuration file!", fatal);
+    report_message("can't open " + join_path(folder, "vlmw32.dat") + " to read configuration file!", fatal);
     return;
   }
   configuration_t staged;

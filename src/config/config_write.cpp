@@ -1,5 +1,7 @@
 // Writing the configuration: always the current layout, every block but the
 // version record scrambled, arrays with positions restarting per record.
+#include <cerrno>
+
 #include "config/config.h"
 #include "config/config_files.h"
 #include "config/config_text.h"
@@ -136,6 +138,7 @@ void set_config_write_fault(long long bytes) { write_fault_after = bytes; }
 int write_configuration_file(const std::string& folder, const std::string&) {
   std::string path = find_file_ignoring_case(folder, "vlmw32.dat").value_or(join_path(folder, "vlmw32.dat"));
   bool body_failed = false;
+  int error = 0;
   save_result result = save_file_safely(
       path,
       [&](block_output& out) {
@@ -145,21 +148,26 @@ int write_configuration_file(const std::string& folder, const std::string&) {
         configuration.irs_rates.clear();
         return !body_failed;
       },
-      write_fault_after);
+      write_fault_after, "configuration", &error);
   switch (result) {
     case save_result::saved:
       return 1;
     case save_result::cannot_open:
-      show_message_window(
-          {"Write Error: can't open " + path + "!", "  Cannot save changes to configuration file.",
-           "  Problem could be one of following:", "  (1) Read only attribute property has been set for file.",
-           "  (2) User does not have write privileges for file."},
-          MSG_ERROR);
+      if (error == 0 || error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR) {
+        show_message_window(
+            {"Write Error: can't open " + path + "!", "  Cannot save changes to configuration file.",
+             "  Problem could be one of following:", "  (1) Read only attribute property has been set for file.",
+             "  (2) User does not have write privileges for file."},
+            MSG_ERROR);
+        return 0;
+      }
+      report_write_error("configuration", path, error);
       return 0;
     case save_result::write_failed:
       // A failed block has been reported where it failed; the rest is the
-      // file that could not be finished on disk.
-      if (!body_failed) report_message("can't close " + path + ".", MSG_FATAL_PROGRAM);
+      // file that could not be finished on disk. The old file is whole, so
+      // the program goes on.
+      if (!body_failed) report_write_error("configuration", path, error);
       return 0;
   }
   return 0;

@@ -6,13 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "config/config.h"
@@ -36,6 +36,8 @@ constexpr const char* download_file = "afr.download";
 constexpr const char* grid_warning =
     "cannot fully process afr.ini file containing IRS discount rate not rounded to the nearest 2/10ths of 1 "
     "percent.";
+constexpr const char* range_warning =
+    "cannot fully process afr.ini file containing IRS discount rate that is not a number from 0 to 30 percent.";
 
 pid_t downloader_pid = -1;
 
@@ -107,16 +109,19 @@ std::string host_of(const std::string& url) {
 // the end line.
 void take_complete_download() {
   std::string path = config_write_path(download_file);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::string line;
+  std::string error;
+  std::FILE* file = open_regular_file(path, settings_file_limit, error);
+  if (!file) return;
+  char line[ini_line_size];
   bool header = false, end = false;
-  for (int n = 0; std::getline(in, line) && n < 10000; ++n) {
-    if (n == 0) header = strncasecmp(line.c_str(), "[Applicable Federal Rates]", 26) == 0;
-    if (strncasecmp(line.c_str(), "[ENDFILE]", 9) == 0) end = true;
+  for (int n = 0; !std::feof(file) && !std::ferror(file); ++n) {
+    if (read_ini_line(file, line, ini_line_size, 0) == 0 && std::feof(file)) break;
+    if (n == 0) header = strncasecmp(line, "[Applicable Federal Rates]", 26) == 0;
+    if (strncasecmp(line, "[ENDFILE]", 9) == 0) end = true;
   }
-  in.close();
-  if (header && end) std::rename(path.c_str(), config_write_path("afr.ini").c_str());
+  bool failed = std::ferror(file) != 0;
+  close_file(file, download_file, MSG_QUIET_CLOSE);
+  if (header && end && !failed) std::rename(path.c_str(), config_write_path("afr.ini").c_str());
 }
 
 }  // namespace
@@ -128,9 +133,9 @@ std::string irs_entry_month_text(int entry) {
 
 std::string read_afr_download_url() {
   std::string url;
-  if (std::FILE* file = std::fopen(config_file_path("vlm.ini").c_str(), "rb")) {
+  if (std::FILE* file = open_settings_file("vlm.ini")) {
     char line[ini_line_size];
-    while (!std::feof(file)) {
+    while (!std::feof(file) && !std::ferror(file)) {
       if (read_ini_line(file, line, ini_line_size, 0) == 0 && std::feof(file)) break;
       if (strncasecmp(line, "[ENDFILE]", 9) == 0) break;
       if (const char* value = ini_value("AFRDownloadURL=", line)) {
@@ -167,16 +172,21 @@ void mark_irs_rate_table_changed() {
 bool irs_rate_table_changed() { return rates_changed; }
 void clear_irs_rate_table_changed() { rates_changed = false; }
 
-void append_irs_rate(double rate) {
+void append_irs_rates(const std::vector<double>& rates) {
   int count = irs_rate_count();
-  auto* table = static_cast<double*>(get_memory(static_cast<std::uint16_t>(count + 1), sizeof(double)));
+  if (count < 0 || rates.empty()) return;
+  int grown = std::min<int>(count + static_cast<int>(rates.size()), max_irs_months);
+  if (grown == count) return;
+  auto* table = static_cast<double*>(get_memory(static_cast<std::uint16_t>(grown), sizeof(double)));
   for (int i = 0; i < count; ++i) table[i] = irs_rate_table[i];
-  table[count] = rate;
+  for (int i = count; i < grown; ++i) table[i] = rates[static_cast<std::size_t>(i - count)];
   free_and_null(&irs_rate_table);
   irs_rate_table = table;
-  irs_rate_count() = static_cast<std::int16_t>(count + 1);
+  irs_rate_count() = static_cast<std::int16_t>(grown);
   mark_irs_rate_table_changed();
 }
+
+void append_irs_rate(double rate) { append_irs_rates({rate}); }
 
 std::vector<std::string> downloader_arguments(const std::string& options, const std::string& url) {
   // The configured options are split at blanks into separate arguments and
@@ -245,30 +255,38 @@ void download_discount_rates() {
 int merge_discount_rates(int show, int& status) {
   reap_downloader();
   take_complete_download();
-  bool changed = false;
+  // The file is read once; each month is then looked up in it.
+  afr_file file;
+  file.read();
+  bool changed = false, out_of_range = false;
   int before = irs_rate_count();
   std::vector<std::string> added;
   status = AFR_RATE;
-  for (;;) {
-    int entry = irs_rate_count();
+  std::vector<double> months;
+  for (int entry = before; entry < max_irs_months; ++entry) {
     double rate = 0;
-    status = read_afr_rate(afr_key(entry).c_str(), rate);
+    status = file.rate(afr_key(entry).c_str(), rate);
+    if (status == AFR_OUT_OF_RANGE) out_of_range = true;
     if (status != AFR_RATE) break;
     if (!on_irs_grid(rate)) {
       report_message(grid_warning, MSG_WARNING);
       break;
     }
-    append_irs_rate(rate);
+    months.push_back(rate);
     changed = true;
-    added.push_back("  " + percent_min1(rate) + " for " + irs_entry_month_text(entry));
+    if (show) added.push_back("  " + percent_min1(rate) + " for " + irs_entry_month_text(entry));
   }
+  // The table grows once, however many months came.
+  append_irs_rates(months);
   if (show && !added.empty()) {
     added.insert(added.begin(), "IRS Discount Rate Table has been updated:");
     show_message_window(added, MSG_NOTE);
   }
   for (int entry = builtin_irs_months; entry < before; ++entry) {
     double rate = 0;
-    if (read_afr_rate(afr_key(entry).c_str(), rate) != AFR_RATE) continue;
+    int found = file.rate(afr_key(entry).c_str(), rate);
+    if (found == AFR_OUT_OF_RANGE) out_of_range = true;
+    if (found != AFR_RATE) continue;
     if (!on_irs_grid(rate)) {
       report_message(grid_warning, MSG_WARNING);
       continue;
@@ -285,6 +303,7 @@ int merge_discount_rates(int show, int& status) {
                        MSG_WARNING);
     }
   }
+  if (out_of_range) report_message(range_warning, MSG_WARNING);
   return changed ? 1 : 0;
 }
 
@@ -323,7 +342,7 @@ int merge_and_report_rates(int show) {
 
 int ask_missing_discount_rate(int button_flag) {
   auto& hooks = config_hooks();
-  if (!hooks.ask_missing_rate_window) return 0;
+  if (!hooks.ask_missing_rate_window || irs_rate_count() >= max_irs_months) return 0;
   double rate = 0;
   if (!hooks.ask_missing_rate_window(irs_entry_month_text(irs_rate_count()), button_flag, rate)) return 0;
   // The window validates strictly and has already asked about a rate of zero

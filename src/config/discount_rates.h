@@ -10,6 +10,9 @@
 #include <vector>
 
 inline constexpr int builtin_irs_months = 401;
+// The most months the table holds: the configuration keeps its count in 16
+// bits. Months beyond are not added.
+inline constexpr int max_irs_months = 32767;
 extern const double builtin_irs_rate_percent[builtin_irs_months];
 
 // The download address ("AFRDownloadURL=" of "vlm.ini"); empty: no download.
@@ -23,8 +26,11 @@ std::string irs_entry_month_text(int entry);
 // Copies the built-in months over entries 0 to 400, growing the table to at
 // least the built-in count (the configuration reader calls it).
 void install_builtin_irs_rates();
-// Appends one month's rate to the table and marks the configuration changed.
+// Appends one month's rate to the table and marks the configuration changed;
+// nothing when the table holds max_irs_months already.
 void append_irs_rate(double rate);
+// The same for several months at once, up to max_irs_months.
+void append_irs_rates(const std::vector<double>& rates);
 // The stored rate table changed (a month added or a wrong rate replaced):
 // the configuration counts as changed until it is written.
 void mark_irs_rate_table_changed();

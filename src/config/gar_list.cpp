@@ -89,9 +89,10 @@ int read_gar_file_list(int add_other, int current_first, int report) {
   std::vector<std::pair<std::string, std::string>> found;
   std::vector<std::string> missing;
   int listed = 0;
-  if (std::FILE* file = std::fopen(config_file_path("vlm.ini").c_str(), "rb")) {
+  if (std::FILE* file = open_settings_file("vlm.ini")) {
     char line[ini_line_size];
-    while (!std::feof(file) && static_cast<int>(found.size()) < max_found_tables) {
+    while (!std::feof(file) && !std::ferror(file) && static_cast<int>(found.size()) < max_found_tables &&
+           static_cast<int>(missing.size()) < max_found_tables) {
       if (read_ini_line(file, line, ini_line_size, 0) == 0 && std::feof(file)) break;
       if (strncasecmp(line, "[ENDFILE]", 9) == 0) break;
       const char* value = ini_value("GARFILE=", line);

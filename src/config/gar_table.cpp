@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/block_io.h"
 #include "config/gar_list.h"
 #include "config/settings_files.h"
 #include "shell/memory.h"
@@ -60,16 +61,13 @@ void put16(std::string& out, std::int16_t v) {
   out += static_cast<char>((v >> 8) & 0xFF);
 }
 
+// A rate table is a few kilobytes; a larger file is no rate table.
 bool read_whole_file(const std::string& path, std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  char chunk[4096];
-  std::size_t n;
-  // A rate table is a few kilobytes; stop well past any real one.
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() < (1u << 22)) bytes.append(chunk, n);
-  bool ok = !std::ferror(file);
-  close_file(file, path, MSG_QUIET_CLOSE);
-  return ok;
+  std::vector<std::uint8_t> data;
+  std::string error;
+  if (!load_file_bytes(path, data, error, 1u << 22)) return false;
+  bytes.assign(data.begin(), data.end());
+  return true;
 }
 
 bool version_known(const char* version) {

@@ -3,9 +3,12 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
+#include "config/block_io.h"
 #include "config/config.h"
 #include "config/tax_settings.h"
 #include "config/rate_text.h"
@@ -54,20 +57,31 @@ bool parse_numbers(const char* line, double* values, int count) {
   return *skip_blanks(p) == 0;
 }
 
-std::FILE* open_settings_file(const char* name, const char* mode) {
-  return std::fopen(config_file_path(name).c_str(), mode);
-}
-
-// The one line-reading loop of the readers: false at the end of the file.
+// The one line-reading loop of the readers: false at the end of the file
+// and after a failed read.
 bool next_line(std::FILE* file, char* line) {
   if (std::feof(file) || std::ferror(file)) return false;
   int length = read_ini_line(file, line, ini_line_size, 0);
+  if (std::ferror(file)) return false;
   return length > 0 || !std::feof(file);
 }
+
+// A number of a settings file that is finite and within [low, high].
+bool in_range(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
 
 bool is_endfile(const char* line) { return starts_with_nocase(line, "[ENDFILE]"); }
 
 }  // namespace
+
+std::FILE* open_settings_file(const char* name, bool report, open_status* status) {
+  std::string error;
+  open_status why = open_status::opened;
+  std::FILE* file = open_regular_file(config_file_path(name), settings_file_limit, error, &why);
+  if (status) *status = why;
+  // A missing file is each reader's own matter; anything else is said.
+  if (!file && report && why != open_status::cannot_open) report_message(error, MSG_WARNING);
+  return file;
+}
 
 std::string installed_data_path;
 
@@ -128,11 +142,11 @@ int ini_short(const char* key, const char* line, std::int16_t& out) {
   return 1;
 }
 
-int ini_double(const char* key, const char* line, double& out) {
+int ini_double(const char* key, const char* line, double& out, double low, double high) {
   const char* value = ini_value(key, line);
   if (!value) return 0;
   double parsed = 0;
-  if (*value && parse_number(&parsed, value, 0)) out = parsed;
+  if (*value && parse_number(&parsed, value, 0) && in_range(parsed, low, high)) out = parsed;
   return 1;
 }
 
@@ -141,7 +155,7 @@ int ini_percent(const char* key, const char* line, double& out) {
   bool parsed = false;
   const char* value = ini_value(key, line);
   if (!value) return 0;
-  if (*value && parse_number(&percent, value, 0)) parsed = true;
+  if (*value && parse_number(&percent, value, 0) && in_range(percent, 0, 100)) parsed = true;
   if (parsed) out = percent / 100;
   return 1;
 }
@@ -192,9 +206,10 @@ const char* get_ini_version() { return read_ini_version(0); }
 
 const char* read_ini_version(int report) {
   installed_version_text = program_version;
-  std::FILE* file = open_settings_file("vlm.ini", "rb");
+  open_status status = open_status::opened;
+  std::FILE* file = open_settings_file("vlm.ini", report != 0, &status);
   if (!file) {
-    if (report) report_message("Please reinstall VLM as the vlm.ini configuration file is missing.", MSG_WARNING);
+    if (report && status == open_status::cannot_open) report_message("Please reinstall VLM as the vlm.ini configuration file is missing.", MSG_WARNING);
     return installed_version_text.c_str();
   }
   char line[ini_line_size];
@@ -211,7 +226,7 @@ const char* read_ini_version(int report) {
 
 const char* read_notice_year() {
   notice_year_text = "2023";
-  std::FILE* file = open_settings_file("vlm.ini", "rb");
+  std::FILE* file = open_settings_file("vlm.ini");
   if (!file) return notice_year_text.c_str();
   char line[ini_line_size];
   while (next_line(file, line)) {
@@ -242,7 +257,7 @@ int check_ini_version() {
 
 int read_display_ini(std::int16_t& width, std::int16_t& height, int apply_wait) {
   width = height = 0;
-  std::FILE* file = open_settings_file("display.ini", "rb");
+  std::FILE* file = open_settings_file("display.ini");
   if (!file) return 0;
   int taken = 0;
   char line[ini_line_size];
@@ -268,61 +283,80 @@ int read_display_ini(std::int16_t& width, std::int16_t& height, int apply_wait) 
 }
 
 void write_display_ini(const char* resolution) {
-  // Written whole to a temporary file beside the target and renamed over it,
-  // so a failed write leaves the old settings as they were.
   std::string target = config_write_path("display.ini");
-  std::string temporary = target + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return;
   std::string text = "Resolution=" + std::string(resolution ? resolution : screen_resolution_text.c_str()) +
                      "\r\nAFRDownloadWaitTicks=" + std::to_string(afr_download_wait) + "\r\n[ENDFILE]\r\n";
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (std::fclose(file) != 0) written = false;
-  if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) std::remove(temporary.c_str());
+  int error = 0;
+  save_result result = save_file_safely(
+      target,
+      [&](block_output& out) { return out.put(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); },
+      -1, "display settings", &error);
+  if (result != save_result::saved) report_write_error("display settings", target, error);
 }
 
 // "afr.ini"
 
-int read_afr_rate(const char* key, double& rate) {
-  std::FILE* file = open_settings_file("afr.ini", "rb");
-  if (!file) return AFR_BAD_FILE;
+int afr_file::read() {
+  header = ended = false;
+  lines.clear();
+  std::FILE* file = open_settings_file("afr.ini", true);
+  if (!file) return 0;
   char line[ini_line_size];
-  int result = AFR_BAD_FILE;
-  bool taken = false;
-  double value = 0;
   read_ini_line(file, line, ini_line_size, 0);
-  if (starts_with_nocase(line, "[Applicable Federal Rates]")) {
+  if (!std::ferror(file) && starts_with_nocase(line, "[Applicable Federal Rates]")) {
+    header = true;
     while (next_line(file, line)) {
       if (is_endfile(line)) {
-        result = taken ? AFR_RATE : AFR_ABSENT;
+        ended = true;
         break;
       }
-      if (!starts_with_nocase(line, key)) continue;
-      if (taken) break;  // the key occurs twice
-      const char* after = line + std::strlen(key);
-      if (starts_with_nocase(after, "unavailable")) {
-        result = AFR_UNAVAILABLE;
-        break;
-      }
-      if (starts_with_nocase(after, "suspended")) {
-        result = AFR_SUSPENDED;
-        break;
-      }
+      // Filed under the key up to its '=' (upper case), as a key is matched.
+      const char* equals = std::strchr(line, '=');
+      if (!equals) continue;
+      std::string key(line, static_cast<std::size_t>(equals - line + 1));
+      for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      lines[key].push_back(equals + 1);
+    }
+    if (std::ferror(file)) header = ended = false;
+  }
+  close_file(file, "afr.ini", MSG_QUIET_CLOSE);
+  return 1;
+}
+
+int afr_file::rate(const char* key, double& rate) const {
+  if (!header) return AFR_BAD_FILE;
+  std::string wanted(key);
+  for (char& c : wanted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  bool taken = false;
+  double value = 0;
+  if (auto found = lines.find(wanted); found != lines.end()) {
+    for (const std::string& after : found->second) {
+      if (taken) return AFR_BAD_FILE;  // the key occurs twice
+      if (starts_with_nocase(after.c_str(), "unavailable")) return AFR_UNAVAILABLE;
+      if (starts_with_nocase(after.c_str(), "suspended")) return AFR_SUSPENDED;
       double percent = 0;
-      const char* text = skip_blanks(after);
+      const char* text = skip_blanks(after.c_str());
       if (*text && parse_number(&percent, text, 0)) {
         value = percent / 100;
         taken = true;
       }
     }
   }
-  close_file(file, "afr.ini", MSG_QUIET_CLOSE);
-  if (result == AFR_RATE) rate = value;
-  return result;
+  if (!ended) return AFR_BAD_FILE;
+  if (!taken) return AFR_ABSENT;
+  if (!in_range(value, 0, afr_rate_limit)) return AFR_OUT_OF_RANGE;
+  rate = value;
+  return AFR_RATE;
+}
+
+int read_afr_rate(const char* key, double& rate) {
+  afr_file file;
+  file.read();
+  return file.rate(key, rate);
 }
 
 void check_afr_ini_version() {
-  std::FILE* file = open_settings_file("afr.ini", "rb");
+  std::FILE* file = open_settings_file("afr.ini");
   if (!file) return;
   char line[ini_line_size];
   std::string version, tax_code_date;
@@ -383,6 +417,11 @@ void read_trust_brackets(std::FILE* file, std::int16_t year) {
     if (is_blank_line(line)) continue;
     double values[3];
     if (!parse_numbers(line, values, 3)) break;
+    // Amounts rise from one point to the next (the tax between two points
+    // is interpolated over their distance), and rates are percentages.
+    if (!in_range(values[0], 0, 1e12) || !in_range(values[1], 0, 1e12) || !in_range(values[2], 0, 100) ||
+        (count > 0 && values[0] <= points[count - 1].amount))
+      break;
     points[count++] = {values[0], values[1], values[2] / 100};
   }
   if (count > 0 && trust_rows < trust_bracket_max_rows) {
@@ -412,7 +451,10 @@ void read_basic_exclusions(std::FILE* file) {
     if (starts_with_nocase(line, "BasicExclusion=END")) break;
     if (is_blank_line(line)) continue;
     double values[3];
-    if (is_endfile(line) || !parse_numbers(line, values, 3) || values[0] != static_cast<int>(values[0])) {
+    // The year is checked before it becomes an integer: a number beyond
+    // int has no integer value.
+    if (is_endfile(line) || !parse_numbers(line, values, 3) || !in_range(values[0], 2012, 2030) ||
+        values[0] != std::floor(values[0]) || !in_range(values[1], 0, 1e12) || !in_range(values[2], 0, 1e12)) {
       corrupt = true;
       break;
     }
@@ -452,21 +494,45 @@ void read_annual_exclusions(std::FILE* file) {
   while (next_line(file, line)) {
     if (starts_with_nocase(line, "AnnualExclusionForGifts=END") || is_endfile(line)) break;
     double values[2];
-    if (!parse_numbers(line, values, 2)) continue;
+    if (!parse_numbers(line, values, 2) || !in_range(values[1], 0, 1e12)) continue;
     if (values[0] <= this_year) tax_params.annual_gift_exclusion = values[1];
   }
 }
 
+namespace {
+// Said once a run: the program goes on with its built-in values.
+void tax_ini_unusable(const std::string& why) {
+  static bool told = false;
+  reset_tax_settings();
+  table_2010cm_optional_month = 360;
+  table_2010cm_required_month = 409;
+  table_2010cm_required_date = {6, 2, 2023};
+  std::strcpy(table_2010cm_menu_label, "Table 2010CM (optional 1/1/2021, required TBD)");
+  std::strcpy(table_2010cm_revision, "proposed 5-2022");
+  if (told) return;
+  told = true;
+  report_message("Please reinstall VLM as the tax.ini file that VLM needs for current tax table rates " + why +
+                     ". VLM uses its built-in tax rates until then.",
+                 MSG_WARNING);
+}
+}  // namespace
+
 void read_tax_ini() {
-  std::FILE* file = open_settings_file("tax.ini", "rb");
+  open_status status = open_status::opened;
+  std::FILE* file = open_settings_file("tax.ini", false, &status);
   if (!file) {
-    report_message("Please reinstall VLM as the tax.ini file that VLM needs for current tax table rates is missing.",
-                   MSG_WARNING);
+    if (status == open_status::cannot_open)
+      report_message("Please reinstall VLM as the tax.ini file that VLM needs for current tax table rates is missing.",
+                     MSG_WARNING);
+    else
+      tax_ini_unusable(status == open_status::too_large ? "is too large" : "is not a file");
     return;
   }
   trust_rows = 0;
+  bool ended = false, any = false;
   char line[ini_line_size];
   while (next_line(file, line)) {
+    any = true;
     std::int16_t number = 0;
     char text[80] = "";
     if (ini_percent("OrdinaryIncomeTaxRate=", line, tax_params.ordinary_income_rate) ||
@@ -493,11 +559,11 @@ void read_tax_ini() {
       read_annual_exclusions(file);
     } else if (ini_text("Table2010CMOptionalDate=", line, 30, text)) {
       std::int16_t y, m, d;
-      if (*text && parse_settings_date(text, y, m, d))
+      if (*text && parse_settings_date(text, y, m, d) && y >= 1989 && y <= 2200)
         table_2010cm_optional_month = static_cast<std::int16_t>(settings_month_index(y, m));
     } else if (ini_text("Table2010CMRequiredDate=", line, 30, text)) {
       std::int16_t y, m, d;
-      if (*text && parse_settings_date(text, y, m, d)) {
+      if (*text && parse_settings_date(text, y, m, d) && y >= 1989 && y <= 2200) {
         table_2010cm_required_month = static_cast<std::int16_t>(settings_month_index(y, m));
         table_2010cm_required_date = {m, d, y};
       }
@@ -506,10 +572,22 @@ void read_tax_ini() {
                         table_2010cm_revision)) {
       continue;
     } else if (is_endfile(line)) {
+      ended = true;
       break;
     }
   }
+  bool failed = std::ferror(file) != 0;
+  // Every line of a whole file ends with a line end; a file cut short may
+  // have stopped inside a value or a table.
+  bool cut = !ended && any &&
+             (std::fseek(file, -1, SEEK_END) != 0 || std::fgetc(file) != '\n' || std::ferror(file));
   close_file(file, "tax.ini", MSG_QUIET_CLOSE);
+  if (failed)
+    tax_ini_unusable("cannot be read");
+  else if (!any)
+    tax_ini_unusable("is empty");
+  else if (cut)
+    tax_ini_unusable("is incomplete");
 }
 
 void reset_settings_defaults() {
@@ -529,7 +607,7 @@ void reset_settings_defaults() {
 const char* read_narrative_revised_date(const char* name) {
   static std::string text;
   text = "date n/a";
-  std::FILE* file = open_settings_file(name, "rb");
+  std::FILE* file = open_settings_file(name);
   if (!file) return text.c_str();
   char line[ini_line_size];
   read_ini_line(file, line, ini_line_size, 0);

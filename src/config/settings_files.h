@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 inline constexpr int ini_line_size = 132;
 
@@ -55,10 +57,18 @@ std::string data_file_path(const std::string& folder, const char* name);
 // when no such file exists.
 std::string folder_file_path(const std::string& folder, const char* name);
 
+enum class open_status;
+// Opens a settings file of the configuration folder for reading: only a
+// regular file of at most settings_file_limit bytes. With report, a file that
+// is there but refused (a folder, a FIFO, too large) is said in a warning.
+std::FILE* open_settings_file(const char* name, bool report = false, open_status* status = nullptr);
+
 int read_ini_line(std::FILE* file, char* buffer, int size, int scrambled);
 const char* ini_value(const char* key, const char* line);
 int ini_short(const char* key, const char* line, std::int16_t& out);
-int ini_double(const char* key, const char* line, double& out);
+// A number is taken only when it is finite and within [low, high]; a
+// percentage within 0 to 100. Otherwise the setting keeps what it had.
+int ini_double(const char* key, const char* line, double& out, double low = 0, double high = 1e12);
 int ini_percent(const char* key, const char* line, double& out);
 int ini_text(const char* key, const char* line, std::size_t size, char* out);
 
@@ -73,9 +83,30 @@ int check_ini_version();
 int read_display_ini(std::int16_t& width, std::int16_t& height, int apply_wait);
 void write_display_ini(const char* resolution);
 
-// Result codes of read_afr_rate.
-enum afr_status { AFR_RATE = 0, AFR_ABSENT = 1, AFR_UNAVAILABLE = 2, AFR_SUSPENDED = 3, AFR_BAD_FILE = 4 };
+// Result codes of read_afr_rate. AFR_OUT_OF_RANGE: the rate is not a
+// number from 0 to afr_rate_limit.
+enum afr_status {
+  AFR_RATE = 0,
+  AFR_ABSENT = 1,
+  AFR_UNAVAILABLE = 2,
+  AFR_SUSPENDED = 3,
+  AFR_BAD_FILE = 4,
+  AFR_OUT_OF_RANGE = 5
+};
+// The highest IRS discount rate taken from a file: 30% (the rate has never
+// passed 12%).
+inline constexpr double afr_rate_limit = 0.30;
+// The rate of one month ("AFR202207=") in "afr.ini".
 int read_afr_rate(const char* key, double& rate);
+// "afr.ini" read once, for looking up many months: rate() gives what
+// read_afr_rate gives for the key. A file that is not there, or is refused,
+// reads as no file (AFR_BAD_FILE).
+struct afr_file {
+  int read();
+  int rate(const char* key, double& rate) const;
+  bool header = false, ended = false;
+  std::unordered_map<std::string, std::vector<std::string>> lines;  // by key ("AFR202207="), what follows it
+};
 void check_afr_ini_version();
 // The support address named in the version messages of "afr.ini".
 extern const char* const support_address;

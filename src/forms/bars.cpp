@@ -93,9 +93,7 @@ std::int16_t add_button_bar(std::int16_t window, std::int16_t* pressed, std::int
     // width widens the window, so no caption is cut or overlapped.
     int needed = n * s + (n + 1) * m;
     if (inner < needed && w->hwnd != 0) {
-      w->right = static_cast<std::int16_t>(w->right + needed - inner);
-      ui.move_window(w->hwnd, w->left, w->top, w->right - w->left, w->bottom - w->top, true);
-      save_window_rect(window);
+      widen_window(window, w->right - w->left + needed - inner);
       w = window_at(window);
       inner = w->saved_right - w->saved_left;
     }

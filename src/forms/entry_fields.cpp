@@ -50,9 +50,10 @@ void show_selected(const field_record& f, const char* text) {
   ui.edit_set_selection(f.control, 0, -1);
 }
 
-std::int16_t edit_width_of(std::int16_t window, std::int16_t control_left, const field_record& f) {
+// In characters, from the field's left edge (right of its prompt) to the window's right.
+std::int16_t edit_width_of(std::int16_t window, const field_record& f) {
   window_record* w = window_at(window);
-  int width = w->saved_right - w->saved_left - control_left;
+  int width = w->saved_right - w->saved_left - f.left;
   return static_cast<std::int16_t>(f.char_width > 0 ? width / f.char_width - 2 : 5);
 }
 
@@ -200,7 +201,7 @@ std::int16_t add_text_kind(std::int16_t window, char* buffer, const char* prompt
   }
   set_field_text_buffer(window, slot, buffer);
   set_window_property(44, window, slot, static_cast<std::int16_t>(size - 1));
-  set_window_property(47, window, slot, std::min<int>(size - 1, edit_width_of(window, control_left, *f)));
+  set_window_property(47, window, slot, std::min<int>(size - 1, edit_width_of(window, *f)));
   set_window_property(9, window, slot, property_value::of_routine(before_enter));
   set_window_property(10, window, slot, property_value::of_routine(after_leave));
   create_edit_control(window, slot, buffer, -1, 0, lines);
@@ -252,7 +253,7 @@ std::int16_t add_real_field(std::int16_t window, double* bound, const char* prom
   set_window_property(502, window, slot, flags);
   set_window_property(501, window, slot, min_decimals);
   set_window_property(54, window, slot, property_value::of_pointer(bound));
-  set_window_property(55, window, slot, edit_width_of(window, control_left, *f));
+  set_window_property(55, window, slot, edit_width_of(window, *f));
   set_window_property(500, window, slot, 1);
   set_window_property(50, window, slot, layout_word(36));
   set_window_property(9, window, slot, property_value::of_routine(before_enter));
@@ -385,7 +386,7 @@ std::int16_t add_integer_field(std::int16_t window, std::int16_t* bound, const c
   if (f == nullptr) return -1;
   set_integer_field_range(window, slot, minimum, maximum);
   set_window_property(63, window, slot, property_value::of_pointer(bound));
-  set_window_property(64, window, slot, edit_width_of(window, control_left, *f));
+  set_window_property(64, window, slot, edit_width_of(window, *f));
   set_window_property(600, window, slot, 1);
   set_window_property(59, window, slot, layout_word(36));
   set_window_property(9, window, slot, property_value::of_routine(before_enter));

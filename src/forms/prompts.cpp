@@ -51,6 +51,111 @@ void control_offsets(std::int16_t kind, int prompt_lines, int& control, int& pro
   }
 }
 
+// Room the yes/no pair takes beside its prompt: the two radio buttons as
+// add_yes_no_field places them, each as wide as its measured caption needs.
+const char* pair_captions[2] = {"Yes", "No"};
+int yes_no_width() {
+  auto& ui = current();
+  return ui.text_width(1, pair_captions[0]) + ui.text_width(1, pair_captions[1]) + 83;
+}
+
+// An edit control beside a widened prompt keeps at least this many widest
+// characters (or the design's width, when that is less).
+constexpr int edit_room_chars = 12;
+
+// The control columns a window's prompts moved: a prompt that needs more than
+// the design's column in the font in use moves its control right, and the
+// other controls of that column move with it, so they stay aligned.
+struct moved_column {
+  Handle hwnd;
+  int prompt_left, design_left, left;
+};
+std::vector<moved_column> moved_columns;
+
+bool is_prompted_control(std::int16_t window, const field_record& f, int prompt_left) {
+  if (f.slot_state != 0 || f.partner < 0) return false;
+  if (f.kind != FIELD_TEXT && f.kind != FIELD_INTEGER && f.kind != FIELD_REAL && f.kind != FIELD_YES_NO)
+    return false;
+  const field_record* prompt = field_at(window, f.partner);
+  return prompt != nullptr && prompt->kind == FIELD_TEXT_LINES && prompt->left == prompt_left;
+}
+
+// Moves the controls laid out at column `from` beside prompts at `prompt_left`
+// to column `to`; edit controls keep their right edge.
+void move_column(std::int16_t window, int prompt_left, int from, int to) {
+  window_record* w = window_at(window);
+  auto& ui = current();
+  int delta = to - from;
+  for (std::int16_t i = 0; i < w->field_count; ++i) {
+    field_record* f = field_at(window, w->order[i]);
+    if (f == nullptr || f->left != from || !is_prompted_control(window, *f, prompt_left)) continue;
+    f->left = f->saved_left = static_cast<std::int16_t>(to);
+    if (f->right <= to) f->right = f->saved_right = static_cast<std::int16_t>(to + 1);
+    field_at(window, f->partner)->right = static_cast<std::int16_t>(to);
+    bool pair = f->kind == FIELD_YES_NO;
+    for (Handle control : {f->control, pair ? f->part.choice.no_control : Handle{0}}) {
+      if (control == 0) continue;
+      Rect r = ui.window_rect(control);
+      ui.move_window(control, r.left + delta, r.top, pair ? r.width() : std::max(r.width() - delta, 1), r.height(),
+                     true);
+    }
+  }
+}
+
+// The column of a prompted control: the design's at least; right of a prompt
+// that the font in use makes wider, as far as the control keeps its room,
+// the window widening within the frame where it must.
+int control_column(std::int16_t window, std::int16_t kind, const char* prompt, int prompt_left, int design_left) {
+  window_record* w = window_at(window);
+  if (kind == FIELD_LIST || w->hwnd == 0) return design_left;
+  auto found = std::find_if(moved_columns.begin(), moved_columns.end(), [&](const moved_column& m) {
+    return m.hwnd == w->hwnd && m.prompt_left == prompt_left && m.design_left == design_left;
+  });
+  int wanted = found != moved_columns.end() ? found->left : design_left;
+  int inner = w->saved_right - w->saved_left;
+  int room = kind == FIELD_YES_NO ? yes_no_width()
+                                  : std::min(inner - right_margin - design_left, edit_room_chars * widest_char());
+  if (!is_blank(prompt)) {
+    // One line where the window has the room (wrapping keeps a text whole
+    // that is narrower than its width less the continuation indent), else
+    // the narrowest column that holds the prompt in two lines.
+    int gap = prompt_gap_chars * widest_char();
+    int indent = current_screen_metrics().continuation_indent * widest_char();
+    int one_line = prompt_left + gap + indent + current().text_width(1, prompt) + 1;
+    int column = one_line;
+    if (one_line + room > inner - right_margin && no_wrap_once == 0) {
+      int low = design_left, high = one_line;
+      while (low < high) {
+        int mid = (low + high) / 2;
+        if (wrap_text_lines(prompt, mid - prompt_left - gap, 1, widest_char(), true).size() <= 2)
+          high = mid;
+        else
+          low = mid + 1;
+      }
+      column = low;
+    }
+    wanted = std::max(wanted, column);
+  }
+  if (wanted + room > inner - right_margin) {
+    int outer = w->right - w->left;
+    widen_window(window, std::min(outer + wanted + room - (inner - right_margin), std::max<int>(outer, frame_client_width)));
+    inner = w->saved_right - w->saved_left;
+  }
+  // What the frame cannot give comes off the prompt, which then wraps.
+  int column = std::max(std::min(wanted, inner - right_margin - room), prompt_left + 1);
+  if (column == design_left && found == moved_columns.end()) return column;
+  if (found == moved_columns.end()) {
+    moved_columns.erase(std::remove_if(moved_columns.begin(), moved_columns.end(),
+                                       [](const moved_column& m) { return !current().is_window(m.hwnd); }),
+                        moved_columns.end());
+    moved_columns.push_back({w->hwnd, prompt_left, design_left, column});
+  } else if (found->left != column) {
+    move_column(window, prompt_left, found->left, column);
+    found->left = column;
+  }
+  return column;
+}
+
 void free_lines_of(field_record& f) {
   text_lines_part& t = f.part.lines;
   if (t.lines != nullptr) {
@@ -85,6 +190,8 @@ std::int16_t add_prompted_control(std::int16_t window, std::int16_t* slot_out, s
   if (slot_out != nullptr) *slot_out = -1;
   if (number_out != nullptr) *number_out = -1;
   if (w == nullptr) return 0;
+  control_left = static_cast<std::int16_t>(control_column(window, kind, prompt, prompt_left, control_left));
+  w = window_at(window);
   std::vector<std::string> lines;
   if (!is_blank(prompt)) {
     int width = control_left - prompt_left - prompt_gap_chars * widest_char();
@@ -156,6 +263,8 @@ std::int16_t add_yes_no_field(std::int16_t window, std::int16_t* bound, const ch
                               field_handler on_change, std::int16_t help_id, std::int16_t prompt_left,
                               std::int16_t control_left) {
   std::int16_t slot = -1, number = -1;
+  pair_captions[0] = captions != nullptr ? captions[0] : "Yes";
+  pair_captions[1] = captions != nullptr ? captions[1] : "No";
   add_prompted_control(window, &slot, &number, FIELD_YES_NO, prompt, 0, help_id, prompt_left, control_left);
   field_record* f = field_at(window, slot);
   if (f == nullptr) return -1;

@@ -1,5 +1,6 @@
 #include "forms/windows.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -133,6 +134,16 @@ void save_window_rect(std::int16_t window) {
   w->saved_top = w->top;
   w->saved_right = w->right;
   w->saved_bottom = w->bottom;
+}
+
+void widen_window(std::int16_t window, int width) {
+  window_record* w = window_at(window);
+  if (w == nullptr || w->right - w->left >= width) return;
+  w->left = static_cast<std::int16_t>(std::clamp<int>(w->left, 0, std::max(0, frame_client_width - width)));
+  w->right = static_cast<std::int16_t>(w->left + width);
+  if (w->hwnd != 0)
+    platform::current().move_window(w->hwnd, w->left, w->top, w->right - w->left, w->bottom - w->top, true);
+  save_window_rect(window);
 }
 
 std::int16_t create_screen_window(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,

@@ -103,6 +103,9 @@ int set_window_attribute(int code, std::int16_t window, std::intptr_t value);
 int set_window_attribute(int code, std::int16_t window, std::int16_t left, std::int16_t top, std::int16_t right,
                          std::int16_t bottom);
 void save_window_rect(std::int16_t window);
+// Widens a window to `width` at least, moved left as far as it must (and
+// can) to stay within the frame's client area; the saved bounds follow.
+void widen_window(std::int16_t window, int width);
 std::int16_t window_x(std::int16_t code, std::int16_t width);
 int open_first_screen();
 void open_calculating_window();

@@ -385,8 +385,9 @@ int Backend::shell_open(const std::string& path) {
 
 // Headless dialogs are cancelled: nothing is chosen without a user.
 bool Backend::show_help_page(const std::string&, const std::string& path) {
-  std::ifstream page(cp1252_to_utf8(path), std::ios::binary);
-  return page.is_open();
+  // Only looked at, never opened: a FIFO of that name must not block.
+  std::error_code ec;
+  return std::filesystem::is_regular_file(cp1252_to_utf8(path), ec) && ::access(cp1252_to_utf8(path).c_str(), R_OK) == 0;
 }
 
 std::optional<std::string> Backend::open_file_dialog(const FileDialogRequest&) { return std::nullopt; }

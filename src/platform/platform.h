@@ -431,10 +431,11 @@ class Backend : public SystemServices {
   // Menus built at run time. The frame's menu bar holds pop-up menus whose
   // items carry command identifiers. Before a pop-up opens, the frame's
   // procedure gets WM_INITMENUPOPUP (wparam the pop-up); a chosen item posts
-  // WM_COMMAND (its id, notification 0) to the frame. A key with Alt that no
-  // menu takes reaches the frame's procedure as WM_MENUCHAR (wparam the
-  // lower-case character) from the default handling of the key; a result of 0
-  // rings the bell.
+  // WM_COMMAND (its id, notification 0) to the frame. A letter or digit with
+  // Alt reaches the frame's procedure as WM_MENUCHAR (wparam the lower-case
+  // character) from the default handling of the key, before any menu: a
+  // result of 0 opens the pop-up whose title has that hot key, or rings the
+  // bell when none has.
   virtual MenuHandle menu_bar(Handle window);
   virtual MenuHandle create_menu_bar(Handle window);
   virtual MenuHandle append_popup_menu(MenuHandle bar, const std::string& title);

@@ -1,7 +1,9 @@
 #include "shell/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -80,13 +82,16 @@ void format_number(double x, char* buffer, std::int16_t width, std::int16_t n, s
     write_padded(buffer, too_large_mark, width);
     return;
   }
-  int q = 0;
-  do {
-    ++length;
-    ++q;
-    f /= 10;
-  } while (f >= 1);
-  length += (q - 1) / 3;
+  // The digits are those of f's exact decimal expansion: dividing f down and
+  // multiplying it back digit by digit rounds in binary and can lose a unit
+  // (98765.5 written as 98,765).
+  const int decimals = n < 0 ? -n : 0;
+  std::string exact(static_cast<std::size_t>(decimals) + 96, '\0');
+  int written = std::snprintf(exact.data(), exact.size(), "%.*f", std::max(decimals, 60), f);
+  exact.resize(static_cast<std::size_t>(written));
+  const std::size_t point = exact.find('.');
+  const int q = static_cast<int>(point);
+  length += q + (q - 1) / 3;
 
   char* out = buffer;
   for (int i = length; i < width; ++i) *out++ = ' ';
@@ -95,21 +100,18 @@ void format_number(double x, char* buffer, std::int16_t width, std::int16_t n, s
   if (negative) *out++ = '-';
 
   bool all_zero = true;
-  auto next_digit = [&] {
-    f *= 10;
-    double whole = std::floor(f);
-    f -= whole;
-    char digit = static_cast<char>('0' + static_cast<int>(whole) % 10);
+  auto put_digit = [&](char digit) {
     if (digit != '0') all_zero = false;
     *out++ = digit;
   };
-  for (int still = q; still > 0; --still) {
-    next_digit();
-    if (still - 1 > 0 && (still - 1) % 3 == 0) *out++ = ',';
+  for (int i = 0; i < q; ++i) {
+    put_digit(exact[static_cast<std::size_t>(i)]);
+    int still = q - 1 - i;
+    if (still > 0 && still % 3 == 0) *out++ = ',';
   }
   if (n < 0) {
     *out++ = '.';
-    for (int i = 0; i < -n; ++i) next_digit();
+    for (int i = 0; i < decimals; ++i) put_digit(exact[point + 1 + static_cast<std::size_t>(i)]);
   }
   *out = '\0';
 

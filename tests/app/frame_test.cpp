@@ -537,6 +537,53 @@ TEST_F(Frame, AltAndAFieldsHotKeyPicksTheField) {
   EXPECT_EQ(backend().beeps, 2);
 }
 
+// The window's own Alt keys come before the menu bar's: Alt+H goes to the
+// field whose hot key is H, not to the Help menu. A letter no field takes
+// opens its menu; Esc closes it and gives the keyboard back, so the Return
+// that follows goes to the window and does not open the menu again.
+TEST_F(Frame, AWindowsAltKeysComeBeforeTheMenuBars) {
+  std::int16_t w = open(WINDOW_INPUT, "Rate");
+  window_record* r = window_table[w];
+  Handle controls[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    std::int16_t slot = create_field(w, FIELD_TEXT, 10, 10, 100, 30);
+    controls[i] = backend().create_control(ControlKind::edit, r->hwnd, CMD_FIELD_BASE + slot, WS_CHILD | WS_VISIBLE,
+                                           "", 10, 10 + 30 * i, 100, 20);
+    field_at(w, slot)->control = controls[i];
+    field_at(w, slot)->hot_key = i == 0 ? 'o' : 'h';
+    r->order[r->field_count++] = slot;
+  }
+  MenuHandle bar = backend().menu_bar(frame_window);
+  auto popup = [&](int position) { return static_cast<QMenu*>(backend().menu_widget(backend().sub_menu(bar, position))); };
+  int count = backend().menu_item_count(bar);
+  QMenu* help = popup(count - 1);
+  QMenu* view = popup(count - 2);
+  ASSERT_NE(help, nullptr);
+  ASSERT_NE(view, nullptr);
+  auto* frame = static_cast<QWidget*>(backend().widget_of(frame_window));
+  frame->activateWindow();
+  backend().set_focus(controls[0]);
+  pump_for(30);
+  QTest::keyClick(widget(controls[0]), Qt::Key_H, Qt::AltModifier);
+  pump_for(30);
+  EXPECT_EQ(backend().focus(), controls[1]);
+  EXPECT_FALSE(help->isVisible());
+  QTest::keyClick(widget(controls[1]), Qt::Key_V, Qt::AltModifier);
+  pump_for(30);
+  ASSERT_TRUE(view->isVisible());
+  QTest::keyClick(view, Qt::Key_Escape);
+  pump_for(30);
+  EXPECT_FALSE(view->isVisible());
+  QWidget* keyboard = frame->focusWidget();
+  EXPECT_EQ(keyboard, widget(controls[1]));
+  QTest::keyClick(keyboard != nullptr ? keyboard : frame, Qt::Key_Return);
+  pump_for(30);
+  EXPECT_FALSE(view->isVisible());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  if (QWidget* open = QApplication::activePopupWidget()) open->hide();
+  EXPECT_EQ(backend().beeps, 0);
+}
+
 TEST_F(Frame, ScrollViewStepsByLinesAndPages) {
   std::int16_t view = open(WINDOW_VIEW, "View");
   Handle h = window_table[view]->hwnd;

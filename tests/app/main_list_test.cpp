@@ -334,13 +334,19 @@ TEST_F(MainList, EscapeAsksToQuitAndNoBringsTheListBack) {
 class OpeningWindow : public MainList {
  protected:
   std::filesystem::path folder;
+  std::string saved_runtime;
   void SetUp() override {
     MainList::SetUp();
     folder = std::filesystem::temp_directory_path() / ("vlm-opening-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     ::setenv("VLMLIB", folder.c_str(), 1);
+    // The single-instance mark of its own, so a program running beside the
+    // tests does not make this start-up ask whether to start another one.
+    saved_runtime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
   }
   void TearDown() override {
+    if (saved_runtime.empty()) ::unsetenv("XDG_RUNTIME_DIR"); else ::setenv("XDG_RUNTIME_DIR", saved_runtime.c_str(), 1);
     ::unsetenv("VLMLIB");
     std::filesystem::remove_all(folder);
     MainList::TearDown();

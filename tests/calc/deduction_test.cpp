@@ -180,13 +180,12 @@ TEST_F(Deduction, InstallmentPresentValue) {
   EXPECT_NEAR(two, 2, 0.01);
   EXPECT_DOUBLE_EQ(installments_present_value(0, 0.05),
                    10000 / std::pow(1.05, one) + 10000 / std::pow(1.05, two));
-  // A date that does not parse is reported and counts as the gift date.
+  // A date that does not parse counts as the gift date; the driver's check
+  // has refused it before any computation, so nothing is shown here (the
+  // option pass would show it per installment per pass).
   std::snprintf(second, sizeof second, "13/45/2028");
   EXPECT_EQ(installment_years(0, 1), 0);
-  EXPECT_NE(last_shown_message(fake).find("Payment date 13/45/2028 for installment 2 is not a "
-                                          "valid date."),
-            std::string::npos)
-      << last_shown_message(fake);
+  EXPECT_TRUE(fake.windows.empty());
   ibs70list->installment_payments[0] = nullptr;
   ibs70list->installment_dates[0] = nullptr;
   new70list->num_installments[0] = 0;

@@ -1,6 +1,8 @@
 // The case input file: round trips, files of every older version with their
 // upgrades, damaged and foreign files, failed saves, and the steps after a
 // read. "Today" is pinned to 14 December 2026 by the fake backend.
+#include <sys/stat.h>
+
 #include <functional>
 #include <set>
 
@@ -347,6 +349,8 @@ TEST_F(CaseFileTest, CountsOutOfRangeChangeNothing) {
       {"leadin->num_options", [] { leadin->num_options = 4; }},
       {"new60list->num_amounts", [] { new60list->num_amounts = 10; }},
       {"new70list->num_installments", [] { set_installments(2, std::vector<double>(5000, 1.0)); }},
+      {"totlist->prog_num", [] { totlist->prog_num = 4; }},
+      {"totlist->prog_num", [] { totlist->prog_num = -1; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -360,6 +364,39 @@ TEST_F(CaseFileTest, CountsOutOfRangeChangeNothing) {
     EXPECT_EQ(read_image(file), -1);
     EXPECT_TRUE(case_state() == before);
     EXPECT_TRUE(shown(std::string("cannot read ") + c.name)) << ::testing::PrintToString(window_texts());
+  }
+}
+
+// A name that is no case file: too large, a folder or a FIFO (which blocked
+// the reader). It is said what it is, also when read quietly, and the case
+// stays as it was.
+TEST_F(CaseFileTest, FilesThatAreNoCaseFileAreSaidSo) {
+  full_case();
+  snapshot_case_inputs();
+  auto before = case_state();
+  {
+    std::ofstream big(dir / "big.inp", std::ios::binary);
+    big.seekp(static_cast<std::streamoff>(case_file_size_limit));
+    big.put('x');
+  }
+  fs::create_directory(dir / "folder.inp");
+  ASSERT_EQ(::mkfifo((dir / "fifo.inp").c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    std::string message;
+  } cases[] = {
+      {"big.inp", path("big.inp") + " is too large to be read."},
+      {"folder.inp", path("folder.inp") + " is not a file and was not read."},
+      {"fifo.inp", path("fifo.inp") + " is not a file and was not read."},
+  };
+  for (const auto& c : cases) {
+    for (int quiet : {0, 1}) {
+      fake.windows.clear();
+      EXPECT_EQ(read_input_file(dir.string(), c.name, quiet, 0), -1);
+      EXPECT_EQ(window_texts().size(), 1u);
+      EXPECT_TRUE(shown(c.message)) << ::testing::PrintToString(window_texts());
+      EXPECT_TRUE(case_state() == before);
+    }
   }
 }
 

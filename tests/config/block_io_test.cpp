@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
 
 #include "config_fixtures.h"
 #include "shell/messages.h"
@@ -154,11 +158,10 @@ TEST(BlockOutput, ShortWriteShowsTheWriteError) {
   EXPECT_FALSE(write_block(out, "configuration", data, 8, true));
   std::fclose(file);
   ASSERT_EQ(fake.windows.size(), 1u);
+  // The injected fault is a full disk, and the window says so.
   EXPECT_EQ(fake.windows[0].lines,
             (std::vector<std::string>{"Write Error: /cfg/vlmw32.dat!", "  Cannot save input file data to file.",
-                                      "  Problem could be one of following:",
-                                      "  (1) Read only attribute property has been set for file.",
-                                      "  (2) User does not have write privileges for file."}));
+                                      "  The disk is full."}));
 }
 
 TEST(SafeSave, FailedOrRefusedSaveKeepsTheOldFile) {
@@ -182,6 +185,121 @@ TEST(SafeSave, FailedOrRefusedSaveKeepsTheOldFile) {
   EXPECT_EQ(read_bytes(path).size(), 100u);
   // No temporary file is left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::uint8_t body_bytes[100] = {};
+bool write_body(block_output& out) { return write_block(out, "b", body_bytes, 100, false); }
+
+mode_t mode_of(const std::filesystem::path& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+// A save writes through a symbolic link or a hard link to the file behind
+// it, and keeps that file's permissions; a new file gets what the umask
+// allows, and the temporary file is the user's alone while it is written.
+TEST(SafeSave, LinksAndPermissions) {
+  FakeBackend fake;
+  scratch_folder folder;
+  auto real = folder.path() / "real.dat", link = folder.path() / "link.dat", hard = folder.path() / "hard.dat";
+  write_bytes(real, {'o', 'l', 'd'});
+  ::chmod(real.c_str(), 0640);
+  std::filesystem::create_symlink("real.dat", link);
+  std::filesystem::create_hard_link(real, hard);
+  EXPECT_EQ(save_file_safely(link.string(), write_body), save_result::saved);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(read_bytes(real).size(), 100u);
+  EXPECT_EQ(read_bytes(hard).size(), 100u);  // the same file under its other name
+  EXPECT_EQ(mode_of(real), 0640u);
+  write_bytes(real, {'o', 'l', 'd'});
+  EXPECT_EQ(save_file_safely(hard.string(), write_body), save_result::saved);
+  EXPECT_EQ(std::filesystem::hard_link_count(real), 2u);
+  EXPECT_EQ(read_bytes(real).size(), 100u);
+
+  mode_t saved_mask = ::umask(027);
+  mode_t temporary_mode = 0;
+  auto fresh = folder.path() / "new.dat";
+  EXPECT_EQ(save_file_safely(fresh.string(),
+                             [&](block_output& out) {
+                               for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+                                 if (entry.path().filename().string().rfind(".vlm-save-", 0) == 0)
+                                   temporary_mode = mode_of(entry.path());
+                               return write_body(out);
+                             }),
+            save_result::saved);
+  ::umask(saved_mask);
+  EXPECT_EQ(mode_of(fresh), 0640u);
+  EXPECT_EQ(temporary_mode, 0600u);
+}
+
+// Temporary files of a save that crashed (their process is gone) hold case
+// data and are removed by the next save; a running save's file stays. A
+// body that throws fails the save and ends nothing.
+TEST(SafeSave, StaleTemporariesGoAndAThrowingBodyFails) {
+  FakeBackend fake;
+  scratch_folder folder;
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  auto stale = folder.path() / (".vlm-save-" + std::to_string(gone) + "-abcdef");
+  auto running = folder.path() / (".vlm-save-" + std::to_string(::getppid()) + "-abcdef");
+  write_bytes(stale, {'c', 'a', 's', 'e'});
+  write_bytes(running, {'c', 'a', 's', 'e'});
+  auto path = folder.path() / "file.dat";
+  EXPECT_EQ(save_file_safely(path.string(), write_body), save_result::saved);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(running));
+  int error = 0;
+  EXPECT_EQ(save_file_safely(
+                path.string(), [](block_output&) -> bool { throw std::length_error("vector"); }, -1,
+                "configuration", &error),
+            save_result::write_failed);
+  EXPECT_EQ(read_bytes(path).size(), 100u);
+}
+
+// A failed write says why it failed: a full disk is no permission problem.
+TEST(SafeSave, FullDiskIsSaid) {
+  FakeBackend fake;
+  scratch_folder folder;
+  auto path = folder.path() / "file.dat";
+  write_bytes(path, {'o', 'l', 'd'});
+  EXPECT_EQ(save_file_safely(path.string(), write_body, 50, "configuration"), save_result::write_failed);
+  ASSERT_EQ(fake.windows.size(), 1u);
+  EXPECT_EQ(fake.windows[0].lines, (std::vector<std::string>{"Write Error: " + path.string() + "!",
+                                                              "  Cannot save configuration to file.",
+                                                              "  The disk is full."}));
+  EXPECT_EQ(read_bytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+}
+
+// Readers open a regular file of a sane size only, and say which it is not.
+TEST(OpenRegularFile, RefusesFoldersFifosAndLargeFiles) {
+  scratch_folder folder;
+  auto fifo = folder.path() / "fifo", big = folder.path() / "big";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  write_bytes(big, std::vector<std::uint8_t>(101, 'x'));
+  struct Row {
+    std::filesystem::path path;
+    open_status status;
+    std::string error;
+  } rows[] = {
+      {folder.path(), open_status::not_a_file, folder.path().string() + " is not a file and was not read."},
+      {fifo, open_status::not_a_file, fifo.string() + " is not a file and was not read."},
+      {big, open_status::too_large, big.string() + " is too large to be read."},
+      {folder.path() / "none", open_status::cannot_open, "can't open " + (folder.path() / "none").string() + "!"},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    open_status status = open_status::opened;
+    EXPECT_FALSE(load_file_bytes(row.path.string(), bytes, error, 100, &status)) << row.path;
+    EXPECT_EQ(status, row.status) << row.path;
+    EXPECT_EQ(error, row.error);
+  }
 }
 
 }  // namespace

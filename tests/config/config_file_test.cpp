@@ -129,7 +129,7 @@ TEST_F(ConfigFile, NoFileIsFatal) {
   auto before = memory_image();
   EXPECT_EQ(read(), 1);
   EXPECT_EQ(fatal_text(),
-            "Fatal Error (VLM): can't open " + folder.str() + "/vlmw.dat to read configuration file!");
+            "Fatal Error (VLM): can't open " + folder.str() + "/vlmw32.dat to read configuration file!");
   EXPECT_EQ(memory_image(), before);
 }
 
@@ -479,7 +479,10 @@ TEST_F(ConfigFile, FailedWriteKeepsTheOldFileAndSaysSo) {
     set_config_write_fault(-1);
     EXPECT_EQ(read_bytes(folder.path() / "vlmw32.dat"), old) << at;
     ASSERT_EQ(fake.windows.size(), 1u) << at;
-    EXPECT_EQ(fake.windows[0].lines[1], "  Cannot save input file data to file.");
+    // The configuration's own name, and the failure as it happened (the
+    // fault stands for a full disk), not a guess at permissions.
+    EXPECT_EQ(fake.windows[0].lines[1], "  Cannot save configuration to file.");
+    EXPECT_EQ(fake.windows[0].lines.back(), "  The disk is full.");
   }
   for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
     EXPECT_NE(entry.path().filename().string().rfind(".vlm-save", 0), 0u) << "temporary file left behind";

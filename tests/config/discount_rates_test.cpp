@@ -126,6 +126,54 @@ TEST_F(DiscountRates, MergeAppendsOnTheGridAndStopsOffIt) {
   EXPECT_EQ(fake.windows[1].lines.at(1), "  3.6% for July 2022");
 }
 
+// Rates outside 0% to 30% are not rates: the month is not taken and the
+// table keeps what it had.
+TEST_F(DiscountRates, MergeRefusesRatesOutOfRange) {
+  for (const char* rate : {"500", "-1.0", "30.2"}) {
+    fake.windows.clear();
+    write("afr.ini", head + "AFR202207=3.6\nAFR202208=" + rate + "\nAFR202209=5.2\n[ENDFILE]\n");
+    int status = -1;
+    merge_discount_rates(0, status);
+    EXPECT_EQ(status, AFR_OUT_OF_RANGE) << rate;
+    EXPECT_EQ(irs_rate_count(), 402) << rate;  // July only
+    EXPECT_EQ(shown(),
+              "Warning: cannot fully process afr.ini file containing IRS discount rate that is not a number from 0 "
+              "to 30 percent.\n")
+        << rate;
+    free_and_null(&irs_rate_table);
+    irs_rate_count() = 0;
+    install_builtin_irs_rates();
+  }
+}
+
+// The configuration keeps the count of months in 16 bits: a full table takes
+// no more months (it wrapped to a negative count, every rate then read as 0,
+// and the next save threw), and it still saves.
+TEST_F(DiscountRates, FullTableTakesNoMoreMonthsAndStillSaves) {
+  set_configuration(builtin_configuration());
+  const int count = max_irs_months - 1;
+  free_and_null(&irs_rate_table);
+  irs_rate_table = static_cast<double*>(get_memory(static_cast<std::uint16_t>(count), sizeof(double)));
+  for (int i = 0; i < count; ++i) irs_rate_table[i] = 0.05;
+  irs_rate_count() = static_cast<std::int16_t>(count);
+  std::string text = head;
+  for (int entry = count; entry < count + 3; ++entry) {
+    int month = entry + 109;
+    text += "AFR" + std::to_string(month / 12 + 1980) + (month % 12 + 1 < 10 ? "0" : "") +
+            std::to_string(month % 12 + 1) + "=3.6\n";
+  }
+  write("afr.ini", text + "[ENDFILE]\n");
+  int status = -1;
+  merge_discount_rates(0, status);
+  EXPECT_EQ(irs_rate_count(), max_irs_months);
+  EXPECT_DOUBLE_EQ(irs_rate_table[max_irs_months - 1], 0.036);
+  EXPECT_DOUBLE_EQ(irs_rate_table[0], 0.05);
+  append_irs_rate(0.04);
+  EXPECT_EQ(irs_rate_count(), max_irs_months);
+  EXPECT_EQ(write_configuration_file(folder.string()), 1);
+  EXPECT_TRUE(fake.windows.empty()) << shown();
+}
+
 TEST_F(DiscountRates, VerifyCorrectsStoredMonthsAfterTheBuiltInOnes) {
   extend_table_to(2022, 9);
   irs_rate_table[401] = 0.034;   // July 2022, 0.002 away: corrected

@@ -4,8 +4,12 @@
 #include <cstring>
 #include <random>
 
+#include <sys/stat.h>
+
+#include "config/gar_list.h"
 #include "config/tax_settings.h"
 #include "config_fixture.h"
+#include "support/file_faults.h"
 
 namespace {
 
@@ -148,12 +152,17 @@ TEST_F(Settings, DisplayIniWriterReplacesTheFileWhole) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);  // no temporary left
 }
 
-TEST_F(Settings, DisplayIniWriteFailureKeepsTheOldFile) {
+TEST_F(Settings, DisplayIniWriteFailureKeepsTheOldFileAndSaysWhy) {
   write("display.ini", "Resolution=640x480\n");
-  std::filesystem::create_directory(folder / "display.ini.tmp");  // the temporary cannot be created
-  write_display_ini("1280x1024");
+  {
+    file_size_limit limit(16);  // writes past 16 bytes fail, as on a full disk
+    write_display_ini("1280x1024");
+  }
   EXPECT_EQ(read("display.ini"), "Resolution=640x480\n");
-  EXPECT_TRUE(fake.windows.empty());
+  ASSERT_EQ(fake.windows.size(), 1u);
+  EXPECT_EQ(fake.windows[0].lines[1], "  Cannot save display settings to file.");
+  EXPECT_EQ(fake.windows[0].lines.back(), "  File too large.");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);  // no temporary left
 }
 
 TEST_F(Settings, AfrRateStatuses) {
@@ -391,6 +400,97 @@ TEST_F(Settings, NarrativeRevisedDate) {
     EXPECT_STREQ(read_narrative_revised_date("annagree.nar"), row.text) << row.file;
   }
   EXPECT_STREQ(read_narrative_revised_date("missing.nar"), "date n/a");
+}
+
+}  // namespace
+
+namespace {
+
+// Names that are no regular file: a folder made the readers spin, a FIFO
+// blocked them waiting for a writer. Each reader goes on as without the file.
+TEST_F(Settings, FoldersAndFifosAreNotRead) {
+  for (bool fifo : {false, true}) {
+    for (const char* name : {"vlm.ini", "afr.ini", "tax.ini", "display.ini", "afr.download"}) {
+      std::filesystem::remove_all(folder / name);
+      if (fifo)
+        ASSERT_EQ(::mkfifo((folder / name).c_str(), 0600), 0);
+      else
+        std::filesystem::create_directory(folder / name);
+    }
+    fake.windows.clear();
+    EXPECT_STREQ(read_ini_version(0), program_version);
+    EXPECT_STREQ(read_notice_year(), "2023");
+    EXPECT_EQ(read_afr_download_url(), "");
+    EXPECT_GT(read_gar_file_list(0, 0, 0), 0);  // the built-in list
+    free_gar_file_list();
+    std::int16_t w = 0, h = 0;
+    EXPECT_EQ(read_display_ini(w, h, 1), 0);
+    double rate = -1;
+    EXPECT_EQ(read_afr_rate("AFR202207=", rate), AFR_BAD_FILE);
+    check_afr_ini_version();
+    read_tax_ini();
+    EXPECT_DOUBLE_EQ(tax_params.ordinary_income_rate, 0.35);
+    EXPECT_NE(shown().find("is not a file and was not read."), std::string::npos) << shown();
+  }
+}
+
+// An empty, cut or refused tax.ini keeps the built-in values and says so once
+// a run; a huge one is refused before it is read.
+TEST_F(Settings, UnusableTaxIniIsSaidOnceAndTheBuiltInsHold) {
+  const std::string whole = "OrdinaryIncomeTaxRate=37\nCapitalGainTaxRate=20\n[ENDFILE]\n";
+  write("tax.ini", "OrdinaryIncomeTaxRate=37\nCapitalGainTax");
+  read_tax_ini();
+  EXPECT_DOUBLE_EQ(tax_params.ordinary_income_rate, 0.35);
+  EXPECT_EQ(shown(),
+            "Warning: Please reinstall VLM as the tax.ini file that VLM needs for current tax table rates is "
+            "incomplete. VLM uses its built-in tax rates until then.\n");
+  for (const std::string& text : {std::string(), std::string(settings_file_limit + 1, '\n')}) {
+    write("tax.ini", text);
+    read_tax_ini();
+  }
+  EXPECT_EQ(fake.windows.size(), 1u) << shown();  // once a run
+  EXPECT_DOUBLE_EQ(tax_params.ordinary_income_rate, 0.35);
+  write("tax.ini", whole);
+  read_tax_ini();
+  EXPECT_DOUBLE_EQ(tax_params.ordinary_income_rate, 0.37);
+}
+
+// Numbers outside a sane range are refused; the setting keeps what it had.
+// A year of 20 digits is checked before it becomes an integer, and equal
+// bracket amounts (the tax between them would divide by zero) are a damaged
+// table.
+TEST_F(Settings, TaxIniNumbersOutOfRangeAreRefused) {
+  write("tax.ini",
+        "OrdinaryIncomeTaxRate=1000000000000000000000\nCapitalGainTaxRate=-5\nMedicareSurtaxRate=100.5\n"
+        "GiftTaxAnnualExclusion=" + std::string(120, '9') + "\nAnnualExclusionForGifts=START\n2024 -1\n"
+        "AnnualExclusionForGifts=END\n[ENDFILE]\n");
+  read_tax_ini();
+  EXPECT_DOUBLE_EQ(tax_params.ordinary_income_rate, 0.35);
+  EXPECT_DOUBLE_EQ(tax_params.capital_gain_rate, 0.15);
+  EXPECT_DOUBLE_EQ(tax_params.niit_rate, 0.038);
+  EXPECT_DOUBLE_EQ(tax_params.annual_gift_exclusion, 13000);
+  EXPECT_TRUE(fake.windows.empty()) << shown();
+  struct Row {
+    std::string file;
+    const char* message;
+  } rows[] = {
+      {"BasicExclusion=START\n12345678901234567890 5120000 1772800\nBasicExclusion=END\n",
+       "VLM basic exclusion table corrupted"},
+      {"BasicExclusion=START\n2012 1e999 1772800\nBasicExclusion=END\n", "VLM basic exclusion table corrupted"},
+      {"TrustAndEstateIncomeTaxBrackets=2025\n0 0 10\n3150 315 24\n3150 315 35\n"
+       "TrustAndEstateIncomeTaxBrackets=End\n",
+       "VLM tax table corrupted"},
+      {"TrustAndEstateIncomeTaxBrackets=2025\n0 0 10\n3150 315 2400\nTrustAndEstateIncomeTaxBrackets=End\n",
+       "VLM tax table corrupted"},
+  };
+  for (const auto& row : rows) {
+    reset_settings_defaults();
+    fake.windows.clear();
+    write("tax.ini", row.file + "[ENDFILE]\n");
+    read_tax_ini();
+    EXPECT_NE(shown().find(row.message), std::string::npos) << row.file << "\nshown: " << shown();
+    EXPECT_EQ(trust_tax_brackets[0].year, 2004) << row.file;
+  }
 }
 
 }  // namespace

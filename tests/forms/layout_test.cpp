@@ -121,7 +121,9 @@ TEST_F(Layout, TheControlStandsBesideThePromptsLastLine) {
   };
   const prompt_case cases[] = {
       {"Name:", 1},
-      {"The name of the donor as it is to appear on every page of the presentation, with titles", 3},
+      {"The name of the donor as it is to appear on every page of the presentation, with titles, as the donor "
+       "wishes to be named in letters, on the cover page and in every narrative of the presentation",
+       2},
   };
   for (const auto& c : cases) {
     char name[21] = "";
@@ -141,6 +143,66 @@ TEST_F(Layout, TheControlStandsBesideThePromptsLastLine) {
     EXPECT_GT(layout_cursor, field_rec->top);
     next_bar();
   }
+}
+
+// Prompts are measured in the font in use: one wider than the design's
+// column moves its control right (the controls of that column together), a
+// yes/no pair keeps the room its captions need, a window too narrow widens
+// within the frame, and what the frame cannot give wraps the prompt.
+TEST_F(Layout, PromptsTakeTheWidthTheirMeasuredTextNeeds) {
+  auto& ui = current();
+  auto inner = [&] { return rec(window).saved_right - rec(window).saved_left; };
+  auto prompt_of = [&](std::int16_t number) { return field_at(window, field_at_position(window, number)->partner); };
+  auto column_of = [&](std::int16_t number) { return static_cast<int>(field_at_position(window, number)->left); };
+  // A short prompt keeps the design's column.
+  char name[21] = "";
+  std::int16_t short_one = add_text_field(window, name, "Name:", sizeof name, nullptr, nullptr, 0, 10, 250);
+  EXPECT_EQ(column_of(short_one), 250);
+  next_bar();
+
+  const char* question = "Do you have the September 2026 IRS discount rate?";
+  const char* label = "IRS discount rate for September 2026:";
+  const char* longest = "The IRS discount rate of the month before, for a gift in September 2026:";
+  ASSERT_GT(ui.text_width(1, question), 250);
+  std::int16_t have = 0;
+  double rate = 0, before = 0;
+  std::int16_t first = add_yes_no_field(window, &have, question, nullptr, nullptr, nullptr, nullptr, 0, 10, 250);
+  std::int16_t second = add_real_field(window, &rate, label, -100, 100, 0, -1, nullptr, nullptr, 0, 10, 250);
+  EXPECT_EQ(prompt_of(first)->part.lines.line_count, 1);
+  EXPECT_EQ(prompt_of(second)->part.lines.line_count, 1);
+  EXPECT_GE(column_of(first), 10 + ui.text_width(1, question));
+  EXPECT_EQ(column_of(second), column_of(first));
+  // A longer prompt later moves the controls above it along.
+  std::int16_t third = add_real_field(window, &before, longest, -100, 100, 0, -1, nullptr, nullptr, 0, 10, 250);
+  ASSERT_EQ(prompt_of(third)->part.lines.line_count, 1);
+  for (std::int16_t n : {first, second}) {
+    EXPECT_EQ(column_of(n), column_of(third)) << n;
+    EXPECT_GE(ui.window_rect(field_at_position(window, n)->control).left, column_of(third)) << n;
+  }
+  for (std::int16_t n : {second, third}) EXPECT_LE(ui.window_rect(field_at_position(window, n)->control).right, inner());
+  field_record* pair = field_at_position(window, first);
+  EXPECT_LE(ui.window_rect(pair->part.choice.no_control).right, inner());
+  next_bar();
+
+  // A yes/no pair 150 pixels from the right edge, its captions wider than that.
+  const char* captions[] = {"Married couple", "Single"};
+  int width = inner();
+  std::int16_t kept = add_yes_no_field(window, &have, "Show?", captions, nullptr, nullptr, nullptr, 0, 10,
+                                       static_cast<std::int16_t>(width - 150));
+  EXPECT_GT(inner(), width);
+  Rect no = ui.window_rect(field_at_position(window, kept)->part.choice.no_control);
+  EXPECT_GE(no.width(), ui.text_width(1, "Single"));
+  EXPECT_LE(no.right, inner());
+  next_bar();
+
+  // Longer than the frame is wide: the window stops at the frame and the
+  // prompt wraps.
+  std::string words;
+  while (ui.text_width(1, words) < 2 * frame_client_width) words += "a long prompt ";
+  std::int16_t wrapped = add_text_field(window, name, words.c_str(), sizeof name, nullptr, nullptr, 0, 10, 250);
+  EXPECT_GT(prompt_of(wrapped)->part.lines.line_count, 2);
+  EXPECT_LE(rec(window).right - rec(window).left, std::max<int>(frame_client_width, width));
+  EXPECT_GE(rec(window).left, 0);
 }
 
 TEST_F(Layout, WrappingKeepsWordsWholeAndIndentsContinuationLines) {

@@ -1,6 +1,7 @@
 #include "shell/numbers.h"
 #include "shell/metrics.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -88,6 +89,12 @@ TEST_F(Numbers, FormatNumberHouseStyle) {
       {std::numeric_limits<double>::infinity(), 0, -2, 0, "###"},
       {std::numeric_limits<double>::quiet_NaN(), 0, -2, 0, "###"},
       {999999999999999.0, 0, 0, 0, "999,999,999,999,999"},
+      // An exact half at any size goes up: the digits come from the exact
+      // value, not from dividing it down and multiplying it back.
+      {98765.5, 0, 0, 1, "$98,766"},
+      {1234567.5, 0, 0, 0, "1,234,568"},
+      {-98765.5, 0, 0, 0, "-98,766"},
+      {0.125, 0, -2, 0, "0.13"},
   };
   for (const auto& r : rows)
     EXPECT_EQ(formatted(r.x, r.width, r.n, r.dollar), r.expected)
@@ -116,6 +123,17 @@ TEST_F(Numbers, FormatNumberShowsEveryCentAmountExactly) {
     double x = static_cast<double>(cents) / 100;
     ASSERT_EQ(formatted(x, 0, -2, 0), expected_text(cents, false)) << "cents " << cents;
     ASSERT_EQ(formatted(-x, 0, -2, 0), expected_text(cents, true)) << "cents " << cents;
+  }
+}
+
+// Whole dollars and a half, to whole dollars: every one goes up.
+TEST_F(Numbers, FormatNumberRoundsEveryHalfDollarUp) {
+  std::mt19937_64 random(98765);
+  for (int i = 0; i < 20000; ++i) {
+    long long dollars = static_cast<long long>(random() % 1000000000000LL);
+    std::string text = formatted(static_cast<double>(dollars) + 0.5, 0, 0, 0);
+    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+    ASSERT_EQ(text, std::to_string(dollars + 1)) << "dollars " << dollars;
   }
 }
 

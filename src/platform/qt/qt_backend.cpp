@@ -27,6 +27,7 @@
 #include <QHash>
 #include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -200,6 +201,9 @@ struct QtBackend::State {
   std::map<MenuHandle, QPointer<QMenu>> popups;
   std::map<MenuHandle, std::vector<QPointer<QAction>>> actions;
   std::map<MenuHandle, QPointer<QMenuBar>> bars;
+  // The program's widget that last took the keyboard, for the menu bar to
+  // give it back.
+  QPointer<QWidget> keyboard_owner;
   bool wait_cursor = false;
 
   std::map<DC, DeviceContext> dcs;
@@ -254,6 +258,8 @@ struct QtBackend::State {
   }
   void paint_canvas(Handle h, QWidget* canvas);
   bool filter_event(QObject* watched, QEvent* event);
+  bool open_menu_by_mnemonic(int character);
+  void return_keyboard(QMenuBar* bar);
   void watch(QObject* o, Handle h) {
     by_widget.insert(o, h);
     o->installEventFilter(filter.get());
@@ -534,8 +540,22 @@ bool QtBackend::State::filter_event(QObject* watched, QEvent* event) {
       queue.back().pt = {global.x(), global.y()};
       return false;
     }
+    case QEvent::ShortcutOverride: {
+      // Alt and a letter or digit reaches the program as a key before the
+      // menu bar's own hot keys see it: a field of the window takes it
+      // first, and only then does a menu open (see default_window_proc).
+      auto* key = static_cast<QKeyEvent*>(event);
+      int k = key->key();
+      bool letter = (k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9);
+      if (!letter || (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) != Qt::AltModifier ||
+          handle_of(watched) == 0)
+        return false;
+      event->accept();
+      return true;
+    }
     case QEvent::FocusIn: {
       Handle h = handle_of(watched);
+      if (h != 0 && watched->isWidgetType()) keyboard_owner = static_cast<QWidget*>(watched);
       Window* w = find(h);
       if (w != nullptr && w->role == Role::control && w->kind == ControlKind::list_box && (w->style & LBS_NOTIFY))
         notify_parent(*w, LBN_SETFOCUS);
@@ -1635,7 +1655,7 @@ std::intptr_t QtBackend::default_window_proc(Handle window, std::uint32_t messag
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK: {
-      // Alt and a letter or digit that no menu took: the frame may give it to a field.
+      // Alt and a letter or digit: the frame may give it to a field, else a menu opens.
       bool letter = (wparam >= 'A' && wparam <= 'Z') || (wparam >= '0' && wparam <= '9');
       if (message == WM_KEYDOWN && letter && (state_->current_modifiers & (MOD_ALT | MOD_CONTROL)) == MOD_ALT) {
         state_->held.erase(state_->dispatching_event);
@@ -1644,7 +1664,7 @@ std::intptr_t QtBackend::default_window_proc(Handle window, std::uint32_t messag
         std::intptr_t taken = 0;
         if (f != nullptr && f->procedure != nullptr)
           taken = f->procedure(frame, WM_MENUCHAR, static_cast<std::uintptr_t>(std::tolower(static_cast<int>(wparam))), 0);
-        if (taken == 0) beep();
+        if (taken == 0 && !state_->open_menu_by_mnemonic(static_cast<int>(wparam))) beep();
         return 0;
       }
       auto held = state_->held.find(state_->dispatching_event);
@@ -2121,10 +2141,48 @@ MenuHandle QtBackend::append_popup_menu(MenuHandle bar, const std::string& title
       Handle frame = state->self->frame_window();
       state->self->send_message(frame, WM_INITMENUPOPUP, popup, 0);
     });
+    // Once the pop-up has closed and the menu bar has done with the key that
+    // closed it.
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [state, bar = it->second] {
+      QTimer::singleShot(0, bar, [state, bar] { state->return_keyboard(bar); });
+    });
   } else {
     state_->actions[bar].push_back(nullptr);
   }
   return popup;
+}
+
+// The pop-up of the menu bar whose title has the character as its hot key
+// opens with its first item chosen, as the menu bar's own hot key opens it.
+bool QtBackend::State::open_menu_by_mnemonic(int character) {
+  int key = std::toupper(character);
+  for (auto& [handle, bar] : bars) {
+    if (!bar) continue;
+    for (QAction* title : bar->actions()) {
+      if (title->menu() == nullptr || !title->isVisible() || !title->isEnabled()) continue;
+      if (QKeySequence::mnemonic(title->text()) != QKeySequence(Qt::ALT | Qt::Key(key))) continue;
+      bar->setActiveAction(title);
+      for (QAction* item : title->menu()->actions())
+        if (!item->isSeparator() && item->isVisible() && item->isEnabled()) {
+          title->menu()->setActiveAction(item);
+          break;
+        }
+      return true;
+    }
+  }
+  return false;
+}
+
+// A pop-up closed without a choice (Esc) leaves the menu bar holding the
+// keyboard, where Return would open the pop-up again: the keyboard goes back
+// to the program's window that had it. Nothing moves when another pop-up
+// opened or a window took the keyboard meanwhile.
+void QtBackend::State::return_keyboard(QMenuBar* bar) {
+  if (bar == nullptr || QApplication::activePopupWidget() != nullptr || bar->window()->focusWidget() != bar) return;
+  if (keyboard_owner && keyboard_owner->isVisible() && keyboard_owner->isEnabled())
+    keyboard_owner->setFocus(Qt::OtherFocusReason);
+  else
+    bar->clearFocus();
 }
 
 void QtBackend::append_menu_item(MenuHandle menu, int id, const std::string& text) {

@@ -1,0 +1,46 @@
+// Fuzz target of a case file computed: each input is read as a saved case
+// and, when the reader takes it, computed by the engine with the hooks the
+// program installs below the windows (the case's configuration hooks and the
+// engine's own). Numbers a file may hold (not finite, negative, huge, ages
+// past the tables) must be refused with a message or computed; nothing may
+// crash or compute undefined behaviour.
+#include <cstdint>
+#include <span>
+
+#include "calc/calc_hooks.h"
+#include "calc/compute.h"
+#include "case/case_defaults.h"
+#include "case/case_file.h"
+#include "case/case_records.h"
+#include "case/case_services.h"
+#include "config/config.h"
+#include "config/discount_rates.h"
+#include "support/fake_backend.h"
+
+namespace {
+
+bool ready() {
+  FakeBackend fake;
+  set_configuration(builtin_configuration());
+  install_builtin_irs_rates();
+  install_case_config_hooks();
+  install_calc_hooks();
+  alloc_case_lists();
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool once = ready();
+  (void)once;
+  FakeBackend fake;
+  try {
+    set_case_defaults(0);
+    if (read_input_image(std::span(data, size), "fuzz.inp", 1, 0) < 0) return 0;
+    compute_case();
+  } catch (const ProcessExit&) {
+    // A fatal message: the program would end here, as designed.
+  }
+  return 0;
+}
