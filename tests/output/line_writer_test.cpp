@@ -25,20 +25,6 @@
 
 namespace {
 
-// What a file written by `write` holds.
-template <class Write>
-std::string file_text(Write write) {
-  std::FILE* file = std::tmpfile();
-  write(file);
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
-  std::fclose(file);
-  return text;
-}
-
 std::string ascii_document(platform::FakeSurface& surface, const std::function<void()>& producer) {
   return file_text([&](std::FILE* file) {
     begin_test_output(OUTPUT_TEXT, file, surface);

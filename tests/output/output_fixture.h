@@ -3,6 +3,9 @@
 // state, the fonts and every hook table back at their start values.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "export/export_calls.h"
 #include "export/export_hooks.h"
 #include "export/file_format.h"
@@ -13,6 +16,20 @@
 #include "platform/fake_surface.h"
 #include "shell/hooks.h"
 #include "support/fake_backend.h"
+
+// What a file written by `write` holds.
+template <class Write>
+std::string file_text(Write write) {
+  std::FILE* file = std::tmpfile();
+  write(file);
+  std::fflush(file);
+  std::rewind(file);
+  std::string text;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
+  std::fclose(file);
+  return text;
+}
 
 class OutputFixture : public ::testing::Test {
  protected:

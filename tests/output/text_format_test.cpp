@@ -1,0 +1,363 @@
+// The text formatter's dot commands and wrapping, and the page frame's
+// heading, footer and line budget, through the plain-text device on the
+// fixed-metric surface (one column a character).
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "case/case_records.h"
+#include "case/case_services.h"
+#include "config/config.h"
+#include "export/rtf.h"
+#include "output/fonts.h"
+#include "output/line_writer.h"
+#include "output/orientation.h"
+#include "output/output_fixture.h"
+#include "output/page_frame.h"
+#include "output/page_hooks.h"
+#include "output/text_format.h"
+#include "platform/wmf.h"
+#include "support/golden.h"
+
+namespace {
+
+class TextFixture : public OutputFixture {
+ protected:
+  configuration_t saved_config = configuration;
+  totlist_record saved_case{};
+
+  void SetUp() override {
+    OutputFixture::SetUp();
+    if (!case_lists_exist()) alloc_case_lists();
+    saved_case = *totlist;
+    config_hooks() = ConfigHooks{};
+    install_case_config_hooks();
+    output_hooks().personalization_date = [] { return "June 3, 2024"; };
+    output_hooks().program_name = [](int) { return "Gift Plans"; };
+  }
+  void TearDown() override {
+    configuration = saved_config;
+    *totlist = saved_case;
+    config_hooks() = ConfigHooks{};
+    counting_pass = one_page_mode = page_end_count = 0;
+    OutputFixture::TearDown();
+  }
+
+  // The plain text of `lines` formatted as one block.
+  std::string formatted(const std::vector<std::string>& lines, int left = 0, int width = 40) {
+    return file_text([&](std::FILE* file) {
+      begin_test_output(OUTPUT_TEXT, file, surface);
+      begin_text_block(0, left, width, 5, 0);
+      for (const std::string& line : lines) format_text_line(line.c_str());
+      end_text_block();
+    });
+  }
+  std::string written(int device, const std::function<void()>& write) {
+    return file_text([&](std::FILE* file) {
+      begin_test_output(static_cast<std::int16_t>(device), file, surface);
+      write();
+    });
+  }
+  void set_case(const char* name, const char* initials) {
+    std::strcpy(totlist->name, name);
+    std::strcpy(totlist->initials, initials);
+  }
+};
+
+std::string repeated(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+
+TEST_F(TextFixture, DotCommandsOnThePlainTextDevice) {
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+    int left, width;
+    std::string expected;
+  } cases[] = {
+      {".br at a block start makes no blank line", {".br", "Hello"}, 0, 40, "Hello\n"},
+      {".br right after .PAGE makes one", {"One", ".PAGE", ".br", "Two"}, 0, 40, "One\n\nTwo\n"},
+      {"a bar glues its last word to the next line", {"costs $|", "5,000 a year"}, 0, 10, "costs \n$5,000 a\nyear\n"},
+      {"without the bar the dollar sign stays behind", {"costs $", "5,000 a year"}, 0, 10, "costs $\n5,000 a\nyear\n"},
+      {"a word wider than the block is cut at its width", {repeated('x', 40)}, 0, 30,
+       repeated('x', 30) + "\n" + repeated('x', 10) + "\n"},
+      {"a word with 25 columns free is cut there", {"abcde ", repeated('y', 40)}, 0, 40,
+       "abcde " + repeated('y', 34) + "\n" + repeated('y', 6) + "\n"},
+      {"a word with fewer than 25 columns free moves on", {"abcdefghijklmnopqrs ", repeated('y', 40)}, 0, 40,
+       "abcdefghijklmnopqrs \n" + repeated('y', 40) + "\n"},
+      {".T writes n copies in m columns left of the margin", {".T 3 10 *", "text"}, 10, 40, "***       text\n"},
+      {".TT writes its text in n columns left of the margin", {".TT 8 Note:", "text"}, 10, 40, "  Note:   text\n"},
+      {".CENTER", {".CENTER", "abc"}, 0, 20, "        abc\n"},
+      {".RIGHT", {"Left", ".RIGHT", "Right"}, 0, 20, "Left           Right\n"},
+      {".P indents the first line by 5", {"One.", ".P", "Two."}, 0, 40, "One.\n     Two.\n"},
+      {".NP( numbers (1), (2)", {".IN 5", ".NP(", "x", ".NP(", "y"}, 10, 40, "          (1)  x\n          (2)  y\n"},
+      {".NP[.] gives [1.]", {".IN 5", ".NP[.]", "x"}, 10, 40, "          [1.] x\n"},
+      {".NP alone gives 1)", {".IN 5", ".NP", "x"}, 10, 40, "          1)   x\n"},
+      {".STARTCOL 20 10 makes columns of 20, 10, 10",
+       {".STARTCOL 20 10", "Name", ".LCOL", "12", ".RCOL", "34", ".RCOL", ".ENDCOL", "after"}, 0, 60,
+       "Name" + repeated(' ', 24) + "12" + repeated(' ', 8) + "34\nafter\n"},
+      {"a line that matches no command is text", {".nothing here"}, 0, 40, ".nothing here\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(formatted(c.lines, c.left, c.width), c.expected) << c.what;
+}
+
+TEST_F(TextFixture, FontSizesAreRelativeToTheBaseSizeAndClamped) {
+  ASSERT_EQ(get_base_font_size(), 110);
+  const struct {
+    const char* command;
+    int size;
+  } cases[] = {{".FONTSIZE %150", 165}, {".FONTSIZE +2", 130}, {".FONTSIZE 100", 720},
+               {".FONTSIZE -20", 40},   {".FONTSIZE 9.5", 95}, {".FONTSIZE x", 110}};
+  for (const auto& c : cases) {
+    begin_text_block(0, 0, 40, 5, 0);
+    format_text_line(".FONTSIZE 12");  // relative sizes do not build on this one
+    if (c.size == 110) format_text_line(".FONTSIZE %100");
+    format_text_line(c.command);
+    EXPECT_EQ(text_font_size(), c.size) << c.command;
+    EXPECT_DOUBLE_EQ(get_font_scale(), c.size / 110.0) << c.command;
+    end_text_block();
+  }
+}
+
+TEST_F(TextFixture, PageEndsByLineLimitAndPageCommands) {
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+    int limit;
+    int page_ends;
+  } cases[] = {
+      {".PAGE on a page without counted lines ends nothing", {".PAGE", "a", ".PAGE", ".PAGE"}, 0, 1},
+      {"the line limit ends pages", {"1", ".br", "2", ".br", "3", ".br", "4", ".br", "5", ".br", "6"}, 2, 3},
+      {".SAMEPAGE breaks when the lines would pass the limit", {"1", ".br", "2", ".br", ".SAMEPAGE 2", "3", ".SAMEPAGE 4"}, 5, 1},
+  };
+  for (const auto& c : cases) {
+    begin_test_output(OUTPUT_TEXT, nullptr, surface);
+    counting_pass = 1;
+    page_end_count = 0;
+    begin_text_block(0, 0, 40, 5, c.limit);
+    for (const std::string& line : c.lines) format_text_line(line.c_str());
+    end_text_block();
+    EXPECT_EQ(page_end_count, c.page_ends) << c.what;
+  }
+}
+
+TEST_F(TextFixture, OnePageModeStopsAfterTheWantedPage) {
+  const std::string text = file_text([&](std::FILE* file) {
+    begin_test_output(OUTPUT_TEXT, file, surface);
+    one_page_mode = 1;
+    one_page_wanted = 1;
+    page_end_count = 0;
+    output_suppressed = 1;
+    begin_text_block(0, 0, 40, 5, 0);
+    int stopped_at = -1;
+    const std::vector<std::string> lines = {"first", ".PAGE", "second", ".PAGE", "third"};
+    for (std::size_t i = 0; i < lines.size() && stopped_at < 0; ++i)
+      if (format_text_line(lines[i].c_str())) stopped_at = static_cast<int>(i);
+    EXPECT_EQ(stopped_at, 3);
+    output_suppressed = 0;
+  });
+  EXPECT_EQ(text, "second\n");
+}
+
+TEST_F(TextFixture, RtfParagraphIsOneSoftWrappedParagraph) {
+  const std::string sentence = "A long paragraph that the RTF reader wraps by itself, written as one run.";
+  const std::string rtf = written(OUTPUT_RTF, [&] {
+    begin_text_block(0, 0, 20, 5, 0);
+    format_text_line(sentence.c_str());
+    format_text_line(".br");
+    format_text_line("Next");
+    end_text_block();
+  });
+  EXPECT_NE(rtf.find(sentence), std::string::npos) << rtf;
+  std::size_t paragraphs = 0;
+  for (std::size_t at = rtf.find("\\par"); at != std::string::npos; at = rtf.find("\\par", at + 1))
+    if (rtf.compare(at, 5, "\\pard") != 0) ++paragraphs;
+  EXPECT_EQ(paragraphs, 2u) << rtf;
+}
+
+TEST_F(TextFixture, FooterVariants) {
+  std::strcpy(totlist->monthdate, "5/2024");
+  totlist->irs_rate = 0.052;
+  config_header->num_disclaimers = 0;
+  // Label and value in 60 columns.
+  const auto row = [](const std::string& label, const std::string& value) {
+    return label + std::string(60 - label.size() - value.size(), ' ') + value + "\n";
+  };
+  const struct {
+    const char* what;
+    const char* initials;
+    int program_flag, rate_mode, rate_flag, mortality_flag, table;
+    std::string expected;
+  } cases[] = {
+      {"rate line", "JS", 0, 0, 1, 0, 2, row("Prepared by: JS", "IRS Discount Rate is 5.2%")},
+      {"rate line naming the month", "JS", 0, 1, 1, 0, 2, row("Prepared by: JS", "IRS Discount Rate for 5/2024 is 5.2%")},
+      {"rate line with the table", "JS", 0, 0, 1, 1, 2, row("Prepared by: JS", "IRS Discount Rate is 5.2%, Table 90CM")},
+      {"program line first", "JS", 1, 0, 1, 0, 2,
+       row("Gift Plans", "") + row("Prepared by: JS", "IRS Discount Rate is 5.2%")},
+      {"no rate line: the mortality table", "JS", 0, 2, 1, 1, 2, row("Prepared by: JS", "IRS Table 90CM")},
+      {"table LN", "JS", 0, 2, 0, 1, 0, row("Prepared by: JS", "IRS Table LN")},
+      {"table 80CNSMT", "JS", 0, 2, 0, 1, 1, row("Prepared by: JS", "IRS Table 80CNSMT")},
+      {"table 2000CM", "JS", 0, 2, 0, 1, 3, row("Prepared by: JS", "IRS Table 2000CM")},
+      {"no preparer: the program name takes the label", "", 1, 0, 1, 0, 2,
+       row("Gift Plans", "IRS Discount Rate is 5.2%")},
+      {"nothing but the preparer and the program", "JS", 1, 2, 0, 0, 2, row("Prepared by: JS", "Gift Plans")},
+      {"the preparer alone", "JS", 0, 2, 0, 0, 2, "Prepared by: JS\n"},
+      {"rate mode 1 without a month has no \" for \"", "JS", 0, 1, 1, 0, 2,
+       row("Prepared by: JS", "IRS Discount Rate is 5.2%")},
+  };
+  for (const auto& c : cases) {
+    std::strcpy(totlist->initials, c.initials);
+    if (std::strstr(c.what, "without a month")) totlist->monthdate[0] = '\0';
+    totlist->ask_mort_table = static_cast<std::int16_t>(c.table);
+    config_header->print_program_name = static_cast<std::int16_t>(c.program_flag);
+    config_header->irs_rate_line = static_cast<std::int16_t>(c.rate_mode);
+    const std::string text =
+        written(OUTPUT_TEXT, [&] { draw_page_footer(totlist, c.rate_flag, c.mortality_flag, 0, 60, 0); });
+    EXPECT_EQ(text, c.expected) << c.what;
+  }
+}
+
+TEST_F(TextFixture, HeadingWithoutADonorNameStartsWithTheDate) {
+  configuration.resize_organizations(1);
+  charity_rec[0].heading = {"Community Foundation", "12 Main Street"};
+  org_info_60[0].show_headings = 1;
+  config_header->print_chart_title = 1;
+  for (const char* name : {"Pat Donor", ""}) {
+    set_case(name, "");
+    const std::string text =
+        written(OUTPUT_TEXT, [] { draw_page_heading(0, 0, "", "Deduction Table", 0, 0, 0, 0, 75, 1); });
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(text.substr(at, end - at));
+    ASSERT_GE(lines.size(), 3u);
+    // The right-hand text stands in the last 22 of the 75 columns.
+    const auto right = [&](std::size_t i) {
+      std::string text = lines[i].size() > 53 ? lines[i].substr(53) : "";
+      text.erase(text.find_last_not_of(' ') + 1);
+      return text;
+    };
+    EXPECT_EQ(lines[0].substr(0, 20), "Community Foundation");
+    if (*name != '\0') {
+      EXPECT_EQ(right(0), "Prepared for:");
+      EXPECT_EQ(right(1), "Pat Donor");
+      EXPECT_EQ(right(2), "June 3, 2024");
+    } else {
+      EXPECT_EQ(right(0), "June 3, 2024");
+      EXPECT_EQ(right(1), "");
+      EXPECT_EQ(right(2), "");
+    }
+  }
+}
+
+TEST_F(TextFixture, LineBudgetOfProjectionTables) {
+  totlist->prog_num = 2;
+  const struct {
+    int lines_per_page, heading_offset;
+    int first, further;
+  } cases[] = {
+      {59, 0, 33, 41},  // no heading lines, no offset, no extra lines
+      {59, 2, 31, 39},
+      {40, 0, 14, 22},
+      {28, 0, 2, 10},  // too short for rows after the first page's heading
+  };
+  for (const auto& c : cases) {
+    lines_per_page = static_cast<std::int16_t>(c.lines_per_page);
+    config_header->top_margin_offset = static_cast<std::int16_t>(c.heading_offset);
+    EXPECT_EQ(line_budget(0), c.first) << c.lines_per_page << " lines, offset " << c.heading_offset;
+    EXPECT_EQ(line_budget(1) - line_budget(0), c.further) << c.lines_per_page << " lines";
+  }
+  lines_per_page = 59;
+  config_header->top_margin_offset = 0;
+  reset_line_budget();
+  EXPECT_EQ(line_budget_exceeded(32), 0);
+  EXPECT_EQ(line_budget_exceeded(33), 1);  // the second page begins
+  EXPECT_EQ(line_budget_exceeded(73), 0);
+  EXPECT_EQ(line_budget_exceeded(74), 1);
+}
+
+TEST_F(TextFixture, NegativeMarginOffsetGivesMarginZero) {
+  config_header->left_margin_offset = -15;
+  EXPECT_EQ(left_margin_with_offset(10), 0);
+  EXPECT_EQ(left_margin_with_offset(20), 5);
+  diagram_drawing = 1;
+  EXPECT_EQ(left_margin_with_offset(10), 10);
+  diagram_drawing = 0;
+  EXPECT_EQ(top_lines_with_offset(3), 3);
+  config_header->top_margin_offset = -5;
+  EXPECT_EQ(top_lines_with_offset(3), 0);
+}
+
+TEST_F(TextFixture, FramedPageThroughThePlainTextDevice) {
+  configuration.resize_organizations(1);
+  charity_rec[0].heading = {"Community Foundation", "12 Main Street", "Springfield"};
+  org_info_60[0].show_headings = 1;
+  config_header->print_chart_title = 1;
+  config_header->num_disclaimers = 1;
+  disclaimers = {{"This illustration is not legal advice. ", "Consult your own advisers."}};
+  set_case("Pat Donor", "JS");
+  totlist->irs_rate = 0.052;
+  totlist->ask_mort_table = 3;
+  const std::string text = written(OUTPUT_TEXT, [] {
+    draw_page_heading(0, 0, "", "How Your Gift Works", 0, 0, 0, 5, 75, 1);
+    begin_text_block(1, 10, 60, 5, 40);
+    for (const char* line :
+         {".BOLD", "Summary", ".NOBOLD", ".br", "A gift of appreciated property ", "to a charitable remainder trust ",
+          "pays you income for life and gives you a deduction now.", ".P", "The trust sells the property|",
+          " without tax on the gain.", ".br", ".IN 4", ".NP(", "Payments each year.", ".NP(",
+          "A deduction in the year of the gift.", ".br", ".TABOUT", ".br", ".CENTER", "Illustration only", ".br", ".MAR 10 60 0",
+          "Total deduction", ".RIGHT", "$41,235.00", ".br", ".STARTCOL 30 15", "Payout rate", ".LCOL", "5%", ".RCOL",
+          ".ENDCOL"})
+      format_text_line(line);
+    end_text_block();
+    draw_page_footer(totlist, 1, 1, 5, 75, 0);
+  });
+  expect_golden("framed_page.txt", text);
+}
+
+// A picture file of a 1000 x 500 box holding one rectangle.
+std::string picture_file() {
+  platform::FakeSurface measure;
+  platform::WmfRecorder recorder(measure);
+  recorder.set_window_ext(1000, 500);
+  recorder.rectangle({0, 0, 1000, 500});
+  const auto bytes = platform::write_placeable(recorder.finish({0, 0, 1000, 500}, 96));
+  const std::string path = (std::filesystem::temp_directory_path() / "vlm_text_format_logo.wmf").string();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+TEST_F(TextFixture, PicturesAreDrawnInTheirBoxOrInsertedIntoTheDocument) {
+  const std::string path = picture_file();
+  // Half an inch high at 96 pixels an inch keeps the box's proportions.
+  const struct {
+    int alignment;
+    const char* rectangle;
+  } cases[] = {{0, "rectangle 100,20 196,68"}, {1, "rectangle 4,20 100,68"}, {2, "rectangle 52,20 148,68"}};
+  for (const auto& c : cases) {
+    surface.calls.clear();
+    EXPECT_EQ(draw_logo(path.c_str(), 100, 20, 0.5, c.alignment), 96);
+    EXPECT_EQ(surface.calls_starting("rectangle"), std::vector<std::string>{c.rectangle}) << c.alignment;
+  }
+  EXPECT_EQ(draw_logo("missing.wmf", 0, 0, 0.5, 0), 0);
+
+  const std::string rtf = written(OUTPUT_RTF, [&] { draw_logo(path.c_str(), 0, 0, 0.5, 0); });
+  EXPECT_NE(rtf.find("{\\pict\\wmetafile8\\picw96\\pich48\\picwgoal1440\\pichgoal720 "), std::string::npos) << rtf;
+
+  // A narrative picture at the right edge (column 70, ten columns an inch) in
+  // break mode takes its height and half a line above and below, then the
+  // line it stands on ends.
+  begin_test_output(OUTPUT_SCREEN, nullptr, surface);
+  surface.calls.clear();
+  begin_text_block(0, 10, 60, 5, 50);
+  const std::string options = "right break height=0.5 filename=" + path;
+  EXPECT_EQ(place_picture("", options.c_str()), 0);
+  const int top = static_cast<int>(line_height / 2);
+  EXPECT_EQ(surface.calls_starting("rectangle"),
+            std::vector<std::string>{"rectangle 576," + std::to_string(top) + " 672," + std::to_string(top + 48)});
+  EXPECT_DOUBLE_EQ(pos_y, 2 * line_height + 48);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
