@@ -30,8 +30,18 @@ void without_cells(Format&& format) {
   output_device = device;
 }
 
+void signed_amount_line(const char* label, double amount, std::int16_t addition, std::int16_t underline);
+
 void centred_line(const char* text) {
   write_box_text(text_box.font_code, text, text_box.text_color, text_box.left, text_box.y, text_box.width, 2);
+}
+}  // namespace
+
+namespace {
+void signed_amount_line(const char* label, double amount, std::int16_t addition, std::int16_t underline) {
+  char text[amount_size];
+  format_signed_amount(amount, text, addition);
+  box_label_value_row(label, text, underline);
 }
 }  // namespace
 
@@ -131,23 +141,9 @@ void box_label_amount_line(const char* label, double amount) {
   box_label_value_row(label, text, 0);
 }
 
-void box_minus_amount_line(const char* label, double amount) {
-  char text[amount_size];
-  format_signed_amount(amount, text, 0);
-  box_label_value_row(label, text, 0);
-}
-
-void box_subtracted_amount_line(const char* label, double amount) {
-  char text[amount_size];
-  format_signed_amount(amount, text, 0);
-  box_label_value_row(label, text, 1);
-}
-
-void box_added_amount_line(const char* label, double amount) {
-  char text[amount_size];
-  format_signed_amount(amount, text, 1);
-  box_label_value_row(label, text, 1);
-}
+void box_minus_amount_line(const char* label, double amount) { signed_amount_line(label, amount, 0, 0); }
+void box_subtracted_amount_line(const char* label, double amount) { signed_amount_line(label, amount, 0, 1); }
+void box_added_amount_line(const char* label, double amount) { signed_amount_line(label, amount, 1, 1); }
 
 void box_percent_line(const char* label, double fraction, std::int16_t decimals) {
   char text[amount_size];
