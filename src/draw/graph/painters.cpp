@@ -20,6 +20,19 @@
 chart_records_t last_chart_records;
 
 namespace {
+// Kept without their texts, which live only for the painter's call.
+void keep_records(const chart_records_t& r) {
+  keep_records(r);
+  last_chart_records.graph.title_text = nullptr;
+  last_chart_records.graph.layer_fill_styles = nullptr;
+  for (axis_params* a : {&last_chart_records.category, &last_chart_records.value}) {
+    a->axis_title = nullptr;
+    a->label_texts = nullptr;
+  }
+}
+}  // namespace
+
+namespace {
 
 // Fixed layout of a graph page, in 640 by 480 parts of the page.
 constexpr int list_left = 95, legend_left = 440, lists_top = 50;
@@ -210,7 +223,7 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   r.value.grid_count = to16(grid ? a.intervals : 0);
   r.value.grid_line_style = 5;
   page.open_chart_window(g);
-  last_chart_records = r;
+  keep_records(r);
 
   plot_graph(to16(bars), heights, 0, g, r.category, r.value);
   for (int i = 0; i < bars; ++i) {
@@ -293,7 +306,7 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
     set_marker_shape(shapes[s]);
     g.line_color = g.marker_color = word(10 + s);
     marker_thinning.counter = 0;
-    if (s == 0) last_chart_records = r;
+    if (s == 0) keep_records(r);
     plot_graph(to16(points), heights + max_line_points * s, to16(s > 0 ? 1 : 0), g, r.category, r.value);
   }
   // The legend's own markers are never thinned away.

@@ -24,8 +24,8 @@ void plot_line_chart(const char* reserved, const char* x_title, const char* cons
                      const double* series1, const double* series2, const double* series3, int series_count,
                      int points, int base_year, int first_year, std::int16_t page_code);
 
-// The parameter records a painter hands the engine, kept for tests and for
-// the overlay of a line chart's later series.
+// The numbers of the parameter records the last painter handed the engine
+// (its texts and fill styles are not kept).
 struct chart_records_t {
   graph_params graph;
   axis_params category;
