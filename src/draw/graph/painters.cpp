@@ -22,7 +22,7 @@ chart_records_t last_chart_records;
 namespace {
 // Kept without their texts, which live only for the painter's call.
 void keep_records(const chart_records_t& r) {
-  keep_records(r);
+  last_chart_records = r;
   last_chart_records.graph.title_text = nullptr;
   last_chart_records.graph.layer_fill_styles = nullptr;
   for (axis_params* a : {&last_chart_records.category, &last_chart_records.value}) {
