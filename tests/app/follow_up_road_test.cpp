@@ -257,10 +257,10 @@ TEST_F(FollowUpRoad, ImmediateAnnuityDollarRateAndOtherTiming) {
 }
 
 // With the shipped rate table: a first payment less than a year after the
-// gift is refused, and refused again on leaving unchanged, the rate kept;
-// 1/31/2034 is taken with the age at that date and the table's rate there,
-// marked for recalculation.
-TEST_F(FollowUpRoad, DeferredAnnuityRefusedDateKeepsTheFocus) {
+// gift, and then an age that does not fit the date, are refused, and
+// refused again on leaving unchanged, the rate kept; 1/31/2034 is taken with
+// the age at that date and the table's rate there, marked for recalculation.
+TEST_F(FollowUpRoad, DeferredAnnuityRefusedDateAndAgeKeepTheFocus) {
   ASSERT_EQ(read_gar_file(VLM_INSTALLED_DATA_DIR, "acga2024.gar"), 1);
   one_option_case('d', 55);
   optlist->orig_interest[0] = 6;
@@ -268,23 +268,41 @@ TEST_F(FollowUpRoad, DeferredAnnuityRefusedDateKeepsTheFocus) {
   const std::int16_t at_65[2] = {65, 0};
   const double table_rate = gar_rate_for_ages(1, at_65);
   ASSERT_GT(table_rate, 0);
+  struct refused_entry {
+    const char* bad;
+    const char* good;
+    std::int16_t help;
+    const char* message;
+    double rate;  // the rate the refusal keeps
+  };
+  const refused_entry entries[] = {
+      {"6/30/24", "1/31/34", 12, "Error: Date of first payment must be delayed for at least a year from 2/14/2024.",
+       6},
+      {"56", "65", 125,
+       "Error: Age at annuity starting date is inconsistent with date of first payment! Age at annuity starting date "
+       "must be between 64 and 66.",
+       table_rate},
+  };
   auto& ui = program_backend();
   ui.scripted = true;
   std::vector<std::string> refusals;
   std::vector<std::int16_t> focus;
   std::string screen;
   ui.press(Qt::Key_Tab);
-  ui.type("6/30/24");
-  for (int k = 0; k < 2; ++k) {  // changed, then left again unchanged
+  for (const refused_entry& e : entries) {
+    ui.type(e.bad);
+    for (int k = 0; k < 2; ++k) {  // changed, then left again unchanged
+      ui.press(Qt::Key_Tab);
+      ui.then([&] { refusals.push_back(texts_of_current_form()); });
+      ui.press(Qt::Key_Return);
+      ui.then([&] {
+        focus.push_back(focused_help());
+        EXPECT_NEAR(optlist->orig_interest[0], e.rate, 1e-12);
+      });
+    }
+    ui.type(e.good);
     ui.press(Qt::Key_Tab);
-    ui.then([&] { refusals.push_back(texts_of_current_form()); });
-    ui.press(Qt::Key_Return);
-    ui.then([&] { focus.push_back(focused_help()); });
   }
-  ui.then([] { EXPECT_NEAR(optlist->orig_interest[0], 6, 1e-12); });
-  ui.type("1/31/34");
-  ui.press(Qt::Key_Tab);
-  ui.press(Qt::Key_Tab);
   ui.press(Qt::Key_Tab);  // the rate left as the table gave it
   ui.then([&] {
     screen = texts_of_current_form();
@@ -293,9 +311,11 @@ TEST_F(FollowUpRoad, DeferredAnnuityRefusedDateKeepsTheFocus) {
   ui.press(Qt::Key_Escape);
   ask_follow_up_questions(1);
   EXPECT_TRUE(ui.script.empty());
-  const std::string refused = "Error: Date of first payment must be delayed for at least a year from 2/14/2024.";
-  EXPECT_EQ(refusals, (std::vector<std::string>{refused, refused}));
-  EXPECT_EQ(focus, (std::vector<std::int16_t>{12, 12}));
+  ASSERT_EQ(refusals.size(), 4u);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(refusals[k], entries[k / 2].message);
+    EXPECT_EQ(focus[k], entries[k / 2].help);
+  }
   char prompt[96];
   std::snprintf(prompt, sizeof prompt, "Annuity rate (%% or $) [%s = %.*f]:", rate_table_label().c_str(),
                 current_gar.header.decimals, table_rate);
