@@ -31,6 +31,8 @@
 #include "app/pending.h"
 #include "app/title_window.h"
 #include "screens/screen_hooks.h"
+#include "screens/presentation_selection.h"
+#include "output/page_table.h"
 #include "screens/status_texts.h"
 #include "shell/hooks.h"
 #include "app/pending_services.h"
@@ -180,6 +182,7 @@ void win_main(const std::string& command_line) {
   install_output_hooks();
   output_hooks().program_name = program_name;
   output_hooks().personalization_date = [] { return static_cast<const char*>(personalization_date); };
+  install_page_table_hooks();
   install_narrative_hooks();
   install_screen_hooks();
   install_main_list_hooks();

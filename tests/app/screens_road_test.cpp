@@ -20,6 +20,7 @@
 #include "forms/windows.h"
 #include "program_windows.h"
 #include "app/main_list.h"
+#include "config/config.h"
 #include "screens/gift_options.h"
 #include "screens/screen_hooks.h"
 #include "screens/status_texts.h"
@@ -233,4 +234,44 @@ TEST_F(ScreensRoad, BeneficiaryRatesVaryFromAYearOn) {
   EXPECT_EQ(std::string(totlist->ben_str).substr(std::strlen(totlist->ben_str) - 5), " ... ") << totlist->ben_str;
 }
 
+}  // namespace
+
+namespace {
+TEST_F(ScreensRoad, PresentationSelectionFromTheMainListTakesAPreset) {
+  auto& ui = program_backend();
+  show_program(2);
+  config_42->diagram_style = 1;
+  int line = -1;
+  for (int i = 0; i < get_main_line_count(); ++i)
+    if (std::string(main_line(i).text) == "Presentation Selection") line = i;
+  ASSERT_GE(line, 0);
+  ui.scripted = true;
+  std::vector<std::string> charts;
+  ui.then([&] {
+    auto lists = list_positions();
+    ASSERT_EQ(lists.size(), 3u);  // charts, diagrams, graphs
+    charts = list_rows_of(lists[0]);
+  });
+  // A click on "P&roposal".
+  ui.then([&] {
+    window_record* w = window_at(current_form);
+    for (std::int16_t p = 0; w != nullptr && p < w->field_count; ++p)
+      if (field_record* f = field_at_position(current_form, p);
+          f != nullptr && f->caption != nullptr && std::string(f->caption) == "P&roposal")
+        QTest::mouseClick(static_cast<QWidget*>(ui.widget_of(f->control)), Qt::LeftButton);
+  });
+  ui.then([] { save_screen("presentation_selection_proposal.png"); });
+  ui.press(Qt::Key_Escape);
+  main_line(line).handler();
+  EXPECT_TRUE(ui.script.empty());
+  ASSERT_EQ(charts.size(), 10u);
+  EXPECT_EQ(charts[0], "Summary of Benefits");
+  // Proposal in the maker's diagram style: the summary chart and two diagrams.
+  ASSERT_EQ(totlist->num_charts[2], 3);
+  EXPECT_EQ(totlist->chart_format[2][0], 18);
+  EXPECT_EQ(totlist->chart_format[2][1], 46);
+  EXPECT_EQ(totlist->chart_format[2][2], 45);
+  EXPECT_STREQ(totlist->str_presentation[2], "S SH SD ");
+  EXPECT_EQ(main_row_of(totlist->str_presentation[2]).find("S SH SD") != std::string::npos, true);
+}
 }  // namespace
