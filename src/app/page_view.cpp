@@ -389,7 +389,9 @@ void print_preview(int job) {
       set_preview_scroll_ranges(view.window);
       show_page_on_status_line(0);
       repaint_toolbar();
-      run_form(view.window, nullptr, 0, 1, 1);
+      // The drawing field takes no focus, so the loop runs on a form of no
+      // fields: keys scroll and Escape closes.
+      run_form_loop(view.window, 0, nullptr, 0, 1, 1);
     }
     view.window = -1;
     view.pictures.clear();
