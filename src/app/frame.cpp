@@ -328,6 +328,7 @@ void scroll_view(Handle window, std::uint32_t message, std::uintptr_t wparam) {
     ui.update_window(window);
   }
   std::int16_t page_after = preview_page_from_scroll(window);
+  view_page = page_after;
   if (page_after != page_before) repaint_toolbar();
   paint_status_line(static_cast<std::int16_t>(page_after + 1), view_page_count);
 }
