@@ -325,6 +325,8 @@ void scroll_view(Handle window, std::uint32_t message, std::uintptr_t wparam) {
     else
       ui.scroll_window(window, 0, step);
     ui.set_scroll_pos(window, bar, position, true);
+    // A view paints every page in sight from its pictures: all of it again.
+    ui.invalidate_rect(window, nullptr, true);
     ui.update_window(window);
   }
   std::int16_t page_after = preview_page_from_scroll(window);
