@@ -182,9 +182,9 @@ void win_main(const std::string& command_line) {
   install_export_shell_hooks();
   install_output_hooks();
   install_page_view_hooks();
+  install_page_table_hooks();
   output_hooks().program_name = program_name;
   output_hooks().personalization_date = [] { return static_cast<const char*>(personalization_date); };
-  install_page_table_hooks();
   install_narrative_hooks();
   install_screen_hooks();
   install_main_list_hooks();

@@ -69,14 +69,6 @@ void copy_text(char (&to)[N], const char (&from)[M]) {
 
 void warn(const std::string& text) { report_message(text, OPTION_WARNING_FLAGS); }
 
-int last_addition_index(const bldlist_record* build) {
-  int last = 0;
-  int years = std::clamp<int>(build->endyr - build->yr, 0, MAX_YEARS - 1);
-  for (int k = 0; k <= years; ++k)
-    if (build->principal[k] != 0) last = k;
-  return last;
-}
-
 bool build_up_in_projection() { return totlist->prog_num == 2 && bldlist->complex_bldup; }
 
 int lives_in_case(const agelist_record* ages) {
@@ -248,6 +240,14 @@ bool age_checks(int number, std::int16_t enforce, const char* name) {
 }
 
 }  // namespace
+
+int last_addition_index(const bldlist_record* build) {
+  int last = 0;
+  int years = std::clamp<int>(build->endyr - build->yr, 0, MAX_YEARS - 1);
+  for (int k = 0; k <= years; ++k)
+    if (build->principal[k] != 0) last = k;
+  return last;
+}
 
 void report_option_not_allowed(const char* text, int number) {
   char line[300];
@@ -654,7 +654,9 @@ void move_option_work(int to, int from) {
   rebase(w.pif_text[to]);
   std::memcpy(w.opt_name[to], w.opt_name[from], sizeof w.opt_name[to]);
   w.opt_word[to] = w.opt_word[from];
-  std::memcpy(w.start_ages[to], w.start_ages[from], sizeof w.start_ages[to]);
+  std::memcpy(w.first_payment_ages[to], w.first_payment_ages[from], sizeof w.first_payment_ages[to]);
+  std::memcpy(w.age_date_text[to], w.age_date_text[from], sizeof w.age_date_text[to]);
+  std::memcpy(w.deferral_end_text[to], w.deferral_end_text[from], sizeof w.deferral_end_text[to]);
   for (auto* values : {&w.opt_value, &w.gift_exclusion, &w.estate_exclusion, &w.deferral_years})
     (*values)[to] = (*values)[from];
   w.exhaust_limited[to] = w.exhaust_limited[from];

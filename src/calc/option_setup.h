@@ -42,3 +42,5 @@ void warn_options_unavailable_by_age(unsigned flags);
 std::int16_t any_insure_or_reinvest();
 void mark_term_option(std::int16_t* flag, const optlist_record* options, int slot);
 void report_option_not_allowed(const char* text, int number);
+// The year offset of the last principal addition of a build-up (0 when none).
+int last_addition_index(const bldlist_record* build);

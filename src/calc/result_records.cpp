@@ -99,7 +99,7 @@ void copy_case_options(option_work_record* target) {
     target->opt_word[i] = option_work->opt_word[i];
     target->opt_value[i] = option_work->opt_value[i];
     for (int life = 0; life < agelist->num_lives && life < 2; ++life)
-      target->start_ages[i][life] = option_work->start_ages[i][life];
+      target->first_payment_ages[i][life] = option_work->first_payment_ages[i][life];
   }
 }
 

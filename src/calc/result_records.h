@@ -79,7 +79,8 @@ struct option_work_record {
   const char* pif_text[MAX_OPTIONS];
   char opt_name[MAX_OPTIONS][12];
   std::int16_t opt_word[MAX_OPTIONS];
-  std::int16_t start_ages[MAX_OPTIONS][2];
+  // Ages of the lives at a deferred annuity's first payment.
+  std::int16_t first_payment_ages[MAX_OPTIONS][2];
   double opt_value[MAX_OPTIONS];
   double gift_exclusion[MAX_OPTIONS];
   double estate_exclusion[MAX_OPTIONS];
@@ -88,6 +89,13 @@ struct option_work_record {
   // Years from the date of gift to the start of a deferred annuity's
   // payments; set by the annuity start screens.
   double deferral_years[MAX_OPTIONS];
+  // The dates at which a deferred annuity's ages are stated and its deferral
+  // ends, "m/d/y".
+  char age_date_text[MAX_OPTIONS][12];
+  char deferral_end_text[MAX_OPTIONS][12];
+  // The same start values of each principal addition row of a build-up.
+  double addition_deferral_years[MAX_PLANS][MAX_YEARS];
+  std::int16_t addition_payment_ages[MAX_PLANS][MAX_YEARS][2];
   // Applicable estate tax exclusions used at the first and the second
   // death: row 0 without any plan, row 1 + p with projected plan p.
   double death_exclusions[MAX_PLANS + 1][2];

@@ -19,8 +19,10 @@
 #include "forms/lists.h"
 #include "forms/prompts.h"
 #include "forms/windows.h"
+#include "screens/annuity_start.h"
 #include "screens/not_available.h"
 #include "screens/option_defaults.h"
+#include "screens/payment_fields.h"
 #include "screens/screen_hooks.h"
 #include "screens/status_texts.h"
 #include "shell/memory.h"
@@ -608,6 +610,9 @@ std::int16_t refresh_lead_options_status() {
 }
 
 std::int16_t refresh_option_row() {
+  if (option_is_deferred_annuity(current_option)) refresh_option_annuity_rate(current_option, 1);
+  if (option_is_immediate_annuity(current_option) && optlist->other_delay[current_option] > 0)
+    apply_months_to_first_payment(current_option);
   if (option_is_gift_annuity(current_option) && optlist->optchar[current_option] != 'f' &&
       check_zero_annuity_rate(current_option))
     return 0;

@@ -8,6 +8,8 @@
 #include "case/case_records.h"
 #include "config/config.h"
 #include "config/gar_table.h"
+#include "screens/annuity_payment_dates.h"
+#include "screens/annuity_start.h"
 #include "shell/numbers.h"
 
 namespace {
@@ -43,6 +45,7 @@ void deferred_annuity(int slot, char letter) {
   set_payment_frequency(slot, 0);
   paylist->part_flag[slot] = 0;
   new62list->combine_partial[slot] = 0;
+  if (reset_annuity_start_info(slot, 0, 1)) refresh_option_annuity_rate(slot, 1);
 }
 
 void immediate_annuity(int slot) {
@@ -90,6 +93,7 @@ void immediate_annuity(int slot) {
   optlist->prop_type[slot] = annuity_relation();
   paylist->part_flag[slot] = config_51->prorate_first_payment;
   new62list->combine_partial[slot] = 0;
+  check_annuity_dates(slot);
 }
 
 const pifentry_t* pooled_fund(char letter) {

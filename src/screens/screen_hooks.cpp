@@ -1,7 +1,10 @@
 #include "screens/screen_hooks.h"
 
 #include "calc/option_setup.h"
+#include "calc/result_records.h"
 #include "case/case_hooks.h"
+#include "screens/annuity_payment_dates.h"
+#include "screens/annuity_start.h"
 #include "screens/gift_options.h"
 #include "screens/option_defaults.h"
 #include "screens/status_texts.h"
@@ -26,5 +29,15 @@ void install_screen_hooks() {
   c.refresh_lead_pv_status = [] { refresh_lead_pv_status(); };
   c.refresh_lives_status = refresh_lives_status;
   c.update_projection_years = [](int flag) { update_projection_years(flag); };
-  option_setup_hooks().refresh_options_status = refresh_options_status;
+  c.store_option_work_age = [](int slot, int position, int life, std::int16_t age) {
+    if (slot < 0 || slot >= MAX_OPTIONS || life < 0 || life > 1) return;
+    if (position < 0)
+      option_work->first_payment_ages[slot][life] = age;
+    else if (slot < MAX_PLANS && position < MAX_YEARS)
+      option_work->addition_payment_ages[slot][position][life] = age;
+  };
+  OptionSetupHooks& setup = option_setup_hooks();
+  setup.refresh_options_status = refresh_options_status;
+  setup.refresh_option_annuity_rate = refresh_option_annuity_rate;
+  setup.set_first_period_days = set_first_period_days;
 }

@@ -208,12 +208,12 @@ TEST_F(OptionSetup, WorkingValuesMoveWithTheirOption) {
   case_hooks().move_option_work = [](int to, int from) { move_option_work(to, from); };
   options("gzd");
   option_work->deferral_years[2] = 7.5;
-  option_work->start_ages[2][0] = 80;
+  option_work->first_payment_ages[2][0] = 80;
   normalize_gift_options(0, 1, 0);
   case_hooks().move_option_work = nullptr;
   ASSERT_EQ(optlist->num_options, 2);
   EXPECT_EQ(option_work->deferral_years[1], 7.5);
-  EXPECT_EQ(option_work->start_ages[1][0], 80);
+  EXPECT_EQ(option_work->first_payment_ages[1][0], 80);
   EXPECT_STREQ(option_work->opt_name[1], "DGA");
 }
 

@@ -100,15 +100,15 @@ TEST(ResultRecords, CopyCaseOptionsTakesOnlyTheOptionsAndLivesInUse) {
   agelist->num_lives = 1;
   std::snprintf(option_work->opt_name[0], 12, "%s", "CRAT");
   option_work->opt_value[0] = 5.0;
-  option_work->start_ages[0][0] = 65;
-  option_work->start_ages[0][1] = 63;
+  option_work->first_payment_ages[0][0] = 65;
+  option_work->first_payment_ages[0][1] = 63;
   option_work->opt_value[1] = 7.0;
   option_work_record copy = {};
   copy_case_options(&copy);
   EXPECT_STREQ(copy.opt_name[0], "CRAT");
   EXPECT_EQ(copy.opt_value[0], 5.0);
-  EXPECT_EQ(copy.start_ages[0][0], 65);
-  EXPECT_EQ(copy.start_ages[0][1], 0);
+  EXPECT_EQ(copy.first_payment_ages[0][0], 65);
+  EXPECT_EQ(copy.first_payment_ages[0][1], 0);
   EXPECT_EQ(copy.opt_value[1], 0.0);
 }
 
