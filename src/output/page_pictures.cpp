@@ -66,6 +66,13 @@ void page_background(platform::Surface& s, int logx, int logy, bool landscape) {
   }
 }
 
+// The page's orientation for the length of a scope.
+struct PageOrientation {
+  std::int16_t kept = is_portrait();
+  explicit PageOrientation(bool landscape) { set_portrait(landscape ? 0 : 1); }
+  ~PageOrientation() { set_portrait(kept); }
+};
+
 // Paper turned for a landscape page for the length of a scope.
 struct TurnedPaper {
   bool turned;
@@ -92,12 +99,7 @@ platform::Metafile render_page_picture(platform::Surface& measure, std::int16_t 
   platform::WmfRecorder recorder(measure);
   {
     OutputStateScope state;
-    const std::int16_t was_portrait = is_portrait();
-    set_portrait(landscape ? 0 : 1);
-    struct PortraitBack {
-      std::int16_t flag;
-      ~PortraitBack() { set_portrait(flag); }
-    } portrait_back{was_portrait};
+    PageOrientation orientation(landscape);
     clear_page_break_flags();
     draw_dc = &recorder;
     measure_dc = &measure;
@@ -125,12 +127,7 @@ platform::Metafile render_page_picture(platform::Surface& measure, std::int16_t 
 void print_job_page(platform::Surface& paper, std::int16_t job, std::int16_t page, bool landscape) {
   const int logx = paper.device_caps(platform::LOGPIXELSX), logy = paper.device_caps(platform::LOGPIXELSY);
   OutputStateScope state;
-  const std::int16_t was_portrait = is_portrait();
-  set_portrait(landscape ? 0 : 1);
-  struct PortraitBack {
-    std::int16_t flag;
-    ~PortraitBack() { set_portrait(flag); }
-  } portrait_back{was_portrait};
+  PageOrientation orientation(landscape);
   const double kept_zoom = zoom;
   zoom = 1.0;
   struct ZoomBack {
