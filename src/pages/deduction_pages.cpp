@@ -9,8 +9,10 @@
 #include "calc/option_setup.h"
 #include "case/case_records.h"
 #include "config/config.h"
+#include "draw/graph/painters.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
+#include "output/orientation.h"
 #include "output/output_state.h"
 #include "output/page_frame.h"
 #include "output/page_hooks.h"
@@ -318,7 +320,82 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
 }
 
 std::int16_t deduction_bar_graph_page(std::int16_t page_id, std::int16_t page_index) {
-  (void)page_id;
-  (void)page_index;
-  return 0;
+  if (page_id != 8 && page_id != 9) {
+    report_message("can't format unknown chart option.", MSG_FATAL_PROGRAM | MSG_LONGJMP);
+    return 0;
+  }
+  const int options = std::clamp<int>(optlist->num_options, 0, 9);
+  if (options == 0) return 0;
+  const bool percent = page_id == 9;
+  double values[9] = {};
+  for (int i = 0; i < options; ++i)
+    values[i] = deduction_value(optlist->charity_frac[i], i, page_id, percent ? 100 : new60list->principal[i]);
+
+  // Each graph page is produced on its own: the page index picks the group.
+  auto_page_breaks = 1;
+  if (!counting_pass) page_counter = wanted_page = 1;
+  const bool portrait = is_portrait() != 0;
+  const bool assumption_pages = !portrait && config_header->print_assumption_pages;
+  const int group = assumption_pages ? page_index / 2 : page_index;
+  const int first = 3 * group;
+  const int last = std::min(first + 3, options) - 1;
+  if (last < first) {
+    auto_page_breaks = 0;
+    return 0;
+  }
+  const std::string title = deduction_page_title(page_id);
+  std::string captions[3];
+  const char* labels[3];
+  for (int i = first; i <= last; ++i) {
+    captions[i - first] = build_option_title(optlist, i, i - first + 1, 1, !percent && new60list->compare_amounts);
+    labels[i - first] = captions[i - first].c_str();
+  }
+  const char* const series[1] = {"Deduction"};
+  const int left = page_left_margin(page_id);
+  const int width = page_table[page_id].width;
+  const bool no_lives = group_all_of(first, last, "bqo");
+  std::int16_t rate_flag = 0;
+  for (int i = first; i <= last; ++i) mark_term_option(&rate_flag, optlist, i);
+  const int mortality = !no_lives && lives() > 0;
+  std::int16_t answer = 0;
+
+  if (portrait || page_index % 2 == 0 || !assumption_pages) {
+    if (portrait || assumption_pages) {
+      draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, title.c_str(), 0, 0,
+                        top_lines_with_offset(0), left, width, 0);
+      set_footer_params(totlist, rate_flag, mortality, left, width, 0);
+      advance_lines(4);
+      if (!no_lives) {
+        print_lives_heading(1, 0, left, width);
+        advance_lines(1);
+        if (agelist->isbirth || agelist->fixdate)
+          print_text_line((std::string("Gift Date ") + agelist->gift_date).c_str(), left, 1);
+        if (agelist->fixdate) print_text_line((std::string("Term Ends ") + agelist->end_date).c_str(), left, 1);
+      }
+      advance_lines(1);
+      if (portrait) {
+        if ((answer = static_cast<std::int16_t>(after_page_part_hook())) != 0) return answer;
+        plot_bar_chart(nullptr, labels, series, nullptr, values, nullptr, nullptr, 1, first, last + 1, options,
+                       percent ? 1 : 0, page_id);
+        if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return answer;
+      }
+      if (!(heading_line_count() >= 2 && logo_present() && heading_lines_shown())) advance_lines(2);
+      deduction_note_flags flags;
+      flags.bar_words = 1;
+      flags.property_note = 1;
+      write_deduction_notes(optlist, first, last, first, flags, left, value_columns);
+      draw_page_footer(totlist, rate_flag, mortality, left, width, 0);
+      answer = static_cast<std::int16_t>(page_select_counter());
+      auto_page_breaks = 0;
+      if (answer != 0) return answer;
+      if (portrait) return 1;
+      if (assumption_pages) return 0;
+    }
+  }
+  // The landscape graph page.
+  count_page();
+  plot_bar_chart(nullptr, labels, series, title.c_str(), values, nullptr, nullptr, 1, first, last + 1, options,
+                 percent ? 1 : 0, page_id);
+  auto_page_breaks = 0;
+  return static_cast<std::int16_t>(after_graph_hook());
 }
