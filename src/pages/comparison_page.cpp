@@ -25,12 +25,6 @@ namespace {
 constexpr int label_columns = 24;
 constexpr int value_columns = 51;
 
-bool group_all_of(int first, int last, const char* letters) {
-  for (int i = first; i <= last; ++i)
-    if (std::string(letters).find(optlist->optchar[i]) == std::string::npos) return false;
-  return true;
-}
-
 // A row of texts under the option columns.
 void print_column_texts(const char* const* texts, int first, int last, int left) {
   print_value_headings(texts, first, last, left + label_columns, value_columns, 1);
@@ -124,9 +118,9 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
     auto_page_breaks = 0;
     return 0;
   }
-  const bool no_payout = group_all_of(first, last, "roqb");
-  const bool no_lives = group_all_of(first, last, "bqo");
-  const bool pays = !group_all_of(first, last, "qobr");
+  const bool no_payout = options_all_of(first, last, "roqb");
+  const bool no_lives = options_all_of(first, last, "bqo");
+  const bool pays = !options_all_of(first, last, "qobr");
   std::int16_t rate_flag = 0;
   for (int i = first; i <= last; ++i) mark_term_option(&rate_flag, optlist, i);
   const int mortality = !no_lives && agelist->num_lives > 0;
@@ -181,24 +175,16 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   } else {
     bold(false);
   }
-  const auto texts_of = [&](int t, const char** out) {
-    for (int i = first; i <= last; ++i) out[i] = text_store[i][t];
+  // A first-year row indented 3 columns, with its period texts under it.
+  const auto period_row = [&](const char* label, const double* values, int texts) {
+    advance_lines(1);
+    print_value_row(label, values, nullptr, first, last, left + 3, label_columns - 3, value_columns, 'D', ' ', 0);
+    const char* period[9];
+    for (int i = first; i <= last; ++i) period[i] = text_store[i][texts];
+    print_column_texts(period, first, last, left);
   };
-  const char* period[9];
-  if (presence[dp_tax_free]) {
-    advance_lines(1);
-    print_value_row("Tax-free Portion", tax_free, nullptr, first, last, left + 3, label_columns - 3,
-                    value_columns, 'D', ' ', 0);
-    texts_of(0, period);
-    print_column_texts(period, first, last, left);
-  }
-  if (presence[dp_gain]) {
-    advance_lines(1);
-    print_value_row("Capital Gain Income", gain, nullptr, first, last, left + 3, label_columns - 3, value_columns,
-                    'D', ' ', 0);
-    texts_of(1, period);
-    print_column_texts(period, first, last, left);
-  }
+  if (presence[dp_tax_free]) period_row("Tax-free Portion", tax_free, 0);
+  if (presence[dp_gain]) period_row("Capital Gain Income", gain, 1);
   if (presence[dp_ordinary]) {
     advance_lines(1);
     print_value_row("Ordinary Income", ordinary, marks, first, last, left + 3, label_columns - 3, value_columns,
@@ -210,8 +196,9 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
     print_value_row("Total Reportable Gain", reportable, nullptr, first, last, left, label_columns, value_columns,
                     'D', ' ', 0);
     if (presence[dp_gain_in_gift_year]) {
-      texts_of(2, period);
-      print_column_texts(period, first, last, left);
+      const char* spread[9];
+      for (int i = first; i <= last; ++i) spread[i] = text_store[i][2];
+      print_column_texts(spread, first, last, left);
     }
   }
   if (presence[dp_reportable_gain])
@@ -225,10 +212,7 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   write_deduction_notes(optlist, first, last, first, flags, left, value_columns);
   if (!after_page_part_hook()) {
     advance_lines(1);
-    if (!after_graph_hook()) {
-      draw_page_footer(totlist, rate_flag, mortality, left, width, 0);
-      page_select_counter();
-    }
+    finish_option_chart(rate_flag, mortality, left, width);
   }
   auto_page_breaks = 0;
   return 0;

@@ -47,13 +47,6 @@ std::string money_text(double x) {
 }
 
 
-// Every option of the group is one of the letters.
-bool group_all_of(int first, int last, const char* letters) {
-  for (int i = first; i <= last; ++i)
-    if (std::string(letters).find(optlist->optchar[i]) == std::string::npos) return false;
-  return true;
-}
-
 // Starts a producer run: the wanted page of the run, output suppressed
 // until it begins.
 void begin_producer_run(std::int16_t page_index) {
@@ -240,8 +233,8 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
   const bool single_rows = config_header->single_life_calcs != 0;
   for (int first = 0; first < options; first += 3) {
     const int last = std::min(first + 3, options) - 1;
-    const bool no_payout = group_all_of(first, last, "roqb");
-    const bool no_lives = group_all_of(first, last, "bqo");
+    const bool no_payout = options_all_of(first, last, "roqb");
+    const bool no_lives = options_all_of(first, last, "bqo");
     for (int i = first; i <= last; ++i) mark_term_option(&rate_flag, optlist, i);
     mortality = !no_lives && n > 0;
     set_footer_params(totlist, rate_flag, mortality, left, width, 0);
@@ -311,10 +304,7 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
     if (after_page_part_hook()) break;
     advance_lines(1);
   }
-  if (!after_graph_hook()) {
-    draw_page_footer(totlist, rate_flag, mortality, left, width, 0);
-    page_select_counter();
-  }
+  finish_option_chart(rate_flag, mortality, left, width);
   auto_page_breaks = 0;
   return 0;
 }
@@ -353,7 +343,7 @@ std::int16_t deduction_bar_graph_page(std::int16_t page_id, std::int16_t page_in
   const char* const series[1] = {"Deduction"};
   const int left = page_left_margin(page_id);
   const int width = page_table[page_id].width;
-  const bool no_lives = group_all_of(first, last, "bqo");
+  const bool no_lives = options_all_of(first, last, "bqo");
   std::int16_t rate_flag = 0;
   for (int i = first; i <= last; ++i) mark_term_option(&rate_flag, optlist, i);
   const int mortality = !no_lives && lives() > 0;

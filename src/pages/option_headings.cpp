@@ -1,11 +1,14 @@
 #include "pages/option_headings.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "case/case_records.h"
 #include "case/option_predicates.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
+#include "output/page_frame.h"
+#include "output/page_hooks.h"
 #include "shell/numbers.h"
 #include "shell/output_device.h"
 
@@ -74,4 +77,16 @@ std::string build_option_title(const optlist_record* options, int slot, int numb
     title += std::string(" for ") + text;
   }
   return title;
+}
+
+bool options_all_of(int first, int last, const char* letters) {
+  for (int i = first; i <= last; ++i)
+    if (std::strchr(letters, optlist->optchar[i]) == nullptr || optlist->optchar[i] == '\0') return false;
+  return true;
+}
+
+void finish_option_chart(std::int16_t rate_flag, int mortality, int left, int width) {
+  if (after_graph_hook()) return;
+  draw_page_footer(totlist, rate_flag, mortality, left, width, 0);
+  page_select_counter();
 }

@@ -2,6 +2,7 @@
 // The column headings of the option charts: each option's two caption
 // lines over its column and the row of payout rates, and the caption of an
 // option's bar on the bar graphs.
+#include <cstdint>
 #include <string>
 
 struct optlist_record;
@@ -15,3 +16,9 @@ void print_option_headings_payout(const optlist_record* options, int no_payout, 
 // payout rate, the name, and " for " and the principal when asked.
 std::string build_option_title(const optlist_record* options, int slot, int number, int pooled_rate,
                                int principal);
+
+// Every option of first..last has one of the letters.
+bool options_all_of(int first, int last, const char* letters);
+// The end of an option chart: unless the graph hook stops it, the footer
+// and the page count.
+void finish_option_chart(std::int16_t rate_flag, int mortality, int left, int width);
