@@ -20,6 +20,7 @@
 #include "forms/prompts.h"
 #include "forms/windows.h"
 #include "screens/annuity_start.h"
+#include "screens/follow_up.h"
 #include "screens/not_available.h"
 #include "screens/option_defaults.h"
 #include "screens/payment_fields.h"
@@ -429,9 +430,9 @@ std::int16_t follow_up_closed() {
   if (page.window >= 0) show_rows(0);
   return 1;
 }
-void gift_follow_ups(int) {
-  // The follow-up screens of the options come with their own screens.
-  screen_not_available(optlist->long_name[current_option], 2, follow_up_closed);
+void gift_follow_ups(int messages) {
+  ask_follow_up_questions(messages);
+  if (page.window >= 0) show_rows(0);
 }
 std::int16_t gift_page_closing() {
   refresh_options_status();

@@ -92,7 +92,7 @@ TEST_F(ScreensRoad, ThreeOptionsAddedTheMiddleOneDeletedARateChangedSavedAndRead
   std::vector<std::string> rows_seen;
   std::string follow_up_text;
   // Row 2 is "[Add Option]": Enter goes to the type list, whose first type
-  // (a unitrust) Enter chooses; its follow-up questions are not built yet.
+  // (a unitrust) Enter chooses; its follow-up questions follow.
   ui.then([&] {
     auto lists = list_positions();
     ASSERT_EQ(lists.size(), 2u);
@@ -107,18 +107,18 @@ TEST_F(ScreensRoad, ThreeOptionsAddedTheMiddleOneDeletedARateChangedSavedAndRead
     follow_up_text = texts_of_current_form();
     save_screen("gift_options_follow_up.png");
   });
-  ui.press(Qt::Key_Return);
+  ui.press(Qt::Key_Escape);  // closes the follow-up questions
   // Row 3: an annuity trust, the second type.
   ui.press(Qt::Key_Return);
   ui.press(Qt::Key_Down);
   ui.press(Qt::Key_Return);
-  ui.press(Qt::Key_Return);
+  ui.press(Qt::Key_Escape);
   // Row 4: a pooled income fund, the third type.
   ui.press(Qt::Key_Return);
   ui.press(Qt::Key_Down);
   ui.press(Qt::Key_Down);
   ui.press(Qt::Key_Return);
-  ui.press(Qt::Key_Return);
+  ui.press(Qt::Key_Escape);
   ui.then([&] { EXPECT_EQ(optlist->num_options, 4); });
   // Up twice to the annuity trust, and Delete.
   ui.press(Qt::Key_Up);
@@ -131,7 +131,8 @@ TEST_F(ScreensRoad, ThreeOptionsAddedTheMiddleOneDeletedARateChangedSavedAndRead
   ui.press(Qt::Key_Escape);
   gift_options_page();
   EXPECT_TRUE(ui.script.empty());
-  EXPECT_EQ(follow_up_text, "This screen is not available yet.");
+  EXPECT_EQ(follow_up_text.rfind("Use maximum payout rate that passes 10% minimum remainder test?", 0), 0u)
+      << follow_up_text;
   ASSERT_EQ(optlist->num_options, 3);
   EXPECT_EQ(std::string(optlist->optchar, 3), "gup");
   ASSERT_GE(rows_seen.size(), 5u);
