@@ -28,11 +28,13 @@
 #include "app/case_commands.h"
 #include "app/menus.h"
 #include "forms/paint.h"
+#include "app/page_view.h"
 #include "app/pending.h"
 #include "app/title_window.h"
 #include "screens/screen_hooks.h"
 #include "screens/presentation_selection.h"
 #include "output/page_table.h"
+#include "pages/gift_pages.h"
 #include "screens/status_texts.h"
 #include "shell/hooks.h"
 #include "app/pending_services.h"
@@ -180,7 +182,9 @@ void win_main(const std::string& command_line) {
   install_compute_hooks();
   install_export_shell_hooks();
   install_output_hooks();
+  install_page_view_hooks();
   install_page_table_hooks();
+  register_gift_pages();
   output_hooks().program_name = program_name;
   output_hooks().personalization_date = [] { return static_cast<const char*>(personalization_date); };
   install_narrative_hooks();
