@@ -13,6 +13,7 @@
 #include "case/case_records.h"
 #include "config/gar_table.h"
 #include "forms/forms.h"
+#include "forms/lists.h"
 #include "program_windows.h"
 #include "screens/follow_up.h"
 #include "screens/gift_options.h"
@@ -368,4 +369,52 @@ TEST_F(FollowUpRoad, CommutedAnnuityAskedPayment) {
     optlist->commute_amt[0] = 0.12;
   });
 }
+// In the build-up program each principal addition has its own rate: the
+// second addition's row opens its rate window, $2,700 on its $50,000 is
+// 5.4% in dollars, and the row shows the new rate.
+TEST_F(FollowUpRoad, BuildUpAdditionRateInDollars) {
+  ASSERT_EQ(read_gar_file(VLM_INSTALLED_DATA_DIR, "acga2024.gar"), 1);
+  one_option_case('g', 65);
+  totlist->prog_num = 2;
+  bldlist->complex_bldup = 1;
+  bldlist->yr = 2024;
+  bldlist->endyr = 2034;
+  bldlist->principal[0] = 100000;
+  bldlist->principal[3] = 50000;
+  bldlist->princ_pos[0] = 0;
+  bldlist->princ_pos[3] = 1;
+  bldlist->count = 2;
+  init_gift_option(0, 'g');
+  const std::int16_t at_65[2] = {65, 0}, at_68[2] = {68, 0};
+  ASSERT_NEAR(bldlist->annuity[0][0], gar_rate_for_ages(1, at_65), 1e-12);
+  ASSERT_NEAR(bldlist->annuity[0][1], gar_rate_for_ages(1, at_68), 1e-12);
+  auto& ui = program_backend();
+  ui.scripted = true;
+  std::string heading, row;
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Return);  // the 2027 addition
+  ui.then([&] { heading = texts_of_current_form(); });
+  ui.type("2700");
+  ui.press(Qt::Key_Tab);
+  ui.then([] { save_screen("follow_up_addition_rate.png"); });
+  ui.press(Qt::Key_Return);  // "&Done"
+  ui.then([&] {
+    window_record* w = window_at(current_form);
+    for (std::int16_t p = 0; p < w->field_count; ++p)
+      if (field_at(current_form, w->order[p])->help_id == 216)
+        row = get_list_selection_text(current_form, w->order[p]);
+    save_screen("follow_up_addition_rates.png");
+  });
+  ui.press(Qt::Key_Escape);
+  ask_follow_up_questions(1);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_NE(heading.find("Rate for Addition in 2027"), std::string::npos) << heading;
+  EXPECT_EQ(row, "2027     5.4");
+  EXPECT_NEAR(bldlist->annuity[0][1], 5.4, 1e-9);
+  EXPECT_EQ(bldlist->dollar_flag[0][1], 1);
+  EXPECT_NEAR(bldlist->annuity[0][0], gar_rate_for_ages(1, at_65), 1e-12);
+  EXPECT_EQ(bldlist->dollar_flag[0][0], 0);
+  EXPECT_EQ(new70list->rate_reduced[0], 0);
+}
 }  // namespace
+
