@@ -706,8 +706,13 @@ void lead_options_screen() {
     page.type_letters.push_back(kind.letter);
   }
   build_page(window, 208, nullptr);
-  // The kinds' hot keys: the A of Annuity and the U of Unitrust.
-  set_list_hotkey(window, page.type_position, 0, 16);
-  set_list_hotkey(window, page.type_position, 1, 16);
+  // The kinds' hot keys: the A of Annuity and the U of Unitrust, wherever
+  // the lead trust type's name puts them.
+  auto at = [](const char* name, const char* word) {
+    const char* found = std::strstr(name, word);
+    return static_cast<std::int16_t>(found != nullptr ? found - name : 0);
+  };
+  set_list_hotkey(window, page.type_position, 0, at(lead_plan_kinds[0].full_name, "Annuity"));
+  set_list_hotkey(window, page.type_position, 1, at(lead_plan_kinds[1].full_name, "Unitrust"));
   run_page(window);
 }
