@@ -38,3 +38,71 @@ void BM_TestProducerRtf(benchmark::State& state) { write_pages(state, OUTPUT_RTF
 BENCHMARK(BM_TestProducerPlainText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TestProducerRtf)->Unit(benchmark::kMillisecond);
 }  // namespace
+
+// A presentation of two selected pages of the test producer (40 plain-text
+// pages together; RTF leaves the breaks of its column rows to the reader, so
+// it counts fewer) counted and written to a chart file by pagination, as Save Chart
+// File does: the file written whole through a temporary file.
+#include <filesystem>
+
+#include "calc/compute.h"
+#include "case/case_defaults.h"
+#include "case/case_records.h"
+#include "config/config.h"
+#include "output/page_table.h"
+#include "output/pagination.h"
+#include "shell/output_device.h"
+
+namespace {
+int presentation_rows = 20 * 41;
+
+std::int16_t bench_page(std::int16_t, std::int16_t index) {
+  auto_page_breaks = 1;
+  if (!counting_pass) {
+    page_counter = 1;
+    wanted_page = static_cast<std::int16_t>(index + 1);
+    output_suppressed = index != 0;
+  }
+  test_producer(presentation_rows);
+  auto_page_breaks = 0;
+  return 0;
+}
+
+void write_presentation(benchmark::State& state, std::int16_t device) {
+  install_output_hooks();
+  install_page_table_hooks();
+  platform::FakeSurface surface;
+  output_hooks().output_surface = [&surface] { return &surface; };
+  if (!case_lists_exist()) alloc_case_lists();
+  set_case_defaults(0);
+  *windows_config = default_windows_config();
+  config_42->charts_portrait = 1;
+  register_page_producer(1, bench_page);
+  register_page_producer(2, bench_page);
+  totlist->prog_num = 0;
+  totlist->num_charts[0] = 2;
+  totlist->chart_format[0][0] = 1;
+  totlist->chart_format[0][1] = 2;
+  compute_ok = 1;
+  const std::string path =
+      (std::filesystem::temp_directory_path() / (device == OUTPUT_RTF ? "vlm_bench.rtf" : "vlm_bench.txt")).string();
+  output_device = device;
+  count_pages(0);
+  const int pages = total_pages;
+  for (auto _ : state) {
+    open_chart_file(path);
+    output_device = device;
+    benchmark::DoNotOptimize(write_presentation_file(0));
+  }
+  output_device = OUTPUT_SCREEN;
+  std::filesystem::remove(path);
+  clear_page_producers();
+  compute_ok = 0;
+  state.counters["pages"] = pages;
+}
+
+void BM_PresentationCountAndWritePlainText(benchmark::State& state) { write_presentation(state, OUTPUT_TEXT); }
+void BM_PresentationCountAndWriteRtf(benchmark::State& state) { write_presentation(state, OUTPUT_RTF); }
+BENCHMARK(BM_PresentationCountAndWritePlainText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentationCountAndWriteRtf)->Unit(benchmark::kMillisecond);
+}  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/presentation_selection.h"
 #include "screens/status_texts.h"
 #include "screens/tax_rates.h"
 
@@ -175,7 +176,7 @@ int open_case_file(int template_flag) {
     }
     if (!first_load) {
       update_personalization_status();
-      apply_page_selection();
+      refresh_page_selections(0);
       // An impossible current program makes selecting the one read rebuild everything.
       totlist->prog_num = static_cast<std::int16_t>(kept + 4);
       presentation_menu(static_cast<std::int16_t>(result), 0);

@@ -15,6 +15,7 @@
 #include "app/pending.h"
 #include "app/title_window.h"
 #include "app/pending_services.h"
+#include "output/pagination.h"
 #include "app/startup.h"
 #include "shell/memory.h"
 #include "shell/messages.h"

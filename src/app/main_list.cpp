@@ -21,6 +21,7 @@
 #include "narratives/narrative_services.h"
 #include "screens/gift_options.h"
 #include "screens/screen_hooks.h"
+#include "screens/presentation_selection.h"
 #include "screens/status_texts.h"
 #include "screens/tax_rates.h"
 #include "platform/platform.h"

@@ -8,4 +8,3 @@ void tax_law_update_notice() {}
 void initial_configuration_screen() {}
 void new_rate_table_prompt() {}
 void load_default_printer() {}
-void apply_page_selection() {}

@@ -25,9 +25,8 @@ void lead_investment_screen();
 void payout_survey_screen();
 void lead_pv_screen();
 
-// Page composition: the presentation selection screen, the print preview
-// (titled by the text set before it opens) and printing.
-void open_presentation_selection();
+// Page composition: the print preview (titled by the text set before it
+// opens) and printing.
 extern std::string preview_window_title;
 void print_preview(int flag);
 void print_presentation(int flag);

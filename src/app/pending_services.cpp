@@ -79,8 +79,6 @@ std::int16_t save_chart_file_dialog(std::int16_t) {
   return 0;
 }
 const char* default_chart_file_path(int, int) { return "charts.vlm"; }
-int open_chart_file(const char*) { return 0; }
-void write_presentation_file(std::int16_t) {}
 void finish_output(std::int16_t keep) {
   // A saved chart file being printed computed nothing and kept nothing
   // (prepare_output returns at once for it): the tables in place belong to

@@ -65,8 +65,6 @@ void close_chart_file();
 void print_command();
 std::int16_t save_chart_file_dialog(std::int16_t last_chart_type);
 const char* default_chart_file_path(int a, int b);
-int open_chart_file(const char* path);
-void write_presentation_file(std::int16_t kind);
 // Ends an output: unless `keep` is set frees the result arrays made for it,
 // then puts back the result tables of the output it was nested in.
 void finish_output(std::int16_t keep);

@@ -91,3 +91,16 @@ std::int16_t select_page_font(std::int16_t n);
 
 void graphics_flush_hook(std::int16_t flag);
 std::int16_t graph_no_op();
+
+// ---- the graph frame on an output page (page composition owns the page)
+// Points the drawing state at the current output: its surfaces (no draw
+// surface while output is suppressed or on the spreadsheet, which takes a
+// chart's data instead), its pen as the graph origin, its fonts and zoom.
+void attach_drawing_to_output();
+// Moves the graph origin to the graph's top-left corner on the page (by the
+// page's left margin in portrait, by the landscape margins in landscape) and
+// selects the output's colour scheme. A negative page code takes no margin.
+void set_graph_origin(std::int16_t page_code);
+// Moves the pen below the graph; on the document and chart-file outputs ends
+// the page picture and inserts it. Zooms back to 1, the base font selected.
+void end_graph(std::int16_t flag);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/surface.h"
 #include "platform/wmf.h"
 
 struct OutputHooks {
@@ -20,6 +21,9 @@ struct OutputHooks {
   std::function<void(int x1, int y1, int x2, int y2, std::int16_t colour)> draw_wide_line;
   // Recounts and redraws an open preview at the scroll position. Empty: nothing.
   std::function<void(int position)> preview_recount;
+  // The surface chart files are measured on (the frame window's). Empty: none,
+  // one column a character.
+  std::function<platform::Surface*()> output_surface;
   // The name of a program 0 to 3, for page footers. Empty: no name.
   std::function<const char*(int program)> program_name;
   // The personalization date text of the case. Empty: none.

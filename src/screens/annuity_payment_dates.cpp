@@ -511,6 +511,13 @@ std::int16_t add_combine_question(std::int16_t window) {
                           on_combine_clicked, 748, prompt_left, field_left);
 }
 
+void add_partial_payment_bar(std::int16_t window) {
+  if (totlist->pay_flag)
+    add_button_bar(window, ps.pressed, nullptr, schedule_bar, 2, 0);
+  else
+    add_button_bar(window, nullptr, nullptr, done_bar, 1, 0);
+}
+
 void partial_payment_page(std::int16_t window, std::int16_t rebuild) {
   const int i = current_option;
   if (rebuild) {

@@ -25,3 +25,6 @@ std::int16_t credit_date_differs(int i);
 void partial_payment_page(std::int16_t window, std::int16_t rebuild);
 // The question "Combine first partial payment with first regular payment?".
 std::int16_t add_combine_question(std::int16_t window);
+// The closing bar of an annuity's follow-up page: "&Done", with "&Custom
+// Schedule" when the case asks for the detailed schedule.
+void add_partial_payment_bar(std::int16_t window);

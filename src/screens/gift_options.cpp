@@ -20,8 +20,8 @@
 #include "forms/prompts.h"
 #include "forms/windows.h"
 #include "screens/annuity_start.h"
+#include "screens/follow_up.h"
 #include "screens/lead_follow_up.h"
-#include "screens/not_available.h"
 #include "screens/option_defaults.h"
 #include "screens/payment_fields.h"
 #include "screens/screen_hooks.h"
@@ -428,13 +428,9 @@ void gift_after_delete_all() {
   call(case_hooks().sync_projection_investment_table);
   refresh_wealth_status();
 }
-std::int16_t follow_up_closed() {
+void gift_follow_ups(int messages) {
+  ask_follow_up_questions(messages);
   if (page.window >= 0) show_rows(0);
-  return 1;
-}
-void gift_follow_ups(int) {
-  // The follow-up screens of the options come with their own screens.
-  screen_not_available(optlist->long_name[current_option], 2, follow_up_closed);
 }
 std::int16_t gift_page_closing() {
   refresh_options_status();

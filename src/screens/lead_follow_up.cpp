@@ -14,6 +14,7 @@
 #include "forms/lists.h"
 #include "forms/prompts.h"
 #include "forms/windows.h"
+#include "screens/follow_up.h"
 #include "screens/gift_options.h"
 #include "screens/payment_fields.h"
 #include "shell/messages.h"
@@ -54,10 +55,6 @@ struct step_editor_state {
 step_editor_state se;
 
 bool annuity_plan() { return leadin->char_opt[ls.plan] == 'a'; }
-
-const button_record done_bar[] = {{nullptr, nullptr, nullptr, 1, 0, -1, 1, "&Done"}};
-
-void add_done_bar(std::int16_t window) { add_button_bar(window, nullptr, nullptr, done_bar, 1, 0); }
 
 std::int16_t slot_at(std::int16_t window, std::int16_t position) {
   window_record* w = window_at(window);
@@ -108,7 +105,7 @@ std::int16_t edit_annuity_steps(std::int16_t window, std::int16_t slot, std::int
                     "Increase applies at what interval (enter 1 to increase every year, 2 to increase every other "
                     "year, etc.):",
                     1, 76, nullptr, nullptr, 794, prompt_left, field_left);
-  add_done_bar(editor);
+  add_follow_up_buttons(editor);
   finish_window_layout(editor);
   run_form(editor, apply_annuity_step, 0, 1, 1);
   const std::int16_t chosen = static_cast<std::int16_t>(std::clamp(se.run.end_year - leadin->yr - 2, 0, n - 2));
@@ -190,7 +187,7 @@ void build_after_optimise(std::int16_t window) {
       }
       break;
   }
-  add_done_bar(window);
+  add_follow_up_buttons(window);
 }
 
 // Everything after the pattern list.
@@ -341,7 +338,7 @@ void build_option_tail(std::int16_t window) {
     add_payment_timing_fields(window);
   else
     add_first_payment_months_field(window, field_left);
-  add_done_bar(window);
+  add_follow_up_buttons(window);
 }
 
 }  // namespace
@@ -421,7 +418,7 @@ void lead_plan_follow_up(int messages) {
 
 void lead_trust_follow_up() {
   const int i = current_option;
-  const std::int16_t window = open_input_window(optlist->long_name[i], 2, 2);
+  const std::int16_t window = open_follow_up_window();
   if (window < 0) return;
   os.shown_optimise = new60list->target_solve[i];
   add_yes_no_field(window, &new60list->target_solve[i], "Optimize payout rate to achieve target deduction:", nullptr,

@@ -1,8 +1,9 @@
 #pragma once
 // The follow-up questions of the charitable lead trusts: the payment pattern
 // of a lead-trust plan (level, stepped or balloon) with its target deduction,
-// the step editor that edits the yearly increases in runs, and the 'l' and
-// 't' options of the gift options page.
+// the step editor that edits the yearly increases in runs. (The 'l' and 't'
+// options' screen, lead_trust_follow_up, is declared with the other options'
+// follow-ups.)
 #include <cstdint>
 #include <functional>
 
@@ -30,7 +31,3 @@ void format_step_text(char* buffer, std::size_t size, int year, double step);
 // The follow-up of the lead-trust plan current_lead_option: its screen for
 // an annuity or unitrust plan, else a note (when `messages`).
 void lead_plan_follow_up(int messages);
-
-// The follow-up screen of the lead annuity trust ('l') or lead unitrust ('t')
-// option at current_option.
-void lead_trust_follow_up();

@@ -3,6 +3,7 @@
 #include "calc/option_setup.h"
 #include "calc/result_records.h"
 #include "case/case_hooks.h"
+#include "screens/annuity_follow_up.h"
 #include "screens/annuity_payment_dates.h"
 #include "screens/annuity_start.h"
 #include "screens/gift_options.h"
@@ -16,6 +17,7 @@ ScreenHooks& screen_hooks() {
 }
 
 void install_screen_hooks() {
+  install_annuity_follow_up_hooks();
   CaseHooks& c = case_hooks();
   c.init_gift_option = init_gift_option;
   c.refresh_options_status = refresh_options_status;

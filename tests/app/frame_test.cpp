@@ -32,6 +32,7 @@
 #include "forms/keys.h"
 #include "forms/windows.h"
 #include "platform/qt/qt_backend.h"
+#include "screens/presentation_selection.h"
 #include "app/commands.h"
 #include "app/frame.h"
 #include "app/menus.h"
@@ -423,6 +424,7 @@ TEST_F(Frame, ButtonPicturesFollowTheProgramState) {
   EXPECT_NE(picture_of(12), programme_normal);
   EXPECT_NE(picture_of(11), programme_pressed);
   totlist->prog_num = 0;
+  apply_page_selection();  // the first program's flags again, as switching back sets them
   repaint_toolbar();
   pump_for(20);
   QImage gift = picture_of(6);

@@ -16,6 +16,7 @@
 #include "forms/forms.h"
 #include "forms/windows.h"
 #include "program_windows.h"
+#include "screens/follow_up.h"
 #include "screens/gift_options.h"
 #include "screens/option_defaults.h"
 #include "screens/lead_follow_up.h"

@@ -20,6 +20,7 @@
 #include "forms/windows.h"
 #include "program_windows.h"
 #include "app/main_list.h"
+#include "config/config.h"
 #include "screens/gift_options.h"
 #include "screens/screen_hooks.h"
 #include "screens/status_texts.h"
@@ -91,7 +92,7 @@ TEST_F(ScreensRoad, ThreeOptionsAddedTheMiddleOneDeletedARateChangedSavedAndRead
   std::vector<std::string> rows_seen;
   std::string follow_up_text;
   // Row 2 is "[Add Option]": Enter goes to the type list, whose first type
-  // (a unitrust) Enter chooses; its follow-up questions are not built yet.
+  // (a unitrust) Enter chooses; its follow-up questions follow.
   ui.then([&] {
     auto lists = list_positions();
     ASSERT_EQ(lists.size(), 2u);
@@ -106,18 +107,18 @@ TEST_F(ScreensRoad, ThreeOptionsAddedTheMiddleOneDeletedARateChangedSavedAndRead
     follow_up_text = texts_of_current_form();
     save_screen("gift_options_follow_up.png");
   });
-  ui.press(Qt::Key_Return);
+  ui.press(Qt::Key_Escape);  // closes the follow-up questions
   // Row 3: an annuity trust, the second type.
   ui.press(Qt::Key_Return);
   ui.press(Qt::Key_Down);
   ui.press(Qt::Key_Return);
-  ui.press(Qt::Key_Return);
+  ui.press(Qt::Key_Escape);
   // Row 4: a pooled income fund, the third type.
   ui.press(Qt::Key_Return);
   ui.press(Qt::Key_Down);
   ui.press(Qt::Key_Down);
   ui.press(Qt::Key_Return);
-  ui.press(Qt::Key_Return);
+  ui.press(Qt::Key_Escape);
   ui.then([&] { EXPECT_EQ(optlist->num_options, 4); });
   // Up twice to the annuity trust, and Delete.
   ui.press(Qt::Key_Up);
@@ -130,7 +131,8 @@ TEST_F(ScreensRoad, ThreeOptionsAddedTheMiddleOneDeletedARateChangedSavedAndRead
   ui.press(Qt::Key_Escape);
   gift_options_page();
   EXPECT_TRUE(ui.script.empty());
-  EXPECT_EQ(follow_up_text, "This screen is not available yet.");
+  EXPECT_EQ(follow_up_text.rfind("Use maximum payout rate that passes 10% minimum remainder test?", 0), 0u)
+      << follow_up_text;
   ASSERT_EQ(optlist->num_options, 3);
   EXPECT_EQ(std::string(optlist->optchar, 3), "gup");
   ASSERT_GE(rows_seen.size(), 5u);
@@ -233,4 +235,44 @@ TEST_F(ScreensRoad, BeneficiaryRatesVaryFromAYearOn) {
   EXPECT_EQ(std::string(totlist->ben_str).substr(std::strlen(totlist->ben_str) - 5), " ... ") << totlist->ben_str;
 }
 
+}  // namespace
+
+namespace {
+TEST_F(ScreensRoad, PresentationSelectionFromTheMainListTakesAPreset) {
+  auto& ui = program_backend();
+  show_program(2);
+  config_42->diagram_style = 1;
+  int line = -1;
+  for (int i = 0; i < get_main_line_count(); ++i)
+    if (std::string(main_line(i).text) == "Presentation Selection") line = i;
+  ASSERT_GE(line, 0);
+  ui.scripted = true;
+  std::vector<std::string> charts;
+  ui.then([&] {
+    auto lists = list_positions();
+    ASSERT_EQ(lists.size(), 3u);  // charts, diagrams, graphs
+    charts = list_rows_of(lists[0]);
+  });
+  // A click on "P&roposal".
+  ui.then([&] {
+    window_record* w = window_at(current_form);
+    for (std::int16_t p = 0; w != nullptr && p < w->field_count; ++p)
+      if (field_record* f = field_at_position(current_form, p);
+          f != nullptr && f->caption != nullptr && std::string(f->caption) == "P&roposal")
+        QTest::mouseClick(static_cast<QWidget*>(ui.widget_of(f->control)), Qt::LeftButton);
+  });
+  ui.then([] { save_screen("presentation_selection_proposal.png"); });
+  ui.press(Qt::Key_Escape);
+  main_line(line).handler();
+  EXPECT_TRUE(ui.script.empty());
+  ASSERT_EQ(charts.size(), 10u);
+  EXPECT_EQ(charts[0], "Summary of Benefits");
+  // Proposal in the maker's diagram style: the summary chart and two diagrams.
+  ASSERT_EQ(totlist->num_charts[2], 3);
+  EXPECT_EQ(totlist->chart_format[2][0], 18);
+  EXPECT_EQ(totlist->chart_format[2][1], 46);
+  EXPECT_EQ(totlist->chart_format[2][2], 45);
+  EXPECT_STREQ(totlist->str_presentation[2], "S SH SD ");
+  EXPECT_EQ(main_row_of(totlist->str_presentation[2]).find("S SH SD") != std::string::npos, true);
+}
 }  // namespace

@@ -4,6 +4,9 @@
 //
 //   vlm_probe [--answer-no] [--config DIR] [--save FILE.inp] CASE
 //
+// A tool built on it may take one option of its own with a value and act on
+// the computed case before it is let go (see case_probe.h).
+//
 // The configuration folder is DIR, else VLMLIB, else the repository's data
 // folder (the files the program installs: rate tables and settings), so the
 // results are those of an installed program. A folder that holds a saved
@@ -23,6 +26,8 @@
 //   ibs70list.installment_dates[i]=2/14/2025,2/14/2026,2/14/2027
 // An unknown record or field, an index or value out of range is an error
 // with its line number; the probe then exits with 2.
+#include "calc/probe/case_probe.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -332,8 +337,9 @@ void read_configuration_folder(std::string folder) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int probe_main(int argc, char** argv, const probe_extension* extension) {
   ProbeBackend backend;
+  std::string extension_value;
   platform::install(&backend);
   std::string path, save_path;
   std::string folder = VLM_PROBE_DATA_DIR;
@@ -345,6 +351,8 @@ int main(int argc, char** argv) {
       folder = argv[++a];
     else if (std::strcmp(argv[a], "--save") == 0 && a + 1 < argc)
       save_path = argv[++a];
+    else if (extension != nullptr && std::strcmp(argv[a], extension->option) == 0 && a + 1 < argc)
+      extension_value = argv[++a];
     else
       path = argv[a];
   }
@@ -405,10 +413,17 @@ int main(int argc, char** argv) {
       if (totlist->prog_num == 2 && i < MAX_PLANS) print_yearly(i);
     }
   if (ok && totlist->prog_num == 3) print_lead_plans();
+  int result = ok ? 0 : 1;
+  if (extension != nullptr && !extension_value.empty()) {
+    std::cout.flush();
+    std::fflush(stdout);
+    result = std::max(result, extension->after_compute(extension_value));
+    std::cout.flush();
+  }
   free_projection_arrays(yearly_results);
   free_option_year_arrays(option_year_arrays);
   pop_result_arrays();
   free_installments();
   platform::install(nullptr);
-  return ok ? 0 : 1;
+  return result;
 }

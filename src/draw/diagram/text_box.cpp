@@ -1,0 +1,172 @@
+#include "draw/diagram/text_box.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "draw/diagram/page_setup.h"
+#include "draw/drawing.h"
+#include "shell/numbers.h"
+#include "shell/output_device.h"
+
+text_box_t text_box;
+
+namespace {
+constexpr int amount_size = 48;
+
+void after_box_draw_hook() {}
+
+// Moves y down one line, as every writer does first.
+void next_line() {
+  begin_drawing_hook();
+  text_box.y = static_cast<std::int16_t>(text_box.y + text_box.line_height);
+}
+
+// Number texts of drawings only, never spreadsheet cells.
+template <class Format>
+void without_cells(Format&& format) {
+  const std::int16_t device = output_device;
+  output_device = OUTPUT_SCREEN;
+  format();
+  output_device = device;
+}
+
+void signed_amount_line(const char* label, double amount, std::int16_t addition, std::int16_t underline);
+
+void centred_line(const char* text) {
+  write_box_text(text_box.font_code, text, text_box.text_color, text_box.left, text_box.y, text_box.width, 2);
+}
+}  // namespace
+
+namespace {
+void signed_amount_line(const char* label, double amount, std::int16_t addition, std::int16_t underline) {
+  char text[amount_size];
+  format_signed_amount(amount, text, addition);
+  box_label_value_row(label, text, underline);
+}
+}  // namespace
+
+void format_drawn_amount(double amount, char* buffer, std::int16_t dollar) {
+  without_cells([&] { format_number(amount, buffer, 0, 0, dollar); });
+}
+
+void format_signed_amount(double amount, char* buffer, std::int16_t addition) {
+  format_drawn_amount(amount, buffer, amount >= 0 ? 1 : 0);
+  if (amount >= 0)
+    buffer[0] = addition ? '+' : '-';
+  else if (!addition)
+    buffer[0] = '+';
+}
+
+std::int16_t set_box_font(std::int16_t font_code, std::int16_t line_height, std::int16_t keep) {
+  text_box.font_code = font_code;
+  text_box.line_height = line_height;
+  const std::int16_t device_height = select_page_font(font_code);
+  if (!keep && drawing.world_coordinates && drawing.y_scale != 0)
+    text_box.line_height = static_cast<std::int16_t>(device_height / drawing.y_scale);
+  return text_box.line_height;
+}
+
+void set_text_box(std::int16_t font_code, std::int16_t text_color, std::int16_t value_color, std::int16_t width,
+                  std::int16_t left, std::int16_t top, std::int16_t line_height, std::int16_t keep) {
+  text_box.text_color = text_color;
+  text_box.value_color = value_color;
+  text_box.width = width;
+  text_box.left = left;
+  text_box.y = top;
+  set_box_font(font_code, line_height, keep);
+}
+
+std::int16_t start_box_list(std::int16_t x) {
+  text_box.list_indent = x;
+  text_box.list_number = 1;
+  return 1;
+}
+
+std::int16_t flow_label_width(std::int16_t font_code, const char* text) {
+  const std::int16_t w = text_width(font_code, text, 0, static_cast<std::int16_t>(std::strlen(text)));
+  if (drawing.world_coordinates && drawing.x_scale != 0) return static_cast<std::int16_t>(w / drawing.x_scale);
+  return w;
+}
+
+void write_box_text(std::int16_t font_code, const char* text, std::int16_t colour, std::int16_t x, std::int16_t y,
+                    std::int16_t width, std::int16_t alignment) {
+  const std::int16_t w = flow_label_width(font_code, text);
+  std::int16_t at = x;
+  if (alignment == 1 || alignment == 3)
+    at = static_cast<std::int16_t>(x + width - w);
+  else if (alignment == 2)
+    at = static_cast<std::int16_t>(x + (width - w) / 2);
+  draw_graph_text(font_code, text, colour, at, y);
+  if (alignment == 3) draw_line(at, y, static_cast<std::int16_t>(x + width), y, colour);
+}
+
+void box_text_line(const char* text) {
+  next_line();
+  centred_line(text);
+}
+
+void box_amount_line(double amount) {
+  char text[amount_size];
+  format_drawn_amount(amount, text, 1);
+  box_text_line(text);
+}
+
+void box_amount_line_fit(double amount) {
+  char text[amount_size];
+  format_drawn_amount(amount, text, 1);
+  const std::int16_t w = flow_label_width(text_box.font_code, text);
+  const std::int16_t left = text_box.left, width = text_box.width;
+  if (w > width) {
+    text_box.left = static_cast<std::int16_t>(left + width - w);
+    text_box.width = w;
+  }
+  box_text_line(text);
+  text_box.left = left;
+  text_box.width = width;
+}
+
+void box_label_value_row(const char* label, const char* value, std::int16_t underline) {
+  next_line();
+  write_box_text(text_box.font_code, label, text_box.text_color, text_box.left, text_box.y, text_box.width, 0);
+  if (value != nullptr && value[0] != '\0')
+    write_box_text(text_box.font_code, value, text_box.value_color, text_box.left, text_box.y, text_box.width,
+                   underline ? 3 : 1);
+}
+
+void box_label_value_line(const char* label, const char* value) { box_label_value_row(label, value, 0); }
+
+void box_label_amount_line(const char* label, double amount) {
+  char text[amount_size];
+  format_drawn_amount(amount, text, 1);
+  box_label_value_row(label, text, 0);
+}
+
+void box_minus_amount_line(const char* label, double amount) { signed_amount_line(label, amount, 0, 0); }
+void box_subtracted_amount_line(const char* label, double amount) { signed_amount_line(label, amount, 0, 1); }
+void box_added_amount_line(const char* label, double amount) { signed_amount_line(label, amount, 1, 1); }
+
+void box_percent_line(const char* label, double fraction, std::int16_t decimals) {
+  char text[amount_size];
+  without_cells([&] { format_percent(text, fraction * 100, decimals); });
+  box_label_value_row(label, text, 0);
+}
+
+void box_rule_line() {
+  begin_drawing_hook();
+  text_box.y = static_cast<std::int16_t>(text_box.y + rule_step);
+  draw_line(text_box.left, text_box.y, static_cast<std::int16_t>(text_box.left + text_box.width), text_box.y,
+            text_box.text_color);
+  after_box_draw_hook();
+}
+
+void box_list_number() {
+  begin_drawing_hook();
+  text_box.y = static_cast<std::int16_t>(text_box.y + list_number_step);
+  char text[16];
+  std::snprintf(text, sizeof text, "%d.", text_box.list_number);
+  draw_graph_text(text_box.font_code, text, text_box.text_color, text_box.list_indent,
+                  static_cast<std::int16_t>(text_box.y + text_box.line_height));
+  ++text_box.list_number;
+}
+
+void box_title_hook() {}

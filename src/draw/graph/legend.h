@@ -1,0 +1,42 @@
+#pragma once
+// Boxed text lists that finish a graph: the legend (a symbol and a text per
+// entry) and the list of bar names, drawn in one column into the viewport;
+// and the symbols shared with the plotting engine: circle, diamond and star
+// markers for line charts, the bar swatch for stacked bars. The markers can
+// be thinned so that a long series shows one only on every n-th point.
+#include <cstdint>
+
+// A symbol centred on (x, y): size in pixels, a colour or fill style, fill.
+using symbol_callback = void (*)(std::int16_t x, std::int16_t y, std::int16_t size, std::int16_t argument,
+                                 std::int16_t fill);
+
+// With `on` set a marker is drawn only when counter % interval is 0 or
+// counter + 1 is last_count; every call counts.
+struct marker_thinning_t {
+  std::int16_t on = 0;
+  std::int16_t interval = 1;
+  std::int16_t counter = 0;
+  std::int16_t last_count = 0;
+};
+extern marker_thinning_t marker_thinning;
+
+// The marker the line series of the plotting engine are drawn with.
+void set_marker_shape(symbol_callback callback);
+symbol_callback marker_shape();
+
+void circle_marker(std::int16_t x, std::int16_t y, std::int16_t size, std::int16_t colour, std::int16_t fill);
+void diamond_marker(std::int16_t x, std::int16_t y, std::int16_t size, std::int16_t colour, std::int16_t fill);
+// The fill flag is ignored.
+void star_marker(std::int16_t x, std::int16_t y, std::int16_t size, std::int16_t colour, std::int16_t fill);
+void bar_swatch(std::int16_t x, std::int16_t y, std::int16_t size, std::int16_t fill_style, std::int16_t fill);
+std::int16_t half_size(std::int16_t n);
+
+// Layout kind 1: one column, the only one the painters use. 0 when drawn;
+// nothing is drawn and -1 when the column is too high for the viewport, -2
+// when an entry is too wide for it.
+std::int16_t draw_legend(std::int16_t font, std::int16_t count, const char* const* texts, std::int16_t text_color,
+                         const std::int16_t* symbol_args, const symbol_callback* symbols, std::int16_t kind,
+                         std::int16_t spacing, std::int16_t background);
+std::int16_t draw_label_list(std::int16_t font, std::int16_t count, const char* const* texts,
+                             std::int16_t text_color, std::int16_t kind, std::int16_t spacing,
+                             std::int16_t background);

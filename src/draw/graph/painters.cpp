@@ -1,0 +1,322 @@
+#include "draw/graph/painters.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "draw/color_schemes.h"
+#include "draw/diagram/page_setup.h"
+#include "draw/drawing.h"
+#include "draw/graph/legend.h"
+#include "draw/graph/scaling.h"
+#include "export/export_calls.h"
+#include "output/output_state.h"
+#include "output/page_metrics.h"
+#include "output/page_picture.h"
+
+chart_records_t last_chart_records;
+
+namespace {
+// Kept without their texts, which live only for the painter's call.
+void keep_records(const chart_records_t& r) {
+  last_chart_records = r;
+  last_chart_records.graph.title_text = nullptr;
+  last_chart_records.graph.layer_fill_styles = nullptr;
+  for (axis_params* a : {&last_chart_records.category, &last_chart_records.value}) {
+    a->axis_title = nullptr;
+    a->label_texts = nullptr;
+  }
+}
+}  // namespace
+
+namespace {
+
+// Fixed layout of a graph page, in 640 by 480 parts of the page.
+constexpr int list_left = 95, legend_left = 440, lists_top = 50;
+constexpr int total_label_raise = 6;
+constexpr std::int8_t layer_fills[3] = {1, 2, 3};
+
+std::int16_t word(int n) { return current_style().word[n]; }
+std::int16_t to16(long v) { return static_cast<std::int16_t>(v); }
+
+bool on_picture_output() {
+  return !output_suppressed && (output_device == OUTPUT_RTF || output_device == OUTPUT_TEXT ||
+                                output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT);
+}
+
+// What a painter changes on the surface and in the drawing state for the
+// length of its chart.
+struct chart_page {
+  platform::Surface* surface = nullptr;
+  platform::Colour background = 0;
+  platform::BackgroundMode mode = platform::OPAQUE;
+  std::int16_t text_background = 0;
+  bool picture = false;
+  double kept_y = 0;
+  std::string title;
+  int W = 0, H = 0;
+  bool landscape = false;
+
+  // Steps before the records are filled: the surface's background, the
+  // graph page, the page picture or the spreadsheet's table (`send_data`).
+  template <class SendData>
+  void begin(const char* caller_title, const std::string& caption, std::int16_t page_code, SendData&& send_data) {
+    surface = output_suppressed ? nullptr : draw_dc;
+    if (surface != nullptr) {
+      background = surface->set_background_colour(color_to_rgb(13));
+      mode = surface->set_background_mode(platform::OPAQUE);
+    }
+    text_background = drawing.text_background;
+    drawing.text_background = 1;
+    page_break_pending = 0;
+    title = std::string(caller_title != nullptr ? caller_title : "") + " (" + caption + ")";
+    begin_graph_page(0, page_code);
+    W = graph_area_width;
+    H = graph_area_height;
+    landscape = graph_landscape() != 0;
+    if (on_picture_output()) {
+      picture = true;
+      kept_y = pos_y;
+      begin_page_picture();
+      attach_drawing_to_output();
+      const int quarter = static_cast<int>(measure_logpixels_y() * 0.25 + 0.5);
+      const int height = landscape ? H + quarter : H;
+      if (drawing.draw != nullptr) {
+        drawing.draw->set_window_ext(W, height);
+        const std::int16_t fill = word(STYLE_BACKGROUND) == -1 ? 58 : word(STYLE_BACKGROUND);
+        auto pen = drawing.draw->select_pen({platform::PS_NULL, 0, 0});
+        drawing.draw->fill_rect({0, 0, W, height}, color_to_rgb(fill));
+        drawing.draw->select_pen(pen);
+        if (landscape) drawing.draw->offset_window_org(0, -quarter);
+      }
+    } else if (output_device == OUTPUT_EXCEL) {
+      send_data();
+    }
+  }
+
+  // Steps 8 and 9: the chart window, and in landscape the title left to the
+  // text line at the end (its room is still kept).
+  void open_chart_window(graph_params& g) {
+    if (!landscape) graphics_flush_hook(word(STYLE_BACKGROUND));
+    set_graph_window(0, 0, to16(W - 2), to16(H));
+    g.title_text = landscape ? "" : title.c_str();
+  }
+
+  void end(graph_params& g) {
+    set_graph_window(0, 0, to16(W), to16(H));
+    set_graph_window(0, 0, to16(W - 2), to16(H));
+    if (landscape) {
+      draw_title_line(title.c_str());
+      g.title_text = "";
+    }
+    const double zoom_y = drawing.graph_zoom_y;
+    end_graph_page(landscape ? 1 : 0);
+    if (picture) pos_y = kept_y + static_cast<long>(H * zoom_y);
+    attach_drawing_to_output();
+    if (surface != nullptr && surface == draw_dc) {
+      surface->set_background_colour(background);
+      surface->set_background_mode(mode);
+    }
+    drawing.text_background = text_background;
+  }
+};
+
+std::vector<std::string> value_labels(const axis_scale_t& a) {
+  std::vector<std::string> labels;
+  for (int k = 0; k <= a.intervals; ++k) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", a.decimals, k * a.tick_step);
+    labels.emplace_back(text);
+  }
+  return labels;
+}
+
+std::vector<const char*> pointers(const std::vector<std::string>& texts) {
+  std::vector<const char*> out;
+  for (const auto& t : texts) out.push_back(t.c_str());
+  return out;
+}
+
+// The members both painters set alike.
+void common_records(chart_records_t& r, const axis_scale_t& a, const std::vector<const char*>& value_texts) {
+  const std::int16_t axes = word(STYLE_AXES), titles = word(STYLE_TITLES);
+  const std::int16_t tick_y = to16(measure_logpixels_y() / 10), tick_x = to16(measure_logpixels_x() / 10);
+  graph_params& g = r.graph;
+  g.title_font = 4;
+  g.title_color = titles;
+  g.title_position = 0;
+  g.title_gap = -1;
+  g.frame_kind = 2;
+  g.frame_line_style = 1;
+  g.frame_color = axes;
+  g.plot_background = -1;
+  g.marker_size = -1;
+  for (axis_params* axis : {&r.category, &r.value}) {
+    axis->axis_line_style = 1;
+    axis->axis_line_color = axes;
+    axis->grid_color = axes;
+    axis->axis_title_font = 4;
+    axis->axis_title_color = titles;
+    axis->label_font = 1;
+    axis->label_kind = 1;
+    axis->label_color = axes;
+    axis->tick_color = axes;
+  }
+  r.category.tick_length = r.category.label_gap = tick_y;
+  r.value.tick_length = r.value.label_gap = tick_x;
+  r.value.axis_title = "";
+  r.value.axis_min = 0;
+  r.value.axis_max = 1000;
+  r.value.tick_count = to16(a.intervals + 1);
+  r.value.label_count = to16(a.intervals + 1);
+  r.value.label_texts = value_texts.data();
+}
+
+}  // namespace
+
+void plot_bar_chart(const char*, const char* const* bar_labels, const char* const* layer_names, const char* title,
+                    const double* layer1, const double* layer2, const double* layer3, int layers, int first,
+                    int last, int bars_for_max, std::int16_t percent, std::int16_t page_code) {
+  last = std::min(last, first + 3);
+  const int bars = last - first;
+  if (bars < 1) return;
+  layers = std::clamp(layers, 1, 3);
+  std::int16_t heights[9] = {}, totals[3] = {};
+  char totals_text[3][bar_label_size] = {};
+  const axis_scale_t a = scale_bar_stacks(layer1, layer2, layer3, heights, totals_text, totals, layers, first, last,
+                                          bars_for_max, percent);
+  const std::vector<std::string> values = value_labels(a);
+  const std::vector<const char*> value_texts = pointers(values);
+  const char* categories[3] = {bars >= 1 ? "(1)" : "", bars >= 2 ? "(2)" : "", bars >= 3 ? "(3)" : ""};
+
+  chart_page page;
+  page.begin(title, a.caption, page_code, [&] {
+    if (percent) mark_next_number_percent(1);
+    const double* data[3] = {layer1, layer2, layer3};
+    for (auto& d : data)
+      if (d != nullptr) d += first;
+    export_bar_chart_data(data[0], data[1], data[2], layers, bars, bar_labels, layer_names, percent ? 1 : 0);
+  });
+
+  chart_records_t r;
+  common_records(r, a, value_texts);
+  graph_params& g = r.graph;
+  g.chart_type = 4;
+  g.layers_per_bar = 3;
+  g.layer_fill_styles = layer_fills;
+  g.bar_orientation = 1;
+  g.bar_border_color = word(STYLE_AXES);
+  g.bars_per_category = 1;
+  g.bar_series_index = 0;
+  const bool grid = graph_grid_lines_on() != 0;
+  r.category.axis_min = 0;
+  r.category.axis_max = 2;
+  r.category.grid_count = 0;
+  r.category.grid_line_style = 5;
+  r.category.tick_count = 0;
+  r.category.axis_title = "";
+  r.category.label_count = 3;
+  r.category.label_texts = categories;
+  r.value.grid_count = to16(grid ? a.intervals : 0);
+  r.value.grid_line_style = 5;
+  page.open_chart_window(g);
+  keep_records(r);
+
+  plot_graph(to16(bars), heights, 0, g, r.category, r.value);
+  for (int i = 0; i < bars; ++i) {
+    const plot_point at = plot_point_to_device(0, 0, 4, 1000, to16(i + 1), totals[i]);
+    const int w = text_width(1, totals_text[i], 0, static_cast<std::int16_t>(std::strlen(totals_text[i])));
+    int x = std::min(page.W - w, at.x + (150 - w) / 2 - 75);
+    if (x <= 0) x = 0;
+    draw_graph_text(1, totals_text[i], word(STYLE_AXES), to16(x),
+                    to16(at.y - total_label_raise + graph_label_offset()));
+  }
+  set_graph_window(to16(page.W * list_left / 640), to16(lists_top * page.H / 480), to16(page.W - 2), to16(page.H));
+  set_world_coordinates(0);
+  if (bar_labels != nullptr)
+    draw_label_list(1, to16(bars), bar_labels, g.frame_color, 1, 3, word(STYLE_BACKGROUND));
+  if (layers >= 2 && layer_names != nullptr) {
+    set_graph_window(to16(page.W * legend_left / 640), to16(lists_top * page.H / 480), to16(page.W - 2),
+                     to16(page.H));
+    set_world_coordinates(0);
+    const char* texts[3] = {layer_names[1], layer_names[0], layers >= 3 ? layer_names[2] : ""};
+    const std::int16_t styles[3] = {2, 1, 3};
+    const symbol_callback swatches[3] = {bar_swatch, bar_swatch, bar_swatch};
+    draw_legend(1, to16(layers), texts, g.frame_color, styles, swatches, 1, to16(3 * page.H / 480),
+                word(STYLE_BACKGROUND));
+  }
+  page.end(g);
+}
+
+void plot_line_chart(const char*, const char* x_title, const char* const* series_names, const char* title,
+                     const double* series1, const double* series2, const double* series3, int series_count,
+                     int points, int base_year, int first_year, std::int16_t page_code) {
+  if (points <= 1) return;
+  points = std::min(points, max_line_points);
+  series_count = std::clamp(series_count, 1, 3);
+  std::int16_t heights[3 * max_line_points] = {};
+  const axis_scale_t a = scale_line_series(series1, series2, series3, heights, series_count, points, AXIS_MONEY);
+  const std::vector<std::string> values = value_labels(a);
+  const std::vector<const char*> value_texts = pointers(values);
+  const int step = (points - 1) / 20 + 1;
+  const int count = (points - 1) / step + 1 + ((points - 1) % step != 0 ? 1 : 0);
+  std::vector<std::string> years;
+  for (int k = 0; k < count; ++k) {
+    char text[16];
+    if (config_header->calendar_years)
+      std::snprintf(text, sizeof text, "%02d", (base_year + first_year + step * k) % 100);
+    else
+      std::snprintf(text, sizeof text, "%d", first_year + step * k);
+    years.emplace_back(text);
+  }
+  const std::vector<const char*> year_texts = pointers(years);
+
+  chart_page page;
+  page.begin(title, a.caption, page_code, [&] {
+    export_line_chart_data(series1, series2, series3, series_count, points, base_year + first_year, x_title,
+                           series_names, 0);
+  });
+
+  chart_records_t r;
+  common_records(r, a, value_texts);
+  graph_params& g = r.graph;
+  g.chart_type = 0;
+  g.series_mode = 2;
+  g.line_style = 1;
+  g.marker_fill = 1;
+  const bool grid = graph_grid_lines_on() != 0;
+  r.category.axis_min = 0;
+  r.category.axis_max = to16((count - 1) * step);
+  r.category.grid_count = to16(grid ? count - 1 : 0);
+  r.category.grid_line_style = 6;
+  r.category.tick_count = to16(count);
+  r.category.axis_title = x_title != nullptr ? x_title : "";
+  r.category.label_count = to16(count);
+  r.category.label_texts = year_texts.data();
+  r.value.grid_count = to16(grid ? 2 * a.intervals : 0);
+  r.value.grid_line_style = 6;
+  page.open_chart_window(g);
+
+  const symbol_callback shapes[3] = {circle_marker, diamond_marker, star_marker};
+  marker_thinning = {1, to16(step), 0, to16(points)};
+  for (int s = 0; s < series_count; ++s) {
+    set_marker_shape(shapes[s]);
+    g.line_color = g.marker_color = word(10 + s);
+    marker_thinning.counter = 0;
+    if (s == 0) keep_records(r);
+    plot_graph(to16(points), heights + max_line_points * s, to16(s > 0 ? 1 : 0), g, r.category, r.value);
+  }
+  // The legend's own markers are never thinned away.
+  marker_thinning = {0, 1, 0, 0};
+  set_graph_window(to16(page.W * list_left / 640), to16(lists_top * page.H / 480), to16(page.W - 2), to16(page.H));
+  set_world_coordinates(0);
+  if (series_names != nullptr) {
+    const std::int16_t colours[3] = {word(10), word(11), word(12)};
+    draw_legend(1, to16(series_count), series_names, g.frame_color, colours, shapes, 1, to16(3 * page.H / 480),
+                word(STYLE_BACKGROUND));
+  }
+  page.end(g);
+}

@@ -1,0 +1,64 @@
+// The graph frame on an output page: where page composition's pen and
+// surfaces meet the drawing state.
+#include <cmath>
+
+#include "config/config.h"
+#include "draw/color_schemes.h"
+#include "draw/drawing.h"
+#include "export/export_calls.h"
+#include "export/rtf.h"
+#include "output/line_writer.h"
+#include "output/orientation.h"
+#include "output/output_state.h"
+#include "output/page_frame.h"
+#include "output/page_metrics.h"
+#include "output/page_picture.h"
+#include "output/page_table.h"
+
+void attach_drawing_to_output() {
+  drawing.measure = measure_dc;
+  drawing.draw = output_suppressed || output_device == OUTPUT_EXCEL ? nullptr : draw_dc;
+  drawing.origin_x = pos_x;
+  drawing.origin_y = pos_y;
+  drawing.view_zoom = zoom;
+  if (graph_font_0) drawing.page_fonts[0] = *graph_font_0;
+  if (presentation_font) drawing.page_fonts[1] = *presentation_font;
+  if (graph_font_2) drawing.page_fonts[2] = *graph_font_2;
+}
+
+void set_graph_origin(std::int16_t page_code) {
+  drawing.raw_coordinates = 0;
+  if (is_portrait()) {
+    if (page_code >= 0 && !diagram_drawing) pos_x += std::trunc(page_left_margin(page_code) * char_width);
+  } else {
+    if (!diagram_drawing)
+      pos_x += std::trunc(measure_logpixels_x() * (windows_config->landscape_left - 0.25) * zoom);
+    pos_y += std::trunc(measure_logpixels_y() * (windows_config->landscape_top - 0.5) * zoom) + line_height;
+  }
+  attach_drawing_to_output();
+  select_output_color_scheme();
+}
+
+void end_graph(std::int16_t) {
+  pos_y += std::trunc(graph_area_height * drawing.graph_zoom_y);
+  if (output_device != OUTPUT_WORDPERFECT) advance_lines(1);
+  const int w = static_cast<int>(graph_area_width * drawing.graph_zoom_x);
+  const int h = static_cast<int>(graph_area_height * drawing.graph_zoom_y);
+  if (output_device == OUTPUT_RTF || output_device == OUTPUT_TEXT || output_device == OUTPUT_WORD ||
+      output_device == OUTPUT_WORDPERFECT || output_device == OUTPUT_EXCEL) {
+    std::optional<platform::Metafile> picture = end_page_picture();
+    attach_drawing_to_output();
+    if (picture && output_device == OUTPUT_RTF && output_file != nullptr) {
+      rtf_insert_wmf(output_file, picture->bits, w, h, page_width_twips(), page_height_twips());
+    } else if (picture && output_device != OUTPUT_TEXT) {
+      const int per_inch = measure_logpixels_y();
+      const double inches = std::trunc(pos_y / (per_inch > 0 ? per_inch : 96) * 1440) / 1440;
+      InsertWMF(picture->bits, static_cast<std::int16_t>(w), static_cast<std::int16_t>(h),
+                static_cast<std::int16_t>(page_width_twips()), static_cast<std::int16_t>(page_height_twips()),
+                static_cast<float>(inches), 0);
+    }
+  }
+  drawing.graph_zoom_x = drawing.graph_zoom_y = 1.0;
+  drawing.raw_coordinates = 0;
+  select_page_font(4);
+}

@@ -1,0 +1,67 @@
+#include "output/page_picture.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "output/output_hooks.h"
+#include "output/output_state.h"
+#include "output/page_metrics.h"
+
+std::int16_t picture_depth = 0;
+
+namespace {
+struct open_picture {
+  std::unique_ptr<platform::WmfRecorder> recorder;
+  platform::Surface* measure = nullptr;
+  platform::FontSpec kept_font;
+};
+// Innermost last; pictures nest as the output state stack does.
+std::vector<open_picture> pictures;
+
+int twips(double units, int per_inch) {
+  return static_cast<std::int16_t>(static_cast<long>(units / (per_inch > 0 ? per_inch : 96) * 1440));
+}
+}  // namespace
+
+void begin_page_picture() {
+  platform::Surface* measure = measure_dc;
+  if (measure == nullptr && output_hooks().output_surface) measure = output_hooks().output_surface();
+  if (measure == nullptr) return;
+  ++picture_depth;
+  push_output_state();
+  open_picture p;
+  p.measure = measure;
+  p.kept_font = measure->state().font;
+  p.recorder = std::make_unique<platform::WmfRecorder>(*measure);
+  draw_dc = p.recorder.get();
+  measure_dc = measure;
+  select_base_font();
+  draw_dc->set_background_mode(platform::TRANSPARENT);
+  pictures.push_back(std::move(p));
+  if (output_hooks().init_line_width) output_hooks().init_line_width();
+}
+
+std::optional<platform::Metafile> end_page_picture() {
+  if (picture_depth == 0 || pictures.empty()) return std::nullopt;
+  --picture_depth;
+  open_picture p = std::move(pictures.back());
+  pictures.pop_back();
+  const double inner_y = pos_y;
+  const int per_inch = measure_logpixels_x();
+  platform::Metafile picture =
+      p.recorder->finish({0, 0, graph_area_width, graph_area_height}, per_inch > 0 ? per_inch : 96);
+  p.measure->select_font(p.kept_font);
+  pop_output_state();
+  // The hook writes the picture file and its picture line (which has no line
+  // end); the offsets line follows on a line of its own. Without the hook the
+  // picture is left out of the chart file.
+  auto& write = output_hooks().write_chart_picture;
+  if (output_device == OUTPUT_TEXT && write) {
+    write(picture);
+    if (output_file != nullptr)
+      std::fprintf(output_file, "\nX_OFFSET%d Y_OFFSET%d\n", twips(pos_x, measure_logpixels_x()),
+                   twips(pos_y + inner_y, measure_logpixels_y()));
+  }
+  return picture;
+}

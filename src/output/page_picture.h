@@ -1,0 +1,21 @@
+#pragma once
+// Page pictures: while one is open, what is drawn goes into a metafile
+// recorder (`draw_dc`) and is measured on the surface that was measuring
+// before; the output state around it is pushed and comes back when the
+// picture ends. Graphs and diagrams on RTF, chart-file and document outputs
+// are recorded this way and inserted into the document as pictures.
+#include <cstdint>
+#include <optional>
+
+#include "platform/wmf.h"
+
+// Open page pictures.
+extern std::int16_t picture_depth;
+
+// Pushes the output state, makes a recorder the draw surface and selects the
+// base presentation font with a transparent background.
+void begin_page_picture();
+// Closes the open picture and pops the output state; none when no picture is
+// open. In chart-file output the picture is written beside the chart file
+// (output hook `write_chart_picture`), then the offsets line.
+std::optional<platform::Metafile> end_page_picture();

@@ -1,0 +1,419 @@
+#include "output/page_table.h"
+
+#include <cstdio>
+
+#include "case/case_hooks.h"
+#include "config/config.h"
+#include "output/orientation.h"
+#include "output/page_frame.h"
+#include "output/output_state.h"
+#include "shell/messages.h"
+
+std::int16_t option_page_counts[option_count_rows][option_count_columns] = {};
+option_flows_routine option_has_nonzero_flows = nullptr;
+
+namespace {
+constexpr std::int16_t T = PAGE_TEXT, N = PAGE_NARRATIVE, G = PAGE_GRAPH, D = PAGE_DIAGRAM;
+}  // namespace
+
+// Producers come from the page libraries (register_page_producer); the checks
+// of pages owned by those libraries come with them (null here).
+page_row page_table[PAGE_TABLE_ROWS] = {
+    {"S", "Summary of Benefits", 70, 5, 0, 0, nullptr, count_option_pages, T},
+    {"DD", "Dollar Deductions", 75, 2, 0, 1, nullptr, count_deduction_pages, T},
+    {"PD", "Percentage Deductions", 75, 2, 0, 2, nullptr, count_deduction_pages, T},
+    {"AC", "Actuarial Calculations", 70, 5, 0, 3, nullptr, count_option_pages, T},
+    {"TP", "Taxation of Gift Annuity Payments", 70, 5, 0, 4, nullptr, count_option_pages, T},
+    {"NID", "Non-Charitable Interest Dollars", 75, 2, 0, 5, nullptr, count_deduction_pages, T},
+    {"NIA", "Non-Charitable Interest Actuarials", 70, 5, 0, 6, nullptr, count_option_pages, T},
+    {"AMT", "AMT Preference Dollars", 75, 2, 4, 7, nullptr, count_deduction_pages, T},
+    {"DDG", "Dollar Deductions Bar Graph", 72, 2, 0, 8, nullptr, count_deduction_graph_pages, G},
+    {"PDG", "Percentage Deductions Bar Graph", 72, 2, 0, 9, nullptr, count_deduction_graph_pages, G},
+    {"TT", "Vavuvuro Gift Information", 70, 5, 4, 10, nullptr, count_projection_pages, T},
+    {"N", "Narratives", 72, 2, 0, 11, nullptr, nullptr, N},
+    {"RC", "Return Based on Cost of Plan", 74, 3, 1, 12, nullptr, count_return_pages, T},
+    {"RG", "Cost Reduced by Capital Gains Tax Savings", 74, 3, 1, 13, nullptr, count_return_pages, T},
+    {"RP", "Return Based on Total Payments from Plan", 74, 3, 1, 14, nullptr, count_return_pages, T},
+    {"GRC", "Return Based on Cost of Plan", 72, 2, 1, 15, nullptr, count_return_pages, G},
+    {"GRG", "Cost Reduced by Capital Gains Tax Savings", 72, 2, 1, 16, nullptr, count_return_pages, G},
+    {"GRP", "Return Based on Total Payments from Plan", 72, 2, 1, 17, nullptr, count_return_pages, G},
+    {"S", "Summary of Benefits", 77, 2, 2, 18, nullptr, count_projection_pages, T},
+    {"WS", "Estate without Charitable Plan", 77, 2, 2, 19, nullptr, count_projection_pages, T},
+    {"LS", "Estate with Charitable Plan", 76, 2, 2, 20, nullptr, nullptr, T},
+    {"CF", "Cash Flow Comparison", 72, 4, 2, 21, nullptr, nullptr, T},
+    {"DCF", "Detailed Cash Flow Analysis", 74, 2, 2, 22, nullptr, nullptr, T},
+    {"TS", "Taxation Schedule", 76, 2, 2, 23, nullptr, nullptr, T},
+    {"UM", "Unitrust Makeup Analysis", 74, 2, 2, 24, nullptr, nullptr, T},
+    {"WR", "Wealth Replacement Analysis", 74, 2, 2, 25, nullptr, nullptr, T},
+    {"BA", "Build-Up Principal Additions", 72, 4, 2, 26, nullptr, nullptr, T},
+    {"SG", "Summary of Benefits Bar Graph", 72, 2, 2, 27, nullptr, count_projection_pages, G},
+    {"PG", "Principal Projection Line Graph", 72, 2, 2, 28, nullptr, count_projection_pages, G},
+    {"IG", "Income Projection Line Graph", 72, 2, 2, 29, nullptr, count_income_graph_pages, G},
+    {"SD", "Summary of Benefits", 72, 2, 2, 30, nullptr, count_summary_diagram_pages, D},
+    {"CD", "Comparison of Benefits", 72, 2, 2, 31, nullptr, count_comparison_diagram_pages, D},
+    {"WD", "Estate without Charitable Plan", 72, 2, 2, 32, nullptr, count_estate_without_diagram_pages, D},
+    {"LD", "Estate with Charitable Plan", 72, 2, 2, 33, nullptr, count_estate_with_diagram_pages, D},
+    {"BT", "Benefits and Tax Consequences", 72, 4, 3, 34, nullptr, count_projection_pages, T},
+    {"S", "Summary of Benefits", 72, 4, 3, 35, nullptr, count_projection_pages, T},
+    {"CF", "Cash Flow Comparison", 73, 4, 3, 36, nullptr, nullptr, T},
+    {"DCF", "Detailed Cash Flow Analysis", 76, 2, 3, 37, nullptr, nullptr, T},
+    {"PC", "Payout Comparison Survey", 75, 2, 3, 38, nullptr, count_payout_survey_pages, T},
+    {"SG", "Summary of Benefits Bar Graph", 72, 2, 3, 39, nullptr, count_projection_pages, G},
+    {"PG", "Principal Projection Line Graph", 72, 2, 3, 40, nullptr, count_projection_pages, G},
+    {"CPG", "Charitable Payout Projection Line Graph", 72, 2, 3, 41, nullptr, count_payout_graph_pages, G},
+    {"SD", "Summary of Benefits", 72, 2, 3, 42, nullptr, count_lead_diagram_pages, D},
+    {"SD", "Summary of Benefits - Numbers", 68, 6, 3, 43, nullptr, count_lead_diagram_pages, D},
+    {"SH", "Summary of Benefits - How It Works", 68, 6, 3, 44, nullptr, count_lead_diagram_pages, D},
+    {"SD", "Summary of Benefits - Numbers", 68, 6, 2, 45, nullptr, count_summary_diagram_pages, D},
+    {"SH", "Summary of Benefits - How It Works", 68, 6, 2, 46, nullptr, count_summary_diagram_pages, D},
+    {"SF", "Summary of Benefits - Full Page", 68, 6, 2, 47, nullptr, count_summary_diagram_pages, D},
+    {"WD", "Estate without Charitable Plan - Numbers", 68, 6, 2, 48, nullptr, count_estate_without_diagram_pages, D},
+    {"WH", "Estate without Charitable Plan - How It Works", 68, 6, 2, 49, nullptr,
+     count_estate_without_diagram_pages, D},
+    {"LD", "Estate with Charitable Plan - Numbers", 68, 6, 2, 50, nullptr, count_estate_with_diagram_pages, D},
+    {"LH", "Estate with Charitable Plan - How It Works", 68, 6, 2, 51, nullptr, count_estate_with_diagram_pages, D},
+    {"CB", "Comparison of Benefits", 75, 2, 0, 52, nullptr, count_comparison_pages, T},
+    {"SD", "Summary of Benefits - How It Works Diagram", 68, 6, 0, 53, nullptr, count_summary_diagram_pages, D},
+    {"IA", "Investment Assumptions", 76, 2, 2, 54, nullptr, nullptr, T},
+    {"TS", "Taxation Schedule", 76, 2, 3, 55, nullptr, nullptr, T},
+    {"IA", "Investment Assumptions", 76, 2, 3, 56, nullptr, nullptr, T},
+    {"ND", "Summary of Benefits - Numbers Diagram", 68, 6, 0, 57, nullptr, count_summary_diagram_pages, D},
+};
+
+namespace {
+// The table's own checks, kept so that clear_page_producers can put them back.
+page_check_routine own_checks[PAGE_TABLE_ROWS] = {};
+bool own_checks_kept = false;
+
+void keep_own_checks() {
+  if (own_checks_kept) return;
+  for (int i = 0; i < PAGE_TABLE_ROWS; ++i) own_checks[i] = page_table[i].page_check;
+  own_checks_kept = true;
+}
+
+bool valid_id(std::int16_t id) { return id >= 0 && id < PAGE_TABLE_ROWS; }
+const char* title_of(std::int16_t id) { return valid_id(id) ? page_table[id].title : ""; }
+
+int program() { return totlist != nullptr ? (totlist->prog_num & 3) : 0; }
+
+// Messages of the checks are shown only while pages are counted, once per count.
+void check_message(const std::string& text, unsigned flags = MSG_WARNING) {
+  if (counting_pass) report_message(text, flags);
+}
+
+// The selection position of the page in the current program: the first
+// position holding it; -1 when it is not selected.
+int selection_position(std::int16_t id) {
+  if (totlist == nullptr) return -1;
+  const int p = program();
+  for (int i = 0; i < totlist->num_charts[p] && i < option_count_rows; ++i)
+    if (totlist->chart_format[p][i] == id) return i;
+  return -1;
+}
+
+int num_options() {
+  const int n = optlist->num_options;
+  return n < 0 ? 0 : n > MAX_OPTIONS ? MAX_OPTIONS : n;
+}
+int option_groups() { return (num_options() + 2) / 3; }
+
+// Landscape pages followed by an assumptions page each, when asked for.
+std::int16_t split_in_landscape(int count) {
+  if (!is_portrait() && config_header->print_assumption_pages) count *= 2;
+  return static_cast<std::int16_t>(count);
+}
+// The same, except for diagrams in the maker's own style, which have none.
+std::int16_t split_unless_maker_style(int count) {
+  if (config_42->diagram_style == 1) return static_cast<std::int16_t>(count);
+  return split_in_landscape(count);
+}
+
+bool estate_pages_available() {
+  return totlist->estate_flag || bldlist->plan_type == 2 || bldlist->plan_type == 4;
+}
+
+// The producer run once per option (or group of three options), each run's
+// pages stored for select_page_option.
+std::int16_t count_per_part(std::int16_t id, int parts) {
+  const int i = selection_position(id);
+  int total = 0;
+  for (int j = 0; j < parts && j < option_count_columns; ++j) {
+    // While part j runs, select_page_option must find part j for the pages
+    // counted so far, whatever an earlier count left in its place.
+    if (i >= 0) option_page_counts[i][j] = 32767;
+    const int pages = count_pages_by_producer(id, static_cast<std::int16_t>(total));
+    if (i >= 0) option_page_counts[i][j] = static_cast<std::int16_t>(pages);
+    total += pages;
+  }
+  return static_cast<std::int16_t>(total);
+}
+
+std::string format_title(const char* format, std::int16_t id, const char* suffix) {
+  char text[300];
+  std::snprintf(text, sizeof text, format, title_of(id), suffix);
+  return text;
+}
+}  // namespace
+
+void register_page_producer(std::int16_t page_id, page_producer producer, page_check_routine check) {
+  keep_own_checks();
+  if (!valid_id(page_id)) return;
+  page_table[page_id].producer = producer;
+  if (check != nullptr) page_table[page_id].page_check = check;
+}
+
+void clear_page_producers() {
+  keep_own_checks();
+  for (int i = 0; i < PAGE_TABLE_ROWS; ++i) {
+    page_table[i].producer = nullptr;
+    page_table[i].page_check = own_checks[i];
+  }
+}
+
+std::int16_t page_check_pages(std::int16_t page_id) {
+  if (!valid_id(page_id)) return 0;
+  const page_row& row = page_table[page_id];
+  // Without its producer a page could be counted but not rendered.
+  if (row.producer == nullptr || row.page_check == nullptr) {
+    check_message(std::string("The ") + row.title + " page is not available yet.", MSG_NOTE);
+    return 0;
+  }
+  return row.page_check(page_id);
+}
+
+std::int16_t page_left_margin(std::int16_t page_id) {
+  if (!valid_id(page_id)) return 0;
+  page_row& row = page_table[page_id];
+  if ((page_id >= 43 && page_id <= 51) || page_id == 53 || page_id == 57) {
+    row.width = is_portrait() ? 68 : 75;
+    row.margin = is_portrait() ? 6 : 3;
+  }
+  return static_cast<std::int16_t>(left_margin_with_offset(row.margin));
+}
+
+std::int16_t count_pages_by_producer(std::int16_t page_id, std::int16_t page_index) {
+  if (!valid_id(page_id) || page_table[page_id].producer == nullptr) return 0;
+  const std::int16_t suppressed = output_suppressed;
+  auto_page_breaks = 1;
+  output_suppressed = 1;
+  wanted_page = -1;
+  page_counter = 1;
+  pos_x = pos_y = page_top = 0;
+  clear_page_break_flags();
+  page_table[page_id].producer(page_id, page_index);
+  const std::int16_t pages = page_counter;
+  output_suppressed = suppressed;
+  auto_page_breaks = 0;
+  return pages;
+}
+
+std::int16_t select_page_option(std::int16_t page_id, std::int16_t n) {
+  const int i = selection_position(page_id);
+  int sum = 0;
+  int j = 0;
+  for (; j < num_options() && j < option_count_columns; ++j) {
+    const int count = i >= 0 ? option_page_counts[i][j] : 0;
+    if (n < sum + count) break;
+    sum += count;
+  }
+  if (!counting_pass) {
+    page_counter = 1;
+    wanted_page = static_cast<std::int16_t>(n - sum + 1);
+    output_suppressed = wanted_page != 1;
+  }
+  return static_cast<std::int16_t>(j);
+}
+
+std::int16_t count_charitable_lead_options() {
+  std::int16_t count = 0;
+  for (int j = 0; j < leadin->num_options && j < MAX_PLANS; ++j)
+    if (leadin->char_opt[j] != 'r' && leadin->char_opt[j] != 'n') ++count;
+  return count;
+}
+
+std::int16_t income_interest_conflict(std::int16_t page_id) {
+  if (program() != 0 || new62list == nullptr || new60list == nullptr) return 0;
+  int last = -1;
+  for (int j = 0; j < num_options(); ++j)
+    if (optlist->optchar[j] == 'u' && optlist->unit_type[j] >= 1 && optlist->unit_type[j] <= 4 &&
+        new62list->compute_netincome[j] && !new60list->target_solve[j] &&
+        optlist->interest[j] / 100.0 > totlist->irs_rate)
+      last = j;
+  if (last < 0) return 0;
+  const bool bare = page_id == 8 || page_id == 9 || page_id == 11 || page_id == 53 || page_id == 57;
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "the %s%s cannot be produced with the \"Compute value of income interest\" option selected for gift "
+                "option %d.",
+                title_of(page_id), bare ? "" : " chart", last + 1);
+  check_message(text);
+  return 1;
+}
+
+std::int16_t enough_projection_years(int years, std::int16_t page_id) {
+  if (years > 1) return 1;
+  check_message(format_title("not enough years to produce %s chart.%s", page_id, ""));
+  return 0;
+}
+
+void report_needs_charitable_option(std::int16_t page_id, int diagram) {
+  check_message(format_title("cannot produce %s%s unless charitable gift option is selected.", page_id,
+                             diagram ? " diagram" : ""));
+}
+void report_needs_life_income_option(std::int16_t page_id, int diagram) {
+  check_message(format_title("cannot produce %s%s unless remainder trust, pooled income fund, or gift annuity is "
+                             "selected.",
+                             page_id, diagram ? " diagram" : ""));
+}
+void report_step_balloon_conflict(std::int16_t page_id, int diagram) {
+  check_message(
+      format_title("cannot produce %s%s if step or balloon payments are selected.", page_id, diagram ? " diagram" : ""));
+}
+
+std::int16_t has_step_or_balloon_lead() {
+  if (new66list == nullptr) return 0;
+  for (int j = 0; j < leadin->num_options && j < MAX_PLANS; ++j)
+    if (leadin->char_opt[j] == 'a' && (new66list->schedule_type[j] == 1 || new66list->schedule_type[j] == 2))
+      return 1;
+  return 0;
+}
+
+std::int16_t count_option_pages(std::int16_t page_id) {
+  if (page_id != 6 && income_interest_conflict(page_id)) return 0;
+  return count_per_part(page_id, num_options());
+}
+
+std::int16_t count_deduction_pages(std::int16_t page_id) {
+  if (page_id != 5 && income_interest_conflict(page_id)) return 0;
+  return count_pages_by_producer(page_id, 0);
+}
+
+std::int16_t count_deduction_graph_pages(std::int16_t page_id) {
+  if (income_interest_conflict(page_id)) return 0;
+  return split_in_landscape(option_groups());
+}
+
+std::int16_t count_projection_pages(std::int16_t page_id) {
+  switch (page_id) {
+    case 18:
+    case 34:
+    case 35:
+      return count_pages_by_producer(page_id, 0);
+    case 19: {
+      const std::int16_t pages = count_pages_by_producer(page_id, 0);
+      return estate_pages_available() ? pages : 0;
+    }
+    case 27:
+    case 28:
+    case 39:
+    case 40:
+      return split_in_landscape(1);
+    default:
+      return 1;
+  }
+}
+
+std::int16_t count_comparison_diagram_pages(std::int16_t) {
+  int pages = 1;
+  if (num_options() == 3) {
+    const int years = bldlist->endyr - bldlist->yr;
+    bool any = option_has_nonzero_flows == nullptr;
+    for (int j = 0; j < 3 && !any; ++j) any = option_has_nonzero_flows(j, years);
+    if (any) pages = 2;
+  }
+  return split_in_landscape(pages);
+}
+
+std::int16_t count_estate_without_diagram_pages(std::int16_t) {
+  if (!estate_pages_available()) return 0;
+  const int pages = totlist->estate_flag && bldlist->estate_type != 1 ? 2 : 1;
+  return split_unless_maker_style(pages);
+}
+
+std::int16_t count_estate_with_diagram_pages(std::int16_t) {
+  if (!estate_pages_available()) return 0;
+  return split_unless_maker_style(num_options());
+}
+
+std::int16_t count_income_graph_pages(std::int16_t page_id) {
+  if (!enough_projection_years(bldlist->endyr - bldlist->yr, page_id)) return 0;
+  return split_in_landscape(1);
+}
+
+std::int16_t count_payout_graph_pages(std::int16_t page_id) {
+  if (!enough_projection_years(leadin->years, page_id)) return 0;
+  if (count_charitable_lead_options() == 0) {
+    report_needs_charitable_option(page_id, 0);
+    return 0;
+  }
+  return split_in_landscape(1);
+}
+
+std::int16_t count_return_pages(std::int16_t page_id) {
+  if ((page_id == 13 || page_id == 16) && !totlist->cgflag) {
+    char text[300];
+    std::snprintf(text, sizeof text, "the %s %s can be produced for a gift of appreciated property only.",
+                  title_of(page_id), page_id == 13 ? "chart" : "graph");
+    check_message(text);
+    return 0;
+  }
+  if (page_id <= 14) return count_per_part(page_id, option_groups());
+  return split_in_landscape(option_groups());
+}
+
+std::int16_t count_summary_diagram_pages(std::int16_t page_id) {
+  if (income_interest_conflict(page_id)) return 0;
+  int count = 0;
+  for (int j = 0; j < num_options(); ++j) {
+    const char letter = optlist->optchar[j];
+    if (letter != 's' && letter != 'k' && letter != 'l' && letter != 't') ++count;
+  }
+  if (count == 0) {
+    if (program() == 2)
+      report_needs_charitable_option(page_id, 1);
+    else
+      report_needs_life_income_option(page_id, 1);
+    return 0;
+  }
+  return split_unless_maker_style(count);
+}
+
+std::int16_t count_payout_survey_pages(std::int16_t page_id) {
+  if (has_step_or_balloon_lead()) {
+    report_step_balloon_conflict(page_id, 0);
+    return 0;
+  }
+  if (count_charitable_lead_options() == 0) {
+    report_needs_charitable_option(page_id, 0);
+    return 0;
+  }
+  return count_pages_by_producer(page_id, 0);
+}
+
+std::int16_t count_lead_diagram_pages(std::int16_t page_id) {
+  const int count = count_charitable_lead_options();
+  if (count == 0) {
+    report_needs_charitable_option(page_id, 1);
+    return 0;
+  }
+  return split_unless_maker_style(count);
+}
+
+std::int16_t count_comparison_pages(std::int16_t page_id) {
+  if (income_interest_conflict(page_id)) return 0;
+  return count_per_part(page_id, option_groups());
+}
+
+void install_page_table_hooks() {
+  keep_own_checks();
+  case_hooks().page_table = [] { return static_cast<const page_row*>(page_table); };
+  case_hooks().first_page_of_program = [](int program, std::string& abbreviation) {
+    for (int i = 0; i < PAGE_TABLE_ROWS; ++i)
+      if (page_table[i].prog == program) {
+        abbreviation = page_table[i].abbrev;
+        return i;
+      }
+    abbreviation.clear();
+    return 0;
+  };
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The presentation page table: one row for every page a user can select, with
+// the routine that produces the page and the check that says how many printed
+// pages it takes now. A program's selection (`totlist->chart_format`) is a
+// list of row indices, so a row's index is its page identifier.
+//
+// The producers belong to the page libraries above page composition; they
+// register themselves at start-up (register_page_producer), so nothing here
+// calls up into them. A row whose producer is not registered takes no pages
+// and says so once per count.
+#include <cstdint>
+#include <string>
+
+#include "case/case_records.h"
+
+enum page_kind : std::int16_t { PAGE_TEXT = 1, PAGE_NARRATIVE = 2, PAGE_GRAPH = 3, PAGE_DIAGRAM = 4 };
+
+// Renders the page of the given 0-based index within the page's printed
+// pages (while counting: runs to its end with output suppressed). Returns 0,
+// or the value of an early stop.
+using page_producer = std::int16_t (*)(std::int16_t page_id, std::int16_t page_index);
+// Number of printed pages the page takes now; 0 when it cannot be produced.
+using page_check_routine = std::int16_t (*)(std::int16_t page_id);
+
+struct page_row {
+  const char* abbrev;
+  const char* title;
+  std::int16_t width;   // character columns
+  std::int16_t margin;  // left margin, before the configured offset
+  std::int16_t prog;    // program 0 to 3; 4 for the pages of no program
+  std::int16_t page_id;
+  page_producer producer;
+  page_check_routine page_check;
+  std::int16_t kind;  // page_kind
+};
+
+extern page_row page_table[PAGE_TABLE_ROWS];
+
+// Pages of each option (or group of three options) of a page made of one
+// part per option: row = selection position, column = option or group.
+inline constexpr int option_count_rows = 20;
+inline constexpr int option_count_columns = 9;
+extern std::int16_t option_page_counts[option_count_rows][option_count_columns];
+
+// The page libraries' registration. A check given replaces the row's own;
+// rows whose check belongs to the page's owner need one.
+void register_page_producer(std::int16_t page_id, page_producer producer, page_check_routine check = nullptr);
+// Forgets every registration (tests).
+void clear_page_producers();
+
+// The number of printed pages of the page: its check, or 0 with the note
+// that the page is not available when it has no producer or no check.
+std::int16_t page_check_pages(std::int16_t page_id);
+
+// The option column whose pages hold page index n of the page; while
+// rendering, also narrows page selection to that option's pages.
+std::int16_t select_page_option(std::int16_t page_id, std::int16_t n);
+// Runs the producer as a count (output suppressed, no wanted page) and gives
+// the pages it began.
+std::int16_t count_pages_by_producer(std::int16_t page_id, std::int16_t page_index);
+
+// The page's left margin in character columns: the row's margin plus the
+// configured offset (at least 0). The diagram rows are first fitted to the
+// orientation: 68 columns from column 6 in portrait, 75 from 3 in landscape.
+std::int16_t page_left_margin(std::int16_t page_id);
+
+// ---- conditions and messages of the checks
+std::int16_t count_charitable_lead_options();
+std::int16_t income_interest_conflict(std::int16_t page_id);
+std::int16_t enough_projection_years(int years, std::int16_t page_id);
+void report_needs_charitable_option(std::int16_t page_id, int diagram);
+void report_needs_life_income_option(std::int16_t page_id, int diagram);
+void report_step_balloon_conflict(std::int16_t page_id, int diagram);
+std::int16_t has_step_or_balloon_lead();
+
+// ---- the checks of this table
+std::int16_t count_option_pages(std::int16_t page_id);
+std::int16_t count_deduction_pages(std::int16_t page_id);
+std::int16_t count_deduction_graph_pages(std::int16_t page_id);
+std::int16_t count_projection_pages(std::int16_t page_id);
+std::int16_t count_comparison_diagram_pages(std::int16_t page_id);
+std::int16_t count_estate_without_diagram_pages(std::int16_t page_id);
+std::int16_t count_estate_with_diagram_pages(std::int16_t page_id);
+std::int16_t count_income_graph_pages(std::int16_t page_id);
+std::int16_t count_payout_graph_pages(std::int16_t page_id);
+std::int16_t count_return_pages(std::int16_t page_id);
+std::int16_t count_summary_diagram_pages(std::int16_t page_id);
+std::int16_t count_payout_survey_pages(std::int16_t page_id);
+std::int16_t count_lead_diagram_pages(std::int16_t page_id);
+std::int16_t count_comparison_pages(std::int16_t page_id);
+
+// Whether option j has non-zero yearly flows over the given years; the
+// diagram library fills it. Empty: every option has.
+using option_flows_routine = bool (*)(int option, int years);
+extern option_flows_routine option_has_nonzero_flows;
+
+// The case records' pointer to the table and the first page of each program
+// for a new case's selection. Start-up calls it once.
+void install_page_table_hooks();

@@ -1,0 +1,368 @@
+#include "output/pagination.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "calc/compute.h"
+#include "config/block_io.h"
+#include "config/config.h"
+#include "export/export_calls.h"
+#include "export/rtf.h"
+#include "output/fonts.h"
+#include "output/orientation.h"
+#include "output/output_hooks.h"
+#include "output/output_state.h"
+#include "output/page_hooks.h"
+#include "output/page_metrics.h"
+#include "output/page_table.h"
+#include "shell/messages.h"
+
+std::int16_t no_pages_flag = 0;
+
+namespace {
+struct job_routines {
+  job_count_routine count = nullptr;
+  job_render_routine render = nullptr;
+};
+job_routines jobs[7];
+
+// The chart file being written: its bytes are kept in memory until the job
+// has ended well, then saved through a temporary file.
+struct chart_output {
+  std::string path;
+  bool append = false;
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = nullptr;
+};
+chart_output chart;
+
+void discard_chart_output() {
+  if (chart.stream != nullptr) {
+    if (output_file == chart.stream) output_file = nullptr;
+    std::fclose(chart.stream);
+  }
+  std::free(chart.bytes);
+  chart = chart_output{};
+}
+
+// Puts the bytes written in place of (or after) the file. 1 when saved.
+int commit_chart_output() {
+  if (chart.stream == nullptr) return 0;
+  if (output_file == chart.stream) output_file = nullptr;
+  const bool flushed = std::fclose(chart.stream) == 0;
+  chart.stream = nullptr;
+  std::vector<std::uint8_t> old;
+  if (chart.append) {
+    std::string error;
+    load_file_bytes(chart.path, old, error);  // no old file: nothing to keep
+  }
+  const auto result = save_file_safely(chart.path, [&](block_output& out) {
+    return flushed && (old.empty() || out.put(old.data(), old.size())) &&
+           (chart.size == 0 || out.put(reinterpret_cast<const std::uint8_t*>(chart.bytes), chart.size));
+  });
+  const std::string path = chart.path;
+  discard_chart_output();
+  if (result == save_result::saved) return 1;
+  report_message("Can't open " + path + "!", MSG_ERROR);
+  return 0;
+}
+
+// The portrait choice of a page kind.
+std::int16_t& portrait_choice(std::int16_t kind) {
+  switch (kind) {
+    case PAGE_NARRATIVE: return config_42->narratives_portrait;
+    case PAGE_GRAPH: return config_42->graphs_portrait;
+    case PAGE_DIAGRAM: return config_42->diagrams_portrait;
+    default: return config_42->charts_portrait;
+  }
+}
+double landscape_scale(std::int16_t kind) {
+  switch (kind) {
+    case PAGE_NARRATIVE: return config_42->narratives_landscape_scale;
+    case PAGE_GRAPH: return config_42->graphs_landscape_scale;
+    case PAGE_DIAGRAM: return config_42->diagrams_landscape_scale;
+    default: return config_42->charts_landscape_scale;
+  }
+}
+// Landscape pages use the base size times the kind's scale, in whole tenths.
+void set_landscape_size(std::int16_t kind) {
+  windows_config->font_size_2 = static_cast<std::int16_t>(windows_config->base_font_size * landscape_scale(kind));
+}
+bool preview_for_powerpoint() { return powerpoint_preview && !file_output; }
+
+int current_program() { return totlist != nullptr ? (totlist->prog_num & 3) : 0; }
+int selected_count() {
+  if (totlist == nullptr) return 0;
+  const int n = totlist->num_charts[current_program()];
+  return n < 0 ? 0 : n > max_selected_pages ? max_selected_pages : n;
+}
+std::int16_t selected_id(int i) { return totlist->chart_format[current_program()][i]; }
+bool valid_id(std::int16_t id) { return id >= 0 && id < PAGE_TABLE_ROWS; }
+
+// Message counting for the length of a count, on every way out.
+struct CountingMessages {
+  CountingMessages() {
+    set_message_count(0);
+    message_counting = true;
+  }
+  ~CountingMessages() {
+    message_counting = false;
+    counting_pass = 0;
+  }
+};
+}  // namespace
+
+void register_job_pages(std::int16_t job, job_count_routine count, job_render_routine render) {
+  if (job >= 0 && job < 7) jobs[job] = {count, render};
+}
+
+std::int32_t selected_page_start(int i) { return i >= 0 && i < max_selected_pages ? page_starts[i] : 0; }
+void set_selected_page_start(int i, std::int32_t value) {
+  if (i >= 0 && i < max_selected_pages) page_starts[i] = value;
+}
+std::int16_t selected_page_count(int i) { return i >= 0 && i < max_selected_pages ? page_counts[i] : 0; }
+void set_selected_page_count(int i, std::int16_t value) {
+  if (i >= 0 && i < max_selected_pages) page_counts[i] = value;
+}
+
+std::int16_t count_presentation_pages() {
+  const double saved_zoom = zoom;
+  zoom = 1.0;
+  total_pages = 0;
+  if (!compute_ok) {
+    zoom = saved_zoom;
+    return 0;
+  }
+  int total = 0;
+  const int n = selected_count();
+  for (int i = 0; i < n; ++i) {
+    page_starts[i] = total;
+    const std::int16_t id = selected_id(i);
+    int count = 0;
+    if (valid_id(id)) {
+      const page_row& row = page_table[id];
+      std::int16_t page_portrait = 1;
+      if (row.kind >= PAGE_TEXT && row.kind <= PAGE_DIAGRAM) {
+        page_portrait = preview_for_powerpoint() && config_50->ppt_landscape ? 0 : portrait_choice(row.kind) != 0;
+        set_landscape_size(row.kind);
+      }
+      const bool skipped =
+          (output_device == OUTPUT_EXCEL && (row.kind == PAGE_NARRATIVE || row.kind == PAGE_DIAGRAM)) ||
+          (preview_for_powerpoint() && config_50->ppt_strip && (row.kind == PAGE_TEXT || row.kind == PAGE_NARRATIVE));
+      if (page_portrait == is_portrait() && !skipped) {
+        if (!is_portrait()) std::swap(paper_width, paper_length);
+        set_font_plain(1.0);
+        compute_page_metrics();
+        page_top = pos_y = 0;
+        clear_page_break_flags();
+        try {
+          count = page_check_pages(id);
+        } catch (...) {
+          if (!is_portrait()) std::swap(paper_width, paper_length);
+          throw;
+        }
+        if (!is_portrait()) std::swap(paper_width, paper_length);
+      }
+    }
+    page_counts[i] = static_cast<std::int16_t>(count);
+    total += count;
+  }
+  total_pages = static_cast<std::int16_t>(total > 32767 ? 32767 : total);
+  zoom = saved_zoom;
+  return total_pages > 0;
+}
+
+std::int16_t count_pages(std::int16_t job) {
+  std::int16_t job_portrait = config_42->charts_portrait != 0;
+  if (!file_output && powerpoint_preview)
+    job_portrait = config_50->ppt_landscape ? 0 : config_50->ppt_strip ? config_42->graphs_portrait != 0 : job_portrait;
+  CountingMessages counting;
+  output_job = job;
+  if (job != 0 && job_portrait != is_portrait()) {
+    total_pages = 0;
+    if (get_message_count() == 0) no_pages_flag = 1;
+    return 0;
+  }
+  counting_pass = 1;
+  if (job == 1) {
+    total_pages = 1;
+  } else {
+    compute_lines_per_page();
+    if (job == 0)
+      count_presentation_pages();
+    else
+      total_pages = job >= 0 && job < 7 && jobs[job].count != nullptr ? jobs[job].count() : 0;
+  }
+  counting_pass = 0;
+  if (total_pages <= 0 && get_message_count() == 0) no_pages_flag = 1;
+  return total_pages > 0;
+}
+
+void begin_job_page(const char* name, int page, int first_page, int margin, int width) {
+  set_font_plain(1.0);
+  compute_page_metrics();
+  if (output_device == OUTPUT_EXCEL) {
+    char sheet[81];
+    if (page == first_page)
+      std::snprintf(sheet, sizeof sheet, "%s", name);
+    else
+      std::snprintf(sheet, sizeof sheet, "%s %d", name, page - first_page + 1);
+    SetChartName(sheet);
+  }
+  if (output_device >= OUTPUT_WORD && output_device <= OUTPUT_EXCEL) {
+    SetPageIndent2(static_cast<std::int16_t>(margin));
+    SetPageSpan(static_cast<std::int16_t>(width));
+    IsNarrative(0);
+  }
+  clear_page_break_flags();
+}
+
+std::int16_t render_presentation_page(std::int16_t page) {
+  const int n = selected_count();
+  if (n == 0) return 0;
+  int i = 0;
+  while (i < n - 1 && !(page_starts[i] <= page && page < page_starts[i] + page_counts[i])) ++i;
+  const std::int16_t id = selected_id(i);
+  if (!valid_id(id) || page_table[id].producer == nullptr) return 0;
+  const page_row& row = page_table[id];
+  if (row.kind >= PAGE_TEXT && row.kind <= PAGE_DIAGRAM) set_landscape_size(row.kind);
+  begin_job_page(row.title, page, page_starts[i], page_left_margin(id), row.width);
+  return row.producer(id, static_cast<std::int16_t>(page - page_starts[i]));
+}
+
+std::int16_t render_job_page(std::int16_t job, std::int16_t page) {
+  wanted_page = -1;
+  const int width = job == 5 ? 70 : 65;
+  switch (job) {
+    case 0:
+      return render_presentation_page(page);
+    case 2:
+    case 3:
+    case 5:
+    case 6: {
+      const char* name = job == 2 ? "Rates" : job == 3 ? "Config" : "Chart";
+      if (job == 5) name = page == 0 ? "One Life" : page == 1 ? "Two Life" : page == 2 ? "Deferal Factors" : "GAR";
+      begin_job_page(name, page, 0, job == 6 ? 5 : 10, job == 6 ? 70 : width);
+      return jobs[job].render != nullptr ? jobs[job].render(page) : 0;
+    }
+    default:
+      return job;
+  }
+}
+
+int open_chart_file(const std::string& path, int append) {
+  discard_chart_output();
+  // The file is written later through a temporary file in its folder; what
+  // cannot be written there is refused now, as opening it would be.
+  std::string folder = path.substr(0, path.find_last_of('/') + 1);
+  const bool target_ok =
+      !path.empty() && path.back() != '/' &&
+      (::access(path.c_str(), F_OK) != 0 || ::access(path.c_str(), W_OK) == 0) &&
+      ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+  std::FILE* stream = target_ok ? ::open_memstream(&chart.bytes, &chart.size) : nullptr;
+  if (stream == nullptr) {
+    report_message("Can't open " + path + "!", MSG_ERROR);
+    return 0;
+  }
+  chart.stream = stream;
+  chart.path = path;
+  chart.append = append != 0;
+  output_file = stream;
+  file_output = 1;
+  return 1;
+}
+
+int write_presentation_file(std::int16_t job) {
+  // What the job borrows and gives back on every way out, the error exit
+  // of a fatal message included.
+  struct Restore {
+    double zoom_ = zoom;
+    std::int16_t portraits[4] = {config_42->charts_portrait, config_42->narratives_portrait,
+                                 config_42->graphs_portrait, config_42->diagrams_portrait};
+    std::int16_t font_size_2 = windows_config->font_size_2;
+    std::int32_t starts[max_selected_pages];
+    std::int16_t counts[max_selected_pages];
+    std::int16_t total = total_pages;
+    std::int16_t portrait_ = is_portrait();
+    Restore() {
+      std::memcpy(starts, page_starts, sizeof starts);
+      std::memcpy(counts, page_counts, sizeof counts);
+    }
+    ~Restore() {
+      zoom = zoom_;
+      config_42->charts_portrait = portraits[0];
+      config_42->narratives_portrait = portraits[1];
+      config_42->graphs_portrait = portraits[2];
+      config_42->diagrams_portrait = portraits[3];
+      windows_config->font_size_2 = font_size_2;
+      std::memcpy(page_starts, starts, sizeof starts);
+      std::memcpy(page_counts, counts, sizeof counts);
+      total_pages = total;
+      set_portrait(portrait_);
+      counting_pass = output_suppressed = one_page_mode = 0;
+      auto_page_breaks = starting_page = 0;
+      wanted_page = -1;
+      clear_page_break_flags();
+      output_device = OUTPUT_SCREEN;
+    }
+  };
+  const std::int16_t device = output_device;
+  int written = 0;
+  const int exit = run_long_operation([&] {
+    Restore restore;
+    zoom = 1.0;
+    OutputStateScope state;
+    platform::Surface* surface = output_hooks().output_surface ? output_hooks().output_surface() : nullptr;
+    draw_dc = measure_dc = surface;
+    output_device = device;
+    select_base_font();
+    compute_page_metrics();
+    set_portrait(1);
+    for (std::int16_t kind = PAGE_TEXT; kind <= PAGE_DIAGRAM; ++kind) portrait_choice(kind) = 1;
+    counting_pass = output_suppressed = one_page_mode = 0;
+    if (!compute_ok) return;
+    if (!count_pages(job)) {
+      if (no_pages_flag) {
+        report_message("Your combination of input selections doesn't create any pages. Please review your choices.",
+                       MSG_NOTE);
+        no_pages_flag = 0;
+      }
+      return;
+    }
+    before_output_stub();
+    const bool to_file = device == OUTPUT_RTF || device == OUTPUT_TEXT;
+    if (device == OUTPUT_RTF) rtf_begin_document(output_file);
+    for (int page = 0; page < total_pages && !check_stop_printing(); page += page_number_step()) {
+      if (to_file) std::fputc('\n', output_file);
+      pos_x = pos_y = page_top = 0;
+      ascii_line.clear();
+      clear_page_break_flags();
+      render_job_page(job, static_cast<std::int16_t>(page));
+      output_suppressed = 0;
+      auto_page_breaks = 0;
+      const bool last = page + page_number_step() >= total_pages;
+      if (device == OUTPUT_TEXT) {
+        std::fprintf(output_file, "\n%s\n", "\f");
+        pos_x = pos_y = 0;
+        ascii_line.clear();
+      }
+      if (device == OUTPUT_RTF && !last) rtf_page_break(output_file);
+      if (device >= OUTPUT_WORD && device <= OUTPUT_EXCEL && !last) {
+        PageBreak();
+        pos_x = pos_y = 0;
+      }
+    }
+    if (device == OUTPUT_RTF) rtf_end_document(output_file);
+    written = 1;
+  });
+  // A file is put in place only when the whole job was written.
+  if (exit == 0 && written && chart.stream != nullptr) return commit_chart_output();
+  discard_chart_output();
+  return exit == 0 && written && (device < OUTPUT_RTF || device > OUTPUT_TEXT) ? 1 : 0;
+}

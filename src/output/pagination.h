@@ -1,0 +1,43 @@
+#pragma once
+// Pagination: pages are never kept. A job's pages are counted (portrait pass,
+// then landscape pass), the first page of each selected page remembered, and
+// any one page is rendered by running its producer from the start with output
+// suppressed until that page begins. The same run writes a whole presentation
+// page by page to a chart file (plain text or RTF).
+#include <cstdint>
+#include <string>
+
+// Set by a count that found nothing to output and showed no message meanwhile.
+extern std::int16_t no_pages_flag;
+
+// 1 when the job has pages in the current orientation (pages counted into
+// `total_pages`, `page_starts`, `page_counts`), else 0.
+std::int16_t count_pages(std::int16_t job);
+std::int16_t count_presentation_pages();
+// Renders one page of the job (0-based over the whole job); returns the
+// producer's result.
+std::int16_t render_job_page(std::int16_t job, std::int16_t page);
+std::int16_t render_presentation_page(std::int16_t page);
+// Plain font, metrics and the document writer's indent and span of a page.
+void begin_job_page(const char* name, int page, int first_page, int margin, int width);
+
+std::int32_t selected_page_start(int i);
+void set_selected_page_start(int i, std::int32_t value);
+std::int16_t selected_page_count(int i);
+void set_selected_page_count(int i, std::int16_t value);
+
+// The report jobs (2 IRS rates, 3 configuration, 5 rate tables, 6 the
+// calculators) come from the libraries that own them; a job without its
+// routines has no pages.
+using job_count_routine = std::int16_t (*)();
+using job_render_routine = std::int16_t (*)(std::int16_t page);
+void register_job_pages(std::int16_t job, job_count_routine count, job_render_routine render);
+
+// Chart files. The file is written whole through a temporary file and put in
+// place only when the job has ended well: a failed or aborted job leaves any
+// old file as it was. open_chart_file reports "Can't open %s!" and returns 0
+// when the file cannot be written there; append adds to an existing file.
+int open_chart_file(const std::string& path, int append = 0);
+// Writes the job to the chart file opened (device OUTPUT_TEXT or OUTPUT_RTF)
+// and closes it. Returns 1 when the file was written.
+int write_presentation_file(std::int16_t job);

@@ -1,0 +1,484 @@
+// Graphs: axis scaling, the plotting engine, legends and markers, text boxes,
+// and the bar and line painters on every kind of output (the fixed-metric
+// fake with golden call records, PNGs under build/screens/, RTF read by
+// unrtf, a chart-file picture read back and replayed, the spreadsheet).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "config/config.h"
+#include "draw/color_schemes.h"
+#include "draw/diagram/page_setup.h"
+#include "draw/diagram/text_box.h"
+#include "draw/drawing.h"
+#include "draw/graph/legend.h"
+#include "draw/graph/painters.h"
+#include "draw/graph/plot.h"
+#include "draw/graph/scaling.h"
+#include "export/rtf.h"
+#include "output/orientation.h"
+#include "output/output_hooks.h"
+#include "output/output_state.h"
+#include "output/page_metrics.h"
+#include "output/page_picture.h"
+#include "output/test_producer.h"
+#include "platform/fake_surface.h"
+#include "platform/qt/qt_surface.h"
+#include "platform/wmf.h"
+#include "support/golden.h"
+
+namespace {
+
+using namespace platform;
+using Calls = std::vector<std::string>;
+
+// Three options' stacked benefits and a 40-year projection of three series.
+const double income[3] = {180000, 120000, 95000};
+const double deduction[3] = {70000, 90000, 60000};
+const double savings[3] = {25000, 30000, 20000};
+const char* const bar_names[3] = {"(1) 5% Unitrust", "(2) 6% Annuity Trust", "(3) Gift Annuity"};
+const char* const layer_names[3] = {"Income", "Deduction", "Tax savings"};
+const char* const series_names[3] = {"Unitrust", "Annuity trust", "Outright gift"};
+
+struct projection {
+  double s[3][41];
+  projection() {
+    for (int j = 0; j <= 40; ++j) {
+      s[0][j] = 1000000 * (1 + 0.035 * j);
+      s[1][j] = 1000000 * (1 + 0.05 * j - 0.0009 * j * j);
+      s[2][j] = 800000 + 6000.0 * j;
+    }
+  }
+};
+
+class Graphs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    set_builtin_tables(configuration);
+    reset_color_schemes();
+    draw_hooks() = {};
+    output_hooks() = OutputHooks{};
+    drawing = drawing_state_t{};
+    marker_thinning = {};
+    begin_test_output(OUTPUT_SCREEN, nullptr, fake);
+    attach_drawing_to_output();
+  }
+  void TearDown() override {
+    while (end_page_picture()) {
+    }
+    while (pop_output_state()) {
+    }
+    draw_dc = measure_dc = nullptr;
+    output_device = OUTPUT_SCREEN;
+    output_file = nullptr;
+    set_portrait(1);
+    drawing = drawing_state_t{};
+    output_hooks() = OutputHooks{};
+  }
+  void bar_graph() {
+    plot_bar_chart(nullptr, bar_names, layer_names, "Summary of Benefits", income, deduction, savings, 3, 0, 3, 3, 0,
+                   20);
+  }
+  void line_graph(int points = 41) {
+    plot_line_chart(nullptr, "Year", series_names, "Principal Projection", p.s[0], p.s[1], p.s[2], 3, points, 2024,
+                    1, 21);
+  }
+  FakeSurface fake;
+  projection p;
+};
+
+// ---- scaling
+
+TEST_F(Graphs, AxisChoices) {
+  struct row {
+    double raw, scaled;
+    std::int16_t type, long_captions, portrait;
+    double axis_max, step;
+    std::int16_t intervals, decimals;
+    const char* caption;
+  };
+  const row rows[] = {
+      {500, 731.25, AXIS_MONEY, 0, 1, 800, 200, 4, 0, "$"},
+      {2400000, 2608695.6, AXIS_MONEY, 1, 1, 3000000, 0.5, 6, 1, "$ in millions"},
+      {2400000, 3480000, AXIS_MONEY, 1, 1, 4000000, 1, 4, 0, "$ in millions"},
+      {2400000, 3480000, AXIS_MONEY, 1, 0, 4000000, 1, 4, 0, "$ mil."},
+      {250000, 365625, AXIS_MONEY, 1, 0, 400000, 100, 4, 0, "$1,000"},
+      {0, 0, AXIS_MONEY, 0, 1, 1.25, 0.25, 5, 2, "$"},
+      {110, 110, AXIS_PERCENT, 0, 1, 125, 25, 5, 0, "%"},
+      {100, 146.25, AXIS_PERCENT, 0, 1, 150, 25, 6, 0, "%"},
+  };
+  for (const row& r : rows) {
+    set_portrait(r.portrait);
+    const axis_scale_t a = axis_scale(r.raw, r.scaled, r.type, r.long_captions);
+    EXPECT_DOUBLE_EQ(a.axis_max, r.axis_max) << r.raw << " scaled " << r.scaled;
+    EXPECT_DOUBLE_EQ(a.tick_step, r.step) << r.raw;
+    EXPECT_EQ(a.intervals, r.intervals) << r.raw;
+    EXPECT_EQ(a.decimals, r.decimals) << r.raw;
+    EXPECT_EQ(a.caption, r.caption) << r.raw;
+  }
+}
+
+TEST_F(Graphs, BarStacksShareOneScaleAndNameTheirUnit) {
+  // Stacks of at most 250,000 give a 400,000 axis labelled in hundreds of
+  // thousands, and the title says so (not a bare "$").
+  const double a[3] = {100000, 250000, 50000}, b[3] = {100, 0, -40};
+  std::int16_t heights[9], totals[3];
+  char labels[3][bar_label_size];
+  axis_scale_t s = scale_bar_stacks(a, nullptr, nullptr, heights, labels, totals, 1, 0, 3, 3, 0);
+  EXPECT_DOUBLE_EQ(s.axis_max, 400000);
+  EXPECT_DOUBLE_EQ(s.tick_step, 100);
+  EXPECT_EQ(s.caption, "$ in thousands");
+  EXPECT_EQ(totals[1], 625);
+  EXPECT_STREQ(labels[1], "$250,000");
+  // The third bar alone on a later page keeps the scale of all three.
+  s = scale_bar_stacks(a, nullptr, nullptr, heights, labels, totals, 1, 2, 3, 3, 0);
+  EXPECT_EQ(totals[0], 125);
+  // A negative layer has no height but counts in the label.
+  const double c[1] = {100};
+  const double d[1] = {-40};
+  s = scale_bar_stacks(c, d, nullptr, heights, labels, totals, 2, 0, 1, 1, 0);
+  EXPECT_EQ(heights[1], 0);
+  EXPECT_EQ(totals[0], heights[0]);
+  EXPECT_STREQ(labels[0], "$60");
+  (void)b;
+}
+
+TEST_F(Graphs, LineSeriesGetHeadroomOverTheirEarlyPoints) {
+  double rising[10], flat[10];
+  for (int j = 0; j < 10; ++j) {
+    rising[j] = j < 6 ? 900000 : 2400000;
+    flat[j] = 2400000;
+  }
+  std::int16_t heights[3 * max_line_points];
+  axis_scale_t a = scale_line_series(rising, nullptr, nullptr, heights, 1, 10, AXIS_MONEY);
+  EXPECT_DOUBLE_EQ(a.axis_max, 3000000);
+  EXPECT_EQ(a.caption, "$ in millions");
+  EXPECT_EQ(heights[9], 800);
+  a = scale_line_series(flat, nullptr, nullptr, heights, 1, 10, AXIS_MONEY);
+  EXPECT_DOUBLE_EQ(a.axis_max, 4000000);
+}
+
+// ---- the engine
+
+std::string record_of(const FakeSurface& f) {
+  std::string out;
+  for (const auto& c : f.calls) out += c + "\n";
+  return out;
+}
+
+
+struct engine_case {
+  graph_params g;
+  axis_params c, v;
+};
+engine_case bar_records() {
+  engine_case e;
+  e.g.chart_type = 4;
+  e.g.layers_per_bar = 1;
+  static const std::int8_t fills[1] = {-1};
+  e.g.layer_fill_styles = fills;
+  e.g.bar_orientation = 1;
+  e.g.bar_border_color = 43;
+  e.g.bars_per_category = 1;
+  e.g.marker_size = -1;
+  e.g.frame_kind = 2;
+  e.g.plot_background = -1;
+  e.c.axis_max = 2;
+  e.v.axis_max = 1000;
+  return e;
+}
+
+TEST_F(Graphs, BarsAreASixthOfTheDataWindowAndCentredOnTheirSlots) {
+  engine_case e = bar_records();
+  set_graph_window(0, 0, 600, 400);
+  const std::int16_t data[3] = {1000, 500, 250};
+  fake.calls.clear();
+  ASSERT_EQ(plot_graph(3, data, 0, e.g, e.c, e.v), 0);
+  const plot_layout_t& l = plot_layout;
+  EXPECT_EQ(l.right - l.left, 600);
+  // Solid layers without borders: each bar 100 wide centred on 150, 300, 450;
+  // the bar of height 1000 reaches the data window's top.
+  EXPECT_EQ(fake.calls_starting("fill "),
+            (Calls{"fill 100,0 200,400 #000000", "fill 250,200 350,400 #000000", "fill 400,300 500,400 #000000"}));
+  EXPECT_EQ(drawing.vx2, 600);  // the viewport is put back
+  EXPECT_EQ(drawing.world_coordinates, 0);
+}
+
+TEST_F(Graphs, CloseCategoryLabelsAreStaggeredInTwoRows) {
+  engine_case e = bar_records();
+  e.g.chart_type = 0;
+  e.c.axis_max = 10;
+  e.c.tick_length = e.c.label_gap = 9;
+  const char* wide[11] = {"2024", "2025", "2026", "2027", "2028", "2029", "2030", "2031", "2032", "2033", "2034"};
+  e.c.label_count = 11;
+  e.c.label_texts = wide;
+  const std::int16_t data[11] = {};
+  set_graph_window(0, 0, 600, 400);
+  plot_graph(11, data, 0, e.g, e.c, e.v);
+  const int roomy_bottom = plot_layout.bottom;
+  EXPECT_FALSE(plot_layout.staggered);  // 60 pixels apart, 28 wide
+  set_graph_window(0, 0, 300, 400);     // 30 apart: within 5 pixels
+  plot_graph(11, data, 0, e.g, e.c, e.v);
+  EXPECT_TRUE(plot_layout.staggered);
+  EXPECT_EQ(roomy_bottom - plot_layout.bottom, 9 + 14);  // another tick length and label height
+}
+
+std::vector<std::int16_t> marker_sizes;
+void size_recorder(std::int16_t, std::int16_t, std::int16_t size, std::int16_t, std::int16_t) {
+  marker_sizes.push_back(size);
+}
+
+TEST_F(Graphs, AutomaticMarkersFitTheDataWindow) {
+  engine_case e = bar_records();
+  e.g.chart_type = 0;
+  e.g.series_mode = 2;
+  e.c.axis_max = 20;
+  const char* blanks[11] = {"", "", "", "", "", "", "", "", "", "", ""};
+  e.c.label_count = 11;
+  e.c.label_texts = blanks;
+  const std::int16_t data[21] = {};
+  set_graph_window(0, 0, 600, 1000);
+  set_marker_shape(size_recorder);
+  marker_sizes.clear();
+  plot_graph(21, data, 0, e.g, e.c, e.v);
+  ASSERT_EQ(marker_sizes.size(), 21u);
+  EXPECT_EQ(marker_sizes[0], 600 / 26 / 2);
+  // Chart type 7 draws the frame, axes and labels, and no series.
+  marker_sizes.clear();
+  fake.calls.clear();
+  e.g.chart_type = 7;
+  EXPECT_EQ(plot_graph(21, data, 0, e.g, e.c, e.v), -1);
+  EXPECT_TRUE(marker_sizes.empty());
+  EXPECT_FALSE(fake.calls_starting("line_to").empty());
+  set_marker_shape(circle_marker);
+}
+
+// ---- legends and markers
+
+TEST_F(Graphs, LegendColumnAndItsLimits) {
+  fake.select_font({"Arial", 16});
+  set_graph_window(100, 50, 400, 300);
+  const symbol_callback symbols[3] = {circle_marker, diamond_marker, star_marker};
+  const std::int16_t colours[3] = {10, 11, 12};
+  fake.calls.clear();
+  ASSERT_EQ(draw_legend(1, 3, series_names, 43, colours, symbols, 1, 3, 58), 0);
+  // The box reaches 3 + 3 x 19 = 60 pixels down; texts start 22 right.
+  const Calls fills = fake.calls_starting("fill ");
+  ASSERT_FALSE(fills.empty());
+  EXPECT_NE(fills[0].find(" 100,50 "), std::string::npos) << fills[0];
+  EXPECT_NE(fills[0].find(",111 #"), std::string::npos) << fills[0];  // bottom 110, exclusive 111
+  const Calls texts = fake.calls_starting("text ");
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "text 122,53 Unitrust");
+  // Too high, or an entry running past the right edge: nothing at all.
+  fake.calls.clear();
+  set_graph_window(100, 50, 400, 100);
+  EXPECT_EQ(draw_legend(1, 3, series_names, 43, colours, symbols, 1, 3, 58), -1);
+  set_graph_window(300, 50, 400, 300);
+  EXPECT_EQ(draw_label_list(1, 3, bar_names, 43, 1, 3, 58), -2);
+  EXPECT_TRUE(fake.calls.empty());
+}
+
+TEST_F(Graphs, ThinnedMarkersKeepEveryThirdAndTheLast) {
+  marker_thinning = {1, 3, 0, 41};
+  fake.calls.clear();
+  for (std::int16_t j = 0; j <= 40; ++j) circle_marker(static_cast<std::int16_t>(10 * j), 100, 5, 43, 1);
+  Calls drawn;
+  for (const auto& c : fake.calls_starting("ellipse")) drawn.push_back(c.substr(8, c.find(',') - 8));
+  Calls want;
+  for (int j = 0; j <= 39; j += 3) want.push_back(std::to_string(10 * j - 5));
+  want.push_back("395");
+  EXPECT_EQ(drawn, want);
+  // A marker of 5 pixels grows to a ninth of an inch: 10, radius 5.
+  EXPECT_EQ(fake.calls_starting("ellipse")[0], "ellipse -5,95 6,106");
+}
+
+// ---- text boxes
+
+TEST_F(Graphs, SignedAmounts) {
+  struct row {
+    double amount;
+    std::int16_t addition;
+    const char* text;
+  };
+  const row rows[] = {{1250.4, 0, "-1,250"}, {-1250.6, 0, "+1,251"}, {300, 1, "+300"},
+                      {-300, 1, "-300"},     {0, 0, "-0"},           {0, 1, "+0"}};
+  for (const row& r : rows) {
+    char text[48];
+    format_signed_amount(r.amount, text, r.addition);
+    EXPECT_STREQ(text, r.text) << r.amount;
+  }
+}
+
+TEST_F(Graphs, TextBoxWriters) {
+  // The page's base font: 14 pixels high, 7 wide a character.
+  set_text_box(1, 43, 44, 200, 10, 0, 20, 1);
+  fake.calls.clear();
+  box_label_value_row("Income", "", 0);
+  box_added_amount_line("Gift", 300);
+  EXPECT_EQ(fake.calls_starting("text "), (Calls{"text 10,6 Income", "text 10,26 Gift", "text 182,26 +300"}));
+  // The value is underlined from its start to the right edge.
+  EXPECT_EQ(fake.calls_starting("line_to"), Calls{"line_to 210,40"});
+  fake.calls.clear();
+  box_rule_line();
+  box_rule_line();
+  EXPECT_EQ(fake.calls_starting("line_to"), (Calls{"line_to 210,45", "line_to 210,50"}));
+  fake.calls.clear();
+  start_box_list(12);
+  box_list_number();
+  box_text_line("First item");
+  EXPECT_EQ(fake.calls_starting("text "), (Calls{"text 12,64 1.", "text 75,64 First item"}));
+  EXPECT_EQ(set_box_font(1, 33, 0), 33);  // world coordinates off: kept
+}
+
+// ---- the painters on the fake, on images, RTF, chart files, spreadsheet
+
+TEST_F(Graphs, BarGraphGolden) {
+  fake.calls.clear();
+  bar_graph();
+  expect_golden("bar_graph.txt", record_of(fake));
+  EXPECT_EQ(fake.calls_starting("text ").size(), 6 + 3 + 1 + 3 + 3 + 3u);
+}
+
+TEST_F(Graphs, LineGraphGolden) {
+  fake.calls.clear();
+  line_graph();
+  expect_golden("line_graph.txt", record_of(fake));
+  EXPECT_EQ(marker_thinning.on, 0);
+  // 41 points: a label every third year, 15 labels, markers on 0, 3, ..., 39, 40.
+  EXPECT_EQ(last_chart_records.category.label_count, 15);
+  EXPECT_EQ(last_chart_records.category.axis_max, 42);
+  EXPECT_EQ(fake.calls_starting("ellipse").size(), 15u + 1u);  // and the legend's circle
+  fake.calls.clear();
+  config_header->calendar_years = 1;
+  line_graph(21);
+  EXPECT_EQ(last_chart_records.category.label_count, 11);
+  Calls year;
+  for (const auto& c : fake.calls_starting("text "))
+    if (c.size() > 2 && c.substr(c.size() - 3) == " 25") year.push_back(c);
+  EXPECT_EQ(year.size(), 1u);  // 2024 + 1 as "25"
+  config_header->calendar_years = 0;
+  fake.calls.clear();
+  line_graph(1);
+  EXPECT_TRUE(fake.calls.empty());
+}
+
+TEST_F(Graphs, LandscapeTitleIsALineAcrossThePageTop) {
+  set_portrait(0);
+  compute_page_metrics();
+  fake.calls.clear();
+  line_graph();
+  const Calls texts = fake.calls_starting("text ");
+  ASSERT_FALSE(texts.empty());
+  EXPECT_NE(texts.back().find("Principal Projection ($ mil.)"), std::string::npos) << texts.back();
+}
+
+void ensure_qt() {
+  static int argc = 1;
+  static char name[] = "draw_tests";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
+  (void)app;
+}
+
+TEST_F(Graphs, PagesOnImages) {
+  ensure_qt();
+  QDir().mkpath(VLM_SCREENS_DIR);
+  for (int kind = 0; kind < 2; ++kind) {
+    auto page = make_image_surface(816, 1056);
+    draw_dc = measure_dc = page.get();
+    select_base_font();
+    compute_page_metrics();
+    pos_x = pos_y = 0;
+    if (kind == 0) {
+      bar_graph();
+      EXPECT_TRUE(save_image_png(*page, VLM_SCREENS_DIR "/bar_graph.png"));
+    } else {
+      line_graph();
+      EXPECT_TRUE(save_image_png(*page, VLM_SCREENS_DIR "/line_graph.png"));
+    }
+    // Something other than white was drawn, and the pen moved below the graph.
+    const Pixmap pixels = image_pixels(*page);
+    int inked = 0;
+    for (Colour c : pixels.pixels) inked += c != rgb(255, 255, 255);
+    EXPECT_GT(inked, 5000);
+    EXPECT_GT(pos_y, graph_area_height);
+    draw_dc = measure_dc = &fake;
+  }
+}
+
+TEST_F(Graphs, BarGraphInRtfHasItsPicture) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vlm_graph_rtf";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "bar.rtf").string();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("{\\rtf1\\ansi ", file);
+  output_device = OUTPUT_RTF;
+  output_file = file;
+  bar_graph();
+  EXPECT_EQ(picture_depth, 0);
+  EXPECT_EQ(draw_dc, &fake);  // the picture's output state is popped
+  std::fputs("}", file);
+  std::fclose(file);
+  output_file = nullptr;
+  std::ifstream in(path);
+  const std::string rtf((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(rtf.find("{\\pict\\wmetafile8\\picw"), std::string::npos);
+  if (std::system("command -v unrtf >/dev/null 2>&1") != 0) GTEST_SKIP() << "unrtf is not installed";
+  const std::string command = "cd '" + dir.string() + "' && unrtf --html bar.rtf >bar.html 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  bool picture = false;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().extension() == ".wmf" && entry.file_size() > 1000) picture = true;
+  std::ifstream html(dir / "bar.html");
+  const std::string text((std::istreambuf_iterator<char>(html)), {});
+  EXPECT_TRUE(picture || text.find(".wmf") != std::string::npos) << text.substr(0, 400);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Graphs, ChartFilePictureReadsBackAndReplays) {
+  ensure_qt();
+  std::vector<std::uint8_t> placeable;
+  output_hooks().write_chart_picture = [&](const Metafile& m) { placeable = write_placeable(m); };
+  std::FILE* file = std::tmpfile();
+  output_device = OUTPUT_TEXT;
+  output_file = file;
+  line_graph();
+  output_file = nullptr;
+  std::rewind(file);
+  char line[80] = {};
+  std::string text;
+  while (std::fgets(line, sizeof line, file)) text += line;
+  std::fclose(file);
+  EXPECT_NE(text.find("X_OFFSET"), std::string::npos);
+  ASSERT_FALSE(placeable.empty());
+  Metafile back;
+  std::string error;
+  ASSERT_TRUE(read_placeable(placeable, back, error)) << error;
+  EXPECT_EQ(back.box.right, graph_area_width);
+  FakeSurface replay;
+  play_metafile(replay, back);
+  bool title = false;
+  for (const auto& c : replay.calls_starting("text ")) title |= c.find("Principal Projection") != std::string::npos;
+  EXPECT_TRUE(title);
+  auto page = make_image_surface(graph_area_width, graph_area_height);
+  play_metafile(*page, back);
+  EXPECT_TRUE(save_image_png(*page, VLM_SCREENS_DIR "/line_graph_replayed.png"));
+}
+
+TEST_F(Graphs, SpreadsheetGetsDataNotDrawing) {
+  output_device = OUTPUT_EXCEL;
+  fake.calls.clear();
+  bar_graph();
+  EXPECT_TRUE(fake.calls_starting("text ").empty());
+  EXPECT_TRUE(fake.calls_starting("line_to").empty());
+}
+
+}  // namespace

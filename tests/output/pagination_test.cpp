@@ -1,0 +1,271 @@
+// Counting and rendering agree: test producers registered in the page table
+// are counted, written whole to chart files and rendered page by page.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "calc/compute.h"
+#include "case/case_defaults.h"
+#include "case/case_records.h"
+#include "config/config.h"
+#include "output/line_writer.h"
+#include "output/orientation.h"
+#include "output/output_fixture.h"
+#include "output/page_table.h"
+#include "output/pagination.h"
+#include "shell/messages.h"
+
+namespace {
+int rows_to_write = 120;    // three pages of plain text at 53 lines a page
+int fatal_after_rows = -1;  // a fatal message at this row (-1 never)
+
+// A page of rows, by the producer protocol; option parts when asked.
+std::int16_t rows_page(std::int16_t id, std::int16_t index) {
+  auto_page_breaks = 1;
+  int option = 0;
+  if (id == 0) {
+    option = select_page_option(id, index);
+  } else if (!counting_pass) {
+    page_counter = 1;
+    wanted_page = static_cast<std::int16_t>(index + 1);
+    output_suppressed = index != 0;
+  }
+  const int rows = id == 0 ? 30 + 60 * option : rows_to_write;
+  for (int row = 1; row <= rows; ++row) {
+    if (row == fatal_after_rows) report_message("Bad chart type 3 in double_spread.", MSG_FATAL | MSG_LONGJMP);
+    print_text_line(("Option " + std::to_string(option + 1) + " row " + std::to_string(row)).c_str(), 2, 1);
+  }
+  auto_page_breaks = 0;
+  return 0;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class Pagination : public OutputFixture {
+ protected:
+  std::string folder;
+  void SetUp() override {
+    OutputFixture::SetUp();
+    alloc_case_lists();
+    set_case_defaults(0);
+    clear_page_producers();
+    register_page_producer(1, rows_page);
+    register_page_producer(0, rows_page);
+    output_hooks().output_surface = [this] { return &surface; };
+    compute_ok = 1;
+    config_42->charts_portrait = config_42->graphs_portrait = 1;
+    config_42->diagrams_portrait = config_42->narratives_portrait = 1;
+    rows_to_write = 120;
+    fatal_after_rows = -1;
+    // One folder a test: the tests run in parallel.
+    folder = ::testing::TempDir() + "pagination_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override {
+    clear_page_producers();
+    compute_ok = 0;
+    OutputFixture::TearDown();
+  }
+  void select(std::initializer_list<std::int16_t> ids) {
+    totlist->prog_num = 0;
+    totlist->num_charts[0] = 0;
+    for (auto id : ids) totlist->chart_format[0][totlist->num_charts[0]++] = id;
+  }
+  // Writes the presentation as Save Chart File does; 1 when written.
+  int save(const std::string& path, std::int16_t device) {
+    if (!open_chart_file(path)) return 0;
+    output_device = device;
+    return write_presentation_file(0);
+  }
+  // One page rendered alone into plain text, after a count.
+  std::string render_alone(int page) {
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&bytes, &size);
+    output_device = OUTPUT_TEXT;
+    output_file = stream;
+    EXPECT_EQ(count_pages(0), 1);
+    pos_x = pos_y = page_top = 0;
+    ascii_line.clear();
+    clear_page_break_flags();
+    render_job_page(0, static_cast<std::int16_t>(page));
+    output_suppressed = 0;
+    std::fclose(stream);
+    output_file = nullptr;
+    std::string text(bytes, size);
+    std::free(bytes);
+    return text;
+  }
+};
+
+TEST_F(Pagination, EachPageRenderedAloneIsThatPageOfTheWholeRun) {
+  select({1});
+  const std::string path = folder + "three.txt";
+  ASSERT_EQ(save(path, OUTPUT_TEXT), 1);
+  const std::string whole = read_file(path);
+  // Each page is a newline, its lines, then a line holding a form feed.
+  std::vector<std::string> pages;
+  for (std::size_t at = 0; at < whole.size();) {
+    const std::size_t end = whole.find("\n\f\n", at);
+    ASSERT_NE(end, std::string::npos);
+    pages.push_back(whole.substr(at + 1, end - at - 1));
+    at = end + 3;
+  }
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(total_pages, 0);  // the page tables are given back as they were
+  for (int page = 0; page < 3; ++page) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(render_alone(page), pages[page]);
+  }
+  EXPECT_NE(pages[0].find("row 1\n"), std::string::npos);
+  EXPECT_NE(pages[2].find("row 120\n"), std::string::npos);
+}
+
+TEST_F(Pagination, PagesOfOneOptionEachFollowTheOptionsInTurn) {
+  // Option 1 takes one page, option 2 (90 rows) two; a page of row 1 follows.
+  optlist->num_options = 2;
+  optlist->optchar[0] = optlist->optchar[1] = 't';
+  select({0, 1});
+  ASSERT_EQ(count_pages(0), 1);
+  EXPECT_EQ(total_pages, 6);
+  EXPECT_EQ(page_counts[0], 3);
+  EXPECT_EQ(page_starts[1], 3);
+  EXPECT_EQ(option_page_counts[0][0], 1);
+  EXPECT_EQ(option_page_counts[0][1], 2);
+  EXPECT_NE(render_alone(0).find("Option 1 row 30\n"), std::string::npos);
+  EXPECT_NE(render_alone(1).find("Option 2 row 1\n"), std::string::npos);
+  const std::string third = render_alone(2);
+  EXPECT_EQ(third.find("Option 2 row 1\n"), std::string::npos);
+  EXPECT_NE(third.find("Option 2 row 90\n"), std::string::npos);
+  EXPECT_NE(render_alone(3).find("Option 1 row 1\n"), std::string::npos);
+}
+
+TEST_F(Pagination, PagesThatCannotBeProducedTakeNoPageNumbers) {
+  // Row 2 has no producer: it says so while counting and takes no pages.
+  select({2, 1});
+  fake.windows.clear();
+  ASSERT_EQ(count_pages(0), 1);
+  EXPECT_EQ(page_counts[0], 0);
+  EXPECT_EQ(page_starts[1], 0);
+  EXPECT_EQ(total_pages, 3);
+  ASSERT_EQ(fake.windows.size(), 1u);
+  EXPECT_NE(fake.windows[0].lines[0].find("Percentage Deductions"), std::string::npos);
+  // Rendering shows no message.
+  render_alone(0);
+  EXPECT_EQ(fake.windows.size(), 2u);  // the count before it, once more
+}
+
+TEST_F(Pagination, ASelectionWithoutPagesSaysSoAndWritesNothing) {
+  select({1});
+  rows_to_write = 0;
+  register_page_producer(1, [](std::int16_t, std::int16_t) -> std::int16_t {
+    page_counter = 0;
+    return 0;
+  });
+  fake.windows.clear();
+  const std::string path = folder + "none.txt";
+  EXPECT_EQ(save(path, OUTPUT_TEXT), 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  ASSERT_EQ(fake.windows.size(), 1u);
+  EXPECT_EQ(fake.windows[0].lines[0].substr(0, 44), "Your combination of input selections doesn't");
+}
+
+TEST_F(Pagination, AFatalMessageLeavesTheOldFileAndThePageTables) {
+  select({1});
+  const std::string path = folder + "kept.rtf";
+  std::ofstream(path) << "old chart";
+  page_starts[0] = 7;
+  page_counts[0] = 9;
+  total_pages = 11;
+  fatal_after_rows = 100;  // on the second page
+  for (std::int16_t device : {OUTPUT_TEXT, OUTPUT_RTF}) {
+    fake.windows.clear();
+    EXPECT_EQ(save(path, device), 0);
+    ASSERT_EQ(fake.windows.size(), 1u);
+    EXPECT_NE(fake.windows[0].lines[0].find("Bad chart type 3"), std::string::npos);
+    EXPECT_EQ(read_file(path), "old chart");
+    EXPECT_EQ(page_starts[0], 7);
+    EXPECT_EQ(page_counts[0], 9);
+    EXPECT_EQ(total_pages, 11);
+    EXPECT_EQ(output_file, nullptr);
+    EXPECT_EQ(output_device, OUTPUT_SCREEN);
+    EXPECT_EQ(output_state_depth(), 0);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);  // no temporary left
+}
+
+TEST_F(Pagination, ChartFilesInPlainTextAndRtf) {
+  select({1});
+  const std::string text = folder + "chart.txt";
+  ASSERT_EQ(save(text, OUTPUT_TEXT), 1);
+  const std::string plain = read_file(text);
+  EXPECT_EQ(std::count(plain.begin(), plain.end(), '\f'), 3);
+  // Appending adds the pages after the old ones.
+  ASSERT_TRUE(open_chart_file(text, 1));
+  output_device = OUTPUT_TEXT;
+  ASSERT_EQ(write_presentation_file(0), 1);
+  EXPECT_EQ(read_file(text), plain + plain);
+
+  const std::string rtf = folder + "chart.rtf";
+  ASSERT_EQ(save(rtf, OUTPUT_RTF), 1);
+  const std::string document = read_file(rtf);
+  // An independent reader takes the document, with every row in order.
+  std::FILE* reader = popen(("unrtf --text '" + rtf + "' 2>/dev/null").c_str(), "r");
+  ASSERT_NE(reader, nullptr);
+  std::string read;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, reader)) read.append(buffer, n);
+  ASSERT_EQ(pclose(reader), 0) << "unrtf could not read the document";
+  std::size_t at = 0;
+  for (int row : {1, 53, 54, 120}) {
+    at = read.find("Option 1 row " + std::to_string(row) + "\n", at);
+    EXPECT_NE(at, std::string::npos) << row;
+  }
+
+  fake.windows.clear();
+  EXPECT_EQ(open_chart_file(folder + "no such folder/chart.txt"), 0);
+  ASSERT_EQ(fake.windows.size(), 1u);
+  std::string shown;  // a long path wraps onto more lines
+  for (const auto& line : fake.windows[0].lines) shown += line.substr(line.find_first_not_of(' '));
+  EXPECT_NE(shown.find("Can't open " + folder + "no such folder/chart.txt!"), std::string::npos) << shown;
+}
+
+TEST_F(Pagination, ChecksCountFromTheOptions) {
+  // Four options give two deduction bar graphs; in landscape with
+  // assumption pages four.
+  register_page_producer(8, rows_page);
+  optlist->num_options = 4;
+  for (int j = 0; j < 4; ++j) optlist->optchar[j] = 't';
+  EXPECT_EQ(page_check_pages(8), 2);
+  config_header->print_assumption_pages = 1;
+  set_portrait(0);
+  EXPECT_EQ(page_check_pages(8), 4);
+  set_portrait(1);
+  config_header->print_assumption_pages = 0;
+  // A net income unitrust paying more than the IRS rate with the income
+  // interest computed loses the page, naming the last such option.
+  totlist->irs_rate = 0.05;
+  optlist->optchar[2] = 'u';
+  optlist->unit_type[2] = 2;
+  optlist->interest[2] = 6;
+  new62list->compute_netincome[2] = 1;
+  counting_pass = 1;
+  fake.windows.clear();
+  EXPECT_EQ(page_check_pages(8), 0);
+  ASSERT_EQ(fake.windows.size(), 1u);
+  EXPECT_NE(fake.windows[0].lines[0].find("Bar Graph cannot be produced"), std::string::npos);
+  EXPECT_NE(fake.windows[0].lines.back().find("gift option 3."), std::string::npos);
+  counting_pass = 0;
+  EXPECT_EQ(page_check_pages(8), 0);
+  EXPECT_EQ(fake.windows.size(), 1u);  // messages only while counting
+}
+}  // namespace
