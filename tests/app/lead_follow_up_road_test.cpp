@@ -218,47 +218,29 @@ TEST_F(LeadFollowUpRoad, OneYearLevelPlanMayPayThePrincipalGrownByAYear) {
 
 class LeadOptionRoad : public LeadFollowUpRoad {
  protected:
-  // One life of 65, $100,000 on 5/20/2024 at a 5.0% IRS rate (Table 2010CM)
-  // and a lead annuity trust option.
+  // One life of 65, $100,000 cash on 2/14/2024 at a 5.0% IRS rate (Table
+  // 2010CM) and a lead annuity trust option, as one_option_case makes it.
   std::string option_base =
       "totlist.prog_num=0\n"
       "totlist.ask_mort_table=4\n"
       "totlist.life_dorate=3\n"
       "totlist.irs_rate=0.05\n"
       "totlist.giftyear=2024\n"
-      "totlist.giftmonth=5\n"
-      "totlist.giftday=20\n"
-      "agelist.gift_date=5/20/2024\n"
+      "totlist.giftmonth=2\n"
+      "totlist.giftday=14\n"
+      "agelist.gift_date=2/14/2024\n"
       "agelist.num_lives=1\n"
       "agelist.ages[0]=65\n"
       "totlist.principal=100000\n"
       "optlist.num_options=1\n"
       "optlist.optchar[0]=l\n"
       "new60list.principal[0]=100000\n";
-  void option_case() {
-    totlist->prog_num = 0;
-    totlist->ask_mort_table = 4;
-    totlist->life_dorate = 3;
-    totlist->irs_rate = 0.05;
-    totlist->giftyear = 2024;
-    totlist->giftmonth = 5;
-    totlist->giftday = 20;
-    std::snprintf(agelist->gift_date, sizeof agelist->gift_date, "5/20/2024");
-    agelist->num_lives = 1;
-    agelist->fixed_term = 0;
-    agelist->ages[0] = 65;
-    totlist->principal = 100000;
-    optlist->num_options = 1;
-    new60list->principal[0] = new60list->cost_basis[0] = 100000;
-    current_option = 0;
-    init_gift_option(0, 'l');
-  }
 };
 
 // Turning optimisation on with a life sets a 90% target; a 100% target is
 // warned about and stands.
 TEST_F(LeadOptionRoad, OptimisedWithALifeWarnsOfAFullDeduction) {
-  option_case();
+  one_option_case('l', 65);
   new60list->target_solve[0] = 0;
   auto& ui = program_backend();
   ui.scripted = true;
@@ -289,7 +271,7 @@ TEST_F(LeadOptionRoad, OptimisedWithALifeWarnsOfAFullDeduction) {
 // A payout above 100 is dollars: the rate follows from the principal, and
 // the next new option takes a dollar amount; the principal itself is refused.
 TEST_F(LeadOptionRoad, DollarPayoutComputedAsTheProbeDoes) {
-  option_case();
+  one_option_case('l', 65);
   new60list->target_solve[0] = 0;
   auto& ui = program_backend();
   ui.scripted = true;
