@@ -306,4 +306,32 @@ TEST_F(LeadOptionRoad, DollarPayoutComputedAsTheProbeDoes) {
   EXPECT_NEAR(optlist->charity_frac[0] * 100000, std::stod(out.substr(at + 11)), 0.005);
 }
 
+// The lead unitrust option: a payout of 100% is refused; the rate taken is
+// the next new unitrust option's default.
+TEST_F(LeadOptionRoad, UnitrustPayoutBelow100) {
+  one_option_case('t', 65);
+  new60list->target_solve[0] = 0;
+  auto& ui = program_backend();
+  ui.scripted = true;
+  std::string refused;
+  double* refused_in = nullptr;
+  ui.press(Qt::Key_Tab);  // to the payout
+  retype(ui, "100");
+  ui.press(Qt::Key_Tab);
+  ui.then([&] { refused = texts_of_current_form(); });
+  ui.press(Qt::Key_Return);
+  ui.then([&] { refused_in = focused_real(); });
+  retype(ui, "6.5");
+  ui.press(Qt::Key_Tab);
+  ui.then([] { save_screen("lead_unitrust_option.png"); });
+  ui.press(Qt::Key_Escape);
+  lead_trust_follow_up();
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(refused, "Error: input must be less than 100.0.");
+  EXPECT_EQ(refused_in, &optlist->interest[0]);
+  EXPECT_DOUBLE_EQ(optlist->interest[0], 6.5);
+  EXPECT_DOUBLE_EQ(optlist->orig_interest[0], 6.5);
+  EXPECT_DOUBLE_EQ(totlist->payout_lunit, 6.5);
+}
+
 }  // namespace
