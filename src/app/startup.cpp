@@ -33,6 +33,7 @@
 #include "screens/screen_hooks.h"
 #include "screens/presentation_selection.h"
 #include "output/page_table.h"
+#include "pages/gift_pages.h"
 #include "screens/status_texts.h"
 #include "shell/hooks.h"
 #include "app/pending_services.h"
@@ -181,6 +182,7 @@ void win_main(const std::string& command_line) {
   install_export_shell_hooks();
   install_output_hooks();
   install_page_table_hooks();
+  register_gift_pages();
   output_hooks().program_name = program_name;
   output_hooks().personalization_date = [] { return static_cast<const char*>(personalization_date); };
   install_narrative_hooks();

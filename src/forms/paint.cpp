@@ -202,22 +202,25 @@ void field_background_hook(std::int16_t window, std::int16_t slot) {
                           w->saved_top + f->saved_bottom};
 }
 
-Colour color_to_rgb(std::int16_t index) {
+namespace {
+// The drawing layer (above this one) owns the palette and its text drawing
+// of the same names; fields use these: system colours, else black.
+Colour field_colour(std::int16_t index) {
   if (index < 0) return current().system_colour(~index);
-  // The palette of the drawing layer is not loaded here: black.
   return rgb(0, 0, 0);
 }
 
-void draw_text_at(std::int16_t font, const char* text, std::int16_t colour, int x, int y) {
+void field_text_at(std::int16_t font, const char* text, std::int16_t colour, int x, int y) {
   auto& ui = current();
   if (current_draw_dc == 0 || text == nullptr) return;
   FontHandle old_font = ui.select_font(current_draw_dc, font_of_code(font));
-  Colour old = ui.set_text_colour(current_draw_dc, color_to_rgb(colour));
+  Colour old = ui.set_text_colour(current_draw_dc, field_colour(colour));
   ui.text_out(current_draw_dc, x, y, text);
   ui.set_text_colour(current_draw_dc, old);
   ui.select_font(current_draw_dc, old_font);
   after_draw_hook();
 }
+}  // namespace
 
 int text_width(std::int16_t font, const char* text, int count) {
   if (text == nullptr) return 0;
@@ -301,7 +304,7 @@ std::int16_t paint_text_lines_field(std::int16_t window, std::int16_t slot) {
       int width = text_width(f->font, t.lines[i], -1);
       x = width > f->right - f->left ? f->left : f->left + (f->right - f->left - width) / 2;
     }
-    draw_text_at(f->font, t.lines[i], t.text_colour, x, y);
+    field_text_at(f->font, t.lines[i], t.text_colour, x, y);
     y += f->char_height + t.line_gap;
   }
   return static_cast<std::int16_t>(n);

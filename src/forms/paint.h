@@ -29,11 +29,8 @@ void paint_drawing_field(std::int16_t window, std::int16_t slot);
 bool window_is_paintable(std::int16_t window);
 bool field_is_paintable(std::int16_t window, std::int16_t slot);
 
-// Draws a text at (x, y) on the current drawing device in a font code and
-// colour index, and measures one in a font code.
-void draw_text_at(std::int16_t font, const char* text, std::int16_t colour, int x, int y);
+// Measures a text in a font code.
 int text_width(std::int16_t font, const char* text, int count);
-platform::Colour color_to_rgb(std::int16_t index);
 // The standard icon a window's icon number names: 1 application, 2
 // information, 4 error, 5 question, others warning.
 platform::SystemIcon system_icon_of(std::int16_t icon);

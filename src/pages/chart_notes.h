@@ -1,0 +1,30 @@
+#pragma once
+// The short texts under the charts of the gift options: the numbered note
+// lines of each option ("Column 1: ..." on tables, "Bar 1: ..." on graphs),
+// the warnings that a remainder trust or a gift annuity does not qualify,
+// and the two notes on electing the IRS discount rate of an earlier month.
+// They read what the engine left in the case records; nothing is computed
+// here beyond ratios for display.
+
+struct optlist_record;
+
+struct deduction_note_flags {
+  int always_pool_note = 0;  // the pooled fund's rate even when it is the payout rate
+  int bar_words = 0;         // "Bar" instead of "Column"
+  int non_charitable = 0;    // the page shows the non-charitable interests
+  int show_flex_year = 0;    // the flexible annuity's start date shown
+  int property_note = 0;     // the note on the property's cost basis
+};
+
+void write_deduction_notes(const optlist_record* options, int first, int last, int number_base,
+                           const deduction_note_flags& flags, int left, int width);
+void write_crt_qualification_warning(int left, int width, int probability_fails, int remainder_fails,
+                                     int payout_below_5, int payout_above_50, double probability);
+void write_annuity_10pct_warning(int slot, int left, int width, int indent, int inline_form, int cite_statute);
+void write_irs_rate_election_note(int left, int width);
+void write_irs_rate_choice_note(int left, int width);
+
+// 1 when the case's gift date is after 7 August 2016 (a date that does not
+// read counts as 8 August 2016): a trust failing the probability test can
+// then still qualify by the early-termination provision.
+int gift_after_august_7_2016();

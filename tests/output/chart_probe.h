@@ -1,0 +1,6 @@
+#pragma once
+// The chart probe as a routine: page libraries above page composition build
+// their own probe with it and register their producers first.
+//
+//   PROBE [probe options] --chart FILE CASE
+int chart_probe_main(int argc, char** argv, void (*register_pages)());

@@ -1,0 +1,166 @@
+// The texts under the charts and the citations of worksheets, written to
+// the plain-text device on the fixed-metric surface.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "case/case_defaults.h"
+#include "case/case_records.h"
+#include "config/settings_files.h"
+#include "output/line_writer.h"
+#include "output/output_fixture.h"
+#include "pages/chart_notes.h"
+#include "pages/lives_texts.h"
+
+namespace {
+class ChartTexts : public OutputFixture {
+ protected:
+  void SetUp() override {
+    OutputFixture::SetUp();
+    alloc_case_lists();
+    set_case_defaults(0);
+    std::strcpy(table_2010cm_revision, "proposed 5-2022");
+  }
+  void TearDown() override {
+    std::strcpy(table_2010cm_revision, "proposed 5-2022");
+    OutputFixture::TearDown();
+  }
+  // What `write` puts on the plain-text device, with every run of blanks
+  // and line ends as one blank: wrapped text reads as one line.
+  template <class Write>
+  std::string text_of(Write write) {
+    const std::string text = file_text([&](std::FILE* file) {
+      begin_test_output(OUTPUT_TEXT, file, surface);
+      write();
+      advance_lines(1);
+    });
+    std::string flat;
+    for (char c : text) {
+      const char d = c == '\n' || c == '\r' ? ' ' : c;
+      if (!(d == ' ' && !flat.empty() && flat.back() == ' ')) flat += d;
+    }
+    return flat;
+  }
+  void set_gift_date(int month, int day, int year) {
+    totlist->giftmonth = static_cast<std::int16_t>(month);
+    totlist->giftday = static_cast<std::int16_t>(day);
+    totlist->giftyear = static_cast<std::int16_t>(year);
+  }
+};
+
+TEST_F(ChartTexts, ProbabilityWarningCarriesTheEarlyTerminationClauseOnlyAfterAugust2016) {
+  totlist->irs_rate = 0.02;
+  totlist->life_dorate = 0;
+  struct {
+    int month, day, year, remainder_fails;
+    bool clause;
+  } cases[] = {{1, 15, 2020, 0, true}, {7, 15, 2016, 0, false}, {8, 8, 2016, 0, true}, {1, 15, 2020, 1, false}};
+  for (const auto& c : cases) {
+    set_gift_date(c.month, c.day, c.year);
+    const std::string text =
+        text_of([&] { write_crt_qualification_warning(2, 70, 1, c.remainder_fails, 1, 0, 0.2818); });
+    SCOPED_TRACE(std::to_string(c.month) + "/" + std::to_string(c.day) + "/" + std::to_string(c.year));
+    EXPECT_NE(text.find("*** WARNING ***"), std::string::npos);
+    EXPECT_NE(text.find("28.18% chance"), std::string::npos) << text;
+    EXPECT_EQ(text.find("2% interest (Rev. Proc. 2016-42)") != std::string::npos, c.clause) << text;
+    EXPECT_EQ(text.find("would also not") != std::string::npos, c.remainder_fails == 1) << text;
+    EXPECT_NE(text.find("at least 5%"), std::string::npos);
+  }
+  // Nothing to warn about writes nothing.
+  EXPECT_EQ(text_of([] { write_crt_qualification_warning(2, 70, 0, 0, 0, 0, 0); }).find("WARNING"),
+            std::string::npos);
+}
+
+TEST_F(ChartTexts, NotesAreNumberedFromTheGroupAndLeaveOutTheUsualSchedule) {
+  optlist->num_options = 5;
+  for (int i = 0; i < 5; ++i) {
+    optlist->optchar[i] = 'u';
+    optlist->interest[i] = 5;
+    optlist->delay[i] = 3;
+    optlist->charity_frac[i] = 0.4;
+    optlist->freq_name[i] = "Quarterly";
+  }
+  optlist->optchar[3] = 'q';
+  optlist->freq_name[4] = "Monthly";
+  deduction_note_flags bars;
+  bars.bar_words = 1;
+  const std::string text = text_of([&] { write_deduction_notes(optlist, 3, 4, 3, bars, 2, 51); });
+  EXPECT_NE(text.find("Bar 1: deduction applies to estate tax, but not income tax."), std::string::npos) << text;
+  EXPECT_NE(text.find("Bar 2: payment schedule is monthly, 3 months delay."), std::string::npos) << text;
+  const std::string table = text_of([&] { write_deduction_notes(optlist, 0, 2, 0, {}, 2, 51); });
+  EXPECT_EQ(table.find("Column"), std::string::npos) << table;  // quarterly with a 3-month delay: no note
+
+  deduction_note_flags non_charitable;
+  non_charitable.non_charitable = 1;
+  EXPECT_EQ(text_of([&] { write_deduction_notes(optlist, 3, 3, 0, non_charitable, 2, 51); }).find("estate tax"),
+            std::string::npos);
+}
+
+TEST_F(ChartTexts, CitationsFollowTheMortalityTableGeneration) {
+  agelist->num_lives = 1;
+  agelist->fixed_term = 0;
+  struct {
+    int generation;
+    const char* annuity;
+    const char* unitrust;
+    const char* table_f;
+  } rows[] = {
+      {0, "(Reg. 20.2031-7A(d))", "(Reg. 1.664-4A(d))", "(Table F(1) in Reg. 1.664-4A(d)(6))"},
+      {1, "(Table S - IRS Publication 1457 (8-89))", "(Table U(1) - IRS Publication 1458 (8-89))",
+       "(Table F - IRS Publication 1458 (8-89))"},
+      {3, "(Table S - IRS Publication 1457 (5-2009))", "(Table U(1) - IRS Publication 1458 (5-2009))",
+       "(Table F - IRS Publication 1458 (5-2009))"},
+      {4, "(Table S - IRS Publication 1457 (proposed 5-2022))",
+       "(Table U(1) - IRS Publication 1458 (proposed 5-2022))",
+       "(Table F - IRS Publication 1458 (proposed 5-2022))"},
+  };
+  for (const auto& row : rows) {
+    totlist->ask_mort_table = static_cast<std::int16_t>(row.generation);
+    EXPECT_EQ(factor_table_citation(agelist, 'a', 0), row.annuity);
+    EXPECT_EQ(factor_table_citation(agelist, 'u', 0), row.unitrust);
+    EXPECT_EQ(table_f_citation(), row.table_f);
+  }
+  // The lives and term choose the table; more lives cite the regulation.
+  agelist->num_lives = 2;
+  EXPECT_EQ(factor_table_citation(agelist, 'u', 0), "(Table U(2) - IRS Publication 1458 (proposed 5-2022))");
+  agelist->num_lives = 0;
+  agelist->fixed_term = 1;
+  EXPECT_EQ(factor_table_citation(agelist, 'a', 0), "(Table B - IRS Publication 1457 (proposed 5-2022))");
+  agelist->num_lives = 1;
+  EXPECT_EQ(factor_table_citation(agelist, 'a', 0), "(Reg. 1.7520-1)");
+  EXPECT_EQ(factor_table_citation(agelist, 'a', 1), "(Reg. 25.7520-3(b)(2)(v) Example 5)");
+
+  // The revision "tax.ini" gives stands in every 2010CM citation; on RTF
+  // the Table F citation keeps its TAB.
+  std::strcpy(table_2010cm_revision, "2-2025");
+  optlist->optchar[0] = 'a';
+  optlist->isend[0] = 1;
+  EXPECT_EQ(schedule_adjustment_citation(0), "(Table K - IRS Publication 1457 (2-2025))");
+  output_device = OUTPUT_RTF;
+  EXPECT_EQ(table_f_citation(), "\t(Table F - IRS Publication 1458 (2-2025))");
+}
+
+TEST_F(ChartTexts, LivesAndTermRows) {
+  agelist->num_lives = 3;
+  agelist->ages[0] = 80;
+  agelist->ages[1] = 78;
+  agelist->ages[2] = 55;
+  agelist->fixed_term = 3;
+  agelist->term_life = 1;
+  agelist->term_length = 1.5;
+  agelist->isbirth = 0;
+  agelist->fixdate = 0;
+  const std::string rows = text_of([&] { describe_lives_term(agelist, nullptr, 'g', 1, 0, 2, 60); });
+  EXPECT_NE(rows.find("[1] Annuitant Age"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("Then the Shorter of"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("Fixed Term"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("1.5 years"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("Or Annuitant Ages"), std::string::npos) << rows;
+
+  agelist->num_lives = 0;
+  agelist->fixed_term = 1;
+  agelist->term_length = 1;
+  EXPECT_NE(text_of([&] { print_term_assumption(agelist, 2, 0); }).find("Fixed term of 1 year."), std::string::npos);
+}
+}  // namespace
