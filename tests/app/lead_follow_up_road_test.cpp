@@ -24,18 +24,15 @@
 
 namespace {
 
-// The bound variable of the real field that has the focus, null for another.
-double* focused_real() {
+// The bound variable of the real or integer field that has the focus.
+const void* focused_bound() {
   window_record* w = window_at(current_form);
   if (w == nullptr) return nullptr;
   field_record* f = field_at_position(current_form, w->current);
-  return f != nullptr && f->kind == FIELD_REAL ? f->part.real.bound : nullptr;
-}
-std::int16_t* focused_integer() {
-  window_record* w = window_at(current_form);
-  if (w == nullptr) return nullptr;
-  field_record* f = field_at_position(current_form, w->current);
-  return f != nullptr && f->kind == FIELD_INTEGER ? f->part.integer.bound : nullptr;
+  if (f == nullptr) return nullptr;
+  if (f->kind == FIELD_REAL) return f->part.real.bound;
+  if (f->kind == FIELD_INTEGER) return f->part.integer.bound;
+  return nullptr;
 }
 
 // A field's text replaced by the person: all of it selected, then typed over.
@@ -43,6 +40,23 @@ void retype(ProgramBackend& ui, const std::string& text) {
   ui.press(Qt::Key_Home);
   ui.press(Qt::Key_End, Qt::ShiftModifier);
   ui.type(text);
+}
+
+// A refused entry: the message it brought and the field the focus stayed in.
+struct refusal {
+  std::string message;
+  const void* focus = nullptr;
+};
+// Types `bad` over the field's text and leaves it; the message is read and
+// closed, and `good` typed where the focus stayed.
+void refuse_then_enter(ProgramBackend& ui, const std::string& bad, const std::string& good, refusal& r) {
+  retype(ui, bad);
+  ui.press(Qt::Key_Tab);
+  ui.then([&r] { r.message = texts_of_current_form(); });
+  ui.press(Qt::Key_Return);  // "C&ontinue"
+  ui.then([&r] { r.focus = focused_bound(); });
+  retype(ui, good);
+  ui.press(Qt::Key_Tab);
 }
 
 class LeadFollowUpRoad : public ProgramWindowTest {
@@ -130,19 +144,12 @@ TEST_F(LeadFollowUpRoad, SteppedPlanWithTheStepEditor) {
   auto& ui = program_backend();
   ui.boxes.clear();
   ui.scripted = true;
-  double* refused_in = nullptr;
-  std::int16_t* refused_interval = nullptr;
-  std::string editor_text, refused_amount, refused_step;
+  refusal amount, interval;
+  std::string editor_text;
   ui.press(Qt::Key_Down);
   ui.press(Qt::Key_Return);  // "Increase over trust term (step)"
   ui.press(Qt::Key_Tab);     // to the first-year amount
-  ui.type("300000");
-  ui.press(Qt::Key_Tab);
-  ui.then([&] { refused_amount = texts_of_current_form(); });
-  ui.press(Qt::Key_Return);  // "C&ontinue"
-  ui.then([&] { refused_in = focused_real(); });
-  retype(ui, "12500");
-  ui.press(Qt::Key_Tab);  // to the step list
+  refuse_then_enter(ui, "300000", "12500", amount);  // on to the step list
   ui.then([] { save_screen("lead_plan_steps.png"); });
   ui.press(Qt::Key_Return);  // row 2026
   ui.then([&] {
@@ -152,23 +159,17 @@ TEST_F(LeadFollowUpRoad, SteppedPlanWithTheStepEditor) {
   ui.type("10");
   ui.press(Qt::Key_Tab);
   ui.press(Qt::Key_Tab);  // the end year stands at the projection end
-  ui.type("0");
-  ui.press(Qt::Key_Tab);
-  ui.then([&] { refused_step = texts_of_current_form(); });
-  ui.press(Qt::Key_Return);
-  ui.then([&] { refused_interval = focused_integer(); });
-  retype(ui, "2");
-  ui.press(Qt::Key_Tab);
+  refuse_then_enter(ui, "0", "2", interval);
   ui.press(Qt::Key_Return);  // "&Done"
   ui.then([] { save_screen("lead_plan_steps_applied.png"); });
   ui.press(Qt::Key_Escape);
   lead_plan_follow_up(1);
   EXPECT_TRUE(ui.script.empty());
 
-  EXPECT_EQ(refused_in, &new66list->first_payment[0]);
-  EXPECT_NE(refused_interval, nullptr);
-  EXPECT_EQ(refused_amount, "Error: input cannot be more than 250,000.");
-  EXPECT_EQ(refused_step, "Error: input cannot be less than 1.");
+  EXPECT_EQ(amount.focus, &new66list->first_payment[0]);
+  EXPECT_EQ(amount.message, "Error: input cannot be more than 250,000.");
+  EXPECT_NE(interval.focus, nullptr);
+  EXPECT_EQ(interval.message, "Error: input cannot be less than 1.");
   EXPECT_NE(editor_text.find("Projection Ends 2044"), std::string::npos) << editor_text;
   EXPECT_EQ(new66list->schedule_type[0], 1);
   EXPECT_EQ(new60list->optimize_lead[0], 0);
@@ -189,25 +190,16 @@ TEST_F(LeadFollowUpRoad, OneYearLevelPlanMayPayThePrincipalGrownByAYear) {
   auto& ui = program_backend();
   ui.boxes.clear();
   ui.scripted = true;
-  double* refused_in = nullptr;
-  std::string refused;
+  refusal annuity;
   ui.press(Qt::Key_Tab);
   ui.press(Qt::Key_Tab);  // to the annuity
-  ui.type("262501");
-  ui.press(Qt::Key_Tab);
-  ui.then([&] { refused = texts_of_current_form(); });
-  ui.press(Qt::Key_Return);
-  ui.then([&] {
-    refused_in = focused_real();
-    save_screen("lead_plan_one_year.png");
-  });
-  retype(ui, "262500");
-  ui.press(Qt::Key_Tab);
+  refuse_then_enter(ui, "262501", "262500", annuity);
+  ui.then([] { save_screen("lead_plan_one_year.png"); });
   ui.press(Qt::Key_Escape);
   lead_plan_follow_up(1);
   EXPECT_TRUE(ui.script.empty());
-  EXPECT_EQ(refused_in, &leadin->annuity[0]);
-  EXPECT_EQ(refused, "Error: input cannot be more than 262,500.");
+  EXPECT_EQ(annuity.focus, &leadin->annuity[0]);
+  EXPECT_EQ(annuity.message, "Error: input cannot be more than 262,500.");
   EXPECT_DOUBLE_EQ(leadin->annuity[0], 262500);
   EXPECT_EQ(new66list->schedule_type[0], 0);
   ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(ui.boxes);
@@ -245,11 +237,11 @@ TEST_F(LeadOptionRoad, OptimisedWithALifeWarnsOfAFullDeduction) {
   auto& ui = program_backend();
   ui.scripted = true;
   std::string warning;
-  double* target_focus = nullptr;
+  const void* target_focus = nullptr;
   ui.press(Qt::Key_Left);
   ui.press(Qt::Key_Return);  // "Yes"
   ui.then([&] {
-    target_focus = focused_real();
+    target_focus = focused_bound();
     save_screen("lead_annuity_option_optimised.png");
   });
   retype(ui, "100");
@@ -275,22 +267,15 @@ TEST_F(LeadOptionRoad, DollarPayoutComputedAsTheProbeDoes) {
   new60list->target_solve[0] = 0;
   auto& ui = program_backend();
   ui.scripted = true;
-  std::string refused;
-  double* refused_in = nullptr;
+  refusal payout;
   ui.press(Qt::Key_Tab);  // to the payout
-  retype(ui, "100000");
-  ui.press(Qt::Key_Tab);
-  ui.then([&] { refused = texts_of_current_form(); });
-  ui.press(Qt::Key_Return);
-  ui.then([&] { refused_in = focused_real(); });
-  retype(ui, "6000");
-  ui.press(Qt::Key_Tab);
+  refuse_then_enter(ui, "100000", "6000", payout);
   ui.then([] { save_screen("lead_annuity_option.png"); });
   ui.press(Qt::Key_Escape);
   lead_trust_follow_up();
   EXPECT_TRUE(ui.script.empty());
-  EXPECT_EQ(refused, "Error: input must be less than 100,000.");
-  EXPECT_NE(refused_in, nullptr);
+  EXPECT_EQ(payout.message, "Error: input must be less than 100,000.");
+  EXPECT_NE(payout.focus, nullptr);
   EXPECT_EQ(optlist->dollar_flag[0], 1);
   EXPECT_DOUBLE_EQ(optlist->interest[0], 6);
   EXPECT_DOUBLE_EQ(totlist->payout_lann, 6);
@@ -313,22 +298,15 @@ TEST_F(LeadOptionRoad, UnitrustPayoutBelow100) {
   new60list->target_solve[0] = 0;
   auto& ui = program_backend();
   ui.scripted = true;
-  std::string refused;
-  double* refused_in = nullptr;
+  refusal payout;
   ui.press(Qt::Key_Tab);  // to the payout
-  retype(ui, "100");
-  ui.press(Qt::Key_Tab);
-  ui.then([&] { refused = texts_of_current_form(); });
-  ui.press(Qt::Key_Return);
-  ui.then([&] { refused_in = focused_real(); });
-  retype(ui, "6.5");
-  ui.press(Qt::Key_Tab);
+  refuse_then_enter(ui, "100", "6.5", payout);
   ui.then([] { save_screen("lead_unitrust_option.png"); });
   ui.press(Qt::Key_Escape);
   lead_trust_follow_up();
   EXPECT_TRUE(ui.script.empty());
-  EXPECT_EQ(refused, "Error: input must be less than 100.0.");
-  EXPECT_EQ(refused_in, &optlist->interest[0]);
+  EXPECT_EQ(payout.message, "Error: input must be less than 100.0.");
+  EXPECT_EQ(payout.focus, &optlist->interest[0]);
   EXPECT_DOUBLE_EQ(optlist->interest[0], 6.5);
   EXPECT_DOUBLE_EQ(optlist->orig_interest[0], 6.5);
   EXPECT_DOUBLE_EQ(totlist->payout_lunit, 6.5);
