@@ -325,9 +325,12 @@ void scroll_view(Handle window, std::uint32_t message, std::uintptr_t wparam) {
     else
       ui.scroll_window(window, 0, step);
     ui.set_scroll_pos(window, bar, position, true);
+    // A view paints every page in sight from its pictures: all of it again.
+    ui.invalidate_rect(window, nullptr, true);
     ui.update_window(window);
   }
   std::int16_t page_after = preview_page_from_scroll(window);
+  view_page = page_after;
   if (page_after != page_before) repaint_toolbar();
   paint_status_line(static_cast<std::int16_t>(page_after + 1), view_page_count);
 }

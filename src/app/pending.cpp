@@ -7,4 +7,3 @@ void partial_payment_policy_prompt() {}
 void tax_law_update_notice() {}
 void initial_configuration_screen() {}
 void new_rate_table_prompt() {}
-void load_default_printer() {}

@@ -20,6 +20,4 @@ void payout_survey_screen() { screen_not_available(); }
 void lead_pv_screen() { screen_not_available(); }
 
 std::string preview_window_title = "View";
-void print_preview(int) { report_not_available("Viewing the presentation"); }
-void print_presentation(int) { report_not_available("Printing the presentation"); }
 

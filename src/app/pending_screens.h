@@ -28,6 +28,4 @@ void lead_pv_screen();
 // Page composition: the print preview (titled by the text set before it
 // opens) and printing.
 extern std::string preview_window_title;
-void print_preview(int flag);
-void print_presentation(int flag);
 

@@ -34,51 +34,13 @@ std::int16_t output_kind_shown = 0;
 std::int16_t view_page = 0, view_page_count = 0, view_first_page = 0;
 std::int16_t document_export = 0;
 void init_file_dialogs() {}
-std::int16_t preview_page_from_scroll(platform::Handle) { return view_page; }
-void preview_prev_page() { report_not_available("Paging through a presentation"); }
-void preview_next_page() { report_not_available("Paging through a presentation"); }
-void preview_toggle_zoom() { report_not_available("Zoom"); }
 double preview_zoom = 1.0;
-void preview_set_zoom(double zoom) { preview_zoom = zoom; }
-void copy_page_to_clipboard() { report_not_available("Copying a page to the clipboard"); }
-void printer_setup_dialog() { report_not_available("Print Setup"); }
-void choose_presentation_font() { report_not_available("The presentation font"); }
 void print_configuration_command() { report_not_available("Print Configuration"); }
 void choose_and_print_chart_file() {
   std::int16_t action = print_chart_file_window("View/Print Chart File");
   if (action != CHART_FILE_NONE) print_chart_file(action);
   close_chart_file();
 }
-std::int16_t chart_file_loaded = 0;
-namespace {
-std::string loaded_chart_file;
-}
-// The chart file's pages are not read yet: the file need only open.
-int read_chart_file(const std::string& path) {
-  std::string error;
-  std::FILE* file = open_regular_file(platform::cp1252_to_utf8(path), SIZE_MAX, error);
-  if (file == nullptr) {
-    report_message("Can't open " + path + "!", MSG_ERROR);
-    return 0;
-  }
-  std::fclose(file);
-  loaded_chart_file = path;
-  chart_file_loaded = 1;
-  return 1;
-}
-void print_chart_file(std::int16_t action) {
-  report_not_available(action == CHART_FILE_VIEW ? "Viewing chart files" : "Printing chart files");
-}
-void close_chart_file() {
-  loaded_chart_file.clear();
-  chart_file_loaded = 0;
-}
-void print_command() { report_not_available("Printing"); }
-std::int16_t save_chart_file_dialog(std::int16_t) {
-  report_not_available("Save Chart File");
-  return 0;
-}
-const char* default_chart_file_path(int, int) { return "charts.vlm"; }
 void finish_output(std::int16_t keep) {
   // A saved chart file being printed computed nothing and kept nothing
   // (prepare_output returns at once for it): the tables in place belong to
@@ -91,13 +53,6 @@ void finish_output(std::int16_t keep) {
   pop_result_arrays();
 }
 
-// US Letter at the screen's 96 pixels per inch.
-void page_view_measures(int& pixels_per_inch_x, int& pixels_per_inch_y, int& page_width_twips,
-                        int& page_height_twips) {
-  pixels_per_inch_x = pixels_per_inch_y = 96;
-  page_width_twips = 12240;
-  page_height_twips = 15840;
-}
 
 void install_compute_hooks() {
   ComputeHooks& hooks = compute_hooks();

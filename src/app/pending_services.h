@@ -17,6 +17,7 @@
 #include "forms/paint.h"
 #include "forms/status.h"
 #include "platform/platform.h"
+#include "app/page_view.h"
 
 // Tells the user that a command is not available yet ("%s is not available yet.").
 void report_not_available(const char* what);
@@ -40,30 +41,12 @@ extern std::int16_t output_kind_shown;
 extern std::int16_t view_page, view_page_count, view_first_page;
 extern std::int16_t document_export;
 void init_file_dialogs();
-std::int16_t preview_page_from_scroll(platform::Handle window);
-void preview_prev_page();
-void preview_next_page();
-void preview_toggle_zoom();
-void preview_set_zoom(double zoom);
 extern double preview_zoom;  // the zoom set last
-void copy_page_to_clipboard();
-void printer_setup_dialog();
-void choose_presentation_font();
 void print_configuration_command();
 // View/Print Chart File: the chart file window, then the printing or
 // viewing of the file read in it.
 void choose_and_print_chart_file();
-// A saved chart file read for printing or viewing: 1 while one is loaded.
-extern std::int16_t chart_file_loaded;
-// Reads the chart file at the path (a Windows-1252 text); 1 when read,
-// else "Can't open %s!" and 0.
-int read_chart_file(const std::string& path);
-// Prints (action 1) or views (2) the loaded chart file.
-void print_chart_file(std::int16_t action);
-// Forgets the loaded chart file.
-void close_chart_file();
-void print_command();
-std::int16_t save_chart_file_dialog(std::int16_t last_chart_type);
+// The chart file chosen last in Save Chart File.
 const char* default_chart_file_path(int a, int b);
 // Ends an output: unless `keep` is set frees the result arrays made for it,
 // then puts back the result tables of the output it was nested in.

@@ -28,6 +28,7 @@
 #include "app/case_commands.h"
 #include "app/menus.h"
 #include "forms/paint.h"
+#include "app/page_view.h"
 #include "app/pending.h"
 #include "app/title_window.h"
 #include "screens/screen_hooks.h"
@@ -181,6 +182,7 @@ void win_main(const std::string& command_line) {
   install_compute_hooks();
   install_export_shell_hooks();
   install_output_hooks();
+  install_page_view_hooks();
   install_page_table_hooks();
   register_gift_pages();
   output_hooks().program_name = program_name;

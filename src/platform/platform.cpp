@@ -394,6 +394,18 @@ std::optional<std::string> Backend::open_file_dialog(const FileDialogRequest&) {
 std::optional<std::string> Backend::save_file_dialog(const FileDialogRequest&) { return std::nullopt; }
 std::optional<Colour> Backend::choose_colour(Colour, std::vector<Colour>&) { return std::nullopt; }
 std::optional<FontSpec> Backend::choose_font(const FontSpec&) { return std::nullopt; }
+std::optional<PrinterChoice> Backend::default_printer() { return std::nullopt; }
+std::optional<PrintAnswer> Backend::print_dialog(const PrintRequest&) { return std::nullopt; }
+std::optional<PrinterChoice> Backend::printer_setup_dialog(const PrinterChoice&) { return std::nullopt; }
+std::unique_ptr<DocumentSurface> Backend::open_print_document(const PrinterChoice&, const std::string&) {
+  return nullptr;
+}
+std::unique_ptr<Surface> Backend::window_surface(Handle) { return nullptr; }
+std::unique_ptr<Surface> Backend::image_surface(int, int, int) { return nullptr; }
+std::vector<std::uint8_t> Backend::image_png(Surface&) { return {}; }
+bool Backend::set_clipboard_picture(const std::vector<std::uint8_t>&, const std::vector<std::uint8_t>&) {
+  return false;
+}
 
 namespace {
 Backend default_backend;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/surface.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -296,6 +297,24 @@ struct FileDialogRequest {
   int filter_index = 0;
 };
 
+// A printer and its paper, as the print and set-up dialogs give them back.
+struct PrinterChoice {
+  std::string printer;   // the printer's name; empty: the default printer
+  std::string pdf_path;  // not empty: a PDF file (UTF-8 path) in place of a printer
+  int paper_code = 1;    // the Windows paper code; 0: only the size below
+  int paper_width = 2159, paper_length = 2794;  // tenths of a millimetre, portrait
+  bool landscape = false;
+};
+struct PrintRequest {
+  int min_page = 1, max_page = 1;  // the pages a range may name
+  PrinterChoice printer;           // offered first
+};
+struct PrintAnswer {
+  PrinterChoice printer;
+  bool page_range = false;  // the user chose pages first_page to last_page
+  int first_page = 1, last_page = 1;
+};
+
 // The system services (clock, environment, process, bell) come first, from
 // platform/system.h; everything after them needs windows.
 class Backend : public SystemServices {
@@ -551,6 +570,25 @@ class Backend : public SystemServices {
   // custom: the 16 custom colours, kept between calls by the caller.
   virtual std::optional<Colour> choose_colour(Colour initial, std::vector<Colour>& custom);
   virtual std::optional<FontSpec> choose_font(const FontSpec& initial);
+
+  // Printing. The default printer (nullopt: none installed); the print
+  // dialog, which always offers a PDF file beside the printers (nullopt:
+  // cancelled); the printer set-up dialog (nullopt: cancelled); a print job
+  // or PDF file on the chosen printer's paper (null when it cannot start).
+  virtual std::optional<PrinterChoice> default_printer();
+  virtual std::optional<PrintAnswer> print_dialog(const PrintRequest& request);
+  virtual std::optional<PrinterChoice> printer_setup_dialog(const PrinterChoice& current);
+  virtual std::unique_ptr<DocumentSurface> open_print_document(const PrinterChoice& printer, const std::string& title);
+
+  // Surfaces for pictures: a child window's pixels, shown as drawn on (null
+  // without windows); an image in memory (null without a toolkit), and the
+  // PNG file bytes of such an image.
+  virtual std::unique_ptr<Surface> window_surface(Handle window);
+  virtual std::unique_ptr<Surface> image_surface(int width, int height, int dpi);
+  virtual std::vector<std::uint8_t> image_png(Surface& image);
+  // Puts a picture on the clipboard twice: a placeable metafile (MIME type
+  // image/x-wmf) and a PNG image. False when there is no clipboard.
+  virtual bool set_clipboard_picture(const std::vector<std::uint8_t>& metafile, const std::vector<std::uint8_t>& png);
 
  protected:
   // The menus as the program built them; every backend keeps them here, and

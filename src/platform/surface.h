@@ -165,4 +165,15 @@ class Surface {
   std::vector<SurfaceState> saved_;
 };
 
+// A surface that holds pages: start_page begins the next one (the first call
+// the first), with its own orientation; end_document closes the file or sends
+// the job, abort_document drops it (a file being written is removed). False
+// when the printer or file refuses.
+class DocumentSurface : public Surface {
+ public:
+  virtual bool start_page(bool landscape) = 0;
+  virtual bool end_document() = 0;
+  virtual void abort_document() = 0;
+};
+
 }  // namespace platform

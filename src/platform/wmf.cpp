@@ -337,6 +337,14 @@ class Player {
       oy_ = box->top;
       sx_ = box->width();
       sy_ = box->height();
+      // Until the picture's own window records say otherwise, its placeable
+      // box is what fills the target box.
+      if (picture.box.width() != 0 && picture.box.height() != 0) {
+        sx_ = box->width() / static_cast<double>(picture.box.width());
+        sy_ = box->height() / static_cast<double>(picture.box.height());
+        ox_ = box->left - picture.box.left * sx_;
+        oy_ = box->top - picture.box.top * sy_;
+      }
     }
   }
 

@@ -72,7 +72,7 @@ class ChartFileWindow : public ProgramWindowTest {
     if (HasFatalFailure()) return;
     fs::create_directories(dir / "charts" / "older.vlm");  // a folder, never listed
     for (const char* name : {"b.vlm", "A.VLM", "c.Vlm", "notes.txt", "charts.vlm.bak"})
-      std::ofstream(dir / "charts" / name) << "chart\n";
+      std::ofstream(dir / "charts" / name) << "\nchart\n\n\f\n";
     charts = (dir / "charts").string() + "/";
     case_file_folder = charts;
     chart_file_spec[0] = '\0';
@@ -141,8 +141,14 @@ TEST_F(ChartFileWindow, TheCommandListsFiltersPicksAndReadsAChartFileThenViewsIt
   });
   ui.press(Qt::Key_Tab);
   ui.press(Qt::Key_Return);  // "V&iew"
-  ui.then([&] { EXPECT_EQ(texts_of_current_form(), "Viewing chart files is not available yet."); });
-  ui.press(Qt::Key_Return);
+  ui.then([&] {
+    // The chart file's one page in the view.
+    window_record* w = window_at(current_form);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->vscroll_view);
+    EXPECT_EQ(view_page_count, 1);
+  });
+  ui.press(Qt::Key_Escape);
   menu_command(105);
   EXPECT_TRUE(ui.script.empty());
   EXPECT_EQ(chart_file_action, CHART_FILE_VIEW);
@@ -164,8 +170,8 @@ TEST_F(ChartFileWindow, RefusedAndUnreadableNamesAreReportedAndNothingIsRead) {
       {charts + "x.inp.txt", "Error: .inp extension reserved for VLM input files."},
       {charts + "NOTES.INP", "Error: .inp extension reserved for VLM input files."},
       {"C:\\vlm\\VLMW32.DAT", "Error: can't overwrite Zezirir files."},
-      {charts + "missing.inpx", "Error: Can't open " + charts + "missing.inpx!"},
-      {charts, "Error: Can't open " + charts + "!"},
+      {charts + "missing.inpx", "Error: Can't open chart file: " + charts + "missing.inpx!"},
+      {charts, "Error: Can't open chart file: " + charts + "!"},
       {"   ", "Error: file name is blank."},
   };
   auto& ui = program_backend();
@@ -190,7 +196,7 @@ TEST_F(ChartFileWindow, RefusedAndUnreadableNamesAreReportedAndNothingIsRead) {
 
 // A readable chart file with the .inpx extension is read; Print is the action.
 TEST_F(ChartFileWindow, PrintReturnsItsActionForAFileRead) {
-  std::ofstream(dir / "charts" / "case.inpx") << "chart\n";
+  std::ofstream(dir / "charts" / "case.inpx") << "\nchart\n\n\f\n";
   auto& ui = program_backend();
   ui.scripted = true;
   ui.type(charts + "case.inpx");

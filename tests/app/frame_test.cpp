@@ -479,7 +479,8 @@ TEST_F(Frame, DocumentCommandsPutTheOutputStateBack) {
     EXPECT_EQ(view_page_count, 5) << command;
     EXPECT_EQ(view_first_page, 1) << command;
     EXPECT_EQ(document_export, 0) << command;
-    EXPECT_EQ(backend().notes.size(), 1u) << command;  // not available yet
+    // Save Chart File's dialog is cancelled; the documents are not available yet.
+    EXPECT_EQ(backend().notes.size(), command == 103 ? 0u : 1u) << command;
   }
   // A document that could not be written leaves no file behind, but a file
   // the user chose to replace stays.

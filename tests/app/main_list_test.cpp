@@ -280,7 +280,8 @@ TEST_F(MainList, TheMenuButtonSwitchesProgramsAndTheListKeepsTheFocus) {
   click([] { return button_control(main_list_window, "V&iew"); });
   then([] {
     ASSERT_FALSE(backend().notes.empty());
-    EXPECT_EQ(backend().notes.back(), "Viewing the presentation is not available yet.");
+    // The case cannot be computed: the engine says why and no view opens.
+    EXPECT_EQ(backend().notes.back(), "Error: zero annuity rate for gift option 1 not allowed.");
     EXPECT_EQ(backend().focus(), list_control());
   });
   press(Qt::Key_Escape);
@@ -473,7 +474,7 @@ TEST_F(MainList, PowerPointPreviewShowsItsInformationWindowFirst) {
     EXPECT_EQ(preview_window_title, "PowerPoint Preview");
     EXPECT_EQ(powerpoint_preview, 0);
     ASSERT_FALSE(backend().notes.empty());
-    EXPECT_EQ(backend().notes.back(), "Viewing the presentation is not available yet.");
+    EXPECT_EQ(backend().notes.back(), "Error: zero annuity rate for gift option 1 not allowed.");
   });
   press(Qt::Key_Escape);
   run_main_list();

@@ -56,6 +56,13 @@ class ProgramBackend : public QtTestBackend, public FileDialogAnswers {
   std::optional<std::string> save_file_dialog(const platform::FileDialogRequest& r) override {
     return answer_file_dialog(r);
   }
+  // The print dialog's answer (none: cancelled), and the requests it got.
+  std::optional<platform::PrintAnswer> print_answer;
+  std::vector<platform::PrintRequest> print_requests;
+  std::optional<platform::PrintAnswer> print_dialog(const platform::PrintRequest& request) override {
+    print_requests.push_back(request);
+    return print_answer;
+  }
 };
 
 inline ProgramBackend& program_backend() { return process_backend<ProgramBackend>("shell_window_tests"); }

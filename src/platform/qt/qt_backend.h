@@ -173,9 +173,16 @@ class QtBackend : public Backend {
   std::optional<Colour> choose_colour(Colour initial, std::vector<Colour>& custom) override;
   std::optional<FontSpec> choose_font(const FontSpec& initial) override;
 
+  std::optional<PrinterChoice> default_printer() override;
+  std::optional<PrintAnswer> print_dialog(const PrintRequest& request) override;
+  std::optional<PrinterChoice> printer_setup_dialog(const PrinterChoice& current) override;
+  std::unique_ptr<DocumentSurface> open_print_document(const PrinterChoice& printer, const std::string& title) override;
   // A drawing surface on a child window's pixels, shown as it is drawn on;
   // it draws nothing once the window is gone.
-  std::unique_ptr<Surface> window_surface(Handle window);
+  std::unique_ptr<Surface> window_surface(Handle window) override;
+  std::unique_ptr<Surface> image_surface(int width, int height, int dpi) override;
+  std::vector<std::uint8_t> image_png(Surface& image) override;
+  bool set_clipboard_picture(const std::vector<std::uint8_t>& metafile, const std::vector<std::uint8_t>& png) override;
 
   // For tests: the frame's top-level widget (a QMainWindow), or null; the
   // widget behind a window handle (a child window's canvas, a control), or null;

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_surface.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPageLayout>
@@ -9,6 +10,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include "platform/qt/qt_shared.h"
@@ -77,7 +79,18 @@ class QtSurface : public DocumentSurface {
     dpi_x_ = printer_->logicalDpiX();
     dpi_y_ = printer_->logicalDpiY();
   }
-  ~QtSurface() override { end_document(); }
+  ~QtSurface() override {
+    if (!final_path_.empty())
+      abort_document();  // never ended: no half-written file stays
+    else
+      end_document();
+  }
+
+  // A PDF written to `temporary` and put at `final_path` when it ends well.
+  void write_through(std::string temporary, std::string final_path) {
+    temporary_ = std::move(temporary);
+    final_path_ = std::move(final_path);
+  }
 
   QImage* image() { return printer_ ? nullptr : target_(); }
 
@@ -88,8 +101,26 @@ class QtSurface : public DocumentSurface {
     return printer_->newPage();
   }
   bool end_document() override {
-    if (!printer_ || !painter_.isActive()) return true;
-    return painter_.end();
+    bool ended = !printer_ || !painter_.isActive() || painter_.end();
+    if (final_path_.empty()) return ended;
+    // A document without a page is no document.
+    std::error_code ec;
+    bool written = ended && std::filesystem::exists(temporary_, ec);
+    if (written) std::filesystem::rename(temporary_, final_path_, ec);
+    written = written && !ec;
+    if (!written) std::filesystem::remove(temporary_, ec);
+    final_path_.clear();
+    return written;
+  }
+  void abort_document() override {
+    if (!printer_) return;
+    if (painter_.isActive()) {
+      if (final_path_.empty()) printer_->abort();
+      painter_.end();
+    }
+    std::error_code ec;
+    if (!final_path_.empty()) std::filesystem::remove(temporary_, ec);
+    final_path_.clear();
   }
 
   int device_caps(int index) override {
@@ -309,12 +340,17 @@ class QtSurface : public DocumentSurface {
   std::function<void()> changed_;
   std::unique_ptr<QPrinter> printer_;
   QPainter painter_;
+  std::string temporary_, final_path_;
   int dpi_x_ = 96, dpi_y_ = 96;
 };
 
-std::unique_ptr<QtSurface> document(std::unique_ptr<QPrinter> printer, const std::string& title) {
+std::unique_ptr<QtSurface> document(std::unique_ptr<QPrinter> printer, const std::string& title, int paper_width,
+                                    int paper_length) {
   printer->setDocName(to_qt(title));
-  printer->setPageSize(QPageSize(QPageSize::Letter));
+  if (paper_width <= 0 || paper_length <= 0) paper_width = 12240, paper_length = 15840;
+  // Twips are twentieths of a point.
+  printer->setPageSize(QPageSize(QSizeF(paper_width / 20.0, paper_length / 20.0), QPageSize::Point, QString(),
+                                 QPageSize::FuzzyMatch));
   printer->setPageMargins(QMarginsF(0, 0, 0, 0));
   printer->setFullPage(true);
   return std::make_unique<QtSurface>(std::move(printer));
@@ -353,19 +389,38 @@ bool save_image_png(Surface& surface, const std::string& path) {
   return image != nullptr && image->save(QString::fromStdString(path), "PNG");
 }
 
-std::unique_ptr<DocumentSurface> make_pdf_document(const std::string& path, const std::string& title, int dpi) {
+std::unique_ptr<DocumentSurface> make_pdf_document(const std::string& path, const std::string& title, int dpi,
+                                                   int paper_width, int paper_length) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer->setOutputFormat(QPrinter::PdfFormat);
-  printer->setOutputFileName(QString::fromStdString(path));
+  // Beside its place, so that the rename that puts it there stays in one folder.
+  const std::string temporary = path + ".part";
+  printer->setOutputFileName(QString::fromStdString(temporary));
   printer->setResolution(dpi);
-  return document(std::move(printer), title);
+  auto surface = document(std::move(printer), title, paper_width, paper_length);
+  surface->write_through(temporary, path);
+  return surface;
 }
 
-std::unique_ptr<DocumentSurface> make_printer_document(const std::string& printer_name, const std::string& title) {
+std::unique_ptr<DocumentSurface> make_printer_document(const std::string& printer_name, const std::string& title,
+                                                       int paper_width, int paper_length) {
   QPrinterInfo info = printer_name.empty() ? QPrinterInfo::defaultPrinter()
                                            : QPrinterInfo::printerInfo(QString::fromStdString(printer_name));
   auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-  return document(std::move(printer), title);
+  return document(std::move(printer), title, paper_width, paper_length);
+}
+
+std::vector<std::uint8_t> image_png(Surface& surface) {
+  auto* s = dynamic_cast<QtSurface*>(&surface);
+  QImage* image = s ? s->image() : nullptr;
+  std::vector<std::uint8_t> out;
+  if (image == nullptr) return out;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image->save(&buffer, "PNG")) return out;
+  out.assign(bytes.begin(), bytes.end());
+  return out;
 }
 
 }  // namespace platform

@@ -1,0 +1,128 @@
+// Chart files read back (untrusted text and pictures) and the ring of
+// picture file names beside them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "output/chart_file.h"
+#include "output/page_pictures.h"
+#include "platform/fake_surface.h"
+#include "platform/wmf.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string folder_for(const char* name) {
+  std::string folder = ::testing::TempDir() + "chart_file_" + name + "/";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+std::vector<std::uint8_t> a_picture_file() {
+  platform::FakeSurface measure;
+  platform::WmfRecorder recorder(measure);
+  recorder.rectangle({0, 0, 40, 20});
+  return platform::write_placeable(recorder.finish({0, 0, 40, 20}, 96));
+}
+
+void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+// Fills the slots of the ring with our pictures, except those left out.
+void fill_ring(const std::string& folder, int last, std::set<int> missing = {}) {
+  const auto picture = a_picture_file();
+  for (int n = 1; n <= last; ++n)
+    if (!missing.count(n)) write_bytes(folder + "Pres" + std::to_string(n) + ".WMF", picture);
+}
+
+TEST(ChartPictureNames, TheRingUsesTheFirstGapAndMovesItOn) {
+  struct Case {
+    const char* name;
+    int filled;
+    std::set<int> missing;
+    int next;
+    std::vector<int> deleted;
+  };
+  const Case cases[] = {
+      {"Empty", 0, {}, 1, {}},
+      {"UpTo997", 997, {}, 998, {}},
+      {"AllTaken", 998, {}, 1, {1, 2}},
+      {"OnlyThreeMissing", 5, {3}, 3, {4}},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = folder_for(c.name);
+    fill_ring(folder, c.filled, c.missing);
+    EXPECT_EQ(chart_picture_name(folder + "Pres.txt"), folder + "Pres" + std::to_string(c.next) + ".WMF") << c.name;
+    for (int n : c.deleted) EXPECT_FALSE(fs::exists(folder + "Pres" + std::to_string(n) + ".WMF")) << c.name << n;
+  }
+}
+
+TEST(ChartPictureNames, OnlyOurPicturesAreDeletedAndTheBaseComesFromTheName) {
+  const std::string folder = folder_for("Foreign");
+  fill_ring(folder, 5, {3});
+  std::ofstream(folder + "Pres4.WMF") << "someone else's file";
+  EXPECT_EQ(chart_picture_name(folder + "Pres.txt"), folder + "Pres3.WMF");
+  EXPECT_TRUE(fs::exists(folder + "Pres4.WMF"));
+  // Six characters of the name before its last full stop; "CHART" when none.
+  EXPECT_EQ(chart_picture_name(folder + "MyPresentation.txt"), folder + "MyPres1.WMF");
+  EXPECT_EQ(chart_picture_name(folder + ".txt"), folder + "CHART1.WMF");
+  fs::create_directories(folder + "out.d");
+  EXPECT_EQ(chart_picture_name(folder + "out.d/x"), folder + "out.d/x1.WMF");
+}
+
+TEST(ChartFileReader, PagesLinesPicturesAndOffsets) {
+  const std::string folder = folder_for("Reader");
+  write_bytes(folder + "good.WMF", a_picture_file());
+  write_bytes(folder + "bad.WMF", {0xD7, 0xCD, 0xC6, 0x9A, 1, 2, 3});
+  const std::string text = "\nfirst\tline\n"
+                           ".WMF  PORT " + folder + "good.WMF\nX_OFFSET-5 Y_OFFSET7\n"
+                           "\n\f\n"
+                           "\nsecond\n"
+                           ".WMF dark LAND " + folder + "bad.WMF\nX_OFFSET0 Y_OFFSET0\n"
+                           ".WMF  PORT " + folder + "missing.WMF\nX_OFFSET0 Y_OFFSET0\n"
+                           "X_OFFSET1 Y_OFFSET1\n" + std::string(300, 'x') + "\n"
+                           "\n\f\n"
+                           "after the last mark\n";
+  chart_document doc;
+  parse_chart_text(text, doc, load_chart_picture);
+  ASSERT_EQ(doc.pages.size(), 2u);  // the text after the last mark is no page
+  const auto& one = doc.pages[0];
+  ASSERT_EQ(one.size(), 4u);
+  EXPECT_EQ(one[1].text, "first        line");  // a tab is 8 blanks
+  ASSERT_TRUE(one[2].has_picture);
+  EXPECT_EQ(one[2].x_offset, 5);  // signs are not read
+  EXPECT_EQ(one[2].y_offset, 7);
+  EXPECT_EQ(one[2].picture.box.width(), 40);
+  const auto& two = doc.pages[1];
+  // The damaged and the missing picture are left out, an offsets line
+  // without a picture moves nothing, and a long line is cut.
+  ASSERT_EQ(two.size(), 4u);
+  EXPECT_FALSE(two[2].has_picture);
+  EXPECT_EQ(two[2].text.size(), chart_line_limit);
+  ASSERT_EQ(doc.refused_pictures.size(), 1u);
+  EXPECT_EQ(doc.refused_pictures[0].rfind(folder + "bad.WMF: ", 0), 0u);
+
+  platform::FakeSurface paper;
+  layout_chart_page(paper, doc, 0, 0, 0, 2, 1.0);
+  EXPECT_EQ(paper.calls_starting("text ").size(), 1u);
+  EXPECT_EQ(paper.calls_starting("rectangle").size(), 1u);
+}
+
+TEST(ChartFileReader, RefusesWhatIsNoChartFile) {
+  const std::string folder = folder_for("Refused");
+  std::ofstream(folder + "plain.txt") << "no page mark here\n";
+  chart_document doc;
+  std::string error;
+  EXPECT_FALSE(read_chart_document(folder + "plain.txt", doc, error));
+  EXPECT_EQ(error, "The file that was loaded produced no pages. Perhaps this file is not a chart produced by Vadazuv.");
+  for (const std::string& path : {folder, folder + "missing.txt", std::string("/dev/zero")}) {
+    EXPECT_FALSE(read_chart_document(path, doc, error)) << path;
+    EXPECT_EQ(error, "Can't open chart file: " + path + "!");
+  }
+}
+}  // namespace
