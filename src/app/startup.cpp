@@ -57,29 +57,6 @@ bool contains_inp(const std::string& text) {
   return lower.find(".inp") != std::string::npos;
 }
 
-void load_case() {
-  auto& state = startup();
-  // The custom startup defaults may not exist, so they are read quietly.
-  if (state.named_argument.empty()) {
-    read_input_file(state.configuration_folder, "vlm.inp", 1, 1);
-    state.program_argument = -1;
-  } else if (!state.names_case_file) {
-    read_input_file(state.configuration_folder, "vlm.inp", 1, 1);
-    std::int16_t n = 0;
-    parse_integer(&n, state.named_argument.c_str(), 0);
-    state.program_argument = static_cast<std::int16_t>(n >= 1 && n <= 4 ? n - 1 : -1);
-  } else {
-    // A name typed in a shell is relative to its current folder; one found
-    // nowhere there is looked for in the case folder, as before.
-    std::error_code ec;
-    std::filesystem::path typed(state.named_argument);
-    if (typed.is_relative() && std::filesystem::exists(typed, ec))
-      state.program_argument = read_input_file("", std::filesystem::absolute(typed, ec).string(), 0, 0);
-    else
-      state.program_argument = read_input_file(case_file_folder, state.named_argument, 0, 0);
-  }
-}
-
 // The shell's rescue save when memory runs out, and the snapshot freed at exit.
 void install_case_shell_hooks() {
   ShellHooks& hooks = shell_hooks();
@@ -119,6 +96,29 @@ void read_command_argument(const std::string& command_line) {
     state.names_case_file = true;
   } else if (parse_integer(&n, rest.c_str(), 0)) {
     state.named_argument = rest;
+  }
+}
+
+void load_case() {
+  auto& state = startup();
+  // The custom startup defaults may not exist, so they are read quietly.
+  if (state.named_argument.empty()) {
+    read_input_file(state.configuration_folder, "vlm.inp", 1, 1);
+    state.program_argument = -1;
+  } else if (!state.names_case_file) {
+    read_input_file(state.configuration_folder, "vlm.inp", 1, 1);
+    std::int16_t n = 0;
+    parse_integer(&n, state.named_argument.c_str(), 0);
+    state.program_argument = static_cast<std::int16_t>(n >= 1 && n <= 4 ? n - 1 : -1);
+  } else {
+    // A name typed in a shell is relative to its current folder; one found
+    // nowhere there is looked for in the case folder, as before.
+    std::error_code ec;
+    std::filesystem::path typed(state.named_argument);
+    if (typed.is_relative() && std::filesystem::exists(typed, ec))
+      state.program_argument = read_input_file("", std::filesystem::absolute(typed, ec).string(), 0, 0);
+    else
+      state.program_argument = read_input_file(case_file_folder, state.named_argument, 0, 0);
   }
 }
 

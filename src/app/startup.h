@@ -23,6 +23,9 @@ startup_state& startup();
 std::vector<std::string> split_command_line(const std::string& command_line);
 void read_command_argument(const std::string& command_line);
 void init_paths();
+// Reads the case named on the command line, else the startup defaults; sets
+// the program to start with.
+void load_case();
 // The installed data beside the program (../share/vlm/), else the program's folder.
 std::string program_data_folder();
 void measure_client_area();

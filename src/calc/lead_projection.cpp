@@ -136,7 +136,9 @@ double lead_schedule_payment(int plan, int y, double principal, double previous)
   const std::int16_t n = lead_term(leadin);
   if (new66list->schedule_type[plan] == 1) {
     if (y == 1) return share_or_dollars(new66list->first_payment[plan], principal);
-    const double step = new66list->step[plan][y];
+    // The steps are kept from the second payment year on: step 0 is year 2's
+    // change, as the step list shows and edits them.
+    const double step = y >= 2 && y - 2 < MAX_YEARS ? new66list->step[plan][y - 2] : 0;
     return is_fraction(step) ? previous * (1 + step) : previous + step;
   }
   if (new66list->schedule_type[plan] == 2) {

@@ -288,7 +288,7 @@ void solve_schedule_for_target(int plan, double principal, std::int16_t n, doubl
   double low = 0, high = SCHEDULE_UNITS;
   if (balloon)
     high = std::pow(1 + i, n) * SCHEDULE_UNITS;
-  else if (is_fraction(new66list->step[plan][2]))
+  else if (is_fraction(new66list->step[plan][0]))  // the second year's step
     low = 1;
   if (!below(low / SCHEDULE_UNITS)) return;
   if (below(high / SCHEDULE_UNITS)) return;

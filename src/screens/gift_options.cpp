@@ -21,7 +21,7 @@
 #include "forms/windows.h"
 #include "screens/annuity_start.h"
 #include "screens/follow_up.h"
-#include "screens/not_available.h"
+#include "screens/lead_follow_up.h"
 #include "screens/option_defaults.h"
 #include "screens/payment_fields.h"
 #include "screens/screen_hooks.h"
@@ -42,7 +42,9 @@ constexpr std::int16_t type_list_style = 49;
 constexpr std::int16_t type_list_rows = 21;
 constexpr std::int16_t button_column = 130;
 
-const lead_plan_descriptor lead_plan_kinds[4] = {
+// The captions follow the lead trust type (set_lead_trust_captions); the case
+// records point at these rows.
+lead_plan_descriptor lead_plan_kinds[4] = {
     {{"Charitable", "Lead Annuity", "Trust"}, "Charitable Lead Annuity Trust", 'a', "CLAT"},
     {{"Charitable", "Lead", "Unitrust"}, "Charitable Lead Unitrust", 'u', "CLUT"},
     {{"Regular", "Irrevocable", "Trust"}, "Regular Irrevocable Trust", 'r', "RIT"},
@@ -426,10 +428,6 @@ void gift_after_delete_all() {
   call(case_hooks().sync_projection_investment_table);
   refresh_wealth_status();
 }
-std::int16_t follow_up_closed() {
-  if (page.window >= 0) show_rows(0);
-  return 1;
-}
 void gift_follow_ups(int messages) {
   ask_follow_up_questions(messages);
   if (page.window >= 0) show_rows(0);
@@ -467,10 +465,7 @@ void make_lead_plan(int plan, char letter) {
   reset_lead_payment_schedule(plan);
 }
 void lead_after_delete_all() {}
-void lead_follow_ups(int) {
-  const lead_plan_descriptor* kind = lead_plan_descriptor_of(lead_letter(current_lead_option));
-  screen_not_available(kind != nullptr ? kind->full_name : nullptr, 2, follow_up_closed);
-}
+void lead_follow_ups(int messages) { lead_plan_follow_up(messages); }
 std::int16_t lead_window_closing() { return refresh_lead_options_status(); }
 
 const page_kind lead_page = {&current_lead_option, MAX_PLANS, lead_count, set_lead_count, describe_option_entry,
@@ -489,6 +484,33 @@ const lead_plan_descriptor* lead_plan_descriptor_of(char letter) {
   for (const lead_plan_descriptor& kind : lead_plan_kinds)
     if (kind.letter == letter) return &kind;
   return nullptr;
+}
+
+void set_lead_trust_captions() {
+  struct type_words {
+    const char* first;
+    const char* annuity_name;
+    const char* unitrust_name;
+    lead_plan_descriptor regular, none;
+  };
+  static const lead_plan_descriptor no_trust = {{" ", " No", " Trust"}, "No Trust", 'n', "NT"};
+  static const type_words by_type[4] = {
+      {"Non-Grantor", "Non-Grantor Lead Annuity Trust", "Non-Grantor Lead Unitrust",
+       {{"Regular", "Irrevocable", "Trust"}, "Regular Irrevocable Trust", 'r', "RIT"}, no_trust},
+      {"Testamentary", "Testamentary Lead Annuity Trust", "Testamentary Lead Unitrust",
+       {{" ", "Family", "Trust"}, "Family Trust", 'r', "FT"},
+       {{" ", "Bequest to", "Family"}, "Bequest to Family", 'n', "BF"}},
+      {"Grantor", "Grantor Lead Annuity Trust", "Grantor Lead Unitrust",
+       {{"Regular", "Grantor", "Trust"}, "Regular Grantor Trust", 'r', "RGT"}, no_trust},
+      {"Super Grantor", "Super Grantor Lead Annuity Trust", "Super Grantor Lead Unitrust",
+       {{"Super", "Grantor", "Trust"}, "Super Grantor Trust", 'r', "SGT"}, no_trust},
+  };
+  const type_words& words = by_type[std::clamp<int>(leadin->lead_type, 0, 3)];
+  lead_plan_kinds[0].caption[0] = lead_plan_kinds[1].caption[0] = words.first;
+  lead_plan_kinds[0].full_name = words.annuity_name;
+  lead_plan_kinds[1].full_name = words.unitrust_name;
+  lead_plan_kinds[2] = words.regular;
+  lead_plan_kinds[3] = words.none;
 }
 
 int list_addable_option_types(std::vector<std::string>& names, std::vector<char>& letters, int age_test) {
@@ -680,8 +702,13 @@ void lead_options_screen() {
     page.type_letters.push_back(kind.letter);
   }
   build_page(window, 208, nullptr);
-  // The kinds' hot keys: the A of Annuity and the U of Unitrust.
-  set_list_hotkey(window, page.type_position, 0, 16);
-  set_list_hotkey(window, page.type_position, 1, 16);
+  // The kinds' hot keys: the A of Annuity and the U of Unitrust, wherever
+  // the lead trust type's name puts them.
+  auto at = [](const char* name, const char* word) {
+    const char* found = std::strstr(name, word);
+    return static_cast<std::int16_t>(found != nullptr ? found - name : 0);
+  };
+  set_list_hotkey(window, page.type_position, 0, at(lead_plan_kinds[0].full_name, "Annuity"));
+  set_list_hotkey(window, page.type_position, 1, at(lead_plan_kinds[1].full_name, "Unitrust"));
   run_page(window);
 }

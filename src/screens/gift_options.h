@@ -25,6 +25,9 @@ struct lead_plan_descriptor {
 };
 // The four plan kinds ('a', 'u', 'r', 'n'), null for another letter.
 const lead_plan_descriptor* lead_plan_descriptor_of(char letter);
+// Names the plan kinds after leadin->lead_type (non-grantor, testamentary,
+// grantor, super grantor); letters and the CLAT and CLUT abbreviations stay.
+void set_lead_trust_captions();
 
 // The handlers of the "Gift Options" main-list line: programs 1 to 3, and
 // the lead-trust projection.

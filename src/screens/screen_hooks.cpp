@@ -24,6 +24,7 @@ void install_screen_hooks() {
   c.refresh_tax_rates_status = refresh_tax_rates_status;
   c.estimate_years_to_death = estimate_years_to_death;
   c.lead_plan_descriptor_of = lead_plan_descriptor_of;
+  c.set_lead_trust_captions = set_lead_trust_captions;
   c.refresh_lead_type_status = [] { refresh_lead_type_status(); };
   c.refresh_principal_status = refresh_principal_status;
   c.refresh_wealth_status = refresh_wealth_status;

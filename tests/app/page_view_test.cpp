@@ -1,6 +1,7 @@
 // The page view, printing to PDF, the clipboard copy and chart files on the
 // real Qt backend, with test producers: two portrait text pages, one more
-// portrait page, and two landscape graph pages that draw a picture.
+// portrait page, and two landscape graph pages that draw a picture; and a
+// saved case's own deduction pages, viewed and printed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "app/page_view.h"
 #include "app/pending_services.h"
 #include "app/program_windows.h"
+#include "app/startup.h"
 #include "calc/compute.h"
 #include "calc/result_records.h"
 #include "config/config.h"
@@ -29,6 +31,8 @@
 #include "output/page_pictures.h"
 #include "output/page_table.h"
 #include "output/pagination.h"
+#include "pages/gift_pages.h"
+#include "screens/presentation_selection.h"
 #include "platform/wmf.h"
 #include "shell/output_device.h"
 
@@ -255,5 +259,59 @@ TEST_F(PageView, AChartFileWithTwoPicturesReadsBackAndPrintsTheSamePages) {
   EXPECT_EQ(file_order.size(), 5u);
   run("pdftoppm -f 4 -l 4 -r 60 -png -singlefile '" + pdf + "' '" + std::string(VLM_SCREENS_DIR) +
       "/printed_chart_file_page'");
+}
+// A saved case named on the command line, opened as start-up opens it, with
+// the program's own pages: View shows them and Print writes a PDF holding
+// every deduction figure of the golden first page (eight options, 3+3+2).
+TEST_F(PageView, ACaseOfTheCommandLineViewsAndPrintsItsDeductions) {
+  clear_page_producers();
+  install_output_hooks();
+  install_page_table_hooks();
+  register_gift_pages();
+  const std::string inp = path("eight_options.inp");
+  const std::string log = run("VLMLIB= '" + std::string(VLM_PROBE_EXE) + "' --save '" + inp + "' '" +
+                              VLM_PAGE_CASES + "/eight_options.txt' 2>&1");
+  ASSERT_TRUE(fs::exists(inp)) << log;
+
+  read_command_argument(inp);
+  ASSERT_TRUE(startup().names_case_file);
+  load_case();
+  ASSERT_EQ(startup().program_argument, 0);
+  select_program(0);
+  totlist->prog_num = 0;
+  apply_page_selection();
+  ASSERT_EQ(optlist->num_options, 8);
+
+  auto& ui = program_backend();
+  const std::string pdf = path("eight_options.pdf");
+  print_to(pdf);
+  ui.scripted = true;
+  // The lead trusts' warning comes first; Enter goes on to the pages.
+  ui.then([&] { EXPECT_NE(texts_of_current_form().find("qualified appraisal"), std::string::npos); });
+  ui.press(Qt::Key_Return);
+  ui.then([&] {
+    EXPECT_EQ(view_page, 0);
+    EXPECT_GT(view_page_count, 7);
+    QApplication::processEvents();
+    save_screen("view_case_deductions.png");
+  });
+  ui.then([&] { menu_command(133); });  // File > Print: computed again, warned again
+  ui.then([&] { EXPECT_NE(texts_of_current_form().find("qualified appraisal"), std::string::npos); });
+  ui.press(Qt::Key_Return);
+  ui.press(Qt::Key_Escape);
+  view_from_main_list();
+  EXPECT_TRUE(ui.script.empty());
+  ASSERT_TRUE(fs::exists(pdf));
+  if (run("command -v pdftotext").empty()) GTEST_SKIP() << "pdftotext is not installed";
+
+  std::ifstream golden(std::string(VLM_PAGE_GOLDEN) + "/eight_options.txt");
+  std::string first_page;
+  std::getline(golden, first_page, '\f');
+  std::vector<std::string> figures;
+  for (std::size_t at = first_page.find('$'); at != std::string::npos; at = first_page.find('$', at + 1))
+    figures.push_back(first_page.substr(at, first_page.find_first_not_of("$0123456789,", at) - at));
+  EXPECT_GE(figures.size(), 9u);  // the title's gift and the eight deductions
+  const std::string text = run("pdftotext -layout '" + pdf + "' -");
+  for (const auto& figure : figures) EXPECT_NE(text.find(figure), std::string::npos) << figure << " not printed";
 }
 }  // namespace

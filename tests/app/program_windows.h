@@ -32,6 +32,8 @@
 #include "app/frame.h"
 #include "app/menus.h"
 #include "app/startup.h"
+#include "screens/gift_options.h"
+#include "screens/option_defaults.h"
 #include "shell/hooks.h"
 #include "shell/memory.h"
 #include "support/qt_test_backend.h"
@@ -168,3 +170,26 @@ class ProgramWindowTest : public ::testing::Test {
     set_status_mode(0);
   }
 };
+
+// One life of the given age, $100,000 cash given on 2/14/2024 at a 5.0%
+// IRS rate (Table 2010CM), one option of the letter.
+inline void one_option_case(char letter, int age) {
+  totlist->prog_num = 0;
+  totlist->ask_mort_table = 4;
+  totlist->life_dorate = 3;
+  totlist->irs_rate = 0.05;
+  totlist->giftyear = 2024;
+  totlist->giftmonth = 2;
+  totlist->giftday = 14;
+  std::snprintf(agelist->gift_date, sizeof agelist->gift_date, "2/14/2024");
+  agelist->num_lives = 1;
+  agelist->isbirth = 0;
+  agelist->fixed_term = 0;
+  agelist->ages[0] = static_cast<std::int16_t>(age);
+  totlist->principal = 100000;
+  optlist->num_options = 1;
+  new60list->principal[0] = new60list->cost_basis[0] = 100000;
+  new62list->property_type[0] = 0;
+  current_option = 0;
+  init_gift_option(0, letter);
+}

@@ -195,7 +195,7 @@ TEST_F(ScreensRoad, ALeadUnitrustInsertedBeforeTheAnnuityTrust) {
   ui.press(Qt::Key_Down);
   ui.then([] { save_screen("lead_options_window.png"); });
   ui.press(Qt::Key_Return);
-  ui.press(Qt::Key_Return);  // the follow-up questions' stand-in
+  ui.press(Qt::Key_Escape);  // the unitrust's follow-up screen
   ui.press(Qt::Key_Escape);
   lead_options_screen();
   EXPECT_TRUE(ui.script.empty());

@@ -233,7 +233,7 @@ TEST_F(LeadProjection, SteppedSchedule) {
   leadin->char_opt[0] = 'a';
   new66list->schedule_type[0] = 1;
   new66list->first_payment[0] = 0.05;
-  for (int y = 2; y <= 3; ++y) new66list->step[0][y] = 1000;
+  new66list->step[0][0] = new66list->step[0][1] = 1000;  // years 2 and 3
   compute();
   EXPECT_EQ(at(0, yr_payout, 1), 50000.0);
   EXPECT_EQ(at(0, yr_payout, 2), 51000.0);

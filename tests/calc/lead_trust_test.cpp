@@ -231,7 +231,7 @@ TEST_F(LeadTrust, TargetSearchesReachTheTarget) {
 
   // Schedules on 1,000,000 for 10 years at 5%.
   leadin->years = 10;
-  for (int y = 1; y <= 10; ++y) new66list->step[0][y] = 0.05;
+  for (int k = 0; k < 9; ++k) new66list->step[0][k] = 0.05;  // years 2 to 10
   new66list->regular_payment[0] = 0.01;
   new66list->balloon_years[0] = 2;
   struct Row {
@@ -268,7 +268,7 @@ TEST_F(LeadTrust, SchedulesAndTheirTargetSolvers) {
   leadin->years = 3;
   new66list->schedule_type[0] = 1;
   new66list->first_payment[0] = 0.05;
-  new66list->step[0][2] = new66list->step[0][3] = 1000;
+  new66list->step[0][0] = new66list->step[0][1] = 1000;  // years 2 and 3
   EXPECT_NEAR(schedule_present_value(0, 100000, 3, 0.05), 16250.94, 0.005);
   new66list->schedule_type[0] = 2;
   new66list->regular_payment[0] = 1000;
@@ -294,7 +294,7 @@ TEST_F(LeadTrust, SchedulesAndTheirTargetSolvers) {
   EXPECT_LT(results.factor[0], 0.6 + 1e-6);
   EXPECT_GT(new66list->balloon_payment[0], 1.0);  // dollars now
   new66list->schedule_type[0] = 1;
-  new66list->step[0][2] = new66list->step[0][3] = 0.1;  // 10% more a year
+  new66list->step[0][0] = new66list->step[0][1] = 0.1;  // 10% more a year
   compute();
   EXPECT_GE(results.factor[0], 0.6);
   EXPECT_LT(results.factor[0], 0.6 + 1e-6);
