@@ -349,20 +349,24 @@ TEST_F(FollowUpRoad, CommutedAnnuityAskedPayment) {
 }
 // In the build-up program each principal addition has its own rate: the
 // second addition's row opens its rate window, $2,700 on its $50,000 is
-// 5.4% in dollars, and the row shows the new rate.
+// 5.4% in dollars, and the row shows the new rate; the case computes as a
+// new one given that rate does.
 TEST_F(FollowUpRoad, BuildUpAdditionRateInDollars) {
   ASSERT_EQ(read_gar_file(VLM_INSTALLED_DATA_DIR, "acga2024.gar"), 1);
-  one_option_case('g', 65);
-  totlist->prog_num = 2;
-  bldlist->complex_bldup = 1;
-  bldlist->yr = 2024;
-  bldlist->endyr = 2034;
-  bldlist->principal[0] = 100000;
-  bldlist->principal[3] = 50000;
-  bldlist->princ_pos[0] = 0;
-  bldlist->princ_pos[3] = 1;
-  bldlist->count = 2;
-  init_gift_option(0, 'g');
+  const auto build_up_case = [] {
+    one_option_case('g', 65);
+    totlist->prog_num = 2;
+    bldlist->complex_bldup = 1;
+    bldlist->yr = 2024;
+    bldlist->endyr = 2034;
+    bldlist->principal[0] = 100000;
+    bldlist->principal[3] = 50000;
+    bldlist->princ_pos[0] = 0;
+    bldlist->princ_pos[3] = 1;
+    bldlist->count = 2;
+    init_gift_option(0, 'g');
+  };
+  build_up_case();
   const std::int16_t at_65[2] = {65, 0}, at_68[2] = {68, 0};
   ASSERT_NEAR(bldlist->annuity[0][0], gar_rate_for_ages(1, at_65), 1e-12);
   ASSERT_NEAR(bldlist->annuity[0][1], gar_rate_for_ages(1, at_68), 1e-12);
@@ -393,6 +397,14 @@ TEST_F(FollowUpRoad, BuildUpAdditionRateInDollars) {
   EXPECT_NEAR(bldlist->annuity[0][0], gar_rate_for_ages(1, at_65), 1e-12);
   EXPECT_EQ(bldlist->dollar_flag[0][0], 0);
   EXPECT_EQ(new70list->rate_reduced[0], 0);
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(ui.boxes);
+  const double screen = optlist->charity_frac[0];
+  set_case_defaults(0);
+  build_up_case();
+  bldlist->annuity[0][1] = 5.4;
+  bldlist->dollar_flag[0][1] = 1;
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(ui.boxes);
+  EXPECT_DOUBLE_EQ(optlist->charity_frac[0], screen);
 }
 }  // namespace
 
