@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc/compute.h"
+#include "calc/result_records.h"
 #include "case/case_defaults.h"
 #include "case/case_records.h"
 #include "config/gar_table.h"
@@ -397,13 +398,16 @@ TEST_F(FollowUpRoad, BuildUpAdditionRateInDollars) {
   EXPECT_NEAR(bldlist->annuity[0][0], gar_rate_for_ages(1, at_65), 1e-12);
   EXPECT_EQ(bldlist->dollar_flag[0][0], 0);
   EXPECT_EQ(new70list->rate_reduced[0], 0);
+  // A projection's yearly arrays are the caller's to let go.
   ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(ui.boxes);
+  free_projection_arrays(yearly_results);
   const double screen = optlist->charity_frac[0];
   set_case_defaults(0);
   build_up_case();
   bldlist->annuity[0][1] = 5.4;
   bldlist->dollar_flag[0][1] = 1;
   ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(ui.boxes);
+  free_projection_arrays(yearly_results);
   EXPECT_DOUBLE_EQ(optlist->charity_frac[0], screen);
 }
 }  // namespace
