@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "calc/result_records.h"
 #include "case/case_records.h"
@@ -59,6 +61,18 @@ struct annuity_screen_state {
 };
 annuity_screen_state as;
 
+// The list of principal additions with their rates, and the row open in its
+// rate window.
+struct addition_list_state {
+  std::int16_t window = -1, slot = -1;
+  std::int16_t row = 0;
+  std::vector<std::string> texts;
+  std::vector<char*> items;
+  std::vector<std::int16_t> marks;
+  std::vector<int> row_year;  // row r is the addition made in year yr + row_year[r]
+};
+addition_list_state al;
+
 bool take_change(std::int16_t window, std::int16_t slot) {
   if (get_field_value(window, slot) == 0) return false;
   set_field_value(window, slot, 0);
@@ -114,6 +128,91 @@ std::int16_t on_deferred_rate_left(std::int16_t, std::int16_t, input_event*) {
   new70list->rate_reduced[i] = take_entered_rate(&optlist->orig_interest[i], &optlist->dollar_flag[i],
                                                  new60list->principal[i], optlist->ages_cga[i]);
   return 1;
+}
+
+// --- rates of principal additions ---
+
+void add_heading(std::int16_t window, const char* text);
+
+std::int16_t addition_ages(int j, std::int16_t* ages) {
+  for (int k = 0; k < 10; ++k) ages[k] = static_cast<std::int16_t>(agelist->ages[k] + j);
+  return agelist->num_lives;
+}
+
+std::int16_t on_addition_rate_left(std::int16_t, std::int16_t, input_event*) {
+  const int i = current_option;
+  const std::size_t r = static_cast<std::size_t>(al.row);
+  if (r >= al.row_year.size()) return 1;
+  const int j = al.row_year[r];
+  std::int16_t ages[10];
+  addition_ages(j, ages);
+  double rate = 0;
+  std::int16_t dollars = 0;
+  if (!take_entered_rate(&rate, &dollars, bldlist->principal[j], ages)) new70list->rate_reduced[i] = 0;
+  bldlist->annuity[i][r] = rate;
+  bldlist->dollar_flag[i][r] = dollars;
+  return 1;
+}
+
+// "2024    5.4": the year, then the rate with the decimals it has.
+std::string addition_rate_row(std::size_t r) {
+  const double rate = bldlist->annuity[current_option][r];
+  char text[51];
+  std::snprintf(text, sizeof text, "%-6d%6.*f", bldlist->yr + al.row_year[r], decimal_places(rate, 1), rate);
+  return text;
+}
+
+std::int16_t on_addition_rate_window_closed() {
+  const std::size_t r = static_cast<std::size_t>(al.row);
+  if (r >= al.texts.size()) return 1;
+  al.texts[r] = addition_rate_row(r);
+  al.items[r] = al.texts[r].data();
+  al.marks[r] = 0;
+  refresh_list_item(al.window, al.slot, al.row);
+  return 1;
+}
+
+std::int16_t addition_rate_window(std::int16_t window, std::int16_t slot, std::int16_t row) {
+  const int i = current_option;
+  if (row < 0 || static_cast<std::size_t>(row) >= al.row_year.size()) return 1;
+  al.row = row;
+  const int j = al.row_year[static_cast<std::size_t>(row)];
+  const std::int16_t nested = open_input_window("Gift Annuity Rates", 2, 3);
+  if (nested < 0) return 1;
+  char heading[40];
+  std::snprintf(heading, sizeof heading, "Rate for Addition in %d", bldlist->yr + j);
+  add_heading(nested, heading);
+  std::int16_t ages[10];
+  addition_ages(j, ages);
+  write_rate_prompt(as.rate_prompt, sizeof as.rate_prompt, ages);
+  as.rate = rate_field_value(bldlist->annuity[i][row], bldlist->dollar_flag[i][row], bldlist->principal[j]);
+  add_real_field(nested, &as.rate, as.rate_prompt, 0, 1e9, REAL_NO_MINIMUM | REAL_NO_MAXIMUM | REAL_PERCENT_OR_AMOUNT,
+                 -1, nullptr, on_addition_rate_left, 217, prompt_left, field_left);
+  add_follow_up_buttons(nested);
+  finish_window_layout(nested);
+  run_form(nested, on_addition_rate_window_closed, 0, 1, 1);
+  store_list_selection(window, slot, row);
+  select_list_item(window, slot, row);
+  return 1;
+}
+
+std::int16_t add_addition_rates_list(std::int16_t window) {
+  al = addition_list_state{};
+  al.window = window;
+  for_each_addition([](int j, int r) {
+    if (static_cast<std::size_t>(r) >= al.row_year.size()) al.row_year.resize(static_cast<std::size_t>(r) + 1, 0);
+    al.row_year[static_cast<std::size_t>(r)] = j;
+    return true;
+  });
+  for (std::size_t r = 0; r < al.row_year.size(); ++r) al.texts.push_back(addition_rate_row(r));
+  for (auto& text : al.texts) al.items.push_back(text.data());
+  al.items.push_back(nullptr);
+  al.marks.assign(al.texts.size() + 1, 0);
+  const std::int16_t position = add_list_field_custom(window, &al.row, al.marks.data(), "Annuity rates:",
+                                                      al.items.data(), 0, 5, 0, nullptr, nullptr,
+                                                      addition_rate_window, 216, prompt_left, field_left);
+  if (window_record* w = window_at(window); w != nullptr && position >= 0) al.slot = w->order[position];
+  return position;
 }
 
 // --- donor question ---
@@ -438,18 +537,43 @@ void add_annuity_timing_part(std::int16_t window, std::int16_t rebuild) {
   finish_window_layout(window);
 }
 
-void immediate_annuity_screen() {
+namespace {
+
+// The immediate annuity screen with its one rate, or with the list of the
+// build-up's additions and their rates.
+void run_immediate_screen(bool additions) {
   const int i = current_option;
   const std::int16_t window = open_annuity_window();
   if (window < 0) return;
   if (optlist->optchar[i] == 'h') add_heading(window, "Gift Annuity:");
-  write_rate_prompt(as.rate_prompt, sizeof as.rate_prompt, agelist->ages);
-  as.rate = rate_field_value(optlist->interest[i], optlist->dollar_flag[i], new60list->principal[i]);
-  add_rate_field(window, on_immediate_rate_left, 159);
+  if (additions) {
+    add_addition_rates_list(window);
+  } else {
+    write_rate_prompt(as.rate_prompt, sizeof as.rate_prompt, agelist->ages);
+    as.rate = rate_field_value(optlist->interest[i], optlist->dollar_flag[i], new60list->principal[i]);
+    add_rate_field(window, on_immediate_rate_left, 159);
+  }
   as.frequency_position = add_payment_frequency_field(window, true);
   add_annuity_timing_part(window, 0);
   partial_payment_page(window, 0);
   run_annuity_form(window);
+  al = addition_list_state{};
+}
+
+}  // namespace
+
+void immediate_annuity_screen() { run_immediate_screen(false); }
+
+void addition_rates_screen() { run_immediate_screen(true); }
+
+void reset_addition_annuity_rates(int i) {
+  for_each_addition([i](int j, int r) {
+    std::int16_t ages[10];
+    bldlist->annuity[i][r] = gar_rate_for_ages(addition_ages(j, ages), ages);
+    return true;
+  });
+  std::snprintf(new70list->rate_text[i], sizeof new70list->rate_text[i], "%s", rate_table_label().c_str());
+  new70list->rate_reduced[i] = 1;
 }
 
 void dga_start_screen() {

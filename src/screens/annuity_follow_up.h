@@ -7,6 +7,11 @@
 #include <cstdint>
 
 void immediate_annuity_screen();
+// The immediate annuity of a build-up: a rate for each principal addition,
+// chosen from a list, in place of the one rate.
+void addition_rates_screen();
+// Every addition's rate of option i taken again from the rate table.
+void reset_addition_annuity_rates(int i);
 void dga_start_screen();
 void cpga_start_screen();
 

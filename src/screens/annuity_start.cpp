@@ -174,18 +174,6 @@ agelist_record addition_lives(int j) {
   return lives;
 }
 
-// Runs action (j, r) over the additions of a build-up (year offset j, row
-// r) while it returns true.
-void for_each_addition(const auto& action) {
-  const int years = std::clamp(bldlist->endyr - bldlist->yr, 0, MAX_YEARS - 1);
-  for (int j = 0; j <= years; ++j) {
-    if (bldlist->principal[j] == 0) continue;
-    const int r = bldlist->princ_pos[j];
-    if (r < 0 || r >= MAX_YEARS) continue;
-    if (!action(j, r)) return;
-  }
-}
-
 double whole_years(double years) { return std::floor(years); }
 
 // The projection's two start gaps of the first life (no birth dates).

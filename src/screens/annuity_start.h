@@ -5,9 +5,24 @@
 // deferral in years; the checks on those dates and ages; the default start
 // given by a reset; and the refresh of the deferred rate from the immediate
 // one.
+#include <algorithm>
 #include <cstdint>
 
+#include "case/case_records.h"
+
 struct agelist_record;
+
+// Runs action (j, r) over the principal additions of a build-up (year
+// offset j, row r) while it returns true.
+void for_each_addition(const auto& action) {
+  const int years = std::clamp(bldlist->endyr - bldlist->yr, 0, MAX_YEARS - 1);
+  for (int j = 0; j <= years; ++j) {
+    if (bldlist->principal[j] == 0) continue;
+    const int r = bldlist->princ_pos[j];
+    if (r < 0 || r >= MAX_YEARS) continue;
+    if (!action(j, r)) return;
+  }
+}
 
 struct calendar_date {
   std::int16_t year = 0, month = 0, day = 0;

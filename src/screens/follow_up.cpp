@@ -378,7 +378,7 @@ void ask_follow_up_questions(int messages) {
     case 'g':
     case 'h':
       if (buildup_form())
-        pending_screen();
+        addition_rates_screen();
       else
         immediate_annuity_screen();
       break;

@@ -8,6 +8,7 @@
 #include "case/case_records.h"
 #include "config/config.h"
 #include "config/gar_table.h"
+#include "screens/annuity_follow_up.h"
 #include "screens/annuity_payment_dates.h"
 #include "screens/annuity_start.h"
 #include "shell/numbers.h"
@@ -54,15 +55,11 @@ void immediate_annuity(int slot) {
   optlist->interest[slot] = gar_rate_for_ages(agelist->num_lives, agelist->ages);
   if (totlist->prog_num == 2 && bldlist->complex_bldup && slot < MAX_PLANS) {
     // Each principal addition gets the table's rate for the lives' ages in its year.
-    for (int y = 0; y <= bldlist->endyr - bldlist->yr && y < MAX_YEARS; ++y) {
-      if (y > 0 && bldlist->principal[y] == 0) continue;
-      std::int16_t ages[10];
-      for (int i = 0; i < 10; ++i) ages[i] = static_cast<std::int16_t>(agelist->ages[i] + y);
-      int position = bldlist->princ_pos[y];
-      if (position < 0 || position >= MAX_YEARS) continue;
-      bldlist->annuity[slot][position] = gar_rate_for_ages(agelist->num_lives, ages);
-      bldlist->dollar_flag[slot][position] = 0;
-    }
+    reset_addition_annuity_rates(slot);
+    for_each_addition([slot](int, int r) {
+      bldlist->dollar_flag[slot][r] = 0;
+      return true;
+    });
   }
   set_payment_frequency(slot, 0);
   switch (totlist->str_timing[0]) {

@@ -6,11 +6,15 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "calc/compute.h"
+#include "calc/result_records.h"
 #include "case/case_defaults.h"
 #include "case/case_records.h"
+#include "config/gar_table.h"
 #include "forms/forms.h"
+#include "forms/lists.h"
 #include "program_windows.h"
 #include "screens/follow_up.h"
 #include "screens/gift_options.h"
@@ -31,6 +35,7 @@ class FollowUpRoad : public ProgramWindowTest {
     ProgramWindowTest::TearDown();
     screen_hooks() = ScreenHooks{};
     payment_field_hooks() = PaymentFieldHooks{};
+    free_gar_table();
   }
   // The deduction of option 0 as computed, then of a new case given only
   // the same case inputs and the option's stored follow-up answers.
@@ -82,4 +87,328 @@ TEST_F(FollowUpRoad, AnnuityTrustDollarPayoutRefusedBelowFivePercent) {
     optlist->dollar_flag[0] = 1;
   }, 1);  // the warning of the 5% probability test
 }
+
+// The help id of the field holding the focus on the window on top.
+std::int16_t focused_help() {
+  window_record* w = window_at(current_form);
+  if (w == nullptr || w->current < 0) return -1;
+  field_record* f = field_at(current_form, w->order[w->current]);
+  return f != nullptr ? f->help_id : -1;
+}
+
+void clear_entry(ProgramBackend& ui) {
+  ui.press(Qt::Key_End);
+  for (int k = 0; k < 12; ++k) ui.press(Qt::Key_Backspace);
+}
+
+// A unitrust rate below 5% is refused and keeps the focus; "Flip" brings the
+// flip year (and the PLR question) in place, stored as years from the first.
+TEST_F(FollowUpRoad, UnitrustRefusedRateThenFlipKind) {
+  one_option_case('u', 65);
+  auto& ui = program_backend();
+  ui.scripted = true;
+  std::string refusal, tail;
+  std::int16_t refused_focus = -1, flip_focus = -1;
+  ui.press(Qt::Key_Tab);
+  ui.type("4");
+  ui.press(Qt::Key_Tab);
+  ui.then([&] { refusal = texts_of_current_form(); });
+  ui.press(Qt::Key_Return);
+  ui.then([&] { refused_focus = focused_help(); });
+  clear_entry(ui);
+  ui.type("6");
+  ui.press(Qt::Key_Tab);
+  for (int k = 0; k < 3; ++k) ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Return);  // "Flip"
+  ui.then([&] {
+    tail = texts_of_current_form();
+    flip_focus = focused_help();
+  });
+  ui.type(std::to_string(bldlist->yr + 4));
+  ui.press(Qt::Key_Tab);
+  ui.then([] { save_screen("follow_up_unitrust.png"); });
+  ui.press(Qt::Key_Escape);
+  ask_follow_up_questions(1);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(refusal, "Error: input cannot be less than 5.");
+  EXPECT_EQ(refused_focus, 57);
+  EXPECT_EQ(flip_focus, 412);
+  EXPECT_NE(tail.find("Year of flip triggering event:"), std::string::npos) << tail;
+  EXPECT_NE(tail.find("PLR 200725044"), std::string::npos) << tail;
+  EXPECT_NEAR(optlist->interest[0], 6, 1e-9);
+  EXPECT_NEAR(totlist->payout_unit, 6, 1e-9);
+  EXPECT_EQ(optlist->unit_type[0], 3);
+  EXPECT_EQ(totlist->unit_type, 3);
+  EXPECT_EQ(new44list->flip_year[0], 4);
+  EXPECT_EQ(new44list->new_flip_year, 4);
+  expect_same_deduction_from_a_new_case('u', 65, [] {
+    optlist->interest[0] = 6;
+    optlist->unit_type[0] = 3;
+    new44list->flip_year[0] = 4;
+  });
+}
+
+// A highest return of 0.5% is stored with the "less than 1%" warning; a
+// payout rate of 1% is not warned about.
+TEST_F(FollowUpRoad, PooledFundWarnsBelowOnePercent) {
+  one_option_case('p', 65);
+  auto& ui = program_backend();
+  ui.scripted = true;
+  std::string warning, after_one;
+  ui.type("0.5");
+  ui.press(Qt::Key_Tab);
+  ui.then([&] { warning = texts_of_current_form(); });
+  ui.press(Qt::Key_Return);
+  ui.type("1");
+  ui.press(Qt::Key_Tab);
+  ui.then([&] {
+    after_one = texts_of_current_form();
+    save_screen("follow_up_pooled_fund.png");
+  });
+  ui.press(Qt::Key_Escape);
+  ask_follow_up_questions(1);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(warning, "Warning: You have entered a Pooled Fund Rate of less than 1%.");
+  EXPECT_EQ(after_one.find("Warning"), std::string::npos) << after_one;
+  EXPECT_NEAR(optlist->adj_rate[0], 0.005, 1e-12);
+  EXPECT_NEAR(totlist->payout_pool, 0.5, 1e-9);
+  EXPECT_NEAR(optlist->interest[0], 1, 1e-9);
+  expect_same_deduction_from_a_new_case('p', 65, [] {
+    optlist->adj_rate[0] = 0.005;
+    optlist->interest[0] = 1;
+  });
+}
+
+// $5,400 in the "% or $" field is 5.4% in dollars; annual payments with
+// "Other timing": 0 months turns into the beginning of the period with its
+// warning, 4 months is a first payment 4 months after the gift.
+TEST_F(FollowUpRoad, ImmediateAnnuityDollarRateAndOtherTiming) {
+  one_option_case('g', 65);
+  auto& ui = program_backend();
+  ui.scripted = true;
+  std::string review, zero;
+  std::int16_t months_focus = -1;
+  ui.type("5400");
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Up);
+  ui.press(Qt::Key_Up);
+  ui.press(Qt::Key_Return);  // "Annual"
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Return);  // "Other timing"
+  ui.then([&] { review = texts_of_current_form(); });
+  ui.press(Qt::Key_Return);
+  ui.then([&] { months_focus = focused_help(); });
+  ui.type("0");
+  ui.press(Qt::Key_Tab);
+  ui.then([&] { zero = texts_of_current_form(); });
+  ui.press(Qt::Key_Return);
+  ui.then([] {
+    EXPECT_EQ(optlist->other_delay[0], 0);
+    EXPECT_EQ(optlist->isend[0], 0);
+  });
+  ui.press(Qt::Key_Backtab);
+  clear_entry(ui);
+  ui.type("4");
+  ui.press(Qt::Key_Tab);
+  ui.then([] { save_screen("follow_up_immediate_annuity.png"); });
+  ui.press(Qt::Key_Escape);
+  ask_follow_up_questions(1);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(review.rfind("Warning: Review follow-up questions carefully", 0), 0u) << review;
+  EXPECT_EQ(months_focus, 22);
+  EXPECT_EQ(zero, "Warning: 0 will be used for beginning payments. Use 1 for 0 to 1 month delay.");
+  EXPECT_NEAR(optlist->interest[0], 5.4, 1e-9);
+  EXPECT_EQ(optlist->dollar_flag[0], 1);
+  EXPECT_EQ(optlist->payments[0], 1);
+  EXPECT_EQ(optlist->exp_index[0], 4);
+  EXPECT_EQ(optlist->other_delay[0], 4);
+  EXPECT_EQ(optlist->isend[0], 0);
+  EXPECT_NEAR(optlist->first_period[0], 1 - 4.0 / 12, 1e-12);
+  expect_same_deduction_from_a_new_case('g', 65, [] {
+    optlist->interest[0] = 5.4;
+    optlist->dollar_flag[0] = 1;
+    optlist->payments[0] = 1;
+    optlist->num_months[0] = 12;
+    optlist->exp_index[0] = 4;
+    optlist->other_delay[0] = 4;
+    optlist->isend[0] = 0;
+    optlist->first_period[0] = optlist->period_add[0] = 1 - 4.0 / 12;
+  });
+}
+
+// With the shipped rate table: a first payment less than a year after the
+// gift, and then an age that does not fit the date, are refused, and
+// refused again on leaving unchanged, the rate kept; 1/31/2034 is taken with
+// the age at that date and the table's rate there, marked for recalculation.
+TEST_F(FollowUpRoad, DeferredAnnuityRefusedDateAndAgeKeepTheFocus) {
+  ASSERT_EQ(read_gar_file(VLM_INSTALLED_DATA_DIR, "acga2024.gar"), 1);
+  one_option_case('d', 55);
+  optlist->orig_interest[0] = 6;
+  optlist->recalc[0] = 0;
+  const std::int16_t at_65[2] = {65, 0};
+  const double table_rate = gar_rate_for_ages(1, at_65);
+  ASSERT_GT(table_rate, 0);
+  struct refused_entry {
+    const char* bad;
+    const char* good;
+    std::int16_t help;
+    const char* message;
+    double rate;  // the rate the refusal keeps
+  };
+  const refused_entry entries[] = {
+      {"6/30/24", "1/31/34", 12, "Error: Date of first payment must be delayed for at least a year from 2/14/2024.",
+       6},
+      {"56", "65", 125,
+       "Error: Age at annuity starting date is inconsistent with date of first payment! Age at annuity starting date "
+       "must be between 64 and 66.",
+       table_rate},
+  };
+  auto& ui = program_backend();
+  ui.scripted = true;
+  std::vector<std::string> refusals;
+  std::vector<std::int16_t> focus;
+  std::string screen;
+  ui.press(Qt::Key_Tab);
+  for (const refused_entry& e : entries) {
+    ui.type(e.bad);
+    for (int k = 0; k < 2; ++k) {  // changed, then left again unchanged
+      ui.press(Qt::Key_Tab);
+      ui.then([&] { refusals.push_back(texts_of_current_form()); });
+      ui.press(Qt::Key_Return);
+      ui.then([&] {
+        focus.push_back(focused_help());
+        EXPECT_NEAR(optlist->orig_interest[0], e.rate, 1e-12);
+      });
+    }
+    ui.type(e.good);
+    ui.press(Qt::Key_Tab);
+  }
+  ui.press(Qt::Key_Tab);  // the rate left as the table gave it
+  ui.then([&] {
+    screen = texts_of_current_form();
+    save_screen("follow_up_deferred_annuity.png");
+  });
+  ui.press(Qt::Key_Escape);
+  ask_follow_up_questions(1);
+  EXPECT_TRUE(ui.script.empty());
+  ASSERT_EQ(refusals.size(), 4u);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(refusals[k], entries[k / 2].message);
+    EXPECT_EQ(focus[k], entries[k / 2].help);
+  }
+  char prompt[96];
+  std::snprintf(prompt, sizeof prompt, "Annuity rate (%% or $) [%s = %.*f]:", rate_table_label().c_str(),
+                current_gar.header.decimals, table_rate);
+  EXPECT_NE(screen.find(prompt), std::string::npos) << screen;
+  EXPECT_STREQ(optlist->defer_date[0], "1/31/2034");
+  EXPECT_EQ(optlist->ages_deferred[0][0], 65);
+  EXPECT_EQ(optlist->ages_cga[0][0], 65);
+  EXPECT_NEAR(optlist->orig_interest[0], table_rate, 1e-12);
+  EXPECT_EQ(optlist->recalc[0], 1);
+  EXPECT_EQ(new70list->rate_reduced[0], 1);
+  expect_same_deduction_from_a_new_case('d', 55, [=] {
+    std::snprintf(optlist->defer_date[0], sizeof optlist->defer_date[0], "1/31/2034");
+    optlist->ages_deferred[0][0] = optlist->ages_cga[0][0] = 65;
+    optlist->orig_interest[0] = table_rate;
+    optlist->recalc[0] = 1;
+  });
+}
+
+// Ten years of commuted payments with their amount asked: the payment
+// field comes in place of the rate, filled with principal / years.
+TEST_F(FollowUpRoad, CommutedAnnuityAskedPayment) {
+  one_option_case('c', 55);
+  auto& ui = program_backend();
+  ui.scripted = true;
+  std::string shown;
+  for (int k = 0; k < 3; ++k) ui.press(Qt::Key_Tab);
+  clear_entry(ui);
+  ui.type("10");
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Left);
+  ui.press(Qt::Key_Return);  // "Yes"
+  ui.then([&] {
+    shown = texts_of_current_form();
+    save_screen("follow_up_commuted_annuity.png");
+  });
+  ui.type("12000");
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Escape);
+  ask_follow_up_questions(1);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_NE(shown.find("Commuted annual payment:"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Annuity rate"), std::string::npos) << shown;
+  EXPECT_EQ(optlist->term_pay[0], 10);
+  EXPECT_EQ(optlist->commute_flag[0], 1);
+  EXPECT_NEAR(optlist->commute_amt[0], 0.12, 1e-12);
+  expect_same_deduction_from_a_new_case('c', 55, [] {
+    optlist->term_pay[0] = 10;
+    optlist->commute_flag[0] = 1;
+    optlist->commute_amt[0] = 0.12;
+  });
+}
+// In the build-up program each principal addition has its own rate: the
+// second addition's row opens its rate window, $2,700 on its $50,000 is
+// 5.4% in dollars, and the row shows the new rate; the case computes as a
+// new one given that rate does.
+TEST_F(FollowUpRoad, BuildUpAdditionRateInDollars) {
+  ASSERT_EQ(read_gar_file(VLM_INSTALLED_DATA_DIR, "acga2024.gar"), 1);
+  const auto build_up_case = [] {
+    one_option_case('g', 65);
+    totlist->prog_num = 2;
+    bldlist->complex_bldup = 1;
+    bldlist->yr = 2024;
+    bldlist->endyr = 2034;
+    bldlist->principal[0] = 100000;
+    bldlist->principal[3] = 50000;
+    bldlist->princ_pos[0] = 0;
+    bldlist->princ_pos[3] = 1;
+    bldlist->count = 2;
+    init_gift_option(0, 'g');
+  };
+  build_up_case();
+  const std::int16_t at_65[2] = {65, 0}, at_68[2] = {68, 0};
+  ASSERT_NEAR(bldlist->annuity[0][0], gar_rate_for_ages(1, at_65), 1e-12);
+  ASSERT_NEAR(bldlist->annuity[0][1], gar_rate_for_ages(1, at_68), 1e-12);
+  auto& ui = program_backend();
+  ui.scripted = true;
+  std::string heading, row;
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Return);  // the 2027 addition
+  ui.then([&] { heading = texts_of_current_form(); });
+  ui.type("2700");
+  ui.press(Qt::Key_Tab);
+  ui.then([] { save_screen("follow_up_addition_rate.png"); });
+  ui.press(Qt::Key_Return);  // "&Done"
+  ui.then([&] {
+    window_record* w = window_at(current_form);
+    for (std::int16_t p = 0; p < w->field_count; ++p)
+      if (field_at(current_form, w->order[p])->help_id == 216)
+        row = get_list_selection_text(current_form, w->order[p]);
+    save_screen("follow_up_addition_rates.png");
+  });
+  ui.press(Qt::Key_Escape);
+  ask_follow_up_questions(1);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_NE(heading.find("Rate for Addition in 2027"), std::string::npos) << heading;
+  EXPECT_EQ(row, "2027     5.4");
+  EXPECT_NEAR(bldlist->annuity[0][1], 5.4, 1e-9);
+  EXPECT_EQ(bldlist->dollar_flag[0][1], 1);
+  EXPECT_NEAR(bldlist->annuity[0][0], gar_rate_for_ages(1, at_65), 1e-12);
+  EXPECT_EQ(bldlist->dollar_flag[0][0], 0);
+  EXPECT_EQ(new70list->rate_reduced[0], 0);
+  // A projection's yearly arrays are the caller's to let go.
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(ui.boxes);
+  free_projection_arrays(yearly_results);
+  const double screen = optlist->charity_frac[0];
+  set_case_defaults(0);
+  build_up_case();
+  bldlist->annuity[0][1] = 5.4;
+  bldlist->dollar_flag[0][1] = 1;
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(ui.boxes);
+  free_projection_arrays(yearly_results);
+  EXPECT_DOUBLE_EQ(optlist->charity_frac[0], screen);
+}
 }  // namespace
+
