@@ -21,18 +21,8 @@
 
 namespace {
 
-class AnnuityFieldsRoad : public ProgramWindowTest {
+class AnnuityFieldsRoad : public ScreenWindowTest {
  protected:
-  void SetUp() override {
-    ProgramWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    install_screen_hooks();
-  }
-  void TearDown() override {
-    ProgramWindowTest::TearDown();
-    screen_hooks() = ScreenHooks{};
-    payment_field_hooks() = PaymentFieldHooks{};
-  }
   // One life of 65, a gift of $100,000 cash on 5/20/2024 at a 5.0% IRS rate
   // (Table 2010CM), and a gift annuity of 6% paid once a year at the end.
   static void one_annuity_case() {

@@ -24,17 +24,10 @@
 
 namespace {
 
-class FollowUpRoad : public ProgramWindowTest {
+class FollowUpRoad : public ScreenWindowTest {
  protected:
-  void SetUp() override {
-    ProgramWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    install_screen_hooks();
-  }
   void TearDown() override {
-    ProgramWindowTest::TearDown();
-    screen_hooks() = ScreenHooks{};
-    payment_field_hooks() = PaymentFieldHooks{};
+    ScreenWindowTest::TearDown();
     free_gar_table();
   }
   // The deduction of option 0 as computed, then of a new case given only

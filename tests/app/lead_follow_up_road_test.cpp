@@ -59,7 +59,7 @@ void refuse_then_enter(ProgramBackend& ui, const std::string& bad, const std::st
   ui.press(Qt::Key_Tab);
 }
 
-class LeadFollowUpRoad : public ProgramWindowTest {
+class LeadFollowUpRoad : public ScreenWindowTest {
  protected:
   // A lead annuity trust and no trust, 20 years from 2024 on $250,000, at a
   // 5.0% IRS rate: the case the probe's lead trust sample holds.
@@ -77,15 +77,6 @@ class LeadFollowUpRoad : public ProgramWindowTest {
       "leadin.char_opt[0]=97\n"
       "leadin.char_opt[1]=110\n";
 
-  void SetUp() override {
-    ProgramWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    install_screen_hooks();
-  }
-  void TearDown() override {
-    ProgramWindowTest::TearDown();
-    screen_hooks() = ScreenHooks{};
-  }
   void lead_case(std::int16_t years) {
     totlist->prog_num = 3;
     totlist->irs_rate = 0.05;

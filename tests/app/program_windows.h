@@ -34,6 +34,8 @@
 #include "app/startup.h"
 #include "screens/gift_options.h"
 #include "screens/option_defaults.h"
+#include "screens/payment_fields.h"
+#include "screens/screen_hooks.h"
 #include "shell/hooks.h"
 #include "shell/memory.h"
 #include "support/qt_test_backend.h"
@@ -193,3 +195,19 @@ inline void one_option_case(char letter, int age) {
   current_option = 0;
   init_gift_option(0, letter);
 }
+
+// The input screens on the program's windows: their hooks in place for each
+// test and cleared after it.
+class ScreenWindowTest : public ProgramWindowTest {
+ protected:
+  void SetUp() override {
+    ProgramWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    install_screen_hooks();
+  }
+  void TearDown() override {
+    ProgramWindowTest::TearDown();
+    screen_hooks() = ScreenHooks{};
+    payment_field_hooks() = PaymentFieldHooks{};
+  }
+};

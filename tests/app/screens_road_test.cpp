@@ -53,17 +53,12 @@ std::vector<std::int16_t> list_positions() {
   return found;
 }
 
-class ScreensRoad : public ProgramWindowTest {
+class ScreensRoad : public ScreenWindowTest {
  protected:
   void SetUp() override {
-    ProgramWindowTest::SetUp();
+    ScreenWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    install_screen_hooks();
     screen_hooks().refresh_line_status = refresh_line_status;
-  }
-  void TearDown() override {
-    ProgramWindowTest::TearDown();
-    screen_hooks() = ScreenHooks{};
   }
   // The program's lines on the main list.
   void show_program(std::int16_t program) {
