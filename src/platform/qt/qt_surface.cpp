@@ -273,9 +273,9 @@ class QtSurface : public DocumentSurface {
     return std::max(1, static_cast<int>(std::lround(state_.pen.width * std::abs(x_scale()))));
   }
   QFont device_font() const {
-    FontSpec spec = state_.font;
-    spec.height = std::max(1, static_cast<int>(std::lround(spec.height * std::abs(y_scale()))));
-    return make_font(spec);
+    FontSpec scaled = state_.font;
+    scaled.height = std::max(1, static_cast<int>(std::lround(scaled.height * std::abs(y_scale()))));
+    return make_font(scaled);
   }
   void set_wide_pen(QPainter& p) const {
     QPen pen(to_qcolor(state_.pen.colour), pen_width(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
