@@ -436,9 +436,13 @@ void draw_rule(char ch, int c, int n, int lines) {
     if (writing) {
       if (on_rtf()) rtf_top_border(output_file, 1);
       if (on_text()) ascii_line.append(static_cast<std::size_t>(std::max(n + 1, 0)), ch);
-      if (on_surface())
-        draw_line(static_cast<int>(pos_x), static_cast<int>(pos_y), static_cast<int>(pos_x) + field,
-                  static_cast<int>(pos_y));
+      if (on_surface()) {
+        // The pen's line is measured from the bottom of a text, but our texts
+        // hang from the pen: the rule goes one text height lower, between the
+        // lines it separates, not through the text above it.
+        const int y = static_cast<int>(pos_y + text_height);
+        draw_line(static_cast<int>(pos_x), y, static_cast<int>(pos_x) + field, y);
+      }
     }
     pos_x += field;
   } else if (ch == '=') {
@@ -449,7 +453,7 @@ void draw_rule(char ch, int c, int n, int lines) {
       if (on_rtf()) rtf_top_border(output_file, 2);
       if (on_text()) ascii_line.append(static_cast<std::size_t>(std::max(n + 1, 0)), '=');
       if (on_surface()) {
-        const int x = static_cast<int>(pos_x), y = static_cast<int>(pos_y);
+        const int x = static_cast<int>(pos_x), y = static_cast<int>(pos_y + text_height);  // as for '-'
         draw_line(x, y - gap, x + field, y - gap);
         draw_line(x, y, x + field, y);
       }

@@ -185,12 +185,28 @@ TEST_F(OutputFixture, RulesOnTheSurfaceAreDrawnWithAOnePixelPenThenPutBack) {
   text_height = 11;  // ascent of the base font
   pos_y = 100;
   draw_rule('=', 0, 10, 0);
-  // gap max(2, 11 / 5) = 2; the pen moves up (11 - 2) / 2 = 4
-  EXPECT_EQ(surface.calls_starting("move_to"), (std::vector<std::string>{"move_to 0,94", "move_to 0,96"}));
-  EXPECT_EQ(surface.calls_starting("line_to"), (std::vector<std::string>{"line_to 96,94", "line_to 96,96"}));
+  // gap max(2, 11 / 5) = 2; the pen moves up (11 - 2) / 2 = 4 to 96; texts
+  // hang from the pen, so the lines are drawn a text height lower: 105, 107
+  EXPECT_EQ(surface.calls_starting("move_to"), (std::vector<std::string>{"move_to 0,105", "move_to 0,107"}));
+  EXPECT_EQ(surface.calls_starting("line_to"), (std::vector<std::string>{"line_to 96,105", "line_to 96,107"}));
   const auto pens = surface.calls_starting("pen ");
   ASSERT_EQ(pens.size(), 2u);
   EXPECT_EQ(pens[0], "pen solid 0 #000000");
+}
+
+// A single rule after a line of text lies between that text and the next
+// line's, not through the text above it.
+TEST_F(OutputFixture, ARuleAfterATextLineLiesBetweenTheLines) {
+  text_height = 11;
+  line_height = 14;
+  pos_y = 100;  // the text above spans 100 to 111
+  advance_lines(1);
+  draw_rule('-', 0, 10, 1);
+  const auto moves = surface.calls_starting("move_to");
+  ASSERT_EQ(moves.size(), 1u);
+  const int y = std::stoi(moves[0].substr(moves[0].find(',') + 1));
+  EXPECT_GT(y, 111);
+  EXPECT_LT(y, pos_y);  // the next line's text starts at the pen
 }
 
 TEST_F(OutputFixture, BadChartKindsEndTheOutputWithEveryStatePoppedAndTheFileClosed) {
