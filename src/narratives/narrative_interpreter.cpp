@@ -231,7 +231,9 @@ void load_narrative_template(std::int16_t index) {
   const std::string name(entry.file_name, strnlen(entry.file_name, sizeof entry.file_name));
   template_text text;
   std::string error;
-  if (!load_template_text(config_file_path(name.c_str()), text, error)) {
+  const bool loaded = narrative.loader ? narrative.loader(entry, text, error)
+                                       : load_template_text(config_file_path(name.c_str()), text, error);
+  if (!loaded) {
     // Shown every time the template is run, a page drawn from it included.
     show_while_counting("can't open " + name + " to read narrative file!", MSG_ERROR);
     return;

@@ -17,6 +17,9 @@
 // Where the interpreter's lines go: the text formatter, or a recorder in
 // tests. Answers nonzero when the formatter reports a stop.
 using narrative_sink = int (*)(const char* line);
+// Where a template's text comes from: its file (the fuzz target gives its
+// own). False with the reason in `error`.
+using narrative_loader = bool (*)(const narr_entry_t& entry, template_text& text, std::string& error);
 
 // Result codes of a run of lines.
 enum narrative_code : std::int16_t {
@@ -50,7 +53,8 @@ struct narrative_state {
   // Lines one template run may read before it is ended; a guard, since every
   // line is read at most once per gift option.
   long line_budget = 20'000'000;
-  narrative_sink sink = nullptr;  // null: the text formatter
+  narrative_sink sink = nullptr;      // null: the text formatter
+  narrative_loader loader = nullptr;  // null: the template's file
   // The last line written was a page end.
   bool page_closed = false;
 };
