@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/annuity_tax.h"
+#include "calc/option_setup.h"
 #include "calc/result_records.h"
 #include "case/case_records.h"
 #include "case/option_predicates.h"
@@ -220,6 +221,18 @@ void write_payment_timing(int slot, const char* suffix) {
       phrase = std::to_string(delay) + " months to 1st payment";
   }
   narrative_append(phrase, suffix);
+}
+
+void write_gift_type_name(const char* suffix, int slot, bool capitals) {
+  if (skipping()) return;
+  slot = narrative_slot(slot);
+  set_option_type_names(slot);
+  const std::string first = optlist->short_name1[slot] ? optlist->short_name1[slot] : "";
+  const std::string second = optlist->short_name2[slot] ? optlist->short_name2[slot] : "";
+  std::string name = first + (!first.empty() && !second.empty() ? " " : "") + second;
+  if (capitals)
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  narrative_append(name, suffix);
 }
 
 // ---- ages, dates and lives

@@ -33,6 +33,9 @@ void write_partial_payment(const char* suffix, int slot, double principal, bool 
 void write_annuity_ordinary_income(const char* suffix, int slot, double principal, bool whole_dollars);
 void write_annuity_tax_free(const char* suffix, int slot, double principal, bool whole_dollars);
 void write_payment_timing(int slot, const char* suffix);
+// The option's two-part type name ("Charitable Annuity Trust"), with
+// `capitals` in upper case.
+void write_gift_type_name(const char* suffix, int slot, bool capitals);
 
 // ---- ages, dates and lives
 void write_age_list(const char* suffix, const std::int16_t* ages, int start, int count);

@@ -238,6 +238,30 @@ TEST_F(Phrases, PaymentTiming) {
     optlist->isend[0] = static_cast<std::int16_t>(row.isend);
     EXPECT_EQ(written([] { write_payment_timing(0, "."); }), row.text) << row.letter;
   }
+  optlist->optchar[0] = 'a';
+  EXPECT_EQ(written([] { write_gift_type_name(",", 0, false); }), "Charitable Annuity Trust,");
+  EXPECT_EQ(written([] { write_gift_type_name(",", 0, true); }), "CHARITABLE ANNUITY TRUST,");
+}
+
+TEST_F(Phrases, PaymentAmounts) {
+  optlist->num_options = 2;
+  optlist->optchar[0] = 'g';
+  optlist->eff_rate[0] = 5.5;
+  optlist->payments[0] = 4;
+  optlist->optchar[1] = 'u';
+  optlist->interest[1] = 5;
+  agelist->num_lives = 2;
+  EXPECT_EQ(written([] { write_annual_income(".", false, 0, 100000.0); }), "$5,500.");
+  EXPECT_EQ(written([] { write_annual_income(".", true, 1, 100000.0); }), "$5,000.00.");
+  EXPECT_EQ(written([] { write_income_per_person(".", false, 0, 100000.0, false); }), "$2,750.");
+  new45list->answers[101] = 3;
+  EXPECT_EQ(written([] { write_income_per_person(".", false, 1, 100000.0, true); }), "$1,250.");
+  EXPECT_EQ(written([] { write_regular_payment(".", 0, 100000.0, false); }), "$1,375.00.");
+  EXPECT_EQ(written([] { write_regular_payment(".", 1, 100000.0, false); }), ".");
+  // Without an expected return multiple nothing of the payment is tax-free.
+  EXPECT_EQ(written([] { write_annuity_ordinary_income(".", 0, 100000.0, true); }), "$5,500.");
+  EXPECT_EQ(written([] { write_annuity_tax_free(".", 0, 100000.0, false); }), "$0.00.");
+  EXPECT_EQ(written([] { write_partial_payment(".", 0, 100000.0, false); }), ".");
 }
 
 TEST_F(Phrases, StateTable) {
