@@ -46,7 +46,9 @@ TEST(TemplateLines, ReadingAndPreparation) {
     std::string line = "stale";
     const line_read result = read_template_line(text, line);
     EXPECT_EQ(result, row.result) << row.bytes.size() << " bytes: " << row.bytes.substr(0, 20);
-    if (result == line_read::line) EXPECT_EQ(line, row.line) << row.bytes.substr(0, 20);
+    if (result == line_read::line) {
+      EXPECT_EQ(line, row.line) << row.bytes.substr(0, 20);
+    }
   }
 }
 
