@@ -136,7 +136,7 @@ bool compare_gift_date(const char* text) {
 
 // "length string n op m", "length block n op m", "length charhead op m": the
 // operator's first character and m from the third word after "length".
-bool compare_length(const condition_context& c, const char* word_start, int value, bool exists) {
+bool compare_length(const char* word_start, int value, bool exists) {
   const char* second = next_word(next_word(word_start));
   const char* third = next_word(second);
   int used = 0;
@@ -152,7 +152,6 @@ bool compare_length(const condition_context& c, const char* word_start, int valu
     default:
       return false;
   }
-  (void)c;
 }
 
 bool property_compound(int slot, int which) {
@@ -267,16 +266,16 @@ const condition_word words[] = {
     {"length string", TEST(([&] {
        const char* start = c.rest - std::strlen("length string");
        const int n = index_after(c);
-       return compare_length(c, start, static_cast<int>(strnlen(answer_text(n), 80)), true);
+       return compare_length(start, static_cast<int>(strnlen(answer_text(n), 80)), true);
      })())},
     {"length block", TEST(([&] {
        const char* start = c.rest - std::strlen("length block");
        const int n = index_after(c);
-       return compare_length(c, start, block_line_count(n), block_lines(n) != nullptr);
+       return compare_length(start, block_line_count(n), block_lines(n) != nullptr);
      })())},
     {"length charhead", TEST(([&] {
        const text_list& heading = org_record(charity_rec).heading;
-       return compare_length(c, c.rest - std::strlen("length charhead"), static_cast<int>(heading.size()),
+       return compare_length(c.rest - std::strlen("length charhead"), static_cast<int>(heading.size()),
                              !heading.empty());
      })())},
     // Gift option features.
