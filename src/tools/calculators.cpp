@@ -64,10 +64,16 @@ std::int16_t add_yes_no(std::int16_t window, std::int16_t* value, const char* pr
                           [](std::int16_t, std::int16_t, input_event*) { return compute_tool_result(); }, help,
                           tool_prompt_left, tool_field_left);
 }
+// A list keeps the row moved to when it is left, and recomputes then (and
+// when a row is picked with Enter or the mouse).
+std::int16_t list_left(std::int16_t window, std::int16_t slot, input_event*) {
+  sync_list_choice(window, slot);
+  return compute_tool_result();
+}
 std::int16_t add_frequency(std::int16_t window, std::int16_t* value, const char* prompt, std::int16_t help,
-                           item_routine changed = tool_list_changed) {
-  return add_list_field_custom(window, value, nullptr, prompt, payment_frequency_names, 0, 8, 0, nullptr, nullptr,
-                               changed, help, tool_prompt_left, tool_field_left);
+                           item_routine changed = tool_list_changed, field_handler left = list_left) {
+  return add_list_field_custom(window, value, nullptr, prompt, payment_frequency_names, 0, 8, LIST_KEEP_HIGHLIGHT,
+                               nullptr, left, changed, help, tool_prompt_left, tool_field_left);
 }
 // The result field: its position is where "C&alculate" puts the focus.
 std::int16_t add_result(std::int16_t window, double* value, const char* prompt, std::int16_t flags, double least,
@@ -151,7 +157,11 @@ void loan_screen() {
   tool_frame.window = window;
   at = {};
   at.first = add_money(window, &l.principal, "Principal amount of loan:", most_amount, help_of(150, 1));
-  at.second = add_frequency(window, &l.frequency, "Payment frequency:", help_of(150, 2), loan_frequency_changed);
+  at.second = add_frequency(window, &l.frequency, "Payment frequency:", help_of(150, 2), loan_frequency_changed,
+                            [](std::int16_t w, std::int16_t s, input_event*) {
+                              sync_list_choice(w, s);
+                              return loan_frequency_changed(w, s, in.loan.frequency);
+                            });
   at.third = add_integer_field(window, &l.payments, "Number of payments:", 0, most_payments, nullptr,
                                tool_field_changed, help_of(150, 3), tool_prompt_left, tool_field_left);
   at.fourth = add_real_field(window, &l.rate, "Annual interest rate:", 0, 100, 0, -1, nullptr, tool_field_changed,
@@ -215,10 +225,7 @@ void transfer_tail_fields(std::int16_t window, std::int16_t rebuild) {
 std::int16_t tax_year_changed(std::int16_t window, std::int16_t slot, input_event*) {
   if (!take_change(window, slot)) return 1;
   transfer_tax_inputs& t = transfer();
-  if ((t.year >= tax_params.sunset_year) != t.question_shown) {
-    transfer_tail_fields(window, 1);
-    focus_field(window, at.sixth, nullptr);
-  }
+  if ((t.year >= tax_params.sunset_year) != t.question_shown) transfer_tail_fields(window, 1);
   return compute_tool_result();
 }
 
@@ -226,6 +233,10 @@ void transfer_tax_screen() {
   const bool estate = is_estate();
   const int tool = calculator_state.current_tool;
   transfer_tax_inputs& t = transfer();
+  if (t.first_use) {
+    t.first_use = false;
+    sunset_answer() = 1;  // the question starts answered yes
+  }
   if (in.this_year == 0 || t.year == 0) {
     std::int16_t month = 0, day = 0;
     get_today(&in.this_year, &month, &day);
@@ -567,6 +578,16 @@ std::int16_t apply_blend(std::int16_t, std::int16_t, input_event*) {
 }
 
 }  // namespace
+
+void sync_list_choice(std::int16_t window, std::int16_t slot) {
+  field_record* f = field_at(window, slot);
+  if (f == nullptr || f->kind != FIELD_LIST || f->part.list.selection == nullptr) return;
+  const std::int16_t chosen = *f->part.list.selection;
+  if (f->part.list.marks != nullptr)
+    for (std::int16_t i = 0; i < f->part.list.item_count; ++i)
+      if ((f->part.list.marks[i + 1] != 0) != (i == chosen))
+        set_list_item_mark(window, slot, i, static_cast<std::int16_t>(i == chosen ? 1 : 0));
+}
 
 std::int16_t tool_field_changed(std::int16_t window, std::int16_t slot, input_event*) {
   if (take_change(window, slot)) compute_tool_result();

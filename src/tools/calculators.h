@@ -16,6 +16,9 @@ std::int16_t tool_field_changed(std::int16_t window, std::int16_t slot, input_ev
 // A list pick that recomputes when the choice changed.
 std::int16_t tool_list_changed(std::int16_t window, std::int16_t slot, std::int16_t item);
 
+// Shows the check mark of a list on the row it keeps.
+void sync_list_choice(std::int16_t window, std::int16_t slot);
+
 // The window of the open calculator and where its result is shown: the form
 // position that takes the focus after "C&alculate", and the slot the common
 // result step writes (-1 when the calculator writes its results itself).
@@ -70,6 +73,7 @@ struct transfer_tax_inputs {
   double amount = 0, charitable = 0, third = 0, prior = 0, spousal = 0, result = 0;
   std::int16_t year = 0;
   bool question_shown = false;
+  bool first_use = true;
   double taxable = 0, tentative = 0, prior_tax = 0, credit = 0, exclusion = 0;
 };
 struct blended_tax_inputs {

@@ -15,6 +15,7 @@
 #include "forms/prompts.h"
 #include "forms/text_field.h"
 #include "forms/windows.h"
+#include "platform/platform.h"
 #include "shell/dates.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
@@ -26,7 +27,8 @@ lives_tool_record bequest_lives{2};
 
 namespace {
 constexpr std::int16_t oldest_age = 109;
-constexpr std::int16_t life_column_gap = 250;
+constexpr std::int16_t life_column_gap = 370;
+constexpr std::int16_t entry_width = 110;
 
 lives_tool_record* lv = &life_expectancy_lives;
 bool bequest() { return lv == &bequest_lives; }
@@ -230,7 +232,12 @@ void lives_tool_fields(std::int16_t window, std::int16_t rebuild) {
   lw.table_items[8] = nullptr;
   const int tool = calculator_state.current_tool;
   auto help = [&](int place) { return static_cast<std::int16_t>(tool * 10 + place); };
-  add_list_field_custom(window, &lv->table, nullptr, "Mortality table:", lw.table_items, 0, 8, 0, nullptr, nullptr,
+  add_list_field_custom(window, &lv->table, nullptr, "Mortality table:", lw.table_items, 0, 8, LIST_KEEP_HIGHLIGHT,
+                        nullptr,
+                        [](std::int16_t w, std::int16_t s, input_event*) {
+                          sync_list_choice(w, s);
+                          return compute_tool_result();
+                        },
                         tool_list_changed, help(1), tool_prompt_left, tool_field_left);
   if (bequest()) {
     add_real_field(window, &lv->amount, "Bequest amount anticipated:", 0, 1e9, 0, 2, nullptr, tool_field_changed,
@@ -248,19 +255,34 @@ void lives_tool_fields(std::int16_t window, std::int16_t rebuild) {
   const std::int16_t top = layout_cursor;
   std::int16_t bottom = top;
   for (int i = 0; i < lv->limit; ++i) {
-    // Lives 6 to 10 stand in a second column beside the first five.
+    // Lives 6 to 10 stand in a second column beside the first five; each
+    // life's M/F choice stands beside its entry.
     const std::int16_t column = static_cast<std::int16_t>(i >= 5 ? life_column_gap : 0);
     if (i == 5) layout_cursor_set(top);
+    const std::int16_t row = layout_cursor;
     char prompt[16];
     std::snprintf(prompt, sizeof prompt, "Life #%d:", i + 1);
+    const std::int16_t entry_left = static_cast<std::int16_t>(column + 90);
     const std::int16_t position =
         add_text_field(window, lv->entries[i], prompt, 12, entry_skipped, age_or_birth_date_changed, help(5),
-                       static_cast<std::int16_t>(tool_prompt_left + column), static_cast<std::int16_t>(80 + column));
+                       static_cast<std::int16_t>(tool_prompt_left + column), entry_left);
+    // A short entry, so that the M/F choice and the second column fit beside it.
+    std::int16_t sex_left = static_cast<std::int16_t>(entry_left + entry_width + 40);
+    if (field_record* f = field_at_position(window, position)) {
+      sex_left = static_cast<std::int16_t>(f->left + entry_width + 15);
+      f->right = f->saved_right = static_cast<std::int16_t>(f->left + entry_width);
+      if (f->control != 0) {
+        platform::Rect r = platform::current().window_rect(f->control);
+        platform::current().move_window(f->control, r.left, r.top, entry_width, r.height(), true);
+      }
+    }
     lw.entry_slots[i] = slot_at(window, position);
+    const std::int16_t below = layout_cursor;
+    layout_cursor_set(row);
     lw.sex_positions[i] = add_yes_no_field(window, &lv->sex[i], "", sexes, sex_skipped, nullptr,
                                            [](std::int16_t, std::int16_t, input_event*) { return compute_tool_result(); },
-                                           help(6), static_cast<std::int16_t>(tool_prompt_left + column),
-                                           static_cast<std::int16_t>(80 + column));
+                                           help(6), sex_left, sex_left);
+    if (layout_cursor < below) layout_cursor_set(below);
     if (layout_cursor > bottom) bottom = layout_cursor;
   }
   layout_cursor_set(bottom);
