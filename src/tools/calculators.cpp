@@ -64,16 +64,16 @@ std::int16_t add_yes_no(std::int16_t window, std::int16_t* value, const char* pr
                           [](std::int16_t, std::int16_t, input_event*) { return compute_tool_result(); }, help,
                           tool_prompt_left, tool_field_left);
 }
-// A list keeps the row moved to when it is left, and recomputes then (and
-// when a row is picked with Enter or the mouse).
-std::int16_t list_left(std::int16_t window, std::int16_t slot, input_event*) {
-  sync_list_choice(window, slot);
-  return compute_tool_result();
+// The row of the list entered last, to tell whether leaving it changed it.
+std::int16_t list_value_on_entry = -1;
+std::int16_t list_selection(std::int16_t window, std::int16_t slot) {
+  field_record* f = field_at(window, slot);
+  return f != nullptr && f->kind == FIELD_LIST && f->part.list.selection != nullptr ? *f->part.list.selection : -1;
 }
 std::int16_t add_frequency(std::int16_t window, std::int16_t* value, const char* prompt, std::int16_t help,
-                           item_routine changed = tool_list_changed, field_handler left = list_left) {
+                           item_routine changed = tool_list_changed, field_handler left = tool_list_left) {
   return add_list_field_custom(window, value, nullptr, prompt, payment_frequency_names, 0, 8, LIST_KEEP_HIGHLIGHT,
-                               nullptr, left, changed, help, tool_prompt_left, tool_field_left);
+                               tool_list_entered, left, changed, help, tool_prompt_left, tool_field_left);
 }
 // The result field: its position is where "C&alculate" puts the focus.
 std::int16_t add_result(std::int16_t window, double* value, const char* prompt, std::int16_t flags, double least,
@@ -93,9 +93,9 @@ void show_real(std::int16_t window, std::int16_t position, double value) {
 
 // --- Buttons ---
 
-std::int16_t calculate_button(std::int16_t window, std::int16_t, input_event*) {
+std::int16_t calculate_button(std::int16_t window, std::int16_t, input_event* event) {
   compute_tool_result();
-  if (tool_frame.result_field >= 0) focus_field(window, tool_frame.result_field, nullptr);
+  if (tool_frame.result_field >= 0) focus_field(window, tool_frame.result_field, event);
   return 1;
 }
 // The calculators' report comes with its own step; until then the buttons say so.
@@ -476,7 +476,7 @@ void set_list_at(std::int16_t window, std::int16_t position, std::int16_t item) 
   if (slot >= 0) set_list_selection(window, slot, item);
 }
 
-std::int16_t clear_tool_inputs(std::int16_t window, std::int16_t, input_event*) {
+std::int16_t clear_tool_inputs(std::int16_t window, std::int16_t, input_event* event) {
   const int tool = calculator_state.current_tool;
   std::int16_t focus = at.first;
   switch (tool) {
@@ -558,7 +558,7 @@ std::int16_t clear_tool_inputs(std::int16_t window, std::int16_t, input_event*) 
     default:
       break;
   }
-  if (focus >= 0) focus_field(window, focus, nullptr);
+  if (focus >= 0) focus_field(window, focus, event);
   return 1;
 }
 
@@ -578,6 +578,17 @@ std::int16_t apply_blend(std::int16_t, std::int16_t, input_event*) {
 }
 
 }  // namespace
+
+std::int16_t tool_list_entered(std::int16_t window, std::int16_t slot, input_event*) {
+  list_value_on_entry = list_selection(window, slot);
+  return 0;
+}
+
+std::int16_t tool_list_left(std::int16_t window, std::int16_t slot, input_event*) {
+  sync_list_choice(window, slot);
+  if (list_selection(window, slot) != list_value_on_entry) compute_tool_result();
+  return 1;
+}
 
 void sync_list_choice(std::int16_t window, std::int16_t slot) {
   field_record* f = field_at(window, slot);

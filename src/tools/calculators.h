@@ -16,6 +16,11 @@ std::int16_t tool_field_changed(std::int16_t window, std::int16_t slot, input_ev
 // A list pick that recomputes when the choice changed.
 std::int16_t tool_list_changed(std::int16_t window, std::int16_t slot, std::int16_t item);
 
+// A list keeps the row moved to when it is left and recomputes then when
+// the row changed (a row picked with Enter or the mouse recomputes at once):
+// its entry hook and its leave callback.
+std::int16_t tool_list_entered(std::int16_t window, std::int16_t slot, input_event* event);
+std::int16_t tool_list_left(std::int16_t window, std::int16_t slot, input_event* event);
 // Shows the check mark of a list on the row it keeps.
 void sync_list_choice(std::int16_t window, std::int16_t slot);
 

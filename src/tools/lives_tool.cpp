@@ -84,6 +84,7 @@ void put_back_entry(int i) {
 void error(const std::string& text) { report_message(text, MSG_ERROR); }
 
 void lives_tool_fields(std::int16_t window, std::int16_t rebuild);
+void show_lives(std::int16_t window);
 
 std::int16_t reload_button(std::int16_t window, std::int16_t, input_event*) {
   reset_lives_tool(false);
@@ -180,7 +181,7 @@ std::int16_t age_or_birth_date_changed(std::int16_t window, std::int16_t slot, i
     }
     if (n < lv->count) {
       remove_life(n);
-      lives_tool_fields(window, 1);
+      show_lives(window);
       compute_tool_result();
     }
     return 1;
@@ -218,6 +219,14 @@ std::int16_t age_or_birth_date_changed(std::int16_t window, std::int16_t slot, i
   return 1;
 }
 
+// Every life's entry and M/F choice shown again (after a life was removed).
+void show_lives(std::int16_t window) {
+  for (int i = 0; i < lv->limit; ++i) {
+    set_field_text(window, lw.entry_slots[i], lv->entries[i]);
+    set_yes_no_value(window, lw.sex_positions[i], &lv->sex[i]);
+  }
+}
+
 // The sex of a life that is not entered yet cannot be chosen.
 std::int16_t sex_skipped(std::int16_t window, std::int16_t slot, input_event*) {
   for (int i = 0; i < lv->limit; ++i)
@@ -233,12 +242,7 @@ void lives_tool_fields(std::int16_t window, std::int16_t rebuild) {
   const int tool = calculator_state.current_tool;
   auto help = [&](int place) { return static_cast<std::int16_t>(tool * 10 + place); };
   add_list_field_custom(window, &lv->table, nullptr, "Mortality table:", lw.table_items, 0, 8, LIST_KEEP_HIGHLIGHT,
-                        nullptr,
-                        [](std::int16_t w, std::int16_t s, input_event*) {
-                          sync_list_choice(w, s);
-                          return compute_tool_result();
-                        },
-                        tool_list_changed, help(1), tool_prompt_left, tool_field_left);
+                        tool_list_entered, tool_list_left, tool_list_changed, help(1), tool_prompt_left, tool_field_left);
   if (bequest()) {
     add_real_field(window, &lv->amount, "Bequest amount anticipated:", 0, 1e9, 0, 2, nullptr, tool_field_changed,
                    help(2), tool_prompt_left, tool_field_left);

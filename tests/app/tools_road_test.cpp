@@ -46,12 +46,13 @@ platform::Handle button_control(const char* caption) {
   return 0;
 }
 
-// Puts the focus on the field of the window on top whose help is `help`.
-void focus_help(std::int16_t help) {
+// Puts the focus on the field of the window on top whose help is `help`
+// (the nth of them).
+void focus_help(std::int16_t help, int nth = 0) {
   window_record* w = window_at(current_form);
   for (std::int16_t p = 0; w != nullptr && p < w->field_count; ++p) {
     field_record* f = field_at_position(current_form, p);
-    if (f != nullptr && f->help_id == help) {
+    if (f != nullptr && f->help_id == help && nth-- == 0) {
       focus_field(current_form, p, nullptr);
       return;
     }
@@ -272,10 +273,168 @@ TEST_F(ToolsRoad, LifeExpectancyReloadTakesTheCaseLives) {
     EXPECT_DOUBLE_EQ(life_expectancy_lives.result, life_expectancy(2, ages, male, "12/14/2026", 1, 1, 0));
     save_screen("tool_life_expectancy_reloaded.png");
   });
-  // The only life cannot be emptied; a third life is added by typing it.
-  ui.then([] { focus_field(current_form, 3, nullptr); });
   ui.press(Qt::Key_Escape);
   menu_command(151);
+}
+
+// The entries of the lives: adding, removing, the messages of a refused
+// entry, and birth dates with two-digit years.
+TEST_F(ToolsRoad, LivesAreAddedRemovedAndCheckedAsTheyAreTyped) {
+  auto& ui = program_backend();
+  auto entry = [](int i) { return std::string(life_expectancy_lives.entries[i]); };
+  auto& lives = life_expectancy_lives;
+  // The first opening without a case's lives: one life aged 72 today.
+  ui.then([&] {
+    EXPECT_EQ(lives.count, 1);
+    EXPECT_EQ(entry(0), "72");
+    focus_help(1515);  // life 1
+  });
+  // Emptied, the only life is refused and its entry put back.
+  clear_entry(ui);
+  ui.press(Qt::Key_Tab);
+  ui.then([] { EXPECT_NE(texts_of_current_form().find("Must enter at least one age"), std::string::npos); });
+  ui.press(Qt::Key_Return);
+  ui.then([&] { EXPECT_EQ(entry(0), "72"); });
+  // Not a number, and too old.
+  retype(ui, "abc");
+  ui.press(Qt::Key_Tab);
+  ui.then([] {
+    EXPECT_NE(texts_of_current_form().find("improper format: abc. Enter age (e.g. 72) or birth date (e.g. 2/18/1917)"),
+              std::string::npos)
+        << texts_of_current_form();
+  });
+  ui.press(Qt::Key_Return);
+  retype(ui, "110");
+  ui.press(Qt::Key_Tab);
+  ui.then([] { EXPECT_NE(texts_of_current_form().find("age must be between 0 & 109."), std::string::npos); });
+  ui.press(Qt::Key_Return);
+  // Life 1 aged 80; life 2 by a birth date with a two-digit year, which is
+  // in the 1900s: never a date in the future.
+  retype(ui, "80");
+  ui.press(Qt::Key_Tab);
+  ui.then([] { focus_help(1515, 1); });
+  retype(ui, "2/18/27");
+  ui.press(Qt::Key_Tab);
+  ui.then([&] {
+    EXPECT_EQ(lives.count, 2);
+    EXPECT_EQ(entry(1), "2/18/1927");
+    EXPECT_EQ(lives.birth[1], 1);
+    // The age at the nearest birthday.
+    EXPECT_GE(lives.ages[1], lives.year - 1927 - 1);
+    EXPECT_LE(lives.ages[1], lives.year - 1927 + 1);
+    EXPECT_EQ(lives.all_by_birth, 0);
+    const std::int16_t ages[] = {80, lives.ages[1]}, male[] = {0, 0};
+    EXPECT_DOUBLE_EQ(lives.result, life_expectancy(2, ages, male, lives.date, 1, 1, 0));
+  });
+  // Life 1 emptied: life 2 moves up with its birth date.
+  ui.then([] { focus_help(1515); });
+  clear_entry(ui);
+  ui.press(Qt::Key_Tab);
+  ui.then([&] {
+    EXPECT_EQ(lives.count, 1);
+    EXPECT_EQ(entry(0), "2/18/1927");
+    EXPECT_EQ(lives.birth[0], 1);
+    EXPECT_EQ(lives.all_by_birth, 1);
+    EXPECT_EQ(entry(1), "");
+  });
+  ui.press(Qt::Key_Escape);
+  menu_command(151);
+}
+
+// The bequest calculator holds two lives at most, also from a case of three.
+TEST_F(ToolsRoad, FutureBequestOfTwoLivesAtMost) {
+  auto& ui = program_backend();
+  agelist->num_lives = 3;
+  for (int i = 0; i < 3; ++i) {
+    agelist->ages[i] = static_cast<std::int16_t>(70 + i);
+    agelist->birth_flag[i] = 0;
+  }
+  totlist->giftyear = 2026;
+  totlist->giftmonth = 1;
+  totlist->giftday = 1;
+  ui.then([] {
+    EXPECT_EQ(title_of_current_form(), "Present Value of Future Bequest");
+    EXPECT_EQ(bequest_lives.count, 2);
+    EXPECT_EQ(std::string(bequest_lives.date), "1/1/2026");
+    focus_help(1522);  // the amount
+  });
+  retype(ui, "100000");
+  ui.press(Qt::Key_Tab);
+  retype(ui, "5");
+  ui.press(Qt::Key_Tab);
+  ui.then([] {
+    const std::int16_t ages[] = {70, 71}, male[] = {0, 0};
+    const double expected =
+        std::round(100000 * future_bequest_factor(2, ages, male, 0.05, "1/1/2026", 1, 1, 0) * 100) / 100;
+    EXPECT_GT(expected, 0);
+    EXPECT_DOUBLE_EQ(bequest_lives.result, expected);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.0f", std::floor(expected));
+    std::string digits = shown;
+    digits.insert(digits.size() - 3, ",");
+    EXPECT_EQ(result_text().rfind(digits, 0), 0u) << result_text() << " " << digits;
+    save_screen("tool_future_bequest.png");
+  });
+  ui.press(Qt::Key_Escape);
+  menu_command(152);
+}
+
+// A result of a million millions or more is refused with a message and shown as 0.
+TEST_F(ToolsRoad, ResultLimitAndClear) {
+  auto& ui = program_backend();
+  // Clear: every input and the result 0, the focus on the first field.
+  for (const char* value : {"1000", "2", "3"}) {
+    retype(ui, value);
+    ui.press(Qt::Key_Tab);
+  }
+  ui.then([] { EXPECT_GT(tool_inputs.future.result, 1000); });
+  ui.press(Qt::Key_L, Qt::AltModifier);
+  ui.then([] {
+    EXPECT_EQ(tool_inputs.future.amount, 0);
+    EXPECT_EQ(tool_inputs.future.years, 0);
+    EXPECT_EQ(tool_inputs.future.rate, 0);
+    EXPECT_EQ(tool_inputs.future.result, 0);
+    EXPECT_EQ(tool_inputs.future.frequency, 0);
+    EXPECT_EQ(focused_help(), 1491);
+  });
+  for (const char* value : {"1000000000", "100", "100"}) {
+    retype(ui, value);
+    ui.press(Qt::Key_Tab);
+  }
+  ui.then([] {
+    EXPECT_NE(texts_of_current_form().find("Result exceeds 1,000,000,000,000.00 and is too large to display."),
+              std::string::npos);
+  });
+  ui.press(Qt::Key_Return);
+  ui.then([] {
+    EXPECT_EQ(tool_inputs.future.result, 0);
+    EXPECT_EQ(result_text(), "0");
+  });
+  ui.click([] { return button_control("&Done"); });
+  menu_command(149);
+}
+
+// Annual to monthly and back keeps the loan's length; Clear starts from Annual.
+TEST_F(ToolsRoad, LoanFrequencyChangeKeepsTheYears) {
+  auto& ui = program_backend();
+  retype(ui, "100000");
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Tab);
+  retype(ui, "30");
+  ui.press(Qt::Key_Tab);
+  ui.then([] { focus_help(1502); });
+  for (int k = 0; k < 3; ++k) ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Tab);
+  ui.then([] {
+    EXPECT_EQ(tool_inputs.loan.frequency, 3);
+    EXPECT_EQ(tool_inputs.loan.payments, 360);
+    focus_help(1502);
+  });
+  ui.press(Qt::Key_Home);
+  ui.press(Qt::Key_Tab);
+  ui.then([] { EXPECT_EQ(tool_inputs.loan.payments, 30); });
+  ui.press(Qt::Key_Escape);
+  menu_command(150);
 }
 
 }  // namespace
