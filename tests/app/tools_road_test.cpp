@@ -184,6 +184,29 @@ TEST_F(ToolsRoad, EstateTaxAndTheSunsetQuestionFollowTheYear) {
   tax_params.sunset_year = sunset_year;
 }
 
+// The gift tax of a gift past the annual exclusion, with the year's tables.
+TEST_F(ToolsRoad, GiftTaxOfATypedGift) {
+  auto& ui = program_backend();
+  ui.then([] {
+    EXPECT_EQ(title_of_current_form(), "Gift Tax");
+    EXPECT_EQ(tool_inputs.gift.third, tax_params.annual_gift_exclusion);
+  });
+  retype(ui, "30000000");
+  ui.press(Qt::Key_Tab);
+  ui.then([] {
+    const auto& g = tool_inputs.gift;
+    const transfer_tax_result expected = gift_tax(30000000, 0, g.third, 0, 0, g.year);
+    EXPECT_GT(expected.tax, 0);
+    EXPECT_DOUBLE_EQ(g.result, expected.tax);
+    EXPECT_DOUBLE_EQ(g.taxable, 30000000 - g.third);
+    EXPECT_DOUBLE_EQ(g.credit, expected.credit);
+    EXPECT_FALSE(result_text().empty());
+    EXPECT_NE(result_text(), "0");
+  });
+  ui.press(Qt::Key_Escape);
+  menu_command(156);
+}
+
 // A second calculator asked for while one is open only beeps.
 TEST_F(ToolsRoad, CalculatorsNeverNest) {
   auto& ui = program_backend();
