@@ -61,7 +61,7 @@ def circle(cx, cy, r, n=48):
 def rounded_rect(x1, y1, x2, y2, r, n=6):
     """A rectangle with quarter-circle corners of radius r."""
     r = min(r, (x2 - x1) / 2, (y2 - y1) / 2)
-    corners = ((x2 - r, y1 + r, 90), (x1 + r, y1 + r, 180), (x1 + r, y2 - r, 270), (x2 - r, y2 - r, 0))
+    corners = ((x2 - r, y1 + r, 0), (x1 + r, y1 + r, 90), (x1 + r, y2 - r, 180), (x2 - r, y2 - r, 270))
     points = []
     for cx, cy, start in corners:
         for i in range(n + 1):
@@ -155,7 +155,7 @@ def arrow(name):
 
 def digit_strokes(n):
     if n == 1:
-        return [[(420, 330), (530, 220), (530, 780)], [(410, 790), (650, 790)]]
+        return [[(385, 335), (505, 220), (505, 785)], [(385, 790), (625, 790)]]
     if n == 2:
         return [arc(500, 375, 150, 160, -40) + [(345, 790), (665, 790)]]
     return [arc(495, 365, 135, 155, -90), arc(495, 640, 150, 90, -155)]
