@@ -10,6 +10,7 @@
 #include "draw/drawing.h"
 #include "output/fonts.h"
 #include "output/orientation.h"
+#include "output/page_frame.h"
 #include "output/output_state.h"
 #include "output/page_metrics.h"
 
@@ -113,6 +114,7 @@ void set_diag_text_color() {
 
 std::int16_t set_diagram_scale(int text_columns) {
   full_page_diagram = 1;
+  diagram_drawing = 1;
   const double width = graph_area_width > 0 ? graph_area_width : 1;
   const double height = graph_area_height > 0 ? graph_area_height : 1;
   diagram.x_scale = columns_to_units(text_columns, 0) / width;
