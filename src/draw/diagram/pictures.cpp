@@ -231,4 +231,10 @@ void fit_aspect_in_box(int placement, int picture_width, int picture_height, int
 
 void install_picture_hooks() {
   output_hooks().icon_file_path = [](const char* name) { return icon_file_path(name); };
+  output_hooks().read_logo_bitmap = [](const std::string& path, platform::Pixmap& bitmap) {
+    diagram_picture picture;
+    if (!read_logo_bitmap(path, picture)) return false;
+    bitmap = std::move(picture.bitmap);
+    return true;
+  };
 }

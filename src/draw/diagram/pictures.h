@@ -78,5 +78,6 @@ void draw_picture_in_box(platform::Surface& surface, const diagram_picture& pict
 void fit_aspect_in_box(int placement, int picture_width, int picture_height, int& left, int& top, int& right,
                        int& bottom);
 
-// Fills page composition's picture lookup (the heading logo) with icon_file_path.
+// Fills page composition's picture lookup and bitmap reader (the heading
+// logo) with icon_file_path and read_logo_bitmap.
 void install_picture_hooks();
