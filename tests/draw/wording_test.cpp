@@ -1,4 +1,4 @@
-// The wording pieces of the diagrams: captions and titles by page and plan,
+// The wording of the diagrams: captions and titles by page and plan,
 // the nouns and phrases by letter, the unitrust sentences and the wealth
 // replacement wording by funding.
 #include "draw/diagram/wording.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The wording pieces of the benefit and estate diagrams: a plan's box
+// The wording of the benefit and estate diagrams: a plan's box
 // caption and one-line title, nouns and phrases for its vehicle, payout and
 // remainder, the unitrust makeup and flip sentences, and the lines about
 // wealth replacement (life insurance and a savings account that replace the
