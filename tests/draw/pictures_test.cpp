@@ -207,6 +207,59 @@ TEST_F(Pictures, BitmapFailuresWarnOnlyWhileCounting) {
   EXPECT_EQ(target.calls, std::vector<std::string>{"bitmap 2x2 0,0 2,2 -> 10,20 50,60"});
 }
 
+// A picture of exactly 64 KiB of metafile data and one just over it read
+// alike (the larger in pieces) and play the same polyline.
+TEST_F(Pictures, MetafilesAtAndPastSixtyFourKilobytesReadAlike) {
+  auto file = [&](int points, const char* name) {
+    std::vector<std::uint8_t> bytes(22, 0);
+    auto put16 = [&](unsigned v) {
+      bytes.push_back(static_cast<std::uint8_t>(v));
+      bytes.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto put32 = [&](std::uint32_t v) {
+      put16(v & 0xFFFF);
+      put16(v >> 16);
+    };
+    bytes[11] = 0x10;  // box 0, 0, 4096, 4096
+    bytes[13] = 0x10;
+    bytes[14] = 96;
+    const std::uint32_t record_words = 4 + 2 * static_cast<std::uint32_t>(points);
+    put16(1);
+    put16(9);
+    put16(0x0300);
+    put32(9 + record_words + 3);
+    put16(0);
+    put32(record_words);
+    put16(0);
+    put32(record_words);
+    put16(0x0325);  // POLYLINE
+    put16(static_cast<unsigned>(points));
+    for (int i = 0; i < points; ++i) {
+      put16(static_cast<unsigned>(i % 4096));
+      put16(static_cast<unsigned>((i * 7) % 4096));
+    }
+    put32(3);
+    put16(0);
+    std::ofstream(root / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return std::make_pair(under(name), bytes.size() - 22);
+  };
+  const auto exact = file(16376, "exact.wmf"), over = file(16377, "over.wmf");
+  ASSERT_EQ(exact.second, 65536u);
+  ASSERT_EQ(over.second, 65540u);
+  diagram_picture a, b;
+  ASSERT_TRUE(load_picture_file(exact.first, a));
+  ASSERT_TRUE(load_picture_file(over.first, b));
+  EXPECT_EQ(a.metafile.bits.size(), 65536u);
+  EXPECT_EQ(b.metafile.bits.size(), 65540u);
+  FakeSurface fa, fb;
+  draw_picture_in_box(fa, a, {0, 0, 4096, 4096});
+  draw_picture_in_box(fb, b, {0, 0, 4096, 4096});
+  ASSERT_EQ(fa.calls_starting("polyline").size(), 1u);
+  ASSERT_EQ(fb.calls_starting("polyline").size(), 1u);
+  EXPECT_EQ(fb.calls_starting("polyline")[0].rfind(fa.calls_starting("polyline")[0], 0), 0u);
+}
+
 // ---- the shipped picture set
 
 std::vector<std::pair<std::string, std::int16_t>> shipped_files() {

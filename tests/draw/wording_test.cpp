@@ -121,6 +121,11 @@ TEST_F(Wording, LeadTrustCaptionsAndTitles) {
     EXPECT_EQ(caption, r.caption) << r.letter << r.schedule << " page " << r.page;
     EXPECT_EQ(title, r.title) << r.letter << r.schedule << " page " << r.page;
   }
+  // Without the lead payout text there is no payout line at all.
+  wording_hooks().lead_payout_text = {};
+  std::string caption;
+  plan_type_caption(43, 0, caption);
+  EXPECT_EQ(caption, "Lead Annuity\nTrust");
 }
 
 TEST_F(Wording, NounsAndPhrasesByLetter) {

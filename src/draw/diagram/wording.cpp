@@ -16,9 +16,9 @@ bool is_one_of(char letter, const char* letters) { return letter != '\0' && std:
 char lead_letter(int plan) { return plan >= 0 && plan < 3 ? static_cast<char>(leadin->char_opt[plan]) : '\0'; }
 bool lead_schedule_varies(int plan) { return plan >= 0 && plan < 3 && new66list->schedule_type[plan] != 0; }
 
-std::string lead_payout(int plan) {
-  auto& hook = wording_hooks().lead_payout_text;
-  return hook ? hook(plan, 2) : std::string();
+// The lead payout text and what follows it; nothing while no page fills the hook.
+void append_lead_payout(std::string& out, int plan, const char* after) {
+  if (auto& hook = wording_hooks().lead_payout_text) out += hook(plan, 2) + after;
 }
 
 std::string organization_name() {
@@ -90,7 +90,7 @@ void plan_type_caption(int page_id, int slot, std::string& out) {
   out.clear();
   if (page_id == 43 || page_id == 44) {
     const char letter = lead_letter(slot);
-    if (page_id == 43 || (letter == 'a' && lead_schedule_varies(slot))) out += lead_payout(slot) + "\n";
+    if (page_id == 43 || (letter == 'a' && lead_schedule_varies(slot))) append_lead_payout(out, slot, "\n");
     if (letter == 'a') out += "Lead Annuity\nTrust";
     if (letter == 'u') out += "Lead\nUnitrust";
     return;
@@ -110,7 +110,7 @@ void plan_rate_title(int page_id, int slot, std::string& out) {
   if (page_id == 43 || page_id == 44) {
     const char letter = lead_letter(slot);
     if (is_one_of(letter, "au") && (page_id == 43 || (letter == 'a' && lead_schedule_varies(slot))))
-      out += lead_payout(slot) + " ";
+      append_lead_payout(out, slot, " ");
     auto& name = wording_hooks().lead_plan_name;
     if (name) out += name(slot);
     const char* header = vlm42_icons->optional_header;
