@@ -474,7 +474,9 @@ void set_integer_at(std::int16_t window, std::int16_t position, std::int16_t val
 }
 void set_list_at(std::int16_t window, std::int16_t position, std::int16_t item) {
   std::int16_t slot = slot_at(window, position);
-  if (slot >= 0) set_list_selection(window, slot, item);
+  if (slot < 0) return;
+  set_list_selection(window, slot, item);
+  sync_list_choice(window, slot);
 }
 
 std::int16_t clear_tool_inputs(std::int16_t window, std::int16_t, input_event* event) {
