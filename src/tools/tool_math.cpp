@@ -61,7 +61,7 @@ void rebalance_allocation(allocation& a, int changed) {
       break;
   }
   // Differences of fractions leave crumbs like 1e-17 that would show a class
-  // as held; cut them to whole millionths of a percent.
+  // as held; round the shares to ten decimals.
   for (double* share : {&a.stocks, &a.bonds, &a.cash}) *share = std::max(0.0, round_decimal(*share, -10, 1));
 }
 
