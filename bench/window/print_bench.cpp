@@ -4,8 +4,6 @@
 // Goals: under 300 ms and under 300 KB for the 40 pages.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -24,21 +22,14 @@
 #include "pages/gift_pages.h"
 #include "platform/qt/qt_surface.h"
 #include "shell/output_device.h"
+#include "window/toolkit.h"
 
 namespace {
 constexpr int printed_pages = 40;
 
-QGuiApplication& application() {
-  static int argc = 1;
-  static char name[] = "vlm_print_bench";
-  static char* argv[] = {name, nullptr};
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  return *app;
-}
 
 void BM_Print40PagesToPdf(benchmark::State& state) {
-  application();
+  toolkit();
   QuietBackend backend;
   platform::install(&backend);
   nine_option_case();
