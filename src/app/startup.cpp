@@ -17,6 +17,7 @@
 #include "config/gar_table.h"
 #include "config/gift_date.h"
 #include "config/settings_files.h"
+#include "draw/drawing.h"
 #include "export/export_calls.h"
 #include "narratives/narrative_services.h"
 #include "output/output_hooks.h"
@@ -185,6 +186,7 @@ void win_main(const std::string& command_line) {
   install_compute_hooks();
   install_export_shell_hooks();
   install_output_hooks();
+  install_drawing_hooks();
   install_page_view_hooks();
   install_page_table_hooks();
   register_gift_pages();

@@ -430,7 +430,12 @@ void two_part_line(const char* left_text, double left_scale, std::int16_t left_s
     move_to_column(column);
     write_left(left_text, width - 22);
     set_presentation_font(right_scale, right_style);
-    write_left(right_text, 22);
+    // On a page the right-hand text ends at the right margin, where the
+    // heading's rules end (measured fonts leave a left-aligned one short of it).
+    if (on_surface())
+      write_right(right_text, 22);
+    else
+      write_left(right_text, 22);
   }
   line_height = unscaled * std::max(left_scale, right_scale);
   advance_lines(1);

@@ -61,8 +61,11 @@ class ProgramBackend : public QtTestBackend, public FileDialogAnswers {
   // The print dialog's answer (none: cancelled), and the requests it got.
   std::optional<platform::PrintAnswer> print_answer;
   std::vector<platform::PrintRequest> print_requests;
+  // With `real_print_dialog` the toolkit's own dialog runs, for a person's keys.
+  bool real_print_dialog = false;
   std::optional<platform::PrintAnswer> print_dialog(const platform::PrintRequest& request) override {
     print_requests.push_back(request);
+    if (real_print_dialog) return QtBackend::print_dialog(request);
     return print_answer;
   }
 };
