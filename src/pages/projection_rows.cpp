@@ -23,24 +23,30 @@ const char* text_of(const case_pointer<const char>& p) { return p ? p.address : 
 bool on_rtf() { return output_device == OUTPUT_RTF && output_file != nullptr; }
 
 // The label field of a row, on RTF the first column of a section of
-// count + 1 columns.
-void row_label(const char* label, int count, int left, int label_width, int column) {
+// count + 1 columns; returns the label's overrun of the plain-text line.
+int row_label(const char* label, int count, int left, int label_width, int column) {
   if (on_rtf()) rtf_columns(output_file, count + 1, left + label_width, column);
   move_to_column(left);
   write_left_cell(label, label_width);
+  return text_label_overflow(label, label_width);
 }
 
-// A value text right-aligned in its column, a column break after all but the
-// last.
-void value_cell(const char* text, int column, bool last) {
-  const int value = row_value_width(column);
+// A value text right-aligned in its column (narrowed by `overrun`), a column
+// break after all but the last.
+void value_cell(const char* text, int column, bool last, int overrun = 0) {
+  const int value = std::max(1, row_value_width(column) - overrun);
   if (last)
     write_right(text, value);
   else
     write_right_cell(text, value);
-  advance_columns(column - value);
+  advance_columns(column - row_value_width(column));
 }
 }  // namespace
+
+int text_label_overflow(const char* label, int width) {
+  if (output_device != OUTPUT_TEXT || label == nullptr) return 0;
+  return std::max(0, static_cast<int>(std::strlen(label)) - width);
+}
 
 void print_option_column_heads(int left, int total_width, int annuity_blank) {
   const int count = option_count();
@@ -78,12 +84,12 @@ void print_discounted_amount_row(const char* label, const double* amounts, int c
                                  int left, int label_width, int total_width, int dollar) {
   if (count <= 0) return;
   const int column = row_column_width(total_width, count);
-  row_label(label, count, left, label_width, column);
+  const int overrun = row_label(label, count, left, label_width, column);
   for (int i = 0; i < count; ++i) {
     char text[64];
     format_number(discount_value(amounts[i], rate, static_cast<std::int16_t>(years)), text, 0, 0,
                   static_cast<std::int16_t>(dollar));
-    value_cell(text, column, i + 1 == count);
+    value_cell(text, column, i + 1 == count, i == 0 ? overrun : 0);
   }
   end_columns_advance_lines(1);
 }
@@ -97,12 +103,12 @@ void print_percent_cells_row(const char* label, const double* fractions, int cou
                              int total_width) {
   if (count <= 0) return;
   const int column = row_column_width(total_width, count);
-  row_label(label, count, left, label_width, column);
+  const int overrun = row_label(label, count, left, label_width, column);
   for (int i = 0; i < count; ++i) {
     char number[48], text[64];
     format_percent(number, fractions[i] * 100, std::fabs(fractions[i]) < 0.0001 ? 4 : 2);
     std::snprintf(text, sizeof text, "%7s", number);
-    value_cell(text, column, i + 1 == count);
+    value_cell(text, column, i + 1 == count, i == 0 ? overrun : 0);
   }
   end_columns_advance_lines(1);
 }
@@ -185,14 +191,14 @@ void print_rate_or_amount_row(const char* label, const double* values, int count
                               int table_width, int percent, int decimals) {
   if (count <= 0) return;
   const int column = row_column_width(table_width, count);
-  row_label(label, count, c, label_width, column);
+  const int overrun = row_label(label, count, c, label_width, column);
   for (int i = 0; i < count; ++i) {
     char text[64];
     if (percent)
       format_percent(text, values[i] * 100, static_cast<std::int16_t>(decimals));
     else
       format_number(values[i], text, 0, static_cast<std::int16_t>(-decimals), 0);
-    value_cell(text, column, false);
+    value_cell(text, column, false, i == 0 ? overrun : 0);
   }
   end_columns_advance_lines(1);
 }

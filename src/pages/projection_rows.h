@@ -14,6 +14,11 @@
 inline int row_column_width(int total_width, int count) { return count > 0 ? total_width / count : total_width; }
 inline int row_value_width(int column) { return column / 2 + 4; }
 
+// Columns by which a label overruns its field on the plain-text device,
+// where the line is built character by character (other devices place the
+// values at their columns whatever the label's width).
+int text_label_overflow(const char* label, int width);
+
 // Three bold lines over one column per option from column `left`: the two
 // parts of each short name and the payout rate (blank for kinds that have
 // none, and for gift annuities when `annuity_blank` is set).

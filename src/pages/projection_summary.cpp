@@ -73,16 +73,18 @@ void text_cells_row(const char* label, const std::string* texts, const bool* sho
   if (output_device == OUTPUT_RTF && output_file != nullptr) rtf_columns(output_file, count + 1, m + label_columns, column);
   move_to_column(m);
   write_left_cell(label, label_columns);
+  int overrun = text_label_overflow(label, label_columns);
   for (int i = 0; i < count; ++i) {
     const bool last = i + 1 == count;
     if (shown[i]) {
       char text[64];
       std::snprintf(text, sizeof text, pad ? "%7s" : "%s", texts[i].c_str());
-      write_right(text, value);
+      write_right(text, std::max(1, value - overrun));
       advance_columns(column - value);
     } else {
-      skip_cell(column);
+      skip_cell(std::max(0, column - overrun));
     }
+    overrun = 0;
     if (!last && output_device == OUTPUT_RTF && output_file != nullptr) rtf_column_break(output_file);
   }
   end_columns_advance_lines(1);
