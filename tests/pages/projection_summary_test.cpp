@@ -254,6 +254,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Unitrust, annuity trust and gift annuity over 40 years: columns 17
         // wide with values in the first 12; the gift annuity's rate is its own.
         SummaryCase{"three_options_40_years", {40, 500000, 1, 0.04, 1, {{'u', 5}, {'a', 5}, {'g', 6.1}}, ""}},
+        // A deferred gift annuity of 7.2% of $100,000 bought in 2024 whose
+        // payments begin in 2030, year 6 of 20: 15 payments of $7,200 sum to
+        // $108,000, and the "Annual Payment" is $108,000 / 15 = $7,200 (not
+        // $108,000 / 20).
+        SummaryCase{"deferred_annuity",
+                    {20, 100000, 1, 0, 1, {{'d', 7.2}},
+                     "optlist.orig_interest[0]=7.2\noptlist.prop_type[0]=5\noptlist.defer_date[0]=6/30/2030\n"
+                     "optlist.ages_deferred[0]=76\noptlist.ages_cga[0]=76\npaylist.full_pay[0]=3\n"
+                     "paylist.pay_year[0]=2030\nbldlist.defyr[0]=2030\n"}},
         // A projection of one year: "runs for 1 year.".
         SummaryCase{"one_year", {1, 100000, 1, 0, 1, {{'a', 5}}, ""}},
         // Appreciated property ($40,000 basis of $100,000) sold and reinvested
