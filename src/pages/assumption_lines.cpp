@@ -25,6 +25,20 @@ std::string percent(double fraction, int decimals) {
 // A sales cost: a fraction of principal when at most 1, else dollars.
 std::string cost_text(double cost) { return cost <= 1 ? percent(cost, 1) : dollars(cost); }
 
+// The formatter takes at most 131 characters a line: a longer sentence goes
+// in pieces cut after a blank, which it joins back without a separator.
+void format_sentence(const std::string& text) {
+  constexpr std::size_t piece = 100;
+  std::size_t at = 0;
+  while (text.size() - at > piece) {
+    std::size_t cut = text.rfind(' ', at + piece);
+    cut = cut == std::string::npos || cut < at ? at + piece : cut + 1;
+    format_text_line(text.substr(at, cut - at).c_str());
+    at = cut;
+  }
+  format_text_line(text.substr(at).c_str());
+}
+
 std::string format_with(const char* format, const std::string& a, int b = 0, int c = 0) {
   char text[256];
   std::snprintf(text, sizeof text, format, a.c_str(), b, c);
@@ -90,7 +104,7 @@ void management_fee_note(double principal_fee, double income_fee, double flat_fe
   }
   text += ".";
   begin_text_block(0, left, width, 0, 0);
-  format_text_line(text.c_str());
+  format_sentence(text);
   end_text_block();
 }
 
@@ -170,5 +184,5 @@ void write_property_mix_text(int with_cost_basis) {
     text += dollars(m.cash_amount) + " cash";
   }
   text += ".";
-  format_text_line(text.c_str());
+  format_sentence(text);
 }

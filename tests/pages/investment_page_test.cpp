@@ -152,8 +152,8 @@ TEST_F(InvestmentPage, LifeIncomeOptionsAndReinvestmentMakeThreeParts) {
   EXPECT_EQ(rows_of(text, "2030").size(), 3u);
 }
 
-// A bargain sale has no investments: its part prints nothing and its page
-// stays empty. Numbered years label the rows 1 to 5.
+// A bargain sale has no investments: its part prints nothing and takes no
+// page. Numbered years label the rows 1 to 5.
 TEST_F(InvestmentPage, BargainSaleOptionPrintsNoPart) {
   life_income_case();
   config_header->calendar_years = 0;
