@@ -138,20 +138,27 @@ void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
 
 class ProjectionSummary : public ::testing::TestWithParam<SummaryCase> {};
 
-TEST_P(ProjectionSummary, MatchesGoldenAndTheEnginesFigures) {
-  const SummaryCase& param = GetParam();
-  const std::string name = param.name;
+// The case's Summary of Benefits written by the probe to `chart` (plain
+// text, or RTF by its name); the probe's output.
+std::string write_summary(const std::string& name, const case_input& input, const std::string& chart) {
   const std::string base = ::testing::TempDir() + "summary_" + name;
-  const std::string case_path = base + ".case", chart = base + ".txt", log = base + ".log";
+  const std::string case_path = base + ".case", log = base + ".log";
   {
     std::ofstream out(case_path);
-    out << case_text(param.input) << "totlist.num_charts[2]=1\ntotlist.chart_format[2]=18\n";
+    out << case_text(input) << "totlist.num_charts[2]=1\ntotlist.chart_format[2]=18\n";
   }
   std::remove(chart.c_str());
   const std::string command =
       std::string(VLM_PAGES_PROBE) + " --chart " + chart + " " + case_path + " > " + log + " 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << read_text(log);
-  const std::string probe = read_text(log);
+  EXPECT_EQ(std::system(command.c_str()), 0) << read_text(log);
+  return read_text(log);
+}
+
+TEST_P(ProjectionSummary, MatchesGoldenAndTheEnginesFigures) {
+  const SummaryCase& param = GetParam();
+  const std::string name = param.name;
+  const std::string chart = ::testing::TempDir() + "summary_" + name + ".txt";
+  const std::string probe = write_summary(name, param.input, chart);
   ASSERT_NE(probe.find("chart_written=1"), std::string::npos) << probe;
   const std::string page = read_text(chart);
   expect_golden("summary_" + name + ".txt", page);
@@ -238,6 +245,34 @@ TEST_P(ProjectionSummary, MatchesGoldenAndTheEnginesFigures) {
     const int years = options[i].letter == 'd' || options[i].letter == 'f' ? n - first + 1 : n;
     EXPECT_NEAR(payments[i], sum / years, 1.0) << name << ": average payment, option " << i + 1;
   }
+}
+
+// Saved as RTF, the page reads in an independent reader with the same
+// figures as the plain-text chart file.
+TEST(ProjectionSummaryRtf, ReadsWithTheSameFigures) {
+  if (std::system("command -v unrtf >/dev/null 2>&1") != 0) GTEST_SKIP() << "unrtf is not installed";
+  const case_input input{20, 250000, 1, 0.05, 2, {{'u', 6}, {'a', 5}, {'g', 6.1}}, ""};
+  const std::string text_chart = ::testing::TempDir() + "summary_rtf.txt";
+  const std::string rtf_chart = ::testing::TempDir() + "summary_rtf.rtf";
+  ASSERT_NE(write_summary("rtf_text", input, text_chart).find("chart_written=1"), std::string::npos);
+  ASSERT_NE(write_summary("rtf", input, rtf_chart).find("chart_written=1"), std::string::npos);
+  const std::string read_back = ::testing::TempDir() + "summary_rtf.read";
+  ASSERT_EQ(std::system(("unrtf --text '" + rtf_chart + "' > '" + read_back + "' 2>/dev/null").c_str()), 0);
+  const std::string rtf = read_text(read_back), text = read_text(text_chart);
+  int figures = 0;
+  for (const char* label : {"Gross Principal", "Charitable Deduction", "Income Tax Savings", "Cost of Gift",
+                            "Benefit to", "Total Benefit"}) {
+    const auto numbers = row_numbers(text, label);
+    ASSERT_EQ(numbers.size(), 3u) << label;
+    for (double x : numbers) {
+      std::string digits = std::to_string(static_cast<long long>(x));
+      for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
+      EXPECT_NE(rtf.find("$" + digits), std::string::npos) << label << " $" << digits << " not in the RTF";
+      ++figures;
+    }
+  }
+  EXPECT_EQ(figures, 18);
+  EXPECT_NE(rtf.find("PRESENT VALUE AT 5%:"), std::string::npos);
 }
 
 // Expected figures come from the engine's arrays; the headers say what
