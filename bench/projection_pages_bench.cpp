@@ -12,6 +12,7 @@
 #include "calc/result_records.h"
 #include "case/case_records.h"
 #include "config/config.h"
+#include "nine_option_case.h"
 #include "output/output_hooks.h"
 #include "output/output_state.h"
 #include "output/page_table.h"
