@@ -363,3 +363,46 @@ TEST_F(ProjectionPages, LinesToPageRule) {
   EXPECT_EQ(add_lines_to_page(1, &lines, 1), 1);
 }
 }  // namespace
+
+namespace {
+// The Build-Up estimate on pages of 40 lines (34 usable): the heading
+// lines of the table take 15 + 8, then 12 additions fill the first page
+// (23 + 12 = 35 > 34); the remaining 28 continue from 7 lines on the second.
+// Without a build-up the row has no pages.
+TEST_F(ProjectionPages, BuildUpEstimateBreaksTheAdditionsAcrossPages) {
+  lines_per_page = 40;
+  bldlist->yr = 2025;
+  bldlist->endyr = 2100;
+  bldlist->pv_rate = 0;
+  bldlist->complex_bldup = 1;
+  optlist->num_options = 1;
+  for (int k = 0; k < MAX_YEARS; ++k) bldlist->principal[k] = k <= 40 && k > 0 ? 1000 : 0;
+  EXPECT_EQ(ba_page_count(26), 2);
+  bldlist->complex_bldup = 0;
+  EXPECT_EQ(ba_page_count(26), 0);
+}
+
+// The lead trust Detailed Cash Flow estimate: a 20-year plan without any
+// rate change fits one page; a sale or a new rate adds a row of two lines,
+// and a 75-year plan runs over more pages. The first year never breaks.
+TEST_F(ProjectionPages, LeadTrustEstimateCountsYearLinesAndRateChanges) {
+  set_case_defaults(3);
+  totlist->prog_num = 3;
+  lines_per_page = 59;
+  leadin->num_options = 1;
+  leadin->pv_rate = 0;
+  for (int k = 0; k < MAX_YEARS; ++k) {
+    leadin->yield[0][k] = 0.04;
+    leadin->appreciation[0][k] = 0.03;
+    leadin->flags[0][k] = {};
+  }
+  leadin->years = 20;
+  EXPECT_EQ(lead_dcf_page_count(37), 1);
+  EXPECT_EQ(lead_rate_change_lines(0, 5), 0);
+  leadin->yield[0][5] = 0.05;
+  EXPECT_EQ(lead_rate_change_lines(0, 5), 2);
+  leadin->years = 75;
+  EXPECT_GT(lead_dcf_page_count(37), 1);
+  EXPECT_EQ(page_start_table[SECTIONS_LEAD_DCF][0], 0);
+}
+}  // namespace
