@@ -26,13 +26,13 @@ std::string percent(double fraction, int decimals) {
 std::string cost_text(double cost) { return cost <= 1 ? percent(cost, 1) : dollars(cost); }
 
 // The formatter takes at most 131 characters a line: a longer sentence goes
-// in pieces cut after a blank, which it joins back without a separator.
+// in parts cut after a blank, which it joins back without a separator.
 void format_sentence(const std::string& text) {
-  constexpr std::size_t piece = 100;
+  constexpr std::size_t part = 100;
   std::size_t at = 0;
-  while (text.size() - at > piece) {
-    std::size_t cut = text.rfind(' ', at + piece);
-    cut = cut == std::string::npos || cut < at ? at + piece : cut + 1;
+  while (text.size() - at > part) {
+    std::size_t cut = text.rfind(' ', at + part);
+    cut = cut == std::string::npos || cut < at ? at + part : cut + 1;
     format_text_line(text.substr(at, cut - at).c_str());
     at = cut;
   }

@@ -1,4 +1,4 @@
-// The pieces the life income projection pages share: the assumptions block
+// What the life income projection pages share: the assumptions block
 // of the estate pages and of a build-up, the assumption sentences and rate
 // texts, the row layout, and the counts and lookups of the pages with one
 // section per option. Pages are written whole to a plain-text chart file
