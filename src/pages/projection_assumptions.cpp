@@ -88,7 +88,7 @@ void estate_block(std::int16_t id, int left) {
   const std::int16_t y2 = static_cast<std::int16_t>(y1 + b.second_years);
   const double e1 = estate_exclusion_amount(y1), e2 = estate_exclusion_amount(y2);
   const std::string second_amount = e2 != e1 ? dollars(e2) + " " : "";
-  const std::string r = b.first_relative;
+  const std::string r(b.first_relative, strnlen(b.first_relative, sizeof b.first_relative));
   const double donor_dsue = new64list->dsue, second_dsue = new64list->dsue_second;
   if (b.estate_type == 0) {
     italic_line("ASSUMPTIONS FOR MARRIED COUPLE ESTATE PLAN:", left);
