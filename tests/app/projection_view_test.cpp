@@ -64,6 +64,9 @@ class ProjectionView : public ScreenWindowTest {
     if (HasFatalFailure()) return;
     install_page_view_hooks();
     alloc_result_records();
+    // The yearly tables an earlier test left are let go before this case's.
+    free_projection_arrays(yearly_results);
+    free_option_year_arrays(option_year_arrays);
     clear_page_producers();
     install_output_hooks();
     install_page_table_hooks();
@@ -74,6 +77,8 @@ class ProjectionView : public ScreenWindowTest {
   }
   void TearDown() override {
     clear_page_producers();
+    free_projection_arrays(yearly_results);
+    free_option_year_arrays(option_year_arrays);
     ScreenWindowTest::TearDown();
   }
 };
