@@ -171,6 +171,11 @@ void register_page_producer(std::int16_t page_id, page_producer producer, page_c
 
 void forget_page_notes() { said_not_available().clear(); }
 
+void register_page_check(std::int16_t page_id, page_check_routine check) {
+  keep_own_checks();
+  if (valid_id(page_id) && check != nullptr) page_table[page_id].page_check = check;
+}
+
 void clear_page_producers() {
   keep_own_checks();
   for (int i = 0; i < PAGE_TABLE_ROWS; ++i) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "calc/calc_hooks.h"
+#include "calc/result_records.h"
 #include "case/case_defaults.h"
 #include "case/case_hooks.h"
 #include "case/case_records.h"
@@ -226,5 +227,8 @@ class ScreenWindowTest : public ProgramWindowTest {
     ProgramWindowTest::TearDown();
     screen_hooks() = ScreenHooks{};
     payment_field_hooks() = PaymentFieldHooks{};
+    // The yearly tables of a case a test computed are let go with it.
+    free_projection_arrays(yearly_results);
+    free_option_year_arrays(option_year_arrays);
   }
 };
