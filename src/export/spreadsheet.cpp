@@ -361,7 +361,15 @@ std::vector<std::string> MS_XL::sheet_names() const {
     for (char& c : name)
       if (std::strchr(":\\/?*[]", c) != nullptr) c = '_';
     if (name.find_first_not_of(' ') == std::string::npos) name = "Sheet" + std::to_string(i + 1);
-    if (name.size() > excel_sheet_name) name.resize(excel_sheet_name);
+    if (name.size() > excel_sheet_name) {
+      // A page number after the title ("Title 2") is kept; the title is cut.
+      const std::size_t blank = name.find_last_of(' ');
+      const bool numbered = blank != std::string::npos && blank + 1 < name.size() &&
+                            name.find_first_not_of("0123456789", blank + 1) == std::string::npos &&
+                            name.size() - blank < excel_sheet_name;
+      const std::string number = numbered ? name.substr(blank) : "";
+      name = name.substr(0, excel_sheet_name - number.size()) + number;
+    }
     const std::string base = name;
     for (int n = 2;; ++n) {
       bool taken = false;

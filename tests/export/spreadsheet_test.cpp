@@ -373,7 +373,7 @@ TEST_F(Spreadsheet, SheetNamesAreOnesExcelTakes) {
   std::vector<std::string> written;
   for (const auto& r : records_of(writer.book_bytes()))
     if (r.type == 0x0085) written.emplace_back(r.body.begin() + 7, r.body.end());
-  EXPECT_EQ(written, (std::vector<std::string>{"Non-Charitable Interest Actuari", "Non-Charitable Interest Act (2)",
+  EXPECT_EQ(written, (std::vector<std::string>{"Non-Charitable Interest Actuari", "Non-Charitable Interest Actua 2",
                                                "Rates_ 1_2 _draft__", "Sheet4", "rates_ 1_2 _draft__ (2)",
                                                "Gift Annuity Rates"}));
 }
