@@ -462,13 +462,17 @@ TEST_F(Spreadsheet, XlrdReadsWhatThePagesWrite) {
 }
 
 // LibreOffice Calc, headless, recomputes the totals: each sum is the sum of
-// its column's figures. soffice is slow, so this is the one test it runs.
+// its column's figures; it reads the texts in Windows-1252. soffice is slow,
+// so this is the one test it runs.
 TEST_F(Spreadsheet, LibreOfficeRecomputesTheSums) {
   if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
   const std::string file = path("sums.xls");
   MS_XL writer(file.c_str());
   ASSERT_EQ(writer.OpenDocument(), 1);
   writer.SetChartName("Sums");
+  // The workbook has no code page record: its texts are read as Windows-1252.
+  writer.AddText("Caf\xE9 \x80 \x96 sums", 30, 0);
+  writer.NextLine();
   writer.AddText("Year", 10, 0);
   writer.AddText("Payment", 10, 2);
   writer.AddText("Rate", 10, 2);
@@ -489,9 +493,11 @@ TEST_F(Spreadsheet, LibreOfficeRecomputesTheSums) {
 
   const std::string profile = "file://" + (fs::path(VLM_BUILD_DIR) / "soffice-profile").string();
   const std::string command = "cd '" + folder.string() + "' && soffice -env:UserInstallation=" + profile +
-                              " --headless --convert-to csv sums.xls >soffice.log 2>&1";
+                              " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' sums.xls"
+                              " >soffice.log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << read_text(path("soffice.log"));
   const std::string csv = read_text(path("sums.csv"));
+  EXPECT_EQ(csv.rfind("Caf\u00e9 \u20ac \u2013 sums,", 0), 0u) << csv;  // UTF-8 (76) in the CSV
   // The row of the totals, its figures as numbers whatever format shows them.
   std::vector<double> totals;
   std::istringstream lines(csv);
