@@ -174,7 +174,7 @@ bool item_enabled(const menu_conditions& c, int id, bool& known, bool& repaint_t
 const menu_record menu_table[menu_count] = {
     {"&File", 23, file_items},      {"&Edit", 7, edit_items},    {"&Programs", 4, program_items},
     {"&Tools", 15, tool_items},     {"&Customize", 14, customize_items}, {"&View", 3, view_items},
-    {"&Help", 7, help_items},
+    {"&Help", 6, help_items},
 };
 
 void build_menu_bar() {
