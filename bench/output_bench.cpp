@@ -106,3 +106,57 @@ void BM_PresentationCountAndWriteRtf(benchmark::State& state) { write_presentati
 BENCHMARK(BM_PresentationCountAndWritePlainText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PresentationCountAndWriteRtf)->Unit(benchmark::kMillisecond);
 }  // namespace
+
+// A 40-page presentation written as an Excel workbook, as Save Chart File
+// and Transfer to Excel write it: two selected pages of 20 printed pages
+// each, every page a worksheet of the test producer's rows (about 60 rows of
+// labels, money and percents), the workbook laid out in its compound file and
+// saved through a temporary file. Goal: under 100 ms.
+#include "export/export_calls.h"
+#include "export/spreadsheet.h"
+
+namespace {
+std::int16_t twenty_pages(std::int16_t) { return 20; }
+std::int16_t workbook_page(std::int16_t, std::int16_t) {
+  auto_page_breaks = 1;
+  test_producer(45);
+  auto_page_breaks = 0;
+  return 0;
+}
+
+void BM_PresentationFortyPagesToWorkbook(benchmark::State& state) {
+  install_output_hooks();
+  install_page_table_hooks();
+  install_export_shell_hooks();
+  register_spreadsheet_writer();
+  platform::FakeSurface surface;
+  output_hooks().output_surface = [&surface] { return &surface; };
+  if (!case_lists_exist()) alloc_case_lists();
+  set_case_defaults(0);
+  *windows_config = default_windows_config();
+  config_42->charts_portrait = 1;
+  register_page_producer(1, workbook_page, twenty_pages);
+  register_page_producer(2, workbook_page, twenty_pages);
+  totlist->prog_num = 0;
+  totlist->num_charts[0] = 2;
+  totlist->chart_format[0][0] = 1;
+  totlist->chart_format[0][1] = 2;
+  compute_ok = 1;
+  const std::string path = (std::filesystem::temp_directory_path() / "vlm_bench.xls").string();
+  int written = 0;
+  for (auto _ : state) {
+    output_device = OUTPUT_EXCEL;
+    open_export_document(path.c_str(), OUTPUT_EXCEL);
+    written += write_presentation_file(0) && close_export_document();
+  }
+  state.counters["pages"] = pages_written;
+  state.counters["written"] = benchmark::Counter(written, benchmark::Counter::kAvgIterations);
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  output_device = OUTPUT_SCREEN;
+  std::filesystem::remove(path);
+  register_output_writer(OUTPUT_EXCEL, nullptr);
+  clear_page_producers();
+  compute_ok = 0;
+}
+BENCHMARK(BM_PresentationFortyPagesToWorkbook)->Unit(benchmark::kMillisecond);
+}  // namespace

@@ -18,3 +18,16 @@ function(vlm_add_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "TEST_TMPDIR=set:${scratch}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# Workbooks are read back by xlrd through tests/export/xls_dump.py, with the
+# first Python that has it (Debian's python3-xlrd is for the system's Python,
+# which another python3 on PATH may hide).
+set(VLM_XLRD_PYTHON python3)
+foreach(candidate python3 /usr/bin/python3)
+  execute_process(COMMAND ${candidate} -c "import xlrd" RESULT_VARIABLE xlrd_missing OUTPUT_QUIET ERROR_QUIET)
+  if(xlrd_missing EQUAL 0)
+    set(VLM_XLRD_PYTHON ${candidate})
+    break()
+  endif()
+endforeach()
+set(VLM_XLS_DUMP ${CMAKE_SOURCE_DIR}/tests/export/xls_dump.py)

@@ -231,10 +231,12 @@ const char* document_name(int wordperfect, int excel) {
 }
 
 std::int16_t write_document(const char* path) {
-  // The Word, WordPerfect and Excel writers are not built yet: say so rather
-  // than report a writer that cannot be made.
+  // The Word and WordPerfect writers are not built yet: say so rather than
+  // report a writer that cannot be made.
   if (!output_writer_registered(output_device)) {
-    report_not_available("Writing Word, WordPerfect and Excel documents");
+    report_not_available(output_device == OUTPUT_WORDPERFECT ? "Writing WordPerfect documents"
+                         : output_device == OUTPUT_EXCEL     ? "Writing Excel workbooks"
+                                                             : "Writing Word documents");
     return 0;
   }
   std::string target = path;
@@ -248,9 +250,13 @@ std::int16_t write_document(const char* path) {
   output_suppressed = false;
   std::int16_t pages = 0;
   if (ok && open_export_document(target.c_str(), output_device)) {
-    write_presentation_file(output_kind_shown);
-    pages = view_page_count;
-    if (!close_export_document()) pages = 0;
+    // The document is saved only when the whole presentation was written.
+    if (write_presentation_file(output_kind_shown)) {
+      pages = pages_written;
+      if (!close_export_document()) pages = 0;
+    } else {
+      discard_export_document();
+    }
   }
   finish_output(0);
   if (pages == 0 && !existed) std::filesystem::remove(target, ec);

@@ -13,6 +13,7 @@
 #include "calc/compute.h"
 #include "case/changed_options.h"
 #include "config/config.h"
+#include "export/file_format.h"
 #include "forms/bars.h"
 #include "forms/buttons.h"
 #include "forms/fields.h"
@@ -748,11 +749,14 @@ std::int16_t save_chart_file_dialog(std::int16_t) {
                      {"RTF Files (*.rtf)", "*.rtf"},
                      {"ASCII with WMF (*.txt)", "*.txt"}};
   request.filter_index = 4;
+  int chosen = request.filter_index;
+  request.chosen_filter = &chosen;
   for (;;) {
     auto name = ui.save_file_dialog(request);
     if (!name) return 0;
     std::string path = to_slashes(*name);
-    const int filter = request.filter_index;
+    // Asked again, the dialog opens with the format chosen.
+    const int filter = request.filter_index = std::clamp(chosen, 0, 4);
     static const char* const extensions[] = {".DOC", ".WPD", ".XLS", ".RTF", ".TXT"};
     const char* extension = extensions[std::clamp(filter, 0, 4)];
     const bool has_extension = find_text(path.c_str(), extension, 1) >= 0;
@@ -763,13 +767,16 @@ std::int16_t save_chart_file_dialog(std::int16_t) {
       report_message(std::string("File must contain ") + extension + " extension", MSG_ERROR);
       continue;
     }
-    if (filter < 3) {
-      report_message("Saving Word, WordPerfect and Excel files is not available until their writers are built.",
+    static const std::int16_t devices[] = {OUTPUT_WORD, OUTPUT_WORDPERFECT, OUTPUT_EXCEL, OUTPUT_RTF, OUTPUT_TEXT};
+    const std::int16_t device = devices[std::clamp(filter, 0, 4)];
+    if (filter < 3 && !output_writer_registered(device)) {
+      report_message(std::string("Saving ") + (filter == 0 ? "Word" : filter == 1 ? "WordPerfect" : "Excel") +
+                         " files is not available until its writer is built.",
                      MSG_NOTE);
       continue;
     }
     chart_file_path = path;
-    output_device = filter == 3 ? OUTPUT_RTF : OUTPUT_TEXT;
+    output_device = device;
     return 1;
   }
 }

@@ -19,6 +19,7 @@
 #include "config/settings_files.h"
 #include "draw/drawing.h"
 #include "export/export_calls.h"
+#include "export/spreadsheet.h"
 #include "narratives/narrative_services.h"
 #include "output/output_hooks.h"
 #include "platform/platform.h"
@@ -185,6 +186,7 @@ void win_main(const std::string& command_line) {
   install_calc_hooks();
   install_compute_hooks();
   install_export_shell_hooks();
+  register_spreadsheet_writer();
   install_output_hooks();
   install_drawing_hooks();
   install_page_view_hooks();

@@ -94,6 +94,8 @@ int close_export_document() {
   return 1;
 }
 
+void discard_export_document() { writer_discard(); }
+
 int export_text_left(const char* text, int n) {
   return send_text(text, n, 0, "Error writing external file format in AddText");
 }

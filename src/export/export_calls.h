@@ -21,6 +21,8 @@ extern std::int16_t export_line_has_text;
 // Opening and closing. A 0 from either makes the caller delete the file.
 int open_export_document(const char* file, std::int16_t device);
 int close_export_document();
+// Drops the document of a job that did not end well: nothing is saved.
+void discard_export_document();
 
 // Text, `n` character columns wide.
 int export_text_left(const char* text, int n);

@@ -171,3 +171,9 @@ std::int16_t writer_close() {
   current_export_writer.reset();
   return result;
 }
+
+void writer_discard() {
+  current_export_writer.reset();
+  armed_number = {};
+  armed_sum = {};
+}

@@ -115,3 +115,6 @@ std::int16_t writer_send_number(double value, std::int16_t decimals, std::int16_
 std::int16_t writer_send_sum(std::int16_t first, std::int16_t last);
 // Closes the document and destroys the writer; the answer of CloseDocument.
 std::int16_t writer_close();
+// Destroys the writer without closing its document: a job that did not end
+// well leaves no file (the writers save theirs only when closed).
+void writer_discard();

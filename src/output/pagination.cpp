@@ -23,6 +23,7 @@
 #include "shell/messages.h"
 
 std::int16_t no_pages_flag = 0;
+std::int16_t pages_written = 0;
 
 namespace {
 struct job_routines {
@@ -315,6 +316,8 @@ int write_presentation_file(std::int16_t job) {
   };
   const std::int16_t device = output_device;
   int written = 0;
+  std::int16_t pages = 0;
+  pages_written = 0;
   const int exit = run_long_operation([&] {
     Restore restore;
     zoom = 1.0;
@@ -360,8 +363,10 @@ int write_presentation_file(std::int16_t job) {
       }
     }
     if (device == OUTPUT_RTF) rtf_end_document(output_file);
+    pages = total_pages;
     written = 1;
   });
+  if (exit == 0 && written) pages_written = pages;
   // A file is put in place only when the whole job was written.
   if (exit == 0 && written && chart.stream != nullptr) return commit_chart_output();
   discard_chart_output();

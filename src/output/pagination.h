@@ -41,3 +41,5 @@ int open_chart_file(const std::string& path, int append = 0);
 // Writes the job to the chart file opened (device OUTPUT_TEXT or OUTPUT_RTF)
 // and closes it. Returns 1 when the file was written.
 int write_presentation_file(std::int16_t job);
+// The pages the last write_presentation_file wrote, 0 when it did not end well.
+extern std::int16_t pages_written;

@@ -295,6 +295,9 @@ struct FileDialogRequest {
   // Filters as pairs of description and patterns ("Input Files (*.inp)", "*.inp").
   std::vector<std::pair<std::string, std::string>> filters;
   int filter_index = 0;
+  // Where an accepted dialog puts the index of the filter chosen in it (null:
+  // not wanted).
+  int* chosen_filter = nullptr;
 };
 
 // A printer and its paper, as the print and set-up dialogs give them back.

@@ -24,6 +24,7 @@
 
 #include "case/case_records.h"
 #include "config/config.h"
+#include "export/file_format.h"
 #include "config/discount_rates.h"
 #include "config/gar_table.h"
 #include "config/tax_settings.h"
@@ -465,7 +466,9 @@ TEST_F(Frame, DocumentCommandsPutTheOutputStateBack) {
   view_page = 2;
   view_page_count = 5;
   view_first_page = 1;
-  // A case the engine can compute: the documents get as far as their writer.
+  // A case the engine can compute: the documents get as far as their writer,
+  // which is not there (an earlier start-up may have registered Excel's).
+  register_output_writer(OUTPUT_EXCEL, nullptr);
   alloc_result_records();
   totlist->num_charts[0] = 1;
   optlist->num_options = 1;

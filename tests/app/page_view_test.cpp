@@ -31,6 +31,9 @@
 #include "config/config.h"
 #include "forms/buttons.h"
 #include "forms/fields.h"
+#include "export/export_calls.h"
+#include "export/file_format.h"
+#include "export/spreadsheet.h"
 #include "forms/status.h"
 #include "draw/color_schemes.h"
 #include "draw/drawing.h"
@@ -433,6 +436,34 @@ TEST_F(PageView, PrintsInThePrintersColourScheme) {
   output_hooks().init_line_width = nullptr;
   output_hooks().draw_wide_line = nullptr;
   draw_hooks() = {};
+}
+
+// Save Chart File with the Excel format chosen in its dialog writes the
+// presentation as a workbook: one worksheet a page, named by the page, read
+// back by xlrd. The name typed without an extension gets the format's.
+TEST_F(PageView, SaveChartFileWritesAnExcelWorkbook) {
+  register_spreadsheet_writer();
+  install_export_shell_hooks();
+  auto& ui = program_backend();
+  ui.file_answers = {path("Deck")};
+  ui.chosen_filters = {2};
+  menu_command(103);
+  register_output_writer(OUTPUT_EXCEL, nullptr);
+  EXPECT_EQ(output_device, OUTPUT_SCREEN);
+  const std::string file = path("Deck.XLS");
+  ASSERT_TRUE(fs::exists(file));
+  if (std::system(VLM_XLRD_PYTHON " -c 'import xlrd' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3-xlrd is not installed";
+  const std::string dump = run(std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " '") + file + "' 2>&1");
+  std::vector<std::string> sheets;
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("sheet ", 0) == 0) sheets.push_back(line.substr(6));
+  EXPECT_EQ(sheets, (std::vector<std::string>{"Dollar Deductions", "Dollar Deductions 2", "Dollar Deductions Bar Graph",
+                                              "Dollar Deductions Bar Graph 2", "Actuarial Calculations"}))
+      << dump;
+  EXPECT_EQ(headings_in(dump),
+            (std::vector<std::string>{"Heading A1", "Heading A2", "Heading B1", "Heading B2", "Heading C1"}));
 }
 
 TEST_F(PageView, AChartFileWithTwoPicturesReadsBackAndPrintsTheSamePages) {

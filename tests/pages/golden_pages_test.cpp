@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +68,80 @@ TEST_P(GoldenPages, MatchGoldenAndShowTheEnginesDeductions) {
     EXPECT_NE(pages.find(dollars), std::string::npos) << name << ": " << dollars << " not on the pages";
   }
   EXPECT_GT(seen, 0);
+}
+
+// The same pages written as an Excel workbook, read back by xlrd: one
+// worksheet a page, and every dollar amount and percentage of the chart file
+// is a number cell (none a text) holding the engine's figure, with a money
+// or percent format.
+TEST(WorkbookPages, EveryFigureIsANumberCellWithThePagesFormat) {
+  if (std::system(VLM_XLRD_PYTHON " -c 'import xlrd' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3-xlrd is not installed";
+  const std::string base = ::testing::TempDir() + "pages_workbook";
+  // The eight-option case with its deduction pages and their bar graphs.
+  const std::string cases = base + "_case.txt";
+  std::ofstream(cases) << read_text(std::string(VLM_PAGE_CASES) + "/eight_options.txt")
+                       << "totlist.num_charts[0]=6\ntotlist.chart_format[4]=8\ntotlist.chart_format[5]=9\n";
+  for (const char* ending : {".txt", ".xls"}) {
+    const std::string command = std::string(VLM_PAGES_PROBE) + " --chart " + base + ending + " " + cases + " > " +
+                                base + ".log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << read_text(base + ".log");
+    ASSERT_NE(read_text(base + ".log").find("chart_written=1"), std::string::npos) << ending;
+  }
+  const std::string chart = read_text(base + ".txt");
+  const std::string dump_command =
+      std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + base + ".xls > " + base + ".dump 2>&1";
+  ASSERT_EQ(std::system(dump_command.c_str()), 0) << read_text(base + ".dump");
+  const std::string dump = read_text(base + ".dump");
+
+  std::vector<std::string> sheets;
+  struct number_cell {
+    double value;
+    std::string format;
+  };
+  std::vector<number_cell> numbers;
+  const std::regex figure(R"(-?\$[0-9][0-9,]*(\.[0-9]+)?|-?[0-9]+(\.[0-9]+)?%)");
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("sheet ", 0) == 0) sheets.push_back(line.substr(6));
+    std::smatch m;
+    static const std::regex number_line(R"(^\d+ \d+ (number|formula) (\S+) \| (.*)$)");
+    static const std::regex label_line(R"(^\d+ \d+ label (.*) \| \S+( \S+)* \| \S+$)");
+    if (std::regex_match(line, m, number_line)) {
+      numbers.push_back({m[1] == "number" ? std::stod(m[2]) : 0.0, m[3]});
+    } else if (std::regex_match(line, m, label_line)) {
+      std::string text = m[1];
+      text.erase(0, text.find_first_not_of(' '));
+      EXPECT_FALSE(std::regex_match(text, figure)) << "a figure written as a text: " << line;
+    }
+  }
+  EXPECT_EQ(sheets, (std::vector<std::string>{"Dollar Deductions", "Percentage Deductions",
+                                              "Non-Charitable Interest Dollars", "AMT Preference Dollars",
+                                              "Dollar Deductions Bar Graph", "Dollar Deductions Bar Graph 2",
+                                              "Dollar Deductions Bar Graph 3", "Percentage Deductions Bar Graph",
+                                              "Percentage Deductions Bar Gra 2", "Percentage Deductions Bar Gra 3"}))
+      << dump;
+
+  int checked = 0;
+  for (auto it = std::sregex_iterator(chart.begin(), chart.end(), figure); it != std::sregex_iterator(); ++it) {
+    std::string shown = it->str();
+    const bool percent = shown.back() == '%';
+    std::string digits;
+    for (char c : shown)
+      if (c != '$' && c != ',' && c != '%') digits += c;
+    const std::size_t point = digits.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(digits.size() - point - 1);
+    // The cell holds the figure unrounded: it shows as the page does.
+    const double value = std::stod(digits) / (percent ? 100 : 1);
+    const double tolerance = 0.5 * std::pow(10.0, -decimals) / (percent ? 100 : 1) + 1e-9;
+    bool found = false;
+    for (const auto& n : numbers)
+      found = found || (std::fabs(n.value - value) <= tolerance &&
+                        n.format.find(percent ? '%' : '$') != std::string::npos);
+    EXPECT_TRUE(found) << shown << " is no number cell of the workbook";
+    ++checked;
+  }
+  EXPECT_GT(checked, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenPages,

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "case/case_defaults.h"
 #include "case/case_records.h"
 #include "config/config.h"
+#include "export/export_calls.h"
+#include "export/spreadsheet.h"
 #include "output/line_writer.h"
 #include "output/output_fixture.h"
 #include "output/page_table.h"
@@ -101,6 +105,26 @@ class InvestmentPage : public OutputFixture {
     text << in.rdbuf();
     return text.str();
   }
+  // The page written as an Excel workbook, as xlrd reads it back (see
+  // tests/export/xls_dump.py); empty when xlrd is missing.
+  std::string save_workbook() {
+    if (std::system(VLM_XLRD_PYTHON " -c 'import xlrd' >/dev/null 2>&1") != 0) return "";
+    const std::string path = folder + "chart.xls";
+    register_spreadsheet_writer();
+    install_export_shell_hooks();
+    output_device = OUTPUT_EXCEL;
+    EXPECT_EQ(open_export_document(path.c_str(), OUTPUT_EXCEL), 1);
+    EXPECT_EQ(write_presentation_file(0), 1);
+    EXPECT_EQ(close_export_document(), 1);
+    register_output_writer(OUTPUT_EXCEL, nullptr);
+    const std::string dump = folder + "chart.dump";
+    EXPECT_EQ(std::system((std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + path + " > " + dump + " 2>&1").c_str()),
+              0);
+    std::ifstream in(dump, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
   // The words of the rows whose first word is the year label.
   static std::vector<std::vector<std::string>> rows_of(const std::string& text, const std::string& label) {
     std::vector<std::vector<std::string>> rows;
@@ -150,6 +174,61 @@ TEST_F(InvestmentPage, LifeIncomeOptionsAndReinvestmentMakeThreeParts) {
   // The gift year has no row; the last projection year has.
   EXPECT_TRUE(rows_of(text, "2025").empty());
   EXPECT_EQ(rows_of(text, "2030").size(), 3u);
+}
+
+// The same page as a workbook: each rate of a year is a number cell holding
+// the entered rate as a fraction, shown with a percent format; the cost of
+// sale is money. No rate is left a text.
+TEST_F(InvestmentPage, WorkbookHoldsTheRatesAsPercentNumbers) {
+  life_income_case();
+  optlist->num_options = 1;
+  option(0, 'a', 5, "Annuity", "Trust");
+  rates(bldlist->yield[0], new53list->bld_gain_share[0], new53list->bld_exempt_share[0], bldlist->appreciation[0],
+        new53list->bld_turnover[0], 0.04);
+  bldlist->flags[0][3].word = SALE_SELL;
+  bldlist->flags[0][3].cost = 0.015;
+  bldlist->flags[0][4].cost = 2500;
+  select(2, 54);
+  const std::string dump = save_workbook();
+  if (dump.empty()) GTEST_SKIP() << "python3-xlrd is not installed";
+  // Row by row: the year's label, then its cells.
+  std::map<std::string, std::vector<std::string>> years;
+  std::map<int, std::string> year_of_row;
+  std::istringstream lines(dump);
+  const std::regex cell(R"(^(\d+) (\d+) (label|number) (.*)$)");
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, cell)) continue;
+    const int row = std::stoi(m[1]);
+    std::string rest = m[4];
+    if (m[3] == "label") {
+      rest = rest.substr(0, rest.find(" | "));
+      const bool figure = std::regex_match(rest, std::regex(R"( *-?\$?[0-9][0-9,.]*%?)")) &&
+                          rest.find_first_of("$%") != std::string::npos;
+      EXPECT_FALSE(figure) << "a figure written as a text: " << line;
+      if (m[2] == "0" && std::regex_match(rest, std::regex("20[23][0-9]"))) {
+        year_of_row[row] = rest;
+        continue;
+      }
+    }
+    if (year_of_row.count(row)) years[year_of_row[row]].push_back(m[3] == "label" ? rest : std::string(m[4]));
+  }
+  // Income and gains tax rates, income, qualified dividends, tax-exempt,
+  // appreciation, turnover (a year of sale), cost of sale.
+  const struct {
+    double value;
+    const char* format;
+  } expected[] = {{0.32, "0%"},    {0.15, "0%"},     {0.043, "0.0%"}, {0.25, "0%"},
+                  {0.125, "0.0%"}, {0.0375, "0.0#%"}, {1.0, "0%"},     {0.015, "0.0%"}};
+  const auto& year = years["2028"];
+  ASSERT_EQ(year.size(), std::size(expected)) << dump;
+  for (std::size_t i = 0; i < year.size(); ++i) {
+    const std::size_t bar = year[i].find(" | ");
+    ASSERT_NE(bar, std::string::npos) << year[i];
+    EXPECT_NEAR(std::stod(year[i].substr(0, bar)), expected[i].value, 1e-12) << i;
+    EXPECT_EQ(year[i].substr(bar + 3), expected[i].format) << i;
+  }
+  EXPECT_EQ(years["2029"].back(), "2500.0 | $#,##0_);($#,##0)") << dump;
 }
 
 // A bargain sale has no investments: its part prints nothing and takes no

@@ -19,8 +19,15 @@ struct ProcessExit {
 struct FileDialogAnswers {
   std::vector<platform::FileDialogRequest> file_dialogs;
   std::deque<std::optional<std::string>> file_answers;
+  // The filters chosen in the dialogs answered, one for each (none left: the
+  // one the dialog opened with).
+  std::deque<int> chosen_filters;
   std::optional<std::string> answer_file_dialog(const platform::FileDialogRequest& request) {
     file_dialogs.push_back(request);
+    if (request.chosen_filter != nullptr && !chosen_filters.empty()) {
+      *request.chosen_filter = chosen_filters.front();
+      chosen_filters.pop_front();
+    }
     if (file_answers.empty()) return std::nullopt;
     auto answer = file_answers.front();
     file_answers.pop_front();

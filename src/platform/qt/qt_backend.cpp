@@ -2080,13 +2080,16 @@ std::optional<std::string> run_file_dialog(QWidget* owner, const FileDialogReque
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   QString filters = filter_text(request);
+  QStringList list;
   if (!filters.isEmpty()) {
     dialog.setNameFilter(filters);
-    QStringList list = filters.split(QStringLiteral(";;"));
+    list = filters.split(QStringLiteral(";;"));
     if (request.filter_index >= 0 && request.filter_index < list.size()) dialog.selectNameFilter(list[request.filter_index]);
   }
   if (!request.file_name.empty()) dialog.selectFile(to_qt(request.file_name));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  if (request.chosen_filter != nullptr && list.indexOf(dialog.selectedNameFilter()) >= 0)
+    *request.chosen_filter = static_cast<int>(list.indexOf(dialog.selectedNameFilter()));
   auto path = utf8_to_cp1252(dialog.selectedFiles().front().toStdString());
   if (!path) return std::nullopt;  // a name the program's code page cannot hold
   return path;

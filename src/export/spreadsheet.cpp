@@ -1,0 +1,408 @@
+#include "export/spreadsheet.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <new>
+
+#include "shell/output_device.h"
+
+namespace {
+// Record types of the BIFF5 workbook.
+enum : std::uint16_t {
+  REC_BOF = 0x0809,
+  REC_WINDOW1 = 0x003D,
+  REC_FONT = 0x0031,
+  REC_FORMAT = 0x041E,
+  REC_XF = 0x00E0,
+  REC_STYLE = 0x0293,
+  REC_BOUNDSHEET = 0x0085,
+  REC_DEFAULTROWHEIGHT = 0x0225,
+  REC_DEFCOLWIDTH = 0x0055,
+  REC_DIMENSIONS = 0x0200,
+  REC_SETUP = 0x00A1,
+  REC_WSBOOL = 0x0081,
+  REC_WINDOW2 = 0x023E,
+  REC_LABEL = 0x0204,
+  REC_NUMBER = 0x0203,
+  REC_FORMULA = 0x0406,
+  REC_EOF = 0x000A,
+};
+
+constexpr const char* default_file = "vlmXL.xls";
+constexpr const char* face = "Arial";
+constexpr std::size_t max_sheet_name = 255;
+// Excel refuses longer worksheet names.
+constexpr std::size_t excel_sheet_name = 31;
+// The first cell format of the left, centred and right blocks.
+constexpr std::uint16_t block_base[3] = {21, 109, 197};
+constexpr std::uint16_t block_alignment[3] = {0x1021, 0x1026, 0x1023};
+// The formats of the eleven cell formats of each font, in order.
+constexpr std::uint16_t cell_formats[11] = {5, 7, 9, 164, 168, 169, 165, 167, 4, 166, 170};
+
+struct body {
+  std::vector<std::uint8_t> bytes;
+  body& u8(unsigned v) {
+    bytes.push_back(static_cast<std::uint8_t>(v));
+    return *this;
+  }
+  body& u16(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
+  body& u32(std::uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
+  body& f64(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 8; ++i) u8(static_cast<unsigned>(bits >> (8 * i)) & 0xFF);
+    return *this;
+  }
+  body& hex(std::initializer_list<std::uint8_t> list) {
+    bytes.insert(bytes.end(), list);
+    return *this;
+  }
+  body& text(const std::string& s) {
+    bytes.insert(bytes.end(), s.begin(), s.end());
+    return *this;
+  }
+};
+
+int up(int x) { return x <= 0 ? 0 : (x + 9) / 10 * 10; }
+int down(int x) { return x <= 0 ? 0 : x / 10 * 10; }
+
+// The offset of a number's format among the eleven cell formats of a font.
+int format_offset(int kind, int decimals) {
+  switch (kind) {
+    case 1: return decimals > 0 ? 1 : 0;
+    case 2:
+      switch (decimals) {
+        case 1: return 3;
+        case 2: return 4;
+        case 3: return 5;
+        case 4: return 6;
+        default: return 2;
+      }
+    case 3:
+      switch (decimals) {
+        case 2: return 8;
+        case 4: return 9;
+        case 5: return 10;
+        default: return 7;
+      }
+    default: return 0;
+  }
+}
+
+bool only_blanks(const char* text) {
+  for (const char* c = text; *c != '\0'; ++c)
+    if (*c != ' ') return false;
+  return true;
+}
+
+bool same_name(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+}  // namespace
+
+std::string workbook_text(const char* text) {
+  std::string out;
+  if (text == nullptr) return out;
+  for (const char* p = text; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if ((c < 0x20 && c != '\t') || c == 0x7F) continue;
+    const bool undefined = c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+    out += undefined ? '?' : static_cast<char>(c);
+  }
+  return out;
+}
+
+MS_XL::MS_XL(const char* file) : file_(file != nullptr ? file : default_file) {}
+
+const std::vector<std::uint8_t>& MS_XL::book_bytes() const {
+  static const std::vector<std::uint8_t> none;
+  return book_ != nullptr ? book_->bytes() : none;
+}
+
+bool MS_XL::append(std::uint16_t type, const std::vector<std::uint8_t>& record_body) {
+  try {
+    const auto length = static_cast<std::uint16_t>(record_body.size());
+    const std::uint8_t header[4] = {static_cast<std::uint8_t>(type & 0xFF), static_cast<std::uint8_t>(type >> 8),
+                                    static_cast<std::uint8_t>(length & 0xFF),
+                                    static_cast<std::uint8_t>(length >> 8)};
+    buffer_.insert(buffer_.end(), header, header + 4);
+    buffer_.insert(buffer_.end(), record_body.begin(), record_body.end());
+  } catch (const std::bad_alloc&) {
+    failed_ = true;
+    return false;
+  }
+  byte_counter_ += static_cast<std::uint32_t>(4 + record_body.size());
+  return true;
+}
+
+bool MS_XL::flush_to(memory_stream& stream) {
+  const bool ok = stream.write(buffer_.data(), buffer_.size());
+  buffer_.clear();
+  if (!ok) failed_ = true;
+  return ok;
+}
+
+bool MS_XL::write_globals() {
+  bool ok = append(REC_BOF, body{}.hex({0x00, 0x05, 0x05, 0x00, 0x3D, 0x11, 0xCA, 0x07}).bytes);
+  ok = ok && append(REC_WINDOW1, body{}
+                                     .hex({0x00, 0x00, 0x69, 0x00, 0x9F, 0x33, 0x5D, 0x1B, 0x38, 0x00, 0x00, 0x00,
+                                           0x00, 0x00, 0x01, 0x00, 0x58, 0x02})
+                                     .bytes);
+  // Regular, bold, italic, bold italic, then the same four underlined.
+  for (int font = 0; font < 8 && ok; ++font) {
+    const bool bold = font & 1, italic = font & 2, underline = font & 4;
+    body b;
+    b.hex({0xC8, 0x00}).u16(italic ? 0x0002 : 0).hex({0xFF, 0x7F}).u16(bold ? 0x02BC : 0x0190).hex({0x00, 0x00});
+    b.u8(underline ? 1 : 0).u8(0).u8(0).u8(font == 0 ? 0x37 : 0).u8(std::strlen(face)).text(face);
+    ok = append(REC_FONT, b.bytes);
+  }
+  static const struct {
+    std::uint16_t index;
+    const char* text;
+  } formats[] = {{164, "0.0%"},        {165, "0.0###%"}, {166, "#,##0.0000"},  {167, "#,##0_);\\(#,##0\\)"},
+                 {168, "0.0#%"},       {169, "0.0##%"},  {170, "#,##0.00000"}};
+  for (const auto& format : formats)
+    ok = ok && append(REC_FORMAT, body{}.u16(format.index).u8(std::strlen(format.text)).text(format.text).bytes);
+  auto xf = [&](unsigned font, unsigned format, unsigned protection, unsigned alignment) {
+    return append(REC_XF, body{}.u16(font).u16(format).u16(protection).u16(alignment).u16(0x20C0).u16(0).u16(0).u16(0)
+                              .bytes);
+  };
+  for (int i = 0; i < 15 && ok; ++i) ok = xf(1, 0, 0xFFF5, 0xF420);
+  ok = ok && xf(0, 0, 0x0001, 0x0020);
+  for (unsigned format : {43u, 41u, 44u, 42u, 9u}) ok = ok && xf(1, format, 0xFFF5, 0xF420);
+  for (int block = 0; block < 3; ++block)
+    for (int font = 0; font < 8; ++font)
+      for (int f = 0; f < 11 && ok; ++f) {
+        // Font index 4 is never used in BIFF, so the eighth font is 8.
+        const unsigned font_index = font < 4 ? font : font + 1;
+        unsigned alignment = block_alignment[block];
+        if (font * 11 + f >= 8) alignment = (alignment + 0xFC00) & 0xFFFF;
+        ok = xf(font_index, cell_formats[f], 0x0001, alignment);
+      }
+  static const std::uint8_t styles[6][4] = {{0x10, 0x80, 0x03, 0xFF}, {0x11, 0x80, 0x06, 0xFF},
+                                            {0x12, 0x80, 0x04, 0xFF}, {0x13, 0x80, 0x07, 0xFF},
+                                            {0x00, 0x00, 0x00, 0xFF}, {0x14, 0x80, 0x05, 0xFF}};
+  for (const auto& style : styles) ok = ok && append(REC_STYLE, {style, style + 4});
+  if (!ok) return false;
+  globals_length_ = byte_counter_;
+  byte_counter_ = 0;
+  if (!flush_to(*book_)) return false;
+  globals_pending_ = false;
+  first_worksheet_ = true;
+  return start_worksheet();
+}
+
+bool MS_XL::start_worksheet() {
+  if (static_cast<int>(sheets_.size()) >= max_worksheets) return false;
+  // What the last page left on an unfinished line still belongs to it.
+  if (!buffer_.empty() && !flush_to(temp_)) return false;
+  pending_blank_ = false;
+  pending_blank_width_ = 0;
+  sheets_.push_back({});
+  row_ = column_ = 0;
+  // This EOF ends the substream before: the globals, or the last worksheet.
+  bool ok = append(REC_EOF, {});
+  sheets_.back().start = byte_counter_;
+  ok = ok && append(REC_BOF, body{}.hex({0x00, 0x05, 0x10, 0x00, 0x3D, 0x11, 0xCA, 0x07}).bytes);
+  ok = ok && append(REC_DEFAULTROWHEIGHT, body{}.hex({0x00, 0x00, 0xFF, 0x00}).bytes);
+  ok = ok && append(REC_DEFCOLWIDTH, body{}.hex({0x0A, 0x00}).bytes);
+  ok = ok && append(REC_DIMENSIONS, body{}.hex({0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00}).bytes);
+  // Letter paper, fitted to one page wide and tall, portrait, 600 x 600 dpi,
+  // half-inch header and footer margins, one copy.
+  ok = ok && append(REC_SETUP, body{}
+                                   .hex({0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x02, 0x00,
+                                         0x58, 0x02, 0x58, 0x02})
+                                   .f64(0.5)
+                                   .f64(0.5)
+                                   .hex({0x01, 0x00})
+                                   .bytes);
+  ok = ok && append(REC_WSBOOL, body{}.hex({0xC1, 0x05}).bytes);
+  ok = ok && append(REC_WINDOW2, body{}
+                                     .u8(0xB6)
+                                     .u8(first_worksheet_ ? 0x06 : 0x00)
+                                     .hex({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00})
+                                     .bytes);
+  first_worksheet_ = false;
+  return ok;
+}
+
+bool MS_XL::write_pending_blank() {
+  if (!pending_blank_) return true;
+  const bool ok = append(REC_LABEL, body{}.u16(row_).u16(column_).u16(block_base[0]).u16(0).bytes);
+  const int cells = up(pending_blank_width_) / 10;
+  advance(cells <= 2 ? 1 : cells - 1);
+  pending_blank_ = false;
+  pending_blank_width_ = 0;
+  return ok;
+}
+
+MS_XL::cell_place MS_XL::place_cell(int width, std::int16_t align) {
+  cell_place place{};
+  if (align == 0) {
+    place = {0, up(width) / 10};
+  } else if (align == 2) {
+    place = {2, down(width) / 10};
+  } else {
+    place = {1, up(width / 2) / 10};
+  }
+  if (place.block != 0) {
+    advance(std::max(0, place.k - 1));
+    if (place.block == 2) place.k = 0;
+  }
+  return place;
+}
+
+std::uint16_t MS_XL::xf_index(int block, int offset) const {
+  return static_cast<std::uint16_t>(block_base[block] + 11 * (bold_ + 2 * italic_ + 4 * underline_) + offset);
+}
+
+std::int16_t MS_XL::OpenDocument() {
+  // The workbook is saved whole at the end; a place it cannot be saved is
+  // refused now, as creating the file there would be.
+  if (!document_path_writable(file_)) return 0;
+  book_ = &storage_.create_stream("Book");
+  return 1;
+}
+
+std::int16_t MS_XL::SetChartName(const char* name) {
+  if (book_ == nullptr) return 0;
+  if (globals_pending_ && !write_globals()) return result(false);
+  if (name != nullptr && *name != '\0' && !sheets_.empty())
+    sheets_.back().name = std::string(name).substr(0, max_sheet_name);
+  return 1;
+}
+
+std::int16_t MS_XL::PageBreak() {
+  if (book_ == nullptr) return 0;
+  if (globals_pending_) return result(write_globals());
+  // Past the last worksheet a workbook can hold, the page goes on in the
+  // last one (the failure is reported, the file is not spoilt by it).
+  if (static_cast<int>(sheets_.size()) >= max_worksheets) return 0;
+  return result(start_worksheet());
+}
+
+std::int16_t MS_XL::SetStyle(std::int16_t, std::int16_t bold, std::int16_t italic, std::int16_t underline) {
+  bold_ = bold != 0;
+  italic_ = italic != 0;
+  underline_ = underline != 0;
+  return 1;
+}
+
+std::int16_t MS_XL::AddText(const char* text, int width, std::int16_t align) {
+  if (text == nullptr || *text == '\0') return 1;
+  if (only_blanks(text)) {
+    pending_blank_width_ += width != 0 ? width : static_cast<int>(std::strlen(text));
+    pending_blank_ = true;
+    return 1;
+  }
+  if (!write_pending_blank()) return result(false);
+  cell_place place = place_cell(width, align);
+  std::string label = workbook_text(text);
+  if (label.size() > max_label) label.resize(max_label);
+  const bool ok =
+      append(REC_LABEL,
+             body{}.u16(row_).u16(column_).u16(xf_index(place.block, 0)).u16(label.size()).text(label).bytes);
+  int k = place.block == 2 ? static_cast<int>(std::strlen(text)) / 10 : place.k;
+  advance(k < 2 ? 1 : k);
+  return result(ok);
+}
+
+std::int16_t MS_XL::AddNumber(double value, std::int16_t kind, std::int16_t width, std::int16_t align,
+                              std::int16_t decimals) {
+  if (!write_pending_blank()) return result(false);
+  cell_place place = place_cell(width, align);
+  if (kind == 2) value /= 100;
+  const bool ok = append(REC_NUMBER, body{}
+                                         .u16(row_)
+                                         .u16(column_)
+                                         .u16(xf_index(place.block, format_offset(kind, decimals)))
+                                         .f64(value)
+                                         .bytes);
+  advance(std::max(0, place.k - 1) + 1);
+  return result(ok);
+}
+
+std::int16_t MS_XL::AddSum(std::int16_t first, std::int16_t last, std::int16_t width, std::int16_t align,
+                           std::int16_t decimals) {
+  if (!write_pending_blank()) return result(false);
+  cell_place place = place_cell(width, align);
+  // Rows above the top of the sheet do not exist; the area stops at row 0.
+  const auto row_above = [&](int distance) { return static_cast<unsigned>(std::max(0, row_ - distance)); };
+  body b;
+  b.u16(row_).u16(column_).u16(xf_index(place.block, format_offset(1, decimals)));
+  b.hex({0, 0, 0, 0, 0, 0, 0, 0}).u16(0x0001).u32(0).u16(11);
+  // The area of this column from `first` to `last` rows up (relative
+  // references), then SUM of one argument.
+  b.u8(0x25).u16(row_above(first) + 0xC000).u16(row_above(last) + 0xC000).u8(column_ & 0xFF).u8(column_ & 0xFF);
+  b.hex({0x42, 0x01, 0x04, 0x00});
+  const bool ok = append(REC_FORMULA, b.bytes);
+  advance(std::max(0, place.k - 1) + 1);
+  return result(ok);
+}
+
+std::int16_t MS_XL::NextLine() {
+  if (book_ == nullptr) return 0;
+  bool ok = write_pending_blank();
+  ok = flush_to(temp_) && ok;
+  row_ = static_cast<std::uint16_t>(row_ + 1);
+  column_ = 0;
+  return result(ok);
+}
+
+std::vector<std::string> MS_XL::sheet_names() const {
+  // Names Excel takes: none of : \ / ? * [ ], at most 31 characters, none
+  // repeated (ignoring case), none empty.
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < sheets_.size(); ++i) {
+    std::string name = workbook_text(sheets_[i].name.c_str());
+    for (char& c : name)
+      if (std::strchr(":\\/?*[]", c) != nullptr) c = '_';
+    if (name.find_first_not_of(' ') == std::string::npos) name = "Sheet" + std::to_string(i + 1);
+    if (name.size() > excel_sheet_name) {
+      // A page number after the title ("Title 2") is kept; the title is cut.
+      const std::size_t blank = name.find_last_of(' ');
+      const bool numbered = blank != std::string::npos && blank + 1 < name.size() &&
+                            name.find_first_not_of("0123456789", blank + 1) == std::string::npos &&
+                            name.size() - blank < excel_sheet_name;
+      const std::string number = numbered ? name.substr(blank) : "";
+      name = name.substr(0, excel_sheet_name - number.size()) + number;
+    }
+    const std::string base = name;
+    for (int n = 2;; ++n) {
+      bool taken = false;
+      for (const auto& earlier : names) taken = taken || same_name(earlier, name);
+      if (!taken) break;
+      const std::string suffix = " (" + std::to_string(n) + ")";
+      name = base.substr(0, excel_sheet_name - suffix.size()) + suffix;
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::int16_t MS_XL::CloseDocument() {
+  if (book_ == nullptr) return 0;
+  // The last line's blank cell, then the EOF that ends the last worksheet.
+  bool ok = write_pending_blank();
+  ok = append(REC_EOF, {}) && ok;
+  ok = flush_to(temp_) && ok;
+  const std::vector<std::string> names = sheet_names();
+  std::uint32_t globals = globals_length_;
+  for (const auto& name : names) globals += static_cast<std::uint32_t>(4 + 7 + name.size());
+  for (std::size_t i = 0; i < sheets_.size(); ++i)
+    ok = append(REC_BOUNDSHEET,
+                body{}.u32(globals + sheets_[i].start).u16(0).u8(names[i].size()).text(names[i]).bytes) &&
+         ok;
+  ok = flush_to(*book_) && ok;
+  ok = book_->write(temp_.bytes().data(), temp_.size()) && ok;
+  temp_.clear();
+  if (!ok || failed_) return 0;
+  return storage_.save(file_) ? 1 : 0;
+}
+
+std::unique_ptr<FileFormat> make_spreadsheet_writer(const char* file) { return std::make_unique<MS_XL>(file); }
+
+void register_spreadsheet_writer() { register_output_writer(OUTPUT_EXCEL, make_spreadsheet_writer); }

@@ -1,0 +1,104 @@
+#pragma once
+// The spreadsheet writer of output device 6: an Excel 5.0/95 workbook, BIFF5
+// records in the stream "Book" of a compound file, one worksheet per page.
+// The page's character columns map onto cells 10 characters wide; armed
+// numbers become number cells with a fixed set of number formats and armed
+// totals SUM formulas. The workbook is built in memory and saved whole by
+// CloseDocument.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "export/compound_file.h"
+#include "export/file_format.h"
+
+class MS_XL : public FileFormat {
+ public:
+  // Without a name the workbook is "vlmXL.xls". Making the writer never
+  // touches the file.
+  explicit MS_XL(const char* file = nullptr);
+
+  std::int16_t AddText(const char* text, int width, std::int16_t align) override;
+  std::int16_t PageBreak() override;
+  std::int16_t NextLine() override;
+  std::int16_t OpenDocument() override;
+  std::int16_t CloseDocument() override;
+  std::int16_t SetFont(std::int16_t, const char*, std::int16_t, std::uint8_t, std::uint8_t) override { return 1; }
+  std::int16_t SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic,
+                        std::int16_t underline) override;
+  std::int16_t SetIndents(float, float, float) override { return 1; }
+  std::int16_t SetWrapMode(std::int16_t) override { return 1; }
+  std::int16_t IsNarrative(std::int16_t) override { return 1; }
+  std::int16_t SetMargins(float, float, float, float) override { return 1; }
+  std::int16_t SetChartName(const char* name) override;
+  std::int16_t InsertRule(std::int16_t, std::int16_t, std::int16_t, std::int16_t) override { return 1; }
+  std::int16_t AddNumber(double value, std::int16_t kind, std::int16_t width, std::int16_t align,
+                         std::int16_t decimals) override;
+  std::int16_t AddSum(std::int16_t first, std::int16_t last, std::int16_t width, std::int16_t align,
+                      std::int16_t decimals) override;
+  std::int16_t SetPageSpan(std::int16_t) override { return 1; }
+  std::int16_t InsertWMF(const std::vector<std::uint8_t>&, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
+                         float, std::int16_t) override {
+    return 1;
+  }
+
+  const std::string& file_name() const { return file_; }
+  // The bytes of the stream "Book" as they stand (whole after CloseDocument
+  // has assembled it, even when saving then failed).
+  const std::vector<std::uint8_t>& book_bytes() const;
+
+  static constexpr int max_worksheets = 255;
+  // The longest text a LABEL cell takes; longer texts are cut.
+  static constexpr std::size_t max_label = 256;
+
+ private:
+  struct worksheet {
+    std::string name;
+    std::uint32_t start = 0;  // offset of its BOF in "Temp"
+  };
+  struct cell_place {
+    int block;  // 0 left, 1 centred across selection, 2 right
+    int k;      // the cell's width in cell columns, as placement counts it
+  };
+
+  bool append(std::uint16_t type, const std::vector<std::uint8_t>& body);
+  bool flush_to(memory_stream& stream);
+  bool write_globals();
+  bool start_worksheet();
+  bool write_pending_blank();
+  cell_place place_cell(int width, std::int16_t align);
+  std::uint16_t xf_index(int block, int format_offset) const;
+  void advance(int cells) { column_ = static_cast<std::uint16_t>(column_ + cells); }
+  std::vector<std::string> sheet_names() const;
+  std::int16_t result(bool ok) {
+    if (!ok) failed_ = true;
+    return ok ? 1 : 0;
+  }
+
+  std::string file_;
+  compound_file storage_;
+  memory_stream* book_ = nullptr;
+  // The worksheets wait here until the globals before them are complete; it
+  // is scratch and never part of the file.
+  memory_stream temp_;
+  std::vector<std::uint8_t> buffer_;  // records not yet written to a stream
+  std::uint32_t byte_counter_ = 0;    // bytes of records made since the last reset
+  std::vector<worksheet> sheets_;
+  std::uint32_t globals_length_ = 0;
+  std::uint16_t row_ = 0, column_ = 0;
+  int pending_blank_width_ = 0;
+  bool pending_blank_ = false;
+  std::int16_t bold_ = 0, italic_ = 0, underline_ = 0;
+  bool globals_pending_ = true;
+  bool first_worksheet_ = false;
+  bool failed_ = false;  // a record could not be kept: the workbook would be incomplete
+};
+
+// The writer of device 6 for the file ("vlmXL.xls" for a null name).
+std::unique_ptr<FileFormat> make_spreadsheet_writer(const char* file);
+// Makes it the writer that CreateOutPutObject gives device 6.
+void register_spreadsheet_writer();
+// Texts as the workbook holds them: Windows-1252, "?" for the bytes that
+// code page leaves undefined, control characters other than TAB left out.
+std::string workbook_text(const char* text);
