@@ -23,17 +23,24 @@ namespace {
 double cents(double x) { return round_decimal(x, -2, 1); }
 
 // Reg. 1.72-9, Table V (ordinary life annuities, one life, expected return
-// multiples, unisex), ages 50 to 95 as printed. For one life the sum over
+// multiples, unisex), ages 5 to 115 as printed. For one life the sum over
 // the survivorship column plus a half year, rounded to a tenth, is this
 // multiple; the frequency adjustment is added to it all the same.
-constexpr std::int16_t table_v_first_age = 50;
-constexpr std::int16_t table_v_last_age = 95;
+constexpr std::int16_t table_v_first_age = 5;
+constexpr std::int16_t table_v_last_age = 115;
 constexpr double table_v_multiples[] = {
-    33.1, 32.2, 31.3, 30.4, 29.5, 28.6, 27.7, 26.8, 25.9, 25.0,  // 50-59
-    24.2, 23.3, 22.5, 21.6, 20.8, 20.0, 19.2, 18.4, 17.6, 16.8,  // 60-69
-    16.0, 15.3, 14.6, 13.9, 13.2, 12.5, 11.9, 11.2, 10.6, 10.0,  // 70-79
-    9.5,  8.9,  8.4,  7.9,  7.4,  6.9,  6.5,  6.1,  5.7,  5.3,   // 80-89
-    5.0,  4.7,  4.4,  4.1,  3.9,  3.7};                          // 90-95
+    76.6, 75.6, 74.7, 73.7, 72.7, 71.7, 70.7, 69.7, 68.8, 67.8,  // 5-14
+    66.8, 65.8, 64.8, 63.9, 62.9, 61.9, 60.9, 59.9, 59.0, 58.0,  // 15-24
+    57.0, 56.0, 55.1, 54.1, 53.1, 52.2, 51.2, 50.2, 49.3, 48.3,  // 25-34
+    47.3, 46.4, 45.4, 44.4, 43.5, 42.5, 41.5, 40.6, 39.6, 38.7,  // 35-44
+    37.7, 36.8, 35.9, 34.9, 34.0, 33.1, 32.2, 31.3, 30.4, 29.5,  // 45-54
+    28.6, 27.7, 26.8, 25.9, 25.0, 24.2, 23.3, 22.5, 21.6, 20.8,  // 55-64
+    20.0, 19.2, 18.4, 17.6, 16.8, 16.0, 15.3, 14.6, 13.9, 13.2,  // 65-74
+    12.5, 11.9, 11.2, 10.6, 10.0,  9.5,  8.9,  8.4,  7.9,  7.4,  // 75-84
+     6.9,  6.5,  6.1,  5.7,  5.3,  5.0,  4.7,  4.4,  4.1,  3.9,  // 85-94
+     3.7,  3.4,  3.2,  3.0,  2.8,  2.7,  2.5,  2.3,  2.1,  1.9,  // 95-104
+     1.8,  1.6,  1.4,  1.3,  1.1,  1.0,  0.9,  0.8,  0.7,  0.6,  // 105-114
+     0.5};                                                      // 115
 static_assert(sizeof table_v_multiples / sizeof table_v_multiples[0] ==
               table_v_last_age - table_v_first_age + 1);
 

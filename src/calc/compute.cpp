@@ -19,6 +19,7 @@
 #include "case/option_predicates.h"
 #include "config/gift_date.h"
 #include "shell/messages.h"
+#include "shell/texts.h"
 
 std::int16_t compute_ok = 0;
 std::int16_t output_kind = 0;
@@ -125,6 +126,14 @@ bool run_check(const std::function<std::int16_t(unsigned)>& check, unsigned flag
 }
 
 void check_projection_inputs() {
+  // The yearly tables hold years 0 to MAX_YEARS - 1 after the gift year; a
+  // case file may ask for more than the screen lets one enter.
+  if (bldlist->endyr - bldlist->yr > MAX_YEARS - 1) {
+    report_message(format_text("year projection ends must be no later than %d (%d years after the gift).",
+                               bldlist->yr + MAX_YEARS - 1, MAX_YEARS - 1),
+                   MSG_ERROR);
+    fail();
+  }
   const bool estate = totlist->estate_flag != 0;
   const ComputeHooks& checks = compute_hooks();
   if ((estate || testamentary_plan()) && run_check(checks.check_estate_assets, MSG_ERROR)) fail();

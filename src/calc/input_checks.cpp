@@ -56,6 +56,18 @@ std::int16_t check_case_numbers(unsigned flags) {
         return refuse(option_text("cost basis", i) + money_range(), flags);
       if (!within(optlist->interest[i], 0, 100))
         return refuse(option_text("payout rate", i) + " must be a number from 0% to 100%.", flags);
+      if (optlist->optchar[i] != 'b') continue;
+      if (!within(optlist->sales_price[i], 0, most_money))
+        return refuse(option_text("bargain sale price", i) + money_range(), flags);
+      if (!within(optlist->mort_debt[i], 0, most_money))
+        return refuse(option_text("debt in property", i) + money_range(), flags);
+      const double* payments = ibs70list->installment_payments[i];
+      const int installments = new70list->num_installments[i];
+      for (int k = 0; payments != nullptr && installments >= 2 && k < installments; ++k)
+        if (!within(payments[k], 0, most_money))
+          return refuse("installment payment " + std::to_string(k + 1) + " " + option_text("", i).substr(1) +
+                            money_range(),
+                        flags);
     }
   }
   if (agelist->fixed_term && !within(agelist->term_length, 0, most_term_years)) {

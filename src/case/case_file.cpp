@@ -257,7 +257,31 @@ parse_status parse_blocks(block_input& in, parsed_case& pc) {
 
 // ---- putting the file into the case ----
 
-void take_image(const parsed_case& pc, int r, void* record) { record_from_image(layout_of(r), record, pc.images[r]); }
+// The texts of a case file are read as C strings: one whose field holds no
+// terminating zero stops at its field's end instead of running into the next
+// field. Arrays of texts end each element; letter arrays and reserved bytes
+// are taken as they are.
+void end_texts(const record_layout& layout, void* record) {
+  static const std::pair<std::string_view, std::uint32_t> elements[] = {
+      {"str_presentation", 80}, {"old_text_string", 80}, {"pay_begin", 12}, {"pay_end", 12},
+      {"pay_credit", 12},       {"bdays", 12},           {"name_buf", 20},  {"defer_date", 12},
+      {"text_string", 80},      {"text_state", 4},       {"rate_text", 10}, {"first_installment_date", 12}};
+  auto* base = static_cast<unsigned char*>(record);
+  for (std::size_t f = 0; f < layout.field_count; ++f) {
+    const field_layout& field = layout.fields[f];
+    const std::string_view name = field.name;
+    if (field.kind != field_kind::chars || name == "optchar" || name == "anschar" || name == "reserved") continue;
+    std::uint32_t size = field.count;
+    for (const auto& [text, length] : elements)
+      if (name == text) size = length;
+    if (size == 0 || field.count % size != 0) continue;
+    for (std::uint32_t end = size - 1; end < field.count; end += size) base[field.memory_offset + end] = 0;
+  }
+}
+
+void take_image(const parsed_case& pc, int r, void* record) {
+  if (record_from_image(layout_of(r), record, pc.images[r])) end_texts(layout_of(r), record);
+}
 
 char** make_text_list(const text_list& list) {
   auto** out = static_cast<char**>(get_memory(static_cast<std::uint16_t>(list.size() + 1), sizeof(char*)));

@@ -218,8 +218,9 @@ class config_reader {
 
   bool read_organizations() {
     long n = c_.config_header.num_orgs;
-    // Every organization has at least its heading list's end line in the file.
-    if (!check_count("organization", n, v_ >= 270 ? 2 : 0)) return false;
+    // Every organization has at least its heading list's end line in the
+    // file; in version 2.1 its 96-byte record.
+    if (!check_count("organization", n, v_ >= 270 ? 2 : 96)) return false;
     c_.charity_rec.assign(static_cast<std::size_t>(std::max(n, 1L)), charity_rec_t{});
     n_ = static_cast<std::size_t>(n);
     if (v_ == 210) {

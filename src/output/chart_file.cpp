@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "config/block_io.h"
 #include "platform/system.h"
@@ -69,10 +71,17 @@ bool load_chart_picture(const std::string& path, platform::Metafile& picture, st
 void parse_chart_text(std::string_view text, chart_document& document, const chart_picture_loader& load) {
   document.pages.clear();
   document.refused_pictures.clear();
+  document.cut_short = false;
   std::vector<chart_line> page;
-  bool picture_loaded = false;
-  platform::Metafile picture;
+  std::shared_ptr<const platform::Metafile> picture;
+  std::map<std::string, std::shared_ptr<const platform::Metafile>> read_before;
+  std::set<std::string> refused_before;
+  std::size_t picture_bytes = 0, lines = 0;
   while (!text.empty()) {
+    if (++lines > most_chart_lines) {
+      document.cut_short = true;
+      break;
+    }
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
@@ -80,29 +89,48 @@ void parse_chart_text(std::string_view text, chart_document& document, const cha
     if (!line.empty() && line.front() == '\f') {
       document.pages.push_back(std::move(page));
       page.clear();
-      picture_loaded = false;
+      picture.reset();
       continue;
     }
     if (starts_with(line, ".WMF")) {
       const std::string path = picture_path(line);
+      picture.reset();
+      if (path.empty() || !load || refused_before.count(path)) continue;
+      if (auto known = read_before.find(path); known != read_before.end()) {
+        picture = known->second;
+        continue;
+      }
+      auto fresh = std::make_shared<platform::Metafile>();
       std::string error;
-      picture = platform::Metafile{};
-      picture_loaded = load && !path.empty() && load(path, picture, error);
-      if (!picture_loaded && !error.empty()) document.refused_pictures.push_back(path + ": " + error);
+      if (!load(path, *fresh, error)) {
+        if (!error.empty()) document.refused_pictures.push_back(path + ": " + error);
+        refused_before.insert(path);
+        continue;
+      }
+      if (fresh->bits.size() > most_chart_picture_bytes - picture_bytes) {
+        document.refused_pictures.push_back(path + ": the pictures of a chart file may hold " +
+                                            std::to_string(most_chart_picture_bytes >> 20) +
+                                            " MB in all, and this one would pass that.");
+        refused_before.insert(path);
+        continue;
+      }
+      picture_bytes += fresh->bits.size();
+      picture = fresh;
+      read_before.emplace(path, picture);
       continue;
     }
     if (line.size() > 9 && starts_with(line, "X_OFFSET")) {
-      if (picture_loaded) {
+      if (picture) {
         chart_line item;
         item.has_picture = true;
         item.picture = std::move(picture);
         offsets_of(line, item.x_offset, item.y_offset);
         page.push_back(std::move(item));
       }
-      picture_loaded = false;
+      picture.reset();
       continue;
     }
-    picture_loaded = false;
+    picture.reset();
     chart_line item;
     item.text = display_text(line);
     page.push_back(std::move(item));
@@ -122,6 +150,12 @@ bool read_chart_document(const std::string& path, chart_document& document, std:
   parse_chart_text(text, document, [&](const std::string& name, platform::Metafile& picture, std::string& e) {
     return load_chart_picture(name.front() == '/' ? name : folder + name, picture, e);
   });
+  if (document.cut_short) {
+    error = "The chart file " + path + " holds more than " + std::to_string(most_chart_lines) +
+            " lines, more than a chart file can show.";
+    document = chart_document{};
+    return false;
+  }
   if (document.pages.empty()) {
     error = "The file that was loaded produced no pages. Perhaps this file is not a chart produced by VLM.";
     return false;
@@ -143,23 +177,26 @@ void layout_chart_page(platform::Surface& surface, const chart_document& documen
   const int left = x + column * surface.text_extent("0").cx;
   const platform::BackgroundMode old_mode = surface.set_background_mode(platform::TRANSPARENT);
   const platform::Colour old_colour = surface.set_text_colour(platform::rgb(0, 0, 0));
+  // The pen and picture sizes stay within a range where device coordinates
+  // and their sums are ints, however many lines or offsets the file holds.
+  const auto bound = [](double v) { return std::clamp(v, -double(1 << 29), double(1 << 29)); };
   double pen_x = left, pen_y = y;
   for (const chart_line& line : document.pages[static_cast<std::size_t>(page)]) {
-    if (line.has_picture) {
-      const platform::Metafile& p = line.picture;
+    if (line.has_picture && line.picture) {
+      const platform::Metafile& p = *line.picture;
       const int upi = std::max(1, p.units_per_inch);
-      const int w = static_cast<int>(std::lround(static_cast<double>(p.box.width()) * logx / upi * scale));
-      const int h = static_cast<int>(std::lround(static_cast<double>(p.box.height()) * logy / upi * scale));
+      const int w = static_cast<int>(bound(std::round(static_cast<double>(p.box.width()) * logx / upi * scale)));
+      const int h = static_cast<int>(bound(std::round(static_cast<double>(p.box.height()) * logy / upi * scale)));
       const int px = static_cast<int>(pen_x), py = static_cast<int>(pen_y);
       // A graph's picture keeps its titles, axis labels and legend.
       platform::play_metafile_in_box(surface, p, {px, py, px + w, py + h}, true);
-      pen_x += std::lround(logx * line.x_offset * scale / 1440.0);
-      pen_y += std::lround(logy * line.y_offset * scale / 1440.0);
+      pen_x = bound(pen_x + std::round(logx * line.x_offset * scale / 1440.0));
+      pen_y = bound(pen_y + std::round(logy * line.y_offset * scale / 1440.0));
       continue;
     }
     if (!line.text.empty()) surface.text_out(static_cast<int>(pen_x), static_cast<int>(pen_y), line.text);
-    pen_x = left;
-    pen_y += advance;
+    pen_x = bound(left);
+    pen_y = bound(pen_y + advance);
   }
   surface.set_text_colour(old_colour);
   surface.set_background_mode(old_mode);

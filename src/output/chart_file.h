@@ -10,6 +10,7 @@
 // at the pen and then moves the pen by x and y twips (only the digits are
 // read, signs are not).
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +21,17 @@
 inline constexpr std::size_t largest_chart_file = 16u << 20;
 // The characters of a line the page shows (tabs expanded to 8 blanks).
 inline constexpr std::size_t chart_line_limit = 256;
+// Far beyond any presentation we write (a few hundred pages), small enough
+// that a hostile file cannot make reading it run out of memory: the lines
+// read, and the bytes of the distinct pictures named (a picture named again
+// is read once and shared).
+inline constexpr std::size_t most_chart_lines = 200000;
+inline constexpr std::size_t most_chart_picture_bytes = 64u << 20;
 
 struct chart_line {
   std::string text;
   bool has_picture = false;
-  platform::Metafile picture;
+  std::shared_ptr<const platform::Metafile> picture;
   int x_offset = 0, y_offset = 0;  // twips
 };
 
@@ -32,6 +39,8 @@ struct chart_document {
   std::vector<std::vector<chart_line>> pages;
   // Pictures refused, each with why.
   std::vector<std::string> refused_pictures;
+  // Set when the file holds more lines than most_chart_lines: reading stopped there.
+  bool cut_short = false;
 };
 
 // Gives the picture at the path, or false (with a sentence in `error` when

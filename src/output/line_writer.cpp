@@ -635,13 +635,22 @@ void emit_repeated_char(char ch, int n) {
 
 // ---- line and page control
 
+void append_chart_text(std::string& line, const char* text) {
+  // A line break, form feed or other control character inside a text would
+  // end the line or the page where the chart file reader looks for them.
+  for (const char* p = text; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    line += (c < 32 && c != '\t') || c == 127 ? ' ' : static_cast<char>(c);
+  }
+}
+
 int emit_text(const char* text) {
   take_pending_break();
   if (output_suppressed) return 0;
   text = or_empty(text);
   switch (output_device) {
     case OUTPUT_RTF: rtf_text(output_file, text); break;
-    case OUTPUT_TEXT: ascii_line += text; break;
+    case OUTPUT_TEXT: append_chart_text(ascii_line, text); break;
     case OUTPUT_WORD:
     case OUTPUT_WORDPERFECT:
     case OUTPUT_EXCEL: export_text(text); break;
@@ -673,6 +682,9 @@ void advance_lines(int n) {
         NextLine(n);
       } else if (on_text()) {
         if (output_file != nullptr) {
+          // A line the chart file reader would take as a picture or its
+          // offsets is written one column in.
+          if (ascii_line.rfind(".WMF", 0) == 0 || ascii_line.rfind("X_OFFSET", 0) == 0) std::fputc(' ', output_file);
           std::fputs(ascii_line.c_str(), output_file);
           for (int i = 0; i < n; ++i) std::fputc('\n', output_file);
         }

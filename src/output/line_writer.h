@@ -116,6 +116,9 @@ void emit_repeated_char(char ch, int n);
 // ---- line and page control
 // Writes the text at the pen and returns its width (0 while suppressed).
 int emit_text(const char* text);
+// Appends a text to a plain-text chart line, each control character but the
+// tab as a blank.
+void append_chart_text(std::string& line, const char* text);
 void advance_lines(int n);
 // The page-full test for n more lines, without moving the pen.
 void check_lines_fit(int n);

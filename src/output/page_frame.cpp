@@ -509,8 +509,14 @@ int draw_logo(const char* file, int x, int y, double height, int alignment) {
   platform::Metafile picture;
   std::string error;
   if (!platform::read_placeable_file(path, picture, error) || picture.box.height() == 0) return 0;
+  // A logo goes into every page heading: one larger than a logo ever is
+  // would swell each of them, so it is left out.
+  if (picture.bits.size() > largest_logo_bytes) return 0;
   const int h = static_cast<int>(measure_logpixels_y() * height * zoom);
-  const int w = static_cast<int>(static_cast<double>(h) * picture.box.width() / picture.box.height());
+  // However long and thin its box, a logo is at most as wide as landscape paper.
+  const double widest = measure_logpixels_x() * 11.0 * zoom;
+  const int w = static_cast<int>(
+      std::min(static_cast<double>(h) * std::abs(picture.box.width()) / std::abs(picture.box.height()), widest));
   if (alignment == 1)
     x -= w;
   else if (alignment == 2)
@@ -521,7 +527,8 @@ int draw_logo(const char* file, int x, int y, double height, int alignment) {
     return w;
   }
   const platform::Metafile recorded = record_picture(picture, w, h);
-  const int twips_w = w * 1440 / measure_logpixels_x(), twips_h = h * 1440 / measure_logpixels_y();
+  const int twips_w = static_cast<int>(w * 1440LL / std::max(1, measure_logpixels_x()));
+  const int twips_h = static_cast<int>(h * 1440LL / std::max(1, measure_logpixels_y()));
   if (on_rtf()) {
     rtf_insert_wmf(output_file, recorded.bits, w, h, twips_w, twips_h);
   } else if (on_export()) {

@@ -6,6 +6,7 @@
 // table, a rule and the chosen disclaimer), the configured margin and heading
 // offsets, the row budget of multi-page projection tables and the drawing of
 // pictures (logos and narrative pictures).
+#include <cstddef>
 #include <cstdint>
 
 #include "case/case_records.h"
@@ -69,6 +70,8 @@ int heading_line_count();
 // left edge (alignment 0), right edge (1) or middle (2) at x, top at y;
 // returns its width in device units (0 when it cannot be read).
 int draw_logo(const char* file, int x, int y, double height, int alignment);
+// A logo metafile larger than this is left out.
+inline constexpr std::size_t largest_logo_bytes = 1u << 20;
 // The organisation's logo at a column of the current line, 0.75 inch high.
 void draw_org_logo(int column);
 

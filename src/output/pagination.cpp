@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,7 @@ struct chart_output {
   std::FILE* stream = nullptr;
 };
 chart_output chart;
+long long chart_write_fault = -1;
 
 void discard_chart_output() {
   if (chart.stream != nullptr) {
@@ -63,14 +65,24 @@ int commit_chart_output() {
     std::string error;
     load_file_bytes(chart.path, old, error);  // no old file: nothing to keep
   }
-  const auto result = save_file_safely(chart.path, [&](block_output& out) {
-    return flushed && (old.empty() || out.put(old.data(), old.size())) &&
-           (chart.size == 0 || out.put(reinterpret_cast<const std::uint8_t*>(chart.bytes), chart.size));
-  });
+  int error = 0;
+  const auto result = save_file_safely(
+      chart.path,
+      [&](block_output& out) {
+        return flushed && (old.empty() || out.put(old.data(), old.size())) &&
+               (chart.size == 0 || out.put(reinterpret_cast<const std::uint8_t*>(chart.bytes), chart.size));
+      },
+      chart_write_fault, "chart file data", &error);
   const std::string path = chart.path;
   discard_chart_output();
   if (result == save_result::saved) return 1;
-  report_message("Can't open " + path + "!", MSG_ERROR);
+  // A file that could not be opened says so; a full disk or another failed
+  // write says what failed, as saving a case does.
+  if (result == save_result::cannot_open &&
+      (error == 0 || error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR))
+    report_message("Can't open " + path + "!", MSG_ERROR);
+  else
+    report_write_error("chart file data", path, error);
   return 0;
 }
 
@@ -256,6 +268,8 @@ std::int16_t render_job_page(std::int16_t job, std::int16_t page) {
       return job;
   }
 }
+
+void set_chart_write_fault(long long bytes) { chart_write_fault = bytes; }
 
 int open_chart_file(const std::string& path, int append) {
   discard_chart_output();

@@ -38,6 +38,9 @@ void register_job_pages(std::int16_t job, job_count_routine count, job_render_ro
 // old file as it was. open_chart_file reports "Can't open %s!" and returns 0
 // when the file cannot be written there; append adds to an existing file.
 int open_chart_file(const std::string& path, int append = 0);
+// Tests: saving the chart file fails after this many bytes as on a full disk
+// (-1: never).
+void set_chart_write_fault(long long bytes);
 // Writes the job to the chart file opened (device OUTPUT_TEXT or OUTPUT_RTF)
 // and closes it. Returns 1 when the file was written.
 int write_presentation_file(std::int16_t job);

@@ -398,7 +398,8 @@ std::int16_t print_annuity_calculations(int i, std::int16_t page_id) {
       s.step(pay, format_text("Annuity ([%d] x [%d])", r.funding, r.payout_rate), money_text(A), 2);
       unit = s.take();
       const double schedule = rate != 0 ? adjusted / rate : 0;
-      const double unit_value = immediate ? ((1 - cf) / rate - fpf) * (schedule != 0 ? 1 / schedule : 0)
+      // A gift of a few cents pays nothing: no rate, and no value to divide out.
+      const double unit_value = immediate ? ((rate != 0 ? (1 - cf) / rate : 0) - fpf) * (schedule != 0 ? 1 / schedule : 0)
                                           : (annuity_factor - fpf) * (schedule != 0 ? 1 / schedule : 0);
       s.sub(unit,
             'a',

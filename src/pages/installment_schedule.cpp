@@ -231,8 +231,9 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
   const int T = s.periods();
   const bool gain = s.gain_ratio > 0, deferral = s.deferral;
   const int n = 5 + (gain ? 1 : 0) + (deferral ? 1 : 0);
-  const int w = (width - 8) / (n - 1);
-  const int extra = std::min((width - 8) - (n - 1) * w, 2);
+  // The date column holds "12/31/2025": ten characters.
+  const int w = (width - 10) / (n - 1);
+  const int extra = std::min((width - 10) - (n - 1) * w, 2);
   const int kind = new62list->property_type[slot];
   const char* gain_word = bargain_sale_gain_word(slot);
 

@@ -6,6 +6,15 @@
 
 namespace platform {
 
+namespace {
+// Coordinates from a picture are untrusted: sums and scaled values stop at the
+// ends of int instead of wrapping.
+int saturate(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+}  // namespace
+
 Surface::~Surface() = default;
 
 PenSpec Surface::select_pen(const PenSpec& pen) { return std::exchange(state_.pen, pen); }
@@ -36,14 +45,14 @@ Size Surface::set_viewport_ext(int cx, int cy) {
 }
 Point Surface::offset_window_org(int dx, int dy) {
   Point before = state_.window_org;
-  state_.window_org = {before.x + dx, before.y + dy};
+  state_.window_org = {saturate(static_cast<double>(before.x) + dx), saturate(static_cast<double>(before.y) + dy)};
   return before;
 }
 Size Surface::scale_viewport_ext(int x_num, int x_den, int y_num, int y_den) {
   Size before = state_.viewport_ext;
   if (x_den == 0 || y_den == 0) return before;
-  int cx = static_cast<int>(static_cast<long long>(before.cx) * x_num / x_den);
-  int cy = static_cast<int>(static_cast<long long>(before.cy) * y_num / y_den);
+  int cx = saturate(static_cast<double>(static_cast<long long>(before.cx) * x_num / x_den));
+  int cy = saturate(static_cast<double>(static_cast<long long>(before.cy) * y_num / y_den));
   if (cx != 0 && cy != 0) state_.viewport_ext = {cx, cy};
   return before;
 }
@@ -82,10 +91,10 @@ double Surface::y_scale() const {
 
 Point Surface::to_device(Point p) const {
   const auto& s = state_;
-  if (s.map_mode != MM_ANISOTROPIC)
-    return {p.x - s.window_org.x + s.viewport_org.x, p.y - s.window_org.y + s.viewport_org.y};
-  return {static_cast<int>(std::lround((p.x - s.window_org.x) * x_scale())) + s.viewport_org.x,
-          static_cast<int>(std::lround((p.y - s.window_org.y) * y_scale())) + s.viewport_org.y};
+  const double dx = static_cast<double>(p.x) - s.window_org.x, dy = static_cast<double>(p.y) - s.window_org.y;
+  if (s.map_mode != MM_ANISOTROPIC) return {saturate(dx + s.viewport_org.x), saturate(dy + s.viewport_org.y)};
+  return {saturate(std::round(dx * x_scale()) + s.viewport_org.x),
+          saturate(std::round(dy * y_scale()) + s.viewport_org.y)};
 }
 
 Rect Surface::to_device(const Rect& r) const {

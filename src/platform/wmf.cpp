@@ -361,8 +361,15 @@ class Player {
   }
 
  private:
-  int clamp16(double v) const {
+  // A scale or origin gone wild (a picture can multiply its scale without
+  // end) stays finite; NaN cannot reach a coordinate.
+  static int clamp16(double v) {
+    if (std::isnan(v)) return 0;
     return static_cast<int>(std::clamp(std::trunc(v), -32768.0, 32767.0));
+  }
+  static double bounded(double v) { return std::isnan(v) ? 0 : std::clamp(v, -1e9, 1e9); }
+  static int saturated(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   }
   int tx(int x) const { return in_box_ ? clamp16(x * sx_ + ox_) : x; }
   int ty(int y) const { return in_box_ ? clamp16(y * sy_ + oy_) : y; }
@@ -495,24 +502,24 @@ class Player {
         if (!in_box_) {
           s_.set_window_ext(r.s(1), r.s(0));
         } else if (r.s(0) != 0 && r.s(1) != 0) {
-          sx_ = box_.width() / static_cast<double>(r.s(1));
-          sy_ = box_.height() / static_cast<double>(r.s(0));
+          sx_ = bounded(box_.width() / static_cast<double>(r.s(1)));
+          sy_ = bounded(box_.height() / static_cast<double>(r.s(0)));
         }
         return;
       case META_SETWINDOWORG:
         if (!in_box_) {
           s_.set_window_org(r.s(1), r.s(0));
         } else {
-          ox_ = box_.left - r.s(1) * sx_;
-          oy_ = box_.top - r.s(0) * sy_;
+          ox_ = bounded(box_.left - r.s(1) * sx_);
+          oy_ = bounded(box_.top - r.s(0) * sy_);
         }
         return;
       case META_OFFSETWINDOWORG:
         if (!in_box_) {
           s_.offset_window_org(r.s(1), r.s(0));
         } else {
-          ox_ -= r.s(1) * sx_;
-          oy_ -= r.s(0) * sy_;
+          ox_ = bounded(ox_ - r.s(1) * sx_);
+          oy_ = bounded(oy_ - r.s(0) * sy_);
         }
         return;
       case META_SCALEWINDOWEXT:
@@ -520,10 +527,11 @@ class Player {
         if (r.s(0) == 0 || r.s(1) == 0 || r.s(2) == 0 || r.s(3) == 0) return;
         if (!in_box_) {
           Size e = s_.state().window_ext;
-          s_.set_window_ext(e.cx * r.s(3) / r.s(2), e.cy * r.s(1) / r.s(0));
+          s_.set_window_ext(saturated(static_cast<long long>(e.cx) * r.s(3) / r.s(2)),
+                            saturated(static_cast<long long>(e.cy) * r.s(1) / r.s(0)));
         } else {
-          sx_ = sx_ * r.s(2) / r.s(3);
-          sy_ = sy_ * r.s(0) / r.s(1);
+          sx_ = bounded(sx_ * r.s(2) / r.s(3));
+          sy_ = bounded(sy_ * r.s(0) / r.s(1));
         }
         return;
       default: break;
@@ -535,7 +543,8 @@ class Player {
         case META_SETVIEWPORTEXT: s_.set_viewport_ext(r.s(1), r.s(0)); return;
         case META_OFFSETVIEWPORTORG: {
           Point o = s_.state().viewport_org;
-          s_.set_viewport_org(o.x + r.s(1), o.y + r.s(0));
+          s_.set_viewport_org(saturated(static_cast<long long>(o.x) + r.s(1)),
+                              saturated(static_cast<long long>(o.y) + r.s(0)));
           return;
         }
         case META_SCALEVIEWPORTEXT: s_.scale_viewport_ext(r.s(3), r.s(2), r.s(1), r.s(0)); return;

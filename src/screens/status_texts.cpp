@@ -453,7 +453,9 @@ int update_projection_years(int show_note) {
   }
   if ((a.new_ages || totlist->new_year || gift_year_changed) && case_hooks().reset_changed_values)
     case_hooks().reset_changed_values(show_note);
-  const int span = a.num_lives > 0 && a.fixed_term != 2 ? 75 : static_cast<int>(a.term_length);
+  // The yearly tables hold 75 years after the gift year, a longer term too.
+  const int span = a.num_lives > 0 && a.fixed_term != 2 ? MAX_YEARS - 1
+                                                         : std::min(static_cast<int>(a.term_length), MAX_YEARS - 1);
   const int latest = b.yr + span;
   b.endyr = static_cast<std::int16_t>(std::max<int>(std::min<int>(b.endyr, latest), b.yr + 1));
   refresh_projection_end_status();

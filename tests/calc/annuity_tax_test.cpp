@@ -81,23 +81,23 @@ class AnnuityTax : public ::testing::Test {
 
 }  // namespace
 
-// Reg. 1.72-9, Table V (ordinary life annuities, one life, unisex), ages 50
-// to 95 as transcribed (age 66 = 19.2 is confirmed by the example of
+// Reg. 1.72-9, Table V (ordinary life annuities, one life, unisex), ages 5
+// to 115 as transcribed (age 66 = 19.2 is confirmed by the example of
 // Reg. 1.72-5(a)(1)).
 TEST_F(AnnuityTax, OneLifeMultiplesFollowTableV) {
   int rows = 0;
-  for (const auto& row : read_reference_table("table_v_ages_50_95.csv")) {
+  for (const auto& row : read_reference_table("table_v.csv")) {
     std::int16_t age[1] = {static_cast<std::int16_t>(row[0])};
     EXPECT_NEAR(expected_return_multiple(1, age, 0, 0), row[1], 1e-9) << "age " << age[0];
     EXPECT_NEAR(joint_life_return_multiple(1, age, 0), row[1], 1e-9) << "age " << age[0];
     ++rows;
   }
-  EXPECT_EQ(rows, 46);
+  EXPECT_EQ(rows, 111);
   EXPECT_TRUE(fake.windows.empty());
 }
 
 TEST_F(AnnuityTax, MultiplesTheTableDoesNotGiveAreNamedOncePerComputation) {
-  std::int16_t two[2] = {70, 65}, young[1] = {45}, old[1] = {96}, seventy[1] = {70};
+  std::int16_t two[2] = {70, 65}, young[1] = {4}, old[1] = {116}, seventy[1] = {70};
   const std::string two_lives =
       "Warning: Expected return multiples for two annuitants are not available in this version "
       "(the two-life table of Reg. 1.72-9 is not carried), so the tax-free, capital gain and "
@@ -110,17 +110,17 @@ TEST_F(AnnuityTax, MultiplesTheTableDoesNotGiveAreNamedOncePerComputation) {
 
   EXPECT_EQ(expected_return_multiple(1, young, 0, 1), 0);
   EXPECT_EQ(last_shown_message(fake),
-            "Warning: The expected return multiple for an annuitant aged 45 is not available in "
-            "this version (Reg. 1.72-9, Table V is carried for ages 50 to 95 only), so the "
+            "Warning: The expected return multiple for an annuitant aged 4 is not available in "
+            "this version (Reg. 1.72-9, Table V is carried for ages 5 to 115 only), so the "
             "tax-free, capital gain and ordinary income parts of the gift annuity payments are "
             "not computed.");
   EXPECT_EQ(expected_return_multiple(1, young, 0, 1), 0);
   EXPECT_EQ(expected_return_multiple(1, old, 0, 1), 0);
-  EXPECT_EQ(shown_with("aged 45"), 1);
+  EXPECT_EQ(shown_with("aged 4 "), 1);
   // A projection with yearly additions asks at a new age every year (and a
   // flexible annuity at every start year): still one notice, naming the
   // first. It used to show one window per age.
-  for (std::int16_t age = 30; age < 50; ++age) {
+  for (std::int16_t age = 0; age < 5; ++age) {
     std::int16_t year_age[1] = {age};
     EXPECT_EQ(expected_return_multiple(1, year_age, 0, 1), 0) << age;
   }
@@ -133,7 +133,7 @@ TEST_F(AnnuityTax, MultiplesTheTableDoesNotGiveAreNamedOncePerComputation) {
   EXPECT_EQ(shown_with("extrapolated"), 0);
   EXPECT_EQ(shown_with("aged 3 "), 1);
   expected_return_multiple(1, old, 0, 1);
-  EXPECT_EQ(shown_with("aged 96"), 0);
+  EXPECT_EQ(shown_with("aged 116"), 0);
 
   // A life annuity limited to a term of years has a table of its own.
   EXPECT_EQ(temporary_return_multiple(1, seventy, 10), 0);

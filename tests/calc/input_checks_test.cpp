@@ -38,6 +38,14 @@ namespace {
 // message before anything is computed.
 TEST_F(InputChecks, CaseNumbersMustBeFiniteAndInRange) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  static double payments[4];
+  const auto sale = [](std::initializer_list<double> amounts) {
+    optlist->optchar[0] = 'b';
+    optlist->sales_price[0] = optlist->mort_debt[0] = 0;
+    std::copy(amounts.begin(), amounts.end(), payments);
+    new70list->num_installments[0] = static_cast<std::int16_t>(amounts.size());
+    ibs70list->installment_payments[0] = amounts.size() > 0 ? payments : nullptr;
+  };
   struct Case {
     const char* what;
     std::function<void()> set;
@@ -60,6 +68,16 @@ TEST_F(InputChecks, CaseNumbersMustBeFiniteAndInRange) {
        "term of years must be a number from 0 to 500."},
       {"age", [] { agelist->num_lives = 1, agelist->ages[0] = 5000; }, "age 5000 of life 1 must be from 0 to 120."},
       {"age 110 is a real age", [] { agelist->num_lives = 1, agelist->ages[0] = 110; }, nullptr},
+      // A bargain sale's amounts: negative installments once gave a deduction
+      // above the gift and a negative present value of the payments.
+      {"installment negative", [&] { sale({15000, -5000, 15000}); },
+       "installment payment 2 for gift option 1 must be a number from $0 to"},
+      {"installment NaN", [&] { sale({nan, 15000}); }, "installment payment 1 for gift option 1 must be"},
+      {"installments valid", [&] { sale({15000, 15000}); }, nullptr},
+      {"sale price negative", [&] { sale({}), optlist->sales_price[0] = -1; },
+       "bargain sale price for gift option 1 must be a number from $0 to"},
+      {"debt negative", [&] { sale({}), optlist->mort_debt[0] = -1; },
+       "debt in property for gift option 1 must be a number from $0 to"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -75,6 +93,7 @@ TEST_F(InputChecks, CaseNumbersMustBeFiniteAndInRange) {
     if (c.text) {
       EXPECT_NE(message().find(c.text), std::string::npos) << c.what << ": " << message();
     }
+    ibs70list->installment_payments[0] = nullptr;
   }
 }
 

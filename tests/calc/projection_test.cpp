@@ -122,6 +122,21 @@ TEST_F(Projection, LastYearBeforeTheFirstProjectsOnlyTheGiftYear) {
   EXPECT_EQ(yearly_words(yearly_results, 0, yr_year)[0], 2024);
 }
 
+// A projection of 100 years from a case file: the yearly tables hold 75
+// years after the gift year, so it is refused with a message instead of
+// leaving years 76 to 100 at 0.
+TEST_F(Projection, MoreYearsThanTheTablesHoldAreRefused) {
+  invest(0, 0.03, 0.04);
+  bldlist->endyr = static_cast<std::int16_t>(bldlist->yr + 100);
+  EXPECT_EQ(compute_case(), 0);
+  EXPECT_EQ(last_shown_message(fake), "Error: year projection ends must be no later than " +
+                                          std::to_string(bldlist->yr + 75) + " (75 years after the gift).");
+  bldlist->endyr = static_cast<std::int16_t>(bldlist->yr + 75);
+  fake.windows.clear();
+  ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
+  EXPECT_GT(at(yr_value, 75), 0.0);
+}
+
 // Net income unitrust with makeup, 5% of $100,000, no growth.
 // Hand-computed:
 //   years 1, 2: income 2.3456% = 2,345.60 pays all of it; the shortfall

@@ -57,6 +57,24 @@ TEST_F(CaseFileTest, AbsentConditionalBlocksKeepTheRecordsInMemory) {
   EXPECT_DOUBLE_EQ(leadin->principal, 777);
 }
 
+// A text field written without its terminating zero (a hostile or damaged
+// file) once ran into the next field: a donor's name became a heading line
+// of 234 characters. Texts stop at their field's end; letters stay letters.
+TEST_F(CaseFileTest, TextFieldsStopAtTheirFieldsLength) {
+  std::memset(totlist->name, 'N', sizeof totlist->name);
+  std::strcpy(totlist->initials, "AB");
+  std::memset(optlist->name_buf[0], 'O', sizeof optlist->name_buf[0]);
+  std::strcpy(optlist->name_buf[1], "second");
+  std::memcpy(optlist->optchar, "gacduwxyz", 9);
+  const auto image = saved_image();
+  ASSERT_EQ(read_image(image), 0);
+  EXPECT_EQ(std::strlen(totlist->name), sizeof totlist->name - 1);
+  EXPECT_STREQ(totlist->initials, "AB");
+  EXPECT_EQ(std::strlen(optlist->name_buf[0]), sizeof optlist->name_buf[0] - 1);
+  EXPECT_STREQ(optlist->name_buf[1], "second");
+  EXPECT_EQ(std::string(optlist->optchar, 9), "gacduwxyz");
+}
+
 TEST_F(CaseFileTest, FileIsScrambledExceptItsTag) {
   auto image = saved_image();
   std::string bytes(image.begin(), image.end());

@@ -22,6 +22,19 @@ TEST(FuzzCorpus, ConfigReaderReplaysWithoutCrashing) {
   EXPECT_GT(files, 0);
 }
 
+// A configuration file of 879 bytes once read as 17,473 organizations: a
+// count is held against the bytes the file has left.
+TEST(FuzzCorpus, CountsMustFitTheBytesOfTheFile) {
+  const auto bytes = read_bytes(std::filesystem::path(VLM_FUZZ_CORPUS_DIR) / "fuzz_config_reader/regress-options-count");
+  ASSERT_EQ(bytes.size(), 879u);
+  configuration_t c;
+  config_read_notes notes;
+  std::string error;
+  EXPECT_FALSE(parse_configuration(std::span(bytes.data() + 1, bytes.size() - 1), config_source::options, "options.dat",
+                                   c, notes, error));
+  EXPECT_EQ(error, "invalid organization count 17473 in options.dat!");
+}
+
 // Writes the seed corpus: our own files and files of older versions, each
 // behind the byte that names the file they were found under. Run by hand with
 // VLM_WRITE_FUZZ_CORPUS=1 when the layouts change.

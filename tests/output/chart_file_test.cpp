@@ -15,6 +15,8 @@
 
 namespace fs = std::filesystem;
 
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
 namespace {
 // The folders of this run, under one of the process's own so that runs of
 // other builds on this machine keep out of them; removed when the run ends.
@@ -110,7 +112,8 @@ TEST(ChartFileReader, PagesLinesPicturesAndOffsets) {
   ASSERT_TRUE(one[2].has_picture);
   EXPECT_EQ(one[2].x_offset, 5);  // signs are not read
   EXPECT_EQ(one[2].y_offset, 7);
-  EXPECT_EQ(one[2].picture.box.width(), 40);
+  ASSERT_NE(one[2].picture, nullptr);
+  EXPECT_EQ(one[2].picture->box.width(), 40);
   const auto& two = doc.pages[1];
   // The damaged and the missing picture are left out, an offsets line
   // without a picture moves nothing, and a long line is cut.
@@ -124,6 +127,57 @@ TEST(ChartFileReader, PagesLinesPicturesAndOffsets) {
   layout_chart_page(paper, doc, 0, 0, 0, 2, 1.0);
   EXPECT_EQ(paper.calls_starting("text ").size(), 1u);
   EXPECT_EQ(paper.calls_starting("rectangle").size(), 1u);
+}
+
+// A hostile chart file is bounded: a picture named many times is read once
+// and shared, the distinct pictures' bytes and the lines read have limits a
+// message names, and the pen stays within ints however far the offsets move it.
+TEST(ChartFileReader, PicturesLinesAndThePenAreBounded) {
+  const std::vector<std::uint8_t> small = a_picture_file();
+  int reads = 0;
+  const auto loader = [&](const std::string& path, platform::Metafile& picture, std::string& error) {
+    ++reads;
+    if (!platform::read_placeable(small, picture, error)) return false;
+    if (path.rfind("big", 0) == 0) picture.bits.resize(40u << 20);  // as a large picture would be
+    return true;
+  };
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += ".WMF  PORT same.wmf\nX_OFFSET32767 Y_OFFSET32767\n";
+  text += ".WMF  PORT big1.wmf\nX_OFFSET0 Y_OFFSET0\n.WMF  PORT big2.wmf\nX_OFFSET0 Y_OFFSET0\n\f\n";
+  chart_document doc;
+  parse_chart_text(text, doc, loader);
+  EXPECT_EQ(reads, 3);
+  ASSERT_EQ(doc.pages.size(), 1u);
+  ASSERT_EQ(doc.pages[0].size(), 1001u);  // the second large picture is left out
+  EXPECT_EQ(doc.pages[0][0].picture, doc.pages[0][999].picture);
+  ASSERT_EQ(doc.refused_pictures.size(), 1u);
+  EXPECT_EQ(doc.refused_pictures[0], "big2.wmf: the pictures of a chart file may hold 64 MB in all, and this one would pass that.");
+
+  // At a large scale the offsets would carry the pen past the ints.
+  platform::FakeSurface paper;
+  layout_chart_page(paper, doc, 0, 0, 0, 2, 1000.0);
+  EXPECT_EQ(paper.calls_starting("rectangle").size(), 1001u);
+  for (const std::string& call : paper.calls_starting("rectangle")) EXPECT_EQ(call.find("-"), std::string::npos) << call;
+
+  const std::string folder = folder_for("Long");
+  std::ofstream(folder + "long.txt") << std::string(most_chart_lines, '\n') << "\f\n";
+  std::string error;
+  EXPECT_FALSE(read_chart_document(folder + "long.txt", doc, error));
+  EXPECT_EQ(error, "The chart file " + folder + "long.txt holds more than 200000 lines, more than a chart file can show.");
+  EXPECT_TRUE(doc.pages.empty());
+}
+
+// Every file of the chart file reader's fuzz corpus, fed through the fuzz
+// target's own entry.
+TEST(FuzzCorpus, ChartFileReplaysWithoutCrashing) {
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(VLM_FUZZ_CORPUS_DIR "/fuzz_chart_file")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    ++files;
+  }
+  EXPECT_GT(files, 1);
 }
 
 TEST(ChartFileReader, RefusesWhatIsNoChartFile) {

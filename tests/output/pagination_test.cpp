@@ -12,6 +12,7 @@
 #include "case/case_defaults.h"
 #include "case/case_records.h"
 #include "config/config.h"
+#include "output/chart_file.h"
 #include "output/line_writer.h"
 #include "output/orientation.h"
 #include "output/output_fixture.h"
@@ -249,6 +250,66 @@ TEST_F(Pagination, ChartFilesInPlainTextAndRtf) {
   EXPECT_NE(without_blanks(shown).find(without_blanks("Can't open " + folder + "no such folder/chart.txt!")),
             std::string::npos)
       << shown;
+}
+
+// A donor's name holding line breaks, a form feed and picture lines: one page
+// of text for the chart file reader, and no raw control character in RTF.
+std::int16_t hostile_text_page(std::int16_t, std::int16_t) {
+  print_text_line("Prepared for: Smith\n.WMF  PORT /etc/hostile.wmf\nX_OFFSET1 Y_OFFSET1\n\f\nmore\x01", 2, 1);
+  print_text_line(".WMF  PORT /etc/also.wmf", 0, 1);
+  print_text_line("X_OFFSET5 Y_OFFSET5", 0, 1);
+  return 0;
+}
+
+TEST_F(Pagination, TextsCannotMakeChartFileCommands) {
+  register_page_producer(1, hostile_text_page);
+  select({1});
+  const std::string text = folder + "chart.txt";
+  ASSERT_EQ(save(text, OUTPUT_TEXT), 1);
+  int pictures_asked = 0;
+  chart_document document;
+  parse_chart_text(read_file(text), document, [&](const std::string&, platform::Metafile&, std::string&) {
+    ++pictures_asked;
+    return false;
+  });
+  EXPECT_EQ(pictures_asked, 0);
+  ASSERT_EQ(document.pages.size(), 1u);
+  std::string shown;
+  for (const chart_line& line : document.pages[0]) shown += line.text + "|";
+  EXPECT_NE(shown.find("Prepared for: Smith .WMF  PORT /etc/hostile.wmf X_OFFSET1 Y_OFFSET1   more "), std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("| .WMF  PORT /etc/also.wmf|"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("| X_OFFSET5 Y_OFFSET5|"), std::string::npos) << shown;
+
+  const std::string rtf = folder + "chart.rtf";
+  ASSERT_EQ(save(rtf, OUTPUT_RTF), 1);
+  const std::string document_text = read_file(rtf);
+  EXPECT_EQ(document_text.find_first_of(std::string("\f\x01", 2)), std::string::npos);
+  EXPECT_NE(document_text.find("Smith .WMF"), std::string::npos);
+}
+
+// A full disk while the chart file is saved is named as such, and the old
+// file stays.
+TEST_F(Pagination, AFullDiskSaysSo) {
+  select({1});
+  const std::string path = folder + "chart.txt";
+  std::ofstream(path) << "old chart";
+  set_chart_write_fault(100);
+  fake.windows.clear();
+  EXPECT_EQ(save(path, OUTPUT_TEXT), 0);
+  set_chart_write_fault(-1);
+  ASSERT_EQ(fake.windows.size(), 1u);
+  // A long path wraps onto more lines: compare without blanks.
+  const auto without_blanks = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+  };
+  std::string shown;
+  for (const auto& line : fake.windows[0].lines) shown += without_blanks(line);
+  EXPECT_NE(shown.find(without_blanks("Write Error: " + path + "!")), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Thediskisfull."), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Can'topen"), std::string::npos) << shown;
+  EXPECT_EQ(read_file(path), "old chart");
 }
 
 TEST_F(Pagination, ChecksCountFromTheOptions) {

@@ -329,6 +329,30 @@ std::string picture_file() {
   return path;
 }
 
+// Hostile logos: a box of 65535 x 1 once overflowed the twips of its
+// placement, and a logo of many megabytes swelled every page heading. The
+// first is at most as wide as landscape paper, the second is left out.
+TEST_F(TextFixture, HostileLogosAreBounded) {
+  const std::string wide = (std::filesystem::temp_directory_path() / "vlm_text_format_wide_logo.wmf").string();
+  std::filesystem::copy_file(VLM_FUZZ_CORPUS_DIR "/fuzz_wmf_reader/regress-wide-box.wmf", wide,
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string rtf = written(OUTPUT_RTF, [&] { EXPECT_EQ(draw_logo(wide.c_str(), 0, 0, 0.5, 0), 11 * 96); });
+  EXPECT_NE(rtf.find("\\picw1056\\pich48\\picwgoal15840\\pichgoal720 "), std::string::npos) << rtf.substr(0, 400);
+
+  platform::FakeSurface measure;
+  platform::WmfRecorder recorder(measure);
+  for (int i = 0; i < 80000; ++i) recorder.rectangle({0, 0, 10 + i % 100, 10});
+  const auto bytes = platform::write_placeable(recorder.finish({0, 0, 1000, 500}, 96));
+  ASSERT_GT(bytes.size(), largest_logo_bytes);
+  const std::string large = (std::filesystem::temp_directory_path() / "vlm_text_format_large_logo.wmf").string();
+  std::ofstream(large, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+  const std::string without = written(OUTPUT_RTF, [&] { EXPECT_EQ(draw_logo(large.c_str(), 0, 0, 0.5, 0), 0); });
+  EXPECT_EQ(without.find("\\pict"), std::string::npos);
+  std::filesystem::remove(wide);
+  std::filesystem::remove(large);
+}
+
 TEST_F(TextFixture, PicturesAreDrawnInTheirBoxOrInsertedIntoTheDocument) {
   const std::string path = picture_file();
   // Half an inch high at 96 pixels an inch keeps the box's proportions.

@@ -43,12 +43,17 @@ double figure_of(const std::string& sheet, const std::string& label) {
   return NAN;
 }
 
-// The AC and NIA sheets of a one-option case given as probe assignments.
-std::string sheets_of(const std::string& name, const std::string& assignments) {
+// The sheets of a one-option case given as probe assignments: by default
+// the AC and NIA sheets.
+std::string sheets_of(const std::string& name, const std::string& assignments, std::initializer_list<int> charts = {3, 6}) {
   const std::string input = ::testing::TempDir() + "example_" + name + ".txt";
   const std::string chart = ::testing::TempDir() + "example_" + name + "_chart.txt";
-  std::ofstream(input) << assignments << "optlist.num_options=1\ntotlist.prog_num=0\ntotlist.ask_mort_table=4\n"
-                       << "totlist.num_charts[0]=2\ntotlist.chart_format[0]=3\ntotlist.chart_format[1]=6\n";
+  std::ofstream file(input);
+  file << assignments << "optlist.num_options=1\ntotlist.prog_num=0\ntotlist.ask_mort_table=4\n"
+       << "totlist.num_charts[0]=" << charts.size() << "\n";
+  int k = 0;
+  for (int format : charts) file << "totlist.chart_format[" << k++ << "]=" << format << "\n";
+  file.close();
   std::remove(chart.c_str());
   const std::string command = std::string(VLM_PAGES_PROBE) + " --chart " + chart + " " + input + " > " + chart +
                               ".log 2>&1";
@@ -148,5 +153,56 @@ TEST(PublishedExamples, AnnuityTrustValueOfOneDollarIsTheTableSFactor) {
                   {"(Table K", 1.0, 0.5e-4},
                   {"Remainder factor", 0.43244, 0.5e-5},
                   {"CHARITABLE DEDUCTION", 43243.50, 1.0}});
+}
+
+// A gift annuity of $10,000 for an annuitant of 97 paying 10.1% at the end
+// of each quarter, the first payment two months after the gift (cash, IRS
+// rate 5.2%). Reg. 1.72-9 Table V gives 3.2 at 97 and Reg. 1.72-5(a)(2)(i)
+// adds nothing for a quarterly payment two months out: the expected return
+// is $1,010 x 3.2 = $3,232, and the tax-free part of each year's payments
+// until the investment is recovered is $1,010 x (investment / $3,232).
+TEST(PublishedExamples, GiftAnnuityAt97HasItsMultipleAndTaxFreePart) {
+  const std::string sheets = sheets_of("gift_annuity_97",
+                                       "totlist.giftyear=2024\ntotlist.giftmonth=5\ntotlist.giftday=1\n"
+                                       "agelist.gift_date=5/1/2024\ntotlist.irs_rate=0.052\nagelist.num_lives=1\n"
+                                       "agelist.ages[0]=97\noptlist.optchar[0]=g\noptlist.interest[0]=10.1\n"
+                                       "optlist.payments[0]=4\noptlist.num_months[0]=3\noptlist.isend[0]=1\n"
+                                       "optlist.exp_index[0]=2\noptlist.prop_type[0]=5\n"
+                                       "new60list.principal[0]=10000\nnew60list.cost_basis[0]=10000\n",
+                                       {3, 4});
+  const double investment = figure_of(sheets, "Investment in Contract");
+  expect_figures(sheets, "Reg. 1.72-9 Table V, age 97",
+                 {{"Expected Return for age", 3.2, 1e-9},
+                  {"Adjustment for payment schedule", 0.0, 1e-9},
+                  {"Expected Return per $1", 3.2, 1e-9},
+                  {"Expected Return ([", 3232.00, 0.005},
+                  {"Exclusion Ratio", investment / 3232, 0.0005},
+                  {"1 to    3", 1010.00, 0.005}});
+  // The row of the first three years: tax-free part, ordinary income, total.
+  std::istringstream rows(sheets);
+  std::string row;
+  while (std::getline(rows, row) && row.find("1 to    3") == std::string::npos) {}
+  double tax_free = 0, ordinary = 0;
+  ASSERT_EQ(std::sscanf(row.c_str(), " 1 to 3 $%lf $%lf", &tax_free, &ordinary), 2) << row;
+  EXPECT_NEAR(tax_free, 1010 * investment / 3232, 1.0) << sheets;
+  EXPECT_GT(tax_free, 0);
+}
+
+// Not a publication but an amount no one gives: a gift annuity of three cents
+// pays nothing, and its sheets print no "nan" or "inf" (a zero rate was
+// divided by).
+TEST(ImpossibleAmounts, GiftAnnuityOfAFewCentsPrintsOnlyNumbers) {
+  const std::string sheets = sheets_of("gift_annuity_cents",
+                                       "totlist.giftyear=2024\ntotlist.giftmonth=5\ntotlist.giftday=1\n"
+                                       "agelist.gift_date=5/1/2024\ntotlist.irs_rate=0.052\nagelist.num_lives=1\n"
+                                       "agelist.ages[0]=97\noptlist.optchar[0]=g\noptlist.interest[0]=10.1\n"
+                                       "optlist.payments[0]=4\noptlist.num_months[0]=3\noptlist.isend[0]=1\n"
+                                       "optlist.prop_type[0]=5\nnew60list.principal[0]=0.03\n"
+                                       "new60list.cost_basis[0]=0.03\n",
+                                       {3, 4});
+  ASSERT_NE(sheets.find("Value of $1"), std::string::npos) << sheets;
+  EXPECT_EQ(sheets.find("nan"), std::string::npos) << sheets;
+  EXPECT_EQ(sheets.find("inf"), std::string::npos) << sheets;
+  EXPECT_LE(figure_of(sheets, "CHARITABLE DEDUCTION"), 0.03);
 }
 }  // namespace

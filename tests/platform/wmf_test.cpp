@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <limits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -236,6 +238,103 @@ TEST(IndependentReader, Wmf2svgReadsOurPage) {
   EXPECT_NE(text.find("Courier underlined"), std::string::npos);
   EXPECT_EQ(complaints, "");
   fs::remove_all(dir);
+}
+
+// A placeable metafile made of raw records (function, then parameter words),
+// as a hostile file would be; the reader checks each record.
+std::vector<std::uint8_t> raw_picture(const std::vector<std::pair<std::uint16_t, std::vector<std::uint16_t>>>& records,
+                                      std::size_t repeat_first = 1) {
+  std::vector<std::uint8_t> bits = {1, 0, 9, 0, 0, 3, 0, 0, 0, 0, 4, 0, 3, 0, 0, 0, 0, 0};
+  auto word = [&](std::uint16_t w) {
+    bits.push_back(static_cast<std::uint8_t>(w));
+    bits.push_back(static_cast<std::uint8_t>(w >> 8));
+  };
+  auto record = [&](std::uint16_t function, const std::vector<std::uint16_t>& params) {
+    const auto size = static_cast<std::uint32_t>(3 + params.size());
+    word(static_cast<std::uint16_t>(size));
+    word(static_cast<std::uint16_t>(size >> 16));
+    word(function);
+    for (std::uint16_t p : params) word(p);
+  };
+  for (std::size_t i = 0; i < records.size(); ++i)
+    for (std::size_t k = 0; k < (i == 0 ? repeat_first : 1); ++k) record(records[i].first, records[i].second);
+  record(0, {});
+  const auto words = static_cast<std::uint32_t>(bits.size() / 2);
+  bits[6] = static_cast<std::uint8_t>(words);
+  bits[7] = static_cast<std::uint8_t>(words >> 8);
+  bits[8] = static_cast<std::uint8_t>(words >> 16);
+  bits[9] = static_cast<std::uint8_t>(words >> 24);
+  Metafile picture;
+  picture.box = {0, 0, 1000, 500};
+  picture.units_per_inch = 96;
+  picture.bits = std::move(bits);
+  return write_placeable(picture);
+}
+
+// Every number of the calls (colours aside) is a 16-bit coordinate.
+bool coordinates_are_16_bit(const FakeSurface& surface) {
+  for (const std::string& call : surface.calls) {
+    if (call.rfind("move_to", 0) != 0 && call.rfind("line_to", 0) != 0 && call.rfind("rectangle", 0) != 0) continue;
+    for (std::size_t i = call.find(' '); i < call.size(); ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(call[i])) && call[i] != '-') continue;
+      std::size_t used = 0;
+      const long long v = std::stoll(call.substr(i), &used);
+      if (v < -32768 || v > 32767) return false;
+      i += used;
+    }
+  }
+  return true;
+}
+
+// Hostile pictures whose sums and products of extents, origins and scales
+// once overflowed: they end at the largest value instead of wrapping, and
+// the boxed player's scale never becomes infinite or NaN.
+TEST(HostilePictures, ExtentsOriginsAndScalesStopAtTheirLimits) {
+  const fs::path corpus = VLM_FUZZ_CORPUS_DIR "/fuzz_wmf_reader";
+  auto read = [&](const char* name) {
+    std::ifstream in(corpus / name, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), {});
+  };
+  const std::string largest = std::to_string(std::numeric_limits<int>::max());
+  std::string error;
+  {
+    // Three SCALEWINDOWEXT by 32767 from an extent of 1.
+    Metafile picture;
+    ASSERT_TRUE(read_placeable(read("regress-scale-window-ext.wmf"), picture, error)) << error;
+    FakeSurface surface;
+    play_metafile(surface, picture);
+    ASSERT_FALSE(surface.calls_starting("window_ext").empty());
+    EXPECT_EQ(surface.calls_starting("window_ext").back(), "window_ext " + largest + "," + largest);
+  }
+  {
+    // About seventy scale records, then drawing: inside the box.
+    Metafile picture;
+    ASSERT_TRUE(read_placeable(read("regress-box-scale-nan.wmf"), picture, error)) << error;
+    FakeSurface surface;
+    play_metafile_in_box(surface, picture, {0, 0, 640, 480});
+    EXPECT_FALSE(surface.calls_starting("line_to").empty());
+    EXPECT_TRUE(coordinates_are_16_bit(surface));
+  }
+  {
+    // 70,000 OFFSETVIEWPORTORG records of 32767 each.
+    Metafile picture;
+    ASSERT_TRUE(read_placeable(raw_picture({{0x0211, {32767, 32767}}, {0x0214, {0, 0}}, {0x0213, {1, 1}}}, 70000),
+                               picture, error))
+        << error;
+    FakeSurface surface;
+    play_metafile(surface, picture);
+    EXPECT_EQ(surface.calls_starting("viewport_org").back(), "viewport_org " + largest + "," + largest);
+  }
+  // The surface's own origin and mapping saturate the same way.
+  FakeSurface surface;
+  surface.set_map_mode(MM_ANISOTROPIC);
+  surface.set_window_org(-2147483000, 0);
+  for (int i = 0; i < 3; ++i) surface.offset_window_org(-32767, 32767);
+  EXPECT_EQ(surface.state().window_org.x, std::numeric_limits<int>::min());
+  EXPECT_EQ(surface.to_device(Point{2147483000, 0}).x, std::numeric_limits<int>::max());
+  surface.set_viewport_ext(2000000000, 1);
+  surface.scale_viewport_ext(4, 1, 1, 1);
+  EXPECT_EQ(surface.state().viewport_ext.cx, std::numeric_limits<int>::max());
 }
 
 TEST(FuzzCorpus, WmfReaderReplaysWithoutCrashing) {
