@@ -24,7 +24,7 @@ const menu_item_record file_items[] = {
     {"Startup &Defaults...", 102},
     {"", menu_separator},
     {"Save C&hart File...", 103},
-    {"Save &Vavuvuro Gift Information File...", 104},
+    {"Save Vavuvuro &Gift Information File...", 104},
     {"Save The Raiser's Edge Gift Information File...", 147},
     {"P&rint Chart File...", 105},
     {"", menu_separator},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc/compute.h"
+#include "calc/mortality.h"
 #include "config/block_io.h"
 #include "config/config.h"
 #include "export/export_calls.h"
@@ -134,6 +135,9 @@ void set_selected_page_count(int i, std::int16_t value) {
 std::int16_t count_presentation_pages() {
   const double saved_zoom = zoom;
   zoom = 1.0;
+  // Page checks may value factors (a gift annuity's deferral, a corpus
+  // exhaustion) as the drawing will: with the case's mortality table.
+  select_irs_mortality_table();
   total_pages = 0;
   if (!compute_ok) {
     zoom = saved_zoom;

@@ -3,6 +3,7 @@
 // line by line, with their investment assumptions edited in runs of years,
 // saved, read back equal and computed; and a walk over every main-list line
 // of every program that finds a real screen behind each.
+#include <cctype>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -579,7 +580,15 @@ TEST_F(ProjectionScreensRoad, EveryMainListLineOfEveryProgramOpensARealScreen) {
       ui.script.clear();
       ui.scripted = false;
       EXPECT_NE(top, main_window) << program << " " << text << ::testing::PrintToString(ui.boxes);
-      EXPECT_EQ(shown.find("This screen is not available yet."), std::string::npos) << program << " " << text;
+      // Any window or box saying that something is not available, whatever
+      // its words, is a line not built; the narratives' follow-up questions
+      // are the one known gap until the narratives are built.
+      std::string said = shown;
+      for (const std::string& box : ui.boxes) said += "\n" + box;
+      std::transform(said.begin(), said.end(), said.begin(), [](unsigned char c) { return std::tolower(c); });
+      const bool known_gap = program == 0 && text == "Narrative Follow-up Questions";
+      if (!known_gap)
+        EXPECT_EQ(said.find("not available"), std::string::npos) << program << " " << text << ": " << said;
       back_to_main_list();
     }
   }

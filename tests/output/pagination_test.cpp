@@ -9,6 +9,7 @@
 #include <string>
 
 #include "calc/compute.h"
+#include "calc/mortality.h"
 #include "case/case_defaults.h"
 #include "case/case_records.h"
 #include "config/config.h"
@@ -163,6 +164,22 @@ TEST_F(Pagination, PagesThatCannotBeProducedTakeNoPageNumbers) {
   // Rendering shows no message.
   render_alone(0);
   EXPECT_EQ(fake.windows.size(), 2u);  // the count before it, once more
+}
+
+TEST_F(Pagination, CountingUsesTheCasesMortalityTable) {
+  // A page check sees the table of the case, whatever was selected before.
+  static const double* seen = nullptr;
+  register_page_producer(1, [](std::int16_t id, std::int16_t index) -> std::int16_t {
+    seen = current_irs_table;
+    return rows_page(id, index);
+  });
+  select({1});
+  for (std::int16_t generation : {2, 4}) {
+    totlist->ask_mort_table = generation;
+    select_irs_mortality_table_for(generation == 2 ? 4 : 2);
+    ASSERT_EQ(count_pages(0), 1);
+    EXPECT_EQ(seen, irs_mortality_table(generation));
+  }
 }
 
 TEST_F(Pagination, ASelectionWithoutPagesSaysSoAndWritesNothing) {

@@ -202,8 +202,8 @@ TEST_F(InvestmentPage, LeadTrustPlansHaveNoTaxRateColumns) {
   EXPECT_EQ(rows_of(text, "2030").size(), 2u);
 }
 
-// A 75-year projection runs each option over two pages: the second page
-// starts with the option's caption and headings again, and every year is
+// A 75-year projection runs each option over three pages under the page
+// heading: each later page starts with the option's caption and headings again, and every year is
 // written once, in order, within its own option's pages.
 TEST_F(InvestmentPage, LongProjectionRepeatsCaptionAndHeadingsOnEachPage) {
   life_income_case();
@@ -223,27 +223,45 @@ TEST_F(InvestmentPage, LongProjectionRepeatsCaptionAndHeadingsOnEachPage) {
     pages.push_back(text.substr(at, next - at));
   }
   if (!pages.empty() && words_of(pages.back()).empty()) pages.pop_back();
-  ASSERT_EQ(pages.size(), 4u);
-  const char* captions[] = {"5% Annuity Trust", "5% Annuity Trust", "7% Standard Unitrust", "7% Standard Unitrust"};
+  ASSERT_EQ(pages.size(), 6u);
+  const char* captions[] = {"5% Annuity Trust",     "5% Annuity Trust",     "5% Annuity Trust",
+                            "7% Standard Unitrust", "7% Standard Unitrust", "7% Standard Unitrust"};
   int year = 2026;
   for (std::size_t p = 0; p < pages.size(); ++p) {
     EXPECT_NE(pages[p].find(captions[p]), std::string::npos) << "page " << p + 1;
     EXPECT_NE(pages[p].find("Turnover"), std::string::npos) << "page " << p + 1;
-    if (p == 2) year = 2026;
+    if (p == 3) year = 2026;
     std::istringstream in(pages[p]);
     for (std::string line; std::getline(in, line);) {
       const auto words = words_of(line);
       if (words.empty() || words[0].size() != 4 || words[0][0] != '2') continue;
       ASSERT_EQ(words[0], std::to_string(year)) << "page " << p + 1;
       char income[16];
-      std::snprintf(income, sizeof income, "%g%%", (0.01 * (p / 2 + 1) + 0.001 * (year - 2025)) * 100);
+      std::snprintf(income, sizeof income, "%g%%", (0.01 * (p / 3 + 1) + 0.001 * (year - 2025)) * 100);
       EXPECT_EQ(words[3], income) << year;
       ++year;
     }
-    if (p == 1 || p == 3) {
+    if (p == 2 || p == 5) {
       EXPECT_EQ(year, 2101);
     }
   }
+}
+
+// The heading and footer name the program the page belongs to.
+TEST_F(InvestmentPage, HeadingAndFooterNameTheProjectionProgram) {
+  config_header->print_program_name = 1;
+  output_hooks().program_name = [](int program) -> const char* {
+    static const char* const names[] = {"Program One", "Program Two", "Program Three", "Program Four"};
+    return program >= 0 && program < 4 ? names[program] : "";
+  };
+  life_income_case();
+  optlist->num_options = 1;
+  option(0, 'u', 5, "Unitrust", "");
+  select(2, 54);
+  const std::string text = save();
+  output_hooks().program_name = nullptr;
+  EXPECT_EQ(text.find("Program One"), std::string::npos) << text;
+  EXPECT_NE(text.find("Program Three"), std::string::npos) << text;
 }
 
 // Outside the two projection programs the page reports that it cannot be made.
