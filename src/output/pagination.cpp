@@ -132,6 +132,20 @@ void set_selected_page_count(int i, std::int16_t value) {
   if (i >= 0 && i < max_selected_pages) page_counts[i] = value;
 }
 
+std::string no_pages_note() {
+  std::vector<std::string> unbuilt;
+  for (int i = 0; i < selected_count(); ++i) {
+    const std::int16_t id = selected_id(i);
+    if (valid_id(id) && page_table[id].producer == nullptr) unbuilt.push_back(page_table[id].title);
+  }
+  if (unbuilt.empty())
+    return "Your combination of input selections doesn't create any pages. Please review your choices.";
+  std::string names;
+  for (std::size_t k = 0; k < unbuilt.size(); ++k)
+    names += (k == 0 ? "" : k + 1 == unbuilt.size() ? " and " : ", ") + unbuilt[k];
+  return "The " + names + (unbuilt.size() == 1 ? " page is" : " pages are") + " not available yet.";
+}
+
 std::int16_t count_presentation_pages() {
   const double saved_zoom = zoom;
   zoom = 1.0;
@@ -333,8 +347,7 @@ int write_presentation_file(std::int16_t job) {
     if (!compute_ok) return;
     if (!count_pages(job)) {
       if (no_pages_flag) {
-        report_message("Your combination of input selections doesn't create any pages. Please review your choices.",
-                       MSG_NOTE);
+        report_message(no_pages_note(), MSG_NOTE);
         no_pages_flag = 0;
       }
       return;
