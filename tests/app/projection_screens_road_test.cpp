@@ -599,8 +599,9 @@ TEST_F(ProjectionScreensRoad, EveryMainListLineOfEveryProgramOpensARealScreen) {
           {3, "V&iew"}, {3, "P&rint"}};
       const bool known_gap = std::any_of(std::begin(known_gaps), std::end(known_gaps),
                                          [&](const auto& gap) { return gap.first == program && text == gap.second; });
-      if (!known_gap)
+      if (!known_gap) {
         EXPECT_EQ(said.find("not available"), std::string::npos) << program << " " << text << ": " << said;
+      }
       back_to_main_list();
     }
   }

@@ -128,10 +128,11 @@ TEST_F(ChartTexts, GiftAnnuityNoteNamesTheRateTableItCameFrom) {
     std::strcpy(new70list->rate_text[0], row.table);
     configuration.config_66.show_gar_name = static_cast<std::int16_t>(row.show);
     const std::string text = text_of([&] { write_deduction_notes(optlist, 0, 0, 0, {}, 2, 70); });
-    if (row.note)
+    if (row.note) {
       EXPECT_NE(text.find(row.note), std::string::npos) << text;
-    else
+    } else {
       EXPECT_EQ(text.find("annuity rate is from"), std::string::npos) << text;
+    }
   }
 }
 
