@@ -20,6 +20,7 @@
 #include "shell/memory.h"
 #include "shell/messages.h"
 #include "shell/output_device.h"
+#include "tools/calculators.h"
 
 using namespace platform;
 

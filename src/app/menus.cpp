@@ -171,10 +171,19 @@ bool item_enabled(const menu_conditions& c, int id, bool& known, bool& repaint_t
 }
 }  // namespace
 
+template <std::size_t n>
+constexpr std::int16_t item_count(const menu_item_record (&)[n]) {
+  return static_cast<std::int16_t>(n);
+}
+
 const menu_record menu_table[menu_count] = {
-    {"&File", 23, file_items},      {"&Edit", 7, edit_items},    {"&Programs", 4, program_items},
-    {"&Tools", 15, tool_items},     {"&Customize", 14, customize_items}, {"&View", 3, view_items},
-    {"&Help", 7, help_items},
+    {"&File", item_count(file_items), file_items},
+    {"&Edit", item_count(edit_items), edit_items},
+    {"&Programs", item_count(program_items), program_items},
+    {"&Tools", item_count(tool_items), tool_items},
+    {"&Customize", item_count(customize_items), customize_items},
+    {"&View", item_count(view_items), view_items},
+    {"&Help", item_count(help_items), help_items},
 };
 
 void build_menu_bar() {

@@ -27,6 +27,7 @@
 #include "output/output_state.h"
 #include "output/page_metrics.h"
 #include "output/page_pictures.h"
+#include "output/page_table.h"
 #include "output/pagination.h"
 #include "platform/fake_surface.h"
 #include "shell/memory.h"
@@ -45,6 +46,7 @@ std::int16_t chart_file_loaded = 0;
 
 namespace {
 constexpr const char* job_name = "VLM Chart";
+constexpr const char* printing_failed_text = "Printing failed! Please check your printer.";
 
 // The surface the view measures and records pages on: the screen's fonts
 // at its resolution (a fixed-metric one without a toolkit).
@@ -351,9 +353,11 @@ void preview_toggle_zoom() {
     set_zoom_box(2);
     preview_recount(static_cast<int>(v / old));
   } else {
-    zoom = 0.55;
+    // The box says "Page Width": the page's width it is, whatever the
+    // window's size, so the box never names what is not shown.
+    zoom = zoom_of_setting(6);
     set_zoom_box(6);
-    preview_recount(static_cast<int>(v * 0.55));
+    preview_recount(static_cast<int>(v * zoom));
   }
   preview_zoom = zoom;
 }
@@ -364,6 +368,7 @@ void print_preview(int job) {
   view = view_state{};
   view.job = job;
   view.chart = output_device == OUTPUT_CHART_PRINT && chart_file_loaded;
+  forget_page_notes();
   const std::int16_t kept_file_output = file_output;
   file_output = 0;
   const std::int16_t kept_status = get_status_mode();
@@ -453,11 +458,21 @@ std::int16_t open_print_progress_window() {
   static const button_record cancel[] = {{nullptr, nullptr, nullptr, 1, 0, -1, 3, "Ca&ncel"}};
   add_button_bar(window, nullptr, nullptr, cancel, 1, 0);
   finish_window_layout(window);
-  // Long enough for the window to be painted.
-  const std::uint32_t start = platform::current().tick_count();
-  while (platform::current().tick_count() - start < 200) pump_print_messages(window);
+  // Painted now, not after a wait: what is already queued is left for the
+  // page loop's pumping.
+  if (window_record* w = window_at(window)) platform::current().update_window(w->hwnd);
   return window;
 }
+
+namespace {
+// True when the window is the progress window or one of its controls.
+bool in_window(platform::Handle window, platform::Handle progress) {
+  auto& ui = platform::current();
+  for (int depth = 0; window != 0 && depth < 8; ++depth, window = ui.parent_of(window))
+    if (window == progress) return true;
+  return false;
+}
+}  // namespace
 
 int pump_print_messages(std::int16_t window) {
   window_record* w = window_at(window);
@@ -465,12 +480,22 @@ int pump_print_messages(std::int16_t window) {
   auto& ui = platform::current();
   platform::Message message;
   if (ui.peek_message(message, true)) {
-    // Any command (the Cancel button, a menu) stops the printout.
-    if (message.message == platform::WM_COMMAND ||
-        (message.message == platform::WM_KEYDOWN && message.wparam == platform::VK_ESCAPE))
-      w->reserved_3 = 1;
-    else
+    // Only the window's own Cancel stops the printout: its button (clicked,
+    // its hot key, Space) or Escape in it. Other commands are what the
+    // closing print dialog, a focus change or a repeated key leaves in the
+    // queue; they are dropped, as the blocked menus and the disabled window
+    // would drop them, and must neither cancel nor start anything after.
+    field_record* cancel = field_at_position(window, find_button_captioned(window, "Ca&ncel"));
+    const platform::Handle button = cancel != nullptr ? cancel->control : 0;
+    if (message.message == platform::WM_COMMAND) {
+      if (button != 0 && static_cast<platform::Handle>(message.lparam) == button &&
+          platform::high_word(message.wparam) == platform::BN_CLICKED)
+        w->reserved_3 = 1;
+    } else if (message.message == platform::WM_KEYDOWN && message.wparam == platform::VK_ESCAPE) {
+      if (in_window(message.window, w->hwnd)) w->reserved_3 = 1;
+    } else {
       ui.dispatch_message(message);
+    }
   }
   return w->reserved_3;
 }
@@ -485,7 +510,10 @@ namespace {
 int print_pages(const platform::PrintAnswer& answer, int job, bool chart, int total, bool progress) {
   auto& ui = platform::current();
   auto document = ui.open_print_document(answer.printer, job_name);
-  if (!document) return 0;
+  if (!document) {
+    report_message(printing_failed_text, MSG_WARNING);
+    return 0;
+  }
   const int first = std::max(1, answer.page_range ? answer.first_page : 1);
   const int last = std::min(total, answer.page_range ? answer.last_page : total);
   const std::int16_t window = progress ? open_print_progress_window() : -1;
@@ -498,7 +526,7 @@ int print_pages(const platform::PrintAnswer& answer, int job, bool chart, int to
     }
     const bool landscape = !chart && p >= portrait_pages;
     if (!document->start_page(landscape)) {
-      report_message("Printing failed! Please check your printer.", MSG_WARNING);
+      report_message(printing_failed_text, MSG_WARNING);
       failed = true;
       break;
     }
@@ -522,14 +550,17 @@ int print_pages(const platform::PrintAnswer& answer, int job, bool chart, int to
     ++sent;
   }
   if (!cancelled && !failed && pump_print_messages(window)) cancelled = true;
+  close_print_progress_window(window);
   if (cancelled || failed || sent == 0) {
     document->abort_document();
+    // A page that could not be started has said so already; an error that
+    // ended a page's drawing has too.
+    if (cancelled) report_message("Printing was cancelled: nothing was printed.", MSG_NOTE);
     sent = 0;
   } else if (!document->end_document()) {
-    report_message("Printing failed! Please check your printer.", MSG_WARNING);
+    report_message(printing_failed_text, MSG_WARNING);
     sent = 0;
   }
-  close_print_progress_window(window);
   return sent;
 }
 
@@ -569,6 +600,7 @@ int print_presentation(int job) {
   std::memcpy(starts, page_starts, sizeof starts);
   std::memcpy(counts, page_counts, sizeof counts);
   const bool chart = output_device == OUTPUT_CHART_PRINT && chart_file_loaded;
+  forget_page_notes();
   int total = 0;
   int sent = 0;
   const bool prepared = chart || prepare_output(static_cast<std::int16_t>(job));

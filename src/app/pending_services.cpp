@@ -112,7 +112,6 @@ int save_raisers_edge_file(const char*) {
   return 0;
 }
 
-void open_tool(int) { report_message("The financial calculators are not available yet.", MSG_NOTE); }
 
 std::intptr_t icon_strip_proc(platform::Handle window, std::uint32_t message, std::uintptr_t wparam,
                               std::intptr_t lparam) {

@@ -81,9 +81,6 @@ void powerpoint_preview_options_screen();
 int save_gift_info_files(const char* default_name);
 int save_raisers_edge_file(const char* default_name);
 
-// --- Financial calculators (their open/closed state is calc/calculator_state.h).
-void open_tool(int command);
-
 // --- Diagrams: the icon picker strip's window procedure.
 std::intptr_t icon_strip_proc(platform::Handle window, std::uint32_t message, std::uintptr_t wparam,
                               std::intptr_t lparam);

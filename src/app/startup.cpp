@@ -17,6 +17,7 @@
 #include "config/gar_table.h"
 #include "config/gift_date.h"
 #include "config/settings_files.h"
+#include "draw/drawing.h"
 #include "export/export_calls.h"
 #include "narratives/narrative_services.h"
 #include "output/output_hooks.h"
@@ -31,6 +32,9 @@
 #include "app/page_view.h"
 #include "app/pending.h"
 #include "app/title_window.h"
+#include "draw/diagram/pictures.h"
+#include "draw/diagram/wording.h"
+#include "screens/gift_options.h"
 #include "screens/screen_hooks.h"
 #include "screens/presentation_selection.h"
 #include "output/page_table.h"
@@ -186,11 +190,17 @@ void win_main(const std::string& command_line) {
   install_compute_hooks();
   install_export_shell_hooks();
   install_output_hooks();
+  install_drawing_hooks();
   install_page_view_hooks();
   install_page_table_hooks();
   register_gift_pages();
   output_hooks().program_name = program_name;
   output_hooks().personalization_date = [] { return static_cast<const char*>(personalization_date); };
+  install_picture_hooks();
+  wording_hooks().lead_plan_name = [](int plan) {
+    const lead_plan_descriptor* kind = plan >= 0 && plan < 3 ? static_cast<const lead_plan_descriptor*>(leadin->plan_desc[plan]) : nullptr;
+    return std::string(kind != nullptr && kind->full_name != nullptr ? kind->full_name : "");
+  };
   install_narrative_hooks();
   install_screen_hooks();
   install_main_list_hooks();

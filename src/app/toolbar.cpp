@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "case/case_records.h"
 #include "config/config.h"
@@ -66,6 +67,18 @@ int record_count = 0;
 constexpr int edit_button_main = 8;
 constexpr int edit_button_view = 5;
 constexpr int view_help_button = 11;
+
+// The buttons' pictures, each built the first time it is drawn and kept
+// while the toolbar lives: a page flip repaints the strip.
+std::map<int, BitmapHandle>& button_pictures() {
+  static std::map<int, BitmapHandle> pictures;
+  return pictures;
+}
+BitmapHandle button_picture(int id) {
+  auto [at, added] = button_pictures().try_emplace(id, 0);
+  if (added) at->second = load_picture(id);
+  return at->second;
+}
 
 void hide_tip() {
   if (tooltips().window != 0) current().show_window(tooltips().window, SW_HIDE);
@@ -344,11 +357,8 @@ void draw_toolbar_button(int, const DrawItem* item, int main_flag) {
       if ((index == 3 || index == 4) && (report || !gift)) column = 2;
     }
   }
-  auto& ui = current();
-  BitmapHandle picture = load_picture(set[index].bitmaps[column]);
-  if (picture == 0) return;
-  ui.draw_bitmap(item->dc, picture, item->rect.left, item->rect.top);
-  ui.delete_bitmap(picture);
+  BitmapHandle picture = button_picture(set[index].bitmaps[column]);
+  if (picture != 0) current().draw_bitmap(item->dc, picture, item->rect.left, item->rect.top);
 }
 
 tooltip_record* tooltip_records() { return records; }
@@ -491,6 +501,9 @@ std::intptr_t tooltip_window_proc(Handle window, std::uint32_t message, std::uin
 }
 
 void destroy_toolbar_state() {
+  for (auto& [id, picture] : button_pictures())
+    if (picture != 0) current().delete_bitmap(picture);
+  button_pictures().clear();
   while (record_count > 0) remove_tooltip_record(&records[0]);
   tooltips() = tooltip_state{};
   toolbar() = toolbar_state{};

@@ -49,17 +49,14 @@ std::int16_t install_color_scheme(std::int16_t n) {
 
 std::int16_t select_color_scheme(std::int16_t n) { return install_color_scheme(n); }
 
-std::int16_t select_output_color_scheme() {
+std::int16_t output_color_scheme() {
   auto& hooks = draw_hooks();
-  std::int16_t n;
-  if (hooks.printing && hooks.printing())
-    n = windows_config->printer_colors;
-  else if (hooks.powerpoint_preview && hooks.powerpoint_preview())
-    n = config_50->ppt_palette;
-  else
-    n = windows_config->screen_colors;
-  return install_color_scheme(n);
+  if (hooks.printing && hooks.printing()) return windows_config->printer_colors;
+  if (hooks.powerpoint_preview && hooks.powerpoint_preview()) return config_50->ppt_palette;
+  return windows_config->screen_colors;
 }
+
+std::int16_t select_output_color_scheme() { return install_color_scheme(output_color_scheme()); }
 
 void reset_color_schemes() {
   style_color = start_color;

@@ -46,8 +46,10 @@ struct DrawHooks {
 };
 DrawHooks& draw_hooks();
 
-// The scheme of the current output (printer, PowerPoint preview, or screen
-// setting), installed and returned.
+// The scheme setting of the current output (printer, PowerPoint preview, or
+// screen), as configured: possibly out of range.
+std::int16_t output_color_scheme();
+// That scheme installed and returned.
 std::int16_t select_output_color_scheme();
 // Installs scheme n (any other n changes nothing) and returns n.
 std::int16_t select_color_scheme(std::int16_t n);

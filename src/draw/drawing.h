@@ -104,3 +104,7 @@ void set_graph_origin(std::int16_t page_code);
 // Moves the pen below the graph; on the document and chart-file outputs ends
 // the page picture and inserts it. Zooms back to 1, the base font selected.
 void end_graph(std::int16_t flag);
+// Fills what page composition and the colour schemes ask of the drawing
+// layer: the printing and preview tests, colours of indices, the line width
+// and wide lines for the line writer's rules. Start-up calls it once.
+void install_drawing_hooks();

@@ -8,6 +8,7 @@
 #include "export/export_calls.h"
 #include "export/rtf.h"
 #include "output/line_writer.h"
+#include "output/output_hooks.h"
 #include "output/orientation.h"
 #include "output/output_state.h"
 #include "output/page_frame.h"
@@ -61,4 +62,31 @@ void end_graph(std::int16_t) {
   drawing.graph_zoom_x = drawing.graph_zoom_y = 1.0;
   drawing.raw_coordinates = 0;
   select_page_font(4);
+}
+
+void install_drawing_hooks() {
+  // The printer's scheme while output is headed for paper or a file (set
+  // when the printer set-up is applied or a chart file opened; cleared while
+  // the view paints), else the PowerPoint preview's palette in that preview.
+  draw_hooks().printing = [] { return file_output != 0; };
+  draw_hooks().powerpoint_preview = [] { return powerpoint_preview != 0; };
+  auto& hooks = output_hooks();
+  hooks.color_to_rgb = [](std::int16_t index) { return color_to_rgb(index); };
+  hooks.init_line_width = [] {
+    platform::Surface* kept = drawing.measure;
+    if (measure_dc != nullptr) drawing.measure = measure_dc;
+    init_line_width();
+    drawing.measure = kept;
+  };
+  // The line writer's rules: solid lines of the graphics' width on the page
+  // being drawn, whatever a graph left selected.
+  hooks.draw_wide_line = [](int x1, int y1, int x2, int y2, std::int16_t colour) {
+    if (draw_dc == nullptr) return;
+    const drawing_state_t kept = drawing;
+    drawing.draw = draw_dc;
+    drawing.measure = measure_dc != nullptr ? measure_dc : draw_dc;
+    drawing.line_style = 0;
+    draw_wide_line(x1, y1, x2, y2, colour);
+    drawing = kept;
+  };
 }

@@ -133,17 +133,6 @@ std::int16_t choice_paint(std::int16_t window, std::int16_t slot, input_event*) 
   return 0;
 }
 
-std::int16_t find_button_captioned(std::int16_t window, const char* caption) {
-  window_record* w = window_at(window);
-  if (w == nullptr) return -1;
-  for (std::int16_t p = 0; p < w->field_count; ++p) {
-    field_record* f = field_at_position(window, p);
-    if (f != nullptr && f->kind == FIELD_BUTTON && f->caption != nullptr && std::strcmp(f->caption, caption) == 0)
-      return p;
-  }
-  return -1;
-}
-
 void move_window_to_bounds(window_record& w) {
   if (w.hwnd != 0) current().move_window(w.hwnd, w.left, w.top, w.right - w.left, w.bottom - w.top, true);
 }
@@ -230,6 +219,17 @@ void set_button_caption(std::int16_t window, std::int16_t position, const char* 
   if (f->control != 0) current().set_window_text(f->control, text);
   if (const char* amp = std::strchr(text, '&'); amp != nullptr && amp[1] != '\0')
     set_window_property(121, window, slot, std::tolower(static_cast<unsigned char>(amp[1])));
+}
+
+std::int16_t find_button_captioned(std::int16_t window, const char* caption) {
+  window_record* w = window_at(window);
+  if (w == nullptr) return -1;
+  for (std::int16_t p = 0; p < w->field_count; ++p) {
+    field_record* f = field_at_position(window, p);
+    if (f != nullptr && f->kind == FIELD_BUTTON && f->caption != nullptr && std::strcmp(f->caption, caption) == 0)
+      return p;
+  }
+  return -1;
 }
 
 std::int16_t find_view_button(std::int16_t window) { return find_button_captioned(window, "V&iew"); }

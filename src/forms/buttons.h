@@ -10,6 +10,8 @@ void setup_choice_field(std::int16_t window, std::int16_t slot);
 std::int16_t press_button(std::int16_t window, std::int16_t slot, input_event* event);
 void set_default_button(std::int16_t window, std::int16_t position);
 void set_button_caption(std::int16_t window, std::int16_t position, const char* text);
+// The position of the window's button of that caption; -1 none.
+std::int16_t find_button_captioned(std::int16_t window, const char* caption);
 std::int16_t find_view_button(std::int16_t window);
 std::int16_t find_print_button(std::int16_t window);
 std::int16_t get_choice_field(std::int16_t window, std::int16_t slot);

@@ -151,7 +151,8 @@ void layout_chart_page(platform::Surface& surface, const chart_document& documen
       const int w = static_cast<int>(std::lround(static_cast<double>(p.box.width()) * logx / upi * scale));
       const int h = static_cast<int>(std::lround(static_cast<double>(p.box.height()) * logy / upi * scale));
       const int px = static_cast<int>(pen_x), py = static_cast<int>(pen_y);
-      platform::play_metafile_in_box(surface, p, {px, py, px + w, py + h});
+      // A graph's picture keeps its titles, axis labels and legend.
+      platform::play_metafile_in_box(surface, p, {px, py, px + w, py + h}, true);
       pen_x += std::lround(logx * line.x_offset * scale / 1440.0);
       pen_y += std::lround(logy * line.y_offset * scale / 1440.0);
       continue;

@@ -31,6 +31,9 @@ struct OutputHooks {
   // The full path of a picture file named in the configuration or a
   // narrative. Empty: the name as given.
   std::function<std::string(const char* name)> icon_file_path;
+  // Reads a bitmap logo, telling the user what is wrong with it when the
+  // drawing layer's rules ask for that. Empty: read without a word.
+  std::function<bool(const std::string& path, platform::Pixmap& bitmap)> read_logo_bitmap;
   // A picture drawn into a plain-text chart file: written beside it as a
   // picture file with its picture line. Empty: the picture is left out.
   std::function<void(const platform::Metafile& picture)> write_chart_picture;

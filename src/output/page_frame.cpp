@@ -17,6 +17,7 @@
 #include "output/output_state.h"
 #include "output/page_hooks.h"
 #include "output/text_format.h"
+#include "platform/bmp.h"
 #include "platform/wmf.h"
 #include "shell/numbers.h"
 #include "shell/texts.h"
@@ -429,7 +430,12 @@ void two_part_line(const char* left_text, double left_scale, std::int16_t left_s
     move_to_column(column);
     write_left(left_text, width - 22);
     set_presentation_font(right_scale, right_style);
-    write_left(right_text, 22);
+    // On a page the right-hand text ends at the right margin, where the
+    // heading's rules end (measured fonts leave a left-aligned one short of it).
+    if (on_surface())
+      write_right(right_text, 22);
+    else
+      write_left(right_text, 22);
   }
   line_height = unscaled * std::max(left_scale, right_scale);
   advance_lines(1);
@@ -455,12 +461,51 @@ int heading_line_count() {
   return n <= 1 ? 1 : n == 2 ? 3 : n + 2;
 }
 
+namespace {
+// A bitmap logo (a name with ".bmp"), placed as a metafile logo is: its
+// height given, its width by its shape, at most as wide as landscape paper.
+int draw_bitmap_logo(const std::string& path, int x, int y, double height, int alignment) {
+  if (find_text(path.c_str(), ".bmp", 1) < 1) return 0;
+  platform::Pixmap bitmap;
+  std::string error;
+  auto& read = output_hooks().read_logo_bitmap;
+  if (!(read ? read(path, bitmap) : platform::read_bmp_file(path, bitmap, error)) || bitmap.height <= 0) return 0;
+  const int h = static_cast<int>(measure_logpixels_y() * height * zoom);
+  const int w = static_cast<int>(std::min(static_cast<double>(h) * bitmap.width / bitmap.height,
+                                          measure_logpixels_x() * 11.0 * zoom));
+  if (alignment == 1)
+    x -= w;
+  else if (alignment == 2)
+    x -= w / 2;
+  if (output_suppressed || w <= 0) return w;
+  const platform::Rect source{0, 0, bitmap.width, bitmap.height};
+  if (on_surface()) {
+    if (draw_dc != nullptr) draw_dc->stretch_bitmap(bitmap, source, {x, y, x + w, y + h});
+    return w;
+  }
+  platform::WmfRecorder recorder(*measure_dc);
+  recorder.stretch_bitmap(bitmap, source, {0, 0, w, h});
+  const platform::Metafile recorded = recorder.finish({0, 0, w, h}, measure_logpixels_x());
+  const int twips_w = static_cast<int>(w * 1440LL / std::max(1, measure_logpixels_x()));
+  const int twips_h = static_cast<int>(h * 1440LL / std::max(1, measure_logpixels_y()));
+  if (on_rtf()) {
+    rtf_insert_wmf(output_file, recorded.bits, w, h, twips_w, twips_h);
+  } else if (on_export()) {
+    InsertWMF(recorded.bits, static_cast<std::int16_t>(w), static_cast<std::int16_t>(h),
+              static_cast<std::int16_t>(twips_w), static_cast<std::int16_t>(twips_h),
+              static_cast<float>(pos_y / measure_logpixels_y()), static_cast<std::int16_t>(alignment));
+  } else if (auto& write = output_hooks().write_chart_picture) {
+    write(recorded);
+  }
+  return w;
+}
+}  // namespace
+
 int draw_logo(const char* file, int x, int y, double height, int alignment) {
   if (blank(file) || measure_dc == nullptr) return 0;
   auto& full_path = output_hooks().icon_file_path;
   const std::string path = full_path ? full_path(file) : std::string(file);
-  // Only metafiles are read; a bitmap logo is left out.
-  if (find_text(path.c_str(), ".wmf", 1) < 0) return 0;
+  if (find_text(path.c_str(), ".wmf", 1) < 1) return draw_bitmap_logo(path, x, y, height, alignment);
   platform::Metafile picture;
   std::string error;
   if (!platform::read_placeable_file(path, picture, error) || picture.box.height() == 0) return 0;

@@ -1,6 +1,8 @@
 #include "output/page_table.h"
 
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "case/case_hooks.h"
 #include "config/config.h"
@@ -97,6 +99,11 @@ const char* title_of(std::int16_t id) { return valid_id(id) ? page_table[id].tit
 int program() { return totlist != nullptr ? (totlist->prog_num & 3) : 0; }
 
 // Messages of the checks are shown only while pages are counted, once per count.
+std::set<std::string>& said_not_available() {
+  static std::set<std::string> said;
+  return said;
+}
+
 void check_message(const std::string& text, unsigned flags = MSG_WARNING) {
   if (counting_pass) report_message(text, flags);
 }
@@ -162,6 +169,13 @@ void register_page_producer(std::int16_t page_id, page_producer producer, page_c
   if (check != nullptr) page_table[page_id].page_check = check;
 }
 
+void forget_page_notes() { said_not_available().clear(); }
+
+void register_page_check(std::int16_t page_id, page_check_routine check) {
+  keep_own_checks();
+  if (valid_id(page_id) && check != nullptr) page_table[page_id].page_check = check;
+}
+
 void clear_page_producers() {
   keep_own_checks();
   for (int i = 0; i < PAGE_TABLE_ROWS; ++i) {
@@ -175,7 +189,10 @@ std::int16_t page_check_pages(std::int16_t page_id) {
   const page_row& row = page_table[page_id];
   // Without its producer a page could be counted but not rendered.
   if (row.producer == nullptr || row.page_check == nullptr) {
-    check_message(std::string("The ") + row.title + " page is not available yet.", MSG_NOTE);
+    // Said once per count of a job, not again for each orientation's pass
+    // or for a view's recount after a zoom.
+    const std::string text = std::string("The ") + row.title + " page is not available yet.";
+    if (counting_pass && said_not_available().insert(text).second) check_message(text, MSG_NOTE);
     return 0;
   }
   return row.page_check(page_id);

@@ -45,8 +45,14 @@ extern std::int16_t option_page_counts[option_count_rows][option_count_columns];
 // The page libraries' registration. A check given replaces the row's own;
 // rows whose check belongs to the page's owner need one.
 void register_page_producer(std::int16_t page_id, page_producer producer, page_check_routine check = nullptr);
+// The page count of a row whose producer comes later: the row keeps saying
+// that it is not available until its producer is registered.
+void register_page_check(std::int16_t page_id, page_check_routine check);
 // Forgets every registration (tests).
 void clear_page_producers();
+// A new job's count says again which selected pages are not available; the
+// notes are said once per job, whatever its passes and recounts.
+void forget_page_notes();
 
 // The number of printed pages of the page: its check, or 0 with the note
 // that the page is not available when it has no producer or no check.

@@ -297,6 +297,7 @@ int open_chart_file(const std::string& path, int append) {
 }
 
 int write_presentation_file(std::int16_t job) {
+  forget_page_notes();
   // What the job borrows and gives back on every way out, the error exit
   // of a fatal message included.
   struct Restore {

@@ -8,6 +8,8 @@
 #include "pages/comparison_page.h"
 #include "pages/deduction_pages.h"
 #include "pages/investment_page.h"
+#include "pages/projection_counts.h"
+#include "pages/projection_summary.h"
 
 namespace {
 
@@ -22,6 +24,8 @@ void register_gift_pages() {
   register_page_producer(52, comparison_of_benefits_page);
   for (std::int16_t id : {0, 3, 6}) register_page_producer(id, actuarial_page_dispatch);
   for (std::int16_t id : {4, 10}) register_page_producer(id, taxation_page_dispatch);
+  register_page_producer(18, projection_summary_page);
+  register_projection_counts();
   register_investment_pages();
   gift_annuity_sheets.choice_of_benefits = print_choice_of_benefits;
   gift_annuity_sheets.annuity_calculations = print_annuity_calculations;

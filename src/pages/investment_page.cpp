@@ -13,6 +13,7 @@
 #include "output/page_frame.h"
 #include "output/page_table.h"
 #include "pages/projection_assumptions.h"
+#include "pages/projection_counts.h"
 #include "pages/projection_services.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
@@ -127,7 +128,7 @@ std::int16_t investment_assumptions_page(std::int16_t page_id, std::int16_t page
   }
   const bool life = program == 2;
   const int years = std::clamp<int>(life ? bldlist->endyr - bldlist->yr : leadin->years, 0, MAX_YEARS - 1);
-  const int parts = investment_page_parts();
+  const int parts = investment_sections();
   std::int16_t within = 0;
   const int s = map_investment_page(page_index, &within);
   if (!counting_pass) {
@@ -195,5 +196,5 @@ std::int16_t investment_assumptions_page(std::int16_t page_id, std::int16_t page
 
 void register_investment_pages() {
   for (std::int16_t id : {life_income_page, lead_trust_page})
-    register_page_producer(id, investment_assumptions_page, count_investment_assumptions_pages);
+    register_page_producer(id, investment_assumptions_page, investment_page_count);
 }

@@ -1,9 +1,20 @@
 #pragma once
 // The heading and assumptions block of the projection pages: the life income
-// program's (option slot, per-option flag, page row, title) and the lead
-// trust program's (plan, per-plan flag, page row). The projection pages fill
-// in the assumptions; until then only the page heading is written.
+// program's (option slot, per-option flag, page row, title, section of the
+// Wealth Replacement Analysis page) and the lead trust program's (plan,
+// per-plan flag, page row).
 #include <cstdint>
 
-void print_life_income_assumptions(int slot, int per_option, std::int16_t page_id, const char* title, int unused);
+// Writes the page heading, "(Present Value)" when a present-value rate is in
+// use, the estate block of the estate pages, the "ASSUMPTIONS:" sentences the
+// page and the option call for, the present-value line, the option caption
+// and the section title of the wealth replacement page.
+void print_life_income_assumptions(int slot, int per_option, std::int16_t page_id, const char* title,
+                                   int wr_section);
 void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id);
+
+// The page predicates of the block, for the page and the option.
+int shows_projection_lines(std::int16_t page_id, int slot);
+int shows_donor_tax_bracket(std::int16_t page_id, int slot);
+int shows_cost_basis(std::int16_t page_id, int slot);
+int shows_income_assumptions(std::int16_t page_id, int slot);

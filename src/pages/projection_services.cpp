@@ -12,45 +12,8 @@
 #include "shell/numbers.h"
 
 namespace {
-// Pages of each part, from the last count.
-std::int16_t part_pages[MAX_OPTIONS + 1] = {};
-
-int program() { return totlist->prog_num & 3; }
-
 const char* text_of(const case_pointer<const char>& p) { return p ? p.address : ""; }
 }  // namespace
-
-int investment_page_parts() {
-  int parts = 0;
-  if (program() == 2)
-    parts = optlist->num_options + (bldlist->reinvest_flag != 0 ? 1 : 0);
-  else if (program() == 3)
-    parts = leadin->num_options;
-  return parts < 0 ? 0 : parts > MAX_OPTIONS + 1 ? MAX_OPTIONS + 1 : parts;
-}
-
-std::int16_t map_investment_page(std::int16_t n, std::int16_t* within) {
-  const int parts = investment_page_parts();
-  int sum = 0, j = 0;
-  for (; j < parts; ++j) {
-    if (n < sum + part_pages[j]) break;
-    sum += part_pages[j];
-  }
-  if (within != nullptr) *within = static_cast<std::int16_t>(n - sum);
-  return static_cast<std::int16_t>(j);
-}
-
-std::int16_t count_investment_assumptions_pages(std::int16_t page_id) {
-  const int parts = investment_page_parts();
-  int total = 0;
-  for (int j = 0; j < parts; ++j) {
-    // While part j runs, the pages counted so far must map to part j.
-    part_pages[j] = 32767;
-    part_pages[j] = count_pages_by_producer(page_id, static_cast<std::int16_t>(total));
-    total += part_pages[j];
-  }
-  return static_cast<std::int16_t>(total);
-}
 
 std::string format_year_label(int calendar_year, int year_number) {
   char text[16];

@@ -329,8 +329,8 @@ struct Object {
 
 class Player {
  public:
-  Player(Surface& surface, const Metafile& picture, const Rect* box)
-      : s_(surface), m_(picture), in_box_(box != nullptr) {
+  Player(Surface& surface, const Metafile& picture, const Rect* box, bool box_texts = false)
+      : s_(surface), m_(picture), in_box_(box != nullptr), box_texts_(box_texts) {
     if (box) {
       box_ = *box;
       ox_ = box->left;
@@ -419,11 +419,16 @@ class Player {
     const Object& o = objects_[index];
     if (o.kind == Object::pen) s_.select_pen(o.pen_spec);
     if (o.kind == Object::brush) s_.select_brush(o.brush_spec);
-    if (o.kind == Object::font) s_.select_font(o.font_spec);
+    if (o.kind == Object::font) {
+      FontSpec font = o.font_spec;
+      // Text drawn in a box is scaled with it.
+      if (in_box_) font.height = std::max(1, static_cast<int>(std::lround(font.height * std::abs(sy_))));
+      s_.select_font(font);
+    }
   }
 
   void text(int x, int y, std::string_view chars) {
-    if (in_box_) return;  // text inside pictures is never drawn
+    if (in_box_ && !box_texts_) return;  // a diagram's parts leave their text to the diagram
     int align = text_align_;
     if ((align & 6) != 0) {
       int width = s_.text_extent(chars).cx;
@@ -596,6 +601,7 @@ class Player {
   Surface& s_;
   const Metafile& m_;
   bool in_box_;
+  bool box_texts_ = false;
   Rect box_;
   double ox_ = 0, oy_ = 0, sx_ = 1, sy_ = 1;
   std::vector<Object> objects_;
@@ -980,8 +986,8 @@ bool read_placeable_file(const std::string& path, Metafile& picture, std::string
 
 void play_metafile(Surface& surface, const Metafile& picture) { Player(surface, picture, nullptr).play(); }
 
-void play_metafile_in_box(Surface& surface, const Metafile& picture, const Rect& box) {
-  Player(surface, picture, &box).play();
+void play_metafile_in_box(Surface& surface, const Metafile& picture, const Rect& box, bool with_texts) {
+  Player(surface, picture, &box, with_texts).play();
 }
 
 }  // namespace platform

@@ -125,7 +125,9 @@ bool read_placeable_file(const std::string& path, Metafile& picture, std::string
 void play_metafile(Surface& surface, const Metafile& picture);
 // Replays the metafile so that its window fills the box (surface units):
 // every coordinate is rescaled, the picture's own mapping records set the
-// scale instead of the surface's mapping, and text records are not drawn.
-void play_metafile_in_box(Surface& surface, const Metafile& picture, const Rect& box);
+// scale instead of the surface's mapping. Text records are drawn, their fonts
+// scaled alike, only with `with_texts` (a graph's titles and labels); a
+// diagram's parts are drawn without them.
+void play_metafile_in_box(Surface& surface, const Metafile& picture, const Rect& box, bool with_texts = false);
 
 }  // namespace platform

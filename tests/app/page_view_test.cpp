@@ -7,7 +7,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -24,7 +29,11 @@
 #include "calc/compute.h"
 #include "calc/result_records.h"
 #include "config/config.h"
+#include "forms/buttons.h"
+#include "forms/fields.h"
 #include "forms/status.h"
+#include "draw/color_schemes.h"
+#include "draw/drawing.h"
 #include "output/line_writer.h"
 #include "output/output_hooks.h"
 #include "output/output_state.h"
@@ -56,6 +65,9 @@ std::int16_t test_page(std::int16_t id, std::int16_t index) {
   if (output_device == OUTPUT_TEXT) {
     platform::WmfRecorder recorder(*measure_dc);
     recorder.rectangle({0, 0, 200, 100});
+    // A graph's own texts: its title and an axis label.
+    recorder.text_out(20, 5, "Graph Title " + std::string(letter_of(id)));
+    recorder.text_out(20, 80, "Axis Label");
     output_hooks().write_chart_picture(recorder.finish({0, 0, 200, 100}, 96));
   } else {
     draw_dc->rectangle({x, y, x + 200, y + 100});
@@ -94,6 +106,37 @@ std::vector<std::string> pdf_page_sizes(const std::string& pdf, int pages) {
     sizes.push_back(std::to_string(static_cast<int>(w + 0.5)) + "x" + std::to_string(static_cast<int>(h + 0.5)));
   }
   return sizes;
+}
+
+// A graph page drawn through the drawing layer: a bar of the first stack's
+// fill and a line of the first line graph's colour, in the output's scheme.
+std::int16_t coloured_graph(std::int16_t, std::int16_t index) {
+  output_suppressed = 0;
+  print_text_line(("Heading G" + std::to_string(index + 1)).c_str(), 5, 2);
+  if (draw_dc == nullptr || measure_dc == nullptr) return 0;
+  set_graph_origin(-1);
+  draw_rectangle(0, 0, 300, 200, 5, 1, 1);
+  draw_wide_line(static_cast<int>(drawing.origin_x), static_cast<int>(drawing.origin_y) + 250,
+                 static_cast<int>(drawing.origin_x) + 300, static_cast<int>(drawing.origin_y) + 250, 10);
+  return 0;
+}
+
+// The pixels of a PDF's page that are not grey (red, green and blue apart).
+int coloured_pixels(const std::string& pdf, int page) {
+  run("pdftoppm -f " + std::to_string(page) + " -l " + std::to_string(page) + " -r 30 -singlefile '" + pdf +
+      "' '" + pdf + "'");
+  std::ifstream in(pdf + ".ppm", std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  in.get();
+  if (magic != "P6" || w <= 0 || h <= 0) return -1;
+  int coloured = 0;
+  for (int i = 0; i < w * h; ++i) {
+    const int r = in.get(), g = in.get(), b = in.get();
+    if (std::abs(r - g) > 24 || std::abs(g - b) > 24 || std::abs(r - b) > 24) ++coloured;
+  }
+  return coloured;
 }
 
 const std::vector<std::string> expected_order = {"Heading A1", "Heading A2", "Heading C1", "Heading B1",
@@ -216,17 +259,180 @@ TEST_F(PageView, PrintsARangeAndCancelLeavesNoPdf) {
   EXPECT_EQ(headings_in(run("pdftotext '" + pdf + "' -")), (std::vector<std::string>{"Heading C1", "Heading B1"}));
   EXPECT_EQ(pdf_page_sizes(pdf, 2), (std::vector<std::string>{"612x792", "792x612"}));
 
-  // Any command while printing cancels: the job is dropped, no file is left.
-  const std::string cancelled = path("cancelled.pdf");
-  print_to(cancelled);
+  // What a closing dialog, a focus change or a menu leaves in the queue is
+  // no Cancel: the printout runs to its end and starts nothing after it. (On
+  // a desktop the list the focus comes back to after the print dialog says
+  // so with a command; the offscreen platform gives no focus back.)
   auto& ui = program_backend();
-  const std::int16_t portrait_before = portrait_pages;
-  ui.post_message(ui.frame_window(), platform::WM_COMMAND, 0, 0);
-  EXPECT_EQ(print_presentation(0), 0);
-  EXPECT_FALSE(fs::exists(cancelled));
-  EXPECT_FALSE(fs::exists(cancelled + ".part"));
-  EXPECT_EQ(portrait_pages, portrait_before);
-  EXPECT_EQ(is_portrait(), 1);
+  const std::string finished = path("finished.pdf");
+  print_to(finished);
+  ui.post_message(ui.frame_window(), platform::WM_COMMAND, 133, 0);  // File > Print
+  ui.post_message(ui.frame_window(), platform::WM_COMMAND, platform::make_wparam(7, 4), 0);  // a list's focus
+  ui.scripted = true;  // no message window is expected: one would fail the test
+  EXPECT_EQ(print_presentation(0), 5);
+  ui.scripted = false;
+  EXPECT_TRUE(fs::exists(finished));
+  for (platform::Message left; ui.peek_message(left, true);)
+    EXPECT_FALSE(left.message == platform::WM_COMMAND && platform::low_word(left.wparam) == 133) << "Print again";
+  EXPECT_EQ(ui.print_requests.size(), 2u);
+
+  // The progress window's own Cancel, clicked or its Escape, drops the job,
+  // leaves no file and says so.
+  const struct {
+    const char* how;
+    bool click;
+  } cancels[] = {{"click", true}, {"Escape", false}};
+  for (const auto& c : cancels) {
+    SCOPED_TRACE(c.how);
+    const std::string cancelled = path("cancelled.pdf");
+    print_to(cancelled);
+    const std::int16_t portrait_before = portrait_pages;
+    ui.scripted = true;
+    ui.then([] { EXPECT_EQ(texts_of_current_form(), "Printing was cancelled: nothing was printed."); });
+    ui.press(Qt::Key_Return);
+    QTimer press;
+    press.setInterval(1);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+      std::int16_t progress = -1;
+      for (std::int16_t i = 0; i < window_table_size; ++i)
+        if (window_record* w = window_at(i); w != nullptr && w->hwnd != 0 && ui.window_text(w->hwnd) == "Printing...")
+          progress = i;
+      if (progress < 0) return;
+      press.stop();
+      field_record* f = field_at_position(progress, find_button_captioned(progress, "Ca&ncel"));
+      ASSERT_NE(f, nullptr);
+      auto* button = static_cast<QWidget*>(ui.widget_of(f->control));
+      if (c.click)
+        QTest::mouseClick(button, Qt::LeftButton);
+      else
+        QTest::keyClick(button, Qt::Key_Escape);
+    });
+    press.start();
+    EXPECT_EQ(print_presentation(0), 0);
+    EXPECT_FALSE(press.isActive()) << "the progress window never showed";
+    EXPECT_FALSE(fs::exists(cancelled));
+    EXPECT_FALSE(fs::exists(cancelled + ".part"));
+    EXPECT_EQ(portrait_pages, portrait_before);
+    EXPECT_EQ(is_portrait(), 1);
+    ui.scripted = false;
+    EXPECT_TRUE(ui.script.empty()) << "the cancel was not said";
+  }
+}
+
+// The toolkit's own print dialog, answered with a person's keys and a click:
+// "Print to File (PDF)" confirmed from the main list's P&rint and from the
+// view's File > Print (Ctrl+P) writes the PDF every time.
+TEST_F(PageView, APrintConfirmedInTheRealDialogAlwaysFinishes) {
+  auto& ui = program_backend();
+  ui.real_print_dialog = true;
+  open_main_list();
+  ASSERT_GE(main_list_window, 0);
+  enum confirm { enter, alt_p, click };
+  // Answers the dialog when it is up: the PDF's name typed over, then
+  // confirmed. A dialog that stays up is a failure, and is closed.
+  auto answer_dialog = [&](QTimer& timer, const std::string& pdf, confirm how) {
+    auto ticks_after = std::make_shared<int>(-1);
+    QObject::connect(&timer, &QTimer::timeout, [&timer, pdf, how, ticks_after] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (*ticks_after >= 0) {
+        if (dialog == nullptr || !dialog->isVisible()) {
+          timer.stop();
+        } else if (++*ticks_after > 400) {
+          ADD_FAILURE() << "the print dialog stays up";
+          dialog->reject();
+          timer.stop();
+        }
+        return;
+      }
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      *ticks_after = 0;
+      QApplication::setActiveWindow(dialog);
+      for (auto* edit : dialog->findChildren<QLineEdit*>())
+        if (edit->isVisible() && edit->text().endsWith(".pdf")) edit->setText(QString::fromStdString(pdf));
+      QPushButton* print = nullptr;
+      for (auto* b : dialog->findChildren<QPushButton*>())
+        if (b->text().remove('&') == "Print") print = b;
+      ASSERT_NE(print, nullptr);
+      QWidget* keys = dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog;
+      if (how == enter) QTest::keyClick(keys, Qt::Key_Return);
+      if (how == alt_p) QTest::keyClick(keys, Qt::Key_P, Qt::AltModifier);
+      if (how == click) QTest::mouseClick(print, Qt::LeftButton);
+    });
+    timer.start(5);
+  };
+  enum start { print_button, ctrl_p, view };
+  const struct {
+    const char* how;
+    confirm key;
+    start from;
+  } tries[] = {{"Ctrl+P on the main list's lines, Enter", enter, ctrl_p},
+               {"P&rint, Enter", enter, print_button},
+               {"P&rint, Alt+P", alt_p, print_button},
+               {"P&rint, a click", click, print_button},
+               {"Ctrl+P in the view, Enter", enter, view}};
+  int n = 0;
+  for (const auto& t : tries) {
+    SCOPED_TRACE(t.how);
+    const std::string pdf = path(("try" + std::to_string(++n) + ".pdf").c_str());
+    chosen_printer = platform::PrinterChoice{};
+    chosen_printer.pdf_path = path("first.pdf");
+    QTimer timer;
+    answer_dialog(timer, pdf, t.key);
+    ui.scripted = true;
+    if (t.from == view) {
+      ui.press(Qt::Key_I, Qt::AltModifier);  // V&iew
+      ui.press(Qt::Key_P, Qt::ControlModifier);
+      ui.then([&] { EXPECT_TRUE(fs::exists(pdf)); });
+      ui.press(Qt::Key_Escape);
+    } else if (t.from == ctrl_p) {
+      ui.then([] { EXPECT_EQ(platform::current().focus(), field_at(main_list_window, main_list_field_slot())->control); });
+      ui.press(Qt::Key_P, Qt::ControlModifier);  // File > Print
+    } else {
+      ui.press(Qt::Key_R, Qt::AltModifier);  // P&rint
+    }
+    ui.then([&] {
+      EXPECT_TRUE(fs::exists(pdf));
+      EXPECT_FALSE(timer.isActive()) << "no print dialog came, or it stayed";
+    });
+    ui.press(Qt::Key_Escape);
+    const std::size_t asked = ui.print_requests.size();
+    // (A message window would take the script's keys and leave the loop waiting.)
+    run_form(main_list_window, nullptr, 1, 0, 1);
+    ui.scripted = false;
+    EXPECT_TRUE(ui.script.empty());
+    EXPECT_EQ(ui.print_requests.size(), asked + 1) << "no dialog, or a second one";
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(headings_in(run("pdftotext '" + pdf + "' -")), expected_order);
+  }
+  ui.real_print_dialog = false;
+}
+
+// Printing draws in the printer's colour scheme, the view in the screen's.
+TEST_F(PageView, PrintsInThePrintersColourScheme) {
+  if (run("command -v pdftoppm").empty()) GTEST_SKIP() << "pdftoppm is not installed";
+  install_drawing_hooks();
+  register_page_producer(graph_b, coloured_graph, two_pages);
+  windows_config->screen_colors = SCHEME_LIGHT;
+  const struct {
+    std::int16_t printer;
+    bool coloured;
+  } schemes[] = {{SCHEME_MONO, false}, {SCHEME_LIGHT, true}};
+  for (const auto& c : schemes) {
+    SCOPED_TRACE(c.printer);
+    windows_config->printer_colors = c.printer;
+    const std::string pdf = path(("scheme" + std::to_string(c.printer) + ".pdf").c_str());
+    print_to(pdf);
+    ASSERT_EQ(print_presentation(0), 5);
+    const int coloured = coloured_pixels(pdf, 4);  // the first graph page
+    if (c.coloured)
+      EXPECT_GT(coloured, 100);
+    else
+      EXPECT_EQ(coloured, 0);
+  }
+  output_hooks().color_to_rgb = nullptr;
+  output_hooks().init_line_width = nullptr;
+  output_hooks().draw_wide_line = nullptr;
+  draw_hooks() = {};
 }
 
 TEST_F(PageView, AChartFileWithTwoPicturesReadsBackAndPrintsTheSamePages) {
@@ -255,8 +461,12 @@ TEST_F(PageView, AChartFileWithTwoPicturesReadsBackAndPrintsTheSamePages) {
   print_to(pdf);
   EXPECT_EQ(print_chart_file(), 5);
   const std::vector<std::string> file_order = headings_in(written.str());
-  EXPECT_EQ(headings_in(run("pdftotext -layout '" + pdf + "' -")), file_order);
+  const std::string printed = run("pdftotext -layout '" + pdf + "' -");
+  EXPECT_EQ(headings_in(printed), file_order);
   EXPECT_EQ(file_order.size(), 5u);
+  // The graphs' pictures keep their texts.
+  EXPECT_NE(printed.find("Graph Title B"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Axis Label"), std::string::npos);
   run("pdftoppm -f 4 -l 4 -r 60 -png -singlefile '" + pdf + "' '" + std::string(VLM_SCREENS_DIR) +
       "/printed_chart_file_page'");
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "calc/calc_hooks.h"
+#include "calc/result_records.h"
 #include "case/case_defaults.h"
 #include "case/case_hooks.h"
 #include "case/case_records.h"
@@ -61,8 +62,11 @@ class ProgramBackend : public QtTestBackend, public FileDialogAnswers {
   // The print dialog's answer (none: cancelled), and the requests it got.
   std::optional<platform::PrintAnswer> print_answer;
   std::vector<platform::PrintRequest> print_requests;
+  // With `real_print_dialog` the toolkit's own dialog runs, for a person's keys.
+  bool real_print_dialog = false;
   std::optional<platform::PrintAnswer> print_dialog(const platform::PrintRequest& request) override {
     print_requests.push_back(request);
+    if (real_print_dialog) return QtBackend::print_dialog(request);
     return print_answer;
   }
 };
@@ -223,5 +227,8 @@ class ScreenWindowTest : public ProgramWindowTest {
     ProgramWindowTest::TearDown();
     screen_hooks() = ScreenHooks{};
     payment_field_hooks() = PaymentFieldHooks{};
+    // The yearly tables of a case a test computed are let go with it.
+    free_projection_arrays(yearly_results);
+    free_option_year_arrays(option_year_arrays);
   }
 };

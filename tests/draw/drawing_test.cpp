@@ -9,6 +9,10 @@
 
 #include "config/config.h"
 #include "draw/color_schemes.h"
+#include "output/output_hooks.h"
+#include "output/output_state.h"
+#include "output/page_frame.h"
+#include "shell/output_device.h"
 #include "platform/fake_surface.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_surface.h"
@@ -236,6 +240,51 @@ TEST_F(Drawing, ColourSchemes) {
   EXPECT_EQ(select_output_color_scheme(), SCHEME_LIGHT);
   draw_hooks().printing = [] { return true; };
   EXPECT_EQ(select_output_color_scheme(), SCHEME_MONO);
+}
+
+// Page composition gets its colours, line width and wide lines from the
+// drawing layer, and the output in hand picks the scheme: the printer's
+// while output goes to paper or a file, the PowerPoint preview's in that
+// preview, else the screen's.
+TEST_F(Drawing, PageCompositionDrawsThroughTheDrawingLayer) {
+  install_drawing_hooks();
+  windows_config->screen_colors = 2;
+  windows_config->printer_colors = 0;
+  config_50->ppt_palette = 1;
+  const struct {
+    std::int16_t file_output, powerpoint_preview, scheme;
+  } cases[] = {{0, 0, SCHEME_DARK}, {0, 1, SCHEME_LIGHT}, {1, 1, SCHEME_MONO}, {1, 0, SCHEME_MONO}};
+  for (const auto& c : cases) {
+    file_output = c.file_output;
+    powerpoint_preview = c.powerpoint_preview;
+    EXPECT_EQ(select_output_color_scheme(), c.scheme) << c.file_output << c.powerpoint_preview;
+  }
+  file_output = powerpoint_preview = 0;
+  select_output_color_scheme();  // the dark scheme: its header line colour is grey
+
+  // A printer's page: the thick rule in slot 39's colour, rules two pixels wide.
+  FakeSurface page;
+  page.logpixels_x = page.logpixels_y = 300;
+  const std::int16_t kept_device = output_device;
+  output_device = OUTPUT_SCREEN;
+  draw_dc = measure_dc = &page;
+  output_suppressed = 0;
+  draw_thick_rule(6, 0, 10);
+  const Calls pens = page.calls_starting("pen solid");
+  ASSERT_FALSE(pens.empty());
+  EXPECT_NE(pens.front().find("#808080"), std::string::npos) << pens.front();
+  output_hooks().init_line_width();
+  EXPECT_EQ(drawing.line_width, 2);
+  page.calls.clear();
+  set_line_style(4);  // a dotted graph line left selected does not reach the rules
+  output_hooks().draw_wide_line(0, 50, 100, 50, 0);
+  EXPECT_EQ(page.calls_starting("line_to"), (Calls{"line_to 100,49", "line_to 100,50"}));
+  EXPECT_EQ(page.calls_starting("pen dot").size(), 0u);
+  EXPECT_EQ(output_hooks().color_to_rgb(39), rgb(128, 128, 128));
+  output_device = kept_device;
+  draw_dc = measure_dc = nullptr;
+  output_hooks() = OutputHooks{};
+  draw_hooks() = {};
 }
 
 TEST(DrawingOnImage, PageOfEveryPrimitive) {

@@ -161,9 +161,13 @@ TEST_F(Pagination, PagesThatCannotBeProducedTakeNoPageNumbers) {
   EXPECT_EQ(total_pages, 3);
   ASSERT_EQ(fake.windows.size(), 1u);
   EXPECT_NE(fake.windows[0].lines[0].find("Percentage Deductions"), std::string::npos);
-  // Rendering shows no message.
+  // Rendering shows no message, nor does the same job's count before it (a
+  // view's recount after a zoom); the next job says it again.
   render_alone(0);
-  EXPECT_EQ(fake.windows.size(), 2u);  // the count before it, once more
+  EXPECT_EQ(fake.windows.size(), 1u);
+  forget_page_notes();
+  ASSERT_EQ(count_pages(0), 1);
+  EXPECT_EQ(fake.windows.size(), 2u);
 }
 
 TEST_F(Pagination, CountingUsesTheCasesMortalityTable) {

@@ -19,6 +19,7 @@
 #include "output/page_frame.h"
 #include "output/page_hooks.h"
 #include "output/text_format.h"
+#include "platform/bmp.h"
 #include "platform/wmf.h"
 #include "support/golden.h"
 
@@ -357,6 +358,26 @@ TEST_F(TextFixture, PicturesAreDrawnInTheirBoxOrInsertedIntoTheDocument) {
   EXPECT_EQ(surface.calls_starting("rectangle"),
             std::vector<std::string>{"rectangle 576," + std::to_string(top) + " 672," + std::to_string(top + 48)});
   EXPECT_DOUBLE_EQ(pos_y, 2 * line_height + 48);
+  std::filesystem::remove(path);
+}
+
+// A bitmap logo is placed like a metafile one: stretched into its box on
+// the surface, recorded as a picture in a document; a damaged one is left out.
+TEST_F(TextFixture, BitmapLogosAreStretchedIntoTheirBox) {
+  const platform::Pixmap dot{4, 2, std::vector<platform::Colour>(8, platform::rgb(200, 0, 0))};
+  const auto bytes = platform::write_bmp(dot);
+  const std::string path = (std::filesystem::temp_directory_path() / "vlm_text_format_logo.BMP").string();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  surface.calls.clear();
+  EXPECT_EQ(draw_logo(path.c_str(), 100, 20, 0.5, 1), 96);
+  EXPECT_EQ(surface.calls_starting("bitmap"), std::vector<std::string>{"bitmap 4x2 0,0 4,2 -> 4,20 100,68"});
+  const std::string rtf = written(OUTPUT_RTF, [&] { draw_logo(path.c_str(), 0, 0, 0.5, 0); });
+  EXPECT_NE(rtf.find("{\\pict\\wmetafile8\\picw96\\pich48"), std::string::npos) << rtf;
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 30);
+  begin_test_output(OUTPUT_SCREEN, nullptr, surface);
+  EXPECT_EQ(draw_logo(path.c_str(), 100, 20, 0.5, 0), 0);
+  EXPECT_EQ(draw_logo("logo.png", 100, 20, 0.5, 0), 0);
   std::filesystem::remove(path);
 }
 

@@ -24,6 +24,7 @@
 #include "config/config.h"
 #include "config/discount_rates.h"
 #include "config/gar_table.h"
+#include "draw/drawing.h"
 #include "output/output_hooks.h"
 #include "output/page_table.h"
 #include "output/pagination.h"
@@ -74,6 +75,7 @@ int write_chart(const std::string& path) {
   }
   if (path.size() > 4 && path.substr(path.size() - 4) == ".tax") return write_tax_file(path);
   install_output_hooks();
+  install_drawing_hooks();
   install_page_table_hooks();
   register_gift_pages();
   if (!open_chart_file(path)) return 2;

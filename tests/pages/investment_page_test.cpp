@@ -152,8 +152,8 @@ TEST_F(InvestmentPage, LifeIncomeOptionsAndReinvestmentMakeThreeParts) {
   EXPECT_EQ(rows_of(text, "2030").size(), 3u);
 }
 
-// A bargain sale has no investments: its part prints nothing and its page
-// stays empty. Numbered years label the rows 1 to 5.
+// A bargain sale has no investments: its part prints nothing and takes no
+// page. Numbered years label the rows 1 to 5.
 TEST_F(InvestmentPage, BargainSaleOptionPrintsNoPart) {
   life_income_case();
   config_header->calendar_years = 0;
@@ -223,12 +223,13 @@ TEST_F(InvestmentPage, LongProjectionRepeatsCaptionAndHeadingsOnEachPage) {
     pages.push_back(text.substr(at, next - at));
   }
   if (!pages.empty() && words_of(pages.back()).empty()) pages.pop_back();
+  // With the heading and the assumptions block each 75-year part takes three pages.
   ASSERT_EQ(pages.size(), 6u);
-  const char* captions[] = {"5% Annuity Trust",     "5% Annuity Trust",     "5% Annuity Trust",
-                            "7% Standard Unitrust", "7% Standard Unitrust", "7% Standard Unitrust"};
   int year = 2026;
   for (std::size_t p = 0; p < pages.size(); ++p) {
-    EXPECT_NE(pages[p].find(captions[p]), std::string::npos) << "page " << p + 1;
+    const std::size_t part = p / 3;
+    EXPECT_NE(pages[p].find(part == 0 ? "5% Annuity Trust" : "7% Standard Unitrust"), std::string::npos)
+        << "page " << p + 1;
     EXPECT_NE(pages[p].find("Turnover"), std::string::npos) << "page " << p + 1;
     if (p == 3) year = 2026;
     std::istringstream in(pages[p]);
@@ -237,7 +238,7 @@ TEST_F(InvestmentPage, LongProjectionRepeatsCaptionAndHeadingsOnEachPage) {
       if (words.empty() || words[0].size() != 4 || words[0][0] != '2') continue;
       ASSERT_EQ(words[0], std::to_string(year)) << "page " << p + 1;
       char income[16];
-      std::snprintf(income, sizeof income, "%g%%", (0.01 * (p / 3 + 1) + 0.001 * (year - 2025)) * 100);
+      std::snprintf(income, sizeof income, "%g%%", (0.01 * (part + 1) + 0.001 * (year - 2025)) * 100);
       EXPECT_EQ(words[3], income) << year;
       ++year;
     }

@@ -63,7 +63,12 @@
 #include <QPrinterInfo>
 #include <QPageSize>
 #include <QVBoxLayout>
+#include <QtGui/qguiapplication_platform.h>
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 #include <cctype>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -454,11 +459,38 @@ void fit_to_text(QWidget* widget, int& x, int& width) {
     x = std::max(0, parent->width() - width);
 }
 
+// Whether a window manager runs on the display: one selects the redirection
+// of the root window's children. Asked once; only X11 can tell, elsewhere
+// one is taken to run but offscreen.
+bool window_manager_running() {
+  static const bool running = [] {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
+#if QT_CONFIG(xcb)
+    if (platform == QLatin1String("xcb")) {
+      auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+      xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+      if (connection == nullptr) return true;
+      const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+      if (screen == nullptr) return true;
+      xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+          connection, xcb_get_window_attributes(connection, screen->root), nullptr);
+      if (reply == nullptr) return true;
+      const bool redirected = (reply->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
+      std::free(reply);
+      return redirected;
+    }
+#endif
+    return true;
+  }();
+  return running;
+}
+
 // The window manager's frame around a shown top-level window; it is known
 // only once the window manager has framed the window, so that is waited for
-// briefly. None offscreen.
+// briefly when a window manager runs (without one no frame comes).
 QMargins decoration_margins(QWidget* window) {
-  if (QGuiApplication::platformName() != QLatin1String("offscreen") && window->isVisible()) {
+  if (window_manager_running() && window->isVisible()) {
     QElapsedTimer waited;
     waited.start();
     while (window->frameGeometry() == window->geometry() && waited.elapsed() < 500)

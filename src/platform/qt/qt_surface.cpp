@@ -306,6 +306,23 @@ class QtSurface : public DocumentSurface {
       p.drawLine(a, b);
       return;
     }
+    if (printer_) {
+      // On paper and in a PDF a line is one line, not a point a pixel: one
+      // device pixel wide, from a's pixel up to b's (left out), dotted and
+      // dashed as on the screen.
+      QPen pen(to_qcolor(state_.pen.colour), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+      if (style == PS_DOT) pen.setDashPattern({3.0, 3.0});
+      if (style == PS_DASH) pen.setDashPattern({18.0, 6.0});
+      p.setPen(pen);
+      const QPointF half(0.5, 0.5);
+      if (a.y() == b.y())
+        p.drawLine(QPointF(a.x(), a.y() + 0.5), QPointF(b.x(), b.y() + 0.5));
+      else if (a.x() == b.x())
+        p.drawLine(QPointF(a.x() + 0.5, a.y()), QPointF(b.x() + 0.5, b.y()));
+      else
+        p.drawLine(QPointF(a) + half, QPointF(b) + half);
+      return;
+    }
     QPolygon dots;
     line_pixels(a, b, [&](int x, int y, int n) {
       if (pattern_on(style, n)) dots << QPoint(x, y);

@@ -279,6 +279,8 @@ void print_yearly(int row) {
         std::printf("%s[%d]=%.2f\n", names[slot], k, yearly_doubles(yearly_results, row, slot)[k]);
     }
   }
+  // The nine totals of the option over the gift and its additions.
+  for (int k = 0; k < 9; ++k) std::printf("totals[%d]=%.2f\n", k, bldlist->totals[k][row]);
   for (int a = 0; a < OPTION_YEAR_SLOTS; ++a) {
     const double* values = option_year_arrays[row][a];
     if (values == nullptr) continue;

@@ -1,0 +1,328 @@
+#!/usr/bin/env python3
+"""Makes the diagram pictures: placeable Windows metafiles of filled polygons.
+
+    scripts/make-pictures.py [--out DIR] [--check]
+
+Writes DIR/Parts/<style>/<name>.wmf (the arrow connectors, the step numbers
+and the bullet) and DIR/Icons/<style>/<name>.wmf (the people and the charity)
+for the three colour styles Mono, ClrLight and ClrDark; DIR is data/ of the
+repository unless told. With --check nothing is written: the files under DIR
+must be byte for byte what this script makes (the tests run it so).
+
+Every picture is drawn in its own window (x to the right, y downwards) whose
+extent is set before its origin, with a null pen and solid brushes: no text,
+no bitmaps, nothing but filled polygons. The files are the same on every run.
+
+Arrow connector names: after "Arw", the first letter is the side the flow
+comes in from (T top, B bottom, L left, R right), the other letters the sides
+it leaves by (D is the bottom too; C, the centre, only marks a crossing). A
+trailing H draws the same path without arrowheads; a trailing 2 or 3 is the
+same connector for a cell two or three times as wide (TB2 and RTB2: as tall).
+"""
+import argparse
+import math
+import os
+import struct
+import sys
+
+STYLES = ("Mono", "ClrLight", "ClrDark")
+
+# Colours by role and style: (red, green, blue).
+PALETTE = {
+    "Mono": {
+        "arrow": (0, 0, 0), "disc": (0, 0, 0), "digit": (255, 255, 255),
+        "man": (0, 0, 0), "man2": (0, 0, 0), "woman": (0, 0, 0), "woman2": (0, 0, 0),
+        "child": (0, 0, 0), "building": (0, 0, 0), "heart": (255, 255, 255),
+    },
+    "ClrLight": {
+        "arrow": (28, 56, 120), "disc": (28, 86, 168), "digit": (255, 255, 255),
+        "man": (28, 86, 168), "man2": (0, 128, 140), "woman": (190, 40, 84), "woman2": (150, 60, 150),
+        "child": (40, 140, 60), "building": (0, 110, 120), "heart": (220, 36, 60),
+    },
+    "ClrDark": {
+        "arrow": (250, 214, 96), "disc": (250, 214, 96), "digit": (20, 28, 64),
+        "man": (120, 184, 255), "man2": (110, 222, 222), "woman": (255, 140, 172), "woman2": (214, 160, 255),
+        "child": (140, 230, 140), "building": (244, 204, 96), "heart": (200, 30, 56),
+    },
+}
+
+# ---------------------------------------------------------------- shapes
+# A shape is a list of (x, y) points; coordinates are rounded when written.
+
+
+def rect(x1, y1, x2, y2):
+    return [(x1, y1), (x2, y1), (x2, y2), (x1, y2)]
+
+
+def circle(cx, cy, r, n=48):
+    return [(cx + r * math.cos(2 * math.pi * i / n), cy - r * math.sin(2 * math.pi * i / n)) for i in range(n)]
+
+
+def rounded_rect(x1, y1, x2, y2, r, n=6):
+    """A rectangle with quarter-circle corners of radius r."""
+    r = min(r, (x2 - x1) / 2, (y2 - y1) / 2)
+    corners = ((x2 - r, y1 + r, 0), (x1 + r, y1 + r, 90), (x1 + r, y2 - r, 180), (x2 - r, y2 - r, 270))
+    points = []
+    for cx, cy, start in corners:
+        for i in range(n + 1):
+            a = math.radians(start + 90 * i / n)
+            points.append((cx + r * math.cos(a), cy - r * math.sin(a)))
+    return points
+
+
+def arc(cx, cy, r, start, end, n=14):
+    """Points of a circular arc from angle start to end (degrees, counter-clockwise positive)."""
+    return [(cx + r * math.cos(math.radians(start + (end - start) * i / n)),
+             cy - r * math.sin(math.radians(start + (end - start) * i / n))) for i in range(n + 1)]
+
+
+def stroke(points, width):
+    """A polyline of the width: one quadrilateral per segment, a disc at every point."""
+    shapes = []
+    h = width / 2
+    for (x1, y1), (x2, y2) in zip(points, points[1:]):
+        length = math.hypot(x2 - x1, y2 - y1)
+        if length == 0:
+            continue
+        nx, ny = -(y2 - y1) / length * h, (x2 - x1) / length * h
+        shapes.append([(x1 + nx, y1 + ny), (x2 + nx, y2 + ny), (x2 - nx, y2 - ny), (x1 - nx, y1 - ny)])
+    shapes.extend(circle(x, y, h, 12) for x, y in points)
+    return shapes
+
+
+def heart(cx, cy, size):
+    points = []
+    for i in range(40):
+        t = 2 * math.pi * i / 40
+        x = 16 * math.sin(t) ** 3
+        y = 13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t)
+        points.append((cx + x * size / 32, cy - y * size / 32))
+    return points
+
+
+# ---------------------------------------------------------------- pictures
+# Each maker returns (width, height, [(colour role, shape), ...]).
+
+SHAFT = 120       # arrow shaft width in a 1000-unit cell
+HEAD_WIDTH = 380  # arrowhead base
+HEAD_LENGTH = 280
+
+
+def arrow(name):
+    letters = name[3:]
+    headless = "H" in letters
+    factor = 1
+    if letters[-1].isdigit():
+        factor = int(letters[-1])
+        letters = letters[:-1]
+    letters = letters.replace("H", "").replace("C", "").replace("D", "B")
+    entry, exits = letters[0], letters[1:]
+    # A 2 or 3 widens the cell, or heightens it when the flow runs up and down only.
+    vertical = all(side in "TB" for side in exits)
+    width, height = (1000, 1000 * factor) if factor > 1 and vertical else (1000 * factor, 1000)
+    cx, cy = width / 2, height / 2
+    ends = {"T": (cx, 0), "B": (cx, height), "L": (0, cy), "R": (width, cy)}
+    shapes = []
+    h = SHAFT / 2
+    # The shaft from the entry side to the centre, and from the centre to each exit,
+    # stopping where an arrowhead begins.
+    def shaft(side, head):
+        x, y = ends[side]
+        back = HEAD_LENGTH if head else 0
+        if side in "TB":
+            y_end = y + back if side == "T" else y - back
+            shapes.append(rect(cx - h, min(cy, y_end), cx + h, max(cy, y_end)))
+        else:
+            x_end = x + back if side == "L" else x - back
+            shapes.append(rect(min(cx, x_end), cy - h, max(cx, x_end), cy + h))
+        if head:
+            w = HEAD_WIDTH / 2
+            if side == "T":
+                shapes.append([(cx - w, back), (cx + w, back), (cx, 0)])
+            elif side == "B":
+                shapes.append([(cx - w, height - back), (cx + w, height - back), (cx, height)])
+            elif side == "L":
+                shapes.append([(back, cy - w), (back, cy + w), (0, cy)])
+            else:
+                shapes.append([(width - back, cy - w), (width - back, cy + w), (width, cy)])
+
+    shaft(entry, False)
+    for side in exits:
+        shaft(side, not headless)
+    shapes.append(rect(cx - h, cy - h, cx + h, cy + h))  # the joint
+    return width, height, [("arrow", s) for s in shapes]
+
+
+def digit_strokes(n):
+    if n == 1:
+        return [[(385, 335), (505, 220), (505, 785)], [(385, 790), (625, 790)]]
+    if n == 2:
+        return [arc(500, 375, 150, 160, -40) + [(345, 790), (665, 790)]]
+    return [arc(495, 365, 135, 155, -90), arc(495, 640, 150, 90, -155)]
+
+
+def number(n):
+    shapes = [("disc", circle(500, 500, 480, 64))]
+    for line in digit_strokes(n):
+        shapes.extend(("digit", s) for s in stroke(line, 110))
+    return 1000, 1000, shapes
+
+
+def bullet():
+    return 1000, 1000, [("disc", circle(500, 500, 440, 48))]
+
+
+def person(cx, top, h, kind, role):
+    """A standing figure h tall with its head's centre line at cx."""
+    u = h / 1000
+    shapes = [circle(cx, top + 125 * u, 105 * u, 40)]
+    y0 = top + 260 * u
+    if kind == "man":
+        shapes.append(rounded_rect(cx - 150 * u, y0, cx + 150 * u, top + 610 * u, 70 * u))
+        legs_top, leg_in, leg_out = top + 570 * u, 12 * u, 135 * u
+    else:
+        shapes.append(rounded_rect(cx - 125 * u, y0, cx + 125 * u, top + 470 * u, 60 * u))
+        shapes.append([(cx - 120 * u, top + 430 * u), (cx + 120 * u, top + 430 * u),
+                       (cx + 215 * u, top + 760 * u), (cx - 215 * u, top + 760 * u)])
+        legs_top, leg_in, leg_out = top + 740 * u, 25 * u, 95 * u
+    arm_out = 235 * u if kind == "man" else 215 * u
+    arm_in = arm_out - 62 * u
+    for sign in (-1, 1):
+        x1, x2 = sorted((cx + sign * arm_in, cx + sign * arm_out))
+        shapes.append(rounded_rect(x1, y0 + 25 * u, x2, top + 580 * u, 31 * u))
+        x1, x2 = sorted((cx + sign * leg_in, cx + sign * leg_out))
+        shapes.append(rounded_rect(x1, legs_top, x2, top + h, 40 * u))
+    return [(role, s) for s in shapes]
+
+
+def people(name):
+    if name == "Man":
+        return 600, 1000, person(300, 0, 1000, "man", "man")
+    if name == "Woman":
+        return 600, 1000, person(300, 0, 1000, "woman", "woman")
+    if name == "ManWoman":
+        return 1100, 1000, person(290, 0, 1000, "man", "man") + person(810, 0, 1000, "woman", "woman")
+    if name == "ManMan":
+        return 1100, 1000, person(290, 0, 1000, "man", "man") + person(810, 0, 1000, "man", "man2")
+    if name == "WmnWmn":
+        return 1100, 1000, person(290, 0, 1000, "woman", "woman") + person(810, 0, 1000, "woman", "woman2")
+    # Family: the parents and a child between them.
+    return (1400, 1000, person(250, 0, 1000, "man", "man") + person(700, 380, 620, "man", "child") +
+            person(1150, 0, 1000, "woman", "woman"))
+
+
+def charity():
+    """A building with a pediment, four columns and steps; a heart in the pediment."""
+    shapes = [("building", [(80, 330), (500, 70), (920, 330)]),
+              ("building", rect(110, 350, 890, 420))]
+    for x in (170, 350, 570, 750):
+        shapes.append(("building", rect(x, 440, x + 80, 790)))
+    shapes.append(("building", rect(100, 805, 900, 860)))
+    shapes.append(("building", rect(50, 875, 950, 935)))
+    shapes.append(("heart", heart(500, 240, 150)))
+    return 1000, 1000, shapes
+
+
+PARTS = ["ArwTLR", "ArwTLR2", "ArwBRL", "ArwBRL2", "ArwBRL3", "ArwLR", "ArwRL", "One", "Two", "Three",
+         "ArwLB", "ArwLRD", "ArwRB", "ArwRTB", "ArwTCRBL", "ArwTL", "ArwTR", "Bullet", "ArwTBR", "ArwTBL",
+         "ArwTB", "ArwTB2", "ArwLTB", "ArwRTB2", "ArwTLRH", "ArwTLRH2", "ArwBRLH", "ArwBRLH2", "ArwBRLH3",
+         "ArwLRH", "ArwLTBR"]
+ICONS = ["Man", "Woman", "ManWoman", "ManMan", "WmnWmn", "Family", "Charity"]
+
+
+def picture(name):
+    if name.startswith("Arw"):
+        return arrow(name)
+    if name in ("One", "Two", "Three"):
+        return number(("One", "Two", "Three").index(name) + 1)
+    if name == "Bullet":
+        return bullet()
+    if name == "Charity":
+        return charity()
+    return people(name)
+
+
+# ---------------------------------------------------------------- the file
+
+
+def record(function, words):
+    return struct.pack("<IH", 3 + len(words), function) + b"".join(struct.pack("<h", w) for w in words)
+
+
+def colour_words(rgb):
+    value = rgb[0] | (rgb[1] << 8) | (rgb[2] << 16)
+    return [value & 0xFFFF if value & 0xFFFF < 0x8000 else (value & 0xFFFF) - 0x10000, value >> 16]
+
+
+def metafile(width, height, shapes, colours):
+    roles = []
+    for role, _ in shapes:
+        if role not in roles:
+            roles.append(role)
+    records = [record(0x020C, [height, width]),   # SETWINDOWEXT (extent before origin)
+               record(0x020B, [0, 0]),            # SETWINDOWORG
+               record(0x0106, [1]),               # SETPOLYFILLMODE alternate
+               record(0x02FA, [5, 0, 0] + colour_words((0, 0, 0))),  # CREATEPENINDIRECT null pen: object 0
+               record(0x012D, [0])]               # SELECTOBJECT
+    for role in roles:                            # CREATEBRUSHINDIRECT solid: objects 1 ...
+        records.append(record(0x02FC, [0] + colour_words(colours[role]) + [0]))
+    current = None
+    for role, points in shapes:
+        if role != current:
+            records.append(record(0x012D, [1 + roles.index(role)]))
+            current = role
+        words = [len(points)]
+        for x, y in points:
+            words += [int(math.floor(x + 0.5)), int(math.floor(y + 0.5))]
+        records.append(record(0x0324, words))     # POLYGON
+    records.append(record(0x01F0, [0]))           # DELETEOBJECT: the pen
+    for i in range(len(roles)):
+        records.append(record(0x01F0, [1 + i]))
+    records.append(record(0x0000, []))            # end
+    body = b"".join(records)
+    largest = max(struct.unpack_from("<I", r)[0] for r in records)
+    size_words = (18 + len(body)) // 2
+    header = struct.pack("<HHHIHIH", 1, 9, 0x0300, size_words, 1 + len(roles), largest, 0)
+    placeable = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, width, height, 1000, 0)
+    checksum = 0
+    for (w,) in struct.iter_unpack("<H", placeable):
+        checksum ^= w
+    return placeable + struct.pack("<H", checksum) + header + body
+
+
+def all_files():
+    for folder, names in (("Parts", PARTS), ("Icons", ICONS)):
+        for style in STYLES:
+            for name in names:
+                width, height, shapes = picture(name)
+                yield os.path.join(folder, style, name + ".wmf"), metafile(width, height, shapes, PALETTE[style])
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description="Makes the diagram pictures.")
+    parser.add_argument("--out", default=os.path.join(here, "..", "data"))
+    parser.add_argument("--check", action="store_true", help="compare with the files present; write nothing")
+    args = parser.parse_args()
+    stale = []
+    for relative, data in all_files():
+        path = os.path.join(args.out, relative)
+        if args.check:
+            try:
+                with open(path, "rb") as f:
+                    if f.read() != data:
+                        stale.append(relative)
+            except OSError:
+                stale.append(relative)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+    if stale:
+        print("pictures differ from what scripts/make-pictures.py makes:", *stale, sep="\n  ", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,408 @@
+#include "draw/diagram/elements.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "case/case_records.h"
+#include "config/config.h"
+#include "draw/color_schemes.h"
+#include "draw/diagram/pictures.h"
+#include "draw/drawing.h"
+#include "output/fonts.h"
+#include "output/orientation.h"
+#include "output/page_frame.h"
+#include "output/output_state.h"
+#include "output/page_metrics.h"
+
+diagram_state_t diagram;
+
+namespace {
+
+constexpr std::int16_t diagram_text_colour = 40;
+constexpr std::int16_t frame_colour = 38;
+constexpr std::int16_t gift_box_number_colour = 41;
+constexpr std::int16_t gift_box_text_colour = 42;
+constexpr std::int16_t white = 58, black = 43, plain_fill = 59;
+
+int rounded(double v) { return static_cast<int>(v + 0.5); }
+
+// One diagram font: size and line factors for portrait and landscape.
+void diag_font(double size_portrait, double size_landscape, double line_portrait, double line_landscape,
+               std::int16_t style) {
+  keep_line_height(0);
+  keep_line_height(1);
+  const double base = get_line_height();
+  const bool portrait = is_portrait() != 0;
+  set_presentation_font(portrait ? size_portrait : size_landscape, style);
+  set_line_height(base * (portrait ? line_portrait : line_landscape) * 0.85);
+  set_diag_text_color();
+}
+
+int count_lines(const std::string& text) { return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+bool empty_text(const char* text) { return text == nullptr || *text == '\0'; }
+
+// Sets the text colour (a colour index) for a while; the destructor puts the
+// one before back.
+class text_colour_scope {
+ public:
+  explicit text_colour_scope(std::int16_t index) {
+    if (drawing.draw != nullptr) {
+      before_ = drawing.draw->set_text_colour(color_to_rgb(index));
+      mode_ = drawing.draw->set_background_mode(platform::TRANSPARENT);
+    }
+  }
+  ~text_colour_scope() {
+    if (drawing.draw != nullptr) {
+      drawing.draw->set_text_colour(before_);
+      drawing.draw->set_background_mode(mode_);
+    }
+  }
+  text_colour_scope(const text_colour_scope&) = delete;
+  text_colour_scope& operator=(const text_colour_scope&) = delete;
+
+ private:
+  platform::Colour before_ = 0;
+  platform::BackgroundMode mode_ = platform::OPAQUE;
+};
+
+double device_to_diagram_x(double x) { return (x - drawing.origin_x) / diagram.x_scale; }
+double device_to_diagram_y(double y) { return (y - drawing.origin_y) / diagram.y_scale; }
+
+// The part files of kinds 8 to 38.
+constexpr const char* part_names[] = {
+    "ArwTLR.wmf",  "ArwTLR2.wmf",  "ArwBRL.wmf",  "ArwBRL2.wmf",  "ArwBRL3.wmf",  "ArwLR.wmf",   "ArwRL.wmf",
+    "One.wmf",     "Two.wmf",      "Three.wmf",   "ArwLB.wmf",    "ArwLRD.wmf",   "ArwRB.wmf",   "ArwRTB.wmf",
+    "ArwTCRBL.wmf", "ArwTL.wmf",   "ArwTR.wmf",   "Bullet.wmf",   "ArwTBR.wmf",   "ArwTBL.wmf",  "ArwTB.wmf",
+    "ArwTB2.wmf",  "ArwLTB.wmf",   "ArwRTB2.wmf", "ArwTLRH.wmf",  "ArwTLRH2.wmf", "ArwBRLH.wmf", "ArwBRLH2.wmf",
+    "ArwBRLH3.wmf", "ArwLRH.wmf",  "ArwLTBR.wmf"};
+static_assert(std::size(part_names) == ELEMENT_LAST - ELEMENT_FIRST_PART + 1);
+
+std::string field(const char* text, std::size_t size) { return std::string(text, strnlen(text, size)); }
+
+}  // namespace
+
+// ---- fonts
+
+void diag_bold_font() { diag_font(1.0, 0.929, 1.182, 1.143, FONT_BOLD); }
+void diag_bold_italic_font() { diag_font(1.0, 0.786, 1.182, 1.0, FONT_BOLD | FONT_ITALIC); }
+void diag_label_font() {
+  if (diagram.large_amounts)
+    diag_font(0.727, 0.643, 1.0, 0.857, FONT_BOLD);
+  else
+    diag_font(1.0, 0.786, 1.091, 0.929, FONT_BOLD);
+}
+void diag_panel_title_font() { diag_font(1.636, 1.285, 1.636, 1.285, FONT_BOLD); }
+void diag_panel_heading_font() { diag_font(1.0, 0.857, 1.273, 1.143, FONT_BOLD); }
+void diag_panel_text_font() { diag_font(1.0, 0.857, 1.273, 1.143, 0); }
+void diag_plain_font() {
+  set_presentation_font(1.0, 0);
+  keep_line_height(0);
+  set_diag_text_color();
+}
+
+void set_diag_line_spacing(double factor) {
+  keep_line_height(0);
+  keep_line_height(1);
+  set_line_height(get_line_height() * factor * 0.85);
+}
+
+void set_diag_text_color() {
+  if (drawing.draw != nullptr) drawing.draw->set_text_colour(color_to_rgb(diagram_text_colour));
+}
+
+// ---- scale and units
+
+std::int16_t set_diagram_scale(int text_columns) {
+  full_page_diagram = 1;
+  diagram_drawing = 1;
+  const double width = graph_area_width > 0 ? graph_area_width : 1;
+  const double height = graph_area_height > 0 ? graph_area_height : 1;
+  diagram.x_scale = columns_to_units(text_columns, 0) / width;
+  const int usable = rounded(measure_logpixels_y() * (static_cast<double>(paper_length) - 1000) / 1440);
+  diagram.y_scale = (usable * zoom - drawing.origin_y) / height;
+  if (diagram.x_scale <= 0) diagram.x_scale = 1;
+  if (diagram.y_scale <= 0) diagram.y_scale = 1;
+  drawing.graph_zoom_x = diagram.x_scale;
+  drawing.graph_zoom_y = diagram.y_scale;
+  diagram.x_offset = diagram.y_offset = 0;
+  drawing.origin_x = 0;
+  return 1;
+}
+
+void set_diagram_offset(std::int16_t x, std::int16_t y) {
+  diagram.x_offset = x;
+  diagram.y_offset = y;
+}
+
+int columns_to_diagram_x(int columns) { return rounded(columns_to_units(columns, 0) / diagram.x_scale); }
+int lines_to_diagram_y(double lines) { return rounded(lines * get_line_height() / diagram.y_scale); }
+int inches_to_diagram_x(double inches) { return rounded(measure_logpixels_x() * inches / diagram.x_scale * zoom); }
+int inches_to_diagram_y(double inches) { return rounded(measure_logpixels_y() * inches / diagram.y_scale * zoom); }
+int diagram_y_to_x(int length) { return rounded(length * diagram.y_scale / diagram.x_scale); }
+
+int diagram_to_device_x(double x, bool round) {
+  const double v = (x + diagram.x_offset) * diagram.x_scale + drawing.origin_x;
+  return round ? rounded(v) : static_cast<int>(v);
+}
+int diagram_to_device_y(double y, bool round) {
+  const double v = (y + diagram.y_offset) * diagram.y_scale + drawing.origin_y;
+  return round ? rounded(v) : static_cast<int>(v);
+}
+
+// ---- text
+
+std::string word_wrap_text(int width, const std::string& text, int flags) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      if (flags & TEXT_JOIN) continue;
+      out += c;
+      line_start = out.size();
+      continue;
+    }
+    out += c;
+    if (!(flags & TEXT_WRAP) || out.size() - line_start < 2) continue;
+    if (measured_width(std::string_view(out).substr(line_start)) <= width) continue;
+    std::size_t blank = std::string::npos;
+    for (std::size_t k = out.size(); k-- > line_start;)
+      if (out[k] == ' ') {
+        blank = k;
+        break;
+      }
+    if (blank != std::string::npos) {
+      out[blank] = '\n';
+      line_start = blank + 1;
+      if (blank == out.size() - 1)
+        while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+    } else {
+      out.insert(out.size() - 1, 1, '\n');
+      line_start = out.size() - 1;
+    }
+  }
+  return out;
+}
+
+void draw_text_lines(int line_count, const std::string& text, int flags, int left, int right, double& y) {
+  const double height = get_line_height();
+  std::size_t start = 0;
+  for (int line = 0; line < line_count; ++line) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view piece = std::string_view(text).substr(std::min(start, text.size()), end - std::min(start, text.size()));
+    int x = left;
+    if ((flags & 7) == TEXT_CENTRE || (flags & 7) == TEXT_RIGHT) {
+      const int width = measured_width(piece);
+      x = (flags & 7) == TEXT_RIGHT ? right - width : (left + right - width) / 2;
+    }
+    if (drawing.draw != nullptr && !piece.empty()) drawing.draw->text_out(x, static_cast<int>(y), piece);
+    y += height;
+    start = end + 1;
+  }
+}
+
+void draw_diagram_text(const char* text, int left, int top, int right, int bottom, int flags, int& out_left,
+                       int& out_top, int& out_right, int& out_bottom) {
+  out_left = left;
+  out_right = right;
+  out_top = top;
+  out_bottom = bottom;
+  if (text == nullptr) return;
+  const int device_left = diagram_to_device_x(left, true), device_right = diagram_to_device_x(right, true);
+  int device_top = diagram_to_device_y(top, true);
+  const int device_bottom = diagram_to_device_y(bottom, true);
+  if ((flags & TEXT_RAISED) && measure_dc != nullptr) device_top -= measure_dc->text_metrics().internal_leading;
+  const std::string lines_text =
+      (flags & (TEXT_WRAP | TEXT_JOIN)) ? word_wrap_text(device_right - device_left, text, flags) : std::string(text);
+  const int lines = count_lines(lines_text);
+  const double height = get_line_height();
+  double y = device_top;
+  if ((flags & 0x38) == TEXT_MIDDLE)
+    y = (device_top + device_bottom) / 2 - lines * height / 2;
+  else if ((flags & 0x38) == TEXT_BOTTOM)
+    y = device_bottom - lines * height;
+  out_top = rounded(device_to_diagram_y(y)) - diagram.y_offset;
+  {
+    text_colour_scope colour(diagram_text_colour);
+    draw_text_lines(lines, lines_text, flags, device_left, device_right, y);
+  }
+  out_bottom = rounded(device_to_diagram_y(y)) - diagram.y_offset;
+}
+
+// ---- elements
+
+const char* element_part_name(int kind) {
+  return kind >= ELEMENT_FIRST_PART && kind <= ELEMENT_LAST ? part_names[kind - ELEMENT_FIRST_PART] : nullptr;
+}
+
+std::string element_picture_path(int kind) {
+  if (const char* part = element_part_name(kind)) return part_file_path(part);
+  const vlm42_icons_record& icons = *vlm42_icons;
+  switch (kind) {
+    case 2: return icon_file_path(field(icons.donor_file, sizeof icons.donor_file).c_str());
+    case 3: return icon_file_path(field(icons.beneficiary_file, sizeof icons.beneficiary_file).c_str());
+    case 4: return icon_file_path(field(icons.family_file, sizeof icons.family_file).c_str());
+    case 6: return icon_file_path(field(icons.spousea_file, sizeof icons.spousea_file).c_str());
+    case 7: return icon_file_path(field(icons.spouseb_file, sizeof icons.spouseb_file).c_str());
+    case ELEMENT_ORGANIZATION: {
+      const int org = totlist != nullptr ? totlist->head_save : -1;
+      if (org < 0 || static_cast<std::size_t>(org) >= org_info_70.size()) return {};
+      const org_info_70_t& info = org_info_70[static_cast<std::size_t>(org)];
+      return icon_file_path(field(info.icon_file, sizeof info.icon_file).c_str());
+    }
+    default: return {};
+  }
+}
+
+std::int16_t text_box_fill(int style, bool& framed) {
+  framed = false;
+  const std::int16_t* switches = current_fill_switches();
+  auto switched_on = [&](int slot) { return switches != nullptr && switches[slot] != 0; };
+  switch (style) {
+    case 1: return white;
+    case 2: return black;
+    case 3: framed = true; return white;
+    case 4: return switched_on(13) ? 13 : white;
+    default: break;
+  }
+  if (style >= 5 && style <= 21) {
+    if (switched_on(style + 15)) return static_cast<std::int16_t>(style + 15);
+    framed = true;
+    return switched_on(13) ? 13 : white;
+  }
+  return plain_fill;
+}
+
+void draw_text_box(int left, int top, int right, int bottom, const char* label, const char* caption, int style) {
+  bool framed = false;
+  const std::int16_t fill = text_box_fill(style, framed);
+  platform::Surface* s = drawing.draw;
+  if (s != nullptr) {
+    s->fill_rect({left, top, right, bottom}, color_to_rgb(fill));
+    if (framed) {
+      const platform::PenSpec pen_before = s->select_pen({platform::PS_SOLID, 1, color_to_rgb(frame_colour)});
+      const platform::BrushSpec brush_before = s->select_brush({platform::BS_NULL});
+      for (int k = 1; k <= measure_logpixels_y() / 36; ++k) s->rectangle({left + k, top + k, right - k, bottom - k});
+      s->select_brush(brush_before);
+      s->select_pen(pen_before);
+    }
+  }
+  const std::string label_lines = empty_text(label) ? std::string() : word_wrap_text(right - left, label, TEXT_WRAP);
+  const std::string caption_lines =
+      empty_text(caption) ? std::string() : word_wrap_text(right - left, caption, TEXT_WRAP);
+  const int label_count = label_lines.empty() ? 0 : count_lines(label_lines);
+  const int caption_count = caption_lines.empty() ? 0 : count_lines(caption_lines);
+  const double height = get_line_height();
+  double y = height / 16 + (top + bottom) / 2 - height * (label_count + caption_count) / 2;
+  {
+    text_colour_scope colour(framed ? diagram_text_colour : gift_box_text_colour);
+    draw_text_lines(label_count, label_lines, TEXT_CENTRE, left, right, y);
+  }
+  text_colour_scope colour(framed ? diagram_text_colour : gift_box_number_colour);
+  draw_text_lines(caption_count, caption_lines, TEXT_CENTRE, left, right, y);
+}
+
+void draw_diagram_element(int kind, int left, int top, int right, int bottom, const char* label,
+                          const char* caption, int style, int flags, int& out_left, int& out_top, int& out_right,
+                          int& out_bottom) {
+  diagram.drawn_as_text_box = 0;
+  int L = diagram_to_device_x(left, false), T = diagram_to_device_y(top, false);
+  int R = static_cast<int>(L + (right - left) * diagram.x_scale);
+  int B = static_cast<int>(T + (bottom - top) * diagram.y_scale);
+  platform::Surface* s = drawing.draw;
+  const bool clip = (flags & ELEMENT_CLIP) && s != nullptr;
+  if (clip) {
+    s->save();
+    s->intersect_clip_rect({L, T, R, B});
+  }
+  diagram_picture picture;
+  const std::string path = kind >= 2 && kind <= ELEMENT_LAST ? element_picture_path(kind) : std::string();
+  const bool loaded = !path.empty() && load_picture_file(path, picture) && picture.width() > 0 && picture.height() > 0;
+  int caption_lines = 0;
+  double caption_above = 0, caption_below = 0;
+  if (!loaded) {
+    fit_aspect_in_box(flags, 10, 10, L, T, R, B);
+    // A missing picture shows its caption as the first text.
+    const bool picture_kind = kind >= 2 && kind <= ELEMENT_LAST;
+    const bool caption_first = picture_kind && empty_text(label);
+    draw_text_box(L, T, R, B, caption_first ? caption : label, caption_first ? nullptr : caption, style);
+    diagram.drawn_as_text_box = 1;
+    flags &= ~(ELEMENT_CAPTION_ABOVE | ELEMENT_CAPTION_BELOW);
+  } else {
+    const double height = get_line_height();
+    const int sixteenth = measure_logpixels_y() / 16;
+    double caption_y = 0;
+    const bool has_caption = !empty_text(caption);
+    if (has_caption) caption_lines = count_lines(caption);
+    if ((flags & ELEMENT_CAPTION_ABOVE) && has_caption) {
+      caption_y = T;
+      T += static_cast<int>(caption_lines * height + sixteenth);
+      caption_above = caption_lines * height + sixteenth;
+      flags &= ~ELEMENT_CAPTION_BELOW;
+    } else if ((flags & ELEMENT_CAPTION_BELOW) && has_caption) {
+      caption_y = B - caption_lines * height - height / 4;
+      B = static_cast<int>(B - caption_lines * height - sixteenth);
+      caption_below = caption_lines * height + sixteenth - height / 4;
+    } else {
+      flags &= ~(ELEMENT_CAPTION_ABOVE | ELEMENT_CAPTION_BELOW);
+    }
+    fit_aspect_in_box(flags, picture.width(), picture.height(), L, T, R, B);
+    if (flags & (ELEMENT_CAPTION_ABOVE | ELEMENT_CAPTION_BELOW)) {
+      text_colour_scope colour(diagram_text_colour);
+      draw_text_lines(caption_lines, caption, TEXT_CENTRE, L, R, caption_y);
+    }
+    if (s != nullptr) draw_picture_in_box(*s, picture, {L, T, R, B});
+  }
+  out_left = static_cast<int>(device_to_diagram_x(L)) - diagram.x_offset;
+  out_right = static_cast<int>(device_to_diagram_x(R)) - diagram.x_offset;
+  out_top = static_cast<int>(device_to_diagram_y(T - caption_above)) - diagram.y_offset;
+  out_bottom = static_cast<int>(device_to_diagram_y(B + caption_below)) - diagram.y_offset;
+  if (clip) s->restore();
+}
+
+void draw_framed_icon_cell(int left, int top, int right, int bottom, int dx, int dy, int kind) {
+  if (platform::Surface* s = drawing.draw) {
+    const platform::Rect cell{diagram_to_device_x(left, false), diagram_to_device_y(top, false),
+                              diagram_to_device_x(right, false), diagram_to_device_y(bottom, false)};
+    const platform::PenSpec pen_before =
+        s->select_pen({platform::PS_SOLID, measure_logpixels_y() / 144, color_to_rgb(frame_colour)});
+    const platform::BrushSpec brush_before = s->select_brush({platform::BS_NULL});
+    s->rectangle(cell);
+    s->select_brush(brush_before);
+    s->select_pen(pen_before);
+  }
+  const int w = inches_to_diagram_x(is_portrait() ? 0.25 : 0.2);
+  int l, t, r, b;
+  draw_diagram_element(kind, left + dx, top + dy, left + dx + w, top + w, "", "", 0, 4, l, t, r, b);
+}
+
+void draw_framed_text_cell(int left, int top, int right, int bottom, int dx, int dy, const char* heading) {
+  if (platform::Surface* s = drawing.draw) {
+    const platform::Rect cell{diagram_to_device_x(left, false), diagram_to_device_y(top, false),
+                              diagram_to_device_x(right, false), diagram_to_device_y(bottom, false)};
+    const platform::PenSpec pen_before =
+        s->select_pen({platform::PS_SOLID, measure_logpixels_y() / 144, color_to_rgb(frame_colour)});
+    const platform::BrushSpec brush_before = s->select_brush({platform::BS_NULL});
+    s->rectangle(cell);
+    s->select_brush(brush_before);
+    s->select_pen(pen_before);
+  }
+  diag_bold_italic_font();
+  int l, t, r, b;
+  draw_diagram_text(heading, left + dx, top + dy, right, bottom, TEXT_TOP | 1, l, t, r, b);
+  diag_label_font();
+}
+
+void draw_picture_with_caption(int kind, int left, int top, int right, int bottom, const char* label,
+                               const char* caption, int style, int flags, int& out_left, int& out_top,
+                               int& out_right, int& out_bottom, const char* text_below) {
+  draw_diagram_element(kind, left, top, right, bottom, label, caption, style, flags, out_left, out_top, out_right,
+                       out_bottom);
+  int y = out_bottom;
+  if (diagram.drawn_as_text_box || !(flags & ELEMENT_CAPTION_BELOW) || empty_text(caption))
+    y += measure_logpixels_y() / 16;
+  int l, t, r;
+  draw_diagram_text(text_below, out_left, y, out_right, y + 20, TEXT_TOP | TEXT_CENTRE, l, t, r, out_bottom);
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The core of the picture-style diagrams: a page is laid out in diagram
+// units, a space spanning the page (x from 0 to the page width in pixels, y
+// from 0 to its height), and elements are drawn into boxes in those units:
+// pictures of the people and the organization, parts (arrow connectors,
+// step numbers, bullets) and filled text boxes, with blocks of text placed
+// and wrapped inside boxes.
+//
+// A diagram point (x, y) lies on the device at
+//   ((x + x offset) * x scale + origin x, (y + y offset) * y scale + origin y),
+// the origin being the graph origin of the drawing layer.
+#include <cstdint>
+#include <string>
+
+struct diagram_state_t {
+  double x_scale = 1.0, y_scale = 1.0;  // device units per diagram unit
+  std::int16_t x_offset = 0, y_offset = 0;
+  // Set by the element drawer when it drew a text box in place of a picture.
+  std::int16_t drawn_as_text_box = 0;
+  // Set by the page set-up when the page shows large amounts: smaller labels.
+  std::int16_t large_amounts = 0;
+};
+extern diagram_state_t diagram;
+
+// ---- fonts: each selects the presentation font at its size and style,
+// sets the line height from the saved base and the text colour to the
+// diagram text colour (slot 40).
+void diag_bold_font();
+void diag_bold_italic_font();
+void diag_label_font();
+void diag_panel_title_font();
+void diag_panel_heading_font();
+void diag_panel_text_font();
+// The plain font at the base size, the base line height back.
+void diag_plain_font();
+void set_diag_line_spacing(double factor);
+void set_diag_text_color();
+
+// ---- scale and units
+// The scale for a page of that many character columns of text width; clears
+// the offset, puts the origin's x at 0 and marks a diagram being drawn.
+// Returns 1.
+std::int16_t set_diagram_scale(int text_columns);
+void set_diagram_offset(std::int16_t x, std::int16_t y);
+int columns_to_diagram_x(int columns);
+int lines_to_diagram_y(double lines);
+int inches_to_diagram_x(double inches);
+int inches_to_diagram_y(double inches);
+int diagram_y_to_x(int length);
+// A diagram point to device units, rounded or truncated.
+int diagram_to_device_x(double x, bool rounded);
+int diagram_to_device_y(double y, bool rounded);
+
+// ---- text
+// Text block flags: alignment (flags & 7) 2 centred, 4 right, else left;
+// placement (flags & 0x38) 0x10 centred on the box, 0x20 ending at the
+// bottom, else from the top; 0x40 wrap to the width; 0x80 drop the text's
+// own line breaks; 0x100 start higher by the font's internal leading.
+enum : int {
+  TEXT_CENTRE = 0x02,
+  TEXT_RIGHT = 0x04,
+  TEXT_TOP = 0x08,
+  TEXT_MIDDLE = 0x10,
+  TEXT_BOTTOM = 0x20,
+  TEXT_WRAP = 0x40,
+  TEXT_JOIN = 0x80,
+  TEXT_RAISED = 0x100,
+};
+// The text with line breaks where it must break to fit the width (device
+// units) in the current font.
+std::string word_wrap_text(int width, const std::string& text, int flags);
+// Draws that many lines of the text from y down (device units); y ends
+// below the last.
+void draw_text_lines(int line_count, const std::string& text, int flags, int left, int right, double& y);
+// A text block in a box of diagram units; returns the box used: left and
+// right as given, top where the first line starts, bottom where the last
+// ends. A null text draws nothing and returns the box.
+void draw_diagram_text(const char* text, int left, int top, int right, int bottom, int flags, int& out_left,
+                       int& out_top, int& out_right, int& out_bottom);
+
+// ---- elements
+// Element kinds: 2 donor, 3 beneficiary, 4 family, 5 organization, 6 spouse
+// A, 7 spouse B (pictures named in the case and configuration), 8 to 38 the
+// parts (element_part_name); any other kind is a filled text box.
+enum : int { ELEMENT_DONOR = 2, ELEMENT_ORGANIZATION = 5, ELEMENT_FIRST_PART = 8, ELEMENT_LAST = 38 };
+// The part file of kinds 8 to 38; null for any other kind.
+const char* element_part_name(int kind);
+// The picture file of a kind (empty when the kind has none).
+std::string element_picture_path(int kind);
+// Element flags: the low four bits are the placement code of
+// fit_aspect_in_box; 0x10 caption above the picture, 0x20 below, 0x40 clip
+// drawing to the box.
+enum : int { ELEMENT_CAPTION_ABOVE = 0x10, ELEMENT_CAPTION_BELOW = 0x20, ELEMENT_CLIP = 0x40 };
+// Draws one element into a box of diagram units and returns the box it
+// covered (picture and caption, or the text box drawn in its place).
+void draw_diagram_element(int kind, int left, int top, int right, int bottom, const char* label,
+                          const char* caption, int style, int flags, int& out_left, int& out_top, int& out_right,
+                          int& out_bottom);
+// A filled text box in device units with the label and caption centred.
+void draw_text_box(int left, int top, int right, int bottom, const char* label, const char* caption, int style);
+// Fill colour index of a text box style and whether it is framed.
+std::int16_t text_box_fill(int style, bool& framed);
+void draw_framed_icon_cell(int left, int top, int right, int bottom, int dx, int dy, int kind);
+void draw_framed_text_cell(int left, int top, int right, int bottom, int dx, int dy, const char* heading);
+// An element and a centred text under it; out_bottom is that text's bottom.
+void draw_picture_with_caption(int kind, int left, int top, int right, int bottom, const char* label,
+                               const char* caption, int style, int flags, int& out_left, int& out_top,
+                               int& out_right, int& out_bottom, const char* text_below);

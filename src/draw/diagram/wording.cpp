@@ -1,0 +1,276 @@
+#include "draw/diagram/wording.h"
+
+#include <cstring>
+
+#include "case/case_records.h"
+#include "config/config.h"
+#include "shell/numbers.h"
+
+namespace {
+
+char letter_of(int slot) { return slot >= 0 && slot < 9 ? optlist->optchar[slot] : '\0'; }
+int unitrust_kind(int slot) { return slot >= 0 && slot < 9 ? optlist->unit_type[slot] : 0; }
+bool build_up() { return bldlist->complex_bldup != 0; }
+bool is_one_of(char letter, const char* letters) { return letter != '\0' && std::strchr(letters, letter) != nullptr; }
+
+char lead_letter(int plan) { return plan >= 0 && plan < 3 ? static_cast<char>(leadin->char_opt[plan]) : '\0'; }
+bool lead_schedule_varies(int plan) { return plan >= 0 && plan < 3 && new66list->schedule_type[plan] != 0; }
+
+// The lead payout text and what follows it; nothing while no page fills the hook.
+void append_lead_payout(std::string& out, int plan, const char* after) {
+  if (auto& hook = wording_hooks().lead_payout_text) out += hook(plan, 2) + after;
+}
+
+std::string organization_name() {
+  const int org = totlist != nullptr ? totlist->head_save : -1;
+  if (org < 0 || static_cast<std::size_t>(org) >= charity_rec.size()) return {};
+  const charity_rec_t& rec = charity_rec[static_cast<std::size_t>(org)];
+  return std::string(rec.short_name, strnlen(rec.short_name, sizeof rec.short_name));
+}
+
+void append_rate(std::string& out, int slot, const char* after) {
+  char buffer[40];
+  format_percent(buffer, optlist->interest[slot], 2);
+  out += buffer;
+  out += after;
+}
+
+bool home(int slot) { return slot >= 0 && slot < 9 && new66list->rle_kind[slot] != 0; }
+
+// The caption by letter; `short_unitrust` gives the build-up forms.
+void caption_by_letter(std::string& out, int slot, bool short_unitrust) {
+  const char letter = letter_of(slot);
+  switch (letter) {
+    case 'a': out += "Annuity\nTrust"; return;
+    case 'b':
+    case 'o':
+    case 'q': out += organization_name(); return;
+    case 'c': out += "Commuted\nGift\nAnnuity"; return;
+    case 'd':
+    case 'e': out += "Deferred\nGift\nAnnuity"; return;
+    case 'f': out += "Flexible\nGift\nAnnuity"; return;
+    case 'g':
+    case 'h': out += "Charitable\nGift\nAnnuity"; return;
+    case 'k': out += "Kept\nIntact"; return;
+    case 'p':
+    case 'x': out += "Pooled\nIncome\nFund"; return;
+    case 'r': out += "Retained\nLife\nEstate"; return;
+    case 's': out += "Sold and\nReinvested"; return;
+    case 'u':
+      switch (unitrust_kind(slot)) {
+        case 1: out += short_unitrust ? "NI Unitrust" : "Net\nIncome\nUnitrust"; return;
+        case 2: out += short_unitrust ? "NM Unitrust" : "Makeup\nUnitrust"; return;
+        case 3: out += short_unitrust ? "Flip Unitrust" : "Flip\nUnitrust"; return;
+        case 4: out += short_unitrust ? "FM Unitrust" : "Flip Makeup\nUnitrust"; return;
+        default: out += "Unitrust"; return;
+      }
+    default: return;
+  }
+}
+
+bool numbers_page(int page_id) { return page_id == 45 || page_id == 48 || page_id == 50 || page_id == 57; }
+bool how_it_works_page(int page_id) {
+  return page_id == 46 || page_id == 47 || page_id == 49 || page_id == 51 || page_id == 53;
+}
+
+bool has_insurance(int option) { return option >= 0 && option < 3 && bldlist->insure_flag[option] != 0; }
+bool has_savings() { return bldlist->reinvest_flag != 0; }
+bool testamentary_without_estate() {
+  return totlist->estate_flag == 0 && (bldlist->plan_type == 2 || bldlist->plan_type == 4);
+}
+
+}  // namespace
+
+WordingHooks& wording_hooks() {
+  static WordingHooks hooks;
+  return hooks;
+}
+
+void plan_type_caption(int page_id, int slot, std::string& out) {
+  out.clear();
+  if (page_id == 43 || page_id == 44) {
+    const char letter = lead_letter(slot);
+    if (page_id == 43 || (letter == 'a' && lead_schedule_varies(slot))) append_lead_payout(out, slot, "\n");
+    if (letter == 'a') out += "Lead Annuity\nTrust";
+    if (letter == 'u') out += "Lead\nUnitrust";
+    return;
+  }
+  if (numbers_page(page_id)) {
+    const char letter = letter_of(slot);
+    if (build_up()) out += "Build-up\n";
+    if (is_one_of(letter, "au") || (is_one_of(letter, "cdfg") && !build_up())) append_rate(out, slot, "\n");
+    caption_by_letter(out, slot, build_up());
+    return;
+  }
+  if (how_it_works_page(page_id)) caption_by_letter(out, slot, false);
+}
+
+void plan_rate_title(int page_id, int slot, std::string& out) {
+  out.clear();
+  if (page_id == 43 || page_id == 44) {
+    const char letter = lead_letter(slot);
+    if (is_one_of(letter, "au") && (page_id == 43 || (letter == 'a' && lead_schedule_varies(slot))))
+      append_lead_payout(out, slot, " ");
+    auto& name = wording_hooks().lead_plan_name;
+    if (name) out += name(slot);
+    const char* header = vlm42_icons->optional_header;
+    if (header[strspn(header, " \t")] != '\0')
+      if (const std::size_t at = out.find("Lead Annuity Trust"); at != std::string::npos) out.replace(at, std::string::npos, "Lead Trust");
+    return;
+  }
+  const char letter = letter_of(slot);
+  if ((page_id == 45 || page_id == 48 || page_id == 50) &&
+      (is_one_of(letter, "au") || (is_one_of(letter, "dfg") && !build_up())))
+    append_rate(out, slot, " ");
+  if (letter == 'u' && unitrust_kind(slot) >= 1 && unitrust_kind(slot) <= 4) {
+    static const char* const names[] = {"Net Income Unitrust", "Makeup Unitrust", "Flip Unitrust",
+                                        "Flip Makeup Unitrust"};
+    out += names[unitrust_kind(slot) - 1];
+  } else if (slot >= 0 && slot < 9 && optlist->long_name[slot] != nullptr) {
+    out += optlist->long_name[slot];
+  }
+}
+
+void plan_kind_noun(std::string& out, int slot) {
+  const char letter = letter_of(slot);
+  if (is_one_of(letter, "au")) out += "trust";
+  else if (letter == 'c') out += "commuted payment gift annuity";
+  else if (is_one_of(letter, "de")) out += "deferred annuity";
+  else if (letter == 'f') out += "flexible gift annuity";
+  else if (is_one_of(letter, "gh")) out += "gift annuity";
+  else if (is_one_of(letter, "px")) out += "fund";
+}
+
+void plan_term_noun(std::string& out, int slot, bool charitable) {
+  const char letter = letter_of(slot);
+  if (is_one_of(letter, "au")) out += charitable ? "charitable trust" : "trust";
+  else if (is_one_of(letter, "px")) out += "gift term";
+  else if (letter == 'r') out += "life estate";
+  else plan_kind_noun(out, slot);
+}
+
+void plan_vehicle_name(std::string& out, int slot, int page_id, bool charitable) {
+  const char letter = letter_of(slot);
+  if (is_one_of(letter, "au")) {
+    out += charitable ? "a charitable trust" : "a trust";
+  } else if (is_one_of(letter, "boqcdefgh")) {
+    out += organization_name();
+  } else if (letter == 'p') {
+    out += "the pooled income fund";
+  } else if (letter == 'x') {
+    std::string title;
+    plan_rate_title(page_id, slot, title);
+    out += "the " + title;
+  } else if (letter == 'r') {
+    out += "a retained life estate";
+  }
+}
+
+void plan_payout_phrase(std::string& out, int slot) {
+  const char letter = letter_of(slot);
+  if (letter == 'u') {
+    const int kind = unitrust_kind(slot);
+    if (kind == 0) out += "a percentage of its value";
+    else if (kind >= 1 && kind <= 4) out += "the lesser of its net income and a percentage of its value";
+  } else if (is_one_of(letter, "acdefgh")) {
+    out += "a fixed amount";
+  } else if (is_one_of(letter, "px")) {
+    out += "your share of the fund's income";
+  }
+}
+
+void plan_remainder_phrase(std::string& out, int slot) {
+  const char letter = letter_of(slot);
+  if (is_one_of(letter, "ehr")) out += home(slot) ? "your home" : "your farm";
+  else if (is_one_of(letter, "px")) out += "your share of the fund's principal";
+  else out += "its remaining principal";
+}
+
+int makeup_flip_sentence(std::string& out, int slot) {
+  if (letter_of(slot) != 'u') return 0;
+  static const char* const flip =
+      "  Once the trust \"flips\" for a reason you designate, it simply pays a percentage of its value each year "
+      "for the remainder of its term.";
+  switch (unitrust_kind(slot)) {
+    case 2: out += "  The trust may make up payout shortfalls in later years."; return 1;
+    case 4:
+      out += "  The trust may make up payment shortfalls in later years during this period.";
+      out += flip;
+      return 1;
+    case 3: out += flip; return 1;
+    default: return 0;
+  }
+}
+
+void term_opening_phrase(std::string& out, int slot) {
+  const int kind = unitrust_kind(slot);
+  out += letter_of(slot) == 'u' && (kind == 3 || kind == 4) ? "For the first part of its term, " : "During its term, ";
+}
+
+void replacement_funding_sources(int option, bool& payments, bool& tax_savings) {
+  payments = tax_savings = false;
+  const bool insured = has_insurance(option), saving = has_savings();
+  if (is_one_of(letter_of(option), "sk")) {
+    payments = insured || saving;
+    return;
+  }
+  if (saving) {
+    const int flag = bldlist->reinvest_flag;
+    payments = payments || flag == 1 || flag == 3 || flag == 4;
+    tax_savings = tax_savings || flag == 2 || flag == 3 || flag == 4;
+  }
+  if (insured) {
+    const int type = bldlist->insure_type[option];
+    payments = payments || type != 1;
+    tax_savings = tax_savings || type != 0;
+  }
+}
+
+void family_benefit_line(std::string& out, int option) {
+  const bool insured = has_insurance(option), saving = has_savings();
+  if (insured && saving) out += "  \nInsurance proceeds and savings account pass to family.";
+  else if (saving) out += "  \nSavings account passes to family.";
+  else if (insured) out += "  \nInsurance proceeds pass to family.";
+  else if (!(totlist->estate_flag == 0 && totlist->prog_num != 0 && (bldlist->plan_type == 2 || bldlist->plan_type == 4)))
+    out += "  \nReduced estate taxes and costs.";
+}
+
+void wealth_replacement_sentence(std::string& out, int option) {
+  const bool insured = has_insurance(option), saving = has_savings();
+  if (totlist->prog_num == 0 || !(insured || saving)) return;
+  bool payments = false, tax_savings = false;
+  replacement_funding_sources(option, payments, tax_savings);
+  out += "  To replace the gift property for your family, you use some or all of ";
+  out += testamentary_without_estate() ? "the " : "your ";
+  if (payments && tax_savings) out += "payments and tax savings ";
+  else if (payments) out += "payments ";
+  else if (tax_savings) out += "tax savings ";
+  out += "to ";
+  out += insured && saving ? "buy life insurance and accumulate savings" : saving ? "accumulate savings" : "buy life insurance";
+  out += ".";
+}
+
+void funding_sources_phrase(std::string& out, int option) {
+  if (!(has_insurance(option) || has_savings())) return;
+  bool payments = false, tax_savings = false;
+  replacement_funding_sources(option, payments, tax_savings);
+  if (payments && tax_savings) out += "income and tax savings ";
+  else if (payments) out += "income ";
+  else if (tax_savings) out += "tax savings ";
+}
+
+void funding_caption(std::string& out, int option, bool two_lines) {
+  bool payments = false, tax_savings = false;
+  replacement_funding_sources(option, payments, tax_savings);
+  const bool income = is_one_of(letter_of(option), "sk");
+  if (payments && tax_savings) {
+    if (two_lines) out = income ? "Funded from income\nand tax savings" : "Funded from payments\nand tax savings";
+    else out = income ? "Funded from income and tax savings" : "Funded from payments and tax savings";
+  } else if (payments) {
+    out = income ? "Funded from income" : "Funded from payments";
+  } else if (tax_savings) {
+    out = "Funded from tax savings";
+  } else {
+    out.clear();
+  }
+}

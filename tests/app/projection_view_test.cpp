@@ -1,0 +1,162 @@
+// A life income projection through the real program on the Qt backend: its
+// end year and present-value rate entered with keys on their lines, the
+// Summary of Benefits and the Investment Assumptions page viewed, and the
+// presentation printed to PDF, whose text must hold the figures the engine
+// computed for the Summary.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/main_list.h"
+#include "app/page_view.h"
+#include "app/pending_services.h"
+#include "app/startup.h"
+#include "calc/compute.h"
+#include "calc/result_records.h"
+#include "case/case_records.h"
+#include "config/config.h"
+#include "output/output_hooks.h"
+#include "output/output_state.h"
+#include "output/page_table.h"
+#include "pages/gift_pages.h"
+#include "program_windows.h"
+#include "screens/gift_options.h"
+#include "screens/presentation_selection.h"
+#include "screens/projection_lines.h"
+#include "shell/numbers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string run(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  if (!pipe) return out;
+  std::array<char, 4096> buffer{};
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) out.append(buffer.data(), n);
+  return out;
+}
+
+void retype(ProgramBackend& ui, const std::string& text) {
+  ui.press(Qt::Key_Home);
+  ui.press(Qt::Key_End, Qt::ShiftModifier);
+  ui.type(text);
+}
+
+std::string money(double x) {
+  char buffer[64];
+  format_number(x, buffer, 0, 0, 1);
+  return buffer;
+}
+
+class ProjectionView : public ScreenWindowTest {
+ protected:
+  void SetUp() override {
+    ScreenWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    install_page_view_hooks();
+    alloc_result_records();
+    // The yearly tables an earlier test left are let go before this case's.
+    free_projection_arrays(yearly_results);
+    free_option_year_arrays(option_year_arrays);
+    clear_page_producers();
+    install_output_hooks();
+    install_page_table_hooks();
+    register_gift_pages();
+    config_51->view_zoom = 2;  // 100%
+    program_backend().print_answer.reset();
+    program_backend().print_requests.clear();
+  }
+  void TearDown() override {
+    clear_page_producers();
+    free_projection_arrays(yearly_results);
+    free_option_year_arrays(option_year_arrays);
+    ScreenWindowTest::TearDown();
+  }
+};
+
+TEST_F(ProjectionView, SummaryAndInvestmentAssumptionsViewedAndPrinted) {
+  auto& ui = program_backend();
+  one_option_case('u', 65);
+  select_program(2);
+  totlist->prog_num = 2;
+  bldlist->yr = 2024;
+  bldlist->endyr = 2050;
+  optlist->num_options = 2;
+  new60list->principal[1] = new60list->cost_basis[1] = 100000;
+  init_gift_option(1, 'a');
+  ui.boxes.clear();
+  ui.scripted = true;
+
+  // The end year 2040 and present values at 4%, on their lines.
+  retype(ui, "2040");
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Escape);
+  projection_end_screen();
+  ui.press(Qt::Key_Left);
+  ui.press(Qt::Key_Return);
+  retype(ui, "4");
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Escape);
+  projection_pv_screen();
+  ASSERT_TRUE(ui.script.empty());
+  ASSERT_EQ(bldlist->endyr, 2040);
+  ASSERT_DOUBLE_EQ(bldlist->pv_rate, 0.04);
+
+  // The Summary of Benefits, then the Investment Assumptions page.
+  totlist->num_charts[2] = 2;
+  totlist->chart_format[2][0] = 18;
+  totlist->chart_format[2][1] = 54;
+  apply_page_selection();
+
+  const std::string pdf = path("projection.pdf");
+  platform::PrintAnswer answer;
+  answer.printer.pdf_path = pdf;
+  ui.print_answer = answer;
+  int pages = 0;
+  ui.then([&] {
+    pages = view_page_count;
+    QApplication::processEvents();
+    save_screen("view_projection_summary.png");
+    preview_go_to_page(window_at(current_form)->hwnd, 1);
+    QApplication::processEvents();
+    save_screen("view_projection_investment.png");
+  });
+  ui.then([&] { menu_command(133); });  // File > Print
+  ui.press(Qt::Key_Escape);
+  view_from_main_list();
+  EXPECT_TRUE(ui.script.empty());
+  // One Summary page and one Investment Assumptions page per option.
+  EXPECT_EQ(pages, 3) << ::testing::PrintToString(ui.boxes);
+  ASSERT_TRUE(fs::exists(pdf)) << ::testing::PrintToString(ui.boxes);
+  if (run("command -v pdftotext").empty()) GTEST_SKIP() << "pdftotext is not installed";
+  run("pdftoppm -f 1 -l 1 -r 60 -png -singlefile '" + pdf + "' '" + std::string(VLM_SCREENS_DIR) +
+      "/printed_projection_summary'");
+  const std::string text = run("pdftotext -layout '" + pdf + "' -");
+
+  // The engine's figures of both options, as the Summary shows them.
+  ASSERT_EQ(compute_case(), 1);
+  std::vector<std::string> expected = {"Summary of Benefits", "Investment Assumptions", "ASSUMPTIONS:",
+                                       "Projection begins in 2024 and runs for 16 years.", "PRESENT VALUE AT 4%:",
+                                       "5% Charitable Unitrust"};
+  const int n = bldlist->endyr - bldlist->yr;
+  for (int i = 0; i < 2; ++i) {
+    for (int k : {1, 2, 3, 7}) expected.push_back(money(bldlist->totals[k][i]));
+    const double* value = yearly_doubles(yearly_results, i, yr_value);
+    const double* after = yearly_doubles(yearly_results, i, yr_after_tax);
+    double pv = 0;
+    for (int k = 0; k <= n; ++k) pv += after[k] / std::pow(1.04, k);
+    expected.push_back(money(value[n] / std::pow(1.04, n)));
+    expected.push_back(money(pv));
+  }
+  for (const auto& figure : expected) EXPECT_NE(text.find(figure), std::string::npos) << figure << " not printed";
+}
+}  // namespace
