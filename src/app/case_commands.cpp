@@ -35,6 +35,7 @@
 #include "app/pending_screens.h"
 #include "app/pending_services.h"
 #include "app/startup.h"
+#include "app/toolbar.h"
 #include "shell/hooks.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
@@ -73,6 +74,7 @@ case_rate_fields* rate_fields() {
 void repaint_frame() {
   auto& ui = platform::current();
   if (platform::Handle frame = ui.frame_window(); frame != 0) ui.invalidate_rect(frame, nullptr, true);
+  repaint_toolbar();
 }
 
 // A question window with the warning icon and no bell; the index of the

@@ -162,7 +162,7 @@ void rebuild_from(std::int16_t window, bool from_date) {
 std::int16_t rate_choice_picked(std::int16_t window, std::int16_t, std::int16_t item) {
   int old = rate_choice();
   if (item < 0 || item > RATE_OTHER || item == old) return 1;
-  set_rate_choice(item);
+  elect_rate_choice(item);
   if (item == RATE_OTHER || old == RATE_OTHER) rebuild_from(window, false);
   if (item != RATE_OTHER && !lead_program()) check_table_for_date(totlist->ask_mort_table, month_index(), item);
   return 1;

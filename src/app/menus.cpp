@@ -60,7 +60,7 @@ const menu_item_record tool_items[] = {
     {"", menu_separator},
     {"&Income Tax...", 153},
     {"&Capital Gains Tax...", 154},
-    {"&Estate Tax...", 155},
+    {"Es&tate Tax...", 155},
     {"&Gift Tax...", 156},
     {"&Deduction for Gift Annuity Termination...", 157},
     {"", menu_separator},

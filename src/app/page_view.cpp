@@ -48,8 +48,6 @@ std::int16_t chart_file_loaded = 0;
 namespace {
 constexpr const char* job_name = "VLM Chart";
 constexpr const char* printing_failed_text = "Printing failed! Please check your printer.";
-constexpr const char* no_pages_text =
-    "Your combination of input selections doesn't create any pages. Please review your choices.";
 
 // The surface the view measures and records pages on: the screen's fonts
 // at its resolution (a fixed-metric one without a toolkit).
@@ -310,7 +308,7 @@ void preview_recount(int position) {
   count_view();
   set_preview_scroll_ranges(view.window);
   if (view.total == 0) {
-    report_message(no_pages_text, MSG_NOTE);
+    report_message(no_pages_note(), MSG_NOTE);
     if (window_record* w = window_at(view.window)) w->done = 1;
     return;
   }
@@ -405,7 +403,7 @@ void print_preview(int job) {
     set_status_mode(kept_status);
     repaint_toolbar();
   } else if (prepared && no_pages_flag) {
-    report_message(no_pages_text, MSG_NOTE);
+    report_message(no_pages_note(), MSG_NOTE);
     no_pages_flag = 0;
   }
   if (!view.chart) finish_output(0);
@@ -617,7 +615,7 @@ int print_presentation(int job) {
         total = count_both_passes(job);
       });
       if (total == 0 && no_pages_flag) {
-        report_message(no_pages_text, MSG_NOTE);
+        report_message(no_pages_note(), MSG_NOTE);
         no_pages_flag = 0;
       }
     }

@@ -4,9 +4,7 @@
 // when its subsystem provides it.
 #include <string>
 
-void init_font_dialog();
 void apply_display_metrics();
-bool display_device_found();
 void partial_payment_policy_prompt();
 void tax_law_update_notice();
 void initial_configuration_screen();

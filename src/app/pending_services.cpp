@@ -10,6 +10,7 @@
 #include "forms/buttons.h"
 #include "forms/forms.h"
 #include "forms/keys.h"
+#include "forms/paint.h"
 #include "forms/windows.h"
 #include "app/chart_file_window.h"
 #include "app/frame.h"
@@ -23,8 +24,25 @@ std::string case_file_path;
 
 std::int16_t menu_help_shown = 0;
 
-void open_blank_view() {}
-void close_blank_view() {}
+namespace {
+std::int16_t blank_view_window = -1;
+}  // namespace
+
+// An untitled view over the client area while a long command writes a file,
+// so that no form that the command does not use is shown meanwhile.
+void open_blank_view() {
+  if (blank_view_window >= 0) return;
+  blank_view_window = open_window({"", WINDOW_VIEW, 1, frame_client_width});
+  if (blank_view_window < 0) return;
+  if (window_record* w = window_at(blank_view_window); w != nullptr && w->hwnd != 0)
+    platform::current().move_window(w->hwnd, 0, 0, frame_client_width, frame_client_height, true);
+  repaint_window_fields(blank_view_window);
+}
+void close_blank_view() {
+  if (blank_view_window < 0) return;
+  close_window(blank_view_window);
+  blank_view_window = -1;
+}
 platform::Handle view_button_control(std::int16_t window) {
   field_record* f = field_at_position(window, find_view_button(window));
   return f != nullptr ? f->control : 0;

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
+#include "app/toolbar.h"
 
 namespace {
 // Status line mode while the save dialog is open.
@@ -73,5 +74,7 @@ int save_case_file(int template_flag) {
   set_status_mode(saved_mode);
   auto& ui = platform::current();
   if (platform::Handle frame = ui.frame_window(); frame != 0) ui.invalidate_rect(frame, nullptr, true);
+  // The buttons were drawn greyed while the dialog had the keyboard.
+  repaint_toolbar();
   return written;
 }

@@ -150,6 +150,10 @@ void init_output_defaults() {
   output_suppressed = false;
 }
 
+bool display_device_found() { return platform::current().display_found(); }
+
+void init_font_dialog() { platform::current().set_font_size_range(1, 20); }
+
 void select_display_device(int) {
   apply_display_metrics();
   if (!display_device_found())

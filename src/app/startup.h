@@ -31,6 +31,10 @@ std::string program_data_folder();
 void measure_client_area();
 void init_output_defaults();
 void select_display_device(int flag);
+// Whether the platform has a display to show the program on.
+bool display_device_found();
+// The Presentation Font dialog offers sizes of 1 to 20 points only.
+void init_font_dialog();
 
 [[noreturn]] void run_program(int program);
 void select_program(int program);

@@ -1,5 +1,6 @@
 #include "calc/payment_dates.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -117,7 +118,10 @@ std::int16_t get_option_payment_dates(char* first, char* next, std::int16_t plac
   const std::int16_t k = payments_a_year(i);
   const bool partial = paylist->part_flag[i] != 0;
   const bool at_end = optlist->isend[i] != 0;
-  const bool deferred = optlist->other_delay[i] != 0;
+  // Months from the gift to the first payment; the screens store payment at
+  // the end of the period as -1, which is no deferral.
+  const int delay_months = optlist->other_delay[i];
+  const bool deferred = delay_months > 0;
   char date[DATE_TEXT] = "";
   switch (letter) {
     case 'a': case 'l':
@@ -142,8 +146,18 @@ std::int16_t get_option_payment_dates(char* first, char* next, std::int16_t plac
       put_text(date, flex_start_date_text(i, flexlist->target_start[i]));
       break;
     case 'g': case 'h':
-      if (deferred) break;
-      if (at_end) {
+      if (deferred) {
+        // Paid that many months after the gift, as the timing screen asks.
+        int year = 0, month = 0, day = 0;
+        char gift[13] = {};
+        std::memcpy(gift, agelist->gift_date, 12);
+        if (!read_date(gift, &year, &month, &day)) break;
+        month += delay_months;
+        year += (month - 1) / 12;
+        month = (month - 1) % 12 + 1;
+        day = std::min(day, static_cast<int>(days_in_month(static_cast<std::int16_t>(year), static_cast<std::int16_t>(month))));
+        put_date(date, month, day, year);
+      } else if (at_end) {
         if (partial) std::memcpy(date, paylist->pay_end[i], 12);
       } else if (partial) {
         std::memcpy(date, paylist->pay_credit[i], 12);

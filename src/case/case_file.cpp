@@ -661,6 +661,7 @@ void post_load(const std::string& path, int defaults) {
   if (case_hooks().check_saved_annuity_rates)
     case_hooks().check_saved_annuity_rates(defaults, config_header->suppress_rate_warning ? 0 : 1);
   call(config_hooks().select_irs_mortality_table);
+  note_saved_rate_choices(defaults);
 
   if (!defaults)
     set_text_keeping_tail(vlm42_icons->case_path, path);
@@ -689,7 +690,11 @@ void post_load(const std::string& path, int defaults) {
     char lead[sizeof totlist->lead_date + 1] = {};
     std::memcpy(lead, totlist->lead_date, sizeof totlist->lead_date);
     std::int16_t y, m, d;
-    if (parse_date(&y, &m, &d, gift, 0, 0, 1900) && (!month_has_irs_rate(gift) || !month_has_irs_rate(lead)))
+    // The lead date is the lead trust program's own: in the other programs
+    // it is a default the user never saw, and its month says nothing.
+    const bool lead_in_use = totlist->prog_num == 3;
+    if (parse_date(&y, &m, &d, gift, 0, 0, 1900) &&
+        (!month_has_irs_rate(gift) || (lead_in_use && !month_has_irs_rate(lead))))
       report_message(
           "VLM is missing the IRS discount rate for the month of your retrieved case, which could cause inaccurate "
           "calculations.  Update your IRS Discount Rate Table under the Customize menu through the latest month.",

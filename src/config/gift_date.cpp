@@ -49,6 +49,10 @@ bool required_2010cm_on(int c, int year, int month, int day) {
   return true;
 }
 
+// Whether the rate month in use was elected by the user (life group, lead
+// group): the advice before computing never asks to change an election.
+bool rate_elected[2] = {false, false};
+
 // Sets one program group's rate month from a date: the lead group (program
 // 3) or the life group (programs 0 to 2). `always` re-chooses the month even
 // when the index is unchanged; `current` also sets the case's rate in use and
@@ -61,6 +65,7 @@ void apply_rate_month(case_rate_fields& f, bool lead, int year, int month, int d
   double& group_rate = lead ? *f.lead_irs_rate : *f.life_irs_rate;
   if (always || c != stored) {
     choice = static_cast<std::int16_t>(lead ? lowest_rate_choice(c, d) : default_rate_choice(c, d));
+    rate_elected[lead ? 1 : 0] = false;
     if (!lead) {
       std::int16_t table = TABLE_LN;
       if (required_2010cm_on(c, year, month, day))
@@ -219,6 +224,30 @@ void set_rate_choice(int choice) {
   update_gift_date_line();
 }
 
+void elect_rate_choice(int choice) {
+  set_rate_choice(choice);
+  if (case_rate_fields* f = current_case()) rate_elected[*f->prog_num == 3 ? 1 : 0] = choice >= 0 && choice <= 2;
+}
+
+void note_saved_rate_choices(int defaults) {
+  rate_elected[0] = rate_elected[1] = false;
+  case_rate_fields* f = current_case();
+  if (!f || defaults) return;
+  // A saved month other than the one the date would choose was elected.
+  for (int group = 0; group < 2; ++group) {
+    const int choice = group ? *f->lead_dorate : *f->life_dorate;
+    const int c = group ? *f->lead_off : *f->life_off;
+    const int d = rate_entry_position(c);
+    const int automatic = group ? lowest_rate_choice(c, d) : default_rate_choice(c, d);
+    rate_elected[group] = choice >= 0 && choice <= 2 && choice != automatic;
+  }
+}
+
+int rate_choice_elected() {
+  case_rate_fields* f = current_case();
+  return f && rate_elected[*f->prog_num == 3 ? 1 : 0] ? 1 : 0;
+}
+
 int check_table_for_date(int table, int c, int k) {
   int first = -1;  // month index of the table's first optional month
   switch (table) {
@@ -292,6 +321,7 @@ void advise_discount_rate_choice() {
   std::string high_kinds = favour.gift_annuity && favour.remainder_trust ? "Gift Annuity or Remainder Trust"
                            : favour.gift_annuity                          ? "Gift Annuity"
                                                                           : "Charitable Remainder Trust";
+  const bool elected = rate_elected[lead ? 1 : 0];
   if (favour.highest && favour.lowest) {
     report_message("Consider running separate calculations: In order to maximize the deduction for funding a " +
                        low_kinds +
@@ -299,6 +329,8 @@ void advise_discount_rate_choice() {
                        "deduction for a " +
                        high_kinds + ", you must select the highest.",
                    MSG_NOTE);
+  } else if (elected) {
+    return;
   } else if (favour.highest && rates[choice] != highest) {
     if (ask_yes_no({"Using the highest available IRS discount rate", "will maximize the charitable deduction for",
                     "funding a " + high_kinds + ".", "", "Change IRS discount rate to highest available?"}))

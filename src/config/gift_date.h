@@ -50,6 +50,13 @@ void set_rate_month_from_today(case_rate_fields* fields, int flag);
 // (after the rate table grew).
 void refresh_rate_months_from_case(case_rate_fields* fields);
 void set_rate_choice(int choice);
+// The user's own choice of month (0 to 2, or "Other"): the advice before
+// computing no longer offers another month until the date changes it.
+void elect_rate_choice(int choice);
+// After a case is read: a saved month other than the date's automatic one
+// counts as elected; startup defaults elect nothing.
+void note_saved_rate_choices(int defaults);
+int rate_choice_elected();
 
 // Warns when table T does not fit month index c with rate choice k; 1 when warned.
 int check_table_for_date(int table, int c, int choice);

@@ -24,7 +24,8 @@ int page_end_stop(int index, int flag) { return flag && index >= 0 && page_selec
 
 int check_stop_printing() { return 0; }
 int after_graph_hook() { return 0; }
-int after_page_part_hook() { return 0; }
+int (*page_part_hook_answer)() = nullptr;
+int after_page_part_hook() { return page_part_hook_answer != nullptr ? page_part_hook_answer() : 0; }
 int graph_margin_hook() { return 0; }
 int page_number_step() { return 1; }
 void page_top_hook() {}

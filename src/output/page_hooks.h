@@ -20,6 +20,9 @@ int page_end_stop(int index, int flag);
 int check_stop_printing();
 int after_graph_hook();
 int after_page_part_hook();
+// Stands in for the answer of `after_page_part_hook` (null: 0), so that a
+// test can stop a producer at any of its break points.
+extern int (*page_part_hook_answer)();
 int graph_margin_hook();
 int page_number_step();
 void page_top_hook();

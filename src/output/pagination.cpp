@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/compute.h"
+#include "calc/mortality.h"
 #include "config/block_io.h"
 #include "config/config.h"
 #include "export/export_calls.h"
@@ -144,9 +145,26 @@ void set_selected_page_count(int i, std::int16_t value) {
   if (i >= 0 && i < max_selected_pages) page_counts[i] = value;
 }
 
+std::string no_pages_note() {
+  std::vector<std::string> unbuilt;
+  for (int i = 0; i < selected_count(); ++i) {
+    const std::int16_t id = selected_id(i);
+    if (valid_id(id) && page_table[id].producer == nullptr) unbuilt.push_back(page_table[id].title);
+  }
+  if (unbuilt.empty())
+    return "Your combination of input selections doesn't create any pages. Please review your choices.";
+  std::string names;
+  for (std::size_t k = 0; k < unbuilt.size(); ++k)
+    names += (k == 0 ? "" : k + 1 == unbuilt.size() ? " and " : ", ") + unbuilt[k];
+  return "The " + names + (unbuilt.size() == 1 ? " page is" : " pages are") + " not available yet.";
+}
+
 std::int16_t count_presentation_pages() {
   const double saved_zoom = zoom;
   zoom = 1.0;
+  // Page checks may value factors (a gift annuity's deferral, a corpus
+  // exhaustion) as the drawing will: with the case's mortality table.
+  select_irs_mortality_table();
   total_pages = 0;
   if (!compute_ok) {
     zoom = saved_zoom;
@@ -347,8 +365,7 @@ int write_presentation_file(std::int16_t job) {
     if (!compute_ok) return;
     if (!count_pages(job)) {
       if (no_pages_flag) {
-        report_message("Your combination of input selections doesn't create any pages. Please review your choices.",
-                       MSG_NOTE);
+        report_message(no_pages_note(), MSG_NOTE);
         no_pages_flag = 0;
       }
       return;

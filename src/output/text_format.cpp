@@ -505,6 +505,10 @@ int cell_command(cell_alignment alignment) {
     emit_text("\t");
   }
   const char* text = fmt.line.c_str();
+  // In plain text a figure as wide as its column would run into the cell
+  // before it (a totals row with its dollar signs): one blank keeps them apart.
+  if (alignment == CELL_RIGHT && on_text() && fmt.column > 0 && static_cast<int>(fmt.line.size()) >= width)
+    emit_text(" ");
   if (alignment == CELL_LEFT)
     write_left(text, width);
   else if (alignment == CELL_RIGHT)

@@ -733,8 +733,11 @@ std::int16_t print_annuity_taxation(int i, std::int16_t page_id) {
     print_number_row(label, A, -2, 1, column, width, 1);
     print_number_row(format_text("%s Payment", W.c_str()).c_str(), P, -2, 1, column, width, 1);
     if (prorated) {
+      // A page never shows a placeholder: a date that cannot be given is
+      // left out of the row.
       char first_date[40] = "", next_date[40] = "";
-      get_option_payment_dates(first_date, next_date, 1, i);
+      get_option_payment_dates(first_date, next_date, 0, i);
+      const std::string on = first_date[0] != '\0' ? std::string(" on ") + first_date : "";
       const int credit = paylist->days_credited[i], days = paylist->period_days[i];
       std::string row;
       if (new62list->combine_partial[i]) {
@@ -742,14 +745,14 @@ std::int16_t print_annuity_taxation(int i, std::int16_t page_id) {
             year_basis ? format_text("Amount Payable for First Partial Period (%d/365.25 x %s)", credit, money_text(A).c_str())
                        : format_text("Amount Payable for First Partial Period (%d/%d x %s)", credit, days, money_text(P).c_str());
         print_number_row(partial.c_str(), F1 - P, -2, 1, column, width, 1);
-        row = format_text("Combined First Payment on %s (%s + %s)", first_date, money_text(P).c_str(),
+        row = format_text("Combined First Payment%s (%s + %s)", on.c_str(), money_text(P).c_str(),
                   money_text(F1 - P).c_str());
       } else if (f < 1) {
-        row = year_basis ? format_text("First Partial Payment on %s (%d/365.25 x %s)", first_date, credit, money_text(A).c_str())
-                         : format_text("First Partial Payment on %s (%d/%d x %s)", first_date, credit, days,
+        row = year_basis ? format_text("First Partial Payment%s (%d/365.25 x %s)", on.c_str(), credit, money_text(A).c_str())
+                         : format_text("First Partial Payment%s (%d/%d x %s)", on.c_str(), credit, days,
                                money_text(P).c_str());
       } else {
-        row = format_text("First Payment (on %s)", first_date);
+        row = first_date[0] != '\0' ? format_text("First Payment (on %s)", first_date) : std::string("First Payment");
       }
       print_number_row(row.c_str(), F1, -2, 1, column, width, 1);
     }

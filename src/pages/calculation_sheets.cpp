@@ -103,7 +103,9 @@ void sheet_text_row(int k, const std::string& label, const std::string& value, i
   print_numbered_text_row(k, label.c_str(), value.c_str(), left, 5, width - 5, lines);
 }
 
-void sheet_formula(const std::string& text, int left, int lines) { print_text_line(text.c_str(), left + 5, lines); }
+void sheet_formula(const std::string& text, int left, int lines) {
+  print_text_line(rtf_tab_prefix(text, 1).c_str(), left + 5, lines);
+}
 
 // ---- shared rows
 
@@ -284,8 +286,9 @@ struct sheet_context {
   char c;
 };
 
-// Assumption rows of the option kind.
-void assumption_rows(const sheet_context& s) {
+// Assumption rows of the option kind; the page-part hook's answer when it
+// stopped them.
+int assumption_rows(const sheet_context& s) {
   const int i = s.slot;
   const char c = s.c;
   const int L = s.L, W = s.W;
@@ -341,7 +344,8 @@ void assumption_rows(const sheet_context& s) {
     case 'r': {
       print_numbered_property_rows("Value of Property", optlist->initial_principal[i], new60list->cost_basis[i], i,
                                    s.page_id, L, W);
-      if (lives >= (fixed ? 2 : 4)) after_page_part_hook();
+      if (lives >= (fixed ? 2 : 4))
+        if (const int stop = after_page_part_hook()) return stop;
       if (optlist->depreciable_value[i] > 0) {
         money(sheet_steps.building, "Value of Building(s)", optlist->depreciable_value[i]);
         sheet_steps.useful_life = ++calc_step;
@@ -359,7 +363,8 @@ void assumption_rows(const sheet_context& s) {
     case 'x':
       print_numbered_property_rows(trust_principal_label(i, s.page_id), principal_of(i), new60list->cost_basis[i], i,
                                    s.page_id, L, W);
-      if (lives >= (fixed ? 4 : 6)) after_page_part_hook();
+      if (lives >= (fixed ? 4 : 6))
+        if (const int stop = after_page_part_hook()) return stop;
       sheet_steps.payout = ++calc_step;
       print_numbered_percent_row_fixed(sheet_steps.payout, "Rate of Return Used for IRS Valuation",
                                        optlist->adj_rate[i] * 100, -4, L, 5, W - 5, 1);
@@ -368,7 +373,8 @@ void assumption_rows(const sheet_context& s) {
     default:
       print_numbered_property_rows(trust_principal_label(i, s.page_id), principal_of(i), new60list->cost_basis[i], i,
                                    s.page_id, L, W);
-      if (lives >= (fixed ? 4 : 6)) after_page_part_hook();
+      if (lives >= (fixed ? 4 : 6))
+        if (const int stop = after_page_part_hook()) return stop;
       percent(sheet_steps.payout, "Payout Rate", optlist->interest[i], 4, 1);
       sheet_steps.schedule = ++calc_step;
       sheet_text_row(sheet_steps.schedule, "Payment Schedule", text_of(optlist->freq_name[i]), L, W, 1);
@@ -377,10 +383,12 @@ void assumption_rows(const sheet_context& s) {
       print_discount_rate_row(sheet_steps.rate, L, W);
       break;
   }
+  return 0;
 }
 
-// Annuity trust ('a') and lead annuity trust ('l').
-void annuity_trust_steps(const sheet_context& s) {
+// Annuity trust ('a') and lead annuity trust ('l'); the page-part hook's
+// answer when it stopped them.
+int annuity_trust_steps(const sheet_context& s) {
   const int i = s.slot, L = s.L, W = s.W;
   const char c = s.c;
   const double P = principal_of(i), F = optlist->charity_frac[i], rate = optlist->interest[i];
@@ -401,26 +409,17 @@ void annuity_trust_steps(const sheet_context& s) {
     label = format("Value of $1 for measuring lives/term on [%d], rate on [%d]", sheet_steps.lives, sheet_steps.rate);
   const std::int16_t V1 = sheet_steps.value_of_1 = ++calc_step;
   sheet_text_row(V1, label, "", L, W, 1);
-  print_number_row(factor_table_citation(agelist, 'a', limited).c_str(),
+  print_number_row(rtf_tab_prefix(factor_table_citation(agelist, 'a', limited), 1).c_str(),
                    adjust != 0 ? (annuity_value - beginning) / adjust : 0, -4, 0, L + 5, W - 5, 2);
   // 2.-4. the sub-steps in a second reference column
   const auto sub_step = [&](const char* letter, const std::string& text) {
-    const std::string reference = std::string("[") + letter + "]";
-    // On RTF the empty reference column, the sub-reference and the label
-    // are separated by TABs.
-    if (output_device == OUTPUT_RTF) {
-      print_text_line(("\t" + reference + "\t" + text).c_str(), 0, 1);
-      return;
-    }
-    move_to_column(L + 5);
-    write_left(reference.c_str(), 5);
-    print_text_line(text.c_str(), 0, 1);
+    print_subref_text_row("", (std::string("[") + letter + "]").c_str(), text.c_str(), L, 1);
   };
   sub_step("a", format("Adjustment factor for schedule on [%d], rate on [%d]", sheet_steps.schedule, sheet_steps.rate));
-  print_number_row(schedule_adjustment_citation(i).c_str(), adjust, -4, 0, L + 5, W - 5, 2);
+  print_number_row(rtf_tab_prefix(schedule_adjustment_citation(i), 1).c_str(), adjust, -4, 0, L + 5, W - 5, 2);
   if (!skip_beginning) {
     sub_step("b", "Adjustment for payment at beginning of period");
-    print_number_row(beginning_payment_citation().c_str(), beginning, -4, 0, L + 5, W - 5, 2);
+    print_number_row(rtf_tab_prefix(beginning_payment_citation(), 1).c_str(), beginning, -4, 0, L + 5, W - 5, 2);
     sub_step("c", format("Adjusted value of $1 (([%d] x [%da]) + [%db])", V1, V1, V1));
   } else {
     sub_step("b", format("Adjusted value of $1 ([%d] x [%da])", V1, V1));
@@ -469,7 +468,7 @@ void annuity_trust_steps(const sheet_context& s) {
     if (basis_limits_deduction(i)) f += " x (" + deductible_value_reference(i, 1) + format(" / [%d])", principal_step);
     sheet_formula(f, L, 1);
   }
-  after_page_part_hook();
+  if (const int stop = after_page_part_hook()) return stop;
   // 10.-11. corpus exhaustion
   if ((c == 'a' && has_lives && !s.nia) || limited) {
     advance_lines(1);
@@ -481,12 +480,14 @@ void annuity_trust_steps(const sheet_context& s) {
     sheet_text_row(++calc_step, "Probability of Corpus Exhaustion", "", L, W, 1);
     const std::string test =
         std::string("(") + (probability > 0.05 ? "FAILS" : "Passes") + " 5% Probability Test of Rev. Rul. 77-374)";
-    print_percent_row_fixed(test.c_str(), probability * 100, -2, L + 5, W - 5, 1);
+    print_percent_row_fixed(rtf_tab_prefix(test, 1).c_str(), probability * 100, -2, L + 5, W - 5, 1);
   }
+  return 0;
 }
 
-// Pooled income funds ('p', 'x'), lead unitrust ('t'), remainder unitrust ('u').
-void unitrust_steps(const sheet_context& s) {
+// Pooled income funds ('p', 'x'), lead unitrust ('t'), remainder unitrust
+// ('u'); the page-part hook's answer when it stopped them.
+int unitrust_steps(const sheet_context& s) {
   const int i = s.slot, L = s.L, W = s.W;
   const char c = s.c;
   const double P = principal_of(i), F = optlist->charity_frac[i], rate = optlist->interest[i];
@@ -505,7 +506,8 @@ void unitrust_steps(const sheet_context& s) {
                                     net_income ? sheet_steps.rate : sheet_steps.payout, adjustment),
                    "", L, W, 1);
     if (net_income)
-      print_percent_row_fixed("(PLR 200725044)", totlist->irs_rate * 100 * adjust, -4, L + 5, W - 5, 2);
+      print_percent_row_fixed(rtf_tab_prefix(std::string("(PLR 200725044)"), 1).c_str(), totlist->irs_rate * 100 * adjust, -4,
+                              L + 5, W - 5, 2);
     else
       print_percent_row_fixed(adjusted_unitrust_rate_citation().c_str(), rate * adjust, -4, L + 5, W - 5, 2);
     sheet_steps.payout = adjusted;
@@ -514,7 +516,8 @@ void unitrust_steps(const sheet_context& s) {
   sheet_text_row(sheet_steps.remainder_factor,
                  format("Remainder factor for values on [%d] and [%d]", sheet_steps.lives, sheet_steps.payout), "", L,
                  W, 1);
-  print_number_row(factor_table_citation(agelist, c == 't' || c == 'u' ? 'u' : 'p', 0).c_str(), F, -decimals, 0,
+  print_number_row(rtf_tab_prefix(factor_table_citation(agelist, c == 't' || c == 'u' ? 'u' : 'p', 0), 1).c_str(),
+                   F, -decimals, 0,
                    L + 5, W - 5, 3);
   const bool grantor = optlist->grantor_flag[i] != 0;
   if (c == 't' && !(grantor && s.nia)) {
@@ -525,8 +528,7 @@ void unitrust_steps(const sheet_context& s) {
     sheet_money_row(sheet_steps.interest,
                     std::string(name) + " (" + base + format(" x (1.0 - [%d]))", sheet_steps.remainder_factor),
                     option_gift_value(i, s.nia ? 1 : 0), 0, L, W, 1);
-    after_page_part_hook();
-    return;
+    return after_page_part_hook();
   }
   if (s.nia) {
     sheet_steps.remainder = ++calc_step;
@@ -544,7 +546,7 @@ void unitrust_steps(const sheet_context& s) {
   if (s.nia && c != 't')
     sheet_money_row(++calc_step, format("Value of Life Interest ([%d] - [%d])", principal_step, sheet_steps.remainder),
                     (1 - F) * P, 0, L, W, 1);
-  after_page_part_hook();
+  return after_page_part_hook();
 }
 }  // namespace
 
@@ -567,22 +569,23 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
     calc_step = 1;
     sheet_steps.lives = 1;
   }
-  assumption_rows(s);
+  if (const int stop = assumption_rows(s)) return static_cast<std::int16_t>(stop);
   draw_rule('=', L, W, 2);
   if (std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
   bold(true);
   print_text_line("CALCULATIONS:", L, 2);
   bold(false);
+  int stop = 0;
   switch (c) {
     case 'a':
     case 'l':
-      annuity_trust_steps(s);
+      stop = annuity_trust_steps(s);
       break;
     case 'p':
     case 't':
     case 'u':
     case 'x':
-      unitrust_steps(s);
+      stop = unitrust_steps(s);
       break;
     case 'b':
     case 'o':
@@ -597,6 +600,7 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
       return 0;
     }
   }
+  if (stop) return static_cast<std::int16_t>(stop);
   if (gift_tax_block(slot))
     print_lead_gift_tax(slot, page_id, 1, L, W);
   else

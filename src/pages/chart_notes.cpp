@@ -12,6 +12,7 @@
 #include "calc/disc_rate.h"
 #include "case/case_records.h"
 #include "case/option_predicates.h"
+#include "config/config.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/text_format.h"
@@ -305,8 +306,20 @@ void write_deduction_notes(const optlist_record* o, int first, int last, int num
       note(L + "capital gain exclusion for principal residence is " + money(capital_gain_exclusion(i)) + ".");
 
     std::string pending = schedule_note(o, i);
-    if (option_is_gift_annuity(i) && new70list->rate_reduced[i] == 2)
-      pending += (pending.empty() ? "" : ", ") + std::string("annuity rate adjusted to achieve 10% deduction");
+    if (option_is_gift_annuity(i)) {
+      // Where the rate came from: the rate source `new70list->rate_reduced`
+      // (1 a named table, 2 lowered to keep a 10% deduction), the table's name
+      // `new70list->rate_text` and the configuration's `show_gar_name`. A
+      // deferred annuity names its table only when its rate is recomputed for
+      // the start date (`optlist->recalc`).
+      const std::string table(new70list->rate_text[i], strnlen(new70list->rate_text[i], sizeof new70list->rate_text[i]));
+      const bool named = table.find_first_not_of(' ') != std::string::npos;
+      if (new70list->rate_reduced[i] == 1 && configuration.config_66.show_gar_name && named &&
+          (option_is_immediate_annuity(i) || o->recalc[i]))
+        pending += (pending.empty() ? "" : ", ") + ("annuity rate is from " + table + " table");
+      if (new70list->rate_reduced[i] == 2)
+        pending += (pending.empty() ? "" : ", ") + std::string("annuity rate adjusted to achieve 10% deduction");
+    }
     if (!pending.empty()) note(L + pending + ".");
 
     if (gift_after_july_1997() && (letter == 'a' || letter == 'u') && o->charity_frac[i] < 0.1 &&

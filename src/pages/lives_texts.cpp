@@ -285,3 +285,68 @@ std::string nondepreciable_factor_citation(const agelist_record* ages) {
 std::string depreciable_factor_citation(const agelist_record* ages) {
   return rle_citation(ages, "(Reg. 1.170A-12(b)(2))");
 }
+
+// ---- reference rows
+
+char* rtf_tab_prefix(char* buffer, int count) {
+  if (!on_rtf()) return buffer;
+  for (int k = 0; k < count; ++k) *buffer++ = '\t';
+  *buffer = '\0';
+  return buffer;
+}
+
+std::string rtf_tab_prefix(const std::string& citation, int count) { return tab_if_rtf(count) + citation; }
+
+void print_ref_text_row(const char* reference, const char* text, int column, int lines) {
+  const std::string ref = reference != nullptr ? reference : "";
+  if (on_rtf()) {
+    print_text_line((ref + "\t" + text).c_str(), 0, lines);
+    return;
+  }
+  if (ref.empty()) {
+    print_text_line(text, column + 5, lines);
+    return;
+  }
+  move_to_column(column);
+  write_left(ref.c_str(), 5);
+  print_text_line(text, 0, lines);
+}
+
+void print_numbered_ref_row(int n, const char* text, int column, int lines) {
+  char reference[16];
+  std::snprintf(reference, sizeof reference, "[%d]", n);
+  print_ref_text_row(reference, text, column, lines);
+}
+
+namespace {
+// The reference and sub-reference columns of a sub-step row; on RTF the
+// row's leading text, joined by TABs.
+std::string subref_columns(const char* reference, const char* sub_reference, int column) {
+  const std::string ref = reference != nullptr ? reference : "";
+  const std::string sub = sub_reference != nullptr ? sub_reference : "";
+  if (on_rtf()) return ref + "\t" + sub + "\t";
+  if (!ref.empty()) {
+    move_to_column(column);
+    write_left(ref.c_str(), 5);
+    write_left(sub.c_str(), 5);
+  } else if (!sub.empty()) {
+    move_to_column(column + 5);
+    write_left(sub.c_str(), 5);
+  } else {
+    move_to_column(column + 10);
+  }
+  return "";
+}
+}  // namespace
+
+void print_subref_text_row(const char* reference, const char* sub_reference, const char* text, int column,
+                           int lines) {
+  const std::string lead = subref_columns(reference, sub_reference, column);
+  print_text_line((lead + text).c_str(), 0, lines);
+}
+
+void print_subref_number_row(const char* reference, const char* sub_reference, const char* label, double value,
+                             int decimals, int format_flags, int column, int width, int lines) {
+  const std::string lead = subref_columns(reference, sub_reference, column);
+  print_number_row((lead + label).c_str(), value, decimals, format_flags, 0, width - 10, lines);
+}

@@ -38,3 +38,24 @@ std::string adjusted_value_citation();
 std::string schedule_adjustment_citation(int slot);
 std::string nondepreciable_factor_citation(const agelist_record* ages);
 std::string depreciable_factor_citation(const agelist_record* ages);
+
+// ---- reference rows
+// A reference is "[n]" or empty; a sub-reference "[a]", "[b]" ... or empty.
+// On the RTF device the reference, the sub-reference and the text are
+// joined by TABs from the paragraph's edge; elsewhere each reference takes a
+// field of 5 columns at `column`, and the text follows.
+//
+// On RTF writes `count` TABs at `buffer` and returns the position after
+// them; elsewhere returns `buffer`. A citation built behind it lines up
+// under its row's label.
+char* rtf_tab_prefix(char* buffer, int count);
+// The same for a citation text: the TABs and the citation on RTF.
+std::string rtf_tab_prefix(const std::string& citation, int count);
+void print_ref_text_row(const char* reference, const char* text, int column, int lines);
+void print_numbered_ref_row(int n, const char* text, int column, int lines);
+void print_subref_text_row(const char* reference, const char* sub_reference, const char* text, int column,
+                           int lines);
+// The label and value in a field 10 columns narrower than `width`;
+// `format_flags` nonzero writes a dollar sign.
+void print_subref_number_row(const char* reference, const char* sub_reference, const char* label, double value,
+                             int decimals, int format_flags, int column, int width, int lines);

@@ -49,7 +49,8 @@ std::string with_name(const char* pattern, const std::string& name) {
   return text;
 }
 
-void assumption_rows(int i, std::int16_t page_id, int L, int W) {
+// The page-part hook's answer when it stopped the rows.
+int assumption_rows(int i, std::int16_t page_id, int L, int W) {
   const char c = optlist->optchar[i];
   const int lives = agelist->num_lives;
   const bool fixed = agelist->fixed_term != 0;
@@ -91,7 +92,8 @@ void assumption_rows(int i, std::int16_t page_id, int L, int W) {
     case 'r':
       print_property_rows("Value of Property", optlist->initial_principal[i], new60list->cost_basis[i], i, page_id,
                           L, W);
-      if (lives >= (fixed ? 2 : 4)) after_page_part_hook();
+      if (lives >= (fixed ? 2 : 4))
+        if (const int stop = after_page_part_hook()) return stop;
       if (optlist->depreciable_value[i] > 0) {
         money("Value of Building(s)", optlist->depreciable_value[i], 1);
         const int years = optlist->useful_life[i];
@@ -103,7 +105,8 @@ void assumption_rows(int i, std::int16_t page_id, int L, int W) {
     default:
       print_property_rows(trust_principal_label(i, page_id), new60list->principal[i], new60list->cost_basis[i], i,
                           page_id, L, W);
-      if (lives >= (fixed ? 4 : 6)) after_page_part_hook();
+      if (lives >= (fixed ? 4 : 6))
+        if (const int stop = after_page_part_hook()) return stop;
       if (c == 'p' || c == 'x') {
         percent("Current Estimated Income Rate", optlist->interest[i], 4, 2);
         if (c == 'p' && std::fabs(optlist->interest[i] - optlist->adj_rate[i] * 100) > 0.00001)
@@ -115,6 +118,7 @@ void assumption_rows(int i, std::int16_t page_id, int L, int W) {
       }
       break;
   }
+  return 0;
 }
 
 // The reportable gains of a bargain sale.
@@ -209,7 +213,7 @@ std::int16_t format_calc_sheet(int slot, std::int16_t page_id) {
   print_text_line("ASSUMPTIONS:", L, 2);
   bold(false);
   if (!no_lives) describe_lives_term(agelist, nullptr, c, 0, 0, L, W);
-  assumption_rows(slot, page_id, L, W);
+  if (const int stop = assumption_rows(slot, page_id, L, W)) return static_cast<std::int16_t>(stop);
   draw_rule('=', L, W, 2);
   if (std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
   bold(true);

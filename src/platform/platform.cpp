@@ -72,6 +72,9 @@ void Backend::screen_size(int& width, int& height) {
   height = 768;
 }
 
+// Headless, the screen is the one screen_size describes.
+bool Backend::display_found() { return true; }
+
 bool Backend::create_frame(const std::string&, int, int) { return true; }
 void Backend::set_frame_caption(const std::string&) {}
 void Backend::run_until_close_requested() {}

@@ -345,6 +345,8 @@ class Backend : public SystemServices {
 
   // Screen size in pixels, for choosing the screen metrics.
   virtual void screen_size(int& width, int& height);
+  // Whether a display device is there to draw the program's windows on.
+  virtual bool display_found();
 
   // The frame window with its multiple-document client.
   virtual bool create_frame(const std::string& caption, int width, int height);
@@ -573,6 +575,11 @@ class Backend : public SystemServices {
   // custom: the 16 custom colours, kept between calls by the caller.
   virtual std::optional<Colour> choose_colour(Colour initial, std::vector<Colour>& custom);
   virtual std::optional<FontSpec> choose_font(const FontSpec& initial);
+  // The sizes the font dialog offers and returns, in whole points (0: any).
+  void set_font_size_range(int min_points, int max_points) {
+    font_min_points_ = min_points;
+    font_max_points_ = max_points;
+  }
 
   // Printing. The default printer (nullopt: none installed); the print
   // dialog, which always offers a PDF file beside the printers (nullopt:
@@ -607,6 +614,8 @@ class Backend : public SystemServices {
   MenuStore& menu_store();
   // The item with the identifier in the menu or its pop-ups; out: its menu.
   MenuItem* find_menu_item(MenuHandle menu, int id, MenuHandle* owner = nullptr);
+
+  int font_min_points_ = 0, font_max_points_ = 0;
 
  private:
   std::shared_ptr<MenuStore> menu_store_;

@@ -1,5 +1,6 @@
 // The frame, its toolbar, tooltips, menus and the command dispatcher on the
 // real Qt backend (offscreen), driven as a person would drive them.
+#include <map>
 #include <gtest/gtest.h>
 
 #include "calc/calculator_state.h"
@@ -238,6 +239,25 @@ TEST_F(Frame, MenuStatesFollowWhatIsOnTop) {
   EXPECT_EQ(backend().menu_item_text(backend().menu_bar(frame_window), 136), "Edit in &Wordperfect");
 }
 
+TEST_F(Frame, EachMenuGivesEveryAcceleratorToOneItem) {
+  auto& ui = backend();
+  const MenuHandle bar = ui.menu_bar(frame_window);
+  ASSERT_GT(ui.menu_item_count(bar), 5);
+  for (int p = 0; p < ui.menu_item_count(bar); ++p) {
+    const MenuHandle popup = ui.sub_menu(bar, p);
+    if (popup == 0) continue;
+    std::map<char, std::string> seen;
+    for (int k = 0; k < ui.menu_item_count(popup); ++k) {
+      const std::string text = ui.menu_item_text(popup, ui.menu_item_id(popup, k));
+      const std::size_t amp = text.find('&');
+      if (amp == std::string::npos || amp + 1 >= text.size()) continue;
+      const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(text[amp + 1])));
+      const auto [at, fresh] = seen.emplace(key, text);
+      EXPECT_TRUE(fresh) << "\"" << text << "\" and \"" << at->second << "\" share Alt+" << key;
+    }
+  }
+}
+
 TEST_F(Frame, EditItemsFollowTheFocusedTextBox) {
   std::int16_t w = open(WINDOW_INPUT, "Name");
   Handle edit = backend().create_control(ControlKind::edit, window_table[w]->hwnd, 1000, WS_CHILD | WS_VISIBLE, "",
@@ -442,6 +462,25 @@ TEST_F(Frame, ButtonPicturesFollowTheProgramState) {
   EXPECT_EQ(picture_of(15), help);
   EXPECT_NE(picture_of(3), save);
   set_status_mode(0);
+}
+
+TEST_F(Frame, ToolbarIsLiveAgainAfterTheSaveDialog) {
+  auto& t = toolbar();
+  const std::int16_t main = open_main_list();
+  auto picture_of = [&](int index) { return widget(t.main_controls[index])->grab().toImage(); };
+  pump_for(20);
+  const QImage save = picture_of(3);
+  QImage during;
+  backend().during_file_dialog = [&] {
+    repaint_toolbar();
+    pump_for(20);
+    during = picture_of(3);
+  };
+  QTest::keyClick(widget(window_table[main]->hwnd), Qt::Key_S, Qt::ControlModifier);
+  pump_for(50);
+  backend().during_file_dialog = nullptr;
+  EXPECT_NE(during, save);  // greyed while the dialog was open
+  EXPECT_EQ(picture_of(3), save);
 }
 
 TEST_F(Frame, OpenMenuScreenshot) {

@@ -41,6 +41,7 @@
 #include "app/frame.h"
 #include "app/help.h"
 #include "app/menus.h"
+#include "app/pending_services.h"
 #include "app/startup.h"
 #include "shell/hooks.h"
 #include "shell/memory.h"
@@ -160,6 +161,32 @@ TEST_F(ProgramWindows, AGiftDateEnteredSavedChangedAndTheExitCancelledInTheSaveD
   auto again = read_bytes(path("again.inp"));
   auto differs = std::mismatch(saved_bytes.begin(), saved_bytes.end(), again.begin(), again.end());
   EXPECT_TRUE(again == saved_bytes) << "first difference at byte " << (differs.first - saved_bytes.begin());
+}
+
+TEST_F(ProgramWindows, TheBlankViewCoversTheClientAreaUntilItIsClosed) {
+  const auto open_slots = [] {
+    std::vector<int> used;
+    for (int i = 0; i < window_table_size; ++i)
+      if (window_table[i] != nullptr) used.push_back(i);
+    return used;
+  };
+  const std::vector<int> before = open_slots();
+  open_blank_view();
+  open_blank_view();  // one blank view at a time
+  const std::vector<int> during = open_slots();
+  ASSERT_EQ(during.size(), before.size() + 1);
+  int blank = -1;
+  for (int i : during)
+    if (std::find(before.begin(), before.end(), i) == before.end()) blank = i;
+  ASSERT_GE(blank, 0);
+  Backend& ui = current();
+  const Handle hwnd = window_table[blank]->hwnd;
+  EXPECT_EQ(ui.window_text(hwnd), "");
+  EXPECT_TRUE(ui.is_visible(hwnd));
+  EXPECT_GE(ui.window_rect(hwnd).width(), frame_client_width);
+  close_blank_view();
+  close_blank_view();
+  EXPECT_EQ(open_slots(), before);
 }
 
 TEST_F(ProgramWindows, ABadDateIsRefusedAndOtherRateOpensItsField) {

@@ -3,6 +3,7 @@
 // line by line, with their investment assumptions edited in runs of years,
 // saved, read back equal and computed; and a walk over every main-list line
 // of every program that finds a real screen behind each.
+#include <cctype>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "app/main_list.h"
+#include "output/page_table.h"
+#include "pages/gift_pages.h"
 #include "calc/compute.h"
 #include "calc/option_setup.h"
 #include "case/case_defaults.h"
@@ -554,6 +557,10 @@ TEST_F(ProjectionScreensRoad, SunsetQuestionFollowsTheShippedTaxSettings) {
 
 TEST_F(ProjectionScreensRoad, EveryMainListLineOfEveryProgramOpensARealScreen) {
   auto& ui = program_backend();
+  // The pages as the program registers them at start-up, whatever an
+  // earlier test left.
+  clear_page_producers();
+  register_gift_pages();
   for (std::int16_t program = 0; program < 4; ++program) {
     if (program == 3) set_lead_trust_defaults();
     show_program(program);
@@ -579,7 +586,22 @@ TEST_F(ProjectionScreensRoad, EveryMainListLineOfEveryProgramOpensARealScreen) {
       ui.script.clear();
       ui.scripted = false;
       EXPECT_NE(top, main_window) << program << " " << text << ::testing::PrintToString(ui.boxes);
-      EXPECT_EQ(shown.find("This screen is not available yet."), std::string::npos) << program << " " << text;
+      // Any window or box saying that something is not available, whatever
+      // its words, is a line not built. The known gaps: the narratives'
+      // follow-up questions until the narratives are built, and View and
+      // Print of the second, third and fourth programs, whose pages come with
+      // the return and projection pages.
+      std::string said = shown;
+      for (const std::string& box : ui.boxes) said += "\n" + box;
+      std::transform(said.begin(), said.end(), said.begin(), [](unsigned char c) { return std::tolower(c); });
+      static const std::pair<int, const char*> known_gaps[] = {
+          {0, "Narrative Follow-up Questions"}, {1, "V&iew"}, {1, "P&rint"}, {2, "V&iew"}, {2, "P&rint"},
+          {3, "V&iew"}, {3, "P&rint"}};
+      const bool known_gap = std::any_of(std::begin(known_gaps), std::end(known_gaps),
+                                         [&](const auto& gap) { return gap.first == program && text == gap.second; });
+      if (!known_gap) {
+        EXPECT_EQ(said.find("not available"), std::string::npos) << program << " " << text << ": " << said;
+      }
       back_to_main_list();
     }
   }

@@ -3,6 +3,7 @@
 // QApplication per process. Boxes and message windows are recorded; the work
 // area, the menu bar's height and today are the test's to set. The bell, the
 // exit and the scripted person are QtTestBackend's.
+#include <functional>
 #include <deque>
 #include <optional>
 #include <string>
@@ -50,7 +51,11 @@ class FrameBackend : public QtTestBackend {
   Date today() override { return pinned_today ? *pinned_today : QtBackend::today(); }
   // File dialogs are counted and cancelled.
   int file_dialogs = 0;
-  std::optional<std::string> save_file_dialog(const FileDialogRequest&) override { return ++file_dialogs, std::nullopt; }
+  std::function<void()> during_file_dialog;  // runs while the dialog would be open
+  std::optional<std::string> save_file_dialog(const FileDialogRequest&) override {
+    if (during_file_dialog) during_file_dialog();
+    return ++file_dialogs, std::nullopt;
+  }
   std::optional<std::string> open_file_dialog(const FileDialogRequest&) override { return ++file_dialogs, std::nullopt; }
 
   // Answers of message windows by button index; empty: the first button.

@@ -24,6 +24,8 @@ namespace {
 class WindowingBackend : public FakeBackend {
  public:
   platform::Handle next = 100;
+  bool display = true;
+  bool display_found() override { return display; }
   platform::Handle create_child_window(const std::string&, const std::string&, std::uint32_t, int, int, int, int,
                                        int) override {
     return ++next;
@@ -127,6 +129,13 @@ TEST_F(Startup, SecondInstanceWarnsAndCancelEndsWithoutAFrame) {
   EXPECT_TRUE(first.held());
   platform::InstanceMark third(instance_atom_name);
   EXPECT_FALSE(third.acquire());
+}
+
+TEST_F(Startup, NoDisplayEndsTheStartWithAFatalBox) {
+  fake.display = false;
+  EXPECT_EQ(start("1"), 1);
+  ASSERT_FALSE(fake.boxes.empty());
+  EXPECT_NE(fake.boxes.back().text.find("Automatic device selection failed."), std::string::npos);
 }
 
 TEST_F(Startup, FirstInstanceHoldsTheMarkUntilItExits) {

@@ -91,6 +91,20 @@ TEST(PaymentDates, PartialFirstPayment) {
   ASSERT_EQ(get_option_payment_dates(first, next, 0, 0), 1);
   EXPECT_STREQ(first, "3/31/2024");
   EXPECT_STREQ(next, "6/30/2024");
+  // The screens store the end of the period as -1 months of delay; months
+  // to the first payment count from the gift date.
+  struct {
+    int delay;
+    const char* first;
+    const char* next;
+  } timings[] = {{-1, "3/31/2024", "6/30/2024"}, {2, "4/14/2024", "7/14/2024"}, {11, "1/14/2025", "4/14/2025"}};
+  for (const auto& t : timings) {
+    optlist->other_delay[0] = static_cast<std::int16_t>(t.delay);
+    EXPECT_EQ(get_option_payment_dates(first, next, 1, 0), 1) << t.delay;
+    EXPECT_STREQ(first, t.first) << t.delay;
+    EXPECT_STREQ(next, t.next) << t.delay;
+  }
+  optlist->other_delay[0] = 0;
   // Next text may be left out; no placeholder gives empty texts.
   set_option('e', 4, 1);
   optlist->other_delay[0] = 1;

@@ -513,6 +513,20 @@ TEST_F(CaseFileTest, SavedCaseStepsWarnAndNormalize) {
   for (const auto& state : narrlist->text_state) EXPECT_STREQ(state, "PA");
 }
 
+TEST_F(CaseFileTest, OnlyTheDateOfTheCasesProgramAsksForItsMonthsRate) {
+  // A gift month in the rate table; a lead date after its last month.
+  put_text(agelist->gift_date, "1/15/2025");
+  put_text(totlist->lead_date, "3/1/2031");
+  for (int program : {0, 3}) {
+    SCOPED_TRACE(program);
+    totlist->prog_num = static_cast<std::int16_t>(program);
+    fake.windows.clear();
+    auto file = saved_image();
+    ASSERT_EQ(read_image(file), program);
+    EXPECT_EQ(shown("missing the IRS discount rate"), program == 3);
+  }
+}
+
 TEST_F(CaseFileTest, LeadPlansAreRelinkedByTheirLetters) {
   static const lead_plan_descriptor kinds[] = {{'a'}, {'u'}, {'r'}, {'n'}};
   case_hooks().lead_plan_descriptor_of = [](char letter) -> const lead_plan_descriptor* {

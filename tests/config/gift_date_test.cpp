@@ -236,4 +236,32 @@ TEST_F(GiftDate, AdviceBeforeComputing) {
   }
 }
 
+TEST_F(GiftDate, AnElectedMonthIsNeverAdvisedAgainst) {
+  the_case.set_gift_date(2024, 3, 10);  // January 5.2 is the highest
+  options = "g";
+  reset_discount_rate_month(0);
+  elect_rate_choice(0);  // the gift month, 5.0
+  fake.windows.clear();
+  fake.window_answers = {0};
+  advise_discount_rate_choice();
+  EXPECT_TRUE(fake.windows.empty()) << shown();
+  EXPECT_EQ(the_case.life_dorate, 0);
+  // Once the date chooses the month again, the advice is given as before.
+  reset_discount_rate_month(0);
+  the_case.life_dorate = 0;
+  fake.window_answers = {1};
+  advise_discount_rate_choice();
+  EXPECT_NE(shown().find("Change IRS discount rate to highest available?"), std::string::npos) << shown();
+  // A case read back: a saved month other than the date's own was elected;
+  // startup defaults elect nothing.
+  note_saved_rate_choices(0);
+  EXPECT_EQ(rate_choice_elected(), 1);
+  the_case.life_dorate = 2;
+  note_saved_rate_choices(0);
+  EXPECT_EQ(rate_choice_elected(), 0);
+  the_case.life_dorate = 0;
+  note_saved_rate_choices(1);
+  EXPECT_EQ(rate_choice_elected(), 0);
+}
+
 }  // namespace

@@ -343,6 +343,15 @@ TEST_F(Settings, TaxIniDuplicateKeysAndMissingFile) {
   EXPECT_NE(shown().find("Warning: Please reinstall VLM as the tax.ini file"), std::string::npos);
 }
 
+// The 2010CM tables are final since the regulations of 2023: the shipped
+// settings replace the built-in "proposed" revision in every citation.
+TEST_F(Settings, ShippedTaxIniNamesTheFinal2010CMPublications) {
+  std::filesystem::copy_file(std::string(VLM_INSTALLED_DATA_DIR) + "tax.ini", folder / "tax.ini",
+                             std::filesystem::copy_options::overwrite_existing);
+  read_tax_ini();
+  EXPECT_STREQ(table_2010cm_revision, "6-2023");
+}
+
 // Keys followed by random bytes, long lines and stray end lines: every reader
 // keeps to its buffers and the tables stay ended.
 TEST_F(Settings, RandomContentNeverBreaksTheReaders) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "calc/compute.h"
+#include "calc/mortality.h"
 #include "case/case_defaults.h"
 #include "case/case_records.h"
 #include "config/config.h"
@@ -170,6 +171,22 @@ TEST_F(Pagination, PagesThatCannotBeProducedTakeNoPageNumbers) {
   EXPECT_EQ(fake.windows.size(), 2u);
 }
 
+TEST_F(Pagination, CountingUsesTheCasesMortalityTable) {
+  // A page check sees the table of the case, whatever was selected before.
+  static const double* seen = nullptr;
+  register_page_producer(1, [](std::int16_t id, std::int16_t index) -> std::int16_t {
+    seen = current_irs_table;
+    return rows_page(id, index);
+  });
+  select({1});
+  for (std::int16_t generation : {2, 4}) {
+    totlist->ask_mort_table = generation;
+    select_irs_mortality_table_for(generation == 2 ? 4 : 2);
+    ASSERT_EQ(count_pages(0), 1);
+    EXPECT_EQ(seen, irs_mortality_table(generation));
+  }
+}
+
 TEST_F(Pagination, ASelectionWithoutPagesSaysSoAndWritesNothing) {
   select({1});
   rows_to_write = 0;
@@ -183,6 +200,18 @@ TEST_F(Pagination, ASelectionWithoutPagesSaysSoAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(path));
   ASSERT_EQ(fake.windows.size(), 1u);
   EXPECT_EQ(fake.windows[0].lines[0].substr(0, 44), "Your combination of input selections doesn't");
+}
+
+TEST_F(Pagination, WithoutPagesTheNoteNamesThePagesNotBuilt) {
+  // Rows 12 and 13 have no producer here, row 1 has one.
+  select({1});
+  EXPECT_EQ(no_pages_note(),
+            "Your combination of input selections doesn't create any pages. Please review your choices.");
+  select({12, 1});
+  EXPECT_EQ(no_pages_note(), std::string("The ") + page_table[12].title + " page is not available yet.");
+  select({12, 13, 1});
+  EXPECT_EQ(no_pages_note(), std::string("The ") + page_table[12].title + " and " + page_table[13].title +
+                                 " pages are not available yet.");
 }
 
 TEST_F(Pagination, AFatalMessageLeavesTheOldFileAndThePageTables) {

@@ -411,6 +411,44 @@ TEST(CalculationSheetsRtf, ReferencesAndLabelsAreSeparatedByTabs) {
     EXPECT_NE(rtf.find(part), std::string::npos) << part;
 }
 
+// Read back by LibreOffice as plain text, every citation of the sheets
+// starts after a TAB, so that it stands under its row's label rather than
+// at the paragraph's edge. (unrtf writes a TAB as blanks on a line of its
+// own, so it cannot tell.)
+TEST(CalculationSheetsRtf, CitationsStandUnderTheirLabels) {
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  const std::string folder = ::testing::TempDir() + "sheets_cited/";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::vector<std::string> names = {"sheet_trusts", "sheet_net_income_unitrust", "sheet_life_estate"};
+  std::string files;
+  for (const std::string& name : names) {
+    const std::string chart = folder + name + ".rtf";
+    const std::string command = std::string(VLM_PAGES_PROBE) + " --chart " + chart + " " + VLM_PAGE_CASES + "/" +
+                                name + ".txt > " + chart + ".log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << read_text(chart + ".log");
+    files += " " + chart;
+  }
+  // A profile of its own: other LibreOffice runs may be going on.
+  const std::string convert = "soffice -env:UserInstallation=file://" + folder +
+                              "profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " + folder + files +
+                              " > " + folder + "convert.log 2>&1";
+  ASSERT_EQ(std::system(convert.c_str()), 0) << read_text(folder + "convert.log");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::istringstream lines(read_text(folder + name + ".txt"));
+    int citations = 0;
+    for (std::string line; std::getline(lines, line);) {
+      const bool citation = line.find("(Reg. ") != std::string::npos ||
+                            line.find("IRS Publication") != std::string::npos || line.find("(PLR ") != std::string::npos;
+      if (!citation) continue;
+      ++citations;
+      EXPECT_EQ(line.rfind('\t', 0), 0u) << line;
+    }
+    EXPECT_GT(citations, 2);
+  }
+}
+
 // A step reference that points nowhere, or a formula that does not give its
 // row's figure, is caught: the checker itself on a hand-made sheet.
 TEST(SheetChecker, FindsAWrongFigureAndAStrayReference) {

@@ -5,12 +5,17 @@
 #include <cstring>
 #include <string>
 
+#include "calc/result_records.h"
 #include "case/case_defaults.h"
 #include "case/case_records.h"
+#include "config/config.h"
 #include "config/settings_files.h"
 #include "output/line_writer.h"
 #include "output/output_fixture.h"
+#include "output/page_hooks.h"
+#include "pages/calculation_sheets.h"
 #include "pages/chart_notes.h"
+#include "pages/summary_sheet.h"
 #include "pages/lives_texts.h"
 
 namespace {
@@ -97,6 +102,40 @@ TEST_F(ChartTexts, NotesAreNumberedFromTheGroupAndLeaveOutTheUsualSchedule) {
             std::string::npos);
 }
 
+TEST_F(ChartTexts, GiftAnnuityNoteNamesTheRateTableItCameFrom) {
+  optlist->num_options = 1;
+  optlist->interest[0] = 6.5;
+  optlist->freq_name[0] = "Quarterly";
+  struct {
+    char letter;
+    int source, recalc, show;
+    const char* table;
+    const char* note;  // nullptr: no rate note
+  } rows[] = {
+      {'g', 1, 0, 1, "ACGA 2024", "at beginning, annuity rate is from ACGA 2024 table."},
+      {'c', 1, 1, 1, "ACGA 2024", "annuity rate is from ACGA 2024 table"},  // rate recomputed at the start
+      {'c', 1, 0, 1, "ACGA 2024", nullptr},
+      {'g', 1, 0, 0, "ACGA 2024", nullptr},  // switched off in the configuration
+      {'g', 1, 0, 1, "", nullptr},
+      {'g', 0, 0, 1, "ACGA 2024", nullptr},
+      {'h', 2, 0, 1, "ACGA 2024", "annuity rate adjusted to achieve 10% deduction"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(1, row.letter) + " source " + std::to_string(row.source));
+    optlist->optchar[0] = row.letter;
+    optlist->recalc[0] = static_cast<std::int16_t>(row.recalc);
+    new70list->rate_reduced[0] = static_cast<std::int16_t>(row.source);
+    std::strcpy(new70list->rate_text[0], row.table);
+    configuration.config_66.show_gar_name = static_cast<std::int16_t>(row.show);
+    const std::string text = text_of([&] { write_deduction_notes(optlist, 0, 0, 0, {}, 2, 70); });
+    if (row.note) {
+      EXPECT_NE(text.find(row.note), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text.find("annuity rate is from"), std::string::npos) << text;
+    }
+  }
+}
+
 TEST_F(ChartTexts, CitationsFollowTheMortalityTableGeneration) {
   agelist->num_lives = 1;
   agelist->fixed_term = 0;
@@ -163,4 +202,83 @@ TEST_F(ChartTexts, LivesAndTermRows) {
   agelist->term_length = 1;
   EXPECT_NE(text_of([&] { print_term_assumption(agelist, 2, 0); }).find("Fixed term of 1 year."), std::string::npos);
 }
+// The reference rows: on plain text each reference takes 5 columns at the
+// block's column; on RTF the references and the text are joined by TABs
+// from the paragraph's edge, and a citation behind rtf_tab_prefix starts
+// with as many TABs.
+TEST_F(ChartTexts, ReferenceRowsKeepTheirColumns) {
+  const auto raw = [&](std::int16_t device, auto write) {
+    return file_text([&](std::FILE* file) {
+      begin_test_output(device, file, surface);
+      write();
+      advance_lines(1);
+    });
+  };
+  EXPECT_NE(raw(OUTPUT_TEXT, [] { print_numbered_ref_row(3, "Label", 2, 1); }).find("  [3]  Label"), std::string::npos);
+  EXPECT_NE(raw(OUTPUT_TEXT, [] { print_subref_text_row("", "[a]", "Sub", 2, 1); }).find("       [a]  Sub"),
+            std::string::npos);
+  EXPECT_NE(raw(OUTPUT_TEXT, [] { print_subref_text_row("", "", "Plain", 2, 1); }).find("            Plain"),
+            std::string::npos);
+  const std::string row = raw(OUTPUT_TEXT, [] { print_subref_number_row("[4]", "[b]", "Value", 2.5, -2, 1, 2, 40, 1); });
+  EXPECT_NE(row.find("  [4]  [b]  Value"), std::string::npos) << row;
+  EXPECT_NE(row.find("$2.50"), std::string::npos) << row;
+  const std::string rtf = raw(OUTPUT_RTF, [] {
+    print_subref_text_row("", "[a]", "Sub", 2, 1);
+    print_text_line(rtf_tab_prefix(std::string("(Reg. 1.7520-1)"), 1).c_str(), 7, 1);
+  });
+  EXPECT_NE(rtf.find("\\tab [a]\\tab Sub"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\tab (Reg. 1.7520-1)"), std::string::npos) << rtf;
+  char buffer[8] = "x";
+  output_device = OUTPUT_TEXT;
+  EXPECT_EQ(rtf_tab_prefix(buffer, 2), buffer);
+  output_device = OUTPUT_RTF;
+  EXPECT_EQ(rtf_tab_prefix(buffer, 2), buffer + 2);
+  EXPECT_STREQ(buffer, "\t\t");
+}
+
+// A sheet stops at whichever of its break points the page-part hook answers
+// at, and returns that answer without going on to its footer.
+int hook_calls = 0, hook_stop_at = -1;
+TEST_F(ChartTexts, SheetsStopWhereThePagePartHookAnswers) {
+  alloc_result_records();
+  agelist->num_lives = 6;
+  agelist->fixed_term = 0;
+  for (int k = 0; k < 6; ++k) agelist->ages[k] = static_cast<std::int16_t>(60 + k);
+  totlist->irs_rate = 0.05;
+  optlist->num_options = 1;
+  optlist->interest[0] = 5;
+  optlist->payments[0] = 1;
+  optlist->isend[0] = 1;
+  optlist->charity_frac[0] = optlist->deduct_frac[0] = 0.4;
+  optlist->freq_adjust[0] = 1;
+  optlist->freq_name[0] = "Annual";
+  new60list->principal[0] = new60list->cost_basis[0] = 100000;
+  page_part_hook_answer = [] { return ++hook_calls == hook_stop_at ? 7 : 0; };
+  struct {
+    char letter;
+    std::int16_t (*sheet)(int, std::int16_t);
+    std::int16_t page_id;
+  } sheets[] = {{'a', actuarial_calculation_sheet, 3}, {'u', actuarial_calculation_sheet, 3},
+                {'t', actuarial_calculation_sheet, 6}, {'p', actuarial_calculation_sheet, 3},
+                {'u', format_calc_sheet, 0}};
+  for (const auto& sheet : sheets) {
+    SCOPED_TRACE(std::string(1, sheet.letter) + " page " + std::to_string(sheet.page_id));
+    optlist->optchar[0] = sheet.letter;
+    hook_calls = 0;
+    hook_stop_at = -1;
+    text_of([&] { sheet.sheet(0, sheet.page_id); });
+    const int points = hook_calls;
+    EXPECT_GE(points, 2);
+    for (int k = 1; k <= points; ++k) {
+      hook_calls = 0;
+      hook_stop_at = k;
+      std::int16_t answer = 0;
+      text_of([&] { answer = sheet.sheet(0, sheet.page_id); });
+      EXPECT_EQ(answer, 7) << "break point " << k;
+      EXPECT_EQ(hook_calls, k) << "break point " << k;
+    }
+  }
+  page_part_hook_answer = nullptr;
+}
+
 }  // namespace

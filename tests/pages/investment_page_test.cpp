@@ -281,8 +281,8 @@ TEST_F(InvestmentPage, LeadTrustPlansHaveNoTaxRateColumns) {
   EXPECT_EQ(rows_of(text, "2030").size(), 2u);
 }
 
-// A 75-year projection runs each option over two pages: the second page
-// starts with the option's caption and headings again, and every year is
+// A 75-year projection runs each option over three pages under the page
+// heading: each later page starts with the option's caption and headings again, and every year is
 // written once, in order, within its own option's pages.
 TEST_F(InvestmentPage, LongProjectionRepeatsCaptionAndHeadingsOnEachPage) {
   life_income_case();
@@ -325,6 +325,23 @@ TEST_F(InvestmentPage, LongProjectionRepeatsCaptionAndHeadingsOnEachPage) {
       EXPECT_EQ(year, 2101);
     }
   }
+}
+
+// The heading and footer name the program the page belongs to.
+TEST_F(InvestmentPage, HeadingAndFooterNameTheProjectionProgram) {
+  config_header->print_program_name = 1;
+  output_hooks().program_name = [](int program) -> const char* {
+    static const char* const names[] = {"Program One", "Program Two", "Program Three", "Program Four"};
+    return program >= 0 && program < 4 ? names[program] : "";
+  };
+  life_income_case();
+  optlist->num_options = 1;
+  option(0, 'u', 5, "Unitrust", "");
+  select(2, 54);
+  const std::string text = save();
+  output_hooks().program_name = nullptr;
+  EXPECT_EQ(text.find("Program One"), std::string::npos) << text;
+  EXPECT_NE(text.find("Program Three"), std::string::npos) << text;
 }
 
 // Outside the two projection programs the page reports that it cannot be made.

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QListView>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -402,6 +403,38 @@ TEST_F(QtWindows, FileAndColourDialogsReturnTheChoiceOrNothing) {
   ASSERT_TRUE(font.has_value());
   EXPECT_EQ(font->face, "Times New Roman");
   EXPECT_EQ(font->weight, 700);
+}
+
+TEST_F(QtWindows, FontDialogKeepsToItsSizeRange) {
+  auto& qt = backend();
+  qt.set_font_size_range(1, 20);
+  // The size list offers no size above 20; a larger size picked comes back
+  // as 20 points.
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    int shown_sizes = 0;
+    for (QListView* list : dialog->findChildren<QListView*>()) {
+      QAbstractItemModel* model = list->model();
+      for (int row = 0; row < model->rowCount(); ++row) {
+        bool number = false;
+        const int points = model->data(model->index(row, 0)).toString().toInt(&number);
+        if (!number || list->isRowHidden(row)) continue;
+        ++shown_sizes;
+        EXPECT_LE(points, 20);
+      }
+    }
+    EXPECT_GT(shown_sizes, 3);
+    QFont big(QStringLiteral("Liberation Sans"));
+    big.setPointSize(36);
+    dialog->setCurrentFont(big);
+    EXPECT_EQ(dialog->currentFont().pointSize(), 20);
+    dialog->accept();
+  });
+  auto font = qt.choose_font(FontSpec{});
+  qt.set_font_size_range(0, 0);
+  ASSERT_TRUE(font.has_value());
+  EXPECT_EQ(font->height, 27);  // 20 points at 96 pixels an inch
 }
 
 TEST_F(QtWindows, BitmapsAreReadFromFilesAndDrawn) {

@@ -3,6 +3,8 @@
 #include "platform/qt/qt_shared.h"
 #include "platform/qt/qt_surface.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,6 +23,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QListView>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -767,6 +770,11 @@ int QtBackend::line_height(int font) { return QFontMetrics(state_->screen_font(f
 void QtBackend::set_screen_font(int font, const FontSpec& font_spec) { state_->screen_fonts[font] = make_font(font_spec); }
 
 TextMetrics QtBackend::screen_font_metrics(int font) { return metrics_of(state_->screen_font(font)); }
+
+bool QtBackend::display_found() {
+  QScreen* screen = QApplication::primaryScreen();
+  return screen != nullptr && !screen->geometry().isEmpty();
+}
 
 void QtBackend::screen_size(int& width, int& height) {
   QScreen* screen = QApplication::primaryScreen();
@@ -2118,8 +2126,44 @@ std::optional<Colour> QtBackend::choose_colour(Colour initial, std::vector<Colou
 std::optional<FontSpec> QtBackend::choose_font(const FontSpec& initial) {
   QFontDialog dialog(make_font(initial), state_->frame);
   dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+  const int low = font_min_points_, high = font_max_points_;
+  // A size out of the range is taken back to its nearest end as soon as it
+  // is picked or typed, so the dialog never shows it as chosen.
+  const auto within = [low, high](QFont f) {
+    if (high <= 0) return f;
+    const qreal points = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 72.0 / 96;
+    const qreal kept = std::clamp<qreal>(points, std::max(low, 1), high);
+    if (kept != points) f.setPointSizeF(kept);
+    return f;
+  };
+  QObject::connect(&dialog, &QFontDialog::currentFontChanged, &dialog, [&dialog, within](const QFont& f) {
+    const QFont kept = within(f);
+    if (kept.pointSizeF() != f.pointSizeF()) dialog.setCurrentFont(kept);
+  });
+  if (high > 0)
+    for (QListView* list : dialog.findChildren<QListView*>()) {
+      // The size list: every row a number. Rows out of the range are hidden,
+      // again whenever the list is filled for another face.
+      const auto hide_sizes = [list, low, high] {
+        QAbstractItemModel* model = list->model();
+        if (model == nullptr) return;
+        bool numbers = model->rowCount() > 0;
+        for (int row = 0; row < model->rowCount() && numbers; ++row)
+          model->data(model->index(row, 0)).toString().toInt(&numbers);
+        if (!numbers) return;
+        for (int row = 0; row < model->rowCount(); ++row) {
+          const int points = model->data(model->index(row, 0)).toString().toInt();
+          list->setRowHidden(row, points < low || points > high);
+        }
+      };
+      hide_sizes();
+      if (list->model() != nullptr) {
+        QObject::connect(list->model(), &QAbstractItemModel::modelReset, list, hide_sizes);
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, hide_sizes);
+      }
+    }
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  QFont f = dialog.selectedFont();
+  QFont f = within(dialog.selectedFont());
   FontSpec font_spec;
   QString family = f.family();
   font_spec.face = family == QStringLiteral("Liberation Serif")  ? "Times New Roman"

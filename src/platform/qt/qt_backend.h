@@ -29,6 +29,7 @@ class QtBackend : public Backend {
   void set_screen_font(int font, const FontSpec& font_spec) override;
   TextMetrics screen_font_metrics(int font) override;
   void screen_size(int& width, int& height) override;
+  bool display_found() override;
   bool create_frame(const std::string& caption, int width, int height) override;
   void set_frame_caption(const std::string& caption) override;
   void run_until_close_requested() override;
