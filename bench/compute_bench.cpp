@@ -1,4 +1,4 @@
-// A whole case of Rodur Oved Avevuziruruzu computed as "View" computes it:
+// A whole case of Deductions and Benefits computed as "View" computes it:
 // nine options of different kinds for two lives, every input check, the
 // option set-up and the factor pass of each option. It should take well
 // under a millisecond.

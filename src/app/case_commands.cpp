@@ -209,7 +209,7 @@ void new_case() {
 
 void startup_defaults_screen() {
   static const char* const texts[] = {"Save Current Inputs as Custom Startup Defaults",
-                                      "Restore Custom Startup Defaults", "Restore Zezirir Startup Defaults",
+                                      "Restore Custom Startup Defaults", "Restore Original Startup Defaults",
                                       "Delete Custom Startup Defaults", nullptr};
   static const std::int16_t hot_keys[] = {0, 0, 8, 0};
   static std::int16_t selection = 0;
@@ -258,7 +258,7 @@ std::int16_t startup_defaults_action(std::int16_t window, std::int16_t, std::int
                  "appear each time you begin a VLM session and are saved in vlm.inp.";
       break;
     case RESTORE_BUILT_IN:
-      question = "Do you want to replace the current inputs with the original Zezirir startup default values?";
+      question = "Do you want to replace the current inputs with the original startup default values?";
       break;
     case SAVE_CUSTOM:
       question = "Do you want to save the current inputs as your custom startup default values?  These values will "
@@ -268,7 +268,7 @@ std::int16_t startup_defaults_action(std::int16_t window, std::int16_t, std::int
       break;
     case DELETE_CUSTOM:
       question = "Do you want to delete the vlm.inp file that holds your custom startup defaults?  The original "
-                 "Zezirir startup defaults will then appear each time you start a VLM session.";
+                 "The original startup defaults will then appear each time you start a VLM session.";
       button = "Delete";
       break;
     case RETRIEVE_TEMPLATE:

@@ -108,7 +108,7 @@ void carry_out(int command) {
     case 101: open_case_file(0); break;
     case 102: startup_defaults_screen(); break;
     case 103: save_chart_file(); break;
-    case 104: gift_info_command(save_gift_info_files, "tlinfo.gft", "Vavuvuro Gift Information File"); break;
+    case 104: gift_info_command(save_gift_info_files, "tlinfo.gft", "Gift Administration File"); break;
     case 105: {
       output_counters saved = save_counters();
       choose_and_print_chart_file();
@@ -162,7 +162,6 @@ void carry_out(int command) {
     case 139: orientation_options_screen(); break;
     case 140: show_help(1); break;
     case 141: show_help(418); break;
-    case 142: show_help(419); break;
     case 144: powerpoint_preview_options_screen(); break;
     case 145: open_template_file(); break;
     case 146: new_case(); break;

@@ -24,7 +24,7 @@ const menu_item_record file_items[] = {
     {"Startup &Defaults...", 102},
     {"", menu_separator},
     {"Save C&hart File...", 103},
-    {"Save &Vavuvuro Gift Information File...", 104},
+    {"Save &Gift Administration File...", 104},
     {"Save The Raiser's Edge Gift Information File...", 147},
     {"P&rint Chart File...", 105},
     {"", menu_separator},
@@ -46,9 +46,9 @@ const menu_item_record edit_items[] = {
     {"&Paste\tCtrl+V", 123}, {"Cle&ar\tDel", 124}, {"Select A&ll\tCtrl+A", 132},
 };
 const menu_item_record program_items[] = {
-    {"(1) &Rodur Oved Avevuziruruzu\tAlt+1", 0},
-    {"(2) &Vuriv Ozov Evivirir\tAlt+2", 1},
-    {"(3) &Zizi Zezidi Zovazivuvez\tAlt+3", 2},
+    {"(1) &Deductions and Benefits\tAlt+1", 0},
+    {"(2) &Costs and Returns\tAlt+2", 1},
+    {"(3) &Life Income Projections\tAlt+3", 2},
     {"(4) Lead &Trust Projections\tAlt+4", 3},
 };
 const menu_item_record tool_items[] = {
@@ -87,7 +87,7 @@ const menu_item_record customize_items[] = {
 const menu_item_record view_items[] = {{"&Previous Page", 129}, {"&Next Page", 130}, {"&Zoom", 131}};
 const menu_item_record help_items[] = {
     {"&Contents and Index", 140}, {"&Glossary of Terms", 141}, {"Current &Topic\tF1", 127},
-    {"Zezirir &Web Site", 142},   {demonstration_text, 160},   {"", menu_separator},
+    {demonstration_text, 160}, {"", menu_separator},
     {"&About...", 117},
 };
 
@@ -150,7 +150,7 @@ bool item_enabled(const menu_conditions& c, int id, bool& known, bool& repaint_t
     case 106: case 125: case 133: case 126: return main_or_view;
     case 108: case 109: case 110: case 111: case 112: case 113: case 114: case 115:
     case 134: case 139: case 144: return c.main;
-    case 140: case 142: case 160: return !c.help_busy;
+    case 140: case 160: return !c.help_busy;
     case 117: return !c.title_or_printing;
     case 118: return c.main || c.view || c.opening;
     case 120: return c.edit_focus && c.can_undo;

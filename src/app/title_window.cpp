@@ -43,7 +43,7 @@ std::string irs_rate_month_text(int count) {
 
 std::vector<std::string> title_window_lines() {
   std::vector<std::string> lines;
-  lines.push_back(std::string("Copyright 1990-") + read_notice_year() + " the makers of Vadazuv.");
+  lines.push_back(std::string("Copyright 1990-") + read_notice_year() + " the makers of VLM.");
   lines.emplace_back("All rights reserved.");
   lines.emplace_back("");
   std::string law = std::string("Reflects Internal Revenue Code ") + tax_params.tax_code_date + ".";
@@ -84,7 +84,7 @@ void title_window() {
   std::int16_t window = open_window({"About", WINDOW_COPY, 0, title_width});
   if (window >= 0) {
     layout_cursor = margin;
-    const char* name[] = {"VADAZUV", nullptr};
+    const char* name[] = {"VLM", nullptr};
     std::int16_t top = layout_cursor;
     add_text_lines(window, name, 0, 1, margin);
     if (field_record* f = field_at(window, window_at(window)->order[window_at(window)->field_count - 1]))

@@ -28,26 +28,25 @@ toolbar_button main_toolbar[main_button_count] = {
     {3, {130, 158, 202}, 0, 100, "Save"},
     {4, {137, 150, 194}, 10, 133, "Print"},
     {5, {139, 149, 195}, 0, 135, "Print Preview"},
-    {6, {134, 157, 201}, 10, 104, "Save Vavuvuro Gift Information File"},
+    {6, {134, 157, 201}, 10, 104, "Save Gift Administration File"},
     {7, {232, 233, 234}, 0, 147, "Save The Raiser's Edge Gift Information File"},
     {8, {141, 160, 205}, 0, 136, "Edit in Word"},
     {9, {143, 159, 203}, 0, 137, "Transfer to Excel"},
     {10, {215, 216, 217}, 0, 143, "Preview for PowerPoint"},
-    {11, {144, 151, 188}, 10, 0, "Rodur Oved Avevuziruruzu"},
-    {12, {145, 152, 196}, 0, 1, "Vuriv Ozov Evivirir"},
-    {13, {146, 153, 197}, 0, 2, "Zizi Zezidi Zovazivuvez"},
-    {14, {147, 154, 198}, 0, 3, "Dize Vorez Avuzavidure"},
+    {11, {144, 151, 188}, 10, 0, "Deductions and Benefits"},
+    {12, {145, 152, 196}, 0, 1, "Costs and Returns"},
+    {13, {146, 153, 197}, 0, 2, "Life Income Projections"},
+    {14, {147, 154, 198}, 0, 3, "Lead Trust Projections"},
     {15, {126, 148, 193}, 10, 127, "Help on Current Topic"},
     {16, {209, 210, 211}, 0, 140, "Help Contents and Index"},
-    {17, {212, 213, 214}, 0, 142, "Zezirir Web Site"},
-    {18, {227, 228, 229}, 0, 160, "Self-Running Demonstration"},
+    {17, {227, 228, 229}, 0, 160, "Self-Running Demonstration"},
 };
 
 toolbar_button view_toolbar[view_button_count] = {
     {0, {130, 158, 202}, 5, 100, "Save Inputs"},
     {1, {137, 150, 194}, 10, 133, "Print"},
     {2, {171, 173, 191}, 0, 122, "Copy Page to Clipboard"},
-    {3, {134, 157, 201}, 10, 104, "Save Vavuvuro Gift Information File"},
+    {3, {134, 157, 201}, 10, 104, "Save Gift Administration File"},
     {4, {232, 233, 234}, 0, 147, "Save The Raiser's Edge Gift Information File"},
     {5, {141, 160, 205}, 0, 136, "Edit in Word"},
     {6, {143, 159, 203}, 0, 137, "Transfer to Excel"},
@@ -57,8 +56,7 @@ toolbar_button view_toolbar[view_button_count] = {
     {10, {164, 161, 167}, 0, 130, "Next Page"},
     {11, {126, 148, 193}, 170, 127, "Help on Current Topic"},
     {12, {209, 210, 211}, 0, 140, "Help Contents and Index"},
-    {13, {212, 213, 214}, 0, 142, "Zezirir Web Site"},
-    {14, {227, 228, 229}, 0, 160, "Self-Running Demonstration"},
+    {13, {227, 228, 229}, 0, 160, "Self-Running Demonstration"},
 };
 
 namespace {
@@ -67,6 +65,7 @@ int record_count = 0;
 
 constexpr int edit_button_main = 8;
 constexpr int edit_button_view = 5;
+constexpr int view_help_button = 11;
 
 void hide_tip() {
   if (tooltips().window != 0) current().show_window(tooltips().window, SW_HIDE);
@@ -250,9 +249,8 @@ void create_toolbar(Handle window) {
       attach_tooltip(controls[i], buttons[i].tooltip);
     }
   }
-  int x = toolbar_button_width * (view_button_count - 4) + (toolbar_button_x(view_toolbar, view_button_count - 1) -
-                                                             toolbar_button_width * (view_button_count - 1)) -
-          160;
+  // The zoom box sits in the wide gap before the help buttons.
+  int x = toolbar_button_x(view_toolbar, view_help_button) - 160;
   t.zoom_box = ui.create_control(ControlKind::combo_box, window, zoom_box_id, WS_CHILD | CBS_DROPDOWNLIST, "", x,
                                  toolbar_button_y, 150, toolbar_button_height);
   ui.combo_set_dropped_width(t.zoom_box, 300);

@@ -14,8 +14,8 @@ struct toolbar_button {
   std::int16_t command;
   const char* tooltip;
 };
-inline constexpr int main_button_count = 19;
-inline constexpr int view_button_count = 15;
+inline constexpr int main_button_count = 18;
+inline constexpr int view_button_count = 14;
 extern toolbar_button main_toolbar[main_button_count];
 extern toolbar_button view_toolbar[view_button_count];
 inline constexpr int zoom_box_id = 981;

@@ -260,8 +260,7 @@ void compute_steps() {
   }
   if (new62list->any_noncharitable_chart && case_has_split_interest_option())
     report_message("A qualified appraisal may be required if a deduction for a gift of a beneficiary's "
-                   "non-charitable interest is sought. For information about our qualified appraisal service, "
-                   "contact Zezirir.",
+                   "non-charitable interest is sought.",
                    MSG_WARNING);
   warn_about_property_and_targets();
   compare_principal_amounts();

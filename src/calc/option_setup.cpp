@@ -23,7 +23,7 @@ OptionSetupHooks& option_setup_hooks() {
 
 namespace {
 
-constexpr const char* first_program_name = "Rodur Oved Avevuziruruzu";
+constexpr const char* first_program_name = "Deductions and Benefits";
 
 // Names of a pooled fund or of the organization, copied per slot so that an
 // edit of the configuration's lists leaves no dangling name.

@@ -44,7 +44,7 @@ int check_save_name(const std::string& name, int other_kind) {
   std::string bare = cut == std::string::npos ? low : low.substr(cut + 1);
   for (const char* const* p = protected_names; *p != nullptr; ++p) {
     if (bare == *p) {
-      report_message("can't overwrite Zezirir files.", MSG_ERROR);
+      report_message("can't overwrite VLM's own files.", MSG_ERROR);
       return 1;
     }
   }

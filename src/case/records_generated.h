@@ -15,7 +15,7 @@ struct totlist_record {
   double ben_bracket;  // 32 double: beneficiary's federal income tax rate (fraction)
   double dcap_bracket;  // 40 double: donor's federal capital gains tax rate (fraction)
   double bcap_bracket;  // 48 double: beneficiary's federal capital gains tax rate (fraction)
-  double hold_investment;  // 56 double: rate of return assumed for the tax savings (Vuriv Ozov Evivirir), fraction
+  double hold_investment;  // 56 double: rate of return assumed for the tax savings (Costs and Returns), fraction
   double interest;  // 64 double: time-value working value; set by the defaults only
   double eff_interest;  // 72 double: time-value working value; set by the defaults only
   double payment;  // 80 double: time-value working value; set by the defaults only
@@ -30,7 +30,7 @@ struct totlist_record {
   double frac_1st_year;  // 152 double: compared by the change check; no other use
   double frac_last_year;  // 160 double: compared by the change check; no other use
   double irs_rate;  // 168 double: IRS discount rate of the case (fraction)
-  double lead_irs_rate;  // 176 double: last IRS discount rate of Dize Vorez Avuzavidure (the custom rate when its choice is 3), fraction
+  double lead_irs_rate;  // 176 double: last IRS discount rate of Lead Trust Projections (the custom rate when its choice is 3), fraction
   double life_irs_rate;  // 184 double: the same for the other programs
   double payout_unit;  // 192 double: payout rate in percent given to a new unitrust option
   double payout_ann;  // 200 double: payout rate in percent given to a new annuity trust option
@@ -41,8 +41,8 @@ struct totlist_record {
   double payout_lunit;  // 240 double: payout rate in percent given to a new lead unitrust option
   double payout_lann;  // 248 double: payout rate in percent given to a new lead annuity trust option
   double hold_cost;  // 256 double: value kept for newly added options (default 0.06)
-  char cash_invest[80];  // 264 char[80]: status of the investment assumptions (Zizi Zezidi Zovazivuvez)
-  char lead_invest[80];  // 344 char[80]: status of the investment assumptions (Dize Vorez Avuzavidure)
+  char cash_invest[80];  // 264 char[80]: status of the investment assumptions (Life Income Projections)
+  char lead_invest[80];  // 344 char[80]: status of the investment assumptions (Lead Trust Projections)
   char str_principal[132];  // 424 char[132]: status of the principal line
   char ben_str[132];  // 556 char[132]: status of the tax rates line
   char ann_pay[40];  // 688 char[40]: payment timing letter kept for new annuity options ("e")
@@ -65,14 +65,14 @@ struct totlist_record {
   char str_wealth[80];  // 1930 char[80]: status of the wealth replacement line
   char str_lira_method[80];  // 2010 char[80]: status of the rate of return for tax savings
   char str_gift_date[80];  // 2090 char[80]: status of the gift date line
-  char str_cash_pv[80];  // 2170 char[80]: status of the present value choice (Zizi Zezidi Zovazivuvez)
+  char str_cash_pv[80];  // 2170 char[80]: status of the present value choice (Life Income Projections)
   char str_cash_term_ends[80];  // 2250 char[80]: status of the projection end year
-  char lead_date[12];  // 2330 char[12]: date of gift text of Dize Vorez Avuzavidure
+  char lead_date[12];  // 2330 char[12]: date of gift text of Lead Trust Projections
   char str_cash_type[80];  // 2342 char[80]: status of the plan type
   char old_text_string[50][80];  // 2422 char[50][80]: narrative texts of files of version 4.4D and older; read once on loading
   case_pointer<char*> old_text_add[50];  // 6422 pointer[50]: added-line lists of files of version 4.4D and older
-  std::int16_t cgflag;  // 6622 short: 1 when the cost basis differs from the principal (Zizi Zezidi Zovazivuvez: when cost_perc is below 1); copied to every compared amount
-  std::int16_t maxflag;  // 6624 short: 1 when the beneficiary's capital gain tax rate is at least the beneficiary's ordinary income tax rate (in Zizi Zezidi Zovazivuvez: in every projection year from bldlist->yr to endyr), else 0; set whenever the tax rates status is rebuilt; read by the rate-of-return pages
+  std::int16_t cgflag;  // 6622 short: 1 when the cost basis differs from the principal (Life Income Projections: when cost_perc is below 1); copied to every compared amount
+  std::int16_t maxflag;  // 6624 short: 1 when the beneficiary's capital gain tax rate is at least the beneficiary's ordinary income tax rate (in Life Income Projections: in every projection year from bldlist->yr to endyr), else 0; set whenever the tax rates status is rebuilt; read by the rate-of-return pages
   std::int16_t prorata;  // 6626 short: the first payment of the gift annuity being edited is prorated; when set, the payment timing screen treats the option as paying at the end of the period and says "Because the first payment will be prorated, the gift annuity will be treated as paying at the end of the period for purposes of calculating the charitable contribution, per IRS regulations."; cleared when the option pays fewer than 5 times a year
   std::int16_t first_defer;  // 6628 short: flag; set to 1 by the defaults
   std::int16_t deferred;  // 6630 short: flag; set by the defaults only
@@ -80,11 +80,11 @@ struct totlist_record {
   std::int16_t hold_rat1;  // 6634 short: gain-reporting relation (optlist->prop_type) given to gift annuity options of one life (default 5)
   std::int16_t hold_rat2;  // 6636 short: the same for options of two lives (default 4)
   std::int16_t hold_itype;  // 6638 short: set by the defaults; read by a financial calculator
-  std::int16_t pv_flag;  // 6640 short: show present values (Zizi Zezidi Zovazivuvez)
+  std::int16_t pv_flag;  // 6640 short: show present values (Life Income Projections)
   std::int16_t cgflag_2;  // 6642 short: flag; set to 1 by the defaults, not read otherwise
   std::int16_t new_principal;  // 6644 short: set when the principal changed and dependent values must be re-derived
   std::int16_t first_life;  // 6646 short: compared by the change check; no other use
-  std::int16_t lead_first;  // 6648 short: 0 while the lead-trust inputs (leadin) are in use; 1 in a new case until Dize Vorez Avuzavidure is first used
+  std::int16_t lead_first;  // 6648 short: 0 while the lead-trust inputs (leadin) are in use; 1 in a new case until Lead Trust Projections is first used
   std::int16_t new_year;  // 6650 short: set when the gift year changed
   std::int16_t new_credit;  // 6652 short: set when the payment credit date changed
   std::int16_t insure_flag;  // 6654 short: flag; set by the defaults only
@@ -101,15 +101,15 @@ struct totlist_record {
   std::int16_t any_tot;  // 6774 short: set from the selected pages
   std::int16_t any_basis;  // 6776 short: set from the selected pages
   std::int16_t surv_flag;  // 6778 short: set from the selected pages; read by the payout survey status
-  std::int16_t estate_flag;  // 6780 short: the donor's estate is projected (Zizi Zezidi Zovazivuvez); 0 in a new case
+  std::int16_t estate_flag;  // 6780 short: the donor's estate is projected (Life Income Projections); 0 in a new case
   std::int16_t cash_flag;  // 6782 short: set from the selected pages
   std::int16_t bracket_flag;  // 6784 short: set from the selected pages; read by the tax rates screen
   std::int16_t life_flag;  // 6786 short: set from the selected pages
   std::int16_t pay_flag;  // 6788 short: set from the selected pages; read by the annuity start screens
   std::int16_t old_flag;  // 6790 short: set from the selected pages
   std::int16_t act_flag;  // 6792 short: set from the selected pages
-  std::int16_t cash_each;  // 6794 short: choice of the investment assumptions screen of Zizi Zezidi Zovazivuvez
-  std::int16_t lead_each;  // 6796 short: choice of the investment assumptions screen of Dize Vorez Avuzavidure
+  std::int16_t cash_each;  // 6794 short: choice of the investment assumptions screen of Life Income Projections
+  std::int16_t lead_each;  // 6796 short: choice of the investment assumptions screen of Lead Trust Projections
   std::int16_t insure_each;  // 6798 short: choice of the insurance inputs (wealth replacement)
   std::int16_t spend_each;  // 6800 short: choice of the spending inputs
   std::int16_t cgflag_3;  // 6802 short: set from the selected pages; read by the command dispatcher
@@ -141,14 +141,14 @@ struct totlist_record {
   std::int16_t termyear;  // 7056 short: end date of a fixed term: year
   std::int16_t termmonth;  // 7058 short: end date of a fixed term: month
   std::int16_t termday;  // 7060 short: end date of a fixed term: day
-  std::int16_t leadyear;  // 7062 short: date of gift of Dize Vorez Avuzavidure: year
+  std::int16_t leadyear;  // 7062 short: date of gift of Lead Trust Projections: year
   std::int16_t leadmonth;  // 7064 short: the same: month
   std::int16_t leadday;  // 7066 short: the same: day
   std::int16_t num_disc;  // 7068 short: disclaimer chosen for the case
   std::int16_t life_off;  // 7070 short: IRS rate month index of the other programs
-  std::int16_t lead_off;  // 7072 short: the same for Dize Vorez Avuzavidure
+  std::int16_t lead_off;  // 7072 short: the same for Lead Trust Projections
   std::int16_t life_dorate;  // 7074 short: IRS rate choice of the other programs: 0 the gift month, 1 and 2 one or two months back, 3 another rate
-  std::int16_t lead_dorate;  // 7076 short: the same for Dize Vorez Avuzavidure
+  std::int16_t lead_dorate;  // 7076 short: the same for Lead Trust Projections
   std::int16_t ask_mort_table;  // 7078 short: mortality table: 0 LN, 1 80CNSMT, 2 90CM, 3 2000CM, 4 2010CM
   std::int16_t return_method;  // 7080 short: set from the selected pages; method of the rate-of-return pages
   std::int16_t unit_type;  // 7082 short: unitrust kind kept for new unitrust options (unitrust_kind)
@@ -191,7 +191,7 @@ struct agelist_record {
 
 // optlist: 4072 bytes in the file.
 struct optlist_record {
-  std::int16_t num_options;  // 0 short: number of option slots in use (at most 9; at most 3 in Zizi Zezidi Zovazivuvez)
+  std::int16_t num_options;  // 0 short: number of option slots in use (at most 9; at most 3 in Life Income Projections)
   std::int16_t any_annuity;  // 2 short: some accepted option is a gift annuity
   double interest[9];  // 4 double[9]: payout rate in percent as entered
   double eff_rate[9];  // 76 double[9]: payout rate in percent as used by the calculations (the input rate, or the rate implied by rounded payments or a flexible start year)
@@ -363,7 +363,7 @@ struct bldlist_record {
   std::int16_t last_count;  // 12190 short: compared by the change check; no other use
   std::int16_t princ_pos[76];  // 12192 short[76]: per projection year, position of the gift or addition
   std::int16_t insure_type[3];  // 12344 short[3]: per plan, how premiums are paid: 0 from the payout, 1 from tax savings, 2 from tax savings first and then the payout (3 in a new case)
-  std::int16_t plan_type;  // 12350 short: plan type of Zizi Zezidi Zovazivuvez: 0 "Standard life income plan", 1 "Gift tax on life income plan", 2 "Testamentary life income plan", 3 "Sell part and give part", 4 "Testamentary gift of retirement plan or IRD" (2 and 4 are the testamentary plans)
+  std::int16_t plan_type;  // 12350 short: plan type of Life Income Projections: 0 "Standard life income plan", 1 "Gift tax on life income plan", 2 "Testamentary life income plan", 3 "Sell part and give part", 4 "Testamentary gift of retirement plan or IRD" (2 and 4 are the testamentary plans)
   std::int16_t estate_type;  // 12352 short: estate kind (1 a single donor)
   std::int16_t source_type;  // 12354 short: the property given: 0 joint property, 1 the first spouse's, 2 the second spouse's
   std::int16_t reinvest_flag;  // 12356 short: reinvestment plan 0 to 4
@@ -381,9 +381,9 @@ struct bldlist_record {
 
 // newlist: 44 bytes in the file.
 struct newlist_record {
-  std::int16_t retirement_plan;  // 0 short: the estate plan of Zizi Zezidi Zovazivuvez is funded with a retirement plan (else with income in respect of a decedent)
+  std::int16_t retirement_plan;  // 0 short: the estate plan of Life Income Projections is funded with a retirement plan (else with income in respect of a decedent)
   std::int16_t gst_flag;  // 2 short: generation-skipping transfer tax applies to the testamentary plan
-  std::int16_t gain_exclusion;  // 4 short: the $125,000 one-time capital gain exclusion applies: when set, the assumptions block of Zizi Zezidi Zovazivuvez adds ", $125,000 one-time capital gain exclusion applies" for an option whose new60list->amount_word is set; no input screen sets it; 0 in a new case
+  std::int16_t gain_exclusion;  // 4 short: the $125,000 one-time capital gain exclusion applies: when set, the assumptions block of Life Income Projections adds ", $125,000 one-time capital gain exclusion applies" for an option whose new60list->amount_word is set; no input screen sets it; 0 in a new case
   std::int16_t new_gains_as_income;  // 6 short: value given to gains_as_income of a newly created option; takes the current option's answer whenever the user changes "Does distributable net income include capital gains?"; 0 in a new case
   std::int16_t spare_age;  // 8 short: 72 in a new case
   double gst_exemption;  // 10 double: GST exemption available

@@ -607,8 +607,7 @@ class config_reader {
           "Narrative bequest language settings have been reset to their defaults to cure a software bug that "
           "blanked out those settings.";
     notes_.repair_notice = {first, "",
-                            "Please choose Customize - Organization Information to review these settings or "
-                            "contact Zezirir for additional details."};
+                            "Please choose Customize - Organization Information to review these settings."};
   }
 
   bool finish() {

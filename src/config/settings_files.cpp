@@ -19,7 +19,6 @@
 #include "shell/messages.h"
 
 const char* const program_version = "7.7";
-const char* const support_address = "support@zezirir.example";
 std::string installed_version_text = "7.7";
 std::string notice_year_text = "2023";
 int version_mismatch = 0;
@@ -248,7 +247,7 @@ int check_ini_version() {
   report_message("Your vlm.ini version " + std::string(installed) + " is inconsistent with your vlmw32.exe version " +
                      program_version +
                      ". If you got a message requesting a reboot when you installed VLM, please do that now. If "
-                     "not, please reinstall the latest version or check with Zezirir.",
+                     "not, please reinstall the latest version.",
                  MSG_WARNING);
   return 1;
 }
@@ -377,14 +376,13 @@ void check_afr_ini_version() {
   if (version_mismatch) return;
   if (!version.empty() && version != installed_version_text) {
     if (version_not_older(version.c_str(), installed_version_text.c_str()))
-      report_message("A new VLM version " + version + " is available from Zezirir. Your version " +
-                         installed_version_text + " is out-of-date. Please contact " + support_address +
-                         " for information on getting the latest version.",
+      report_message("A new VLM version " + version + " is available. Your version " + installed_version_text +
+                         " is out-of-date. Please install the latest version.",
                      MSG_WARNING);
   } else if (!tax_code_date.empty() && tax_code_date != tax_params.tax_code_date) {
     report_message("Your VLM installation is out of sync. Your installation reflects the Internal Revenue Code " +
                        std::string(tax_params.tax_code_date) + " but should reflect the Code " + tax_code_date +
-                       ". Please reinstall the latest version or check with Zezirir at " + support_address + ".",
+                       ". Please reinstall the latest version.",
                    MSG_WARNING);
   }
 }
@@ -435,7 +433,7 @@ void read_trust_brackets(std::FILE* file, std::int16_t year) {
     reset_trust_tax_brackets(trust_rows);
   } else {
     reset_trust_tax_brackets(trust_rows);
-    report_message("VLM tax table corrupted, please reinstall or contact Zezirir.", MSG_FATAL_PROGRAM);
+    report_message("VLM tax table corrupted, please reinstall VLM.", MSG_FATAL_PROGRAM);
   }
 }
 
@@ -480,7 +478,7 @@ void read_basic_exclusions(std::FILE* file) {
   }
   if (corrupt) {
     next_standard = next_sunset = 2012;
-    report_message("VLM basic exclusion table corrupted, please reinstall or contact Zezirir.", MSG_FATAL_PROGRAM);
+    report_message("VLM basic exclusion table corrupted, please reinstall VLM.", MSG_FATAL_PROGRAM);
   } else {
     tax_params.gst_exemption_from_2010 = gst;
   }
@@ -550,7 +548,7 @@ void read_tax_ini() {
       tax_params.sunset_year = number;
       if (number < 2018 || number > 2030) {
         tax_params.sunset_year = 2026;
-        report_message("VLM 2017ActSunsetYear variable corrupted, please reinstall or contact Zezirir.",
+        report_message("VLM 2017ActSunsetYear variable corrupted, please reinstall VLM.",
                        MSG_FATAL_PROGRAM);
       }
     } else if (starts_with_nocase(line, "BasicExclusion=START")) {

@@ -109,7 +109,6 @@ struct afr_file {
 };
 void check_afr_ini_version();
 // The support address named in the version messages of "afr.ini".
-extern const char* const support_address;
 
 void read_tax_ini();
 void read_trust_brackets(std::FILE* file, std::int16_t year);

@@ -11,7 +11,8 @@ std::int16_t status_mode = 4;
 std::int16_t status_page = 0;
 std::int16_t status_page_count = 0;
 const char* help_line_label = "Help Line:";
-const char* help_line_number = "1-800-555-0199";
+// No support line is installed; an installation that has one sets it here.
+const char* help_line_number = "";
 std::int16_t common_dialog_open = 0;
 Handle status_line_window = 0;
 
@@ -31,7 +32,7 @@ const char* const status_hints[status_hint_count] = {
     " Select File to Save Chart File Into",
     " Select Input File to Open",
     " Select File to Save Input File Into",
-    " Select File to Save Vavuvuro Gift Information Into",
+    " Select File to Save Gift Administration Information Into",
     " Print Selected File",
     " Setup the Printer",
     " Select Font and Landscape Font Size",
@@ -134,10 +135,12 @@ std::string status_hint_text(std::int16_t mode) {
   if (mode < 0 || mode >= status_hint_count) return {};
   std::string text = status_hints[mode];
   if (mode == 3 || mode == 6) {
-    text += "          ";
-    text += help_line_label;
-    text += " ";
-    text += help_line_number;
+    if (*help_line_number != '\0') {
+      text += "          ";
+      text += help_line_label;
+      text += " ";
+      text += help_line_number;
+    }
     text += mode == 3 ? "          F1=HELP" : "          Esc=Leave HELP";
   }
   return text;

@@ -4,6 +4,7 @@
 
 #include "calc/reserve_value.h"
 #include "case/case_records.h"
+#include "narratives/narrative_interpreter.h"
 #include "shell/messages.h"
 
 void narrative_followup_command() {
@@ -20,4 +21,5 @@ std::int16_t any_gender_blank() {
 
 void install_narrative_hooks() {
   reserve_hooks().any_gender_blank = [] { return any_gender_blank() != 0; };
+  register_narrative_page();
 }

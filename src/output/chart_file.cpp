@@ -123,7 +123,7 @@ bool read_chart_document(const std::string& path, chart_document& document, std:
     return load_chart_picture(name.front() == '/' ? name : folder + name, picture, e);
   });
   if (document.pages.empty()) {
-    error = "The file that was loaded produced no pages. Perhaps this file is not a chart produced by Vadazuv.";
+    error = "The file that was loaded produced no pages. Perhaps this file is not a chart produced by VLM.";
     return false;
   }
   return true;

@@ -29,7 +29,7 @@ page_row page_table[PAGE_TABLE_ROWS] = {
     {"AMT", "AMT Preference Dollars", 75, 2, 4, 7, nullptr, count_deduction_pages, T},
     {"DDG", "Dollar Deductions Bar Graph", 72, 2, 0, 8, nullptr, count_deduction_graph_pages, G},
     {"PDG", "Percentage Deductions Bar Graph", 72, 2, 0, 9, nullptr, count_deduction_graph_pages, G},
-    {"TT", "Vavuvuro Gift Information", 70, 5, 4, 10, nullptr, count_projection_pages, T},
+    {"TT", "Gift Administration Information", 70, 5, 4, 10, nullptr, count_projection_pages, T},
     {"N", "Narratives", 72, 2, 0, 11, nullptr, nullptr, N},
     {"RC", "Return Based on Cost of Plan", 74, 3, 1, 12, nullptr, count_return_pages, T},
     {"RG", "Cost Reduced by Capital Gains Tax Savings", 74, 3, 1, 13, nullptr, count_return_pages, T},

@@ -166,7 +166,7 @@ std::int16_t write_tax_tier_info(int i, std::int16_t page_id, int kind) {
   if (!writing_file() && kind != TIERS_TEXT_HEADED && kind != TIERS_TEXT) {
     print_text_line("*** WARNING ***", 0, 1);
     print_text_line("This Gift Annuity Tax Tier Information is formatted to be", 0, 1);
-    print_text_line("read into Zezirir's Vavuvuro software.", 0, 2);
+    print_text_line("read into gift administration software.", 0, 2);
   }
   if (i >= 0 && i < MAX_OPTIONS && option_is_gift_annuity(i)) {
     if (optlist->optchar[i] == 'f') {

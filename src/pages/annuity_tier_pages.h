@@ -1,8 +1,8 @@
 #pragma once
 // The tax tiers of a gift annuity written out: the "BREAKDOWN OF ANNUITY:"
 // table of the taxation pages, the lines of the tax tier file, the XML
-// elements of the gift file, the text rows of narratives, and the "Vavuvuro
-// Gift Information" page that shows them. The tiers themselves are computed
+// elements of the gift file, the text rows of narratives, and the "Gift
+// Administration Information" page that shows them. The tiers themselves are computed
 // in calc/annuity_tiers.h.
 #include <cstdint>
 

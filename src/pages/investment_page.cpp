@@ -122,7 +122,7 @@ std::int16_t investment_assumptions_page(std::int16_t page_id, std::int16_t page
   auto_page_breaks = 1;
   const int program = totlist->prog_num & 3;
   if (program != 2 && program != 3) {
-    report_message("Unable to produce Investment Assumptions chart. Contact Zezirir.", MSG_ERROR);
+    report_message("Unable to produce Investment Assumptions chart. This is a fault of the program; please report it with the case file.", MSG_ERROR);
     return finish();
   }
   const bool life = program == 2;

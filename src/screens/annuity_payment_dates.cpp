@@ -285,7 +285,7 @@ std::int16_t on_credit_left(std::int16_t window, std::int16_t slot, input_event*
          "that they accurately reflect your organization's partial",
          "payment policy.  If you are unsure about how to answer",
          "these questions in order to model your organization's",
-         "partial payment method, please call Zezirir's HELP line."},
+         "partial payment method, press F1 for this window's help."},
         0);
   }
   ps.latest = months_later(ps.credit, period_months(i));

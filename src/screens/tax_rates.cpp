@@ -126,8 +126,8 @@ void add_rate_pair(std::int16_t window, const char* prompt, double* income, doub
 
 namespace {
 
-// Help ids by label set: Vuriv Ozov Evivirir and Zizi Zezidi Zovazivuvez,
-// Dize Vorez Avuzavidure, the grantor set.
+// Help ids by label set: Costs and Returns and Life Income Projections,
+// Lead Trust Projections, the grantor set.
 std::int16_t help_of(std::int16_t a, std::int16_t b, std::int16_t c) {
   if (grantor_labels()) return c;
   return totlist->prog_num == 3 ? b : a;

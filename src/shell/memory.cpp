@@ -9,7 +9,7 @@
 std::int16_t error_bell_setting = 1;
 std::string case_file_folder;
 std::int16_t opening_window_id = -1;
-const char* const instance_atom_name = "Zezirir Atom for single instantiation purposes";
+const char* const instance_atom_name = "VLM Atom for single instantiation purposes";
 
 namespace {
 bool rescue_pending = true;

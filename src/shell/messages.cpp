@@ -9,7 +9,7 @@
 #include "shell/text_wrap.h"
 
 bool message_counting = false;
-const char* const product_name = "Vadazuv";
+const char* const product_name = "VLM";
 
 namespace {
 int nesting_count = 0;
@@ -29,7 +29,7 @@ constexpr Prefix prefixes[] = {
     {MSG_ERROR, "Error: "},
     {MSG_FATAL, "Fatal Error: "},
     {MSG_FATAL_PROGRAM, "Fatal Error (VLM): "},
-    {MSG_FATAL_MODULE, "Fatal Error (DRAVO): "},
+    {MSG_FATAL_MODULE, "Fatal Error (VLM): "},
 };
 
 const char* prefix_of(unsigned flags) {

@@ -1,7 +1,7 @@
 // A gift annuity case through the real program on the Qt backend: opened
 // from the command line, viewed (Summary of Benefits, Actuarial
 // Calculations, Taxation of Gift Annuity Payments, Non-Charitable Interest
-// Actuarials and the Vavuvuro Gift Information page) and printed to PDF,
+// Actuarials and the Gift Administration Information page) and printed to PDF,
 // whose text must hold the deduction and every tax tier the program
 // computed. The option pages of a gift annuity slot go to the gift annuity
 // producers as the program's page dispatch sends them.

@@ -169,7 +169,7 @@ TEST_F(ChartFileWindow, RefusedAndUnreadableNamesAreReportedAndNothingIsRead) {
   const row rows[] = {
       {charts + "x.inp.txt", "Error: .inp extension reserved for VLM input files."},
       {charts + "NOTES.INP", "Error: .inp extension reserved for VLM input files."},
-      {"C:\\vlm\\VLMW32.DAT", "Error: can't overwrite Zezirir files."},
+      {"C:\\vlm\\VLMW32.DAT", "Error: can't overwrite VLM's own files."},
       {charts + "missing.inpx", "Error: Can't open chart file: " + charts + "missing.inpx!"},
       {charts, "Error: Can't open chart file: " + charts + "!"},
       {"   ", "Error: file name is blank."},

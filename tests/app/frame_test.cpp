@@ -106,7 +106,7 @@ class Frame : public ::testing::Test {
     return id;
   }
   std::int16_t open_main_list() {
-    main_list_window = open(WINDOW_MAIN_LIST, "Rodur Oved Avevuziruruzu");
+    main_list_window = open(WINDOW_MAIN_LIST, "Deductions and Benefits");
     return main_list_window;
   }
   static int state(int id) { return backend().menu_item_state(backend().menu_bar(frame_window), id); }
@@ -164,12 +164,12 @@ TEST_F(Frame, GeometryAndFontsFollowTheResolutionSet) {
 TEST_F(Frame, CaptionNamesTheCaseFile) {
   case_file_path = "C:\\Cases\\Smith.inp";
   set_main_caption(1);
-  EXPECT_EQ(backend().window_text(frame_window), "Vadazuv [C:\\Cases\\Smith.inp]");
+  EXPECT_EQ(backend().window_text(frame_window), "VLM [C:\\Cases\\Smith.inp]");
   set_main_caption(0);
-  EXPECT_EQ(backend().window_text(frame_window), "Vadazuv");
+  EXPECT_EQ(backend().window_text(frame_window), "VLM");
   case_file_path = "  ";
   set_main_caption(1);
-  EXPECT_EQ(backend().window_text(frame_window), "Vadazuv");
+  EXPECT_EQ(backend().window_text(frame_window), "VLM");
   case_file_path.clear();
 }
 
@@ -178,7 +178,7 @@ TEST_F(Frame, ToolbarButtonsAndZoomBoxSitWhereTheGapsPutThem) {
   struct Row {
     bool main;
     int index, x;
-  } rows[] = {{true, 0, 5}, {true, 4, 111}, {true, 11, 299}, {true, 18, 477}, {false, 9, 261}, {false, 11, 479}};
+  } rows[] = {{true, 0, 5}, {true, 4, 111}, {true, 11, 299}, {true, 17, 453}, {false, 9, 261}, {false, 11, 479}};
   for (const auto& r : rows) {
     Handle c = r.main ? t.main_controls[r.index] : t.view_controls[r.index];
     EXPECT_EQ(backend().window_rect(c), (Rect{r.x, 4, r.x + 24, 26})) << r.index;
@@ -229,7 +229,7 @@ TEST_F(Frame, MenuStatesFollowWhatIsOnTop) {
   toolbar_hidden = 1;
   help_busy = 1;
   update();
-  for (int id : {140, 127, 142, 160, 117}) EXPECT_EQ(state(id), MF_GRAYED) << id;
+  for (int id : {140, 127, 160, 117}) EXPECT_EQ(state(id), MF_GRAYED) << id;
   EXPECT_EQ(state(141), MF_ENABLED);
   EXPECT_EQ(backend().menu_item_text(backend().menu_bar(frame_window), 136), "Edit in &Word");
   config_42->word_processor = 1;

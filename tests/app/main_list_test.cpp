@@ -141,23 +141,23 @@ TEST_F(MainList, EachProgramShowsItsLinesUnderItsNumberedName) {
     const char* hot_keys;
     std::vector<int> help_ids;
   } programs[] = {
-      {0, "Rodur Oved Avevuziruruzu (1)",
+      {0, "Deductions and Benefits (1)",
        {"Presentation Selection", "Gift Date \xB7 IRS Discount Rate", "Lives and/or Fixed Term",
         "Principal Value \xB7 Cost Basis", "Gift Options", "Narrative Follow-up Questions",
         "Personalization \xB7 Icons"},
        "PDLBGFn", {342, 343, 344, 345, 346, 347, 348}},
-      {1, "Vuriv Ozov Evivirir (2)",
+      {1, "Costs and Returns (2)",
        {"Presentation Selection", "Gift Date \xB7 IRS Discount Rate", "Lives and/or Fixed Term",
         "Rate of Return for Tax Savings", "Principal Value \xB7 Cost Basis", "Income/Cap. Gains Tax Rates",
         "Gift Options", "Personalization"},
        "PDLaBmGn", {342, 343, 344, 351, 345, 352, 346, 348}},
-      {2, "Zizi Zezidi Zovazivuvez (3)",
+      {2, "Life Income Projections (3)",
        {"Presentation Selection", "Gift Date \xB7 IRS Discount Rate", "Lives and/or Fixed Term",
         "Type of Plan to Model", "Year Projection Ends", "Principal Value \xB7 Cost Basis",
         "Income/Cap. Gains Tax Rates", "Gift Options", "Investment Assumptions", "Wealth Replacement",
         "Display Present Values", "Personalization \xB7 Icons"},
        "PDLTYBmGIWsn", {342, 343, 344, 353, 354, 336, 352, 346, 355, 356, 357, 348}},
-      {3, "Dize Vorez Avuzavidure (4)",
+      {3, "Lead Trust Projections (4)",
        {"Presentation Selection", "Gift Date \xB7 IRS Discount Rate", "Trust Type", "Principal Value \xB7 Cost Basis",
         "Term Length", "Income/Cap. Gains Tax Rates", "Estate Information", "Gift Options",
         "Investment Assumptions", "Range of Payouts to Survey", "Display Present Values",
@@ -209,7 +209,7 @@ TEST_F(MainList, EachProgramShowsItsLinesUnderItsNumberedName) {
   Handle before = list_control();
   presentation_menu(3, 0);
   EXPECT_EQ(list_control(), before);
-  EXPECT_EQ(title_of(main_list_window), "Dize Vorez Avuzavidure (4)");
+  EXPECT_EQ(title_of(main_list_window), "Lead Trust Projections (4)");
 }
 
 TEST_F(MainList, AChangedSummaryRedrawsOnlyTheLinesShowingIt) {
@@ -274,7 +274,7 @@ TEST_F(MainList, TheMenuButtonSwitchesProgramsAndTheListKeepsTheFocus) {
   then([] {
     EXPECT_EQ(opening_window_id, -1);
     EXPECT_EQ(totlist->prog_num, 1);
-    EXPECT_EQ(title_of(main_list_window), "Vuriv Ozov Evivirir (2)");
+    EXPECT_EQ(title_of(main_list_window), "Costs and Returns (2)");
     EXPECT_EQ(list_rows().size(), 8u);
     EXPECT_EQ(backend().focus(), list_control());
   });
@@ -422,7 +422,7 @@ TEST_F(OpeningWindow, AFreshStartShowsTheTitleTheOpeningWindowAndTheMainList) {
   press(Qt::Key_Escape);
   then([] {
     EXPECT_EQ(current_form, main_list_window);
-    EXPECT_EQ(title_of(main_list_window), "Rodur Oved Avevuziruruzu (1)");
+    EXPECT_EQ(title_of(main_list_window), "Deductions and Benefits (1)");
     EXPECT_EQ(list_rows().size(), 7u);
     save_frame("startup_main_list.png");
   });

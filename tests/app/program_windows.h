@@ -152,7 +152,7 @@ class ProgramWindowTest : public ::testing::Test {
     build_menu_bar();
     connect_message_windows_to_shell();
     ASSERT_EQ(open_first_screen(), 0);
-    main_window = open_window({"Rodur Oved Avevuziruruzu (1)", WINDOW_MAIN_LIST, 18, -1});
+    main_window = open_window({"Deductions and Benefits (1)", WINDOW_MAIN_LIST, 18, -1});
     ASSERT_GE(main_window, 0);
     main_list_window = main_window;
     ui.bring_to_top(window_at(main_window)->hwnd);

@@ -123,7 +123,7 @@ TEST_F(ProgramWindows, AGiftDateEnteredSavedChangedAndTheExitCancelledInTheSaveD
   pump_for(50);
   ASSERT_TRUE(fs::exists(saved));
   EXPECT_STREQ(vlm42_icons->case_path, saved.c_str());
-  EXPECT_EQ(ui.window_text(frame_window), "Vadazuv [" + saved + "]");
+  EXPECT_EQ(ui.window_text(frame_window), "VLM [" + saved + "]");
   EXPECT_EQ(inputs_match_snapshot(), 1);
   auto saved_bytes = read_bytes(saved);
 
@@ -290,10 +290,10 @@ TEST_F(ProgramWindows, StartupDefaultsRestoresTheBuiltInCaseAfterAskingAndTheCas
   ui.then([] { save_screen("startup_defaults.png"); });
   ui.press(Qt::Key_Down);
   ui.press(Qt::Key_Down);
-  ui.press(Qt::Key_Return);  // "Restore Zezirir Startup Defaults"
+  ui.press(Qt::Key_Return);  // "Restore Original Startup Defaults"
   ui.then([] {
     EXPECT_EQ(texts_of_current_form(),
-              "Do you want to replace the current inputs with the original Zezirir startup default values?");
+              "Do you want to replace the current inputs with the original startup default values?");
   });
   ui.press(Qt::Key_Return);  // "Restore"
   startup_defaults_screen();
@@ -350,7 +350,7 @@ TEST_F(HelpWindow, EveryLineAndProgramHasItsPageAndTheRestShowTheContents) {
       EXPECT_EQ(shown_page(), c.page);
       ASSERT_NE(browser(), nullptr);
       EXPECT_TRUE(browser()->isVisible());
-      EXPECT_EQ(browser()->windowTitle().toStdString(), "Vadazuv Help");
+      EXPECT_EQ(browser()->windowTitle().toStdString(), "VLM Help");
     }
   }
   // Every page the table names, and every page the contents link to, exists.
@@ -363,7 +363,7 @@ TEST_F(HelpWindow, EveryLineAndProgramHasItsPageAndTheRestShowTheContents) {
   // The help window follows a link to a program's page.
   browser()->setSource(QUrl(QStringLiteral("program-3.html")));
   EXPECT_EQ(shown_page(), "program-3.html");
-  EXPECT_TRUE(browser()->toPlainText().contains(QStringLiteral("Zizi Zezidi Zovazivuvez")));
+  EXPECT_TRUE(browser()->toPlainText().contains(QStringLiteral("Life Income Projections")));
 }
 
 TEST_F(HelpWindow, F1OnTheGiftDateShowsItsPageAndMissingPagesSaySo) {

@@ -32,9 +32,9 @@ TEST_F(SaveCommand, NamesAreRefusedWhenBlankReservedOrProtected) {
       {"case.inp.bak", 0, 0, ""},
       {"   \t", 0, 1, "Error: file name is blank."},
       {"", 1, 1, "Error: file name is blank."},
-      {"C:\\Cases\\VLM.INP", 0, 1, "Error: can't overwrite Zezirir files."},
-      {"/srv/vlm/Vlmw32.dat  ", 0, 1, "Error: can't overwrite Zezirir files."},
-      {"giftlet.nar", 1, 1, "Error: can't overwrite Zezirir files."},
+      {"C:\\Cases\\VLM.INP", 0, 1, "Error: can't overwrite VLM's own files."},
+      {"/srv/vlm/Vlmw32.dat  ", 0, 1, "Error: can't overwrite VLM's own files."},
+      {"giftlet.nar", 1, 1, "Error: can't overwrite VLM's own files."},
       {"vlm.inp.old", 0, 0, ""},
       {"chart.inpx", 1, 0, ""},
       {"x.inp.txt", 1, 1, "Error: .inp extension reserved for VLM input files."},
@@ -54,7 +54,7 @@ TEST_F(SaveCommand, RefusedNamesAskAgainAndTheCaseTakesTheNameItWasWrittenTo) {
   fake.file_answers = {path("Case1"), path("VLM.INP"), smith};
   EXPECT_EQ(save_case_file(0), 1);
   EXPECT_EQ(messages(), (std::vector<std::string>{"Error: Input files must contain the .inp extension.",
-                                                  "Error: can't overwrite Zezirir files."}));
+                                                  "Error: can't overwrite VLM's own files."}));
   ASSERT_EQ(fake.file_dialogs.size(), 3u);
   EXPECT_EQ(fake.file_dialogs[0].title, "Save");
   EXPECT_EQ(fake.file_dialogs[0].file_name, "case.inp");

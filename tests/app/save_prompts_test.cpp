@@ -40,7 +40,7 @@ class SavePrompts : public CaseFileTest {
 
 constexpr const char* inputs_q = "Save your current inputs before exit?|&Save|&Don't Save|Ca&ncel";
 constexpr const char* options_q = "You have changed the following options:|&Save|&Don't Save|Ca&ncel";
-constexpr const char* quit_q = "Quit Vadazuv?|&Quit|Do&n't Quit";
+constexpr const char* quit_q = "Quit VLM?|&Quit|Do&n't Quit";
 
 TEST_F(SavePrompts, ExitAsksInTurnAndEndsOnlyWhenNothingIsLost) {
   const struct {

@@ -219,8 +219,8 @@ TEST_F(Startup, UnreadableCaseOfTheCommandLineSaysWhyAndOpensTheDefaultCase) {
 }
 
 TEST(ProgramNames, ByNumber) {
-  EXPECT_STREQ(program_name(0), "Rodur Oved Avevuziruruzu");
-  EXPECT_STREQ(program_name(3), "Dize Vorez Avuzavidure");
+  EXPECT_STREQ(program_name(0), "Deductions and Benefits");
+  EXPECT_STREQ(program_name(3), "Lead Trust Projections");
 }
 
 }  // namespace

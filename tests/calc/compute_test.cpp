@@ -289,7 +289,7 @@ TEST_F(Compute, WarningsComeInTheirOrderAndTheCalculationGoesOn) {
   new62list->comparison_flag = 0;
   std::vector<std::string> expected = {
       "Warning: A qualified appraisal may be required if a deduction for a gift of a beneficiary's non-charitable "
-      "interest is sought. For information about our qualified appraisal service, contact Zezirir.",
+      "interest is sought.",
       "Warning: Cash is not an appropriate property type for a Retained Life Estate. Change your selection under "
       "Gift Options or property type under Principal Value - Cost Basis.",
       "Warning: You have entered more gift options than principal amounts to compare. The last principal amount "
@@ -394,7 +394,7 @@ TEST_F(Compute, ProjectionAllocatesItsArraysAndALateFlipOnlyWarns) {
   EXPECT_EQ(bldlist->any_spend, 0);
 }
 
-// Zizi Zezidi Zovazivuvez projects at most three options; the others are
+// Life Income Projections projects at most three options; the others are
 // cut with a warning before anything is allocated or computed.
 TEST_F(Compute, AProjectionTakesThreeOptions) {
   totlist->prog_num = 2;

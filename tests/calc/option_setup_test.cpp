@@ -173,7 +173,7 @@ TEST_F(OptionSetup, LifeInterestValueOnlyInTheFirstProgram) {
   EXPECT_EQ(message(),
             "Warning: Option number 1, Charitable Net Income Unitrust: the compute value of life "
             "interest feature for this option has been turned off because it is supported only in "
-            "Rodur Oved Avevuziruruzu.");
+            "Deductions and Benefits.");
   // Quiet (a file being read): turned off without a word; neither: left.
   fake.windows.clear();
   new62list->compute_netincome[0] = 1;
@@ -261,12 +261,12 @@ TEST_F(OptionSetup, AnnuityTrustPayoutLimitsOutsideTheFirstProgram) {
   } rows[] = {
       {1, 4.5, 5,
        "Warning: Option number 1, Charitable Remainder Annuity Trust: the annuity has been set "
-       "to 5% as the feature to compute less than 5% is supported only in Rodur Oved "
-       "Avevuziruruzu."},
+       "to 5% as the feature to compute less than 5% is supported only in Deductions "
+       "and Benefits."},
       {1, 55, 50,
        "Warning: Option number 1, Charitable Remainder Annuity Trust: the annuity has been set "
-       "to 50% as the feature to compute greater than 50% is supported only in Rodur Oved "
-       "Avevuziruruzu."},
+       "to 50% as the feature to compute greater than 50% is supported only in Deductions "
+       "and Benefits."},
       {0, 4.5, 4.5, ""},
       {1, 7, 7, ""},
   };

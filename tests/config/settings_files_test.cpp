@@ -201,7 +201,7 @@ TEST_F(Settings, AfrVersionAndTaxCodeChecks) {
     int mismatch;
     const char* expected;  // nullptr: nothing shown
   } rows[] = {
-      {head + "Version=7.8\n[ENDFILE]\n", 0, "A new VLM version 7.8 is available from Zezirir. Your version 7.7 is"},
+      {head + "Version=7.8\n[ENDFILE]\n", 0, "A new VLM version 7.8 is available. Your version 7.7 is out-of-date"},
       {head + "Version=7.6\nTaxCodeDate=other\n[ENDFILE]\n", 0, nullptr},
       {head + "Version=7.8\n[ENDFILE]\n", 1, nullptr},
       {head + "Version=7.7\nTaxCodeDate=as of 1/1/2026\n[ENDFILE]\n", 0,

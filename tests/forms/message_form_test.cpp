@@ -56,7 +56,7 @@ TEST_F(MessageForms, AMessageShowsItsTextAndEndsWithContinue) {
   });
   press(Qt::Key_Return);
   report_message("file name is blank.", MSG_ERROR);
-  EXPECT_EQ(seen.title, "Vadazuv");
+  EXPECT_EQ(seen.title, "VLM");
   EXPECT_EQ(seen.lines, std::vector<std::string>{"Error: file name is blank."});
   EXPECT_EQ(seen.buttons, std::vector<std::string>{"C&ontinue"});
   EXPECT_EQ(seen.icon, 3);

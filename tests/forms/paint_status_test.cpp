@@ -117,7 +117,11 @@ TEST_F(Painting, TheStatusLineShowsTheHintOfTheFieldInFocusAndDialogsPutItBack) 
 
 TEST_F(Painting, HintTextsOfTheModes) {
   EXPECT_EQ(status_hint_text(0).substr(0, 17), " Arrow Keys=Move ");
-  EXPECT_NE(status_hint_text(3).find(help_line_number), std::string::npos);
+  EXPECT_EQ(status_hint_text(3), " Enter=Continue          F1=HELP");
+  const char* installed = help_line_number;
+  help_line_number = "555-0100";
+  EXPECT_EQ(status_hint_text(3), " Enter=Continue          Help Line: 555-0100          F1=HELP");
+  help_line_number = installed;
   EXPECT_NE(status_hint_text(6).find("Esc=Leave HELP"), std::string::npos);
   EXPECT_EQ(status_hint_text(8), " Enter=Cancel Printing");
   EXPECT_EQ(status_hint_text(19), "");
@@ -175,7 +179,7 @@ TEST_F(Painting, TheTitleWindowShownAtStartUpClosesItselfAfterThreeSeconds) {
   title_auto_close = 1;
   QElapsedTimer clock;
   clock.start();
-  std::int16_t title = open_window({"Vadazuv", WINDOW_COPY, 0, -1});
+  std::int16_t title = open_window({"VLM", WINDOW_COPY, 0, -1});
   title_auto_close = 1;
   std::swap(window, title);
   add_button(300, 300, "C&ontinue", 1, nullptr);

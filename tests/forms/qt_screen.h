@@ -50,7 +50,7 @@ class ScreenTest : public ::testing::Test {
   void SetUp() override {
     auto& qt = screen_backend();
     platform::install(&qt);
-    if (qt.frame_window() == 0) qt.create_frame("Vadazuv", 1300, 1100);
+    if (qt.frame_window() == 0) qt.create_frame("VLM", 1300, 1100);
     static bool registered = false;
     if (!registered) register_screen_window_classes(test_child_proc);
     registered = true;

@@ -132,7 +132,7 @@ TEST(ChartFileReader, RefusesWhatIsNoChartFile) {
   chart_document doc;
   std::string error;
   EXPECT_FALSE(read_chart_document(folder + "plain.txt", doc, error));
-  EXPECT_EQ(error, "The file that was loaded produced no pages. Perhaps this file is not a chart produced by Vadazuv.");
+  EXPECT_EQ(error, "The file that was loaded produced no pages. Perhaps this file is not a chart produced by VLM.");
   for (const std::string& path : {folder, folder + "missing.txt", std::string("/dev/zero")}) {
     EXPECT_FALSE(read_chart_document(path, doc, error)) << path;
     EXPECT_EQ(error, "Can't open chart file: " + path + "!");

@@ -257,7 +257,13 @@ TEST_F(InvestmentPage, OtherProgramReportsTheChartCannotBeProduced) {
     for (const auto& line : window.lines) shown += line + " ";
   for (const auto& box : fake.boxes) shown += box.text + " ";
   EXPECT_GT(fake.windows.size() + fake.boxes.size(), before);
-  EXPECT_NE(shown.find("Unable to produce Investment Assumptions chart. Contact Zezirir."), std::string::npos)
+  // The message window wraps the text, so compare it word by word.
+  std::istringstream words(shown);
+  std::string word, joined;
+  while (words >> word) joined += (joined.empty() ? "" : " ") + word;
+  EXPECT_NE(joined.find("Unable to produce Investment Assumptions chart. This is a fault of the program; please "
+                        "report it with the case file."),
+            std::string::npos)
       << shown;
 }
 }  // namespace

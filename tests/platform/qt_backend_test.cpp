@@ -48,7 +48,7 @@ void press_when_shown(const QString& caption, QString* seen_text = nullptr) {
 TEST(QtBackend, MessageWindowShowsConvertedTextAndReturnsThePressedButton) {
   auto& qt = backend();
   platform::MessageWindow window;
-  window.title = "Vadazuv";
+  window.title = "VLM";
   window.lines = {"Error: rate \x96 too high.", "second line"};
   window.icon = 3;
   window.buttons = {"&Yes", "&No"};
@@ -73,13 +73,13 @@ TEST(QtBackend, SystemBoxHonoursTheButtons) {
 
 TEST(QtBackend, FrameHasAClientAndReportsACloseRequestWithoutClosing) {
   auto& qt = backend();
-  ASSERT_TRUE(qt.create_frame("Vadazuv", 1024, 768));
+  ASSERT_TRUE(qt.create_frame("VLM", 1024, 768));
   auto* frame = static_cast<QMainWindow*>(qt.frame_widget());
   ASSERT_NE(frame, nullptr);
   auto* client = frame->findChild<QMdiArea*>(QStringLiteral("vlm_client"));
   ASSERT_NE(client, nullptr);
   EXPECT_EQ(client->geometry(), frame->centralWidget()->rect());  // it fills the frame
-  EXPECT_EQ(frame->windowTitle(), QStringLiteral("Vadazuv"));
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("VLM"));
   QTimer::singleShot(0, [frame] { frame->close(); });
   qt.run_until_close_requested();
   EXPECT_TRUE(frame->isVisible());  // the program decides whether to end
@@ -139,7 +139,7 @@ class QtWindows : public ::testing::Test {
   void SetUp() override {
     auto& qt = backend();
     install(&qt);
-    if (qt.frame_window() == 0) qt.create_frame("Vadazuv", 900, 700);
+    if (qt.frame_window() == 0) qt.create_frame("VLM", 900, 700);
     WindowClass wc;
     wc.name = "TestClass";
     wc.procedure = recording_proc;

@@ -255,7 +255,7 @@ TEST_F(AnnuityDates, ResetGrowsTheRateThroughTheDeferral) {
   ASSERT_EQ(refresh_option_annuity_rate(0, 1), 1);
   EXPECT_DOUBLE_EQ(optlist->interest[0], 7.3);
 
-  // Zizi Zezidi Zovazivuvez with additions in the gift year and two years on.
+  // Life Income Projections with additions in the gift year and two years on.
   totlist->prog_num = 2;
   bldlist->complex_bldup = 1;
   bldlist->yr = 2024;

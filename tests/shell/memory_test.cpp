@@ -93,7 +93,7 @@ TEST_F(ShellServices, OutOfMemorySavesTheCaseOnlyOnceAndEnds) {
   }
   EXPECT_EQ(saved, std::vector<std::string>{"/home/gift/cases/vlmsave.inp"});
   ASSERT_EQ(fake.boxes.size(), 2u);
-  EXPECT_EQ(fake.boxes[1].caption, "Vadazuv");
+  EXPECT_EQ(fake.boxes[1].caption, "VLM");
   EXPECT_EQ(fake.boxes[1].text, "VLM has run out of memory. Close other applications and try again.");
   case_file_folder.clear();
 }

@@ -40,7 +40,7 @@ TEST_F(Reporter, PrefixIconAndButtonFollowTheFirstKindBit) {
       {MSG_WARNING | MSG_ERROR, "Warning: ", 3},
       {MSG_FATAL, "Fatal Error: ", 4},
       {MSG_FATAL_PROGRAM, "Fatal Error (VLM): ", 4},
-      {MSG_FATAL_MODULE, "Fatal Error (DRAVO): ", 4},
+      {MSG_FATAL_MODULE, "Fatal Error (VLM): ", 4},
       {0x20, "", 2},
       {0x22, "Error: ", 3},
   };
@@ -51,7 +51,7 @@ TEST_F(Reporter, PrefixIconAndButtonFollowTheFirstKindBit) {
     const auto& w = fake.windows[0];
     EXPECT_EQ(w.lines.at(0), std::string(row.prefix) + "file name is blank.") << "flags " << row.flags;
     EXPECT_EQ(w.icon, row.icon) << "flags " << row.flags;
-    EXPECT_EQ(w.title, "Vadazuv");
+    EXPECT_EQ(w.title, "VLM");
     EXPECT_EQ(w.buttons, std::vector<std::string>{"C&ontinue"});
   }
 }

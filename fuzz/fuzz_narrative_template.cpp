@@ -1,0 +1,133 @@
+// Fuzz target of the narrative interpreter. The input's first bytes shape a
+// case (options and their letters, lives and term, genders, answers); the
+// rest is a template. The Narratives page is counted and each of its pages
+// written on the fixed-metric surface through the text formatter, and once
+// more with the lines recorded. Besides a crash or a sanitizer report, a
+// finding is a run that reads any template line more than once per gift
+// option: a template loop.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "calc/calc_hooks.h"
+#include "calc/result_records.h"
+#include "case/case_defaults.h"
+#include "case/case_records.h"
+#include "case/case_services.h"
+#include "config/config.h"
+#include "config/discount_rates.h"
+#include "narratives/narrative_interpreter.h"
+#include "narratives/narrative_services.h"
+#include "output/output_hooks.h"
+#include "output/output_state.h"
+#include "output/page_table.h"
+#include "output/test_producer.h"
+#include "platform/fake_surface.h"
+#include "support/fake_backend.h"
+
+namespace {
+
+std::string template_bytes;
+
+bool fuzz_loader(const narr_entry_t& entry, template_text& text, std::string& error) {
+  if (entry.file_name[0] == 'x') {
+    error = "missing";
+    return false;
+  }
+  text.bytes.assign(template_bytes.begin(), template_bytes.end());
+  text.at = 0;
+  return true;
+}
+
+int discard_line(const char*) { return 0; }
+
+char a_line[] = "An added line";
+char another_line[] = "Another added line";
+char* added_lines[] = {a_line, another_line, nullptr};
+int added_slot = 0;
+char** kept_list = nullptr;
+
+bool ready() {
+  FakeBackend fake;
+  set_configuration(builtin_configuration());
+  install_builtin_irs_rates();
+  install_case_config_hooks();
+  install_calc_hooks();
+  alloc_case_lists();
+  alloc_result_records();
+  install_output_hooks();
+  install_narrative_hooks();
+  return true;
+}
+
+// The case the header bytes describe.
+void shape_case(const std::uint8_t* head) {
+  static const char letters[] = "abcdefghlopqrtuk";
+  set_case_defaults(0);
+  optlist->num_options = static_cast<std::int16_t>(head[0] % 10);
+  for (int i = 0; i < MAX_OPTIONS; ++i) {
+    optlist->optchar[i] = letters[head[1 + i] % 16];
+    optlist->unit_type[i] = static_cast<std::int16_t>(head[1 + i] >> 4 & 7);
+    new62list->property_type[i] = static_cast<std::int16_t>(head[1 + i] >> 5);
+  }
+  agelist->num_lives = static_cast<std::int16_t>(head[10] % 11);
+  agelist->fixed_term = static_cast<std::int16_t>(head[11] % 5);
+  agelist->term_life = static_cast<std::int16_t>(head[12] % 11);
+  agelist->term_length = head[12];
+  for (int k = 0; k < MAX_LIVES; ++k) new53list->gender[k] = static_cast<std::int16_t>((head[13] >> (k % 4)) % 3);
+  for (int n = 0; n < 200; ++n) new45list->answers[n] = static_cast<std::int16_t>((head[14] + n) % 4);
+  static const char* const states[] = {"", "NY", "nj", "ZZ"};
+  std::snprintf(narrlist->text_state[1], 4, "%s", states[head[15] % 4]);
+  std::snprintf(narrlist->text_string[head[15] % 100], 80, "%s", "An answer");
+  // The case's own (empty) list comes back after the run.
+  added_slot = head[16] % 100;
+  kept_list = narrlist->text_add[added_slot];
+  narrlist->text_add[added_slot] = added_lines;
+  totlist->num_text = static_cast<std::int16_t>(head[17] % 4);
+  for (int i = 0; i < 20; ++i) totlist->text_format[i] = static_cast<std::int16_t>(i % 3);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool once = ready();
+  (void)once;
+  constexpr std::size_t header = 18;
+  if (size < header) return 0;
+  FakeBackend fake;
+  platform::FakeSurface surface;
+  template_bytes.assign(reinterpret_cast<const char*>(data + header), size - header);
+  // Every read ends at a line end or after 131 characters.
+  long lines = 1 + static_cast<long>(template_bytes.size() / 131);
+  for (char c : template_bytes) lines += c == '\n' || c == '\r';
+  try {
+    shape_case(data);
+    narr_entry = {builtin_narrative(0), builtin_narrative(1), builtin_narrative(5)};
+    narr_entry[1].file_name[0] = 'x';  // a template that cannot be read
+    narrative = narrative_state{};
+    narrative.loader = fuzz_loader;
+    // A loop in a template ends at this budget instead of hanging the target.
+    const int passes = std::max<int>(optlist->num_options, 1);
+    narrative.line_budget = passes * lines + 1;
+
+    begin_test_output(OUTPUT_SCREEN, nullptr, surface);
+    counting_pass = 1;
+    const std::int16_t pages = page_check_pages(11);
+    counting_pass = 0;
+    for (std::int16_t page = 0; page < pages && page < 20; ++page) page_table[11].producer(11, page);
+
+    template_text text;
+    std::string error;
+    fuzz_loader(narr_entry[0], text, error);
+    narrative.sink = discard_line;
+    run_narrative_template(text, narr_entry[0], 0);
+    if (narrative.lines_read >= narrative.line_budget && narrative.lines_read > 0) std::abort();
+  } catch (const ProcessExit&) {
+  }
+  if (narrlist->text_add[added_slot] == added_lines) narrlist->text_add[added_slot] = kept_list;
+  narrative = narrative_state{};
+  draw_dc = measure_dc = nullptr;
+  output_suppressed = one_page_mode = 0;
+  return 0;
+}

@@ -1,0 +1,152 @@
+#include "narratives/narrative_predicates.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+#include "calc/annuity_tax.h"
+#include "calc/gift_options.h"
+#include "case/case_records.h"
+#include "case/option_predicates.h"
+#include "config/config.h"
+#include "narratives/narrative_services.h"
+#include "shell/numbers.h"
+#include "shell/texts.h"
+
+namespace {
+const char unitrust_letters[] = "rnmfg";
+
+bool contains(const char* text, char letter, bool ignore_case) {
+  if (text == nullptr || letter == '\0') return false;
+  const char sought[2] = {letter, '\0'};
+  return find_text(text, sought, ignore_case ? 1 : 0) >= 0;
+}
+
+char unitrust_letter(int slot) {
+  const int kind = optlist->unit_type[slot];
+  return kind >= 0 && kind <= 4 ? unitrust_letters[kind] : '\0';
+}
+
+bool unitrust_passes(int slot, const char* text) {
+  return optlist->optchar[slot] == 'u' && contains(text, unitrust_letter(slot), false);
+}
+
+bool letter_passes(int slot, const char* text, bool fund) {
+  return contains(text, fund ? optlist->anschar[slot] : optlist->optchar[slot], false);
+}
+
+bool frequency_passes(int slot, const char* text) {
+  const char* name = optlist->freq_name[slot];
+  if (name == nullptr || *name == '\0') return false;
+  return contains(text, static_cast<char>(std::tolower(static_cast<unsigned char>(name[0]))), true);
+}
+
+template <class Test>
+std::int16_t first_or_last(int slot, bool first, Test test) {
+  int found = -1;
+  for (int j = 0; j < narrative_option_count(); ++j) {
+    if (!test(j)) continue;
+    found = j;
+    if (first) break;
+  }
+  return found >= 0 && found == slot ? 1 : 0;
+}
+
+template <class Test>
+std::int16_t any_option(Test test) {
+  for (int j = 0; j < narrative_option_count(); ++j)
+    if (test(j)) return 1;
+  return 0;
+}
+}  // namespace
+
+int narrative_option_count() { return std::clamp<int>(optlist->num_options, 0, MAX_OPTIONS); }
+int narrative_slot(int slot) { return std::clamp(slot, 0, MAX_OPTIONS - 1); }
+
+std::int16_t option_unitrust_kind_in(int slot, const char* text) {
+  return unitrust_passes(narrative_slot(slot), text) ? 1 : 0;
+}
+std::int16_t any_unitrust_kind_in(const char* text) {
+  return any_option([&](int j) { return unitrust_passes(j, text); });
+}
+std::int16_t is_first_or_last_unitrust_kind(int slot, const char* text, bool first) {
+  return first_or_last(slot, first, [&](int j) { return unitrust_passes(j, text); });
+}
+std::int16_t option_gift_letter_in(int slot, const char* text, bool fund) {
+  return letter_passes(narrative_slot(slot), text, fund) ? 1 : 0;
+}
+std::int16_t any_gift_letter_in(const char* text, bool fund) {
+  return any_option([&](int j) { return letter_passes(j, text, fund); });
+}
+std::int16_t is_first_or_last_gift_letter(int slot, const char* text, bool fund, bool first) {
+  return first_or_last(slot, first, [&](int j) { return letter_passes(j, text, fund); });
+}
+std::int16_t option_frequency_in(int slot, const char* text) {
+  return frequency_passes(narrative_slot(slot), text) ? 1 : 0;
+}
+std::int16_t any_frequency_in(const char* text) {
+  return any_option([&](int j) {
+    set_frequency_name(j);
+    return frequency_passes(j, text);
+  });
+}
+
+std::int16_t any_selected_narrative_in(const char* text) {
+  if (totlist == nullptr || text == nullptr) return 0;
+  const std::string padded = std::string(text) + ' ';
+  const int count = std::clamp<int>(totlist->num_text, 0, 20);
+  for (int i = 0; i < count; ++i) {
+    const int entry = totlist->text_format[i];
+    if (entry < 0 || entry >= static_cast<int>(narr_entry.size())) continue;
+    const std::string abbrev(narr_entry[entry].abbreviation,
+                             strnlen(narr_entry[entry].abbreviation, sizeof narr_entry[entry].abbreviation));
+    if (find_text(padded.c_str(), (" " + abbrev + " ").c_str(), 1) >= 0) return 1;
+  }
+  return 0;
+}
+
+std::int16_t choice_in_text(int stored, const char* text) {
+  if (text == nullptr) return 0;
+  for (const char* word = skip_white(text); *word != '\0'; word = next_word(word)) {
+    char* end = nullptr;
+    const long value = std::strtol(word, &end, 10);
+    if (end != word && value == static_cast<long>(stored) + 1) return 1;
+  }
+  return 0;
+}
+
+std::int16_t option_has_partial_payment(int slot) {
+  slot = narrative_slot(slot);
+  return option_is_gift_annuity(slot) && totlist != nullptr && totlist->pay_flag && paylist->part_flag[slot] ? 1 : 0;
+}
+
+std::int16_t option_has_combined_payment(int slot) {
+  return option_has_partial_payment(slot) && new62list != nullptr && new62list->combine_partial[narrative_slot(slot)]
+             ? 1
+             : 0;
+}
+
+std::int16_t annuity_has_tax_free_part(int slot, double principal) {
+  slot = narrative_slot(slot);
+  if (!option_is_gift_annuity(slot)) return 0;
+  const char* label = nullptr;
+  double annual = 0, per_period = 0, first = 0;
+  calc_annuity_payments(optlist, slot, principal, 0.0, &label, &annual, &per_period, &first);
+  const double ordinary = round_decimal((1.0 - exclusion_ratio(optlist, slot)) * annual, -2, 1);
+  const double gain = round_decimal(optlist->gain_per_year[slot], -2, 1);
+  return annual - ordinary - gain >= 0.5 ? 1 : 0;
+}
+
+std::int16_t life_gender_is(char letter, int life) {
+  const bool exists = life >= 1 && life <= MAX_LIVES && life <= agelist->num_lives && new53list != nullptr;
+  const int gender = exists ? new53list->gender[life - 1] : 0;
+  switch (std::tolower(static_cast<unsigned char>(letter))) {
+    case 'f':
+      return gender == 2 ? 1 : 0;
+    case 'm':
+      return gender == 1 ? 1 : 0;
+    default:
+      return gender == 0 ? 1 : 0;
+  }
+}

@@ -1,0 +1,125 @@
+#include "narratives/narrative_template.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "config/block_io.h"
+#include "shell/texts.h"
+
+namespace {
+const narrative_keyword keyword_table[] = {
+    {"QUERY", NW_QUERY}, {"ENDFILE", NW_ENDFILE}, {"DO ONCE", NW_DO_ONCE},
+    {"DO FOR EACH", NW_DO_FOR_EACH}, {"ENDIF", NW_ENDIF}, {"ELSE", NW_ELSE},
+};
+
+bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
+}  // namespace
+
+std::span<const narrative_keyword> narrative_keywords() { return keyword_table; }
+
+bool load_template_text(const std::string& path, template_text& text, std::string& error) {
+  text.at = 0;
+  return load_file_bytes(path, text.bytes, error, template_file_limit);
+}
+
+line_read read_template_line(template_text& text, std::string& line) {
+  line.clear();
+  if (text.at_end()) return line_read::end;
+  int read = 0;
+  bool line_feed = false;
+  while (read < template_read_limit && !text.at_end()) {
+    char c = static_cast<char>(text.bytes[text.at++]);
+    // A CR LF pair is one line feed, as a text-mode read gives it.
+    if (c == '\r' && !text.at_end() && text.bytes[text.at] == '\n') {
+      ++text.at;
+      c = '\n';
+    }
+    ++read;
+    line.push_back(c);
+    if (c == '\n') {
+      line_feed = true;
+      break;
+    }
+  }
+  if (read >= template_read_limit) return line_read::too_long;
+  if (line_feed) line.pop_back();
+  prepare_template_line(line);
+  return line_read::line;
+}
+
+void prepare_template_line(std::string& line) {
+  const std::size_t end = line.find_first_of(std::string_view("\r\n\0", 3));
+  if (end != std::string::npos) line.erase(end);
+  const std::size_t bar = line.find('|');
+  if (bar != std::string::npos) line.erase(bar + 1 < line.size() && line[bar + 1] == '|' ? bar + 1 : bar);
+  // Consecutive lines never run their words together, and a sentence that
+  // ends a line is followed by two blanks.
+  if (!line.empty()) {
+    if (line.back() == '.')
+      line += "  ";
+    else if (line.back() != ' ')
+      line += ' ';
+  }
+}
+
+line_kind classify_template_line(std::string_view line, std::size_t* first) {
+  std::size_t i = 0;
+  while (i < line.size() && is_blank_or_tab(line[i])) ++i;
+  if (first) *first = i;
+  if (i >= line.size() || line[i] != '.') return LINE_TEXT;
+  if (line.size() - i >= 4 && compare_text_n(line.data() + i, ".IF ", 4, 1) == 0) return LINE_CONDITION;
+  return LINE_DOT;
+}
+
+dot_match match_dot_word(std::string_view line, std::size_t dot) {
+  dot_match match;
+  std::string text(line.substr(std::min(dot + 1, line.size())));
+  std::size_t p = 0;
+  if (!text.empty() && (text[0] == '2' || text[0] == '0')) {
+    match.modifier = text[0];
+    p = 1;
+  }
+  for (const narrative_keyword& keyword : keyword_table) {
+    const std::size_t n = std::strlen(keyword.text);
+    if (text.size() - p >= n && compare_text_n(text.c_str() + p, keyword.text, static_cast<std::int16_t>(n), 1) == 0) {
+      match.word = keyword.word;
+      match.rest = dot + 1 + p + n;
+      return match;
+    }
+  }
+  match.rest = dot + 1 + p;
+  return match;
+}
+
+int word_number(const char* text, int* used) {
+  char digits[3] = {0, 0, 0};
+  int available = 0;
+  while (available < 2 && text[available] != '\0') {
+    digits[available] = text[available];
+    ++available;
+  }
+  const long value = std::strtol(digits, nullptr, 10);
+  // Never past the end of the line, where a word stands last on it.
+  const int wanted = value >= 0 && value <= 9 ? 1 : 2;
+  if (used) *used += std::min(wanted, available);
+  return static_cast<int>(std::clamp<long>(value, 0, 99));
+}
+
+int digit_after(const char* text) { return *text >= '0' && *text <= '9' ? *text - '0' : 0; }
+
+int block_position(const char* text, int* used, int* block, bool* ok) {
+  int count = 0;
+  const int x = word_number(text, &count);
+  if (block) *block = x;
+  if (text[count] != ',') {
+    if (ok) *ok = false;
+    if (used) *used += count;
+    return 0;
+  }
+  ++count;
+  const int y = word_number(text + count, &count);
+  if (ok) *ok = true;
+  if (used) *used += count;
+  return std::max(y - 1, 0);
+}
