@@ -1,32 +1,40 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the normal build, the
-# address/undefined sanitizer build, a short run of the benchmarks and of the
-# fuzz targets. Headless: Qt draws offscreen.
+# Installs what is missing, builds, and runs every test twice: in the normal
+# build (with a short run of the benchmarks) and in the sanitizer build, a
+# clang build with the address and undefined-behaviour sanitizers that also
+# links the fuzz targets and runs each of them briefly. Headless: Qt draws
+# offscreen. Prints the wall and CPU time of each stage.
+#
+# Built from scratch (CI starts from a fresh clone), so the heavy headers are
+# precompiled, and the normal build is optimised as developers build it (-O2,
+# assertions off) but without debug information, which costs a third of the
+# compile time and which no test reads. It builds in folders of its own (build-ci, build-ci-asan)
+# so that a developer's build/ keeps its settings and its compiler cache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+TIMEFORMAT="-- %R s wall, %U s user, %S s sys"
+stage() {
+  echo "== $1"
+  shift
+  time "$@"
+}
+configure() {
+  cmake -S . -G Ninja -DVLM_PCH=ON "$@" >/dev/null
+}
 
-echo "== layers"
-python3 scripts/check-layers.py
+stage "install" scripts/install-deps.sh
+stage "layers" python3 scripts/check-layers.py
 
-echo "== build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure --timeout 300 -j "$jobs"
-build/bench/vlm_bench --benchmark_min_time=0.01 >/dev/null
+stage "build" eval 'configure -B build-ci -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" &&
+  cmake --build build-ci -j "$jobs"'
+stage "tests" ctest --test-dir build-ci --output-on-failure --timeout 300 -j "$jobs"
+stage "benchmarks" eval 'build-ci/bench/vlm_bench --benchmark_min_time=0.01 >/dev/null'
 
-echo "== sanitizer build"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVLM_SANITIZE=ON -DVLM_BUILD_BENCH=OFF
-cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --test-dir build-asan --output-on-failure --timeout 600 -j "$jobs"
-
-if [ -f fuzz/CMakeLists.txt ]; then
-  echo "== fuzz targets"
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVLM_FUZZ=ON \
-      -DVLM_BUILD_BENCH=OFF -DBUILD_TESTING=OFF
-  cmake --build build-fuzz -j "$jobs" --target vlm_fuzz_all
-  scripts/run-fuzz.sh build-fuzz 20
-fi
+stage "sanitizer build (with the fuzz targets)" eval 'CC=clang CXX=clang++ configure -B build-ci-asan \
+  -DCMAKE_BUILD_TYPE=Debug -DVLM_FUZZ=ON -DVLM_BUILD_BENCH=OFF && cmake --build build-ci-asan -j "$jobs"'
+stage "sanitizer tests" env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  ctest --test-dir build-ci-asan --output-on-failure --timeout 600 -j "$jobs"
+stage "fuzz targets" scripts/run-fuzz.sh build-ci-asan 20
 echo "== all tests passed"
