@@ -462,6 +462,22 @@ int heading_line_count() {
 }
 
 namespace {
+// A logo recorded as a metafile of w x h pixels goes to an RTF file, a
+// document or a chart file as a picture.
+void write_logo_picture(const platform::Metafile& recorded, int w, int h, int alignment) {
+  const int twips_w = static_cast<int>(w * 1440LL / std::max(1, measure_logpixels_x()));
+  const int twips_h = static_cast<int>(h * 1440LL / std::max(1, measure_logpixels_y()));
+  if (on_rtf()) {
+    rtf_insert_wmf(output_file, recorded.bits, w, h, twips_w, twips_h);
+  } else if (on_export()) {
+    InsertWMF(recorded.bits, static_cast<std::int16_t>(w), static_cast<std::int16_t>(h),
+              static_cast<std::int16_t>(twips_w), static_cast<std::int16_t>(twips_h),
+              static_cast<float>(pos_y / measure_logpixels_y()), static_cast<std::int16_t>(alignment));
+  } else if (auto& write = output_hooks().write_chart_picture) {
+    write(recorded);
+  }
+}
+
 // A bitmap logo (a name with ".bmp"), placed as a metafile logo is: its
 // height given, its width by its shape, at most as wide as landscape paper.
 int draw_bitmap_logo(const std::string& path, int x, int y, double height, int alignment) {
@@ -486,17 +502,7 @@ int draw_bitmap_logo(const std::string& path, int x, int y, double height, int a
   platform::WmfRecorder recorder(*measure_dc);
   recorder.stretch_bitmap(bitmap, source, {0, 0, w, h});
   const platform::Metafile recorded = recorder.finish({0, 0, w, h}, measure_logpixels_x());
-  const int twips_w = static_cast<int>(w * 1440LL / std::max(1, measure_logpixels_x()));
-  const int twips_h = static_cast<int>(h * 1440LL / std::max(1, measure_logpixels_y()));
-  if (on_rtf()) {
-    rtf_insert_wmf(output_file, recorded.bits, w, h, twips_w, twips_h);
-  } else if (on_export()) {
-    InsertWMF(recorded.bits, static_cast<std::int16_t>(w), static_cast<std::int16_t>(h),
-              static_cast<std::int16_t>(twips_w), static_cast<std::int16_t>(twips_h),
-              static_cast<float>(pos_y / measure_logpixels_y()), static_cast<std::int16_t>(alignment));
-  } else if (auto& write = output_hooks().write_chart_picture) {
-    write(recorded);
-  }
+  write_logo_picture(recorded, w, h, alignment);
   return w;
 }
 }  // namespace
@@ -527,17 +533,7 @@ int draw_logo(const char* file, int x, int y, double height, int alignment) {
     return w;
   }
   const platform::Metafile recorded = record_picture(picture, w, h);
-  const int twips_w = static_cast<int>(w * 1440LL / std::max(1, measure_logpixels_x()));
-  const int twips_h = static_cast<int>(h * 1440LL / std::max(1, measure_logpixels_y()));
-  if (on_rtf()) {
-    rtf_insert_wmf(output_file, recorded.bits, w, h, twips_w, twips_h);
-  } else if (on_export()) {
-    InsertWMF(recorded.bits, static_cast<std::int16_t>(w), static_cast<std::int16_t>(h),
-              static_cast<std::int16_t>(twips_w), static_cast<std::int16_t>(twips_h),
-              static_cast<float>(pos_y / measure_logpixels_y()), static_cast<std::int16_t>(alignment));
-  } else if (auto& write = output_hooks().write_chart_picture) {
-    write(recorded);
-  }
+  write_logo_picture(recorded, w, h, alignment);
   return w;
 }
 
