@@ -80,18 +80,25 @@ void syntax_error(const char* what) {
   report_narrative_error("syntax error at line " + std::to_string(narrative.narrative_line_number) + ", " + what);
 }
 
+// What follows a comparison operator at p (blanks skipped), or null after
+// the syntax error when p holds none.
+const char* after_operator(const char* p, int* op) {
+  const int length = comparison_operator(p, op);
+  if (length == 0) {
+    syntax_error("expecting < > <= >= or = sign.");
+    return nullptr;
+  }
+  return skip_white(p + length);
+}
+
 // A count of lives: one digit after the operator.
 bool compare_count(const char* text, int value, bool fallback, bool applies) {
   if (!applies) return false;
   const char* p = skip_white(text);
   if (*p == '\0') return fallback;
   int op = 0;
-  const int length = comparison_operator(p, &op);
-  if (length == 0) {
-    syntax_error("expecting < > <= >= or = sign.");
-    return false;
-  }
-  return compare_values(value, digit_after(skip_white(p + length)), op, false);
+  const char* rest = after_operator(p, &op);
+  return rest != nullptr && compare_values(value, digit_after(rest), op, false);
 }
 
 bool compare_number(const char* text, double value, bool fallback, bool applies) {
@@ -99,12 +106,8 @@ bool compare_number(const char* text, double value, bool fallback, bool applies)
   const char* p = skip_white(text);
   if (*p == '\0') return fallback;
   int op = 0;
-  const int length = comparison_operator(p, &op);
-  if (length == 0) {
-    syntax_error("expecting < > <= >= or = sign.");
-    return false;
-  }
-  return compare_values(value, std::strtod(skip_white(p + length), nullptr), op, true);
+  const char* rest = after_operator(p, &op);
+  return rest != nullptr && compare_values(value, std::strtod(rest, nullptr), op, true);
 }
 
 bool compare_gift_date(const char* text) {
