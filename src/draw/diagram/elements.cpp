@@ -362,7 +362,9 @@ void draw_diagram_element(int kind, int left, int top, int right, int bottom, co
   if (clip) s->restore();
 }
 
-void draw_framed_icon_cell(int left, int top, int right, int bottom, int dx, int dy, int kind) {
+namespace {
+// The frame of a cell, in the frame colour, 1/144 inch wide, not filled.
+void draw_cell_frame(int left, int top, int right, int bottom) {
   if (platform::Surface* s = drawing.draw) {
     const platform::Rect cell{diagram_to_device_x(left, false), diagram_to_device_y(top, false),
                               diagram_to_device_x(right, false), diagram_to_device_y(bottom, false)};
@@ -373,22 +375,18 @@ void draw_framed_icon_cell(int left, int top, int right, int bottom, int dx, int
     s->select_brush(brush_before);
     s->select_pen(pen_before);
   }
+}
+}  // namespace
+
+void draw_framed_icon_cell(int left, int top, int right, int bottom, int dx, int dy, int kind) {
+  draw_cell_frame(left, top, right, bottom);
   const int w = inches_to_diagram_x(is_portrait() ? 0.25 : 0.2);
   int l, t, r, b;
   draw_diagram_element(kind, left + dx, top + dy, left + dx + w, top + w, "", "", 0, 4, l, t, r, b);
 }
 
 void draw_framed_text_cell(int left, int top, int right, int bottom, int dx, int dy, const char* heading) {
-  if (platform::Surface* s = drawing.draw) {
-    const platform::Rect cell{diagram_to_device_x(left, false), diagram_to_device_y(top, false),
-                              diagram_to_device_x(right, false), diagram_to_device_y(bottom, false)};
-    const platform::PenSpec pen_before =
-        s->select_pen({platform::PS_SOLID, measure_logpixels_y() / 144, color_to_rgb(frame_colour)});
-    const platform::BrushSpec brush_before = s->select_brush({platform::BS_NULL});
-    s->rectangle(cell);
-    s->select_brush(brush_before);
-    s->select_pen(pen_before);
-  }
+  draw_cell_frame(left, top, right, bottom);
   diag_bold_italic_font();
   int l, t, r, b;
   draw_diagram_text(heading, left + dx, top + dy, right, bottom, TEXT_TOP | 1, l, t, r, b);
