@@ -28,6 +28,7 @@
 #include "output/test_producer.h"
 #include "platform/fake_surface.h"
 #include "platform/qt/qt_surface.h"
+#include "support/gui_application.h"
 
 namespace {
 
@@ -313,11 +314,7 @@ TEST_P(Diagram, PanelsStopAtTheFirstEmptyText) {
 // A sample page on an image at 96 dots an inch: the grid's cells with
 // pictures and parts, arrows between them, and the band's panels.
 TEST(DiagramOnImage, SamplePage) {
-  static int argc = 1;
-  static char name[] = "draw_tests";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-  (void)app;
+  ensure_gui_application();
   set_builtin_tables(configuration);
   reset_color_schemes();
   picture_folder = VLM_SOURCE_DATA_DIR;

@@ -16,6 +16,7 @@
 #include "platform/fake_surface.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_surface.h"
+#include "support/gui_application.h"
 
 namespace {
 
@@ -288,11 +289,7 @@ TEST_F(Drawing, PageCompositionDrawsThroughTheDrawingLayer) {
 }
 
 TEST(DrawingOnImage, PageOfEveryPrimitive) {
-  static int argc = 1;
-  static char name[] = "draw_tests";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-  (void)app;
+  ensure_gui_application();
   set_builtin_tables(configuration);
   reset_color_schemes();
   auto page = make_image_surface(480, 260);

@@ -31,6 +31,7 @@
 #include "platform/qt/qt_surface.h"
 #include "platform/wmf.h"
 #include "support/golden.h"
+#include "support/gui_application.h"
 
 namespace {
 
@@ -378,16 +379,8 @@ TEST_F(Graphs, LandscapeTitleIsALineAcrossThePageTop) {
   EXPECT_NE(texts.back().find("Principal Projection ($ mil.)"), std::string::npos) << texts.back();
 }
 
-void ensure_qt() {
-  static int argc = 1;
-  static char name[] = "draw_tests";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-  (void)app;
-}
-
 TEST_F(Graphs, PagesOnImages) {
-  ensure_qt();
+  ensure_gui_application();
   QDir().mkpath(VLM_SCREENS_DIR);
   for (int kind = 0; kind < 2; ++kind) {
     auto page = make_image_surface(816, 1056);
@@ -444,7 +437,7 @@ TEST_F(Graphs, BarGraphInRtfHasItsPicture) {
 }
 
 TEST_F(Graphs, ChartFilePictureReadsBackAndReplays) {
-  ensure_qt();
+  ensure_gui_application();
   std::vector<std::uint8_t> placeable;
   output_hooks().write_chart_picture = [&](const Metafile& m) { placeable = write_placeable(m); };
   std::FILE* file = std::tmpfile();

@@ -25,6 +25,7 @@
 #include "platform/qt/qt_surface.h"
 #include "shell/output_device.h"
 #include "support/fake_backend.h"
+#include "support/gui_application.h"
 
 namespace {
 
@@ -330,11 +331,7 @@ TEST(PictureSet, GeneratorReproducesTheFiles) {
 // Every picture at one inch on a 96-dot screen, one panel a style, the dark
 // style on the dark scheme's background; each must stand out from it.
 TEST(PictureSet, ContactSheet) {
-  static int argc = 1;
-  static char name[] = "draw_tests";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-  (void)app;
+  ensure_gui_application();
   set_builtin_tables(configuration);
   constexpr int cell = 112, columns = 8, rows = 5, panel = rows * cell + 8;
   const Colour backgrounds[3] = {rgb(255, 255, 255), rgb(255, 255, 255), rgb(16, 24, 64)};

@@ -17,6 +17,7 @@
 #include "output/page_metrics.h"
 #include "output/page_table.h"
 #include "platform/qt/qt_surface.h"
+#include "support/gui_application.h"
 
 namespace {
 
@@ -107,11 +108,7 @@ TEST_F(NarrativesPage, NoPagesWithoutOptionsOrSelections) {
 }
 
 TEST_F(NarrativesPage, APageOnAnImage) {
-  static int argc = 1;
-  static char name[] = "narratives_tests";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-  (void)app;
+  ensure_gui_application();
   QDir().mkpath(VLM_SCREENS_DIR);
   auto page = platform::make_image_surface(816, 1056);
   draw_dc = measure_dc = page.get();
