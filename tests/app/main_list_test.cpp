@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "case/case_defaults.h"
 #include "case/case_records.h"
 #include "case/case_services.h"
 #include "app/save_prompts.h"
@@ -68,6 +69,8 @@ class MainList : public ::testing::Test {
     config_42->prompt_save_inputs = 0;
     std::fill(std::begin(changed_options), std::end(changed_options), std::int16_t{0});
     if (!case_lists_exist()) select_program(0);
+    // Each test starts from a new case, whatever an earlier test left in it.
+    set_case_defaults(0);
     totlist->prog_num = 0;
     bldlist->complex_bldup = 0;
     create_frame_window();
