@@ -47,6 +47,7 @@
 #include "screens/presentation_selection.h"
 #include "platform/wmf.h"
 #include "shell/output_device.h"
+#include "support/run_command.h"
 
 namespace fs = std::filesystem;
 
@@ -80,14 +81,7 @@ std::int16_t test_page(std::int16_t id, std::int16_t index) {
 std::int16_t two_pages(std::int16_t) { return 2; }
 std::int16_t one_page(std::int16_t) { return 1; }
 
-std::string run(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return out;
-  std::array<char, 4096> buffer{};
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) out.append(buffer.data(), n);
-  return out;
-}
+using test_support::run;
 
 // The headings in the order the text holds them.
 std::vector<std::string> headings_in(const std::string& text) {

@@ -32,18 +32,12 @@
 #include "screens/presentation_selection.h"
 #include "screens/projection_lines.h"
 #include "shell/numbers.h"
+#include "support/run_command.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string run(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return out;
-  std::array<char, 4096> buffer{};
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) out.append(buffer.data(), n);
-  return out;
-}
+using test_support::run;
 
 void retype(ProgramBackend& ui, const std::string& text) {
   ui.press(Qt::Key_Home);

@@ -24,6 +24,7 @@
 #include "export/export_fixture.h"
 #include "export/spreadsheet.h"
 #include "support/golden.h"
+#include "support/run_command.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -73,15 +74,7 @@ std::string read_text(const std::string& path) {
   return text.str();
 }
 
-std::string run(const std::string& command) {
-  std::string out;
-  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
+using test_support::run;
 
 bool xlrd_available() { return std::system(VLM_XLRD_PYTHON " -c 'import xlrd' >/dev/null 2>&1") == 0; }
 
