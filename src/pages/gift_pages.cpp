@@ -4,10 +4,12 @@
 #include "pages/annuity_calculations.h"
 #include "pages/annuity_pages.h"
 #include "pages/annuity_tier_pages.h"
+#include "pages/benefit_diagrams.h"
 #include "pages/calculation_sheets.h"
 #include "pages/comparison_page.h"
 #include "pages/deduction_pages.h"
 #include "pages/investment_page.h"
+#include "pages/lead_summary_diagram.h"
 #include "pages/projection_counts.h"
 #include "pages/projection_summary.h"
 
@@ -26,6 +28,8 @@ void register_gift_pages() {
   for (std::int16_t id : {4, 10}) register_page_producer(id, taxation_page_dispatch);
   register_page_producer(18, projection_summary_page);
   register_projection_counts();
+  register_benefit_diagrams();
+  register_lead_summary_diagram();
   register_investment_pages();
   gift_annuity_sheets.choice_of_benefits = print_choice_of_benefits;
   gift_annuity_sheets.annuity_calculations = print_annuity_calculations;
