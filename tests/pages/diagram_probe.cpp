@@ -46,6 +46,8 @@ int draw_diagram(const std::string& spec) {
   platform::FakeSurface fake;
   begin_test_output(OUTPUT_SCREEN, nullptr, fake);
   config_header->print_assumption_pages = orientation == 'L' ? 1 : 0;
+  // These rows are the pages of the box-and-arrow style.
+  config_42->diagram_style = 0;
   set_portrait(orientation == 'p' ? 1 : 0);
   if (orientation != 'p') {
     paper_width = 15840;
