@@ -289,6 +289,26 @@ TEST(BenefitDiagrams, RtfDocumentHoldsTheDiagramAsAPicture) {
                     VLM_SCREENS_DIR + "/diagram_comparison_printed'");
 }
 
+TEST(BenefitDiagrams, ChartFileHoldsTheDiagramAsAPictureFile) {
+  const fs::path folder = work_dir() / "chart";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const probe_output p = run_probe("diagram_lead_0", 42, 0, 'p', folder / "lead.cht");
+  const std::string chart = read_text(folder / "lead.cht");
+  const fs::path picture = folder / "lead1.WMF";
+  EXPECT_NE(chart.find(".WMF  PORT " + picture.string()), std::string::npos) << chart;
+  EXPECT_NE(chart.find("Summary of Benefits"), std::string::npos);  // the heading, as text
+  ASSERT_TRUE(fs::exists(picture));
+  if (std::system("command -v wmf2svg >/dev/null 2>&1") != 0) GTEST_SKIP() << "wmf2svg (libwmf-bin) not installed";
+  const fs::path svg = folder / "lead.svg";
+  ASSERT_EQ(std::system(("wmf2svg -o '" + svg.string() + "' '" + picture.string() + "' >/dev/null 2>&1").c_str()), 0);
+  const std::string drawing = read_text(svg);
+  for (const char* text : {"Establish", "Lead Trust", "Initial", "Family", "Current Benefits", "Principal"})
+    EXPECT_NE(drawing.find(text), std::string::npos) << text;
+  EXPECT_NE(drawing.find(dollars(p.at(1, "principal"))), std::string::npos);
+  EXPECT_NE(drawing.find(dollars(sum_of(p, 1, "yr_payout", 0, 20))), std::string::npos);
+}
+
 TEST(BenefitDiagrams, ScreensOfEveryKind) {
   const struct {
     const char* case_name;

@@ -5,7 +5,8 @@
 //   vlm_diagram_probe [probe options] --diagram ROW:PAGE:ORIENTATION:FILE CASE
 //
 // ORIENTATION is p (portrait) or l (landscape), or L (landscape with an
-// assumptions page before each diagram). FILE ends in .txt, .png or .rtf.
+// assumptions page before each diagram). FILE ends in .txt, .png, .rtf or
+// .cht (a plain-text chart file with its picture file beside it).
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "output/output_state.h"
 #include "output/page_metrics.h"
 #include "output/page_picture.h"
+#include "output/page_pictures.h"
 #include "output/page_table.h"
 #include "output/test_producer.h"
 #include "pages/gift_pages.h"
@@ -55,6 +57,7 @@ int draw_diagram(const std::string& spec) {
   }
   std::unique_ptr<platform::Surface> image;
   std::FILE* rtf = nullptr;
+  std::FILE* chart = nullptr;
   if (ends_with(out, ".png")) {
     ensure_gui_application();
     image = orientation == 'p' ? platform::make_image_surface(816, 1056) : platform::make_image_surface(1056, 816);
@@ -65,6 +68,13 @@ int draw_diagram(const std::string& spec) {
     std::fputs("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ", rtf);
     output_device = OUTPUT_RTF;
     output_file = rtf;
+  } else if (ends_with(out, ".cht")) {
+    chart = std::fopen(out.c_str(), "wb");
+    if (chart == nullptr) return 2;
+    install_page_picture_hooks();
+    chart_file_path = out;
+    output_device = OUTPUT_TEXT;
+    output_file = chart;
   }
   select_base_font();
   compute_page_metrics();
@@ -84,6 +94,9 @@ int draw_diagram(const std::string& spec) {
   } else if (rtf != nullptr) {
     std::fputs("}", rtf);
     std::fclose(rtf);
+    output_file = nullptr;
+  } else if (chart != nullptr) {
+    std::fclose(chart);
     output_file = nullptr;
   } else {
     std::ofstream file(out, std::ios::binary);
