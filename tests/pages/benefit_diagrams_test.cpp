@@ -337,4 +337,28 @@ TEST(BenefitDiagrams, ScreensOfEveryKind) {
     run_probe(s.case_name, s.row, s.page, s.orientation, png);
     EXPECT_GT(fs::exists(png) ? fs::file_size(png) : 0, 20000u) << s.png;
   }
+  // Printed at 300 dots an inch, then seen as a reader sees the paper.
+  const struct {
+    const char* case_name;
+    int row, page;
+    char orientation;
+    const char* name;
+  } printed[] = {
+      {"diagram_insured", 31, 0, 'p', "diagram_comparison_insured_printed"},
+      {"diagram_sale", 30, 0, 'l', "diagram_summary_gift_and_sale_printed"},
+      {"diagram_lead_1", 42, 0, 'p', "diagram_lead_testamentary_printed"},
+  };
+  for (const auto& s : printed) {
+    const fs::path pdf = work_dir() / (std::string(s.name) + ".pdf");
+    const probe_output p = run_probe(s.case_name, s.row, s.page, s.orientation, pdf);
+    ASSERT_TRUE(fs::exists(pdf)) << s.name;
+    const std::string text = test_support::run("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+    EXPECT_NE(text.find("Principal"), std::string::npos) << s.name << text;
+    EXPECT_NE(text.find(dollars(p.at(s.row == 42 ? 1 : 0, s.row == 42 ? "principal" : "totals[0]"))),
+              std::string::npos)
+        << s.name << text;
+    test_support::run("pdftoppm -r 96 -png -singlefile '" + pdf.string() + "' '" + VLM_SCREENS_DIR + "/" + s.name +
+                      "' 2>/dev/null");
+    EXPECT_TRUE(fs::exists(fs::path(VLM_SCREENS_DIR) / (std::string(s.name) + ".png"))) << s.name;
+  }
 }

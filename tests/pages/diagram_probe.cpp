@@ -6,7 +6,8 @@
 //
 // ORIENTATION is p (portrait) or l (landscape), or L (landscape with an
 // assumptions page before each diagram). FILE ends in .txt, .png, .rtf or
-// .cht (a plain-text chart file with its picture file beside it).
+// .cht (a plain-text chart file with its picture file beside it) or .pdf
+// (the page printed at 300 dots an inch, as on paper).
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -56,12 +57,19 @@ int draw_diagram(const std::string& spec) {
     paper_length = 12240;
   }
   std::unique_ptr<platform::Surface> image;
+  std::unique_ptr<platform::DocumentSurface> pdf;
   std::FILE* rtf = nullptr;
   std::FILE* chart = nullptr;
   if (ends_with(out, ".png")) {
     ensure_gui_application();
     image = orientation == 'p' ? platform::make_image_surface(816, 1056) : platform::make_image_surface(1056, 816);
     draw_dc = measure_dc = image.get();
+  } else if (ends_with(out, ".pdf")) {
+    ensure_gui_application();
+    pdf = platform::make_pdf_document(out, "diagram", 300, static_cast<int>(paper_width),
+                                      static_cast<int>(paper_length));
+    if (!pdf || !pdf->start_page(orientation != 'p')) return 2;
+    draw_dc = measure_dc = pdf.get();
   } else if (ends_with(out, ".rtf")) {
     rtf = std::fopen(out.c_str(), "wb");
     if (rtf == nullptr) return 2;
@@ -91,6 +99,8 @@ int draw_diagram(const std::string& spec) {
   std::printf("picture_depth=%d\n", picture_depth);
   if (image) {
     if (!platform::save_image_png(*image, out)) return 1;
+  } else if (pdf) {
+    if (!pdf->end_document()) return 1;
   } else if (rtf != nullptr) {
     std::fputs("}", rtf);
     std::fclose(rtf);
