@@ -246,6 +246,13 @@ TEST(BenefitDiagrams, LeadTrustSummaryOfEachTrustType) {
   EXPECT_TRUE(balloon.has("2033 to 2035 payments"));
   EXPECT_TRUE(balloon.has("$150,000"));
   EXPECT_TRUE(balloon.has("(10 years)"));
+  // A step schedule of uniform increases names the first payment and the increase.
+  const drawn_page step = draw("diagram_lead_step", 42, 0);
+  EXPECT_TRUE(step.has("2026 payment"));
+  EXPECT_TRUE(step.has("$50,000"));
+  EXPECT_TRUE(step.has("Annual increase"));
+  EXPECT_TRUE(step.has("2%"));
+  EXPECT_FALSE(step.has("Payment increases"));
 }
 
 TEST(BenefitDiagrams, LandscapeAssumptionPagesStandBeforeEachDiagram) {
