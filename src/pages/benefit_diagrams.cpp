@@ -317,14 +317,6 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
                            series_pv(bldlist->insure[i], n), 10, 0, 44);
 }
 
-// Which page frame applies; the drawing page when it returns true.
-struct diagram_frame {
-  std::int16_t page_id;
-  std::int16_t page_index;
-  bool drawing = false;
-  int stop = 0;
-};
-
 // Steps shared by both pages: the assumptions (portrait, or the landscape
 // assumptions page), then the drawing page set up. Returns false when the
 // page ends here.
@@ -368,7 +360,7 @@ std::int16_t end_benefit_frame(std::int16_t page_id, std::int16_t term_flag) {
   return answer;
 }
 
-void start_page(std::int16_t) {
+void start_page() {
   auto_page_breaks = 1;
   if (!counting_pass) page_counter = wanted_page = 1;
 }
@@ -428,9 +420,6 @@ struct benefit_panel {
   }
 };
 
-struct summary_state {
-  int list_number = 1;
-};
 }  // namespace
 
 int option_shows_replacement(int i, int n) {
@@ -535,7 +524,7 @@ void draw_benefit_diagram_title(int i, std::int16_t page_id) {
 }
 
 std::int16_t draw_comparison_diagram(std::int16_t page_id, std::int16_t page_index) {
-  start_page(page_id);
+  start_page();
   const int n = years();
   const double maximum = comparison_maximum(n);
   int flagged[MAX_PLANS] = {};
@@ -599,8 +588,7 @@ struct income_caption {
   const char* lines[8] = {};
 };
 
-void fill_income_caption(income_caption& cap, int i, int n, int f, double m, int g, double t, bool before) {
-  (void)g;
+void fill_income_caption(income_caption& cap, int i, int f, double m, double t, bool before) {
   const bool amount = option_pays_fixed_annuity(i) && t == m && before;
   cap.second = amount ? amount_text(t, 1) : "Income";
   int k = 0;
@@ -621,7 +609,6 @@ void fill_income_caption(income_caption& cap, int i, int n, int f, double m, int
       cap.lines[k++] = "in Future";
     }
   }
-  (void)n;
   cap.lines[k] = nullptr;
 }
 
@@ -629,11 +616,11 @@ void fill_income_caption(income_caption& cap, int i, int n, int f, double m, int
 int next_top(int top) { return std::max(text_box.y + 15, top); }
 
 // A line of a benefit item, at the item's left edge.
-void item_line(const benefit_panel&, const char* text) { box_label_value_line(text, ""); }
+void item_line(const char* text) { box_label_value_line(text, ""); }
 }  // namespace
 
 std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index) {
-  start_page(page_id);
+  start_page();
   const int p = assumption_pages() ? page_index / 2 : page_index;
   const int i = summary_option(p);
   if (i < 0 || i >= options() || one_of(letter_of(i), "ks")) {
@@ -726,7 +713,7 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
   if (t == 0) g = 1;
   income_caption caption;
   if (!one_of(letter, "rbqo")) {
-    fill_income_caption(caption, i, n, f, m, g, t, before);
+    fill_income_caption(caption, i, f, m, t, before);
     double maximum = 0;
     for (int y = 1; shown != nullptr && y <= n; ++y) maximum = std::max(maximum, shown[y]);
     if (shown != nullptr)
@@ -741,32 +728,32 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
   {
     const std::string gift = std::string(annuity || one_of(letter, "ob") ? "Gift " : "Deferred gift ") + "to ";
     if (sale && !annuity && organization.size() > 7) {
-      item_line(panel, gift.c_str());
-      item_line(panel, organization.c_str());
+      item_line(gift.c_str());
+      item_line(organization.c_str());
     } else {
-      item_line(panel, (gift + organization).c_str());
+      item_line((gift + organization).c_str());
     }
   }
   const double deduction_rate = donor_deduction_tax_rate();
   if (has_gain(i) && !testamentary) {
     panel.item();
     if (annuity) {
-      item_line(panel, gain_tax_title(i).c_str());
+      item_line(gain_tax_title(i).c_str());
       box_label_amount_line("savings of up to",
                             property_gain_tax_rate() *
                                 ((1 - cost_fraction(i)) * gross_principal(i) - optlist->gain_total[i]));
     } else {
-      item_line(panel, bypass_gain_tax_title(i).c_str());
+      item_line(bypass_gain_tax_title(i).c_str());
       box_label_amount_line("may save up to",
                             property_gain_tax_rate() * gross_principal(i) * (1 - cost_fraction(i)));
     }
   }
   panel.item();
   if (testamentary || letter == 'q') {
-    item_line(panel, "Charitable estate");
+    item_line("Charitable estate");
     box_label_amount_line("tax deduction", charitable_deduction(i));
   } else {
-    item_line(panel, bldlist->complex_bldup ? "Total charitable income" : "Charitable income");
+    item_line(bldlist->complex_bldup ? "Total charitable income" : "Charitable income");
     box_label_amount_line("tax deduction", charitable_deduction(i));
     box_label_amount_line("may save up to", deduction_rate * charitable_deduction(i));
     if (bldlist->plan_type == 1) {
@@ -792,15 +779,15 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
     const bool increase = current < m && !testamentary && !bldlist->complex_bldup;
     const bool fixed = option_pays_fixed_annuity(i) != 0;
     if (letter == 'r') {
-      item_line(panel, new66list->rle_kind[i] ? "Live in home" : "Use farm");
+      item_line(new66list->rle_kind[i] ? "Live in home" : "Use farm");
     } else {
-      item_line(panel, increase ? "Increase income:" : "Substantial income");
+      item_line(increase ? "Increase income:" : "Substantial income");
       if (one_of(letter, "pxu")) {
         const std::string label = config_header->calendar_years ? format("%d income", bldlist->yr + f)
                                                                 : format("Year %d income", f);
         box_label_amount_line(label.c_str(), m);
       } else if (fixed && bldlist->complex_bldup && t != 0) {
-        item_line(panel, "Total build-up");
+        item_line("Total build-up");
         char label[64];
         if (config_header->calendar_years)
           std::snprintf(label, sizeof label, "annuity in %d", bldlist->yr + g);
@@ -832,14 +819,14 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
     const std::string income_word = before ? "before-tax" : "after-tax";
     std::string second;
     if (agelist->num_lives < 1) {
-      item_line(panel, ("Total " + income_word).c_str());
+      item_line(("Total " + income_word).c_str());
       second = "income over term";
     } else {
-      item_line(panel, "Total lifetime");
+      item_line("Total lifetime");
       second = income_word + " income";
     }
     if (sale) second += " to";
-    item_line(panel, second.c_str());
+    item_line(second.c_str());
     const std::string who =
         std::string(sale ? "" : "to ") + "beneficiar" + (agelist->num_lives == 1 ? "y" : "ies");
     box_label_amount_line(who.c_str(), series_pv(shown, n));
@@ -847,25 +834,25 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
     panel.heading("Future Benefits", next_top(box_g.top));
     if (!annuity) {
       panel.item();
-      item_line(panel, (organization + (letter == 'r' ? (new66list->rle_kind[i] ? " receives home" : " receives farm")
+      item_line((organization + (letter == 'r' ? (new66list->rle_kind[i] ? " receives home" : " receives farm")
                                                       : " receives principal"))
                            .c_str());
     }
     if (bldlist->insure_flag[i] || bldlist->reinvest_flag) {
       panel.item();
-      item_line(panel, "Wealth replacement");
+      item_line("Wealth replacement");
     }
     if (bldlist->probate_cost != 0) {
       panel.item();
       if (sale) {
-        item_line(panel, "Reduce estate taxes");
-        item_line(panel, "and costs");
+        item_line("Reduce estate taxes");
+        item_line("and costs");
       } else {
-        item_line(panel, "Reduce estate taxes and costs");
+        item_line("Reduce estate taxes and costs");
       }
     } else {
       panel.item();
-      item_line(panel, "Reduce estate taxes");
+      item_line("Reduce estate taxes");
     }
   }
 
