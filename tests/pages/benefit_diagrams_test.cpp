@@ -34,7 +34,9 @@ std::string read_text(const fs::path& path) {
 
 fs::path work_dir() {
   static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("vlm_benefit_diagrams_" + std::to_string(::getpid()));
+    const char* base = std::getenv("TEST_TMPDIR");
+    const fs::path root = base != nullptr && *base ? fs::path(base) : fs::temp_directory_path();
+    fs::path d = root / ("vlm_benefit_diagrams_" + std::to_string(::getpid()));
     fs::create_directories(d);
     return d;
   }();
@@ -57,9 +59,12 @@ struct probe_output {
 probe_output run_probe(const std::string& case_name, int row, int page, char orientation, const fs::path& out) {
   const std::string command = std::string("QT_QPA_PLATFORM=offscreen '") + VLM_DIAGRAM_PROBE + "' --diagram " +
                               std::to_string(row) + ":" + std::to_string(page) + ":" + orientation + ":" +
-                              out.string() + " '" + VLM_PAGE_CASES + "/" + case_name + ".txt' 2>/dev/null";
+                              out.string() + " '" + VLM_PAGE_CASES + "/" + case_name + ".txt' 2>/dev/null" +
+                              "; echo probe_status=$?";
   probe_output p;
   p.stdout_text = test_support::run(command);
+  // A probe that failed, or that a sanitizer stopped, fails the test.
+  EXPECT_NE(p.stdout_text.find("probe_status=0"), std::string::npos) << case_name << "\n" << p.stdout_text;
   std::istringstream in(p.stdout_text);
   for (std::string line; std::getline(in, line);) {
     const auto eq = line.find('=');
