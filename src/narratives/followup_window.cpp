@@ -44,6 +44,13 @@ struct followup_page {
   narr_entry_t* narrative = nullptr;
   // State choice fields of the page: the answer each selection word edits.
   std::int16_t state_selection[100] = {};
+  // The state questions of the page, with the position first shown.
+  struct state_question {
+    int n;
+    bool possessions, provinces;
+    std::int16_t shown;
+  };
+  std::vector<state_question> states;
 };
 followup_page fp;
 
@@ -74,6 +81,21 @@ void open_followup_page(bool reset) {
   if (reset) fp.page = 0;
 }
 
+// A state moved to in the list is the answer, also when the page was left
+// without picking it; an answer never moved to stays as it was.
+void store_state_answers() {
+  for (const auto& q : fp.states) {
+    const std::int16_t at = fp.state_selection[q.n];
+    if (at == q.shown) continue;
+    const std::vector<std::string> items = state_choice_items(q.possessions, q.provinces);
+    if (at < 0 || at >= static_cast<int>(items.size())) continue;
+    const std::string abbreviation = items[static_cast<std::size_t>(at)].substr(0, items[static_cast<std::size_t>(at)].find(" - "));
+    std::memset(narrlist->text_state[q.n], 0, sizeof narrlist->text_state[q.n]);
+    std::memcpy(narrlist->text_state[q.n], abbreviation.c_str(), std::min<std::size_t>(abbreviation.size(), 3));
+  }
+  fp.states.clear();
+}
+
 void end_of_page_fields() {
   trim_form_fields(fp.window, 0, fp.layout_cursor, 0);
   fp.shown_before = true;
@@ -86,6 +108,7 @@ int next_followup_page() {
   if (fp.back && fp.page < fp.back_target) {
     // A page before the one the user went back to is passed over unseen.
     close_form(fp.window);
+    fp.states.clear();
     open_followup_page(false);
     ++fp.page;
     return 0;
@@ -94,6 +117,7 @@ int next_followup_page() {
   add_page_buttons(fp.window, static_cast<std::int16_t>(fp.page), static_cast<std::int16_t>(fp.page + 2));
   finish_window_layout(fp.window);
   run_form(fp.window, nullptr, 0, 0, 1);
+  store_state_answers();
   if (window_at(fp.window) == nullptr) {
     // The window went away under the form: the questions end.
     fp.window = -1;
@@ -115,10 +139,12 @@ void finish_followup_pages() {
     add_page_buttons(fp.window, static_cast<std::int16_t>(fp.page), static_cast<std::int16_t>(fp.page + 1));
     finish_window_layout(fp.window);
     run_form(fp.window, nullptr, 0, 1, 1);
+    store_state_answers();
     fp.back = nav_result == NAV_BACK;
     if (fp.back) fp.back_target = fp.page - 1;
   } else {
     close_form(fp.window);
+    fp.states.clear();
     fp.back = false;
   }
   fp.window = -1;
@@ -215,6 +241,7 @@ class followup_window_questions final : public followup_questions {
     for (std::size_t k = 0; k < items.size(); ++k)
       if (items[k].compare(0, items[k].find(' '), stored) == 0 && !stored.empty())
         fp.state_selection[n] = static_cast<std::int16_t>(k);
+    fp.states.push_back({n, possessions, provinces, fp.state_selection[n]});
     add_list_field_custom(fp.window, &fp.state_selection[n], nullptr, prompt.c_str(), copy_lines(items), 0,
                           visible_rows(rows), LIST_OWNS_ITEMS | 1, nullptr, nullptr, store_state_choice,
                           static_cast<std::int16_t>(help), prompt_left, control_left);
