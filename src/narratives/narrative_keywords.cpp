@@ -559,6 +559,8 @@ const keyword_entry case_table[] = {
     {"CGINSTALLMENTS_SHORT", W(money(c, letter(c) == 'b' ? short_term(c, proceeds(c) * installment_gain_share(c)) : 0))},
     {"CGINSTALLMENTS", W(money(c, letter(c) == 'b' ? proceeds(c) * installment_gain_share(c) : 0))},
     {"INTINSTALLMENTS", W(money(c, letter(c) == 'b' ? sale_price(c) - proceeds(c) : 0))},
+    // The rate the installments are discounted at.
+    {"INTRATEINSTALLMENTS", W(percent(c, letter(c) == 'b' ? new70list->installment_factor[c.slot] : 0, 4))},
     {"SCHEDINSTALLMENTS_NOHEADERS_NONOTES", W(schedule(c))},
     {"SCHEDINSTALLMENTS_NOHEADERS", W(schedule(c))},
     {"SCHEDINSTALLMENTS_NONOTES", W(schedule(c))},

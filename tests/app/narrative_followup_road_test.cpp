@@ -130,7 +130,7 @@ TEST_F(NarrativeFollowupRoad, AnswersTypedAreKeptSavedAndPrinted) {
   EXPECT_EQ(text.find(".ADDRESS"), std::string::npos) << text;
 }
 
-TEST_F(NarrativeFollowupRoad, WithoutSelectedNarrativesTheCommandSaysWhereToChooseThem) {
+TEST_F(NarrativeFollowupRoad, WithoutNarrativesOrQuestionsTheCommandSaysSo) {
   auto& ui = program_backend();
   totlist->text_flag = 0;
   std::string note;
@@ -142,6 +142,15 @@ TEST_F(NarrativeFollowupRoad, WithoutSelectedNarrativesTheCommandSaysWhereToChoo
   EXPECT_EQ(note,
             "Narrative Follow-up Questions are asked only when narratives are selected in the Presentation Selection "
             "window.");
+  // The cover page asks nothing.
+  totlist->text_flag = 1;
+  totlist->text_format[0] = 8;
+  ui.scripted = true;
+  ui.then([&] { note = texts_of_current_form(); });
+  ui.press(Qt::Key_Return);
+  narrative_followup_command();
+  ui.scripted = false;
+  EXPECT_EQ(note, "No follow-up questions for selected narrative.");
 }
 
 }  // namespace

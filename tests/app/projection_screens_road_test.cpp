@@ -587,10 +587,9 @@ TEST_F(ProjectionScreensRoad, EveryMainListLineOfEveryProgramOpensARealScreen) {
       ui.scripted = false;
       EXPECT_NE(top, main_window) << program << " " << text << ::testing::PrintToString(ui.boxes);
       // Any window or box saying that something is not available, whatever
-      // its words, is a line not built. The known gaps: the narratives'
-      // follow-up questions until the narratives are built, and View and
-      // Print of the second, third and fourth programs, whose pages come with
-      // the return and projection pages.
+      // its words, is a line not built. The known gaps: View and Print of
+      // the second, third and fourth programs, whose pages come with the
+      // return and projection pages.
       std::string said = shown;
       for (const std::string& box : ui.boxes) said += "\n" + box;
       std::transform(said.begin(), said.end(), said.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -141,6 +141,8 @@ TEST_F(NarrativeKeywords, DivisionsByZeroWriteOnlyTheRest) {
   for (const char* line : {".AVGINSTALLMENT each", ".SALEPRICE_LONG each", ".DEBT_CASH each"})
     EXPECT_EQ(run(line), (Lines{" each "})) << line;
   EXPECT_EQ(run(".REPGAIN"), (Lines{"$0 "}));
+  new70list->installment_factor[0] = 0.052;
+  EXPECT_EQ(run(".INTRATEINSTALLMENTS%"), (Lines{"5.2% "}));
 }
 
 TEST_F(NarrativeKeywords, FamiliesAreTriedOnlyForTheirKindOfOption) {
