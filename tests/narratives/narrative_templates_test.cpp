@@ -1,5 +1,6 @@
 // The ten installed narrative templates over computed cases: every gift
-// kind, one and several options, one and two donors. No template error is
+// kind of the first program and the lead trusts, one and several options,
+// one and two donors. No template error is
 // shown, no keyword is left unexpanded, and the figures written are the
 // engine's.
 #include <gtest/gtest.h>
@@ -174,14 +175,15 @@ TEST_P(NarrativeTemplates, EveryTemplateRunsCleanlyAndWritesTheEnginesFigures) {
     const char letter = optlist->optchar[i];
     const double principal = letter == 'b' || letter == 'r' ? optlist->initial_principal[i] : new60list->principal[i];
     // The deduction: the engine's charitable share of the gift (long-term
-    // property, so no reduction).
+    // property, so no reduction); of a lead trust, the share of its payments.
     if (letter != 'b') {
-      const std::string deduction = whole_dollars(principal * optlist->charity_frac[i]);
+      const double share = letter == 'l' || letter == 't' ? 1 - optlist->charity_frac[i] : optlist->charity_frac[i];
+      const std::string deduction = whole_dollars(principal * share);
       EXPECT_NE(all.find(deduction), std::string::npos) << letter << " deduction " << deduction;
     }
     // The payment: a trust's rate times the gift; a gift annuity's from the engine.
     double annual = 0;
-    if (letter == 'a' || letter == 'u') annual = principal * optlist->interest[i] / 100;
+    if (letter == 'a' || letter == 'u' || letter == 'l' || letter == 't') annual = principal * optlist->interest[i] / 100;
     if (letter >= 'c' && letter <= 'h') {
       const char* label = nullptr;
       double per_period = 0, first = 0;
@@ -195,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NarrativeTemplates,
                          ::testing::Values(TemplateCase{"GiftAnnuityOneLife", "g", 1, false},
                                            TemplateCase{"ThreeOptionsTwoDonors", "aug", 2, true},
                                            TemplateCase{"EveryKind", "augdprbo", 2, false},
-                                           TemplateCase{"BequestTwoDonors", "q", 2, true}),
+                                           TemplateCase{"BequestTwoDonors", "q", 2, true},
+                                           TemplateCase{"LeadTrusts", "lt", 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
