@@ -1,8 +1,7 @@
 // The ten installed narrative templates over computed cases: every gift
 // kind of the first program and the lead trusts, one and several options,
-// one and two donors. No template error is
-// shown, no keyword is left unexpanded, and the figures written are the
-// engine's.
+// one and two donors. No template error is shown, no keyword is left
+// unexpanded, and the figures written are the engine's.
 #include <gtest/gtest.h>
 
 #include <cctype>
