@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -128,6 +129,42 @@ TEST_F(NarrativeFollowupRoad, AnswersTypedAreKeptSavedAndPrinted) {
   for (const char* expected : {"Jane Donor", "12 Elm Street", "Springfield, IL 62701", "February 14, 2024", "$100,000"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
   EXPECT_EQ(text.find(".ADDRESS"), std::string::npos) << text;
+}
+
+// An asset block: the acquisition date with a two-digit year and the
+// amounts typed are rewritten as they are left; a row emptied is deleted.
+TEST_F(NarrativeFollowupRoad, AssetRowsAreRewrittenAndDeleted) {
+  {
+    std::FILE* f = std::fopen(path("assets.nar").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(".QUERY ASSETBLOCK13 First asset given:\n.TEXTBLOCK13\n", f);
+    std::fclose(f);
+  }
+  config_path = dir.string() + "/";
+  std::snprintf(narr_entry[0].file_name, sizeof narr_entry[0].file_name, "assets.nar");
+  auto& ui = program_backend();
+  ui.scripted = true;
+  ui.type("100 shares of Acme");
+  ui.press(Qt::Key_Tab);
+  ui.type("3/15/98");
+  ui.press(Qt::Key_Tab);
+  ui.type("12,500");
+  ui.press(Qt::Key_Tab);
+  ui.type("20000");
+  ui.press(Qt::Key_Tab);
+  ui.then([] { save_screen("narrative_followup_assets.png"); });
+  ui.press(Qt::Key_D, Qt::AltModifier);
+  narrative_followup_command();
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(block_text(13), "100 shares of Acme\n3/15/1998\n$12,500.00\n$20,000.00\n");
+  // The description emptied: the later lines move up.
+  ui.press(Qt::Key_End);
+  for (int k = 0; k < 20; ++k) ui.press(Qt::Key_Backspace);
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_D, Qt::AltModifier);
+  narrative_followup_command();
+  ui.scripted = false;
+  EXPECT_EQ(block_text(13), "3/15/1998\n$12,500.00\n$20,000.00\n");
 }
 
 TEST_F(NarrativeFollowupRoad, WithoutNarrativesOrQuestionsTheCommandSaysSo) {
