@@ -75,8 +75,9 @@ TEST(OrganizationRecords, RemovingKeepsTheCaseOnTheOrganizationItHadChosen) {
     EXPECT_EQ(c.organization_count(), k.count - 1);
     EXPECT_EQ(c.org_info_72.size(), k.count - 1);
     EXPECT_EQ(c.config_header.num_orgs, static_cast<std::int16_t>(k.count - 1));
-    if (static_cast<std::size_t>(k.case_before) != k.removed)
+    if (static_cast<std::size_t>(k.case_before) != k.removed) {
       EXPECT_EQ(c.charity_rec[static_cast<std::size_t>(head)].heading[0], named_before);
+    }
     // Every record moved together; the first bytes stayed in place.
     for (std::size_t i = 0; i < c.organization_count(); ++i) {
       std::string name = c.charity_rec[i].heading[0];

@@ -1,6 +1,7 @@
 // The Setup window's groups, the one-time start-up prompts and the
 // orientation and preview options on the real Qt backend, driven with keys.
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -115,6 +116,35 @@ TEST_F(SetupWindows, TheSetupListOpensEachGroupAndStays) {
   click("&Done");
   setup_window();
   EXPECT_EQ(seen, (std::vector<std::string>{"Graphics Printer Setup", "Printer Setup", "Gift Information File Options"}));
+}
+
+TEST_F(SetupWindows, TheFolderBrowserRaisesSetupOnlyForAnotherFolder) {
+  std::snprintf(data_folder->folder, sizeof data_folder->folder, "%s", "/home/officer/cases");
+  std::string offered;
+  std::optional<std::string> answer = "/home/officer/cases";
+  setup_hooks().choose_folder = [&](const std::string& title, const std::string& start) {
+    EXPECT_EQ(title, "Select the folder where you want to save files created in VLM");
+    offered = start;
+    return answer;
+  };
+  click("&Done");
+  file_location_setup_window();
+  EXPECT_EQ(offered, "/home/officer/cases");
+  EXPECT_EQ(changed_options[CHANGED_SETUP], 0);
+
+  answer = "/home/officer/gifts";
+  then([] {
+    EXPECT_EQ(title(), "File Open/Save Location Setup");
+    EXPECT_EQ(entry_text(0), "/home/officer/gifts");
+  });
+  press(Qt::Key_End);
+  type("  ");  // trailing blanks are taken off when the field is left
+  press(Qt::Key_Tab);
+  click("&Done");
+  file_location_setup_window();
+  setup_hooks() = setup_hooks_table{};
+  EXPECT_STREQ(data_folder->folder, "/home/officer/gifts");
+  EXPECT_EQ(changed_options[CHANGED_SETUP], 1);
 }
 
 TEST_F(SetupWindows, AutomaticGraphicSizesFollowThePaper) {
