@@ -234,6 +234,14 @@ TEST_F(OrganizationPages, TheListAddsACopyAndRemovesWithoutMovingTheCase) {
 }
 
 TEST_F(OrganizationPages, TheLastOrganizationCannotBeRemoved) {
+  // Enter on the list edits the organization chosen, and the list comes back.
+  press(Qt::Key_Return);
+  then([] { EXPECT_EQ(title(), "Edit Organization Information"); });
+  click("C&lose");
+  then([] {
+    EXPECT_EQ(title(), "Organization Information");
+    EXPECT_EQ(focus_entry(), 0);
+  });
   click("Re&move");
   click("&Done");
   organization_info_screen();
