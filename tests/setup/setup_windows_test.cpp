@@ -186,6 +186,26 @@ TEST_F(SetupWindows, WithTheDateOfGiftTableTheNewTableIsOnlyANote) {
   EXPECT_STREQ(configured_gar_name(), "ACGAcurrent.gar");
 }
 
+TEST_F(SetupWindows, ANewTablePromptPreselectsTheDateOfGiftTable) {
+  // The installed list names one table, which is the one in use.
+  std::filesystem::copy_file(std::string(VLM_DATA_DIR) + "acga2024.gar", dir / "acga2024.gar");
+  std::filesystem::copy_file(std::string(VLM_DATA_DIR) + "vlm.ini", dir / "vlm.ini");
+  std::snprintf(configured_gar_name(), configured_gar_name_size, "%s", "acga2024.gar");
+  then([] {
+    EXPECT_NE(title().find(" Configuration"), std::string::npos);
+    EXPECT_NE(prompts().find("You have been using the following table: "), std::string::npos);
+    shot("new_rate_table.png");
+    field_record* list = at(entry(0));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->kind, FIELD_LIST);
+    EXPECT_EQ(*list->part.list.selection, 0);
+  });
+  click("&Done");
+  new_rate_table_prompt();
+  EXPECT_STREQ(configured_gar_name(), "acgacurrent.gar");
+  EXPECT_TRUE(std::filesystem::exists(dir / "vlmw32.dat"));
+}
+
 TEST_F(SetupWindows, OptionsWindowsRaiseTheirFlagsOnlyOnAChange) {
   click("&Done");
   orientation_options_screen();
