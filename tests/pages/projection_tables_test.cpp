@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -45,6 +46,7 @@ struct case_input {
   std::vector<option_input> options;
   std::vector<int> pages;
   std::string extra;
+  int additions = 0;  // the gift and its additions of a build-up
 };
 
 std::string case_text(const case_input& c) {
@@ -66,6 +68,17 @@ std::string case_text(const case_input& c) {
     for (int k = 0; k <= c.years; ++k)
       s << "bldlist.yield[" << i * 76 + k << "]=" << o.yield << "\nbldlist.appreciation[" << i * 76 + k
         << "]=" << o.growth << "\n";
+  }
+  if (c.additions > 0) {
+    s << "bldlist.complex_bldup=1\nbldlist.count=" << c.additions << "\n";
+    for (int k = 0; k < c.additions; ++k) {
+      s << "bldlist.principal[" << k << "]=" << (k == 0 ? c.principal : 5000) << "\nbldlist.princ_pos[" << k
+        << "]=" << k << "\n";
+      // Gift annuity rates of 5.5% for the first 20 gifts, 6.25% after.
+      for (std::size_t i = 0; i < c.options.size(); ++i)
+        s << "bldlist.annuity[" << i * 76 + k << "]=" << (k < 20 ? 5.5 : 6.25) << "\nbldlist.orig_annuity["
+          << i * 76 + k << "]=" << (k < 20 ? 5.5 : 6.25) << "\n";
+    }
   }
   s << c.extra;
   s << "totlist.num_charts[2]=" << c.pages.size() << "\n";
@@ -269,6 +282,42 @@ TEST_P(ProjectionTables, RowsTotalsAndCountsAgreeWithTheEngine) {
     EXPECT_EQ(p.page_counts[j], drawn) << title_of(c.pages[j]);
   }
 
+  // The Build-Up page: one total row per option, the engine's totals over
+  // the gift and its additions; every addition year has its row.
+  if (std::find(c.pages.begin(), c.pages.end(), 26) != c.pages.end()) {
+    std::vector<std::vector<double>> totals;
+    int year_rows = 0;
+    for (const auto& page : pages) {
+      if (page.row != 26) continue;
+      std::istringstream in(page.text);
+      for (std::string line; std::getline(in, line);) {
+        const std::string s = trimmed(line);
+        if (s.rfind("TOT ", 0) == 0) totals.push_back(numbers_of(s.substr(3)));
+        if (s.size() > 5 && s.find_first_not_of("0123456789") == 4 && s[4] == ' ') ++year_rows;
+      }
+    }
+    ASSERT_EQ(totals.size(), c.options.size());
+    for (std::size_t o = 0; o < totals.size(); ++o) {
+      const char l = p.letters[o];
+      std::vector<int> slots = {0};
+      if (l != 'k' && l != 's') slots.insert(slots.end(), {7, 3});
+      if (p.at(static_cast<int>(o), "totals[8]") != 0) slots.push_back(8);
+      slots.push_back(2);
+      ASSERT_EQ(totals[o].size(), slots.size()) << "option " << o + 1;
+      for (std::size_t k = 0; k < slots.size(); ++k)
+        EXPECT_NEAR(totals[o][k], p.at(static_cast<int>(o), "totals[" + std::to_string(slots[k]) + "]"), 1.0)
+            << "Build-Up total " << slots[k] << ", option " << o + 1;
+    }
+    EXPECT_EQ(year_rows, static_cast<int>(c.options.size()) * c.additions);
+  }
+  if (std::find(c.pages.begin(), c.pages.end(), 24) != c.pages.end() && sections(p, 24, c).empty()) {
+    bool warned = false;
+    for (const auto& m : p.messages)
+      warned = warned || m.find("cannot produce Unitrust Makeup Analysis chart unless net income unitrust with "
+                                "makeup option is chosen.") != std::string::npos;
+    EXPECT_TRUE(warned);
+  }
+
   for (int row : c.pages) {
     if (row > 24) continue;
     const auto tables = tables_of(pages, row);
@@ -385,6 +434,13 @@ INSTANTIATE_TEST_SUITE_P(
         // each over 5 years at a 5% present-value rate: income 4% a year,
         // growth 3%. The cash flows are discounted (the unitrust's year-1
         // payment of $4,000 after tax by 1.05), every page fits one page.
+        // A gift of $100,000 and 40 yearly additions of $5,000 to a gift
+        // annuity (rates 5.5% for the first 20 gifts, 6.25% after: every
+        // rate with 2 decimals) and a unitrust, projected 45 years: the
+        // additions run over several pages; the totals are the engine's.
+        TableCase{"buildup_forty", {45, 100000, 1, 0.04, {{'g', 6.1}, {'u', 5}}, {21, 26}, "", 41}},
+        // One standard unitrust: the makeup page has no pages and says why.
+        TableCase{"standard_unitrust", {5, 100000, 1, 0, {{'u', 5}}, {21, 24}, ""}},
         TableCase{"five_years",
                   {5, 100000, 1, 0.05, {{'u', 5, 2}, {'a', 5}, {'g', 6.1}}, {21, 22, 23, 24, 27, 28, 29}, ""}},
         // A standard unitrust and an annuity trust over 60 years without a
