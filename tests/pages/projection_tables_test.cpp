@@ -469,3 +469,87 @@ INSTANTIATE_TEST_SUITE_P(
                    "bldlist.yield[7]=0.05\nbldlist.yield[8]=0.05\nbldlist.yield[9]=0.05\nbldlist.yield[10]=0.05\n"}}),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
+
+namespace {
+// Saved as a workbook and read back by xlrd, every total of the year tables
+// is a sum formula over the whole column of year rows (rate-change rows
+// between them or not) or, for a principal, tier or balance, the last year
+// row; evaluated over the workbook's cells it gives the chart's total.
+TEST(ProjectionTablesWorkbook, TotalsAreSumsOverEveryYearRow) {
+  if (std::system(VLM_XLRD_PYTHON " -c 'import xlrd' >/dev/null 2>&1") != 0) GTEST_SKIP() << "xlrd is missing";
+  // The bracket changes in year 3 and the income rate in year 4: rate-change
+  // rows stand inside both tables.
+  case_input input{8, 100000, 1, 0, {{'a', 5}, {'u', 6, 2}}, {22, 23, 24}, ""};
+  input.extra = "bldlist.complex_ben_tb=1\n";
+  for (int k = 0; k <= 8; ++k) input.extra += "bldlist.ben_bracket[" + std::to_string(k) + "]=" + (k < 3 ? "0.24\n" : "0.32\n");
+  for (int k = 4; k <= 8; ++k) input.extra += "bldlist.yield[" + std::to_string(k) + "]=0.05\n";
+  const std::string base = ::testing::TempDir() + "tables_workbook";
+  ASSERT_NE(run_probe("workbook_text", input, base + ".txt").find("chart_written=1"), std::string::npos);
+  ASSERT_NE(run_probe("workbook", input, base + ".xls").find("chart_written=1"), std::string::npos);
+  ASSERT_EQ(std::system((std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + base + ".xls > " + base + ".dump 2>&1").c_str()), 0);
+
+  // The chart's TOT rows in order.
+  std::vector<std::vector<double>> chart_totals;
+  {
+    std::istringstream in(read_text(base + ".txt"));
+    for (std::string line; std::getline(in, line);)
+      if (trimmed(line).rfind("TOT ", 0) == 0) chart_totals.push_back(numbers_of(trimmed(line).substr(3)));
+  }
+  // The workbook, sheet by sheet: numbers and year labels by row and
+  // column, and the total rows' formulas.
+  struct sheet {
+    std::map<std::pair<int, int>, double> numbers;
+    std::vector<int> year_rows;
+    std::vector<std::pair<int, std::string>> total_formulas;  // column, formula
+  };
+  std::vector<sheet> sheets;
+  std::istringstream dump(read_text(base + ".dump"));
+  static const std::regex cell(R"((\d+) (\d+) (label|number|formula) (.*?) \|.*)");
+  int tot_row = -1;
+  for (std::string line; std::getline(dump, line);) {
+    if (line.rfind("sheet ", 0) == 0) {
+      sheets.emplace_back();
+      tot_row = -1;
+      continue;
+    }
+    std::smatch m;
+    if (sheets.empty() || !std::regex_match(line, m, cell)) continue;
+    const int r = std::stoi(m[1]), col = std::stoi(m[2]);
+    const std::string kind = m[3], value = m[4];
+    if (kind == "number") sheets.back().numbers[{r, col}] = std::atof(value.c_str());
+    if (kind == "label" && col == 0 && std::regex_match(value, std::regex(R"(20\d\d)"))) sheets.back().year_rows.push_back(r);
+    if (kind == "label" && col == 0 && value == "TOT") tot_row = r;
+    if (kind == "formula" && r == tot_row) sheets.back().total_formulas.push_back({col, value});
+  }
+  std::size_t next_total = 0;
+  int tables = 0;
+  for (const sheet& s : sheets) {
+    if (s.total_formulas.empty()) continue;
+    ASSERT_LT(next_total, chart_totals.size());
+    const std::vector<double>& expected = chart_totals[next_total++];
+    ASSERT_EQ(s.total_formulas.size(), expected.size());
+    ++tables;
+    // Rows counted from 1 in formulas: the year rows of the table.
+    const int first = s.year_rows.front() + 1, last = s.year_rows.back() + 1;
+    for (std::size_t k = 0; k < s.total_formulas.size(); ++k) {
+      std::smatch m;
+      const std::string& f = s.total_formulas[k].second;
+      ASSERT_TRUE(std::regex_match(f, m, std::regex(R"(SUM\(([A-Z]+)(\d+):([A-Z]+)(\d+)\))"))) << f;
+      const int from = std::stoi(m[2]), to = std::stoi(m[4]);
+      if (from == to) {
+        EXPECT_EQ(from, last) << f;
+      } else {
+        EXPECT_LE(from, first) << f << ": the first year row is left out";
+        EXPECT_GE(to, last) << f;
+      }
+      double sum = 0;
+      for (int r = from; r <= to; ++r) {
+        auto it = s.numbers.find({r - 1, s.total_formulas[k].first});
+        if (it != s.numbers.end()) sum += it->second;
+      }
+      EXPECT_NEAR(sum, expected[k], 1.0) << f;
+    }
+  }
+  EXPECT_GE(tables, 3);
+}
+}  // namespace
