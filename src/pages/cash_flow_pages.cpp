@@ -79,6 +79,8 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
   set_footer_params(totlist, term_flag, lives, m, w, 2);
   if (count > 0) {
     for (int k = 0; k <= n; ++k) {
+      // The last year row goes with the total row.
+      if (k == n && k > 0) check_lines_fit(3);
       if (k == 0 || page_full) cash_flow_heads(count, m, before_tax, build_up, pv);
       if (on_rtf()) rtf_columns(output_file, 2 * count + 1, m + 4, 13);
       move_to_column(m);
@@ -97,6 +99,8 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
       }
       end_columns_advance_lines(1);
     }
+    // The total row never stands on a page without the heads.
+    check_lines_fit(2);
     if (page_full) cash_flow_heads(count, m, before_tax, build_up, pv);
     // The total row: the last year row stands two rows above it, year 0
     // n + 2 rows above.

@@ -133,6 +133,8 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
 
   double income_sum = series_at(income, 0), appreciation_sum = series_at(appreciation, 0);
   for (int i = 1; i <= n; ++i) {
+    // The last year row goes with the total row.
+    if (i == n) check_lines_fit(3);
     if (page_full) {
       print_option_caption(slot, t.left, 0);
       dcf_column_heads(t, i - 1);
@@ -188,6 +190,8 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     income_sum += series_at(income, i);
     appreciation_sum += series_at(appreciation, i);
   }
+  // The total row never stands on a page without the heads.
+  check_lines_fit(2);
   if (page_full) {
     print_option_caption(slot, t.left, 0);
     dcf_column_heads(t, n);

@@ -100,6 +100,8 @@ std::int16_t makeup_analysis_page(std::int16_t id, std::int16_t page) {
   heads(t, false);
   double totals[6] = {};
   for (int j = 1; j <= n; ++j) {
+    // The last year row goes with the total row.
+    if (j == n) check_lines_fit(3);
     if (page_full) {
       print_option_caption(slot, t.left, 0);
       heads(t, false);
@@ -115,6 +117,8 @@ std::int16_t makeup_analysis_page(std::int16_t id, std::int16_t page) {
     }
     end_columns_advance_lines(1);
   }
+  // The total row never stands on a page without the heads.
+  check_lines_fit(2);
   if (page_full) {
     print_option_caption(slot, t.left, 0);
     heads(t, false);

@@ -128,6 +128,8 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   // of the total row covers every year row, rate-change rows or not.
   int line = 0;
   for (int j = 1; j <= n; ++j) {
+    // The last year row goes with the total row.
+    if (j == n) check_lines_fit(3);
     if (page_full) {
       print_option_caption(slot, t.left, 0);
       heads(j - 1, t);
@@ -149,6 +151,8 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
     end_columns_advance_lines(1);
     ++line;
   }
+  // The total row never stands on a page without the heads.
+  check_lines_fit(2);
   if (page_full) {
     print_option_caption(slot, t.left, 0);
     heads(n, t);

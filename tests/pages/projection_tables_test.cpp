@@ -169,6 +169,7 @@ struct table {
   std::vector<double> tot, pv;
   int heads = 0;  // head blocks written ("YR" lines)
   bool fees = false, tax_free = false;  // the optional columns of the heads
+  int pages = 0;
 };
 
 const char* const row_titles[] = {"Cash Flow Comparison", "Detailed Cash Flow Analysis", "Taxation Schedule",
@@ -205,6 +206,7 @@ std::vector<table> tables_of(const std::vector<page_text>& pages, int row) {
     if (page.row != row) continue;
     if (page.text.find("ASSUMPTIONS:") != std::string::npos || tables.empty()) tables.emplace_back();
     table& t = tables.back();
+    ++t.pages;
     if (page.text.find("Management") != std::string::npos || page.text.find("Mgmt") != std::string::npos) t.fees = true;
     if (page.text.find("Tax-Free") != std::string::npos) t.tax_free = true;
     std::istringstream in(page.text);
@@ -326,6 +328,7 @@ TEST_P(ProjectionTables, RowsTotalsAndCountsAgreeWithTheEngine) {
       ASSERT_EQ(tables.size(), 1u);
       const table& t = tables[0];
       ASSERT_EQ(t.years.size(), static_cast<std::size_t>(n + 1)) << "every year has its row";
+      EXPECT_EQ(t.heads, t.pages) << "every page opens with the column heads";
       const bool after = text.find("After-Tax") != std::string::npos;
       for (std::size_t i = 0; i < options.size(); ++i) {
         const int o = options[i];
@@ -353,7 +356,7 @@ TEST_P(ProjectionTables, RowsTotalsAndCountsAgreeWithTheEngine) {
     for (std::size_t s = 0; s < options.size(); ++s) {
       const int o = options[s];
       const table& t = tables[s];
-      EXPECT_GE(t.heads, 1);
+      EXPECT_EQ(t.heads, t.pages) << title_of(row) << ": every page opens with the column heads";
       // The slots behind the columns whose totals are sums of the rows, and
       // those (principal, tiers, balance) whose total is the last year's.
       std::vector<std::string> columns;
