@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -405,6 +406,16 @@ TEST_F(ProjectionPages, BuildUpPagesCountedAreThePagesDrawn) {
   if (charity_rec.size() <= org) charity_rec.resize(org + 1);
   if (org_info_60.size() <= org) org_info_60.resize(org + 1);
   totlist->head_save = static_cast<std::int16_t>(org);
+  // The organisation is the configuration's: given back as it was.
+  const std::vector<std::string> kept_heading = charity_rec[org].heading;
+  const auto kept_show = org_info_60[org].show_headings;
+  struct give_back {
+    std::function<void()> f;
+    ~give_back() { f(); }
+  } restore{[&] {
+    charity_rec[org].heading = kept_heading;
+    org_info_60[org].show_headings = kept_show;
+  }};
   org_info_60[org].show_headings = 1;
   for (const auto& heading : {std::vector<std::string>{"Community Foundation"},
                               std::vector<std::string>{"Community Foundation", "12 Main Street", "Springfield"}}) {
