@@ -556,3 +556,33 @@ TEST(ProjectionTablesWorkbook, TotalsAreSumsOverEveryYearRow) {
   EXPECT_GE(tables, 3);
 }
 }  // namespace
+
+namespace {
+// Saved as RTF, the tables read in an independent reader with every total
+// of the plain-text chart file.
+TEST(ProjectionTablesRtf, ReadsWithTheSameTotals) {
+  if (std::system("command -v unrtf >/dev/null 2>&1") != 0) GTEST_SKIP() << "unrtf is not installed";
+  const case_input input{5, 100000, 1, 0.05, {{'u', 5, 2}, {'a', 5}, {'g', 6.1}}, {21, 22, 23, 24}, ""};
+  const std::string base = ::testing::TempDir() + "tables_rtf";
+  ASSERT_NE(run_probe("rtf_text", input, base + ".txt").find("chart_written=1"), std::string::npos);
+  ASSERT_NE(run_probe("rtf", input, base + ".rtf").find("chart_written=1"), std::string::npos);
+  ASSERT_EQ(std::system(("unrtf --text '" + base + ".rtf' > '" + base + ".read' 2>/dev/null").c_str()), 0);
+  const std::string rtf = read_text(base + ".read");
+  int totals = 0;
+  std::istringstream in(read_text(base + ".txt"));
+  for (std::string line; std::getline(in, line);) {
+    const std::string s = trimmed(line);
+    if (s.rfind("TOT ", 0) != 0 && s.rfind("PV ", 0) != 0) continue;
+    for (double x : numbers_of(s.substr(3))) {
+      std::string digits = std::to_string(static_cast<long long>(std::llround(std::fabs(x))));
+      for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+      EXPECT_NE(rtf.find("$" + digits), std::string::npos) << s << ": $" << digits << " not in the RTF";
+      ++totals;
+    }
+  }
+  EXPECT_GT(totals, 40);
+  for (const char* title : {"Cash Flow Comparison", "Detailed Cash Flow Analysis", "Taxation Schedule",
+                            "Unitrust Makeup Analysis", "After-Tax", "Madeup"})
+    EXPECT_NE(rtf.find(title), std::string::npos) << title;
+}
+}  // namespace
