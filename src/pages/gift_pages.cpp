@@ -9,6 +9,7 @@
 #include "pages/deduction_pages.h"
 #include "pages/investment_page.h"
 #include "pages/projection_counts.h"
+#include "pages/projection_graphs.h"
 #include "pages/projection_summary.h"
 
 namespace {
@@ -26,6 +27,7 @@ void register_gift_pages() {
   for (std::int16_t id : {4, 10}) register_page_producer(id, taxation_page_dispatch);
   register_page_producer(18, projection_summary_page);
   register_projection_counts();
+  register_projection_pages();
   register_investment_pages();
   gift_annuity_sheets.choice_of_benefits = print_choice_of_benefits;
   gift_annuity_sheets.annuity_calculations = print_annuity_calculations;
