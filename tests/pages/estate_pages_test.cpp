@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -486,4 +487,119 @@ INSTANTIATE_TEST_SUITE_P(
                                       "bldlist.insure[6]=3000\nbldlist.insure[7]=3000\nbldlist.insure[8]=3000\n"
                                       "bldlist.insure[9]=3000\nbldlist.insure[10]=3000\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+}  // namespace
+
+// ---- labels and selections, with the figures left at zero (no calculation)
+
+#include "calc/result_records.h"
+#include "calc/compute.h"
+#include "case/case_defaults.h"
+#include "case/case_records.h"
+#include "config/config.h"
+#include "output/output_fixture.h"
+#include "output/page_table.h"
+#include "output/pagination.h"
+#include "pages/estate_pages.h"
+
+namespace {
+class EstateLabels : public OutputFixture {
+ protected:
+  std::string folder;
+  void SetUp() override {
+    OutputFixture::SetUp();
+    alloc_case_lists();
+    alloc_result_records();
+    clear_page_producers();
+    install_page_table_hooks();
+    register_estate_pages();
+    output_hooks().output_surface = [this] { return &surface; };
+    compute_ok = 1;
+    config_42->charts_portrait = 1;
+    folder = ::testing::TempDir() + "estate_labels_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    set_case_defaults(2);
+    totlist->prog_num = 2;
+    bldlist->yr = 2026;
+    bldlist->endyr = 2036;
+    bldlist->pv_rate = 0;
+    optlist->num_options = 1;
+    optlist->optchar[0] = 'u';
+    optlist->interest[0] = 5;
+    optlist->short_name1[0] = "Charitable";
+    optlist->short_name2[0] = "Unitrust";
+  }
+  void TearDown() override {
+    clear_page_producers();
+    compute_ok = 0;
+    OutputFixture::TearDown();
+  }
+  std::string save(std::int16_t id) {
+    totlist->num_charts[2] = 1;
+    totlist->chart_format[2][0] = id;
+    const std::string path = folder + "chart.txt";
+    EXPECT_TRUE(open_chart_file(path));
+    output_device = OUTPUT_TEXT;
+    EXPECT_EQ(write_presentation_file(0), 1);
+    return read_text(path);
+  }
+};
+
+// Numbered years: the death lines count the years, "year" without the s
+// for one; the single person's heirs are named in the labels.
+TEST_F(EstateLabels, NumberedYearsAndTheHeirsNames) {
+  config_header->calendar_years = 0;
+  totlist->estate_flag = 1;
+  bldlist->estate_type = 2;
+  bldlist->first_years = 1;
+  bldlist->second_years = 5;
+  std::snprintf(bldlist->first_relative, sizeof bldlist->first_relative, "Brother");
+  std::snprintf(bldlist->second_relative, sizeof bldlist->second_relative, "Cousins");
+  const std::string without = save(19);
+  for (const char* text : {"At death of donor in 1 year:", "At death of Brother in 6 years:", "Brother's Assets",
+                           "Net Estate to Brother", "Brother's Total Assets", "Brother's Estate", "Total to Brother"})
+    EXPECT_NE(without.find(text), std::string::npos) << text;
+  const std::string with = save(20);
+  for (const char* text : {"At death of donor in 1 year:", "At death of Brother in 6 years:",
+                           "Brother's Total Assets", "Total to Cousins"})
+    EXPECT_NE(with.find(text), std::string::npos) << text;
+}
+
+// A kept-intact option: every non-charitable row appears; with reinvested
+// income the savings rows too.
+TEST_F(EstateLabels, KeptIntactOptionShowsTheNonCharitableRows) {
+  config_header->calendar_years = 1;
+  totlist->estate_flag = 1;
+  bldlist->estate_type = 0;
+  bldlist->first_years = 12;
+  bldlist->second_years = 3;
+  bldlist->reinvest_flag = 1;
+  optlist->optchar[0] = 'k';
+  const std::string with = save(20);
+  EXPECT_NE(with.find("At first death in 2038:"), std::string::npos);
+  std::size_t plans = 0, savings = 0;
+  for (std::size_t at = with.find("Non-Charitable Plan  "); at != std::string::npos;
+       at = with.find("Non-Charitable Plan  ", at + 1))
+    ++plans;
+  for (std::size_t at = with.find("Savings Account  "); at != std::string::npos; at = with.find("Savings Account  ", at + 1))
+    ++savings;
+  // The decedent's estate, the marital trust and the survivor's assets at the
+  // first death; the marital trust and the survivor's estate at hers.
+  EXPECT_EQ(plans, 5u);
+  EXPECT_EQ(savings, 5u);
+}
+
+// Without an estate comparison only the testamentary plans have estate
+// pages.
+TEST_F(EstateLabels, OtherPlansHaveNoEstatePages) {
+  totlist->estate_flag = 0;
+  for (std::int16_t plan : {0, 1, 3}) {
+    bldlist->plan_type = plan;
+    EXPECT_EQ(page_check_pages(19), 0) << plan;
+    EXPECT_EQ(ls_page_count(20), 0) << plan;
+  }
+  bldlist->plan_type = 2;
+  EXPECT_EQ(ls_page_count(20), 1);
+}
 }  // namespace
