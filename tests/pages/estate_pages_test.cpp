@@ -448,16 +448,31 @@ TEST_P(ReplacementPages, TotalsAreTheEnginesYearlyFigures) {
   const auto tot = rows_of(text, "TOT"), pvs = rows_of(text, "PV");
   if (c.extra.find("reinvest_flag=4") != std::string::npos) {
     // Part I, the beneficiary's account: after-tax payments, appreciation,
-    // income, gain, tax, net increase, account; part II the donor's.
+    // income, gain, fees, tax, net increase, account; part II the donor's.
     ASSERT_EQ(tot.size(), 2u);
     const char* ben[] = {"yr_after_tax", "yr_inc_acct_apprec", "yr_inc_acct_income", "yr_inc_acct_gain",
-                         "yr_inc_acct_tax", "yr_inc_acct_change"};
-    for (int k = 0; k < 6; ++k) expect_dollars(tot[0].at(k), sum(ben[k]), ben[k]);
-    expect_dollars(tot[0].at(6), last("yr_inc_acct_value"), "beneficiary account");
-    const char* donor[] = {"yr_tax_acct_apprec", "yr_tax_acct_income", "yr_tax_acct_gain", "yr_tax_acct_tax",
-                           "yr_tax_acct_change"};
-    for (int k = 0; k < 5; ++k) expect_dollars(tot[1].at(k), sum(donor[k]), donor[k]);
-    expect_dollars(tot[1].at(5), last("yr_tax_acct_value"), "donor account");
+                         "yr_inc_acct_fees", "yr_inc_acct_tax", "yr_inc_acct_change"};
+    for (int k = 0; k < 7; ++k) expect_dollars(tot[0].at(k), sum(ben[k]), ben[k]);
+    expect_dollars(tot[0].at(7), last("yr_inc_acct_value"), "beneficiary account");
+    const char* donor[] = {"yr_tax_acct_apprec", "yr_tax_acct_income", "yr_tax_acct_gain", "yr_tax_acct_fees",
+                           "yr_tax_acct_tax", "yr_tax_acct_change"};
+    for (int k = 0; k < 6; ++k) expect_dollars(tot[1].at(k), sum(donor[k]), donor[k]);
+    expect_dollars(tot[1].at(6), last("yr_tax_acct_value"), "donor account");
+    // Before the fourth year of each account a rate line with the new growth
+    // alone (no sale, no settlement: no balance), right under "Apprec.".
+    std::istringstream lines(text);
+    int rate_lines = 0;
+    std::size_t apprec = std::string::npos;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("Apprec.") != std::string::npos) apprec = line.find("Apprec.");
+      const auto first = line.find_first_not_of(' ');
+      if (first == std::string::npos || line.compare(first, 4, "(6%)") != 0) continue;
+      ++rate_lines;
+      EXPECT_EQ(line.find_last_not_of(' '), first + 3) << line;
+      EXPECT_LE(first, apprec + 7) << line;
+      EXPECT_GE(first + 4, apprec) << line;
+    }
+    EXPECT_EQ(rate_lines, 2);
     ASSERT_EQ(pvs.size(), 2u);
     expect_dollars(pvs[0].at(0), pv("yr_after_tax"), "present value of the payments");
     expect_dollars(pvs[0].back(), discounted(last("yr_inc_acct_value"), r, n), "account discounted");
@@ -478,7 +493,13 @@ TEST_P(ReplacementPages, TotalsAreTheEnginesYearlyFigures) {
 
 INSTANTIATE_TEST_SUITE_P(
     Accounts, ReplacementPages,
-    ::testing::Values(ReplacementCase{"savings_accounts", "bldlist.reinvest_flag=4\n"},
+    ::testing::Values(ReplacementCase{"savings_accounts",
+                                      // fees, and the accounts' growth rising from 4% to 6% in the fourth year
+                                      "bldlist.reinvest_flag=4\nbldlist.s_princ_fees=0.01\n"
+                                      "bldlist.s_appreciation[4]=0.06\nbldlist.s_appreciation[5]=0.06\n"
+                                      "bldlist.s_appreciation[6]=0.06\nbldlist.s_appreciation[7]=0.06\n"
+                                      "bldlist.s_appreciation[8]=0.06\nbldlist.s_appreciation[9]=0.06\n"
+                                      "bldlist.s_appreciation[10]=0.06\n"},
                       ReplacementCase{"insurance_premiums",
                                       "bldlist.insure_flag[0]=1\nbldlist.any_insure=1\nbldlist.insure_type[0]=0\n"
                                       "bldlist.death_benefit[0]=250000\n"
