@@ -20,6 +20,7 @@
 // of that page.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -357,6 +358,36 @@ TEST(EstatePagesByHand, MarriedTaxesFollowTheRateScheduleLessTheCredit) {
     for (int plan = 0; plan < 2; ++plan)
       EXPECT_NEAR(tax[death].at(plan), estate_tax_by_hand(taxable[death].at(plan), exclusion[death].at(plan)), 1.01)
           << "death " << death << ", plan " << plan;
+}
+
+// Saved as RTF, both estate pages and the wealth replacement tables read in
+// an independent reader with every amount of the plain-text chart file.
+TEST(EstatePagesRtf, ReadWithTheSameFigures) {
+  if (std::system("command -v unrtf >/dev/null 2>&1") != 0) GTEST_SKIP() << "unrtf is not installed";
+  const std::string text_chart = ::testing::TempDir() + "estate_rtf.txt";
+  const std::string rtf_chart = ::testing::TempDir() + "estate_rtf.rtf";
+  const std::string input = case_text(10, 100000,
+                                      estate_text(0, 20000000, 8000000, 10, 5) + "bldlist.reinvest_flag=4\n",
+                                      {19, 20, 25});
+  ASSERT_NE(write_chart("rtf_text", input, text_chart).find("chart_written=1"), std::string::npos);
+  ASSERT_NE(write_chart("rtf", input, rtf_chart).find("chart_written=1"), std::string::npos);
+  const std::string read_back = ::testing::TempDir() + "estate_rtf.read";
+  ASSERT_EQ(std::system(("unrtf --text '" + rtf_chart + "' > '" + read_back + "' 2>/dev/null").c_str()), 0);
+  const std::string rtf = read_text(read_back), text = read_text(text_chart);
+  // Every amount with a dollar sign in the text chart is in the RTF text.
+  int amounts = 0;
+  for (std::size_t at = text.find('$'); at != std::string::npos; at = text.find('$', at + 1)) {
+    std::size_t end = at + 1;
+    while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == ',')) ++end;
+    if (end == at + 1) continue;
+    const std::string amount = text.substr(at, end - at);
+    EXPECT_NE(rtf.find(amount), std::string::npos) << amount << " not in the RTF";
+    ++amounts;
+  }
+  EXPECT_GT(amounts, 60);
+  for (const char* label : {"Increased Benefit vs. Simple Will", "At death of survivor in 2041:", "Total to Family",
+                            "Reinvestment of Donor Tax Savings", "TOT"})
+    EXPECT_NE(rtf.find(label), std::string::npos) << label;
 }
 
 // ---- the testamentary plan
