@@ -10,6 +10,7 @@
 #include "pages/investment_page.h"
 #include "pages/projection_counts.h"
 #include "pages/projection_summary.h"
+#include "pages/return_pages.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void register_gift_pages() {
   for (std::int16_t id : {0, 3, 6}) register_page_producer(id, actuarial_page_dispatch);
   for (std::int16_t id : {4, 10}) register_page_producer(id, taxation_page_dispatch);
   register_page_producer(18, projection_summary_page);
+  for (std::int16_t id = 12; id <= 17; ++id) register_page_producer(id, rate_of_return_page);
   register_projection_counts();
   register_investment_pages();
   gift_annuity_sheets.choice_of_benefits = print_choice_of_benefits;
