@@ -100,11 +100,22 @@ std::int16_t add_icon_picker(std::int16_t window, int role, const char* prompt, 
   icon_picker* picker = p.get();
   pickers.push_back(std::move(p));
   const std::int16_t top = layout_cursor;
-  picker->list_slot = add_list_field_custom(window, &picker->selection, nullptr, prompt, picker->items.data(), 0,
-                                            list_rows, 0, nullptr, nullptr, choose_picture, help_id, prompt_left,
-                                            control_left);
-  field_record* list = field_at(window, picker->list_slot);
-  if (list == nullptr) return picker->list_slot;
+  window_record* w = window_at(window);
+  if (w == nullptr) return -1;
+  std::vector<bool> taken(static_cast<std::size_t>(w->capacity));
+  for (std::int16_t s = 0; s < w->capacity; ++s) taken[static_cast<std::size_t>(s)] = field_at(window, s) != nullptr && field_at(window, s)->slot_state == 0;
+  add_list_field_custom(window, &picker->selection, nullptr, prompt, picker->items.data(), 0, list_rows, 0, nullptr,
+                        nullptr, choose_picture, help_id, prompt_left, control_left);
+  // The list is the new list field (the adder answers with a form position).
+  field_record* list = nullptr;
+  for (std::int16_t s = 0; s < w->capacity && list == nullptr; ++s) {
+    field_record* f = field_at(window, s);
+    if (f != nullptr && f->slot_state == 0 && f->kind == FIELD_LIST && !taken[static_cast<std::size_t>(s)]) {
+      list = f;
+      picker->list_slot = s;
+    }
+  }
+  if (list == nullptr) return -1;
   const std::int16_t below_list = layout_cursor;
   picker->preview_slot = add_icon_field(window, static_cast<std::int16_t>(list->right + preview_gap), list->top,
                                         preview_size, preview_size, 0, 0, draw_preview);
@@ -121,7 +132,7 @@ void change_icons_dialog() {
   close_icon_pickers();
   const std::int16_t window = open_input_window("Change Diagram Icons", 2, 2);
   if (window < 0) return;
-  constexpr std::int16_t prompt_left = 10, field_left = 150;
+  constexpr std::int16_t prompt_left = 10, field_left = 200;
   const int program = totlist->prog_num;
   const bool estate_plan = program == 2 && totlist->estate_flag;
   const auto person = [&](char* label, std::int16_t size, const char* prompt, std::int16_t label_help,
