@@ -38,7 +38,6 @@ struct icon_picker {
 };
 // Each picker keeps its place: the list field points at its selection.
 std::vector<std::unique_ptr<icon_picker>> pickers;
-std::vector<std::string> skipped_names;
 
 icon_picker* picker_of(std::int16_t window, std::int16_t slot) {
   for (auto& p : pickers)
@@ -88,11 +87,7 @@ std::int16_t add_icon_picker(std::int16_t window, int role, const char* prompt, 
   auto p = std::make_unique<icon_picker>();
   p->window = window;
   p->role = role;
-  icon_listing listing = list_icon_files(role);
-  for (const std::string& name : listing.skipped)
-    if (std::find(skipped_names.begin(), skipped_names.end(), name) == skipped_names.end())
-      skipped_names.push_back(name);
-  p->entries = std::move(listing.entries);
+  p->entries = list_icon_files(role).entries;
   for (const icon_entry& e : p->entries) p->texts.push_back(e.name.empty() ? no_picture_text : e.name);
   for (std::string& text : p->texts) p->items.push_back(text.data());
   p->items.push_back(nullptr);
@@ -123,16 +118,23 @@ std::int16_t add_icon_picker(std::int16_t window, int role, const char* prompt, 
   return picker->list_slot;
 }
 
-void close_icon_pickers() {
-  pickers.clear();
-  skipped_names.clear();
+void close_icon_pickers() { pickers.clear(); }
+
+void report_skipped_pictures(int role) {
+  const icon_listing listing = list_icon_files(role);
+  if (listing.skipped.empty()) return;
+  std::string text = "these pictures cannot be shown and are not listed: ";
+  for (std::size_t i = 0; i < listing.skipped.size(); ++i) text += (i ? ", " : "") + listing.skipped[i];
+  report_message(text + ".", MSG_WARNING);
 }
 
 void change_icons_dialog() {
   close_icon_pickers();
+  // Said before the window opens: every person's picker lists the same pictures.
+  report_skipped_pictures(ICON_DONOR);
   const std::int16_t window = open_input_window("Change Diagram Icons", 2, 2);
   if (window < 0) return;
-  constexpr std::int16_t prompt_left = 10, field_left = 200;
+  constexpr std::int16_t prompt_left = 10, field_left = 240;
   const int program = totlist->prog_num;
   const bool estate_plan = program == 2 && totlist->estate_flag;
   const auto person = [&](char* label, std::int16_t size, const char* prompt, std::int16_t label_help,
@@ -163,11 +165,6 @@ void change_icons_dialog() {
   static const button_record done[] = {{nullptr, nullptr, nullptr, 1, 0, -1, 1, "&Done"}};
   add_button_bar(window, nullptr, nullptr, done, 1, 0);
   finish_window_layout(window);
-  if (!skipped_names.empty()) {
-    std::string text = "these pictures cannot be shown and are not listed: ";
-    for (std::size_t i = 0; i < skipped_names.size(); ++i) text += (i ? ", " : "") + skipped_names[i];
-    report_message(text + ".", MSG_WARNING);
-  }
   run_form(window, nullptr, 0, 1, 1);
   close_icon_pickers();
 }
