@@ -67,9 +67,16 @@ void draw_preview(std::int16_t window, std::int16_t slot, std::int16_t, std::int
   diagram_picture picture;
   const std::size_t k = static_cast<std::size_t>(std::clamp<int>(p->selection, 0, static_cast<int>(p->entries.size()) - 1));
   if (k == 0 || !load_picture_file(p->entries[k].path, picture)) return;
-  int left = cell.left + 4, top = cell.top + 4, right = cell.right - 4, bottom = cell.bottom - 4;
-  fit_aspect_in_box(7, picture.width(), picture.height(), left, top, right, bottom);
-  draw_picture_in_box(*surface, picture, platform::Rect{left, top, right, bottom});
+  if (picture.width() <= 0 || picture.height() <= 0) return;
+  // The whole picture, centred; a window's pixels are square (the diagrams'
+  // own fitting follows the drawing layer's output instead).
+  const int room_width = cell.width() - 8, room_height = cell.height() - 8;
+  const double scale = std::min(room_width / static_cast<double>(picture.width()),
+                                room_height / static_cast<double>(picture.height()));
+  const int fit_width = static_cast<int>(picture.width() * scale);
+  const int fit_height = static_cast<int>(picture.height() * scale);
+  const int left = cell.left + 4 + (room_width - fit_width) / 2, top = cell.top + 4 + (room_height - fit_height) / 2;
+  draw_picture_in_box(*surface, picture, platform::Rect{left, top, left + fit_width, top + fit_height});
 }
 
 // The choice takes effect at once.
