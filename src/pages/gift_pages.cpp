@@ -12,6 +12,7 @@
 #include "pages/projection_counts.h"
 #include "pages/projection_graphs.h"
 #include "pages/projection_summary.h"
+#include "pages/return_pages.h"
 #include "pages/wealth_replacement_page.h"
 
 namespace {
@@ -30,6 +31,7 @@ void register_gift_pages() {
   register_page_producer(18, projection_summary_page);
   register_estate_pages();
   register_page_producer(25, wealth_replacement_page);
+  for (std::int16_t id = 12; id <= 17; ++id) register_page_producer(id, rate_of_return_page);
   register_projection_counts();
   register_projection_pages();
   register_investment_pages();
