@@ -59,6 +59,12 @@ int dialog_units(int n) {
 int measure_tabbed(const std::string& text, bool main_list) {
   auto& ui = current();
   if (text.find('\t') == std::string::npos) return ui.text_width(1, text);
+  if (main_list) {
+    // As its rows are drawn, in the list's own font (bold on large screens):
+    // the line's text after the arrow, its summary at the second column.
+    return std::max(main_list_text_left + ui.text_width(1, text.substr(0, text.find('\t'))),
+                    layout_word(75) + ui.text_width(1, text.substr(text.rfind('\t') + 1)));
+  }
   Handle frame = ui.frame_window();
   DC dc = frame != 0 ? ui.get_dc(frame) : 0;
   if (dc == 0) return ui.text_width(1, text);
