@@ -5,6 +5,7 @@
 // asset rows of the narratives' follow-up answers).
 #include <cstdint>
 
+#include "forms/fields.h"
 #include "tools/tool_math.h"
 
 inline constexpr int max_stocks = 10;
@@ -50,3 +51,12 @@ void apply_stock_results();
 
 // The calculator's window.
 void stock_valuation_screen();
+// The closing check of a stock's fields: the questions left blank or zero,
+// and the loss property warning. Always accepts.
+std::int16_t check_stock_entry();
+// Shows the two totals in the open window after a computation.
+void show_stock_totals();
+// The "App&ly" handler.
+std::int16_t apply_stock_valuation(std::int16_t window, std::int16_t slot, input_event* event);
+// "C&lear" of this calculator.
+std::int16_t clear_stock_valuation(std::int16_t window);

@@ -4,6 +4,7 @@
 // taken from the case's first gift annuity).
 #include <cstdint>
 
+#include "forms/fields.h"
 #include "tools/tool_math.h"
 
 struct termination_tool_record {
@@ -27,3 +28,6 @@ void appraisal_note();
 
 // The calculator's window.
 void termination_screen();
+// "C&lear" and "&Reload" of this calculator.
+std::int16_t clear_termination_tool(std::int16_t window);
+std::int16_t reload_termination_tool(std::int16_t window, std::int16_t slot, input_event* event);
