@@ -20,6 +20,7 @@
 #include "program_windows.h"
 #include "shell/dates.h"
 #include "tools/calculators.h"
+#include "calc/annuity_tiers.h"
 #include "tools/lives_tool.h"
 #include "tools/stock_tool.h"
 #include "tools/termination_tool.h"
@@ -573,6 +574,34 @@ TEST_F(ToolsRoad, AnnuityTerminationRecomputesAndResizesTheSchedule) {
   ui.press(Qt::Key_Escape);
   menu_command(TOOL_ANNUITY_TERMINATION);
   EXPECT_EQ(calculator_state.tool_open, 0);
+}
+
+// The first opening with a gift annuity in the case takes its taxation
+// schedule: the rows are the annuity's tiers, the payments those of its
+// first and second tiers.
+TEST_F(ToolsRoad, AnnuityTerminationTakesTheCaseAnnuity) {
+  auto& ui = program_backend();
+  termination_tool = termination_tool_record{};
+  optlist->num_options = 1;
+  optlist->optchar[0] = 'g';
+  optlist->interest[0] = optlist->eff_rate[0] = 5;
+  paylist->pay_year[0] = 2026;
+  ui.then([] {
+    const termination_inputs& in = termination_tool.in;
+    ASSERT_GE(tax_tier_count, 2) << texts_of_current_form();
+    ASSERT_LE(tax_tier_count, 6);
+    EXPECT_EQ(in.rows, tax_tier_count);
+    for (int i = 0; i < in.rows; ++i) {
+      EXPECT_EQ(in.row[i].start, tax_tiers[i].start_year) << i;
+      EXPECT_EQ(in.row[i].end, tax_tiers[i].finish_year) << i;
+      EXPECT_DOUBLE_EQ(in.row[i].tax_free, tax_tiers[i].tax_free) << i;
+    }
+    EXPECT_DOUBLE_EQ(in.full_payment, tax_tiers[1].total);
+    EXPECT_EQ(in.row[in.rows - 1].end, termination_onward);
+    save_screen("tool_annuity_termination_from_case.png");
+  });
+  ui.press(Qt::Key_Escape);
+  menu_command(TOOL_ANNUITY_TERMINATION);
 }
 
 }  // namespace
