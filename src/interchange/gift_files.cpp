@@ -6,6 +6,8 @@
 
 #include "calc/annuity_tiers.h"
 #include "calc/compute.h"
+#include "calc/payment_dates.h"
+#include "calc/result_records.h"
 #include "case/case_records.h"
 #include "case/option_predicates.h"
 #include "config/config.h"
@@ -101,7 +103,159 @@ const char* term_type() {
 }
 
 bool has_gift_option() { return compute_ok != 0 && optlist->num_options > 0; }
+
+double payout_rate(int i) {
+  const char letter = optlist->optchar[i];
+  if (letter_in(letter, "bopqrx")) return 0;
+  if (letter == 'f') return flex_start_rate(i, 0);
+  if (letter_in(letter, "eh") && optlist->dollar_flag[i] != 0) return optlist->eff_rate[i];
+  return optlist->interest[i];
+}
+
+double charitable_deduction(int i) {
+  const char letter = optlist->optchar[i];
+  if (letter == 'l' || letter == 't') return option_gift_value(i, 0);
+  return new60list->principal[i] * (letter == 'q' ? optlist->charity_frac[i] : optlist->deduct_frac[i]);
+}
+
+std::string payment_frequency(int i) {
+  const char letter = optlist->optchar[i];
+  if (letter == 'p' || letter == 'x') return "Q";
+  if (!letter_in(letter, "acdefghltu")) return {};
+  const char first = frequency_letter(i);
+  if (first == '\0') return {};
+  return first == 'w' ? "O" : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(first))));
+}
+
+std::string payment_timing(int i) {
+  const char letter = optlist->optchar[i];
+  if (gift_annuity_letter(letter) && optlist->other_delay[i] > 0) return "O";
+  if (letter == 'a' || letter == 'l' || gift_annuity_letter(letter)) return optlist->isend[i] != 0 ? "E" : "B";
+  return {};
+}
+
+std::int16_t months_to_payment(int i) {
+  const char letter = optlist->optchar[i];
+  if (letter == 't' || letter == 'u') return optlist->delay[i];
+  if (gift_annuity_letter(letter)) return optlist->exp_index[i];
+  return 0;
+}
+
+std::string term_end_date() {
+  return agelist->fixed_term != 0 && agelist->fixdate != 0 ? fixed_text(agelist->end_date, sizeof agelist->end_date)
+                                                           : std::string();
+}
+
+const char* gift_file_term_type() {
+  if (agelist->fixed_term == 0) return "";
+  if (agelist->num_lives == 0) return "T";
+  switch (agelist->fixed_term) {
+    case 1: return "L";
+    case 2: return "S";
+    case 3: return "X";
+    default: return "";
+  }
+}
+
+std::string organization_key() {
+  const int org = totlist->head_save;
+  if (org < 0 || static_cast<std::size_t>(org) >= org_info.size()) return {};
+  const org_info_t& info = org_info[static_cast<std::size_t>(org)];
+  return fixed_text(info.organization_key, sizeof info.organization_key);
+}
+
+double discount_rate_percent(int i) {
+  const char letter = optlist->optchar[i];
+  return (letter == 'p' || letter == 'x' ? optlist->adj_rate[i] : totlist->irs_rate) * 100;
+}
 }  // namespace
+
+const char* gift_type_code(char letter) {
+  if (gift_annuity_letter(letter)) return "CGA";
+  switch (letter) {
+    case 'a': return "CRAT";
+    case 'l': return "CLAT";
+    case 't': return "CLU";
+    case 'u': return "CRU";
+    case 'r': return "RLE";
+    case 'o': return "OUT";
+    case 'q': return "BEQ";
+    case 'p':
+    case 'x': return "PIF";
+    default: return "OTH";
+  }
+}
+
+std::string gift_file_sub_type(int i) {
+  switch (optlist->optchar[i]) {
+    case 'c': return "C";
+    case 'f': return "F";
+    case 'l':
+    case 't': return optlist->grantor_flag[i] != 0 ? "G" : "N";
+    case 'u': {
+      static const char* const kinds[] = {"S", "I", "M", "F", "G"};
+      const int kind = optlist->unit_type[i];
+      return kind >= 0 && kind <= 4 ? kinds[kind] : "";
+    }
+    default: return {};
+  }
+}
+
+int write_gift_info_csv(const std::string& path) {
+  if (!has_gift_option()) {
+    report_message("You must select a valid gift option.", MSG_ERROR);
+    return 0;
+  }
+  if (optlist->num_options > 1)
+    report_message("more than one gift option chosen; gift administration Gift Info File will be produced only for "
+                   "first option.",
+                   MSG_WARNING);
+  const int i = 0;
+  const char letter = optlist->optchar[i];
+  char first_payment[40] = "";
+  get_option_payment_dates(first_payment, nullptr, 0, i);
+  const std::string date = gift_date_text();
+  const char* fund_key = option_work != nullptr ? option_work->pif_text[i] : nullptr;
+  const double reserve = option_work != nullptr && gift_annuity_letter(letter) ? option_work->rcv_amount[i] : 0;
+  return write_interchange_file(path, false, [&] {
+    csv_first_field = 1;
+    csv_write_string("2");
+    csv_write_string("0");
+    csv_write_int(0);
+    csv_write_string(organization_key());
+    csv_write_string(date);
+    csv_write_string(gift_type_code(letter));
+    csv_write_string(gift_file_sub_type(i));
+    csv_write_string("");
+    csv_write_amount(gift_amount(i));
+    csv_write_rate(payout_rate(i));
+    for (int k = 0; k < 5; ++k) csv_write_string("");
+    csv_write_amount(charitable_deduction(i));
+    csv_write_amount(new60list->principal[i]);
+    csv_write_string(date);
+    csv_write_string(fund_key != nullptr ? fund_key : "");
+    csv_write_rate(0);
+    csv_write_rate(discount_rate_percent(i));
+    csv_write_string(first_payment);
+    csv_write_string(payment_frequency(i));
+    csv_write_string(payment_timing(i));
+    csv_write_int(months_to_payment(i));
+    csv_write_string(gift_annuity_letter(letter) ? "1099-R" : "");
+    csv_write_string("");
+    csv_write_string("");
+    csv_write_string(term_end_date());
+    csv_write_string(gift_file_term_type());
+    csv_write_amount(agelist->fixed_term == 3 ? agelist->term_length : 0);
+    csv_write_string("");
+    csv_write_string("");
+    csv_write_amount(0);
+    csv_write_amount(0);
+    csv_write_string("Current");
+    csv_write_amount(reserve);
+    csv_end_row();
+    return true;
+  });
+}
 
 void write_donor_gift_row(const std::string& fund_id, std::int16_t identifier_type, const std::string& identifier,
                           int i, std::int16_t header) {

@@ -15,6 +15,13 @@ enum donor_identifier_type : std::int16_t {
   IDENTIFIER_IMPORT_ID = 2,  // "Constituent Import ID"
 };
 
+// The gift administration product's one-row gift file (".gft", 37 fields)
+// of option slot 0. 1 when the file was written.
+int write_gift_info_csv(const std::string& path);
+// Its gift type code ("CRAT", "CGA", ...) and sub type of option slot i.
+const char* gift_type_code(char letter);
+std::string gift_file_sub_type(int i);
+
 // The tax tiers of the first gift annuity option, one line per tier. 1 when
 // the file was written.
 int write_tax_tier_file(const std::string& path);

@@ -4,6 +4,9 @@
 #include "calc/annuity_tiers.h"
 #include "calc/compute.h"
 #include "calc/engine_inputs.h"
+#include "calc/payment_dates.h"
+#include "calc/result_records.h"
+#include "config/config.h"
 #include "interchange/interchange_file.h"
 #include "interchange_fixture.h"
 
@@ -141,4 +144,52 @@ TEST_F(GiftFileTest, TaxTiersInTheTaxFileAndAsXml) {
             std::string::npos)
       << xml;
   EXPECT_EQ(xml.substr(xml.size() - 9), "</Gift>\r\n");
+}
+
+TEST_F(GiftFileTest, GiftFileRowHoldsTheCaseFigures) {
+  optlist->optchar[0] = 'e';  // a retained life estate followed by a gift annuity
+  new70list->rle_ga_base[0] = 0.4;
+  optlist->deduct_frac[0] = 0.3;
+  optlist->isend[0] = 1;
+  optlist->exp_index[0] = 2;
+  optlist->num_options = 2;
+  org_info.resize(2);
+  std::snprintf(org_info[1].organization_key, sizeof org_info[1].organization_key, "%s", "ORG,\"1\"");
+  totlist->head_save = 1;
+  alloc_result_records();
+  option_work->rcv_amount[0] = 12345.5;
+  agelist->fixed_term = 2;
+  agelist->fixdate = 1;
+  std::snprintf(agelist->end_date, sizeof agelist->end_date, "%s", "1/1/2040");
+  char first_payment[40] = "";
+  get_option_payment_dates(first_payment, nullptr, 0, 0);
+
+  ASSERT_EQ(write_gift_info_csv(path("e.gft")), 1);
+  EXPECT_EQ(shown(),
+            "Warning: more than one gift option chosen; gift administration Gift Info File will be produced only for "
+            "first option.\n");
+  const std::string expected = std::string("37: 2|0|0|ORG,\"1\"|2/14/2024|CGA|||40000.00|5.00000000||||||30000.00|") +
+                               "100000.00|2/14/2024||0.00000000|5.00000000|" + first_payment +
+                               "|S|E|2|1099-R|||1/1/2040|S|0.00|||0.00|0.00|Current|12345.50\n";
+  EXPECT_EQ(python_csv("e.gft"), expected);
+  EXPECT_EQ(read("e.gft").substr(0, 10), "\"2\",\"0\",0,");
+
+  struct Codes {
+    char letter;
+    std::int16_t grantor, unitrust_kind;
+    const char* type;
+    const char* sub_type;
+  };
+  const Codes codes[] = {{'f', 0, 0, "CGA", "F"}, {'d', 0, 0, "CGA", ""},  {'c', 0, 0, "CGA", "C"},
+                         {'t', 1, 0, "CLU", "G"}, {'l', 0, 0, "CLAT", "N"}, {'u', 0, 0, "CRU", "S"},
+                         {'u', 0, 3, "CRU", "F"}, {'x', 0, 0, "PIF", ""},   {'b', 0, 0, "OTH", ""},
+                         {'q', 0, 0, "BEQ", ""},  {'o', 0, 0, "OUT", ""},   {'r', 0, 0, "RLE", ""}};
+  for (const Codes& c : codes) {
+    optlist->optchar[0] = c.letter;
+    optlist->grantor_flag[0] = c.grantor;
+    optlist->unit_type[0] = c.unitrust_kind;
+    EXPECT_STREQ(gift_type_code(c.letter), c.type) << c.letter;
+    EXPECT_EQ(gift_file_sub_type(0), c.sub_type) << c.letter;
+  }
+  org_info.resize(1);
 }
