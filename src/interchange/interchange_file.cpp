@@ -381,18 +381,20 @@ int write_interchange_file(const std::string& path, bool owner_only, const std::
     ::fchmod(fd, 0666 & ~mask);
   }
   bool ok = true;
+  int error = 0;
   for (std::size_t at = 0; ok && at < body.size();) {
     const ssize_t n = ::write(fd, body.data() + at, body.size() - at);
     if (n < 0 && errno == EINTR) continue;
     ok = n > 0;
     if (ok) at += static_cast<std::size_t>(n);
+    else error = n < 0 ? errno : ENOSPC;
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (ok && ::fsync(fd) != 0) ok = false, error = errno;
+  if (::close(fd) != 0 && ok) ok = false, error = errno;
+  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) ok = false, error = errno;
   if (!ok) {
     ::unlink(temporary.c_str());
-    report_message("Error writing " + path + ": " + std::strerror(errno), MSG_ERROR);
+    report_message("Error writing " + path + ": " + std::strerror(error), MSG_ERROR);
     return 0;
   }
   return 1;
