@@ -67,10 +67,34 @@ inline std::vector<std::string> pdf_texts(const std::string& dir, const std::vec
   return texts;
 }
 
-// The number of pictures pdfimages finds in a PDF (vector drawings count
-// only when LibreOffice made a bitmap of them, so callers compare with care).
+// The PDF LibreOffice made beside a document.
 inline std::string pdf_path(const std::string& file) {
   fs::path p(file);
   return (p.parent_path() / (p.stem().string() + ".pdf")).string();
+}
+
+// How many pixels of a PDF page, drawn at 30 pixels an inch, are strongly
+// red (the colour of red_box).
+inline long red_pixels(const std::string& pdf, int page = 1) {
+  const std::string ppm = test_support::run("pdftoppm -r 30 -f " + std::to_string(page) + " -l " +
+                                            std::to_string(page) + " '" + pdf + "' 2>/dev/null");
+  std::size_t at = 0;
+  auto number = [&] {
+    while (at < ppm.size() && (ppm[at] == ' ' || ppm[at] == '\n')) ++at;
+    long n = 0;
+    while (at < ppm.size() && ppm[at] >= '0' && ppm[at] <= '9') n = n * 10 + (ppm[at++] - '0');
+    return n;
+  };
+  if (ppm.rfind("P6", 0) != 0) return 0;
+  at = 2;
+  const long w = number(), h = number();
+  number();
+  ++at;
+  long red = 0;
+  for (long i = 0; i < w * h && at + 3 * i + 2 < ppm.size(); ++i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(ppm.data() + at + 3 * i);
+    if (p[0] > 180 && p[1] < 60 && p[2] < 60) ++red;
+  }
+  return red;
 }
 }  // namespace documents

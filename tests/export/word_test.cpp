@@ -15,6 +15,7 @@
 #include "export/documents.h"
 #include "export/export_calls.h"
 #include "export/file_format.h"
+#include "shell/output_device.h"
 #include "support/run_command.h"
 
 namespace {
@@ -90,44 +91,169 @@ TEST_F(WordWriter, LinesBecomeParagraphsWithTabStops) {
   EXPECT_TRUE(contains(doc, {15, 5, 0, 1, 0x58, 0x16, 194}));
 }
 
-TEST_F(WordWriter, ReadersFindTheTextInOrder) {
-  const auto doc = write("text.doc", [](MSWord& w) {
+// The offset each picture character's properties point at.
+std::vector<std::uint32_t> picture_locations(const std::vector<std::uint8_t>& doc) {
+  std::vector<std::uint32_t> found;
+  const std::vector<std::uint8_t> mark = {117, 1, 68, 4};
+  for (auto it = doc.begin(); (it = std::search(it, doc.end(), mark.begin(), mark.end())) != doc.end(); ++it)
+    found.push_back(u32(doc, static_cast<std::size_t>(it - doc.begin()) + 4));
+  // The property pages hold their entries from the end backwards; the
+  // pictures lie in the order they were given.
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+TEST_F(WordWriter, PicturesFollowTheTextOnMultiplesOfEight) {
+  const auto picture = documents::red_box();
+  const auto extra = documents::red_box(3);  // another length, so that the next one needs padding
+  std::vector<std::vector<std::uint8_t>> given;
+  const auto doc = write("pictures.doc", [&](MSWord& w) {
+    w.AddText("Graph", 10, 0);
+    w.NextLine();
+    // More pictures than a fixed table of 50 would hold.
+    for (int i = 0; i < 60; ++i) {
+      given.push_back(i % 2 ? extra : picture);
+      w.InsertWMF(given.back(), 400, 200, 5760, 2880, 1.0f, 0);
+      w.NextLine();
+    }
+  });
+  EXPECT_EQ(u16(doc, 10), 0x0008);
+  const auto locations = picture_locations(doc);
+  ASSERT_EQ(locations.size(), given.size());
+  const std::uint32_t fc_mac = u32(doc, 28);
+  for (std::size_t i = 0; i < locations.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::uint32_t at = locations[i];
+    EXPECT_EQ(at % 8, 0u);
+    EXPECT_GT(at, fc_mac);
+    ASSERT_LE(at + 58 + given[i].size(), doc.size());
+    EXPECT_EQ(u32(doc, at), given[i].size() + 58);
+    EXPECT_EQ(u16(doc, at + 4), 58);
+    EXPECT_EQ(u16(doc, at + 6), 8);
+    EXPECT_EQ(u16(doc, at + 28), 5760);
+    EXPECT_EQ(u16(doc, at + 30), 2880);
+    EXPECT_TRUE(std::equal(given[i].begin(), given[i].end(), doc.begin() + at + 58));
+  }
+  // Each picture is a line break and the picture character in a paragraph of
+  // one blank.
+  const std::string text = stream_text(doc);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\x01'), 60);
+  EXPECT_NE(text.find(" \x0B\x01\r"), std::string::npos);
+}
+
+// Whatever a text holds, only paragraphs, line breaks, page breaks and
+// pictures of the writer's own make control characters in the stream.
+TEST_F(WordWriter, ControlCharactersOfTextsNeverReachTheStream) {
+  EXPECT_EQ(word_text("a\x01" "b\x13" "c\x14\x15\x08\x0B\x0C\x0D\x07\tz\xE9"), "abc\tz\xE9");
+  const auto doc = write("controls.doc", [](MSWord& w) {
+    w.AddText("Field \x13 mark \x01 picture \x0C page \x0D end", 60, 0);
+    w.NextLine();
+  });
+  EXPECT_EQ(stream_text(doc), "Field  mark  picture  page  end\r");
+  EXPECT_EQ(u16(doc, 10), 0);
+}
+
+// More runs on a line and more tab stops than fixed tables of 30 and 10
+// would hold, and enough paragraphs for many property pages: nothing is
+// dropped.
+TEST_F(WordWriter, LongLinesAndLongDocumentsKeepEveryText) {
+  const auto doc = write("long.doc", [](MSWord& w) {
+    w.SetPageSpan(76);
+    for (int i = 0; i < 40; ++i) w.AddText(("r" + std::to_string(i)).c_str(), 4, i % 2 ? 2 : 0);
+    w.NextLine();
+    for (int line = 0; line < 3000; ++line) {
+      w.SetStyle(11, line % 2, line % 3 == 0, 0);
+      w.SetIndents(0.1f * static_cast<float>(line % 4), 0, 0);
+      w.AddText(("Line " + std::to_string(line)).c_str(), 20, 0);
+      w.AddText("$1", 10, 2);
+      w.NextLine();
+    }
+  });
+  const std::string text = stream_text(doc);
+  for (int i = 0; i < 40; ++i) EXPECT_NE(text.find("r" + std::to_string(i) + (i < 39 ? "\t" : "\r")), std::string::npos) << i;
+  // 40 runs of 4 columns alternating left and right: 39 stops, not 10.
+  const std::size_t tabs = std::count(text.begin(), text.begin() + static_cast<long>(text.find('\r')), '\t');
+  EXPECT_GE(tabs, 20u);
+  EXPECT_GT(u16(doc, 0x18E), 20);  // CHPX pages
+  EXPECT_GT(u16(doc, 0x190), 20);  // PAPX pages
+  ASSERT_TRUE(have("antiword"));
+  const std::string read = test_support::run("antiword -w 0 '" + dir + "long.doc' 2>&1");
+  std::size_t at = 0;
+  for (int line = 0; line < 3000; ++line) {
+    at = read.find("Line " + std::to_string(line) + "\t", at);
+    ASSERT_NE(at, std::string::npos) << line;
+  }
+}
+
+// antiword and wvText read the text in order; LibreOffice draws it and the
+// picture (all documents of the test through one LibreOffice run).
+TEST_F(WordWriter, ReadersFindTheTextAndThePicture) {
+  const auto picture = documents::red_box();
+  const std::string donor = "Donor: Ren\xE9 {Smith}\\\tJr.";
+  write("text.doc", [&](MSWord& w) {
     w.SetPageSpan(76);
     w.SetStyle(14, 1, 0, 0);
     w.AddText("Summary of Benefits", 60, 1);
     w.NextLine();
+    w.SetStyle(11, 0, 0, 1);
+    w.AddText(donor.c_str(), 60, 0);
+    w.NextLine();
     w.SetStyle(11, 0, 0, 0);
+    w.InsertRule(2, 60, 0, 6);
     w.AddText("Deduction", 30, 0);
     w.AddText("$42,123.45", 15, 2);
     w.NextLine();
-    w.InsertRule(1, 60, 6, 6);
-    w.AddText("Donor: Ren\xE9 {Smith}\\\tJr.\x01\x13\x08", 60, 0);
     w.NextLine();
-  });
-  ASSERT_TRUE(have("antiword"));
-  const std::string text = test_support::run("antiword -m cp1252.txt '" + dir + "text.doc' 2>&1");
-  const auto at = [&](const std::string& s) { return text.find(s); };
-  EXPECT_NE(at("Summary of Benefits"), std::string::npos) << text;
-  EXPECT_LT(at("Summary of Benefits"), at("Deduction"));
-  EXPECT_LT(at("Deduction"), at("$42,123.45"));
-  EXPECT_NE(at("Donor: Ren"), std::string::npos) << text;
-  std::printf("%s\n", text.c_str());
-  std::printf("%s\n", test_support::run("wvText '" + dir + "text.doc' /dev/stdout 2>&1").c_str());
-}
-
-TEST_F(WordWriter, LibreOfficeShowsTextAndPicture) {
-  const auto picture = documents::red_box();
-  write("picture.doc", [&](MSWord& w) {
-    w.SetPageSpan(76);
-    w.AddText("Before the graph", 40, 0);
-    w.NextLine();
+    w.InsertRule(3, 60, 0, 0);
     w.InsertWMF(picture, 400, 200, 5760, 2880, 1.0f, 0);
     w.NextLine();
     w.AddText("After the graph", 40, 0);
     w.NextLine();
+    w.PageBreak();
+    w.AddText("Second page", 40, 0);
+    w.NextLine();
   });
-  const auto texts = documents::pdf_texts(dir, {dir + "picture.doc"});
-  std::printf("%s\n", texts[0].c_str());
-  std::printf("%s\n", test_support::run("pdfimages -list '" + dir + "picture.pdf'").c_str());
+  const std::string file = dir + "text.doc";
+  for (const std::string& command : {"antiword -m cp1252.txt -w 0 '" + file + "' 2>&1",
+                                     "wvText '" + file + "' /dev/stdout 2>/dev/null"}) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(have(command.substr(0, command.find(' ')).c_str()));
+    const std::string text = test_support::run(command);
+    std::size_t at = 0;
+    for (const std::string& part : {std::string("Summary of Benefits"), donor, std::string("Deduction"),
+                                     std::string("$42,123.45"), std::string("After the graph"),
+                                     std::string("Second page")}) {
+      at = text.find(part, at);
+      ASSERT_NE(at, std::string::npos) << part << "\n" << text;
+    }
+  }
+  ASSERT_TRUE(have("soffice") && have("pdftotext"));
+  const auto texts = documents::pdf_texts(dir, {file});
+  std::size_t at = 0;
+  for (const char* part : {"Summary of Benefits", "Donor: Ren\xC3\xA9 {Smith}\\", "Deduction", "$42,123.45",
+                           "After the graph", "Second page"}) {
+    at = texts[0].find(part, at);
+    ASSERT_NE(at, std::string::npos) << part << "\n" << texts[0];
+  }
+  EXPECT_GT(documents::red_pixels(documents::pdf_path(file)), 500);
+  EXPECT_EQ(documents::red_pixels(documents::pdf_path(file), 2), 0);
+}
+
+TEST_F(WordWriter, MadeForDeviceFourAndNamedWordDocByDefault) {
+  register_word_writer();
+  EXPECT_EQ(output_writer_registered(OUTPUT_WORD), 1);
+  EXPECT_EQ(MSWord().file_name(), "word.doc");
+  const std::string file = dir + "device.doc";
+  ASSERT_EQ(CreateOutPutObject(file.c_str(), OUTPUT_WORD), 1);
+  ASSERT_NE(dynamic_cast<MSWord*>(get_export_writer()), nullptr);
+  EXPECT_EQ(writer_open(), 1);
+  EXPECT_EQ(send_table_cell("Cell", 10, 0), 1);
+  EXPECT_EQ(writer_next_line(), 1);
+  EXPECT_EQ(writer_close(), 1);
+  EXPECT_TRUE(documents::fs::exists(file));
+  register_output_writer(OUTPUT_WORD, nullptr);
+  // A folder that takes no files is refused when the document is opened.
+  MSWord nowhere("/nonexistent-folder/x.doc");
+  EXPECT_EQ(nowhere.OpenDocument(), 0);
 }
 }  // namespace

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <regex>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "export/documents.h"
+#include "export/file_format.h"
+#include "shell/output_device.h"
 #include "support/run_command.h"
 
 namespace {
@@ -125,29 +129,129 @@ TEST_F(WordPerfectWriter, TextBytesNeverActAsCodes) {
                                                                                      '?', '{', '\\', '}'}));
 }
 
-TEST_F(WordPerfectWriter, ReadersFindTextRulesAndPictures) {
+TEST_F(WordPerfectWriter, RulesAreLineCodesWithTheirStylePackets) {
+  const auto file = write("rules.wpd", [](WPWin& wp) {
+    EXPECT_EQ(wp.InsertRule(4, 60, 0, 0), 1);  // no such style: nothing
+    wp.InsertRule(1, 60, 6, 6);
+    wp.InsertRule(1, 30, 0, 0);
+    wp.InsertRule(3, 60, 0, 0);
+  });
+  // The rule packet, empty entries up to 31, then the two line styles.
+  EXPECT_EQ(u16(file, 512 + 2), 1 + 31 + 2);
+  const std::size_t rule_entry = 526 + 5 * 14;  // after the three opening and two font packets
+  EXPECT_EQ(file[rule_entry + 1], 0x45);
+  EXPECT_EQ(u16(file, rule_entry + 2), 3);  // used by the three rules
+  for (std::size_t k = 6; k < 31; ++k) EXPECT_EQ(u32(file, 526 + k * 14 + 6), 0u) << k;
+  EXPECT_EQ(file[526 + 31 * 14 + 1], 0x42);
+  EXPECT_EQ(u16(file, 526 + 31 * 14 + 2), 3);  // style 1: its entry's 1 and two rules
+  EXPECT_EQ(u32(file, 526 + 31 * 14 + 6), 29u);
+  EXPECT_EQ(u32(file, 526 + 32 * 14 + 6), 42u);
+  const auto area = document_area(file);
+  const std::vector<std::uint8_t> head = {0xDF, 0x03, 0x36, 0x00, 0x80, 0x02, 32, 0, 6, 0, 0x27, 0x00};
+  const std::size_t first = find(area, head);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(area[first + 53], 0xDF);
+  EXPECT_EQ(area[first + 54], 0xCC);
+  const unsigned width = static_cast<unsigned>(std::lround(60 * 8.5 / 85.5 * 1200));
+  EXPECT_EQ(u16(area, first + 38), width);
+  EXPECT_NE(find(area, {0xDF, 0x03, 0x36, 0x00, 0x80, 0x02, 33, 0, 6, 0}), std::string::npos);
+}
+
+// wpd2text reads the text; libwpd finds each picture as a frame holding our
+// graphic, whose metafile libwpg hands on unchanged; LibreOffice shows the
+// text.
+TEST_F(WordPerfectWriter, ReadersFindTextAndPictures) {
   const auto picture = documents::red_box();
+  const std::string donor = "Donor: Ren\xC3\xA9 {Smith}\\Jr.";  // as wpd2text writes it, in UTF-8 and without the TAB
   write("read.wpd", [&](WPWin& wp) {
     wp.SetStyle(14, 1, 0, 0);
     wp.AddText("Summary of Benefits", 60, 1);
     wp.NextLine();
-    wp.SetStyle(11, 0, 0, 0);
-    wp.InsertRule(1, 60, 6, 6);
+    wp.SetStyle(11, 0, 1, 1);
     wp.AddText("Donor: Ren\xE9 {Smith}\\\tJr.", 40, 0);
     wp.NextLine();
+    wp.SetStyle(11, 0, 0, 0);
+    wp.InsertRule(2, 60, 0, 6);
     wp.AddText("Deduction", 30, 0);
     wp.AddText("$42,123.45", 15, 2);
     wp.NextLine();
-    wp.InsertRule(3, 60, 0, 0);
     wp.InsertWMF(picture, 400, 200, 5760, 2880, 1.0f, 0);
+    wp.NextLine();
+    wp.InsertWMF(picture, 400, 200, 2880, 1440, 1.0f, 1);
     wp.NextLine();
     wp.AddText("After the graph", 40, 0);
     wp.NextLine();
+    wp.PageBreak();
+    wp.AddText("Second page", 40, 0);
+    wp.NextLine();
   });
-  ASSERT_TRUE(have("wpd2text"));
-  const std::string text = test_support::run("wpd2text '" + dir + "read.wpd' 2>&1");
-  std::printf("%s\n", text.c_str());
-  const auto texts = documents::pdf_texts(dir, {dir + "read.wpd"});
-  std::printf("%s\n", texts[0].c_str());
+  const std::string file = dir + "read.wpd";
+  ASSERT_TRUE(have("wpd2text") && have("wpd2raw"));
+  const std::string text = test_support::run("wpd2text '" + file + "' 2>&1");
+  std::size_t at = 0;
+  for (const std::string& part : {std::string("Summary of Benefits"), donor, std::string("Deduction\t$42,123.45"),
+                                   std::string("After the graph"), std::string("Second page")}) {
+    at = text.find(part, at);
+    ASSERT_NE(at, std::string::npos) << part << "\n" << text;
+  }
+  const std::string raw = test_support::run("wpd2raw '" + file + "' 2>&1");
+  EXPECT_NE(raw.find("fo:font-size: 14.0000pt, fo:font-weight: bold"), std::string::npos);
+  EXPECT_NE(raw.find("fo:font-style: italic"), std::string::npos);
+  EXPECT_NE(raw.find("style:type: right"), std::string::npos);
+  std::vector<std::string> graphics;
+  static const std::regex frame(R"(openFrame\([^)]*svg:height: (\S+)in, svg:width: (\S+)in[^)]*\)\s*insertBinaryObject\(librevenge:mime-type: image/x-wpg, office:binary-data: ([A-Za-z0-9+/=]+)\))");
+  for (auto it = std::sregex_iterator(raw.begin(), raw.end(), frame); it != std::sregex_iterator(); ++it)
+    graphics.push_back((*it)[2].str() + "x" + (*it)[1].str() + " " + (*it)[3].str());
+  ASSERT_EQ(graphics.size(), 2u) << raw;
+  EXPECT_EQ(graphics[0].substr(0, graphics[0].find(' ')), "4.0000x2.0000");
+  EXPECT_EQ(graphics[1].substr(0, graphics[1].find(' ')), "2.0000x1.0000");
+  if (have("wpg2raw") && have("base64")) {
+    const std::string wpg = dir + "graphic.wpg";
+    test_support::run("echo '" + graphics[0].substr(graphics[0].find(' ') + 1) + "' | base64 -d > '" + wpg + "'");
+    const std::string drawn = test_support::run("wpg2raw '" + wpg + "' 2>&1");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(drawn, m, std::regex(R"(mime-type: image/wmf, office:binary-data: ([A-Za-z0-9+/=]+))")))
+        << drawn;
+    const std::string bits = test_support::run("echo '" + m[1].str() + "' | base64 -d | od -An -v -tx1");
+    std::string expected;
+    char hex[4];
+    for (std::uint8_t b : picture) {
+      std::snprintf(hex, sizeof hex, "%02x", b);
+      expected += hex;
+    }
+    std::string got;
+    for (char c : bits)
+      if (std::isxdigit(static_cast<unsigned char>(c))) got += c;
+    // libwpg leaves out the last byte of the record (its end is counted
+    // inclusive); everything before it is our metafile.
+    EXPECT_GE(got.size() + 2, expected.size());
+    EXPECT_EQ(expected.substr(0, got.size()), got);
+  }
+  ASSERT_TRUE(have("soffice") && have("pdftotext"));
+  const auto pdf = documents::pdf_texts(dir, {file});
+  at = 0;
+  for (const std::string& part : {std::string("Summary of Benefits"), donor, std::string("Deduction"),
+                                   std::string("$42,123.45"), std::string("After the graph"),
+                                   std::string("Second page")}) {
+    at = pdf[0].find(part, at);
+    ASSERT_NE(at, std::string::npos) << part << "\n" << pdf[0];
+  }
+}
+
+TEST_F(WordPerfectWriter, MadeForDeviceFive) {
+  register_wordperfect_writer();
+  EXPECT_EQ(output_writer_registered(OUTPUT_WORDPERFECT), 1);
+  const std::string file = dir + "device.wpd";
+  ASSERT_EQ(CreateOutPutObject(file.c_str(), OUTPUT_WORDPERFECT), 1);
+  ASSERT_NE(dynamic_cast<WPWin*>(get_export_writer()), nullptr);
+  EXPECT_EQ(writer_open(), 1);
+  EXPECT_EQ(writer_set_font(11, "Arial", 400, 0, 0), 1);
+  EXPECT_EQ(send_table_cell("Cell", 10, 0), 1);
+  EXPECT_EQ(writer_pad_to_column(30), 1);
+  EXPECT_EQ(writer_next_line(), 1);
+  EXPECT_EQ(writer_close(), 1);
+  EXPECT_NE(test_support::run("wpd2text '" + file + "' 2>&1").find("Cell"), std::string::npos);
+  register_output_writer(OUTPUT_WORDPERFECT, nullptr);
+  EXPECT_EQ(WPWin("/nonexistent-folder/x.wpd").OpenDocument(), 0);
 }
 }  // namespace
