@@ -93,12 +93,13 @@ std::vector<std::uint8_t> stylesheet() {
 // The document properties: default tab 720 twips, hot zone 360.
 std::vector<std::uint8_t> document_properties() {
   std::vector<std::uint8_t> d(84, 0);
-  const std::pair<std::size_t, std::initializer_list<std::uint8_t>> fields[] = {
-      {0, {0x22, 0x00}},  {2, {0x04, 0x00}},  {4, {0x01, 0x08}},  {6, {0x88, 0x18}},
-      {10, {0xD0, 0x02}}, {14, {0x68, 0x01}}, {20, {0x54, 0x0C, 0x18, 0xA6}},
-      {24, {0xFB, 0x15, 0x18, 0xC6}},         {32, {0x03, 0x00}}, {34, {0x01, 0x00, 0x00, 0x00}},
-      {52, {0x04, 0x00}}, {54, {0x83, 0x10}}, {82, {0x59, 0x02}}};
-  for (const auto& [at, value] : fields) std::copy(value.begin(), value.end(), d.begin() + static_cast<long>(at));
+  const std::pair<std::size_t, unsigned> words[] = {{0, 0x0022},  {2, 0x0004},  {4, 0x0801},  {6, 0x1888},
+                                                    {10, 0x02D0}, {14, 0x0168}, {32, 0x0003}, {52, 0x0004},
+                                                    {54, 0x1083}, {82, 0x0259}};
+  for (const auto& [at, value] : words) put16(d, at, value);
+  put32(d, 20, 0xA6180C54);  // created
+  put32(d, 24, 0xC61815FB);  // revised
+  put32(d, 34, 1);           // editing time
   return d;
 }
 
