@@ -4,7 +4,8 @@
 // written on the fixed-metric surface through the text formatter, and once
 // more with the lines recorded. Besides a crash or a sanitizer report, a
 // finding is a run that reads any template line more than once per gift
-// option: a template loop.
+// option: a template loop. The same bytes are also read as follow-up
+// questions, each question answered by leaving it.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "config/config.h"
 #include "config/discount_rates.h"
 #include "narratives/narrative_interpreter.h"
+#include "narratives/narrative_queries.h"
 #include "narratives/narrative_services.h"
 #include "output/output_hooks.h"
 #include "output/output_state.h"
@@ -41,6 +43,27 @@ bool fuzz_loader(const narr_entry_t& entry, template_text& text, std::string& er
 }
 
 int discard_line(const char*) { return 0; }
+
+// Questions taken and left unanswered; a page of them ends every so often.
+class silent_questions final : public followup_questions {
+ public:
+  int asked = 0;
+  int margins(narr_entry_t&) override { return next(); }
+  int integer(std::int16_t*, const std::string&, int, int, int) override { return next(); }
+  int text(char*, const std::string&, int, int) override { return next(); }
+  int yes_no(std::int16_t*, const std::string&, int) override { return next(); }
+  int state(int, const std::string&, bool, bool, int, int) override { return next(); }
+  int list(std::int16_t*, const std::string&, const std::vector<std::string>&, int, int) override { return next(); }
+  int block(int, const std::string&, int, bool, int) override { return next(); }
+  int end_page() override { return 0; }
+  void warn(const std::string&) override {}
+
+ private:
+  int next() {
+    ++asked;
+    return 0;
+  }
+};
 
 char a_line[] = "An added line";
 char another_line[] = "Another added line";
@@ -123,6 +146,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     narrative.sink = discard_line;
     run_narrative_template(text, narr_entry[0], 0);
     if (narrative.lines_read >= narrative.line_budget && narrative.lines_read > 0) std::abort();
+
+    silent_questions questions;
+    fuzz_loader(narr_entry[0], text, error);
+    read_narrative_followups(text, narr_entry[0], questions);
   } catch (const ProcessExit&) {
   }
   if (narrlist->text_add[added_slot] == added_lines) narrlist->text_add[added_slot] = kept_list;

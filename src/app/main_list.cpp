@@ -19,7 +19,7 @@
 #include "forms/lists.h"
 #include "forms/prompts.h"
 #include "forms/windows.h"
-#include "narratives/narrative_services.h"
+#include "narratives/followup_window.h"
 #include "screens/gift_options.h"
 #include "screens/lives_term.h"
 #include "screens/personalization.h"

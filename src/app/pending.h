@@ -4,8 +4,7 @@
 // when its subsystem provides it.
 #include <string>
 
+#include "setup/gift_minimums.h"
+#include "setup/startup_prompts.h"
+
 void apply_display_metrics();
-void partial_payment_policy_prompt();
-void tax_law_update_notice();
-void initial_configuration_screen();
-void new_rate_table_prompt();

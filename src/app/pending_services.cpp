@@ -91,17 +91,13 @@ void install_compute_hooks() {
 
 void init_color_chooser() {}
 void toggle_diagram_style() { report_not_available("Change Graphics Style"); }
-void organization_info_screen() { report_not_available("Organization Information"); }
 void disclaimers_screen() { report_not_available("Disclaimers"); }
 void calculation_options_list() { report_not_available("Calculation Options"); }
 void chart_format_options_screen() { report_not_available("Chart Format Options"); }
 void pooled_funds_screen() { report_not_available("Pooled Funds"); }
 void narratives_screen() { report_not_available("Narratives"); }
 void irs_rate_table_screen() { report_not_available("IRS Discount Rate Table"); }
-void setup_window() { report_not_available("Setup"); }
 void annuity_rate_tables_screen() { report_not_available("Gift Annuity Rate Tables"); }
-void orientation_options_screen() { report_not_available("Portrait/Landscape Options"); }
-void powerpoint_preview_options_screen() { report_not_available("PowerPoint Preview Options"); }
 
 int save_gift_info_files(const char*) {
   report_not_available("Saving the gift information files");

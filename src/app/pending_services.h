@@ -18,6 +18,9 @@
 #include "forms/status.h"
 #include "platform/platform.h"
 #include "app/page_view.h"
+#include "setup/orientation_options.h"
+#include "setup/organizations.h"
+#include "setup/setup_window.h"
 
 // Tells the user that a command is not available yet ("%s is not available yet.").
 void report_not_available(const char* what);
@@ -65,17 +68,13 @@ void install_compute_hooks();
 // --- Customization and setup.
 void init_color_chooser();
 void toggle_diagram_style();
-void organization_info_screen();
 void disclaimers_screen();
 void calculation_options_list();
 void chart_format_options_screen();
 void pooled_funds_screen();
 void narratives_screen();
 void irs_rate_table_screen();
-void setup_window();
 void annuity_rate_tables_screen();
-void orientation_options_screen();
-void powerpoint_preview_options_screen();
 
 // --- Data interchange.
 int save_gift_info_files(const char* default_name);

@@ -22,6 +22,7 @@
 #include "export/spreadsheet.h"
 #include "export/word.h"
 #include "export/wordperfect.h"
+#include "narratives/narrative_keywords.h"
 #include "narratives/narrative_services.h"
 #include "output/output_hooks.h"
 #include "platform/platform.h"
@@ -41,7 +42,10 @@
 #include "screens/screen_hooks.h"
 #include "screens/presentation_selection.h"
 #include "output/page_table.h"
+#include "pages/annuity_pages.h"
+#include "pages/annuity_tier_pages.h"
 #include "pages/gift_pages.h"
+#include "pages/installment_schedule.h"
 #include "screens/status_texts.h"
 #include "shell/hooks.h"
 #include "app/pending_services.h"
@@ -208,6 +212,9 @@ void win_main(const std::string& command_line) {
     return std::string(kind != nullptr && kind->full_name != nullptr ? kind->full_name : "");
   };
   install_narrative_hooks();
+  narrative_tables().installment_schedule = installment_schedule_keyword;
+  narrative_tables().tax_tiers = [](int slot, int kind) { write_tax_tier_info(slot, 10, static_cast<std::int16_t>(kind)); };
+  narrative_tables().flex_start_rows = [](int slot) { write_flex_start_rows(slot); };
   install_screen_hooks();
   install_main_list_hooks();
   install_case_command_hooks();

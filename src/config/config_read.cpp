@@ -694,6 +694,10 @@ std::string user_folder(const char* variable, const char* below_home) {
   return std::filesystem::is_directory(folder, ec) ? folder : "";
 }
 
+// Set when the user's folder got the installed configuration on this start:
+// the organization then sets its gift acceptance policies once.
+bool configuration_seeded = false;
+
 // A user's folder without a configuration gets the installed seed, copied
 // whole under a temporary name first. A configuration already there (saved
 // by the user) is never replaced.
@@ -705,8 +709,9 @@ void seed_user_folder(const std::string& folder, const std::string& installed) {
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!load_file_bytes(*seed, bytes, error)) return;
-  save_file_safely(folder + "vlmw32.dat", [&](block_output& out) { return out.put(bytes.data(), bytes.size()); },
-                   -1, "configuration");
+  if (save_file_safely(folder + "vlmw32.dat", [&](block_output& out) { return out.put(bytes.data(), bytes.size()); },
+                       -1, "configuration") == save_result::saved)
+    configuration_seeded = true;
 }
 }  // namespace
 
@@ -806,7 +811,8 @@ void read_configuration(const std::string& folder, const std::string& fallback_n
   config_path = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   partial_payment_policy_flag = notes.partial_payment_policy;
   tax_law_notice_flag = notes.tax_law_notice;
-  gift_minimums_flag = notes.gift_minimums;
+  gift_minimums_flag = notes.gift_minimums || configuration_seeded;
+  configuration_seeded = false;
   initial_configuration_flag = notes.initial_configuration;
   new_rate_table_flag = false;
   auto& hooks = config_hooks();

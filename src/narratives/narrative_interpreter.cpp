@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "config/settings_files.h"
 #include "narratives/narrative_conditions.h"
+#include "narratives/narrative_keywords.h"
 #include "narratives/narrative_predicates.h"
 #include "output/output_state.h"
 #include "output/page_hooks.h"
@@ -116,6 +117,7 @@ std::int16_t interpret_narrative(const narrative_args& args) {
         case NW_ELSE:
           return NARR_ELSE;
         case NW_NONE:
+          if (run_narrative_keyword(line.c_str() + match.rest, match.modifier, args)) continue;
           break;
       }
     }

@@ -7,10 +7,6 @@
 #include "narratives/narrative_interpreter.h"
 #include "shell/messages.h"
 
-void narrative_followup_command() {
-  report_message("Narrative Follow-up Questions is not available yet.", MSG_NOTE);
-}
-
 std::int16_t any_gender_blank() {
   if (!case_lists_exist()) return 0;
   const int lives = std::clamp<int>(agelist->num_lives, 0, MAX_LIVES);

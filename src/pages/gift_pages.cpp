@@ -7,9 +7,12 @@
 #include "pages/calculation_sheets.h"
 #include "pages/comparison_page.h"
 #include "pages/deduction_pages.h"
+#include "pages/estate_pages.h"
 #include "pages/investment_page.h"
 #include "pages/projection_counts.h"
+#include "pages/projection_graphs.h"
 #include "pages/projection_summary.h"
+#include "pages/wealth_replacement_page.h"
 
 namespace {
 
@@ -25,7 +28,10 @@ void register_gift_pages() {
   for (std::int16_t id : {0, 3, 6}) register_page_producer(id, actuarial_page_dispatch);
   for (std::int16_t id : {4, 10}) register_page_producer(id, taxation_page_dispatch);
   register_page_producer(18, projection_summary_page);
+  register_estate_pages();
+  register_page_producer(25, wealth_replacement_page);
   register_projection_counts();
+  register_projection_pages();
   register_investment_pages();
   gift_annuity_sheets.choice_of_benefits = print_choice_of_benefits;
   gift_annuity_sheets.annuity_calculations = print_annuity_calculations;

@@ -191,35 +191,9 @@ std::int16_t ba_page_count(std::int16_t page_id) {
     count_warning("must enter build-up gift to produce %s chart.", page_id);
     return 0;
   }
-  const int limit = std::max(lines_per_page - 6, 10);
-  const int heading = bldlist->pv_rate != 0 ? 11 : 8;
-  int q = 15, pages = 0;
-  bool at_top = true;
-  int additions = 0;
-  for (int k = 0; k <= years(); ++k)
-    if (bldlist->principal[k] != 0) ++additions;
-  for (int option = 0; option < option_count(); ++option) {
-    q += heading;
-    if (!at_top && q + additions > limit) {
-      pages += 1;
-      at_top = true;
-      q = heading;
-    } else {
-      at_top = false;
-    }
-    for (int k = 0; k <= years(); ++k) {
-      if (bldlist->principal[k] == 0) continue;
-      if (q > limit) {
-        pages += 1;
-        at_top = true;
-        q = 7;
-      } else {
-        at_top = false;
-        q += 1;
-      }
-    }
-  }
-  return static_cast<std::int16_t>(pages + 1);
+  // The producer's own page breaks, whatever the heading's height and the
+  // present-value rate: a count that estimated them apart would disagree.
+  return counting_run(page_id, 0, -1);
 }
 
 std::int16_t dcf_page_option(std::int16_t page, std::int16_t* within) {

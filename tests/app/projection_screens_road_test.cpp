@@ -587,15 +587,14 @@ TEST_F(ProjectionScreensRoad, EveryMainListLineOfEveryProgramOpensARealScreen) {
       ui.scripted = false;
       EXPECT_NE(top, main_window) << program << " " << text << ::testing::PrintToString(ui.boxes);
       // Any window or box saying that something is not available, whatever
-      // its words, is a line not built. The known gaps: the narratives'
-      // follow-up questions until the narratives are built, and View and
-      // Print of the second, third and fourth programs, whose pages come with
-      // the return and projection pages.
+      // its words, is a line not built. The known gaps: View and Print of
+      // the second, third and fourth programs, whose pages come with the
+      // return and projection pages.
       std::string said = shown;
       for (const std::string& box : ui.boxes) said += "\n" + box;
       std::transform(said.begin(), said.end(), said.begin(), [](unsigned char c) { return std::tolower(c); });
       static const std::pair<int, const char*> known_gaps[] = {
-          {0, "Narrative Follow-up Questions"}, {1, "V&iew"}, {1, "P&rint"}, {2, "V&iew"}, {2, "P&rint"},
+          {1, "V&iew"}, {1, "P&rint"}, {2, "V&iew"}, {2, "P&rint"},
           {3, "V&iew"}, {3, "P&rint"}};
       const bool known_gap = std::any_of(std::begin(known_gaps), std::end(known_gaps),
                                          [&](const auto& gap) { return gap.first == program && text == gap.second; });

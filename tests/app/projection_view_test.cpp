@@ -153,4 +153,125 @@ TEST_F(ProjectionView, SummaryAndInvestmentAssumptionsViewedAndPrinted) {
   }
   for (const auto& figure : expected) EXPECT_NE(text.find(figure), std::string::npos) << figure << " not printed";
 }
+
+// The three graphs of a 60-year projection of a unitrust and an annuity
+// trust, viewed and printed in portrait (the assumptions above each graph)
+// and in landscape with assumptions pages (each graph after its own
+// assumptions page): the titles, the graph titles and the legend read back
+// from the PDF.
+TEST_F(ProjectionView, GraphsViewedAndPrinted) {
+  auto& ui = program_backend();
+  one_option_case('u', 65);
+  select_program(2);
+  totlist->prog_num = 2;
+  bldlist->yr = 2024;
+  bldlist->endyr = 2084;
+  bldlist->pv_rate = 0;
+  optlist->num_options = 2;
+  new60list->principal[1] = new60list->cost_basis[1] = 100000;
+  init_gift_option(1, 'a');
+  totlist->num_charts[2] = 3;
+  totlist->chart_format[2][0] = 27;
+  totlist->chart_format[2][1] = 28;
+  totlist->chart_format[2][2] = 29;
+  apply_page_selection();
+  ui.scripted = true;
+  for (int landscape = 0; landscape < 2; ++landscape) {
+    config_42->graphs_portrait = landscape ? 0 : 1;
+    config_header->print_assumption_pages = static_cast<std::int16_t>(landscape);
+    const std::string pdf = path(landscape ? "graphs_landscape.pdf" : "graphs.pdf");
+    platform::PrintAnswer answer;
+    answer.printer.pdf_path = pdf;
+    ui.print_answer = answer;
+    ui.boxes.clear();
+    int pages = 0;
+    ui.then([&] {
+      pages = view_page_count;
+      for (int page = 0; page < pages; ++page) {
+        preview_go_to_page(window_at(current_form)->hwnd, static_cast<std::int16_t>(page));
+        QApplication::processEvents();
+        const std::string name = std::string("view_projection_graph_") + (landscape ? "landscape_" : "") +
+                                 std::to_string(page + 1) + ".png";
+        save_screen(name.c_str());
+      }
+    });
+    ui.then([&] { menu_command(133); });  // File > Print
+    ui.press(Qt::Key_Escape);
+    view_from_main_list();
+    EXPECT_TRUE(ui.script.empty());
+    EXPECT_EQ(pages, landscape ? 6 : 3) << ::testing::PrintToString(ui.boxes);
+    ASSERT_TRUE(fs::exists(pdf)) << ::testing::PrintToString(ui.boxes);
+    if (run("command -v pdftotext").empty()) GTEST_SKIP() << "pdftotext is not installed";
+    run("pdftoppm -r 50 -png '" + pdf + "' '" + std::string(VLM_SCREENS_DIR) + "/printed_projection_graph" +
+        (landscape ? "_landscape" : "") + "'");
+    const std::string text = run("pdftotext -layout '" + pdf + "' -");
+    for (const char* expected : {"Summary of Benefits", "Principal Projection", "Income Projection", "Total Benefit",
+                                 "Principal", "Income (", "Year", "5% Charitable Unitrust",
+                                 "5% Charitable Annuity Trust", "-Tax Income", "ASSUMPTIONS:"})
+      EXPECT_NE(text.find(expected), std::string::npos) << expected << " not printed";
+  }
+  config_42->graphs_portrait = 1;
+  config_header->print_assumption_pages = 0;
+}
+
+// The year tables of a 12-year projection of a makeup unitrust and an
+// annuity trust at a 4% present-value rate, viewed and printed: each page's
+// title, heads, totals and present values read back from the PDF.
+TEST_F(ProjectionView, YearTablesViewedAndPrinted) {
+  auto& ui = program_backend();
+  one_option_case('u', 65);
+  select_program(2);
+  totlist->prog_num = 2;
+  bldlist->yr = 2024;
+  bldlist->endyr = 2036;
+  bldlist->pv_rate = 0.04;
+  optlist->unit_type[0] = 2;
+  optlist->num_options = 2;
+  new60list->principal[1] = new60list->cost_basis[1] = 100000;
+  init_gift_option(1, 'a');
+  const std::int16_t rows[] = {21, 22, 23, 24};
+  totlist->num_charts[2] = 4;
+  for (int j = 0; j < 4; ++j) totlist->chart_format[2][j] = rows[j];
+  apply_page_selection();
+  ui.scripted = true;
+  const std::string pdf = path("tables.pdf");
+  platform::PrintAnswer answer;
+  answer.printer.pdf_path = pdf;
+  ui.print_answer = answer;
+  int pages = 0;
+  ui.then([&] {
+    pages = view_page_count;
+    for (int page = 0; page < pages; ++page) {
+      preview_go_to_page(window_at(current_form)->hwnd, static_cast<std::int16_t>(page));
+      QApplication::processEvents();
+      save_screen(("view_projection_table_" + std::to_string(page + 1) + ".png").c_str());
+    }
+  });
+  ui.then([&] { menu_command(133); });  // File > Print
+  ui.press(Qt::Key_Escape);
+  view_from_main_list();
+  EXPECT_TRUE(ui.script.empty());
+  // One Cash Flow page, a Detailed Cash Flow and a Taxation Schedule page
+  // per option, a makeup page for the unitrust.
+  EXPECT_EQ(pages, 6) << ::testing::PrintToString(ui.boxes);
+  ASSERT_TRUE(fs::exists(pdf)) << ::testing::PrintToString(ui.boxes);
+  if (run("command -v pdftotext").empty()) GTEST_SKIP() << "pdftotext is not installed";
+  run("pdftoppm -r 50 -png '" + pdf + "' '" + std::string(VLM_SCREENS_DIR) + "/printed_projection_table'");
+  const std::string text = run("pdftotext -layout '" + pdf + "' -");
+  ASSERT_EQ(compute_case(), 1);
+  const int n = bldlist->endyr - bldlist->yr;
+  std::vector<std::string> expected = {"Cash Flow Comparison", "Detailed Cash Flow Analysis", "Taxation Schedule",
+                                       "Unitrust Makeup Analysis", "Year-End", "Makeup", "TOT", "(4%)"};
+  for (int i = 0; i < 2; ++i) {
+    const double* payout = yearly_doubles(yearly_results, i, yr_payout);
+    double sum = 0, pv = 0;
+    for (int k = 0; k <= n; ++k) {
+      sum += payout[k];
+      pv += payout[k] / std::pow(1.04, k);
+    }
+    expected.push_back(money(sum));
+    expected.push_back(money(pv));
+  }
+  for (const auto& figure : expected) EXPECT_NE(text.find(figure), std::string::npos) << figure << " not printed";
+}
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include "calc/reserve_value.h"
 #include "case/case_records.h"
-#include "support/fake_backend.h"
 
 TEST(NarrativeServices, AnyGenderBlankLooksOnlyAtTheLivesOfTheCase) {
   alloc_case_lists();
@@ -29,13 +28,4 @@ TEST(NarrativeServices, AnyGenderBlankLooksOnlyAtTheLivesOfTheCase) {
   ASSERT_TRUE(reserve_hooks().any_gender_blank);
   EXPECT_TRUE(reserve_hooks().any_gender_blank());
   reserve_hooks() = ReserveHooks{};
-}
-
-TEST(NarrativeServices, FollowUpCommandSaysItIsNotThereYet) {
-  FakeBackend fake;
-  narrative_followup_command();
-  ASSERT_EQ(fake.windows.size(), 1u);
-  std::string text;
-  for (const auto& line : fake.windows[0].lines) text += line;
-  EXPECT_NE(text.find("Narrative Follow-up Questions is not available yet."), std::string::npos) << text;
 }

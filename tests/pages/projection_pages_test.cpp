@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include "output/page_frame.h"
 #include "output/text_format.h"
 #include "pages/assumption_lines.h"
+#include "pages/cash_flow_pages.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_counts.h"
 #include "pages/projection_rows.h"
@@ -365,11 +367,11 @@ TEST_F(ProjectionPages, LinesToPageRule) {
 }  // namespace
 
 namespace {
-// The Build-Up estimate on pages of 40 lines (34 usable): the heading
-// lines of the table take 15 + 8, then 12 additions fill the first page
-// (23 + 12 = 35 > 34); the remaining 28 continue from 7 lines on the second.
-// Without a build-up the row has no pages.
-TEST_F(ProjectionPages, BuildUpEstimateBreaksTheAdditionsAcrossPages) {
+// The Build-Up count is the producer's own run: on pages of 40 lines (34
+// usable) the heading and the option's heads take 14 + 8 lines, so 40
+// additions break across pages. Without a build-up the row has no pages.
+TEST_F(ProjectionPages, BuildUpCountBreaksTheAdditionsAcrossPages) {
+  register_page_producer(26, buildup_additions_page);
   lines_per_page = 40;
   bldlist->yr = 2025;
   bldlist->endyr = 2100;
@@ -377,9 +379,78 @@ TEST_F(ProjectionPages, BuildUpEstimateBreaksTheAdditionsAcrossPages) {
   bldlist->complex_bldup = 1;
   optlist->num_options = 1;
   for (int k = 0; k < MAX_YEARS; ++k) bldlist->principal[k] = k <= 40 && k > 0 ? 1000 : 0;
-  EXPECT_EQ(ba_page_count(26), 2);
+  EXPECT_GE(ba_page_count(26), 2);
   bldlist->complex_bldup = 0;
   EXPECT_EQ(ba_page_count(26), 0);
+}
+
+// The pages counted for the Build-Up page are the pages drawn, for an
+// organisation heading of one and of three lines, with and without a
+// present-value rate: every page holds addition rows, each of the 40
+// additions of both options stands once, and each option's total once.
+TEST_F(ProjectionPages, BuildUpPagesCountedAreThePagesDrawn) {
+  register_page_producer(26, buildup_additions_page, ba_page_count);
+  select(26);
+  bldlist->yr = 2025;
+  bldlist->endyr = 2100;
+  bldlist->complex_bldup = 1;
+  optlist->num_options = 2;
+  optlist->optchar[1] = 'a';
+  optlist->short_name1[1] = "Charitable";
+  optlist->short_name2[1] = "Annuity Trust";
+  for (int k = 0; k < MAX_YEARS; ++k) {
+    bldlist->principal[k] = k <= 40 ? 1000 : 0;
+    bldlist->princ_pos[k] = static_cast<std::int16_t>(std::min(k, 40));
+  }
+  const std::size_t org = static_cast<std::size_t>(std::max<int>(totlist->head_save, 0));
+  if (charity_rec.size() <= org) charity_rec.resize(org + 1);
+  if (org_info_60.size() <= org) org_info_60.resize(org + 1);
+  totlist->head_save = static_cast<std::int16_t>(org);
+  // The organisation is the configuration's: given back as it was.
+  const std::vector<std::string> kept_heading = charity_rec[org].heading;
+  const auto kept_show = org_info_60[org].show_headings;
+  struct give_back {
+    std::function<void()> f;
+    ~give_back() { f(); }
+  } restore{[&] {
+    charity_rec[org].heading = kept_heading;
+    org_info_60[org].show_headings = kept_show;
+  }};
+  org_info_60[org].show_headings = 1;
+  for (const auto& heading : {std::vector<std::string>{"Community Foundation"},
+                              std::vector<std::string>{"Community Foundation", "12 Main Street", "Springfield"}}) {
+    charity_rec[org].heading = heading;
+    for (double pv : {0.0, 0.05}) {
+      bldlist->pv_rate = pv;
+      const std::string text = save();
+      std::vector<std::string> pages;
+      std::string page;
+      for (char ch : text) {
+        if (ch == '\f') {
+          pages.push_back(page);
+          page.clear();
+        } else {
+          page += ch;
+        }
+      }
+      ASSERT_GE(pages.size(), 2u) << heading.size() << " heading lines, pv " << pv;
+      EXPECT_EQ(ba_page_count(26), static_cast<std::int16_t>(pages.size()));
+      int totals = 0;
+      for (const std::string& p : pages) {
+        EXPECT_NE(p.find("\n    20"), std::string::npos) << "a page without additions:\n" << p;
+        for (auto at = p.find("TOT"); at != std::string::npos; at = p.find("TOT", at + 1)) ++totals;
+      }
+      EXPECT_EQ(totals, 2);
+      for (int year = 2025; year <= 2065; ++year) {
+        int found = 0;
+        for (const std::string& p : pages)
+          for (auto at = p.find("\n    " + std::to_string(year) + " "); at != std::string::npos;
+               at = p.find("\n    " + std::to_string(year) + " ", at + 1))
+            ++found;
+        EXPECT_EQ(found, 2) << year;
+      }
+    }
+  }
 }
 
 // The lead trust Detailed Cash Flow estimate: a 20-year plan without any

@@ -281,6 +281,11 @@ void print_yearly(int row) {
   }
   // The nine totals of the option over the gift and its additions.
   for (int k = 0; k < 9; ++k) std::printf("totals[%d]=%.2f\n", k, bldlist->totals[k][row]);
+  // The estate with the plan (fields 1 to 50) and its exclusions at each death.
+  if (totlist->estate_flag) {
+    for (int n = 1; n <= 50; ++n) std::printf("plan_estate[%d]=%.2f\n", n, bldlist->plan_estate_figures[n - 1][row]);
+    for (int d = 0; d < 2; ++d) std::printf("death_exclusion[%d]=%.2f\n", d, option_work->death_exclusions[1 + row][d]);
+  }
   for (int a = 0; a < OPTION_YEAR_SLOTS; ++a) {
     const double* values = option_year_arrays[row][a];
     if (values == nullptr) continue;
@@ -409,6 +414,13 @@ int probe_main(int argc, char** argv, const probe_extension* extension) {
   std::printf("gift_date=%d/%d/%d\n", totlist->giftmonth, totlist->giftday, totlist->giftyear);
   std::printf("irs_rate=%.4f\n", totlist->irs_rate * 100.0);
   std::printf("mortality_table=%s\n", irs_table_name(totlist->ask_mort_table));
+  // The estate without a plan, or the testamentary comparison.
+  if (ok && totlist->prog_num == 2 && totlist->estate_flag) {
+    for (int k = 0; k < 19; ++k) std::printf("estate_figures[%d]=%.2f\n", k, bldlist->estate_figures[k]);
+    for (int d = 0; d < 2; ++d) std::printf("no_plan_exclusion[%d]=%.2f\n", d, option_work->death_exclusions[0][d]);
+  } else if (ok && totlist->prog_num == 2 && (bldlist->plan_type == 2 || bldlist->plan_type == 4)) {
+    for (int k = 0; k < ESTATE_PLAN_DOUBLES; ++k) std::printf("estate_plan[%d]=%.2f\n", k, estate_plan_results[k]);
+  }
   if (ok && totlist->prog_num != 3)
     for (int i = 0; i < optlist->num_options && i < MAX_OPTIONS; ++i) {
       print_option(i);

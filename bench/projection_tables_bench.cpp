@@ -1,0 +1,90 @@
+// The whole presentation of the life income program for three options over
+// 40 years (a makeup unitrust, an annuity trust and a gift annuity): the
+// Summary of Benefits, the Cash Flow Comparison, the Detailed Cash Flow
+// Analysis, the Taxation Schedule and the Unitrust Makeup Analysis of each
+// option, and the three graphs, counted and written to a plain-text chart
+// file, as Save Chart File does. Goal: under 100 ms.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "calc/compute.h"
+#include "calc/engine_inputs.h"
+#include "calc/result_records.h"
+#include "case/case_records.h"
+#include "config/config.h"
+#include "draw/drawing.h"
+#include "nine_option_case.h"
+#include "output/output_hooks.h"
+#include "output/output_state.h"
+#include "output/page_table.h"
+#include "output/pagination.h"
+#include "output/test_producer.h"
+#include "pages/gift_pages.h"
+#include "shell/output_device.h"
+
+namespace {
+void set_up_case() {
+  set_configuration(builtin_configuration());
+  reset_engine_inputs();
+  clear_option_inputs();
+  set_one_life_case(1e6, 3);
+  totlist->prog_num = 2;
+  totlist->donor_bracket = 0.37;
+  totlist->dcap_bracket = 0.2;
+  totlist->ben_bracket = 0.37;
+  bldlist->endyr = 2064;
+  bldlist->pv_rate = 0.04;
+  optlist->num_options = 3;
+  const char letters[3] = {'u', 'a', 'g'};
+  const char* names[3][2] = {{"Makeup", "Unitrust"}, {"Charitable", "Annuity Trust"}, {"Charitable", "Gift Annuity"}};
+  for (int i = 0; i < 3; ++i) {
+    optlist->optchar[i] = letters[i];
+    optlist->short_name1[i] = names[i][0];
+    optlist->short_name2[i] = names[i][1];
+    new60list->basis_ratio[i] = 0.4;
+    bldlist->princ_fees[i] = 0.01;
+    for (int k = 0; k < MAX_YEARS; ++k) {
+      bldlist->yield[i][k] = k < 10 ? 0.03 : 0.045;
+      bldlist->appreciation[i][k] = 0.04;
+    }
+  }
+  optlist->unit_type[0] = 2;
+  const std::int16_t rows[] = {18, 21, 22, 23, 24, 27, 28, 29};
+  totlist->num_charts[2] = static_cast<std::int16_t>(std::size(rows));
+  for (std::size_t j = 0; j < std::size(rows); ++j) totlist->chart_format[2][j] = rows[j];
+}
+
+void BM_ProjectionPresentationThreeOptionsFortyYears(benchmark::State& state) {
+  QuietBackend backend;
+  platform::install(&backend);
+  set_up_case();
+  install_output_hooks();
+  install_page_table_hooks();
+  install_drawing_hooks();
+  register_gift_pages();
+  platform::FakeSurface surface;
+  output_hooks().output_surface = [&surface] { return &surface; };
+  *windows_config = default_windows_config();
+  config_42->charts_portrait = config_42->graphs_portrait = 1;
+  if (compute_case() != 1) state.SkipWithError("the case does not compute");
+  const std::string path = (std::filesystem::temp_directory_path() / "vlm_projection_tables_bench.txt").string();
+  int written = 0;
+  for (auto _ : state) {
+    open_chart_file(path);
+    output_device = OUTPUT_TEXT;
+    written += write_presentation_file(0);
+  }
+  state.counters["written"] = benchmark::Counter(written, benchmark::Counter::kAvgIterations);
+  state.counters["pages"] = pages_written;
+  output_device = OUTPUT_SCREEN;
+  std::filesystem::remove(path);
+  clear_page_producers();
+  free_projection_arrays(yearly_results);
+  free_option_year_arrays(option_year_arrays);
+  compute_ok = 0;
+  platform::install(nullptr);
+}
+BENCHMARK(BM_ProjectionPresentationThreeOptionsFortyYears)->Unit(benchmark::kMillisecond);
+}  // namespace

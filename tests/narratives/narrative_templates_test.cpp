@@ -1,0 +1,203 @@
+// The ten installed narrative templates over computed cases: every gift
+// kind of the first program and the lead trusts, one and several options,
+// one and two donors. No template error is shown, no keyword is left
+// unexpanded, and the figures written are the engine's.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "calc/annuity_tax.h"
+#include "calc/calc_hooks.h"
+#include "calc/compute.h"
+#include "calc/result_records.h"
+#include "case/case_defaults.h"
+#include "case/case_records.h"
+#include "config/config.h"
+#include "config/settings_files.h"
+#include "narratives/narrative_interpreter.h"
+#include "narratives/narrative_keywords.h"
+#include "narratives/narrative_support.h"
+#include "output/output_fixture.h"
+#include "shell/memory.h"
+
+namespace {
+
+std::string whole_dollars(double x) {
+  const long long n = std::llround(x);
+  std::string digits = std::to_string(n < 0 ? -n : n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+  return std::string(n < 0 ? "-" : "") + "$" + digits;
+}
+
+void set_option(int i, char letter, double rate) {
+  optlist->optchar[i] = optlist->anschar[i] = letter;
+  optlist->interest[i] = optlist->orig_interest[i] = rate;
+  optlist->payments[i] = 4;
+  optlist->isend[i] = 1;
+  new60list->principal[i] = 500000.0;
+  new60list->cost_basis[i] = 200000.0;
+  new62list->property_type[i] = 1;
+}
+
+struct TemplateCase {
+  const char* name;
+  const char* letters;
+  int lives;
+  bool two_donors;
+};
+
+// $500,000 of long-term property (basis $200,000), IRS rate 5.0%, 2010CM,
+// gift on 2/14/2024; lives of 65 and 62.
+void build_case(const TemplateCase& c) {
+  set_configuration(builtin_configuration());
+  install_calc_hooks();
+  alloc_case_lists();
+  alloc_result_records();
+  set_case_defaults(0);
+  totlist->prog_num = 0;
+  totlist->principal = 500000.0;
+  totlist->irs_rate = 0.05;
+  totlist->life_dorate = 3;
+  totlist->ask_mort_table = 4;
+  totlist->giftyear = 2024;
+  totlist->giftmonth = 2;
+  totlist->giftday = 14;
+  std::snprintf(agelist->gift_date, sizeof agelist->gift_date, "2/14/2024");
+  std::snprintf(totlist->name, sizeof totlist->name, "Ann and Bob Donor");
+  agelist->num_lives = static_cast<std::int16_t>(c.lives);
+  agelist->ages[0] = 65;
+  agelist->ages[1] = 62;
+  agelist->fixed_term = 0;
+  const int n = static_cast<int>(std::strlen(c.letters));
+  optlist->num_options = static_cast<std::int16_t>(n);
+  for (int i = 0; i < n; ++i) {
+    const char letter = c.letters[i];
+    set_option(i, letter, letter == 'g' ? 5.4 : letter == 'd' ? 6.5 : 5.0);
+    if (letter == 'd') {
+      optlist->ages_deferred[i][0] = 70;
+      optlist->ages_deferred[i][1] = 67;
+      std::snprintf(optlist->defer_date[i], 12, "2/14/2029");
+      // What the annuity start screen works out for the narratives.
+      option_work->first_payment_ages[i][0] = 70;
+      option_work->first_payment_ages[i][1] = 67;
+      std::snprintf(option_work->deferral_end_text[i], 12, "2/14/2029");
+    }
+    if (letter == 'p') optlist->adj_rate[i] = 0.05;
+    if (letter == 'r') {
+      optlist->depreciable_value[i] = 150000.0;
+      optlist->salvage_value[i] = 10000.0;
+      optlist->useful_life[i] = 45;
+    }
+    if (letter == 'b') optlist->sales_price[i] = 300000.0;
+    if (letter == 'o') optlist->part_gift[i] = 1.0;
+  }
+  std::strcpy(narrlist->text_string[3], "Ann Donor");
+  std::strcpy(narrlist->text_string[56], "Ann and Bob Donor");
+  std::strcpy(narrlist->text_string[0], "Dear Ms. Donor");
+  std::strcpy(narrlist->text_state[1], "NY");
+  new45list->answers[29] = 1;
+  new45list->answers[30] = 1;
+  new45list->answers[101] = c.two_donors ? 1 : 0;
+  if (c.two_donors) std::strcpy(narrlist->text_string[32], "Bob Donor");
+  totlist->text_flag = 1;
+  totlist->num_text = 10;
+  for (std::int16_t k = 0; k < 10; ++k) totlist->text_format[k] = k;
+}
+
+// Formatter commands a template may leave for the formatter.
+bool formatter_command(const std::string& line) {
+  static const char* const commands[] = {".br", ".P", ".PAGE", ".CENTER", ".RCOL", ".LCOL"};
+  for (const char* c : commands)
+    if (line.rfind(c, 0) == 0) return true;
+  return false;
+}
+
+class NarrativeTemplates : public OutputFixture, public ::testing::WithParamInterface<TemplateCase> {
+ protected:
+  void SetUp() override {
+    OutputFixture::SetUp();
+    build_case(GetParam());
+    ASSERT_EQ(compute_case(), 1) << "the engine refused the case";
+    // What the engine said about the case is not the templates' concern.
+    fake.windows.clear();
+    config_path = VLM_INSTALLED_DATA_DIR "/";
+    narrative = narrative_state{};
+    narrative.sink = record_line;
+  }
+  void TearDown() override {
+    compute_ok = 0;
+    config_path.clear();
+    narrative = narrative_state{};
+    free_projection_arrays(yearly_results);
+    free_option_year_arrays(option_year_arrays);
+    OutputFixture::TearDown();
+  }
+  // The lines of narrative `index`, run as a page count does it.
+  std::vector<std::string> run(int index) {
+    recorded_lines().clear();
+    counting_pass = 1;
+    output_suppressed = 1;
+    load_narrative_template(static_cast<std::int16_t>(index));
+    counting_pass = 0;
+    output_suppressed = 0;
+    return recorded_lines();
+  }
+};
+
+TEST_P(NarrativeTemplates, EveryTemplateRunsCleanlyAndWritesTheEnginesFigures) {
+  const TemplateCase& c = GetParam();
+  std::string all;
+  for (int index = 0; index < 10; ++index) {
+    const std::vector<std::string> lines = run(index);
+    ASSERT_FALSE(lines.empty()) << narr_entry[index].file_name;
+    std::string text;
+    for (const std::string& line : lines) {
+      // A line that still begins with a dot is a keyword the template
+      // misspelt or a family that should not be asked.
+      if (line.size() > 1 && line[0] == '.' && std::isalnum(static_cast<unsigned char>(line[1])) != 0)
+        EXPECT_TRUE(formatter_command(line)) << narr_entry[index].file_name << ": " << line << " after " << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+      text += line;
+    }
+    all += text;
+  }
+  EXPECT_TRUE(shown_messages(fake).empty()) << shown_messages(fake).front();
+  EXPECT_NE(all.find("February 14, 2024"), std::string::npos);
+  EXPECT_NE(all.find(c.two_donors ? "Ann and Bob Donor" : "Ann Donor"), std::string::npos);
+  EXPECT_NE(all.find("5%"), std::string::npos) << "the IRS discount rate";
+  for (int i = 0; i < optlist->num_options; ++i) {
+    const char letter = optlist->optchar[i];
+    const double principal = letter == 'b' || letter == 'r' ? optlist->initial_principal[i] : new60list->principal[i];
+    // The deduction: the engine's charitable share of the gift (long-term
+    // property, so no reduction); of a lead trust, the share of its payments.
+    if (letter != 'b') {
+      const double share = letter == 'l' || letter == 't' ? 1 - optlist->charity_frac[i] : optlist->charity_frac[i];
+      const std::string deduction = whole_dollars(principal * share);
+      EXPECT_NE(all.find(deduction), std::string::npos) << letter << " deduction " << deduction;
+    }
+    // The payment: a trust's rate times the gift; a gift annuity's from the engine.
+    double annual = 0;
+    if (letter == 'a' || letter == 'u' || letter == 'l' || letter == 't') annual = principal * optlist->interest[i] / 100;
+    if (letter >= 'c' && letter <= 'h') {
+      const char* label = nullptr;
+      double per_period = 0, first = 0;
+      calc_annuity_payments(optlist, i, principal, 0, &label, &annual, &per_period, &first);
+    }
+    if (annual > 0) EXPECT_NE(all.find(whole_dollars(annual)), std::string::npos) << letter << " payment";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NarrativeTemplates,
+                         ::testing::Values(TemplateCase{"GiftAnnuityOneLife", "g", 1, false},
+                                           TemplateCase{"ThreeOptionsTwoDonors", "aug", 2, true},
+                                           TemplateCase{"EveryKind", "augdprbo", 2, false},
+                                           TemplateCase{"BequestTwoDonors", "q", 2, true},
+                                           TemplateCase{"LeadTrusts", "lt", 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
