@@ -13,7 +13,7 @@
 #include "forms/lists.h"
 #include "forms/prompts.h"
 #include "forms/windows.h"
-#include "screens/not_available.h"
+#include "screens/icon_picker.h"
 #include "screens/status_texts.h"
 #include "shell/messages.h"
 
@@ -44,9 +44,8 @@ void point_items(std::vector<std::string>& texts, std::vector<char*>& items) {
   items.push_back(nullptr);
 }
 
-// The diagram pictures are chosen in their own dialog, which the diagrams bring.
 std::int16_t press_change_icons(std::int16_t, std::int16_t, input_event*) {
-  screen_not_available("Change Icons", 2);
+  change_icons_dialog();
   return 1;
 }
 

@@ -18,6 +18,7 @@
 
 #include "config/config.h"
 #include "draw/color_schemes.h"
+#include "draw/diagram/icons.h"
 #include "draw/drawing.h"
 #include "output/output_state.h"
 #include "platform/bmp.h"
@@ -62,9 +63,12 @@ class Pictures : public ::testing::Test {
     windows_config->screen_colors = SCHEME_LIGHT;
     root = scratch();
     picture_folder = root.string();
+    // The user's picture folder is no folder of this machine's user.
+    user_icon_folder_override = (root / "user").string();
   }
   void TearDown() override {
     picture_folder.clear();
+    user_icon_folder_override.clear();
     fs::remove_all(root);
     drawing = drawing_state_t{};
     counting_pass = 0;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/config_hooks.h"
 #include "draw/color_schemes.h"
+#include "draw/diagram/icons.h"
 #include "draw/drawing.h"
 #include "output/output_hooks.h"
 #include "output/output_state.h"
@@ -122,6 +124,7 @@ std::string icon_file_path(const char* name) {
   const std::string icons = picture_root() + "Icons/";
   if (blank_text(given) || !stays_inside(given)) return icons;
   std::string found = find_ignoring_case(icons + picture_style_folder() + "/", given);
+  if (found.empty()) found = find_ignoring_case(user_icon_folder(), given);
   if (found.empty()) found = find_ignoring_case(icons, given);
   return found.empty() ? icons + given : found;
 }
@@ -230,6 +233,7 @@ void fit_aspect_in_box(int placement, int picture_width, int picture_height, int
 }
 
 void install_picture_hooks() {
+  config_hooks().copy_icon_sets = copy_icon_sets;
   output_hooks().icon_file_path = [](const char* name) { return icon_file_path(name); };
   output_hooks().read_logo_bitmap = [](const std::string& path, platform::Pixmap& bitmap) {
     diagram_picture picture;

@@ -30,8 +30,9 @@ std::string part_file_path(const char* name);
 // The path of a person or charity picture named in a case or configuration.
 // A backslash is taken as "/". A name starting with "/" is the user's own
 // file and is used as given. Any other name is looked up under Icons/: first
-// in the style folder, then in Icons/ itself; when neither holds it the
-// Icons/ path is returned (and later yields no picture). A name that would
+// in the style folder, then in the user's picture folder (user_icon_folder),
+// then in Icons/ itself; when none holds it the Icons/ path is returned (and
+// later yields no picture). A name that would
 // climb out of the folder ("..") gives the Icons/ folder itself: no picture.
 std::string icon_file_path(const char* name);
 // The regular file at folder + relative, each part of the relative path
@@ -79,5 +80,6 @@ void fit_aspect_in_box(int placement, int picture_width, int picture_height, int
                        int& bottom);
 
 // Fills page composition's picture lookup and bitmap reader (the heading
-// logo) with icon_file_path and read_logo_bitmap.
+// logo) with icon_file_path and read_logo_bitmap, and the configuration
+// reader's copy of the default picture sets with copy_icon_sets.
 void install_picture_hooks();

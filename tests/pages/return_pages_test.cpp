@@ -1,0 +1,392 @@
+// The rate-of-return pages of the Costs and Returns program.
+//
+// Golden pages: each case of tests/pages/cases/returns_*.txt is computed and
+// written to a plain-text chart file by the pages probe; its header works
+// the figures by hand (tax savings = deduction x the donor's rate for tax
+// savings, cost = principal - savings on RC, return = payments / cost),
+// and the figures are read back off the page here. The deduction on the RC
+// page is the one the Deductions and Benefits program computes for the same
+// case.
+//
+// In-process: viewing and counting leave the case unchanged (saved before
+// and after, byte for byte), groups of three options, the graph pages in
+// landscape with assumption pages, and the pages drawn on images for a
+// person to look at (build/screens/returns_*.png).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calc/compute.h"
+#include "case/case_defaults.h"
+#include "case/case_file.h"
+#include "case/case_records.h"
+#include "config/config.h"
+#include "output/fonts.h"
+#include "output/orientation.h"
+#include "output/output_fixture.h"
+#include "output/page_metrics.h"
+#include "output/page_table.h"
+#include "output/pagination.h"
+#include "pages/gift_pages.h"
+#include "pages/return_pages.h"
+#include "platform/qt/qt_surface.h"
+#include "support/golden.h"
+#include "support/gui_application.h"
+
+namespace {
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The figures on the first line that starts with the label (after blanks),
+// from `from` on: dollars, percentages and "n/a" (as NaN).
+std::vector<double> row_figures(const std::string& page, const std::string& label, std::size_t from = 0) {
+  std::istringstream in(page.substr(from));
+  for (std::string line; std::getline(in, line);) {
+    const auto first = line.find_first_not_of(' ');
+    if (first == std::string::npos || line.compare(first, label.size(), label) != 0) continue;
+    std::vector<double> numbers;
+    std::istringstream words(line.substr(first + label.size()));
+    for (std::string w; words >> w;) {
+      if (w == "n/a") {
+        numbers.push_back(NAN);
+        continue;
+      }
+      std::string digits;
+      for (char ch : w)
+        if ((ch >= '0' && ch <= '9') || ch == '.' || ch == '-') digits += ch;
+      if (!digits.empty() && digits != "-" && digits != ".") numbers.push_back(std::atof(digits.c_str()));
+    }
+    return numbers;
+  }
+  return {};
+}
+
+// Runs the probe on the case (with extra assignments); its output.
+std::string run_probe(const std::string& name, const std::string& extra, const std::string& chart) {
+  const std::string base = ::testing::TempDir() + "returns_" + name;
+  const std::string case_path = base + ".case", log = base + ".log";
+  std::ofstream(case_path) << read_text(std::string(VLM_PAGE_CASES) + "/returns_" + name + ".txt") << extra;
+  std::string command = std::string(VLM_PAGES_PROBE);
+  if (!chart.empty()) {
+    std::remove(chart.c_str());
+    command += " --chart " + chart;
+  }
+  command += " " + case_path + " > " + log + " 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << read_text(log);
+  return read_text(log);
+}
+
+// The engine's deduction of each option, in whole dollars.
+std::vector<double> deductions(const std::string& probe) {
+  std::vector<double> out;
+  std::istringstream in(probe);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("deduction=", 0) == 0) out.push_back(std::round(std::atof(line.c_str() + 10)));
+  return out;
+}
+
+// A page of the chart file: from its title to the next title.
+std::size_t page_start(const std::string& chart, const std::string& title, int nth = 0) {
+  std::size_t at = chart.find(title);
+  while (nth-- > 0 && at != std::string::npos) at = chart.find(title, at + 1);
+  return at;
+}
+
+struct HandRow {
+  const char* title;  // the page
+  const char* label;  // the row
+  std::vector<double> figures;
+};
+
+struct ReturnCase {
+  const char* name;
+  std::vector<HandRow> rows;  // worked out in the case's header
+};
+void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.name; }
+
+class ReturnGolden : public ::testing::TestWithParam<ReturnCase> {};
+
+TEST_P(ReturnGolden, MatchesGoldenTheHandFiguresAndTheFirstProgramsDeduction) {
+  const ReturnCase& c = GetParam();
+  const std::string chart = ::testing::TempDir() + "returns_" + c.name + ".txt";
+  const std::string probe = run_probe(c.name, "", chart);
+  ASSERT_NE(probe.find("chart_written=1"), std::string::npos) << probe;
+  const std::string pages = read_text(chart);
+  expect_golden(std::string("returns_") + c.name + ".txt", pages);
+
+  for (const HandRow& row : c.rows) {
+    const std::size_t at = page_start(pages, row.title);
+    ASSERT_NE(at, std::string::npos) << row.title;
+    const std::vector<double> shown = row_figures(pages, row.label, at);
+    ASSERT_EQ(shown.size(), row.figures.size()) << row.title << " / " << row.label;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      if (std::isnan(row.figures[i])) {
+        EXPECT_TRUE(std::isnan(shown[i])) << row.title << " / " << row.label << " " << i;
+        continue;
+      }
+      EXPECT_DOUBLE_EQ(shown[i], row.figures[i]) << row.title << " / " << row.label << " " << i;
+    }
+  }
+
+  // The deductions of the Deductions and Benefits program for the same case
+  // stand in the RC page's "(c) Charitable" row (a sale has none).
+  const std::size_t rc = page_start(pages, "Return Based on Cost of Plan");
+  if (rc == std::string::npos) return;
+  const std::vector<double> first_program = deductions(run_probe(std::string(c.name), "totlist.prog_num=0\n", ""));
+  std::vector<double> expected;
+  for (double d : first_program)
+    if (d != 0) expected.push_back(d);
+  EXPECT_EQ(row_figures(pages, "(c) Charitable", rc), expected);
+}
+
+const double na = NAN;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReturnGolden,
+    ::testing::Values(
+        ReturnCase{"trusts",
+                   {{"Return Based on Cost of Plan", "(d) Income Tax Savings", {18142, 18717}},
+                    {"Return Based on Cost of Plan", "(e) Out-of-pocket", {81858, 81283}},
+                    {"Return Based on Cost of Plan", "(f) Rate of Return", {6.1, 6.2}},
+                    {"Return Based on Cost of Plan", "Equivalent", {10.4}},
+                    {"Cost Reduced by Capital Gains Tax Savings", "(e) Out-of-pocket", {67578, 67003}},
+                    {"Cost Reduced by Capital Gains Tax Savings", "(f) Rate of Return", {7.4, 7.5}},
+                    {"Return Based on Total Payments from Plan", "(e) Income from", {1270, 1310}},
+                    {"Return Based on Total Payments from Plan", "(f) Total Payments", {6270, 6310}},
+                    {"Return Based on Total Payments from Plan", "(b)+(e)", {6.3, 6.3}},
+                    {"Return Based on Total Payments from Plan", "Equivalent", {9756}},
+                    {"Return Based on Total Payments from Plan", "Payments", {9.8}}}},
+        ReturnCase{"gift_annuities",
+                   {{"Return Based on Cost of Plan", "(d) Income Tax Savings", {6592, 15060}},
+                    {"Return Based on Cost of Plan", "Tax-free Portion", {3828, 1531}},
+                    {"Return Based on Cost of Plan", "Equivalent", {9.2, 9.1}}}},
+        ReturnCase{"sale",
+                   {{"Return Based on Cost of Plan", "(d) Income Tax Savings", {-35700, 31929}},
+                    {"Return Based on Cost of Plan", "(e) Out-of-pocket", {200000, 168071}},
+                    {"Return Based on Cost of Plan", "(f) Rate of Return", {4.9, 7.1}},
+                    {"Cost Reduced by Capital Gains Tax Savings", "(e) Out-of-pocket", {164300, 132371}},
+                    {"Cost Reduced by Capital Gains Tax Savings", "(f) Rate of Return", {6, 9.1}}}},
+        ReturnCase{"cash", {{"Return Based on Cost of Plan", "(a) Principal", {50000, 50000}}}},
+        ReturnCase{"no_cost", {{"Cost Reduced by Capital Gains Tax Savings", "(f) Rate of Return", {na}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without a gain there is nothing for RG and GRG to show: no page, no line.
+TEST(ReturnPagesProbe, CashGiftHasNoCapitalGainsPages) {
+  const std::string chart = ::testing::TempDir() + "returns_cash_only.txt";
+  const std::string probe = run_probe("cash", "", chart);
+  const std::string pages = read_text(chart);
+  EXPECT_EQ(pages.find("Cost Reduced by Capital Gains Tax Savings"), std::string::npos);
+  EXPECT_NE(pages.find("Return Based on Cost of Plan"), std::string::npos);
+  EXPECT_NE(probe.find("can be produced for a gift of appreciated property only"), std::string::npos);
+}
+
+// ---- in process, the case's records set directly
+
+class ReturnPages : public OutputFixture {
+ protected:
+  std::string folder;
+  void SetUp() override {
+    OutputFixture::SetUp();
+    alloc_case_lists();
+    clear_page_producers();
+    install_page_table_hooks();
+    register_gift_pages();
+    output_hooks().output_surface = [this] { return &surface; };
+    compute_ok = 1;
+    config_42->charts_portrait = config_42->graphs_portrait = 1;
+    folder = ::testing::TempDir() + "returns_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    set_case_defaults(1);
+    totlist->prog_num = 1;
+    totlist->donor_bracket = 0.37;
+    totlist->cgflag = 1;
+    agelist->num_lives = 1;
+    agelist->ages[0] = 70;
+  }
+  void TearDown() override {
+    clear_page_producers();
+    compute_ok = 0;
+    OutputFixture::TearDown();
+  }
+  // Option slot i as the engine leaves it.
+  void option(int i, char letter, double rate, double deduct_frac) {
+    optlist->num_options = static_cast<std::int16_t>(std::max<int>(optlist->num_options, i + 1));
+    optlist->optchar[i] = letter;
+    optlist->interest[i] = rate;
+    optlist->deduct_frac[i] = optlist->charity_frac[i] = deduct_frac;
+    optlist->short_name1[i] = "Option";
+    optlist->short_name2[i] = "Plan";
+    new60list->principal[i] = 100000;
+    new60list->cost_basis[i] = 40000;
+    new60list->amount_word[i] = 1;
+    new62list->property_type[i] = 1;
+  }
+  void select(std::initializer_list<std::int16_t> ids) {
+    totlist->num_charts[1] = 0;
+    for (std::int16_t id : ids) totlist->chart_format[1][totlist->num_charts[1]++] = id;
+  }
+  std::string save_chart() {
+    const std::string path = folder + "chart.txt";
+    EXPECT_TRUE(open_chart_file(path));
+    output_device = OUTPUT_TEXT;
+    EXPECT_EQ(write_presentation_file(0), 1);
+    output_device = OUTPUT_SCREEN;
+    return read_text(path);
+  }
+  std::string save_case(const std::string& name) {
+    EXPECT_EQ(save_input_file(folder, name, 0), 1);
+    return read_text(folder + name);
+  }
+};
+
+// The option's "tax-free" flag also holds the user's answer to "Is this
+// income taxable or tax-free?": a two-life gift annuity has no tax-free
+// part (no expected return multiple), and viewing, counting and printing its
+// pages must leave the flag, and the whole case file, as they were.
+TEST_F(ReturnPages, ViewingAndCountingLeaveTheCaseUnchanged) {
+  option(0, 'g', 6, 0.4);
+  optlist->notes[0] = 1;
+  optlist->tax_free_per_year[0] = 0;
+  option(1, 'u', 5, 0.49);
+  optlist->notes[1] = 1;
+  optlist->interest[1] = 0;  // no payments: nothing tax-free either
+  agelist->num_lives = 2;
+  agelist->ages[1] = 68;
+  select({12, 13, 14, 15, 16, 17});
+  // The case file holds its own name and path, which the first save sets:
+  // the file saved a second time is the one to compare.
+  save_case("case.inp");
+  const std::string before = save_case("case.inp");
+  for (std::int16_t id = 12; id <= 17; ++id) EXPECT_EQ(page_check_pages(id), 1) << id;
+  const std::string chart = save_chart();
+  const std::string after = save_case("case.inp");
+  EXPECT_EQ(optlist->notes[0], 1);
+  EXPECT_EQ(optlist->notes[1], 1);
+  EXPECT_TRUE(before == after) << "the case file changed";
+  // Nothing to gross up: no equivalent return.
+  EXPECT_EQ(chart.find("Equivalent"), std::string::npos);
+}
+
+// Four options: options 1 to 3 on the first page, the fourth alone on the
+// next; the graph pages the same, on one scale.
+TEST_F(ReturnPages, OptionsInGroupsOfThree) {
+  for (int i = 0; i < 4; ++i) option(i, 'u', 5 + i, 0.5 - 0.05 * i);
+  select({12, 15});
+  EXPECT_EQ(page_check_pages(12), 2);
+  EXPECT_EQ(page_check_pages(15), 2);
+  const std::string chart = save_chart();
+  const std::size_t second = page_start(chart, "ASSUMPTIONS:", 1);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_EQ(row_figures(chart, "(b) Payments").size(), 3u);
+  EXPECT_EQ(row_figures(chart, "(b) Payments", second), std::vector<double>{8000});
+}
+
+// In landscape with assumption pages each graph takes two pages: the
+// assumptions, then the chart alone.
+TEST_F(ReturnPages, LandscapeGraphsAlternateAssumptionsAndChart) {
+  option(0, 'u', 5, 0.49);
+  set_portrait(0);
+  compute_page_metrics();
+  config_header->print_assumption_pages = 1;
+  select({15});
+  EXPECT_EQ(page_check_pages(15), 2);
+  const auto page_texts = [&](std::int16_t index) {
+    surface.calls.clear();
+    pos_x = pos_y = 0;
+    page_table[15].producer(15, index);
+    std::string texts;
+    for (const std::string& call : surface.calls_starting("text ")) texts += call + "\n";
+    return texts;
+  };
+  const std::string assumptions = page_texts(0), chart = page_texts(1);
+  EXPECT_NE(assumptions.find("ASSUMPTIONS:"), std::string::npos) << assumptions;
+  EXPECT_EQ(assumptions.find("Equivalent Return"), std::string::npos) << assumptions;
+  EXPECT_EQ(chart.find("ASSUMPTIONS:"), std::string::npos) << chart;
+  EXPECT_NE(chart.find("Rate of Return"), std::string::npos) << chart;
+  config_header->print_assumption_pages = 0;
+  EXPECT_EQ(page_check_pages(15), 1);
+  EXPECT_EQ(page_texts(0).find("ASSUMPTIONS:"), std::string::npos);
+  set_portrait(1);
+  compute_page_metrics();
+}
+
+// The figures for one kind: a cost of $0 gives no rate (and no equivalent
+// return), never a division by zero; the graph's second layer is the
+// equivalent return less the rate.
+TEST_F(ReturnPages, FiguresOfTheReturnKinds) {
+  option(0, 'a', 5, 0.5);
+  optlist->notes[0] = 1;  // tax-free payments
+  return_figures f;
+  compute_return_figures(0, 0, f);
+  EXPECT_NEAR(f.tax_savings[0], 0.37 * 50000, 1e-6);
+  EXPECT_NEAR(f.cost[0], 100000 - 18500, 1e-6);
+  EXPECT_NEAR(f.rate[0], 5000 / 81500.0 * 100, 1e-9);
+  ASSERT_EQ(f.equivalent[0], 1);
+  const double equivalent = f.equivalent_return[0];
+  compute_return_figures(0, 1, f);
+  EXPECT_NEAR(f.equivalent_return[0], equivalent - f.rate[0], 1e-9);
+  compute_return_figures(2, 0, f);
+  EXPECT_NEAR(f.cost[0], 100000, 1e-9);
+
+  new60list->cost_basis[0] = 0;
+  optlist->deduct_frac[0] = 1;
+  totlist->donor_bracket = 0.5;
+  totlist->dcap_bracket = 0.5 - 0.038;
+  new67list->donor_niit = 1;
+  compute_return_figures(1, 0, f);
+  EXPECT_LT(std::fabs(f.cost[0]), 0.5);
+  EXPECT_EQ(f.no_cost[0], 1);
+  EXPECT_EQ(f.rate[0], 0);
+  EXPECT_EQ(f.equivalent_return[0], 0);
+  EXPECT_TRUE(std::isfinite(f.equivalent_payments[0]));
+}
+
+TEST_F(ReturnPages, PagesOnImages) {
+  ensure_gui_application();
+  QDir().mkpath(VLM_SCREENS_DIR);
+  option(0, 'u', 5, 0.49033);
+  option(1, 'a', 5, 0.50586);
+  optlist->notes[1] = 1;
+  option(2, 'g', 6, 0.40703);
+  optlist->notes[2] = 1;
+  optlist->prop_type[2] = 5;
+  optlist->tax_free_per_year[2] = 1531.2;
+  optlist->gain_per_year[2] = 2296.8;
+  optlist->gain_total[2] = 35578.2;
+  select({12, 15});
+  for (std::int16_t id : {12, 15}) {
+    auto page = platform::make_image_surface(816, 1056);
+    draw_dc = measure_dc = page.get();
+    reset_font_state();
+    select_base_font();
+    compute_page_metrics();
+    ASSERT_GE(page_check_pages(id), 1);
+    pos_x = pos_y = 0;
+    page_table[id].producer(id, 0);
+    const std::string name = std::string(VLM_SCREENS_DIR "/returns_") + page_table[id].abbrev + ".png";
+    EXPECT_TRUE(platform::save_image_png(*page, name.c_str()));
+    const platform::Pixmap pixels = platform::image_pixels(*page);
+    int inked = 0;
+    for (platform::Colour c : pixels.pixels) inked += c != platform::rgb(255, 255, 255);
+    EXPECT_GT(inked, 1000);
+  }
+  draw_dc = measure_dc = &surface;
+}
+
+}  // namespace
