@@ -34,6 +34,7 @@
 #include "app/menus.h"
 #include "forms/paint.h"
 #include "app/page_view.h"
+#include "tools/tool_report.h"
 #include "app/pending.h"
 #include "app/title_window.h"
 #include "draw/diagram/pictures.h"
@@ -200,6 +201,8 @@ void win_main(const std::string& command_line) {
   register_word_writer();
   register_wordperfect_writer();
   install_output_hooks();
+  install_tool_report();
+  tool_report_hooks() = {print_preview, print_presentation};
   install_drawing_hooks();
   install_page_view_hooks();
   install_page_table_hooks();

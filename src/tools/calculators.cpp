@@ -28,6 +28,7 @@
 #include "tools/stock_tool.h"
 #include "tools/termination_tool.h"
 #include "tools/tool_math.h"
+#include "tools/tool_report.h"
 
 tool_frame_record tool_frame;
 calculator_inputs_record tool_inputs;
@@ -102,13 +103,28 @@ std::int16_t calculate_button(std::int16_t window, std::int16_t, input_event* ev
   if (tool_frame.result_field >= 0) focus_field(window, tool_frame.result_field, event);
   return 1;
 }
-// The calculators' report comes with its own step; until then the buttons say so.
+// The results report (job 6) through the view and the printer of the
+// application; the termination calculator gives its appraisal warning first.
+void before_tool_report() {
+  compute_tool_result();
+  if (calculator_state.current_tool == TOOL_ANNUITY_TERMINATION) appraisal_note();
+}
 std::int16_t view_button(std::int16_t, std::int16_t, input_event*) {
-  screen_not_available("View", 2);
+  if (!tool_report_hooks().view) {
+    screen_not_available("View", 2);
+    return 1;
+  }
+  before_tool_report();
+  tool_report_hooks().view(6);
   return 1;
 }
 std::int16_t print_button(std::int16_t, std::int16_t, input_event*) {
-  screen_not_available("Print", 2);
+  if (!tool_report_hooks().print) {
+    screen_not_available("Print", 2);
+    return 1;
+  }
+  before_tool_report();
+  tool_report_hooks().print(6);
   return 1;
 }
 std::int16_t clear_tool_inputs(std::int16_t window, std::int16_t slot, input_event* event);
