@@ -183,7 +183,17 @@ std::int16_t investment_page_count(std::int16_t page_id) {
   return static_cast<std::int16_t>(s);
 }
 
-std::int16_t lead_dcf_page_count(std::int16_t) { return lead_estimate(page_start_table[SECTIONS_LEAD_DCF]); }
+// The producer's own page breaks, plan by plan: an estimate made apart from
+// the drawn rows would disagree with them.
+std::int16_t lead_dcf_page_count(std::int16_t page_id) {
+  std::int16_t* table = page_start_table[SECTIONS_LEAD_DCF];
+  int s = 0;
+  for (int i = 0; i < lead_count(); ++i) {
+    table[i] = static_cast<std::int16_t>(s);
+    s += counting_run(page_id, static_cast<std::int16_t>(s), i);
+  }
+  return static_cast<std::int16_t>(s);
+}
 std::int16_t lead_ts_page_count(std::int16_t) { return lead_estimate(page_start_table[SECTIONS_LEAD_TS]); }
 
 std::int16_t ba_page_count(std::int16_t page_id) {
@@ -308,7 +318,8 @@ int add_rate_change_lines(int slot, int j, double a, double b, int* lines, int* 
 
 int lead_rate_change_lines(int plan, int j) {
   const sale_flags& f = leadin->flags[plan][j];
-  const bool sale = (f.word & (SALE_SELL | SALE_CH_SELL)) == (SALE_SELL | SALE_CH_SELL);
+  // A changed sale setting gets its row even when the year is no longer sold.
+  const bool sale = (f.word & SALE_CH_SELL) != 0;
   return leadin->appreciation[plan][j] != leadin->appreciation[plan][j - 1] || sale ||
                  leadin->yield[plan][j] != leadin->yield[plan][j - 1] || f.cost != 0
              ? 2
