@@ -76,10 +76,15 @@ void line(const std::string& text, int left) { print_text_line(text.c_str(), lef
 
 int cell_width(int plans) { return 42 / std::max(plans, 2); }
 
-void row_label(const char* label, int plans, int left) {
+// The label, and how far it runs past its field: on a device without
+// columns the first cell gives up as much room, so that the amounts still
+// end at their columns.
+int row_label(const char* label, int plans, int left) {
   if (on_rtf()) rtf_columns(output_file, plans + 1, left + 30, cell_width(plans));
   move_to_column(left);
   write_left_cell(label, 30);
+  const int overflow = static_cast<int>(std::strlen(label)) - 30;
+  return output_device == OUTPUT_TEXT && overflow > 0 ? overflow : 0;
 }
 
 // One blank column, then the cell right-aligned in the rest.
@@ -158,10 +163,11 @@ double lead_organization_benefit(int i) { return lead_pvs(i, yr_payout); }
 // ---- row writers
 
 namespace {
-void value_cells(const double* values, const bool* show, bool blank_zero, int precision, bool dollar, int plans) {
-  const int w = cell_width(plans);
+void value_cells(const double* values, const bool* show, bool blank_zero, int precision, bool dollar, int plans,
+                 int overflow) {
   bool previous_blank = false;
   for (int i = 0; i < plans; ++i) {
+    const int w = cell_width(plans) - (i == 0 ? std::min(overflow, cell_width(plans) - 2) : 0);
     const bool last = i + 1 == plans;
     advance_columns(1);
     const bool blank = (show != nullptr && !show[i]) || (blank_zero && std::fabs(values[i]) < 0.00001);
@@ -179,23 +185,23 @@ void value_cells(const double* values, const bool* show, bool blank_zero, int pr
 }  // namespace
 
 void print_lead_amount_row(const char* label, const double* values, int plans, int left, bool dollar) {
-  row_label(label, plans, left);
-  value_cells(values, nullptr, false, 0, dollar, plans);
+  const int overflow = row_label(label, plans, left);
+  value_cells(values, nullptr, false, 0, dollar, plans, overflow);
 }
 
 void print_lead_flagged_amount_row(const char* label, const double* values, const bool* show, int plans, int left) {
-  row_label(label, plans, left);
-  value_cells(values, show, false, 0, true, plans);
+  const int overflow = row_label(label, plans, left);
+  value_cells(values, show, false, 0, true, plans, overflow);
 }
 
 void print_lead_amount_row_blank_zero(const char* label, const double* values, int plans, int left) {
-  row_label(label, plans, left);
-  value_cells(values, nullptr, true, 0, true, plans);
+  const int overflow = row_label(label, plans, left);
+  value_cells(values, nullptr, true, 0, true, plans, overflow);
 }
 
 void print_lead_factor_row(const char* label, const double* values, int plans, int left) {
-  row_label(label, plans, left);
-  value_cells(values, nullptr, false, 5, false, plans);
+  const int overflow = row_label(label, plans, left);
+  value_cells(values, nullptr, false, -5, false, plans, overflow);
 }
 
 void print_lead_plan_heads(int plans, int column, int width) {
