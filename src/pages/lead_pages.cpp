@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,30 +133,41 @@ double lead_pv(double x) {
   return r == 0 || term() == 0 ? x : x / std::pow(1 + r, term());
 }
 
-double lead_pvs(int plan, int slot) {
-  const double* a = yearly_doubles(yearly_results, plan, slot);
+namespace {
+double pvs_of(yearly_table& yearly, int plan, int slot) {
+  const double* a = yearly_doubles(yearly, plan, slot);
   if (a == nullptr) return 0;
   double sum = 0;
   for (int y = 0; y <= term(); ++y) sum += leadin->pv_rate == 0 ? a[y] : a[y] / std::pow(1 + leadin->pv_rate, y);
   return sum;
 }
 
-double lead_family_benefit(int i, bool less_gain) {
+// The family benefit of a plan from a set of records: the case's, or the
+// payout survey's own.
+double family_benefit_of(const lead_results_record& results, const lead_totals_record& totals, yearly_table& yearly,
+                         int i, bool less_gain) {
+  const auto group = [&](int k) { return reinterpret_cast<const double*>(&results)[3 * k + i]; };
   const int t = kind();
   const bool estate_kind = t == NON_GRANTOR || t == SUPER_GRANTOR;
   // 1. The ending principal less the taxes it still owes at the end of the term.
-  double x = total(0, i);
-  if (less_gain) x -= result(11, i);
-  if (estate_kind) x -= result(10, i);
+  double x = totals.final_value[i];
+  if (less_gain) x -= group(11);
+  if (estate_kind) x -= group(10);
   double benefit = lead_pv(x);
   // 2. The generation skipping tax.
-  if ((estate_kind || (t == TESTAMENTARY && letter(i) != 'n')) && leadin->pay_gst) benefit -= lead_pv(result(16, i));
+  if ((estate_kind || (t == TESTAMENTARY && letter(i) != 'n')) && leadin->pay_gst) benefit -= lead_pv(group(16));
   // 3. A grantor donor keeps the tax savings and pays the trust's income tax.
-  if ((t == GRANTOR || t == SUPER_GRANTOR) && letter(i) != 'n') benefit += result(17, i) - lead_pvs(i, yr_tax);
+  if ((t == GRANTOR || t == SUPER_GRANTOR) && letter(i) != 'n') benefit += group(17) - pvs_of(yearly, i, yr_tax);
   // 4. Gift tax paid from other funds in the gift year.
-  if ((t == NON_GRANTOR && leadin->principal_method == 1) || t == SUPER_GRANTOR)
-    benefit -= result(2, i) + result(12, i);
+  if ((t == NON_GRANTOR && leadin->principal_method == 1) || t == SUPER_GRANTOR) benefit -= group(2) + group(12);
   return benefit;
+}
+}  // namespace
+
+double lead_pvs(int plan, int slot) { return pvs_of(yearly_results, plan, slot); }
+
+double lead_family_benefit(int i, bool less_gain) {
+  return family_benefit_of(lead_results, lead_totals, yearly_results, i, less_gain);
 }
 
 double lead_organization_benefit(int i) { return lead_pvs(i, yr_payout); }
@@ -928,10 +940,200 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   return done();
 }
 
+// ---- Payout Comparison Survey
+
+namespace {
+// Texts centred in blocks at the right of their columns, one row per line.
+void print_centered_text_grid(const std::vector<std::vector<std::string>>& grid, const std::vector<int>& widths,
+                              int left) {
+  for (const auto& texts : grid) {
+    if (on_rtf()) {
+      std::vector<std::int16_t> columns{static_cast<std::int16_t>(left)};
+      for (int w : widths) columns.push_back(static_cast<std::int16_t>(w));
+      rtf_columns_list(output_file, columns);
+    }
+    move_to_column(left);
+    if (output_device == OUTPUT_EXCEL) skip_excel_cell(10);
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+      const int w = widths[c];
+      const std::string& text = c < texts.size() ? texts[c] : std::string();
+      const bool last = c + 1 == widths.size();
+      if (text.empty()) {
+        if (last) advance_columns(w); else skip_cell_end_column(w);
+        continue;
+      }
+      const int block = w <= 8 ? w : std::min<int>(w, std::max<int>(8, static_cast<int>(text.size())));
+      advance_columns(w - block);
+      if (last)
+        write_centered(text.c_str(), block);
+      else
+        write_centered_cell(text.c_str(), block);
+    }
+    end_columns_advance_lines(1);
+  }
+}
+
+bool principal_and_tax() {
+  return kind() == GRANTOR || kind() == SUPER_GRANTOR || leadin->principal_method == 1 ||
+         leadin->principal_method == 2;
+}
+
+void print_survey_heads(int m) {
+  const int t = kind();
+  const bool flag = principal_and_tax();
+  const bool gain = less_gain_tax();
+  const std::string organization = organization_name();
+  const char* deduction1 = t == NON_GRANTOR ? "Gift" : t == TESTAMENTARY ? "Estate" : t == GRANTOR ? "Income" : "Gift Tax and";
+  const char* deduction2 = t == SUPER_GRANTOR ? "Income Tax" : "Tax";
+  const char* money2 = t == GRANTOR ? "Less" : t == SUPER_GRANTOR ? "Plus Gift Tax" : flag ? "and Tax to" : "Placed";
+  const char* money3 = t == GRANTOR ? "Tax Savings" : t == SUPER_GRANTOR ? "Less Tax Savings"
+                                                     : flag              ? "Establish Plan"
+                                                                         : "In Plan";
+  const char* net1 = !gain ? "Net" : t == GRANTOR ? "Net to Donor" : "Net to Family";
+  const char* net2 = !gain ? "to " : "(Less Capital";
+  const char* net3 = gain ? "Gains Tax)" : t == GRANTOR ? "Donor" : "Family";
+  advance_lines(1);
+  print_centered_text_grid({{"Payout", deduction1, "Principal", "Total", net1},
+                            {"to", deduction2, money2, "Distributed", net2},
+                            {organization, "Deduction", money3, "to " + organization, net3}},
+                           {10, 12, 15, 23, 15}, m);
+}
+
+void print_survey_row(const lead_results_record& results, const lead_totals_record& totals, yearly_table& yearly,
+                      int plan, int row, int decimals, int m) {
+  const auto group = [&](int k) { return reinterpret_cast<const double*>(&results)[3 * k + plan]; };
+  const bool dollar = row == 0;
+  if (on_rtf()) {
+    const std::int16_t columns[7] = {static_cast<std::int16_t>(m), 10, 12, 15, 8, 15, 15};
+    rtf_columns_list(output_file, columns);
+  }
+  move_to_column(m);
+  if (charitable(plan)) {
+    std::string payout;
+    if (schedule(plan) == 1) {
+      payout = "Step";
+    } else if (schedule(plan) == 2) {
+      payout = "Balloon";
+    } else {
+      char number[40], text[48];
+      std::snprintf(number, sizeof number, "%.*f", decimals, group(4) * 100);
+      std::snprintf(text, sizeof text, "%4s%%", number);
+      payout = text;
+    }
+    write_centered_cell(payout.c_str(), 10);
+    char deduction[40], text[48];
+    std::snprintf(deduction, sizeof deduction, "%.1f%%", group(1) != 0 ? group(5) / group(1) * 100 : 0.0);
+    std::snprintf(text, sizeof text, "%5s", deduction);
+    write_centered_cell(text, 12);
+  } else {
+    skip_cell_end_column(10);
+    skip_cell_end_column(12);
+  }
+  const double money = kind() == GRANTOR || kind() == SUPER_GRANTOR ? group(19)
+                       : principal_and_tax()                        ? group(0)
+                                                                    : group(1);
+  amount_cell(money, 15, dollar, false);
+  skip_cell_end_column(8);
+  amount_cell(pvs_of(yearly, plan, yr_payout), 15, dollar, false);
+  amount_cell(family_benefit_of(results, totals, yearly, plan, less_gain_tax()), 15, dollar, true);
+  end_columns_advance_lines(1);
+}
+}  // namespace
+
+int survey_steps() { return leadin->num_survey == 1 ? 20 : leadin->num_survey == 2 ? 10 : 5; }
+
+double survey_rate(int j) {
+  return leadin->askfirst + j * (leadin->asklast - leadin->askfirst) / survey_steps();
+}
+
+void run_payout_survey(int plan, const std::function<void(const lead_results_record&, const lead_totals_record&,
+                                                          yearly_table&, int row)>& row) {
+  // The survey works on a copy of the case's inputs and its own records, so
+  // nothing it computes reaches the case or its results.
+  static leadin_record inputs;
+  inputs = *leadin;
+  static yearly_table yearly;
+  clear_projection_arrays(yearly);
+  alloc_projection_arrays(yearly, static_cast<std::int16_t>(plan_count()), static_cast<std::int16_t>(term()), 0, 0, 0);
+  lead_results_record results{};
+  lead_totals_record totals{};
+  const double irs_rate = totlist->irs_rate;
+  const auto compute = [&](int j) {
+    if (inputs.lead_type == TESTAMENTARY)
+      project_testamentary_lead_trust(&inputs, yearly[plan], &totals, &results, plan, irs_rate, 0);
+    else
+      project_lead_trust(&inputs, yearly[plan], &totals, &results, plan, irs_rate, 0);
+    row(results, totals, yearly, j);
+  };
+  if (letter(plan) == 'r' || letter(plan) == 'n') {
+    results.payment[plan] = 0;
+    compute(0);
+  } else if (schedule(plan) != 0) {
+    results.payment[plan] = leadin->annuity[plan];
+    compute(0);
+  } else {
+    for (int j = 0; j <= survey_steps(); ++j) {
+      results.payment[plan] = survey_rate(j);
+      compute(j);
+    }
+  }
+  free_projection_arrays(yearly);
+}
+
+std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
+  begin_table_page(page_index);
+  if (count_charitable_lead_options() == 0) {
+    auto_page_breaks = 0;
+    return 0;
+  }
+  const int m = page_left_margin(id), w = page_table[id].width;
+  projection_assumptions_block(0, 0, id);
+  set_footer_params(totlist, 1, 0, m, w, 2);
+  // Every plan of the survey starts from the principal entered: matching a
+  // later plan to the first plan's principal and tax is the case's own
+  // calculation, at the case's own payouts.
+  if (leadin->principal_method == 2 && plan_count() > 1)
+    line("Each plan of the survey starts from the original principal.", m);
+  print_survey_heads(m);
+  int decimals = 0;
+  for (int j = 0; j <= survey_steps(); ++j)
+    decimals = std::max<int>(decimals, decimals_needed(survey_rate(j) * 100, 3));
+  for (int plan = 0; plan < plan_count(); ++plan) {
+    advance_lines(1);
+    draw_rule('-', m, w, 1);
+    if (after_page_part_hook() != 0) {
+      auto_page_breaks = 0;
+      return 0;
+    }
+    set_font_bold_italic(get_font_scale());
+    line(lead_plan_long_name(plan), m);
+    advance_lines(1);
+    set_font_plain(get_font_scale());
+    const bool level = charitable(plan) && schedule(plan) == 0;
+    bool stopped = false;
+    run_payout_survey(plan, [&](const lead_results_record& results, const lead_totals_record& totals,
+                                yearly_table& yearly, int j) {
+      if (stopped) return;
+      if (survey_steps() == 20 && j == 10 && after_page_part_hook() != 0) {
+        stopped = true;
+        return;
+      }
+      print_survey_row(results, totals, yearly, plan, j, level ? decimals : 0, m);
+    });
+    if (stopped) {
+      auto_page_breaks = 0;
+      return 0;
+    }
+  }
+  end_table_page(m, w, 2);
+  return 0;
+}
+
 void register_lead_pages() {
   register_page_producer(34, benefits_and_tax_page);
   register_page_producer(35, lead_summary_page);
   register_page_producer(36, lead_cash_flow_page);
   register_page_producer(37, lead_detailed_cash_flow_page);
+  register_page_producer(38, payout_survey_page);
   wording_hooks().lead_payout_text = [](int plan, int decimals) { return lead_payout_text(plan, decimals, false); };
 }

@@ -4,7 +4,11 @@
 // heads of its tables, and the page producers of the Benefits and Tax
 // Consequences, Summary of Benefits and Cash Flow Comparison pages.
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "calc/lead_trust.h"
+#include "calc/result_records.h"
 
 // The payout of plan `plan`: a level payout rate with the fewest decimals up
 // to `decimals` (empty at 0), "Step" or "Balloon"; with `with_name` a blank
@@ -42,5 +46,14 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index);
 std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page);
 // The caption and the three head rows of one plan's table.
 void print_lead_dcf_heads(int plan, int year_index, int m);
+
+// The payout survey: the number of steps by the number of charitable plans
+// (20, 10 or 5), the rate of step j, and a run of one plan that hands each
+// row's private records to `row` (the case's records are never touched).
+int survey_steps();
+double survey_rate(int j);
+void run_payout_survey(int plan, const std::function<void(const lead_results_record&, const lead_totals_record&,
+                                                          yearly_table&, int row)>& row);
+std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index);
 
 void register_lead_pages();

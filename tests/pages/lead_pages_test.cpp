@@ -76,10 +76,10 @@ std::string case_text(const lead_case& c) {
       s << "leadin.yield[" << i * 76 + k << "]=0.04\nleadin.appreciation[" << i * 76 + k << "]="
         << (k < 10 ? 0.03 : 0.05) << "\n";
   }
-  s << "leadin.num_survey=" << charitable << "\n" << c.extra;
-  const int pages[] = {34, 35, 36, 37};
-  s << "totlist.num_charts[3]=4\n";
-  for (int j = 0; j < 4; ++j) s << "totlist.chart_format[" << 60 + j << "]=" << pages[j] << "\n";
+  s << "leadin.num_survey=" << charitable << "\nleadin.askfirst=0.04\nleadin.asklast=0.06\n" << c.extra;
+  const int pages[] = {34, 35, 36, 37, 38};
+  s << "totlist.num_charts[3]=5\n";
+  for (int j = 0; j < 5; ++j) s << "totlist.chart_format[" << 60 + j << "]=" << pages[j] << "\n";
   return s.str();
 }
 
@@ -97,8 +97,8 @@ probe_output run_probe(const lead_case& c, const std::string& chart) {
   const std::string base = ::testing::TempDir() + "lead_" + c.name;
   std::ofstream(base + ".case") << case_text(c);
   std::remove(chart.c_str());
-  const std::string command =
-      std::string(VLM_LEAD_PROBE) + " --chart " + chart + " " + base + ".case > " + base + ".log 2>&1";
+  const std::string command = std::string(VLM_LEAD_PROBE) + " --save-pages " + base + "_before.inp --save-after " + base +
+                              "_after.inp --chart " + chart + " " + base + ".case > " + base + ".log 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << read_text(base + ".log");
   probe_output p;
   std::istringstream in(read_text(base + ".log"));
@@ -141,7 +141,8 @@ std::vector<std::string> lines_under(const std::string& text, const std::string&
       continue;
     const std::string trimmed = first == std::string::npos ? "" : line.substr(first, line.find_last_not_of(' ') - first + 1);
     if (trimmed == "Benefits and Tax Consequences" || trimmed == "Summary of Benefits" ||
-        trimmed == "Cash Flow Comparison" || trimmed == "Detailed Cash Flow Analysis")
+        trimmed == "Cash Flow Comparison" || trimmed == "Detailed Cash Flow Analysis" ||
+        trimmed == "Payout Comparison Survey")
       in_page = trimmed == title;
     if (in_page) out.push_back(line);
   }
@@ -185,10 +186,10 @@ TEST_P(LeadPages, PagesAgreeWithTheEngine) {
   const double r = c.pv_rate;
 
   // Counts and drawn pages agree.
-  const char* titles[4] = {"Benefits and Tax Consequences", "Summary of Benefits", "Cash Flow Comparison",
-                           "Detailed Cash Flow Analysis"};
-  ASSERT_EQ(p.page_counts.size(), 4u);
-  for (int j = 0; j < 4; ++j) EXPECT_EQ(p.page_counts[static_cast<std::size_t>(j)], pages_titled(text, titles[j])) << titles[j];
+  const char* titles[5] = {"Benefits and Tax Consequences", "Summary of Benefits", "Cash Flow Comparison",
+                           "Detailed Cash Flow Analysis", "Payout Comparison Survey"};
+  ASSERT_EQ(p.page_counts.size(), 5u);
+  for (int j = 0; j < 5; ++j) EXPECT_EQ(p.page_counts[static_cast<std::size_t>(j)], pages_titled(text, titles[j])) << titles[j];
 
   // The deduction of each plan.
   const auto bt = lines_under(text, titles[0]);
@@ -258,6 +259,52 @@ TEST_P(LeadPages, PagesAgreeWithTheEngine) {
     ++plan;
   }
   EXPECT_EQ(plan, plans);
+
+  // The payout survey leaves the case as it was: saved before and after the
+  // presentation, the case files are the same bytes.
+  const std::string base = ::testing::TempDir() + "lead_" + c.name;
+  const std::string before = read_text(base + "_before.inp"), after = read_text(base + "_after.inp");
+  EXPECT_FALSE(before.empty());
+  EXPECT_TRUE(before == after) << "the case changed while its pages were written";
+
+  // The survey's row at a plan's own level payout is the plan's own figures:
+  // its deduction as a share of the principal, the money committed, the
+  // total distributed and the net benefit. Rows run 4% to 6% in steps of
+  // 2% / steps; other plans have one row each. A case with a step or
+  // balloon schedule has no survey (its count says so).
+  if (pages_titled(text, titles[4]) == 0) return;
+  const auto survey = lines_under(text, titles[4]);
+  int charitable = 0;
+  for (const plan_input& in : c.plans) charitable += in.letter == 'a' || in.letter == 'u' ? 1 : 0;
+  const int steps = charitable == 1 ? 20 : charitable == 2 ? 10 : 5;
+  std::size_t at = 0;
+  for (int i = 0; i < plans; ++i) {
+    const plan_input& in = c.plans[static_cast<std::size_t>(i)];
+    // The plan's name line, then its rows.
+    while (at < survey.size() && survey[at].find("-----") == std::string::npos) ++at;
+    at += 2;
+    const bool level = (in.letter == 'a' || in.letter == 'u') && in.schedule == 0;
+    const int rows = level ? steps + 1 : 1;
+    std::vector<std::string> plan_rows;
+    for (; at < survey.size() && static_cast<int>(plan_rows.size()) < rows; ++at)
+      if (numbers_of(survey[at]).size() >= 3) plan_rows.push_back(survey[at]);
+    ASSERT_EQ(static_cast<int>(plan_rows.size()), rows) << "plan " << i + 1;
+    int own = 0;
+    if (level) {
+      own = -1;
+      for (int j = 0; j <= steps; ++j)
+        if (std::fabs(0.04 + j * 0.02 / steps - in.rate) < 1e-9) own = j;
+      if (own < 0) continue;
+      char rate[32];
+      std::snprintf(rate, sizeof rate, "%.1f%%", in.rate * 100);
+      EXPECT_NE(plan_rows[static_cast<std::size_t>(own)].find(rate), std::string::npos) << plan_rows[static_cast<std::size_t>(own)];
+    }
+    const auto values = numbers_of(plan_rows[static_cast<std::size_t>(own)]);
+    ASSERT_GE(values.size(), 3u);
+    const std::size_t k = static_cast<std::size_t>(i);
+    EXPECT_NEAR(values[values.size() - 2], organization[k], 1.0) << "plan " << i + 1;
+    EXPECT_NEAR(values[values.size() - 1], family[k], 1.0) << "plan " << i + 1;
+  }
 }
 
 const lead_case lead_cases[] = {
