@@ -1129,11 +1129,126 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
   return 0;
 }
 
+// ---- Taxation Schedule
+
+namespace {
+struct tax_layout {
+  int left = 0, extra = 0, column = 14;
+};
+
+void lead_tax_head_row(const char* const* texts, const tax_layout& t) {
+  if (on_rtf()) rtf_columns(output_file, 6, t.left + 4, t.column);
+  move_to_column(t.left);
+  write_left(texts[0], 4);
+  advance_columns(t.extra + std::max(2, (t.column - 6) / 2));
+  if (on_rtf()) rtf_column_break(output_file);
+  for (int k = 1; k <= 5; ++k) {
+    if (k < 5)
+      write_centered_cell(texts[k], t.column);
+    else
+      write_centered(texts[k], t.column);
+  }
+  end_columns_advance_lines(1);
+}
+
+void print_lead_tax_heads(int plan, const tax_layout& t) {
+  const char l = letter(plan);
+  const char* payer = (l == 'n' && kind() == TESTAMENTARY) ? "Family"
+                      : (l == 'n' || kind() == GRANTOR || kind() == SUPER_GRANTOR) ? "Donor"
+                                                                                   : "Trust";
+  const char* row1[6] = {"", "Ordinary", "Qualified", "Capital", "Tax-Free", payer};
+  const char* row2[6] = {"", "Income", "Dividends", "Gain", "Portion", "Income Tax"};
+  const char* row3[6] = {"YR", "", "", "", "", ""};
+  advance_lines(2);
+  lead_tax_head_row(row1, t);
+  lead_tax_head_row(row2, t);
+  lead_tax_head_row(row3, t);
+  advance_lines(1);
+}
+}  // namespace
+
+std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
+  const std::int16_t suppressed_on_entry = output_suppressed;
+  auto_page_breaks = 1;
+  std::int16_t within = 0;
+  const int plan = lead_ts_page_option(page, &within);
+  begin_page_run(within);
+  const auto done = [&] {
+    auto_page_breaks = 0;
+    output_suppressed = suppressed_on_entry;
+    return static_cast<std::int16_t>(0);
+  };
+  if (plan < 0 || plan >= plan_count()) return done();
+  const int n = term();
+  const double pv = leadin->pv_rate;
+  const int w = page_table[id].width;
+  tax_layout t;
+  t.left = page_left_margin(id);
+  t.column = (w - 4) / 5;
+  t.extra = (w - 4) % 5 - (output_device == OUTPUT_WORDPERFECT ? 2 : 0);
+  const bool lives = agelist->num_lives != 0;
+  set_footer_params(totlist, 1, lives, t.left, w, 2);
+  projection_assumptions_block(plan, 1, id);
+  advance_lines(2);
+  print_lead_option_caption(plan, t.left);
+  print_lead_tax_heads(plan, t);
+  const int slots[5] = {yr_ordinary, yr_qualified, yr_gain, yr_tax_free, yr_tax};
+  const double* series[5];
+  for (int k = 0; k < 5; ++k) series[k] = yearly_doubles(yearly_results, plan, slots[k]);
+  const std::int16_t* calendar_years = yearly_words(yearly_results, plan, yr_year);
+  const auto row_start = [&](const char* label) {
+    if (on_rtf()) rtf_columns(output_file, 6, t.left + 4, t.column);
+    move_to_column(t.left);
+    write_left_cell(label, t.extra + 4);
+  };
+  double sums[5] = {}, present[5] = {};
+  for (int y = 1; y <= n; ++y) {
+    // The last year row goes with the total and present-value rows.
+    if (y == n) check_lines_fit(pv != 0 ? 7 : 3);
+    if (page_full) {
+      print_lead_option_caption(plan, t.left);
+      print_lead_tax_heads(plan, t);
+    }
+    row_start(format_year_label(calendar_years != nullptr ? calendar_years[y] : leadin->yr + y, y).c_str());
+    for (int k = 0; k < 5; ++k) {
+      const double x = series_at(series[k], y);
+      amount_cell(x, t.column, y == 1, k == 4);
+      sums[k] += x;
+      present[k] += pv == 0 ? x : x / std::pow(1 + pv, y);
+    }
+    end_columns_advance_lines(1);
+  }
+  if (page_full) {
+    print_lead_option_caption(plan, t.left);
+    print_lead_tax_heads(plan, t);
+  }
+  advance_lines(1);
+  table_bold(true);
+  row_start("TOT");
+  for (int k = 0; k < 5; ++k) {
+    sum_rows_above(n + 1, 2);
+    amount_cell(sums[k], t.column, true, k == 4);
+  }
+  end_columns_advance_lines(1);
+  table_bold(false);
+  if (pv != 0) {
+    advance_lines(2);
+    row_start("PV");
+    for (int k = 0; k < 5; ++k) amount_cell(present[k], t.column, true, k == 4);
+    end_columns_advance_lines(1);
+    print_rate_in_parentheses(t.left, pv, 1);
+  }
+  advance_lines(1);
+  draw_page_footer(totlist, 1, lives, t.left, w, 2);
+  return done();
+}
+
 void register_lead_pages() {
   register_page_producer(34, benefits_and_tax_page);
   register_page_producer(35, lead_summary_page);
   register_page_producer(36, lead_cash_flow_page);
   register_page_producer(37, lead_detailed_cash_flow_page);
   register_page_producer(38, payout_survey_page);
+  register_page_producer(55, lead_taxation_schedule_page);
   wording_hooks().lead_payout_text = [](int plan, int decimals) { return lead_payout_text(plan, decimals, false); };
 }

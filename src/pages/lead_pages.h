@@ -55,5 +55,7 @@ double survey_rate(int j);
 void run_payout_survey(int plan, const std::function<void(const lead_results_record&, const lead_totals_record&,
                                                           yearly_table&, int row)>& row);
 std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index);
+// One plan's Taxation Schedule, continued over the line writer's page breaks.
+std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page);
 
 void register_lead_pages();

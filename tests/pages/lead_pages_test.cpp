@@ -77,9 +77,9 @@ std::string case_text(const lead_case& c) {
         << (k < 10 ? 0.03 : 0.05) << "\n";
   }
   s << "leadin.num_survey=" << charitable << "\nleadin.askfirst=0.04\nleadin.asklast=0.06\n" << c.extra;
-  const int pages[] = {34, 35, 36, 37, 38};
-  s << "totlist.num_charts[3]=5\n";
-  for (int j = 0; j < 5; ++j) s << "totlist.chart_format[" << 60 + j << "]=" << pages[j] << "\n";
+  const int pages[] = {34, 35, 36, 37, 38, 55};
+  s << "totlist.num_charts[3]=6\n";
+  for (int j = 0; j < 6; ++j) s << "totlist.chart_format[" << 60 + j << "]=" << pages[j] << "\n";
   return s.str();
 }
 
@@ -142,7 +142,7 @@ std::vector<std::string> lines_under(const std::string& text, const std::string&
     const std::string trimmed = first == std::string::npos ? "" : line.substr(first, line.find_last_not_of(' ') - first + 1);
     if (trimmed == "Benefits and Tax Consequences" || trimmed == "Summary of Benefits" ||
         trimmed == "Cash Flow Comparison" || trimmed == "Detailed Cash Flow Analysis" ||
-        trimmed == "Payout Comparison Survey")
+        trimmed == "Payout Comparison Survey" || trimmed == "Taxation Schedule")
       in_page = trimmed == title;
     if (in_page) out.push_back(line);
   }
@@ -186,10 +186,10 @@ TEST_P(LeadPages, PagesAgreeWithTheEngine) {
   const double r = c.pv_rate;
 
   // Counts and drawn pages agree.
-  const char* titles[5] = {"Benefits and Tax Consequences", "Summary of Benefits", "Cash Flow Comparison",
-                           "Detailed Cash Flow Analysis", "Payout Comparison Survey"};
-  ASSERT_EQ(p.page_counts.size(), 5u);
-  for (int j = 0; j < 5; ++j) EXPECT_EQ(p.page_counts[static_cast<std::size_t>(j)], pages_titled(text, titles[j])) << titles[j];
+  const char* titles[6] = {"Benefits and Tax Consequences", "Summary of Benefits", "Cash Flow Comparison",
+                           "Detailed Cash Flow Analysis", "Payout Comparison Survey", "Taxation Schedule"};
+  ASSERT_EQ(p.page_counts.size(), 6u);
+  for (int j = 0; j < 6; ++j) EXPECT_EQ(p.page_counts[static_cast<std::size_t>(j)], pages_titled(text, titles[j])) << titles[j];
 
   // The deduction of each plan.
   const auto bt = lines_under(text, titles[0]);
@@ -256,6 +256,26 @@ TEST_P(LeadPages, PagesAgreeWithTheEngine) {
     const bool swap = (c.type == 2 || c.type == 3) && (l == 'a' || l == 'u');
     EXPECT_NEAR(values[swap ? 4 : 5], p.at(plan, "final_value"), 1.0);
     EXPECT_NEAR(values[2], p.at(plan, "payments"), 1.0);
+    ++plan;
+  }
+  EXPECT_EQ(plan, plans);
+
+  // The Taxation Schedule: each plan's total row is the sums of its yearly
+  // ordinary income, qualified dividends, gains, tax-free part and tax.
+  const auto ts = lines_under(text, titles[5]);
+  plan = 0;
+  for (const std::string& line : ts) {
+    const auto first = line.find_first_not_of(' ');
+    if (first == std::string::npos || line.compare(first, 3, "TOT") != 0) continue;
+    ASSERT_LT(plan, plans);
+    const auto values = numbers_of(line.substr(first + 3));
+    ASSERT_EQ(values.size(), 5u);
+    const char* slots[5] = {"yr_ordinary", "yr_qualified", "yr_gain", "yr_tax_free", "yr_tax"};
+    for (int k = 0; k < 5; ++k) {
+      double sum = 0;
+      for (int y = 1; y <= n; ++y) sum += p.at(plan, std::string(slots[k]) + "[" + std::to_string(y) + "]");
+      EXPECT_NEAR(values[static_cast<std::size_t>(k)], sum, 1.0) << slots[k] << " plan " << plan + 1;
+    }
     ++plan;
   }
   EXPECT_EQ(plan, plans);
