@@ -1,4 +1,5 @@
 #include "app/pending_services.h"
+#include "app/page_view.h"
 
 #include <filesystem>
 #include <cstdint>
@@ -90,10 +91,12 @@ void install_compute_hooks() {
 }
 
 void init_color_chooser() {}
-void toggle_diagram_style() { report_not_available("Change Graphics Style"); }
+void toggle_diagram_style() {
+  // Only the case's presentation (output kind 0) has diagrams to switch.
+  if (output_kind_shown != 0) return;
+  if (switch_diagram_style()) preview_recount(0);
+}
 void disclaimers_screen() { report_not_available("Disclaimers"); }
-void calculation_options_list() { report_not_available("Calculation Options"); }
-void chart_format_options_screen() { report_not_available("Chart Format Options"); }
 void pooled_funds_screen() { report_not_available("Pooled Funds"); }
 void narratives_screen() { report_not_available("Narratives"); }
 void irs_rate_table_screen() { report_not_available("IRS Discount Rate Table"); }

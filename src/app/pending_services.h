@@ -18,6 +18,8 @@
 #include "forms/status.h"
 #include "platform/platform.h"
 #include "app/page_view.h"
+#include "setup/calculation_options.h"
+#include "setup/chart_format.h"
 #include "setup/orientation_options.h"
 #include "setup/organizations.h"
 #include "setup/setup_window.h"
@@ -69,8 +71,6 @@ void install_compute_hooks();
 void init_color_chooser();
 void toggle_diagram_style();
 void disclaimers_screen();
-void calculation_options_list();
-void chart_format_options_screen();
 void pooled_funds_screen();
 void narratives_screen();
 void irs_rate_table_screen();
