@@ -205,7 +205,7 @@ void management_fee_options() {
   add_text_lines(window, heading, 0, 0, prompt_left);
   const std::int16_t indent = prompt_left + 14 * 8;
   auto fee = [&](double* bound, const char* prompt) {
-    add_real_field(window, bound, prompt, 0, 1, REAL_PERCENT_FRACTION, 1, nullptr, mark_calc, 367, indent,
+    add_real_field(window, bound, prompt, 0, 100, REAL_PERCENT_FRACTION, 1, nullptr, mark_calc, 367, indent,
                    field_left);
   };
   fee(&new_header->principal_fee_to_income, "% of principal fee:");

@@ -33,10 +33,10 @@ std::int16_t check_margin(std::int16_t window, std::int16_t slot, std::int16_t v
   return 1;
 }
 std::int16_t check_extra_left_margin(std::int16_t window, std::int16_t slot, input_event*) {
-  return check_margin(window, slot, config_header->left_margin_offset, 20, "Additional left margin");
+  return check_margin(window, slot, get_integer_field(window, slot), 20, "Additional left margin");
 }
 std::int16_t check_extra_top_margin(std::int16_t window, std::int16_t slot, input_event*) {
-  return check_margin(window, slot, config_header->top_margin_offset, 12, "Additional top margin");
+  return check_margin(window, slot, get_integer_field(window, slot), 12, "Additional top margin");
 }
 
 std::int16_t narratives_order_changed(std::int16_t window, std::int16_t slot, input_event* event) {
@@ -59,8 +59,8 @@ void set_irs_rate_line() {
     config_header->irs_rate_line = cs.month_answer != 0 ? 1 : 0;
   }
 }
-std::int16_t month_answer_left(std::int16_t window, std::int16_t slot, input_event* event) {
-  mark_chart(window, slot, event);
+std::int16_t month_answer_changed(std::int16_t, std::int16_t, input_event*) {
+  changed_options[CHANGED_CHART_FORMAT] = 1;
   set_irs_rate_line();
   return 1;
 }
@@ -77,7 +77,7 @@ void rate_tail(std::int16_t window, std::int16_t rebuild) {
   if (rebuild) mark_form_fields(window, &cs.tail_count, &cs.tail_cursor, 1);
   if (cs.rate_answer != 0)
     add_yes_no_field(window, &cs.month_answer, "Print month with IRS discount rate?", nullptr, nullptr,
-                     month_answer_left, nullptr, 333, prompt_left, field_left);
+                     nullptr, month_answer_changed, 333, prompt_left, field_left);
   static const char* const calendar_numbered[] = {"Calendar", "Numbered"};
   add_yes_no_field(window, &config_header->calendar_years,
                    "Print calendar years or numbered years (e.g. 1, 2, 3, etc.) on charts in projection programs?",
