@@ -20,6 +20,8 @@
 #include "app/page_view.h"
 #include "setup/calculation_options.h"
 #include "setup/chart_format.h"
+#include "setup/disclaimers.h"
+#include "setup/pooled_funds.h"
 #include "setup/orientation_options.h"
 #include "setup/organizations.h"
 #include "setup/setup_window.h"
@@ -70,8 +72,6 @@ void install_compute_hooks();
 // --- Customization and setup.
 void init_color_chooser();
 void toggle_diagram_style();
-void disclaimers_screen();
-void pooled_funds_screen();
 void narratives_screen();
 void irs_rate_table_screen();
 void annuity_rate_tables_screen();
