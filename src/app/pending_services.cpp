@@ -96,7 +96,6 @@ void toggle_diagram_style() {
   if (output_kind_shown != 0) return;
   if (switch_diagram_style()) preview_recount(0);
 }
-void narratives_screen() { report_not_available("Narratives"); }
 void irs_rate_table_screen() { report_not_available("IRS Discount Rate Table"); }
 void annuity_rate_tables_screen() { report_not_available("Gift Annuity Rate Tables"); }
 
