@@ -74,6 +74,12 @@ void finish_output(std::int16_t keep) {
 
 
 void install_compute_hooks() {
+  show_setup_report = [](int job, bool print) {
+    if (print)
+      print_presentation(job);
+    else
+      print_preview(job);
+  };
   ComputeHooks& hooks = compute_hooks();
   // An output starts at the current line height; none kept by the formatter
   // survives into it.
@@ -96,7 +102,6 @@ void toggle_diagram_style() {
   if (output_kind_shown != 0) return;
   if (switch_diagram_style()) preview_recount(0);
 }
-void irs_rate_table_screen() { report_not_available("IRS Discount Rate Table"); }
 void annuity_rate_tables_screen() { report_not_available("Gift Annuity Rate Tables"); }
 
 int save_gift_info_files(const char*) {

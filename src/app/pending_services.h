@@ -21,6 +21,7 @@
 #include "setup/calculation_options.h"
 #include "setup/chart_format.h"
 #include "setup/disclaimers.h"
+#include "setup/irs_rate_editor.h"
 #include "setup/narrative_list.h"
 #include "setup/pooled_funds.h"
 #include "setup/orientation_options.h"
@@ -73,7 +74,6 @@ void install_compute_hooks();
 // --- Customization and setup.
 void init_color_chooser();
 void toggle_diagram_style();
-void irs_rate_table_screen();
 void annuity_rate_tables_screen();
 
 // --- Data interchange.

@@ -40,7 +40,7 @@ void focus_list_or_done(std::int16_t window, bool done) {
 
 std::int16_t press_edit(std::int16_t window, std::int16_t, input_event*) {
   const int n = record_count();
-  if (n == 0 || !es.editor->edit) return 1;
+  if ((n == 0 && !es.editor->always_edit) || !es.editor->edit) return 1;
   bool edited = es.editor->edit(es.selection);
   const bool last = es.selection >= record_count() - 1;
   if (edited && !last) ++es.selection;
@@ -66,7 +66,7 @@ std::int16_t press_add(std::int16_t window, std::int16_t, input_event*) {
   return 1;
 }
 std::int16_t press_remove(std::int16_t window, std::int16_t, input_event*) {
-  if (record_count() > 0 && es.editor->remove) es.editor->remove(es.selection);
+  if ((record_count() > 0 || es.editor->always_edit) && es.editor->remove) es.editor->remove(es.selection);
   if (es.selection >= record_count() && es.selection != 0) --es.selection;
   build(window, true);
   focus_list_or_done(window, false);

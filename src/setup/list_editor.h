@@ -28,6 +28,8 @@ struct list_editor {
   std::vector<std::pair<const char*, std::function<void(int)>>> extra;
   // Marks the item of this index (-1 none).
   std::function<int()> marked;
+  // Edit and Remove are run on an empty list too (they say why not).
+  bool always_edit = false;
   // Where the list starts.
   int selection = 0;
 };
