@@ -102,7 +102,6 @@ void toggle_diagram_style() {
   if (output_kind_shown != 0) return;
   if (switch_diagram_style()) preview_recount(0);
 }
-void annuity_rate_tables_screen() { report_not_available("Gift Annuity Rate Tables"); }
 
 int save_gift_info_files(const char*) {
   report_not_available("Saving the gift information files");

@@ -22,6 +22,7 @@
 #include "setup/chart_format.h"
 #include "setup/disclaimers.h"
 #include "setup/irs_rate_editor.h"
+#include "setup/rate_table_choice.h"
 #include "setup/narrative_list.h"
 #include "setup/pooled_funds.h"
 #include "setup/orientation_options.h"
@@ -74,7 +75,6 @@ void install_compute_hooks();
 // --- Customization and setup.
 void init_color_chooser();
 void toggle_diagram_style();
-void annuity_rate_tables_screen();
 
 // --- Data interchange.
 int save_gift_info_files(const char* default_name);
