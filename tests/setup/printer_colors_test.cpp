@@ -61,9 +61,9 @@ TEST_F(PrinterColors, AFillOptionTurnedOffStoresMinusOne) {
   then([] {
     EXPECT_EQ(title(), "Color Options");
     EXPECT_NE(prompts().find("Fill top house in color:"), std::string::npos) << prompts();
-    ui().click([] { return at(entry(0))->part.choice.no_control; });
   });
-  then([] { click("&Done"); });
+  ui().click([] { return at(entry(0))->part.choice.no_control; });
+  click("&Done");
   click("&Done");
   advanced_colors_window();
   EXPECT_EQ(light.rgb_index[7], -1);
