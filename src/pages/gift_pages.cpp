@@ -4,11 +4,13 @@
 #include "pages/annuity_calculations.h"
 #include "pages/annuity_pages.h"
 #include "pages/annuity_tier_pages.h"
+#include "pages/benefit_diagrams.h"
 #include "pages/calculation_sheets.h"
 #include "pages/comparison_page.h"
 #include "pages/deduction_pages.h"
 #include "pages/estate_pages.h"
 #include "pages/investment_page.h"
+#include "pages/lead_summary_diagram.h"
 #include "pages/projection_counts.h"
 #include "pages/projection_graphs.h"
 #include "pages/projection_summary.h"
@@ -34,6 +36,8 @@ void register_gift_pages() {
   for (std::int16_t id = 12; id <= 17; ++id) register_page_producer(id, rate_of_return_page);
   register_projection_counts();
   register_projection_pages();
+  register_benefit_diagrams();
+  register_lead_summary_diagram();
   register_investment_pages();
   gift_annuity_sheets.choice_of_benefits = print_choice_of_benefits;
   gift_annuity_sheets.annuity_calculations = print_annuity_calculations;

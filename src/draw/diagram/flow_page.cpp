@@ -1,0 +1,245 @@
+#include "draw/diagram/flow_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "case/case_records.h"
+#include "case/option_predicates.h"
+#include "config/config.h"
+#include "draw/color_schemes.h"
+#include "draw/diagram/elements.h"
+#include "draw/diagram/page_setup.h"
+#include "draw/diagram/text_box.h"
+#include "draw/drawing.h"
+#include "output/orientation.h"
+#include "output/output_state.h"
+#include "output/page_frame.h"
+#include "output/page_metrics.h"
+#include "output/page_picture.h"
+#include "shell/numbers.h"
+#include "shell/output_device.h"
+
+namespace {
+constexpr int principal_word = 2;  // principal down lines
+constexpr int income_word = 3;     // income across lines
+constexpr std::int16_t white = 58;
+// Line height asked for by the callers' spacing index; on a diagram page the
+// label font's own height in world units replaces it.
+constexpr std::int16_t label_line_height = 15;
+
+std::int16_t to16(int v) { return static_cast<std::int16_t>(v); }
+std::int16_t style_word(int n) { return current_style().word[n]; }
+
+int list_length(const char* const* lines) {
+  int n = 0;
+  while (lines != nullptr && lines[n] != nullptr) ++n;
+  return n;
+}
+
+const char* name_part(const case_pointer<const char>& p) { return p ? p.address : ""; }
+
+// A percentage for drawing only: on the spreadsheet it arms no number cell.
+void drawn_percent(double percent, char* buffer, std::int16_t decimals) {
+  const std::int16_t device = output_device;
+  output_device = OUTPUT_SCREEN;
+  format_percent(buffer, percent, decimals);
+  output_device = device;
+}
+
+bool on_picture_output() {
+  return !output_suppressed && (output_device == OUTPUT_RTF || output_device == OUTPUT_TEXT ||
+                                output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT ||
+                                output_device == OUTPUT_EXCEL);
+}
+
+// The text box of a label between boxes; returns the line height.
+std::int16_t label_box(int n, const diagram_box& upper, const diagram_box& lower, int beside, std::int16_t colour) {
+  const std::int16_t height = set_box_font(flow_label_font, label_line_height, 0);
+  const int gap = lower.top - upper.top - upper.height - n * height;
+  const int top = upper.top + upper.height + (gap > 0 ? gap / 2 : 0) - 2;
+  int left, width;
+  if (beside) {
+    left = lower.left;
+    width = lower.half_width;
+  } else {
+    const int c1 = upper.left + upper.half_width, c2 = lower.left + lower.half_width;
+    const int m = (c1 + c2) / 2;
+    width = 2 * lower.half_width;
+    if (c2 < c1) {
+      left = m - width;
+    } else if (c1 < c2) {
+      left = m;
+    } else {
+      left = upper.left;
+      width = upper.half_width;
+    }
+  }
+  set_text_box(flow_label_font, colour, colour, to16(width), to16(left), to16(top), height, 1);
+  return height;
+}
+
+int rows_between(const diagram_box& box, const diagram_box& lower, int row_spacing) {
+  if (row_spacing <= 0) return 0;
+  return (lower.top - box.top - box.height - row_spacing) / row_spacing;
+}
+
+int value_index(int i, int rows, int count) { return rows > 1 ? i * (count - 1) / (rows - 1) : 0; }
+}  // namespace
+
+std::int16_t large_amount_flag(std::int16_t page_id) {
+  switch (page_id) {
+    case 43:
+      return leadin->lead_type == 1 && leadin->principal >= 10000000 ? 1 : 0;
+    case 45: {
+      if (totlist->estate_flag == 0 && bldlist->plan_type == 3) return 1;
+      const int n = std::clamp<int>(optlist->num_options, 0, MAX_OPTIONS);
+      for (int i = 0; i < n; ++i)
+        if (new60list->principal[i] >= 10000000) return 1;
+      return 0;
+    }
+    case 48:
+    case 50:
+      if (totlist->estate_flag) {
+        if (bldlist->estate_type == 0 || bldlist->estate_type == 2)
+          return bldlist->first_estate >= 1000000 || bldlist->second_estate >= 1000000 ? 1 : 0;
+        return bldlist->second_estate >= 10000000 ? 1 : 0;
+      }
+      if (bldlist->plan_type == 2 || bldlist->plan_type == 4) return bldlist->first_estate >= 10000000 ? 1 : 0;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void begin_diagram_page(std::int16_t page_id) {
+  clear_page_break_flags();
+  // In portrait the assumptions were written since begin_graph_page placed
+  // the graph, so the origin is placed again below them; in landscape
+  // nothing was, and placing it twice would move it twice.
+  if (is_portrait()) {
+    set_graph_origin(page_id);
+  } else {
+    pos_y -= std::trunc(measure_logpixels_y() * zoom * 0.5);
+    attach_drawing_to_output();
+    select_output_color_scheme();
+  }
+  if (on_picture_output()) {
+    begin_page_picture();
+    attach_drawing_to_output();
+    if (drawing.draw != nullptr) {
+      const int W = graph_area_width, H = graph_area_height;
+      drawing.draw->set_window_ext(W, H);
+      drawing.draw->set_window_org(static_cast<int>(drawing.origin_x), 0);
+      const std::int16_t word = style_word(STYLE_BACKGROUND);
+      auto pen = drawing.draw->select_pen({platform::PS_NULL, 0, 0});
+      drawing.draw->fill_rect({0, 0, W, H}, color_to_rgb(word < 0 ? white : word));
+      drawing.draw->select_pen(pen);
+    }
+  }
+  set_world_window(0, 0, flow_world_width - 1, flow_world_height - 1);
+  set_world_coordinates(1);
+  graphics_flush_hook(style_word(STYLE_BACKGROUND));
+  diagram_font_codes[0] = 2;
+  diagram_font_codes[1] = diagram_font_codes[2] = diagram_font_codes[3] = 4;
+  diagram.large_amounts = large_amount_flag(page_id);
+}
+
+std::int16_t end_diagram_drawing() {
+  set_world_coordinates(0);
+  diagram_drawing = 0;
+  return 0;
+}
+
+int draw_label_between_boxes(const char* const* lines, const diagram_box& upper, const diagram_box& lower,
+                             int beside, std::int16_t colour, int) {
+  const int n = list_length(lines);
+  label_box(n, upper, lower, beside, colour);
+  for (int i = 0; i < n; ++i) box_text_line(lines[i]);
+  return n;
+}
+
+int draw_option_label_between_boxes(const char* const* lines, int slot, const diagram_box& upper,
+                                    const diagram_box& lower, int beside, std::int16_t colour, int) {
+  const int n = list_length(lines);
+  label_box(n + 2, upper, lower, beside, colour);
+  for (int i = 0; i < n; ++i) box_text_line(lines[i]);
+  option_box_caption(slot);
+  return n;
+}
+
+void option_box_caption(int slot) {
+  if (slot < 0 || slot >= MAX_OPTIONS) return;
+  const char letter = static_cast<char>(optlist->optchar[slot]);
+  std::string first;
+  const bool rated = std::strchr("adfgu", letter) != nullptr && letter != '\0';
+  if (rated && !(bldlist->complex_bldup && option_is_gift_annuity(slot))) {
+    char rate[48];
+    drawn_percent(optlist->interest[slot], rate, 2);
+    first = std::string(rate) + " ";
+  }
+  first += name_part(optlist->short_name1[slot]);
+  box_text_line(first.c_str());
+  box_text_line(name_part(optlist->short_name2[slot]));
+}
+
+void draw_flow_arrow_column(const char* const* lines, const double* values, double maximum, int count,
+                            const diagram_box& box, const diagram_box& lower, std::int16_t colour, int with_amount,
+                            double amount, int row_spacing, int minimum_top, int) {
+  if (lines != nullptr) {
+    const std::int16_t height = set_box_font(flow_label_font, label_line_height, 0);
+    const int n = list_length(lines) + (with_amount ? 1 : 0);
+    const int gap = lower.top - box.top - box.height - n * height;
+    int top = box.top + box.height + (gap > 0 ? gap / 2 : 0) - 2;
+    top = std::max(top, minimum_top + 2 * height);
+    set_text_box(flow_label_font, colour, colour, box.half_width, box.left, to16(top), height, 1);
+    for (const char* const* line = lines; *line != nullptr; ++line) box_text_line(*line);
+    if (with_amount) box_amount_line_fit(amount);
+  }
+  if (maximum == 0 || values == nullptr || count <= 0) return;
+  const int rows = rows_between(box, lower, row_spacing);
+  for (int i = 0; i < rows; ++i) {
+    const double fraction = values[value_index(i, rows, count)] / maximum;
+    draw_value_arrow(fraction, colour, to16(box.half_width - 10), to16(box.left + box.half_width + 5),
+                     to16(box.top + box.height + row_spacing * (i + 1)));
+  }
+}
+
+void draw_flow_block_arrows(const double* values, double maximum, int count, const diagram_box& box,
+                            const diagram_box& lower, std::int16_t colour, int row_spacing, int skipped_y) {
+  if (maximum == 0 || values == nullptr || count <= 0) return;
+  const int rows = rows_between(box, lower, row_spacing);
+  for (int i = 0; i < rows; ++i) {
+    const double fraction = values[value_index(i, rows, count)] / maximum;
+    const int y = box.top + box.height + row_spacing * (i + 1);
+    if (fraction <= 0 || 2 * std::abs(y - skipped_y) <= row_spacing) continue;
+    draw_block_arrow(to16(box.left + box.half_width - 5), to16(y),
+                     to16(static_cast<int>(fraction * (box.half_width - 10))), colour);
+  }
+}
+
+std::int16_t draw_flow_label(std::int16_t font_code, const char* text, std::int16_t colour, std::int16_t x,
+                             std::int16_t y, std::int16_t width) {
+  write_box_text(font_code, text, colour, x, y, width, 0);
+  return flow_label_width(font_code, text);
+}
+
+void draw_flow_legend(int x, int income, int reinvested) {
+  begin_drawing_hook();
+  const std::int16_t principal = style_word(principal_word), flow = style_word(income_word);
+  select_page_font(flow_label_font);
+  const int w = draw_flow_label(flow_label_font, "Principal", principal, to16(x), 460, 0);
+  const int arrow_x = x + w + 10;
+  draw_box_arrow(to16(arrow_x), 447, to16(arrow_x), 463, principal);
+  x = arrow_x + 20;
+  const char* words = income && reinvested ? "Income:  Reinvested" : income ? "Income" : reinvested ? "Reinvested Income" : nullptr;
+  if (words != nullptr) x += draw_flow_label(flow_label_font, words, flow, to16(x), 460, 0) + 10;
+  if (reinvested) {
+    draw_block_arrow(to16(x + 20), 455, 20, flow);
+    x += 40;
+  }
+  if (!income) return;
+  if (reinvested) x += draw_flow_label(flow_label_font, "Spent", flow, to16(x), 460, 0) + 10;
+  draw_value_arrow(1, flow, 20, to16(x), 455);
+}

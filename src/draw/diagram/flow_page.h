@@ -1,0 +1,49 @@
+#pragma once
+// The page of a box-and-arrow diagram and the flow pieces drawn on it: the
+// page set-up (the page picture on document and chart-file outputs, the
+// background, a world of 640 by 480 units over the drawing area, the font
+// codes and the large-amount flag), labels between two boxes, the caption of
+// an option box, columns of value arrows and of block arrows under a box
+// whose lengths follow yearly values, and the legend at the foot.
+#include <cstdint>
+
+#include "draw/diagram/flow_boxes.h"
+
+inline constexpr std::int16_t flow_world_width = 640, flow_world_height = 480;
+// Font code of the labels between boxes and of the legend.
+inline constexpr std::int16_t flow_label_font = 0;
+
+// Sets up the diagram page of the page table's row (after begin_graph_page).
+void begin_diagram_page(std::int16_t page_id);
+// The large-amount flag of a page row (see begin_diagram_page).
+std::int16_t large_amount_flag(std::int16_t page_id);
+// World coordinates off, the diagram no longer being drawn. Returns 0.
+std::int16_t end_diagram_drawing();
+
+// The lines (a list ended by a null) centred between two boxes: over the
+// left half of the lower box when `beside` is set, else over a strip running
+// from the midpoint of the box centres towards the lower box (over the left
+// half of the upper box when the centres coincide). Returns the line count.
+int draw_label_between_boxes(const char* const* lines, const diagram_box& upper, const diagram_box& lower,
+                             int beside, std::int16_t colour, int spacing_index);
+// The same with the option's two caption lines after the lines.
+int draw_option_label_between_boxes(const char* const* lines, int slot, const diagram_box& upper,
+                                    const diagram_box& lower, int beside, std::int16_t colour, int spacing_index);
+// Two centred caption lines of an option in the current text box: the
+// payout rate and the first part of its short name, then the second part.
+void option_box_caption(int slot);
+
+// Caption lines (when given) over the left half of `box`, the amount under
+// them when asked for, and one value arrow per row between the box and the
+// lower box: row i shows value i x (count - 1) / (rows - 1) over the maximum.
+void draw_flow_arrow_column(const char* const* lines, const double* values, double maximum, int count,
+                            const diagram_box& box, const diagram_box& lower, std::int16_t colour, int with_amount,
+                            double amount, int row_spacing, int minimum_top, int spacing_index);
+// One block arrow per row beside the box, leaving out the row near `skipped_y`.
+void draw_flow_block_arrows(const double* values, double maximum, int count, const diagram_box& box,
+                            const diagram_box& lower, std::int16_t colour, int row_spacing, int skipped_y);
+// "Principal" with a down arrow, then the income words and arrows.
+void draw_flow_legend(int x, int income, int reinvested);
+// The text with its lower-left corner at (x, y); returns its width.
+std::int16_t draw_flow_label(std::int16_t font_code, const char* text, std::int16_t colour, std::int16_t x,
+                             std::int16_t y, std::int16_t width);

@@ -1,0 +1,123 @@
+// The case probe that draws one page of a diagram row of the computed case
+// on a surface: the fixed-metric fake (its call record written to a text),
+// a Qt image (a PNG) or an RTF document with the page as its picture.
+//
+//   vlm_diagram_probe [probe options] --diagram ROW:PAGE:ORIENTATION:FILE CASE
+//
+// ORIENTATION is p (portrait) or l (landscape), or L (landscape with an
+// assumptions page before each diagram). FILE ends in .txt, .png, .rtf or
+// .cht (a plain-text chart file with its picture file beside it) or .pdf
+// (the page printed at 300 dots an inch, as on paper).
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "calc/probe/case_probe.h"
+#include "config/config.h"
+#include "draw/drawing.h"
+#include "output/orientation.h"
+#include "output/output_hooks.h"
+#include "output/output_state.h"
+#include "output/page_metrics.h"
+#include "output/page_picture.h"
+#include "output/page_pictures.h"
+#include "output/page_table.h"
+#include "output/test_producer.h"
+#include "pages/gift_pages.h"
+#include "platform/fake_surface.h"
+#include "platform/qt/qt_surface.h"
+#include "support/gui_application.h"
+
+namespace {
+bool ends_with(const std::string& text, const char* end) {
+  const std::string e = end;
+  return text.size() >= e.size() && text.compare(text.size() - e.size(), e.size(), e) == 0;
+}
+
+int draw_diagram(const std::string& spec) {
+  int row = 0, page = 0;
+  char orientation = 'p';
+  char path[1024] = "";
+  if (std::sscanf(spec.c_str(), "%d:%d:%c:%1023s", &row, &page, &orientation, path) != 4) return 2;
+  const std::string out = path;
+  install_output_hooks();
+  install_page_table_hooks();
+  install_drawing_hooks();
+  register_gift_pages();
+  if (row < 0 || row >= PAGE_TABLE_ROWS || page_table[row].producer == nullptr) return 2;
+
+  platform::FakeSurface fake;
+  begin_test_output(OUTPUT_SCREEN, nullptr, fake);
+  config_header->print_assumption_pages = orientation == 'L' ? 1 : 0;
+  // These rows are the pages of the box-and-arrow style.
+  config_42->diagram_style = 0;
+  set_portrait(orientation == 'p' ? 1 : 0);
+  if (orientation != 'p') {
+    paper_width = 15840;
+    paper_length = 12240;
+  }
+  std::unique_ptr<platform::Surface> image;
+  std::unique_ptr<platform::DocumentSurface> pdf;
+  std::FILE* rtf = nullptr;
+  std::FILE* chart = nullptr;
+  if (ends_with(out, ".png")) {
+    ensure_gui_application();
+    image = orientation == 'p' ? platform::make_image_surface(816, 1056) : platform::make_image_surface(1056, 816);
+    draw_dc = measure_dc = image.get();
+  } else if (ends_with(out, ".pdf")) {
+    ensure_gui_application();
+    pdf = platform::make_pdf_document(out, "diagram", 300, static_cast<int>(paper_width),
+                                      static_cast<int>(paper_length));
+    if (!pdf || !pdf->start_page(orientation != 'p')) return 2;
+    draw_dc = measure_dc = pdf.get();
+  } else if (ends_with(out, ".rtf")) {
+    rtf = std::fopen(out.c_str(), "wb");
+    if (rtf == nullptr) return 2;
+    std::fputs("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ", rtf);
+    output_device = OUTPUT_RTF;
+    output_file = rtf;
+  } else if (ends_with(out, ".cht")) {
+    chart = std::fopen(out.c_str(), "wb");
+    if (chart == nullptr) return 2;
+    install_page_picture_hooks();
+    chart_file_path = out;
+    output_device = OUTPUT_TEXT;
+    output_file = chart;
+  }
+  select_base_font();
+  compute_page_metrics();
+  compute_lines_per_page();
+  attach_drawing_to_output();
+  fake.calls.clear();
+  const std::int16_t pages = page_check_pages(static_cast<std::int16_t>(row));
+  std::printf("diagram_pages=%d\n", pages);
+  pos_x = pos_y = page_top = 0;
+  clear_page_break_flags();
+  counting_pass = 0;
+  output_suppressed = 0;
+  page_table[row].producer(static_cast<std::int16_t>(row), static_cast<std::int16_t>(page));
+  std::printf("picture_depth=%d\n", picture_depth);
+  if (image) {
+    if (!platform::save_image_png(*image, out)) return 1;
+  } else if (pdf) {
+    if (!pdf->end_document()) return 1;
+  } else if (rtf != nullptr) {
+    std::fputs("}", rtf);
+    std::fclose(rtf);
+    output_file = nullptr;
+  } else if (chart != nullptr) {
+    std::fclose(chart);
+    output_file = nullptr;
+  } else {
+    std::ofstream file(out, std::ios::binary);
+    for (const std::string& call : fake.calls) file << call << '\n';
+  }
+  draw_dc = measure_dc = nullptr;
+  return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const probe_extension diagram{"--diagram", draw_diagram};
+  return probe_main(argc, argv, &diagram);
+}
