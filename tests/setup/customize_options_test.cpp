@@ -210,3 +210,21 @@ TEST_F(CustomizeOptions, TheStyleSwitchDoesNothingInCostsAndReturns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CustomizeOptions, ASavedSettingStandsWhenTheConfigurationIsReadAgain) {
+  config_header->top_margin_offset = 0;
+  then([] { focus(1); });
+  retype("7");
+  press(Qt::Key_Tab);
+  click("&Done");
+  chart_format_options_screen();
+  ASSERT_NE(write_configuration_file(dir.string() + "/"), 0);
+  set_configuration(builtin_configuration());
+  EXPECT_EQ(config_header->top_margin_offset, 0);
+  read_configuration(dir.string() + "/", "vlm.dat");
+  EXPECT_EQ(config_header->top_margin_offset, 7);
+}
+
+}  // namespace
