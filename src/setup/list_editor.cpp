@@ -97,9 +97,13 @@ void build(std::int16_t window, bool rebuild) {
   es.items.clear();
   for (auto& text : es.texts) es.items.push_back(text.data());
   es.items.push_back(nullptr);
-  es.marks.assign(es.texts.size(), 0);
+  // Word 0 counts the marked items; item i's mark is word i + 1.
+  es.marks.assign(es.texts.size() + 1, 0);
   const int marked = es.editor->marked ? es.editor->marked() : -1;
-  if (!none && marked >= 0 && marked < static_cast<int>(es.marks.size())) es.marks[static_cast<std::size_t>(marked)] = 1;
+  if (!none && marked >= 0 && marked < static_cast<int>(es.texts.size())) {
+    es.marks[static_cast<std::size_t>(marked) + 1] = 1;
+    es.marks[0] = 1;
+  }
   es.list_position = add_list_field_custom(window, &es.selection, es.editor->marked ? es.marks.data() : nullptr, "",
                                            es.items.data(), 0, 12, LIST_KEEP_HIGHLIGHT, list_entered,
                                            list_left_handler, pick, es.editor->help_id, list_left, list_left);

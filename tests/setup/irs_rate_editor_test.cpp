@@ -13,6 +13,7 @@ class IrsRateEditor : public SetupWindowTest {
  protected:
   void SetUp() override {
     SetupWindowTest::SetUp();
+    install_builtin_irs_rates();
     irs_rate_count() = builtin_irs_months;
   }
 };

@@ -243,7 +243,9 @@ TEST_F(RecordEditors, RemovingTheCasesDisclaimerLeavesItWithNoneAndAnEarlierOneK
     config_header->num_disclaimers = 3;
     totlist->num_disc = k.chosen;
     ui().messages.clear();
+    // The list starts on the case's disclaimer.
     then([] { focus(0); });
+    press(Qt::Key_Home);
     for (int i = 0; i < k.removed; ++i) press(Qt::Key_Down);
     click("Re&move");
     click("&Done");
