@@ -412,11 +412,6 @@ void termination_results() {
     if (gain) print_number_row("Capital Gain", r.reported_gain, -2, 1, L + 3, W - 3, 1);
     print_number_row("Tax-free Portion", r.reported_tax_free, -2, 1, L + 3, W - 3, 1);
     advance_lines(1);
-    if (counting_pass && r.reported_gain + r.reported_tax_free > t.final_payment)
-      report_message(
-          "Based on your inputs, ordinary income for the final year is negative, which should not be possible in an "
-          "actual case. Please check your inputs for accuracy and consistency.",
-          MSG_ERROR);
   }
   std::vector<std::string> note;
   if (t.reason != 0) {
@@ -534,7 +529,21 @@ void result_rows(int tool) {
   }
 }
 
+// Said while the pages are counted, so once per View or Print; before the
+// run, whose output (and so its messages) is suppressed.
+void check_final_year_income() {
+  if (calculator_state.current_tool != TOOL_ANNUITY_TERMINATION) return;
+  const termination_inputs& t = termination_tool.in;
+  const termination_result& r = termination_tool.result;
+  if (t.final_payment > 0 && r.reported_gain + r.reported_tax_free > t.final_payment)
+    report_message(
+        "Based on your inputs, ordinary income for the final year is negative, which should not be possible in an "
+        "actual case. Please check your inputs for accuracy and consistency.",
+        MSG_ERROR);
+}
+
 std::int16_t count_tool_pages() {
+  check_final_year_income();
   const std::int16_t suppressed = output_suppressed;
   auto_page_breaks = 1;
   output_suppressed = 1;

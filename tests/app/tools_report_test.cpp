@@ -466,3 +466,29 @@ TEST_F(ToolsReport, ViewAndPrintFromTheCalculatorWindows) {
   EXPECT_TRUE(ui.script.empty());
 }
 }  // namespace
+
+namespace {
+// A final-year payment smaller than the parts reported in it: View says so
+// once, before the pages, and the report still comes.
+TEST_F(ToolsReport, NegativeOrdinaryIncomeIsReportedOncePerView) {
+  auto& ui = program_backend();
+  ui.scripted = true;
+  // 4,000.00 of gain and tax-free a year in a payment of 3,000.00.
+  termination_case(true);
+  termination_tool.in.full_payment = 3000;
+  ui.click([] { return button_control("V&iew"); });
+  ui.then([] { EXPECT_TRUE(has(texts_of_current_form(), "qualified appraisal")) << texts_of_current_form(); });
+  ui.press(Qt::Key_Return);
+  ui.then([] { EXPECT_TRUE(has(texts_of_current_form(), "ordinary income for the final year is negative")); });
+  ui.press(Qt::Key_Return);
+  ui.then([] {
+    EXPECT_GE(view_page_count, 1);
+    EXPECT_FALSE(has(texts_of_current_form(), "ordinary income for the final year is negative"));
+  });
+  ui.press(Qt::Key_Escape);
+  ui.press(Qt::Key_Escape);
+  menu_command(TOOL_ANNUITY_TERMINATION);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(calculator_state.tool_open, 0);
+}
+}  // namespace
