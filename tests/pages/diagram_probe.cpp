@@ -17,6 +17,7 @@
 #include "draw/drawing.h"
 #include "output/orientation.h"
 #include "output/output_hooks.h"
+#include "draw/diagram/pictures.h"
 #include "output/output_state.h"
 #include "output/page_metrics.h"
 #include "output/page_picture.h"
@@ -49,8 +50,10 @@ int draw_diagram(const std::string& spec) {
   platform::FakeSurface fake;
   begin_test_output(OUTPUT_SCREEN, nullptr, fake);
   config_header->print_assumption_pages = orientation == 'L' ? 1 : 0;
-  // These rows are the pages of the box-and-arrow style.
+  // These rows are the pages of the box-and-arrow style; the picture-style
+  // rows draw the pictures of the data folder.
   config_42->diagram_style = 0;
+  picture_folder = std::string(VLM_PROBE_DATA_DIR) + "/";
   set_portrait(orientation == 'p' ? 1 : 0);
   if (orientation != 'p') {
     paper_width = 15840;
