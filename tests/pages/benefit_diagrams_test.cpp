@@ -463,3 +463,28 @@ TEST(BenefitFlowPages, Screens) {
   test_support::run("pdftoppm -r 96 -png -singlefile '" + pdf.string() + "' '" + VLM_SCREENS_DIR +
                     "/flow_numbers_printed' 2>/dev/null");
 }
+
+// The picture-style lead trust pages: rows 43 (Numbers) and 44 (How It Works).
+TEST(LeadPictureDiagrams, NumbersAndHowItWorksOfEachTrustType) {
+  const char* const types[] = {"diagram_lead_0", "diagram_lead_1", "diagram_lead_2", "diagram_lead_3"};
+  for (const char* type : types) {
+    SCOPED_TRACE(type);
+    // Plan 1 is not counted: page 0 shows plan 2 (block 1).
+    const drawn_page numbers = draw(type, 43, 0, 'l');
+    expect_golden(std::string("lead_picture_numbers_") + type + ".txt", numbers.record);
+    EXPECT_EQ(numbers.probe.pages, 2);
+    std::string all;
+    for (const auto& t : numbers.texts) all += " " + t;
+    EXPECT_NE(all.find(dollars(numbers.probe.at(1, "yr_payout[1]"))), std::string::npos) << all;
+    EXPECT_NE(all.find("Immediate"), std::string::npos);
+    const drawn_page how = draw(type, 44, 1, 'p');
+    expect_golden(std::string("lead_picture_how_it_works_") + type + ".txt", how.record);
+    EXPECT_TRUE(how.has("How it Works"));
+    for (const auto& t : how.texts) EXPECT_EQ(t.find('$'), std::string::npos) << t;
+  }
+  const drawn_page grantor = draw("diagram_lead_2", 43, 0);
+  std::string all;
+  for (const auto& t : grantor.texts) all += " " + t;
+  EXPECT_NE(all.find("Remainder to donor"), std::string::npos) << all;
+  EXPECT_EQ(all.find("Remove trust principal"), std::string::npos) << all;
+}
