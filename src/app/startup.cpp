@@ -20,6 +20,8 @@
 #include "draw/drawing.h"
 #include "export/export_calls.h"
 #include "export/spreadsheet.h"
+#include "export/word.h"
+#include "export/wordperfect.h"
 #include "narratives/narrative_keywords.h"
 #include "narratives/narrative_services.h"
 #include "output/output_hooks.h"
@@ -195,6 +197,8 @@ void win_main(const std::string& command_line) {
   install_compute_hooks();
   install_export_shell_hooks();
   register_spreadsheet_writer();
+  register_word_writer();
+  register_wordperfect_writer();
   install_output_hooks();
   install_drawing_hooks();
   install_page_view_hooks();
