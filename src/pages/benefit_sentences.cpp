@@ -488,7 +488,7 @@ benefit_pairs numbers_texts_gift_and_sale(int option, const benefit_figures& f) 
   if (has_gain(option) && !is_testamentary_plan()) {
     static const char* const words[] = {"gains", "capital gains", "short term capital gains", "ordinary capital gains"};
     const int kind = property_kind(0);
-    t += std::string("Tax on ") + words[kind >= 1 && kind <= 3 ? kind : 0] + " of " + money(f.sale_gain) + ".  ";
+    t += std::string("Tax on ") + words[kind >= 1 && kind <= 3 ? kind : 0] + " of " + money(f.sale_tax) + ".  ";
   }
   t += "\nNet cash of " + money(saving + f.sale - f.sale_tax - f.sale_cost) + ".";
   p[1] = t;
