@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/annuity_tax.h"
+#include "calc/annuity_tiers.h"
 #include "calc/calc_hooks.h"
 #include "calc/compute.h"
 #include "calc/payment_dates.h"
@@ -428,4 +429,45 @@ TEST_F(GiftXmlTest, JointDonorsAndAgreementPersons) {
             "Donor Bob M \n"  // list 24 is empty: no address
             "Bene-A Carl M Eugene\n"
             "Bene-I Dora F Eugene\n");
+}
+
+// The codes that differ from the one-row gift file, on the case's fields.
+TEST_F(GiftXmlTest, CodesOfTheXmlFile) {
+  compute('a', 5.0);
+  struct Codes {
+    char letter;
+    std::int16_t grantor, unitrust_kind, fixed_term, lives;
+    const char *sub_type, *term_type, *term_years;
+  };
+  const Codes codes[] = {
+      {'d', 0, 0, 0, 1, "D", "", "0.00"},     {'h', 0, 0, 0, 1, "S", "", "0.00"},
+      {'t', 1, 0, 0, 1, "G", "O", "0.00"},    {'u', 0, 0, 0, 1, "S", "O", "0.00"},
+      {'u', 0, 7, 0, 1, "S", "O", "0.00"},    {'u', 0, 2, 0, 1, "M", "O", "0.00"},
+      {'a', 0, 0, 1, 0, "", "T", "0.00"},     {'a', 0, 0, 3, 1, "", "X", "12.00"},
+      {'f', 0, 0, 0, 1, "F", "", "0.00"},
+  };
+  agelist->term_length = 12;
+  flexlist->first_start[0] = 2026;
+  flexlist->last_start[0] = 2030;
+  flexlist->start_month[0] = 7;
+  flexlist->start_day[0] = 1;
+  for (const Codes& c : codes) {
+    SCOPED_TRACE(c.letter);
+    optlist->optchar[0] = c.letter;
+    optlist->grantor_flag[0] = c.grantor;
+    optlist->unit_type[0] = c.unitrust_kind;
+    agelist->fixed_term = c.fixed_term;
+    agelist->num_lives = c.lives;
+    ASSERT_EQ(write_gift_info_xml(path("c.gftx"), nullptr, 0), 1);
+    EXPECT_EQ(xmllint("c.gftx"), "status 0\n");
+    const std::string children = "\n" + gift_children("c.gftx");
+    EXPECT_EQ(value_of(children, "SubType"), c.sub_type);
+    EXPECT_EQ(value_of(children, "TermType"), c.term_type);
+    EXPECT_EQ(value_of(children, "TermYears"), c.term_years);
+    EXPECT_EQ(value_of(children, "EarliestStartDate"), c.letter == 'f' ? "7/1/2026" : "");
+    EXPECT_EQ(value_of(children, "LatestStartDate"), c.letter == 'f' ? "7/1/2030" : "");
+    if (c.letter == 'f') {
+      EXPECT_EQ(value_of(children, "PayoutPercent"), fixed("%.8f", flex_start_rate(0, 0)));
+    }
+  }
 }
