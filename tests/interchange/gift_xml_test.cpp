@@ -471,3 +471,64 @@ TEST_F(GiftXmlTest, CodesOfTheXmlFile) {
     }
   }
 }
+
+// Who is written, with which association type, in each scenario of the
+// agreement and of the summary acknowledgment.
+TEST_F(GiftXmlTest, PersonsOfEveryScenario) {
+  compute('g', 5.4);
+  put_text(3, "Ann Donor");
+  put_text(32, "Bob Donor");
+  put_text(10, "Carl Payee");
+  put_text(4, "Dora Payee");
+  struct Scenario {
+    char letter;
+    std::int16_t entry, lives;
+    std::vector<std::pair<int, std::int16_t>> answers;
+    const char* persons;
+  };
+  const std::vector<Scenario> scenarios = {
+      // The gift annuity agreement (list 3 to 6 and yes/no 41).
+      {'g', 2, 1, {{101, 0}, {103, 0}}, "Donor/Bene-A Ann"},
+      {'g', 2, 1, {{101, 0}, {103, 1}}, "Donor Ann, Bene-A Carl"},
+      {'g', 2, 2, {{101, 0}, {104, 0}}, "Donor/Bene-A Ann, Bene-I Dora"},
+      {'g', 2, 2, {{101, 0}, {104, 3}}, "Donor Ann, Bene-A Carl, Bene-I Dora"},
+      {'g', 2, 1, {{101, 1}, {105, 0}, {41, 1}}, "Donor/Bene-A Ann, Donor Bob"},
+      {'g', 2, 1, {{101, 1}, {105, 0}, {41, 0}}, "Donor Ann, Donor/Bene-A Bob"},
+      {'g', 2, 1, {{101, 1}, {105, 1}}, "Donor Ann, Donor Bob, Bene-A Carl"},
+      {'g', 2, 2, {{101, 1}, {106, 3}}, "Donor/Bene-A Ann, Donor/Bene-I Bob"},
+      {'g', 2, 2, {{101, 1}, {106, 2}}, "Donor/Bene-A Ann, Donor Bob, Bene-I Dora"},
+      {'g', 2, 2, {{101, 1}, {106, 4}}, "Donor Ann, Donor Bob, Bene-A Carl, Bene-I Dora"},
+      {'g', 2, 2, {{101, 1}, {106, 5}}, ""},
+      // A sample agreement (list 14 item 1) adds nobody.
+      {'g', 2, 1, {{101, 0}, {103, 0}, {114, 1}}, ""},
+      // The summary acknowledgment (yes/no 33 and 49).
+      {'g', 3, 1, {{101, 0}, {33, 1}}, "Donor/Bene-A Ann"},
+      {'t', 3, 1, {{101, 0}, {33, 1}}, "Donor/Bene-N Ann"},
+      {'g', 3, 2, {{101, 0}, {33, 0}}, "Donor Ann, Bene-A Carl, Bene-I Dora"},
+      {'g', 3, 1, {{101, 1}, {33, 1}}, "Donor/Bene-A Ann, Donor Bob"},
+      {'g', 3, 1, {{101, 1}, {33, 0}}, "Donor Ann, Donor Bob, Bene-A Carl"},
+      {'g', 3, 2, {{101, 1}, {33, 1}, {49, 1}}, "Donor/Bene-A Ann, Donor/Bene-I Bob"},
+      {'g', 3, 2, {{101, 1}, {33, 1}, {49, 0}}, "Donor/Bene-A Ann, Donor Bob, Bene-I Dora"},
+      {'g', 3, 2, {{101, 1}, {33, 0}, {49, 1}}, "Donor Ann, Donor/Bene-I Bob, Bene-A Carl"},
+      {'o', 3, 2, {{101, 1}, {33, 0}, {49, 0}}, "Donor Ann, Donor Bob, Donor Carl, Donor Dora"},
+  };
+  for (const Scenario& s : scenarios) {
+    optlist->optchar[0] = s.letter;
+    agelist->num_lives = s.lives;
+    new45list->answers[29] = 0;
+    new45list->answers[30] = 1;
+    new45list->answers[114] = 0;
+    for (const auto& [n, value] : s.answers) new45list->answers[n] = value;
+    select_narratives({s.entry});
+    std::int16_t counts[PERSON_COUNTS] = {};
+    ASSERT_EQ(write_gift_info_xml(path("s.biox"), counts, 1), 1);
+    const std::string people = test_support::run(
+        "python3 -c 'import sys,xml.etree.ElementTree as E\n"
+        "print(\", \".join(p.find(\"AssociationType\").text + \" \" + p.find(\"FirstName\").text for p in "
+        "E.parse(sys.argv[1]).getroot().iter(\"Person\")))' '" +
+        path("s.biox") + "' 2>&1");
+    EXPECT_EQ(people, std::string(s.persons) + "\n") << s.letter << " entry " << s.entry << " answer 101 "
+                                                    << new45list->answers[101];
+    for (const auto& [n, value] : s.answers) new45list->answers[n] = 0;
+  }
+}
