@@ -47,6 +47,7 @@
 #include "pages/gift_pages.h"
 #include "pages/installment_schedule.h"
 #include "screens/status_texts.h"
+#include "setup/configuration_reports.h"
 #include "shell/hooks.h"
 #include "app/pending_services.h"
 #include "shell/memory.h"
@@ -204,6 +205,7 @@ void win_main(const std::string& command_line) {
   install_page_view_hooks();
   install_page_table_hooks();
   register_gift_pages();
+  register_configuration_reports();
   output_hooks().program_name = program_name;
   output_hooks().personalization_date = [] { return static_cast<const char*>(personalization_date); };
   install_picture_hooks();

@@ -4,6 +4,8 @@
 // many documents, with a profile of its own).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -44,9 +46,12 @@ inline bool have(const char* program) {
   return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// A fresh folder for one test's files.
+// A fresh folder for one test's files: the process id and the test's name keep
+// tests run at once by CTest apart.
 inline std::string folder(const std::string& name) {
-  const std::string dir = ::testing::TempDir() + name + "/";
+  std::string unique = name + "_" + std::to_string(::getpid());
+  if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info()) unique += std::string("_") + info->name();
+  const std::string dir = ::testing::TempDir() + unique + "/";
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

@@ -5,6 +5,7 @@
 // the three documents hold the same figures in the same order and show the
 // graphs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -68,7 +69,8 @@ class PresentationDocuments : public ::testing::Test {
   // The eight-option case with its deduction pages and their bar graphs,
   // written once for every test of the suite.
   static void SetUpTestSuite() {
-    dir = ::testing::TempDir() + "presentation_documents/";
+    // The process id keeps suites run at once by CTest apart.
+    dir = ::testing::TempDir() + "presentation_documents_" + std::to_string(::getpid()) + "/";
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string cases = dir + "case.txt";
