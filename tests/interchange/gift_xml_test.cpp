@@ -318,7 +318,7 @@ TEST_F(GiftXmlTest, PersonsOfTheSummaryAcknowledgment) {
   put_text(0, "Dear Tom & Ann");
   put_text(3, "Dr. Tom \"T\" O'Neil & <Sons>");
   put_block(5, {"12 Main St. & Elm", "Apt <4>", "Springfield, IL 62701"});
-  put_text(21, "555-0100");
+  put_text(21, "555-0100\r\next. 2");  // a line break stays inside its element
   put_text(65, "tom@example.org");
   put_text(32, "Smith");  // no first name
   put_block(24, {"9 Oak Ave", "Peoria, IL 61602"});
@@ -347,7 +347,7 @@ TEST_F(GiftXmlTest, PersonsOfTheSummaryAcknowledgment) {
   EXPECT_EQ(persons("p.biox"),
             "AssociationType=Donor|Prefix=Dr.|FirstName=Tom \"T\" O'Neil &|LastName=<Sons>|Suffix=|"
             "Salutation=Dear Tom|SSN=|DOB=|Gender=M|AddressType=Home|Street1=12 Main St. & Elm|Street2=Apt <4>|"
-            "City=Springfield|State=IL|Zip=62701|Country=|Phone=555-0100|Fax=|Email=tom@example.org\n"
+            "City=Springfield|State=IL|Zip=62701|Country=|Phone=555-0100\next. 2|Fax=|Email=tom@example.org\n"
             "AssociationType=Bene-A|Prefix=|FirstName=Mary|LastName=Jones|Suffix=|Salutation=|SSN=123-45-6789|"
             "DOB=3/5/1959|Gender=F|AddressType=Home|Street1=1 First St|Street2=|City=Austin|State=TX|Zip=78701|"
             "Country=|Phone=|Fax=|Email=\n"
