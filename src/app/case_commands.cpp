@@ -316,6 +316,7 @@ std::int16_t startup_defaults_action(std::int16_t window, std::int16_t, std::int
 }
 
 void install_case_command_hooks() {
+  case_hooks().convert_page_lists_diagram_style = convert_page_lists_diagram_style;
   case_hooks().set_main_caption = [] {
     case_file_path = case_lists_exist() ? text_of(vlm42_icons->case_path, sizeof vlm42_icons->case_path) : "";
     set_main_caption(1);

@@ -1,4 +1,5 @@
 #include "app/pending_services.h"
+#include "app/page_view.h"
 
 #include <filesystem>
 #include <cstdint>
@@ -72,6 +73,12 @@ void finish_output(std::int16_t keep) {
 
 
 void install_compute_hooks() {
+  show_setup_report = [](int job, bool print) {
+    if (print)
+      print_presentation(job);
+    else
+      print_preview(job);
+  };
   ComputeHooks& hooks = compute_hooks();
   // An output starts at the current line height; none kept by the formatter
   // survives into it.
@@ -89,14 +96,11 @@ void install_compute_hooks() {
 }
 
 void init_color_chooser() {}
-void toggle_diagram_style() { report_not_available("Change Graphics Style"); }
-void disclaimers_screen() { report_not_available("Disclaimers"); }
-void calculation_options_list() { report_not_available("Calculation Options"); }
-void chart_format_options_screen() { report_not_available("Chart Format Options"); }
-void pooled_funds_screen() { report_not_available("Pooled Funds"); }
-void narratives_screen() { report_not_available("Narratives"); }
-void irs_rate_table_screen() { report_not_available("IRS Discount Rate Table"); }
-void annuity_rate_tables_screen() { report_not_available("Gift Annuity Rate Tables"); }
+void toggle_diagram_style() {
+  // Only the case's presentation (output kind 0) has diagrams to switch.
+  if (output_kind_shown != 0) return;
+  if (switch_diagram_style()) preview_recount(0);
+}
 
 int save_gift_info_files(const char*) {
   report_not_available("Saving the gift information files");

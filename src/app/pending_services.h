@@ -18,6 +18,13 @@
 #include "forms/status.h"
 #include "platform/platform.h"
 #include "app/page_view.h"
+#include "setup/calculation_options.h"
+#include "setup/chart_format.h"
+#include "setup/disclaimers.h"
+#include "setup/irs_rate_editor.h"
+#include "setup/rate_table_choice.h"
+#include "setup/narrative_list.h"
+#include "setup/pooled_funds.h"
 #include "setup/orientation_options.h"
 #include "setup/organizations.h"
 #include "setup/setup_window.h"
@@ -68,13 +75,6 @@ void install_compute_hooks();
 // --- Customization and setup.
 void init_color_chooser();
 void toggle_diagram_style();
-void disclaimers_screen();
-void calculation_options_list();
-void chart_format_options_screen();
-void pooled_funds_screen();
-void narratives_screen();
-void irs_rate_table_screen();
-void annuity_rate_tables_screen();
 
 // --- Data interchange.
 int save_gift_info_files(const char* default_name);

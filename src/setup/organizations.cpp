@@ -10,6 +10,7 @@
 #include "case/case_records.h"
 #include "case/changed_options.h"
 #include "config/config.h"
+#include "draw/diagram/icons.h"
 #include "forms/bars.h"
 #include "forms/buttons.h"
 #include "forms/entry_fields.h"
@@ -20,6 +21,7 @@
 #include "forms/windows.h"
 #include "narratives/state_table.h"
 #include "platform/platform.h"
+#include "screens/icon_picker.h"
 #include "screens/status_texts.h"
 #include "setup/gift_minimums.h"
 #include "setup/organization_records.h"
@@ -287,10 +289,17 @@ std::int16_t headings_page(const char* title) {
   ps.diagram_picture = info_70().icon_file;
   add_line_list_fields(window, nullptr, &charity().heading, help_organization, "Heading line %d:");
   yes_no(window, &info_60().show_headings, "Display heading lines on charts and graphs?");
-  // The picture pickers are not here yet: the picture's file name is typed.
-  text(window, info_70().image_file, "Charity image for headings:", nullptr);
-  text(window, info_70().icon_file, "Charity icon for diagrams:", nullptr);
-  return finish_page(window, pictures_page_closing);
+  // The pickers write the organization being edited, not the case's.
+  icon_organization = current_organization;
+  close_icon_pickers();
+  report_skipped_pictures(ICON_HEADING_IMAGE);
+  add_icon_picker(window, ICON_HEADING_IMAGE, "Charity image for headings:", help_organization, prompt_left,
+                  field_left);
+  add_icon_picker(window, ICON_CHARITY, "Charity icon for diagrams:", help_organization, prompt_left, field_left);
+  std::int16_t result = finish_page(window, pictures_page_closing);
+  close_icon_pickers();
+  icon_organization = -1;
+  return result;
 }
 
 // Page 1: names.

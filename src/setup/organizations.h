@@ -32,6 +32,3 @@ std::int16_t mark_organization_edit(std::int16_t window, std::int16_t slot, inpu
 
 // The places of the pages' parts, for tests.
 inline constexpr int organization_page_count = 13;
-// The picture fields of page 0 stand in for the picture pickers: the file
-// name is typed.
-inline constexpr int picture_name_size = 80;

@@ -20,6 +20,7 @@
 #include "output/output_state.h"
 #include "platform/platform.h"
 #include "screens/not_available.h"
+#include "setup/printer_colors.h"
 #include "setup/setup_text.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
@@ -289,7 +290,7 @@ std::int16_t open_setup_entry(std::int16_t, std::int16_t, std::int16_t item) {
     case 3: display_setup_window(); break;
     case 4: printer_setup_window(); break;
     case 5: graphics_printer_setup_window(); break;
-    case 6: screen_not_available("Advanced Graphics Printer Colors", 2); break;
+    case 6: advanced_colors_window(); break;
     default: break;
   }
   return 0;  // the list stays open; the Enter key is taken

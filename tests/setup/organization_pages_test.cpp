@@ -1,8 +1,11 @@
 // The organization list and its thirteen pages on the real Qt backend, driven
 // with keys and clicks: the block editor's rules, the checks of the names,
 // the rebuilt tails, the change flag, the list's Add and Remove.
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "draw/diagram/icons.h"
 #include "setup/gift_minimums.h"
 #include "setup/organization_records.h"
 #include "setup/organizations.h"
@@ -177,9 +180,22 @@ TEST_F(OrganizationPages, DependentAnswersHideTheirFieldsAndKeepTheValues) {
 }
 
 TEST_F(OrganizationPages, ANewlyChosenMetafileLogoGetsItsNoteOnce) {
-  then([] { focus(6); });
-  retype("LOGO.WMF");
-  press(Qt::Key_Tab);
+  // The user's picture folder holds one metafile; the heading image's picker
+  // lists it after the empty choice.
+  user_icon_folder_override = (dir / "Icons").string();
+  std::filesystem::create_directories(dir / "Icons");
+  std::filesystem::copy_file(std::filesystem::path(VLM_DATA_DIR) / "Icons/Mono/Charity.wmf", dir / "Icons" / "LOGO.WMF");
+  std::snprintf(org_info_70[0].image_file, sizeof org_info_70[0].image_file, "%s", "");
+  then([] {
+    focus(6);
+    shot("organization_page_pictures.png");
+  });
+  press(Qt::Key_End);
+  press(Qt::Key_Return);
+  then([] {
+    // Chosen for the organization being edited, at once.
+    EXPECT_STREQ(org_info_70[0].image_file, "LOGO.WMF");
+  });
   click("&Next");
   then([] {
     ASSERT_EQ(ui().messages.size(), 1u);
@@ -191,6 +207,7 @@ TEST_F(OrganizationPages, ANewlyChosenMetafileLogoGetsItsNoteOnce) {
   click("C&lose");
   current_organization = 0;
   organization_pages("Edit Organization Information");
+  user_icon_folder_override.clear();
   EXPECT_STREQ(org_info_70[0].image_file, "LOGO.WMF");
   EXPECT_EQ(changed_options[CHANGED_ORGANIZATION], 1);
 }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ class SetupBackend : public QtTestBackend {
     if (answers.empty()) return 0;
     int answer = answers.front();
     answers.pop_front();
+    return answer;
+  }
+  // The colour dialog's answers in turn (none: cancelled).
+  std::deque<std::optional<platform::Colour>> colours;
+  std::optional<platform::Colour> choose_colour(platform::Colour, std::vector<platform::Colour>&) override {
+    if (colours.empty()) return std::nullopt;
+    auto answer = colours.front();
+    colours.pop_front();
     return answer;
   }
   std::string program_path() override { return exe_path.empty() ? QtBackend::program_path() : exe_path; }
