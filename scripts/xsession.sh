@@ -27,7 +27,13 @@ case "${1:-}" in
     for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
     openbox >"$state/openbox.log" 2>&1 &
     echo $! >"$state/openbox.pid"
-    sleep 0.5
+    # A window mapped before the manager has taken the screen stays unmapped:
+    # wait until it announces itself.
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.1
+    done
+    sleep 0.3
     mkdir -p "$state/home" "$state/run"
     chmod 700 "$state/run"
     env -u VLMLIB HOME="$PWD/$state/home" XDG_CONFIG_HOME="$PWD/$state/home/.config" \

@@ -231,14 +231,6 @@ const char* document_name(int wordperfect, int excel) {
 }
 
 std::int16_t write_document(const char* path) {
-  // The Word and WordPerfect writers are not built yet: say so rather than
-  // report a writer that cannot be made.
-  if (!output_writer_registered(output_device)) {
-    report_not_available(output_device == OUTPUT_WORDPERFECT ? "Writing WordPerfect documents"
-                         : output_device == OUTPUT_EXCEL     ? "Writing Excel workbooks"
-                                                             : "Writing Word documents");
-    return 0;
-  }
   std::string target = path;
   std::error_code ec;
   // Only a file this command made is removed after a failure; a file the

@@ -767,12 +767,6 @@ std::int16_t save_chart_file_dialog(std::int16_t) {
     }
     static const std::int16_t devices[] = {OUTPUT_WORD, OUTPUT_WORDPERFECT, OUTPUT_EXCEL, OUTPUT_RTF, OUTPUT_TEXT};
     const std::int16_t device = devices[std::clamp(filter, 0, 4)];
-    if (filter < 3 && !output_writer_registered(device)) {
-      report_message(std::string("Saving ") + (filter == 0 ? "Word" : filter == 1 ? "WordPerfect" : "Excel") +
-                         " files is not available until its writer is built.",
-                     MSG_NOTE);
-      continue;
-    }
     chart_file_path = path;
     output_device = device;
     return 1;

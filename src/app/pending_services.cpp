@@ -53,7 +53,6 @@ std::int16_t view_page = 0, view_page_count = 0, view_first_page = 0;
 std::int16_t document_export = 0;
 void init_file_dialogs() {}
 double preview_zoom = 1.0;
-void print_configuration_command() { report_not_available("Print Configuration"); }
 void choose_and_print_chart_file() {
   std::int16_t action = print_chart_file_window("View/Print Chart File");
   if (action != CHART_FILE_NONE) print_chart_file(action);

@@ -20,6 +20,8 @@
 #include "draw/drawing.h"
 #include "export/export_calls.h"
 #include "export/spreadsheet.h"
+#include "export/word.h"
+#include "export/wordperfect.h"
 #include "narratives/narrative_keywords.h"
 #include "narratives/narrative_services.h"
 #include "output/output_hooks.h"
@@ -45,6 +47,7 @@
 #include "pages/gift_pages.h"
 #include "pages/installment_schedule.h"
 #include "screens/status_texts.h"
+#include "setup/configuration_reports.h"
 #include "shell/hooks.h"
 #include "app/pending_services.h"
 #include "shell/memory.h"
@@ -195,11 +198,14 @@ void win_main(const std::string& command_line) {
   install_compute_hooks();
   install_export_shell_hooks();
   register_spreadsheet_writer();
+  register_word_writer();
+  register_wordperfect_writer();
   install_output_hooks();
   install_drawing_hooks();
   install_page_view_hooks();
   install_page_table_hooks();
   register_gift_pages();
+  register_configuration_reports();
   output_hooks().program_name = program_name;
   output_hooks().personalization_date = [] { return static_cast<const char*>(personalization_date); };
   install_picture_hooks();

@@ -73,8 +73,10 @@ void install_drawing_hooks() {
   auto& hooks = output_hooks();
   hooks.color_to_rgb = [](std::int16_t index) { return color_to_rgb(index); };
   hooks.init_line_width = [] {
+    // The output's own surface, or none outside a job: the drawing state may
+    // still point at the surface of a job that has ended.
     platform::Surface* kept = drawing.measure;
-    if (measure_dc != nullptr) drawing.measure = measure_dc;
+    drawing.measure = measure_dc;
     init_line_width();
     drawing.measure = kept;
   };

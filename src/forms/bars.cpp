@@ -74,16 +74,31 @@ const button_record nav_close = {nullptr, nullptr, press_close, 1, nav_help, -1,
 const button_record nav_done = {nullptr, nullptr, press_close, 1, nav_help, -1, 1, "&Done"};
 }  // namespace
 
+namespace {
+int widest_caption(const button_record* records, std::int16_t count) {
+  int c = 0;
+  for (int i = 0; i < count; ++i) c = std::max(c, current().text_width(1, records[i].caption ? records[i].caption : ""));
+  return c;
+}
+int button_spacing(int widest) {
+  return button_margin_alone ? widest + button_caption_margin : widest + button_caption_margin + 2 * button_border;
+}
+}  // namespace
+
+int button_column_width(const button_record* records, std::int16_t count) {
+  if (records == nullptr || count <= 0) return 0;
+  return button_spacing(widest_caption(records, std::min<std::int16_t>(count, button_bar_limit)));
+}
+
 std::int16_t add_button_bar(std::int16_t window, std::int16_t* pressed, std::int16_t* numbers,
                             const button_record* records, std::int16_t count, std::int16_t style) {
   window_record* w = window_at(window);
   if (w == nullptr || records == nullptr || count <= 0) return 0;
   count = std::min<std::int16_t>(count, button_bar_limit);
   auto& ui = current();
-  int c = 0;
-  for (int i = 0; i < count; ++i) c = std::max(c, ui.text_width(1, records[i].caption ? records[i].caption : ""));
+  int c = widest_caption(records, count);
   int m = button_caption_margin;
-  int s = button_margin_alone ? c + m : c + m + 2 * button_border;
+  int s = button_spacing(c);
   int inner = w->saved_right - w->saved_left;
   bar_style bs = style_of(style);
   std::vector<Point> places(static_cast<std::size_t>(count));

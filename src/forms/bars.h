@@ -25,4 +25,7 @@ extern std::int16_t nav_result;
 // button) and `numbers` (each button's position in the form order) may be null.
 std::int16_t add_button_bar(std::int16_t window, std::int16_t* pressed, std::int16_t* numbers,
                             const button_record* records, std::int16_t count, std::int16_t style);
+// The width of the buttons of a column bar (styles 2 to 5 without a fixed
+// strip): the widest caption measured as add_button_bar measures it.
+int button_column_width(const button_record* records, std::int16_t count);
 void add_page_buttons(std::int16_t window, std::int16_t page, std::int16_t page_count);

@@ -6,6 +6,7 @@
 #include "forms/forms.h"
 #include "forms/input.h"
 #include "forms/keys.h"
+#include "forms/lists.h"
 #include "forms/status.h"
 #include "forms/windows.h"
 #include "shell/memory.h"
@@ -135,6 +136,50 @@ std::int16_t choice_paint(std::int16_t window, std::int16_t slot, input_event*) 
 
 void move_window_to_bounds(window_record& w) {
   if (w.hwnd != 0) current().move_window(w.hwnd, w.left, w.top, w.right - w.left, w.bottom - w.top, true);
+}
+
+void move_field_up(field_record& f, int dy) {
+  auto up = [dy](std::int16_t& y) { y = static_cast<std::int16_t>(y - dy); };
+  up(f.top);
+  up(f.bottom);
+  up(f.saved_top);
+  up(f.saved_bottom);
+  auto& ui = current();
+  for (Handle control : {f.control, f.kind == FIELD_YES_NO ? f.part.choice.no_control : Handle{0}}) {
+    if (control == 0) continue;
+    Rect r = ui.window_rect(control);
+    ui.move_window(control, r.left, r.top - dy, r.width(), r.height(), true);
+  }
+}
+
+// A window laid out taller than the client area (the fonts here are larger
+// than the layout counted on) gives the excess back from its lowest list,
+// which scrolls; the fields below that list move up with it. Returns the
+// pixels given back.
+int shorten_to_fit(std::int16_t window, int excess) {
+  window_record* w = window_at(window);
+  if (w == nullptr || excess <= 0) return 0;
+  auto& ui = current();
+  std::int16_t lowest = -1;
+  int lowest_bottom = -1;
+  for (std::int16_t p = 0; p < w->field_count; ++p) {
+    field_record* f = field_at_position(window, p);
+    if (f == nullptr || f->kind != FIELD_LIST || f->control == 0) continue;
+    Rect r = ui.window_rect(f->control);
+    if (r.bottom > lowest_bottom) {
+      lowest_bottom = r.bottom;
+      lowest = w->order[p];
+    }
+  }
+  constexpr int minimum_rows = 4;
+  int given = lowest < 0 ? 0 : shorten_list_field(window, lowest, excess, minimum_rows);
+  if (given <= 0) return 0;
+  for (std::int16_t slot = 0; slot < w->capacity; ++slot) {
+    field_record* f = field_at(window, slot);
+    if (f != nullptr && f->slot_state != 3 && slot != lowest && f->saved_top >= lowest_bottom) move_field_up(*f, given);
+  }
+  layout_cursor = static_cast<std::int16_t>(layout_cursor - given);
+  return given;
 }
 }  // namespace
 
@@ -308,6 +353,9 @@ void finish_window_layout(std::int16_t window) {
   w->painted = 1;
   auto fitted = static_cast<std::int16_t>(w->saved_top + w->bottom_margin + layout_cursor + metrics_word(8) +
                                           caption_height);
+  // The client area holds a window as tall as frame_client_height plus a caption.
+  if (const int excess = fitted - w->saved_top - (frame_client_height + caption_height); excess > 0)
+    fitted = static_cast<std::int16_t>(fitted - shorten_to_fit(window, excess));
   if (fitted != w->bottom) {
     w->bottom = fitted;
     if (w->bottom > frame_client_height) {

@@ -26,6 +26,7 @@ inline constexpr int text_block_rise = 12;    // a text block gives back this mu
 // Lists.
 inline constexpr int list_row_extra = 2;      // added to the font height of owner-drawn rows
 inline constexpr int list_first_font_extra = 5;
+inline constexpr int main_list_text_left = 26;  // a main-list line's text, right of its arrow
 // Colours of texts (colour indexes): normal and emphasised.
 inline constexpr int text_colour_normal = -9;     // system window text
 inline constexpr int text_colour_emphasis = -14;  // system highlight

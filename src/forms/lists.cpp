@@ -59,6 +59,12 @@ int dialog_units(int n) {
 int measure_tabbed(const std::string& text, bool main_list) {
   auto& ui = current();
   if (text.find('\t') == std::string::npos) return ui.text_width(1, text);
+  if (main_list) {
+    // As its rows are drawn, in the list's own font (bold on large screens):
+    // the line's text after the arrow, its summary at the second column.
+    return std::max(main_list_text_left + ui.text_width(1, text.substr(0, text.find('\t'))),
+                    layout_word(75) + ui.text_width(1, text.substr(text.rfind('\t') + 1)));
+  }
   Handle frame = ui.frame_window();
   DC dc = frame != 0 ? ui.get_dc(frame) : 0;
   if (dc == 0) return ui.text_width(1, text);
@@ -715,6 +721,24 @@ void match_list_widths(std::int16_t window, const std::int16_t* positions, std::
     f->part.list.item_text_width = static_cast<std::int16_t>(widest);
     if (same_left) f->left = f->saved_left = static_cast<std::int16_t>(leftmost);
   }
+}
+
+int shorten_list_field(std::int16_t window, std::int16_t slot, int pixels, int minimum_rows) {
+  field_record* f = field_at(window, slot);
+  if (f == nullptr || f->kind != FIELD_LIST || f->control == 0 || pixels <= 0) return 0;
+  list_part& l = f->part.list;
+  auto& ui = current();
+  Rect at = ui.window_rect(f->control);
+  const int pitch = std::max((at.height() - 2) / std::max<int>(l.visible_rows, 1), 1);
+  const int rows = std::min((pixels + pitch - 1) / pitch, l.visible_rows - minimum_rows);
+  if (rows <= 0) return 0;
+  l.visible_rows = static_cast<std::int16_t>(l.visible_rows - rows);
+  ui.move_window(f->control, at.left, at.top, at.width(), at.height() - rows * pitch, true);
+  if (l.top_row > std::max(l.item_count - l.visible_rows, 0)) {
+    l.top_row = static_cast<std::int16_t>(std::max(l.item_count - l.visible_rows, 0));
+    ui.list_set_top(f->control, l.top_row);
+  }
+  return rows * pitch;
 }
 
 void sync_list_highlight(std::int16_t window, std::int16_t slot) {

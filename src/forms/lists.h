@@ -64,6 +64,9 @@ void set_list_text_width(std::int16_t window, std::int16_t slot, std::int16_t pi
 void match_list_widths(std::int16_t window, const std::int16_t* positions, std::int16_t count,
                        std::int16_t same_left);
 void sync_list_highlight(std::int16_t window, std::int16_t slot);
+// Shows fewer rows (at least `minimum_rows`) so the list is up to `pixels`
+// shorter; returns the pixels it gave back (whole rows, 0 when it cannot).
+int shorten_list_field(std::int16_t window, std::int16_t slot, int pixels, int minimum_rows);
 // A notification of a list field's control (selection change, double click, focus).
 void list_notification(std::int16_t window, std::int16_t slot, std::uint16_t notification, input_event* event);
 // The item text cut to a pixel width with "..." (the list's rule), in font 1.

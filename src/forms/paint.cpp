@@ -8,6 +8,7 @@
 #include "forms/fields.h"
 #include "forms/forms.h"
 #include "forms/keys.h"
+#include "forms/layout.h"
 #include "forms/windows.h"
 #include "shell/memory.h"
 #include "shell/metrics.h"
@@ -171,7 +172,7 @@ std::intptr_t draw_list_row(std::int16_t window, const DrawItem& item) {
     if (main_list) {
       std::size_t first_tab = text.find('\t');
       std::size_t last_tab = text.rfind('\t');
-      ui.text_out(item.dc, row.left + 26, row.top, text.substr(0, first_tab));
+      ui.text_out(item.dc, row.left + form_layout::main_list_text_left, row.top, text.substr(0, first_tab));
       if (last_tab != std::string::npos) ui.text_out(item.dc, row.left + layout_word(75), row.top, text.substr(last_tab + 1));
     } else if (window == opening_window_id) {
       ui.text_out(item.dc, row.left + 36, row.top + 2, text);

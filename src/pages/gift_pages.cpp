@@ -3,6 +3,7 @@
 #include "output/page_table.h"
 #include "pages/annuity_calculations.h"
 #include "pages/annuity_pages.h"
+#include "pages/lead_pages.h"
 #include "pages/annuity_tier_pages.h"
 #include "pages/benefit_diagrams.h"
 #include "pages/calculation_sheets.h"
@@ -36,6 +37,7 @@ void register_gift_pages() {
   for (std::int16_t id = 12; id <= 17; ++id) register_page_producer(id, rate_of_return_page);
   register_projection_counts();
   register_projection_pages();
+  register_lead_pages();
   register_benefit_diagrams();
   register_lead_summary_diagram();
   register_investment_pages();

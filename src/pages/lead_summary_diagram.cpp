@@ -23,6 +23,7 @@
 #include "output/page_frame.h"
 #include "output/page_hooks.h"
 #include "output/page_table.h"
+#include "pages/lead_pages.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_services.h"
 #include "screens/gift_options.h"
@@ -55,7 +56,6 @@ enum : int { NON_GRANTOR = 0, TESTAMENTARY = 1, GRANTOR = 2, SUPER_GRANTOR = 3 }
 
 // Value k of plan i of the results, read as groups of three doubles.
 double group(int k, int i) { return reinterpret_cast<const double*>(&lead_results)[3 * k + i]; }
-double total_group(int k, int i) { return reinterpret_cast<const double*>(&lead_totals)[3 * k + i]; }
 
 int plans() { return std::clamp<int>(leadin->num_options, 0, MAX_PLANS); }
 int term() { return std::clamp<int>(leadin->years, 0, MAX_YEARS - 1); }
@@ -88,14 +88,6 @@ std::string percent_text(double percent, int decimals) {
   format_percent(text, percent, static_cast<std::int16_t>(decimals));
   output_device = device;
   return text;
-}
-
-int decimals_needed(double value, int most) {
-  for (int d = 0; d < most; ++d) {
-    const double scale = std::pow(10.0, d);
-    if (std::abs(value * scale - std::round(value * scale)) < 1e-9 * std::max(1.0, std::abs(value * scale))) return d;
-  }
-  return most;
 }
 
 // The plan the page shows: plans 'r' and 'n' are not counted.
@@ -143,48 +135,9 @@ std::string years_label(int from, int to, const char* one, const char* many) {
 }
 }  // namespace
 
-std::string lead_payout_text(int plan, int decimals, bool with_name) {
-  std::string text;
-  switch (new66list != nullptr ? new66list->schedule_type[plan] : 0) {
-    case 0: {
-      const double rate = group(4, plan) * 100;
-      if (rate != 0) {
-        char number[40];
-        std::snprintf(number, sizeof number, "%.*f%%", decimals_needed(rate, decimals), rate);
-        text = number;
-      }
-      break;
-    }
-    case 1: text = "Step"; break;
-    case 2: text = "Balloon"; break;
-    default: break;
-  }
-  if (with_name) {
-    const lead_plan_descriptor* kind = leadin->plan_desc[plan];
-    if (kind == nullptr) kind = lead_plan_descriptor_of(plan_letter(plan));
-    const char* name = kind != nullptr && kind->full_name != nullptr ? kind->full_name : "";
-    text = text.empty() ? std::string(name) : text + " " + name;
-  }
-  return text;
-}
+// The payout text is the lead trust pages' own.
 
-double lead_family_benefit(int i) {
-  const int n = term();
-  const int type = leadin->lead_type;
-  const char letter = plan_letter(i);
-  const double pv = leadin->pv_rate;
-  double end = total_group(0, i);
-  if (config_header->subtract_gain_tax) end -= group(11, i);
-  if (type == NON_GRANTOR || type == SUPER_GRANTOR) end -= group(10, i);
-  double benefit = discount_value(end, pv, to16(n));
-  if ((type == NON_GRANTOR || type == SUPER_GRANTOR || (type == TESTAMENTARY && letter != 'n')) && leadin->pay_gst)
-    benefit -= discount_value(group(16, i), pv, to16(n));
-  if ((type == GRANTOR || type == SUPER_GRANTOR) && letter != 'n')
-    benefit += group(17, i) - pvs(plan_slot(i, yr_tax), n);
-  if ((type == NON_GRANTOR && leadin->principal_method == 1) || type == SUPER_GRANTOR)
-    benefit -= group(2, i) + group(12, i);
-  return benefit;
-}
+double lead_family_benefit(int i) { return lead_family_benefit(i, config_header->subtract_gain_tax != 0); }
 
 void lead_step_schedule_shape(int& uniform, int& increases, int plan) {
   const int n = term();

@@ -16,8 +16,5 @@ void lead_step_schedule_shape(int& uniform, int& increases, int plan);
 // The net benefit of a plan to the family (to the donor of a grantor trust),
 // discounted to the gift year.
 double lead_family_benefit(int plan);
-// The payout of a plan: its rate for a level schedule ("" when 0), "Step" or
-// "Balloon"; with the name, a blank and the plan's long name follow.
-std::string lead_payout_text(int plan, int decimals, bool with_name);
 
 void register_lead_summary_diagram();

@@ -477,11 +477,3 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
     }
   }
 }
-
-// The lead trust program's block comes with its pages.
-// Until the lead trust pages bring their assumptions block, the page heading
-// alone: it names the program in the heading and in the footer.
-void projection_assumptions_block(int, int, std::int16_t page_id) {
-  draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, page_table[page_id].title, 0, 0,
-                    top_lines_with_offset(0), page_left_margin(page_id), page_table[page_id].width, 1);
-}

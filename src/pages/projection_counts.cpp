@@ -79,23 +79,6 @@ double sum_of(int option, int slot) {
   return sum;
 }
 
-std::int16_t lead_estimate(std::int16_t* table) {
-  int s = 0;
-  for (int i = 0; i < lead_count(); ++i) {
-    table[i] = static_cast<std::int16_t>(s);
-    reset_line_budget();
-    int b = 1;
-    for (int j = 1; j <= leadin->years && j < MAX_YEARS; ++j) {
-      if (b != 1 && line_budget_exceeded(b + lead_rate_change_lines(i, j))) s += 1;
-      b += 1 + lead_rate_change_lines(i, j);
-    }
-    const int x = line_budget_exceeded(leadin->pv_rate == 0 ? b - 1 : b + 1);
-    const int y = line_budget_exceeded(leadin->pv_rate == 0 ? b + 4 : b + 7);
-    s += 1 + (x ? 1 : 0) + (y ? 1 : 0);
-  }
-  return static_cast<std::int16_t>(s);
-}
-
 std::string rate_text(double fraction) { return format_rate_text(fraction * 100, 3, 0, 1, 0); }
 }  // namespace
 
@@ -183,8 +166,26 @@ std::int16_t investment_page_count(std::int16_t page_id) {
   return static_cast<std::int16_t>(s);
 }
 
-std::int16_t lead_dcf_page_count(std::int16_t) { return lead_estimate(page_start_table[SECTIONS_LEAD_DCF]); }
-std::int16_t lead_ts_page_count(std::int16_t) { return lead_estimate(page_start_table[SECTIONS_LEAD_TS]); }
+// The producer's own page breaks, plan by plan: an estimate made apart from
+// the drawn rows would disagree with them.
+std::int16_t lead_dcf_page_count(std::int16_t page_id) {
+  std::int16_t* table = page_start_table[SECTIONS_LEAD_DCF];
+  int s = 0;
+  for (int i = 0; i < lead_count(); ++i) {
+    table[i] = static_cast<std::int16_t>(s);
+    s += counting_run(page_id, static_cast<std::int16_t>(s), i);
+  }
+  return static_cast<std::int16_t>(s);
+}
+std::int16_t lead_ts_page_count(std::int16_t page_id) {
+  std::int16_t* table = page_start_table[SECTIONS_LEAD_TS];
+  int s = 0;
+  for (int i = 0; i < lead_count(); ++i) {
+    table[i] = static_cast<std::int16_t>(s);
+    s += counting_run(page_id, static_cast<std::int16_t>(s), i);
+  }
+  return static_cast<std::int16_t>(s);
+}
 
 std::int16_t ba_page_count(std::int16_t page_id) {
   if (!bldlist->complex_bldup) {
@@ -308,7 +309,8 @@ int add_rate_change_lines(int slot, int j, double a, double b, int* lines, int* 
 
 int lead_rate_change_lines(int plan, int j) {
   const sale_flags& f = leadin->flags[plan][j];
-  const bool sale = (f.word & (SALE_SELL | SALE_CH_SELL)) == (SALE_SELL | SALE_CH_SELL);
+  // A changed sale setting gets its row even when the year is no longer sold.
+  const bool sale = (f.word & SALE_CH_SELL) != 0;
   return leadin->appreciation[plan][j] != leadin->appreciation[plan][j - 1] || sale ||
                  leadin->yield[plan][j] != leadin->yield[plan][j - 1] || f.cost != 0
              ? 2

@@ -16,6 +16,7 @@
 #include "forms/buttons.h"
 #include "forms/forms.h"
 #include "forms/keys.h"
+#include "forms/layout.h"
 #include "forms/lists.h"
 #include "forms/prompts.h"
 #include "forms/windows.h"
@@ -40,7 +41,6 @@ constexpr std::int16_t margin = 12;
 constexpr std::int16_t option_list_style = 53;
 constexpr std::int16_t type_list_style = 49;
 constexpr std::int16_t type_list_rows = 21;
-constexpr std::int16_t button_column = 130;
 
 // The captions follow the lead trust type (set_lead_trust_captions); the case
 // records point at these rows.
@@ -373,7 +373,9 @@ void build_page(std::int16_t window, std::int16_t help_id, const char* const* ke
   const char* selections[] = {"Your selections:", nullptr};
   add_text_lines(window, selections, 0, 0, margin);
   const std::int16_t list_top = layout_cursor;
-  const auto list_width = static_cast<std::int16_t>(inner - 2 * margin - button_column);
+  // The lists end a margin short of the button column, as wide as its captions need.
+  const auto list_width = static_cast<std::int16_t>(inner - 3 * margin - form_layout::right_margin -
+                                                    button_column_width(page_buttons, BUTTON_COUNT));
   page.option_position =
       create_list_field(window, page.kind->current, nullptr, "", page.row_items, 0, page.kind->max, option_list_style,
                         option_list_entered, option_list_left, option_row_picked, 207, margin, margin, list_width, 0);

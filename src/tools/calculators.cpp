@@ -25,6 +25,8 @@
 #include "shell/hooks.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
+#include "tools/stock_tool.h"
+#include "tools/termination_tool.h"
 #include "tools/tool_math.h"
 
 tool_frame_record tool_frame;
@@ -96,6 +98,7 @@ void show_real(std::int16_t window, std::int16_t position, double value) {
 
 std::int16_t calculate_button(std::int16_t window, std::int16_t, input_event* event) {
   compute_tool_result();
+  if (calculator_state.current_tool == TOOL_STOCK_VALUATION && stock_tool.count < 2) check_stock_entry();
   if (tool_frame.result_field >= 0) focus_field(window, tool_frame.result_field, event);
   return 1;
 }
@@ -457,6 +460,8 @@ double compute_single_result() {
       t.exclusion = r.exclusion;
       return t.result = r.tax;
     }
+    case TOOL_ANNUITY_TERMINATION:
+      return compute_termination();
     case 158: {
       auto& b = in.blended_tax;
       return b.result = blended_tax_rate(b.federal, b.surtax != 0, tax_params.niit_rate, b.state, b.deductible != 0);
@@ -510,6 +515,10 @@ std::int16_t clear_tool_inputs(std::int16_t window, std::int16_t, input_event* e
     case 151:
     case 152:
       return clear_lives_tool(window);
+    case TOOL_ANNUITY_TERMINATION:
+      return clear_termination_tool(window);
+    case TOOL_STOCK_VALUATION:
+      return clear_stock_valuation(window);
     case 153:
     case 154: {
       auto& t = tool == 153 ? in.income_tax : in.gain_tax;
@@ -623,6 +632,11 @@ std::int16_t compute_tool_result() {
     compute_blend();
     return 1;
   }
+  if (tool == TOOL_STOCK_VALUATION) {
+    compute_stock_valuation();
+    show_stock_totals();
+    return 1;
+  }
   double result = compute_single_result();
   if (tool_frame.result_slot < 0 || tool_frame.window < 0) return 1;
   if (result >= tool_result_limit) {
@@ -717,9 +731,8 @@ void open_tool(int command) {
     case 156: transfer_tax_screen(); break;
     case 158: blended_tax_screen(); break;
     case 159: blended_investments_screen(); break;
-    // The stock valuation and the gift annuity termination come with their own step.
-    case 157: screen_not_available("Deduction for Gift Annuity Termination", 1); break;
-    case 161: screen_not_available("Stock Valuation", 1); break;
+    case 157: termination_screen(); break;
+    case 161: stock_valuation_screen(); break;
     default: break;
   }
   tool_frame = tool_frame_record{};

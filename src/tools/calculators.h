@@ -7,6 +7,10 @@
 
 #include "forms/fields.h"
 
+// The commands of the two calculators that exchange most with the case.
+inline constexpr std::int16_t TOOL_ANNUITY_TERMINATION = 157;
+inline constexpr std::int16_t TOOL_STOCK_VALUATION = 161;
+
 // Tools menu commands 148 to 161; while a calculator is open only beeps.
 void open_tool(int command);
 // Computes the open calculator's results and shows them; 1.

@@ -67,3 +67,64 @@ transfer_tax_result gift_tax(double gift, double charitable, double annual_exclu
 
 // The largest result a calculator shows; at or above it the result is refused.
 inline constexpr double tool_result_limit = 1e12;
+
+// --- Stock valuation ---
+
+// Valuation methods of a stock: the mean of the day's high and low price, or
+// a mutual fund's closing price.
+enum stock_method : std::int16_t { STOCK_MEAN_PRICE = 0, STOCK_CLOSING_PRICE = 1 };
+// The value of a holding on the date of gift, to cents.
+double stock_holding_value(int method, double shares, double high, double low, double closing);
+// Held more than one year: a gift on the first anniversary of the purchase
+// is still short-term. Dates are year, month, day.
+bool held_long_term(int gift_year, int gift_month, int gift_day, int bought_year, int bought_month, int bought_day);
+
+// The long-term and short-term parts of a gift of stock, and the netting of
+// a loss of one part against the gain of the other: only when the whole gift
+// has no loss, the part with the loss keeps its value as basis and the other
+// part's basis grows by that loss, up to its own value.
+struct stock_split {
+  double long_value = 0, long_basis = 0, short_value = 0, short_basis = 0;
+  bool short_loss_netted = false, long_loss_netted = false;
+};
+void net_stock_losses(stock_split& s, double total_value, double total_basis);
+
+// The property kind of a gift valued by the stock tool (the case's kinds: 0
+// cash, 1 long-term, 2 short-term, 4 capital loss, 5 several types).
+int stock_gift_property_kind(double cash, const stock_split& s, double total_value, double total_basis);
+
+// --- Deduction for a gift annuity termination ---
+
+// One row of the annuity's taxation schedule: the years it runs (an end year
+// of 9999 means onward) and the capital gain and tax-free parts of a year.
+struct termination_row {
+  std::int16_t start = 0, end = 0;
+  double gain = 0, tax_free = 0;
+};
+inline constexpr std::int16_t termination_onward = 9999;
+struct termination_inputs {
+  std::int16_t reason = 0;  // 0 death of the last annuitant, 1 payments given to the charity
+  double first_payment = 0, full_payment = 0, final_payment = 0;
+  std::int16_t final_year = 0;
+  std::int16_t rows = 0;
+  termination_row row[6];
+};
+struct termination_result {
+  double deduction = 0;
+  double reported_tax_free = 0, reported_gain = 0;              // of the final year's payment
+  double undistributed_tax_free = 0, undistributed_gain = 0;    // reason 1
+  bool cleared_onward_gain = false, cleared_onward_tax_free = false;  // amounts refused in the onward row
+};
+// The deduction: at death the tax-free part not yet received, when the
+// payments are given away that and the capital gain not yet reported. An
+// onward row after the final year must hold no amounts: they are zeroed in
+// `in` and flagged.
+termination_result termination_deduction(termination_inputs& in);
+// The schedule used without a case annuity: years from `this_year` for the
+// rows in use, amounts 0, the last row onward.
+void default_termination_rows(termination_inputs& in, std::int16_t this_year);
+// After a row's year was edited: rows made contiguous, no row ending before
+// it starts.
+void mend_termination_years(termination_inputs& in);
+// After the number of rows changed.
+void resize_termination_rows(termination_inputs& in, std::int16_t rows);

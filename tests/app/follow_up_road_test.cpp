@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/compute.h"
@@ -23,6 +24,7 @@
 #include "screens/option_defaults.h"
 #include "screens/payment_fields.h"
 #include "screens/screen_hooks.h"
+#include "shell/metrics.h"
 
 namespace {
 
@@ -130,6 +132,41 @@ TEST_F(FollowUpRoad, UnitrustRefusedRateThenFlipKind) {
     optlist->unit_type[0] = 3;
     new44list->flip_year[0] = 4;
   });
+}
+
+// At the frame sizes and fonts of 1366x768 and 1280x1024 screens the question
+// of the months to the first payment stands clear of the frequency list
+// beside it, however wide the list's rows measure.
+TEST_F(FollowUpRoad, TheMonthsQuestionStandsClearOfTheFrequencyList) {
+  auto& ui = program_backend();
+  for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{1280, 1024}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    ui.move_window(ui.frame_window(), 0, 0, width, height, true);
+    QApplication::processEvents();
+    select_screen_metrics(width, height);
+    const screen_metrics_set& set = current_screen_metrics();
+    ui.set_screen_font(1, platform::FontSpec{"Arial", set.font_height, set.font_weight});
+    one_option_case('u', 65);
+    ui.scripted = true;
+    int list_right = -1, prompt_left = -1;
+    ui.then([&] {
+      window_record* w = window_at(current_form);
+      ASSERT_NE(w, nullptr);
+      for (std::int16_t slot = 0; slot < w->capacity; ++slot) {
+        field_record* f = field_at(current_form, slot);
+        if (f == nullptr || f->slot_state != 0) continue;
+        if (f->kind == FIELD_LIST && f->help_id == 20) list_right = ui.window_rect(f->control).right;
+        if (f->kind == FIELD_TEXT_LINES && f->part.lines.line_count > 0 &&
+            std::strncmp(f->part.lines.lines[0], "Whole months", 12) == 0)
+          prompt_left = f->left;
+      }
+    });
+    ui.press(Qt::Key_Escape);
+    ask_follow_up_questions(1);
+    EXPECT_TRUE(ui.script.empty());
+    ASSERT_GT(list_right, 0);
+    EXPECT_GT(prompt_left, list_right);
+  }
 }
 
 // A highest return of 0.5% is stored with the "less than 1%" warning; a

@@ -506,8 +506,8 @@ TEST_F(Frame, DocumentCommandsPutTheOutputStateBack) {
   view_page_count = 5;
   view_first_page = 1;
   // A case the engine can compute: the documents get as far as their writer,
-  // which is not there (an earlier start-up may have registered Excel's).
-  register_output_writer(OUTPUT_EXCEL, nullptr);
+  // which is not there (an earlier start-up may have registered them).
+  for (std::int16_t device : {OUTPUT_WORD, OUTPUT_WORDPERFECT, OUTPUT_EXCEL}) register_output_writer(device, nullptr);
   alloc_result_records();
   totlist->num_charts[0] = 1;
   optlist->num_options = 1;
@@ -521,7 +521,8 @@ TEST_F(Frame, DocumentCommandsPutTheOutputStateBack) {
     EXPECT_EQ(view_page_count, 5) << command;
     EXPECT_EQ(view_first_page, 1) << command;
     EXPECT_EQ(document_export, 0) << command;
-    // Save Chart File's dialog is cancelled; the documents are not available yet.
+    // Save Chart File's dialog is cancelled; a document without its writer
+    // says that it could not be made.
     EXPECT_EQ(backend().notes.size(), command == 103 ? 0u : 1u) << command;
   }
   // A document that could not be written leaves no file behind, but a file

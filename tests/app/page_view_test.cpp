@@ -34,6 +34,8 @@
 #include "export/export_calls.h"
 #include "export/file_format.h"
 #include "export/spreadsheet.h"
+#include "export/word.h"
+#include "export/wordperfect.h"
 #include "forms/status.h"
 #include "draw/color_schemes.h"
 #include "draw/drawing.h"
@@ -457,6 +459,35 @@ TEST_F(PageView, SaveChartFileWritesAnExcelWorkbook) {
                                               "Dollar Deductions Bar Graph 2", "Actuarial Calculations"}))
       << dump;
   EXPECT_EQ(headings_in(dump),
+            (std::vector<std::string>{"Heading A1", "Heading A2", "Heading B1", "Heading B2", "Heading C1"}));
+}
+
+// Save Chart File with the Word or the WordPerfect format writes the
+// presentation as that document; antiword and wpd2text find its pages'
+// headings in order.
+void save_chart_file_as(int filter, const std::string& typed, const std::string& file) {
+  register_word_writer();
+  register_wordperfect_writer();
+  install_export_shell_hooks();
+  auto& ui = program_backend();
+  ui.file_answers = {typed};
+  ui.chosen_filters = {filter};
+  menu_command(103);
+  register_output_writer(OUTPUT_WORD, nullptr);
+  register_output_writer(OUTPUT_WORDPERFECT, nullptr);
+  EXPECT_EQ(output_device, OUTPUT_SCREEN);
+  ASSERT_TRUE(fs::exists(file));
+}
+
+TEST_F(PageView, SaveChartFileWritesAWordDocument) {
+  save_chart_file_as(0, path("Deck"), path("Deck.DOC"));
+  EXPECT_EQ(headings_in(run("antiword -w 0 '" + path("Deck.DOC") + "' 2>&1")),
+            (std::vector<std::string>{"Heading A1", "Heading A2", "Heading B1", "Heading B2", "Heading C1"}));
+}
+
+TEST_F(PageView, SaveChartFileWritesAWordPerfectDocument) {
+  save_chart_file_as(1, path("Deck"), path("Deck.WPD"));
+  EXPECT_EQ(headings_in(run("wpd2text '" + path("Deck.WPD") + "' 2>&1")),
             (std::vector<std::string>{"Heading A1", "Heading A2", "Heading B1", "Heading B2", "Heading C1"}));
 }
 

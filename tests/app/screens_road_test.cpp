@@ -25,6 +25,7 @@
 #include "screens/screen_hooks.h"
 #include "screens/status_texts.h"
 #include "screens/tax_rates.h"
+#include "shell/metrics.h"
 
 namespace fs = std::filesystem;
 
@@ -178,6 +179,51 @@ TEST_F(ScreensRoad, ThreeOptionsAddedTheMiddleOneDeletedARateChangedSavedAndRead
   EXPECT_NE(main_row_of(totlist->opt_string).find(options_summary), std::string::npos);
   back_to_main_list();
   save_screen("main_list_after_screens.png");
+}
+
+// At the frame sizes of 1366x768 and 1280x1024 screens, with their fonts, the
+// Gift Options window stays inside the client area and its button column
+// clear of both lists; every control shows whole inside the window.
+TEST_F(ScreensRoad, TheGiftOptionsWindowFitsTheClientAndItsButtonsClearTheLists) {
+  auto& ui = program_backend();
+  struct screen {
+    int width, height;
+  };
+  for (const screen& size : {screen{1024, 768}, screen{1280, 1024}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    ui.move_window(ui.frame_window(), 0, 0, size.width, size.height, true);
+    QApplication::processEvents();
+    select_screen_metrics(size.width, size.height);
+    const screen_metrics_set& set = current_screen_metrics();
+    ui.set_screen_font(1, platform::FontSpec{"Arial", set.font_height, set.font_weight});
+    show_program(0);
+    ui.scripted = true;
+    ui.then([&] {
+      window_record* w = window_at(current_form);
+      ASSERT_NE(w, nullptr);
+      const platform::Rect client = ui.client_rect(ui.client_window());
+      const platform::Rect outer = ui.window_rect(w->hwnd);
+      const platform::Rect inner = ui.client_rect(w->hwnd);
+      EXPECT_GE(outer.top, 0);
+      EXPECT_LE(outer.bottom, client.height());
+      int buttons_left = inner.width(), lists_right = 0;
+      for (std::int16_t p = 0; p < w->field_count; ++p) {
+        field_record* f = field_at_position(current_form, p);
+        if (f == nullptr || f->control == 0) continue;
+        const platform::Rect r = ui.window_rect(f->control);
+        EXPECT_LE(r.bottom, inner.height()) << "field " << p;
+        EXPECT_LE(r.right, inner.width()) << "field " << p;
+        if (f->kind == FIELD_BUTTON) buttons_left = std::min(buttons_left, r.left);
+        if (f->kind == FIELD_LIST) lists_right = std::max(lists_right, r.right);
+      }
+      EXPECT_LT(lists_right, buttons_left);
+      save_screen(("gift_options_at_" + std::to_string(size.width) + ".png").c_str());
+    });
+    ui.press(Qt::Key_Escape);
+    gift_options_page();
+    EXPECT_TRUE(ui.script.empty());
+    back_to_main_list();
+  }
 }
 
 TEST_F(ScreensRoad, ALeadUnitrustInsertedBeforeTheAnnuityTrust) {

@@ -20,7 +20,10 @@
 #include "program_windows.h"
 #include "shell/dates.h"
 #include "tools/calculators.h"
+#include "calc/annuity_tiers.h"
 #include "tools/lives_tool.h"
+#include "tools/stock_tool.h"
+#include "tools/termination_tool.h"
 #include "tools/tool_math.h"
 
 namespace {
@@ -458,6 +461,147 @@ TEST_F(ToolsRoad, LoanFrequencyChangeKeepsTheYears) {
   ui.then([] { EXPECT_EQ(tool_inputs.loan.payments, 30); });
   ui.press(Qt::Key_Escape);
   menu_command(150);
+}
+
+}  // namespace
+
+namespace {
+
+// One stock typed field by field, valued, applied to the open case; then a
+// second stock makes the list, and an earlier date of gift blanks the
+// acquisition date that now lies after it.
+TEST_F(ToolsRoad, StockValuationTypedAndApplied) {
+  auto& ui = program_backend();
+  stock_tool = stock_valuation_record{};
+  ui.then([] {
+    EXPECT_EQ(title_of_current_form(), "Stock Valuation");
+    focus_help(1611);
+  });
+  retype(ui, "6/1/2024");
+  ui.press(Qt::Key_Tab);
+  ui.then([] { focus_help(1614); });
+  // (42.10 + 41.70) / 2 = 41.90 a share x 250 = 10,475.00, held since 5/31/2023.
+  for (const char* value : {"Acme Corp.", "250", "5/31/2023", "42.10", "41.70", "6000"}) {
+    retype(ui, value);
+    ui.press(Qt::Key_Tab);
+  }
+  ui.then([] {
+    EXPECT_DOUBLE_EQ(stock_tool.total_value, 10475.00);
+    EXPECT_DOUBLE_EQ(stock_tool.total_basis, 6000.00);
+    EXPECT_NE(result_text().find("10,475"), std::string::npos) << result_text();
+    save_screen("tool_stock_valuation.png");
+  });
+  ui.click([] { return button_control("App&ly"); });
+  ui.then([] { EXPECT_NE(texts_of_current_form().find("Apply these principal"), std::string::npos); });
+  ui.click([] { return button_control("App&ly"); });
+  ui.then([] {
+    EXPECT_NE(texts_of_current_form().find("long term gain property as all assets entered have been held more than 1 "
+                                           "year"),
+              std::string::npos)
+        << texts_of_current_form();
+  });
+  ui.press(Qt::Key_Return);
+  ui.then([] {
+    EXPECT_DOUBLE_EQ(totlist->principal, 10475.00);
+    EXPECT_DOUBLE_EQ(totlist->cost_basis, 6000.00);
+    EXPECT_EQ(new62list->property_type[0], 1);
+    ASSERT_NE(narrlist->text_add[13], nullptr);
+    EXPECT_STREQ(narrlist->text_add[13][0], "Acme Corp.");
+    EXPECT_STREQ(narrlist->text_add[13][3], "$10,475.00");
+    focus_help(1612);
+  });
+  // Two stocks: the list of rows replaces the stock's fields.
+  retype(ui, "2");
+  ui.press(Qt::Key_Tab);
+  ui.then([] {
+    EXPECT_NE(texts_of_current_form().find("Stock Name Shares Value Basis"), std::string::npos)
+        << texts_of_current_form();
+    save_screen("tool_stock_list.png");
+    focus_help(1611);
+  });
+  retype(ui, "5/1/2023");
+  ui.press(Qt::Key_Tab);
+  ui.then([] {
+    EXPECT_NE(texts_of_current_form().find("acquisition date was after gift date and has been reset to blank (stock "
+                                           "1)."),
+              std::string::npos)
+        << texts_of_current_form();
+  });
+  ui.press(Qt::Key_Return);
+  ui.then([] { EXPECT_STREQ(stock_tool.stock[0].acquired, ""); });
+  ui.press(Qt::Key_Escape);
+  menu_command(TOOL_STOCK_VALUATION);
+  EXPECT_EQ(calculator_state.tool_open, 0);
+}
+
+// The termination deduction of a typed final year, and six schedule rows.
+TEST_F(ToolsRoad, AnnuityTerminationRecomputesAndResizesTheSchedule) {
+  auto& ui = program_backend();
+  termination_tool = termination_tool_record{};
+  termination_tool.first_use = false;
+  termination_inputs& in = termination_tool.in;
+  in.reason = 1;
+  in.first_payment = 1000;
+  in.full_payment = 4000;
+  in.final_payment = 4000;
+  in.final_year = 2030;
+  in.rows = 4;
+  in.row[0] = {2024, 2024, 100, 200};
+  in.row[1] = {2025, 2035, 500, 1000};
+  in.row[2] = {2036, 2036, 250, 1000};
+  in.row[3] = {2037, termination_onward, 0, 0};
+  ui.then([] {
+    EXPECT_EQ(title_of_current_form(), "Deduction for Gift Annuity Termination");
+    focus_help(1575);
+  });
+  // Given away after 2026: 9 x (1,000 + 500) + 1,000 + 250 = 14,750.00.
+  retype(ui, "2026");
+  ui.press(Qt::Key_Tab);
+  ui.then([] {
+    EXPECT_DOUBLE_EQ(termination_tool.result.deduction, 14750.00);
+    EXPECT_NE(result_text().find("14,750"), std::string::npos) << result_text();
+    save_screen("tool_annuity_termination.png");
+  });
+  retype(ui, "6");
+  ui.press(Qt::Key_Tab);
+  ui.then([&] {
+    EXPECT_EQ(in.rows, 6);
+    EXPECT_EQ(in.row[3].start, 2037);
+    EXPECT_EQ(in.row[3].end, 2042);
+    EXPECT_EQ(in.row[5].end, termination_onward);
+    save_screen("tool_annuity_termination_six_rows.png");
+  });
+  ui.press(Qt::Key_Escape);
+  menu_command(TOOL_ANNUITY_TERMINATION);
+  EXPECT_EQ(calculator_state.tool_open, 0);
+}
+
+// The first opening with a gift annuity in the case takes its taxation
+// schedule: the rows are the annuity's tiers, the payments those of its
+// first and second tiers.
+TEST_F(ToolsRoad, AnnuityTerminationTakesTheCaseAnnuity) {
+  auto& ui = program_backend();
+  termination_tool = termination_tool_record{};
+  optlist->num_options = 1;
+  optlist->optchar[0] = 'g';
+  optlist->interest[0] = optlist->eff_rate[0] = 5;
+  paylist->pay_year[0] = 2026;
+  ui.then([] {
+    const termination_inputs& in = termination_tool.in;
+    ASSERT_GE(tax_tier_count, 2) << texts_of_current_form();
+    ASSERT_LE(tax_tier_count, 6);
+    EXPECT_EQ(in.rows, tax_tier_count);
+    for (int i = 0; i < in.rows; ++i) {
+      EXPECT_EQ(in.row[i].start, tax_tiers[i].start_year) << i;
+      EXPECT_EQ(in.row[i].end, tax_tiers[i].finish_year) << i;
+      EXPECT_DOUBLE_EQ(in.row[i].tax_free, tax_tiers[i].tax_free) << i;
+    }
+    EXPECT_DOUBLE_EQ(in.full_payment, tax_tiers[1].total);
+    EXPECT_EQ(in.row[in.rows - 1].end, termination_onward);
+    save_screen("tool_annuity_termination_from_case.png");
+  });
+  ui.press(Qt::Key_Escape);
+  menu_command(TOOL_ANNUITY_TERMINATION);
 }
 
 }  // namespace

@@ -484,7 +484,8 @@ TEST_F(Spreadsheet, LibreOfficeRecomputesTheSums) {
   writer.NextLine();
   ASSERT_EQ(writer.CloseDocument(), 1);
 
-  const std::string profile = "file://" + (fs::path(VLM_BUILD_DIR) / "soffice-profile").string();
+  // A profile of its own: other LibreOffice runs may be going on.
+  const std::string profile = "file://" + (folder / "soffice-profile").string();
   const std::string command = "cd '" + folder.string() + "' && soffice -env:UserInstallation=" + profile +
                               " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' sums.xls"
                               " >soffice.log 2>&1";

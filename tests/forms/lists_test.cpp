@@ -6,6 +6,7 @@
 #include "forms/layout.h"
 #include "forms/lists.h"
 #include "forms/prompts.h"
+#include "shell/metrics.h"
 
 #include <QDir>
 
@@ -173,6 +174,19 @@ TEST_F(Lists, ItemTextsAreCutToTheirWidthWithDots) {
   // Only blanks go over, and without them there is room for the dots: no dots.
   int roomy = screen_backend().text_width(1, "Charitable gift ") + screen_backend().text_width(1, "...") + 1;
   EXPECT_EQ(cut_item_text("Charitable gift        ", roomy, false), "Charitable gift ");
+}
+
+// A main-list line is measured as its row draws it, in the list's font: a
+// bold font's summary is cut so that it ends inside the width.
+TEST_F(Lists, MainListSummariesAreCutInTheListsOwnFont) {
+  auto& ui = screen_backend();
+  ui.set_screen_font(1, platform::FontSpec{"Arial", 26, 700});
+  const std::string summary = "6.6% GA  5% CRU  5% CRAT  5% PIF  6.1% DGA  5% CLUT  5% CLAT  Bargain Sale";
+  const int width = layout_word(75) + ui.text_width(1, summary) - 40;
+  const std::string cut = cut_item_text(("Gift Options\t" + summary).c_str(), width, true);
+  ASSERT_EQ(cut.substr(cut.size() - 3), "...");
+  EXPECT_LE(layout_word(75) + ui.text_width(1, cut.substr(cut.rfind('\t') + 1)), width);
+  ui.set_screen_font(1, platform::FontSpec{});
 }
 
 TEST_F(Lists, RowsScrollBarsAndTheRightMargin) {

@@ -1,20 +1,25 @@
 // The case probe that also writes the case's selected presentation to a
 // chart file, as Save Chart File does (no window): plain text, RTF when the
-// name ends in ".rtf", an Excel workbook when it ends in ".xls". A script
+// name ends in ".rtf", an Excel workbook when it ends in ".xls", a Word or
+// WordPerfect document when it ends in ".doc" or ".wpd". A script
 // checks the pages of a case with it.
 //
 //   vlm_chart_probe [probe options] --chart FILE CASE
 #include "output/chart_probe.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
 #include "calc/probe/case_probe.h"
 #include "export/export_calls.h"
 #include "export/spreadsheet.h"
+#include "export/word.h"
+#include "export/wordperfect.h"
 #include "output/output_hooks.h"
 #include "output/page_table.h"
 #include "output/pagination.h"
+#include "platform/fake_surface.h"
 #include "shell/output_device.h"
 
 namespace {
@@ -25,13 +30,28 @@ int write_chart(const std::string& path) {
   install_page_table_hooks();
   if (page_registration != nullptr) page_registration();
   const std::string ending = path.size() > 4 ? path.substr(path.size() - 4) : "";
-  if (ending == ".xls" || ending == ".XLS") {
-    // As Save Chart File writes a workbook: saved only when the whole
+  std::string lower = ending;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::int16_t device = lower == ".xls"   ? OUTPUT_EXCEL
+                              : lower == ".doc" ? OUTPUT_WORD
+                              : lower == ".wpd" ? OUTPUT_WORDPERFECT
+                                                : OUTPUT_SCREEN;
+  if (device != OUTPUT_SCREEN) {
+    // As Save Chart File writes a document: saved only when the whole
     // presentation was written.
     register_spreadsheet_writer();
+    register_word_writer();
+    register_wordperfect_writer();
     install_export_shell_hooks();
-    output_device = OUTPUT_EXCEL;
-    if (!open_export_document(path.c_str(), OUTPUT_EXCEL)) return 2;
+    // The word processors get the graphs as pictures, recorded as the
+    // program records them over its screen (here a surface of fixed metrics).
+    if (device != OUTPUT_EXCEL && !output_hooks().output_surface)
+      output_hooks().output_surface = []() -> platform::Surface* {
+        static platform::FakeSurface screen;
+        return &screen;
+      };
+    output_device = device;
+    if (!open_export_document(path.c_str(), device)) return 2;
     int written = write_presentation_file(0);
     if (written)
       written = close_export_document();

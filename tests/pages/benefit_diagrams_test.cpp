@@ -282,7 +282,8 @@ TEST(BenefitDiagrams, RtfDocumentHoldsTheDiagramAsAPicture) {
   ASSERT_NE(document.find("{\\pict\\wmetafile8"), std::string::npos);
   EXPECT_NE(p.stdout_text.find("picture_depth=0"), std::string::npos);
   if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
-  const std::string profile = "file://" + (fs::path(VLM_BUILD_DIR) / "soffice-profile").string();
+  // A profile of its own: other LibreOffice runs may be going on.
+  const std::string profile = "file://" + (work_dir() / "soffice-profile").string();
   const std::string command = "cd '" + work_dir().string() + "' && soffice -env:UserInstallation=" + profile +
                               " --headless --convert-to pdf comparison.rtf >soffice.log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << read_text(work_dir() / "soffice.log");

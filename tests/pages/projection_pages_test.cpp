@@ -25,6 +25,7 @@
 #include "pages/assumption_lines.h"
 #include "pages/cash_flow_pages.h"
 #include "pages/projection_assumptions.h"
+#include "pages/lead_pages.h"
 #include "pages/projection_counts.h"
 #include "pages/projection_rows.h"
 #include "support/golden.h"
@@ -453,10 +454,11 @@ TEST_F(ProjectionPages, BuildUpPagesCountedAreThePagesDrawn) {
   }
 }
 
-// The lead trust Detailed Cash Flow estimate: a 20-year plan without any
-// rate change fits one page; a sale or a new rate adds a row of two lines,
-// and a 75-year plan runs over more pages. The first year never breaks.
+// The lead trust Detailed Cash Flow count (its producer's own page breaks):
+// a 20-year plan without any rate change fits one page; a sale or a new rate
+// adds a row of two lines, and a 75-year plan runs over more pages.
 TEST_F(ProjectionPages, LeadTrustEstimateCountsYearLinesAndRateChanges) {
+  register_lead_pages();
   set_case_defaults(3);
   totlist->prog_num = 3;
   lines_per_page = 59;

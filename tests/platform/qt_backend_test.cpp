@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
@@ -278,6 +280,55 @@ TEST_F(QtWindows, ABorderedListOfNRowsShowsNWholeRows) {
     EXPECT_GE(view->visualItemRect(view->item(rows)).top(), viewport);
     qt.destroy_window(list);
   }
+}
+
+// The focus can be seen: a list shows its highlight in the highlight colour
+// only while it holds the focus, and the default button is framed apart from
+// the button that holds it.
+TEST_F(QtWindows, TheFocusShowsOnListsAndIsNotTakenForTheDefaultButton) {
+  auto& qt = backend();
+  QWidget* frame = static_cast<QWidget*>(qt.widget_of(qt.frame_window()));
+  frame->activateWindow();
+  QApplication::setActiveWindow(frame);
+  Handle list = qt.create_control(ControlKind::list_box, child, 1003, WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY,
+                                  "", 5, 5, 200, 4 * qt.line_height(1) + 2);
+  for (const char* row : {"one", "two", "three"}) qt.list_add_string(list, row);
+  qt.list_set_current(list, 1);
+  Handle replace = qt.create_control(ControlKind::push_button, child, 1004, WS_CHILD | WS_VISIBLE, "&Replace", 220, 5,
+                                     120, 30);
+  Handle done = qt.create_control(ControlKind::push_button, child, 1005, WS_CHILD | WS_VISIBLE, "&Done", 220, 45, 120,
+                                  30);
+  qt.button_set_default(replace, true);
+  auto* view = static_cast<QListWidget*>(qt.widget_of(list));
+  const QRect row = view->visualItemRect(view->item(1));
+  const QPoint inside = view->viewport()->mapTo(view, QPoint(row.right() - 4, row.center().y()));
+  const QColor highlight = view->palette().color(QPalette::Highlight);
+  auto top_edge = [&](Handle button) {
+    QImage image = picture(button);
+    return image.pixelColor(image.width() / 2, 1);
+  };
+  // The style shades its fills a little.
+  auto near = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 24;
+  };
+
+  qt.set_focus(list);
+  QApplication::processEvents();
+  ASSERT_TRUE(view->hasFocus());
+  EXPECT_TRUE(near(picture(list).pixelColor(inside), highlight));
+  const QColor default_edge = top_edge(replace);
+  EXPECT_FALSE(near(default_edge, highlight));
+
+  qt.set_focus(done);
+  QApplication::processEvents();
+  EXPECT_FALSE(near(picture(list).pixelColor(inside), highlight));
+  EXPECT_TRUE(near(top_edge(done), highlight));
+  qt.button_set_default(replace, false);
+  qt.set_focus(replace);
+  QApplication::processEvents();
+  EXPECT_TRUE(near(top_edge(replace), highlight));
+  EXPECT_FALSE(near(top_edge(replace), default_edge));
+  for (Handle h : {list, replace, done}) qt.destroy_window(h);
 }
 
 TEST_F(QtWindows, ScrollBarsAskTheProgramAndMoveOnlyWhenItSetsThem) {

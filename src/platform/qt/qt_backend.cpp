@@ -409,6 +409,27 @@ class RowHeightDelegate : public QStyledItemDelegate {
     if (w != nullptr && w->item_height > 0) size.setHeight(w->item_height);
     return size;
   }
+  // Where the keyboard focus is must show: a list without it shows its
+  // highlight in grey, a list with it a dotted frame about its current row.
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem shown(option);
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (view != nullptr && !view->hasFocus()) {
+      shown.palette.setColor(QPalette::Highlight, option.palette.color(QPalette::Mid));
+      shown.palette.setColor(QPalette::HighlightedText, option.palette.color(QPalette::Text));
+    }
+    QStyledItemDelegate::paint(painter, shown, index);
+    if (view != nullptr && view->hasFocus() && (option.state & QStyle::State_HasFocus)) {
+      painter->save();
+      QPen dotted((option.state & QStyle::State_Selected) ? option.palette.color(QPalette::HighlightedText)
+                                                          : option.palette.color(QPalette::Text));
+      dotted.setStyle(Qt::DotLine);
+      painter->setPen(dotted);
+      painter->setBrush(Qt::NoBrush);
+      painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+      painter->restore();
+    }
+  }
 
  protected:
   QtBackend::State* state_;
@@ -665,6 +686,10 @@ QtBackend::QtBackend(int& argc, char** argv) : state_(std::make_unique<State>())
   // gets a strong frame, a focused radio button a highlighted caption.
   state_->app->setStyleSheet(QStringLiteral(
       "QPushButton:focus { border: 2px solid palette(highlight); border-radius: 3px; padding: 2px 6px; "
+      "background: palette(button); }"
+      // The default button (Enter presses it) is framed in the text colour,
+      // so it is not taken for the one holding the focus.
+      "QPushButton:default:!focus { border: 2px solid palette(button-text); border-radius: 3px; padding: 2px 6px; "
       "background: palette(button); }"
       "QRadioButton:focus { background: palette(highlight); color: palette(highlighted-text); }"));
   State* state = state_.get();

@@ -1,0 +1,150 @@
+// A page flip in View as the view paints it (the Qt surfaces, offscreen): the
+// nine-option case's presentation, each page recorded into its picture on its
+// first showing, then played into a view-sized window picture at the zoom of
+// a whole page. "first flip" records and plays each page once, "flip" plays a
+// page already recorded. Goals: a flip under 5 ms, none over 16 ms (the
+// counters give the median flip and the slowest page).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include "calc/compute.h"
+#include "case/case_records.h"
+#include "config/config.h"
+#include "draw/drawing.h"
+#include "nine_option_case.h"
+#include "output/orientation.h"
+#include "output/output_hooks.h"
+#include "output/output_state.h"
+#include "output/page_metrics.h"
+#include "output/page_pictures.h"
+#include "output/page_table.h"
+#include "output/pagination.h"
+#include "pages/gift_pages.h"
+#include "platform/qt/qt_surface.h"
+#include "platform/wmf.h"
+#include "shell/output_device.h"
+#include "window/toolkit.h"
+
+namespace {
+constexpr int view_width = 1000, view_height = 650;  // a View window's client on a 1024x768 screen
+
+struct flip_case {
+  QuietBackend backend;
+  std::unique_ptr<platform::Surface> screen = platform::make_image_surface(1, 1, platform::rgb(255, 255, 255), 96);
+  std::unique_ptr<platform::Surface> window =
+      platform::make_image_surface(view_width, view_height, platform::rgb(128, 128, 128), 96);
+  int total = 0;
+  flip_case() {
+    toolkit();
+    platform::install(&backend);
+    nine_option_case();
+    install_output_hooks();
+    install_drawing_hooks();
+    install_page_table_hooks();
+    register_gift_pages();
+    *windows_config = default_windows_config();
+    config_42->charts_portrait = config_42->graphs_portrait = 1;
+    const std::int16_t pages_selected[] = {1, 2, 5, 7, 52};
+    totlist->num_charts[0] = 5;
+    for (int k = 0; k < 5; ++k) totlist->chart_format[0][k] = pages_selected[k];
+    compute_case();
+    // A whole page in the view's height.
+    zoom = static_cast<double>(view_height) / paper_pixels(96, 96, false).height;
+    OutputStateScope scope;
+    draw_dc = measure_dc = screen.get();
+    output_device = OUTPUT_SCREEN;
+    set_portrait(1);
+    select_base_font();
+    compute_page_metrics();
+    prepare_output(0);
+    total = count_pages(0) ? total_pages : 0;
+  }
+  ~flip_case() {
+    zoom = 1.0;
+    clear_page_producers();
+    compute_ok = 0;
+    release_case();
+    output_hooks() = OutputHooks{};
+    platform::install(nullptr);
+  }
+  // What the view's paint does for the page in sight: the window's
+  // background, then the page's picture at its place.
+  void paint(const platform::Metafile& picture) {
+    window->fill_rect({0, 0, view_width, view_height}, platform::rgb(128, 128, 128));
+    window->save();
+    window->set_map_mode(platform::MM_ANISOTROPIC);
+    window->set_window_ext(platform::page_extent, platform::page_extent);
+    window->set_viewport_ext(platform::page_extent, platform::page_extent);
+    window->set_window_org(-200, -10);
+    platform::play_metafile(*window, picture);
+    window->restore();
+  }
+  platform::Metafile record(int page) {
+    return render_page_picture(*screen, 0, static_cast<std::int16_t>(page), false);
+  }
+};
+
+// The median over every flip, and the slowest page with its time (each
+// page's time its median over the iterations, so one stall of a shared
+// machine does not make a page slow).
+void report(benchmark::State& state, const std::vector<double>& ms, int pages) {
+  if (ms.empty() || pages <= 0) return;
+  std::vector<double> all = ms;
+  std::sort(all.begin(), all.end());
+  state.counters["median_ms"] = all[all.size() / 2];
+  double slowest = 0;
+  int slowest_page = 0;
+  for (int k = 0; k < pages; ++k) {
+    std::vector<double> page;
+    for (std::size_t i = static_cast<std::size_t>(k); i < ms.size(); i += static_cast<std::size_t>(pages))
+      page.push_back(ms[i]);
+    std::sort(page.begin(), page.end());
+    if (page[page.size() / 2] > slowest) {
+      slowest = page[page.size() / 2];
+      slowest_page = k + 1;
+    }
+  }
+  state.counters["slowest_ms"] = slowest;
+  state.counters["slowest_page"] = slowest_page;
+}
+
+double since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_FirstFlipInView(benchmark::State& state) {
+  flip_case c;
+  std::vector<double> ms;
+  for (auto _ : state) {
+    for (int k = 0; k < c.total; ++k) {
+      const auto start = std::chrono::steady_clock::now();
+      c.paint(c.record(k));
+      ms.push_back(since(start));
+    }
+  }
+  state.counters["pages"] = c.total;
+  report(state, ms, c.total);
+}
+BENCHMARK(BM_FirstFlipInView)->Unit(benchmark::kMillisecond);
+
+void BM_FlipInView(benchmark::State& state) {
+  flip_case c;
+  std::vector<platform::Metafile> pictures;
+  for (int k = 0; k < c.total; ++k) pictures.push_back(c.record(k));
+  std::vector<double> ms;
+  for (auto _ : state) {
+    for (const auto& picture : pictures) {
+      const auto start = std::chrono::steady_clock::now();
+      c.paint(picture);
+      ms.push_back(since(start));
+    }
+  }
+  state.counters["pages"] = c.total;
+  report(state, ms, c.total);
+}
+BENCHMARK(BM_FlipInView)->Unit(benchmark::kMillisecond);
+}  // namespace

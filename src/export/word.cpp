@@ -1,0 +1,640 @@
+#include "export/word.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "config/config.h"
+#include "shell/output_device.h"
+
+namespace {
+constexpr const char* default_file = "word.doc";
+constexpr std::uint32_t text_start = 768;
+constexpr std::size_t fib_size = 682;
+constexpr std::size_t picture_header = 58;
+constexpr std::size_t page_size = 512;
+// Room a page keeps for its closing fc and its entry count.
+constexpr int page_reserve = 5;
+
+// Word 6 property codes.
+enum : std::uint8_t {
+  SPRM_P_CHG_TABS = 15,
+  SPRM_P_DXA_RIGHT = 16,
+  SPRM_P_DXA_LEFT = 17,
+  SPRM_P_DXA_LEFT1 = 19,
+  SPRM_P_DYA_BEFORE = 21,
+  SPRM_P_DYA_AFTER = 22,
+  SPRM_P_SHD = 47,
+  SPRM_C_PIC_LOCATION = 68,
+  SPRM_C_PLAIN = 83,
+  SPRM_C_F_BOLD = 85,
+  SPRM_C_F_ITALIC = 86,
+  SPRM_C_FTC = 93,
+  SPRM_C_KUL = 94,
+  SPRM_C_HPS = 99,
+  SPRM_C_F_SPEC = 117,
+  SPRM_S_DXA_LEFT = 166,
+  SPRM_S_DXA_RIGHT = 167,
+  SPRM_S_DYA_TOP = 168,
+  SPRM_S_DYA_BOTTOM = 169,
+};
+
+struct bytes {
+  std::vector<std::uint8_t> v;
+  bytes& u8(unsigned x) {
+    v.push_back(static_cast<std::uint8_t>(x));
+    return *this;
+  }
+  bytes& u16(unsigned x) { return u8(x & 0xFF).u8((x >> 8) & 0xFF); }
+  bytes& u32(std::uint32_t x) { return u16(x & 0xFFFF).u16(x >> 16); }
+  bytes& zeros(std::size_t n) {
+    v.insert(v.end(), n, 0);
+    return *this;
+  }
+  bytes& text(const std::string& s) {
+    v.insert(v.end(), s.begin(), s.end());
+    return *this;
+  }
+  bytes& hex(std::initializer_list<std::uint8_t> list) {
+    v.insert(v.end(), list);
+    return *this;
+  }
+};
+
+void put16(std::vector<std::uint8_t>& image, std::size_t at, unsigned x) {
+  image[at] = static_cast<std::uint8_t>(x & 0xFF);
+  image[at + 1] = static_cast<std::uint8_t>((x >> 8) & 0xFF);
+}
+void put32(std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t x) {
+  put16(image, at, x & 0xFFFF);
+  put16(image, at + 2, x >> 16);
+}
+
+std::int16_t twips(double inches) { return static_cast<std::int16_t>(std::lround(inches * 1440)); }
+
+bool all_white(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// The stylesheet: "Normal" and "Default Paragraph Font" among 15 styles.
+std::vector<std::uint8_t> stylesheet() {
+  bytes s;
+  s.hex({0x0E, 0x00, 0x0F, 0x00, 0x08, 0x00, 0x01, 0x00, 0x4B, 0x00, 0x0F, 0x00, 0x00, 0x00, 0x00, 0x00});
+  s.hex({0x1A, 0x00, 0x00, 0x40, 0xF1, 0xFF, 0x02, 0x00, 0x1A, 0x00, 0x06}).text("Normal");
+  s.hex({0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x61, 0x09, 0x04, 0x00});
+  for (int i = 1; i <= 9; ++i) s.u16(0);
+  s.hex({0x22, 0x00, 0x41, 0x40, 0xF2, 0xFF, 0xA1, 0x00, 0x22, 0x00, 0x16}).text("Default Paragraph Font");
+  s.hex({0x00, 0x00, 0x00});
+  for (int i = 11; i <= 14; ++i) s.u16(0);
+  return s.v;
+}
+
+// The document properties: default tab 720 twips, hot zone 360.
+std::vector<std::uint8_t> document_properties() {
+  std::vector<std::uint8_t> d(84, 0);
+  const std::pair<std::size_t, unsigned> words[] = {{0, 0x0022},  {2, 0x0004},  {4, 0x0801},  {6, 0x1888},
+                                                    {10, 0x02D0}, {14, 0x0168}, {32, 0x0003}, {52, 0x0004},
+                                                    {54, 0x1083}, {82, 0x0259}};
+  for (const auto& [at, value] : words) put16(d, at, value);
+  put32(d, 20, 0xA6180C54);  // created
+  put32(d, 24, 0xC61815FB);  // revised
+  put32(d, 34, 1);           // editing time
+  return d;
+}
+
+int entry_cost(bool chpx, std::size_t length) { return static_cast<int>(length) + (chpx ? 7 : 13); }
+}  // namespace
+
+std::string word_text(const char* text) {
+  std::string out;
+  if (text == nullptr) return out;
+  for (const char* p = text; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x20 && c != '\t') continue;
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+MSWord::MSWord(const char* file) : file_(file != nullptr ? file : default_file) {}
+
+const std::vector<std::uint8_t>& MSWord::document_bytes() const {
+  static const std::vector<std::uint8_t> none;
+  return main_ != nullptr ? main_->bytes() : none;
+}
+
+int MSWord::column_twips() const {
+  if (windows_config->auto_text_spacing || windows_config->column_width <= 0) return 143;
+  return static_cast<int>(std::lround(143 * windows_config->column_width / 0.1));
+}
+
+bool MSWord::write(const std::vector<std::uint8_t>& data) {
+  if (main_ == nullptr || !main_->write(data.data(), data.size())) return false;
+  fc_ += static_cast<std::uint32_t>(data.size());
+  return true;
+}
+
+std::int16_t MSWord::OpenDocument() {
+  // The document is saved whole at the end; a place it cannot be saved is
+  // refused now, as creating the file there would be.
+  if (!document_path_writable(file_)) return 0;
+  try {
+    main_ = &storage_.create_stream("WordDocument");
+    main_->seek(text_start);
+    fc_ = text_start;
+    // The text starts plain: these give way to the first paragraph's own.
+    return result(add_entry(chpx_pages_, true, text_start, {}) &&
+                  add_entry(papx_pages_, false, text_start, {0, 0}));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+std::int16_t MSWord::AddText(const char* text, int width, std::int16_t align) {
+  if ((text == nullptr || *text == '\0') && width == 0) return 1;
+  try {
+    run r;
+    r.text = word_text(text);
+    r.width = width;
+    r.align = align;
+    r.bold = bold_;
+    r.italic = italic_;
+    r.underline = underline_;
+    r.size = size_;
+    r.face = face_;
+    r.wrap = wrap_;
+    runs_.push_back(std::move(r));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return 1;
+}
+
+std::int16_t MSWord::font_index(const std::string& face) {
+  for (std::size_t i = 0; i < fonts_.size(); ++i)
+    if (fonts_[i].face == face) return static_cast<std::int16_t>(i);
+  fonts_.push_back({face, weight_, charset_});
+  return static_cast<std::int16_t>(fonts_.size() - 1);
+}
+
+std::vector<std::uint8_t> MSWord::character_properties(const run& r) {
+  bytes p;
+  if (r.bold) p.u8(SPRM_C_F_BOLD).u8(1);
+  if (r.italic) p.u8(SPRM_C_F_ITALIC).u8(1);
+  if (r.underline) p.u8(SPRM_C_KUL).u8(1);
+  std::int16_t size = r.size;
+  if (rule_kind_ == 1 || rule_kind_ == 3) {
+    size = 1;
+  } else if (rule_kind_ == 2) {
+    size = 6;
+  } else if (size != 0) {
+    last_size_ = size;
+  } else {
+    size = last_size_;
+  }
+  if (size > 0) p.u8(SPRM_C_HPS).u16(static_cast<unsigned>(size * 2));
+  if (!r.face.empty()) p.u8(SPRM_C_FTC).u16(static_cast<unsigned>(font_index(r.face)));
+  return p.v;
+}
+
+std::vector<std::uint8_t> MSWord::paragraph_properties(bool shading, const std::vector<tab_stop>& stops,
+                                                       double right_indent) const {
+  bytes p;
+  p.u16(0);  // style "Normal"
+  if (shading) p.u8(SPRM_P_SHD).u16(0x0400).u8(SPRM_P_DYA_BEFORE).u16(0).u8(SPRM_P_DYA_AFTER).u16(0);
+  if (!stops.empty()) {
+    const std::size_t n = stops.size();
+    p.u8(SPRM_P_CHG_TABS).u8(static_cast<unsigned>(3 * n + 2)).u8(0).u8(static_cast<unsigned>(n));
+    for (const tab_stop& t : stops) p.u16(static_cast<std::uint16_t>(t.position));
+    for (const tab_stop& t : stops) p.u8(static_cast<unsigned>(t.kind + 192));
+  }
+  if (twips(left_) != 0) p.u8(SPRM_P_DXA_LEFT).u16(static_cast<std::uint16_t>(twips(left_)));
+  if (twips(right_indent) != 0) p.u8(SPRM_P_DXA_RIGHT).u16(static_cast<std::uint16_t>(twips(right_indent)));
+  if (first_ != 0) p.u8(SPRM_P_DXA_LEFT1).u16(static_cast<std::uint16_t>(twips(first_ - left_)));
+  if (p.v.size() % 2 != 0) p.u8(0);
+  return p.v;
+}
+
+bool MSWord::add_entry(std::vector<fkp_page>& pages, bool chpx, std::uint32_t at,
+                       std::vector<std::uint8_t> properties, bool unique) {
+  try {
+    fkp_page* page = &pages.back();
+    if (!page->entries.empty()) {
+      fkp_entry& last = page->entries.back();
+      if (last.fc == at) {
+        // Nothing was written under the last entry: this one takes its place.
+        page->free += entry_cost(chpx, last.properties.size());
+        page->entries.pop_back();
+      } else if (!unique && last.properties == properties) {
+        return true;
+      }
+    }
+    const int cost = entry_cost(chpx, properties.size());
+    if (cost > page->free - page_reserve && !page->entries.empty()) {
+      pages.emplace_back();
+      page = &pages.back();
+    }
+    page->entries.push_back({at, std::move(properties)});
+    page->free -= cost;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool MSWord::write_paragraph(bool shading) {
+  const int ct = column_twips();
+  const double origin = first_ != 0 ? first_ : left_;
+  const int origin_twips = twips(origin);
+  std::vector<tab_stop> stops;
+  auto stop = [&](int columns, std::int16_t kind, int from_twips) {
+    if (stops.size() < max_tab_stops) stops.push_back({static_cast<std::int16_t>(columns * ct + from_twips), kind});
+  };
+  std::vector<std::uint8_t> text;
+  std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> entries;
+
+  int leading_white = 0;
+  if (narrative_)
+    for (const run& r : runs_) {
+      if (!all_white(r.text)) break;
+      leading_white += r.width;
+    }
+  text.insert(text.end(), static_cast<std::size_t>(blank_lines_), 0x0B);
+
+  const run& first = runs_.front();
+  const bool first_wrapped = first.wrap != 0;
+  const bool first_paragraph = fc_ == text_start;
+  std::vector<std::uint8_t> first_properties = character_properties(first);
+  if (!first_wrapped && first.align != 0) {
+    text.push_back('\t');
+    stop(first.align == 1 ? first.width / 2 : first.width, first.align, twips(left_));
+  }
+  if (first.underline) {
+    if (first_paragraph) {
+      run plain = first;
+      plain.underline = 0;
+      entries.emplace_back(0, character_properties(plain));
+    }
+    entries.emplace_back(text.size(), first_properties);
+  } else {
+    entries.emplace_back(0, first_properties);
+  }
+  text.insert(text.end(), first.text.begin(), first.text.end());
+
+  int sum = first.width;
+  for (std::size_t i = 1; i < runs_.size(); ++i) {
+    const run& r = runs_[i];
+    const int w = r.width;
+    const int pw = runs_[i - 1].width;
+    const int pa = runs_[i - 1].align;
+    if (!first_wrapped) {
+      if (r.align == 0) {
+        if ((r.text.empty() || r.text == " ") && w != 0) {
+          // A blank filler: its blank stands in for the space it takes.
+        } else if (w == 0) {
+          if (pw != 0) {
+            stop(sum, 0, origin_twips);
+            if (!(i >= 2 && runs_[i - 2].width == 0)) text.push_back('\t');
+          }
+        } else if (pa == 2 && pw != 0) {
+          const bool next_left = i + 1 < runs_.size() && runs_[i + 1].align == 0;
+          if (!next_left) {
+            stop(sum + w, 2, origin_twips);
+            text.push_back('\t');
+          }
+        } else if (pw == 0) {
+          stop(sum + w, 0, origin_twips);
+        } else {
+          stop(sum, 0, origin_twips);
+          text.push_back('\t');
+        }
+      } else if (r.align == 1) {
+        stop(sum + w / 2, 1, origin_twips);
+        text.push_back('\t');
+      } else {
+        stop(sum + w, 2, origin_twips);
+        text.push_back('\t');
+      }
+    }
+    entries.emplace_back(text.size(), character_properties(r));
+    text.insert(text.end(), r.text.begin(), r.text.end());
+    if (w != 0 && pw == 0) text.push_back('\t');
+    sum += w;
+  }
+  // Word wants the stops in order; the runs give them so unless a run's
+  // width runs back over its neighbour's.
+  std::stable_sort(stops.begin(), stops.end(),
+                   [](const tab_stop& a, const tab_stop& b) { return a.position < b.position; });
+
+  double right_indent = 8.0 - left_ - static_cast<double>(page_span_) * ct / 1440.0;
+  if (narrative_) right_indent -= static_cast<double>(leading_white) * ct / 1440.0;
+  if (right_indent < 0) right_indent = 0.5;
+
+  if (fc_ != text_start && !write_byte(0x0D)) return false;
+  const std::uint32_t start = fc_;
+  if (!add_entry(papx_pages_, false, start, paragraph_properties(shading, stops, right_indent))) return false;
+  for (auto& [offset, properties] : entries)
+    if (!add_entry(chpx_pages_, true, start + static_cast<std::uint32_t>(offset), std::move(properties))) return false;
+  return write(text);
+}
+
+std::int16_t MSWord::NextLine() {
+  if (runs_.empty()) {
+    ++blank_lines_;
+    left_ = first_ = 0;
+    return 1;
+  }
+  const bool ok = write_paragraph(false);
+  runs_.clear();
+  blank_lines_ = 0;
+  left_ = 0;
+  right_ = 0.5;
+  first_ = 0;
+  return result(ok);
+}
+
+bool MSWord::one_blank_paragraph(std::int16_t points, bool shading) {
+  runs_.clear();
+  run blank;
+  blank.text = " ";
+  blank.size = points;
+  blank.face = face_;
+  runs_.push_back(blank);
+  // A size given for these paragraphs only is not the text's last size.
+  const std::int16_t keep = last_size_;
+  const bool ok = write_paragraph(shading);
+  last_size_ = keep;
+  runs_.clear();
+  blank_lines_ = 0;
+  return ok;
+}
+
+std::int16_t MSWord::PageBreak() { return result(write_byte(0x0C)); }
+
+std::int16_t MSWord::SetFont(std::int16_t points, const char* face, std::int16_t weight, std::uint8_t charset,
+                             std::uint8_t) {
+  if (face != nullptr && *face != '\0' && face_ != face) face_ = face;
+  size_ = points;
+  weight_ = weight;
+  charset_ = charset;
+  return 1;
+}
+
+std::int16_t MSWord::SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic,
+                              std::int16_t underline) {
+  size_ = points;
+  bold_ = bold;
+  italic_ = italic;
+  underline_ = underline;
+  return 1;
+}
+
+std::int16_t MSWord::SetIndents(float left, float right, float first) { return SetCurrentIndents(left, right, first); }
+
+std::int16_t MSWord::SetCurrentIndents(float left, float right, float first) {
+  left_ = left;
+  right_ = right;
+  first_ = first;
+  return 1;
+}
+
+std::int16_t MSWord::GetCurrentIndents(float* left, float* right, float* first) {
+  *left = left_;
+  *right = right_;
+  *first = first_;
+  return 1;
+}
+
+std::int16_t MSWord::SetWrapMode(std::int16_t on) {
+  wrap_ = on;
+  return 1;
+}
+
+std::int16_t MSWord::IsNarrative(std::int16_t on) {
+  narrative_ = on;
+  return 1;
+}
+
+std::int16_t MSWord::SetMargins(float left, float right, float top, float bottom) {
+  margin_left_ = left;
+  margin_right_ = right;
+  margin_top_ = top;
+  margin_bottom_ = bottom;
+  return 1;
+}
+
+std::int16_t MSWord::SetPageSpan(std::int16_t columns) {
+  page_span_ = columns;
+  return 1;
+}
+
+std::int16_t MSWord::InsertRule(std::int16_t style, std::int16_t, std::int16_t, std::int16_t) {
+  if (main_ == nullptr) return 0;
+  if (style < 1 || style > 3) return 1;
+  // Text already on the line waits for its own paragraph.
+  std::vector<run> pending = std::move(runs_);
+  runs_.clear();
+  bool ok = true;
+  const float left = left_, right = right_, first = first_;
+  if (blank_lines_ > 0) {
+    ok = one_blank_paragraph(size_, false) && one_blank_paragraph(1, false);
+    left_ = left, right_ = right, first_ = first;
+  }
+  const std::int16_t kind = rule_kind_;
+  auto rule = [&](std::int16_t k, bool shaded) {
+    rule_kind_ = k;
+    const bool done = one_blank_paragraph(0, shaded);
+    left_ = left, right_ = right, first_ = first;
+    return done;
+  };
+  if (ok && style == 1) ok = rule(1, true);
+  if (ok && style == 2) ok = rule(2, true);
+  if (ok && style == 3) ok = rule(3, true) && rule(3, false) && rule(3, true);
+  rule_kind_ = kind;
+  runs_ = std::move(pending);
+  return result(ok);
+}
+
+std::int16_t MSWord::InsertWMF(const std::vector<std::uint8_t>& picture, std::int16_t x_extent,
+                               std::int16_t y_extent, std::int16_t goal_width, std::int16_t goal_height, float,
+                               std::int16_t) {
+  if (main_ == nullptr) return 0;
+  if (picture.empty()) return 1;
+  std::vector<run> pending = std::move(runs_);
+  runs_.clear();
+  const float left = left_, right = right_, first = first_;
+  bool ok = one_blank_paragraph(1, false);
+  left_ = left, right_ = right, first_ = first;
+  runs_ = std::move(pending);
+  if (!ok) return result(false);
+  try {
+    const std::size_t offset = scratch_.size();
+    const std::size_t size = picture.size() + picture_header;
+    bytes header;
+    header.u32(static_cast<std::uint32_t>(size)).u16(picture_header).u16(8);
+    header.u16(static_cast<std::uint16_t>(x_extent)).u16(static_cast<std::uint16_t>(y_extent)).u16(0);
+    header.zeros(14);
+    header.u16(static_cast<std::uint16_t>(goal_width)).u16(static_cast<std::uint16_t>(goal_height));
+    header.u16(1000).u16(1000);
+    header.zeros(picture_header - header.v.size());
+    scratch_.insert(scratch_.end(), header.v.begin(), header.v.end());
+    scratch_.insert(scratch_.end(), picture.begin(), picture.end());
+    const std::uint32_t at = fc_ + 1;
+    ok = write(std::vector<std::uint8_t>{0x0B, 0x01}) &&
+         add_entry(chpx_pages_, true, at, bytes{}.u8(SPRM_C_F_SPEC).u8(1).u8(SPRM_C_PIC_LOCATION).u8(4).u32(0).v,
+                   true);
+    if (ok) pictures_.push_back({offset, chpx_pages_.size() - 1, chpx_pages_.back().entries.size() - 1, size});
+    ok = ok && add_entry(chpx_pages_, true, at + 1, {SPRM_C_PLAIN, 1});
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  return result(ok);
+}
+
+std::int16_t MSWord::CloseDocument() {
+  if (main_ == nullptr) return 0;
+  bool ok = !failed_;
+  try {
+    // 1. The last paragraph mark; the text ends here.
+    ok = ok && write_byte(0x0D);
+    const std::uint32_t fc_mac = fc_;
+    const std::uint32_t papx_end = fc_mac;
+
+    // 2. The section properties: the page margins.
+    const std::uint32_t sepx_at = fc_;
+    ok = ok && write(bytes{}
+                         .u16(12)
+                         .u8(SPRM_S_DXA_LEFT)
+                         .u16(static_cast<std::uint16_t>(twips(margin_left_)))
+                         .u8(SPRM_S_DXA_RIGHT)
+                         .u16(static_cast<std::uint16_t>(twips(margin_right_)))
+                         .u8(SPRM_S_DYA_TOP)
+                         .u16(static_cast<std::uint16_t>(twips(margin_top_)))
+                         .u8(SPRM_S_DYA_BOTTOM)
+                         .u16(static_cast<std::uint16_t>(twips(margin_bottom_)))
+                         .v);
+
+    // 3. The pictures, each on a multiple of 8, their characters pointed at them.
+    for (const picture_place& p : pictures_) {
+      if (!ok) break;
+      ok = write(std::vector<std::uint8_t>((8 - fc_ % 8) % 8, 0));
+      std::vector<std::uint8_t>& location = chpx_pages_[p.page].entries[p.entry].properties;
+      put32(location, 4, fc_);
+      ok = ok && write(std::vector<std::uint8_t>(scratch_.begin() + static_cast<long>(p.scratch_offset),
+                                                 scratch_.begin() + static_cast<long>(p.scratch_offset + p.size)));
+    }
+    const std::uint32_t chpx_end = fc_;
+
+    // 4. The formatted-disk pages of the character and paragraph properties.
+    auto pad_to_page = [&] { return write(std::vector<std::uint8_t>((page_size - fc_ % page_size) % page_size, 0)); };
+    auto write_pages = [&](const std::vector<fkp_page>& pages, bool chpx, std::uint32_t end,
+                           std::vector<std::uint32_t>& bounds, std::vector<std::uint16_t>& numbers) {
+      bool done = pad_to_page();
+      for (std::size_t k = 0; done && k < pages.size(); ++k) {
+        const auto& entries = pages[k].entries;
+        if (entries.empty()) continue;
+        const std::uint32_t last_fc = k + 1 < pages.size() && !pages[k + 1].entries.empty()
+                                          ? pages[k + 1].entries.front().fc
+                                          : end;
+        std::vector<std::uint8_t> page(page_size, 0);
+        const std::size_t n = entries.size();
+        for (std::size_t i = 0; i < n; ++i) put32(page, 4 * i, entries[i].fc);
+        put32(page, 4 * n, last_fc);
+        const std::size_t offsets = 4 * (n + 1);
+        std::size_t pos = page_size - 1;
+        for (std::size_t i = 0; i < n; ++i) {
+          const auto& props = entries[i].properties;
+          std::uint8_t word_offset = 0;
+          if (chpx && !props.empty()) {
+            pos = (pos - (1 + props.size())) & ~std::size_t{1};
+            page[pos] = static_cast<std::uint8_t>(props.size());
+            std::copy(props.begin(), props.end(), page.begin() + static_cast<long>(pos + 1));
+            word_offset = static_cast<std::uint8_t>(pos / 2);
+          } else if (!chpx) {
+            pos = (pos - (1 + props.size())) & ~std::size_t{1};
+            page[pos] = static_cast<std::uint8_t>(props.size() / 2);
+            std::copy(props.begin(), props.end(), page.begin() + static_cast<long>(pos + 1));
+            word_offset = static_cast<std::uint8_t>(pos / 2);
+          }
+          page[offsets + (chpx ? i : 7 * i)] = word_offset;
+        }
+        page[page_size - 1] = static_cast<std::uint8_t>(n);
+        if (bounds.empty()) bounds.push_back(entries.front().fc);
+        bounds.push_back(last_fc);
+        numbers.push_back(static_cast<std::uint16_t>(fc_ / page_size));
+        done = write(page);
+      }
+      return done;
+    };
+    std::vector<std::uint32_t> chpx_bounds, papx_bounds;
+    std::vector<std::uint16_t> chpx_numbers, papx_numbers;
+    ok = ok && write_pages(chpx_pages_, true, chpx_end, chpx_bounds, chpx_numbers);
+    ok = ok && write_pages(papx_pages_, false, papx_end, papx_bounds, papx_numbers);
+
+    // 5. The tables.
+    ok = ok && pad_to_page();
+    std::vector<std::uint8_t> fib(fib_size, 0);
+    auto table = [&](std::size_t fib_at, const std::vector<std::uint8_t>& data) {
+      put32(fib, fib_at, fc_);
+      put32(fib, fib_at + 4, static_cast<std::uint32_t>(data.size()));
+      return write(data);
+    };
+    const std::vector<std::uint8_t> styles = stylesheet();
+    put32(fib, 0x58, fc_);
+    put32(fib, 0x5C, static_cast<std::uint32_t>(styles.size()));
+    ok = ok && table(0x60, styles);
+    ok = ok && table(0x88, bytes{}.u32(0).u32(fc_mac - text_start).u16(5).u32(sepx_at).u16(0).u32(0xFFFFFFFF).v);
+    auto bin_table = [](const std::vector<std::uint32_t>& bounds, const std::vector<std::uint16_t>& numbers) {
+      bytes b;
+      for (std::uint32_t x : bounds) b.u32(x);
+      for (std::uint16_t x : numbers) b.u16(x);
+      return b.v;
+    };
+    ok = ok && table(0xB8, bin_table(chpx_bounds, chpx_numbers));
+    ok = ok && table(0xC0, bin_table(papx_bounds, papx_numbers));
+    if (fonts_.empty()) font_index(face_);
+    bytes fonts;
+    fonts.u16(0);
+    for (const font_entry& f : fonts_) {
+      fonts.u8(static_cast<unsigned>(6 + f.face.size())).u8(0x16).u16(static_cast<std::uint16_t>(f.weight));
+      fonts.u8(f.charset).u8(0).text(f.face).u8(0);
+    }
+    put16(fonts.v, 0, static_cast<unsigned>(fonts.v.size()));
+    ok = ok && table(0xD0, fonts.v);
+    ok = ok && table(0x150, document_properties());
+
+    // Readers such as antiword take a stream from the big blocks of the
+    // container only, which holds streams of 4096 bytes and more.
+    if (fc_ < 4096) ok = ok && write(std::vector<std::uint8_t>(4096 - fc_, 0));
+
+    // 6. The file information block.
+    put16(fib, 0, 0xA5DC);
+    put16(fib, 2, 101);
+    put16(fib, 4, 0xC033);
+    put16(fib, 6, 1033);
+    put16(fib, 10, pictures_.empty() ? 0 : 0x0008);
+    put16(fib, 12, 101);
+    put32(fib, 24, text_start);
+    put32(fib, 28, fc_mac);
+    put32(fib, 32, fc_);
+    put32(fib, 52, fc_mac - text_start);
+    put16(fib, 0x18A, chpx_numbers.empty() ? 0 : chpx_numbers.front());
+    put16(fib, 0x18C, papx_numbers.empty() ? 0 : papx_numbers.front());
+    put16(fib, 0x18E, static_cast<unsigned>(chpx_numbers.size()));
+    put16(fib, 0x190, static_cast<unsigned>(papx_numbers.size()));
+    if (ok) {
+      main_->seek(0);
+      ok = main_->write(fib.data(), fib.size());
+      main_->seek(fc_);
+    }
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  if (!ok) return result(false);
+  return result(storage_.save(file_));
+}
+
+std::unique_ptr<FileFormat> make_word_writer(const char* file) { return std::make_unique<MSWord>(file); }
+
+void register_word_writer() { register_output_writer(OUTPUT_WORD, make_word_writer); }

@@ -1,0 +1,566 @@
+#include "export/wordperfect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "config/block_io.h"
+#include "export/compound_file.h"
+#include "shell/output_device.h"
+
+namespace {
+constexpr std::size_t header_size = 512;
+constexpr std::size_t index_header = 14;
+constexpr std::size_t entry_size = 14;
+// 85.5 character columns across the 8.5-inch paper.
+constexpr double column_inches = 8.5 / 85.5;
+constexpr double paper_inches = 8.5;
+constexpr std::size_t rule_index_entries = 31;
+constexpr std::uint8_t attribute_bold = 12, attribute_italic = 8, attribute_underline = 14;
+
+struct bytes {
+  std::vector<std::uint8_t> v;
+  bytes& u8(unsigned x) {
+    v.push_back(static_cast<std::uint8_t>(x));
+    return *this;
+  }
+  bytes& u16(unsigned x) { return u8(x & 0xFF).u8((x >> 8) & 0xFF); }
+  bytes& u32(std::uint32_t x) { return u16(x & 0xFFFF).u16(x >> 16); }
+  bytes& zeros(std::size_t n) {
+    v.insert(v.end(), n, 0);
+    return *this;
+  }
+  bytes& hex(std::initializer_list<std::uint8_t> list) {
+    v.insert(v.end(), list);
+    return *this;
+  }
+  // Each byte widened to 16 bits.
+  bytes& wide(const std::string& s) {
+    for (char c : s) u16(static_cast<unsigned char>(c));
+    return *this;
+  }
+  bytes& append(const std::vector<std::uint8_t>& more) {
+    v.insert(v.end(), more.begin(), more.end());
+    return *this;
+  }
+};
+
+void put16(std::vector<std::uint8_t>& image, std::size_t at, unsigned x) {
+  image[at] = static_cast<std::uint8_t>(x & 0xFF);
+  image[at + 1] = static_cast<std::uint8_t>((x >> 8) & 0xFF);
+}
+void put32(std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t x) {
+  put16(image, at, x & 0xFFFF);
+  put16(image, at + 2, x >> 16);
+}
+
+unsigned wpu(double inches) { return static_cast<std::uint16_t>(static_cast<int>(std::lround(inches * 1200))); }
+unsigned wpu_of_twips(int twips) { return static_cast<std::uint16_t>(twips * 1200 / 1440); }
+
+// Windows-1252 characters above 0x7F in WordPerfect's character sets 1
+// (multinational) and 4 (typographic symbols): {code, set, character}.
+struct extended {
+  std::uint8_t code, set, character;
+};
+constexpr extended extended_characters[] = {
+    {0xB7, 1, 1},   {0xB0, 1, 14},  {0xDF, 1, 23},  {0xC1, 1, 26},  {0xE1, 1, 27},  {0xC2, 1, 28},  {0xE2, 1, 29},
+    {0xC4, 1, 30},  {0xE4, 1, 31},  {0xC0, 1, 32},  {0xE0, 1, 33},  {0xC5, 1, 34},  {0xE5, 1, 35},  {0xC6, 1, 36},
+    {0xE6, 1, 37},  {0xC7, 1, 38},  {0xE7, 1, 39},  {0xC9, 1, 40},  {0xE9, 1, 41},  {0xCA, 1, 42},  {0xEA, 1, 43},
+    {0xCB, 1, 44},  {0xEB, 1, 45},  {0xC8, 1, 46},  {0xE8, 1, 47},  {0xCD, 1, 48},  {0xED, 1, 49},  {0xCE, 1, 50},
+    {0xEE, 1, 51},  {0xCF, 1, 52},  {0xEF, 1, 53},  {0xCC, 1, 54},  {0xEC, 1, 55},  {0xD1, 1, 56},  {0xF1, 1, 57},
+    {0xD3, 1, 58},  {0xF3, 1, 59},  {0xD4, 1, 60},  {0xF4, 1, 61},  {0xD6, 1, 62},  {0xF6, 1, 63},  {0xD2, 1, 64},
+    {0xF2, 1, 65},  {0xDA, 1, 66},  {0xFA, 1, 67},  {0xDB, 1, 68},  {0xFB, 1, 69},  {0xDC, 1, 70},  {0xFC, 1, 71},
+    {0xD9, 1, 72},  {0xF9, 1, 73},  {0x9F, 1, 74},  {0xFF, 1, 75},  {0xC3, 1, 76},  {0xE3, 1, 77},  {0xD8, 1, 80},
+    {0xF8, 1, 81},  {0xD5, 1, 82},  {0xF5, 1, 83},  {0xDD, 1, 84},  {0xFD, 1, 85},  {0xD0, 1, 86},  {0xF0, 1, 87},
+    {0xDE, 1, 88},  {0xFE, 1, 89},  {0x95, 4, 3},   {0xB6, 4, 5},   {0xA7, 4, 6},   {0xA1, 4, 7},   {0xBF, 4, 8},
+    {0xAB, 4, 9},   {0xBB, 4, 10},  {0xA3, 4, 11},  {0xA5, 4, 12},  {0x83, 4, 14},  {0xAA, 4, 15},  {0xBA, 4, 16},
+    {0xBD, 4, 17},  {0xBC, 4, 18},  {0xA2, 4, 19},  {0xB2, 4, 20},  {0xAE, 4, 22},  {0xA9, 4, 23},  {0xA4, 4, 24},
+    {0xBE, 4, 25},  {0xB3, 4, 26},  {0x92, 4, 28},  {0x91, 4, 29},  {0x94, 4, 31},  {0x93, 4, 32},  {0x96, 4, 33},
+    {0x97, 4, 34},  {0x8B, 4, 35},  {0x9B, 4, 36},  {0x86, 4, 39},  {0x87, 4, 40},
+};
+
+std::vector<std::uint8_t> line_style_data(int style) {
+  const std::vector<std::uint8_t> line = {0x0B, 0x00, 0x00, 0x10, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00};
+  if (style == 3) {
+    bytes b;
+    b.hex({0x00, 0x00, 0x26, 0x00, 0x04, 0x00, 0x00, 0x01, 0xFF, 0xFF, 0x1E, 0x00, 0x00, 0x30, 0x00, 0x02});
+    return b.append(line).append(line).v;
+  }
+  std::vector<std::uint8_t> data = {0x00, 0x00, 0x19, 0x00, 0x04, 0x00, 0x00, 0x01, 0x00, 0x00, 0x11, 0x00, 0x00,
+                                    0x10, 0x00, 0x01, 0x0B, 0x00, 0x00, 0x10, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00,
+                                    0x64, 0x00, 0x00};
+  if (style == 2) {
+    data[8] = 0xFB, data[9] = 0xFF;
+    data[13] = 0xA0, data[14] = 0x00;
+    data[19] = 0xA0, data[20] = 0x00;
+  }
+  return data;
+}
+
+std::vector<std::uint8_t> border_data(std::uint8_t v) {
+  return bytes{}
+      .hex({0x01, 0x00, 0x00, 0x00, 0x04, 0x00, 0x28, 0x00, 0x00, 0x00})
+      .zeros(16)
+      .hex({0x01, 0x03, 0x00, 0x00, 0x24, 0x00, v, 0x00, 0x00, 0x00, v, 0x00, 0x00, 0x00})
+      .v;
+}
+}  // namespace
+
+std::vector<std::uint8_t> wordperfect_text(const char* text) {
+  std::vector<std::uint8_t> out;
+  if (text == nullptr) return out;
+  for (const char* p = text; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == ' ' || c == 0xA0) {
+      out.push_back(0x80);
+    } else if (c < 0x20 || c == 0x7F) {
+      continue;
+    } else if (c < 0x80) {
+      out.push_back(c);
+    } else {
+      const extended* found = nullptr;
+      for (const extended& e : extended_characters)
+        if (e.code == c) found = &e;
+      if (found != nullptr) {
+        out.insert(out.end(), {0xF0, found->character, found->set, 0xF0});
+      } else {
+        out.push_back('?');
+      }
+    }
+  }
+  return out;
+}
+
+WPWin::WPWin(const char* file) : file_(file != nullptr ? file : "") {}
+
+std::uint16_t WPWin::add_packet(std::uint8_t flags, std::uint8_t type, std::uint16_t use_count,
+                                std::vector<std::uint8_t> data) {
+  packets_.push_back({flags, type, use_count, std::move(data)});
+  return static_cast<std::uint16_t>(packets_.size());
+}
+
+void WPWin::use(std::uint16_t index) {
+  if (index >= 1 && index <= packets_.size()) ++packets_[index - 1].use;
+}
+
+void WPWin::code(const std::vector<std::uint8_t>& data) { document_.insert(document_.end(), data.begin(), data.end()); }
+
+std::int16_t WPWin::OpenDocument() {
+  if (file_.empty() || !document_path_writable(file_)) return 0;
+  try {
+    packets_.clear();
+    document_.clear();
+    add_packet(0, 0x23, 0, std::vector<std::uint8_t>(267, 0));
+    add_packet(0x0B, 0x30, 1,
+               bytes{}
+                   .hex({0x01, 0x00, 0x00, 0x00, 0x04, 0x00, 0x28, 0x00})
+                   .zeros(18)
+                   .hex({0x01, 0x12, 0x02, 0x00, 0x24, 0x00, 0xA1, 0x00, 0x00, 0x00, 0xA1, 0x00, 0x00, 0x00})
+                   .v);
+    add_packet(8, 0x02, 1,
+               {0x08, 0x33, 0x7C, 0x00, 0x78, 0x00, 0x01, 0x02, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x03});
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  open_ = true;
+  return 1;
+}
+
+std::int16_t WPWin::SetFont(std::int16_t points, const char* face, std::int16_t, std::uint8_t, std::uint8_t) {
+  if (!open_) return 0;
+  if (font_set_) return 1;
+  const std::string name = face != nullptr ? face : "";
+  if (name.size() >= 55) return 0;
+  try {
+    bytes descriptor;
+    descriptor.u16(60).u16(7700).u16(5900).u16(2700).u16(0).zeros(10).u16(0x10);
+    descriptor.u16(static_cast<unsigned>(name.size() * 2 + 8)).wide(name).zeros(8);
+    font_packet_ = add_packet(0, 0x55, 0, descriptor.v);
+    add_packet(9, 0x25, 1, bytes{}.u16(1).u16(font_packet_).u16(static_cast<unsigned>(points * 50)).v);
+    use(font_packet_);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  font_set_ = true;
+  written_ = requested_ = {points, 0, 0, 0};
+  return 1;
+}
+
+std::int16_t WPWin::SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic, std::int16_t underline) {
+  if (!font_set_ || points < 0) return 0;
+  requested_ = {points, bold, italic, underline};
+  return 1;
+}
+
+std::int16_t WPWin::SetIndents(float left, float right, float first) {
+  left_ = std::max(0.0f, left_ + left);
+  right_ = std::max(0.0f, right_ + right);
+  first_ = std::max(0.0f, first_ + first);
+  return 1;
+}
+
+std::int16_t WPWin::SetCurrentIndents(float left, float right, float first) {
+  left_ = left;
+  right_ = right;
+  first_ = first;
+  return 1;
+}
+
+std::int16_t WPWin::GetCurrentIndents(float* left, float* right, float* first) {
+  *left = left_;
+  *right = right_;
+  *first = first_;
+  return 1;
+}
+
+std::int16_t WPWin::SetWrapMode(std::int16_t on) {
+  wrap_ = static_cast<std::int16_t>(wrap_ | on);
+  return 1;
+}
+
+std::int16_t WPWin::IsNarrative(std::int16_t on) {
+  narrative_ = on;
+  return 1;
+}
+
+std::int16_t WPWin::SetMargins(float left, float right, float top, float bottom) {
+  if (!open_) return 0;
+  margin_left_ = left;
+  margin_right_ = right;
+  code({0xD1, 0x00, 0x0C, 0x00, 0x00, 0x02, 0x00});
+  code(bytes{}.u16(wpu(top)).hex({0x0C, 0x00, 0xD1}).v);
+  code({0xD1, 0x01, 0x0C, 0x00, 0x00, 0x02, 0x00});
+  code(bytes{}.u16(wpu(bottom)).hex({0x0C, 0x00, 0xD1}).v);
+  return 1;
+}
+
+std::int16_t WPWin::SetPageSpan(std::int16_t columns) {
+  page_span_ = columns;
+  return 1;
+}
+
+std::int16_t WPWin::SetPageIndent2(std::int16_t columns) {
+  page_indent_ = columns;
+  return 1;
+}
+
+std::int16_t WPWin::AddText(const char* text, int width, std::int16_t align) {
+  if (!open_) return 0;
+  try {
+    run r;
+    r.text = wordperfect_text(text);
+    r.width = width;
+    r.align = align;
+    r.size = requested_.size;
+    r.bold = requested_.bold;
+    r.italic = requested_.italic;
+    r.underline = requested_.underline;
+    runs_.push_back(std::move(r));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return 1;
+}
+
+std::int16_t WPWin::PadToColumn(std::int16_t column) {
+  int sum = 0;
+  for (const run& r : runs_) sum += r.width;
+  if (sum >= column) return 1;
+  return AddText("", column - sum, 0);
+}
+
+void WPWin::first_line_code(double inches) {
+  code({0xD3, 0x0B, 0x0C, 0x00, 0x00, 0x02, 0x00});
+  code(bytes{}.u16(wpu(inches)).hex({0x0C, 0x00, 0xD3}).v);
+}
+
+void WPWin::margin_codes(int width) {
+  double right = paper_inches - width * column_inches - (first_differs() ? first_ : left_);
+  if (wrapping() && !first_differs()) right += left_ - page_indent_ * column_inches - margin_left_;
+  if (right < 0) right = margin_right_;
+  if (wrapping() && first_differs()) first_line_code(first_ - left_);
+  const double left = !wrapping() && first_differs() ? first_ : left_;
+  code({0xD2, 0x00, 0x0C, 0x00, 0x00, 0x02, 0x00});
+  code(bytes{}.u16(wpu(left)).hex({0x0C, 0x00, 0xD2}).v);
+  code({0xD2, 0x01, 0x0C, 0x00, 0x00, 0x02, 0x00});
+  code(bytes{}.u16(wpu(right)).hex({0x0C, 0x00, 0xD2}).v);
+}
+
+void WPWin::style_codes(const style& wanted) {
+  auto attribute = [&](std::int16_t& now, std::int16_t want, std::uint8_t a) {
+    if ((now != 0) == (want != 0)) return;
+    const std::uint8_t c = want ? 0xF2 : 0xF3;
+    code({c, a, c});
+    now = want;
+  };
+  attribute(written_.bold, wanted.bold, attribute_bold);
+  attribute(written_.italic, wanted.italic, attribute_italic);
+  attribute(written_.underline, wanted.underline, attribute_underline);
+  if (font_set_ && wanted.size > 0 && wanted.size != written_.size) {
+    const unsigned size = static_cast<unsigned>(wanted.size * 50);
+    code(bytes{}
+             .hex({0xD4, 0x1B, 0x15, 0x00, 0x80, 0x01})
+             .u16(font_packet_)
+             .hex({0x08, 0x00})
+             .u16(size)
+             .hex({0x00, 0x00, 0x00, 0x00})
+             .u16(size)
+             .hex({0x15, 0x00, 0xD4})
+             .v);
+    use(font_packet_);
+    written_.size = wanted.size;
+  }
+}
+
+void WPWin::after_line() {
+  left_ = first_ = margin_left_;
+  right_ = margin_right_;
+  wrap_ = 0;
+}
+
+std::int16_t WPWin::NextLine() {
+  if (!open_) return 0;
+  try {
+    if (!runs_.empty()) {
+      int total = 0;
+      for (const run& r : runs_) total += r.width;
+      margin_codes(total);
+      const double edge = first_differs() ? first_ : left_;
+      // Which runs a tab leads to, and the stops of those tabs.
+      std::vector<bool> tabbed(runs_.size(), false);
+      struct stop {
+        std::uint8_t type;
+        unsigned position;
+      };
+      std::vector<stop> stops;
+      if (!wrapping()) {
+        int start = 0;
+        double tab_end = 0;
+        for (std::size_t i = 0; i < runs_.size(); ++i) {
+          const run& r = runs_[i];
+          double stop_at = start;
+          if (r.align == 1) stop_at = start + r.width / 2.0;
+          if (r.align == 2) stop_at = start + r.width;
+          if ((i > 0 || r.align != 0) && (r.align != 0 || start != tab_end)) {
+            tabbed[i] = true;
+            stops.push_back({static_cast<std::uint8_t>(r.align), wpu(edge + stop_at * column_inches)});
+            tab_end = stop_at;
+          } else if (i == 0) {
+            tab_end = stop_at;
+          }
+          start += r.width;
+        }
+        if (!stops.empty()) {
+          const unsigned n = static_cast<unsigned>(stops.size());
+          bytes set;
+          set.hex({0xD3, 0x04}).u16(3 * n + 14).u8(0).u16(3 * n + 4).hex({0x00, 0xB0, 0x04}).u8(n);
+          for (const stop& s : stops) set.u8(s.type).u16(s.position);
+          code(set.u16(3 * n + 14).u8(0xD3).v);
+        }
+      } else if (left_ > first_) {
+        code(bytes{}
+                 .hex({0xD3, 0x04, 0x11, 0x00, 0x00, 0x07, 0x00, 0x00, 0xB0, 0x04, 0x01, 0x00})
+                 .u16(wpu(left_))
+                 .hex({0x11, 0x00, 0xD3})
+                 .v);
+      }
+      for (std::size_t i = 0; i < runs_.size(); ++i) {
+        const run& r = runs_[i];
+        if (tabbed[i]) {
+          const std::uint8_t t = r.align == 1 ? 0x51 : r.align == 2 ? 0x91 : 0x11;
+          code({0xE0, t, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0xE0});
+        }
+        style_codes({r.size, r.bold, r.italic, r.underline});
+        code(r.text);
+        if (i == 0 && wrapping() && first_differs()) code({0xE0, 0x11, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0xE0});
+      }
+      if (wrapping() && first_differs()) first_line_code(0);
+      style_codes(requested_);
+    } else {
+      const float floor = static_cast<float>(page_indent_ * column_inches + margin_left_);
+      left_ = std::max(left_, floor);
+      first_ = std::max(first_, floor);
+      margin_codes(0);
+      style_codes(requested_);
+    }
+    if (!(wrapping() && first_differs())) code({0xCC});
+  } catch (const std::bad_alloc&) {
+    runs_.clear();
+    return 0;
+  }
+  runs_.clear();
+  after_line();
+  return 1;
+}
+
+std::int16_t WPWin::PageBreak() {
+  if (!open_) return 0;
+  try {
+    code({0xC7});
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  after_line();
+  return 1;
+}
+
+std::int16_t WPWin::InsertRule(std::int16_t style, std::int16_t columns, std::int16_t, std::int16_t) {
+  if (!open_) return 0;
+  if (style < 1 || style > 3) return 1;
+  try {
+    if (rule_packet_ == 0) {
+      rule_packet_ = add_packet(0, 0x45, 0, {0x00, 0x00});
+      while (packets_.size() < rule_index_entries) packets_.push_back({});
+    }
+    if (line_style_packet_[style] == 0)
+      line_style_packet_[style] = add_packet(9, 0x42, 1, line_style_data(style));
+    margin_codes(columns);
+    const unsigned indent = wpu(left_);
+    code(bytes{}
+             .hex({0xDF, 0x03, 0x36, 0x00, 0x80, 0x02})
+             .u16(line_style_packet_[style])
+             .u16(rule_packet_)
+             .hex({0x27, 0x00})
+             .zeros(14)
+             .hex({0x10, 0x00, 0x00, 0x0C})
+             .u16(indent)
+             .hex({0x01, 0x02})
+             .u16(indent)
+             .hex({0x10, 0x00})
+             .u16(wpu(columns * column_inches))
+             .hex({0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x64, 0x36, 0x00, 0xDF})
+             .v);
+    use(line_style_packet_[style]);
+    use(rule_packet_);
+    code({0xCC});
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  after_line();
+  return 1;
+}
+
+std::uint16_t WPWin::box_style(std::int16_t w, std::int16_t h) {
+  if (box_style_packet_ != 0) return box_style_packet_;
+  const std::uint16_t first_border = add_packet(0x0B, 0x30, 0, border_data(0xA3));
+  const std::uint16_t second_border = add_packet(0x0B, 0x30, 0, border_data(0x92));
+  const std::uint16_t fill =
+      add_packet(9, 0x44, 0,
+                 bytes{}
+                     .hex({0x00, 0x00, 0x27, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00})
+                     .zeros(18)
+                     .hex({0x00, 0x00, 0x00, 0x64, 0x00, 0x78, 0x00, 0x00, 0x00, 0x00, 0x64})
+                     .v);
+  bytes levels;
+  levels.hex({0x81, 0x00}).zeros(30).u8(1).zeros(9);
+  for (int level = 1; level <= 5; ++level) {
+    bytes field;
+    field.wide("Level " + std::to_string(level));
+    field.zeros(28 - field.v.size());
+    levels.append(field.v);
+    if (level < 5) levels.zeros(4);
+  }
+  const std::uint16_t style_list = add_packet(8, 0x11, 0, levels.v);
+  bytes box;
+  box.u16(5).u16(style_list).u16(first_border).u16(second_border).u16(fill);
+  box.hex({0x00, 0x00, 0x8F, 0x00, 0x10, 0x00, 0x00, 0x01, 0x0C, 0x00}).wide("I&mage");
+  box.hex({0x01, 0x00, 0x01, 0x10, 0x00, 0x00, 0x20, 0x05, 0x00, 0x00, 0x01, 0x02, 0x01, 0x00, 0x00, 0x00});
+  box.u16(wpu_of_twips(w)).u8(1).u16(wpu_of_twips(h));
+  box.hex({0x3D, 0x00, 0x00, 0x03, 0x1A, 0x38, 0x00});
+  box.hex({0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00});
+  box.zeros(10).u8(0x7F).zeros(11);
+  for (int i = 0; i < 4; ++i) box.hex({0xFF, 0xFF, 0x00, 0x00});
+  box.hex({0xFF, 0xFF});
+  box.hex({0x07, 0x00, 0x06, 0x43, 0x02, 0xFF, 0xFF, 0x00, 0x00, 0x0F, 0x00, 0x01, 0x0C, 0x00, 0x00, 0x48});
+  box.hex({0x02, 0x02, 0x4B, 0x00, 0x4B, 0x00, 0x4B, 0x00, 0x4B, 0x00, 0x05, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00,
+           0x02, 0x00, 0x00, 0x05, 0x02, 0x00, 0x00, 0x00});
+  box_style_packet_ = add_packet(9, 0x41, 0, box.v);
+  for (std::uint16_t p : {style_list, first_border, second_border, fill}) use(p);
+  return box_style_packet_;
+}
+
+std::int16_t WPWin::InsertWMF(const std::vector<std::uint8_t>& picture, std::int16_t x_extent,
+                              std::int16_t y_extent, std::int16_t goal_width, std::int16_t goal_height, float,
+                              std::int16_t flag) {
+  if (!open_) return 0;
+  if (picture.empty() || x_extent < 0 || y_extent < 0 || goal_width < 0 || goal_height < 0) return 1;
+  try {
+    const std::uint16_t box = box_style(goal_width, goal_height);
+    const unsigned w = wpu_of_twips(goal_width), h = wpu_of_twips(goal_height);
+    const auto n = static_cast<std::uint32_t>(picture.size());
+    bytes wpg;
+    wpg.hex({0xFF, 0x57, 0x50, 0x43, 0x1A, 0x00, 0x00, 0x00, 0x01, 0x16, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00});
+    wpg.hex({0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+    wpg.hex({0x04, 0x01, 0x00, 0x27, 0xE8, 0x03, 0xDE, 0x03, 0x01}).zeros(8);
+    wpg.u16(0).u16(w).u16(0).u16(h).zeros(10).u16(w).u16(0).u16(h).u16(0);
+    wpg.hex({0x04, 0x21, 0x01, 0x1C, 0x00, 0x00}).zeros(8).u16(0).u16(w).u16(0).u16(h);
+    wpg.hex({0x01, 0x00, 0x1F, 0x00}).u8(flag != 0 ? 0xC0 : 0x80).hex({0x00, 0x00, 0x00, 0x00, 0x00});
+    wpg.hex({0x04, 0x12, 0x00, 0xFF}).u16(((n + 2) >> 16) + 0x8000).u16((n + 2) & 0xFFFF).u16(0);
+    wpg.append(picture).hex({0x04, 0x02, 0x00, 0x00});
+    const std::uint16_t graphic = add_packet(0, 0x6F, 0, std::move(wpg.v));
+    const std::uint16_t name =
+        add_packet(1, 0x40, 0, bytes{}.u16(1).u16(graphic).u16(1).wide("{}\\{}\\{}{}{}{}.WMF").u16(0).v);
+    use(graphic);
+    bytes box_code;
+    box_code.hex({0xDF, 0x01, 0x4C, 0x00, 0x80, 0x02}).u16(box).u16(name).hex({0x3D, 0x00}).zeros(14);
+    box_code.hex({0x2D, 0x00, 0x29, 0x00, 0x00, 0x62, 0x10, 0x00, 0x00, 0x3C, 0x01, 0x00, 0x00, 0x01, 0x02, 0x01,
+                  0x00, 0x00, 0x00});
+    box_code.u16(w).u8(0).u16(h);
+    box_code.hex({0x0D, 0x00, 0x00, 0x60, 0x03, 0x08, 0x00, 0x00, 0xC0, 0x01, 0x01}).u16(w).u16(h);
+    box_code.hex({0x04, 0x00, 0x00, 0x40, 0x0F, 0x03, 0x00, 0x00, 0x4C, 0x00, 0xDF});
+    code(box_code.v);
+    use(box);
+    use(name);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return 1;
+}
+
+std::int16_t WPWin::CloseDocument() {
+  if (!open_) return 0;
+  try {
+    const std::size_t n = packets_.size();
+    const std::size_t data_start = header_size + index_header + entry_size * n;
+    std::size_t packet_bytes = 0;
+    for (const packet& p : packets_) packet_bytes += p.data.size();
+    const std::size_t document_start = data_start + packet_bytes;
+    std::vector<std::uint8_t> out(data_start, 0);
+    out[0] = 0xFF, out[1] = 'W', out[2] = 'P', out[3] = 'C';
+    put32(out, 4, static_cast<std::uint32_t>(document_start));
+    out[8] = 1;
+    out[9] = 10;
+    out[10] = 2;
+    out[11] = 0;
+    put16(out, 14, header_size);
+    put32(out, 20, static_cast<std::uint32_t>(document_start + document_.size()));
+    put16(out, header_size, 2);
+    put16(out, header_size + 2, static_cast<unsigned>(n + 1));
+    std::size_t at = header_size + index_header;
+    std::size_t offset = data_start;
+    for (const packet& p : packets_) {
+      const bool empty = p.type == 0 && p.data.empty();
+      out[at] = p.flags;
+      out[at + 1] = p.type;
+      put16(out, at + 2, p.use);
+      put32(out, at + 6, static_cast<std::uint32_t>(p.data.size()));
+      put32(out, at + 10, empty ? 0 : static_cast<std::uint32_t>(offset));
+      offset += p.data.size();
+      at += entry_size;
+    }
+    for (const packet& p : packets_) out.insert(out.end(), p.data.begin(), p.data.end());
+    out.insert(out.end(), document_.begin(), document_.end());
+    file_bytes_ = std::move(out);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  open_ = false;
+  return save_file_safely(file_, [&](block_output& o) { return o.put(file_bytes_.data(), file_bytes_.size()); }) ==
+                 save_result::saved
+             ? 1
+             : 0;
+}
+
+std::unique_ptr<FileFormat> make_wordperfect_writer(const char* file) { return std::make_unique<WPWin>(file); }
+
+void register_wordperfect_writer() { register_output_writer(OUTPUT_WORDPERFECT, make_wordperfect_writer); }

@@ -1,0 +1,105 @@
+#pragma once
+// The WordPerfect writer of output device 5: a WordPerfect 6 document (the
+// 512-byte header, an index of 14-byte packet entries, the packet data and
+// the document area of text and function codes). Lines become lines with
+// margin codes, a tab set and tab codes; rules are horizontal line codes and
+// pictures are our metafiles wrapped as WPG graphics in picture boxes. The
+// packets and the document area are kept in memory until CloseDocument saves
+// the whole file.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "export/file_format.h"
+
+class WPWin : public FileFormat {
+ public:
+  // A writer made without a name cannot open a document.
+  explicit WPWin(const char* file = nullptr);
+
+  std::int16_t AddText(const char* text, int width, std::int16_t align) override;
+  std::int16_t PageBreak() override;
+  std::int16_t NextLine() override;
+  std::int16_t OpenDocument() override;
+  std::int16_t CloseDocument() override;
+  std::int16_t SetFont(std::int16_t points, const char* face, std::int16_t weight, std::uint8_t charset,
+                       std::uint8_t pitch_family) override;
+  std::int16_t SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic,
+                        std::int16_t underline) override;
+  std::int16_t SetIndents(float left, float right, float first) override;
+  std::int16_t SetCurrentIndents(float left, float right, float first) override;
+  std::int16_t GetCurrentIndents(float* left, float* right, float* first) override;
+  std::int16_t SetWrapMode(std::int16_t on) override;
+  std::int16_t IsNarrative(std::int16_t on) override;
+  std::int16_t SetMargins(float left, float right, float top, float bottom) override;
+  std::int16_t SetChartName(const char*) override { return 1; }
+  std::int16_t InsertRule(std::int16_t style, std::int16_t columns, std::int16_t before,
+                          std::int16_t after) override;
+  std::int16_t AddNumber(double, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override { return 1; }
+  std::int16_t AddSum(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override { return 1; }
+  std::int16_t SetPageSpan(std::int16_t columns) override;
+  std::int16_t SetPageIndent2(std::int16_t columns) override;
+  std::int16_t PadToColumn(std::int16_t column) override;
+  std::int16_t InsertWMF(const std::vector<std::uint8_t>& picture, std::int16_t x_extent, std::int16_t y_extent,
+                         std::int16_t goal_width, std::int16_t goal_height, float top, std::int16_t flag) override;
+
+  const std::string& file_name() const { return file_; }
+  // The whole file as CloseDocument put it together (empty before).
+  const std::vector<std::uint8_t>& file_bytes() const { return file_bytes_; }
+
+ private:
+  struct packet {
+    std::uint8_t flags = 0, type = 0;
+    std::uint16_t use = 0;
+    std::vector<std::uint8_t> data;
+  };
+  struct run {
+    std::vector<std::uint8_t> text;
+    int width = 0;
+    std::int16_t align = 0;
+    std::int16_t size = 0, bold = 0, italic = 0, underline = 0;
+  };
+  struct style {
+    std::int16_t size = 0, bold = 0, italic = 0, underline = 0;
+  };
+
+  // Adds a packet; its index (counted from 1).
+  std::uint16_t add_packet(std::uint8_t flags, std::uint8_t type, std::uint16_t use, std::vector<std::uint8_t> data);
+  void use(std::uint16_t index);
+  void code(const std::vector<std::uint8_t>& bytes);
+  void margin_codes(int width);
+  void style_codes(const style& wanted);
+  void first_line_code(double inches);
+  void after_line();
+  bool wrapping() const { return wrap_ != 0; }
+  bool first_differs() const { return first_ != margin_left_; }
+  std::uint16_t box_style(std::int16_t w, std::int16_t h);
+
+  std::string file_;
+  bool open_ = false;
+  std::vector<packet> packets_;
+  std::vector<std::uint8_t> document_;
+  std::vector<std::uint8_t> file_bytes_;
+
+  float left_ = 0.25f, right_ = 0.25f, first_ = 0.25f;
+  float margin_left_ = 0.25f, margin_right_ = 0.25f;
+  std::int16_t page_span_ = 0, page_indent_ = 0, narrative_ = 0, wrap_ = 0;
+  style requested_, written_;
+  bool font_set_ = false;
+  std::uint16_t font_packet_ = 0;
+  std::vector<run> runs_;
+  std::uint16_t line_style_packet_[4] = {};
+  std::uint16_t rule_packet_ = 0;
+  std::uint16_t box_style_packet_ = 0;
+};
+
+// The writer of device 5 for the file.
+std::unique_ptr<FileFormat> make_wordperfect_writer(const char* file);
+// Makes it the writer that CreateOutPutObject gives device 5.
+void register_wordperfect_writer();
+// A text as the document area holds it: blanks as 0x80, TABs and other
+// control characters left out, and every character above 0x7F (Windows-1252)
+// written as a WordPerfect extended character, or "?" where WordPerfect has
+// none, so that no byte of a text acts as a function code.
+std::vector<std::uint8_t> wordperfect_text(const char* text);

@@ -1,0 +1,105 @@
+#pragma once
+// Helpers of the Word and WordPerfect writer tests: a small metafile picture,
+// the bytes of a file, and LibreOffice turning documents into PDF (one run for
+// many documents, with a profile of its own).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/fake_surface.h"
+#include "platform/wmf.h"
+#include "support/run_command.h"
+
+namespace documents {
+namespace fs = std::filesystem;
+
+// A red rectangle with a black frame on a 400 x 200 picture: the bits of a
+// standard metafile, as the graphs hand them to the writers.
+inline std::vector<std::uint8_t> red_box(int extra_records = 0) {
+  platform::FakeSurface measure;
+  platform::WmfRecorder recorder(measure);
+  recorder.select_brush({platform::BS_SOLID, platform::rgb(220, 0, 0)});
+  recorder.rectangle({10, 10, 390, 190});
+  for (int i = 0; i < extra_records; ++i) recorder.line_to(10 + i, 10);
+  return recorder.finish({0, 0, 400, 200}, 96).bits;
+}
+
+inline std::vector<std::uint8_t> file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline bool have(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A fresh folder for one test's files: the process id and the test's name keep
+// tests run at once by CTest apart.
+inline std::string folder(const std::string& name) {
+  std::string unique = name + "_" + std::to_string(::getpid());
+  if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info()) unique += std::string("_") + info->name();
+  const std::string dir = ::testing::TempDir() + unique + "/";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// LibreOffice turns every file into a PDF beside it in one run; the text of
+// each PDF as pdftotext gives it (empty when there is none).
+inline std::vector<std::string> pdf_texts(const std::string& dir, const std::vector<std::string>& files) {
+  std::string list;
+  for (const std::string& f : files) list += " '" + f + "'";
+  test_support::run("soffice -env:UserInstallation=file://" + dir + "profile --headless --convert-to pdf --outdir '" +
+                    dir + "'" + list + " > '" + dir + "convert.log' 2>&1");
+  std::vector<std::string> texts;
+  for (const std::string& f : files) {
+    const std::string pdf = dir + fs::path(f).stem().string() + ".pdf";
+    texts.push_back(fs::exists(pdf) ? test_support::run("pdftotext -layout '" + pdf + "' - 2>/dev/null") : "");
+  }
+  return texts;
+}
+
+// The PDF LibreOffice made beside a document.
+inline std::string pdf_path(const std::string& file) {
+  fs::path p(file);
+  return (p.parent_path() / (p.stem().string() + ".pdf")).string();
+}
+
+// How many pixels of a PDF page, drawn at 30 pixels an inch, are strongly
+// red (the colour of red_box).
+inline long red_pixels(const std::string& pdf, int page = 1) {
+  const std::string ppm = test_support::run("pdftoppm -r 30 -f " + std::to_string(page) + " -l " +
+                                            std::to_string(page) + " '" + pdf + "' 2>/dev/null");
+  std::size_t at = 0;
+  auto number = [&] {
+    while (at < ppm.size() && (ppm[at] == ' ' || ppm[at] == '\n')) ++at;
+    long n = 0;
+    while (at < ppm.size() && ppm[at] >= '0' && ppm[at] <= '9') n = n * 10 + (ppm[at++] - '0');
+    return n;
+  };
+  if (ppm.rfind("P6", 0) != 0) return 0;
+  at = 2;
+  const long w = number(), h = number();
+  number();
+  ++at;
+  long red = 0;
+  for (long i = 0; i < w * h && at + 3 * i + 2 < ppm.size(); ++i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(ppm.data() + at + 3 * i);
+    if (p[0] > 180 && p[1] < 60 && p[2] < 60) ++red;
+  }
+  return red;
+}
+}  // namespace documents

@@ -1,0 +1,257 @@
+// The WordPerfect writer: the header, the packet index and the document
+// codes byte for byte where the layout matters, and wpd2text and LibreOffice
+// reading every document back.
+#include "export/wordperfect.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <regex>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "export/documents.h"
+#include "export/file_format.h"
+#include "shell/output_device.h"
+#include "support/run_command.h"
+
+namespace {
+using documents::have;
+
+std::uint32_t u32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+std::uint16_t u16(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+std::size_t find(const std::vector<std::uint8_t>& haystack, const std::vector<std::uint8_t>& needle,
+                 std::size_t from = 0) {
+  auto it = std::search(haystack.begin() + static_cast<long>(from), haystack.end(), needle.begin(), needle.end());
+  return it == haystack.end() ? std::string::npos : static_cast<std::size_t>(it - haystack.begin());
+}
+std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+
+class WordPerfectWriter : public ::testing::Test {
+ protected:
+  std::string dir;
+  void SetUp() override { dir = documents::folder("wordperfect_writer"); }
+  // A document with `body` between opening (margins, font, style as the
+  // guarded layer sends them) and closing; the file's bytes.
+  std::vector<std::uint8_t> write(const std::string& name, const std::function<void(WPWin&)>& body,
+                                  bool with_font = true) {
+    WPWin wp((dir + name).c_str());
+    EXPECT_EQ(wp.OpenDocument(), 1);
+    wp.SetMargins(0.25f, 0.25f, 0.25f, 0.25f);
+    if (with_font) {
+      EXPECT_EQ(wp.SetFont(11, "Arial", 400, 0, 0), 1);
+      EXPECT_EQ(wp.SetStyle(11, 0, 0, 0), 1);
+    }
+    body(wp);
+    EXPECT_EQ(wp.CloseDocument(), 1);
+    EXPECT_EQ(documents::file_bytes(dir + name), wp.file_bytes());
+    return wp.file_bytes();
+  }
+  std::vector<std::uint8_t> document_area(const std::vector<std::uint8_t>& file) {
+    return {file.begin() + u32(file, 4), file.end()};
+  }
+};
+
+TEST_F(WordPerfectWriter, AnEmptyDocumentHasTheHeaderAndThreePackets) {
+  const auto file = write("empty.wpd", [](WPWin&) {}, false);
+  EXPECT_EQ(std::string(file.begin() + 1, file.begin() + 4), "WPC");
+  EXPECT_EQ(file[0], 0xFF);
+  EXPECT_EQ(u32(file, 20), file.size());
+  EXPECT_EQ(u16(file, 512 + 2), 4);  // the index header and three entries
+  const std::size_t start = 526 + 3 * 14 + 267 + 40 + 15;
+  EXPECT_EQ(u32(file, 526 + 10), 526 + 3 * 14);  // the first packet's data follow the index
+  EXPECT_EQ(u32(file, 526 + 14 + 10), 526 + 3 * 14 + 267);
+  // Only the two page-margin codes of the opening.
+  EXPECT_EQ(u32(file, 4), start);
+  EXPECT_EQ(file.size(), start + 24);
+}
+
+TEST_F(WordPerfectWriter, TheFontAddsPacketsBehindTheFirstThree) {
+  const auto file = write("font.wpd", [](WPWin& wp) {
+    EXPECT_EQ(wp.SetFont(14, "Times New Roman", 700, 0, 0), 1);  // a second font changes nothing
+  });
+  EXPECT_EQ(u16(file, 512 + 2), 6);
+  const std::size_t data = 526 + 5 * 14;  // the first packet's data moved down by the two new entries
+  EXPECT_EQ(u32(file, 526 + 10), data);
+  EXPECT_EQ(u32(file, 526 + 3 * 14 + 10), data + 267 + 40 + 15);
+  EXPECT_EQ(file[526 + 3 * 14 + 1], 0x55);
+  EXPECT_EQ(u32(file, 526 + 3 * 14 + 6), 5 * 2 + 32u);  // "Arial"
+  EXPECT_EQ(u16(file, 526 + 4 * 14 + 2), 1);
+  EXPECT_EQ(find(file, {0x01, 0x00, 0x04, 0x00, 0x26, 0x02}), data + 267 + 40 + 15 + 42);
+}
+
+TEST_F(WordPerfectWriter, StyleNeedsAFontAndAFaceMustFit) {
+  WPWin wp((dir + "style.wpd").c_str());
+  EXPECT_EQ(wp.SetStyle(11, 1, 0, 0), 0);  // before opening
+  ASSERT_EQ(wp.OpenDocument(), 1);
+  EXPECT_EQ(wp.SetStyle(11, 1, 0, 0), 0);  // no font yet
+  EXPECT_EQ(wp.SetFont(11, std::string(55, 'A').c_str(), 400, 0, 0), 0);
+  EXPECT_EQ(wp.SetStyle(11, 1, 0, 0), 0);
+  EXPECT_EQ(wp.SetFont(11, "Arial", 400, 0, 0), 1);
+  EXPECT_EQ(wp.SetStyle(-1, 1, 0, 0), 0);
+  EXPECT_EQ(wp.SetStyle(11, 1, 0, 0), 1);
+  EXPECT_EQ(WPWin().OpenDocument(), 0);  // no name
+}
+
+TEST_F(WordPerfectWriter, ALabelAndAnAmountAreSetByARightTab) {
+  const auto file = write("line.wpd", [](WPWin& wp) {
+    wp.AddText("Net gift", 30, 0);
+    wp.AddText("$9,500", 10, 2);
+    wp.NextLine();
+  });
+  const auto area = document_area(file);
+  const unsigned stop = static_cast<unsigned>(std::lround((0.25 + 40 * 8.5 / 85.5) * 1200));
+  const std::size_t tabs = find(area, {0xD3, 0x04, 17, 0, 0, 7, 0, 0x00, 0xB0, 0x04, 1, 2,
+                                       static_cast<std::uint8_t>(stop & 0xFF), static_cast<std::uint8_t>(stop >> 8),
+                                       17, 0, 0xD3});
+  ASSERT_NE(tabs, std::string::npos);
+  std::vector<std::uint8_t> line = bytes_of("Net\x80gift");
+  const std::vector<std::uint8_t> right_tab = {0xE0, 0x91, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0xE0};
+  line.insert(line.end(), right_tab.begin(), right_tab.end());
+  const auto amount = bytes_of("$9,500\xCC");
+  line.insert(line.end(), amount.begin(), amount.end());
+  EXPECT_EQ(find(area, line), tabs + 17);
+}
+
+TEST_F(WordPerfectWriter, TextBytesNeverActAsCodes) {
+  EXPECT_EQ(wordperfect_text("a b"), bytes_of("a\x80"
+                                               "b"));
+  // é and the euro sign (which WordPerfect's sets here lack); a TAB and
+  // control characters are left out.
+  EXPECT_EQ(wordperfect_text("Ren\xE9\t\x80\x01\x0C{\\}"), (std::vector<std::uint8_t>{'R', 'e', 'n', 0xF0, 41, 1, 0xF0,
+                                                                                     '?', '{', '\\', '}'}));
+}
+
+TEST_F(WordPerfectWriter, RulesAreLineCodesWithTheirStylePackets) {
+  const auto file = write("rules.wpd", [](WPWin& wp) {
+    EXPECT_EQ(wp.InsertRule(4, 60, 0, 0), 1);  // no such style: nothing
+    wp.InsertRule(1, 60, 6, 6);
+    wp.InsertRule(1, 30, 0, 0);
+    wp.InsertRule(3, 60, 0, 0);
+  });
+  // The rule packet, empty entries up to 31, then the two line styles.
+  EXPECT_EQ(u16(file, 512 + 2), 1 + 31 + 2);
+  const std::size_t rule_entry = 526 + 5 * 14;  // after the three opening and two font packets
+  EXPECT_EQ(file[rule_entry + 1], 0x45);
+  EXPECT_EQ(u16(file, rule_entry + 2), 3);  // used by the three rules
+  for (std::size_t k = 6; k < 31; ++k) EXPECT_EQ(u32(file, 526 + k * 14 + 6), 0u) << k;
+  EXPECT_EQ(file[526 + 31 * 14 + 1], 0x42);
+  EXPECT_EQ(u16(file, 526 + 31 * 14 + 2), 3);  // style 1: its entry's 1 and two rules
+  EXPECT_EQ(u32(file, 526 + 31 * 14 + 6), 29u);
+  EXPECT_EQ(u32(file, 526 + 32 * 14 + 6), 42u);
+  const auto area = document_area(file);
+  const std::vector<std::uint8_t> head = {0xDF, 0x03, 0x36, 0x00, 0x80, 0x02, 32, 0, 6, 0, 0x27, 0x00};
+  const std::size_t first = find(area, head);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(area[first + 53], 0xDF);
+  EXPECT_EQ(area[first + 54], 0xCC);
+  const unsigned width = static_cast<unsigned>(std::lround(60 * 8.5 / 85.5 * 1200));
+  EXPECT_EQ(u16(area, first + 38), width);
+  EXPECT_NE(find(area, {0xDF, 0x03, 0x36, 0x00, 0x80, 0x02, 33, 0, 6, 0}), std::string::npos);
+}
+
+// wpd2text reads the text; libwpd finds each picture as a frame holding our
+// graphic, whose metafile libwpg hands on unchanged; LibreOffice shows the
+// text.
+TEST_F(WordPerfectWriter, ReadersFindTextAndPictures) {
+  const auto picture = documents::red_box();
+  const std::string donor = "Donor: Ren\xC3\xA9 {Smith}\\Jr.";  // as wpd2text writes it, in UTF-8 and without the TAB
+  write("read.wpd", [&](WPWin& wp) {
+    wp.SetStyle(14, 1, 0, 0);
+    wp.AddText("Summary of Benefits", 60, 1);
+    wp.NextLine();
+    wp.SetStyle(11, 0, 1, 1);
+    wp.AddText("Donor: Ren\xE9 {Smith}\\\tJr.", 40, 0);
+    wp.NextLine();
+    wp.SetStyle(11, 0, 0, 0);
+    wp.InsertRule(2, 60, 0, 6);
+    wp.AddText("Deduction", 30, 0);
+    wp.AddText("$42,123.45", 15, 2);
+    wp.NextLine();
+    wp.InsertWMF(picture, 400, 200, 5760, 2880, 1.0f, 0);
+    wp.NextLine();
+    wp.InsertWMF(picture, 400, 200, 2880, 1440, 1.0f, 1);
+    wp.NextLine();
+    wp.AddText("After the graph", 40, 0);
+    wp.NextLine();
+    wp.PageBreak();
+    wp.AddText("Second page", 40, 0);
+    wp.NextLine();
+  });
+  const std::string file = dir + "read.wpd";
+  ASSERT_TRUE(have("wpd2text") && have("wpd2raw"));
+  const std::string text = test_support::run("wpd2text '" + file + "' 2>&1");
+  std::size_t at = 0;
+  for (const std::string& part : {std::string("Summary of Benefits"), donor, std::string("Deduction\t$42,123.45"),
+                                   std::string("After the graph"), std::string("Second page")}) {
+    at = text.find(part, at);
+    ASSERT_NE(at, std::string::npos) << part << "\n" << text;
+  }
+  const std::string raw = test_support::run("wpd2raw '" + file + "' 2>&1");
+  EXPECT_NE(raw.find("fo:font-size: 14.0000pt, fo:font-weight: bold"), std::string::npos);
+  EXPECT_NE(raw.find("fo:font-style: italic"), std::string::npos);
+  EXPECT_NE(raw.find("style:type: right"), std::string::npos);
+  std::vector<std::string> graphics;
+  static const std::regex frame(R"(openFrame\([^)]*svg:height: (\S+)in, svg:width: (\S+)in[^)]*\)\s*insertBinaryObject\(librevenge:mime-type: image/x-wpg, office:binary-data: ([A-Za-z0-9+/=]+)\))");
+  for (auto it = std::sregex_iterator(raw.begin(), raw.end(), frame); it != std::sregex_iterator(); ++it)
+    graphics.push_back((*it)[2].str() + "x" + (*it)[1].str() + " " + (*it)[3].str());
+  ASSERT_EQ(graphics.size(), 2u) << raw;
+  EXPECT_EQ(graphics[0].substr(0, graphics[0].find(' ')), "4.0000x2.0000");
+  EXPECT_EQ(graphics[1].substr(0, graphics[1].find(' ')), "2.0000x1.0000");
+  if (have("wpg2raw") && have("base64")) {
+    const std::string wpg = dir + "graphic.wpg";
+    test_support::run("echo '" + graphics[0].substr(graphics[0].find(' ') + 1) + "' | base64 -d > '" + wpg + "'");
+    const std::string drawn = test_support::run("wpg2raw '" + wpg + "' 2>&1");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(drawn, m, std::regex(R"(mime-type: image/wmf, office:binary-data: ([A-Za-z0-9+/=]+))")))
+        << drawn;
+    const std::string bits = test_support::run("echo '" + m[1].str() + "' | base64 -d | od -An -v -tx1");
+    std::string expected;
+    char hex[4];
+    for (std::uint8_t b : picture) {
+      std::snprintf(hex, sizeof hex, "%02x", b);
+      expected += hex;
+    }
+    std::string got;
+    for (char c : bits)
+      if (std::isxdigit(static_cast<unsigned char>(c))) got += c;
+    // libwpg leaves out the last byte of the record (its end is counted
+    // inclusive); everything before it is our metafile.
+    EXPECT_GE(got.size() + 2, expected.size());
+    EXPECT_EQ(expected.substr(0, got.size()), got);
+  }
+  ASSERT_TRUE(have("soffice") && have("pdftotext"));
+  const auto pdf = documents::pdf_texts(dir, {file});
+  at = 0;
+  for (const std::string& part : {std::string("Summary of Benefits"), donor, std::string("Deduction"),
+                                   std::string("$42,123.45"), std::string("After the graph"),
+                                   std::string("Second page")}) {
+    at = pdf[0].find(part, at);
+    ASSERT_NE(at, std::string::npos) << part << "\n" << pdf[0];
+  }
+}
+
+TEST_F(WordPerfectWriter, MadeForDeviceFive) {
+  register_wordperfect_writer();
+  EXPECT_EQ(output_writer_registered(OUTPUT_WORDPERFECT), 1);
+  const std::string file = dir + "device.wpd";
+  ASSERT_EQ(CreateOutPutObject(file.c_str(), OUTPUT_WORDPERFECT), 1);
+  ASSERT_NE(dynamic_cast<WPWin*>(get_export_writer()), nullptr);
+  EXPECT_EQ(writer_open(), 1);
+  EXPECT_EQ(writer_set_font(11, "Arial", 400, 0, 0), 1);
+  EXPECT_EQ(send_table_cell("Cell", 10, 0), 1);
+  EXPECT_EQ(writer_pad_to_column(30), 1);
+  EXPECT_EQ(writer_next_line(), 1);
+  EXPECT_EQ(writer_close(), 1);
+  EXPECT_NE(test_support::run("wpd2text '" + file + "' 2>&1").find("Cell"), std::string::npos);
+  register_output_writer(OUTPUT_WORDPERFECT, nullptr);
+  EXPECT_EQ(WPWin("/nonexistent-folder/x.wpd").OpenDocument(), 0);
+}
+}  // namespace

@@ -1,0 +1,160 @@
+// A presentation with tables, rules and bar graphs written as Word,
+// WordPerfect and RTF documents by the pages probe, as Save Chart File writes
+// them, and read back by outside readers: antiword, wvText and wpd2text find
+// every figure of the chart file in order, and the PDFs LibreOffice makes of
+// the three documents hold the same figures in the same order and show the
+// graphs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_command.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool have(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The dollar amounts and percentages of a text, in order.
+std::vector<std::string> figures(const std::string& text) {
+  static const std::regex figure(R"(-?\$[0-9][0-9,]*(\.[0-9]+)?|-?[0-9]+\.[0-9]+%)");
+  std::vector<std::string> found;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), figure); it != std::sregex_iterator(); ++it)
+    found.push_back(it->str());
+  return found;
+}
+
+// The share of a page's pixels that are neither white nor grey: the colours
+// of the graph bars.
+double coloured_share(const std::string& pdf, int page) {
+  const std::string ppm = test_support::run("pdftoppm -r 20 -f " + std::to_string(page) + " -l " +
+                                            std::to_string(page) + " '" + pdf + "' 2>/dev/null");
+  std::istringstream in(ppm);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  in.get();
+  if (magic != "P6" || w <= 0 || h <= 0) return 0;
+  long coloured = 0;
+  for (long i = 0; i < static_cast<long>(w) * h; ++i) {
+    const int r = in.get(), g = in.get(), b = in.get();
+    if (!in) break;
+    if (std::max({r, g, b}) - std::min({r, g, b}) > 40) ++coloured;
+  }
+  return static_cast<double>(coloured) / (static_cast<double>(w) * h);
+}
+
+class PresentationDocuments : public ::testing::Test {
+ protected:
+  static inline std::string dir;
+  static inline bool written = false;
+  // The eight-option case with its deduction pages and their bar graphs,
+  // written once for every test of the suite.
+  static void SetUpTestSuite() {
+    // The process id keeps suites run at once by CTest apart.
+    dir = ::testing::TempDir() + "presentation_documents_" + std::to_string(::getpid()) + "/";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string cases = dir + "case.txt";
+    std::ofstream(cases) << read_text(std::string(VLM_PAGE_CASES) + "/eight_options.txt")
+                         << "totlist.num_charts[0]=6\ntotlist.chart_format[4]=8\ntotlist.chart_format[5]=9\n";
+    written = true;
+    // Distinct names, so that the PDFs of the documents do not meet.
+    for (const char* name : {"deck.txt", "deck_rtf.rtf", "deck_doc.doc", "deck_wpd.wpd"}) {
+      const std::string command = std::string(VLM_PAGES_PROBE) + " --chart " + dir + name + " " + cases + " > " +
+                                  dir + name + ".log 2>&1";
+      written = written && std::system(command.c_str()) == 0 &&
+                read_text(dir + name + ".log").find("chart_written=1") != std::string::npos;
+    }
+  }
+  void SetUp() override { ASSERT_TRUE(written) << read_text(dir + "deck_doc.doc.log") << read_text(dir + "deck_wpd.wpd.log"); }
+  std::vector<std::string> chart_figures() { return figures(read_text(dir + "deck.txt")); }
+};
+
+// Whether `part` stands in `whole` in the same order (other items between).
+bool in_order(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+  std::size_t at = 0;
+  for (const std::string& item : whole)
+    if (at < part.size() && item == part[at]) ++at;
+  return at == part.size();
+}
+
+std::vector<std::string> sorted(std::vector<std::string> items) {
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+// Whether every item of `part` is in `whole`, as often.
+bool contained(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+  const auto a = sorted(part), b = sorted(whole);
+  return std::includes(b.begin(), b.end(), a.begin(), a.end());
+}
+
+// antiword and wvText read the Word document, wpd2text the WordPerfect one:
+// the same figures in the same order, every figure of the chart file among
+// them in its order (the documents' pages also carry the graph legends'
+// figures as text).
+TEST_F(PresentationDocuments, TextReadersFindEveryFigureInOrder) {
+  const std::vector<std::string> expected = chart_figures();
+  ASSERT_GT(expected.size(), 20u);
+  std::vector<std::vector<std::string>> seen;
+  for (const std::string& command :
+       {"antiword -w 0 '" + dir + "deck_doc.doc' 2>&1", "wvText '" + dir + "deck_doc.doc' /dev/stdout 2>/dev/null",
+        "wpd2text '" + dir + "deck_wpd.wpd' 2>&1"}) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(have(command.substr(0, command.find(' ')).c_str()));
+    seen.push_back(figures(test_support::run(command)));
+    EXPECT_TRUE(in_order(expected, seen.back()));
+  }
+  EXPECT_EQ(seen[1], seen[0]);
+  EXPECT_EQ(seen[2], seen[0]);
+}
+
+// LibreOffice opens the three documents: the RTF shows the chart file's
+// figures, the WordPerfect document those the text readers found, and the
+// Word document those and the figures drawn in its bar graphs, which show
+// in colour. (LibreOffice leaves the picture boxes of WordPerfect documents
+// out; libwpd reads them, see the writer's tests.)
+TEST_F(PresentationDocuments, LibreOfficeShowsTheFiguresAndTheGraphs) {
+  ASSERT_TRUE(have("soffice") && have("pdftotext") && have("pdftoppm"));
+  const std::string convert = "soffice -env:UserInstallation=file://" + dir +
+                              "profile --headless --convert-to pdf --outdir " + dir + " " + dir + "deck_rtf.rtf " +
+                              dir + "deck_doc.doc " + dir + "deck_wpd.wpd > " + dir + "convert.log 2>&1";
+  ASSERT_EQ(std::system(convert.c_str()), 0) << read_text(dir + "convert.log");
+  auto pdf_figures = [&](const char* name) {
+    return figures(test_support::run("pdftotext '" + dir + name + ".pdf' - 2>/dev/null"));
+  };
+  const std::vector<std::string> text = figures(test_support::run("antiword -w 0 '" + dir + "deck_doc.doc' 2>&1"));
+  EXPECT_EQ(sorted(pdf_figures("deck_rtf")), sorted(chart_figures()));
+  EXPECT_EQ(sorted(pdf_figures("deck_wpd")), sorted(text));
+  const std::vector<std::string> word = pdf_figures("deck_doc");
+  EXPECT_TRUE(contained(text, word));
+  EXPECT_GT(word.size(), text.size());
+
+  const std::string pdf = dir + "deck_doc.pdf";
+  std::smatch m;
+  const std::string info = test_support::run("pdfinfo '" + pdf + "' 2>/dev/null");
+  ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))")));
+  int with_graph = 0;
+  for (int page = 1; page <= std::stoi(m[1]); ++page) with_graph += coloured_share(pdf, page) > 0.01 ? 1 : 0;
+  EXPECT_GE(with_graph, 6);
+}
+}  // namespace

@@ -1,0 +1,340 @@
+// The table pages of the lead trust program (Benefits and Tax Consequences,
+// Summary of Benefits, Cash Flow Comparison, Detailed Cash Flow Analysis),
+// written by the lead probe to a plain-text chart file as Save Chart File
+// writes it, against golden texts. Then read back: each plan's deduction on
+// the pages is the engine's, the family benefit is worked again from the
+// engine's figures, every year row of the tables is the engine's yearly
+// arrays, and each row's page count is the pages its producer drew.
+//
+// The family benefit of the first case worked by hand (non-grantor, 5%
+// lead annuity trust of $250,000 for 20 years, transfer tax paid from other
+// funds, present values at 5%):
+//   1. ending principal - estate tax added by the gift = P, discounted:
+//      P / 1.05^20 (no gains tax subtracted: the option is clear);
+//   2. no generation skipping tax (not asked for);
+//   3. not a grantor trust: no tax savings, no income tax paid by the donor;
+//   4. transfer tax from other funds: less the gift tax and the capital gains
+//      tax on it, in the gift year, not discounted.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/golden.h"
+
+namespace {
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct plan_input {
+  char letter;
+  double rate = 0.05;
+  int schedule = 0;  // 0 level, 1 step, 2 balloon
+};
+
+struct lead_case {
+  const char* name;
+  int type = 0;  // non-grantor, testamentary, grantor, super grantor
+  int years = 20;
+  double pv_rate = 0.05;
+  std::vector<plan_input> plans;
+  std::string extra;
+};
+
+std::string case_text(const lead_case& c) {
+  std::ostringstream s;
+  s << "totlist.prog_num=3\ntotlist.irs_rate=0.05\ntotlist.lead_dorate=3\ntotlist.head_save=0\n"
+       "leadin.yr=2024\nleadin.principal=250000\nleadin.cost_basis=0.5\nleadin.donor_estate=2000000\n"
+       "leadin.principal_method=1\n";
+  s << "leadin.years=" << c.years << "\nleadin.lead_type=" << c.type << "\nleadin.pv_rate=" << c.pv_rate
+    << "\nleadin.num_options=" << c.plans.size() << "\n";
+  int charitable = 0;
+  for (std::size_t i = 0; i < c.plans.size(); ++i) {
+    const plan_input& p = c.plans[i];
+    charitable += p.letter == 'a' || p.letter == 'u' ? 1 : 0;
+    s << "leadin.char_opt[" << i << "]=" << static_cast<int>(p.letter) << "\nleadin.annuity[" << i << "]=" << p.rate
+      << "\nnew66list.schedule_type[" << i << "]=" << p.schedule << "\n";
+    if (p.schedule == 1) {
+      s << "new66list.first_payment[" << i << "]=0.04\n";
+      for (int k = 0; k <= c.years; ++k) s << "new66list.step[" << i * 76 + k << "]=0.03\n";
+    } else if (p.schedule == 2) {
+      s << "new66list.regular_payment[" << i << "]=8000\nnew66list.balloon_payment[" << i
+        << "]=60000\nnew66list.balloon_years[" << i << "]=2\n";
+    }
+    for (int k = 0; k <= c.years; ++k)
+      s << "leadin.yield[" << i * 76 + k << "]=0.04\nleadin.appreciation[" << i * 76 + k << "]="
+        << (k < 10 ? 0.03 : 0.05) << "\n";
+  }
+  s << "leadin.num_survey=" << charitable << "\nleadin.askfirst=0.04\nleadin.asklast=0.06\n" << c.extra;
+  const int pages[] = {34, 35, 36, 37, 38, 55};
+  s << "totlist.num_charts[3]=6\n";
+  for (int j = 0; j < 6; ++j) s << "totlist.chart_format[" << 60 + j << "]=" << pages[j] << "\n";
+  return s.str();
+}
+
+struct probe_output {
+  std::vector<std::map<std::string, double>> plans;
+  std::vector<int> page_counts;
+  double at(int plan, const std::string& name) const {
+    const auto& m = plans[static_cast<std::size_t>(plan)];
+    auto it = m.find(name);
+    return it == m.end() ? 0 : it->second;
+  }
+};
+
+probe_output run_probe(const lead_case& c, const std::string& chart) {
+  const std::string base = ::testing::TempDir() + "lead_" + c.name;
+  std::ofstream(base + ".case") << case_text(c);
+  std::remove(chart.c_str());
+  const std::string command = std::string(VLM_LEAD_PROBE) + " --save-pages " + base + "_before.inp --save-after " + base +
+                              "_after.inp --chart " + chart + " " + base + ".case > " + base + ".log 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << read_text(base + ".log");
+  probe_output p;
+  std::istringstream in(read_text(base + ".log"));
+  for (std::string line; std::getline(in, line);) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string name = line.substr(0, eq), value = line.substr(eq + 1);
+    if (name == "plan")
+      p.plans.emplace_back();
+    else if (name.rfind("pages[", 0) == 0)
+      p.page_counts.push_back(std::atoi(value.c_str()));
+    else if (!p.plans.empty())
+      p.plans.back()[name] = std::atof(value.c_str());
+  }
+  return p;
+}
+
+// The whole-dollar amounts of a line.
+std::vector<double> numbers_of(const std::string& line) {
+  std::vector<double> out;
+  static const std::regex amount(R"((\$?)(-?)([0-9]{1,3}(?:,[0-9]{3})*)(?![0-9%,.]))");
+  for (auto it = std::sregex_iterator(line.begin(), line.end(), amount); it != std::sregex_iterator(); ++it) {
+    std::string digits;
+    for (char ch : (*it)[3].str())
+      if (ch != ',') digits += ch;
+    out.push_back(((*it)[2].length() > 0 ? -1 : 1) * std::atof(digits.c_str()));
+  }
+  return out;
+}
+
+// The lines of the pages under a title ("Summary of Benefits" ...).
+std::vector<std::string> lines_under(const std::string& text, const std::string& title) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  bool in_page = false;
+  for (std::string line; std::getline(in, line);) {
+    const auto first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line.compare(first, std::string::npos, line.substr(first)) == 0 &&
+        line.find("SAMPLE HEADING") != std::string::npos)
+      continue;
+    const std::string trimmed = first == std::string::npos ? "" : line.substr(first, line.find_last_not_of(' ') - first + 1);
+    if (trimmed == "Benefits and Tax Consequences" || trimmed == "Summary of Benefits" ||
+        trimmed == "Cash Flow Comparison" || trimmed == "Detailed Cash Flow Analysis" ||
+        trimmed == "Payout Comparison Survey" || trimmed == "Taxation Schedule")
+      in_page = trimmed == title;
+    if (in_page) out.push_back(line);
+  }
+  return out;
+}
+
+int pages_titled(const std::string& text, const std::string& title) {
+  int count = 0;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const auto first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line.substr(first, line.find_last_not_of(' ') - first + 1) == title) ++count;
+  }
+  return count;
+}
+
+// The amounts of the first row whose label starts the line.
+std::vector<double> row(const std::vector<std::string>& lines, const std::string& label) {
+  for (const std::string& line : lines) {
+    const auto first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line.compare(first, label.size(), label) == 0)
+      return numbers_of(line.substr(first + label.size()));
+  }
+  ADD_FAILURE() << "no row " << label;
+  return {};
+}
+
+double pv(double x, double rate, int years) { return x / std::pow(1 + rate, years); }
+
+class LeadPages : public ::testing::TestWithParam<lead_case> {};
+
+TEST_P(LeadPages, PagesAgreeWithTheEngine) {
+  const lead_case& c = GetParam();
+  const std::string chart = ::testing::TempDir() + "lead_" + c.name + ".txt";
+  const probe_output p = run_probe(c, chart);
+  const std::string text = read_text(chart);
+  expect_golden(std::string("lead_") + c.name + ".txt", text);
+  ASSERT_EQ(p.plans.size(), c.plans.size());
+  const int plans = static_cast<int>(c.plans.size());
+  const int n = c.years;
+  const double r = c.pv_rate;
+
+  // Counts and drawn pages agree.
+  const char* titles[6] = {"Benefits and Tax Consequences", "Summary of Benefits", "Cash Flow Comparison",
+                           "Detailed Cash Flow Analysis", "Payout Comparison Survey", "Taxation Schedule"};
+  ASSERT_EQ(p.page_counts.size(), 6u);
+  for (int j = 0; j < 6; ++j) EXPECT_EQ(p.page_counts[static_cast<std::size_t>(j)], pages_titled(text, titles[j])) << titles[j];
+
+  // The deduction of each plan.
+  const auto bt = lines_under(text, titles[0]);
+  const char* deduction_label = c.type == 0   ? "Gift Tax Deduction"
+                                : c.type == 1 ? "Estate Tax Deduction"
+                                : c.type == 2 ? "Income Tax Deduction"
+                                              : "Gift Tax and Income Tax Deduction";
+  const auto deductions = row(bt, deduction_label);
+  ASSERT_EQ(deductions.size(), c.plans.size());
+  for (int i = 0; i < plans; ++i) EXPECT_NEAR(deductions[static_cast<std::size_t>(i)], p.at(i, "deduction"), 0.5);
+
+  // The family benefit, the benefit to the organization and the total, on
+  // both summary pages.
+  const auto s = lines_under(text, titles[1]);
+  const auto family = row(s, c.type == 2 ? "Benefit to Donor" : "Benefit to Family");
+  const auto organization = row(s, "Benefit to Charity");
+  const auto total = row(s, "Total Benefit");
+  ASSERT_EQ(family.size(), c.plans.size());
+  for (int i = 0; i < plans; ++i) {
+    double payments = 0, income_tax = 0;
+    for (int k = 0; k <= n; ++k) {
+      payments += pv(p.at(i, "yr_payout[" + std::to_string(k) + "]"), r, k);
+      income_tax += pv(p.at(i, "yr_tax[" + std::to_string(k) + "]"), r, k);
+    }
+    const bool estate_kind = c.type == 0 || c.type == 3;
+    double benefit = pv(p.at(i, "final_value") - (estate_kind ? p.at(i, "estate_tax_added") : 0), r, n);
+    const bool gst = c.extra.find("pay_gst=1") != std::string::npos;
+    if (gst && (estate_kind || (c.type == 1 && c.plans[static_cast<std::size_t>(i)].letter != 'n')))
+      benefit -= pv(p.at(i, "gst_tax"), r, n);
+    if ((c.type == 2 || c.type == 3) && c.plans[static_cast<std::size_t>(i)].letter != 'n')
+      benefit += p.at(i, "income_tax_saving") - income_tax;
+    if (c.type == 0 || c.type == 3) benefit -= p.at(i, "gift_tax") + p.at(i, "gift_tax_gain_tax");
+    const std::size_t k = static_cast<std::size_t>(i);
+    EXPECT_NEAR(family[k], benefit, 1.0) << "plan " << i + 1;
+    EXPECT_NEAR(organization[k], payments, 1.0) << "plan " << i + 1;
+    EXPECT_NEAR(total[k], family[k] + organization[k], 1.0) << "plan " << i + 1;
+  }
+  EXPECT_EQ(row(bt, "Total Benefit"), total);
+
+  // The Cash Flow Comparison: each year row is the discounted year-end
+  // principal and payment of every plan.
+  const auto cf = lines_under(text, titles[2]);
+  for (int k = 0; k <= n; ++k) {
+    const auto values = row(cf, std::to_string(2024 + k));
+    ASSERT_EQ(values.size(), 2u * c.plans.size()) << 2024 + k;
+    for (int i = 0; i < plans; ++i) {
+      EXPECT_NEAR(values[2 * i], pv(p.at(i, "yr_value[" + std::to_string(k) + "]"), r, k), 1.0);
+      EXPECT_NEAR(values[2 * i + 1], pv(p.at(i, "yr_payout[" + std::to_string(k) + "]"), r, k), 1.0);
+    }
+  }
+
+  // The Detailed Cash Flow Analysis: each plan's total row ends in its
+  // ending principal (or its income tax, principal first for a grantor
+  // trust's charitable plan).
+  const auto dcf = lines_under(text, titles[3]);
+  int plan = 0;
+  for (const std::string& line : dcf) {
+    const auto first = line.find_first_not_of(' ');
+    if (first == std::string::npos || line.compare(first, 3, "TOT") != 0) continue;
+    ASSERT_LT(plan, plans);
+    const auto values = numbers_of(line.substr(first + 3));
+    ASSERT_EQ(values.size(), 6u);
+    const char l = c.plans[static_cast<std::size_t>(plan)].letter;
+    const bool swap = (c.type == 2 || c.type == 3) && (l == 'a' || l == 'u');
+    EXPECT_NEAR(values[swap ? 4 : 5], p.at(plan, "final_value"), 1.0);
+    EXPECT_NEAR(values[2], p.at(plan, "payments"), 1.0);
+    ++plan;
+  }
+  EXPECT_EQ(plan, plans);
+
+  // The Taxation Schedule: each plan's total row is the sums of its yearly
+  // ordinary income, qualified dividends, gains, tax-free part and tax.
+  const auto ts = lines_under(text, titles[5]);
+  plan = 0;
+  for (const std::string& line : ts) {
+    const auto first = line.find_first_not_of(' ');
+    if (first == std::string::npos || line.compare(first, 3, "TOT") != 0) continue;
+    ASSERT_LT(plan, plans);
+    const auto values = numbers_of(line.substr(first + 3));
+    ASSERT_EQ(values.size(), 5u);
+    const char* slots[5] = {"yr_ordinary", "yr_qualified", "yr_gain", "yr_tax_free", "yr_tax"};
+    for (int k = 0; k < 5; ++k) {
+      double sum = 0;
+      for (int y = 1; y <= n; ++y) sum += p.at(plan, std::string(slots[k]) + "[" + std::to_string(y) + "]");
+      EXPECT_NEAR(values[static_cast<std::size_t>(k)], sum, 1.0) << slots[k] << " plan " << plan + 1;
+    }
+    ++plan;
+  }
+  EXPECT_EQ(plan, plans);
+
+  // The payout survey leaves the case as it was: saved before and after the
+  // presentation, the case files are the same bytes.
+  const std::string base = ::testing::TempDir() + "lead_" + c.name;
+  const std::string before = read_text(base + "_before.inp"), after = read_text(base + "_after.inp");
+  EXPECT_FALSE(before.empty());
+  EXPECT_TRUE(before == after) << "the case changed while its pages were written";
+
+  // The survey's row at a plan's own level payout is the plan's own figures:
+  // its deduction as a share of the principal, the money committed, the
+  // total distributed and the net benefit. Rows run 4% to 6% in steps of
+  // 2% / steps; other plans have one row each. A case with a step or
+  // balloon schedule has no survey (its count says so).
+  if (pages_titled(text, titles[4]) == 0) return;
+  const auto survey = lines_under(text, titles[4]);
+  int charitable = 0;
+  for (const plan_input& in : c.plans) charitable += in.letter == 'a' || in.letter == 'u' ? 1 : 0;
+  const int steps = charitable == 1 ? 20 : charitable == 2 ? 10 : 5;
+  std::size_t at = 0;
+  for (int i = 0; i < plans; ++i) {
+    const plan_input& in = c.plans[static_cast<std::size_t>(i)];
+    // The plan's name line, then its rows.
+    while (at < survey.size() && survey[at].find("-----") == std::string::npos) ++at;
+    at += 2;
+    const bool level = (in.letter == 'a' || in.letter == 'u') && in.schedule == 0;
+    const int rows = level ? steps + 1 : 1;
+    std::vector<std::string> plan_rows;
+    for (; at < survey.size() && static_cast<int>(plan_rows.size()) < rows; ++at)
+      if (numbers_of(survey[at]).size() >= 3) plan_rows.push_back(survey[at]);
+    ASSERT_EQ(static_cast<int>(plan_rows.size()), rows) << "plan " << i + 1;
+    int own = 0;
+    if (level) {
+      own = -1;
+      for (int j = 0; j <= steps; ++j)
+        if (std::fabs(0.04 + j * 0.02 / steps - in.rate) < 1e-9) own = j;
+      if (own < 0) continue;
+      char rate[32];
+      std::snprintf(rate, sizeof rate, "%.1f%%", in.rate * 100);
+      EXPECT_NE(plan_rows[static_cast<std::size_t>(own)].find(rate), std::string::npos) << plan_rows[static_cast<std::size_t>(own)];
+    }
+    const auto values = numbers_of(plan_rows[static_cast<std::size_t>(own)]);
+    ASSERT_GE(values.size(), 3u);
+    const std::size_t k = static_cast<std::size_t>(i);
+    EXPECT_NEAR(values[values.size() - 2], organization[k], 1.0) << "plan " << i + 1;
+    EXPECT_NEAR(values[values.size() - 1], family[k], 1.0) << "plan " << i + 1;
+  }
+}
+
+const lead_case lead_cases[] = {
+    {"non_grantor_clat_nt", 0, 20, 0.05, {{'a'}, {'n'}}, ""},
+    {"grantor_clut_one_year", 2, 1, 0, {{'u', 0.06}}, ""},
+    {"super_grantor_three", 3, 25, 0.04, {{'a', 0.06}, {'u', 0.055}, {'r'}}, ""},
+    {"testamentary_step_gst", 1, 15, 0.05, {{'a', 0.05, 1}, {'n'}}, "leadin.pay_gst=1\nleadin.gst_exmax[0]=100000\n"},
+    {"non_grantor_balloon", 0, 10, 0, {{'a', 0.05, 2}, {'u', 0.05}}, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeadPages, ::testing::ValuesIn(lead_cases),
+                         [](const ::testing::TestParamInfo<lead_case>& info) { return std::string(info.param.name); });
+}  // namespace

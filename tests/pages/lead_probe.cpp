@@ -1,0 +1,77 @@
+// The projection probe for the lead trust program: the plan kinds are named
+// after the case's trust type, as loading a case names them. It also prints,
+// after writing the chart, the page count each selected page's check gave
+// while the presentation was counted ("pages[i]=n"), so that a test can
+// compare the counts with the pages the producers drew.
+//
+// With --save-pages FILE.inp the computed case is saved just before the
+// pages are written, and with --save-after FILE.inp again after them, so
+// that a test can see that writing the pages left the case as it was.
+//
+//   vlm_lead_probe [probe options] [--save-pages FILE.inp] [--save-after FILE.inp] --chart FILE CASE
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "case/case_file.h"
+#include "case/case_records.h"
+#include "draw/drawing.h"
+#include "output/chart_probe.h"
+#include "output/page_table.h"
+#include "pages/gift_pages.h"
+#include "shell/memory.h"
+#include "screens/gift_options.h"
+
+namespace {
+std::string save_pages;
+
+bool save_case(const std::string& path) {
+  // Keeping the case path: a save that records its own path would change
+  // the next save.
+  if (path.empty() || save_input_file(folder_of_path(path), file_part_of_path(path), 1)) return true;
+  std::fprintf(stderr, "%s: not saved\n", path.c_str());
+  return false;
+}
+
+page_check_routine own_check[PAGE_TABLE_ROWS] = {};
+int counted[PAGE_TABLE_ROWS] = {};
+
+std::int16_t recording_check(std::int16_t id) {
+  const std::int16_t pages = own_check[id] != nullptr ? own_check[id](id) : 0;
+  counted[id] = pages;
+  return pages;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string save_after;
+  std::vector<char*> args;
+  for (int a = 0; a < argc; ++a) {
+    if (std::strcmp(argv[a], "--save-after") == 0 && a + 1 < argc)
+      save_after = argv[++a];
+    else if (std::strcmp(argv[a], "--save-pages") == 0 && a + 1 < argc)
+      save_pages = argv[++a];
+    else
+      args.push_back(argv[a]);
+  }
+  const int result = chart_probe_main(static_cast<int>(args.size()), args.data(), [] {
+    install_drawing_hooks();
+    register_gift_pages();
+    // As loading a case does: the plan kinds named after the trust type.
+    set_lead_trust_captions();
+    save_case(save_pages);
+    for (int id = 0; id < PAGE_TABLE_ROWS; ++id) {
+      own_check[id] = page_table[id].page_check;
+      if (own_check[id] != nullptr) page_table[id].page_check = recording_check;
+    }
+  });
+  const int program = totlist != nullptr ? totlist->prog_num & 3 : 0;
+  const int selected = totlist != nullptr ? totlist->num_charts[program] : 0;
+  for (int i = 0; i < selected && i < 20; ++i) {
+    const int id = totlist->chart_format[program][i];
+    std::printf("pages[%d]=%d\n", i, id >= 0 && id < PAGE_TABLE_ROWS ? counted[id] : 0);
+  }
+  if (!save_case(save_after)) return 2;
+  return result;
+}
