@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs with apt whatever a fresh Debian machine lacks to build and test the program.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libxcb1-dev pkg-config libgsf-1-dev libgtest-dev
+packages=(cmake ninja-build g++ clang lld libclang-rt-14-dev qt6-base-dev libxcb1-dev pkg-config libgsf-1-dev libgtest-dev
           libgmock-dev libbenchmark-dev fonts-liberation wget python3 unrtf libwmf-bin poppler-utils python3-xlrd
           libreoffice-calc-nogui libreoffice-writer-nogui antiword wv libwpd-tools libwpg-tools)
 missing=()

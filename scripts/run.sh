@@ -9,7 +9,8 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}
   exit 1
 fi
 "$repo/scripts/install-deps.sh"
-cmake -S "$repo" -B "$repo/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The compiler the test command builds with (a build folder made before keeps its own).
+CC=clang CXX=clang++ cmake -S "$repo" -B "$repo/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # Only the program and what its installation holds; the tests and benchmarks
 # are built by scripts/test.sh.
 cmake --build "$repo/build" --target vlm vlm_seed_configuration

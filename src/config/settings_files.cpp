@@ -499,16 +499,17 @@ void read_annual_exclusions(std::FILE* file) {
 
 namespace {
 // Said once a run: the program goes on with its built-in values.
+bool tax_ini_told = false;
+
 void tax_ini_unusable(const std::string& why) {
-  static bool told = false;
   reset_tax_settings();
   table_2010cm_optional_month = 360;
   table_2010cm_required_month = 409;
   table_2010cm_required_date = {6, 2, 2023};
   std::strcpy(table_2010cm_menu_label, "Table 2010CM (optional 1/1/2021, required TBD)");
   std::strcpy(table_2010cm_revision, "proposed 5-2022");
-  if (told) return;
-  told = true;
+  if (tax_ini_told) return;
+  tax_ini_told = true;
   report_message("Please reinstall VLM as the tax.ini file that VLM needs for current tax table rates " + why +
                      ". VLM uses its built-in tax rates until then.",
                  MSG_WARNING);
@@ -589,6 +590,7 @@ void read_tax_ini() {
 }
 
 void reset_settings_defaults() {
+  tax_ini_told = false;
   installed_version_text = program_version;
   notice_year_text = "2023";
   version_mismatch = 0;

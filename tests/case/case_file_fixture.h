@@ -214,6 +214,8 @@ class CaseFileTest : public ::testing::Test {
   // payments, the lead trust in use and narratives with added lines.
   void full_case() {
     set_case_defaults(0);
+    // The program is part of the saved case; an earlier test may leave it damaged.
+    totlist->prog_num = 0;
     set_case_page_table();
     set_lead_trust_defaults();
     totlist->lead_first = 0;
