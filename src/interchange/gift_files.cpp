@@ -4,14 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "calc/annuity_tax.h"
 #include "calc/annuity_tiers.h"
 #include "calc/compute.h"
 #include "calc/payment_dates.h"
+#include "calc/payout_solver.h"
 #include "calc/result_records.h"
 #include "case/case_records.h"
 #include "case/option_predicates.h"
 #include "config/config.h"
 #include "interchange/interchange_file.h"
+#include "interchange/person_records.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
 #include "shell/output_device.h"
@@ -357,4 +360,292 @@ void connect_tax_tier_xml() {
   tier_xml_hooks.write_amount = [](const char* name, double value) { xml_write_amount(name, value); };
   tier_xml_hooks.write_rate = [](const char* name, double value) { xml_write_rate(name, value); };
   tier_xml_hooks.write_int = [](const char* name, std::int16_t value) { xml_write_int(name, value); };
+}
+
+namespace {
+bool white(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+char lower_char(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+std::string trimmed(std::string_view text) {
+  std::size_t a = 0, b = text.size();
+  while (a < b && white(text[a])) ++a;
+  while (b > a && white(text[b - 1])) --b;
+  return std::string(text.substr(a, b - a));
+}
+
+// A money text of an entered asset: 0 when blank or unreadable.
+enum value_state { VALUE_READ, VALUE_BLANK, VALUE_INVALID };
+value_state read_asset_value(const char* line, double& value) {
+  value = 0;
+  const std::string text = line != nullptr ? trimmed(line) : std::string();
+  if (text.empty()) return VALUE_BLANK;
+  if (parse_number(&value, text.c_str(), ' ') == 0) {
+    value = 0;
+    return VALUE_INVALID;
+  }
+  return VALUE_READ;
+}
+
+std::string quoted_value(const char* line) {
+  const std::string text = line != nullptr ? std::string(line) : std::string();
+  return is_blank(text) ? std::string() : "\"" + text + "\" ";
+}
+
+void report_asset_values(const char* cost_line, value_state cost, const char* market_line, value_state market) {
+  const auto state = [](value_state s) { return s == VALUE_BLANK ? "blank" : "invalid"; };
+  const std::string tail = " and will be set to $0 in the gift information file.";
+  if (cost != VALUE_READ && market != VALUE_READ) {
+    const std::string both = cost == market ? state(cost) : cost == VALUE_INVALID ? "invalid/blank" : "blank/invalid";
+    report_message("The asset cost basis " + quoted_value(cost_line) + "and asset market value " +
+                       quoted_value(market_line) + "entered in the Gift Information Summary are " + both + tail,
+                   MSG_ERROR);
+  } else if (cost != VALUE_READ) {
+    report_message("The asset cost basis " + quoted_value(cost_line) +
+                       "entered in the Gift Information Summary is " + state(cost) + tail,
+                   MSG_ERROR);
+  } else if (market != VALUE_READ) {
+    report_message("The asset market value " + quoted_value(market_line) +
+                       "entered in the Gift Information Summary is " + state(market) + tail,
+                   MSG_ERROR);
+  }
+}
+
+void write_asset_detail(const char* type, double cost_basis, std::string_view acquired, double market_value,
+                        std::string_view description, bool warn, bool date_report) {
+  xml_open_element("AssetDetail");
+  xml_write_element("AssetType", type);
+  xml_write_amount("CostBasis", cost_basis);
+  if (acquired.empty())
+    xml_write_element("AcquisitionDate", "");
+  else
+    xml_write_slash_date("AcquisitionDate", acquired, date_report ? 1 : 0);
+  xml_write_amount("MarketValue", market_value);
+  xml_write_limited("Description", description, 30, warn ? 1 : 0);
+  xml_close_element("AssetDetail");
+}
+
+char** answer_block(int k) { return narrlist->text_add[k]; }
+bool block_has_first_line(int k) { return answer_block(k) != nullptr && answer_block(k)[0] != nullptr; }
+
+// The flexible annuity's taxation of its earliest start year.
+flex_start_taxation earliest_start_taxation(int i) {
+  flex_start_taxation taxation;
+  annuity_tax_for_start_year(&taxation, i, 0);
+  return taxation;
+}
+
+double xml_exclusion_ratio(int i) {
+  const char letter = optlist->optchar[i];
+  if (letter == 'f') return earliest_start_taxation(i).exclusion_ratio;
+  if (letter_in(letter, "cdegh")) return exclusion_ratio(optlist, i);
+  return 0;
+}
+
+double expected_return_years(int i) {
+  const char letter = optlist->optchar[i];
+  if (letter == 'f') return earliest_start_taxation(i).return_multiple;
+  if (letter_in(letter, "cdegh")) return optlist->exp_return[i];
+  return 0;
+}
+
+std::string xml_sub_type(int i) {
+  switch (optlist->optchar[i]) {
+    case 'd':
+    case 'e': return "D";
+    case 'g':
+    case 'h': return "S";
+    case 'u': {
+      static const char* const kinds[] = {"S", "I", "M", "F", "G"};
+      const int kind = optlist->unit_type[i];
+      return kind >= 1 && kind <= 4 ? kinds[kind] : "S";
+    }
+    default: return gift_file_sub_type(i);
+  }
+}
+
+std::string xml_term_type(int i) {
+  if (agelist->fixed_term == 0) return letter_in(optlist->optchar[i], "alrtu") ? "O" : "";
+  return gift_file_term_type();
+}
+
+void write_purpose(const gift_narrative_flags& flags, bool warn) {
+  const int list = flags.agreement ? 20 : flags.salutation_ack || flags.summary_ack ? 1 : -1;
+  static const char* const none[] = {nullptr};
+  const char* const* lines = list >= 0 && answer_block(list) != nullptr ? answer_block(list) : none;
+  xml_write_joined("Purpose", lines, 80, warn ? 1 : 0);
+}
+
+void write_taxes() {
+  if (option_is_gift_annuity(0) == 0) {
+    xml_open_element("Taxes");
+    xml_close_element("Taxes");
+    return;
+  }
+  tier_xml_writer xml;
+  xml.open_element = [](const char* name) { xml_open_element(name); };
+  xml.close_element = [](const char* name) { xml_close_element(name); };
+  xml.write_element = [](const char* name, const char* text) { xml_write_element(name, text); };
+  xml.write_amount = [](const char* name, double value) { xml_write_amount(name, value); };
+  xml.write_rate = [](const char* name, double value) { xml_write_rate(name, value); };
+  xml.write_int = [](const char* name, std::int16_t value) { xml_write_int(name, value); };
+  write_option_tax_xml(0, xml);
+}
+}  // namespace
+
+bool has_word(std::string_view text, std::string_view word) {
+  if (word.empty() || text.size() < word.size()) return false;
+  for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+    bool match = true;
+    for (std::size_t k = 0; k < word.size() && match; ++k) match = lower_char(text[at + k]) == lower_char(word[k]);
+    if (!match) continue;
+    // Only the first occurrence is looked at.
+    const std::size_t end = at + word.size();
+    return (end == text.size() || white(text[end])) && (at == 0 || white(text[at - 1]));
+  }
+  return false;
+}
+
+bool is_dollar_amount(std::string_view text) {
+  const std::string word = trimmed(text);
+  if (word.empty() || word[0] != '$') return false;
+  for (char c : word)
+    if (white(c)) return false;
+  double value = 0;
+  return parse_number(&value, word.c_str(), ' ') != 0;
+}
+
+double bargain_sale_ratio(int i) {
+  const char letter = optlist->optchar[i];
+  if (letter == 'b') {
+    const double value = optlist->initial_principal[i];
+    if (value == optlist->cost_basis[i] || value <= 0) return 0;
+    // The proceeds: the price, or of an installment sale the present value
+    // of its installments, as the engine values the sale.
+    const double proceeds =
+        new70list->num_installments[i] >= 2 ? new70list->installment_pv[i] : optlist->sales_price[i];
+    const double ratio = (proceeds + optlist->mort_debt[i]) / value;
+    return ratio >= 1 ? 1 : ratio;
+  }
+  if (letter_in(letter, "cdfg")) return optlist->gain_total[i] > 0 ? 1 - optlist->charity_frac[i] : 0;
+  if (letter_in(letter, "eh")) return optlist->gain_total[i] > 0 ? 1 - new70list->rle_ga_factor[i] : 0;
+  return 0;
+}
+
+void write_entered_asset(const char* const* asset_lines, bool warn) {
+  const char* lines[4] = {nullptr, nullptr, nullptr, nullptr};
+  for (int k = 0; k < 4 && asset_lines != nullptr && asset_lines[k] != nullptr; ++k) lines[k] = asset_lines[k];
+  const std::string description = lines[0] != nullptr ? lines[0] : "";
+  std::string acquired = lines[1] != nullptr ? trimmed(lines[1]) : std::string();
+  if (acquired == "-" || acquired == "\"-\"") acquired.clear();
+  double cost = 0, market = 0;
+  const value_state cost_state = read_asset_value(lines[2], cost);
+  const value_state market_state = read_asset_value(lines[3], market);
+  if (warn) report_asset_values(lines[2], cost_state, lines[3], market_state);
+  const bool cash = has_word(description, "cash") || has_word(description, "dollar") ||
+                    has_word(description, "dollars") || has_word(description, "check") ||
+                    is_dollar_amount(description);
+  xml_open_element("AssetDetail");
+  xml_write_element("AssetType", cash ? "C" : "S");
+  xml_write_amount("CostBasis", cost);
+  xml_write_slash_date("AcquisitionDate", acquired, warn ? 1 : 0);
+  xml_write_amount("MarketValue", market);
+  xml_write_limited("Description", description, 30, warn ? 1 : 0);
+  xml_close_element("AssetDetail");
+}
+
+void write_gift_assets(int i, bool entered_assets, bool warn) {
+  xml_open_element("Assets");
+  const char letter = optlist->optchar[i];
+  if (entered_assets && block_has_first_line(13)) {
+    for (int k = 13; k <= 16 && block_has_first_line(k); ++k) write_entered_asset(answer_block(k), warn);
+  } else if (letter_in(letter, "eh")) {
+    const double share = new70list->rle_ga_base[i];
+    char money[80];
+    format_number(new60list->principal[i], money, 0, -2, 1);
+    const std::string description =
+        std::string("Remainder ") + money + (new66list->rle_kind[i] != 0 ? " home" : " farm");
+    write_asset_detail("O", new60list->cost_basis[i] * share, "", new60list->principal[i] * share, description,
+                       warn, false);
+  } else {
+    const double basis = new60list->cost_basis[i], value = new60list->principal[i];
+    switch (new62list->property_type[i]) {
+      case 5:
+        if (new63list->ltg_value > 0)
+          write_asset_detail("S", new63list->ltg_basis, "", new63list->ltg_value, "Long term gain property", warn,
+                             false);
+        if (new63list->stg_value > 0)
+          write_asset_detail("S", new63list->stg_basis, "", new63list->stg_value, "Short term gain property", warn,
+                             false);
+        if (new63list->cash_amount > 0)
+          write_asset_detail("C", new63list->cash_amount, "", new63list->cash_amount, "Cash", warn, false);
+        break;
+      case 1: write_asset_detail("S", basis, "", value, "Long term gain property", warn, false); break;
+      case 2: write_asset_detail("S", basis, "", value, "Short term gain property", warn, false); break;
+      case 3: write_asset_detail("O", basis, "", value, "Ordinary income property", warn, false); break;
+      case 4: write_asset_detail("S", basis, "", value, "Loss property", warn, false); break;
+      default: write_asset_detail("C", basis, "", value, "Cash", warn, false); break;
+    }
+  }
+  xml_close_element("Assets");
+}
+
+int write_gift_info_xml(const std::string& path, std::int16_t* person_counts, std::int16_t gift_file_kind) {
+  if (!has_gift_option()) {
+    report_message("You must select a valid gift option.", MSG_ERROR);
+    return 0;
+  }
+  if (optlist->num_options > 1)
+    report_message("more than one gift option chosen; gift administration Gift Info File will be produced only for "
+                   "first option.",
+                   MSG_WARNING);
+  std::int16_t scratch[PERSON_COUNTS] = {};
+  std::int16_t* counts = person_counts != nullptr ? person_counts : scratch;
+  const int i = 0;
+  const char letter = optlist->optchar[i];
+  const bool gift_file = gift_file_kind == 0;
+  const gift_narrative_flags flags = selected_gift_narratives();
+  char first_payment[40] = "";
+  get_option_payment_dates(first_payment, nullptr, 0, i);
+  const std::string date = gift_date_text();
+  const char* fund_key = option_work != nullptr ? option_work->pif_text[i] : nullptr;
+  return write_interchange_file(path, [&](bool& owner_only) {
+    persons_hold_private_data = false;
+    xml_begin_document("\t");
+    xml_open_element("Gifts");
+    xml_write_element("MajorVersion", "3");
+    xml_write_element("MinorVersion", "3");
+    xml_open_element("Gift");
+    xml_write_element("OrgID", organization_key());
+    xml_write_element("GiftDate", date);
+    xml_write_element("GiftType", gift_type_code(letter));
+    xml_write_element("SubType", xml_sub_type(i));
+    xml_write_amount("GiftAmount", gift_amount(i));
+    xml_write_amount("CostBasis", new60list->cost_basis[i] * (letter_in(letter, "eh") ? new70list->rle_ga_base[i] : 1));
+    xml_write_rate("PayoutPercent", payout_rate(i));
+    xml_write_amount("CharitableDeduction", charitable_deduction(i));
+    xml_write_amount("MarketValue", gift_amount(i));
+    xml_write_element("MarketValueDate", date);
+    xml_write_element("PifID", fund_key != nullptr ? fund_key : "");
+    xml_write_rate("IRSDiscountRate", discount_rate_percent(i));
+    xml_write_element("FirstPaymentDate", first_payment);
+    xml_write_element("PaymentFrequency", payment_frequency(i));
+    xml_write_element("PaymentTiming", payment_timing(i));
+    xml_write_int("MonthsToPayment", months_to_payment(i));
+    xml_write_element("TermEndDate", term_end_date());
+    xml_write_element("TermType", xml_term_type(i));
+    xml_write_amount("TermYears", agelist->fixed_term == 3 ? agelist->term_length : 0);
+    xml_write_rate("ExclusionRatio", xml_exclusion_ratio(i));
+    xml_write_rate("BargainSaleRatio", bargain_sale_ratio(i));
+    xml_write_fixed("ExpectedReturnYears", expected_return_years(i), 1);
+    xml_write_element("EarliestStartDate", letter == 'f' ? flex_start_date_text(i, flexlist->first_start[i]) : "");
+    xml_write_element("LatestStartDate", letter == 'f' ? flex_start_date_text(i, flexlist->last_start[i]) : "");
+    write_purpose(flags, gift_file);
+    write_taxes();
+    write_gift_assets(i, flags.summary_ack, gift_file);
+    write_gift_associations(i, flags, counts, gift_file_kind);
+    xml_close_element("Gift");
+    xml_close_element("Gifts");
+    owner_only = persons_hold_private_data;
+    return true;
+  });
 }

@@ -6,6 +6,7 @@
 // file stays whole until the new one is complete.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Identifier types of the donor database file, the items of "Type of
 // Identifier:".
@@ -34,6 +35,27 @@ int write_donor_gift_file(const std::string& path, const std::string& fund_id, s
 // One row of it for option slot i: column names with `header`, else values.
 void write_donor_gift_row(const std::string& fund_id, std::int16_t identifier_type, const std::string& identifier,
                           int i, std::int16_t header);
+
+// The gift administration product's XML gift file of option slot 0: the
+// gift file (`gift_file_kind` 0, ".gftx") or the person and gift file (1,
+// ".biox", which adds the donors and beneficiaries). `person_counts` are the
+// five counters of person_records, zeroed by the caller. A file that holds a
+// social security number or a birth date is created readable by its owner
+// only. 1 when the file was written.
+int write_gift_info_xml(const std::string& path, std::int16_t* person_counts, std::int16_t gift_file_kind);
+// Its "Assets" element; `entered_assets` takes the assets typed into the
+// gift summary, `warn` reports cut texts and unreadable values.
+void write_gift_assets(int i, bool entered_assets, bool warn);
+// One "AssetDetail" of an entered asset: description, acquisition date, cost
+// basis and market value, each line used only when the ones before exist.
+void write_entered_asset(const char* const* asset_lines, bool warn);
+// The first occurrence of word in text (ignoring case) stands alone between
+// white space or the ends of the text.
+bool has_word(std::string_view text, std::string_view word);
+// A single word that begins with "$" and reads as a number.
+bool is_dollar_amount(std::string_view text);
+// The bargain sale ratio of the XML file for option slot i.
+double bargain_sale_ratio(int i);
 
 // Lets the tax tier XML of the page writers (the "Taxes" element of the XML
 // gift file) go through the interchange primitives.

@@ -353,6 +353,14 @@ void xml_write_narrative_int(const char* key, std::int16_t value) {
 }
 
 int write_interchange_file(const std::string& path, bool owner_only, const std::function<bool()>& writer) {
+  return write_interchange_file(path, [&](bool& private_data) {
+    private_data = owner_only;
+    return writer();
+  });
+}
+
+int write_interchange_file(const std::string& path, const std::function<bool(bool& owner_only)>& writer) {
+  bool owner_only = false;
   char* bytes = nullptr;
   std::size_t size = 0;
   std::FILE* buffer = ::open_memstream(&bytes, &size);
@@ -360,7 +368,7 @@ int write_interchange_file(const std::string& path, bool owner_only, const std::
   std::FILE* const previous = output_file;
   output_file = buffer;
   bool wanted = false;
-  const int exit = run_long_operation([&] { wanted = writer(); });
+  const int exit = run_long_operation([&] { wanted = writer(owner_only); });
   output_file = previous;
   const bool flushed = std::fclose(buffer) == 0;
   std::string body(bytes != nullptr ? bytes : "", size);

@@ -76,3 +76,6 @@ void xml_write_narrative_int(const char* key, std::int16_t value);
 // alone, for files that hold social security numbers or birth dates.
 // Returns 1 when the file was saved.
 int write_interchange_file(const std::string& path, bool owner_only, const std::function<bool()>& writer);
+// The same, for a writer that finds out while writing whether the file holds
+// such data: it sets `owner_only` (false at the start).
+int write_interchange_file(const std::string& path, const std::function<bool(bool& owner_only)>& writer);

@@ -25,6 +25,7 @@
 #include "output/page_frame.h"
 #include "output/page_hooks.h"
 #include "output/page_table.h"
+#include "pages/benefit_sentences.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_rows.h"
 #include "shell/numbers.h"
@@ -369,25 +370,6 @@ void start_page() {
 
 const char* const sale_lines[] = {"Sell Portion", "of Asset", nullptr};
 
-std::string gain_tax_title(int i) {
-  switch (new62list->property_type[i]) {
-    case 3: return "Ordinary gains tax";
-    case 2: return "Short term gains tax";
-    case 5: return "Gains tax";
-    default: return "Capital gains tax";
-  }
-}
-std::string bypass_gain_tax_title(int i) {
-  switch (new62list->property_type[i]) {
-    case 3: return "Bypass ordinary gains tax";
-    case 2: return "Bypass short term gains tax";
-    case 5: return "Bypass gains tax";
-    default: return "Bypass capital gains tax";
-  }
-}
-bool is_testamentary_plan() {
-  return totlist->prog_num == 2 && !totlist->estate_flag && (bldlist->plan_type == 2 || bldlist->plan_type == 4);
-}
 bool is_gift_and_sale() { return !totlist->estate_flag && bldlist->plan_type == 3; }
 
 // The option of Summary page p: options of letters k and s are not counted.

@@ -6,6 +6,8 @@
 #include "pages/lead_pages.h"
 #include "pages/annuity_tier_pages.h"
 #include "pages/benefit_diagrams.h"
+#include "pages/benefit_flow_pages.h"
+#include "pages/lead_picture_diagrams.h"
 #include "pages/calculation_sheets.h"
 #include "pages/comparison_page.h"
 #include "pages/deduction_pages.h"
@@ -39,6 +41,8 @@ void register_gift_pages() {
   register_projection_pages();
   register_lead_pages();
   register_benefit_diagrams();
+  register_benefit_flow_pages();
+  register_lead_picture_diagrams();
   register_lead_summary_diagram();
   register_investment_pages();
   gift_annuity_sheets.choice_of_benefits = print_choice_of_benefits;

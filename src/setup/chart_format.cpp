@@ -123,12 +123,17 @@ int convert_page_list(std::int16_t* pages, int count, int style) {
 
 void convert_page_lists_diagram_style() {
   if (!case_lists_exist()) return;
+  bool changed = false;
   for (int program = 0; program < 4; ++program) {
     int count = std::clamp<int>(totlist->num_charts[program], 0, 20);
-    totlist->num_charts[program] =
-        static_cast<std::int16_t>(convert_page_list(totlist->chart_format[program], count, config_42->diagram_style));
+    std::int16_t before[20];
+    std::copy(totlist->chart_format[program], totlist->chart_format[program] + count, before);
+    int kept = convert_page_list(totlist->chart_format[program], count, config_42->diagram_style);
+    if (kept != count || !std::equal(before, before + count, totlist->chart_format[program])) changed = true;
+    totlist->num_charts[program] = static_cast<std::int16_t>(kept);
   }
-  refresh_page_selections(1);
+  // A case whose pages already suit the style is left as it was read.
+  if (changed) refresh_page_selections(1);
 }
 
 bool switch_diagram_style() {

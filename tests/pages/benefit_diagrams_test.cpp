@@ -375,3 +375,117 @@ TEST(BenefitDiagrams, ScreensOfEveryKind) {
     EXPECT_TRUE(fs::exists(fs::path(VLM_SCREENS_DIR) / (std::string(s.name) + ".png"))) << s.name;
   }
 }
+
+// The picture-style pages of one option: rows 45 (Numbers), 46 (How It
+// Works) and 47 (Full Page).
+TEST(BenefitFlowPages, NumbersPanelsCarryTheEngineFigures) {
+  // The unitrust, annuity trust and gift annuity of the three-option case.
+  const struct {
+    const char* case_name;
+    int page;
+    std::size_t block;
+    char orientation;
+    const char* golden;
+    const char* payments;
+  } cases[] = {
+      {"diagram_three", 0, 0, 'p', "flow_numbers_unitrust.txt", "First year payments of "},
+      {"diagram_three", 1, 1, 'l', "flow_numbers_annuity_trust_landscape.txt", "Annual payments of "},
+      {"diagram_three", 2, 2, 'p', "flow_numbers_gift_annuity.txt", "Annual payments of "},
+      {"diagram_sale", 0, 0, 'p', "flow_numbers_gift_and_sale.txt", "First year payments of "},
+      {"diagram_testamentary", 0, 0, 'p', "flow_numbers_testamentary.txt", "First year payments of "},
+      {"diagram_insured", 0, 0, 'p', "flow_numbers_insured.txt", "First year payments of "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    const drawn_page d = draw(c.case_name, 45, c.page, c.orientation);
+    expect_golden(c.golden, d.record);
+    const probe_output& p = d.probe;
+    // No present-value rate in these cases: the remainder is the year-10 value.
+    const std::string remainder = dollars(p.at(c.block, "yr_value[10]"));
+    // The panel's lines joined again, blanks collapsed (landscape wraps them).
+    std::string all;
+    for (const auto& t : d.texts)
+      for (char ch : " " + t)
+        if (ch != ' ' || all.empty() || all.back() != ' ') all += ch;
+    EXPECT_NE(all.find(" tax deduction of " + dollars(p.at(c.block, "totals[7]"))), std::string::npos) << all;
+    EXPECT_NE(all.find(std::string(c.payments) + dollars(p.at(c.block, "yr_payout[1]"))), std::string::npos) << all;
+    EXPECT_NE(all.find(" projected to " + std::string(c.block == 2 ? "have " : "receive ") + remainder),
+              std::string::npos)
+        << all;
+  }
+}
+
+TEST(BenefitFlowPages, HowItWorksAndFullPageAndTheOptionsShown) {
+  const drawn_page how = draw("diagram_three", 46, 2, 'l');
+  expect_golden("flow_how_it_works_gift_annuity_landscape.txt", how.record);
+  EXPECT_EQ(how.probe.pages, 3);
+  EXPECT_TRUE(how.has("How it works"));
+  EXPECT_TRUE(how.has("Gift of property"));
+  const drawn_page full = draw("diagram_three", 47, 0, 'l');
+  expect_golden("flow_full_page_unitrust_landscape.txt", full.record);
+  EXPECT_FALSE(full.has("How it works"));
+  EXPECT_FALSE(full.has("Benefits"));
+  // Kept-intact and sold options have no page: the unitrust is page 0 and
+  // there is no page 1.
+  const drawn_page kept = draw("diagram_kept_sold", 46, 0);
+  EXPECT_EQ(kept.probe.pages, 1);
+  EXPECT_TRUE(kept.has("Unitrust"));
+  const drawn_page none = draw("diagram_kept_sold", 46, 1);
+  EXPECT_TRUE(none.texts.empty());
+}
+
+TEST(BenefitFlowPages, Screens) {
+  const struct {
+    const char* case_name;
+    int row, page;
+    char orientation;
+    const char* png;
+  } screens[] = {
+      {"diagram_three", 45, 0, 'p', "flow_numbers_unitrust"},
+      {"diagram_three", 45, 2, 'l', "flow_numbers_gift_annuity_landscape"},
+      {"diagram_three", 46, 1, 'p', "flow_how_it_works_annuity_trust"},
+      {"diagram_three", 47, 0, 'l', "flow_full_page_unitrust_landscape"},
+      {"diagram_sale", 45, 0, 'l', "flow_numbers_gift_and_sale_landscape"},
+      {"diagram_testamentary", 46, 0, 'p', "flow_how_it_works_testamentary"},
+      {"diagram_insured", 45, 0, 'l', "flow_numbers_insured_landscape"},
+  };
+  fs::create_directories(VLM_SCREENS_DIR);
+  for (const auto& s : screens) {
+    const fs::path png = fs::path(VLM_SCREENS_DIR) / (std::string(s.png) + ".png");
+    fs::remove(png);
+    run_probe(s.case_name, s.row, s.page, s.orientation, png);
+    EXPECT_GT(fs::exists(png) ? fs::file_size(png) : 0, 20000u) << s.png;
+  }
+  const fs::path pdf = work_dir() / "flow_printed.pdf";
+  const probe_output p = run_probe("diagram_three", 45, 0, 'p', pdf);
+  const std::string text = test_support::run("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+  EXPECT_NE(text.find("Benefits"), std::string::npos) << text;
+  EXPECT_NE(text.find(dollars(p.at(0, "totals[7]"))), std::string::npos) << text;
+  test_support::run("pdftoppm -r 96 -png -singlefile '" + pdf.string() + "' '" + VLM_SCREENS_DIR +
+                    "/flow_numbers_printed' 2>/dev/null");
+}
+
+// The picture-style lead trust pages: rows 43 (Numbers) and 44 (How It Works).
+TEST(LeadPictureDiagrams, NumbersAndHowItWorksOfEachTrustType) {
+  const char* const types[] = {"diagram_lead_0", "diagram_lead_1", "diagram_lead_2", "diagram_lead_3"};
+  for (const char* type : types) {
+    SCOPED_TRACE(type);
+    // Plan 1 is not counted: page 0 shows plan 2 (block 1).
+    const drawn_page numbers = draw(type, 43, 0, 'l');
+    expect_golden(std::string("lead_picture_numbers_") + type + ".txt", numbers.record);
+    EXPECT_EQ(numbers.probe.pages, 2);
+    std::string all;
+    for (const auto& t : numbers.texts) all += " " + t;
+    EXPECT_NE(all.find(dollars(numbers.probe.at(1, "yr_payout[1]"))), std::string::npos) << all;
+    EXPECT_NE(all.find("Immediate"), std::string::npos);
+    const drawn_page how = draw(type, 44, 1, 'p');
+    expect_golden(std::string("lead_picture_how_it_works_") + type + ".txt", how.record);
+    EXPECT_TRUE(how.has("How it Works"));
+    for (const auto& t : how.texts) EXPECT_EQ(t.find('$'), std::string::npos) << t;
+  }
+  const drawn_page grantor = draw("diagram_lead_2", 43, 0);
+  std::string all;
+  for (const auto& t : grantor.texts) all += " " + t;
+  EXPECT_NE(all.find("Remainder to donor"), std::string::npos) << all;
+  EXPECT_EQ(all.find("Remove trust principal"), std::string::npos) << all;
+}

@@ -8,6 +8,7 @@
 // assumptions page before each diagram). FILE ends in .txt, .png, .rtf or
 // .cht (a plain-text chart file with its picture file beside it) or .pdf
 // (the page printed at 300 dots an inch, as on paper).
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "draw/drawing.h"
 #include "output/orientation.h"
 #include "output/output_hooks.h"
+#include "draw/diagram/pictures.h"
 #include "output/output_state.h"
 #include "output/page_metrics.h"
 #include "output/page_picture.h"
@@ -49,8 +51,15 @@ int draw_diagram(const std::string& spec) {
   platform::FakeSurface fake;
   begin_test_output(OUTPUT_SCREEN, nullptr, fake);
   config_header->print_assumption_pages = orientation == 'L' ? 1 : 0;
-  // These rows are the pages of the box-and-arrow style.
+  // These rows are the pages of the box-and-arrow style; the picture-style
+  // rows draw the pictures of the data folder.
   config_42->diagram_style = 0;
+  picture_folder = std::string(VLM_PROBE_DATA_DIR) + "/";
+  // A colour scheme asked for by name (Mono, ClrLight, ClrDark); else the configuration's.
+  if (const char* scheme = std::getenv("VLM_PROBE_SCHEME"); scheme != nullptr) {
+    const std::string name = scheme;
+    windows_config->screen_colors = name == "ClrDark" ? 2 : name == "ClrLight" ? 1 : 0;
+  }
   set_portrait(orientation == 'p' ? 1 : 0);
   if (orientation != 'p') {
     paper_width = 15840;
