@@ -4,9 +4,6 @@
 // Goal: under 100 ms.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <string>
-
 #include "calc/compute.h"
 #include "case/case_records.h"
 #include "config/config.h"
@@ -18,6 +15,7 @@
 #include "output/page_table.h"
 #include "output/pagination.h"
 #include "output/test_producer.h"
+#include "presentation_bench.h"
 #include "shell/output_device.h"
 
 namespace {
@@ -40,19 +38,7 @@ void BM_TenNarrativesThreeOptionsCountAndWrite(benchmark::State& state) {
   for (std::int16_t k = 0; k < 10; ++k) totlist->text_format[k] = k;
   new45list->answers[29] = new45list->answers[30] = 1;
   compute_case();
-  const std::string path = (std::filesystem::temp_directory_path() / "vlm_narratives_bench.txt").string();
-  int written = 0;
-  for (auto _ : state) {
-    open_chart_file(path);
-    output_device = OUTPUT_TEXT;
-    written += write_presentation_file(0);
-  }
-  output_device = OUTPUT_TEXT;
-  count_pages(0);
-  state.counters["pages"] = total_pages;
-  state.counters["written"] = benchmark::Counter(written, benchmark::Counter::kAvgIterations);
-  output_device = OUTPUT_SCREEN;
-  std::filesystem::remove(path);
+  write_chart_file_repeatedly(state, "vlm_narratives_bench.txt", true);
   clear_page_producers();
   config_path.clear();
   compute_ok = 0;

@@ -4,9 +4,6 @@
 // under 200 ms.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <string>
-
 #include "calc/compute.h"
 #include "case/case_records.h"
 #include "config/config.h"
@@ -17,6 +14,7 @@
 #include "output/pagination.h"
 #include "output/test_producer.h"
 #include "pages/gift_pages.h"
+#include "presentation_bench.h"
 #include "shell/output_device.h"
 
 namespace {
@@ -35,19 +33,7 @@ void BM_GiftPagesNineOptionsCountAndWrite(benchmark::State& state) {
   totlist->num_charts[0] = 5;
   for (int k = 0; k < 5; ++k) totlist->chart_format[0][k] = pages_selected[k];
   compute_case();
-  const std::string path = (std::filesystem::temp_directory_path() / "vlm_pages_bench.txt").string();
-  int written = 0;
-  for (auto _ : state) {
-    open_chart_file(path);
-    output_device = OUTPUT_TEXT;
-    written += write_presentation_file(0);
-  }
-  output_device = OUTPUT_TEXT;
-  count_pages(0);
-  state.counters["pages"] = total_pages;
-  state.counters["written"] = benchmark::Counter(written, benchmark::Counter::kAvgIterations);
-  output_device = OUTPUT_SCREEN;
-  std::filesystem::remove(path);
+  write_chart_file_repeatedly(state, "vlm_pages_bench.txt", true);
   clear_page_producers();
   compute_ok = 0;
   release_case();

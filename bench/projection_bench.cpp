@@ -5,31 +5,23 @@
 #include <benchmark/benchmark.h>
 
 #include "calc/compute.h"
-#include "calc/engine_inputs.h"
 #include "calc/life_projection.h"
 #include "calc/estate_projection.h"
 #include "calc/result_records.h"
 #include "case/case_records.h"
 #include "config/config.h"
+#include "presentation_bench.h"
 
 namespace {
 
 // The one-life case of the calc tests grown to $1,000,000 in three options,
 // a second life of 62 and forty years.
 void set_up_case() {
-  set_configuration(builtin_configuration());
-  reset_engine_inputs();
-  clear_option_inputs();
-  set_one_life_case(1e6, 3);
-  totlist->prog_num = 2;
+  three_option_projection_case({'u', 'a', 'k'});
   totlist->num_charts[2] = 1;
-  totlist->donor_bracket = 0.37;
-  totlist->dcap_bracket = 0.2;
-  totlist->ben_bracket = 0.37;
   totlist->estate_flag = 1;
   agelist->num_lives = 2;
   agelist->ages[1] = 62;
-  bldlist->endyr = 2064;
   bldlist->reinvest_flag = 4;
   bldlist->estate_type = 0;
   bldlist->source_type = 0;
@@ -38,12 +30,7 @@ void set_up_case() {
   bldlist->probate_cost = 0.02;
   bldlist->first_years = 20;
   bldlist->second_years = 5;
-  optlist->num_options = 3;
-  const char letters[3] = {'u', 'a', 'k'};
   for (int i = 0; i < 3; ++i) {
-    optlist->optchar[i] = letters[i];
-    new60list->basis_ratio[i] = 0.4;
-    bldlist->princ_fees[i] = 0.01;
     for (int k = 0; k < MAX_YEARS; ++k) {
       bldlist->yield[i][k] = 0.03;
       bldlist->appreciation[i][k] = 0.04;

@@ -4,11 +4,7 @@
 // file, as Save Chart File does. Goal: under 20 ms.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <string>
-
 #include "calc/compute.h"
-#include "calc/engine_inputs.h"
 #include "calc/result_records.h"
 #include "case/case_records.h"
 #include "config/config.h"
@@ -19,30 +15,18 @@
 #include "output/pagination.h"
 #include "output/test_producer.h"
 #include "pages/gift_pages.h"
+#include "presentation_bench.h"
 #include "shell/output_device.h"
 
 namespace {
 void set_up_summary_case() {
-  set_configuration(builtin_configuration());
-  reset_engine_inputs();
-  clear_option_inputs();
-  set_one_life_case(1e6, 3);
-  totlist->prog_num = 2;
-  totlist->donor_bracket = 0.37;
-  totlist->dcap_bracket = 0.2;
-  totlist->ben_bracket = 0.37;
-  bldlist->endyr = 2064;
+  three_option_projection_case({'u', 'a', 'k'});
   bldlist->reinvest_flag = 4;
   bldlist->pv_rate = 0.04;
-  optlist->num_options = 3;
-  const char letters[3] = {'u', 'a', 'k'};
   const char* names[3][2] = {{"Charitable", "Unitrust"}, {"Charitable", "Annuity Trust"}, {"Kept", "Intact"}};
   for (int i = 0; i < 3; ++i) {
-    optlist->optchar[i] = letters[i];
     optlist->short_name1[i] = names[i][0];
     optlist->short_name2[i] = names[i][1];
-    new60list->basis_ratio[i] = 0.4;
-    bldlist->princ_fees[i] = 0.01;
     for (int k = 0; k < MAX_YEARS; ++k) {
       bldlist->yield[i][k] = 0.03;
       bldlist->appreciation[i][k] = 0.04;
@@ -68,16 +52,7 @@ void BM_ProjectionSummaryThreeOptionsFortyYears(benchmark::State& state) {
   *windows_config = default_windows_config();
   config_42->charts_portrait = 1;
   if (compute_case() != 1) state.SkipWithError("the case does not compute");
-  const std::string path = (std::filesystem::temp_directory_path() / "vlm_projection_pages_bench.txt").string();
-  int written = 0;
-  for (auto _ : state) {
-    open_chart_file(path);
-    output_device = OUTPUT_TEXT;
-    written += write_presentation_file(0);
-  }
-  state.counters["written"] = benchmark::Counter(written, benchmark::Counter::kAvgIterations);
-  output_device = OUTPUT_SCREEN;
-  std::filesystem::remove(path);
+  write_chart_file_repeatedly(state, "vlm_projection_pages_bench.txt", false);
   clear_page_producers();
   free_projection_arrays(yearly_results);
   free_option_year_arrays(option_year_arrays);

@@ -143,6 +143,19 @@ org_info_60_t default_org_info_60_record();
 org_info_61_t default_org_info_61_record();
 org_info_66_t default_org_info_66_record(const org_info_t& info, const org_info_61_t& info_61);
 org_info_72_t default_org_info_72_record();
+
+// The names of org_info_t::pa_institution_type's values, in order: the setup page lists
+// them, the configuration report and the narratives' ORGTYPE word print them.
+inline constexpr std::array<const char*, 9> pa_institution_types = {
+    "Educational institution",
+    "Foundation for educational institution",
+    "Hospital regulated by Pennsylvania",
+    "Foundation for hospital regulated by Pennsylvania",
+    "Charity registered to solicit in Pennsylvania",
+    "Senior citizen center or nursing home",
+    "Religious institution",
+    "Corporation under Congressional and DOD oversight",
+    "None of the above"};
 void copy_builtin_narrative(narr_entry_104_t& to, std::size_t entry);
 void copy_narrative_entry(narr_entry_104_t& to, const narr_entry_104_t& from);
 

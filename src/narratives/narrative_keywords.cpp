@@ -209,15 +209,6 @@ const char* gain_phrase(const word_context& c, bool tax) {
   }
 }
 
-const char* const organization_types[] = {"Educational institution",
-                                          "Foundation for educational institution",
-                                          "Hospital regulated by Pennsylvania",
-                                          "Foundation for hospital regulated by Pennsylvania",
-                                          "Charity registered to solicit in Pennsylvania",
-                                          "Senior citizen center or nursing home",
-                                          "Religious institution",
-                                          "Corporation under Congressional and DOD oversight",
-                                          "None of the above"};
 
 // ---- block words
 char* const* answer_block(int n) { return narrlist->text_add[n]; }
@@ -416,7 +407,7 @@ const keyword_entry first_table[] = {
     {"BREAKFINADDRESS", W(lines(c, org_record(org_info).financial_address, false, true))},
     // A type outside the table writes only the rest.
     {"ORGTYPE", W(int t = org_record(org_info).pa_institution_type;
-                  text(c, t >= 0 && t < 9 ? organization_types[t] : ""))},
+                  text(c, t >= 0 && t < 9 ? pa_institution_types[t] : ""))},
     {"VALUATIONDATE", W(text(c, field(org_record(org_info_53).valuation_date)))},
     {"INVESTMENTASSETTYPES", W(text(c, field(org_record(org_info_53).investment_types)))},
     {"GAMANAGEMENTFIRM", W(text(c, field(org_record(org_info_53).investment_manager)))},

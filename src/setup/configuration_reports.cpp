@@ -554,17 +554,8 @@ std::vector<report_line> organization_report_lines(int L, int k) {
     b.pair_line("Pennsylvania address for financial information: ", line, C);
   b.pair_line("Pennsylvania contact phone number: ", field(info.pa_contact_phone), C);
   b.pair_line("Pennsylvania date charity incorporated: ", field(info.pa_incorporation_date), C);
-  static const char* const institutions[] = {"Educational institution",
-                                             "Foundation for educational institution",
-                                             "Hospital regulated by Pennsylvania",
-                                             "Foundation for hospital regulated by Pennsylvania",
-                                             "Charity registered to solicit in Pennsylvania",
-                                             "Senior citizen center or nursing home",
-                                             "Religious institution",
-                                             "Corporation under Congressional and DOD oversight",
-                                             "None of the above"};
   const int kind = info.pa_institution_type;
-  b.pair_line("Pennsylvania type of institution: ", institutions[kind >= 0 && kind <= 8 ? kind : 8], C);
+  b.pair_line("Pennsylvania type of institution: ", pa_institution_types[kind >= 0 && kind <= 8 ? kind : 8], C);
   b.pair_line("Date of valuation of total invested funds: ", field(o53.valuation_date), C);
   b.pair_line("Amount of charity's total invested funds: ", money(o53.invested_funds), C);
   b.pair_line("Types of assets in which funds are invested: ", field(o53.investment_types), C);

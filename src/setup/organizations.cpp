@@ -520,17 +520,17 @@ std::int16_t state_rules_page(const char* title) {
 }
 
 // Page 10: Pennsylvania.
-char pa_items[9][56] = {"Educational institution",
-                        "Foundation for educational institution",
-                        "Hospital regulated by Pennsylvania",
-                        "Foundation for hospital regulated by Pennsylvania",
-                        "Charity registered to solicit in Pennsylvania",
-                        "Senior citizen center or nursing home",
-                        "Religious institution",
-                        "Corporation under Congressional and DOD oversight",
-                        "None of the above"};
-char* pa_list[10] = {pa_items[0], pa_items[1], pa_items[2], pa_items[3], pa_items[4],
-                     pa_items[5], pa_items[6], pa_items[7], pa_items[8], nullptr};
+// The list field wants writable items: copies of the shared table, made once.
+char** pa_list() {
+  static std::vector<std::string> items(pa_institution_types.begin(), pa_institution_types.end());
+  static std::vector<char*> list = [] {
+    std::vector<char*> l;
+    for (std::string& item : items) l.push_back(item.data());
+    l.push_back(nullptr);
+    return l;
+  }();
+  return list.data();
+}
 
 std::int16_t pennsylvania_page(const char* title) {
   std::int16_t window = open_page(title);
@@ -541,7 +541,7 @@ std::int16_t pennsylvania_page(const char* title) {
   text(window, info().pa_contact_phone, "PA contact phone number:");
   text(window, info().pa_incorporation_date, "PA date charity incorporated (e.g., June 1, 1935):");
   info().pa_institution_type = std::clamp<std::int16_t>(info().pa_institution_type, 0, 8);
-  choice(window, &info().pa_institution_type, "PA type of institution:", pa_list, 5);
+  choice(window, &info().pa_institution_type, "PA type of institution:", pa_list(), 5);
   return finish_page(window);
 }
 

@@ -31,16 +31,10 @@
 #include <string>
 #include <vector>
 
+#include "pages/page_test_support.h"
 #include "support/golden.h"
 
 namespace {
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // ---- the case: a 5% unitrust for two lives aged 70 and 67, 4% income and
 // 3% appreciation, given in 2026, and the assignments of each test.
 std::string case_text(int years, double principal, const std::string& extra, const std::vector<int>& rows) {
@@ -112,11 +106,7 @@ std::string write_chart(const std::string& name, const std::string& text, const 
   const std::string base = ::testing::TempDir() + "estate_" + name;
   const std::string case_path = base + ".case", log = base + ".log";
   std::ofstream(case_path) << text;
-  std::remove(chart.c_str());
-  const std::string command =
-      std::string(VLM_PAGES_PROBE) + " --chart " + chart + " " + case_path + " > " + log + " 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << read_text(log);
-  return read_text(log);
+  return run_probe_on(VLM_PAGES_PROBE, case_path, chart, log);
 }
 
 // ---- the figures of the pages
@@ -554,23 +544,13 @@ INSTANTIATE_TEST_SUITE_P(
 #include "pages/estate_pages.h"
 
 namespace {
-class EstateLabels : public OutputFixture {
+class EstateLabels : public PageFixture {
  protected:
-  std::string folder;
   void SetUp() override {
-    OutputFixture::SetUp();
-    alloc_case_lists();
+    set_up_pages("estate_labels_");
     alloc_result_records();
-    clear_page_producers();
-    install_page_table_hooks();
     register_estate_pages();
-    output_hooks().output_surface = [this] { return &surface; };
-    compute_ok = 1;
     config_42->charts_portrait = 1;
-    folder = ::testing::TempDir() + "estate_labels_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
     set_case_defaults(2);
     totlist->prog_num = 2;
     bldlist->yr = 2026;
@@ -582,19 +562,10 @@ class EstateLabels : public OutputFixture {
     optlist->short_name1[0] = "Charitable";
     optlist->short_name2[0] = "Unitrust";
   }
-  void TearDown() override {
-    clear_page_producers();
-    compute_ok = 0;
-    OutputFixture::TearDown();
-  }
   std::string save(std::int16_t id) {
     totlist->num_charts[2] = 1;
     totlist->chart_format[2][0] = id;
-    const std::string path = folder + "chart.txt";
-    EXPECT_TRUE(open_chart_file(path));
-    output_device = OUTPUT_TEXT;
-    EXPECT_EQ(write_presentation_file(0), 1);
-    return read_text(path);
+    return write_chart_file();
   }
 };
 

@@ -23,6 +23,7 @@
 #include "output/pagination.h"
 #include "pages/gift_pages.h"
 #include "pages/investment_page.h"
+#include "pages/page_test_support.h"
 #include "support/golden.h"
 
 namespace {
@@ -33,29 +34,14 @@ std::vector<std::string> words_of(const std::string& line) {
   return words;
 }
 
-class InvestmentPage : public OutputFixture {
+class InvestmentPage : public PageFixture {
  protected:
-  std::string folder;
   void SetUp() override {
-    OutputFixture::SetUp();
-    alloc_case_lists();
-    clear_page_producers();
-    install_page_table_hooks();
+    set_up_pages("investment_");
     register_gift_pages();
-    output_hooks().output_surface = [this] { return &surface; };
-    compute_ok = 1;
     config_42->charts_portrait = config_42->graphs_portrait = 1;
     config_42->diagrams_portrait = config_42->narratives_portrait = 1;
     config_header->calendar_years = 1;
-    folder = ::testing::TempDir() + "investment_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-  }
-  void TearDown() override {
-    clear_page_producers();
-    compute_ok = 0;
-    OutputFixture::TearDown();
   }
 
   // A life income projection from 2025 to 2030 with flat beneficiary rates
@@ -95,16 +81,7 @@ class InvestmentPage : public OutputFixture {
     totlist->num_charts[program] = 1;
     totlist->chart_format[program][0] = id;
   }
-  std::string save() {
-    const std::string path = folder + "chart.txt";
-    EXPECT_TRUE(open_chart_file(path));
-    output_device = OUTPUT_TEXT;
-    EXPECT_EQ(write_presentation_file(0), 1);
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string save() { return write_chart_file(); }
   // The page written as an Excel workbook, as xlrd reads it back (see
   // tests/export/xls_dump.py); empty when xlrd is missing.
   std::string save_workbook() {
@@ -120,10 +97,7 @@ class InvestmentPage : public OutputFixture {
     const std::string dump = folder + "chart.dump";
     EXPECT_EQ(std::system((std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + path + " > " + dump + " 2>&1").c_str()),
               0);
-    std::ifstream in(dump, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return read_text(dump);
   }
   // The words of the rows whose first word is the year label.
   static std::vector<std::vector<std::string>> rows_of(const std::string& text, const std::string& label) {

@@ -28,25 +28,16 @@
 #include "pages/lead_pages.h"
 #include "pages/projection_counts.h"
 #include "pages/projection_rows.h"
+#include "pages/page_test_support.h"
 #include "support/golden.h"
 
 namespace {
-class ProjectionPages : public OutputFixture {
+class ProjectionPages : public PageFixture {
  protected:
-  std::string folder;
   void SetUp() override {
-    OutputFixture::SetUp();
-    alloc_case_lists();
-    clear_page_producers();
-    install_page_table_hooks();
-    output_hooks().output_surface = [this] { return &surface; };
-    compute_ok = 1;
+    set_up_pages("projection_");
     config_42->charts_portrait = config_42->graphs_portrait = 1;
     config_42->diagrams_portrait = config_42->narratives_portrait = 1;
-    folder = ::testing::TempDir() + "projection_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
     set_case_defaults(2);
     totlist->prog_num = 2;
     config_header->calendar_years = 1;
@@ -59,25 +50,11 @@ class ProjectionPages : public OutputFixture {
     optlist->short_name1[0] = "Charitable";
     optlist->short_name2[0] = "Unitrust";
   }
-  void TearDown() override {
-    clear_page_producers();
-    compute_ok = 0;
-    OutputFixture::TearDown();
-  }
   void select(std::int16_t id) {
     totlist->num_charts[2] = 1;
     totlist->chart_format[2][0] = id;
   }
-  std::string save() {
-    const std::string path = folder + "chart.txt";
-    EXPECT_TRUE(open_chart_file(path));
-    output_device = OUTPUT_TEXT;
-    EXPECT_EQ(write_presentation_file(0), 1);
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string save() { return write_chart_file(); }
 };
 
 // The block alone as the page of row `id`: heading, estate block, sentences.

@@ -17,16 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "pages/page_test_support.h"
 #include "support/golden.h"
 
 namespace {
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // ---- building a case
 
 struct option_input {
@@ -147,11 +141,7 @@ std::string write_summary(const std::string& name, const case_input& input, cons
     std::ofstream out(case_path);
     out << case_text(input) << "totlist.num_charts[2]=1\ntotlist.chart_format[2]=18\n";
   }
-  std::remove(chart.c_str());
-  const std::string command =
-      std::string(VLM_PAGES_PROBE) + " --chart " + chart + " " + case_path + " > " + log + " 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << read_text(log);
-  return read_text(log);
+  return run_probe_on(VLM_PAGES_PROBE, case_path, chart, log);
 }
 
 TEST_P(ProjectionSummary, MatchesGoldenAndTheEnginesFigures) {

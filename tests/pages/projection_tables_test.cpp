@@ -20,16 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "pages/page_test_support.h"
 #include "support/golden.h"
 
 namespace {
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 struct option_input {
   char letter;
   double rate;
@@ -239,11 +233,7 @@ std::string run_probe(const std::string& name, const case_input& input, const st
     std::ofstream out(base + ".case");
     out << case_text(input);
   }
-  std::remove(chart.c_str());
-  const std::string command = std::string(VLM_PROJECTION_PROBE) + " --chart " + chart + " " + base + ".case > " +
-                              base + ".log 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << read_text(base + ".log");
-  return read_text(base + ".log");
+  return run_probe_on(VLM_PROJECTION_PROBE, base + ".case", chart, base + ".log");
 }
 
 double discounted_sum(const probe_output& p, int option, const std::string& slot, int first, int n, double r) {

@@ -40,17 +40,11 @@
 #include "pages/gift_pages.h"
 #include "pages/return_pages.h"
 #include "platform/qt/qt_surface.h"
+#include "pages/page_test_support.h"
 #include "support/golden.h"
 #include "support/gui_application.h"
 
 namespace {
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The figures on the first line that starts with the label (after blanks),
 // from `from` on: dollars, percentages and "n/a" (as NaN).
 std::vector<double> row_figures(const std::string& page, const std::string& label, std::size_t from = 0) {
@@ -80,14 +74,7 @@ std::string run_probe(const std::string& name, const std::string& extra, const s
   const std::string base = ::testing::TempDir() + "returns_" + name;
   const std::string case_path = base + ".case", log = base + ".log";
   std::ofstream(case_path) << read_text(std::string(VLM_PAGE_CASES) + "/returns_" + name + ".txt") << extra;
-  std::string command = std::string(VLM_PAGES_PROBE);
-  if (!chart.empty()) {
-    std::remove(chart.c_str());
-    command += " --chart " + chart;
-  }
-  command += " " + case_path + " > " + log + " 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << read_text(log);
-  return read_text(log);
+  return run_probe_on(VLM_PAGES_PROBE, case_path, chart, log);
 }
 
 // The engine's deduction of each option, in whole dollars.
@@ -196,33 +183,18 @@ TEST(ReturnPagesProbe, CashGiftHasNoCapitalGainsPages) {
 
 // ---- in process, the case's records set directly
 
-class ReturnPages : public OutputFixture {
+class ReturnPages : public PageFixture {
  protected:
-  std::string folder;
   void SetUp() override {
-    OutputFixture::SetUp();
-    alloc_case_lists();
-    clear_page_producers();
-    install_page_table_hooks();
+    set_up_pages("returns_");
     register_gift_pages();
-    output_hooks().output_surface = [this] { return &surface; };
-    compute_ok = 1;
     config_42->charts_portrait = config_42->graphs_portrait = 1;
-    folder = ::testing::TempDir() + "returns_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
     set_case_defaults(1);
     totlist->prog_num = 1;
     totlist->donor_bracket = 0.37;
     totlist->cgflag = 1;
     agelist->num_lives = 1;
     agelist->ages[0] = 70;
-  }
-  void TearDown() override {
-    clear_page_producers();
-    compute_ok = 0;
-    OutputFixture::TearDown();
   }
   // Option slot i as the engine leaves it.
   void option(int i, char letter, double rate, double deduct_frac) {
@@ -242,12 +214,9 @@ class ReturnPages : public OutputFixture {
     for (std::int16_t id : ids) totlist->chart_format[1][totlist->num_charts[1]++] = id;
   }
   std::string save_chart() {
-    const std::string path = folder + "chart.txt";
-    EXPECT_TRUE(open_chart_file(path));
-    output_device = OUTPUT_TEXT;
-    EXPECT_EQ(write_presentation_file(0), 1);
+    const std::string text = write_chart_file();
     output_device = OUTPUT_SCREEN;
-    return read_text(path);
+    return text;
   }
   std::string save_case(const std::string& name) {
     EXPECT_EQ(save_input_file(folder, name, 0), 1);
