@@ -71,6 +71,8 @@ class PageFixture : public OutputFixture {
     EXPECT_TRUE(open_chart_file(path));
     output_device = OUTPUT_TEXT;
     EXPECT_EQ(write_presentation_file(0), 1);
+    // Later drawing in the same process goes to the screen again.
+    output_device = OUTPUT_SCREEN;
     return read_text(path);
   }
 };
