@@ -36,11 +36,11 @@ bool ends_with(const std::string& text, const char* end) {
   return text.size() >= e.size() && text.compare(text.size() - e.size(), e.size(), e) == 0;
 }
 
-int draw_diagram(const std::string& spec) {
+int draw_diagram(const std::string& request) {
   int row = 0, page = 0;
   char orientation = 'p';
   char path[1024] = "";
-  if (std::sscanf(spec.c_str(), "%d:%d:%c:%1023s", &row, &page, &orientation, path) != 4) return 2;
+  if (std::sscanf(request.c_str(), "%d:%d:%c:%1023s", &row, &page, &orientation, path) != 4) return 2;
   const std::string out = path;
   install_output_hooks();
   install_page_table_hooks();
