@@ -27,6 +27,7 @@
 #include "platform/qt/qt_surface.h"
 #include "platform/wmf.h"
 #include "shell/output_device.h"
+#include "window/gift_pages_case.h"
 #include "window/toolkit.h"
 
 namespace {
@@ -41,17 +42,7 @@ struct flip_case {
   flip_case() {
     toolkit();
     platform::install(&backend);
-    nine_option_case();
-    install_output_hooks();
-    install_drawing_hooks();
-    install_page_table_hooks();
-    register_gift_pages();
-    *windows_config = default_windows_config();
-    config_42->charts_portrait = config_42->graphs_portrait = 1;
-    const std::int16_t pages_selected[] = {1, 2, 5, 7, 52};
-    totlist->num_charts[0] = 5;
-    for (int k = 0; k < 5; ++k) totlist->chart_format[0][k] = pages_selected[k];
-    compute_case();
+    computed_gift_pages_case();
     // A whole page in the view's height.
     zoom = static_cast<double>(view_height) / paper_pixels(96, 96, false).height;
     OutputStateScope scope;

@@ -22,6 +22,7 @@
 #include "pages/gift_pages.h"
 #include "platform/qt/qt_surface.h"
 #include "shell/output_device.h"
+#include "window/gift_pages_case.h"
 #include "window/toolkit.h"
 
 namespace {
@@ -32,17 +33,7 @@ void BM_Print40PagesToPdf(benchmark::State& state) {
   toolkit();
   QuietBackend backend;
   platform::install(&backend);
-  nine_option_case();
-  install_output_hooks();
-  install_drawing_hooks();
-  install_page_table_hooks();
-  register_gift_pages();
-  *windows_config = default_windows_config();
-  config_42->charts_portrait = config_42->graphs_portrait = 1;
-  const std::int16_t pages_selected[] = {1, 2, 5, 7, 52};
-  totlist->num_charts[0] = 5;
-  for (int k = 0; k < 5; ++k) totlist->chart_format[0][k] = pages_selected[k];
-  compute_case();
+  computed_gift_pages_case();
   // Counted on a screen-like surface, as the program counts before printing.
   auto screen = platform::make_image_surface(1, 1, platform::rgb(255, 255, 255), 96);
   int total = 0;
