@@ -12,10 +12,13 @@
 
 #include "interchange/web_gift_elements.h"
 
+// How the log, the case notes and the summary name the web edition.
+inline constexpr const char* web_edition_name = "the web edition";
+
 // Writes the loaded case as one "case" element to output_file at the current
 // depth. case_name is the web case's name (with its part suffix), subfolder
-// the desktop file's folder relative to the converted folder ("" at the top,
-// backslash-separated), first_slot the first option slot (lead plan) of the
+// the desktop file's folder relative to the converted folder ("" at the top;
+// "/" or "\\" between folders, written with backslashes), first_slot the first option slot (lead plan) of the
 // part, short_term_part 1 for the short-term-gain part of a split case,
 // optimized_sale 1 when a bargain sale option of the case is optimized,
 // case_note the part's note ("" for none). Resets the case notes first and
