@@ -42,15 +42,19 @@ std::string join(const std::string& folder, const std::string& name) {
 
 // The entries of a folder, sorted by name so that a conversion lists its
 // cases in the same order each time. False when the folder cannot be read.
-bool folder_entries(const std::string& folder, std::vector<std::string>& names, std::error_code& error) {
+bool folder_entries(const std::string& folder, std::vector<std::string>& names, std::error_code& error,
+                    bool report_names) {
   names.clear();
   fs::directory_iterator it(fs::path(platform::cp1252_to_utf8(folder)), error);
   if (error) return false;
   for (; it != fs::directory_iterator(); it.increment(error)) {
     if (error) return false;
-    // A name the program's texts cannot hold is not a name it could give
-    // the reader; it is left out of the walk.
-    if (auto name = platform::utf8_to_cp1252(it->path().filename().string())) names.push_back(*name);
+    // A name the program's texts cannot hold is left out of the walk, and
+    // said.
+    if (auto name = platform::utf8_to_cp1252(it->path().filename().string()))
+      names.push_back(*name);
+    else if (report_names)
+      report_message("Unable to convert: a name in " + folder + " has characters VLM cannot show.", MSG_NOTE);
   }
   std::sort(names.begin(), names.end());
   return true;
@@ -140,7 +144,7 @@ std::string conversion_log_name(const std::string& output_name) {
 
 void log_conversion_message(std::string_view text, unsigned flags, bool case_note) {
   ++conversion.issues;
-  std::FILE* log = std::fopen(platform::cp1252_to_utf8(conversion.log_name).c_str(), "ab");
+  std::FILE* log = std::fopen(conversion.log_name.c_str(), "ab");
   if (log == nullptr) {
     conversion_batch_mode = 0;
     report_message("Unable to open log file, " + conversion.log_name, MSG_FATAL_PROGRAM);
@@ -172,7 +176,7 @@ void open_conversion_log(const std::string& output_name) {
   conversion_batch_mode = 1;
   conversion.issues = 0;
   conversion.log_name = conversion_log_name(output_name);
-  if (std::FILE* log = std::fopen(platform::cp1252_to_utf8(conversion.log_name).c_str(), "wb")) std::fclose(log);
+  if (std::FILE* log = std::fopen(conversion.log_name.c_str(), "wb")) std::fclose(log);
   report_message("Folder and subfolders to convert:\t" + conversion.root_folder, MSG_NOTE);
   report_message("", MSG_NOTE);
   report_message("Conversion log:", MSG_NOTE);
@@ -184,7 +188,7 @@ void convert_folder_files(const std::string& folder, const std::string& relative
   conversion.current_relative.clear();
   std::vector<std::string> names;
   std::error_code error;
-  if (!folder_entries(folder, names, error)) {
+  if (!folder_entries(folder, names, error, true)) {
     report_walk_error("reading the folder", folder, error);
     return;
   }
@@ -207,7 +211,7 @@ void convert_folder_files(const std::string& folder, const std::string& relative
       conversion.issues = issues;
       // The reader opens only a regular file of a bounded size and says why
       // it refused any other; the walk goes on either way.
-      if (read_input_file("", path, 0, 0) < 0)
+      if (read_input_file("", platform::cp1252_to_utf8(path), 0, 0) < 0)
         ++conversion_counts.unable_to_open;
       else
         convert_loaded_case(case_name, relative);
@@ -227,7 +231,7 @@ void convert_folder_files(const std::string& folder, const std::string& relative
 void convert_subfolders(const std::string& folder, const std::string& relative) {
   std::vector<std::string> names;
   std::error_code error;
-  if (!folder_entries(folder, names, error)) return;  // said by the file walk
+  if (!folder_entries(folder, names, error, false)) return;  // said by the file walk
   for (const std::string& name : names) {
     if (conversion.fatal) return;
     if (name == "." || name == ".." || lower(name) == "templates") continue;
