@@ -120,7 +120,7 @@ bool donor_file_window(std::string& fund_id) {
                  nullptr, donor_window_help, prompt_left, control_left);
   static const char* const types[] = {"Constituent SSN", "Constituent ID", "Constituent Import ID", nullptr};
   add_list_field_custom(window, &dw.identifier_type, nullptr, "Type of Identifier:", const_cast<char**>(types), 0, 3,
-                        0, nullptr, nullptr, nullptr, donor_window_help, prompt_left, control_left);
+                        LIST_KEEP_HIGHLIGHT, nullptr, nullptr, nullptr, donor_window_help, prompt_left, control_left);
   std::vector<char*> lines;
   std::string heading;
   if (listed) {
@@ -133,7 +133,7 @@ bool donor_file_window(std::string& fund_id) {
     add_text_lines(window, heading_lines, 0, 0, control_left);
     for (std::string& line : fund_id_lines) lines.push_back(line.data());
     lines.push_back(nullptr);
-    add_list_field_custom(window, &dw.fund, nullptr, "Fund ID:", lines.data(), 0, fund_rows, 0, nullptr, nullptr,
+    add_list_field_custom(window, &dw.fund, nullptr, "Fund ID:", lines.data(), 0, fund_rows, LIST_KEEP_HIGHLIGHT, nullptr, nullptr,
                           nullptr, donor_window_help, prompt_left, control_left);
   } else {
     add_text_field(window, dw.fund_text, "Fund ID for the gift:", identifier_size, nullptr, nullptr,
