@@ -97,6 +97,10 @@ class WebCaseXmlTest : public InterchangeTest {
     optlist->isend[i] = 1;
     optlist->freq_name[i] = "";
     optlist->recalc[i] = 0;
+    optlist->commute_flag[i] = optlist->exp_index[i] = optlist->num_months[i] = optlist->other_delay[i] = 0;
+    optlist->mort_debt[i] = 0;
+    new70list->exclusion_code[i] = new62list->commuted_term_type[i] = 0;
+    new70list->num_installments[i] = 1;
     new60list->principal[i] = 500000.0;
     new60list->cost_basis[i] = 200000.0;
     new62list->property_type[i] = 1;
@@ -183,7 +187,7 @@ class WebCaseXmlTest : public InterchangeTest {
     }
     return result;
   }
-  std::vector<Leaf> read_back(const std::string& name) const { return read_back(std::vector<std::string>{name})[name]; }
+  std::vector<Leaf> read_back_one(const std::string& name) const { return read_back(std::vector<std::string>{name})[name]; }
 
   static std::vector<std::string> all(const std::vector<Leaf>& tree, const std::string& path) {
     std::vector<std::string> found;
@@ -345,4 +349,136 @@ TEST_F(WebCaseXmlTest, GiftElementsHoldTheEnginesFigures) {
     ASSERT_NE(tree, trees.end()) << e.file;
     EXPECT_EQ(one(tree->second, e.path), e.value) << e.file << " " << e.path;
   }
+}
+
+// What the web edition cannot take, per option: the decision, and when it is
+// reported the log line, the case note and the count. Deciding alone leaves
+// no trace.
+TEST_F(WebCaseXmlTest, OptionsTheWebEditionCannotTakeAreReported) {
+  static double installments[3] = {50000, 50000, 50000};
+  struct Row {
+    const char* what;
+    char letter;
+    std::function<void(int)> setup;
+    int result;
+    const char *log_line, *note;
+    std::int16_t web_conversion_counts::*count;
+  };
+  const Row rows[] = {
+      {"weekly annuity trust", 'a', [](int i) { optlist->payments[i] = 52; }, 0,
+       "Unable to convert: CRAT gift option with weekly payout frequency.",
+       "Unable to convert CRAT gift option with weekly payout frequency.", &web_conversion_counts::crat_weekly},
+      {"weekly lead annuity trust", 'l', [](int i) { optlist->payments[i] = 52; }, 0,
+       "Unable to convert: CLAT gift option with weekly payout frequency.",
+       "Unable to convert CLAT gift option with weekly payout frequency.", &web_conversion_counts::clat_weekly},
+      {"annuity paid at another time", 'g',
+       [](int i) {
+         optlist->exp_index[i] = 1;
+         optlist->num_months[i] = 3;
+       },
+       0,
+       "Unable to convert: gift annuity option with other payout timing.",
+       "Unable to convert gift annuity option with other payout timing.", &web_conversion_counts::annuity_other_timing},
+      {"outright gift", 'o', [](int) {}, 0, "Unable to convert: outright gift option.",
+       "Unable to convert outright gift option.", &web_conversion_counts::outright},
+      {"installment sale", 'b',
+       [](int i) {
+         new70list->num_installments[i] = 3;
+         new70list->installment_factor[i] = 0.045;
+         optlist->mort_debt[i] = 100000;
+         optlist->payments[i] = 1;
+         ibs70list->installment_payments[i] = installments;
+         std::snprintf(new70list->first_installment_date[i], 12, "3/1/2025");
+       },
+       0, "Unable to convert: installment bargain sale",
+       "Unable to convert installment bargain sale: $500,000.00 principal, $200,000.00 cost basis, $100,000.00 "
+       "debt/mortgage, 4.5% interest rate for installment loan payments, and 3 annual payments starting 3/1/2025 of "
+       "$50,000.00 totaling $300,000.00.",
+       &web_conversion_counts::installment_sale},
+      {"commuted annuity with a given payment", 'c',
+       [](int i) {
+         optlist->commute_flag[i] = 1;
+         optlist->commute_amt[i] = 0.2;
+         optlist->term_pay[i] = 5;
+         new62list->commuted_term_type[i] = 1;
+       },
+       0, "Unable to convert: CPGA gift option with specified commuted annual payment amount.",
+       "Unable to convert CPGA gift option: $500,000.00 principal, $200,000.00 cost basis, payments commuted for "
+       "shorter of fixed term of 5 years and lives starting 2/14/2030, and $100,000.00 commuted annual payment.",
+       &web_conversion_counts::cpga_commuted},
+      {"commuted annuity", 'c', [](int i) { optlist->term_pay[i] = 4; }, 1, "CPGA gift option converted as DGA.",
+       "CPGA gift option converted to DGA: payments were to be commuted for fixed term of 4 years starting 2/14/2030.",
+       &web_conversion_counts::cpga_as_dga},
+      {"life estate and annuity", 'h',
+       [](int i) {
+         optlist->other_delay[i] = 3;
+         new70list->exclusion_code[i] = 2;
+       },
+       1, "Unable to convert: GA portion of RLE + GA gift option.",
+       "Unable to convert GA portion of RLE + GA gift option: 6.25% annuity rate with quarterly 3 months delay "
+       "payments and $500,000 (married filing jointly) capital gain exclusion for principal residence.",
+       &web_conversion_counts::rle_ga},
+      {"life estate and deferred annuity", 'e', [](int i) { optlist->payments[i] = 12; }, 1,
+       "Unable to convert: DGA portion of RLE + DGA gift option.",
+       "Unable to convert DGA portion of RLE + DGA gift option: 6.25% annuity rate with monthly payments starting "
+       "2/14/2030.",
+       &web_conversion_counts::rle_dga},
+      {"quarterly annuity trust", 'a', [](int) {}, 1, nullptr, nullptr, nullptr},
+      {"bargain sale", 'b', [](int) {}, 1, nullptr, nullptr, nullptr},
+      {"pooled income fund", 'p', [](int) {}, 1, nullptr, nullptr, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    reset_case();
+    add_option(row.letter, 6.25);
+    row.setup(0);
+    EXPECT_EQ(check_option_convertible(0, 0, 0), row.result);
+    EXPECT_TRUE(log.empty());
+    reset_case_notes();
+    EXPECT_EQ(check_option_convertible(0, 1, 0), row.result);
+    const auto& notes = case_notes();
+    if (row.log_line == nullptr) {
+      EXPECT_TRUE(log.empty());
+      EXPECT_EQ(notes.size(), 1u);
+    } else {
+      EXPECT_EQ(log, std::vector<std::string>{row.log_line});
+      ASSERT_EQ(notes.size(), 2u);
+      EXPECT_EQ(notes[1], row.note);
+      EXPECT_EQ(conversion_counts.*row.count, 1);
+    }
+    ibs70list->installment_payments[0] = nullptr;
+  }
+}
+
+// An option set takes the first three writable options from its first slot:
+// the fourth belongs to the next web case, and an option the web edition
+// cannot take is passed over and reported once for the case written.
+TEST_F(WebCaseXmlTest, OptionSetsPassOverWhatTheWebEditionCannotTake) {
+  add_option('g', 5.4);
+  add_option('a', 5.0);
+  optlist->payments[1] = 52;  // weekly: not taken
+  add_option('u', 6.0);
+  add_option('q', 0);
+  add_option('d', 7.0);
+  write_set("first.inpx", 0);
+  EXPECT_EQ(log, std::vector<std::string>{"Unable to convert: CRAT gift option with weekly payout frequency."});
+  EXPECT_EQ(conversion_counts.crat_weekly, 1);
+  write_set("second.inpx", 4);
+  EXPECT_EQ(conversion_counts.crat_weekly, 1);
+  EXPECT_EQ(conversion_counts.cases_converted, 2);
+  auto trees = read_back({"first.inpx", "second.inpx"});
+  EXPECT_EQ(all(trees["first.inpx"], "case1/giftlists/gift1/GiftType"), std::vector<std::string>{"CGA"});
+  EXPECT_EQ(one(trees["first.inpx"], "case1/giftlists/gift2/GiftType"), "CRUT");
+  EXPECT_EQ(one(trees["first.inpx"], "case1/giftlists/gift3/GiftType"), "BTC");
+  EXPECT_EQ(count(trees["first.inpx"], "/GiftId"), 3);
+  // A bequest's empty list; the case notes hold the weekly trust.
+  EXPECT_EQ(one(trees["first.inpx"], "case1/giftlists/gift3/GiftDetails/CustomAttributeList"), "");
+  EXPECT_NE(one(trees["first.inpx"], "case1/personalizationdetails/CaseNotes")
+                .find("|Unable to convert CRAT gift option with weekly payout frequency."),
+            std::string::npos);
+  EXPECT_EQ(one(trees["second.inpx"], "case1/giftlists/gift1/GiftName"), "Deferred Gift Annuity");
+  EXPECT_EQ(one(trees["second.inpx"], "case1/giftlists/gift1/GiftType"), "FGA");
+  EXPECT_EQ(one(trees["second.inpx"], "case1/giftlists/gift1/GiftDetails/DeferredAge1"), "77");
+  EXPECT_EQ(one(trees["second.inpx"], "case1/giftlists/gift1/GiftDetails/DeferredAge2"), "85");
+  EXPECT_EQ(count(trees["second.inpx"], "/GiftId"), 1);
 }
