@@ -15,6 +15,7 @@
 #include "case/case_defaults.h"
 #include "case/case_records.h"
 #include "config/config.h"
+#include "config/discount_rates.h"
 #include "config/tax_settings.h"
 #include "interchange/interchange_file.h"
 #include "interchange/web_case_xml.h"
@@ -80,6 +81,9 @@ class WebCaseXmlTest : public InterchangeTest {
     bldlist->yr = 2024;
     optlist->num_options = 0;
     totlist->num_text = 0;
+    std::fill(std::begin(new45list->answers), std::end(new45list->answers), std::int16_t{0});
+    install_builtin_irs_rates();
+    fake.windows.clear();
   }
   void TearDown() override {
     conversion_log_sink = nullptr;
@@ -481,4 +485,134 @@ TEST_F(WebCaseXmlTest, OptionSetsPassOverWhatTheWebEditionCannotTake) {
   EXPECT_EQ(one(trees["second.inpx"], "case1/giftlists/gift1/GiftDetails/DeferredAge1"), "77");
   EXPECT_EQ(one(trees["second.inpx"], "case1/giftlists/gift1/GiftDetails/DeferredAge2"), "85");
   EXPECT_EQ(count(trees["second.inpx"], "/GiftId"), 1);
+}
+
+namespace {
+narr_entry_t narrative(const char* name, const char* abbreviation) {
+  narr_entry_t entry;
+  std::snprintf(entry.name, sizeof entry.name, "%s", name);
+  std::snprintf(entry.abbreviation, sizeof entry.abbreviation, "%s", abbreviation);
+  return entry;
+}
+}  // namespace
+
+// The presentations in the order of the selection: a summary projection or
+// how-it-works diagram only once, the narratives by name or abbreviation (an
+// acknowledgment with neither answer gives none, an unknown one its own name),
+// no sequence number skipped; pages the web edition lacks are counted. No
+// page gives an empty list.
+TEST_F(WebCaseXmlTest, PresentationsFollowTheSelection) {
+  totlist->num_charts[0] = 0;
+  write_case("none.inpx");
+  totlist->prog_num = 2;
+  const std::int16_t pages[] = {18, 35, 11, 22, 19, 25, 46, 47};
+  totlist->num_charts[2] = 8;
+  std::copy(std::begin(pages), std::end(pages), totlist->chart_format[2]);
+  const auto first = static_cast<std::int16_t>(narr_entry.size());
+  narr_entry.push_back(narrative("proposal letter", "X"));
+  narr_entry.push_back(narrative("Thank-you note", "AL"));
+  narr_entry.push_back(narrative("Letter to \"Friends\" & <Family>", "F&F"));
+  narr_entry.push_back(narrative("Short example", "DE2"));
+  totlist->num_text = 4;
+  for (std::int16_t i = 0; i < 4; ++i) totlist->text_format[i] = static_cast<std::int16_t>(first + i);
+  write_case("pages.inpx");
+  EXPECT_EQ(conversion_counts.unimplemented_presentations, 2);  // 19 and 25
+  EXPECT_NE(read("none.inpx").find("    <presentationslist>\r\n    </presentationslist>\r\n"), std::string::npos);
+
+  auto trees = read_back({"none.inpx", "pages.inpx"});
+  EXPECT_EQ(count(trees["none.inpx"], "/SeqNum"), 0);
+  const auto& tree = trees["pages.inpx"];
+  std::string shown_list;
+  for (int n = 1; n <= 7; ++n) {
+    const std::string p = "case1/presentationslist/presentation" + std::to_string(n) + "/";
+    shown_list += one(tree, p + "SeqNum") + ":" + one(tree, p + "PresentationId") + ":" +
+                  one(tree, p + "PresentationName") + ":" + one(tree, p + "PresentationShortName") + ":" +
+                  one(tree, p + "PresentationType") + "\n";
+    if (n == 7) break;
+    EXPECT_EQ(one(tree, p + "PresentationDisplayText"), one(tree, p + "PresentationName"));
+    EXPECT_EQ(one(tree, p + "NarrativeDataDetailsList"), "");
+  }
+  EXPECT_EQ(shown_list,
+            "1:9:Summary of Benefits Projection :SOBPC:1\n"
+            "2:10:Proposal Letter:PL:5\n"
+            "3:0:Letter to \"Friends\" & <Family>:F&F:6\n"
+            "4:12:Description and/or Example:DE:5\n"
+            "5:7:Detailed Cash Flow Analysis :DCFA:1\n"
+            "6:3:Summary of Benefits - How It Works :SOBHW:3\n"
+            "(0 found):(0 found):(0 found):(0 found):(0 found)\n");
+
+  // Either answer of the acknowledgment gives its presentation.
+  new45list->answers[29] = new45list->answers[30] = 1;
+  totlist->num_text = 2;
+  write_case("answers.inpx");
+  const auto answers = read_back_one("answers.inpx");
+  EXPECT_EQ(one(answers, "case1/presentationslist/presentation3/PresentationName"), "Acknowledgment Letter");
+  EXPECT_EQ(one(answers, "case1/presentationslist/presentation4/PresentationName"), "Gift Information Summary");
+  EXPECT_EQ(one(answers, "case1/presentationslist/presentation4/SeqNum"), "4");
+  narr_entry.resize(first);
+}
+
+// The gift date, the IRS discount rate month and the lives and term: no
+// lives with a term given by its end date, and two lives by birth dates with
+// lives first and then the shorter of lives and term.
+TEST_F(WebCaseXmlTest, DatesRateLivesAndTerm) {
+  // "Other" rate: the month block stays, of the stored month.
+  agelist->num_lives = 0;
+  agelist->fixed_term = 2;
+  agelist->fixdate = 1;
+  agelist->term_length = 15;
+  agelist->life_exp = 20;
+  std::snprintf(agelist->end_date, sizeof agelist->end_date, "2/14/2039");
+  bldlist->endyr = 2050;
+  totlist->life_off = 5;
+  write_case("term.inpx");
+  // One month back of the three offered; two lives by birth dates.
+  totlist->life_dorate = 1;
+  agelist->num_lives = 2;
+  agelist->ages[0] = 74;
+  agelist->ages[1] = 69;
+  agelist->isbirth = 1;
+  std::snprintf(agelist->bdays[0], 12, "3/5/1950");
+  std::snprintf(agelist->bdays[1], 12, "7/1/1955");
+  agelist->fixed_term = 3;
+  agelist->term_life = 1;
+  agelist->fixdate = 0;
+  write_case("lives.inpx");
+  EXPECT_EQ(mode("lives.inpx"), 0600);  // birth dates
+  // One life; a gift date that is no date is reported and left empty.
+  agelist->num_lives = 1;
+  agelist->fixed_term = 0;
+  std::snprintf(agelist->gift_date, sizeof agelist->gift_date, "13/45/2024");
+  write_case("one.inpx");
+  EXPECT_EQ(shown(), "Error: GiftDate \"13/45/2024\" is invalid and will not be included in gift information file.\n");
+
+  auto trees = read_back({"term.inpx", "lives.inpx", "one.inpx"});
+  const std::string d = "case1/giftdateandterm/";
+  EXPECT_EQ(under(trees["term.inpx"], d),
+            "GiftDate=2024-02-14T00:00:00 IRSDiscountRate/IRSDiscountRateId=0 "
+            "IRSDiscountRate/IRSDiscountRateDisplayText=5.2% for July 1989 IRSDiscountRate/IRSDiscountRateMonth=7 "
+            "IRSDiscountRate/RecordInsertDate=0001-01-01T00:00:00 IRSDiscountRate/RecordModDate=0001-01-01T00:00:00 "
+            "IRSDiscountRate/IRSDiscountRateValue=5.2 IRSDiscountRate/IRSDiscountRateYear=1989 "
+            "SelectedIRSDiscountRate=Other DiscountRate=5.2 SelectedGiftTerm=FixedTermofYear "
+            "SelectedAgeOrBirthDate=Ages Ages/int=-1 Ages/int=-1 BirthDates/dateTime=0001-01-01T00:00:00 "
+            "BirthDates/dateTime=0001-01-01T00:00:00 TermLength=15.0 SelectedFixedTermAs=DatetermEnds "
+            "TermEndDate=2039-02-14T00:00:00 FixedTermFirstApplies=0 "
+            "TermType=Fixed term or lives, whichever is shorter Age1=-1 Age2=-1 BirthDate1=0001-01-01T00:00:00 "
+            "BirthDate2=0001-01-01T00:00:00 ActurialAge1=-1 ActurialAge2=-1 YearsInTerm=15.0 "
+            "YearProjectionEnds=2039 YearProjectionEndsManual=2050");
+  EXPECT_EQ(under(trees["lives.inpx"], d + "Selected"),
+            "IRSDiscountRate=5.2 for August 1989 GiftTerm=LivesAndFixedTerm AgeOrBirthDate=BirthDates "
+            "FixedTermAs=NumberofYears");
+  EXPECT_EQ(under(trees["lives.inpx"], d + "Ages"), "/int=74 /int=69");
+  EXPECT_EQ(under(trees["lives.inpx"], d + "BirthDate"),
+            "s/dateTime=1950-03-05T00:00:00 s/dateTime=1955-07-01T00:00:00 1=1950-03-05T00:00:00 "
+            "2=1955-07-01T00:00:00");
+  EXPECT_EQ(one(trees["lives.inpx"], d + "FixedTermFirstApplies"), "2");
+  EXPECT_EQ(one(trees["lives.inpx"], d + "TermType"), "Lives, then shorter of fixed term or lives");
+  EXPECT_EQ(one(trees["lives.inpx"], d + "YearsInTerm"), "15.0");
+  EXPECT_EQ(one(trees["lives.inpx"], d + "YearProjectionEnds"), "2044");  // the lives' 20 years
+  EXPECT_EQ(under(trees["one.inpx"], d + "A"), "ges/int=74 ge1=74 ge2=-1 cturialAge1=74 cturialAge2=-1");
+  EXPECT_EQ(one(trees["one.inpx"], d + "BirthDate2"), "0001-01-01T00:00:00");
+  EXPECT_EQ(one(trees["one.inpx"], d + "GiftDate"), "");
+  EXPECT_EQ(one(trees["one.inpx"], d + "YearsInTerm"), "0.0");
 }
