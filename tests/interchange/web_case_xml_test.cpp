@@ -2,7 +2,9 @@
 // is read back by xmllint and by Python's XML reader, each gift's figures
 // are the engine's, the options the web edition cannot take are left out
 // with their log lines, notes and counts, and odd names come through whole.
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <regex>
 #include <vector>
@@ -615,4 +617,135 @@ TEST_F(WebCaseXmlTest, DatesRateLivesAndTerm) {
   EXPECT_EQ(one(trees["one.inpx"], d + "BirthDate2"), "0001-01-01T00:00:00");
   EXPECT_EQ(one(trees["one.inpx"], d + "GiftDate"), "");
   EXPECT_EQ(one(trees["one.inpx"], d + "YearsInTerm"), "0.0");
+}
+
+// A gift of long-term and short-term property and cash written as its two
+// parts: each part's gifts take its share, both carry the split note, the
+// log line and count come once; the subfolder ends the notes.
+TEST_F(WebCaseXmlTest, PropertySplitPartsAndTheirNotes) {
+  add_option('g', 5.4);
+  add_option('a', 5.0);
+  for (int i = 0; i < 2; ++i) new62list->property_type[i] = 5;
+  *new63list = {10000, 300000, 100000, 50000, 40000};
+  write_set("ltg.inpx", 0, 0, "top/inner");
+  write_set("stg.inpx", 0, 1, "top/inner");
+  EXPECT_EQ(log, std::vector<std::string>{
+                     "Multiple property type LTG + STG + cash converted into separate LTG+cash and STG cases."});
+  EXPECT_EQ(conversion_counts.ltg_stg_cash, 1);
+  EXPECT_EQ(conversion_counts.cases_converted, 2);
+  EXPECT_EQ(part_principal(0, 0), 310000);
+  EXPECT_EQ(part_cost_basis(0, 0), 110000);
+
+  auto trees = read_back({"ltg.inpx", "stg.inpx"});
+  const std::string d = "case1/giftlists/gift2/GiftDetails/";
+  EXPECT_EQ(one(trees["ltg.inpx"], d + "SelectedPropertyType"), "LongTermGainProperty");
+  EXPECT_EQ(one(trees["ltg.inpx"], d + "GiftAmount"), "310000.00");
+  EXPECT_EQ(one(trees["ltg.inpx"], d + "CostBasis"), "110000.00");
+  EXPECT_EQ(one(trees["stg.inpx"], d + "SelectedPropertyType"), "ShortTermGainProperty");
+  EXPECT_EQ(one(trees["stg.inpx"], d + "GiftAmount"), "50000.00");
+  EXPECT_EQ(one(trees["stg.inpx"], d + "TransPropertyValue"), "50000.00");
+  EXPECT_EQ(one(trees["stg.inpx"], d + "CostBasis"), "40000.00");
+  const std::string split =
+      "Multiple property type LTG + STG + cash was converted into two cases by adding the $10,000.00 cash to the "
+      "LTG property value of $300,000.00 and to the LTG property cost basis of $100,000.00 in one case and putting "
+      "the STG property value of $50,000.00 and the STG property cost basis of $40,000.00 in another case.";
+  for (const char* file : {"ltg.inpx", "stg.inpx"}) {
+    const std::string notes = one(trees[file], "case1/personalizationdetails/CaseNotes");
+    EXPECT_TRUE(std::regex_match(notes, std::regex("Converted on 12/14/2026 at [0-9]{1,2}:[0-9]{2}[ap]m from \\.inp "
+                                                   "version unknown using VLM desktop version 7\\.7\\.\\|.*")))
+        << notes;
+    EXPECT_EQ(notes.substr(notes.find('|') + 1), split + "|Desktop subfolder: top\\inner") << file;
+  }
+}
+
+// What a program's case has that the web edition lacks: one log line, case
+// note and count each, by program.
+TEST_F(WebCaseXmlTest, FeaturesTheWebEditionLacksAreNoted) {
+  struct Row {
+    const char* what;
+    std::function<void()> setup;
+    std::vector<std::string> notes;
+    std::int16_t web_conversion_counts::*count;
+  };
+  const Row rows[] = {
+      {"married couple's estate and present values",
+       [] {
+         totlist->prog_num = 2;
+         totlist->estate_flag = 1;
+         bldlist->estate_type = 0;
+         totlist->pv_flag = 1;
+       },
+       {"estate plan for married couple is not implemented in the web edition",
+        "display present values is not implemented in the web edition"},
+       &web_conversion_counts::estate_married},
+      {"survivor's estate",
+       [] {
+         totlist->prog_num = 2;
+         totlist->estate_flag = 1;
+         bldlist->estate_type = 1;
+       },
+       {"estate plan for survivor is not implemented in the web edition"}, &web_conversion_counts::estate_survivor},
+      {"sell part and give part, varying tax rates",
+       [] {
+         totlist->prog_num = 2;
+         bldlist->plan_type = 3;
+         bldlist->complex_ben_tb = 1;
+       },
+       {"sell part and give part is not implemented in the web edition",
+        "vary beneficiary tax rates over time is not implemented in the web edition"},
+       &web_conversion_counts::sell_part_give_part},
+      {"retirement plan", [] {
+         totlist->prog_num = 2;
+         bldlist->plan_type = 4;
+       },
+       {"testamentary gift of retirement plan or IRD is not implemented in the web edition"},
+       &web_conversion_counts::testamentary_ird},
+      {"wealth replacement", [] { bldlist->reinvest_flag = 1; },
+       {"wealth replacement is not implemented in the web edition"}, &web_conversion_counts::wealth_replacement},
+      {"super grantor lead trust with present values",
+       [] {
+         totlist->prog_num = 3;
+         leadin->lead_type = 3;
+         leadin->pv_flag = 1;
+       },
+       {"LTP estate information for super grantor lead trust type",
+        "display present values is not implemented in the web edition"},
+       &web_conversion_counts::lead_super_grantor},
+      {"grantor lead trust", [] {
+         totlist->prog_num = 3;
+         leadin->lead_type = 2;
+       },
+       {"LTP grantor lead trust type"}, &web_conversion_counts::lead_grantor},
+      // Estate plans and present values belong to the projections only.
+      {"gift plan", [] {
+         totlist->estate_flag = 1;
+         totlist->pv_flag = 1;
+       },
+       {}, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    reset_case();
+    bldlist->estate_type = bldlist->plan_type = bldlist->complex_ben_tb = bldlist->reinvest_flag = 0;
+    totlist->estate_flag = totlist->pv_flag = leadin->pv_flag = 0;
+    row.setup();
+    xml_begin_document("  ");
+    write_interchange_file(path("x.inpx"), false, [&] {
+      write_case_xml("X", "", 0, 0, 0, "The part note.");
+      return true;
+    });
+    std::vector<std::string> logged;
+    for (const auto& line : log) logged.push_back(line);
+    EXPECT_EQ(logged, row.notes);
+    if (row.count != nullptr) EXPECT_EQ(conversion_counts.*row.count, 1);
+    const auto noted = [&](const char* start) {
+      return static_cast<std::int16_t>(std::count_if(row.notes.begin(), row.notes.end(),
+                                                     [&](const std::string& n) { return n.rfind(start, 0) == 0; }));
+    };
+    EXPECT_EQ(conversion_counts.present_values, noted("display present values"));
+    EXPECT_EQ(conversion_counts.vary_tax_rates, noted("vary beneficiary"));
+  }
+  // The case notes: the conversion line, the part's note, then the lacks.
+  const std::string xml = read("x.inpx");
+  EXPECT_NE(xml.find(" 7.7.\r\nThe part note.</CaseNotes>"), std::string::npos);
 }
