@@ -749,3 +749,140 @@ TEST_F(WebCaseXmlTest, FeaturesTheWebEditionLacksAreNoted) {
   const std::string xml = read("x.inpx");
   EXPECT_NE(xml.find(" 7.7.\r\nThe part note.</CaseNotes>"), std::string::npos);
 }
+
+// The vehicle forms' own values: a flip unitrust's trigger year, a semiannual
+// unitrust's spellings and delay, a lead trust option's timing, type and
+// target, a life estate's building, a bargain sale, a flexible annuity's
+// target year.
+TEST_F(WebCaseXmlTest, VehicleFormsCarryTheOptionsInputs) {
+  add_option('u', 6.0, 2);
+  optlist->unit_type[0] = 3;
+  optlist->delay[0] = 4;
+  new44list->flip_year[0] = 5;
+  new60list->target_solve[0] = 1;
+  add_option('t', 7.0, 12);
+  optlist->isend[1] = 0;
+  optlist->grantor_flag[1] = 1;
+  optlist->delay[1] = 2;
+  new62list->target_lead[1] = 0.25;
+  add_option('r', 0);
+  new66list->rle_kind[2] = 0;
+  add_option('b', 0);
+  optlist->mort_debt[3] = 25000;
+  add_option('f', 6.5);
+  flexlist->use_target[4] = 1;
+  add_option('l', 6.0);
+  optlist->isend[5] = 0;
+  write_set("first.inpx", 0);
+  write_set("second.inpx", 3);
+  auto trees = read_back({"first.inpx", "second.inpx"});
+  const auto& first = trees["first.inpx"];
+  const auto& second = trees["second.inpx"];
+  const std::string g1 = "case1/giftlists/gift1/", a1 = g1 + "GiftDetails/CustomAttributeList/@";
+  EXPECT_EQ(one(first, g1 + "GiftName"), "Flip Unitrust");
+  EXPECT_EQ(one(first, g1 + "GiftDetails/SelectedPaymentFrequency"), "SemiAnnual");
+  EXPECT_EQ(one(first, a1 + "seltunitTrustPayFrq"), "Semiannual");
+  EXPECT_EQ(one(first, a1 + "selectUnitrustType"), "Flip");
+  EXPECT_EQ(one(first, a1 + "selReportGain"), "(none)");
+  EXPECT_EQ(one(first, a1 + "CRUTFlipTriggerYear"), "2029");
+  EXPECT_EQ(one(first, a1 + "CRUTOptimizePayoutRate"), "Yes");
+  EXPECT_EQ(under(first, a1 + "ddl"), "Annual=12 Semiannual=4 Quarterly=3 Monthly=1");
+  const std::string a2 = "case1/giftlists/gift2/GiftDetails/CustomAttributeList/@";
+  EXPECT_EQ(under(first, a2 + "clutddl"), "Annual=12 Semiannual=6 Quarterly=3 Monthly=2");
+  EXPECT_EQ(one(first, a2 + "CLUTselectPaymentFrequency"), "Monthly");
+  EXPECT_EQ(one(first, a2 + "CLUTTrustType"), "g");
+  EXPECT_EQ(one(first, a2 + "CLUTTargetDeductionPercentage"), "25.0");
+  EXPECT_EQ(one(first, a2 + "CLUTOptimizePayoutRate"), "No");
+  const std::string a3 = "case1/giftlists/gift3/GiftDetails/CustomAttributeList/@";
+  EXPECT_EQ(under(first, a3 + "txtRLE"), "BuildingValue=200000.00 SalvageValue=50000.00 LifeOfBuilding=45");
+  EXPECT_EQ(under(first, a3 + "chkRLE"), "Home=false Farm=true");
+  EXPECT_EQ(one(first, "case1/giftlists/gift3/GiftDetails/GiftPercentage"), "0.0");
+  EXPECT_EQ(under(second, a1 + "txtBS"), "PriceOfProperty=300000.00 DebtOrMortageValue=25000.00");
+  const std::string a5 = "case1/giftlists/gift2/GiftDetails/CustomAttributeList/@";
+  EXPECT_EQ(one(second, a5 + "FGAOptimizeTargetStartYear"), "Yes");
+  EXPECT_EQ(one(second, a5 + "FGATargetStartYear"), "2032");
+  EXPECT_EQ(one(second, a5 + "DGASellInFirstYear"), "Yes");
+  EXPECT_EQ(one(second, a5 + "selFGAReportGain"), "(none)");
+  const std::string a6 = "case1/giftlists/gift3/GiftDetails/CustomAttributeList/@";
+  EXPECT_EQ(one(second, a6 + "CLATselectPaymentTiming"), "BeginningOfPeriod");
+  EXPECT_EQ(one(second, a6 + "CLATTrustType"), "n");
+  EXPECT_EQ(count(second, "/@CLATIncomeRate"), 1);
+}
+
+// The tax rates: the beneficiary's own when they differ, the donor's when a
+// bargain sale of the case is optimized.
+TEST_F(WebCaseXmlTest, TaxRatesOfDonorAndBeneficiary) {
+  totlist->donor_bracket = 0.37;
+  totlist->ben_bracket = 0.24;
+  new67list->donor_state_rate = 0.05;
+  new67list->ben_state_rate = 0.03;
+  new67list->donor_niit = 1;
+  new67list->ben_niit = 0;
+  write_set("own.inpx", 0);
+  const double ben_income = ben_income_tax_rate() * 100, donor_income = donor_income_tax_rate() * 100;
+  write_set("donors.inpx", 0, 0, "", 1);
+  auto trees = read_back({"own.inpx", "donors.inpx"});
+  const std::string t = "case1/taxrates/";
+  EXPECT_EQ(one(trees["own.inpx"], t + "DonorAndBeneficiaryTaxRates"), "different");
+  EXPECT_EQ(one(trees["own.inpx"], t + "BeneficiaryFederalOrdinaryIncomeTaxRate"), "24.0");
+  EXPECT_EQ(one(trees["own.inpx"], t + "BeneficiaryStateOrdinaryIncomeTaxRate"), "3.0");
+  EXPECT_EQ(one(trees["own.inpx"], t + "NetInvestmentIncomeTaxAppliesToBeneficiary"), "No");
+  EXPECT_EQ(one(trees["own.inpx"], t + "DonorAndBeneficiary/BeneficiaryOrdinaryIncomeTaxRate"), decimal(ben_income));
+  EXPECT_EQ(one(trees["donors.inpx"], t + "DonorAndBeneficiaryTaxRates"), "same");
+  EXPECT_EQ(one(trees["donors.inpx"], t + "BeneficiaryFederalOrdinaryIncomeTaxRate"), "37.0");
+  EXPECT_EQ(one(trees["donors.inpx"], t + "BeneficiaryStateOrdinaryIncomeTaxRate"), "5.0");
+  EXPECT_EQ(one(trees["donors.inpx"], t + "NetInvestmentIncomeTaxAppliesToBeneficiary"), "Yes");
+  EXPECT_EQ(one(trees["donors.inpx"], t + "DonorAndBeneficiary/BeneficiaryOrdinaryIncomeTaxRate"),
+            decimal(donor_income));
+  EXPECT_NE(ben_income, donor_income);
+}
+
+// Names with markup characters and letters beyond ASCII (Windows-1252 in the
+// case) come through whole, and the file stays well-formed.
+TEST_F(WebCaseXmlTest, OddNamesComeThroughWhole) {
+  std::snprintf(totlist->name, sizeof totlist->name, "Ann & Bob O'Neil <\"Sr.\"> Jos\xE9");
+  std::snprintf(totlist->initials, sizeof totlist->initials, "R&D \x96 Caf\xE9");
+  std::snprintf(narrlist->text_string[7], 80, "5 < 6 & \"quoted\"");
+  std::snprintf(new62list->label_donor, sizeof new62list->label_donor, "Donor & spouse");
+  char line0[] = "Stock of <Acme> & Co.";
+  char line1[] = "M\xFCller's \"trust\"";
+  char* block[] = {line0, line1, nullptr};
+  char** kept = narrlist->text_add[3];
+  narrlist->text_add[3] = block;
+  write_case("odd.inpx", "Smith & Sons \xAB" "2024\xBB");
+  narrlist->text_add[3] = kept;
+  const auto tree = read_back_one("odd.inpx");
+  EXPECT_EQ(one(tree, "case1/caseinfo/CaseName"), "Smith & Sons \u00AB2024\u00BB");
+  EXPECT_EQ(one(tree, "case1/caseinfo/DonorName"), "Ann & Bob O'Neil <\"Sr.\"> Jos\u00E9");
+  EXPECT_EQ(one(tree, "case1/personalizationdetails/PreparedFor"), "Ann & Bob O'Neil <\"Sr.\"> Jos\u00E9");
+  EXPECT_EQ(one(tree, "case1/personalizationdetails/PreparedBy"), "R&D \u2013 Caf\u00E9");
+  EXPECT_EQ(one(tree, "case1/personalizationdetails/IconLabel"), "Donor & spouse");
+  std::vector<std::string> values;
+  const std::vector<Leaf>& leaves = tree;
+  for (std::size_t i = 0; i + 1 < leaves.size(); ++i)
+    if (leaves[i].text == "STRING7" || leaves[i].text == "BLOCK3") values.push_back(leaves[i + 1].text);
+  EXPECT_EQ(values, (std::vector<std::string>{"Stock of <Acme> & Co.|M\u00FCller's \"trust\"", "5 < 6 & \"quoted\""}));
+}
+
+// The notes of one web case stop at their limit with one line that says so;
+// the conversion line names the version of the case file read.
+TEST_F(WebCaseXmlTest, CaseNotesLimitAndConversionLine) {
+  write("saved.inp", std::string("7.5D\0\0\0\0\0\0", 10) + std::string(100, 'x'));
+  std::snprintf(vlm42_icons->case_path, sizeof vlm42_icons->case_path, "%s", path("saved.inp").c_str());
+  reset_case_notes();
+  EXPECT_TRUE(std::regex_match(case_notes()[0], std::regex("Converted on 12/14/2026 at [0-9]{1,2}:[0-9]{2}[ap]m from "
+                                                           "\\.inp version 7\\.5 using VLM desktop version 7\\.7\\.")))
+      << case_notes()[0];
+  for (int i = 1; i <= 1000; ++i) add_case_note("note " + std::to_string(i));
+  const auto& notes = case_notes();
+  ASSERT_EQ(notes.size(), 999u);
+  EXPECT_EQ(notes[997], "note 997");
+  EXPECT_EQ(notes[998], "Maximum length of case notes field exceeded.");
+  // A folder, or a file that is no case, gives no version.
+  std::snprintf(vlm42_icons->case_path, sizeof vlm42_icons->case_path, "%s", folder.c_str());
+  reset_case_notes();
+  EXPECT_NE(case_notes()[0].find("from .inp version unknown using"), std::string::npos);
+  EXPECT_EQ(case_notes().size(), 1u);
+  free_case_notes();
+  EXPECT_TRUE(case_notes().empty());
+}
