@@ -7,6 +7,7 @@
 #include <string>
 
 #include "calc/annuity_tiers.h"
+#include "calc/compute.h"
 #include "calc/gift_options.h"
 #include "case/case_records.h"
 #include "interchange/interchange_file.h"
@@ -156,10 +157,19 @@ void no_gift_list() {
   text("NGNewAnnualSpecificAmountToSpend", "");
 }
 
+// The rate of a flexible annuity's first start year. A case read for a
+// conversion is not computed, and the engine's working rates may still be
+// those of a case computed before: its own stored rate is taken then.
+double first_start_rate(int slot) {
+  const auto& converting = compute_hooks().batch_converting;
+  if (converting && converting()) return flexlist->grown_rate[slot][0];
+  return flex_start_rate(slot, 0);
+}
+
 double option_percentage(int slot) {
   const char letter = optlist->optchar[slot];
   if (letter_in(letter, "behoqr")) return 0;
-  if (letter == 'f') return flex_start_rate(slot, 0);
+  if (letter == 'f') return first_start_rate(slot);
   return optlist->interest[slot];
 }
 

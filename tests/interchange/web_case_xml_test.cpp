@@ -886,3 +886,21 @@ TEST_F(WebCaseXmlTest, CaseNotesLimitAndConversionLine) {
   free_case_notes();
   EXPECT_TRUE(case_notes().empty());
 }
+
+// While a folder is converted the cases read are not computed: a flexible
+// annuity takes its own first start year's rate, never the working rate an
+// earlier computed case left in the engine.
+TEST_F(WebCaseXmlTest, ConvertedFlexibleAnnuityTakesItsOwnRate) {
+  add_option('f', 6.5);
+  ASSERT_EQ(compute_case(), 1);
+  const double computed = flex_start_rate(0, 0);
+  flexlist->grown_rate[0][0] = 4.25;  // the case read next
+  compute_hooks().batch_converting = [] { return true; };
+  write_set("converted.inpx", 0);
+  compute_hooks().batch_converting = nullptr;
+  write_set("computed.inpx", 0);
+  auto trees = read_back({"converted.inpx", "computed.inpx"});
+  EXPECT_EQ(one(trees["converted.inpx"], "case1/giftlists/gift1/GiftDetails/GiftPercentage"), "4.25");
+  EXPECT_EQ(one(trees["computed.inpx"], "case1/giftlists/gift1/GiftDetails/GiftPercentage"), decimal(computed));
+  EXPECT_NE(computed, 4.25);
+}
