@@ -60,6 +60,8 @@ class WebCaseXmlTest : public InterchangeTest {
   // start empty.
   void reset_case() {
     log.clear();
+    free_projection_arrays(yearly_results);
+    free_option_year_arrays(option_year_arrays);
     set_configuration(builtin_configuration());
     install_calc_hooks();
     alloc_case_lists();
@@ -737,7 +739,9 @@ TEST_F(WebCaseXmlTest, FeaturesTheWebEditionLacksAreNoted) {
     std::vector<std::string> logged;
     for (const auto& line : log) logged.push_back(line);
     EXPECT_EQ(logged, row.notes);
-    if (row.count != nullptr) EXPECT_EQ(conversion_counts.*row.count, 1);
+    if (row.count != nullptr) {
+      EXPECT_EQ(conversion_counts.*row.count, 1);
+    }
     const auto noted = [&](const char* start) {
       return static_cast<std::int16_t>(std::count_if(row.notes.begin(), row.notes.end(),
                                                      [&](const std::string& n) { return n.rfind(start, 0) == 0; }));
