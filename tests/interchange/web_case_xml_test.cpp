@@ -15,6 +15,7 @@
 #include "calc/result_records.h"
 #include "calc/tax.h"
 #include "case/case_defaults.h"
+#include "case/case_file.h"
 #include "case/case_records.h"
 #include "config/config.h"
 #include "config/discount_rates.h"
@@ -907,4 +908,31 @@ TEST_F(WebCaseXmlTest, ConvertedFlexibleAnnuityTakesItsOwnRate) {
   EXPECT_EQ(one(trees["converted.inpx"], "case1/giftlists/gift1/GiftDetails/GiftPercentage"), "4.25");
   EXPECT_EQ(one(trees["computed.inpx"], "case1/giftlists/gift1/GiftDetails/GiftPercentage"), decimal(computed));
   EXPECT_NE(computed, 4.25);
+}
+
+// A saved case read back as the folder converter reads it (not computed):
+// the frequencies come from the payments, the case file's version goes into
+// the conversion line.
+TEST_F(WebCaseXmlTest, SavedCaseReadForConversion) {
+  add_option('a', 5.0, 2);
+  add_option('u', 6.0, 12);
+  optlist->delay[1] = 1;
+  ASSERT_EQ(compute_case(), 1);
+  ASSERT_EQ(save_input_file(folder.string(), "saved.inp", 0), 1);
+  reset_case();
+  ASSERT_GE(read_input_file("", path("saved.inp"), 0, 0), 0);
+  fake.windows.clear();
+  compute_hooks().batch_converting = [] { return true; };
+  write_set("read.inpx", 0, 0, "sub");
+  compute_hooks().batch_converting = nullptr;
+  EXPECT_EQ(shown(), "");
+  const auto tree = read_back_one("read.inpx");
+  EXPECT_EQ(one(tree, "case1/giftlists/gift1/GiftDetails/SelectedPaymentFrequency"), "SemiAnnual");
+  EXPECT_EQ(one(tree, "case1/giftlists/gift2/GiftDetails/CustomAttributeList/@seltunitTrustPayFrq"), "Monthly");
+  EXPECT_EQ(one(tree, "case1/giftlists/gift2/GiftDetails/CustomAttributeList/@ddlMonthly"), "1");
+  EXPECT_EQ(one(tree, "case1/giftlists/gift2/GiftDetails/GiftPercentage"), "6.0");
+  const std::string notes = one(tree, "case1/personalizationdetails/CaseNotes");
+  EXPECT_NE(notes.find(" from .inp version 7.5 using VLM desktop version 7.7.|Desktop subfolder: sub"),
+            std::string::npos)
+      << notes;
 }
