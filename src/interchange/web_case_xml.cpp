@@ -80,9 +80,10 @@ std::string conversion_line() {
   localtime_r(&now, &local);
   const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
   char text[200];
-  std::snprintf(text, sizeof text, "Converted on %d/%d/%d at %d:%02d%s from .inp version %s using VLM desktop version %s.",
-                month, day, year, hour, local.tm_min, local.tm_hour < 12 ? "am" : "pm",
-                case_file_version_text().c_str(), program_version);
+  std::snprintf(text, sizeof text,
+                "Converted on %d/%d/%d at %d:%02d%s from .inp version %s using VLM desktop version %s.", month, day,
+                year, hour, local.tm_min, local.tm_hour < 12 ? "am" : "pm", case_file_version_text().c_str(),
+                program_version);
   return text;
 }
 
@@ -93,7 +94,9 @@ void lacking(const std::string& text, std::int16_t& count) {
   ++count;
 }
 
-std::string not_implemented(const char* what) { return std::string(what) + " is not implemented in " + web_edition_name; }
+std::string not_implemented(const char* what) {
+  return std::string(what) + " is not implemented in " + web_edition_name;
+}
 
 void report_property_split(std::int16_t short_term_part) {
   if (totlist->prog_num == program_lead || new62list->property_type[0] != 5) return;
@@ -113,8 +116,9 @@ void report_property_split(std::int16_t short_term_part) {
       ++counts.ltg_stg_cash;
     }
   } else if (lt > 0 && st > 0) {
-    add_case_note("Multiple property type LTG + STG was converted into two cases by putting the LTG property value of " +
-                  ltv + " and the LTG property cost basis of " + ltb + " in one case" + st_part);
+    add_case_note(
+        "Multiple property type LTG + STG was converted into two cases by putting the LTG property value of " + ltv +
+        " and the LTG property cost basis of " + ltb + " in one case" + st_part);
     if (short_term_part == 0) {
       log_conversion_line("Multiple property type LTG + STG converted into separate LTG and STG cases.", MSG_NOTE);
       ++counts.ltg_stg;
@@ -148,9 +152,7 @@ void report_lacking_features() {
         case 1: lacking(not_implemented("gift tax on life income plan"), counts.gift_tax_life_income); break;
         case 2: lacking(not_implemented("testamentary life income plan"), counts.testamentary_life_income); break;
         case 3: lacking(not_implemented("sell part and give part"), counts.sell_part_give_part); break;
-        case 4:
-          lacking(not_implemented("testamentary gift of retirement plan or IRD"), counts.testamentary_ird);
-          break;
+        case 4: lacking(not_implemented("testamentary gift of retirement plan or IRD"), counts.testamentary_ird); break;
         default: break;
       }
     }
@@ -420,9 +422,9 @@ void write_projection_end() {
 
 void write_gift_date_and_term() {
   xml_open_element("giftdateandterm");
-  xml_write_iso_date("GiftDate",
-                     totlist->prog_num == program_lead ? fixed_text(totlist->lead_date) : fixed_text(agelist->gift_date),
-                     1);
+  xml_write_iso_date(
+      "GiftDate", totlist->prog_num == program_lead ? fixed_text(totlist->lead_date) : fixed_text(agelist->gift_date),
+      1);
   write_discount_rate();
   write_lives_and_term();
   write_projection_end();
@@ -454,7 +456,8 @@ void write_narrative_answers() {
   }
   for (const char* key : {"GIFTTYPE", "GIFTINDEX"}) narrative_text(key, "");
   xml_write_narrative_int("ORGID", 0);
-  for (const char* key : {"PRESENTATIONNAME", "PRESENTATIONSHORTNAME", "GAINNOTTAXED", "0GAINNOTTAXED", "2GAINNOTTAXED"})
+  for (const char* key :
+       {"PRESENTATIONNAME", "PRESENTATIONSHORTNAME", "GAINNOTTAXED", "0GAINNOTTAXED", "2GAINNOTTAXED"})
     narrative_text(key, "");
   narrative_text("DONORICONLABEL", "Donor");
   narrative_text("CONTACTNAME", "Default Gift Planner");
@@ -502,8 +505,8 @@ void write_organization() {
   no("IsActive");
   xml_write_element("RecordInsertDate", unset_date);
   xml_write_element("RecordModDate", unset_date);
-  for (const char* name : {"UseOrgRefNameAgreements", "UseOrgRefNameDisclosures", "AcceptRealEstateGA",
-                           "IncludeGiftMinimums"})
+  for (const char* name :
+       {"UseOrgRefNameAgreements", "UseOrgRefNameDisclosures", "AcceptRealEstateGA", "IncludeGiftMinimums"})
     no(name);
   xml_write_int("HasAttestIDLookup", 0);
   for (const char* name : {"HasNYAttest", "HasDonorName", "HasDonorSign", "HasDonorSSN"}) no(name);
@@ -560,12 +563,12 @@ const char* yes_no(int flag) { return flag != 0 ? "Yes" : "No"; }
 
 void write_tax_rates(std::int16_t optimized_sale) {
   const bool donors = optimized_sale != 0;
-  const bool same = donors || (totlist->ben_bracket == totlist->donor_bracket &&
-                               totlist->bcap_bracket == totlist->dcap_bracket &&
-                               new67list->ben_state_rate == new67list->donor_state_rate &&
-                               new67list->ben_state_gain_rate == new67list->donor_state_gain_rate &&
-                               new67list->ben_niit == new67list->donor_niit &&
-                               new75list->ben_state_deductible == new75list->donor_state_deductible);
+  const bool same =
+      donors || (totlist->ben_bracket == totlist->donor_bracket && totlist->bcap_bracket == totlist->dcap_bracket &&
+                 new67list->ben_state_rate == new67list->donor_state_rate &&
+                 new67list->ben_state_gain_rate == new67list->donor_state_gain_rate &&
+                 new67list->ben_niit == new67list->donor_niit &&
+                 new75list->ben_state_deductible == new75list->donor_state_deductible);
   xml_open_element("taxrates");
   xml_write_element("DonorAndBeneficiaryTaxRates", same ? "same" : "different");
   xml_write_decimal("DonorFederalOrdinaryIncomeTaxRate", totlist->donor_bracket * 100);
@@ -577,7 +580,8 @@ void write_tax_rates(std::int16_t optimized_sale) {
   xml_write_element("DonorStateTaxDeductibility", yes_no(new75list->donor_state_deductible));
   xml_write_decimal("BeneficiaryFederalOrdinaryIncomeTaxRate",
                     (donors ? totlist->donor_bracket : totlist->ben_bracket) * 100);
-  xml_write_decimal("BeneficiaryFederalCapitalGainTaxRate", (donors ? totlist->dcap_bracket : totlist->bcap_bracket) * 100);
+  xml_write_decimal("BeneficiaryFederalCapitalGainTaxRate",
+                    (donors ? totlist->dcap_bracket : totlist->bcap_bracket) * 100);
   xml_write_element("NetInvestmentIncomeTaxAppliesToBeneficiary",
                     yes_no(donors ? new67list->donor_niit : new67list->ben_niit));
   xml_write_decimal("BeneficiaryStateOrdinaryIncomeTaxRate",
@@ -591,7 +595,8 @@ void write_tax_rates(std::int16_t optimized_sale) {
   xml_write_decimal("DonorOrdinaryIncomeTaxRate", donor_income_tax_rate() * 100);
   xml_write_decimal("DonorCapitalGainTaxRate", donor_gain_tax_rate() * 100);
   xml_write_decimal("DonorQualifiedDividendTaxRate", donor_gain_tax_rate() * 100);
-  xml_write_decimal("BeneficiaryOrdinaryIncomeTaxRate", (donors ? donor_income_tax_rate() : ben_income_tax_rate()) * 100);
+  xml_write_decimal("BeneficiaryOrdinaryIncomeTaxRate",
+                    (donors ? donor_income_tax_rate() : ben_income_tax_rate()) * 100);
   const double ben_gain = (donors ? donor_gain_tax_rate() : ben_gain_tax_rate()) * 100;
   xml_write_decimal("BeneficiaryCapitalGainTaxRate", ben_gain);
   xml_write_decimal("BeneficiaryQualifiedDividendTaxRate", ben_gain);

@@ -108,7 +108,8 @@ void delays(const char* prefix, int slot) {
     char letter;
     int delay;
   } rows[] = {{"Annual", 'a', 12}, {"Semiannual", 's', 6}, {"Quarterly", 'q', 3}, {"Monthly", 'm', 1}};
-  for (const auto& row : rows) whole(std::string(prefix) + row.name, own == row.letter ? optlist->delay[slot] : row.delay);
+  for (const auto& row : rows)
+    whole(std::string(prefix) + row.name, own == row.letter ? optlist->delay[slot] : row.delay);
 }
 
 // A lead trust form, of an option (slot >= 0) or of a plan of Lead Trust
@@ -116,11 +117,11 @@ void delays(const char* prefix, int slot) {
 struct lead_form {
   double rate;
   const char* frequency;
-  const char* timing;        // annuity trusts only
-  int slot;                  // -1 for a plan: default delays
-  const char* trust_type;    // null: no attribute
+  const char* timing;      // annuity trusts only
+  int slot;                // -1 for a plan: default delays
+  const char* trust_type;  // null: no attribute
   int optimize;
-  double target;             // percent
+  double target;  // percent
 };
 
 void lead_annuity_list(const lead_form& f) {
@@ -173,7 +174,6 @@ double option_percentage(int slot) {
   return optlist->interest[slot];
 }
 
-
 void option_attribute_list(int s, double pct) {
   const char letter = optlist->optchar[s];
   const char* freq = frequency_text(s, "SemiAnnual");
@@ -195,7 +195,8 @@ void option_attribute_list(int s, double pct) {
       group_a("CGA");
       text("txthdnCGAAge1", "Primary annuitant, age 72, is also the donor");
       text("txthdnCGAAge2", "Primary annuitant, age 80, is also the donor");
-      for (const char* name : {"txthdnCGAGARDisplayText", "txthdnCGAGarEffectiveDate", "txthdnCGAAge1", "txthdnCGAAge2"})
+      for (const char* name :
+           {"txthdnCGAGARDisplayText", "txthdnCGAGarEffectiveDate", "txthdnCGAAge1", "txthdnCGAAge2"})
         text(name, "");
       group_b("CGA");
       group_c("CGA");
@@ -308,11 +309,8 @@ void option_attribute_list(int s, double pct) {
                           new60list->target_solve[s], new62list->target_lead[s] * 100});
       break;
     case 'k':
-    case 's':
-      no_gift_list();
-      break;
-    default:
-      break;
+    case 's': no_gift_list(); break;
+    default: break;
   }
 }
 
@@ -430,8 +428,8 @@ void write_lead_gift(int k, int number) {
   xml_open_element("CustomAttributeList");
   const int type = leadin->lead_type;
   const char* trust_type = type == 2 || type == 3 ? "g" : type == 0 || type == 1 ? "n" : nullptr;
-  const lead_form form{pct, "Annual", "EndOfPeriod", -1, trust_type, new60list->optimize_lead[k],
-                       new60list->target_deduction[k] * 100};
+  const lead_form form{
+      pct, "Annual", "EndOfPeriod", -1, trust_type, new60list->optimize_lead[k], new60list->target_deduction[k] * 100};
   if (kind == 'a')
     lead_annuity_list(form);
   else if (kind == 'u')
@@ -558,10 +556,9 @@ std::int16_t check_option_convertible(int slot, std::int16_t report, std::int16_
       if (optlist->commute_flag[slot] != 0) {
         if (report != 0)
           issue("Unable to convert: CPGA gift option with specified commuted annual payment amount.",
-                "Unable to convert CPGA gift option: " + money(part_principal(slot, short_term_part)) +
-                    " principal, " + money(part_cost_basis(slot, short_term_part)) + " cost basis, " +
-                    commuted_term(slot, false) + ", and " +
-                    money(part_principal(slot, short_term_part) * optlist->commute_amt[slot]) +
+                "Unable to convert CPGA gift option: " + money(part_principal(slot, short_term_part)) + " principal, " +
+                    money(part_cost_basis(slot, short_term_part)) + " cost basis, " + commuted_term(slot, false) +
+                    ", and " + money(part_principal(slot, short_term_part) * optlist->commute_amt[slot]) +
                     " commuted annual payment.",
                 counts.cpga_commuted);
         return 0;
@@ -595,8 +592,7 @@ std::int16_t check_option_convertible(int slot, std::int16_t report, std::int16_
                   ".",
               counts.rle_dga);
       return 1;
-    default:
-      return 1;
+    default: return 1;
   }
 }
 

@@ -2,6 +2,8 @@
 // is read back by xmllint and by Python's XML reader, each gift's figures
 // are the engine's, the options the web edition cannot take are left out
 // with their log lines, notes and counts, and odd names come through whole.
+#include "interchange/web_case_xml.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -21,7 +23,6 @@
 #include "config/discount_rates.h"
 #include "config/tax_settings.h"
 #include "interchange/interchange_file.h"
-#include "interchange/web_case_xml.h"
 #include "interchange_fixture.h"
 #include "shell/memory.h"
 #include "shell/numbers.h"
@@ -139,14 +140,15 @@ class WebCaseXmlTest : public InterchangeTest {
   // Writes the web case of the option set from first_slot as a file.
   void write_set(const std::string& name, int first_slot, std::int16_t short_term_part = 0,
                  const std::string& subfolder = "", std::int16_t optimized_sale = 0) {
-    EXPECT_EQ(write_interchange_file(path(name), false, [&] {
-                xml_begin_document("  ");
-                xml_open_element("cases");
-                write_case_xml("Set", subfolder, static_cast<std::int16_t>(first_slot), short_term_part,
-                               optimized_sale, "");
-                xml_close_element("cases");
-                return true;
-              }),
+    EXPECT_EQ(write_interchange_file(path(name), false,
+                                     [&] {
+                                       xml_begin_document("  ");
+                                       xml_open_element("cases");
+                                       write_case_xml("Set", subfolder, static_cast<std::int16_t>(first_slot),
+                                                      short_term_part, optimized_sale, "");
+                                       xml_close_element("cases");
+                                       return true;
+                                     }),
               1);
   }
 
@@ -166,7 +168,8 @@ class WebCaseXmlTest : public InterchangeTest {
         "  for c in e:\n"
         "    if c.tag == \"CustomAttribute\":\n"
         "      v = c.find(\"AttributeValue\")\n"
-        "      print(p + \"/@\" + c.find(\"AttributeName\").text + \"\\t\" + (\"(none)\" if v is None else (v.text or \"\")))\n"
+        "      print(p + \"/@\" + c.find(\"AttributeName\").text + \"\\t\" + (\"(none)\" if v is None else (v.text or "
+        "\"\")))\n"
         "      continue\n"
         "    q = p + \"/\" + c.tag\n"
         "    if c.tag in (\"case\", \"gift\", \"presentation\"):\n"
@@ -196,7 +199,9 @@ class WebCaseXmlTest : public InterchangeTest {
     }
     return result;
   }
-  std::vector<Leaf> read_back_one(const std::string& name) const { return read_back(std::vector<std::string>{name})[name]; }
+  std::vector<Leaf> read_back_one(const std::string& name) const {
+    return read_back(std::vector<std::string>{name})[name];
+  }
 
   static std::vector<std::string> all(const std::vector<Leaf>& tree, const std::string& path) {
     std::vector<std::string> found;
@@ -212,7 +217,8 @@ class WebCaseXmlTest : public InterchangeTest {
   static std::string under(const std::vector<Leaf>& tree, const std::string& prefix) {
     std::string text;
     for (const Leaf& leaf : tree)
-      if (leaf.path.rfind(prefix, 0) == 0) text += (text.empty() ? "" : " ") + leaf.path.substr(prefix.size()) + "=" + leaf.text;
+      if (leaf.path.rfind(prefix, 0) == 0)
+        text += (text.empty() ? "" : " ") + leaf.path.substr(prefix.size()) + "=" + leaf.text;
     return text;
   }
   static int count(const std::vector<Leaf>& tree, const std::string& path_end) {
@@ -268,7 +274,9 @@ TEST_F(WebCaseXmlTest, GiftElementsHoldTheEnginesFigures) {
   };
   std::vector<std::string> files;
   std::vector<Expect> expects;
-  auto expect = [&](const std::string& path, const std::string& value) { expects.push_back({files.back(), path, value}); };
+  auto expect = [&](const std::string& path, const std::string& value) {
+    expects.push_back({files.back(), path, value});
+  };
   for (const Case& c : cases) {
     reset_case();
     totlist->prog_num = static_cast<std::int16_t>(c.program);
@@ -279,7 +287,8 @@ TEST_F(WebCaseXmlTest, GiftElementsHoldTheEnginesFigures) {
       files.push_back("p" + std::to_string(c.program) + c.options[0].letter + std::to_string(first) + ".inpx");
       write_set(files.back(), first);
       EXPECT_EQ(shown(), "") << files.back();
-      expect("case1/giftlists/gift" + std::to_string(std::min(3, optlist->num_options - first) + 1) + "/GiftId", "(0 found)");
+      expect("case1/giftlists/gift" + std::to_string(std::min(3, optlist->num_options - first) + 1) + "/GiftId",
+             "(0 found)");
       for (int n = 1; n <= 3 && first + n <= optlist->num_options; ++n) {
         const int s = first + n - 1;
         const Option& o = c.options[static_cast<std::size_t>(s)];
@@ -385,8 +394,7 @@ TEST_F(WebCaseXmlTest, OptionsTheWebEditionCannotTakeAreReported) {
          optlist->exp_index[i] = 1;
          optlist->num_months[i] = 3;
        },
-       0,
-       "Unable to convert: gift annuity option with other payout timing.",
+       0, "Unable to convert: gift annuity option with other payout timing.",
        "Unable to convert gift annuity option with other payout timing.", &web_conversion_counts::annuity_other_timing},
       {"outright gift", 'o', [](int) {}, 0, "Unable to convert: outright gift option.",
        "Unable to convert outright gift option.", &web_conversion_counts::outright},
@@ -687,7 +695,8 @@ TEST_F(WebCaseXmlTest, FeaturesTheWebEditionLacksAreNoted) {
          totlist->estate_flag = 1;
          bldlist->estate_type = 1;
        },
-       {"estate plan for survivor is not implemented in the web edition"}, &web_conversion_counts::estate_survivor},
+       {"estate plan for survivor is not implemented in the web edition"},
+       &web_conversion_counts::estate_survivor},
       {"sell part and give part, varying tax rates",
        [] {
          totlist->prog_num = 2;
@@ -697,14 +706,17 @@ TEST_F(WebCaseXmlTest, FeaturesTheWebEditionLacksAreNoted) {
        {"sell part and give part is not implemented in the web edition",
         "vary beneficiary tax rates over time is not implemented in the web edition"},
        &web_conversion_counts::sell_part_give_part},
-      {"retirement plan", [] {
+      {"retirement plan",
+       [] {
          totlist->prog_num = 2;
          bldlist->plan_type = 4;
        },
        {"testamentary gift of retirement plan or IRD is not implemented in the web edition"},
        &web_conversion_counts::testamentary_ird},
-      {"wealth replacement", [] { bldlist->reinvest_flag = 1; },
-       {"wealth replacement is not implemented in the web edition"}, &web_conversion_counts::wealth_replacement},
+      {"wealth replacement",
+       [] { bldlist->reinvest_flag = 1; },
+       {"wealth replacement is not implemented in the web edition"},
+       &web_conversion_counts::wealth_replacement},
       {"super grantor lead trust with present values",
        [] {
          totlist->prog_num = 3;
@@ -714,17 +726,21 @@ TEST_F(WebCaseXmlTest, FeaturesTheWebEditionLacksAreNoted) {
        {"LTP estate information for super grantor lead trust type",
         "display present values is not implemented in the web edition"},
        &web_conversion_counts::lead_super_grantor},
-      {"grantor lead trust", [] {
+      {"grantor lead trust",
+       [] {
          totlist->prog_num = 3;
          leadin->lead_type = 2;
        },
-       {"LTP grantor lead trust type"}, &web_conversion_counts::lead_grantor},
+       {"LTP grantor lead trust type"},
+       &web_conversion_counts::lead_grantor},
       // Estate plans and present values belong to the projections only.
-      {"gift plan", [] {
+      {"gift plan",
+       [] {
          totlist->estate_flag = 1;
          totlist->pv_flag = 1;
        },
-       {}, nullptr},
+       {},
+       nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -854,7 +870,9 @@ TEST_F(WebCaseXmlTest, OddNamesComeThroughWhole) {
   char* block[] = {line0, line1, nullptr};
   char** kept = narrlist->text_add[3];
   narrlist->text_add[3] = block;
-  write_case("odd.inpx", "Smith & Sons \xAB" "2024\xBB");
+  write_case("odd.inpx",
+             "Smith & Sons \xAB"
+             "2024\xBB");
   narrlist->text_add[3] = kept;
   const auto tree = read_back_one("odd.inpx");
   EXPECT_EQ(one(tree, "case1/caseinfo/CaseName"), "Smith & Sons \u00AB2024\u00BB");
