@@ -359,6 +359,13 @@ TEST_F(WebCaseXmlTest, GiftElementsHoldTheEnginesFigures) {
     expect(g + "GiftType", plan.type);
   }
   expect("case1/giftdateandterm/YearProjectionEnds", std::to_string(leadin->yr + leadin->years));
+  expect("case1/giftlists/gift2/GiftDetails/CustomAttributeList/@clutddlSemiannual", "6");
+  expect("case1/giftlists/gift1/GiftDetails/CustomAttributeList/@CLATselectPaymentTiming", "EndOfPeriod");
+  // A dollar payout is a share of the principal.
+  leadin->annuity[0] = 65000;
+  files.push_back("dollars.inpx");
+  write_set(files.back(), 0);
+  expect("case1/giftlists/gift1/GiftDetails/GiftPercentage", "6.5");
   EXPECT_EQ(shown(), "");
 
   const auto trees = read_back(files);
