@@ -295,6 +295,55 @@ TEST(EstateFlowTiming, TheOrganizationFollowsTheProjectionLength) {
   }
 }
 
+// The texts drawn, their wrapped lines joined by a blank.
+std::string drawn_texts(const std::string& record) {
+  std::string all;
+  std::istringstream in(record);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("text ", 0) != 0) continue;
+    const auto space = line.find(' ', 5);
+    if (space != std::string::npos) all += line.substr(space + 1) + " ";
+  }
+  return all;
+}
+
+// The wordings that depend on the case: no settlement costs, one year to
+// the death, no present value; a married couple without a credit shelter
+// trust; heirs without names.
+TEST(EstateFlowWording, FollowsTheCase) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* kind;
+    int mode;
+    std::vector<std::string> present, absent;
+  } cases[] = {
+      {"no_costs_one_year",
+       case_text("totlist.estate_flag=1\nbldlist.estate_type=1\nbldlist.first_estate=16000000\n"
+                 "bldlist.second_estate=0\nbldlist.first_years=1\nbldlist.second_years=5\n"
+                 "bldlist.estate_growth=0.03\nbldlist.probate_cost=0\n"),
+       "survivor", 1, {"Today", "1 Year ", "Estate taxes of $"}, {"Estate settlement costs", "present value", "Family Trust"}},
+      {"married_without_credit_trust",
+       case_text(estate(0, 3000000, 2000000) + "bldlist.first_priors=20000000\n"), "two", 1,
+       {"Marital Trust", "Trust can provide income to spouse"}, {"Credit", "Trusts can"}},
+      {"married_without_credit_trust_how",
+       case_text(estate(0, 3000000, 2000000) + "bldlist.first_priors=20000000\nbldlist.reinvest_flag=2\n"),
+       "replacement", 0,
+       {"Trusts can provide income to spouse", "You leave everything to a marital trust for your spouse.",
+        "Your spouse's estate and the marital trust principal pass to family members."},
+       {"Credit", "life insurance proceeds"}},
+      {"unnamed_heirs", case_text(estate(2, 18000000, 4000000) + "bldlist.first_relative=\nbldlist.second_relative=\n"),
+       "two", 0, {"You and your heir () maintain", "ultimate heirs ()."}, {"Sister"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const drawn d = draw(c.name, c.text, c.kind, c.mode ? 50 : 51, c.mode, 'p', work_dir() / (std::string(c.name) + ".txt"));
+    const std::string texts = drawn_texts(d.record);
+    for (const std::string& t : c.present) EXPECT_NE(texts.find(t), std::string::npos) << t << "\n" << texts;
+    for (const std::string& t : c.absent) EXPECT_EQ(texts.find(t), std::string::npos) << t;
+  }
+}
+
 // PNGs of each diagram in both modes and each colour style, to look at.
 TEST(EstateFlowScreens, EachDiagramInEachStyle) {
   struct shot {
