@@ -16,18 +16,21 @@
 inline constexpr const char* web_edition_name = "the web edition";
 
 // Writes the loaded case as one "case" element to output_file at the current
-// depth. case_name is the web case's name (with its part suffix), subfolder
+// depth. case_name is the web case's name (with its part suffix); subfolder
 // the desktop file's folder relative to the converted folder ("" at the top;
-// "/" or "\\" between folders, written with backslashes), first_slot the first option slot (lead plan) of the
-// part, short_term_part 1 for the short-term-gain part of a split case,
-// optimized_sale 1 when a bargain sale option of the case is optimized,
-// case_note the part's note ("" for none). Resets the case notes first and
-// frees them last; adds 1 to cases_converted.
+// "/" or "\\" between folders, written with backslashes); first_slot the
+// first option slot (lead plan) of the part; short_term_part 1 for the
+// short-term-gain part of a split case; optimized_sale 1 when a bargain sale
+// option of the case is optimized; case_note the part's note ("" for none).
+// Resets the case notes first and frees them last; adds 1 to
+// cases_converted. What the web edition cannot take goes to the log (through
+// conversion_log_sink), to the case notes and to the counts.
 void write_case_xml(const std::string& case_name, const std::string& subfolder, std::int16_t first_slot,
                     std::int16_t short_term_part, std::int16_t optimized_sale, const std::string& case_note);
 
 // Writes the loaded case alone as a "cases" document at path (through
-// write_interchange_file: nothing is left behind when it fails). 1 when saved.
+// write_interchange_file: nothing is left behind when it fails; a file with
+// birth dates is its owner's alone). 1 when saved.
 int write_case_xml_file(const std::string& path, const std::string& case_name);
 
 // Case notes of the web case being written: at most 998 lines, then the line
