@@ -32,6 +32,12 @@ TEST_F(ConversionTest, PartsOfEachKindOfSplit) {
       {"four options", 0, "uaua", 0, 0, 0,
        {{0, 0, " (1 of 2)", n2 + "part 1 of 2 sets of gift options."},
         {3, 0, " (2 of 2)", n2 + "part 2 of 2 sets of gift options."}}},
+      // An outright gift is no web gift: it is not counted and does not
+      // move where a set starts.
+      {"three options and an outright gift", 0, "uoau", 0, 0, 0, {{0, 0, "", ""}}},
+      {"four options around an outright gift", 0, "uouau", 0, 0, 0,
+       {{0, 0, " (1 of 2)", n2 + "part 1 of 2 sets of gift options."},
+        {4, 0, " (2 of 2)", n2 + "part 2 of 2 sets of gift options."}}},
       {"seven options", 1, "uuuuuuu", 0, 0, 0,
        {{0, 0, " (1 of 3)", n3 + "part 1 of 3 sets of gift options."},
         {3, 0, " (2 of 3)", n3 + "part 2 of 3 sets of gift options."},

@@ -187,6 +187,9 @@ TEST_F(ConversionTest, ATreeOfSavedCasesConvertsTheSameEachTime) {
     EXPECT_NE(log.find("\n\nFiles unable to convert to the web edition:\n2 unable to open .inp file\n1 multiple "
                        "property type undefined\n1 build-up gift\n"),
               std::string::npos);
+    EXPECT_NE(log.find("\n\nFiles converted but without options unavailable in the web edition:\n1 multiple property "
+                       "type LTG + STG + cash converted into separate LTG and STG cases\n"),
+              std::string::npos);
     const std::size_t logged_at = log.find(" issues logged\n");
     ASSERT_NE(logged_at, std::string::npos);
     const std::size_t number_at = log.rfind('\n', logged_at) + 1;
