@@ -13,6 +13,7 @@
 #include "app/toolbar.h"
 #include "calc/compute.h"
 #include "case/case_records.h"
+#include "case/case_snapshot.h"
 #include "case/file_names.h"
 #include "case/option_predicates.h"
 #include "config/config.h"
@@ -323,9 +324,11 @@ int convert_folder_command(const char*) {
     OutputScope scope("Web Edition Input File", false);
     result = convert_inp_folder(name, conversion_folder);
   }
-  // The cases of the folder replaced the one in memory; the program ends as
-  // after File > Exit, but only once the changed options were offered for
-  // saving (Cancel there keeps it running).
+  // The cases of the folder replaced the one in memory (the user's own was
+  // offered for saving first), so the last one read is not asked about. The
+  // program ends as after File > Exit, once the changed options were
+  // offered for saving (Cancel there keeps it running).
+  snapshot_case_inputs();
   if (result == 1 && confirm_exit(0)) exit_program(0);
   return result;
 }
