@@ -298,7 +298,9 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
   // The flow to the person paid, and the deduction.
   const int arrow_top = 3 * ch + 2 * gy, arrow_bottom_limit = 5 * ch + 2 * gy;
   const int flow_kind = replacement ? 12 : testamentary ? 11 : 10;
-  const box flow = element(flow_kind, L, arrow_top, R, arrow_bottom_limit, "", "", 0, 4);
+  // The arrow down to a beneficiary under the box must reach the box's bottom
+  // at any box shape: it is stretched to the box; the others keep their shape.
+  const box flow = element(flow_kind, L, arrow_top, R, arrow_bottom_limit, "", "", 0, flow_kind == 11 ? 0 : 4);
   if (markers) marker(16, (L + R) / 2, 2 * gy + 4 * ch - ch / 4 - (portrait ? ch / 16 : ch / 8), gx, gy);
   if (replacement) {
     const int x = (flow.left + flow.right) / 2, top = flow.bottom + gy;
