@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "calc/interest.h"
 #include "calc/result_records.h"
@@ -20,6 +21,7 @@
 #include "draw/drawing.h"
 #include "output/line_writer.h"
 #include "output/orientation.h"
+#include "output/output_state.h"
 #include "output/page_frame.h"
 #include "output/page_metrics.h"
 #include "output/page_table.h"
@@ -274,8 +276,18 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
     element(13, x1, c - gy - gy / 8, x2, c + gy + gy / 8, "", "", 0, 0x43);
     if (markers) marker(17, (x1 + x2) / 2, c, gx, gy);
     const std::string amount = numbers && life_income() ? diagram_money(discounted(value_at(i, yr_value, n), n)) : "";
-    text(remainder_word(i) + " to\n" + org + "\n" + amount, x1, 3 * ch + gy - lines_to_diagram_y(1), x2, 5 * ch,
-         10);
+    // The caption starts a line above the boxes' bottom, between them; where
+    // a line of it is wider than the room between them (narrow landscape
+    // cells, a long name) it would run over them: it starts under them then.
+    const std::string words = remainder_word(i) + " to\n" + org + "\n" + amount;
+    int widest = 0;
+    for (std::size_t at = 0; at <= words.size();) {
+      const std::size_t end = std::min(words.find('\n', at), words.size());
+      widest = std::max(widest, measured_width(std::string_view(words).substr(at, end - at)));
+      at = end + 1;
+    }
+    const bool wider = widest > (x2 - x1) * diagram.x_scale;
+    text(words, x1, 3 * ch + gy - (wider ? 0 : lines_to_diagram_y(1)), x2, 5 * ch, 10);
   }
 
   // The flow to the person paid, and the deduction.
