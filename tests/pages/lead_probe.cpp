@@ -81,11 +81,12 @@ int draw_graph(const std::string& request) {
   platform::FakeSurface fake;
   begin_test_output(OUTPUT_SCREEN, nullptr, fake);
   config_header->print_assumption_pages = orientation == 'L' ? 1 : 0;
-  set_portrait(orientation == 'p' ? 1 : 0);
-  if (orientation != 'p') {
-    paper_width = 15840;
-    paper_length = 12240;
-  }
+  // Letter paper as a printer hands it over: the graph areas follow the
+  // paper when the configuration sizes them automatically, as it does.
+  printer_mode letter;
+  letter.fields = DM_ORIENTATION;
+  letter.orientation = orientation == 'p' ? 1 : 2;
+  apply_printer_setup(&letter, nullptr);
   std::unique_ptr<platform::Surface> image;
   if (ends_with(out, ".png")) {
     ensure_gui_application();
