@@ -88,7 +88,8 @@ void arm_percent(double percent_value, int most_decimals) {
 // A level plan's payout rate arms its cell; "Step", "Balloon" and the plans
 // without a rate stay texts.
 void arm_payout_rate(int plan) {
-  if (plan >= 0 && plan < MAX_PLANS && schedule(plan) == 0 && result(4, plan) != 0) arm_percent(result(4, plan) * 100, 4);
+  if (plan >= 0 && plan < MAX_PLANS && schedule(plan) == 0 && result(4, plan) != 0)
+    arm_percent(result(4, plan) * 100, 4);
 }
 
 int cell_width(int plans) { return 42 / std::max(plans, 2); }

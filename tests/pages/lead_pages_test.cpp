@@ -4,7 +4,9 @@
 // writes it, against golden texts. Then read back: each plan's deduction on
 // the pages is the engine's, the family benefit is worked again from the
 // engine's figures, every year row of the tables is the engine's yearly
-// arrays, and each row's page count is the pages its producer drew.
+// arrays, and each row's page count is the pages its producer drew. Saved
+// as RTF and as a workbook, the pages read by unrtf and xlrd carry the same
+// amounts and percentages.
 //
 // The family benefit of the first case worked by hand (non-grantor, 5%
 // lead annuity trust of $250,000 for 20 years, transfer tax paid from other
@@ -379,15 +381,16 @@ TEST_P(LeadPagesRead, WorkbookHoldsTheAmountsOfThePages) {
         for (std::size_t k = 0; k < shown.size(); ++k)
           if (std::fabs(shown[k].first - amounts[k]) > 0.5 * std::pow(10.0, -shown[k].second) + 1e-9) return false;
         for (std::size_t k = 0; k < percents.size(); ++k)
-          if (std::fabs(shown_percents[k].first - percents[k]) > 0.5 * std::pow(10.0, -shown_percents[k].second) + 1e-9)
+          if (std::fabs(shown_percents[k].first - percents[k]) >
+              0.5 * std::pow(10.0, -shown_percents[k].second) + 1e-9)
             return false;
         return true;
       };
       std::size_t& at = cursor[s.title];
       std::size_t k = at;
       while (k < lines.size() && !matches(lines[k])) ++k;
-      ASSERT_LT(k, lines.size()) << s.title << " row " << r << " (" << label << "): no such line of the pages after line "
-                                 << at;
+      ASSERT_LT(k, lines.size()) << s.title << " row " << r << " (" << label
+                                 << "): no such line of the pages after line " << at;
       at = k + 1;
     }
   }
