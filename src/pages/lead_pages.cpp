@@ -23,6 +23,7 @@
 #include "output/page_hooks.h"
 #include "output/page_table.h"
 #include "pages/assumption_lines.h"
+#include "pages/lead_graphs.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_counts.h"
 #include "pages/projection_services.h"
@@ -75,6 +76,22 @@ std::string percent(double fraction) {
 
 void line(const std::string& text, int left) { print_text_line(text.c_str(), left, 1); }
 
+// On the spreadsheet the percentage written next becomes a number cell with
+// a percent format: the formatter arms the cell that the text then fills.
+// The text itself is the same on every device.
+void arm_percent(double percent_value, int most_decimals) {
+  if (output_device != OUTPUT_EXCEL) return;
+  char scratch[64];
+  format_percent(scratch, percent_value, static_cast<std::int16_t>(most_decimals));
+}
+
+// A level plan's payout rate arms its cell; "Step", "Balloon" and the plans
+// without a rate stay texts.
+void arm_payout_rate(int plan) {
+  if (plan >= 0 && plan < MAX_PLANS && schedule(plan) == 0 && result(4, plan) != 0)
+    arm_percent(result(4, plan) * 100, 4);
+}
+
 int cell_width(int plans) { return 42 / std::max(plans, 2); }
 
 // The label, and how far it runs past its field: on a device without
@@ -102,6 +119,8 @@ std::string lead_plan_long_name(int plan) {
   const lead_plan_descriptor* d = descriptor(plan);
   return d != nullptr && d->full_name != nullptr ? d->full_name : "";
 }
+
+std::string lead_organization_name() { return organization_name(); }
 
 std::string lead_payout_text(int plan, int decimals, bool with_name) {
   std::string text;
@@ -240,6 +259,7 @@ void print_lead_plan_heads(int plans, int column, int width) {
       }
       const int block = w <= 8 ? w : std::min<int>(w, std::max<int>(8, static_cast<int>(text.size())));
       advance_columns(w - block);
+      if (row == 0) arm_payout_rate(i);
       if (last)
         write_centered(text.c_str(), block);
       else
@@ -671,6 +691,7 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
         text = lead_payout_text(i, 4, false);
       else if (const lead_plan_descriptor* d = descriptor(i); d != nullptr && d->caption[row - 1] != nullptr)
         text = d->caption[row - 1];
+      if (row == 0) arm_payout_rate(i);
       if (i + 1 < plans)
         write_centered_cell(text.c_str(), 23);
       else
@@ -999,6 +1020,17 @@ void print_survey_heads(int m) {
                            {10, 12, 15, 23, 15}, m);
 }
 
+// A survey percentage with `decimals` decimals, right-aligned in `width`
+// columns. Formatting it arms the spreadsheet's percent cell, where the text
+// goes unpadded: with blanks before it, it would not be taken for a number.
+std::string survey_percent(double percent_value, int decimals, std::size_t width) {
+  char text[64];
+  format_percent_fixed(text, percent_value, static_cast<std::int16_t>(decimals));
+  std::string out = text;
+  if (output_device != OUTPUT_EXCEL && out.size() < width) out.insert(0, width - out.size(), ' ');
+  return out;
+}
+
 void print_survey_row(const lead_results_record& results, const lead_totals_record& totals, yearly_table& yearly,
                       int plan, int row, int decimals, int m) {
   const auto group = [&](int k) { return reinterpret_cast<const double*>(&results)[3 * k + plan]; };
@@ -1015,16 +1047,11 @@ void print_survey_row(const lead_results_record& results, const lead_totals_reco
     } else if (schedule(plan) == 2) {
       payout = "Balloon";
     } else {
-      char number[40], text[48];
-      std::snprintf(number, sizeof number, "%.*f", decimals, group(4) * 100);
-      std::snprintf(text, sizeof text, "%4s%%", number);
-      payout = text;
+      payout = survey_percent(group(4) * 100, decimals, 5);
     }
     write_centered_cell(payout.c_str(), 10);
-    char deduction[40], text[48];
-    std::snprintf(deduction, sizeof deduction, "%.1f%%", group(1) != 0 ? group(5) / group(1) * 100 : 0.0);
-    std::snprintf(text, sizeof text, "%5s", deduction);
-    write_centered_cell(text, 12);
+    const std::string deduction = survey_percent(group(1) != 0 ? group(5) / group(1) * 100 : 0.0, 1, 5);
+    write_centered_cell(deduction.c_str(), 12);
   } else {
     skip_cell_end_column(10);
     skip_cell_end_column(12);
@@ -1250,5 +1277,6 @@ void register_lead_pages() {
   register_page_producer(37, lead_detailed_cash_flow_page);
   register_page_producer(38, payout_survey_page);
   register_page_producer(55, lead_taxation_schedule_page);
+  register_lead_graph_pages();
   wording_hooks().lead_payout_text = [](int plan, int decimals) { return lead_payout_text(plan, decimals, false); };
 }

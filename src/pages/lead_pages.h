@@ -16,6 +16,8 @@
 std::string lead_payout_text(int plan, int decimals, bool with_name);
 // The plan's long name ("" without a plan kind).
 std::string lead_plan_long_name(int plan);
+// The short name of the case's organization.
+std::string lead_organization_name();
 
 // x discounted over the whole term (unchanged at a rate or term of 0), and
 // the present value of yearly slot `slot` of plan `plan` over years 0..term.
@@ -58,4 +60,5 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index);
 // One plan's Taxation Schedule, continued over the line writer's page breaks.
 std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page);
 
+// Registers the lead trust pages, the graphs among them.
 void register_lead_pages();

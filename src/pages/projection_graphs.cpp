@@ -64,47 +64,54 @@ std::string organization_name() {
   return std::string(r.short_name, strnlen(r.short_name, sizeof r.short_name));
 }
 
-// The frame every graph shares: the assumptions part (portrait: with the
-// graph under it; landscape: a page of its own when the setup prints one),
-// or the landscape graph page.
+// The life income graphs' frame: every option's term flag, the lives flag,
+// the case's assumptions block under the graph's title.
 std::int16_t graph_frame(std::int16_t id, std::int16_t page, const char* title, bool term_flags, int blank_lines,
                          const std::function<void()>& graph, const std::function<void()>& notes) {
+  graph_page_parts parts;
+  if (term_flags)
+    for (int i = 0; i < option_count(); ++i) mark_term_option(&parts.term_flag, optlist, i);
+  parts.lives = agelist->num_lives > 0;
+  parts.footer_width = page_table[id].width;
+  parts.blank_lines = blank_lines;
+  parts.assumptions = [&] { print_life_income_assumptions(0, 0, id, title, 0); };
+  parts.graph = graph;
+  parts.notes = notes;
+  return draw_graph_page(id, page, parts);
+}
+}  // namespace
+
+std::int16_t draw_graph_page(std::int16_t id, std::int16_t page, const graph_page_parts& parts) {
   auto_page_breaks = 1;
   if (!counting_pass) page_counter = wanted_page = 1;
-  const int count = option_count();
-  std::int16_t term_flag = 0;
-  if (term_flags)
-    for (int i = 0; i < count; ++i) mark_term_option(&term_flag, optlist, i);
   const int m = page_left_margin(id);
   const int w = page_table[id].width;
-  const bool lives = agelist->num_lives > 0;
-  set_footer_params(totlist, term_flag, lives, m, w, 2);
+  set_footer_params(totlist, parts.term_flag, parts.lives, m, parts.footer_width, 2);
   const bool portrait = is_portrait() != 0;
   const bool assumption_pages = !portrait && config_header->print_assumption_pages;
   std::int16_t answer = 0;
   if (portrait || (assumption_pages && page % 2 == 0)) {
-    print_life_income_assumptions(0, 0, id, title, 0);
+    if (parts.assumptions) parts.assumptions();
     if (portrait) {
       if ((answer = static_cast<std::int16_t>(after_page_part_hook())) != 0) return answer;
     }
-    advance_lines(blank_lines);
-    if (portrait) {
-      graph();
+    advance_lines(parts.blank_lines);
+    if (portrait && parts.graph) {
+      parts.graph();
       if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return answer;
     }
-    if (notes) notes();
-    draw_page_footer(totlist, term_flag, lives, m, w, 2);
+    if (parts.notes) parts.notes();
+    draw_page_footer(totlist, parts.term_flag, parts.lives, m, w, 2);
     answer = static_cast<std::int16_t>(page_select_counter());
     auto_page_breaks = 0;
     return answer;
   }
   // The landscape graph page: no heading and no footer.
   count_page();
-  graph();
+  if (parts.graph) parts.graph();
   auto_page_breaks = 0;
   return static_cast<std::int16_t>(after_graph_hook());
 }
-}  // namespace
 
 std::int16_t income_projection_graph(std::int16_t id, std::int16_t page) {
   const int n = projection_years();

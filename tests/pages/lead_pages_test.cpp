@@ -4,7 +4,9 @@
 // writes it, against golden texts. Then read back: each plan's deduction on
 // the pages is the engine's, the family benefit is worked again from the
 // engine's figures, every year row of the tables is the engine's yearly
-// arrays, and each row's page count is the pages its producer drew.
+// arrays, and each row's page count is the pages its producer drew. Saved
+// as RTF and as a workbook, the pages read by unrtf and xlrd carry the same
+// amounts and percentages.
 //
 // The family benefit of the first case worked by hand (non-grantor, 5%
 // lead annuity trust of $250,000 for 20 years, transfer tax paid from other
@@ -17,6 +19,7 @@
 //      tax on it, in the gift year, not discounted.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,149 +30,10 @@
 #include <string>
 #include <vector>
 
+#include "pages/lead_case.h"
 #include "support/golden.h"
 
 namespace {
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct plan_input {
-  char letter;
-  double rate = 0.05;
-  int schedule = 0;  // 0 level, 1 step, 2 balloon
-};
-
-struct lead_case {
-  const char* name;
-  int type = 0;  // non-grantor, testamentary, grantor, super grantor
-  int years = 20;
-  double pv_rate = 0.05;
-  std::vector<plan_input> plans;
-  std::string extra;
-};
-
-std::string case_text(const lead_case& c) {
-  std::ostringstream s;
-  s << "totlist.prog_num=3\ntotlist.irs_rate=0.05\ntotlist.lead_dorate=3\ntotlist.head_save=0\n"
-       "leadin.yr=2024\nleadin.principal=250000\nleadin.cost_basis=0.5\nleadin.donor_estate=2000000\n"
-       "leadin.principal_method=1\n";
-  s << "leadin.years=" << c.years << "\nleadin.lead_type=" << c.type << "\nleadin.pv_rate=" << c.pv_rate
-    << "\nleadin.num_options=" << c.plans.size() << "\n";
-  int charitable = 0;
-  for (std::size_t i = 0; i < c.plans.size(); ++i) {
-    const plan_input& p = c.plans[i];
-    charitable += p.letter == 'a' || p.letter == 'u' ? 1 : 0;
-    s << "leadin.char_opt[" << i << "]=" << static_cast<int>(p.letter) << "\nleadin.annuity[" << i << "]=" << p.rate
-      << "\nnew66list.schedule_type[" << i << "]=" << p.schedule << "\n";
-    if (p.schedule == 1) {
-      s << "new66list.first_payment[" << i << "]=0.04\n";
-      for (int k = 0; k <= c.years; ++k) s << "new66list.step[" << i * 76 + k << "]=0.03\n";
-    } else if (p.schedule == 2) {
-      s << "new66list.regular_payment[" << i << "]=8000\nnew66list.balloon_payment[" << i
-        << "]=60000\nnew66list.balloon_years[" << i << "]=2\n";
-    }
-    for (int k = 0; k <= c.years; ++k)
-      s << "leadin.yield[" << i * 76 + k << "]=0.04\nleadin.appreciation[" << i * 76 + k << "]="
-        << (k < 10 ? 0.03 : 0.05) << "\n";
-  }
-  s << "leadin.num_survey=" << charitable << "\nleadin.askfirst=0.04\nleadin.asklast=0.06\n" << c.extra;
-  const int pages[] = {34, 35, 36, 37, 38, 55};
-  s << "totlist.num_charts[3]=6\n";
-  for (int j = 0; j < 6; ++j) s << "totlist.chart_format[" << 60 + j << "]=" << pages[j] << "\n";
-  return s.str();
-}
-
-struct probe_output {
-  std::vector<std::map<std::string, double>> plans;
-  std::vector<int> page_counts;
-  double at(int plan, const std::string& name) const {
-    const auto& m = plans[static_cast<std::size_t>(plan)];
-    auto it = m.find(name);
-    return it == m.end() ? 0 : it->second;
-  }
-};
-
-probe_output run_probe(const lead_case& c, const std::string& chart) {
-  const std::string base = ::testing::TempDir() + "lead_" + c.name;
-  std::ofstream(base + ".case") << case_text(c);
-  std::remove(chart.c_str());
-  const std::string command = std::string(VLM_LEAD_PROBE) + " --save-pages " + base + "_before.inp --save-after " + base +
-                              "_after.inp --chart " + chart + " " + base + ".case > " + base + ".log 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << read_text(base + ".log");
-  probe_output p;
-  std::istringstream in(read_text(base + ".log"));
-  for (std::string line; std::getline(in, line);) {
-    const auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string name = line.substr(0, eq), value = line.substr(eq + 1);
-    if (name == "plan")
-      p.plans.emplace_back();
-    else if (name.rfind("pages[", 0) == 0)
-      p.page_counts.push_back(std::atoi(value.c_str()));
-    else if (!p.plans.empty())
-      p.plans.back()[name] = std::atof(value.c_str());
-  }
-  return p;
-}
-
-// The whole-dollar amounts of a line.
-std::vector<double> numbers_of(const std::string& line) {
-  std::vector<double> out;
-  static const std::regex amount(R"((\$?)(-?)([0-9]{1,3}(?:,[0-9]{3})*)(?![0-9%,.]))");
-  for (auto it = std::sregex_iterator(line.begin(), line.end(), amount); it != std::sregex_iterator(); ++it) {
-    std::string digits;
-    for (char ch : (*it)[3].str())
-      if (ch != ',') digits += ch;
-    out.push_back(((*it)[2].length() > 0 ? -1 : 1) * std::atof(digits.c_str()));
-  }
-  return out;
-}
-
-// The lines of the pages under a title ("Summary of Benefits" ...).
-std::vector<std::string> lines_under(const std::string& text, const std::string& title) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  bool in_page = false;
-  for (std::string line; std::getline(in, line);) {
-    const auto first = line.find_first_not_of(' ');
-    if (first != std::string::npos && line.compare(first, std::string::npos, line.substr(first)) == 0 &&
-        line.find("SAMPLE HEADING") != std::string::npos)
-      continue;
-    const std::string trimmed = first == std::string::npos ? "" : line.substr(first, line.find_last_not_of(' ') - first + 1);
-    if (trimmed == "Benefits and Tax Consequences" || trimmed == "Summary of Benefits" ||
-        trimmed == "Cash Flow Comparison" || trimmed == "Detailed Cash Flow Analysis" ||
-        trimmed == "Payout Comparison Survey" || trimmed == "Taxation Schedule")
-      in_page = trimmed == title;
-    if (in_page) out.push_back(line);
-  }
-  return out;
-}
-
-int pages_titled(const std::string& text, const std::string& title) {
-  int count = 0;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    const auto first = line.find_first_not_of(' ');
-    if (first != std::string::npos && line.substr(first, line.find_last_not_of(' ') - first + 1) == title) ++count;
-  }
-  return count;
-}
-
-// The amounts of the first row whose label starts the line.
-std::vector<double> row(const std::vector<std::string>& lines, const std::string& label) {
-  for (const std::string& line : lines) {
-    const auto first = line.find_first_not_of(' ');
-    if (first != std::string::npos && line.compare(first, label.size(), label) == 0)
-      return numbers_of(line.substr(first + label.size()));
-  }
-  ADD_FAILURE() << "no row " << label;
-  return {};
-}
-
 double pv(double x, double rate, int years) { return x / std::pow(1 + rate, years); }
 
 class LeadPages : public ::testing::TestWithParam<lead_case> {};
@@ -336,5 +200,210 @@ const lead_case lead_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeadPages, ::testing::ValuesIn(lead_cases),
+                         [](const ::testing::TestParamInfo<lead_case>& info) { return std::string(info.param.name); });
+}  // namespace
+
+namespace {
+std::string trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  return first == std::string::npos ? "" : s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// Runs of blanks and line ends as one blank.
+std::string collapsed(const std::string& s) {
+  std::string out;
+  for (char ch : s) {
+    const bool blank = ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : ch;
+  }
+  return out;
+}
+
+// The percentages of a line, and the decimals each is written with.
+std::vector<std::pair<double, int>> percents_of(const std::string& line) {
+  std::vector<std::pair<double, int>> out;
+  static const std::regex percent(R"((-?[0-9]+)(?:\.([0-9]+))?%)");
+  for (auto it = std::sregex_iterator(line.begin(), line.end(), percent); it != std::sregex_iterator(); ++it)
+    out.emplace_back(std::atof((*it)[0].str().c_str()), static_cast<int>((*it)[2].length()));
+  return out;
+}
+
+const char* const page_titles[6] = {"Benefits and Tax Consequences", "Summary of Benefits", "Cash Flow Comparison",
+                                    "Detailed Cash Flow Analysis", "Payout Comparison Survey", "Taxation Schedule"};
+
+// The figures of a table row: amounts and factors (not percentages), each
+// with the decimals it is written with.
+std::vector<std::pair<double, int>> figures_of(const std::string& line) {
+  std::vector<std::pair<double, int>> out;
+  static const std::regex figure(R"((-?)\$?([0-9][0-9,]*)(?:\.([0-9]+))?(?![0-9%.,]))");
+  for (auto it = std::sregex_iterator(line.begin(), line.end(), figure); it != std::sregex_iterator(); ++it) {
+    std::string digits;
+    for (char ch : (*it)[2].str())
+      if (ch != ',') digits += ch;
+    if ((*it)[3].length() > 0) digits += "." + (*it)[3].str();
+    out.emplace_back(((*it)[1].length() > 0 ? -1 : 1) * std::atof(digits.c_str()), static_cast<int>((*it)[3].length()));
+  }
+  return out;
+}
+
+// The lines of the plain-text pages that carry amounts or percentages (not
+// the page numbers of continued pages, which a word processor sets itself).
+std::vector<std::string> lines_with_figures(const std::string& text) {
+  std::vector<std::string> out;
+  for (const char* title : page_titles)
+    for (const std::string& line : lines_under(text, title)) {
+      const std::string t = trimmed(line);
+      if (t.rfind("Page ", 0) == 0) continue;
+      if (!numbers_of(t).empty() || !percents_of(t).empty()) out.push_back(t);
+    }
+  return out;
+}
+
+// A workbook's cells as xlrd reads them.
+struct workbook_cell {
+  std::string kind, value, format;
+};
+struct workbook_sheet {
+  std::string title;  // the page title: the sheet name without its page number
+  std::map<int, std::map<int, workbook_cell>> rows;
+};
+
+std::vector<workbook_sheet> read_workbook(const std::string& xls) {
+  const std::string dump = xls + ".dump";
+  EXPECT_EQ(std::system((std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + xls + " > " + dump + " 2>&1").c_str()), 0);
+  std::vector<workbook_sheet> sheets;
+  std::istringstream in(read_text(dump));
+  static const std::regex cell(R"((\d+) (\d+) (label|number|formula) (.*?) \| (.*))");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("sheet ", 0) == 0) {
+      sheets.emplace_back();
+      sheets.back().title = std::regex_replace(line.substr(6), std::regex(R"( [0-9]+$)"), "");
+      continue;
+    }
+    std::smatch m;
+    if (!sheets.empty() && std::regex_match(line, m, cell))
+      sheets.back().rows[std::stoi(m[1])][std::stoi(m[2])] = {m[3], m[4], m[5]};
+  }
+  return sheets;
+}
+
+class LeadPagesRead : public ::testing::TestWithParam<lead_case> {};
+
+// Saved as RTF and read by unrtf, every line of the plain-text pages that
+// carries an amount or a percentage is there, in the same order.
+TEST_P(LeadPagesRead, RtfHasEveryFigureOfThePages) {
+  if (std::system("command -v unrtf >/dev/null 2>&1") != 0) GTEST_SKIP() << "unrtf is not installed";
+  const lead_case& c = GetParam();
+  const std::string base = ::testing::TempDir() + "lead_read_" + c.name;
+  run_probe(c, base + ".txt");
+  run_probe(c, base + ".rtf");
+  // A section break ends its paragraph, which unrtf does not show: the
+  // pages' rows are sections of columns, so each gets its paragraph end.
+  ASSERT_EQ(std::system(("sed 's/\\\\sect\\\\sectd/\\\\par\\\\sect\\\\sectd/g' '" + base + ".rtf' > '" + base +
+                         "_read.rtf' && unrtf --text '" + base + "_read.rtf' > '" + base + ".read' 2>/dev/null")
+                            .c_str()),
+            0);
+  const std::string rtf = collapsed(read_text(base + ".read"));
+  const std::vector<std::string> lines = lines_with_figures(read_text(base + ".txt"));
+  EXPECT_GT(lines.size(), 30u);
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    const std::string wanted = collapsed(line);
+    std::size_t found = rtf.find(wanted, at);
+    // Not a longer number that starts the same way.
+    while (found != std::string::npos && found + wanted.size() < rtf.size() &&
+           (std::isdigit(static_cast<unsigned char>(rtf[found + wanted.size()])) != 0 ||
+            (rtf[found + wanted.size()] == ',' && found + wanted.size() + 1 < rtf.size() &&
+             std::isdigit(static_cast<unsigned char>(rtf[found + wanted.size() + 1])) != 0)))
+      found = rtf.find(wanted, found + 1);
+    ASSERT_NE(found, std::string::npos) << "not in the RTF after position " << at << ": " << line;
+    at = found + wanted.size();
+  }
+}
+
+// Saved as a workbook and read by xlrd, every row of numbers is a row of the
+// plain-text pages, in the same order: each amount cell holds the amount
+// shown (to the dollar), each percent cell the percentage shown, and each
+// total's sum formula, worked over the sheet's cells, the total shown.
+TEST_P(LeadPagesRead, WorkbookHoldsTheAmountsOfThePages) {
+  if (std::system(VLM_XLRD_PYTHON " -c 'import xlrd' >/dev/null 2>&1") != 0) GTEST_SKIP() << "xlrd is missing";
+  const lead_case& c = GetParam();
+  const std::string base = ::testing::TempDir() + "lead_read_" + c.name;
+  run_probe(c, base + ".txt");
+  run_probe(c, base + ".xls");
+  const std::string text = read_text(base + ".txt");
+  const std::vector<workbook_sheet> sheets = read_workbook(base + ".xls");
+  std::map<std::string, std::vector<std::string>> page_lines;
+  std::map<std::string, std::size_t> cursor;
+  for (const char* title : page_titles) page_lines[title] = lines_under(text, title);
+  int rows = 0, percent_cells = 0, formulas = 0;
+  for (const workbook_sheet& s : sheets) {
+    ASSERT_TRUE(page_lines.count(s.title)) << s.title;
+    const std::vector<std::string>& lines = page_lines[s.title];
+    for (const auto& [r, cells] : s.rows) {
+      // The row's amounts (numbers and sums) and percentages, by column.
+      std::vector<double> amounts;
+      std::vector<double> percents;
+      std::string label;
+      for (const auto& [col, cell] : cells) {
+        if (cell.kind == "label") {
+          if (col == 0) label = trimmed(cell.value);
+        } else if (cell.kind == "number" && cell.format.find('%') != std::string::npos) {
+          percents.push_back(std::atof(cell.value.c_str()) * 100);
+        } else if (cell.kind == "number") {
+          amounts.push_back(std::atof(cell.value.c_str()));
+        } else {
+          std::smatch m;
+          ASSERT_TRUE(std::regex_match(cell.value, m, std::regex(R"(SUM\(([A-Z]+)(\d+):([A-Z]+)(\d+)\))"))) << cell.value;
+          double sum = 0;
+          for (int k = std::stoi(m[2]); k <= std::stoi(m[4]); ++k) {
+            auto row_it = s.rows.find(k - 1);
+            if (row_it == s.rows.end()) continue;
+            auto it = row_it->second.find(col);
+            if (it != row_it->second.end() && it->second.kind == "number") sum += std::atof(it->second.value.c_str());
+          }
+          amounts.push_back(sum);
+          ++formulas;
+        }
+      }
+      if (amounts.empty() && percents.empty()) continue;
+      ++rows;
+      percent_cells += static_cast<int>(percents.size());
+      // The next line of the page with this label and these figures.
+      const auto matches = [&](const std::string& page_line) {
+        const std::string t = trimmed(page_line);
+        if (!label.empty() && t.rfind(label, 0) != 0) return false;
+        const std::string rest = t.substr(label.size());
+        const auto shown = figures_of(rest);
+        const auto shown_percents = percents_of(rest);
+        if (shown.size() != amounts.size() || shown_percents.size() != percents.size()) return false;
+        for (std::size_t k = 0; k < shown.size(); ++k)
+          if (std::fabs(shown[k].first - amounts[k]) > 0.5 * std::pow(10.0, -shown[k].second) + 1e-9) return false;
+        for (std::size_t k = 0; k < percents.size(); ++k)
+          if (std::fabs(shown_percents[k].first - percents[k]) >
+              0.5 * std::pow(10.0, -shown_percents[k].second) + 1e-9)
+            return false;
+        return true;
+      };
+      std::size_t& at = cursor[s.title];
+      std::size_t k = at;
+      while (k < lines.size() && !matches(lines[k])) ++k;
+      ASSERT_LT(k, lines.size()) << s.title << " row " << r << " (" << label
+                                 << "): no such line of the pages after line " << at;
+      at = k + 1;
+    }
+  }
+  EXPECT_GT(rows, 20);
+  EXPECT_GT(formulas, 0);
+  // A level payout rate heads the pages as a percent cell (so do the
+  // survey's rates and deductions); "Step" and "Balloon" stay texts.
+  bool level = false;
+  for (const plan_input& in : c.plans) level = level || ((in.letter == 'a' || in.letter == 'u') && in.schedule == 0);
+  EXPECT_EQ(percent_cells > 0, level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeadPagesRead,
+                         ::testing::Values(lead_cases[0], lead_cases[2], lead_cases[3]),
                          [](const ::testing::TestParamInfo<lead_case>& info) { return std::string(info.param.name); });
 }  // namespace

@@ -8,20 +8,39 @@
 // pages are written, and with --save-after FILE.inp again after them, so
 // that a test can see that writing the pages left the case as it was.
 //
+// With --graph ROW:PAGE:ORIENTATION:FILE instead of --chart it draws page
+// PAGE of graph row ROW alone: ORIENTATION p (portrait), l (landscape) or L
+// (landscape with an assumptions page before the graph); FILE ends in .txt
+// (the call record of the fixed-metric surface) or .png (a Qt image).
+//
 //   vlm_lead_probe [probe options] [--save-pages FILE.inp] [--save-after FILE.inp] --chart FILE CASE
+//   vlm_lead_probe [probe options] --graph ROW:PAGE:ORIENTATION:FILE CASE
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "calc/probe/case_probe.h"
 #include "case/case_file.h"
 #include "case/case_records.h"
+#include "config/config.h"
 #include "draw/drawing.h"
 #include "output/chart_probe.h"
+#include "output/orientation.h"
+#include "output/output_hooks.h"
+#include "output/output_state.h"
+#include "output/page_metrics.h"
+#include "output/page_picture.h"
 #include "output/page_table.h"
+#include "output/test_producer.h"
 #include "pages/gift_pages.h"
+#include "platform/fake_surface.h"
+#include "platform/qt/qt_surface.h"
 #include "shell/memory.h"
 #include "screens/gift_options.h"
+#include "support/gui_application.h"
 
 namespace {
 std::string save_pages;
@@ -42,9 +61,67 @@ std::int16_t recording_check(std::int16_t id) {
   counted[id] = pages;
   return pages;
 }
+bool ends_with(const std::string& text, const char* end) {
+  const std::string e = end;
+  return text.size() >= e.size() && text.compare(text.size() - e.size(), e.size(), e) == 0;
+}
+
+int draw_graph(const std::string& request) {
+  int row = 0, page = 0;
+  char orientation = 'p';
+  char path[1024] = "";
+  if (std::sscanf(request.c_str(), "%d:%d:%c:%1023s", &row, &page, &orientation, path) != 4) return 2;
+  const std::string out = path;
+  install_output_hooks();
+  install_page_table_hooks();
+  install_drawing_hooks();
+  register_gift_pages();
+  set_lead_trust_captions();
+  if (row < 0 || row >= PAGE_TABLE_ROWS || page_table[row].producer == nullptr) return 2;
+  platform::FakeSurface fake;
+  begin_test_output(OUTPUT_SCREEN, nullptr, fake);
+  config_header->print_assumption_pages = orientation == 'L' ? 1 : 0;
+  // Letter paper as a printer hands it over: the graph areas follow the
+  // paper when the configuration sizes them automatically, as it does.
+  printer_mode letter;
+  letter.fields = DM_ORIENTATION;
+  letter.orientation = orientation == 'p' ? 1 : 2;
+  apply_printer_setup(&letter, nullptr);
+  std::unique_ptr<platform::Surface> image;
+  if (ends_with(out, ".png")) {
+    ensure_gui_application();
+    image = orientation == 'p' ? platform::make_image_surface(816, 1056) : platform::make_image_surface(1056, 816);
+    draw_dc = measure_dc = image.get();
+  }
+  select_base_font();
+  compute_page_metrics();
+  compute_lines_per_page();
+  attach_drawing_to_output();
+  fake.calls.clear();
+  std::printf("graph_pages=%d\n", page_check_pages(static_cast<std::int16_t>(row)));
+  pos_x = pos_y = page_top = 0;
+  clear_page_break_flags();
+  counting_pass = 0;
+  output_suppressed = 0;
+  page_table[row].producer(static_cast<std::int16_t>(row), static_cast<std::int16_t>(page));
+  int result = 0;
+  if (image) {
+    result = platform::save_image_png(*image, out) ? 0 : 1;
+  } else {
+    std::ofstream file(out, std::ios::binary);
+    for (const std::string& call : fake.calls) file << call << '\n';
+  }
+  draw_dc = measure_dc = nullptr;
+  return result;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int a = 1; a < argc; ++a)
+    if (std::strcmp(argv[a], "--graph") == 0) {
+      const probe_extension graph{"--graph", draw_graph};
+      return probe_main(argc, argv, &graph);
+    }
   std::string save_after;
   std::vector<char*> args;
   for (int a = 0; a < argc; ++a) {
