@@ -12,6 +12,7 @@
 
 #include "app/commands.h"
 #include "app/interchange_commands.h"
+#include "calc/annuity_tiers.h"
 #include "calc/compute.h"
 #include "calc/result_records.h"
 #include "case/case_file.h"
@@ -44,6 +45,10 @@ class InterchangeCommands : public ScreenWindowTest {
   void TearDown() override {
     conversion_folder.clear();
     for (auto& flag : changed_options) flag = 0;
+    config_66->old_gift_files = 0;
+    std::memset(data_folder->folder, 0, sizeof data_folder->folder);
+    tier_xml_hooks = tier_xml_writer{};
+    compute_hooks().batch_converting = nullptr;
     ScreenWindowTest::TearDown();
   }
   static std::string read(const std::string& file) {

@@ -38,6 +38,9 @@ class ConversionTest : public InterchangeTest {
   }
   void TearDown() override {
     conversion_batch_mode = 0;
+    conversion_log_sink = nullptr;
+    conversion_counts = web_conversion_counts{};
+    free_case_notes();
     shell_hooks() = ShellHooks{};
     compute_hooks().batch_converting = nullptr;
     free_case_snapshot();
