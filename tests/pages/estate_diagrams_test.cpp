@@ -170,6 +170,8 @@ const golden_case golden_cases[] = {
     // before the first death), the testamentary plans.
     {"with_married", "estate_married", 33, 0, 'l'},
     {"with_married_kept", "estate_married", 33, 1, 'l'},
+    {"with_married_spent_and_reinvested", "estate_married_reinvested", 33, 0, 'l'},
+    {"with_survivor_insured_reinvested", "estate_survivor_replaced", 33, 0, 'p'},
     {"with_married_no_credit", "estate_married_no_credit", 33, 0, 'l'},
     {"with_single_insured", "estate_single", 33, 0, 'p'},
     {"with_survivor", "estate_survivor", 33, 0, 'l'},
@@ -332,6 +334,16 @@ TEST(EstateDiagrams, WordingFollowsTheCase) {
   EXPECT_TRUE(marital.has("Marital Trust (QTIP) Can"));
   const drawn_page plan = draw("estate_married_no_credit", 33, 0, 'l');
   EXPECT_TRUE(plan.has("Trust / Gift"));
+  // Wealth replacement: the lines under the present estate, the income
+  // spent as value arrows and the reinvested income as block arrows.
+  const drawn_page spent = draw("estate_married_reinvested", 33, 0, 'l');
+  for (const char* text : {"Reinvest Life Income", "Less Income Spent", "Income:  Reinvested", "Spent"})
+    EXPECT_TRUE(spent.has(text)) << text;
+  EXPECT_FALSE(spent.has("to Spend"));  // some income is reinvested: no caption
+  const drawn_page replaced = draw("estate_survivor_replaced", 33, 0, 'l');
+  for (const char* text : {"Establish Irrevocable", "Life Insurance Trust", "Reinvest Tax Savings", "and Life Income",
+                           "Insurance", "Estate - 10 Years"})
+    EXPECT_TRUE(replaced.has(text)) << text;
   const drawn_page ird = draw("estate_bequest_ird", 33, 0, 'l');
   for (const char* text : {"Funded with Retirement Plan", "Income Tax", "Retirement", "Plan Funds", "Effect on Retirement Plan"})
     EXPECT_TRUE(ird.has(text)) << text;
