@@ -248,6 +248,8 @@ TEST(EstateDiagrams, AmountsAreTheEstatePagesFigures) {
         {"marital trust", sum({fd(20), fd(32), fd(33), fd(46)})},
         {"surviving spouse", fd(6)},
         {"second death tax with the plan", fd(22)}}},
+      // The picture diagram of the same option shows the same estate.
+      {"estate_married", 50, 0, {{"to family with the plan", fd(23)}, {"credit trust", fd(19)}}},
       // A single donor at 4%: every later amount discounted to its death.
       {"estate_single", 32, 0, {{"will to the nephews", over(e(4), 0.04, 15)}, {"first tax", over(e(3), 0.04, 10)}}},
       {"estate_single", 32, 1, {{"trust plan to the nephews", over(e(14), 0.04, 15)}}},
@@ -307,6 +309,13 @@ TEST(EstateDiagrams, EachPageDrawsItsDiagram) {
       {"estate_bequest_gst", 32, 0, 'l', 1, "Bequest to Grandchildren"},
       {"estate_bequest_gst", 32, 1, 'L', 2, "Bequest to Grandchildren"},
       {"estate_bequest_ird", 49, 0, 'p', 1, "Bequest to Family"},
+      // With a plan, the picture rows draw the estate flow diagram of the
+      // page's option: with wealth replacement the twin with the policy.
+      {"estate_married", 50, 0, 'p', 2, "Total payments"},
+      {"estate_married", 51, 1, 'p', 2, "Estate with Non-Charitable Plan"},
+      {"estate_single", 50, 0, 'p', 1, "Policy"},
+      {"estate_survivor_replaced", 51, 0, 'p', 1, "Donor"},
+      {"estate_bequest_gst", 51, 0, 'p', 1, "Bequest to Charitable Plan"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.case_name) + " row " + std::to_string(c.row) + " page " + std::to_string(c.page) +
