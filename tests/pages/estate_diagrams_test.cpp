@@ -341,6 +341,13 @@ TEST(EstateDiagrams, WordingFollowsTheCase) {
   EXPECT_FALSE(marital.has("Credit Shelter Trust &"));
   EXPECT_FALSE(marital.has("Credit"));
   EXPECT_TRUE(marital.has("Marital Trust (QTIP) Can"));
+  // The same in the picture style: one marital trust, which alone provides the income.
+  const drawn_page marital_picture = draw("estate_married_no_credit", 48, 1, 'p');
+  EXPECT_TRUE(marital_picture.has("Marital Trusts"));
+  EXPECT_TRUE(marital_picture.has("Trust can"));
+  EXPECT_FALSE(marital_picture.has("Trusts can"));
+  EXPECT_FALSE(marital_picture.has("Credit"));
+  EXPECT_TRUE(draw("estate_married", 48, 1, 'p').has("Trusts can"));
   const drawn_page plan = draw("estate_married_no_credit", 33, 0, 'l');
   EXPECT_TRUE(plan.has("Trust / Gift"));
   // Wealth replacement: the lines under the present estate, the income
