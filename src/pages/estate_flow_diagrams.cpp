@@ -32,6 +32,7 @@ enum : int { TOP_CENTRED = 10, CENTRED = 18, BOTTOM_CENTRED = 34 };
 // ---- the case's values
 
 bool valid(int k) { return k >= 0 && k < MAX_PLANS; }
+bool valid_page(int page_id) { return page_id >= 0 && page_id < PAGE_TABLE_ROWS; }
 char letter_of(int k) { return valid(k) ? static_cast<char>(optlist->optchar[k]) : '\0'; }
 bool kept_or_sold(int k) { return letter_of(k) == 'k' || letter_of(k) == 's'; }
 int projection_years() { return std::clamp<int>(bldlist->endyr - bldlist->yr, 0, MAX_YEARS - 1); }
@@ -294,11 +295,10 @@ void time_cells(const frame& f, int right, int height, int count) {
   }
 }
 
-void results_panel(const frame& f, const std::string (&pairs)[6], int left, int top) {
+void results_panel(const std::string (&pairs)[6], int left, int top) {
   const char* p[6];
   for (int i = 0; i < 6; ++i) p[i] = pairs[i].c_str();
   draw_results_panel("Results", p, 6, left, top, graph_area_width, graph_area_height);
-  (void)f;
 }
 void how_it_works_panel(const char* heading, const std::string (&texts)[3], int left, int top) {
   const char* t[3] = {texts[0].c_str(), texts[1].c_str(), texts[2].c_str()};
@@ -440,7 +440,7 @@ void survivor_panel(const frame& f, int k, bool replacement) {
     if (family_total_will() < family_total_plan(k))
       first += "\nIncreased benefit vs. simple will of " + money(benefit(k)) + ".";
     const std::string pairs[6] = {"Today", today, year_heading(first_death()), first, "", ""};
-    results_panel(f, pairs, f.band_left(), f.band_top());
+    results_panel(pairs, f.band_left(), f.band_top());
     return;
   }
   std::string texts[3];
@@ -518,7 +518,7 @@ void two_estate_panel(const frame& f, int k) {
     if (benefit(k) > 0) second += "\nIncreased benefit vs. simple will of " + money(benefit(k)) + ".";
     const std::string pairs[6] = {"Today", today, year_heading(first_death()), first, year_heading(second_death()),
                                   second};
-    results_panel(f, pairs, f.band_left(), f.band_top());
+    results_panel(pairs, f.band_left(), f.band_top());
     return;
   }
   const std::string you_and = single ? "You and your heir (" + first_relative() + ") " : "You and your spouse ";
@@ -563,7 +563,7 @@ void two_estate_panel(const frame& f, int k) {
 
 std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mode, bool twin) {
   const int k = slot;
-  if (!valid(k)) return 0;
+  if (!valid(k) || !valid_page(page_id)) return 0;
   frame f = begin_frame(page_id, diagram_title(k), 3, mode);
   const int W = f.W, H = f.H, gx = f.gx, gy = f.gy;
   const bool single = bldlist->estate_type == 2, numbers = f.numbers;
@@ -684,7 +684,7 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
 
 std::int16_t estate_plan_diagram(std::int16_t page_id, std::int16_t slot, std::int16_t mode) {
   const int k = slot;
-  if (!valid(k)) return 0;
+  if (!valid(k) || !valid_page(page_id)) return 0;
   frame f = begin_frame(page_id, diagram_title(k), 6, mode);
   const int W = f.W, H = f.H, gx = f.gx, gy = f.gy;
   const bool numbers = f.numbers, replacement = replaces_wealth(k);
@@ -775,7 +775,7 @@ void append_bequest_distribution(std::string& text, int slot) { text += distribu
 
 std::int16_t bequest_to_charity_diagram(std::int16_t page_id, std::int16_t slot, std::int16_t mode) {
   const int k = slot;
-  if (!valid(k)) return 0;
+  if (!valid(k) || !valid_page(page_id)) return 0;
   const char letter = letter_of(k);
   const std::string title =
       letter == 'b' ? "Bequest to Bargain Sale" : letter == 'q' ? "Bequest to Charity" : "Bequest to Charitable Plan";
@@ -868,7 +868,7 @@ std::int16_t bequest_to_charity_diagram(std::int16_t page_id, std::int16_t slot,
     const std::string pairs[6] = {"Effect on estate", estate,
                                   "Effect on " + (retirement ? property_name : std::string("principal")), principal,
                                   heading, gift};
-    results_panel(f, pairs, f.band_left(), f.band_top());
+    results_panel(pairs, f.band_left(), f.band_top());
   } else {
     std::string texts[3];
     if (retirement && letter == 'q') {
@@ -910,6 +910,7 @@ std::int16_t bequest_to_charity_diagram(std::int16_t page_id, std::int16_t slot,
 // ---- the simple will of a single person with an heir
 
 std::int16_t simple_will_heir_diagram(std::int16_t page_id, std::int16_t, std::int16_t mode) {
+  if (!valid_page(page_id)) return 0;
   frame f = begin_frame(page_id, "Simple Will", 3, mode);
   const int W = f.W, H = f.H, gx = f.gx, gy = f.gy;
   const bool numbers = f.numbers;
@@ -935,7 +936,7 @@ std::int16_t simple_will_heir_diagram(std::int16_t page_id, std::int16_t, std::i
             money(bldlist->second_estate) + ".",
         year_heading(d1), cost_and_tax(e[2], e[3], d1, "."),
         year_heading(d2), cost_and_tax(e[6], e[7], d2, ".")};
-    results_panel(f, pairs, f.band_left(), f.band_top());
+    results_panel(pairs, f.band_left(), f.band_top());
   } else {
     const std::string texts[3] = {
         "You and your heir (" + first_relative() + ") maintain your separate estates as long as you both are living.",

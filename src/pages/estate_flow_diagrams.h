@@ -10,7 +10,8 @@
 // "Results" panel) or how it works (mode 0: numbered time cells and a "How it
 // works" panel). The page id is the page-table row of the calling page; it
 // chooses the margin and the wording of the plan's caption. Each returns the
-// result of end_diagram_drawing (0).
+// result of end_diagram_drawing (0); a slot or page id out of range draws
+// nothing and returns 0.
 #include <cstdint>
 #include <string>
 

@@ -238,7 +238,9 @@ TEST_P(EstateFlowDiagrams, ShowTheEstatePagesFigures) {
   }
   for (const figure& f : figures) {
     EXPECT_TRUE(shows(numbers.record, f.amount)) << f.what << " " << dollars(f.amount);
-    if (f.amount >= 1000) EXPECT_FALSE(shows(how.record, f.amount)) << f.what << " in how-it-works mode";
+    if (f.amount >= 1000) {
+      EXPECT_FALSE(shows(how.record, f.amount)) << f.what << " in how-it-works mode";
+    }
   }
 }
 
