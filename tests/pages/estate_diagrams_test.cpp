@@ -367,6 +367,17 @@ TEST(EstateDiagrams, WordingFollowsTheCase) {
   for (const char* text : {"Bequest to Grandchildren", "GST Tax", "Grandchildren", "Effect on Principal"})
     EXPECT_TRUE(gst.has(text)) << text;
   EXPECT_FALSE(gst.has("Income Tax"));
+  // A survivor without a family trust, a year from her death: no trust box
+  // or sentence, the singular year, the present value rate in the headings.
+  const drawn_page alone = draw("estate_survivor_alone", 48, 0, 'p');
+  EXPECT_TRUE(alone.has("1 Year"));
+  EXPECT_TRUE(alone.has("1 Year (present value @ 5%)"));
+  EXPECT_FALSE(alone.has("Trust"));
+  const drawn_page alone_how = draw("estate_survivor_alone", 49, 0, 'p');
+  EXPECT_EQ(alone_how.record.find("family trust"), std::string::npos);
+  EXPECT_TRUE(draw("estate_survivor", 49, 0, 'p').record.find("family trust") != std::string::npos);
+  const drawn_page alone_flow = draw("estate_survivor_alone", 32, 0, 'l');
+  EXPECT_TRUE(alone_flow.has("Estate - 1 Year"));
   // Present values: the headings of the Results panel carry the rate.
   const drawn_page heir = draw("estate_single", 48, 1, 'p');
   EXPECT_TRUE(heir.has("10 Years (present value @ 4%)")) << heir.record.substr(0, 3000);
