@@ -1,6 +1,12 @@
 # vlm_add_test(name SOURCES ... LIBS ...): one GoogleTest executable per subsystem folder,
 # registered with CTest test by test. GUI tests run on Qt's offscreen platform.
+#
+# VLM_TEST_SHARDS=N registers each program as N CTest tests instead, each a
+# GoogleTest shard: every test still runs, in a few processes rather than one
+# process a test. The sanitizer build of the test command uses it, since there
+# starting and ending a process (the leak check at exit) costs more than most tests.
 include(GoogleTest)
+set(VLM_TEST_SHARDS 0 CACHE STRING "Run each test program as this many CTest tests (0: one CTest test per test)")
 function(vlm_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -14,9 +20,21 @@ function(vlm_add_test name)
   # checkouts testing on the same machine cannot meet in /tmp.
   set(scratch ${CMAKE_BINARY_DIR}/test-scratch)
   file(MAKE_DIRECTORY ${scratch})
-  gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "TEST_TMPDIR=set:${scratch}"
-    DISCOVERY_TIMEOUT 60)
+  if(VLM_TEST_SHARDS GREATER 0)
+    # Each shard is one process running its share of the program's tests,
+    # with its results in test-results/ for the count check of the test command.
+    math(EXPR last "${VLM_TEST_SHARDS} - 1")
+    foreach(i RANGE ${last})
+      add_test(NAME ${name}.shard${i} COMMAND ${name})
+      set_tests_properties(${name}.shard${i} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${VLM_TEST_SHARDS};GTEST_SHARD_INDEX=${i};GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-results/${name}.${i}.xml"
+        ENVIRONMENT_MODIFICATION "TEST_TMPDIR=set:${scratch}")
+    endforeach()
+  else()
+    gtest_discover_tests(${name}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "TEST_TMPDIR=set:${scratch}"
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # Workbooks are read back by xlrd through tests/export/xls_dump.py, with the

@@ -109,6 +109,7 @@ HEAD_LENGTH = 280
 
 
 def arrow(name):
+    """A T-shaped connector: the flow comes in at one side and leaves by the others."""
     letters = name[3:]
     headless = "H" in letters
     factor = 1
@@ -151,6 +152,155 @@ def arrow(name):
         shaft(side, not headless)
     shapes.append(rect(cx - h, cy - h, cx + h, cy + h))  # the joint
     return width, height, [("arrow", s) for s in shapes]
+
+
+# ---------------------------------------------------------------- flow arrows
+# The arrows of the picture-style flow pages run between pictures that stand
+# at fixed places of the page's grid, so each is drawn as the path it takes in
+# its box: a polyline of square-jointed shafts, an arrowhead at each end that
+# points at a picture. Their shape follows how the pages fit them:
+#   - kept to their aspect (the gift arrow over the top, full width at the
+#     bottom of its box; the payment arrows, full width at the top): wide
+#     pictures whose legs stand at the box's two ends, so that at any box
+#     shape they reach down to the donor and the plan, or up from them;
+#   - clipped (the straight arrows, full height at one end of their box): ten
+#     times as long as high, the head at the end kept, the tail cut off where
+#     the box ends;
+#   - stretched to their box (the lead trust's main arrows, and the payment
+#     arrow that runs down to a beneficiary): paths whose turns stand where
+#     the pictures are, in a window of about the box's usual shape so that
+#     the shafts keep about their width.
+
+
+def flow_path(points, shaft, head_width=0, head_length=0, heads=(False, True)):
+    """Shapes of an axis-parallel polyline with square joints and arrowheads at the ends asked for."""
+    h = shaft / 2
+    points = [tuple(p) for p in points]
+    shapes = []
+    ends = []
+    for which, (tip, before) in ((0, (points[0], points[1])), (1, (points[-1], points[-2]))):
+        if not heads[which]:
+            ends.append(tip)
+            continue
+        dx, dy = tip[0] - before[0], tip[1] - before[1]
+        length = math.hypot(dx, dy)
+        ux, uy = dx / length, dy / length
+        base = (tip[0] - ux * head_length, tip[1] - uy * head_length)
+        w = head_width / 2
+        shapes.append([(base[0] - uy * w, base[1] + ux * w), (base[0] + uy * w, base[1] - ux * w), tip])
+        # The shaft runs a little into the head so that no seam shows.
+        ends.append((base[0] + ux * 2, base[1] + uy * 2))
+    points[0], points[-1] = ends
+    for k, ((x1, y1), (x2, y2)) in enumerate(zip(points, points[1:])):
+        # Inner joints are squared off by running each shaft half a width past them.
+        before = h if k > 0 else 0
+        after = h if k < len(points) - 2 else 0
+        if y1 == y2:
+            lo, hi = sorted((x1, x2))
+            lo -= before if x1 < x2 else after
+            hi += after if x1 < x2 else before
+            shapes.append(rect(lo, y1 - h, hi, y1 + h))
+        else:
+            lo, hi = sorted((y1, y2))
+            lo -= before if y1 < y2 else after
+            hi += after if y1 < y2 else before
+            shapes.append(rect(x1 - h, lo, x1 + h, hi))
+    return shapes
+
+
+# The wide arrows kept to their aspect: 2500 by 1000, shafts 160 wide.
+WIDE = 2500
+WIDE_SHAFT = 160
+WIDE_HEAD = (420, 300)  # arrowhead base and length
+
+
+def gift_arrow(wide, heads):
+    """From the donor (bottom left) up, over and down into the plan (bottom right); the
+    wide form goes on past the plan to the right, into the sale."""
+    w, (hw, hl) = WIDE_SHAFT, WIDE_HEAD
+    left, right, top = w / 2, WIDE - hw / 2, hw / 2
+    if not wide:
+        path = [(left, 1000), (left, top), (right, top), (right, 1000)]
+        return WIDE, 1000, flow_path(path, w, hw, hl, (False, heads))
+    width = WIDE + 375
+    shapes = flow_path([(left, 1000), (left, top), (width, top)], w, hw, hl, (False, heads))
+    shapes += flow_path([(right, top), (right, 1000)], w, hw, hl, (False, heads))
+    return width, 1000, shapes
+
+
+def payment_arrow(kind, heads):
+    """From the plan (top right) down and back: up to the donor (top left), with a
+    branch down to the funding boxes in the middle (kind 3); or, stretched to its
+    box, down to a beneficiary under the box's left end (kind 2)."""
+    if kind == 2:
+        w, hw, hl = 70, 200, 130
+        left, right, turn = hw / 2, 1000 - w / 2, 400
+        return 1000, 1000, flow_path([(right, 0), (right, turn), (left, turn), (left, 960)], w, hw, hl,
+                                     (False, heads))
+    w, (hw, hl) = WIDE_SHAFT, WIDE_HEAD
+    left, right = hw / 2, WIDE - w / 2
+    bottom = 1000 - w / 2 if kind == 1 else 560
+    shapes = flow_path([(right, 0), (right, bottom), (left, bottom), (left, 0)], w, hw, hl, (False, heads))
+    if kind == 3:
+        shapes += flow_path([(WIDE / 2, bottom), (WIDE / 2, 1000)], w, hw, hl, (False, heads))
+    return WIDE, 1000, shapes
+
+
+def straight_arrow(rightwards, heads, dashed=False):
+    """A straight arrow the full height of its picture: 10000 by 1000 to be clipped at
+    the tail; the dashed one (yearly payments) 3000 by 1000, kept whole."""
+    length = 3000 if dashed else 10000
+    shaft, head = 360, (1000, 650)
+    y = 500
+    if not dashed:
+        path = [(0, y), (length, y)] if rightwards else [(length, y), (0, y)]
+        return length, 1000, flow_path(path, shaft, head[0], head[1], (False, heads))
+    shapes = flow_path([(length - 700, y), (length, y)], shaft, head[0], head[1], (False, True))
+    for x in range(0, length - 800, 560):
+        shapes.append(rect(x, y - shaft / 2, x + 380, y + shaft / 2))
+    return length, 1000, shapes
+
+
+def lead_main_arrow(tall):
+    """Stretched to its box: from the donor (top left) right, down through the trust
+    and back left to the one who receives the remainder (bottom left)."""
+    height = 5000 if tall else 2500
+    w, hw, hl = 110, 260, 170
+    x = 620
+    return 1000, height, flow_path([(0, w / 2), (x, w / 2), (x, height - hw / 2), (0, height - hw / 2)], w, hw, hl)
+
+
+def lead_estate_arrow():
+    """Stretched to its box: from the trust (top) down to a split; right to the
+    organization, and on down and left to the family (bottom left)."""
+    w, hw, hl = 80, 220, 130
+    x, split, height = 260, 640, 1600
+    shapes = flow_path([(x, 0), (x, split), (1000, split)], w, hw, hl)
+    shapes += flow_path([(x, split), (x, height - hw / 2), (0, height - hw / 2)], w, hw, hl)
+    return 1000, height, shapes
+
+
+def connector(name):
+    letters = name[3:]
+    heads = "H" not in letters
+    base = letters.replace("H", "")
+    makers = {
+        "TLR": lambda: gift_arrow(False, heads),
+        "TLR2": lambda: gift_arrow(True, heads),
+        "BRL": lambda: payment_arrow(1, heads),
+        "BRL2": lambda: payment_arrow(2, heads),
+        "BRL3": lambda: payment_arrow(3, heads),
+        "LR": lambda: straight_arrow(True, heads),
+        "RL": lambda: straight_arrow(False, heads),
+        "LRD": lambda: straight_arrow(True, heads, dashed=True),
+        "RTB": lambda: lead_main_arrow(False),
+        "RTB2": lambda: lead_main_arrow(True),
+        "TCRBL": lead_estate_arrow,
+    }
+    if base in makers:
+        width, height, shapes = makers[base]()
+        return width, height, [("arrow", s) for s in shapes]
+    return arrow(name)
 
 
 def digit_strokes(n):
@@ -251,7 +401,7 @@ def picture(name):
     if name in ESTATE_ARROWS:
         return estate_arrow(name)
     if name.startswith("Arw"):
-        return arrow(name)
+        return connector(name)
     if name in ("One", "Two", "Three"):
         return number(("One", "Two", "Three").index(name) + 1)
     if name == "Bullet":

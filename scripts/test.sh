@@ -10,8 +10,11 @@
 # less than gcc's) and lld, and the normal build is optimised (-O2, assertions
 # off) but without debug information, which costs a third of the compile time
 # and which no test reads; the sanitizer build keeps only line tables, enough
-# for its reports. It builds in folders of its own (build-ci, build-ci-asan)
-# so that a developer's build/ keeps its settings and its compiler cache.
+# for its reports. The sanitizer build runs each test program in four shards
+# rather than a process a test (see cmake/VlmTest.cmake), then checks that its
+# shards ran as many tests as the normal build has. It builds in folders of
+# its own (build-ci, build-ci-asan) so that a developer's build/ keeps its
+# settings and its compiler cache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
@@ -36,8 +39,10 @@ stage "benchmarks" eval 'build-ci/bench/vlm_bench --benchmark_min_time=0.01 >/de
 
 stage "sanitizer build (with the fuzz targets)" eval 'CC=clang CXX=clang++ configure -B build-ci-asan \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DVLM_FUZZ=ON -DVLM_BUILD_BENCH=OFF \
-  && cmake --build build-ci-asan -j "$jobs"'
+  -DVLM_TEST_SHARDS=4 && cmake --build build-ci-asan -j "$jobs"'
+rm -rf build-ci-asan/test-results
 stage "sanitizer tests" env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   ctest --test-dir build-ci-asan --output-on-failure --timeout 600 -j "$jobs"
+stage "test counts" python3 scripts/compare-test-counts.py build-ci build-ci-asan
 stage "fuzz targets" scripts/run-fuzz.sh build-ci-asan 20
 echo "== all tests passed"

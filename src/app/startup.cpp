@@ -47,6 +47,7 @@
 #include "pages/annuity_tier_pages.h"
 #include "pages/gift_pages.h"
 #include "pages/installment_schedule.h"
+#include "pages/picture_diagram_page.h"
 #include "screens/status_texts.h"
 #include "setup/configuration_reports.h"
 #include "shell/hooks.h"
@@ -212,10 +213,7 @@ void win_main(const std::string& command_line) {
   output_hooks().program_name = program_name;
   output_hooks().personalization_date = [] { return static_cast<const char*>(personalization_date); };
   install_picture_hooks();
-  wording_hooks().lead_plan_name = [](int plan) {
-    const lead_plan_descriptor* kind = plan >= 0 && plan < 3 ? static_cast<const lead_plan_descriptor*>(leadin->plan_desc[plan]) : nullptr;
-    return std::string(kind != nullptr && kind->full_name != nullptr ? kind->full_name : "");
-  };
+  wording_hooks().lead_plan_name = lead_plan_full_name;
   install_narrative_hooks();
   narrative_tables().installment_schedule = installment_schedule_keyword;
   narrative_tables().tax_tiers = [](int slot, int kind) { write_tax_tier_info(slot, 10, static_cast<std::int16_t>(kind)); };

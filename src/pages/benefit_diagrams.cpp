@@ -26,28 +26,14 @@
 #include "output/page_hooks.h"
 #include "output/page_table.h"
 #include "pages/benefit_sentences.h"
+#include "pages/box_diagram_style.h"
+#include "pages/picture_diagram_page.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_rows.h"
 #include "shell/numbers.h"
 
 namespace {
-// Colours of these pages: words of the diagram style record.
-std::int16_t word(int n) { return current_style().word[n]; }
-std::int16_t text_colour() { return word(0); }
-std::int16_t number_colour() { return word(1); }
-std::int16_t arrow_colour() { return word(2); }
-std::int16_t flow_colour() { return word(3); }
-std::int16_t title_colour() { return word(4); }
-
-// Font roles: the title font, the emphasised and second box fonts, the box
-// font and the panel heading font.
-std::int16_t title_font() { return diagram_font_codes[0]; }
-std::int16_t emphasised_font() { return diagram_font_codes[1]; }
-std::int16_t second_font() { return diagram_font_codes[2]; }
-std::int16_t box_font() { return diagram_font_codes[3]; }
-std::int16_t heading_font() { return diagram_font_codes[1]; }
-
-std::int16_t to16(int v) { return static_cast<std::int16_t>(v); }
+using namespace box_diagram_style;
 
 constexpr diagram_box asset_box{15, 90, 15, 30, 130, 65, 15, 15, 8, 0, 0};
 constexpr diagram_box principal_box{15, 75, 15, 30, 220, 60, 15, 15, 8, 1, 0};
@@ -76,12 +62,6 @@ double series_pv(const double* series, int n) {
   return series != nullptr ? present_value_series(series, to16(n), bldlist->pv_rate) : 0;
 }
 
-std::string organization_name() {
-  const int k = totlist->head_save;
-  if (k < 0 || static_cast<std::size_t>(k) >= charity_rec.size()) return "";
-  const charity_rec_t& r = charity_rec[static_cast<std::size_t>(k)];
-  return std::string(r.short_name, strnlen(r.short_name, sizeof r.short_name));
-}
 
 std::string format(const char* pattern, int value) {
   char text[64];
@@ -91,19 +71,6 @@ std::string format(const char* pattern, int value) {
 std::string year_line(int n) {
   char text[48];
   std::snprintf(text, sizeof text, "(%d year%s)", n, n == 1 ? "" : "s");
-  return text;
-}
-std::string amount_text(double amount, int dollar) {
-  char text[48];
-  format_drawn_amount(amount, text, static_cast<std::int16_t>(dollar));
-  return text;
-}
-std::string percent_text(double percent, int decimals) {
-  char text[48];
-  const std::int16_t device = output_device;
-  output_device = OUTPUT_SCREEN;
-  format_percent(text, percent, static_cast<std::int16_t>(decimals));
-  output_device = device;
   return text;
 }
 const char* name_part(const case_pointer<const char>& p) { return p ? p.address : ""; }
@@ -211,7 +178,7 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
   }
 
   draw_diagram_box(box_c, box_font(), 15, 7);
-  box_text_line(one_of(letter, "sk") ? "Family" : organization_name().c_str());
+  box_text_line(one_of(letter, "sk") ? "Family" : diagram_organization_name().c_str());
   box_amount_line(discounted(value_at(i, yr_value, n), n));
   remainder_year_line(i, n);
 
@@ -323,27 +290,11 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
 // page ends here.
 bool begin_benefit_frame(std::int16_t page_id, std::int16_t page_index, int slot, int per_option,
                          std::int16_t term_flag, std::int16_t& answer) {
-  begin_graph_page(1, page_id);
-  const bool portrait = is_portrait() != 0;
-  if (portrait || (assumption_pages() && page_index % 2 == 0)) {
-    print_life_income_assumptions(slot, per_option, page_id, page_table[page_id].title, 0);
-    if (!portrait) {
-      footer(page_id, term_flag);
-      end_diagram_drawing();
-      return false;
-    }
-  }
-  if (portrait) {
-    if ((answer = static_cast<std::int16_t>(after_page_part_hook())) != 0) {
-      end_diagram_drawing();
-      return false;
-    }
-    begin_diagram_page(page_id);
-  } else {
-    count_page();
-    begin_diagram_page(page_id);
-  }
-  return true;
+  const bool here = is_portrait() != 0 || (assumption_pages() && page_index % 2 == 0);
+  return begin_box_diagram_frame(
+      page_id, here,
+      [&] { print_life_income_assumptions(slot, per_option, page_id, page_table[page_id].title, 0); },
+      [&] { footer(page_id, term_flag); }, answer);
 }
 
 std::int16_t end_benefit_frame(std::int16_t page_id, std::int16_t term_flag) {
@@ -427,7 +378,7 @@ void draw_transfer_label(int i, const diagram_box& from, const diagram_box& to, 
   if (one_of(letter, "au")) {
     lines[0] = "Transfer", lines[1] = "to Trust";
   } else if (one_of(letter, "defgh")) {
-    organization = organization_name();
+    organization = diagram_organization_name();
     lines[0] = "Transfer to", lines[1] = organization.c_str();
   } else if (one_of(letter, "px")) {
     lines[0] = "Transfer", lines[1] = "to Fund";
@@ -452,7 +403,7 @@ void draw_benefit_diagram_title(int i, std::int16_t page_id) {
   } else {
     const char letter = letter_of(i);
     if (one_of(letter, "acdfgu") && !(bldlist->complex_bldup && option_is_gift_annuity(i)))
-      title += percent_text(optlist->interest[i], 2) + " ";
+      title += diagram_percent(optlist->interest[i]) + " ";
     if (one_of(letter, "cde")) {
       title += "Deferred Annuity";
     } else if (letter == 'f') {
@@ -572,7 +523,7 @@ struct income_caption {
 
 void fill_income_caption(income_caption& cap, int i, int f, double m, double t, bool before) {
   const bool amount = option_pays_fixed_annuity(i) && t == m && before;
-  cap.second = amount ? amount_text(t, 1) : "Income";
+  cap.second = amount ? diagram_money(t) : "Income";
   int k = 0;
   cap.lines[k++] = "Receive";
   cap.lines[k++] = cap.second.c_str();
@@ -629,7 +580,7 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
   }
   box_g.top = 370;
   box_e.left = box_g.left = to16(sale ? 220 : 125);
-  const std::string organization = organization_name();
+  const std::string organization = diagram_organization_name();
 
   double s_amount = 0, s_cost = 0, s_gain = 0, s_tax = 0;
   if (sale) partial_sale_amounts(i, s_amount, s_cost, s_gain, s_tax);
@@ -853,7 +804,7 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
     if (has_gain(i)) {
       text_box.y = to16(text_box.y + 8);
       box_label_value_line("Tax on gain", "");
-      box_minus_amount_line(("of " + amount_text(s_gain, 1)).c_str(), s_tax);
+      box_minus_amount_line(("of " + diagram_money(s_gain)).c_str(), s_tax);
     }
     const double saving = deduction_rate * charitable_deduction(i);
     text_box.y = to16(text_box.y + 8);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "calc/interest.h"
 #include "calc/result_records.h"
@@ -20,11 +21,13 @@
 #include "draw/drawing.h"
 #include "output/line_writer.h"
 #include "output/orientation.h"
+#include "output/output_state.h"
 #include "output/page_frame.h"
 #include "output/page_metrics.h"
 #include "output/page_table.h"
 #include "pages/benefit_diagrams.h"
 #include "pages/benefit_sentences.h"
+#include "pages/picture_diagram_page.h"
 
 namespace {
 
@@ -44,18 +47,7 @@ double tax_savings(int i) { return bldlist->totals[3][plan(i)]; }
 double taxable_gift(int i) { return bldlist->totals[6][plan(i)]; }
 double charitable_deduction(int i) { return bldlist->totals[7][plan(i)]; }
 
-std::string money(double amount) {
-  char text[48];
-  format_drawn_amount(amount, text, 1);
-  return text;
-}
 
-std::string organization() {
-  const int k = totlist->head_save;
-  if (k < 0 || static_cast<std::size_t>(k) >= charity_rec.size()) return "";
-  const charity_rec_t& r = charity_rec[static_cast<std::size_t>(k)];
-  return std::string(r.short_name, strnlen(r.short_name, sizeof r.short_name));
-}
 
 std::string label_text(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 
@@ -99,7 +91,7 @@ std::string gain_words(int i, bool numbers, bool gift_tax_variant, bool sale) {
       const double w = life_income() && !gift_tax_variant ? gross_principal(i) : optlist->initial_principal[i];
       avoided = (w - new70list->installment_pv[i] - optlist->mort_debt[i]) * (1 - c);
     }
-    return std::string("\nGains not taxed\n") + (one_of(letter, "au") ? "up to " : "") + money(avoided);
+    return std::string("\nGains not taxed\n") + (one_of(letter, "au") ? "up to " : "") + diagram_money(avoided);
   }
   if (sale && !gift_tax_variant) return "\nGains tax offset";
   std::string t = "\n";
@@ -129,7 +121,7 @@ std::string remainder_word(int option) {
 }
 
 void gift_value_caption(double amount, int option, std::string& amounts, std::string& labels) {
-  amounts = money(amount);
+  amounts = diagram_money(amount);
   const char letter = letter_of(option);
   if (letter == 'r' || rle_annuity(option)) {
     labels = home(option) ? "Home" : "Farm";
@@ -153,10 +145,10 @@ void gift_value_caption(double amount, int option, std::string& amounts, std::st
     if (is_testamentary_plan()) labels = "Property";
   }
   if (labels.size() >= 5 && labels.compare(labels.size() - 5, 5, "Basis") == 0)
-    amounts += "\n" + money(amount * new60list->basis_ratio[option]);
+    amounts += "\n" + diagram_money(amount * new60list->basis_ratio[option]);
   if (letter == 'b' && optlist->mort_debt[option] != 0) {
     labels += "\nDebt";
-    amounts += "\n" + money(optlist->mort_debt[option]);
+    amounts += "\n" + diagram_money(optlist->mort_debt[option]);
   }
 }
 
@@ -166,7 +158,7 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
   const char letter = letter_of(i);
   const bool portrait = is_portrait() != 0;
   const int n = years();
-  const std::string org = organization();
+  const std::string org = diagram_organization_name();
 
   // Per page values.
   int m = n, o = 1;
@@ -208,15 +200,8 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
   const bool testamentary = (is_testamentary_plan() || is_gift_tax_plan()) && letter != 'q';
 
   // Page frame.
-  const int margin = page_left_margin(row), width = page_table[row].width;
-  std::string title;
-  plan_rate_title(row, i, title);
-  draw_diagram_heading(title.c_str(), margin, width);
-  advance_columns(margin);
-  begin_graph_page(1, row);
-  begin_diagram_page(row);
-  set_world_coordinates(0);
-  set_diagram_scale(width);
+  const upright_columns columns;
+  begin_picture_diagram_page(row, i);
   if (full_page) diag_bold_font();
   else diag_label_font();
   diagram_grid_t g;
@@ -242,7 +227,7 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
   std::string caption_amounts, caption_labels, caption;
   if (sale) {
     const int x = 3 * cw + 3 * gx;
-    element(1, x, 0, x + diagram_y_to_x(ch), 2 * ch, "Cash\nfrom\nSale", numbers ? money(s).c_str() : "", 11, 5);
+    element(1, x, 0, x + diagram_y_to_x(ch), 2 * ch, "Cash\nfrom\nSale", numbers ? diagram_money(s).c_str() : "", 11, 5);
     if (numbers) gift_value_caption(gross_principal(i) + s, i, caption_amounts, caption_labels);
     else caption = "Gift & sale of property";
   } else if (numbers) {
@@ -276,7 +261,7 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
   // The plan and the organization.
   std::string plan_caption;
   plan_type_caption(row, i, plan_caption);
-  const std::string amount_line = numbers && sale ? money(gross_principal(i)) : "";
+  const std::string amount_line = numbers && sale ? diagram_money(gross_principal(i)) : "";
   const int plan_left = 2 * cw + cw / 2, plan_right = 3 * cw + cw / 2;
   if (one_of(letter, "qob")) {
     element(ELEMENT_ORGANIZATION, plan_left, 2 * ch + gy, plan_right, 3 * ch + gy, plan_caption.c_str(),
@@ -290,15 +275,27 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
     const int x1 = plan_box.right + gy, x2 = icon.left - gy;
     element(13, x1, c - gy - gy / 8, x2, c + gy + gy / 8, "", "", 0, 0x43);
     if (markers) marker(17, (x1 + x2) / 2, c, gx, gy);
-    const std::string amount = numbers && life_income() ? money(discounted(value_at(i, yr_value, n), n)) : "";
-    text(remainder_word(i) + " to\n" + org + "\n" + amount, x1, 3 * ch + gy - lines_to_diagram_y(1), x2, 5 * ch,
-         10);
+    const std::string amount = numbers && life_income() ? diagram_money(discounted(value_at(i, yr_value, n), n)) : "";
+    // The caption starts a line above the boxes' bottom, between them; where
+    // a line of it is wider than the room between them (narrow landscape
+    // cells, a long name) it would run over them: it starts under them then.
+    const std::string words = remainder_word(i) + " to\n" + org + "\n" + amount;
+    int widest = 0;
+    for (std::size_t at = 0; at <= words.size();) {
+      const std::size_t end = std::min(words.find('\n', at), words.size());
+      widest = std::max(widest, measured_width(std::string_view(words).substr(at, end - at)));
+      at = end + 1;
+    }
+    const bool wider = widest > (x2 - x1) * diagram.x_scale;
+    text(words, x1, 3 * ch + gy - (wider ? 0 : lines_to_diagram_y(1)), x2, 5 * ch, 10);
   }
 
   // The flow to the person paid, and the deduction.
   const int arrow_top = 3 * ch + 2 * gy, arrow_bottom_limit = 5 * ch + 2 * gy;
   const int flow_kind = replacement ? 12 : testamentary ? 11 : 10;
-  const box flow = element(flow_kind, L, arrow_top, R, arrow_bottom_limit, "", "", 0, 4);
+  // The arrow down to a beneficiary under the box must reach the box's bottom
+  // at any box shape: it is stretched to the box; the others keep their shape.
+  const box flow = element(flow_kind, L, arrow_top, R, arrow_bottom_limit, "", "", 0, flow_kind == 11 ? 0 : 4);
   if (markers) marker(16, (L + R) / 2, 2 * gy + 4 * ch - ch / 4 - (portrait ? ch / 16 : ch / 8), gx, gy);
   if (replacement) {
     const int x = (flow.left + flow.right) / 2, top = flow.bottom + gy;
@@ -314,8 +311,8 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
         account = discounted(v, n);
       }
     }
-    const std::string insurance_line = numbers && life_income() ? money(insurance) : "";
-    const std::string account_line = numbers && life_income() ? money(account) : "";
+    const std::string insurance_line = numbers && life_income() ? diagram_money(insurance) : "";
+    const std::string account_line = numbers && life_income() ? diagram_money(account) : "";
     std::string funding;
     funding_caption(funding, i, true);
     int boxes_left = x - cw / 2, boxes_right = x + cw / 2;
@@ -333,7 +330,7 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
                                 funding.c_str());
     }
     const std::string family = label_text(new62list->label_family, sizeof new62list->label_family);
-    const std::string family_amount = numbers && life_income() ? money(insurance + account) : "";
+    const std::string family_amount = numbers && life_income() ? diagram_money(insurance + account) : "";
     int l, t, r, b;
     draw_picture_with_caption(4, 0, top, cw, top + ch, "", family.c_str(), 10, 0x26, l, t, r, b,
                               family_amount.c_str());
@@ -356,18 +353,18 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
     } else {
       pay = payments_word + " payments";
       if (deferred(i)) pay += "\nstart in " + std::to_string(bldlist->yr + m);
-      pay += "\n" + money(p1);
+      pay += "\n" + diagram_money(p1);
     }
     text(pay, L + cw / 2, 5 * ch - gy - lines_to_diagram_y(2), R, 6 * ch, 10);
     std::string deduction;
     if (is_retirement_plan_gift()) {
-      deduction = "Tax savings" + (numbers ? "\n" + money(tax_savings(i)) : "");
+      deduction = "Tax savings" + (numbers ? "\n" + diagram_money(tax_savings(i)) : "");
     } else if (is_testamentary_plan()) {
-      deduction = "Estate tax deduction" + (numbers ? "\n" + money(charitable_deduction(i)) : "");
+      deduction = "Estate tax deduction" + (numbers ? "\n" + diagram_money(charitable_deduction(i)) : "");
     } else {
-      deduction = "Income tax deduction" + (numbers ? "\n" + money(charitable_deduction(i)) : "");
+      deduction = "Income tax deduction" + (numbers ? "\n" + diagram_money(charitable_deduction(i)) : "");
       if (has_gain(i)) deduction += gain_words(i, numbers, true, sale);
-      deduction += "\nTaxable gift" + (numbers ? "\n" + money(taxable_gift(i)) : "");
+      deduction += "\nTaxable gift" + (numbers ? "\n" + diagram_money(taxable_gift(i)) : "");
     }
     text(deduction, 0, 3 * ch + ch / 2 + gy, L + gx, 6 * ch, 10);
   } else {
@@ -375,13 +372,13 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
     if (letter == 'q') {
       if (!numbers) t += "Retain full access to bequest assets\nRevise bequest at any time\n";
       if (is_retirement_plan_gift())
-        t += "Tax savings" + (numbers ? "\n" + money(tax_savings(i)) : "");
+        t += "Tax savings" + (numbers ? "\n" + diagram_money(tax_savings(i)) : "");
       else
-        t += "Estate tax deduction" + (numbers ? "\n" + money(new60list->principal[i] * optlist->charity_frac[i]) : "");
+        t += "Estate tax deduction" + (numbers ? "\n" + diagram_money(new60list->principal[i] * optlist->charity_frac[i]) : "");
     } else {
       t += "Income tax deduction";
       if (numbers)
-        t += "\n" + money(life_income() ? charitable_deduction(i) : new60list->principal[i] * optlist->deduct_frac[i]);
+        t += "\n" + diagram_money(life_income() ? charitable_deduction(i) : new60list->principal[i] * optlist->deduct_frac[i]);
     }
     if (has_gain(i) && letter != 'q' && !is_testamentary_plan()) t += gain_words(i, numbers, false, sale);
     if (numbers) t += "\n";
@@ -399,15 +396,15 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
         if (const double* pay = ibs70list->installment_payments[i] ? ibs70list->installment_payments[i].address : nullptr)
           for (int k = 0; k < new70list->num_installments[i]; ++k) total += pay[k];
         const char* frequency = optlist->freq_name[i] ? optlist->freq_name[i].address : "";
-        t += std::string("Total ") + frequency + " payments\n" + money(total);
+        t += std::string("Total ") + frequency + " payments\n" + diagram_money(total);
       } else if (letter == 'r') {
         t += keep_words(i);
       } else if (!one_of(letter, "qob")) {
         t += payments_word + " payments";
         if (deferred(i)) t += " start in " + std::to_string(bldlist->yr + m);
-        t += "\n" + money(p1);
+        t += "\n" + diagram_money(p1);
       }
-      if (sale) t += "\nCash from sale\n" + money(s);
+      if (sale) t += "\nCash from sale\n" + diagram_money(s);
     }
     if (rle_annuity(i)) t += std::string("\n") + keep_words(i);
     text(t, L, flow.bottom + gy, R, 6 * ch, 10);

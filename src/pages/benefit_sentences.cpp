@@ -1,4 +1,5 @@
 #include "pages/benefit_sentences.h"
+#include "pages/picture_diagram_page.h"
 
 #include <algorithm>
 #include <cctype>
@@ -42,28 +43,8 @@ double income_interest(int i) { return bldlist->totals[4][plan(i)]; }
 double taxable_gift(int i) { return bldlist->totals[6][plan(i)]; }
 double charitable_deduction(int i) { return bldlist->totals[7][plan(i)]; }
 
-std::string organization() {
-  const int k = totlist->head_save;
-  if (k < 0 || static_cast<std::size_t>(k) >= charity_rec.size()) return "";
-  const charity_rec_t& r = charity_rec[static_cast<std::size_t>(k)];
-  return std::string(r.short_name, strnlen(r.short_name, sizeof r.short_name));
-}
 
-std::string money(double amount) {
-  char text[48];
-  format_drawn_amount(amount, text, 1);
-  return text;
-}
 
-// A percentage of the present-value rate with at most 2 decimals.
-std::string pv_percent() {
-  char text[48];
-  const std::int16_t device = output_device;
-  output_device = OUTPUT_SCREEN;
-  format_percent(text, bldlist->pv_rate * 100, 2);
-  output_device = device;
-  return text;
-}
 
 std::string printf_text(const char* pattern, double value, int decimals) {
   char text[64];
@@ -87,7 +68,7 @@ const char* use_words(int i) { return home(i) ? "live in your home" : "use your 
 
 std::string with_pv_suffix(const char* heading) {
   std::string h = heading;
-  if (bldlist->pv_rate != 0) h += " (present value @ " + pv_percent() + ")";
+  if (bldlist->pv_rate != 0) h += " (present value @ " + diagram_percent(bldlist->pv_rate * 100) + ")";
   return h;
 }
 
@@ -117,29 +98,29 @@ std::string payments_text(int i, const benefit_figures& f) {
   const char letter = letter_of(i);
   std::string t = fixed_annuity(i) && !build_up() ? "Annual" : "First year";
   if (one_of(letter, "px")) t += " estimated";
-  t += " payments of " + money(f.first_payment);
+  t += " payments of " + diagram_money(f.first_payment);
   if (gift_annuity(i) && !build_up()) t += " for life";
   if (deferred(i)) append_start_year_phrase(t, i, f.first_year);
-  if (gift_annuity(i) && !build_up()) t += ", " + money(value_at(i, yr_tax_free, f.peak_year)) + " tax-free";
+  if (gift_annuity(i) && !build_up()) t += ", " + diagram_money(value_at(i, yr_tax_free, f.peak_year)) + " tax-free";
   t += ".  ";
   if (!fixed_annuity(i)) t += "Payments will vary in future.  ";
   const double total =
       f.shown != nullptr ? present_value_series(f.shown, static_cast<std::int16_t>(f.years), bldlist->pv_rate) : 0;
   t += std::string("\nProjected total ") + (after_tax_display() ? "after-tax" : "before-tax") + " payments of " +
-       money(total) + " over " + count_years(f.years) + ".";
+       diagram_money(total) + " over " + count_years(f.years) + ".";
   return t;
 }
 
 std::string future_text(int i, const benefit_figures& f, bool with_family) {
-  std::string t = organization() + " projected to " + (gift_annuity(i) ? "have " : "receive ") +
-                  money(remainder_value(i, f.years)) + " in " + count_years(f.years) + ".";
+  std::string t = diagram_organization_name() + " projected to " + (gift_annuity(i) ? "have " : "receive ") +
+                  diagram_money(remainder_value(i, f.years)) + " in " + count_years(f.years) + ".";
   if (with_family) family_benefit_line(t, i);
   return t;
 }
 
 std::string deduction_text(int i) {
   const double d = charitable_deduction(i);
-  return "Income tax deduction of " + money(d) + ".  May save up to " + money(donor_deduction_tax_rate() * d) + ".  ";
+  return "Income tax deduction of " + diagram_money(d) + ".  May save up to " + diagram_money(donor_deduction_tax_rate() * d) + ".  ";
 }
 
 double gain_avoided(int i) {
@@ -155,14 +136,14 @@ std::string gain_saving_text(int i, bool with_saving) {
   append_gain_tax_words(t, i);
   if (remainder_trust(i)) t += " on transfer to trust";
   t += ".  ";
-  if (with_saving) t += "May save up to " + money(property_gain_tax_rate() * gain_avoided(i)) + ".  ";
+  if (with_saving) t += "May save up to " + diagram_money(property_gain_tax_rate() * gain_avoided(i)) + ".  ";
   return t;
 }
 
 std::string gift_tax_text(int i) {
   if (!is_gift_tax_plan()) return "";
-  return "\nTaxable gift of " + money(taxable_gift(i)) + " (" + money(income_interest(i)) + " income value - " +
-         money(bldlist->gift_exclusion) + " exclusion).";
+  return "\nTaxable gift of " + diagram_money(taxable_gift(i)) + " (" + diagram_money(income_interest(i)) + " income value - " +
+         diagram_money(bldlist->gift_exclusion) + " exclusion).";
 }
 
 const char* const deferral_sentences[] = {
@@ -262,7 +243,7 @@ void append_lives_term_phrase(std::string& out, int option) {
 }
 
 void gift_transfer_sentence(std::string& out, int option, int page_row, bool testamentary) {
-  const std::string org = organization();
+  const std::string org = diagram_organization_name();
   switch (letter_of(option)) {
     case 'b':
       out += "You sell property to " + org + " for less than it is worth.  " + org +
@@ -307,21 +288,21 @@ void remainder_sentence(std::string& out, int option) {
   plan_term_noun(out, option, false);
   out += " ends, ";
   plan_remainder_phrase(out, option);
-  out += " passes to " + organization() + ".  ";
+  out += " passes to " + diagram_organization_name() + ".  ";
 }
 
 void retained_estate_remainder_line(std::string& out, int option) {
   const int n = std::clamp<int>(bldlist->endyr - bldlist->yr, 0, MAX_YEARS - 1);
   const double pv = remainder_value(option, n);
-  out += organization();
+  out += diagram_organization_name();
   if (life_income()) {
     out += " projected to receive your ";
-    if (bldlist->pv_rate == 0) out += money(pv) + " ";
+    if (bldlist->pv_rate == 0) out += diagram_money(pv) + " ";
   } else {
-    out += " will receive your " + money(new60list->principal[option]) + " ";
+    out += " will receive your " + diagram_money(new60list->principal[option]) + " ";
   }
   out += home_word(option);
-  if (life_income() && bldlist->pv_rate != 0) out += " (" + money(pv) + " present value @ " + pv_percent() + ")";
+  if (life_income() && bldlist->pv_rate != 0) out += " (" + diagram_money(pv) + " present value @ " + diagram_percent(bldlist->pv_rate * 100) + ")";
   out += " when the retained life estate ends";
   if (life_income()) out += " in " + count_years(n);
   out += ".";
@@ -332,7 +313,7 @@ void retained_estate_remainder_line(std::string& out, int option) {
 how_it_works_texts how_it_works_standard(int option, int page_row) {
   how_it_works_texts t;
   const char letter = letter_of(option);
-  const std::string org = organization();
+  const std::string org = diagram_organization_name();
   const char* to_you = is_gift_tax_plan() ? "" : "to you or ";
   gift_transfer_sentence(t[0], option, page_row, false);
   std::string& p = t[1];
@@ -417,7 +398,7 @@ namespace {
 // The payment paragraph of the gift-and-sale and testamentary panels.
 void payment_paragraph(std::string& p, int option, bool testamentary) {
   const char letter = letter_of(option);
-  const std::string org = organization();
+  const std::string org = diagram_organization_name();
   const char* to_whom = testamentary ? " each year to anyone you name" : " each year to you or to anyone you name";
   if (one_of(letter, "au")) {
     term_opening_phrase(p, option);
@@ -481,16 +462,16 @@ benefit_pairs numbers_texts_wealth_replacement(int option, const benefit_figures
 benefit_pairs numbers_texts_gift_and_sale(int option, const benefit_figures& f) {
   benefit_pairs p = numbers_texts_wealth_replacement(option, f);
   const double d = charitable_deduction(option), saving = donor_deduction_tax_rate() * d;
-  std::string t = "Income tax deduction of " + money(d) + ".  May save up to " + money(saving) + ".  \nSale proceeds of " +
-                  money(f.sale);
-  if (f.sale_cost != 0) t += " and sale costs of " + money(f.sale_cost);
+  std::string t = "Income tax deduction of " + diagram_money(d) + ".  May save up to " + diagram_money(saving) + ".  \nSale proceeds of " +
+                  diagram_money(f.sale);
+  if (f.sale_cost != 0) t += " and sale costs of " + diagram_money(f.sale_cost);
   t += ".  ";
   if (has_gain(option) && !is_testamentary_plan()) {
     static const char* const words[] = {"gains", "capital gains", "short term capital gains", "ordinary capital gains"};
     const int kind = property_kind(0);
-    t += std::string("Tax on ") + words[kind >= 1 && kind <= 3 ? kind : 0] + " of " + money(f.sale_tax) + ".  ";
+    t += std::string("Tax on ") + words[kind >= 1 && kind <= 3 ? kind : 0] + " of " + diagram_money(f.sale_tax) + ".  ";
   }
-  t += "\nNet cash of " + money(saving + f.sale - f.sale_tax - f.sale_cost) + ".";
+  t += "\nNet cash of " + diagram_money(saving + f.sale - f.sale_tax - f.sale_cost) + ".";
   p[1] = t;
   return p;
 }
@@ -499,8 +480,8 @@ benefit_pairs numbers_texts_testamentary(int option, const benefit_figures& f) {
   benefit_pairs p;
   const bool several = lives() >= 2;
   p[0] = "Immediate";
-  p[1] = is_retirement_plan_gift() ? "Total tax savings of " + money(tax_savings(option)) + "."
-                                   : "Estate tax deduction of " + money(charitable_deduction(option)) + ".";
+  p[1] = is_retirement_plan_gift() ? "Total tax savings of " + diagram_money(tax_savings(option)) + "."
+                                   : "Estate tax deduction of " + diagram_money(charitable_deduction(option)) + ".";
   p[2] = with_pv_suffix("Annual");
   if (letter_of(option) == 'r') {
     std::string& t = p[3];
@@ -525,20 +506,20 @@ benefit_pairs numbers_texts_testamentary(int option, const benefit_figures& f) {
 benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
   benefit_pairs p;
   const char letter = letter_of(option);
-  const std::string org = organization();
+  const std::string org = diagram_organization_name();
   const double principal = new60list->principal[option];
   p[0] = "Immediate";
   if (letter == 'q') {
     p[1] = "You include a bequest of ";
     if (property_kind(option) != 0) p[1] += "property worth ";
-    p[1] += money(principal) +
+    p[1] += diagram_money(principal) +
             (is_retirement_plan_gift() ? " in your estate plan or beneficiary designation." : " in your estate plan.");
     p[2] = "Future";
     p[3] = "You retain full access to your bequest assets for the rest of your life, should you need them.  ";
     if (is_retirement_plan_gift())
-      p[3] += "Total tax savings of " + money(tax_savings(option)) + ".";
+      p[3] += "Total tax savings of " + diagram_money(tax_savings(option)) + ".";
     else
-      p[3] += "Your estate will receive an estate tax deduction of " + money(principal * optlist->charity_frac[option]) +
+      p[3] += "Your estate will receive an estate tax deduction of " + diagram_money(principal * optlist->charity_frac[option]) +
               " when your estate is settled, which may save estate taxes.";
     return p;
   }
@@ -546,7 +527,7 @@ benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
   if (life_income())
     immediate = deduction_text(option);
   else
-    immediate = "Income tax deduction of " + money(principal * optlist->deduct_frac[option]) + ".  ";
+    immediate = "Income tax deduction of " + diagram_money(principal * optlist->deduct_frac[option]) + ".  ";
   if (!rle_annuity(option)) immediate += gain_saving_text(option, life_income());
   immediate += gift_tax_text(option);
   if (letter == 'o') return p;
@@ -554,7 +535,7 @@ benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
   if (letter == 'b') {
     const int count = new70list->num_installments[option];
     std::string t = is_gift_tax_plan() ? "Your designated beneficiary receives " : "Receive ";
-    t += money(optlist->sales_price[option]);
+    t += diagram_money(optlist->sales_price[option]);
     const char* frequency = optlist->freq_name[option] ? optlist->freq_name[option].address : "";
     if (count >= 2) {
       t += " in " + std::to_string(count);
@@ -563,7 +544,7 @@ benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
       bool equal = pay != nullptr;
       for (int k = 1; equal && k < count; ++k) equal = pay[k] == pay[0];
       if (equal)
-        t += std::string(" equal ") + frequency + " installments of " + money(pay[0]);
+        t += std::string(" equal ") + frequency + " installments of " + diagram_money(pay[0]);
       else
         t += std::string(" unequal ") + frequency + " installments";
     }
@@ -573,7 +554,7 @@ benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
       t += " starting on " + std::string(date, strnlen(date, sizeof new70list->first_installment_date[option]));
       const double value = gross_principal(option);
       const double tax_free = value != 0 ? optlist->cost_basis[option] / value * new70list->installment_pv[option] : 0;
-      if (tax_free > 0) t += ".  A total of " + money(tax_free) + " will be tax-free";
+      if (tax_free > 0) t += ".  A total of " + diagram_money(tax_free) + " will be tax-free";
     }
     t += ".";
     if (count < 2) {
@@ -611,7 +592,7 @@ benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
   std::string& t = p[3];
   t = fixed_annuity(option) && !build_up() ? "Annual" : "First year";
   if (one_of(letter, "px")) t += " estimated";
-  t += " payments of " + money(f.first_payment);
+  t += " payments of " + diagram_money(f.first_payment);
   if (deductions_program() && letter == 'u' && optlist->unit_type[option] >= 1 && optlist->unit_type[option] <= 4)
     t += " or net income earned by trust, whichever is less";
   if (deferred(option)) {
@@ -627,9 +608,9 @@ benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
   const int kind = property_kind(option);
   if (gift_annuity(option) && !(has_gain(option) && lives() == 2 && (kind == 2 || kind == 3))) {
     if (life_income() && !build_up()) {
-      t += ", " + money(value_at(option, yr_tax_free, f.peak_year)) + " tax-free";
+      t += ", " + diagram_money(value_at(option, yr_tax_free, f.peak_year)) + " tax-free";
     } else if (deductions_program() && optlist->cap_flag[option] == 0) {
-      t += ", " + money(optlist->tax_free_per_year[option]) + " tax-free for the first " +
+      t += ", " + diagram_money(optlist->tax_free_per_year[option]) + " tax-free for the first " +
            printf_text("%.*f years", optlist->gain_years[option], 1);
     }
   }
@@ -648,14 +629,14 @@ benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
     const double total =
         f.shown != nullptr ? present_value_series(f.shown, static_cast<std::int16_t>(f.years), bldlist->pv_rate) : 0;
     t += std::string("  \nProjected total ") + (after_tax_display() ? "after-tax" : "before-tax") + " payments of " +
-         money(total) + " over " + count_years(f.years) + ".";
+         diagram_money(total) + " over " + count_years(f.years) + ".";
   }
   p[4] = life_income() ? with_pv_suffix("Future") : "Future";
   std::string& future = p[5];
   future = org;
   if (life_income()) {
     future += std::string(" projected to ") + (gift_annuity(option) ? "have " : "receive ") +
-              money(remainder_value(option, f.years)) + " in " + count_years(f.years);
+              diagram_money(remainder_value(option, f.years)) + " in " + count_years(f.years);
   } else {
     future += std::string(" will receive ") + (rle_annuity(option) ? home(option) ? "your home" : "your farm"
                                                                      : "remaining principal") +

@@ -10,6 +10,7 @@
 #include "draw/diagram/text_box.h"
 #include "output/output_state.h"
 #include "pages/lead_summary_diagram.h"
+#include "pages/picture_diagram_page.h"
 #include "shell/numbers.h"
 
 namespace {
@@ -18,18 +19,7 @@ char letter_of(int plan) { return valid(plan) ? static_cast<char>(leadin->char_o
 int schedule(int plan) { return valid(plan) ? new66list->schedule_type[plan] : 0; }
 int term() { return std::clamp<int>(leadin->years, 0, MAX_YEARS - 1); }
 
-std::string organization() {
-  const int k = totlist->head_save;
-  if (k < 0 || static_cast<std::size_t>(k) >= charity_rec.size()) return "";
-  const charity_rec_t& r = charity_rec[static_cast<std::size_t>(k)];
-  return std::string(r.short_name, strnlen(r.short_name, sizeof r.short_name));
-}
 
-std::string money(double amount) {
-  char text[48];
-  format_drawn_amount(amount, text, 1);
-  return text;
-}
 
 double payment(int plan, int year) {
   const double* v = valid(plan) ? yearly_doubles(yearly_results, plan, yr_payout) : nullptr;
@@ -52,16 +42,16 @@ std::string increase_text(int plan) {
     output_device = device;
     return text;
   }
-  return money(step);
+  return diagram_money(step);
 }
 }  // namespace
 
 void lead_payment_caption(std::string& out, int plan) {
-  out += std::string(payment_word(plan)) + " payment\nto " + organization() + "\n" + money(payment(plan, 1));
+  out += std::string(payment_word(plan)) + " payment\nto " + diagram_organization_name() + "\n" + diagram_money(payment(plan, 1));
   if (letter_of(plan) != 'a' || term() <= 1) return;
   if (schedule(plan) == 2) {
     out += new66list->balloon_years[plan] < 2 ? "\nPayment in final year\n" : "\nPayment in final years\n";
-    out += money(payment(plan, term()));
+    out += diagram_money(payment(plan, term()));
   } else if (schedule(plan) == 1) {
     int uniform = 0, increases = 0;
     lead_step_schedule_shape(uniform, increases, plan);
@@ -74,7 +64,7 @@ void lead_payment_caption(std::string& out, int plan) {
 
 void lead_payment_sentence(std::string& out, int plan) {
   const int n = term();
-  out += std::string(payment_word(plan)) + " payment to " + organization() + " of " + money(payment(plan, 1));
+  out += std::string(payment_word(plan)) + " payment to " + diagram_organization_name() + " of " + diagram_money(payment(plan, 1));
   const char letter = letter_of(plan);
   if (letter == 'u') {
     out += ".  Payments will vary in subsequent years.  ";
@@ -89,7 +79,7 @@ void lead_payment_sentence(std::string& out, int plan) {
       out += ".  ";
   } else if (letter == 'a' && schedule(plan) == 2 && n > 1) {
     const int balloon = new66list->balloon_years[plan];
-    out += " with a balloon payment of " + money(payment(plan, n));
+    out += " with a balloon payment of " + diagram_money(payment(plan, n));
     out += balloon < 2 ? " in the final year.  " : " in each of the final " + std::to_string(balloon) + " years.  ";
   } else {
     out += ".  ";
@@ -97,14 +87,14 @@ void lead_payment_sentence(std::string& out, int plan) {
   const double* series = valid(plan) ? yearly_doubles(yearly_results, plan, yr_payout) : nullptr;
   const double total =
       series != nullptr ? present_value_series(series, static_cast<std::int16_t>(n), leadin->pv_rate) : 0;
-  out += "\nProjected total payments to " + organization() + " of " + money(total) + " over " + std::to_string(n) +
+  out += "\nProjected total payments to " + diagram_organization_name() + " of " + diagram_money(total) + " over " + std::to_string(n) +
          (n == 1 ? " year" : " years") + ".  ";
 }
 
 void lead_payment_how_it_works_sentence(std::string& out, int plan) {
   const char letter = letter_of(plan);
   out += std::string("During its term, the trust pays ") +
-         (letter == 'a' ? "a fixed amount" : "a fixed percentage of its value") + " each year to " + organization();
+         (letter == 'a' ? "a fixed amount" : "a fixed percentage of its value") + " each year to " + diagram_organization_name();
   if (letter == 'a' && schedule(plan) == 1)
     out += ".  If you wish, these payments can increase from year to year according to a schedule you establish at "
            "the time of your gift.";

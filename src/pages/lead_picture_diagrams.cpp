@@ -24,6 +24,7 @@
 #include "output/page_table.h"
 #include "pages/lead_payment_wording.h"
 #include "pages/lead_summary_diagram.h"
+#include "pages/picture_diagram_page.h"
 #include "shell/numbers.h"
 
 namespace {
@@ -34,25 +35,6 @@ int plans() { return std::clamp<int>(leadin->num_options, 0, MAX_PLANS); }
 int term() { return std::clamp<int>(leadin->years, 0, MAX_YEARS - 1); }
 char plan_letter(int i) { return static_cast<char>(leadin->char_opt[i]); }
 
-std::string organization() {
-  const int k = totlist->head_save;
-  if (k < 0 || static_cast<std::size_t>(k) >= charity_rec.size()) return "";
-  const charity_rec_t& r = charity_rec[static_cast<std::size_t>(k)];
-  return std::string(r.short_name, strnlen(r.short_name, sizeof r.short_name));
-}
-std::string money(double amount) {
-  char text[48];
-  format_drawn_amount(amount, text, 1);
-  return text;
-}
-std::string pv_percent() {
-  char text[48];
-  const std::int16_t device = output_device;
-  output_device = OUTPUT_SCREEN;
-  format_percent(text, leadin->pv_rate * 100, 2);
-  output_device = device;
-  return text;
-}
 std::string label_text(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 
 // The plan of a page: plans 'r' and 'n' are not counted.
@@ -96,21 +78,14 @@ std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers
   if (i < 0) return 0;
   const int type = leadin->lead_type;
   const bool testamentary = type == TESTAMENTARY, grantor = type == GRANTOR, super = type == SUPER_GRANTOR;
-  const std::string org = organization();
+  const std::string org = diagram_organization_name();
   const std::string donor = label_text(new62list->label_donor, sizeof new62list->label_donor);
   const std::string family = label_text(new62list->label_family, sizeof new62list->label_family);
   const double benefit = lead_family_benefit(i);
   const bool portrait = is_portrait() != 0;
 
-  const int margin = page_left_margin(row), width = page_table[row].width;
-  std::string title;
-  plan_rate_title(row, i, title);
-  draw_diagram_heading(title.c_str(), margin, width);
-  advance_columns(margin);
-  begin_graph_page(1, row);
-  begin_diagram_page(row);
-  set_world_coordinates(0);
-  set_diagram_scale(width);
+  const upright_columns columns;
+  begin_picture_diagram_page(row, i);
   diag_label_font();
   diagram_grid_t g;
   diagram_grid(3, 6, 0, 0, g);
@@ -129,16 +104,16 @@ std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers
   std::string payments;
   if (numbers) lead_payment_caption(payments, i);
   else payments = std::string(plan_letter(i) == 'a' ? "Fixed" : "Variable") + (testamentary ? " payments\nto " : " payments \nto ") + org;
-  const std::string total = numbers ? "Total payments\n" + money(total_payments(i)) : "";
+  const std::string total = numbers ? "Total payments\n" + diagram_money(total_payments(i)) : "";
 
   if (!testamentary) {
     element(21, 2 * cw + gx, ch / 2, 3 * cw + 3 * cw / 8, 2 * ch + ch / 2, "", "", 0, 0);
     element(ELEMENT_DONOR, cw, ch / 4, 2 * cw, 3 * ch / 4, "", donor, 6, 35);
     std::string transfer;
     if (numbers) {
-      transfer = std::string("Transfer ") + (leadin->cost_basis < 1 ? "property" : "cash") + "\n" + money(group(1, i));
-      if (grantor) transfer += "\nIncome tax deduction\n" + money(group(5, i));
-      if (super) transfer += "\nTax deduction\n" + money(group(5, i));
+      transfer = std::string("Transfer ") + (leadin->cost_basis < 1 ? "property" : "cash") + "\n" + diagram_money(group(1, i));
+      if (grantor) transfer += "\nIncome tax deduction\n" + diagram_money(group(5, i));
+      if (super) transfer += "\nTax deduction\n" + diagram_money(group(5, i));
     } else {
       transfer = grantor ? "Transfer property\nIncome tax deduction" : super ? "Transfer property\nTax deduction"
                                                                              : "Transfer property";
@@ -150,50 +125,50 @@ std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers
     if (numbers) picture(ELEMENT_ORGANIZATION, 5 * cw, ch + ch / 4, 6 * cw, ch + 3 * ch / 4, org, "", 5, 6, total);
     else element(ELEMENT_ORGANIZATION, 5 * cw, ch + ch / 4, 6 * cw, ch + 3 * ch / 4, "", org, 5, 6);
     picture(grantor ? ELEMENT_DONOR : 4, cw, 2 * ch + ch / 4, 2 * cw, 2 * ch + 3 * ch / 4, "", grantor ? donor : family,
-            10, 35, numbers ? money(benefit) : "");
+            10, 35, numbers ? diagram_money(benefit) : "");
     text(grantor ? "Remainder to\ndonor" : "Remainder to\nfamily", 3 * cw + gx, 2 * ch + ch / 4, 4 * cw + gx,
          2 * ch + 3 * ch / 4, 10);
   } else {
     element(22, 3 * cw, 3 * ch / 4 + gy, 5 * cw - gx, 2 * ch + ch / 2, "", "", 0, 0);
-    text("Donor Estate" + (numbers ? "\n" + money(leadin->donor_estate) : ""), cw / 2, 3 * ch / 8, cw, 5 * ch / 8,
+    text("Donor Estate" + (numbers ? "\n" + diagram_money(leadin->donor_estate) : ""), cw / 2, 3 * ch / 8, cw, 5 * ch / 8,
          18);
     element(13, cw + gx + cw / 4, ch / 2 - gy - gy / 8, 2 * cw, ch / 2 + gy + gy / 8, "", "", 0, 67);
     picture(4, 2 * cw, ch / 4, 3 * cw - 2 * gx, 3 * ch / 4, "", family, 10, 35,
-            numbers ? money(leadin->donor_estate - group(8, i) - group(10, i) - group(1, i)) : "");
-    element(1, 3 * cw, ch / 4, 4 * cw, 3 * ch / 4, caption, numbers ? money(group(1, i)) : "", 12, 6);
+            numbers ? diagram_money(leadin->donor_estate - group(8, i) - group(10, i) - group(1, i)) : "");
+    element(1, 3 * cw, ch / 4, 4 * cw, 3 * ch / 4, caption, numbers ? diagram_money(group(1, i)) : "", 12, 6);
     text(payments, 2 * cw, ch + 3 * ch / 8, 3 * cw, ch + 5 * ch / 8, 18);
     if (numbers) picture(ELEMENT_ORGANIZATION, 5 * cw, ch + ch / 4, 6 * cw, ch + 3 * ch / 4, "", org, 5, 6, total);
     else element(ELEMENT_ORGANIZATION, 5 * cw, ch + ch / 4, 6 * cw, ch + 3 * ch / 4, org, "", 5, 6);
     picture(4, 2 * cw, 2 * ch + ch / 4, 3 * cw - 2 * gx, 2 * ch + 3 * ch / 4, "", family, 10, 35,
-            numbers ? money(benefit) : "");
+            numbers ? diagram_money(benefit) : "");
   }
 
   // The panel.
   if (numbers) {
     std::string immediate, annual, future;
     if (testamentary) {
-      immediate = "Estate tax deduction of " + money(group(5, i)) + ".  May save up to " + money(group(9, i)) +
-                  ".  \nEstate tax of " + money(group(8, i) + group(10, i)) + ".";
+      immediate = "Estate tax deduction of " + diagram_money(group(5, i)) + ".  May save up to " + diagram_money(group(9, i)) +
+                  ".  \nEstate tax of " + diagram_money(group(8, i) + group(10, i)) + ".";
     } else {
       immediate = grantor ? "Income tax deduction of " : super ? "Income tax and gift tax deduction of "
                                                                : "Gift tax deduction of ";
-      immediate += money(group(5, i)) + ".";
-      if (grantor || super) immediate += "  May save up to " + money(group(17, i)) + " in income tax.";
+      immediate += diagram_money(group(5, i)) + ".";
+      if (grantor || super) immediate += "  May save up to " + diagram_money(group(17, i)) + " in income tax.";
       if (!grantor) immediate += "  \nRemove trust principal from your estate.";
     }
     lead_payment_sentence(annual, i);
     if (!testamentary && (grantor || super))
-      annual += "  Donor pays projected total income tax of " + money(total_income_tax(i)) + " over " +
+      annual += "  Donor pays projected total income tax of " + diagram_money(total_income_tax(i)) + " over " +
                 years_word(leadin->years) + ".";
     if (testamentary) {
-      future = "Projected net to family of " + money(benefit) +
+      future = "Projected net to family of " + diagram_money(benefit) +
                " from trust.  \nTrust growth transferred to family free of gift or estate tax.";
     } else {
-      future = std::string(grantor ? "Projected net to donor of " : "Projected net to family of ") + money(benefit) +
+      future = std::string(grantor ? "Projected net to donor of " : "Projected net to family of ") + diagram_money(benefit) +
                " from trust.";
       if (!grantor) future += "  \nReduced estate taxes and costs.  Trust growth transferred to family free of gift or estate tax.";
     }
-    const std::string suffix = leadin->pv_rate != 0 ? " (present value @ " + pv_percent() + ")" : "";
+    const std::string suffix = leadin->pv_rate != 0 ? " (present value @ " + diagram_percent(leadin->pv_rate * 100) + ")" : "";
     const std::string annual_heading = "Annual " + suffix, future_heading = "Future " + suffix;
     const char* pairs[6] = {"Immediate", immediate.c_str(), annual_heading.c_str(), annual.c_str(),
                             future_heading.c_str(), future.c_str()};

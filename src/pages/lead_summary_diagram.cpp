@@ -23,25 +23,16 @@
 #include "output/page_frame.h"
 #include "output/page_hooks.h"
 #include "output/page_table.h"
+#include "pages/box_diagram_style.h"
 #include "pages/lead_pages.h"
+#include "pages/picture_diagram_page.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_services.h"
 #include "screens/gift_options.h"
 #include "shell/numbers.h"
 
 namespace {
-std::int16_t word(int n) { return current_style().word[n]; }
-std::int16_t text_colour() { return word(0); }
-std::int16_t number_colour() { return word(1); }
-std::int16_t arrow_colour() { return word(2); }
-std::int16_t flow_colour() { return word(3); }
-std::int16_t title_colour() { return word(4); }
-std::int16_t title_font() { return diagram_font_codes[0]; }
-std::int16_t emphasised_font() { return diagram_font_codes[1]; }
-std::int16_t second_font() { return diagram_font_codes[2]; }
-std::int16_t box_font() { return diagram_font_codes[3]; }
-std::int16_t heading_font() { return diagram_font_codes[1]; }
-std::int16_t to16(int v) { return static_cast<std::int16_t>(v); }
+using namespace box_diagram_style;
 
 // The page's boxes keep their last left, top and height between pages.
 diagram_box box_a{115, 90, 15, 30, 100, 65, 15, 15, 8, 0, 0};
@@ -69,26 +60,7 @@ double pvs(const double* series, int n) {
   return series != nullptr ? present_value_series(series, to16(n), leadin->pv_rate) : 0;
 }
 
-std::string organization_name() {
-  const int k = totlist->head_save;
-  if (k < 0 || static_cast<std::size_t>(k) >= charity_rec.size()) return "";
-  const charity_rec_t& r = charity_rec[static_cast<std::size_t>(k)];
-  return std::string(r.short_name, strnlen(r.short_name, sizeof r.short_name));
-}
 
-std::string amount_text(double amount) {
-  char text[48];
-  format_drawn_amount(amount, text, 1);
-  return text;
-}
-std::string percent_text(double percent, int decimals) {
-  char text[48];
-  const std::int16_t device = output_device;
-  output_device = OUTPUT_SCREEN;
-  format_percent(text, percent, static_cast<std::int16_t>(decimals));
-  output_device = device;
-  return text;
-}
 
 // The plan the page shows: plans 'r' and 'n' are not counted.
 int page_plan(int p) {
@@ -166,32 +138,22 @@ std::int16_t lead_summary_diagram_page(std::int16_t page_id, std::int16_t page_i
   const int type = leadin->lead_type;
   const char letter = plan_letter(i);
   const int margin = page_left_margin(page_id);
-  const std::string organization = organization_name();
+  const std::string organization = diagram_organization_name();
 
-  begin_graph_page(1, page_id);
-  if (portrait || (assumption_pages && page_index % 2 == 0)) {
+  std::int16_t answer = 0;
+  const bool here = portrait || (assumption_pages && page_index % 2 == 0);
+  const auto assumptions = [&] {
     projection_assumptions_block(i, 1, page_id);
     advance_lines(2);
     print_lead_option_caption(i, margin);
-    if (!portrait) {
-      footer(page_id);
-      end_diagram_drawing();
-      auto_page_breaks = 0;
-      return 0;
-    }
+  };
+  if (!begin_box_diagram_frame(page_id, here, assumptions, [&] { footer(page_id); }, answer)) {
+    auto_page_breaks = 0;
+    return answer;
   }
   if (portrait) {
-    const std::int16_t answer = static_cast<std::int16_t>(after_page_part_hook());
-    if (answer != 0) {
-      end_diagram_drawing();
-      auto_page_breaks = 0;
-      return answer;
-    }
-    begin_diagram_page(page_id);
     box_a.top = 10, box_b.top = box_c.top = 170;
   } else {
-    count_page();
-    begin_diagram_page(page_id);
     set_text_box(title_font(), title_colour(), title_colour(), 640, 0, 0, 35, 1);
     const std::string payout = lead_payout_text(i, 2, false);
     const char* name = letter == 'a' ? "Lead Annuity Trust" : "Lead Unitrust";
@@ -263,7 +225,7 @@ std::int16_t lead_summary_diagram_page(std::int16_t page_id, std::int16_t page_i
   // The payments to the organization.
   const bool level_annuity = letter == 'a' && new66list->schedule_type[i] == 0;
   const double first_payment = plan_value(i, yr_payout, 1);
-  const std::string first_text = amount_text(first_payment);
+  const std::string first_text = diagram_money(first_payment);
   const char* lines[6] = {"Trust", "Pays", organization.c_str(), nullptr, nullptr, nullptr};
   if (level_annuity) {
     lines[3] = first_text.c_str();
@@ -326,7 +288,7 @@ std::int16_t lead_summary_diagram_page(std::int16_t page_id, std::int16_t page_i
         lead_step_schedule_shape(uniform, increases, i);
         const double step = new66list->step[i][0];
         if (uniform && increases) {
-          const std::string value = step >= 0 && step <= 1 ? percent_text(step * 100, 2) : amount_text(step);
+          const std::string value = step >= 0 && step <= 1 ? diagram_percent(step * 100) : diagram_money(step);
           box_label_value_line("Annual increase", value.c_str());
         } else if (!uniform) {
           item_text("Payment increases");
@@ -349,7 +311,7 @@ std::int16_t lead_summary_diagram_page(std::int16_t page_id, std::int16_t page_i
   }
 
   end_graph_page(0);
-  std::int16_t answer = 0;
+  answer = 0;
   if (portrait) {
     answer = static_cast<std::int16_t>(after_graph_hook());
     if (answer == 0) {

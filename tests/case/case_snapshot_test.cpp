@@ -87,7 +87,7 @@ TEST_F(Snapshot, ComparedFieldsCountAsChangesAndIgnoredOnesDoNot) {
       {"property type", [] { new62list->property_type[8] = 3; }, true},
       {"case path", [] { std::strcpy(vlm42_icons->case_path, "/elsewhere.inp"); }, false},
       {"donor picture", [] { std::strcpy(vlm42_icons->donor_file, "Other.wmf"); }, true},
-      {"new70list tail byte", [] { new70list->rate_text[0][9] = 'r'; }, true},
+      {"new70list tail byte", [] { new70list->rate_text[0][5] = 'r'; }, true},
       {"flexible rates", [] { flexlist->grown_rate[8][75] = 1; }, true},
       {"narrative text", [] { narrlist->text_string[99][0] = 'n'; }, true},
       {"narrative state", [] { std::strcpy(narrlist->text_state[10], "NY"); }, true},

@@ -354,4 +354,39 @@ TEST_F(FlowDiagram, DiagramPageSetUp) {
   output_device = OUTPUT_SCREEN;
 }
 
+// On the screen the dark scheme paints its background under the diagram (its
+// texts are light); the light scheme leaves the white page. After the page
+// the light scheme is in force again, for the page text that follows.
+TEST_F(FlowDiagram, DarkSchemeBackgroundOnTheScreen) {
+  alloc_case_lists();
+  compute_page_metrics();
+  std::string fill;
+  const auto fills = [&] {
+    int n = 0;
+    for (const auto& call : fake.calls)
+      if (call.rfind("fill ", 0) == 0) ++n, fill = call;
+    return n;
+  };
+  for (const std::int16_t scheme : {SCHEME_LIGHT, SCHEME_DARK}) {
+    SCOPED_TRACE(scheme);
+    windows_config->screen_colors = scheme;
+    pos_x = pos_y = 0;
+    fake.calls.clear();
+    begin_graph_page(1, 45);
+    begin_diagram_page(45);
+    const platform::Colour background = color_to_rgb(13);
+    fill_diagram_background();
+    if (scheme == SCHEME_DARK) {
+      ASSERT_EQ(fills(), 1);
+      EXPECT_NE(fill.find(platform::colour_text(background)), std::string::npos) << fill;
+      EXPECT_NE(background, platform::rgb(255, 255, 255));
+    } else {
+      EXPECT_EQ(fills(), 0);
+    }
+    end_graph_page(0);
+    end_diagram_drawing();
+    EXPECT_EQ(current_color_scheme(), SCHEME_LIGHT);
+  }
+}
+
 }  // namespace

@@ -52,6 +52,11 @@ class OutputFixture : public ::testing::Test {
     output_suppressed = auto_page_breaks = 0;
     clear_page_break_flags();
     output_file = nullptr;
+    // A chart file or a stopped page leaves these set; the next test draws
+    // on the screen from a clean page.
+    file_output = 0;
+    page_end_count = 0;
+    frame_page_count = frame_page_begun = 0;
     shell_hooks() = ShellHooks{};
     export_hooks() = ExportHooks{};
     output_hooks() = OutputHooks{};

@@ -26,6 +26,8 @@
 #include "output/page_table.h"
 #include "output/test_producer.h"
 #include "pages/gift_pages.h"
+#include "pages/picture_diagram_page.h"
+#include "draw/diagram/wording.h"
 #include "platform/fake_surface.h"
 #include "platform/qt/qt_surface.h"
 #include "support/gui_application.h"
@@ -46,6 +48,8 @@ int draw_diagram(const std::string& request) {
   install_page_table_hooks();
   install_drawing_hooks();
   register_gift_pages();
+  // The plan-name hook as the program fills it at start-up.
+  wording_hooks().lead_plan_name = lead_plan_full_name;
   if (row < 0 || row >= PAGE_TABLE_ROWS || page_table[row].producer == nullptr) return 2;
 
   platform::FakeSurface fake;

@@ -347,6 +347,10 @@ TEST_F(ReturnPages, PagesOnImages) {
     compute_page_metrics();
     ASSERT_GE(page_check_pages(id), 1);
     pos_x = pos_y = 0;
+    // Each row is drawn as the first page of a run of its own, however many
+    // pages the row before it took.
+    page_counter = wanted_page = 1;
+    output_suppressed = 0;
     page_table[id].producer(id, 0);
     const std::string name = std::string(VLM_SCREENS_DIR "/returns_") + page_table[id].abbrev + ".png";
     EXPECT_TRUE(platform::save_image_png(*page, name.c_str()));

@@ -6,6 +6,7 @@
 
 #include "shell/hooks.h"
 #include "shell/messages.h"
+#include "shell/output_device.h"
 #include "support/fake_backend.h"
 
 namespace {
@@ -17,6 +18,10 @@ class ShellServices : public ::testing::Test {
     shell_hooks() = ShellHooks{};
     opening_window_id = -1;
     error_bell_setting = 1;
+    // Messages are shown, whatever an earlier test left of the reporter.
+    message_counting = false;
+    output_suppressed = false;
+    set_message_count(0);
   }
   void TearDown() override { shell_hooks() = ShellHooks{}; }
 };

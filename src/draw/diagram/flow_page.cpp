@@ -146,6 +146,21 @@ void begin_diagram_page(std::int16_t page_id) {
   diagram.large_amounts = large_amount_flag(page_id);
 }
 
+void fill_diagram_background() {
+  const std::int16_t word = style_word(STYLE_BACKGROUND);
+  if (word < 0 || drawing.draw == nullptr || on_picture_output()) return;
+  // The graph area from the origin, at the graph's scale.
+  const int left = static_cast<int>(drawing.origin_x), top = static_cast<int>(drawing.origin_y);
+  const int right = left + static_cast<int>(graph_area_width * drawing.graph_zoom_x);
+  // No lower than the page's usable bottom (the paper less its margins), where
+  // the footer is written.
+  const int usable = static_cast<int>(measure_logpixels_y() * (static_cast<double>(paper_length) - 1000) / 1440 * zoom);
+  const int bottom = std::min(top + static_cast<int>(graph_area_height * drawing.graph_zoom_y), usable);
+  auto pen = drawing.draw->select_pen({platform::PS_NULL, 0, 0});
+  drawing.draw->fill_rect({left, top, right, bottom}, color_to_rgb(word));
+  drawing.draw->select_pen(pen);
+}
+
 std::int16_t end_diagram_drawing() {
   set_world_coordinates(0);
   diagram_drawing = 0;

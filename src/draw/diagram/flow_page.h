@@ -19,6 +19,12 @@ void begin_diagram_page(std::int16_t page_id);
 std::int16_t large_amount_flag(std::int16_t page_id);
 // World coordinates off, the diagram no longer being drawn. Returns 0.
 std::int16_t end_diagram_drawing();
+// On the screen and on paper (not in a page picture, which begin_diagram_page
+// fills): the graph area of a diagram page, from its origin at the graph's
+// scale (called after begin_diagram_page, and after set_diagram_scale where
+// the page sets one), filled with the colour scheme's own background when it
+// has one (the dark scheme); the light schemes leave the white page.
+void fill_diagram_background();
 
 // The lines (a list ended by a null) centred between two boxes: over the
 // left half of the lower box when `beside` is set, else over a strip running

@@ -29,6 +29,10 @@ void end_graph_page(std::int16_t) {
   else
     graph_margin_hook();
   graphics_flush_hook(0);
+  // The page's own text is written in the general text colour of the scheme
+  // in force: the light scheme's, dark on the white page, as at the start.
+  // Left in force, the dark scheme's would write it light on white.
+  install_color_scheme(SCHEME_LIGHT);
 }
 
 void set_solid_line() { set_line_style(1); }

@@ -1,0 +1,26 @@
+#pragma once
+// The colours and font roles of the box-and-arrow diagram pages: words of the
+// diagram style record of the scheme in force, and the diagram font codes.
+#include <cstdint>
+
+#include "draw/color_schemes.h"
+#include "draw/diagram/page_setup.h"
+
+namespace box_diagram_style {
+inline std::int16_t word(int n) { return current_style().word[n]; }
+inline std::int16_t text_colour() { return word(0); }
+inline std::int16_t number_colour() { return word(1); }
+inline std::int16_t arrow_colour() { return word(2); }
+inline std::int16_t flow_colour() { return word(3); }
+inline std::int16_t title_colour() { return word(4); }
+
+// The title font, the emphasised and second box fonts, the box font and the
+// panel heading font.
+inline std::int16_t title_font() { return diagram_font_codes[0]; }
+inline std::int16_t emphasised_font() { return diagram_font_codes[1]; }
+inline std::int16_t second_font() { return diagram_font_codes[2]; }
+inline std::int16_t box_font() { return diagram_font_codes[3]; }
+inline std::int16_t heading_font() { return diagram_font_codes[1]; }
+
+inline std::int16_t to16(int v) { return static_cast<std::int16_t>(v); }
+}  // namespace box_diagram_style

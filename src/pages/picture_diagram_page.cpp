@@ -1,0 +1,102 @@
+#include "pages/picture_diagram_page.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "case/case_records.h"
+#include "config/config.h"
+#include "draw/color_schemes.h"
+#include "draw/diagram/elements.h"
+#include "draw/diagram/flow_page.h"
+#include "draw/diagram/page_setup.h"
+#include "draw/diagram/text_box.h"
+#include "draw/diagram/wording.h"
+#include "draw/drawing.h"
+#include "output/line_writer.h"
+#include "output/orientation.h"
+#include "output/output_state.h"
+#include "output/page_frame.h"
+#include "output/page_hooks.h"
+#include "output/page_table.h"
+#include "screens/gift_options.h"
+#include "shell/numbers.h"
+
+std::string diagram_organization_name() {
+  const int k = totlist->head_save;
+  if (k < 0 || static_cast<std::size_t>(k) >= charity_rec.size()) return "";
+  const charity_rec_t& r = charity_rec[static_cast<std::size_t>(k)];
+  return std::string(r.short_name, strnlen(r.short_name, sizeof r.short_name));
+}
+
+std::string diagram_money(double amount) {
+  char text[48];
+  format_drawn_amount(amount, text, 1);
+  return text;
+}
+
+std::string diagram_percent(double percent) {
+  char text[48];
+  const std::int16_t device = output_device;
+  output_device = OUTPUT_SCREEN;
+  format_percent(text, percent, 2);
+  output_device = device;
+  return text;
+}
+
+std::string lead_plan_full_name(int plan) {
+  if (plan < 0 || plan >= 3) return "";
+  const auto* kind = static_cast<const lead_plan_descriptor*>(leadin->plan_desc[plan]);
+  if (kind == nullptr) kind = lead_plan_descriptor_of(static_cast<char>(leadin->char_opt[plan]));
+  return kind != nullptr && kind->full_name != nullptr ? kind->full_name : "";
+}
+
+upright_columns::upright_columns() : kept_(char_width) {
+  if (!is_portrait() && windows_config->auto_text_spacing) {
+    const double upright_width = std::min(paper_width, paper_length);
+    char_width = measure_logpixels_x() * (upright_width / 1440.0 / 85.0) * zoom;
+  }
+}
+
+upright_columns::~upright_columns() { char_width = kept_; }
+
+void begin_picture_diagram_page(std::int16_t row, int option) {
+  const int margin = page_left_margin(row), width = page_table[row].width;
+  std::string title;
+  plan_rate_title(row, option, title);
+  draw_diagram_heading(title.c_str(), margin, width);
+  advance_columns(margin);
+  begin_graph_page(1, row);
+  begin_diagram_page(row);
+  set_world_coordinates(0);
+  set_diagram_scale(width);
+  fill_diagram_background();
+}
+
+bool begin_box_diagram_frame(std::int16_t page_id, bool assumptions_here, const std::function<void()>& assumptions,
+                             const std::function<void()>& footer, std::int16_t& answer) {
+  begin_graph_page(1, page_id);
+  // The assumptions are page text on the white page: written in the light
+  // scheme's colours (the diagram's own scheme is put in force again when
+  // its page is set up).
+  install_color_scheme(SCHEME_LIGHT);
+  const bool portrait = is_portrait() != 0;
+  if (assumptions_here) {
+    assumptions();
+    if (!portrait) {
+      footer();
+      end_diagram_drawing();
+      return false;
+    }
+  }
+  if (portrait) {
+    if ((answer = static_cast<std::int16_t>(after_page_part_hook())) != 0) {
+      end_diagram_drawing();
+      return false;
+    }
+  } else {
+    count_page();
+  }
+  begin_diagram_page(page_id);
+  fill_diagram_background();
+  return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// What the picture-style diagram pages (the benefit flow pages and the lead
+// trust pictures) share: the page's set-up, the column width they are laid
+// out in, and the words and amounts their captions and panels write.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The organization's name the texts use: the short name of the charity
+// record the case heads with; empty without one.
+std::string diagram_organization_name();
+// An amount as the diagrams write it: whole dollars with the dollar sign.
+std::string diagram_money(double amount);
+// A percentage with at most 2 decimals, as on the screen.
+std::string diagram_percent(double percent);
+// The full name of lead plan `plan` (0 to 2): its kind's name, looked up by
+// its letter when the case holds no kind for it; empty for another plan.
+std::string lead_plan_full_name(int plan);
+
+// For the life of the scope, on a landscape page with automatic text
+// spacing, the character column is that of a portrait page (one 85th of the
+// upright paper's width), so that a diagram page's margin and width in
+// columns give the same drawing in both orientations; restored after.
+class upright_columns {
+ public:
+  upright_columns();
+  ~upright_columns();
+  upright_columns(const upright_columns&) = delete;
+  upright_columns& operator=(const upright_columns&) = delete;
+
+ private:
+  double kept_;
+};
+
+// The page frame of a picture-style diagram page of the row for option (or
+// lead plan) `option`: the heading with the plan's title, the margin, the
+// graph and diagram page set-up, world coordinates off, the diagram scale
+// for the row's width and, where the colour scheme has one, the background.
+void begin_picture_diagram_page(std::int16_t row, int option);
+
+// The frame of a box-and-arrow diagram page: the graph page; where
+// `assumptions_here`, the assumptions (written by `assumptions`), and in
+// landscape, where they fill the page, the footer; then (portrait: unless the
+// page-part hook answers, its answer kept in `answer`) the diagram page set
+// up with its background. Returns false when the page ends before the
+// diagram.
+bool begin_box_diagram_frame(std::int16_t page_id, bool assumptions_here, const std::function<void()>& assumptions,
+                             const std::function<void()>& footer, std::int16_t& answer);
