@@ -380,7 +380,26 @@ PARTS = ["ArwTLR", "ArwTLR2", "ArwBRL", "ArwBRL2", "ArwBRL3", "ArwLR", "ArwRL", 
 ICONS = ["Man", "Woman", "ManWoman", "ManMan", "WmnWmn", "Family", "Charity"]
 
 
+# ---------------------------------------------------------------- estate arrows
+# The estate diagrams' arrow from a part of the estate down to the family
+# beside it: down the left side of its box, then right along the bottom into
+# the family's picture.
+ESTATE_ARROWS = ["ArwLTB"]
+
+
+def estate_arrow(name):
+    """An L: from the top at the left down, then right, the head at the right."""
+    h = SHAFT / 2
+    x, y = 250, 1000 - HEAD_WIDTH / 2
+    shapes = [rect(x - h, 0, x + h, y + h),                       # down the left side
+              rect(x - h, y - h, 1000 - HEAD_LENGTH + 2, y + h),  # along the bottom
+              [(1000 - HEAD_LENGTH, y - HEAD_WIDTH / 2), (1000 - HEAD_LENGTH, y + HEAD_WIDTH / 2), (1000, y)]]
+    return 1000, 1000, [("arrow", s) for s in shapes]
+
+
 def picture(name):
+    if name in ESTATE_ARROWS:
+        return estate_arrow(name)
     if name.startswith("Arw"):
         return connector(name)
     if name in ("One", "Two", "Three"):

@@ -11,6 +11,7 @@
 #include "pages/calculation_sheets.h"
 #include "pages/comparison_page.h"
 #include "pages/deduction_pages.h"
+#include "pages/estate_diagram_pages.h"
 #include "pages/estate_pages.h"
 #include "pages/investment_page.h"
 #include "pages/lead_summary_diagram.h"
@@ -44,6 +45,7 @@ void register_gift_pages() {
   register_benefit_flow_pages();
   register_lead_picture_diagrams();
   register_lead_summary_diagram();
+  register_estate_diagram_pages();
   register_investment_pages();
   gift_annuity_sheets.choice_of_benefits = print_choice_of_benefits;
   gift_annuity_sheets.annuity_calculations = print_annuity_calculations;

@@ -96,11 +96,21 @@ inline probe_output parse_probe_log(const std::string& log) {
   return p;
 }
 
+// A file name prefix of the running test's own: tests that run at the same
+// time (ctest -j) write the same cases under different names.
+inline std::string test_scratch(const std::string& name) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string test = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& ch : test)
+    if (ch == '/') ch = '_';
+  return ::testing::TempDir() + test + "_" + name;
+}
+
 // Writes the case's selected pages to `chart` (its ending names the device),
 // saving the case just before and after them; the probe's figures.
 inline probe_output run_probe(const lead_case& c, const std::string& chart,
                               const std::vector<int>& pages = {34, 35, 36, 37, 38, 55}) {
-  const std::string base = ::testing::TempDir() + "lead_" + c.name;
+  const std::string base = test_scratch(std::string("lead_") + c.name);
   std::ofstream(base + ".case") << case_text(c, pages);
   std::remove(chart.c_str());
   const std::string command = std::string(VLM_LEAD_PROBE) + " --save-pages " + base + "_before.inp --save-after " + base +

@@ -42,7 +42,7 @@ struct drawn {
 // Page `page` of graph row `row` in orientation p, l or L, drawn to `file`
 // (.txt: the call record; .png: an image).
 drawn draw(const lead_case& c, int row, int page, char orientation, const std::string& file) {
-  const std::string base = ::testing::TempDir() + "lead_" + c.name;
+  const std::string base = test_scratch(std::string("lead_") + c.name);
   std::ofstream(base + ".case") << case_text(c, {row});
   std::remove(file.c_str());
   const std::string log = base + "_graph.log";
@@ -211,7 +211,7 @@ class LeadGraphValues : public ::testing::TestWithParam<lead_case> {};
 TEST_P(LeadGraphValues, AreTheEnginesYearlyFigures) {
   if (std::system(VLM_XLRD_PYTHON " -c 'import xlrd' >/dev/null 2>&1") != 0) GTEST_SKIP() << "xlrd is missing";
   const lead_case& c = GetParam();
-  const std::string xls = ::testing::TempDir() + "lead_" + c.name + ".xls";
+  const std::string xls = test_scratch(std::string("lead_") + c.name + ".xls");
   const probe_output p = run_probe(c, xls, {35, SG, PG, CPG});
   const std::vector<sheet> sheets = read_workbook(xls);
   const int plans = static_cast<int>(c.plans.size());

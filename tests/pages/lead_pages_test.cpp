@@ -40,7 +40,7 @@ class LeadPages : public ::testing::TestWithParam<lead_case> {};
 
 TEST_P(LeadPages, PagesAgreeWithTheEngine) {
   const lead_case& c = GetParam();
-  const std::string chart = ::testing::TempDir() + "lead_" + c.name + ".txt";
+  const std::string chart = test_scratch(std::string("lead_") + c.name + ".txt");
   const probe_output p = run_probe(c, chart);
   const std::string text = read_text(chart);
   expect_golden(std::string("lead_") + c.name + ".txt", text);
@@ -146,7 +146,7 @@ TEST_P(LeadPages, PagesAgreeWithTheEngine) {
 
   // The payout survey leaves the case as it was: saved before and after the
   // presentation, the case files are the same bytes.
-  const std::string base = ::testing::TempDir() + "lead_" + c.name;
+  const std::string base = test_scratch(std::string("lead_") + c.name);
   const std::string before = read_text(base + "_before.inp"), after = read_text(base + "_after.inp");
   EXPECT_FALSE(before.empty());
   EXPECT_TRUE(before == after) << "the case changed while its pages were written";
@@ -295,7 +295,7 @@ class LeadPagesRead : public ::testing::TestWithParam<lead_case> {};
 TEST_P(LeadPagesRead, RtfHasEveryFigureOfThePages) {
   if (std::system("command -v unrtf >/dev/null 2>&1") != 0) GTEST_SKIP() << "unrtf is not installed";
   const lead_case& c = GetParam();
-  const std::string base = ::testing::TempDir() + "lead_read_" + c.name;
+  const std::string base = test_scratch(std::string("lead_read_") + c.name);
   run_probe(c, base + ".txt");
   run_probe(c, base + ".rtf");
   // A section break ends its paragraph, which unrtf does not show: the
@@ -329,7 +329,7 @@ TEST_P(LeadPagesRead, RtfHasEveryFigureOfThePages) {
 TEST_P(LeadPagesRead, WorkbookHoldsTheAmountsOfThePages) {
   if (std::system(VLM_XLRD_PYTHON " -c 'import xlrd' >/dev/null 2>&1") != 0) GTEST_SKIP() << "xlrd is missing";
   const lead_case& c = GetParam();
-  const std::string base = ::testing::TempDir() + "lead_read_" + c.name;
+  const std::string base = test_scratch(std::string("lead_read_") + c.name);
   run_probe(c, base + ".txt");
   run_probe(c, base + ".xls");
   const std::string text = read_text(base + ".txt");
