@@ -27,6 +27,7 @@
 #include "shell/output_device.h"
 #include "support/fake_backend.h"
 #include "support/gui_application.h"
+#include "support/scratch_files.h"
 
 namespace {
 
@@ -41,13 +42,7 @@ const char* const icon_names[] = {"Man", "Woman", "ManWoman", "ManMan", "WmnWmn"
 const char* const styles[] = {"Mono", "ClrLight", "ClrDark"};
 const std::int16_t schemes[] = {SCHEME_MONO, SCHEME_LIGHT, SCHEME_DARK};
 
-fs::path scratch() {
-  const char* base = std::getenv("TEST_TMPDIR");
-  fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) /
-                 ("vlm_pictures_test_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  return dir;
-}
+fs::path scratch() { return process_scratch_dir("vlm_pictures_test_"); }
 
 void touch(const fs::path& path) {
   fs::create_directories(path.parent_path());

@@ -21,27 +21,13 @@
 
 #include "support/golden.h"
 #include "support/run_command.h"
+#include "support/scratch_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
-fs::path work_dir() {
-  static const fs::path dir = [] {
-    const char* base = std::getenv("TEST_TMPDIR");
-    const fs::path root = base != nullptr && *base ? fs::path(base) : fs::temp_directory_path();
-    fs::path d = root / ("vlm_benefit_diagrams_" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
+fs::path work_dir() { return process_scratch_dir("vlm_benefit_diagrams_"); }
 
 // What the probe printed: `plan=`/`option=` open a block of name=value lines.
 struct probe_output {

@@ -25,27 +25,13 @@
 
 #include "support/golden.h"
 #include "support/run_command.h"
+#include "support/scratch_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
-fs::path work_dir() {
-  static const fs::path dir = [] {
-    const char* base = std::getenv("TEST_TMPDIR");
-    const fs::path root = base != nullptr && *base ? fs::path(base) : fs::temp_directory_path();
-    fs::path d = root / ("vlm_estate_diagrams_" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
+fs::path work_dir() { return process_scratch_dir("vlm_estate_diagrams_"); }
 
 std::string case_path(const std::string& name) { return std::string(VLM_PAGE_CASES) + "/" + name + ".txt"; }
 
@@ -122,7 +108,7 @@ drawn_page draw(const std::string& name, int row, int page, char orientation, co
   const std::string output = run_diagram_probe(name, row, page, orientation, out, scheme);
   d.engine = parse(output);
   if (ending != ".txt") return d;
-  d.record = read_file(out);
+  d.record = read_text(out);
   std::istringstream in(d.record);
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("text ", 0) != 0) continue;
@@ -146,13 +132,13 @@ double discounted(double amount, double rate, int years) { return amount / std::
 // by the pages probe to a plain-text chart file.
 std::string estate_pages_of(const std::string& name) {
   const fs::path input = work_dir() / (name + "_pages.case"), chart = work_dir() / (name + "_pages.cht");
-  std::ofstream(input) << read_file(case_path(name)) << "totlist.num_charts[2]=2\ntotlist.chart_format[40]=19\n"
+  std::ofstream(input) << read_text(case_path(name)) << "totlist.num_charts[2]=2\ntotlist.chart_format[40]=19\n"
                        << "totlist.chart_format[41]=20\n";
   fs::remove(chart);
   const std::string output = test_support::run(std::string("'") + VLM_PAGES_PROBE + "' --chart '" + chart.string() +
                                                "' '" + input.string() + "' 2>&1");
   EXPECT_NE(output.find("chart_written=1"), std::string::npos) << output.substr(0, 2000);
-  return read_file(chart);
+  return read_text(chart);
 }
 
 // ---- the pages and their golden call records
@@ -401,7 +387,7 @@ std::string pdf_page_pixels(const fs::path& pdf, int page) {
   const fs::path base = pdf.string() + "_" + std::to_string(page);
   test_support::run("pdftoppm -f " + std::to_string(page) + " -l " + std::to_string(page) + " -r 50 -singlefile '" +
                     pdf.string() + "' '" + base.string() + "' 2>/dev/null");
-  return read_file(base.string() + ".ppm");
+  return read_text(base.string() + ".ppm");
 }
 }  // namespace
 
@@ -421,9 +407,9 @@ TEST(EstateDiagrams, APageDrawnAloneIsThePageDrawnAfterTheOthers) {
     const fs::path alone = work_dir() / (stem + "_alone.txt"), after = work_dir() / (stem + "_after.txt");
     draw_sequence(c.case_name, c.row, "1", c.orientation, alone);
     draw_sequence(c.case_name, c.row, "0,1", c.orientation, after);
-    const std::string record = read_file(alone);
+    const std::string record = read_text(alone);
     EXPECT_GT(record.size(), 1000u);
-    EXPECT_EQ(record, read_file(after));
+    EXPECT_EQ(record, read_text(after));
   }
   if (test_support::run("command -v pdftoppm").empty()) GTEST_SKIP() << "pdftoppm is not installed";
   const fs::path alone = work_dir() / "trusts_alone.pdf", both = work_dir() / "trusts_both.pdf";
@@ -458,7 +444,9 @@ TEST(EstateDiagrams, ScreenshotsOfEachRowInEachColourStyle) {
       ASSERT_TRUE(fs::exists(png));
       // The rows drawn here; the Estate with Charitable Plan picture rows
       // (50, 51) draw the estate flow diagrams.
-      if (p.row < 50) EXPECT_GT(fs::file_size(png), 5000u);
+      if (p.row < 50) {
+        EXPECT_GT(fs::file_size(png), 5000u);
+      }
       fs::copy_file(png, shot + ".png", fs::copy_options::overwrite_existing);
       if (!wmf2gd) continue;
       const fs::path folder = work_dir() / stem;

@@ -25,28 +25,14 @@
 #include "pages/estate_flow_diagrams.h"
 #include "support/golden.h"
 #include "support/run_command.h"
+#include "support/scratch_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path work_dir() {
-  static const fs::path dir = [] {
-    const char* base = std::getenv("TEST_TMPDIR");
-    const fs::path root = base != nullptr && *base ? fs::path(base) : fs::temp_directory_path();
-    fs::path d = root / ("vlm_estate_flow_" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
+fs::path work_dir() { return process_scratch_dir("vlm_estate_flow_"); }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // ---- the cases: a 5% unitrust of $1,000,000 for two lives aged 70 and 67,
 // 4% income and 3% appreciation, given in 2026 and projected 15 years, and
@@ -126,7 +112,7 @@ drawn draw(const std::string& name, const std::string& text, const std::string& 
     }
     (in_option ? d.values.option : d.values.global)[key] = std::atof(line.c_str() + eq + 1);
   }
-  if (out.extension() == ".txt") d.record = read_file(out);
+  if (out.extension() == ".txt") d.record = read_text(out);
   return d;
 }
 

@@ -18,14 +18,8 @@
 #include "output/page_table.h"
 #include "output/pagination.h"
 #include "shell/output_device.h"
+#include "support/scratch_files.h"
 
-// The whole file, empty when it cannot be read.
-inline std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Runs `probe` on the case file; with a chart path, the probe writes the
 // case's pages there (an older file removed first). Expects the probe to
