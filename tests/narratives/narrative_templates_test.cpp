@@ -25,15 +25,9 @@
 #include "narratives/narrative_support.h"
 #include "output/output_fixture.h"
 #include "shell/memory.h"
+#include "support/drawn_text.h"
 
 namespace {
-
-std::string whole_dollars(double x) {
-  const long long n = std::llround(x);
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
-  return std::string(n < 0 ? "-" : "") + "$" + digits;
-}
 
 void set_option(int i, char letter, double rate) {
   optlist->optchar[i] = optlist->anschar[i] = letter;

@@ -21,6 +21,7 @@
 
 #include "support/golden.h"
 #include "support/run_command.h"
+#include "support/drawn_text.h"
 #include "support/scratch_files.h"
 
 namespace fs = std::filesystem;
@@ -89,21 +90,8 @@ drawn_page draw(const std::string& case_name, int row, int page, char orientatio
                                      orientation + ".txt");
   d.probe = run_probe(case_name, row, page, orientation, out);
   d.record = read_text(out);
-  std::istringstream in(d.record);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("text ", 0) != 0) continue;
-    const auto space = line.find(' ', 5);
-    if (space != std::string::npos) d.texts.push_back(line.substr(space + 1));
-  }
+  d.texts = drawn_text_lines(d.record);
   return d;
-}
-
-// Whole dollars as the diagrams write them.
-std::string dollars(double amount) {
-  long v = std::lround(std::abs(amount));
-  std::string digits = std::to_string(v);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
-  return (amount < -0.5 ? "-$" : "$") + digits;
 }
 
 double sum_of(const probe_output& p, std::size_t block, const std::string& slot, int from, int to) {
@@ -127,9 +115,9 @@ TEST(BenefitDiagrams, ComparisonOfOneTwoAndThreeOptions) {
     for (std::size_t i = 0; i < c.options; ++i) {
       // The asset, the principal, the remainder at year 10 (no discounting)
       // and the after-tax income paid over the ten years.
-      EXPECT_TRUE(d.has(dollars(d.probe.at(i, "totals[0]")))) << i;
-      EXPECT_TRUE(d.has(dollars(d.probe.at(i, "yr_value[10]")))) << i;
-      EXPECT_TRUE(d.has(dollars(sum_of(d.probe, i, "yr_after_tax", 0, 10)))) << i;
+      EXPECT_TRUE(d.has(whole_dollars(d.probe.at(i, "totals[0]")))) << i;
+      EXPECT_TRUE(d.has(whole_dollars(d.probe.at(i, "yr_value[10]")))) << i;
+      EXPECT_TRUE(d.has(whole_dollars(sum_of(d.probe, i, "yr_after_tax", 0, 10)))) << i;
     }
     std::size_t remainders = 0;
     for (const auto& t : d.texts) remainders += t == "(10 years)";
@@ -161,7 +149,7 @@ TEST(BenefitDiagrams, ComparisonWithWealthReplacementColumns) {
   EXPECT_TRUE(saved.has("Savings"));
   EXPECT_TRUE(saved.has("$0"));
   EXPECT_TRUE(saved.has("Save"));
-  for (std::size_t i = 0; i < 2; ++i) EXPECT_TRUE(saved.has(dollars(saved.probe.at(i, "yr_inc_acct_value[10]")))) << i;
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_TRUE(saved.has(whole_dollars(saved.probe.at(i, "yr_inc_acct_value[10]")))) << i;
 }
 
 TEST(BenefitDiagrams, SummaryDiagramOfEachKindOfPlan) {
@@ -170,20 +158,20 @@ TEST(BenefitDiagrams, SummaryDiagramOfEachKindOfPlan) {
   EXPECT_EQ(trust.probe.pages, 3);
   expect_golden("summary_unitrust.txt", trust.record);
   EXPECT_TRUE(trust.has("Deferred gift to Charity"));
-  EXPECT_TRUE(trust.has(dollars(trust.probe.at(0, "totals[7]"))));  // the deduction
-  EXPECT_TRUE(trust.has(dollars(sum_of(trust.probe, 0, "yr_after_tax", 0, 10))));
+  EXPECT_TRUE(trust.has(whole_dollars(trust.probe.at(0, "totals[7]"))));  // the deduction
+  EXPECT_TRUE(trust.has(whole_dollars(sum_of(trust.probe, 0, "yr_after_tax", 0, 10))));
   const drawn_page annuity = draw("diagram_three", 30, 2, 'l');
   expect_golden("summary_gift_annuity_landscape.txt", annuity.record);
   EXPECT_TRUE(annuity.has("6% Gift Annuity"));
   EXPECT_TRUE(annuity.has("Gift to Charity"));
-  EXPECT_TRUE(annuity.has(dollars(annuity.probe.at(2, "yr_payout[1]"))));
+  EXPECT_TRUE(annuity.has(whole_dollars(annuity.probe.at(2, "yr_payout[1]"))));
   // A gift and sale: a quarter of $500,000 sold, the rest given.
   const drawn_page sale = draw("diagram_sale", 30, 0, 'l');
   expect_golden("summary_gift_and_sale.txt", sale.record);
   EXPECT_TRUE(sale.has("Cash"));
   EXPECT_TRUE(sale.has("Received"));
   EXPECT_TRUE(sale.has("$125,000"));
-  EXPECT_TRUE(sale.has(dollars(sale.probe.at(0, "totals[0]") + 125000)));
+  EXPECT_TRUE(sale.has(whole_dollars(sale.probe.at(0, "totals[0]") + 125000)));
   EXPECT_TRUE(sale.has("Cash to Donor"));
   EXPECT_TRUE(sale.has("Net cash"));
   // A testamentary plan: the estate, no gains item.
@@ -196,7 +184,7 @@ TEST(BenefitDiagrams, SummaryDiagramOfEachKindOfPlan) {
   const drawn_page kept = draw("diagram_kept_sold", 30, 0);
   EXPECT_EQ(kept.probe.pages, 1);
   EXPECT_TRUE(kept.has("to Trust"));
-  EXPECT_TRUE(kept.has(dollars(kept.probe.at(1, "yr_value[10]"))));
+  EXPECT_TRUE(kept.has(whole_dollars(kept.probe.at(1, "yr_value[10]"))));
   EXPECT_TRUE(draw("diagram_kept_sold", 30, 1).texts.empty());
 }
 
@@ -209,10 +197,10 @@ TEST(BenefitDiagrams, LeadTrustSummaryOfEachTrustType) {
     const drawn_page d = draw(name, 42, 0);
     EXPECT_EQ(d.probe.pages, 2);
     expect_golden(std::string("lead_summary_") + types[t] + ".txt", d.record);
-    EXPECT_TRUE(d.has(dollars(d.probe.at(1, "principal"))));
-    EXPECT_TRUE(d.has(dollars(d.probe.at(1, "deduction"))));
-    EXPECT_TRUE(d.has(dollars(d.probe.at(1, "yr_payout[1]"))));  // the level payment
-    EXPECT_TRUE(d.has(dollars(sum_of(d.probe, 1, "yr_payout", 0, 20))));
+    EXPECT_TRUE(d.has(whole_dollars(d.probe.at(1, "principal"))));
+    EXPECT_TRUE(d.has(whole_dollars(d.probe.at(1, "deduction"))));
+    EXPECT_TRUE(d.has(whole_dollars(d.probe.at(1, "yr_payout[1]"))));  // the level payment
+    EXPECT_TRUE(d.has(whole_dollars(sum_of(d.probe, 1, "yr_payout", 0, 20))));
     EXPECT_TRUE(d.has("(20 years)"));
     EXPECT_EQ(d.has("Estate Value"), t == 1);
     EXPECT_EQ(d.has("back to donor"), t == 2);
@@ -223,7 +211,7 @@ TEST(BenefitDiagrams, LeadTrustSummaryOfEachTrustType) {
   const drawn_page grantor = draw("diagram_lead_2", 42, 0);
   const double donor = grantor.probe.at(1, "final_value") + grantor.probe.at(1, "income_tax_saving") -
                        sum_of(grantor.probe, 1, "yr_tax", 0, 20);
-  EXPECT_TRUE(grantor.has(dollars(donor))) << dollars(donor);
+  EXPECT_TRUE(grantor.has(whole_dollars(donor))) << whole_dollars(donor);
   // Page 1 is the unitrust, in landscape with its title; no page 2.
   const drawn_page unitrust = draw("diagram_lead_1", 42, 1, 'l');
   expect_golden("lead_summary_unitrust_landscape.txt", unitrust.record);
@@ -277,8 +265,8 @@ TEST(BenefitDiagrams, RtfDocumentHoldsTheDiagramAsAPicture) {
   // The assumptions come as text; the boxes' texts come from the picture.
   EXPECT_NE(text.find("ASSUMPTIONS:"), std::string::npos);
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_NE(text.find(dollars(p.at(i, "yr_value[10]"))), std::string::npos) << text;
-    EXPECT_NE(text.find(dollars(sum_of(p, i, "yr_after_tax", 0, 10))), std::string::npos) << text;
+    EXPECT_NE(text.find(whole_dollars(p.at(i, "yr_value[10]"))), std::string::npos) << text;
+    EXPECT_NE(text.find(whole_dollars(sum_of(p, i, "yr_after_tax", 0, 10))), std::string::npos) << text;
   }
   EXPECT_NE(text.find("Principal"), std::string::npos);
   EXPECT_NE(text.find("Transfer to"), std::string::npos);
@@ -304,8 +292,8 @@ TEST(BenefitDiagrams, ChartFileHoldsTheDiagramAsAPictureFile) {
   const std::string drawing = read_text(svg);
   for (const char* text : {"Establish", "Lead Trust", "Initial", "Family", "Current Benefits", "Principal"})
     EXPECT_NE(drawing.find(text), std::string::npos) << text;
-  EXPECT_NE(drawing.find(dollars(p.at(1, "principal"))), std::string::npos);
-  EXPECT_NE(drawing.find(dollars(sum_of(p, 1, "yr_payout", 0, 20))), std::string::npos);
+  EXPECT_NE(drawing.find(whole_dollars(p.at(1, "principal"))), std::string::npos);
+  EXPECT_NE(drawing.find(whole_dollars(sum_of(p, 1, "yr_payout", 0, 20))), std::string::npos);
 }
 
 TEST(BenefitDiagrams, ScreensOfEveryKind) {
@@ -353,7 +341,7 @@ TEST(BenefitDiagrams, ScreensOfEveryKind) {
     ASSERT_TRUE(fs::exists(pdf)) << s.name;
     const std::string text = test_support::run("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
     EXPECT_NE(text.find("Principal"), std::string::npos) << s.name << text;
-    EXPECT_NE(text.find(dollars(p.at(s.row == 42 ? 1 : 0, s.row == 42 ? "principal" : "totals[0]"))),
+    EXPECT_NE(text.find(whole_dollars(p.at(s.row == 42 ? 1 : 0, s.row == 42 ? "principal" : "totals[0]"))),
               std::string::npos)
         << s.name << text;
     test_support::run("pdftoppm -r 96 -png -singlefile '" + pdf.string() + "' '" + VLM_SCREENS_DIR + "/" + s.name +
@@ -387,14 +375,14 @@ TEST(BenefitFlowPages, NumbersPanelsCarryTheEngineFigures) {
     expect_golden(c.golden, d.record);
     const probe_output& p = d.probe;
     // No present-value rate in these cases: the remainder is the year-10 value.
-    const std::string remainder = dollars(p.at(c.block, "yr_value[10]"));
+    const std::string remainder = whole_dollars(p.at(c.block, "yr_value[10]"));
     // The panel's lines joined again, blanks collapsed (landscape wraps them).
     std::string all;
     for (const auto& t : d.texts)
       for (char ch : " " + t)
         if (ch != ' ' || all.empty() || all.back() != ' ') all += ch;
-    EXPECT_NE(all.find(" tax deduction of " + dollars(p.at(c.block, "totals[7]"))), std::string::npos) << all;
-    EXPECT_NE(all.find(std::string(c.payments) + dollars(p.at(c.block, "yr_payout[1]"))), std::string::npos) << all;
+    EXPECT_NE(all.find(" tax deduction of " + whole_dollars(p.at(c.block, "totals[7]"))), std::string::npos) << all;
+    EXPECT_NE(all.find(std::string(c.payments) + whole_dollars(p.at(c.block, "yr_payout[1]"))), std::string::npos) << all;
     EXPECT_NE(all.find(" projected to " + std::string(c.block == 2 ? "have " : "receive ") + remainder),
               std::string::npos)
         << all;
@@ -446,7 +434,7 @@ TEST(BenefitFlowPages, Screens) {
   const probe_output p = run_probe("diagram_three", 45, 0, 'p', pdf);
   const std::string text = test_support::run("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
   EXPECT_NE(text.find("Benefits"), std::string::npos) << text;
-  EXPECT_NE(text.find(dollars(p.at(0, "totals[7]"))), std::string::npos) << text;
+  EXPECT_NE(text.find(whole_dollars(p.at(0, "totals[7]"))), std::string::npos) << text;
   test_support::run("pdftoppm -r 96 -png -singlefile '" + pdf.string() + "' '" + VLM_SCREENS_DIR +
                     "/flow_numbers_printed' 2>/dev/null");
 }
@@ -462,7 +450,7 @@ TEST(LeadPictureDiagrams, NumbersAndHowItWorksOfEachTrustType) {
     EXPECT_EQ(numbers.probe.pages, 2);
     std::string all;
     for (const auto& t : numbers.texts) all += " " + t;
-    EXPECT_NE(all.find(dollars(numbers.probe.at(1, "yr_payout[1]"))), std::string::npos) << all;
+    EXPECT_NE(all.find(whole_dollars(numbers.probe.at(1, "yr_payout[1]"))), std::string::npos) << all;
     EXPECT_NE(all.find("Immediate"), std::string::npos);
     const drawn_page how = draw(type, 44, 1, 'p');
     expect_golden(std::string("lead_picture_how_it_works_") + type + ".txt", how.record);

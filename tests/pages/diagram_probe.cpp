@@ -37,11 +37,11 @@ namespace {
 using namespace probe_drawing;
 
 int draw_diagram(const std::string& request) {
-  int row = 0, page = 0;
-  char orientation = 'p';
-  char path[1024] = "";
-  if (std::sscanf(request.c_str(), "%d:%d:%c:%1023s", &row, &page, &orientation, path) != 4) return 2;
-  const std::string out = path;
+  probe_drawing::draw_request asked;
+  if (!probe_drawing::parse_draw_request(request, asked)) return 2;
+  const int row = asked.row, page = asked.page;
+  const char orientation = asked.orientation;
+  const std::string out = asked.out;
   register_gift_pages();
   // The plan-name hook as the program fills it at start-up.
   wording_hooks().lead_plan_name = lead_plan_full_name;

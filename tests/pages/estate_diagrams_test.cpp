@@ -25,6 +25,7 @@
 
 #include "support/golden.h"
 #include "support/run_command.h"
+#include "support/drawn_text.h"
 #include "support/scratch_files.h"
 
 namespace fs = std::filesystem;
@@ -109,21 +110,8 @@ drawn_page draw(const std::string& name, int row, int page, char orientation, co
   d.engine = parse(output);
   if (ending != ".txt") return d;
   d.record = read_text(out);
-  std::istringstream in(d.record);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("text ", 0) != 0) continue;
-    const auto space = line.find(' ', 5);
-    if (space != std::string::npos) d.texts.push_back(line.substr(space + 1));
-  }
+  d.texts = drawn_text_lines(d.record);
   return d;
-}
-
-// Whole dollars as the diagrams and pages write them.
-std::string dollars(double amount) {
-  const long v = std::lround(std::abs(amount));
-  std::string digits = std::to_string(v);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
-  return (amount < -0.5 ? "-$" : "$") + digits;
 }
 
 double discounted(double amount, double rate, int years) { return amount / std::pow(1 + rate, years); }
@@ -261,7 +249,7 @@ TEST(EstateDiagrams, AmountsAreTheEstatePagesFigures) {
     if (pages.count(c.case_name) == 0) pages[c.case_name] = estate_pages_of(c.case_name);
     const std::string& estate_pages = pages[c.case_name];
     for (const auto& [what, value] : c.amounts) {
-      const std::string amount = dollars(value(drawn.engine));
+      const std::string amount = whole_dollars(value(drawn.engine));
       // A subtracted line writes its amount as "-622,000".
       EXPECT_TRUE(drawn.has(amount) || drawn.has("-" + amount.substr(1))) << what << " " << amount;
       EXPECT_NE(estate_pages.find(amount), std::string::npos) << what << " " << amount << " not on the estate pages";

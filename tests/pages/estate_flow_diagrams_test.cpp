@@ -25,6 +25,7 @@
 #include "pages/estate_flow_diagrams.h"
 #include "support/golden.h"
 #include "support/run_command.h"
+#include "support/drawn_text.h"
 #include "support/scratch_files.h"
 
 namespace fs = std::filesystem;
@@ -116,18 +117,10 @@ drawn draw(const std::string& name, const std::string& text, const std::string& 
   return d;
 }
 
-// Whole dollars as the diagrams write them.
-std::string dollars(double amount) {
-  const long v = std::lround(std::abs(amount));
-  std::string digits = std::to_string(v);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
-  return (amount < -0.5 ? "-$" : "$") + digits;
-}
-
 // The amount written whole somewhere in the record (not as the start of a
 // larger one).
 bool shows(const std::string& record, double amount) {
-  const std::string a = dollars(amount);
+  const std::string a = whole_dollars(amount);
   for (auto at = record.find(a); at != std::string::npos; at = record.find(a, at + 1)) {
     const std::size_t end = at + a.size();
     if (end == record.size() || !(std::isdigit(static_cast<unsigned char>(record[end])) || record[end] == ','))
@@ -223,7 +216,7 @@ TEST_P(EstateFlowDiagrams, ShowTheEstatePagesFigures) {
     figures = estate_figures(v, c.kind, c.type, c.rate, c.death_benefit, c.savings);
   }
   for (const figure& f : figures) {
-    EXPECT_TRUE(shows(numbers.record, f.amount)) << f.what << " " << dollars(f.amount);
+    EXPECT_TRUE(shows(numbers.record, f.amount)) << f.what << " " << whole_dollars(f.amount);
     if (f.amount >= 1000) {
       EXPECT_FALSE(shows(how.record, f.amount)) << f.what << " in how-it-works mode";
     }
@@ -286,12 +279,7 @@ TEST(EstateFlowTiming, TheOrganizationFollowsTheProjectionLength) {
 // The texts drawn, their wrapped lines joined by a blank.
 std::string drawn_texts(const std::string& record) {
   std::string all;
-  std::istringstream in(record);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("text ", 0) != 0) continue;
-    const auto space = line.find(' ', 5);
-    if (space != std::string::npos) all += line.substr(space + 1) + " ";
-  }
+  for (const std::string& text : drawn_text_lines(record)) all += text + " ";
   return all;
 }
 

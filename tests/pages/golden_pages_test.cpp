@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/drawn_text.h"
 #include "support/golden.h"
 
 namespace {
@@ -21,14 +22,6 @@ std::string read_text(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// "$123,457" for 123456.78.
-std::string whole_dollars(double x) {
-  long long n = std::llround(x);
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
-  return std::string(n < 0 ? "-" : "") + "$" + digits;
 }
 
 struct PageCase {

@@ -64,11 +64,11 @@ std::int16_t recording_check(std::int16_t id) {
 }
 
 int draw_graph(const std::string& request) {
-  int row = 0, page = 0;
-  char orientation = 'p';
-  char path[1024] = "";
-  if (std::sscanf(request.c_str(), "%d:%d:%c:%1023s", &row, &page, &orientation, path) != 4) return 2;
-  const std::string out = path;
+  probe_drawing::draw_request asked;
+  if (!probe_drawing::parse_draw_request(request, asked)) return 2;
+  const int row = asked.row, page = asked.page;
+  const char orientation = asked.orientation;
+  const std::string out = asked.out;
   register_gift_pages();
   set_lead_trust_captions();
   if (row < 0 || row >= PAGE_TABLE_ROWS || page_table[row].producer == nullptr) return 2;

@@ -4,6 +4,7 @@
 // the paper turned for landscape, a Qt image for a PNG, the page metrics of
 // the surface in use, a page begun as drawn (not counted), and the result
 // written out as a PNG or a call record.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -28,6 +29,22 @@ namespace probe_drawing {
 inline bool ends_with(const std::string& text, const char* end) {
   const std::string e = end;
   return text.size() >= e.size() && text.compare(text.size() - e.size(), e.size(), e) == 0;
+}
+
+// A request "ROW:PAGE:ORIENTATION:FILE": page PAGE of page row ROW drawn in
+// orientation p, l or L (landscape after assumption pages) to FILE.
+struct draw_request {
+  int row = 0;
+  int page = 0;
+  char orientation = 'p';
+  std::string out;
+};
+inline bool parse_draw_request(const std::string& text, draw_request& request) {
+  char path[1024] = "";
+  if (std::sscanf(text.c_str(), "%d:%d:%c:%1023s", &request.row, &request.page, &request.orientation, path) != 4)
+    return false;
+  request.out = path;
+  return true;
 }
 
 // The hooks installed and the screen output started on `fake`; the colour
