@@ -23,6 +23,7 @@
 #include "output/page_table.h"
 #include "pages/estate_flow_diagrams.h"
 #include "pages/estate_picture_diagrams.h"
+#include "pages/picture_diagram_page.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_rows.h"
 
@@ -73,12 +74,6 @@ double series_pv(const double* series, int n) {
 std::string relative(const char* name, std::size_t size) { return std::string(name, strnlen(name, size)); }
 std::string first_relative() { return relative(bldlist->first_relative, sizeof bldlist->first_relative); }
 std::string second_relative() { return relative(bldlist->second_relative, sizeof bldlist->second_relative); }
-std::string organization_name() {
-  const int k = totlist->head_save;
-  if (k < 0 || static_cast<std::size_t>(k) >= charity_rec.size()) return "";
-  const charity_rec_t& r = charity_rec[static_cast<std::size_t>(k)];
-  return std::string(r.short_name, strnlen(r.short_name, sizeof r.short_name));
-}
 std::string years_text(const char* pattern, int n) {
   char text[80];
   std::snprintf(text, sizeof text, pattern, n, n == 1 ? "" : "s");
@@ -87,11 +82,6 @@ std::string years_text(const char* pattern, int n) {
 std::string estate_heading(const char* first, int n) {
   char text[80];
   std::snprintf(text, sizeof text, "%sEstate - %d Year%s", first, n, n == 1 ? "" : "s");
-  return text;
-}
-std::string dollars(double amount) {
-  char text[48];
-  format_drawn_amount(amount, text, 1);
   return text;
 }
 
@@ -142,25 +132,13 @@ bool begin_flow_page(std::int16_t row, std::int16_t page, int slot, int per_opti
                      std::int16_t term_flag, std::int16_t& answer) {
   auto_page_breaks = 1;
   if (!counting_pass) page_counter = wanted_page = 1;
-  begin_graph_page(1, row);
-  const bool portrait = is_portrait() != 0;
-  if (portrait || (assumption_pages() && page % 2 == 0)) {
-    print_life_income_assumptions(slot, per_option, row, title, 0);
-    if (!portrait) {
-      footer(row, term_flag);
-      end_diagram_drawing();
-      auto_page_breaks = 0;
-      return false;
-    }
-    if ((answer = to16(after_page_part_hook())) != 0) {
-      end_diagram_drawing();
-      auto_page_breaks = 0;
-      return false;
-    }
-  } else {
-    count_page();
+  const bool here = is_portrait() || (assumption_pages() && page % 2 == 0);
+  if (!begin_box_diagram_frame(
+          row, here, [&] { print_life_income_assumptions(slot, per_option, row, title, 0); },
+          [&] { footer(row, term_flag); }, answer)) {
+    auto_page_breaks = 0;
+    return false;
   }
-  begin_diagram_page(row);
   return true;
 }
 
@@ -457,7 +435,7 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
   } else {
     connect_boxes(principal, 0, remainder, 0, arrow);
     draw_diagram_box(remainder, small_font(), 15, 7);
-    box_text_line(organization_name().c_str());
+    box_text_line(diagram_organization_name().c_str());
     box_amount_line(pv(value_at(o, yr_value, n), n));
     box_text_line(years_text("(%d yr%s)", n).c_str());
   }
@@ -526,7 +504,7 @@ std::int16_t draw_bequest_plan_flow(std::int16_t row, std::int16_t page) {
   box_text_line("Principal");
   box_amount_line(ev::net_principal(o));
   draw_diagram_box(remainder, middle_font(), 18, 4);
-  box_text_line(organization_name().c_str());
+  box_text_line(diagram_organization_name().c_str());
   box_amount_line(one_of(letter, "sk") ? 0 : pv(value_at(o, yr_value, n), n));
   box_text_line(years_text("(%d year%s)", n).c_str());
 
@@ -748,7 +726,7 @@ std::int16_t draw_bequest_to_family_flow(std::int16_t row, std::int16_t page) {
   const char* remaining[] = {"Net", "Remaining", "Estate", nullptr};
   set_box_font(small_font(), 15, 1);
   draw_label_between_boxes(remaining, estate, family, 0, arrow, 44);
-  const std::string principal = dollars(totlist->principal);
+  const std::string principal = diagram_money(totlist->principal);
   const char* funding[4] = {principal.c_str(), "Principal", "Funds", nullptr};
   if (bldlist->plan_type == 4) {
     funding[1] = newlist->retirement_plan ? "Retirement" : "IRD Property";

@@ -37,6 +37,8 @@ class upright_columns {
 // graph and diagram page set-up, world coordinates off, the diagram scale
 // for the row's width and, where the colour scheme has one, the background.
 void begin_picture_diagram_page(std::int16_t row, int option);
+// The same frame under the heading `title`.
+void begin_picture_diagram_page(std::int16_t row, const std::string& title);
 
 // The frame of a box-and-arrow diagram page: the graph page; where
 // `assumptions_here`, the assumptions (written by `assumptions`), and in
