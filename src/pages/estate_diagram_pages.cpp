@@ -21,6 +21,7 @@
 #include "output/page_frame.h"
 #include "output/page_hooks.h"
 #include "output/page_table.h"
+#include "pages/box_diagram_style.h"
 #include "pages/estate_flow_diagrams.h"
 #include "pages/estate_picture_diagrams.h"
 #include "pages/picture_diagram_page.h"
@@ -28,26 +29,9 @@
 #include "pages/projection_rows.h"
 
 namespace ev = estate_values;
+using namespace box_diagram_style;
 
 namespace {
-// Colours: words of the diagram style record.
-std::int16_t word(int n) { return current_style().word[n]; }
-std::int16_t text_colour() { return word(0); }
-std::int16_t number_colour() { return word(1); }
-std::int16_t arrow_colour() { return word(2); }
-std::int16_t flow_colour() { return word(3); }
-std::int16_t title_colour() { return word(4); }
-
-// Font roles: titles; names in the large size; names and amounts in the
-// middle size; the small lines of boxes and panels; panel headings.
-std::int16_t title_font() { return diagram_font_codes[0]; }
-std::int16_t large_font() { return diagram_font_codes[1]; }
-std::int16_t middle_font() { return diagram_font_codes[2]; }
-std::int16_t small_font() { return diagram_font_codes[3]; }
-std::int16_t heading_font() { return diagram_font_codes[1]; }
-
-std::int16_t to16(int v) { return static_cast<std::int16_t>(v); }
-
 enum estate_kind { MARRIED = 0, SURVIVOR = 1, SINGLE = 2 };
 int estate_type() { return bldlist->estate_type; }
 bool testamentary() { return bldlist->plan_type == 2 || bldlist->plan_type == 4; }
@@ -95,14 +79,14 @@ diagram_box make_box(int left, int half_width, int top, int fill, int shape, int
 // size, then its amount in the middle size.
 void named_box(const diagram_box& b, const char* first, const char* second, double amount) {
   if (second == nullptr) {
-    draw_diagram_box(b, large_font(), 25, 3);
+    draw_diagram_box(b, emphasised_font(), 25, 3);
     box_text_line(first);
   } else {
-    draw_diagram_box(b, middle_font(), 18, 4);
+    draw_diagram_box(b, second_font(), 18, 4);
     box_text_line(first);
     box_text_line(second);
   }
-  set_box_font(middle_font(), 18, 1);
+  set_box_font(second_font(), 18, 1);
   box_amount_line(amount);
 }
 
@@ -111,7 +95,7 @@ void panel_heading(const std::string& heading, int x, int width, int top) {
   set_text_box(heading_font(), text_colour(), number_colour(), to16(width), to16(x), to16(top), 8, 1);
   box_text_line(heading.c_str());
   box_rule_line();
-  set_box_font(small_font(), 12, 1);
+  set_box_font(box_font(), 12, 1);
 }
 void skip(int units) { text_box.y = to16(text_box.y + units); }
 void two_line_amount(const char* first, const std::string& second, double amount) {
@@ -143,18 +127,7 @@ bool begin_flow_page(std::int16_t row, std::int16_t page, int slot, int per_opti
 }
 
 std::int16_t end_flow_page(std::int16_t row, std::int16_t term_flag) {
-  end_graph_page(0);
-  std::int16_t answer = 0;
-  if (is_portrait()) {
-    answer = to16(after_graph_hook());
-    if (answer == 0) {
-      new_page_hook();
-      footer(row, term_flag);
-    }
-  }
-  end_diagram_drawing();
-  auto_page_breaks = 0;
-  return answer;
+  return end_box_diagram_frame([&] { footer(row, term_flag); });
 }
 
 // The landscape title line (x, width) and, when given, a second line.
@@ -164,7 +137,7 @@ void landscape_title(const std::string& title, int x, int width, const char* sec
   box_title_hook();
   if (second != nullptr) {
     skip(5);
-    set_box_font(middle_font(), 25, 1);
+    set_box_font(second_font(), 25, 1);
     box_text_line(second);
   }
 }
@@ -209,7 +182,7 @@ flow_marks draw_income_flow(int i, int n, const diagram_box& from, const diagram
   flow_marks marks;
   const int reinvest = bldlist->reinvest_flag;
   const bool reinvesting = reinvest == 1 || reinvest == 3 || reinvest == 4;
-  set_box_font(small_font(), to16(caption_size), 1);
+  set_box_font(box_font(), to16(caption_size), 1);
   if (has_spent_income(yearly_results[i], i, n)) {
     const double* spent = slot_of(i, yr_spent);
     std::vector<double> reinvested(static_cast<std::size_t>(n) + 1, 0.0);
@@ -365,16 +338,16 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
   }
 
   // The principal with the option's caption above it.
-  set_text_box(small_font(), text_colour(), number_colour(), 120, principal.left, to16(principal.top - 45), 15, 1);
+  set_text_box(box_font(), text_colour(), number_colour(), 120, principal.left, to16(principal.top - 45), 15, 1);
   option_box_caption(o);
   if (bldlist->complex_bldup) {
-    draw_diagram_box(principal, small_font(), 15, 7);
+    draw_diagram_box(principal, box_font(), 15, 7);
     box_text_line("Build-up");
     box_text_line("Principal");
   } else {
-    draw_diagram_box(principal, large_font(), 25, 3);
+    draw_diagram_box(principal, emphasised_font(), 25, 3);
     box_text_line("Principal");
-    set_box_font(middle_font(), 18, 1);
+    set_box_font(second_font(), 18, 1);
   }
   box_amount_line(ev::gross_principal(o));
 
@@ -395,7 +368,7 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
     connect_boxes(trust, 0, family, ATTACH_THREE_QUARTERS, arrow);
     named_box(family, second_relative().c_str(), nullptr, pv(ev::family_total_plan(o), tu));
   } else {
-    draw_diagram_box(spouses, middle_font(), 18, 4);
+    draw_diagram_box(spouses, second_font(), 18, 4);
     box_two_column_line("First", "Second", spouses);
     box_two_column_line("Spouse", "Spouse", spouses);
     box_two_amounts_line(ev::estate_after_gift(o), ev::second_after_gift(o), spouses);
@@ -434,7 +407,7 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
     if (t < n && !survivor) minimum_top = (married ? second.top : trust.top) + 15 + 2 * caption_size;
   } else {
     connect_boxes(principal, 0, remainder, 0, arrow);
-    draw_diagram_box(remainder, small_font(), 15, 7);
+    draw_diagram_box(remainder, box_font(), 15, 7);
     box_text_line(diagram_organization_name().c_str());
     box_amount_line(pv(value_at(o, yr_value, n), n));
     box_text_line(years_text("(%d yr%s)", n).c_str());
@@ -499,11 +472,11 @@ std::int16_t draw_bequest_plan_flow(std::int16_t row, std::int16_t page) {
   // The boxes.
   named_box(estate, "Estate Value", nullptr, ev::total_estate(o));
   named_box(family, "Family", nullptr, ev::net_remaining_estate(o));
-  draw_diagram_box(plan, middle_font(), 18, 4);
+  draw_diagram_box(plan, second_font(), 18, 4);
   box_text_line(bldlist->complex_bldup ? "Build-up" : "Initial");
   box_text_line("Principal");
   box_amount_line(ev::net_principal(o));
-  draw_diagram_box(remainder, middle_font(), 18, 4);
+  draw_diagram_box(remainder, second_font(), 18, 4);
   box_text_line(diagram_organization_name().c_str());
   box_amount_line(one_of(letter, "sk") ? 0 : pv(value_at(o, yr_value, n), n));
   box_text_line(years_text("(%d year%s)", n).c_str());
@@ -513,14 +486,14 @@ std::int16_t draw_bequest_plan_flow(std::int16_t row, std::int16_t page) {
   connect_boxes(estate, ATTACH_TWO_THIRDS, plan, ATTACH_LEFT_CORNER, arrow);
   connect_boxes(plan, 0, remainder, 0, arrow);
   const char* remaining[] = {"Net", "Remaining", "Estate", nullptr};
-  set_box_font(small_font(), 15, 1);
+  set_box_font(box_font(), 15, 1);
   draw_label_between_boxes(remaining, estate, family, 0, arrow, 44);
   const char* funding[3] = {"Principal", "Funds", nullptr};
   if (bldlist->plan_type == 4) {
     funding[0] = newlist->retirement_plan ? "Retirement" : "IRD Property";
     funding[1] = newlist->retirement_plan ? "Plan Funds" : "Funds";
   }
-  set_box_font(small_font(), to16(portrait ? 15 : 12), 1);
+  set_box_font(box_font(), to16(portrait ? 15 : 12), 1);
   draw_option_label_between_boxes(funding, o, estate, plan, 0, arrow, 44);
 
   flow_marks marks = draw_income_flow(o, n, plan, remainder, 15, 0, -1000);
@@ -551,7 +524,7 @@ void present_panel(int top) {
 
 // The spouses' box with both estates today.
 void spouses_box(const diagram_box& spouses) {
-  draw_diagram_box(spouses, middle_font(), 18, 4);
+  draw_diagram_box(spouses, second_font(), 18, 4);
   box_two_column_line("First", "Second", spouses);
   box_two_column_line("Spouse", "Spouse", spouses);
   box_two_amounts_line(bldlist->first_estate, bldlist->second_estate, spouses);
@@ -724,7 +697,7 @@ std::int16_t draw_bequest_to_family_flow(std::int16_t row, std::int16_t page) {
   connect_boxes(estate, ATTACH_THIRD, family, ATTACH_RIGHT_CORNER, arrow);
   connect_boxes(estate, ATTACH_TWO_THIRDS, bequest, ATTACH_LEFT_CORNER, arrow);
   const char* remaining[] = {"Net", "Remaining", "Estate", nullptr};
-  set_box_font(small_font(), 15, 1);
+  set_box_font(box_font(), 15, 1);
   draw_label_between_boxes(remaining, estate, family, 0, arrow, 44);
   const std::string principal = diagram_money(totlist->principal);
   const char* funding[4] = {principal.c_str(), "Principal", "Funds", nullptr};
@@ -732,7 +705,7 @@ std::int16_t draw_bequest_to_family_flow(std::int16_t row, std::int16_t page) {
     funding[1] = newlist->retirement_plan ? "Retirement" : "IRD Property";
     funding[2] = newlist->retirement_plan ? "Plan Funds" : "Funds";
   }
-  set_box_font(small_font(), to16(portrait ? 15 : 12), 1);
+  set_box_font(box_font(), to16(portrait ? 15 : 12), 1);
   draw_label_between_boxes(funding, estate, bequest, 0, arrow, 44);
   draw_flow_legend(estate.left, 0, 0);
   return end_flow_page(row, 0);

@@ -111,3 +111,18 @@ bool begin_box_diagram_frame(std::int16_t page_id, bool assumptions_here, const 
   }
   return true;
 }
+
+std::int16_t end_box_diagram_frame(const std::function<void()>& footer) {
+  end_graph_page(0);
+  std::int16_t answer = 0;
+  if (is_portrait()) {
+    answer = static_cast<std::int16_t>(after_graph_hook());
+    if (answer == 0) {
+      new_page_hook();
+      footer();
+    }
+  }
+  end_diagram_drawing();
+  auto_page_breaks = 0;
+  return answer;
+}

@@ -48,3 +48,9 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title);
 // diagram.
 bool begin_box_diagram_frame(std::int16_t page_id, bool assumptions_here, const std::function<void()>& assumptions,
                              const std::function<void()>& footer, std::int16_t& answer);
+
+// The end of a box-and-arrow diagram page: the graph page ended; in portrait,
+// unless the after-graph hook answers, the rest of the page and the footer
+// (written by `footer`); the drawing ended and automatic page breaks off.
+// Returns the hook's answer.
+std::int16_t end_box_diagram_frame(const std::function<void()>& footer);
