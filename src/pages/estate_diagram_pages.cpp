@@ -126,6 +126,18 @@ bool begin_flow_page(std::int16_t row, std::int16_t page, int slot, int per_opti
   return true;
 }
 
+// The page of an option: its term flag, the assumptions under the option's
+// title, then its diagram page. False when the page has no option or ends
+// before the diagram (`answer` says why).
+bool begin_option_flow_page(std::int16_t row, std::int16_t page, int& o, std::int16_t& term_flag,
+                            std::int16_t& answer) {
+  o = diagram_of(page);
+  if (o < 0 || o >= options()) return false;
+  mark_term_option(&term_flag, optlist, o);
+  const char* title = option_is_charitable(o) ? page_table[row].title : "Estate with Non-Charitable Plan";
+  return begin_flow_page(row, page, o, 1, title, term_flag, answer);
+}
+
 std::int16_t end_flow_page(std::int16_t row, std::int16_t term_flag) {
   return end_box_diagram_frame([&] { footer(row, term_flag); });
 }
@@ -235,13 +247,9 @@ flow_marks draw_income_flow(int i, int n, const diagram_box& from, const diagram
 // ---- Estate with Charitable Plan: an estate plan
 
 std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
-  const int o = diagram_of(page);
-  if (o < 0 || o >= options()) return 0;
-  std::int16_t term_flag = 0;
-  mark_term_option(&term_flag, optlist, o);
-  const char* title = option_is_charitable(o) ? page_table[row].title : "Estate with Non-Charitable Plan";
-  std::int16_t answer = 0;
-  if (!begin_flow_page(row, page, o, 1, title, term_flag, answer)) return answer;
+  int o = 0;
+  std::int16_t term_flag = 0, answer = 0;
+  if (!begin_option_flow_page(row, page, o, term_flag, answer)) return answer;
 
   const int type = estate_type();
   const bool married = type == MARRIED, survivor = type == SURVIVOR, single = type == SINGLE;
@@ -422,13 +430,9 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
 // ---- Estate with Charitable Plan: a testamentary plan
 
 std::int16_t draw_bequest_plan_flow(std::int16_t row, std::int16_t page) {
-  const int o = diagram_of(page);
-  if (o < 0 || o >= options()) return 0;
-  std::int16_t term_flag = 0;
-  mark_term_option(&term_flag, optlist, o);
-  const char* title = option_is_charitable(o) ? page_table[row].title : "Estate with Non-Charitable Plan";
-  std::int16_t answer = 0;
-  if (!begin_flow_page(row, page, o, 1, title, term_flag, answer)) return answer;
+  int o = 0;
+  std::int16_t term_flag = 0, answer = 0;
+  if (!begin_option_flow_page(row, page, o, term_flag, answer)) return answer;
 
   const char letter = letter_of(o);
   const bool portrait = is_portrait() != 0;

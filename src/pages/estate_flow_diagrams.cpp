@@ -22,8 +22,11 @@
 #include "output/page_frame.h"
 #include "output/page_metrics.h"
 #include "output/page_table.h"
+#include "pages/estate_diagram_pages.h"
 #include "pages/picture_diagram_page.h"
 #include "shell/numbers.h"
+
+namespace ev = estate_values;
 
 namespace {
 
@@ -47,36 +50,16 @@ bool reinvesting() { return bldlist->reinvest_flag != 0; }
 bool replaces_wealth(int k) { return insured(k) || reinvesting(); }
 bool home(int k) { return new66list->rle_kind[k] != 0; }
 
-double gross_principal(int k) { return bldlist->totals[0][k]; }
-double net_principal(int k) { return bldlist->totals[1][k]; }
-double tax_savings(int k) { return bldlist->totals[3][k]; }
 double charitable_deduction(int k) { return bldlist->totals[7][k]; }
 
 // The estate with the option, as the engine's estate settlement left it (the
-// figures the estate pages show).
-double figure(int n, int k) { return bldlist->plan_estate_figures[n - 1][k]; }
-double estate_after_gift(int k) { return figure(1, k) + figure(30, k); }
-double second_after_gift(int k) { return figure(2, k) + figure(31, k); }
-double survivor_assets_plan(int k) { return figure(6, k); }
-double first_death_costs_plan(int k) { return figure(9, k); }
-double first_death_tax_plan(int k) { return figure(10, k); }
-// A single person's trust also receives the insurance proceeds.
-double shelter_trust_plan(int k) {
-  return figure(19, k) + (bldlist->estate_type == 2 && insured(k) ? bldlist->death_benefit[k] : 0.0);
-}
-// The marital share holds the outside assets left after the credit shelter
-// trust and the decedent's accounts and retained plan.
-double marital_trust_plan(int k) { return figure(20, k) + figure(32, k) + figure(33, k) + figure(46, k); }
-double second_costs_plan(int k) { return figure(21, k); }
-double second_tax_plan(int k) { return figure(22, k); }
-double family_total_plan(int k) { return figure(23, k); }
-double savings_first_death_plan(int k) { return figure(35, k); }
+// figures the estate pages show), beyond those of estate_values.
+double savings_first_death_plan(int k) { return ev::plan_field(35, k); }
 // The survivor's own part of the account and the part inherited at the first death.
-double savings_second_death_plan(int k) { return figure(36, k) + figure(38, k); }
+double savings_second_death_plan(int k) { return ev::plan_field(36, k) + ev::plan_field(38, k); }
 
 // The estate without a plan.
 const double* will() { return bldlist->estate_figures; }
-double family_total_will() { return will()[4]; }
 
 // The testamentary plan's results of the option.
 double testamentary(int base, int k) { return estate_plan_results[base + k]; }
@@ -99,7 +82,7 @@ double organization_share(int k) {
   return discounted(yearly_at(k, yr_value, n), n);
 }
 double benefit(int k) {
-  return discounted(family_total_plan(k) - family_total_will(), bldlist->estate_type == 1 ? first_death() : second_death());
+  return discounted(ev::family_total_plan(k) - ev::family_total_will(), bldlist->estate_type == 1 ? first_death() : second_death());
 }
 
 // ---- texts
@@ -283,8 +266,8 @@ void how_it_works_panel(const char* heading, const std::string (&texts)[3], int 
 
 std::string today_text(int k) {
   if (kept_or_sold(k)) return "Your estate is worth " + diagram_money(bldlist->first_estate) + ".  ";
-  return "Your estate is worth " + diagram_money(estate_after_gift(k)) + " after your gift (" + diagram_money(bldlist->first_estate) +
-         " total assets - " + diagram_money(gross_principal(k)) + " gift + " + diagram_money(tax_savings(k)) +
+  return "Your estate is worth " + diagram_money(ev::estate_after_gift(k)) + " after your gift (" + diagram_money(bldlist->first_estate) +
+         " total assets - " + diagram_money(ev::gross_principal(k)) + " gift + " + diagram_money(ev::tax_savings(k)) +
          " income tax savings).  ";
 }
 
@@ -412,8 +395,8 @@ void survivor_panel(const frame& f, int k, bool replacement) {
     std::string today = today_text(k);
     if (replacement && insured(k))
       today += "\nYou purchase a " + diagram_money(bldlist->death_benefit[k]) + " life insurance policy.";
-    std::string first = cost_and_tax(first_death_costs_plan(k), first_death_tax_plan(k), first_death(), ".  ");
-    if (family_total_will() < family_total_plan(k))
+    std::string first = cost_and_tax(ev::first_death_costs_plan(k), ev::first_death_tax_plan(k), first_death(), ".  ");
+    if (ev::family_total_will() < ev::family_total_plan(k))
       first += "\nIncreased benefit vs. simple will of " + diagram_money(benefit(k)) + ".";
     const std::string pairs[6] = {"Today", today, year_heading(first_death()), first, "", ""};
     results_panel(pairs, f.band_left(), f.band_top());
@@ -475,7 +458,7 @@ void survivor_panel(const frame& f, int k, bool replacement) {
 
 void two_estate_panel(const frame& f, int k) {
   const bool single = bldlist->estate_type == 2;
-  const bool credit = shelter_trust_plan(k) > 0;
+  const bool credit = ev::shelter_trust_plan(k) > 0;
   const std::string org = diagram_organization_name();
   const char letter = letter_of(k);
   if (f.numbers) {
@@ -485,12 +468,12 @@ void two_estate_panel(const frame& f, int k) {
     } else if (kept_or_sold(k)) {
       today = "Total estate of " + diagram_money(bldlist->first_estate + bldlist->second_estate) + ".";
     } else {
-      today = "Total estate after gift of " + diagram_money(estate_after_gift(k) + second_after_gift(k)) + " (" +
-              diagram_money(bldlist->first_estate + bldlist->second_estate) + " total assets - " + diagram_money(gross_principal(k)) +
-              " gift + " + diagram_money(tax_savings(k)) + " income tax savings).";
+      today = "Total estate after gift of " + diagram_money(ev::estate_after_gift(k) + ev::second_after_gift(k)) + " (" +
+              diagram_money(bldlist->first_estate + bldlist->second_estate) + " total assets - " + diagram_money(ev::gross_principal(k)) +
+              " gift + " + diagram_money(ev::tax_savings(k)) + " income tax savings).";
     }
-    const std::string first = cost_and_tax(first_death_costs_plan(k), first_death_tax_plan(k), first_death(), ".");
-    std::string second = cost_and_tax(second_costs_plan(k), second_tax_plan(k), second_death(), ".  ");
+    const std::string first = cost_and_tax(ev::first_death_costs_plan(k), ev::first_death_tax_plan(k), first_death(), ".");
+    std::string second = cost_and_tax(ev::second_costs_plan(k), ev::second_tax_plan(k), second_death(), ".  ");
     if (benefit(k) > 0) second += "\nIncreased benefit vs. simple will of " + diagram_money(benefit(k)) + ".";
     const std::string pairs[6] = {"Today", today, year_heading(first_death()), first, year_heading(second_death()),
                                   second};
@@ -543,7 +526,7 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
   frame f = begin_frame(page_id, diagram_title(k), 3, mode);
   const int W = f.W, H = f.H, gx = f.gx, gy = f.gy;
   const bool single = bldlist->estate_type == 2, numbers = f.numbers;
-  const bool credit = !single && shelter_trust_plan(k) > 0;
+  const bool credit = !single && ev::shelter_trust_plan(k) > 0;
   const int n = projection_years(), d1 = first_death(), d2 = second_death();
   const int T = twin && f.portrait ? W / 4 + 4 * W : 3 * W / 4 + 4 * W;
   time_cells(f, T, H, 3);
@@ -559,24 +542,24 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
   const std::string p2_caption = single ? first_relative() : label_spouse_b();
   const box P1 = picture(single ? DONOR : SPOUSE_A, 2 * w, H / 4 + lower, 2 * w + w / 2, 3 * H / 4 + lower, "",
                          single ? label_donor() : label_spouse_a(), single ? 6 : 8, 38, numbers,
-                         diagram_money(estate_after_gift(k)));
+                         diagram_money(ev::estate_after_gift(k)));
   const box P2 = picture(p2_kind, 2 * w + w / 2, H / 4 + lower, 3 * w + w / 2, 3 * H / 4 + lower, "", p2_caption,
-                         p2_style, 38, numbers, diagram_money(second_after_gift(k)));
+                         p2_style, 38, numbers, diagram_money(ev::second_after_gift(k)));
   const int fx = (P1.left + P2.right) / 2;
   const box F = picture(FAMILY, fx, 2 * H + H / 4, fx, 2 * H + 3 * H / 4, "", single ? second_relative() : label_family(),
-                        10, 38, numbers, diagram_money(discounted(family_total_plan(k), d2)));
+                        10, 38, numbers, diagram_money(discounted(ev::family_total_plan(k), d2)));
   const int trust_top = H + H / 4, trust_bottom = H + 3 * H / 4;
   box trust;
   if (credit) {
     const int credit_left = twin ? AL.left - w / 2 : gx, marital_right = twin ? AL.left + w / 2 : 2 * w;
     element(TEXT_BOX, credit_left, trust_top, AL.left - gx / 8, trust_bottom, "Credit\nTrust",
-            numbers ? diagram_money(discounted(shelter_trust_plan(k), d1)) : "", 14, 3);
+            numbers ? diagram_money(discounted(ev::shelter_trust_plan(k), d1)) : "", 14, 3);
     trust = element(TEXT_BOX, AL.left + gx / 4, trust_top, marital_right, trust_bottom, "Marital\nTrust",
-                    numbers ? diagram_money(discounted(marital_trust_plan(k), d1)) : "", 15, 2);
+                    numbers ? diagram_money(discounted(ev::marital_trust_plan(k), d1)) : "", 15, 2);
   } else {
     trust = element(TEXT_BOX, AL.left - w / 2, trust_top, AL.left + w / 2, trust_bottom,
                     single ? "Trust" : "Marital\nTrust",
-                    numbers ? diagram_money(discounted(single ? shelter_trust_plan(k) : marital_trust_plan(k), d1)) : "",
+                    numbers ? diagram_money(discounted(single ? ev::shelter_trust_plan(k) : ev::marital_trust_plan(k), d1)) : "",
                     single && twin ? 16 : 15, 6);
   }
   std::string income;
@@ -590,9 +573,9 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
   // The survivor's own estate at the first death, in today's dollars like
   // every other amount of that band.
   const box P2b = picture(p2_kind, AR.right, trust_top, AR.right, trust_bottom, "", p2_caption, p2_style, 38, numbers,
-                          diagram_money(discounted(survivor_assets_plan(k), d1)));
+                          diagram_money(discounted(ev::survivor_assets_plan(k), d1)));
 
-  const std::string property = numbers ? "Property " + diagram_money(gross_principal(k)) : "Property";
+  const std::string property = numbers ? "Property " + diagram_money(ev::gross_principal(k)) : "Property";
   if (twin) {
     std::string caption;
     plan_type_caption(page_id, k, caption);
@@ -680,11 +663,11 @@ std::int16_t estate_plan_diagram(std::int16_t page_id, std::int16_t slot, std::i
     xb = 3 * W + 3 * W / 8;
   }
   if (trust)
-    element(TEXT_BOX, W / 2, H, W + W / 2, 2 * H, "Family\nTrust", numbers ? diagram_money(second_after_gift(k)) : "", 17, 6);
+    element(TEXT_BOX, W / 2, H, W + W / 2, 2 * H, "Family\nTrust", numbers ? diagram_money(ev::second_after_gift(k)) : "", 17, 6);
   const box donor =
       picture(DONOR, xa, H, xb, 2 * H, "", label_donor(), 6, 38, numbers, diagram_money(bldlist->first_estate));
   const box family = picture(FAMILY, xa, 4 * H + H / 2, xb, 5 * H + H / 2, "", label_family(), 10, 38, numbers,
-                             diagram_money(discounted(family_total_plan(k), d1)));
+                             diagram_money(discounted(ev::family_total_plan(k), d1)));
   part_element("ArwTB2.wmf", family.centre_x(), 2 * H + H / 2, family.centre_x(), family.top - gy, 6);
   if (trust) part_element("ArwLTBR.wmf", W - gx / 2, 2 * H + H / 2, xa, 4 * H + 3 * H / 4, 0);
   const int donor_middle = (H + 2 * H) / 2;
@@ -704,7 +687,7 @@ std::int16_t estate_plan_diagram(std::int16_t page_id, std::int16_t slot, std::i
     const box pay = text(words, 5 * W, 2 * H, 6 * W, yb, CENTRED);
     const box plan = element(TEXT_BOX, 5 * W, H, 6 * W, 2 * H, plan_caption(page_id, k), "", 13, 6);
     draw_arrow(donor.right + gx, donor_middle, plan.left - gx, donor_middle);
-    text(numbers ? "Property\n" + diagram_money(gross_principal(k)) : "Property", W / 2 + 3 * W, H, W / 2 + 4 * W,
+    text(numbers ? "Property\n" + diagram_money(ev::gross_principal(k)) : "Property", W / 2 + 3 * W, H, W / 2 + 4 * W,
          donor_middle - gy / 4, BOTTOM_CENTRED);
     const int x = W / 2 + 5 * W;
     draw_arrow_shaft(x, plan.bottom + gy, x, pay.top - gy);
@@ -726,7 +709,7 @@ std::int16_t estate_plan_diagram(std::int16_t page_id, std::int16_t slot, std::i
     } else {
       draw_arrow(donor.right + gx, plan.middle_y(), plan.left - gx, plan.middle_y());
     }
-    const std::string property = numbers ? "Property " + diagram_money(gross_principal(k)) : "Property";
+    const std::string property = numbers ? "Property " + diagram_money(ev::gross_principal(k)) : "Property";
     if (f.portrait)
       text(property, donor.centre_x(), 0, T, plan.middle_y() - gy / 4, BOTTOM_CENTRED);
     else
@@ -776,14 +759,14 @@ std::int16_t bequest_to_charity_diagram(std::int16_t page_id, std::int16_t slot,
       draw_framed_icon_cell(0, i * H, T, (i + 1) * H, gx, gy, part(i == 0 ? "One.wmf" : i == 1 ? "Two.wmf" : "Three.wmf"));
     }
   }
-  const double total_estate = testamentary(39, k), net_remaining = testamentary(21, k);
+  const double total_estate = ev::total_estate(k), net_remaining = ev::net_remaining_estate(k);
   text(numbers ? "Donor estate\n" + diagram_money(total_estate) : "Donor estate", W, 0, 3 * W + W / 2, H / 4, CENTRED);
   const box RE = element(TEXT_BOX, W + W / 2, H / 4, 2 * W + W / 4 - gx / 4, 3 * H / 4, "Remaining\nEstate",
-                         numbers ? diagram_money(total_estate - net_principal(k)) : "", 19, 35);
+                         numbers ? diagram_money(total_estate - ev::net_principal(k)) : "", 19, 35);
   const std::string property_word =
       retirement ? (newlist->retirement_plan ? "Retirement\nPlan" : "IRD") : "Property";
   const box PR = element(TEXT_BOX, 2 * W + W / 4 + gx / 4, H / 4, 3 * W + W / 4, 3 * H / 4, property_word,
-                         numbers ? diagram_money(net_principal(k)) : "", 18, 34);
+                         numbers ? diagram_money(ev::net_principal(k)) : "", 18, 34);
   const int PRc = PR.centre_x();
   draw_arrow_shaft(PRc, PR.bottom + gy / 2, PRc, H + H / 8);
   draw_arrow(PRc, H + H / 8, 5 * W - gx, H + H / 8);
@@ -816,18 +799,18 @@ std::int16_t bequest_to_charity_diagram(std::int16_t page_id, std::int16_t slot,
   if (numbers) {
     const bool state = new44list->state_death_credit != 0;
     std::string estate = "You leave " + diagram_money(net_remaining) + " to your family.  \nEstate taxes of " +
-                         diagram_money(testamentary(48, k));
+                         diagram_money(ev::estate_taxes(k));
     if (state)
       estate += " (" + diagram_money(testamentary(91, k)) + " federal estate tax + " + diagram_money(testamentary(94, k)) +
                 " state death tax)";
     estate += ".";
-    std::string principal = "Estate taxes of " + diagram_money(testamentary(15, k));
+    std::string principal = "Estate taxes of " + diagram_money(ev::taxes_on_principal(k));
     if (state)
       principal += " (" + diagram_money(testamentary(106, k)) + " federal estate tax + " + diagram_money(testamentary(103, k)) +
                    " state death tax)";
     if (letter == 'q') principal += ".  Income taxes of $0";
-    principal += ".  \nEffective tax rate of " + diagram_percent(testamentary(18, k) * 100) + ".  ";
-    if (tax_savings(k) > 0) principal += "\nTax savings vs. bequest to family of " + diagram_money(tax_savings(k)) + ".";
+    principal += ".  \nEffective tax rate of " + diagram_percent(ev::effective_tax_rate(k) * 100) + ".  ";
+    if (ev::tax_savings(k) > 0) principal += "\nTax savings vs. bequest to family of " + diagram_money(ev::tax_savings(k)) + ".";
     std::string heading = "Gift plan benefits";
     if (bldlist->pv_rate != 0) heading += " (present value @ " + diagram_percent(bldlist->pv_rate * 100) + ")";
     std::string gift = "Estate tax deduction of " + diagram_money(charitable_deduction(k));
@@ -933,12 +916,12 @@ void heir_replacement_results(int left, int top, int page_width, int page_height
   const int d1 = first_death(), d2 = second_death();
   std::string first, second;
   if (bldlist->probate_cost != 0)
-    first = "Estate settlement costs of " + diagram_money(discounted(first_death_costs_plan(k), d1)) + ".";
-  first += "  Estate taxes of " + diagram_money(discounted(first_death_tax_plan(k), d1)) + ".";
+    first = "Estate settlement costs of " + diagram_money(discounted(ev::first_death_costs_plan(k), d1)) + ".";
+  first += "  Estate taxes of " + diagram_money(discounted(ev::first_death_tax_plan(k), d1)) + ".";
   if (bldlist->probate_cost != 0)
-    second = "Estate settlement costs of " + diagram_money(discounted(second_costs_plan(k), d2)) + ".";
-  second += "  Estate taxes of " + diagram_money(discounted(second_tax_plan(k), d2)) + ".";
-  if (family_total_will() < family_total_plan(k)) second += "  Increased benefit vs. simple will of " + diagram_money(benefit(k)) + ".";
+    second = "Estate settlement costs of " + diagram_money(discounted(ev::second_costs_plan(k), d2)) + ".";
+  second += "  Estate taxes of " + diagram_money(discounted(ev::second_tax_plan(k), d2)) + ".";
+  if (ev::family_total_will() < ev::family_total_plan(k)) second += "  Increased benefit vs. simple will of " + diagram_money(benefit(k)) + ".";
   const std::string h1 = year_heading(d1), h2 = year_heading(d2);
   const char* pairs[6] = {"Today", today.c_str(), h1.c_str(), first.c_str(), h2.c_str(), second.c_str()};
   draw_results_panel("Results", pairs, 6, left, top, page_width, page_height);
@@ -951,13 +934,13 @@ void couple_replacement_results(int left, int top, int page_width, int page_heig
   if (kept_or_sold(k))
     today = "Total estate of " + diagram_money(bldlist->first_estate + bldlist->second_estate) + ".  ";
   else
-    today = "Total estate after gift of " + diagram_money(estate_after_gift(k) + second_after_gift(k)) + " (" +
-            diagram_money(bldlist->first_estate + bldlist->second_estate) + " total assets - " + diagram_money(gross_principal(k)) +
-            " gift + " + diagram_money(tax_savings(k)) + " income tax savings).  ";
+    today = "Total estate after gift of " + diagram_money(ev::estate_after_gift(k) + ev::second_after_gift(k)) + " (" +
+            diagram_money(bldlist->first_estate + bldlist->second_estate) + " total assets - " + diagram_money(ev::gross_principal(k)) +
+            " gift + " + diagram_money(ev::tax_savings(k)) + " income tax savings).  ";
   if (insured(k)) today += "\nYou purchase a " + diagram_money(bldlist->death_benefit[k]) + " life insurance policy.";
   const int d1 = first_death(), d2 = second_death();
-  const std::string first = cost_and_tax(first_death_costs_plan(k), first_death_tax_plan(k), d1, ".");
-  std::string second = cost_and_tax(second_costs_plan(k), second_tax_plan(k), d2, ".  ");
+  const std::string first = cost_and_tax(ev::first_death_costs_plan(k), ev::first_death_tax_plan(k), d1, ".");
+  std::string second = cost_and_tax(ev::second_costs_plan(k), ev::second_tax_plan(k), d2, ".  ");
   if (benefit(k) > 0) second += "\nIncreased benefit vs. simple will of " + diagram_money(benefit(k)) + ".";
   const std::string h1 = year_heading(d1), h2 = year_heading(d2);
   const char* pairs[6] = {"Today", today.c_str(), h1.c_str(), first.c_str(), h2.c_str(), second.c_str()};
@@ -990,7 +973,7 @@ void heir_replacement_how_it_works(int left, int top, int page_width, int page_h
 void couple_replacement_how_it_works(int left, int top, int page_width, int page_height, int slot, int page_id) {
   const int k = slot;
   if (!valid(k)) return;
-  const bool credit = shelter_trust_plan(k) > 0, insurance = insured(k);
+  const bool credit = ev::shelter_trust_plan(k) > 0, insurance = insured(k);
   std::string texts[3];
   if (kept_or_sold(k)) {
     texts[0] = "You " + keep_or_sell(k) + " the property you might otherwise give away.  In addition, you use income "
