@@ -82,7 +82,8 @@ double organization_share(int k) {
   return discounted(yearly_at(k, yr_value, n), n);
 }
 double benefit(int k) {
-  return discounted(ev::family_total_plan(k) - ev::family_total_will(), bldlist->estate_type == 1 ? first_death() : second_death());
+  return discounted(ev::family_total_plan(k) - ev::family_total_will(),
+                    bldlist->estate_type == 1 ? first_death() : second_death());
 }
 
 // ---- texts
@@ -266,9 +267,9 @@ void how_it_works_panel(const char* heading, const std::string (&texts)[3], int 
 
 std::string today_text(int k) {
   if (kept_or_sold(k)) return "Your estate is worth " + diagram_money(bldlist->first_estate) + ".  ";
-  return "Your estate is worth " + diagram_money(ev::estate_after_gift(k)) + " after your gift (" + diagram_money(bldlist->first_estate) +
-         " total assets - " + diagram_money(ev::gross_principal(k)) + " gift + " + diagram_money(ev::tax_savings(k)) +
-         " income tax savings).  ";
+  return "Your estate is worth " + diagram_money(ev::estate_after_gift(k)) + " after your gift (" +
+         diagram_money(bldlist->first_estate) + " total assets - " + diagram_money(ev::gross_principal(k)) +
+         " gift + " + diagram_money(ev::tax_savings(k)) + " income tax savings).  ";
 }
 
 // ---- the wealth-replacement pieces of the survivor diagram and its
@@ -363,7 +364,8 @@ void replacement_pieces(const frame& f, int k, bool twin, const box& plan) {
   box S;
   const bool spend_text = spends && spend != 0;
   if (spend_text) {
-    const std::string words = f.numbers ? "Portion of\npayments\nto spend\n" + diagram_money(spend) : "Spend\nportion of\npayments";
+    const std::string words =
+        f.numbers ? "Portion of\npayments\nto spend\n" + diagram_money(spend) : "Spend\nportion of\npayments";
     if (f.portrait)
       S = text(words, plan.left, Hr + 3 * Hr / 4, plan.right, 2 * Hr, TOP_CENTRED);
     else if (twin)
@@ -468,11 +470,13 @@ void two_estate_panel(const frame& f, int k) {
     } else if (kept_or_sold(k)) {
       today = "Total estate of " + diagram_money(bldlist->first_estate + bldlist->second_estate) + ".";
     } else {
-      today = "Total estate after gift of " + diagram_money(ev::estate_after_gift(k) + ev::second_after_gift(k)) + " (" +
-              diagram_money(bldlist->first_estate + bldlist->second_estate) + " total assets - " + diagram_money(ev::gross_principal(k)) +
-              " gift + " + diagram_money(ev::tax_savings(k)) + " income tax savings).";
+      today = "Total estate after gift of " + diagram_money(ev::estate_after_gift(k) + ev::second_after_gift(k)) +
+              " (" + diagram_money(bldlist->first_estate + bldlist->second_estate) + " total assets - " +
+              diagram_money(ev::gross_principal(k)) + " gift + " + diagram_money(ev::tax_savings(k)) +
+              " income tax savings).";
     }
-    const std::string first = cost_and_tax(ev::first_death_costs_plan(k), ev::first_death_tax_plan(k), first_death(), ".");
+    const std::string first =
+        cost_and_tax(ev::first_death_costs_plan(k), ev::first_death_tax_plan(k), first_death(), ".");
     std::string second = cost_and_tax(ev::second_costs_plan(k), ev::second_tax_plan(k), second_death(), ".  ");
     if (benefit(k) > 0) second += "\nIncreased benefit vs. simple will of " + diagram_money(benefit(k)) + ".";
     const std::string pairs[6] = {"Today", today, year_heading(first_death()), first, year_heading(second_death()),
@@ -546,8 +550,9 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
   const box P2 = picture(p2_kind, 2 * w + w / 2, H / 4 + lower, 3 * w + w / 2, 3 * H / 4 + lower, "", p2_caption,
                          p2_style, 38, numbers, diagram_money(ev::second_after_gift(k)));
   const int fx = (P1.left + P2.right) / 2;
-  const box F = picture(FAMILY, fx, 2 * H + H / 4, fx, 2 * H + 3 * H / 4, "", single ? second_relative() : label_family(),
-                        10, 38, numbers, diagram_money(discounted(ev::family_total_plan(k), d2)));
+  const box F =
+      picture(FAMILY, fx, 2 * H + H / 4, fx, 2 * H + 3 * H / 4, "", single ? second_relative() : label_family(), 10, 38,
+              numbers, diagram_money(discounted(ev::family_total_plan(k), d2)));
   const int trust_top = H + H / 4, trust_bottom = H + 3 * H / 4;
   box trust;
   if (credit) {
@@ -557,10 +562,10 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
     trust = element(TEXT_BOX, AL.left + gx / 4, trust_top, marital_right, trust_bottom, "Marital\nTrust",
                     numbers ? diagram_money(discounted(ev::marital_trust_plan(k), d1)) : "", 15, 2);
   } else {
-    trust = element(TEXT_BOX, AL.left - w / 2, trust_top, AL.left + w / 2, trust_bottom,
-                    single ? "Trust" : "Marital\nTrust",
-                    numbers ? diagram_money(discounted(single ? ev::shelter_trust_plan(k) : ev::marital_trust_plan(k), d1)) : "",
-                    single && twin ? 16 : 15, 6);
+    trust = element(
+        TEXT_BOX, AL.left - w / 2, trust_top, AL.left + w / 2, trust_bottom, single ? "Trust" : "Marital\nTrust",
+        numbers ? diagram_money(discounted(single ? ev::shelter_trust_plan(k) : ev::marital_trust_plan(k), d1)) : "",
+        single && twin ? 16 : 15, 6);
   }
   std::string income;
   if (single)
@@ -663,7 +668,8 @@ std::int16_t estate_plan_diagram(std::int16_t page_id, std::int16_t slot, std::i
     xb = 3 * W + 3 * W / 8;
   }
   if (trust)
-    element(TEXT_BOX, W / 2, H, W + W / 2, 2 * H, "Family\nTrust", numbers ? diagram_money(ev::second_after_gift(k)) : "", 17, 6);
+    element(TEXT_BOX, W / 2, H, W + W / 2, 2 * H, "Family\nTrust",
+            numbers ? diagram_money(ev::second_after_gift(k)) : "", 17, 6);
   const box donor =
       picture(DONOR, xa, H, xb, 2 * H, "", label_donor(), 6, 38, numbers, diagram_money(bldlist->first_estate));
   const box family = picture(FAMILY, xa, 4 * H + H / 2, xb, 5 * H + H / 2, "", label_family(), 10, 38, numbers,
@@ -801,16 +807,17 @@ std::int16_t bequest_to_charity_diagram(std::int16_t page_id, std::int16_t slot,
     std::string estate = "You leave " + diagram_money(net_remaining) + " to your family.  \nEstate taxes of " +
                          diagram_money(ev::estate_taxes(k));
     if (state)
-      estate += " (" + diagram_money(testamentary(91, k)) + " federal estate tax + " + diagram_money(testamentary(94, k)) +
-                " state death tax)";
+      estate += " (" + diagram_money(testamentary(91, k)) + " federal estate tax + " +
+                diagram_money(testamentary(94, k)) + " state death tax)";
     estate += ".";
     std::string principal = "Estate taxes of " + diagram_money(ev::taxes_on_principal(k));
     if (state)
-      principal += " (" + diagram_money(testamentary(106, k)) + " federal estate tax + " + diagram_money(testamentary(103, k)) +
-                   " state death tax)";
+      principal += " (" + diagram_money(testamentary(106, k)) + " federal estate tax + " +
+                   diagram_money(testamentary(103, k)) + " state death tax)";
     if (letter == 'q') principal += ".  Income taxes of $0";
     principal += ".  \nEffective tax rate of " + diagram_percent(ev::effective_tax_rate(k) * 100) + ".  ";
-    if (ev::tax_savings(k) > 0) principal += "\nTax savings vs. bequest to family of " + diagram_money(ev::tax_savings(k)) + ".";
+    if (ev::tax_savings(k) > 0)
+      principal += "\nTax savings vs. bequest to family of " + diagram_money(ev::tax_savings(k)) + ".";
     std::string heading = "Gift plan benefits";
     if (bldlist->pv_rate != 0) heading += " (present value @ " + diagram_percent(bldlist->pv_rate * 100) + ")";
     std::string gift = "Estate tax deduction of " + diagram_money(charitable_deduction(k));
@@ -885,16 +892,17 @@ std::int16_t simple_will_heir_diagram(std::int16_t page_id, std::int16_t, std::i
   const int top = 3 * H / 4 + gy + gy / 2, bottom = H + H / 4 - gy;
   part_element("ArwTBR.wmf", P1.centre_x() + gx, top, P1.centre_x() + gx, bottom, 6);
   part_element("ArwTBL.wmf", P2.centre_x() - gx, top, P2.centre_x() - gx, bottom, 6);
-  picture(FAMILY, 2 * W + W / 2, 2 * H + H / 4, 3 * W + W / 2, 2 * H + 3 * H / 4, "", second_relative(), 10, 38, numbers,
-          diagram_money(discounted(e[4], d2)));
+  picture(FAMILY, 2 * W + W / 2, 2 * H + H / 4, 3 * W + W / 2, 2 * H + 3 * H / 4, "", second_relative(), 10, 38,
+          numbers, diagram_money(discounted(e[4], d2)));
   part_element("ArwTB.wmf", P3.centre_x(), H + 3 * H / 4 + gy, P3.centre_x(), 2 * H + H / 4 - gy, 6);
   if (numbers) {
-    const std::string pairs[6] = {
-        "Today",
-        "Your estate is worth " + diagram_money(bldlist->first_estate) + ".  \nYour heir's estate is worth " +
-            diagram_money(bldlist->second_estate) + ".",
-        year_heading(d1), cost_and_tax(e[2], e[3], d1, "."),
-        year_heading(d2), cost_and_tax(e[6], e[7], d2, ".")};
+    const std::string pairs[6] = {"Today",
+                                  "Your estate is worth " + diagram_money(bldlist->first_estate) +
+                                      ".  \nYour heir's estate is worth " + diagram_money(bldlist->second_estate) + ".",
+                                  year_heading(d1),
+                                  cost_and_tax(e[2], e[3], d1, "."),
+                                  year_heading(d2),
+                                  cost_and_tax(e[6], e[7], d2, ".")};
     results_panel(pairs, f.band_left(), f.band_top());
   } else {
     const std::string texts[3] = {
@@ -921,7 +929,8 @@ void heir_replacement_results(int left, int top, int page_width, int page_height
   if (bldlist->probate_cost != 0)
     second = "Estate settlement costs of " + diagram_money(discounted(ev::second_costs_plan(k), d2)) + ".";
   second += "  Estate taxes of " + diagram_money(discounted(ev::second_tax_plan(k), d2)) + ".";
-  if (ev::family_total_will() < ev::family_total_plan(k)) second += "  Increased benefit vs. simple will of " + diagram_money(benefit(k)) + ".";
+  if (ev::family_total_will() < ev::family_total_plan(k))
+    second += "  Increased benefit vs. simple will of " + diagram_money(benefit(k)) + ".";
   const std::string h1 = year_heading(d1), h2 = year_heading(d2);
   const char* pairs[6] = {"Today", today.c_str(), h1.c_str(), first.c_str(), h2.c_str(), second.c_str()};
   draw_results_panel("Results", pairs, 6, left, top, page_width, page_height);
@@ -935,8 +944,9 @@ void couple_replacement_results(int left, int top, int page_width, int page_heig
     today = "Total estate of " + diagram_money(bldlist->first_estate + bldlist->second_estate) + ".  ";
   else
     today = "Total estate after gift of " + diagram_money(ev::estate_after_gift(k) + ev::second_after_gift(k)) + " (" +
-            diagram_money(bldlist->first_estate + bldlist->second_estate) + " total assets - " + diagram_money(ev::gross_principal(k)) +
-            " gift + " + diagram_money(ev::tax_savings(k)) + " income tax savings).  ";
+            diagram_money(bldlist->first_estate + bldlist->second_estate) + " total assets - " +
+            diagram_money(ev::gross_principal(k)) + " gift + " + diagram_money(ev::tax_savings(k)) +
+            " income tax savings).  ";
   if (insured(k)) today += "\nYou purchase a " + diagram_money(bldlist->death_benefit[k]) + " life insurance policy.";
   const int d1 = first_death(), d2 = second_death();
   const std::string first = cost_and_tax(ev::first_death_costs_plan(k), ev::first_death_tax_plan(k), d1, ".");

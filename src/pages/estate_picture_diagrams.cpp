@@ -162,8 +162,8 @@ std::int16_t bequest_to_family_diagram(std::int16_t row, std::int16_t, std::int1
     draw_framed_text_cell(0, 2 * H, 6 * W, 3 * H, gx, gy, "");
   }
   const double principal = totlist->principal;
-  f.text("Donor estate" + (f.numbers ? "\n" + diagram_money(ev::bequest_total_estate()) : std::string()), 2 * W, 0, 4 * W,
-         H / 4, TEXT_CENTRE | TEXT_MIDDLE);
+  f.text("Donor estate" + (f.numbers ? "\n" + diagram_money(ev::bequest_total_estate()) : std::string()), 2 * W, 0,
+         4 * W, H / 4, TEXT_CENTRE | TEXT_MIDDLE);
   const box rest = f.element(TEXT_BOX, 2 * W - gx / 4, H / 4, 3 * W - gx / 4, 3 * H / 4, "Remaining\nEstate",
                              f.amount(ev::bequest_total_estate() - principal), 19, 3);
   f.part(ARROW_LTB, rest.left + gx, rest.bottom + gy, (rest.left + rest.right) / 2, H + H / 4 + gy, 6);
@@ -204,8 +204,8 @@ std::int16_t bequest_to_family_diagram(std::int16_t row, std::int16_t, std::int1
                          ev::bequest_gst_tax();
     std::string estate = leave + "Total taxes of " + diagram_money(total) + " (";
     if (state_split())
-      estate += diagram_money(ev::bequest_federal_tax()) + " federal estate tax + " + diagram_money(ev::bequest_state_tax()) +
-                " state death tax + ";
+      estate += diagram_money(ev::bequest_federal_tax()) + " federal estate tax + " +
+                diagram_money(ev::bequest_state_tax()) + " state death tax + ";
     else
       estate += diagram_money(ev::bequest_estate_tax()) + " estate tax + ";
     estate += diagram_money(ev::bequest_income_tax()) + " income tax" + extra_taxes() + ").";
@@ -215,8 +215,9 @@ std::int16_t bequest_to_family_diagram(std::int16_t row, std::int16_t, std::int1
                        diagram_money(ev::bequest_property_state_tax()) + " state death tax + ";
     else
       property_text += diagram_money(ev::bequest_property_estate_tax()) + " estate tax + ";
-    property_text += diagram_money(ev::bequest_income_tax()) + " income tax" + extra_taxes() + ").  Reduces bequest of " +
-                     diagram_money(principal) + " to " + diagram_money(ev::net_bequest()) + ".  \n" + rate;
+    property_text += diagram_money(ev::bequest_income_tax()) + " income tax" + extra_taxes() +
+                     ").  Reduces bequest of " + diagram_money(principal) + " to " + diagram_money(ev::net_bequest()) +
+                     ".  \n" + rate;
     pairs[0] = "Effect on estate";
     pairs[1] = estate;
     pairs[2] = "Effect on " + what;
@@ -227,8 +228,8 @@ std::int16_t bequest_to_family_diagram(std::int16_t row, std::int16_t, std::int1
     pairs[0] = "Effect on estate";
     pairs[1] = estate + ".";
     pairs[2] = "Effect on principal";
-    pairs[3] = "Total taxes of " + diagram_money(ev::bequest_total_taxes()) + ".  Reduces bequest of " + diagram_money(principal) +
-               " to " + diagram_money(ev::net_bequest()) + ".  \n" + rate;
+    pairs[3] = "Total taxes of " + diagram_money(ev::bequest_total_taxes()) + ".  Reduces bequest of " +
+               diagram_money(principal) + " to " + diagram_money(ev::net_bequest()) + ".  \n" + rate;
   }
   f.results(pairs, 4);
   return end_frame(f);
@@ -255,9 +256,12 @@ std::int16_t simple_will_couple_diagram(std::int16_t row, std::int16_t, std::int
                    "Your spouse leaves the entire estate to family members or other heirs.");
   } else {
     const std::string pairs[6] = {
-        "Today", "Total estate of " + diagram_money(bldlist->first_estate + bldlist->second_estate) + ".",
-        estate_year_label(t, true), costs_and_taxes(ev::first_death_costs(), ev::first_death_tax(), t),
-        estate_year_label(tu, true), costs_and_taxes(ev::second_costs_will(), ev::second_tax_will(), tu)};
+        "Today",
+        "Total estate of " + diagram_money(bldlist->first_estate + bldlist->second_estate) + ".",
+        estate_year_label(t, true),
+        costs_and_taxes(ev::first_death_costs(), ev::first_death_tax(), t),
+        estate_year_label(tu, true),
+        costs_and_taxes(ev::second_costs_will(), ev::second_tax_will(), tu)};
     f.results(pairs, 6);
   }
   return end_frame(f);

@@ -56,7 +56,6 @@ const lead_plan_descriptor* descriptor(int i) {
   return d != nullptr ? d : lead_plan_descriptor_of(letter(i));
 }
 
-
 std::string dollars(double x) {
   std::string text;
   append_number(text, x, 0, 1);

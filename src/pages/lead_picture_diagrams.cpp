@@ -37,7 +37,6 @@ char plan_letter(int i) { return static_cast<char>(leadin->char_opt[i]); }
 
 std::string label_text(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 
-
 double total_payments(int i) {
   const double* v = yearly_doubles(yearly_results, i, yr_payout);
   return v != nullptr ? present_value_series(v, static_cast<std::int16_t>(term()), leadin->pv_rate) : 0;

@@ -445,7 +445,7 @@ TEST(EstateDiagrams, PortraitDiagramEndsAboveTheFooter) {
   const struct {
     const char* case_name;
     int row, page;
-  } cases[] = {{"estate_married", 33, 0}, {"estate_single", 33, 0}, {"estate_survivor_replaced", 33, 0},
+  } cases[] = {{"estate_married", 33, 0}, {"estate_single", 33, 0},      {"estate_survivor_replaced", 33, 0},
                {"estate_married", 32, 1}, {"estate_bequest_gst", 33, 0}, {"diagram_lead_step", 42, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.case_name) + " row " + std::to_string(c.row));

@@ -179,7 +179,8 @@ void fit_diagram_above(double bottom) {
   const double room = bottom - drawing.origin_y;
   if (room <= 0 || room >= height) return;
   const double k = room / height;
-  set_graph_window(0, 0, static_cast<std::int16_t>(graph_area_width * k), static_cast<std::int16_t>(graph_area_height * k));
+  set_graph_window(0, 0, static_cast<std::int16_t>(graph_area_width * k),
+                   static_cast<std::int16_t>(graph_area_height * k));
   set_world_window(0, 0, flow_world_width - 1, flow_world_height - 1);
   // The texts shrink with the boxes they stand in.
   if (!fonts_shrunk) std::copy(std::begin(drawing.page_fonts), std::end(drawing.page_fonts), unshrunk_fonts);
