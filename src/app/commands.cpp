@@ -10,6 +10,7 @@
 #include "forms/windows.h"
 #include "app/case_commands.h"
 #include "app/frame.h"
+#include "app/interchange_commands.h"
 #include "app/main_list.h"
 #include "app/menus.h"
 #include "app/pending.h"
@@ -172,6 +173,12 @@ void carry_out(int command) {
     case 148: case 149: case 150: case 151: case 152: case 153: case 154: case 155: case 156:
     case 157: case 158: case 159: case 161: open_tool(command); break;
     case 160: show_help(619); break;
+    case 162: {
+      output_counters saved = save_counters();
+      convert_folder_command("web.inpx");
+      restore_counters(saved);
+      break;
+    }
     default: break;
   }
 }

@@ -88,8 +88,8 @@ void install_compute_hooks() {
     set_line_height(height);
   };
   hooks.output_device = [] { return static_cast<int>(output_device); };
-  // No menu item starts the case-folder converter, so it never runs here.
-  hooks.batch_converting = nullptr;
+  // The case-folder converter computes nothing (interchange/folder_conversion.h).
+  hooks.batch_converting = [] { return conversion_batch_mode != 0; };
   hooks.show_wait_cursor = [](int on) { show_wait_cursor(on); };
   hooks.open_calculating_window = open_calculating_window;
   hooks.close_calculating_window = close_calculating_window;
@@ -100,15 +100,6 @@ void toggle_diagram_style() {
   // Only the case's presentation (output kind 0) has diagrams to switch.
   if (output_kind_shown != 0) return;
   if (switch_diagram_style()) preview_recount(0);
-}
-
-int save_gift_info_files(const char*) {
-  report_not_available("Saving the gift information files");
-  return 0;
-}
-int save_raisers_edge_file(const char*) {
-  report_not_available("Saving The Raiser's Edge gift information file");
-  return 0;
 }
 
 

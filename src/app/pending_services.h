@@ -76,9 +76,7 @@ void install_compute_hooks();
 void init_color_chooser();
 void toggle_diagram_style();
 
-// --- Data interchange.
-int save_gift_info_files(const char* default_name);
-int save_raisers_edge_file(const char* default_name);
+// --- Data interchange: app/interchange_commands.h.
 
 // --- Diagrams: the icon picker strip's window procedure.
 std::intptr_t icon_strip_proc(platform::Handle window, std::uint32_t message, std::uintptr_t wparam,

@@ -22,6 +22,8 @@
 #include "export/spreadsheet.h"
 #include "export/word.h"
 #include "export/wordperfect.h"
+#include "interchange/folder_conversion.h"
+#include "interchange/gift_files.h"
 #include "narratives/narrative_keywords.h"
 #include "narratives/narrative_services.h"
 #include "output/output_hooks.h"
@@ -198,6 +200,8 @@ void win_main(const std::string& command_line) {
   install_case_shell_hooks();
   install_calc_hooks();
   install_compute_hooks();
+  install_conversion_hooks();
+  connect_tax_tier_xml();
   install_export_shell_hooks();
   register_spreadsheet_writer();
   register_word_writer();

@@ -658,8 +658,10 @@ void post_load(const std::string& path, int defaults) {
     update_gift_date_line();
     if (case_hooks().force_reset_changed_values) case_hooks().force_reset_changed_values(0);
   }
+  // No rate note while a folder of cases is converted.
   if (case_hooks().check_saved_annuity_rates)
-    case_hooks().check_saved_annuity_rates(defaults, config_header->suppress_rate_warning ? 0 : 1);
+    case_hooks().check_saved_annuity_rates(
+        defaults, config_header->suppress_rate_warning || conversion_batch_mode != 0 ? 0 : 1);
   call(config_hooks().select_irs_mortality_table);
   note_saved_rate_choices(defaults);
 

@@ -395,6 +395,7 @@ bool Backend::show_help_page(const std::string&, const std::string& path) {
 
 std::optional<std::string> Backend::open_file_dialog(const FileDialogRequest&) { return std::nullopt; }
 std::optional<std::string> Backend::save_file_dialog(const FileDialogRequest&) { return std::nullopt; }
+std::optional<std::string> Backend::choose_folder_dialog(const FileDialogRequest&) { return std::nullopt; }
 std::optional<Colour> Backend::choose_colour(Colour, std::vector<Colour>&) { return std::nullopt; }
 std::optional<FontSpec> Backend::choose_font(const FontSpec&) { return std::nullopt; }
 std::optional<PrinterChoice> Backend::default_printer() { return std::nullopt; }

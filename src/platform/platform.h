@@ -572,6 +572,9 @@ class Backend : public SystemServices {
   // Common dialogs; nullopt when cancelled. Paths are Windows-1252 texts.
   virtual std::optional<std::string> open_file_dialog(const FileDialogRequest& request);
   virtual std::optional<std::string> save_file_dialog(const FileDialogRequest& request);
+  // The folder browser: the title and the folder it starts in come from the
+  // request (its file name and filters are not used); a folder may be typed.
+  virtual std::optional<std::string> choose_folder_dialog(const FileDialogRequest& request);
   // custom: the 16 custom colours, kept between calls by the caller.
   virtual std::optional<Colour> choose_colour(Colour initial, std::vector<Colour>& custom);
   virtual std::optional<FontSpec> choose_font(const FontSpec& initial);

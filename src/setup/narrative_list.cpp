@@ -49,12 +49,6 @@ int largest_enabled_position() {
     if (e.enabled != 0) largest = std::max<int>(largest, e.menu_position);
   return largest;
 }
-int smallest_disabled_position() {
-  int smallest = 0;
-  for (const auto& e : narr_entry)
-    if (e.enabled == 0 && (smallest == 0 || e.menu_position < smallest)) smallest = e.menu_position;
-  return smallest;
-}
 
 std::int16_t mark_narrative(std::int16_t window, std::int16_t slot, input_event*) {
   return raise_if_changed(window, slot, CHANGED_NARRATIVES);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -37,6 +38,9 @@ struct ShellHooks {
   // width). Empty: no presentation is being written, and nothing is.
   std::function<void(const char* text, std::int16_t columns)> write_right;
   std::function<int(const char* text)> emit_text;
+  // The case-folder converter's log: while conversion_batch_mode is set,
+  // every message and question goes there instead of a window.
+  std::function<void(std::string_view text, unsigned flags)> log_batch_message;
 };
 
 ShellHooks& shell_hooks();

@@ -9,6 +9,7 @@
 #include "shell/text_wrap.h"
 
 bool message_counting = false;
+std::int16_t conversion_batch_mode = 0;
 const char* const product_name = "VLM";
 
 namespace {
@@ -137,7 +138,14 @@ void show_message_window(const std::vector<std::string>& lines, unsigned flags) 
   --nesting_count;
 }
 
+static bool batch_logged(std::string_view text, unsigned flags) {
+  if (conversion_batch_mode == 0 || !shell_hooks().log_batch_message) return false;
+  shell_hooks().log_batch_message(text, flags);
+  return true;
+}
+
 void report_message(std::string_view text, unsigned flags) {
+  if (batch_logged(text, flags)) return;
   if (!admit_message(text, flags)) return;
   {
     MessageScope scope;
@@ -148,6 +156,10 @@ void report_message(std::string_view text, unsigned flags) {
 }
 
 void report_message_list(const std::vector<std::string>& texts, unsigned flags) {
+  if (conversion_batch_mode != 0 && shell_hooks().log_batch_message) {
+    for (std::size_t i = 0; i < texts.size(); ++i) batch_logged(texts[i], i == 0 ? flags : 0);
+    return;
+  }
   if (!admit_message(texts.empty() ? std::string_view() : std::string_view(texts[0]), flags)) return;
   {
     MessageScope scope;
@@ -163,12 +175,26 @@ void report_message_list(const std::vector<std::string>& texts, unsigned flags) 
 }
 
 int ask_yes_no(const std::vector<std::string>& texts) {
+  // A question during a conversion is logged and answered no: nobody is
+  // there to answer it.
+  if (conversion_batch_mode != 0 && shell_hooks().log_batch_message) {
+    for (const auto& text : texts) batch_logged(text, MSG_NOTE);
+    return 0;
+  }
   if (message_counting) ++message_count;
   if (nesting_count > 0 || output_suppressed) return 0;
   MessageScope scope;
   platform::MessageWindow window = open_message_window(texts, MSG_WARNING, 0);
   window.buttons = {"&Yes", "&No"};
   return run_window(window) == 0 ? 1 : 0;
+}
+
+int show_message_buttons(std::string_view text, unsigned flags, const std::vector<std::string>& buttons) {
+  MessageScope scope;
+  bool indent = !(text.find(':') != std::string_view::npos);
+  platform::MessageWindow window = open_message_window(format_message_lines(text, 0, indent), flags, 0);
+  window.buttons = buttons;
+  return run_window(window);
 }
 
 void set_message_count(int count) { message_count = count; }

@@ -45,6 +45,12 @@ int run_long_operation(Operation&& operation) {
 // MSG_FATAL is shown).
 extern bool message_counting;
 
+// Set while a folder of cases is converted: every message becomes a line of
+// the conversion log (shell_hooks().log_batch_message), no window opens, and
+// neither the error exit nor the program's end is taken, so that a whole
+// folder converts without questions.
+extern std::int16_t conversion_batch_mode;
+
 // The product name shown as the title of message windows.
 extern const char* const product_name;
 
@@ -55,6 +61,11 @@ int ask_yes_no(const std::vector<std::string>& texts);
 
 std::vector<std::string> format_message_lines(std::string_view text, unsigned flags, bool indent);
 void show_message_window(const std::vector<std::string>& lines, unsigned flags);
+
+// Shows the text without a kind prefix (the flags give the look and the
+// bell) with the buttons given; the index of the button pressed, -1 when
+// the window was closed without one.
+int show_message_buttons(std::string_view text, unsigned flags, const std::vector<std::string>& buttons);
 
 void set_message_count(int count);
 int get_message_count();

@@ -195,7 +195,8 @@ TEST_F(Frame, MenuStatesFollowWhatIsOnTop) {
   update();
   // On the main list every File item is enabled but the gift information
   // items, which need a gift option in the first program.
-  for (int id : {146, 145, 101, 100, 102, 103, 105, 136, 137, 106, 107, 125, 133, 118}) EXPECT_EQ(state(id), MF_ENABLED) << id;
+  for (int id : {146, 145, 101, 100, 102, 103, 105, 162, 136, 137, 106, 107, 125, 133, 118})
+    EXPECT_EQ(state(id), MF_ENABLED) << id;
   for (int id : {104, 147}) EXPECT_EQ(state(id), MF_GRAYED) << id;
   EXPECT_EQ(state(135), MF_GRAYED);  // no View button stands in yet
   optlist->num_options = 1;
@@ -208,7 +209,7 @@ TEST_F(Frame, MenuStatesFollowWhatIsOnTop) {
   // An input screen on top: Save, Open and the Customize items are greyed.
   open(WINDOW_INPUT, "Lives");
   update();
-  for (int id : {100, 101, 108, 115, 134, 0, 1, 118}) EXPECT_EQ(state(id), MF_GRAYED) << id;
+  for (int id : {100, 101, 108, 115, 134, 0, 1, 118, 162}) EXPECT_EQ(state(id), MF_GRAYED) << id;
   for (int id : {148, 140, 117}) EXPECT_EQ(state(id), MF_ENABLED) << id;
 
   // A view: programs and tools greyed, paging by the page shown.
@@ -309,7 +310,7 @@ TEST_F(Frame, GreyedCommandsByAcceleratorDoNothing) {
   close_window(input);
   backend().bring_to_top(window_table[main]->hwnd);
   current_form = main;
-  for (int id : {116, 128, 162, 999}) menu_command(id);
+  for (int id : {116, 128, 999}) menu_command(id);
   EXPECT_TRUE(backend().notes.empty());
   EXPECT_EQ(backend().file_dialogs, 1);
 }

@@ -59,6 +59,12 @@ class ProgramBackend : public QtTestBackend, public FileDialogAnswers {
   std::optional<std::string> save_file_dialog(const platform::FileDialogRequest& r) override {
     return answer_file_dialog(r);
   }
+  // With `real_folder_dialog` the toolkit's own folder browser runs.
+  bool real_folder_dialog = false;
+  std::optional<std::string> choose_folder_dialog(const platform::FileDialogRequest& r) override {
+    if (real_folder_dialog) return QtBackend::choose_folder_dialog(r);
+    return answer_file_dialog(r);
+  }
   // The print dialog's answer (none: cancelled), and the requests it got.
   std::optional<platform::PrintAnswer> print_answer;
   std::vector<platform::PrintRequest> print_requests;

@@ -160,8 +160,10 @@ TEST_P(NarrativeTemplates, EveryTemplateRunsCleanlyAndWritesTheEnginesFigures) {
     for (const std::string& line : lines) {
       // A line that still begins with a dot is a keyword the template
       // misspelt or a family that should not be asked.
-      if (line.size() > 1 && line[0] == '.' && std::isalnum(static_cast<unsigned char>(line[1])) != 0)
-        EXPECT_TRUE(formatter_command(line)) << narr_entry[index].file_name << ": " << line << " after " << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+      if (line.size() > 1 && line[0] == '.' && std::isalnum(static_cast<unsigned char>(line[1])) != 0) {
+        EXPECT_TRUE(formatter_command(line)) << narr_entry[index].file_name << ": " << line << " after "
+                                             << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+      }
       text += line;
     }
     all += text;
@@ -188,7 +190,9 @@ TEST_P(NarrativeTemplates, EveryTemplateRunsCleanlyAndWritesTheEnginesFigures) {
       double per_period = 0, first = 0;
       calc_annuity_payments(optlist, i, principal, 0, &label, &annual, &per_period, &first);
     }
-    if (annual > 0) EXPECT_NE(all.find(whole_dollars(annual)), std::string::npos) << letter << " payment";
+    if (annual > 0) {
+      EXPECT_NE(all.find(whole_dollars(annual)), std::string::npos) << letter << " payment";
+    }
   }
 }
 

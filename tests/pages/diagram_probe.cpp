@@ -31,12 +31,10 @@
 #include "platform/fake_surface.h"
 #include "platform/qt/qt_surface.h"
 #include "support/gui_application.h"
+#include "probe_drawing.h"
 
 namespace {
-bool ends_with(const std::string& text, const char* end) {
-  const std::string e = end;
-  return text.size() >= e.size() && text.compare(text.size() - e.size(), e.size(), e) == 0;
-}
+using namespace probe_drawing;
 
 int draw_diagram(const std::string& request) {
   int row = 0, page = 0;
@@ -44,40 +42,24 @@ int draw_diagram(const std::string& request) {
   char path[1024] = "";
   if (std::sscanf(request.c_str(), "%d:%d:%c:%1023s", &row, &page, &orientation, path) != 4) return 2;
   const std::string out = path;
-  install_output_hooks();
-  install_page_table_hooks();
-  install_drawing_hooks();
   register_gift_pages();
   // The plan-name hook as the program fills it at start-up.
   wording_hooks().lead_plan_name = lead_plan_full_name;
   if (row < 0 || row >= PAGE_TABLE_ROWS || page_table[row].producer == nullptr) return 2;
 
   platform::FakeSurface fake;
-  begin_test_output(OUTPUT_SCREEN, nullptr, fake);
+  begin_probe_output(fake);
   config_header->print_assumption_pages = orientation == 'L' ? 1 : 0;
   // These rows are the pages of the box-and-arrow style; the picture-style
   // rows draw the pictures of the data folder.
   config_42->diagram_style = 0;
   picture_folder = std::string(VLM_PROBE_DATA_DIR) + "/";
-  // A colour scheme asked for by name (Mono, ClrLight, ClrDark); else the configuration's.
-  if (const char* scheme = std::getenv("VLM_PROBE_SCHEME"); scheme != nullptr) {
-    const std::string name = scheme;
-    windows_config->screen_colors = name == "ClrDark" ? 2 : name == "ClrLight" ? 1 : 0;
-  }
-  set_portrait(orientation == 'p' ? 1 : 0);
-  if (orientation != 'p') {
-    paper_width = 15840;
-    paper_length = 12240;
-  }
-  std::unique_ptr<platform::Surface> image;
+  turn_probe_paper(orientation);
+  const auto image = probe_image(out, orientation);
   std::unique_ptr<platform::DocumentSurface> pdf;
   std::FILE* rtf = nullptr;
   std::FILE* chart = nullptr;
-  if (ends_with(out, ".png")) {
-    ensure_gui_application();
-    image = orientation == 'p' ? platform::make_image_surface(816, 1056) : platform::make_image_surface(1056, 816);
-    draw_dc = measure_dc = image.get();
-  } else if (ends_with(out, ".pdf")) {
+  if (ends_with(out, ".pdf")) {
     ensure_gui_application();
     pdf = platform::make_pdf_document(out, "diagram", 300, static_cast<int>(paper_width),
                                       static_cast<int>(paper_length));
@@ -97,17 +79,11 @@ int draw_diagram(const std::string& request) {
     output_device = OUTPUT_TEXT;
     output_file = chart;
   }
-  select_base_font();
-  compute_page_metrics();
-  compute_lines_per_page();
-  attach_drawing_to_output();
+  measure_probe_page();
   fake.calls.clear();
   const std::int16_t pages = page_check_pages(static_cast<std::int16_t>(row));
   std::printf("diagram_pages=%d\n", pages);
-  pos_x = pos_y = page_top = 0;
-  clear_page_break_flags();
-  counting_pass = 0;
-  output_suppressed = 0;
+  start_probe_page();
   page_table[row].producer(static_cast<std::int16_t>(row), static_cast<std::int16_t>(page));
   std::printf("picture_depth=%d\n", picture_depth);
   if (image) {

@@ -27,12 +27,10 @@
 #include "platform/fake_surface.h"
 #include "platform/qt/qt_surface.h"
 #include "support/gui_application.h"
+#include "probe_drawing.h"
 
 namespace {
-bool ends_with(const std::string& text, const char* end) {
-  const std::string e = end;
-  return text.size() >= e.size() && text.compare(text.size() - e.size(), e.size(), e) == 0;
-}
+using namespace probe_drawing;
 
 int draw_estate(const std::string& request) {
   char kind[32] = "";
@@ -49,50 +47,23 @@ int draw_estate(const std::string& request) {
   else if (which == "bequest") diagram = bequest_to_charity_diagram;
   else if (which == "heir") diagram = simple_will_heir_diagram;
   if (diagram == nullptr || row < 0 || row >= PAGE_TABLE_ROWS) return 2;
-  install_output_hooks();
-  install_page_table_hooks();
-  install_drawing_hooks();
 
   platform::FakeSurface fake;
-  begin_test_output(OUTPUT_SCREEN, nullptr, fake);
+  begin_probe_output(fake);
   config_header->print_assumption_pages = 0;
   config_42->diagram_style = 1;
   picture_folder = std::string(VLM_PROBE_DATA_DIR) + "/";
-  if (const char* scheme = std::getenv("VLM_PROBE_SCHEME"); scheme != nullptr) {
-    const std::string name = scheme;
-    windows_config->screen_colors = name == "ClrDark" ? 2 : name == "ClrLight" ? 1 : 0;
-  }
-  set_portrait(orientation == 'p' ? 1 : 0);
-  if (orientation != 'p') {
-    paper_width = 15840;
-    paper_length = 12240;
-  }
-  std::unique_ptr<platform::Surface> image;
-  if (ends_with(out, ".png")) {
-    ensure_gui_application();
-    image = orientation == 'p' ? platform::make_image_surface(816, 1056) : platform::make_image_surface(1056, 816);
-    draw_dc = measure_dc = image.get();
-  }
-  select_base_font();
-  compute_page_metrics();
-  compute_lines_per_page();
-  attach_drawing_to_output();
+  turn_probe_paper(orientation);
+  const auto image = probe_image(out, orientation);
+  measure_probe_page();
   fake.calls.clear();
-  pos_x = pos_y = page_top = 0;
-  clear_page_break_flags();
-  counting_pass = 0;
-  output_suppressed = 0;
+  start_probe_page();
   const double column = char_width;
   const std::int16_t result =
       diagram(static_cast<std::int16_t>(row), static_cast<std::int16_t>(slot), static_cast<std::int16_t>(mode));
   std::printf("diagram_result=%d\n", result);
   std::printf("column_restored=%d\n", char_width == column ? 1 : 0);
-  if (image) {
-    if (!platform::save_image_png(*image, out)) return 1;
-  } else {
-    std::ofstream file(out, std::ios::binary);
-    for (const std::string& call : fake.calls) file << call << '\n';
-  }
+  if (!write_probe_result(image.get(), fake, out)) return 1;
   draw_dc = measure_dc = nullptr;
   return 0;
 }

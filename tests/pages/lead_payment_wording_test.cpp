@@ -86,7 +86,9 @@ TEST_F(LeadPaymentWording, CaptionAndSentencesBySchedule) {
     lead_payment_how_it_works_sentence(how, 0);
     EXPECT_EQ(caption, r.caption);
     EXPECT_EQ(sentence, std::string(r.sentence) + total);
-    if (r.how != nullptr) EXPECT_EQ(how, r.how);
+    if (r.how != nullptr) {
+      EXPECT_EQ(how, r.how);
+    }
   }
 }
 

@@ -41,6 +41,7 @@
 #include "shell/memory.h"
 #include "screens/gift_options.h"
 #include "support/gui_application.h"
+#include "probe_drawing.h"
 
 namespace {
 std::string save_pages;
@@ -61,10 +62,6 @@ std::int16_t recording_check(std::int16_t id) {
   counted[id] = pages;
   return pages;
 }
-bool ends_with(const std::string& text, const char* end) {
-  const std::string e = end;
-  return text.size() >= e.size() && text.compare(text.size() - e.size(), e.size(), e) == 0;
-}
 
 int draw_graph(const std::string& request) {
   int row = 0, page = 0;
@@ -72,14 +69,11 @@ int draw_graph(const std::string& request) {
   char path[1024] = "";
   if (std::sscanf(request.c_str(), "%d:%d:%c:%1023s", &row, &page, &orientation, path) != 4) return 2;
   const std::string out = path;
-  install_output_hooks();
-  install_page_table_hooks();
-  install_drawing_hooks();
   register_gift_pages();
   set_lead_trust_captions();
   if (row < 0 || row >= PAGE_TABLE_ROWS || page_table[row].producer == nullptr) return 2;
   platform::FakeSurface fake;
-  begin_test_output(OUTPUT_SCREEN, nullptr, fake);
+  probe_drawing::begin_probe_output(fake);
   config_header->print_assumption_pages = orientation == 'L' ? 1 : 0;
   // Letter paper as a printer hands it over: the graph areas follow the
   // paper when the configuration sizes them automatically, as it does.
@@ -87,30 +81,13 @@ int draw_graph(const std::string& request) {
   letter.fields = DM_ORIENTATION;
   letter.orientation = orientation == 'p' ? 1 : 2;
   apply_printer_setup(&letter, nullptr);
-  std::unique_ptr<platform::Surface> image;
-  if (ends_with(out, ".png")) {
-    ensure_gui_application();
-    image = orientation == 'p' ? platform::make_image_surface(816, 1056) : platform::make_image_surface(1056, 816);
-    draw_dc = measure_dc = image.get();
-  }
-  select_base_font();
-  compute_page_metrics();
-  compute_lines_per_page();
-  attach_drawing_to_output();
+  const auto image = probe_drawing::probe_image(out, orientation);
+  probe_drawing::measure_probe_page();
   fake.calls.clear();
   std::printf("graph_pages=%d\n", page_check_pages(static_cast<std::int16_t>(row)));
-  pos_x = pos_y = page_top = 0;
-  clear_page_break_flags();
-  counting_pass = 0;
-  output_suppressed = 0;
+  probe_drawing::start_probe_page();
   page_table[row].producer(static_cast<std::int16_t>(row), static_cast<std::int16_t>(page));
-  int result = 0;
-  if (image) {
-    result = platform::save_image_png(*image, out) ? 0 : 1;
-  } else {
-    std::ofstream file(out, std::ios::binary);
-    for (const std::string& call : fake.calls) file << call << '\n';
-  }
+  const int result = probe_drawing::write_probe_result(image.get(), fake, out) ? 0 : 1;
   draw_dc = measure_dc = nullptr;
   return result;
 }

@@ -26,6 +26,7 @@
 #include "platform/fake_surface.h"
 #include "platform/qt/qt_surface.h"
 #include "support/gui_application.h"
+#include "probe_drawing.h"
 
 namespace {
 int draw_pages(const std::string& request) {
@@ -37,22 +38,15 @@ int draw_pages(const std::string& request) {
   for (std::string p; std::getline(list, p, ',');) pages.push_back(std::stoi(p));
   const std::string out = path;
   const bool pdf_out = out.size() > 4 && out.compare(out.size() - 4, 4, ".pdf") == 0;
-  install_output_hooks();
-  install_page_table_hooks();
-  install_drawing_hooks();
   register_gift_pages();
   if (pages.empty() || row < 0 || row >= PAGE_TABLE_ROWS || page_table[row].producer == nullptr) return 2;
 
   platform::FakeSurface fake;
-  begin_test_output(OUTPUT_SCREEN, nullptr, fake);
+  probe_drawing::begin_probe_output(fake);
   config_header->print_assumption_pages = 0;
   config_42->diagram_style = 0;
   picture_folder = std::string(VLM_PROBE_DATA_DIR) + "/";
-  set_portrait(orientation == 'p' ? 1 : 0);
-  if (orientation != 'p') {
-    paper_width = 15840;
-    paper_length = 12240;
-  }
+  probe_drawing::turn_probe_paper(orientation);
   std::unique_ptr<platform::DocumentSurface> pdf;
   if (pdf_out) {
     ensure_gui_application();
@@ -60,26 +54,19 @@ int draw_pages(const std::string& request) {
     if (!pdf || !pdf->start_page(orientation != 'p')) return 2;
     draw_dc = measure_dc = pdf.get();
   }
-  select_base_font();
-  compute_page_metrics();
-  compute_lines_per_page();
-  attach_drawing_to_output();
+  probe_drawing::measure_probe_page();
   std::printf("diagram_pages=%d\n", page_check_pages(static_cast<std::int16_t>(row)));
   for (std::size_t k = 0; k < pages.size(); ++k) {
     const int page = pages[k];
     if (pdf && k > 0 && !pdf->start_page(orientation != 'p')) return 2;
     fake.calls.clear();
-    pos_x = pos_y = page_top = 0;
-    clear_page_break_flags();
-    counting_pass = 0;
-    output_suppressed = 0;
+    probe_drawing::start_probe_page();
     page_table[row].producer(static_cast<std::int16_t>(row), static_cast<std::int16_t>(page));
   }
   if (pdf) {
     if (!pdf->end_document()) return 1;
   } else {
-    std::ofstream file(out, std::ios::binary);
-    for (const std::string& call : fake.calls) file << call << '\n';
+    probe_drawing::write_probe_result(nullptr, fake, out);
   }
   draw_dc = measure_dc = nullptr;
   return 0;

@@ -196,4 +196,42 @@ TEST_F(Reporter, AskYesNo) {
   EXPECT_EQ(fake.beeps, 2);
 }
 
+// While a folder of cases is converted every message and question goes to
+// the log hook: no window, no error exit, no end of the program, and every
+// question is answered no.
+TEST_F(Reporter, BatchModeSendsEverythingToTheLog) {
+  std::vector<std::pair<std::string, unsigned>> logged;
+  shell_hooks().log_batch_message = [&](std::string_view text, unsigned flags) {
+    logged.emplace_back(std::string(text), flags);
+  };
+  conversion_batch_mode = 1;
+  EXPECT_NO_THROW(report_message("jumps", MSG_FATAL | MSG_LONGJMP));
+  EXPECT_NO_THROW(report_message("ends", MSG_FATAL_PROGRAM | MSG_EXIT));
+  report_message_list({"first", "second"}, MSG_WARNING);
+  fake.window_answers = {0};
+  EXPECT_EQ(ask_yes_no({"Go on?"}), 0);
+  conversion_batch_mode = 0;
+  EXPECT_TRUE(fake.windows.empty());
+  EXPECT_TRUE(fake.boxes.empty());
+  EXPECT_EQ(logged, (std::vector<std::pair<std::string, unsigned>>{{"jumps", MSG_FATAL | MSG_LONGJMP},
+                                                                   {"ends", MSG_FATAL_PROGRAM | MSG_EXIT},
+                                                                   {"first", MSG_WARNING},
+                                                                   {"second", 0},
+                                                                   {"Go on?", MSG_NOTE}}));
+  // Out of batch mode the same message jumps again.
+  EXPECT_THROW(report_message("jumps", MSG_FATAL | MSG_LONGJMP), ErrorExit);
+}
+
+// The summary of a conversion: a message without a kind prefix and with the
+// caller's buttons.
+TEST_F(Reporter, MessageWithItsOwnButtons) {
+  fake.window_answers = {0};
+  EXPECT_EQ(show_message_buttons("Converted 2 files.", MSG_WARNING | MSG_NO_BELL, {"E&xit"}), 0);
+  ASSERT_EQ(fake.windows.size(), 1u);
+  EXPECT_EQ(fake.windows[0].lines, std::vector<std::string>{"Converted 2 files."});
+  EXPECT_EQ(fake.windows[0].buttons, std::vector<std::string>{"E&xit"});
+  EXPECT_EQ(fake.windows[0].icon, 3);
+  EXPECT_EQ(fake.beeps, 0);
+}
+
 }  // namespace

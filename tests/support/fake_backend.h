@@ -90,6 +90,9 @@ class FakeBackend : public platform::Backend, public FileDialogAnswers {
   std::optional<std::string> save_file_dialog(const platform::FileDialogRequest& request) override {
     return answer_file_dialog(request);
   }
+  std::optional<std::string> choose_folder_dialog(const platform::FileDialogRequest& request) override {
+    return answer_file_dialog(request);
+  }
   bool create_frame(const std::string&, int, int) override {
     ++frames_created;
     return true;

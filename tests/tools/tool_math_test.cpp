@@ -67,7 +67,9 @@ TEST(Loan, PaymentsAgreeWithTheAnnuityImmediate) {
     }
     const double i = c.rate / 100 / periods_per_year(c.frequency);
     EXPECT_DOUBLE_EQ(payment, cents(textbook_payment(c.principal, c.payments, i))) << c.principal;
-    if (c.expected != 0) EXPECT_DOUBLE_EQ(payment, c.expected);
+    if (c.expected != 0) {
+      EXPECT_DOUBLE_EQ(payment, c.expected);
+    }
     // Amortized at that payment the balance ends within a cent a payment of 0.
     double balance = c.principal;
     for (int k = 0; k < c.payments; ++k) balance = balance * (1 + i) - payment;

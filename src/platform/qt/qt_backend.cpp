@@ -2137,6 +2137,15 @@ std::optional<std::string> QtBackend::save_file_dialog(const FileDialogRequest& 
   return run_file_dialog(state_->frame, request, true);
 }
 
+std::optional<std::string> QtBackend::choose_folder_dialog(const FileDialogRequest& request) {
+  QFileDialog dialog(state_->frame, to_qt(request.title), to_qt(request.folder));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return utf8_to_cp1252(dialog.selectedFiles().front().toStdString());
+}
+
 std::optional<Colour> QtBackend::choose_colour(Colour initial, std::vector<Colour>& custom) {
   custom.resize(16, rgb(255, 255, 255));
   for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, to_qcolor(custom[i]));

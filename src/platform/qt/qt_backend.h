@@ -171,6 +171,7 @@ class QtBackend : public Backend {
 
   std::optional<std::string> open_file_dialog(const FileDialogRequest& request) override;
   std::optional<std::string> save_file_dialog(const FileDialogRequest& request) override;
+  std::optional<std::string> choose_folder_dialog(const FileDialogRequest& request) override;
   std::optional<Colour> choose_colour(Colour initial, std::vector<Colour>& custom) override;
   std::optional<FontSpec> choose_font(const FontSpec& initial) override;
 
