@@ -17,7 +17,9 @@ Arrow connector names: after "Arw", the first letter is the side the flow
 comes in from (T top, B bottom, L left, R right), the other letters the sides
 it leaves by (D is the bottom too; C, the centre, only marks a crossing). A
 trailing H draws the same path without arrowheads; a trailing 2 or 3 is the
-same connector for a cell two or three times as wide (TB2 and RTB2: as tall).
+same connector for a cell two or three times as wide (TB2: as tall). The
+estate diagrams' arrows (ArwLTB, ArwRTB2, ArwLTBR) are drawn for the places
+they stand in (see "estate arrows" below).
 """
 import argparse
 import math
@@ -261,10 +263,10 @@ def straight_arrow(rightwards, heads, dashed=False):
     return length, 1000, shapes
 
 
-def lead_main_arrow(tall):
+def lead_main_arrow():
     """Stretched to its box: from the donor (top left) right, down through the trust
     and back left to the one who receives the remainder (bottom left)."""
-    height = 5000 if tall else 2500
+    height = 2500
     w, hw, hl = 110, 260, 170
     x = 620
     return 1000, height, flow_path([(0, w / 2), (x, w / 2), (x, height - hw / 2), (0, height - hw / 2)], w, hw, hl)
@@ -293,8 +295,7 @@ def connector(name):
         "LR": lambda: straight_arrow(True, heads),
         "RL": lambda: straight_arrow(False, heads),
         "LRD": lambda: straight_arrow(True, heads, dashed=True),
-        "RTB": lambda: lead_main_arrow(False),
-        "RTB2": lambda: lead_main_arrow(True),
+        "RTB": lead_main_arrow,
         "TCRBL": lead_estate_arrow,
     }
     if base in makers:
@@ -381,13 +382,20 @@ ICONS = ["Man", "Woman", "ManWoman", "ManMan", "WmnWmn", "Family", "Charity"]
 
 
 # ---------------------------------------------------------------- estate arrows
-# The estate diagrams' arrow from a part of the estate down to the family
-# beside it: down the left side of its box, then right along the bottom into
-# the family's picture.
-ESTATE_ARROWS = ["ArwLTB"]
+# The estate diagrams' arrows from a part of the estate down to the family
+# beside it: down one side of their box, then along the bottom into the
+# family's picture.
+#   - ArwLTB, kept to its aspect: from the remaining estate (above, the family
+#     to its right) down its left side and right;
+#   - ArwRTB2, kept to its aspect: its mirror image, from the property
+#     bequeathed (above, the family to its left) down its right side and left;
+#   - ArwLTBR, stretched to its box: from the survivor's family trust (above
+#     the box's left edge) down and right into the family (at the box's right
+#     edge, at its foot), a window of about the box's usual shape (a little
+#     taller than wide) and shafts as thin as the donor's arrow beside it.
 
 
-def estate_arrow(name):
+def estate_arrow():
     """An L: from the top at the left down, then right, the head at the right."""
     h = SHAFT / 2
     x, y = 250, 1000 - HEAD_WIDTH / 2
@@ -397,9 +405,26 @@ def estate_arrow(name):
     return 1000, 1000, [("arrow", s) for s in shapes]
 
 
+def bequest_arrow():
+    """The L of estate_arrow mirrored: from the top at the right down, then left."""
+    width, height, shapes = estate_arrow()
+    return width, height, [(role, [(width - x, y) for x, y in shape]) for role, shape in shapes]
+
+
+def family_trust_arrow():
+    """From the top at the left edge down to the foot, then right to the head at the right edge."""
+    width, height = 1000, 1250
+    w, hw, hl = 70, 220, 160
+    x, y = 45, height - hw / 2
+    return width, height, [("arrow", s) for s in flow_path([(x, 0), (x, y), (width, y)], w, hw, hl)]
+
+
+ESTATE_ARROWS = {"ArwLTB": estate_arrow, "ArwRTB2": bequest_arrow, "ArwLTBR": family_trust_arrow}
+
+
 def picture(name):
     if name in ESTATE_ARROWS:
-        return estate_arrow(name)
+        return ESTATE_ARROWS[name]()
     if name.startswith("Arw"):
         return connector(name)
     if name in ("One", "Two", "Three"):

@@ -307,17 +307,20 @@ void set_footer_params(const totlist_record*, int rate_flag, int mortality_flag,
   footer = {rate_flag, mortality_flag, left, width, value};
 }
 
+double page_footer_top() {
+  const double bottom = std::floor((static_cast<double>(paper_length) - 1260) * measure_logpixels_y() / 1440.0 + 0.5);
+  return bottom * zoom - 4 * line_height + page_top;
+}
+
 void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortality_flag, int left, int width,
                       double value) {
   set_footer_params(the_case, rate_flag, mortality_flag, left, width, value);
   const std::int16_t was_starting = starting_page;
   starting_page = 1;
   const double unscaled = line_height;
+  const double top = page_footer_top();
   set_font_plain(footer_scale);
   line_height = unscaled * footer_scale;
-
-  const double bottom = std::floor((static_cast<double>(paper_length) - 1260) * measure_logpixels_y() / 1440.0 + 0.5);
-  const double top = bottom * zoom - 4 * unscaled + page_top;
   if (on_rtf() || on_export()) {
     int lines = static_cast<int>((top - pos_y) / (on_rtf() ? unscaled : line_height)) - 1;
     if (logo_on_document()) lines = lines - 2 == 0 ? lines - 1 : lines - 2;

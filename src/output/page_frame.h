@@ -43,6 +43,9 @@ int heading_left();
 int heading_width();
 
 // ---- footer
+// Where the footer's first line stands on the page being written, in the
+// output's units (a page's drawing ends above it).
+double page_footer_top();
 // Remembers the five values and draws the footer block at the bottom of the
 // page; `the_case` null takes the first disclaimer and no case texts.
 void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortality_flag, int left, int width,

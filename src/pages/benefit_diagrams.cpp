@@ -298,18 +298,7 @@ bool begin_benefit_frame(std::int16_t page_id, std::int16_t page_index, int slot
 }
 
 std::int16_t end_benefit_frame(std::int16_t page_id, std::int16_t term_flag) {
-  end_graph_page(0);
-  std::int16_t answer = 0;
-  if (is_portrait()) {
-    answer = static_cast<std::int16_t>(after_graph_hook());
-    if (answer == 0) {
-      new_page_hook();
-      footer(page_id, term_flag);
-    }
-  }
-  end_diagram_drawing();
-  auto_page_breaks = 0;
-  return answer;
+  return end_box_diagram_frame([&] { footer(page_id, term_flag); });
 }
 
 void start_page() {
@@ -332,26 +321,6 @@ int summary_option(int p) {
   }
   return p;
 }
-
-// A benefit panel: headings and items written by these helpers.
-struct benefit_panel {
-  int heading_x, heading_width, item_x, item_width;
-
-  void heading(const char* text, int top) const {
-    start_box_list(to16(heading_x));
-    set_text_box(heading_font(), text_colour(), number_colour(), to16(heading_width), to16(heading_x), to16(top), 12,
-                 1);
-    box_text_line(text);
-    box_rule_line();
-  }
-  // Items write in the item box; numbers stand at the heading's x.
-  void item() const {
-    const std::int16_t y = text_box.y;
-    set_text_box(box_font(), text_colour(), number_colour(), to16(item_width), to16(item_x), y, 12, 1);
-    text_box.list_indent = to16(heading_x);
-    box_list_number();
-  }
-};
 
 }  // namespace
 

@@ -21,32 +21,17 @@
 #include "output/page_frame.h"
 #include "output/page_hooks.h"
 #include "output/page_table.h"
+#include "pages/box_diagram_style.h"
 #include "pages/estate_flow_diagrams.h"
 #include "pages/estate_picture_diagrams.h"
+#include "pages/picture_diagram_page.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_rows.h"
 
 namespace ev = estate_values;
+using namespace box_diagram_style;
 
 namespace {
-// Colours: words of the diagram style record.
-std::int16_t word(int n) { return current_style().word[n]; }
-std::int16_t text_colour() { return word(0); }
-std::int16_t number_colour() { return word(1); }
-std::int16_t arrow_colour() { return word(2); }
-std::int16_t flow_colour() { return word(3); }
-std::int16_t title_colour() { return word(4); }
-
-// Font roles: titles; names in the large size; names and amounts in the
-// middle size; the small lines of boxes and panels; panel headings.
-std::int16_t title_font() { return diagram_font_codes[0]; }
-std::int16_t large_font() { return diagram_font_codes[1]; }
-std::int16_t middle_font() { return diagram_font_codes[2]; }
-std::int16_t small_font() { return diagram_font_codes[3]; }
-std::int16_t heading_font() { return diagram_font_codes[1]; }
-
-std::int16_t to16(int v) { return static_cast<std::int16_t>(v); }
-
 enum estate_kind { MARRIED = 0, SURVIVOR = 1, SINGLE = 2 };
 int estate_type() { return bldlist->estate_type; }
 bool testamentary() { return bldlist->plan_type == 2 || bldlist->plan_type == 4; }
@@ -73,12 +58,6 @@ double series_pv(const double* series, int n) {
 std::string relative(const char* name, std::size_t size) { return std::string(name, strnlen(name, size)); }
 std::string first_relative() { return relative(bldlist->first_relative, sizeof bldlist->first_relative); }
 std::string second_relative() { return relative(bldlist->second_relative, sizeof bldlist->second_relative); }
-std::string organization_name() {
-  const int k = totlist->head_save;
-  if (k < 0 || static_cast<std::size_t>(k) >= charity_rec.size()) return "";
-  const charity_rec_t& r = charity_rec[static_cast<std::size_t>(k)];
-  return std::string(r.short_name, strnlen(r.short_name, sizeof r.short_name));
-}
 std::string years_text(const char* pattern, int n) {
   char text[80];
   std::snprintf(text, sizeof text, pattern, n, n == 1 ? "" : "s");
@@ -87,11 +66,6 @@ std::string years_text(const char* pattern, int n) {
 std::string estate_heading(const char* first, int n) {
   char text[80];
   std::snprintf(text, sizeof text, "%sEstate - %d Year%s", first, n, n == 1 ? "" : "s");
-  return text;
-}
-std::string dollars(double amount) {
-  char text[48];
-  format_drawn_amount(amount, text, 1);
   return text;
 }
 
@@ -105,14 +79,14 @@ diagram_box make_box(int left, int half_width, int top, int fill, int shape, int
 // size, then its amount in the middle size.
 void named_box(const diagram_box& b, const char* first, const char* second, double amount) {
   if (second == nullptr) {
-    draw_diagram_box(b, large_font(), 25, 3);
+    draw_diagram_box(b, emphasised_font(), 25, 3);
     box_text_line(first);
   } else {
-    draw_diagram_box(b, middle_font(), 18, 4);
+    draw_diagram_box(b, second_font(), 18, 4);
     box_text_line(first);
     box_text_line(second);
   }
-  set_box_font(middle_font(), 18, 1);
+  set_box_font(second_font(), 18, 1);
   box_amount_line(amount);
 }
 
@@ -121,7 +95,7 @@ void panel_heading(const std::string& heading, int x, int width, int top) {
   set_text_box(heading_font(), text_colour(), number_colour(), to16(width), to16(x), to16(top), 8, 1);
   box_text_line(heading.c_str());
   box_rule_line();
-  set_box_font(small_font(), 12, 1);
+  set_box_font(box_font(), 12, 1);
 }
 void skip(int units) { text_box.y = to16(text_box.y + units); }
 void two_line_amount(const char* first, const std::string& second, double amount) {
@@ -142,41 +116,30 @@ bool begin_flow_page(std::int16_t row, std::int16_t page, int slot, int per_opti
                      std::int16_t term_flag, std::int16_t& answer) {
   auto_page_breaks = 1;
   if (!counting_pass) page_counter = wanted_page = 1;
-  begin_graph_page(1, row);
-  const bool portrait = is_portrait() != 0;
-  if (portrait || (assumption_pages() && page % 2 == 0)) {
-    print_life_income_assumptions(slot, per_option, row, title, 0);
-    if (!portrait) {
-      footer(row, term_flag);
-      end_diagram_drawing();
-      auto_page_breaks = 0;
-      return false;
-    }
-    if ((answer = to16(after_page_part_hook())) != 0) {
-      end_diagram_drawing();
-      auto_page_breaks = 0;
-      return false;
-    }
-  } else {
-    count_page();
+  const bool here = is_portrait() || (assumption_pages() && page % 2 == 0);
+  if (!begin_box_diagram_frame(
+          row, here, [&] { print_life_income_assumptions(slot, per_option, row, title, 0); },
+          [&] { footer(row, term_flag); }, answer)) {
+    auto_page_breaks = 0;
+    return false;
   }
-  begin_diagram_page(row);
   return true;
 }
 
+// The page of an option: its term flag, the assumptions under the option's
+// title, then its diagram page. False when the page has no option or ends
+// before the diagram (`answer` says why).
+bool begin_option_flow_page(std::int16_t row, std::int16_t page, int& o, std::int16_t& term_flag,
+                            std::int16_t& answer) {
+  o = diagram_of(page);
+  if (o < 0 || o >= options()) return false;
+  mark_term_option(&term_flag, optlist, o);
+  const char* title = option_is_charitable(o) ? page_table[row].title : "Estate with Non-Charitable Plan";
+  return begin_flow_page(row, page, o, 1, title, term_flag, answer);
+}
+
 std::int16_t end_flow_page(std::int16_t row, std::int16_t term_flag) {
-  end_graph_page(0);
-  std::int16_t answer = 0;
-  if (is_portrait()) {
-    answer = to16(after_graph_hook());
-    if (answer == 0) {
-      new_page_hook();
-      footer(row, term_flag);
-    }
-  }
-  end_diagram_drawing();
-  auto_page_breaks = 0;
-  return answer;
+  return end_box_diagram_frame([&] { footer(row, term_flag); });
 }
 
 // The landscape title line (x, width) and, when given, a second line.
@@ -186,7 +149,7 @@ void landscape_title(const std::string& title, int x, int width, const char* sec
   box_title_hook();
   if (second != nullptr) {
     skip(5);
-    set_box_font(middle_font(), 25, 1);
+    set_box_font(second_font(), 25, 1);
     box_text_line(second);
   }
 }
@@ -231,7 +194,7 @@ flow_marks draw_income_flow(int i, int n, const diagram_box& from, const diagram
   flow_marks marks;
   const int reinvest = bldlist->reinvest_flag;
   const bool reinvesting = reinvest == 1 || reinvest == 3 || reinvest == 4;
-  set_box_font(small_font(), to16(caption_size), 1);
+  set_box_font(box_font(), to16(caption_size), 1);
   if (has_spent_income(yearly_results[i], i, n)) {
     const double* spent = slot_of(i, yr_spent);
     std::vector<double> reinvested(static_cast<std::size_t>(n) + 1, 0.0);
@@ -284,13 +247,9 @@ flow_marks draw_income_flow(int i, int n, const diagram_box& from, const diagram
 // ---- Estate with Charitable Plan: an estate plan
 
 std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
-  const int o = diagram_of(page);
-  if (o < 0 || o >= options()) return 0;
-  std::int16_t term_flag = 0;
-  mark_term_option(&term_flag, optlist, o);
-  const char* title = option_is_charitable(o) ? page_table[row].title : "Estate with Non-Charitable Plan";
-  std::int16_t answer = 0;
-  if (!begin_flow_page(row, page, o, 1, title, term_flag, answer)) return answer;
+  int o = 0;
+  std::int16_t term_flag = 0, answer = 0;
+  if (!begin_option_flow_page(row, page, o, term_flag, answer)) return answer;
 
   const int type = estate_type();
   const bool married = type == MARRIED, survivor = type == SURVIVOR, single = type == SINGLE;
@@ -387,16 +346,16 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
   }
 
   // The principal with the option's caption above it.
-  set_text_box(small_font(), text_colour(), number_colour(), 120, principal.left, to16(principal.top - 45), 15, 1);
+  set_text_box(box_font(), text_colour(), number_colour(), 120, principal.left, to16(principal.top - 45), 15, 1);
   option_box_caption(o);
   if (bldlist->complex_bldup) {
-    draw_diagram_box(principal, small_font(), 15, 7);
+    draw_diagram_box(principal, box_font(), 15, 7);
     box_text_line("Build-up");
     box_text_line("Principal");
   } else {
-    draw_diagram_box(principal, large_font(), 25, 3);
+    draw_diagram_box(principal, emphasised_font(), 25, 3);
     box_text_line("Principal");
-    set_box_font(middle_font(), 18, 1);
+    set_box_font(second_font(), 18, 1);
   }
   box_amount_line(ev::gross_principal(o));
 
@@ -417,7 +376,7 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
     connect_boxes(trust, 0, family, ATTACH_THREE_QUARTERS, arrow);
     named_box(family, second_relative().c_str(), nullptr, pv(ev::family_total_plan(o), tu));
   } else {
-    draw_diagram_box(spouses, middle_font(), 18, 4);
+    draw_diagram_box(spouses, second_font(), 18, 4);
     box_two_column_line("First", "Second", spouses);
     box_two_column_line("Spouse", "Spouse", spouses);
     box_two_amounts_line(ev::estate_after_gift(o), ev::second_after_gift(o), spouses);
@@ -456,8 +415,8 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
     if (t < n && !survivor) minimum_top = (married ? second.top : trust.top) + 15 + 2 * caption_size;
   } else {
     connect_boxes(principal, 0, remainder, 0, arrow);
-    draw_diagram_box(remainder, small_font(), 15, 7);
-    box_text_line(organization_name().c_str());
+    draw_diagram_box(remainder, box_font(), 15, 7);
+    box_text_line(diagram_organization_name().c_str());
     box_amount_line(pv(value_at(o, yr_value, n), n));
     box_text_line(years_text("(%d yr%s)", n).c_str());
   }
@@ -471,13 +430,9 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
 // ---- Estate with Charitable Plan: a testamentary plan
 
 std::int16_t draw_bequest_plan_flow(std::int16_t row, std::int16_t page) {
-  const int o = diagram_of(page);
-  if (o < 0 || o >= options()) return 0;
-  std::int16_t term_flag = 0;
-  mark_term_option(&term_flag, optlist, o);
-  const char* title = option_is_charitable(o) ? page_table[row].title : "Estate with Non-Charitable Plan";
-  std::int16_t answer = 0;
-  if (!begin_flow_page(row, page, o, 1, title, term_flag, answer)) return answer;
+  int o = 0;
+  std::int16_t term_flag = 0, answer = 0;
+  if (!begin_option_flow_page(row, page, o, term_flag, answer)) return answer;
 
   const char letter = letter_of(o);
   const bool portrait = is_portrait() != 0;
@@ -521,12 +476,12 @@ std::int16_t draw_bequest_plan_flow(std::int16_t row, std::int16_t page) {
   // The boxes.
   named_box(estate, "Estate Value", nullptr, ev::total_estate(o));
   named_box(family, "Family", nullptr, ev::net_remaining_estate(o));
-  draw_diagram_box(plan, middle_font(), 18, 4);
+  draw_diagram_box(plan, second_font(), 18, 4);
   box_text_line(bldlist->complex_bldup ? "Build-up" : "Initial");
   box_text_line("Principal");
   box_amount_line(ev::net_principal(o));
-  draw_diagram_box(remainder, middle_font(), 18, 4);
-  box_text_line(organization_name().c_str());
+  draw_diagram_box(remainder, second_font(), 18, 4);
+  box_text_line(diagram_organization_name().c_str());
   box_amount_line(one_of(letter, "sk") ? 0 : pv(value_at(o, yr_value, n), n));
   box_text_line(years_text("(%d year%s)", n).c_str());
 
@@ -535,14 +490,14 @@ std::int16_t draw_bequest_plan_flow(std::int16_t row, std::int16_t page) {
   connect_boxes(estate, ATTACH_TWO_THIRDS, plan, ATTACH_LEFT_CORNER, arrow);
   connect_boxes(plan, 0, remainder, 0, arrow);
   const char* remaining[] = {"Net", "Remaining", "Estate", nullptr};
-  set_box_font(small_font(), 15, 1);
+  set_box_font(box_font(), 15, 1);
   draw_label_between_boxes(remaining, estate, family, 0, arrow, 44);
   const char* funding[3] = {"Principal", "Funds", nullptr};
   if (bldlist->plan_type == 4) {
     funding[0] = newlist->retirement_plan ? "Retirement" : "IRD Property";
     funding[1] = newlist->retirement_plan ? "Plan Funds" : "Funds";
   }
-  set_box_font(small_font(), to16(portrait ? 15 : 12), 1);
+  set_box_font(box_font(), to16(portrait ? 15 : 12), 1);
   draw_option_label_between_boxes(funding, o, estate, plan, 0, arrow, 44);
 
   flow_marks marks = draw_income_flow(o, n, plan, remainder, 15, 0, -1000);
@@ -573,7 +528,7 @@ void present_panel(int top) {
 
 // The spouses' box with both estates today.
 void spouses_box(const diagram_box& spouses) {
-  draw_diagram_box(spouses, middle_font(), 18, 4);
+  draw_diagram_box(spouses, second_font(), 18, 4);
   box_two_column_line("First", "Second", spouses);
   box_two_column_line("Spouse", "Spouse", spouses);
   box_two_amounts_line(bldlist->first_estate, bldlist->second_estate, spouses);
@@ -746,15 +701,15 @@ std::int16_t draw_bequest_to_family_flow(std::int16_t row, std::int16_t page) {
   connect_boxes(estate, ATTACH_THIRD, family, ATTACH_RIGHT_CORNER, arrow);
   connect_boxes(estate, ATTACH_TWO_THIRDS, bequest, ATTACH_LEFT_CORNER, arrow);
   const char* remaining[] = {"Net", "Remaining", "Estate", nullptr};
-  set_box_font(small_font(), 15, 1);
+  set_box_font(box_font(), 15, 1);
   draw_label_between_boxes(remaining, estate, family, 0, arrow, 44);
-  const std::string principal = dollars(totlist->principal);
+  const std::string principal = diagram_money(totlist->principal);
   const char* funding[4] = {principal.c_str(), "Principal", "Funds", nullptr};
   if (bldlist->plan_type == 4) {
     funding[1] = newlist->retirement_plan ? "Retirement" : "IRD Property";
     funding[2] = newlist->retirement_plan ? "Plan Funds" : "Funds";
   }
-  set_box_font(small_font(), to16(portrait ? 15 : 12), 1);
+  set_box_font(box_font(), to16(portrait ? 15 : 12), 1);
   draw_label_between_boxes(funding, estate, bequest, 0, arrow, 44);
   draw_flow_legend(estate.left, 0, 0);
   return end_flow_page(row, 0);

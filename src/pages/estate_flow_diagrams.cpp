@@ -22,7 +22,11 @@
 #include "output/page_frame.h"
 #include "output/page_metrics.h"
 #include "output/page_table.h"
+#include "pages/estate_diagram_pages.h"
+#include "pages/picture_diagram_page.h"
 #include "shell/numbers.h"
+
+namespace ev = estate_values;
 
 namespace {
 
@@ -46,36 +50,16 @@ bool reinvesting() { return bldlist->reinvest_flag != 0; }
 bool replaces_wealth(int k) { return insured(k) || reinvesting(); }
 bool home(int k) { return new66list->rle_kind[k] != 0; }
 
-double gross_principal(int k) { return bldlist->totals[0][k]; }
-double net_principal(int k) { return bldlist->totals[1][k]; }
-double tax_savings(int k) { return bldlist->totals[3][k]; }
 double charitable_deduction(int k) { return bldlist->totals[7][k]; }
 
 // The estate with the option, as the engine's estate settlement left it (the
-// figures the estate pages show).
-double figure(int n, int k) { return bldlist->plan_estate_figures[n - 1][k]; }
-double estate_after_gift(int k) { return figure(1, k) + figure(30, k); }
-double second_after_gift(int k) { return figure(2, k) + figure(31, k); }
-double survivor_assets_plan(int k) { return figure(6, k); }
-double first_death_costs_plan(int k) { return figure(9, k); }
-double first_death_tax_plan(int k) { return figure(10, k); }
-// A single person's trust also receives the insurance proceeds.
-double shelter_trust_plan(int k) {
-  return figure(19, k) + (bldlist->estate_type == 2 && insured(k) ? bldlist->death_benefit[k] : 0.0);
-}
-// The marital share holds the outside assets left after the credit shelter
-// trust and the decedent's accounts and retained plan.
-double marital_trust_plan(int k) { return figure(20, k) + figure(32, k) + figure(33, k) + figure(46, k); }
-double second_costs_plan(int k) { return figure(21, k); }
-double second_tax_plan(int k) { return figure(22, k); }
-double family_total_plan(int k) { return figure(23, k); }
-double savings_first_death_plan(int k) { return figure(35, k); }
+// figures the estate pages show), beyond those of estate_values.
+double savings_first_death_plan(int k) { return ev::plan_field(35, k); }
 // The survivor's own part of the account and the part inherited at the first death.
-double savings_second_death_plan(int k) { return figure(36, k) + figure(38, k); }
+double savings_second_death_plan(int k) { return ev::plan_field(36, k) + ev::plan_field(38, k); }
 
 // The estate without a plan.
 const double* will() { return bldlist->estate_figures; }
-double family_total_will() { return will()[4]; }
 
 // The testamentary plan's results of the option.
 double testamentary(int base, int k) { return estate_plan_results[base + k]; }
@@ -98,18 +82,13 @@ double organization_share(int k) {
   return discounted(yearly_at(k, yr_value, n), n);
 }
 double benefit(int k) {
-  return discounted(family_total_plan(k) - family_total_will(), bldlist->estate_type == 1 ? first_death() : second_death());
+  return discounted(ev::family_total_plan(k) - ev::family_total_will(),
+                    bldlist->estate_type == 1 ? first_death() : second_death());
 }
 
 // ---- texts
 
 std::string field_text(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
-std::string organization() {
-  const int k = totlist->head_save;
-  if (k < 0 || static_cast<std::size_t>(k) >= charity_rec.size()) return "";
-  const charity_rec_t& r = charity_rec[static_cast<std::size_t>(k)];
-  return field_text(r.short_name, sizeof r.short_name);
-}
 std::string first_relative() { return field_text(bldlist->first_relative, sizeof bldlist->first_relative); }
 std::string second_relative() { return field_text(bldlist->second_relative, sizeof bldlist->second_relative); }
 std::string label_donor() { return field_text(new62list->label_donor, sizeof new62list->label_donor); }
@@ -117,32 +96,19 @@ std::string label_spouse_a() { return field_text(new62list->label_spousea, sizeo
 std::string label_spouse_b() { return field_text(new62list->label_spouseb, sizeof new62list->label_spouseb); }
 std::string label_family() { return field_text(new62list->label_family, sizeof new62list->label_family); }
 
-std::string money(double amount) {
-  char text[48];
-  format_drawn_amount(amount, text, 1);
-  return text;
-}
-std::string percent(double value) {
-  char text[48];
-  const std::int16_t device = output_device;
-  output_device = OUTPUT_SCREEN;
-  format_percent(text, value, 2);
-  output_device = device;
-  return text;
-}
 std::string years_text(int n) { return std::to_string(n) + (n == 1 ? " Year" : " Years"); }
 // The heading of a death's results, with the present value note.
 std::string year_heading(int n) {
   std::string h = years_text(n);
-  if (bldlist->pv_rate != 0) h += " (present value @ " + percent(bldlist->pv_rate * 100) + ")";
+  if (bldlist->pv_rate != 0) h += " (present value @ " + diagram_percent(bldlist->pv_rate * 100) + ")";
   return h;
 }
 // The settlement costs (when the case has any) and the estate tax of a
 // death after n years; `ending` closes the tax.
 std::string cost_and_tax(double costs, double tax, int n, const char* ending) {
   std::string s;
-  if (bldlist->probate_cost != 0) s += "Estate settlement costs of " + money(discounted(costs, n)) + ".  ";
-  return s + "Estate taxes of " + money(discounted(tax, n)) + ending;
+  if (bldlist->probate_cost != 0) s += "Estate settlement costs of " + diagram_money(discounted(costs, n)) + ".  ";
+  return s + "Estate taxes of " + diagram_money(discounted(tax, n)) + ending;
 }
 std::string payment_kind(int k) { return option_pays_fixed_annuity(k) ? "fixed" : "variable"; }
 std::string term_words(int k) { return option_is_gift_annuity(k) ? "" : "during its term "; }
@@ -172,20 +138,20 @@ std::string diagram_title(int k) {
 }
 std::string payments_text(int k, bool numbers, const char* how_it_works) {
   return numbers ? std::string("Total payments\n") + (before_tax() ? "before" : "after") + " tax\n" +
-                       money(payments_value(k))
+                       diagram_money(payments_value(k))
                  : how_it_works;
 }
 // The sentence that says where the charitable part ends up; letters without
 // a term (an outright gift, a bargain sale) say so plainly.
 std::string distribution_sentence(int k) {
   if (kept_or_sold(k)) return "";
-  if (letter_of(k) == 'q') return "Your bequest is distributed to " + organization() + ".";
+  if (letter_of(k) == 'q') return "Your bequest is distributed to " + diagram_organization_name() + ".";
   std::string term;
   plan_term_noun(term, k, true);
-  if (term.empty()) return "Your gift passes to " + organization() + ".";
+  if (term.empty()) return "Your gift passes to " + diagram_organization_name() + ".";
   std::string remainder;
   plan_remainder_phrase(remainder, k);
-  return "When the " + term + " ends, " + remainder + " passes to " + organization() + ".";
+  return "When the " + term + " ends, " + remainder + " passes to " + diagram_organization_name() + ".";
 }
 
 // ---- drawing
@@ -253,17 +219,11 @@ frame begin_frame(std::int16_t page_id, const std::string& title, int rows, std:
   f.portrait = is_portrait() != 0;
   f.numbers = mode != 0;
   f.saved_column = char_width;
-  const int margin = page_left_margin(page_id), width = page_table[page_id].width;
   // A landscape diagram keeps the column of an upright page, so that its
   // texts are the size of the portrait diagram's.
   if (!f.portrait && windows_config->auto_text_spacing)
     char_width = std::min(paper_width, paper_length) / 1440.0 / 85.0 * measure_logpixels_x() * zoom;
-  draw_diagram_heading(title.c_str(), margin, width);
-  advance_columns(margin);
-  begin_graph_page(1, page_id);
-  begin_diagram_page(page_id);
-  set_world_coordinates(0);
-  set_diagram_scale(width);
+  begin_picture_diagram_page(page_id, title);
   diag_label_font();
   diagram_grid(rows, 6, 0, 0, f.g);
   f.W = f.g.cell_width;
@@ -306,10 +266,10 @@ void how_it_works_panel(const char* heading, const std::string (&texts)[3], int 
 }
 
 std::string today_text(int k) {
-  if (kept_or_sold(k)) return "Your estate is worth " + money(bldlist->first_estate) + ".  ";
-  return "Your estate is worth " + money(estate_after_gift(k)) + " after your gift (" + money(bldlist->first_estate) +
-         " total assets - " + money(gross_principal(k)) + " gift + " + money(tax_savings(k)) +
-         " income tax savings).  ";
+  if (kept_or_sold(k)) return "Your estate is worth " + diagram_money(bldlist->first_estate) + ".  ";
+  return "Your estate is worth " + diagram_money(ev::estate_after_gift(k)) + " after your gift (" +
+         diagram_money(bldlist->first_estate) + " total assets - " + diagram_money(ev::gross_principal(k)) +
+         " gift + " + diagram_money(ev::tax_savings(k)) + " income tax savings).  ";
 }
 
 // ---- the wealth-replacement pieces of the survivor diagram and its
@@ -323,13 +283,13 @@ void replacement_pieces(const frame& f, int k, bool twin, const box& plan) {
   const int Pc = plan.centre_x();
   std::string insurance_amount, savings_amount;
   if (f.numbers) {
-    insurance_amount = money(
+    insurance_amount = diagram_money(
         discounted(bldlist->death_benefit[k], bldlist->estate_type != 0 ? first_death() : second_death()));
     double s = 0;
     if (bldlist->estate_type == 1) s = discounted(savings_first_death_plan(k), first_death());
     else if (bldlist->estate_type == 0 || bldlist->estate_type == 2)
       s = discounted(savings_second_death_plan(k), second_death());
-    savings_amount = money(s);
+    savings_amount = diagram_money(s);
   }
   // Positions: one box, or the insurance and the savings box.
   struct span {
@@ -404,7 +364,8 @@ void replacement_pieces(const frame& f, int k, bool twin, const box& plan) {
   box S;
   const bool spend_text = spends && spend != 0;
   if (spend_text) {
-    const std::string words = f.numbers ? "Portion of\npayments\nto spend\n" + money(spend) : "Spend\nportion of\npayments";
+    const std::string words =
+        f.numbers ? "Portion of\npayments\nto spend\n" + diagram_money(spend) : "Spend\nportion of\npayments";
     if (f.portrait)
       S = text(words, plan.left, Hr + 3 * Hr / 4, plan.right, 2 * Hr, TOP_CENTRED);
     else if (twin)
@@ -416,8 +377,8 @@ void replacement_pieces(const frame& f, int k, bool twin, const box& plan) {
   const int left = f.portrait ? f.Wd - W : f.Wp - W, right = f.portrait ? f.Wd : f.Wp;
   int top = 2 * Hr + Hr / 2 - 2 * gy, bottom = 3 * Hr - 2 * gy;
   if (!f.portrait && !twin) top += gy / 2, bottom += gy / 2;
-  const box O = picture(ORGANIZATION, left, top, right, bottom, organization(), "", 5, 3, f.numbers,
-                        money(organization_share(k)) + "\n(" + std::to_string(projection_years()) + " years)");
+  const box O = picture(ORGANIZATION, left, top, right, bottom, diagram_organization_name(), "", 5, 3, f.numbers,
+                        diagram_money(organization_share(k)) + "\n(" + std::to_string(projection_years()) + " years)");
   if (spend_text)
     draw_arrow(Pc, std::min(S.bottom + gy, O.top - gy - gy / 2), Pc, O.top - gy);
   else
@@ -427,7 +388,7 @@ void replacement_pieces(const frame& f, int k, bool twin, const box& plan) {
 // ---- the survivor's panels
 
 void survivor_panel(const frame& f, int k, bool replacement) {
-  const std::string org = organization();
+  const std::string org = diagram_organization_name();
   const bool trust = bldlist->second_estate > 0;
   const std::string trust_sentence = trust ? "You are also a beneficiary of an irrevocable family trust.  " : "";
   const char letter = letter_of(k);
@@ -435,10 +396,10 @@ void survivor_panel(const frame& f, int k, bool replacement) {
     if (replacement && !f.portrait) return;
     std::string today = today_text(k);
     if (replacement && insured(k))
-      today += "\nYou purchase a " + money(bldlist->death_benefit[k]) + " life insurance policy.";
-    std::string first = cost_and_tax(first_death_costs_plan(k), first_death_tax_plan(k), first_death(), ".  ");
-    if (family_total_will() < family_total_plan(k))
-      first += "\nIncreased benefit vs. simple will of " + money(benefit(k)) + ".";
+      today += "\nYou purchase a " + diagram_money(bldlist->death_benefit[k]) + " life insurance policy.";
+    std::string first = cost_and_tax(ev::first_death_costs_plan(k), ev::first_death_tax_plan(k), first_death(), ".  ");
+    if (ev::family_total_will() < ev::family_total_plan(k))
+      first += "\nIncreased benefit vs. simple will of " + diagram_money(benefit(k)) + ".";
     const std::string pairs[6] = {"Today", today, year_heading(first_death()), first, "", ""};
     results_panel(pairs, f.band_left(), f.band_top());
     return;
@@ -499,23 +460,25 @@ void survivor_panel(const frame& f, int k, bool replacement) {
 
 void two_estate_panel(const frame& f, int k) {
   const bool single = bldlist->estate_type == 2;
-  const bool credit = shelter_trust_plan(k) > 0;
-  const std::string org = organization();
+  const bool credit = ev::shelter_trust_plan(k) > 0;
+  const std::string org = diagram_organization_name();
   const char letter = letter_of(k);
   if (f.numbers) {
     std::string today;
     if (single) {
-      today = today_text(k) + "\nYour heir's estate is worth " + money(bldlist->second_estate) + ".";
+      today = today_text(k) + "\nYour heir's estate is worth " + diagram_money(bldlist->second_estate) + ".";
     } else if (kept_or_sold(k)) {
-      today = "Total estate of " + money(bldlist->first_estate + bldlist->second_estate) + ".";
+      today = "Total estate of " + diagram_money(bldlist->first_estate + bldlist->second_estate) + ".";
     } else {
-      today = "Total estate after gift of " + money(estate_after_gift(k) + second_after_gift(k)) + " (" +
-              money(bldlist->first_estate + bldlist->second_estate) + " total assets - " + money(gross_principal(k)) +
-              " gift + " + money(tax_savings(k)) + " income tax savings).";
+      today = "Total estate after gift of " + diagram_money(ev::estate_after_gift(k) + ev::second_after_gift(k)) +
+              " (" + diagram_money(bldlist->first_estate + bldlist->second_estate) + " total assets - " +
+              diagram_money(ev::gross_principal(k)) + " gift + " + diagram_money(ev::tax_savings(k)) +
+              " income tax savings).";
     }
-    const std::string first = cost_and_tax(first_death_costs_plan(k), first_death_tax_plan(k), first_death(), ".");
-    std::string second = cost_and_tax(second_costs_plan(k), second_tax_plan(k), second_death(), ".  ");
-    if (benefit(k) > 0) second += "\nIncreased benefit vs. simple will of " + money(benefit(k)) + ".";
+    const std::string first =
+        cost_and_tax(ev::first_death_costs_plan(k), ev::first_death_tax_plan(k), first_death(), ".");
+    std::string second = cost_and_tax(ev::second_costs_plan(k), ev::second_tax_plan(k), second_death(), ".  ");
+    if (benefit(k) > 0) second += "\nIncreased benefit vs. simple will of " + diagram_money(benefit(k)) + ".";
     const std::string pairs[6] = {"Today", today, year_heading(first_death()), first, year_heading(second_death()),
                                   second};
     results_panel(pairs, f.band_left(), f.band_top());
@@ -567,7 +530,7 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
   frame f = begin_frame(page_id, diagram_title(k), 3, mode);
   const int W = f.W, H = f.H, gx = f.gx, gy = f.gy;
   const bool single = bldlist->estate_type == 2, numbers = f.numbers;
-  const bool credit = !single && shelter_trust_plan(k) > 0;
+  const bool credit = !single && ev::shelter_trust_plan(k) > 0;
   const int n = projection_years(), d1 = first_death(), d2 = second_death();
   const int T = twin && f.portrait ? W / 4 + 4 * W : 3 * W / 4 + 4 * W;
   time_cells(f, T, H, 3);
@@ -583,25 +546,26 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
   const std::string p2_caption = single ? first_relative() : label_spouse_b();
   const box P1 = picture(single ? DONOR : SPOUSE_A, 2 * w, H / 4 + lower, 2 * w + w / 2, 3 * H / 4 + lower, "",
                          single ? label_donor() : label_spouse_a(), single ? 6 : 8, 38, numbers,
-                         money(estate_after_gift(k)));
+                         diagram_money(ev::estate_after_gift(k)));
   const box P2 = picture(p2_kind, 2 * w + w / 2, H / 4 + lower, 3 * w + w / 2, 3 * H / 4 + lower, "", p2_caption,
-                         p2_style, 38, numbers, money(second_after_gift(k)));
+                         p2_style, 38, numbers, diagram_money(ev::second_after_gift(k)));
   const int fx = (P1.left + P2.right) / 2;
-  const box F = picture(FAMILY, fx, 2 * H + H / 4, fx, 2 * H + 3 * H / 4, "", single ? second_relative() : label_family(),
-                        10, 38, numbers, money(discounted(family_total_plan(k), d2)));
+  const box F =
+      picture(FAMILY, fx, 2 * H + H / 4, fx, 2 * H + 3 * H / 4, "", single ? second_relative() : label_family(), 10, 38,
+              numbers, diagram_money(discounted(ev::family_total_plan(k), d2)));
   const int trust_top = H + H / 4, trust_bottom = H + 3 * H / 4;
   box trust;
   if (credit) {
     const int credit_left = twin ? AL.left - w / 2 : gx, marital_right = twin ? AL.left + w / 2 : 2 * w;
     element(TEXT_BOX, credit_left, trust_top, AL.left - gx / 8, trust_bottom, "Credit\nTrust",
-            numbers ? money(discounted(shelter_trust_plan(k), d1)) : "", 14, 3);
+            numbers ? diagram_money(discounted(ev::shelter_trust_plan(k), d1)) : "", 14, 3);
     trust = element(TEXT_BOX, AL.left + gx / 4, trust_top, marital_right, trust_bottom, "Marital\nTrust",
-                    numbers ? money(discounted(marital_trust_plan(k), d1)) : "", 15, 2);
+                    numbers ? diagram_money(discounted(ev::marital_trust_plan(k), d1)) : "", 15, 2);
   } else {
-    trust = element(TEXT_BOX, AL.left - w / 2, trust_top, AL.left + w / 2, trust_bottom,
-                    single ? "Trust" : "Marital\nTrust",
-                    numbers ? money(discounted(single ? shelter_trust_plan(k) : marital_trust_plan(k), d1)) : "",
-                    single && twin ? 16 : 15, 6);
+    trust = element(
+        TEXT_BOX, AL.left - w / 2, trust_top, AL.left + w / 2, trust_bottom, single ? "Trust" : "Marital\nTrust",
+        numbers ? diagram_money(discounted(single ? ev::shelter_trust_plan(k) : ev::marital_trust_plan(k), d1)) : "",
+        single && twin ? 16 : 15, 6);
   }
   std::string income;
   if (single)
@@ -614,9 +578,9 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
   // The survivor's own estate at the first death, in today's dollars like
   // every other amount of that band.
   const box P2b = picture(p2_kind, AR.right, trust_top, AR.right, trust_bottom, "", p2_caption, p2_style, 38, numbers,
-                          money(discounted(survivor_assets_plan(k), d1)));
+                          diagram_money(discounted(ev::survivor_assets_plan(k), d1)));
 
-  const std::string property = numbers ? "Property " + money(gross_principal(k)) : "Property";
+  const std::string property = numbers ? "Property " + diagram_money(ev::gross_principal(k)) : "Property";
   if (twin) {
     std::string caption;
     plan_type_caption(page_id, k, caption);
@@ -670,8 +634,8 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
     draw_arrow_shaft(Pc, pay.bottom + gy, Pc, yb + H / 4);
     draw_arrow(Pc, yb + H / 4, P2b.right + gx, yb + H / 4);
   } else {
-    const box O = picture(ORGANIZATION, 5 * W, yb, 6 * W, yb + H / 2, "", organization(), 5, 6, numbers,
-                          money(organization_share(k)) + "\n(" + std::to_string(n) + " years)");
+    const box O = picture(ORGANIZATION, 5 * W, yb, 6 * W, yb + H / 2, "", diagram_organization_name(), 5, 6, numbers,
+                          diagram_money(organization_share(k)) + "\n(" + std::to_string(n) + " years)");
     draw_arrow(Pc, std::min(pay.bottom + gy, O.top - gy - gy / 2), Pc, O.top - gy);
   }
   two_estate_panel(f, k);
@@ -704,11 +668,12 @@ std::int16_t estate_plan_diagram(std::int16_t page_id, std::int16_t slot, std::i
     xb = 3 * W + 3 * W / 8;
   }
   if (trust)
-    element(TEXT_BOX, W / 2, H, W + W / 2, 2 * H, "Family\nTrust", numbers ? money(second_after_gift(k)) : "", 17, 6);
+    element(TEXT_BOX, W / 2, H, W + W / 2, 2 * H, "Family\nTrust",
+            numbers ? diagram_money(ev::second_after_gift(k)) : "", 17, 6);
   const box donor =
-      picture(DONOR, xa, H, xb, 2 * H, "", label_donor(), 6, 38, numbers, money(bldlist->first_estate));
+      picture(DONOR, xa, H, xb, 2 * H, "", label_donor(), 6, 38, numbers, diagram_money(bldlist->first_estate));
   const box family = picture(FAMILY, xa, 4 * H + H / 2, xb, 5 * H + H / 2, "", label_family(), 10, 38, numbers,
-                             money(discounted(family_total_plan(k), d1)));
+                             diagram_money(discounted(ev::family_total_plan(k), d1)));
   part_element("ArwTB2.wmf", family.centre_x(), 2 * H + H / 2, family.centre_x(), family.top - gy, 6);
   if (trust) part_element("ArwLTBR.wmf", W - gx / 2, 2 * H + H / 2, xa, 4 * H + 3 * H / 4, 0);
   const int donor_middle = (H + 2 * H) / 2;
@@ -728,7 +693,7 @@ std::int16_t estate_plan_diagram(std::int16_t page_id, std::int16_t slot, std::i
     const box pay = text(words, 5 * W, 2 * H, 6 * W, yb, CENTRED);
     const box plan = element(TEXT_BOX, 5 * W, H, 6 * W, 2 * H, plan_caption(page_id, k), "", 13, 6);
     draw_arrow(donor.right + gx, donor_middle, plan.left - gx, donor_middle);
-    text(numbers ? "Property\n" + money(gross_principal(k)) : "Property", W / 2 + 3 * W, H, W / 2 + 4 * W,
+    text(numbers ? "Property\n" + diagram_money(ev::gross_principal(k)) : "Property", W / 2 + 3 * W, H, W / 2 + 4 * W,
          donor_middle - gy / 4, BOTTOM_CENTRED);
     const int x = W / 2 + 5 * W;
     draw_arrow_shaft(x, plan.bottom + gy, x, pay.top - gy);
@@ -737,8 +702,8 @@ std::int16_t estate_plan_diagram(std::int16_t page_id, std::int16_t slot, std::i
       draw_arrow_shaft(x, pay.bottom + gy, x, y);
       draw_arrow(x, y, (family.right + T) / 2, y);
     } else {
-      const box O = picture(ORGANIZATION, 5 * W, yb, 6 * W, yb + H, "", organization(), 5, 6, numbers,
-                            money(organization_share(k)) + "\n(" + std::to_string(n) + " years) ");
+      const box O = picture(ORGANIZATION, 5 * W, yb, 6 * W, yb + H, "", diagram_organization_name(), 5, 6, numbers,
+                            diagram_money(organization_share(k)) + "\n(" + std::to_string(n) + " years) ");
       draw_arrow(x, pay.bottom + gy / 8, x, O.top - gy);
     }
   } else {
@@ -750,7 +715,7 @@ std::int16_t estate_plan_diagram(std::int16_t page_id, std::int16_t slot, std::i
     } else {
       draw_arrow(donor.right + gx, plan.middle_y(), plan.left - gx, plan.middle_y());
     }
-    const std::string property = numbers ? "Property " + money(gross_principal(k)) : "Property";
+    const std::string property = numbers ? "Property " + diagram_money(ev::gross_principal(k)) : "Property";
     if (f.portrait)
       text(property, donor.centre_x(), 0, T, plan.middle_y() - gy / 4, BOTTOM_CENTRED);
     else
@@ -786,7 +751,7 @@ std::int16_t bequest_to_charity_diagram(std::int16_t page_id, std::int16_t slot,
   const bool retirement = bldlist->plan_type == 4;
   const int n = projection_years();
   const int T = W / 2 + 4 * W;
-  const std::string org = organization();
+  const std::string org = diagram_organization_name();
 
   const int cells = plan_kept ? 3 : 2;
   for (int i = 0; i < cells; ++i) {
@@ -800,26 +765,26 @@ std::int16_t bequest_to_charity_diagram(std::int16_t page_id, std::int16_t slot,
       draw_framed_icon_cell(0, i * H, T, (i + 1) * H, gx, gy, part(i == 0 ? "One.wmf" : i == 1 ? "Two.wmf" : "Three.wmf"));
     }
   }
-  const double total_estate = testamentary(39, k), net_remaining = testamentary(21, k);
-  text(numbers ? "Donor estate\n" + money(total_estate) : "Donor estate", W, 0, 3 * W + W / 2, H / 4, CENTRED);
+  const double total_estate = ev::total_estate(k), net_remaining = ev::net_remaining_estate(k);
+  text(numbers ? "Donor estate\n" + diagram_money(total_estate) : "Donor estate", W, 0, 3 * W + W / 2, H / 4, CENTRED);
   const box RE = element(TEXT_BOX, W + W / 2, H / 4, 2 * W + W / 4 - gx / 4, 3 * H / 4, "Remaining\nEstate",
-                         numbers ? money(total_estate - net_principal(k)) : "", 19, 35);
+                         numbers ? diagram_money(total_estate - ev::net_principal(k)) : "", 19, 35);
   const std::string property_word =
       retirement ? (newlist->retirement_plan ? "Retirement\nPlan" : "IRD") : "Property";
   const box PR = element(TEXT_BOX, 2 * W + W / 4 + gx / 4, H / 4, 3 * W + W / 4, 3 * H / 4, property_word,
-                         numbers ? money(net_principal(k)) : "", 18, 34);
+                         numbers ? diagram_money(ev::net_principal(k)) : "", 18, 34);
   const int PRc = PR.centre_x();
   draw_arrow_shaft(PRc, PR.bottom + gy / 2, PRc, H + H / 8);
   draw_arrow(PRc, H + H / 8, 5 * W - gx, H + H / 8);
   const box F = picture(FAMILY, RE.left, H + H / 4, RE.right, H + 3 * H / 4, "", label_family(), 10, 38, numbers,
-                        money(net_remaining));
+                        diagram_money(net_remaining));
   part_element("ArwTB.wmf", RE.centre_x(), RE.bottom + gy / 2, RE.centre_x(), F.top - gy, 6);
-  const std::string share = money(organization_share(k));
+  const std::string share = diagram_money(organization_share(k));
   if (!plan_kept) {
     picture(ORGANIZATION, 5 * W, 7 * H / 8, 6 * W, H + 3 * H / 8, "", org, 5, 6, numbers, share);
   } else {
     picture(FAMILY, PRc - W / 2, 2 * H + H / 4, PRc + W / 2, 2 * H + 3 * H / 4, "", label_family(), 10, 38, numbers,
-            money(payments_value(k)));
+            diagram_money(payments_value(k)));
     std::string caption;
     plan_type_caption(page_id, k, caption);
     const box P = element(TEXT_BOX, 5 * W, 7 * H / 8, 6 * W, H + 3 * H / 8, caption, "", 13, 6);
@@ -839,30 +804,31 @@ std::int16_t bequest_to_charity_diagram(std::int16_t page_id, std::int16_t slot,
   const std::string property_name = newlist->retirement_plan ? "retirement plan" : "IRD property";
   if (numbers) {
     const bool state = new44list->state_death_credit != 0;
-    std::string estate = "You leave " + money(net_remaining) + " to your family.  \nEstate taxes of " +
-                         money(testamentary(48, k));
+    std::string estate = "You leave " + diagram_money(net_remaining) + " to your family.  \nEstate taxes of " +
+                         diagram_money(ev::estate_taxes(k));
     if (state)
-      estate += " (" + money(testamentary(91, k)) + " federal estate tax + " + money(testamentary(94, k)) +
-                " state death tax)";
+      estate += " (" + diagram_money(testamentary(91, k)) + " federal estate tax + " +
+                diagram_money(testamentary(94, k)) + " state death tax)";
     estate += ".";
-    std::string principal = "Estate taxes of " + money(testamentary(15, k));
+    std::string principal = "Estate taxes of " + diagram_money(ev::taxes_on_principal(k));
     if (state)
-      principal += " (" + money(testamentary(106, k)) + " federal estate tax + " + money(testamentary(103, k)) +
-                   " state death tax)";
+      principal += " (" + diagram_money(testamentary(106, k)) + " federal estate tax + " +
+                   diagram_money(testamentary(103, k)) + " state death tax)";
     if (letter == 'q') principal += ".  Income taxes of $0";
-    principal += ".  \nEffective tax rate of " + percent(testamentary(18, k) * 100) + ".  ";
-    if (tax_savings(k) > 0) principal += "\nTax savings vs. bequest to family of " + money(tax_savings(k)) + ".";
+    principal += ".  \nEffective tax rate of " + diagram_percent(ev::effective_tax_rate(k) * 100) + ".  ";
+    if (ev::tax_savings(k) > 0)
+      principal += "\nTax savings vs. bequest to family of " + diagram_money(ev::tax_savings(k)) + ".";
     std::string heading = "Gift plan benefits";
-    if (bldlist->pv_rate != 0) heading += " (present value @ " + percent(bldlist->pv_rate * 100) + ")";
-    std::string gift = "Estate tax deduction of " + money(charitable_deduction(k));
+    if (bldlist->pv_rate != 0) heading += " (present value @ " + diagram_percent(bldlist->pv_rate * 100) + ")";
+    std::string gift = "Estate tax deduction of " + diagram_money(charitable_deduction(k));
     if (letter == 'q')
-      gift += ".  " + org + " receives " + money(yearly_at(k, yr_value, 0));
+      gift += ".  " + org + " receives " + diagram_money(yearly_at(k, yr_value, 0));
     else if (letter == 'r')
       gift += std::string(".  During the term you specified in your will, your designated beneficiary ") +
               (home(k) ? "lives in your home" : "has the use of your farm");
     else
       gift += std::string(".  \nProjected total ") + (before_tax() ? "before-tax" : "after-tax") + " payments of " +
-              money(payments_value(k));
+              diagram_money(payments_value(k));
     if (letter != 'q') gift += ".  \n" + org + " projected to receive " + share;
     gift += ".";
     const std::string pairs[6] = {"Effect on estate", estate,
@@ -918,24 +884,25 @@ std::int16_t simple_will_heir_diagram(std::int16_t page_id, std::int16_t, std::i
   const double* e = will();
   time_cells(f, 6 * W, H, 3);
   const box P1 = picture(DONOR, 2 * W - gx, H / 4, 3 * W - gx, 3 * H / 4, "", label_donor(), 6, 38, numbers,
-                         money(bldlist->first_estate));
+                         diagram_money(bldlist->first_estate));
   const box P2 = picture(BENEFICIARY, 3 * W + gx, H / 4, 4 * W + gx, 3 * H / 4, "", first_relative(), 7, 38, numbers,
-                         money(bldlist->second_estate));
+                         diagram_money(bldlist->second_estate));
   const box P3 = picture(BENEFICIARY, 2 * W + W / 2, H + H / 4, 3 * W + W / 2, H + 3 * H / 4, "", first_relative(), 7,
-                         38, numbers, money(discounted(e[1] + e[0] - e[2] - e[3], d1)));
+                         38, numbers, diagram_money(discounted(e[1] + e[0] - e[2] - e[3], d1)));
   const int top = 3 * H / 4 + gy + gy / 2, bottom = H + H / 4 - gy;
   part_element("ArwTBR.wmf", P1.centre_x() + gx, top, P1.centre_x() + gx, bottom, 6);
   part_element("ArwTBL.wmf", P2.centre_x() - gx, top, P2.centre_x() - gx, bottom, 6);
-  picture(FAMILY, 2 * W + W / 2, 2 * H + H / 4, 3 * W + W / 2, 2 * H + 3 * H / 4, "", second_relative(), 10, 38, numbers,
-          money(discounted(e[4], d2)));
+  picture(FAMILY, 2 * W + W / 2, 2 * H + H / 4, 3 * W + W / 2, 2 * H + 3 * H / 4, "", second_relative(), 10, 38,
+          numbers, diagram_money(discounted(e[4], d2)));
   part_element("ArwTB.wmf", P3.centre_x(), H + 3 * H / 4 + gy, P3.centre_x(), 2 * H + H / 4 - gy, 6);
   if (numbers) {
-    const std::string pairs[6] = {
-        "Today",
-        "Your estate is worth " + money(bldlist->first_estate) + ".  \nYour heir's estate is worth " +
-            money(bldlist->second_estate) + ".",
-        year_heading(d1), cost_and_tax(e[2], e[3], d1, "."),
-        year_heading(d2), cost_and_tax(e[6], e[7], d2, ".")};
+    const std::string pairs[6] = {"Today",
+                                  "Your estate is worth " + diagram_money(bldlist->first_estate) +
+                                      ".  \nYour heir's estate is worth " + diagram_money(bldlist->second_estate) + ".",
+                                  year_heading(d1),
+                                  cost_and_tax(e[2], e[3], d1, "."),
+                                  year_heading(d2),
+                                  cost_and_tax(e[6], e[7], d2, ".")};
     results_panel(pairs, f.band_left(), f.band_top());
   } else {
     const std::string texts[3] = {
@@ -952,17 +919,18 @@ std::int16_t simple_will_heir_diagram(std::int16_t page_id, std::int16_t, std::i
 void heir_replacement_results(int left, int top, int page_width, int page_height, int slot) {
   const int k = slot;
   if (!valid(k)) return;
-  std::string today = today_text(k) + "\nYour heir's estate is worth " + money(bldlist->second_estate) + ".";
-  if (insured(k)) today += "  You purchase a " + money(bldlist->death_benefit[k]) + " life insurance policy.";
+  std::string today = today_text(k) + "\nYour heir's estate is worth " + diagram_money(bldlist->second_estate) + ".";
+  if (insured(k)) today += "  You purchase a " + diagram_money(bldlist->death_benefit[k]) + " life insurance policy.";
   const int d1 = first_death(), d2 = second_death();
   std::string first, second;
   if (bldlist->probate_cost != 0)
-    first = "Estate settlement costs of " + money(discounted(first_death_costs_plan(k), d1)) + ".";
-  first += "  Estate taxes of " + money(discounted(first_death_tax_plan(k), d1)) + ".";
+    first = "Estate settlement costs of " + diagram_money(discounted(ev::first_death_costs_plan(k), d1)) + ".";
+  first += "  Estate taxes of " + diagram_money(discounted(ev::first_death_tax_plan(k), d1)) + ".";
   if (bldlist->probate_cost != 0)
-    second = "Estate settlement costs of " + money(discounted(second_costs_plan(k), d2)) + ".";
-  second += "  Estate taxes of " + money(discounted(second_tax_plan(k), d2)) + ".";
-  if (family_total_will() < family_total_plan(k)) second += "  Increased benefit vs. simple will of " + money(benefit(k)) + ".";
+    second = "Estate settlement costs of " + diagram_money(discounted(ev::second_costs_plan(k), d2)) + ".";
+  second += "  Estate taxes of " + diagram_money(discounted(ev::second_tax_plan(k), d2)) + ".";
+  if (ev::family_total_will() < ev::family_total_plan(k))
+    second += "  Increased benefit vs. simple will of " + diagram_money(benefit(k)) + ".";
   const std::string h1 = year_heading(d1), h2 = year_heading(d2);
   const char* pairs[6] = {"Today", today.c_str(), h1.c_str(), first.c_str(), h2.c_str(), second.c_str()};
   draw_results_panel("Results", pairs, 6, left, top, page_width, page_height);
@@ -973,16 +941,17 @@ void couple_replacement_results(int left, int top, int page_width, int page_heig
   if (!valid(k)) return;
   std::string today;
   if (kept_or_sold(k))
-    today = "Total estate of " + money(bldlist->first_estate + bldlist->second_estate) + ".  ";
+    today = "Total estate of " + diagram_money(bldlist->first_estate + bldlist->second_estate) + ".  ";
   else
-    today = "Total estate after gift of " + money(estate_after_gift(k) + second_after_gift(k)) + " (" +
-            money(bldlist->first_estate + bldlist->second_estate) + " total assets - " + money(gross_principal(k)) +
-            " gift + " + money(tax_savings(k)) + " income tax savings).  ";
-  if (insured(k)) today += "\nYou purchase a " + money(bldlist->death_benefit[k]) + " life insurance policy.";
+    today = "Total estate after gift of " + diagram_money(ev::estate_after_gift(k) + ev::second_after_gift(k)) + " (" +
+            diagram_money(bldlist->first_estate + bldlist->second_estate) + " total assets - " +
+            diagram_money(ev::gross_principal(k)) + " gift + " + diagram_money(ev::tax_savings(k)) +
+            " income tax savings).  ";
+  if (insured(k)) today += "\nYou purchase a " + diagram_money(bldlist->death_benefit[k]) + " life insurance policy.";
   const int d1 = first_death(), d2 = second_death();
-  const std::string first = cost_and_tax(first_death_costs_plan(k), first_death_tax_plan(k), d1, ".");
-  std::string second = cost_and_tax(second_costs_plan(k), second_tax_plan(k), d2, ".  ");
-  if (benefit(k) > 0) second += "\nIncreased benefit vs. simple will of " + money(benefit(k)) + ".";
+  const std::string first = cost_and_tax(ev::first_death_costs_plan(k), ev::first_death_tax_plan(k), d1, ".");
+  std::string second = cost_and_tax(ev::second_costs_plan(k), ev::second_tax_plan(k), d2, ".  ");
+  if (benefit(k) > 0) second += "\nIncreased benefit vs. simple will of " + diagram_money(benefit(k)) + ".";
   const std::string h1 = year_heading(d1), h2 = year_heading(d2);
   const char* pairs[6] = {"Today", today.c_str(), h1.c_str(), first.c_str(), h2.c_str(), second.c_str()};
   draw_results_panel("Results", pairs, 6, left, top, page_width, page_height);
@@ -1014,7 +983,7 @@ void heir_replacement_how_it_works(int left, int top, int page_width, int page_h
 void couple_replacement_how_it_works(int left, int top, int page_width, int page_height, int slot, int page_id) {
   const int k = slot;
   if (!valid(k)) return;
-  const bool credit = shelter_trust_plan(k) > 0, insurance = insured(k);
+  const bool credit = ev::shelter_trust_plan(k) > 0, insurance = insured(k);
   std::string texts[3];
   if (kept_or_sold(k)) {
     texts[0] = "You " + keep_or_sell(k) + " the property you might otherwise give away.  In addition, you use income "

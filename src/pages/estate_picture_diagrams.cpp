@@ -22,6 +22,7 @@
 #include "output/page_metrics.h"
 #include "output/page_table.h"
 #include "pages/estate_diagram_pages.h"
+#include "pages/picture_diagram_page.h"
 #include "shell/numbers.h"
 
 namespace ev = estate_values;
@@ -44,19 +45,6 @@ enum : int {
 };
 enum : int { TEXT_BOX = 1, DONOR = 2, BENEFICIARY = 3, FAMILY = 4, SPOUSE_A = 6, SPOUSE_B = 7 };
 
-std::string money(double amount) {
-  char text[48];
-  format_drawn_amount(amount, text, 1);
-  return text;
-}
-std::string percent(double value) {
-  char text[48];
-  const std::int16_t device = output_device;
-  output_device = OUTPUT_SCREEN;
-  format_percent(text, value, 2);
-  output_device = device;
-  return text;
-}
 std::string label(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 std::string donor_label() { return label(new62list->label_donor, sizeof new62list->label_donor); }
 std::string spouse_a_label() { return label(new62list->label_spousea, sizeof new62list->label_spousea); }
@@ -80,7 +68,7 @@ struct page_frame {
   int W = 0, H = 0, gx = 0, gy = 0;
   bool numbers = false, portrait = true;
 
-  std::string amount(double value) const { return numbers ? money(value) : std::string(); }
+  std::string amount(double value) const { return numbers ? diagram_money(value) : std::string(); }
 
   box element(int kind, int l, int t, int r, int b, const std::string& text, const std::string& caption, int style,
               int flags) const {
@@ -94,7 +82,7 @@ struct page_frame {
     box out;
     if (numbers)
       draw_picture_with_caption(kind, l, t, r, b, "", caption.c_str(), style, 38, out.left, out.top, out.right,
-                                out.bottom, money(value).c_str());
+                                out.bottom, diagram_money(value).c_str());
     else
       draw_diagram_element(kind, l, t, r, b, "", caption.c_str(), style, 38, out.left, out.top, out.right,
                            out.bottom);
@@ -131,13 +119,7 @@ page_frame begin_frame(std::int16_t row, const std::string& title, int rows, std
   page_frame f;
   f.numbers = mode != 0;
   f.portrait = is_portrait() != 0;
-  const int margin = page_left_margin(row), width = page_table[row].width;
-  draw_diagram_heading(title.c_str(), margin, width);
-  advance_columns(margin);
-  begin_graph_page(1, row);
-  begin_diagram_page(row);
-  set_world_coordinates(0);
-  set_diagram_scale(width);
+  begin_picture_diagram_page(row, title);
   diag_label_font();
   diagram_grid(rows, 6, 0, 0, f.g);
   f.W = f.g.cell_width, f.H = f.g.cell_height, f.gx = f.g.gutter_x, f.gy = f.g.gutter_y;
@@ -153,8 +135,8 @@ std::int16_t end_frame(const page_frame& f) {
 // The settlement costs (when the case has any) and the estate tax of a death.
 std::string costs_and_taxes(double costs, double tax, int years) {
   std::string text;
-  if (bldlist->probate_cost != 0) text = "Estate settlement costs of " + money(pv(costs, years)) + ".  ";
-  return text + "Estate taxes of " + money(pv(tax, years)) + ".";
+  if (bldlist->probate_cost != 0) text = "Estate settlement costs of " + diagram_money(pv(costs, years)) + ".  ";
+  return text + "Estate taxes of " + diagram_money(pv(tax, years)) + ".";
 }
 
 bool retirement_or_ird() { return bldlist->plan_type == 4; }
@@ -164,7 +146,7 @@ bool gst_shown() { return newlist->gst_flag != 0 && ev::bequest_gst_tax() > 0; }
 
 std::string estate_year_label(int years, bool note) {
   std::string text = std::to_string(years) + (years == 1 ? " Year" : " Years");
-  if (note && bldlist->pv_rate != 0) text += " (present value @ " + percent(bldlist->pv_rate * 100) + ")";
+  if (note && bldlist->pv_rate != 0) text += " (present value @ " + diagram_percent(bldlist->pv_rate * 100) + ")";
   return text;
 }
 
@@ -180,8 +162,8 @@ std::int16_t bequest_to_family_diagram(std::int16_t row, std::int16_t, std::int1
     draw_framed_text_cell(0, 2 * H, 6 * W, 3 * H, gx, gy, "");
   }
   const double principal = totlist->principal;
-  f.text("Donor estate" + (f.numbers ? "\n" + money(ev::bequest_total_estate()) : std::string()), 2 * W, 0, 4 * W,
-         H / 4, TEXT_CENTRE | TEXT_MIDDLE);
+  f.text("Donor estate" + (f.numbers ? "\n" + diagram_money(ev::bequest_total_estate()) : std::string()), 2 * W, 0,
+         4 * W, H / 4, TEXT_CENTRE | TEXT_MIDDLE);
   const box rest = f.element(TEXT_BOX, 2 * W - gx / 4, H / 4, 3 * W - gx / 4, 3 * H / 4, "Remaining\nEstate",
                              f.amount(ev::bequest_total_estate() - principal), 19, 3);
   f.part(ARROW_LTB, rest.left + gx, rest.bottom + gy, (rest.left + rest.right) / 2, H + H / 4 + gy, 6);
@@ -208,45 +190,46 @@ std::int16_t bequest_to_family_diagram(std::int16_t row, std::int16_t, std::int1
     return end_frame(f);
   }
   const std::string leave =
-      "You leave " + money(ev::bequest_remaining_estate() + ev::net_bequest()) + " to your family.  \n";
-  const std::string rate = "Effective tax rate of " + percent(ev::bequest_effective_rate() * 100) + ".";
+      "You leave " + diagram_money(ev::bequest_remaining_estate() + ev::net_bequest()) + " to your family.  \n";
+  const std::string rate = "Effective tax rate of " + diagram_percent(ev::bequest_effective_rate() * 100) + ".";
   std::string pairs[4];
   if (retirement_or_ird()) {
     const auto extra_taxes = [] {
       std::string text;
-      if (ev::bequest_excess_tax() != 0) text += " + " + money(ev::bequest_excess_tax()) + " excess tax";
-      if (gst_shown()) text += " + " + money(ev::bequest_gst_tax()) + " GST tax";
+      if (ev::bequest_excess_tax() != 0) text += " + " + diagram_money(ev::bequest_excess_tax()) + " excess tax";
+      if (gst_shown()) text += " + " + diagram_money(ev::bequest_gst_tax()) + " GST tax";
       return text;
     };
     const double total = ev::bequest_estate_tax() + ev::bequest_income_tax() + ev::bequest_excess_tax() +
                          ev::bequest_gst_tax();
-    std::string estate = leave + "Total taxes of " + money(total) + " (";
+    std::string estate = leave + "Total taxes of " + diagram_money(total) + " (";
     if (state_split())
-      estate += money(ev::bequest_federal_tax()) + " federal estate tax + " + money(ev::bequest_state_tax()) +
-                " state death tax + ";
+      estate += diagram_money(ev::bequest_federal_tax()) + " federal estate tax + " +
+                diagram_money(ev::bequest_state_tax()) + " state death tax + ";
     else
-      estate += money(ev::bequest_estate_tax()) + " estate tax + ";
-    estate += money(ev::bequest_income_tax()) + " income tax" + extra_taxes() + ").";
-    std::string property_text = "Total taxes of " + money(ev::bequest_total_taxes()) + " (";
+      estate += diagram_money(ev::bequest_estate_tax()) + " estate tax + ";
+    estate += diagram_money(ev::bequest_income_tax()) + " income tax" + extra_taxes() + ").";
+    std::string property_text = "Total taxes of " + diagram_money(ev::bequest_total_taxes()) + " (";
     if (state_split())
-      property_text += money(ev::bequest_property_federal_tax()) + " federal estate tax + " +
-                       money(ev::bequest_property_state_tax()) + " state death tax + ";
+      property_text += diagram_money(ev::bequest_property_federal_tax()) + " federal estate tax + " +
+                       diagram_money(ev::bequest_property_state_tax()) + " state death tax + ";
     else
-      property_text += money(ev::bequest_property_estate_tax()) + " estate tax + ";
-    property_text += money(ev::bequest_income_tax()) + " income tax" + extra_taxes() + ").  Reduces bequest of " +
-                     money(principal) + " to " + money(ev::net_bequest()) + ".  \n" + rate;
+      property_text += diagram_money(ev::bequest_property_estate_tax()) + " estate tax + ";
+    property_text += diagram_money(ev::bequest_income_tax()) + " income tax" + extra_taxes() +
+                     ").  Reduces bequest of " + diagram_money(principal) + " to " + diagram_money(ev::net_bequest()) +
+                     ".  \n" + rate;
     pairs[0] = "Effect on estate";
     pairs[1] = estate;
     pairs[2] = "Effect on " + what;
     pairs[3] = property_text;
   } else {
-    std::string estate = leave + "Estate taxes of " + money(ev::bequest_estate_tax());
-    if (gst_shown()) estate += ".  GST taxes of " + money(ev::bequest_gst_tax());
+    std::string estate = leave + "Estate taxes of " + diagram_money(ev::bequest_estate_tax());
+    if (gst_shown()) estate += ".  GST taxes of " + diagram_money(ev::bequest_gst_tax());
     pairs[0] = "Effect on estate";
     pairs[1] = estate + ".";
     pairs[2] = "Effect on principal";
-    pairs[3] = "Total taxes of " + money(ev::bequest_total_taxes()) + ".  Reduces bequest of " + money(principal) +
-               " to " + money(ev::net_bequest()) + ".  \n" + rate;
+    pairs[3] = "Total taxes of " + diagram_money(ev::bequest_total_taxes()) + ".  Reduces bequest of " +
+               diagram_money(principal) + " to " + diagram_money(ev::net_bequest()) + ".  \n" + rate;
   }
   f.results(pairs, 4);
   return end_frame(f);
@@ -273,9 +256,12 @@ std::int16_t simple_will_couple_diagram(std::int16_t row, std::int16_t, std::int
                    "Your spouse leaves the entire estate to family members or other heirs.");
   } else {
     const std::string pairs[6] = {
-        "Today", "Total estate of " + money(bldlist->first_estate + bldlist->second_estate) + ".",
-        estate_year_label(t, true), costs_and_taxes(ev::first_death_costs(), ev::first_death_tax(), t),
-        estate_year_label(tu, true), costs_and_taxes(ev::second_costs_will(), ev::second_tax_will(), tu)};
+        "Today",
+        "Total estate of " + diagram_money(bldlist->first_estate + bldlist->second_estate) + ".",
+        estate_year_label(t, true),
+        costs_and_taxes(ev::first_death_costs(), ev::first_death_tax(), t),
+        estate_year_label(tu, true),
+        costs_and_taxes(ev::second_costs_will(), ev::second_tax_will(), tu)};
     f.results(pairs, 6);
   }
   return end_frame(f);
@@ -308,7 +294,7 @@ std::int16_t simple_will_single_diagram(std::int16_t row, std::int16_t, std::int
                               : ""),
                    "");
   } else {
-    const std::string pairs[4] = {"Today", "Your estate is worth " + money(bldlist->first_estate) + ".",
+    const std::string pairs[4] = {"Today", "Your estate is worth " + diagram_money(bldlist->first_estate) + ".",
                                   estate_year_label(t, true),
                                   costs_and_taxes(ev::first_death_costs(), ev::first_death_tax(), t)};
     f.results(pairs, 4);
@@ -389,9 +375,9 @@ std::int16_t marital_trusts_diagram(std::int16_t row, std::int16_t, std::int16_t
                      "passes to the same heirs.");
   } else {
     const std::string today =
-        heir ? "Your estate is worth " + money(bldlist->first_estate) + ".  \nYour heir's estate is worth " +
-                   money(bldlist->second_estate) + "."
-             : "Total estate of " + money(bldlist->first_estate + bldlist->second_estate) + ".";
+        heir ? "Your estate is worth " + diagram_money(bldlist->first_estate) + ".  \nYour heir's estate is worth " +
+                   diagram_money(bldlist->second_estate) + "."
+             : "Total estate of " + diagram_money(bldlist->first_estate + bldlist->second_estate) + ".";
     const std::string pairs[6] = {"Today", today, estate_year_label(t, true),
                                   costs_and_taxes(ev::first_death_costs(), ev::first_death_tax(), t),
                                   estate_year_label(tu, true),

@@ -12,6 +12,7 @@
 #include "draw/graph/painters.h"
 #include "output/page_table.h"
 #include "pages/lead_pages.h"
+#include "pages/picture_diagram_page.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_graphs.h"
 
@@ -84,7 +85,7 @@ std::int16_t lead_payout_graph_page(std::int16_t id, std::int16_t page) {
       lines.series[i] = charitable(i) ? lead_discounted_series(i, yr_payout)
                                       : std::vector<double>(static_cast<std::size_t>(term()) + 1, 0);
     name_lines(lines);
-    const std::string caption = "Payout to " + lead_organization_name();
+    const std::string caption = "Payout to " + diagram_organization_name();
     plot_line_chart("Charitable Payout Projection", "Year", lines.name_texts, caption.c_str(), lines.at(0, 1),
                     lines.at(1, 1), lines.at(2, 1), plans, term(), leadin->yr, 1, id);
   });
@@ -106,7 +107,7 @@ std::int16_t lead_summary_bar_graph_page(std::int16_t id, std::int16_t page) {
       bars[i] = number + lead_payout_text(i, 4, true);
       bar_texts[i] = bars[i].c_str();
     }
-    const std::string to_organization = "Benefit to " + lead_organization_name();
+    const std::string to_organization = "Benefit to " + diagram_organization_name();
     const char* layers[2] = {leadin->lead_type == 2 ? "Benefit to Donor" : "Benefit to Family",
                              to_organization.c_str()};
     plot_bar_chart("Summary of Benefits", bar_texts, layers, "Total Benefit", family, organization, nullptr, 2, 0,

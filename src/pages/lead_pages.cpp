@@ -24,6 +24,7 @@
 #include "output/page_table.h"
 #include "pages/assumption_lines.h"
 #include "pages/lead_graphs.h"
+#include "pages/picture_diagram_page.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_counts.h"
 #include "pages/projection_services.h"
@@ -53,13 +54,6 @@ const lead_plan_descriptor* descriptor(int i) {
   if (i < 0 || i >= MAX_PLANS) return nullptr;
   const lead_plan_descriptor* d = leadin->plan_desc[i];
   return d != nullptr ? d : lead_plan_descriptor_of(letter(i));
-}
-
-std::string organization_name() {
-  const int k = totlist->head_save;
-  if (k < 0 || static_cast<std::size_t>(k) >= charity_rec.size()) return "";
-  const charity_rec_t& r = charity_rec[static_cast<std::size_t>(k)];
-  return std::string(r.short_name, strnlen(r.short_name, sizeof r.short_name));
 }
 
 std::string dollars(double x) {
@@ -115,13 +109,6 @@ void blank_cell(int w, bool last, bool wide_excel) {
 }
 }  // namespace
 
-std::string lead_plan_long_name(int plan) {
-  const lead_plan_descriptor* d = descriptor(plan);
-  return d != nullptr && d->full_name != nullptr ? d->full_name : "";
-}
-
-std::string lead_organization_name() { return organization_name(); }
-
 std::string lead_payout_text(int plan, int decimals, bool with_name) {
   std::string text;
   if (plan < 0 || plan >= MAX_PLANS) return text;
@@ -142,7 +129,7 @@ std::string lead_payout_text(int plan, int decimals, bool with_name) {
   }
   if (with_name) {
     if (!text.empty()) text += " ";
-    text += lead_plan_long_name(plan);
+    text += lead_plan_full_name(plan);
   }
   return text;
 }
@@ -306,7 +293,7 @@ void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id) 
   else
     std::snprintf(text, sizeof text, "Projection runs for %d year%s.", n, n == 1 ? "" : "s");
   line(text, left);
-  const std::string organization = organization_name();
+  const std::string organization = diagram_organization_name();
   const bool single_plan_page = page_id == DCF || page_id == SBD;
   if (single_plan_page ? charitable(plan) : leadin->num_survey > 0)
     line(std::string(single_plan_page || leadin->num_survey == 1 ? "Lead trust makes " : "Lead trusts make ") +
@@ -467,7 +454,7 @@ std::int16_t lead_summary_page(std::int16_t id, std::int16_t page_index) {
   print_lead_amount_row(t == GRANTOR ? "Benefit to Donor" : "Benefit to Family", family, plans, m);
   if (less_gain_tax()) line("Less Capital Gains Tax", m + 2);
   advance_lines(1);
-  print_lead_amount_row(formatted("Benefit to %s", organization_name()).c_str(), organization, plans, m);
+  print_lead_amount_row(formatted("Benefit to %s", diagram_organization_name()).c_str(), organization, plans, m);
   advance_lines(1);
   const char* tax_label = (t == GRANTOR || t == SUPER_GRANTOR) ? (fees ? "Net Taxes and Fees" : "Net Taxes")
                                                                 : (fees ? "Total Taxes and Fees" : "Total Taxes");
@@ -542,7 +529,7 @@ std::int16_t benefits_and_tax_page(std::int16_t id, std::int16_t page_index) {
   double g[MAX_PLANS];
   print_lead_plan_heads(plans, m + 30, 42);
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
-  const std::string organization = organization_name();
+  const std::string organization = diagram_organization_name();
   print_lead_amount_row("Principal Placed in Plan", group(1, g), plans, m);
   print_lead_amount_row(formatted(average ? "Average Annuity to %s" : "Annuity to %s", organization).c_str(), v[AVG],
                         plans, m);
@@ -701,7 +688,7 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
   }
   advance_lines(1);
   table_bold(false);
-  const std::string organization = organization_name();
+  const std::string organization = diagram_organization_name();
   const auto column_heads = [&] {
     const char* first[2] = {"Year-End", "Payout to"};
     const std::string second1 = "Principal";
@@ -789,7 +776,7 @@ std::string rate_text(double fraction) { return format_rate_text(fraction * 100,
 void print_lead_dcf_heads(int plan, int year_index, int m) {
   print_lead_option_caption(plan, m);
   advance_lines(2);
-  const std::string organization = organization_name();
+  const std::string organization = diagram_organization_name();
   const char* tax_word = letter(plan) == 'n' ? (kind() == TESTAMENTARY ? "Family" : "Donor") : "Trust";
   const bool swap = principal_first(plan);
   const char* row1[6] = {"Capital", "Income", "Payout to", "Mgmt", swap ? "Year-End" : tax_word,
@@ -1003,7 +990,7 @@ void print_survey_heads(int m) {
   const int t = kind();
   const bool flag = principal_and_tax();
   const bool gain = less_gain_tax();
-  const std::string organization = organization_name();
+  const std::string organization = diagram_organization_name();
   const char* deduction1 = t == NON_GRANTOR ? "Gift" : t == TESTAMENTARY ? "Estate" : t == GRANTOR ? "Income" : "Gift Tax and";
   const char* deduction2 = t == SUPER_GRANTOR ? "Income Tax" : "Tax";
   const char* money2 = t == GRANTOR ? "Less" : t == SUPER_GRANTOR ? "Plus Gift Tax" : flag ? "and Tax to" : "Placed";
@@ -1133,7 +1120,7 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
       return 0;
     }
     set_font_bold_italic(get_font_scale());
-    line(lead_plan_long_name(plan), m);
+    line(lead_plan_full_name(plan), m);
     advance_lines(1);
     set_font_plain(get_font_scale());
     const bool level = charitable(plan) && schedule(plan) == 0;

@@ -14,10 +14,6 @@
 // to `decimals` (empty at 0), "Step" or "Balloon"; with `with_name` a blank
 // (after a non-empty text) and the plan's long name follow.
 std::string lead_payout_text(int plan, int decimals, bool with_name);
-// The plan's long name ("" without a plan kind).
-std::string lead_plan_long_name(int plan);
-// The short name of the case's organization.
-std::string lead_organization_name();
 
 // x discounted over the whole term (unchanged at a rate or term of 0), and
 // the present value of yearly slot `slot` of plan `plan` over years 0..term.

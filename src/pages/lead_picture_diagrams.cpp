@@ -37,16 +37,6 @@ char plan_letter(int i) { return static_cast<char>(leadin->char_opt[i]); }
 
 std::string label_text(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 
-// The plan of a page: plans 'r' and 'n' are not counted.
-int page_plan(int p) {
-  for (int i = 0; i < plans(); ++i) {
-    const char letter = plan_letter(i);
-    if (letter == 'r' || letter == 'n') ++p;
-    if (i == p) return letter == 'r' || letter == 'n' ? -1 : i;
-  }
-  return -1;
-}
-
 double total_payments(int i) {
   const double* v = yearly_doubles(yearly_results, i, yr_payout);
   return v != nullptr ? present_value_series(v, static_cast<std::int16_t>(term()), leadin->pv_rate) : 0;
@@ -74,7 +64,7 @@ void text(const std::string& words, int l, int t, int r, int b, int code) {
 std::string years_word(int n) { return std::to_string(n) + (n == 1 ? " year" : " years"); }
 
 std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers) {
-  const int i = page_plan(page);
+  const int i = lead_diagram_plan(page);
   if (i < 0) return 0;
   const int type = leadin->lead_type;
   const bool testamentary = type == TESTAMENTARY, grantor = type == GRANTOR, super = type == SUPER_GRANTOR;

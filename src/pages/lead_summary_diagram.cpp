@@ -60,35 +60,6 @@ double pvs(const double* series, int n) {
   return series != nullptr ? present_value_series(series, to16(n), leadin->pv_rate) : 0;
 }
 
-
-
-// The plan the page shows: plans 'r' and 'n' are not counted.
-int page_plan(int p) {
-  for (int i = 0; i < plans(); ++i) {
-    const char letter = plan_letter(i);
-    if (letter == 'r' || letter == 'n') ++p;
-    if (i == p) return letter == 'r' || letter == 'n' ? -1 : i;
-  }
-  return -1;
-}
-
-struct panel_layout {
-  int heading_x, heading_width, item_x, item_width;
-  void heading(const char* text, int top) const {
-    start_box_list(to16(heading_x));
-    set_text_box(heading_font(), text_colour(), number_colour(), to16(heading_width), to16(heading_x), to16(top), 12,
-                 1);
-    box_text_line(text);
-    box_rule_line();
-  }
-  void item() const {
-    const std::int16_t y = text_box.y;
-    set_text_box(box_font(), text_colour(), number_colour(), to16(item_width), to16(item_x), y, 12, 1);
-    text_box.list_indent = to16(heading_x);
-    box_list_number();
-  }
-};
-
 // A line of a benefit item, at the item's left edge.
 void item_text(const char* text) { box_label_value_line(text, ""); }
 
@@ -108,6 +79,15 @@ std::string years_label(int from, int to, const char* one, const char* many) {
 }  // namespace
 
 // The payout text is the lead trust pages' own.
+
+int lead_diagram_plan(int p) {
+  for (int i = 0; i < plans(); ++i) {
+    const char letter = plan_letter(i);
+    if (letter == 'r' || letter == 'n') ++p;
+    if (i == p) return letter == 'r' || letter == 'n' ? -1 : i;
+  }
+  return -1;
+}
 
 double lead_family_benefit(int i) { return lead_family_benefit(i, config_header->subtract_gain_tax != 0); }
 
@@ -129,7 +109,7 @@ std::int16_t lead_summary_diagram_page(std::int16_t page_id, std::int16_t page_i
   const bool portrait = is_portrait() != 0;
   const bool assumption_pages = !portrait && config_header->print_assumption_pages;
   const int p = assumption_pages ? page_index / 2 : page_index;
-  const int i = page_plan(p);
+  const int i = lead_diagram_plan(p);
   if (i < 0) {
     auto_page_breaks = 0;
     return 0;
@@ -207,7 +187,7 @@ std::int16_t lead_summary_diagram_page(std::int16_t page_id, std::int16_t page_i
   std::snprintf(years_text, sizeof years_text, "(%d year%s)", leadin->years, leadin->years == 1 ? "" : "s");
   box_text_line(years_text);
 
-  panel_layout panel{370, 250, 390, 230};
+  benefit_panel panel{370, 250, 390, 230};
   if (testamentary) {
     draw_diagram_box(box_c, second_font(), 18, 10);
     box_text_line("Family");
@@ -310,18 +290,7 @@ std::int16_t lead_summary_diagram_page(std::int16_t page_id, std::int16_t page_i
     item_text("Reduce estate taxes and costs");
   }
 
-  end_graph_page(0);
-  answer = 0;
-  if (portrait) {
-    answer = static_cast<std::int16_t>(after_graph_hook());
-    if (answer == 0) {
-      new_page_hook();
-      footer(page_id);
-    }
-  }
-  end_diagram_drawing();
-  auto_page_breaks = 0;
-  return answer;
+  return end_box_diagram_frame([&] { footer(page_id); });
 }
 
 void register_lead_summary_diagram() {

@@ -17,4 +17,8 @@ void lead_step_schedule_shape(int& uniform, int& increases, int plan);
 // discounted to the gift year.
 double lead_family_benefit(int plan);
 
+// The plan a lead diagram page shows: plans 'r' and 'n' are not counted; -1
+// when the page has none.
+int lead_diagram_plan(int page);
+
 void register_lead_summary_diagram();

@@ -60,9 +60,13 @@ upright_columns::upright_columns() : kept_(char_width) {
 upright_columns::~upright_columns() { char_width = kept_; }
 
 void begin_picture_diagram_page(std::int16_t row, int option) {
-  const int margin = page_left_margin(row), width = page_table[row].width;
   std::string title;
   plan_rate_title(row, option, title);
+  begin_picture_diagram_page(row, title);
+}
+
+void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
+  const int margin = page_left_margin(row), width = page_table[row].width;
   draw_diagram_heading(title.c_str(), margin, width);
   advance_columns(margin);
   begin_graph_page(1, row);
@@ -97,6 +101,28 @@ bool begin_box_diagram_frame(std::int16_t page_id, bool assumptions_here, const 
     count_page();
   }
   begin_diagram_page(page_id);
-  fill_diagram_background();
+  // Below a long assumptions block the diagram is drawn smaller, above the
+  // footer; its background stops there too.
+  if (portrait) {
+    fit_diagram_above(page_footer_top());
+    fill_diagram_background(page_footer_top());
+  } else {
+    fill_diagram_background();
+  }
   return true;
+}
+
+std::int16_t end_box_diagram_frame(const std::function<void()>& footer) {
+  end_graph_page(0);
+  std::int16_t answer = 0;
+  if (is_portrait()) {
+    answer = static_cast<std::int16_t>(after_graph_hook());
+    if (answer == 0) {
+      new_page_hook();
+      footer();
+    }
+  }
+  end_diagram_drawing();
+  auto_page_breaks = 0;
+  return answer;
 }

@@ -37,6 +37,8 @@ class upright_columns {
 // graph and diagram page set-up, world coordinates off, the diagram scale
 // for the row's width and, where the colour scheme has one, the background.
 void begin_picture_diagram_page(std::int16_t row, int option);
+// The same frame under the heading `title`.
+void begin_picture_diagram_page(std::int16_t row, const std::string& title);
 
 // The frame of a box-and-arrow diagram page: the graph page; where
 // `assumptions_here`, the assumptions (written by `assumptions`), and in
@@ -46,3 +48,9 @@ void begin_picture_diagram_page(std::int16_t row, int option);
 // diagram.
 bool begin_box_diagram_frame(std::int16_t page_id, bool assumptions_here, const std::function<void()>& assumptions,
                              const std::function<void()>& footer, std::int16_t& answer);
+
+// The end of a box-and-arrow diagram page: the graph page ended; in portrait,
+// unless the after-graph hook answers, the rest of the page and the footer
+// (written by `footer`); the drawing ended and automatic page breaks off.
+// Returns the hook's answer.
+std::int16_t end_box_diagram_frame(const std::function<void()>& footer);

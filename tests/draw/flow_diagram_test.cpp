@@ -389,4 +389,45 @@ TEST_F(FlowDiagram, DarkSchemeBackgroundOnTheScreen) {
   }
 }
 
+// A diagram below a long block of text is drawn smaller, keeping its shape,
+// so that its lowest line (the legend's) ends where it is told; its fonts
+// shrink with it and come back when the diagram ends. One that has room is
+// left as it is. The dark background stops at the limit it is given.
+TEST_F(FlowDiagram, FitAboveAFooterShrinksTheDiagramAndItsFonts) {
+  alloc_case_lists();
+  compute_page_metrics();
+  windows_config->screen_colors = SCHEME_DARK;
+  const auto lowest_line = [] { return world_to_device(0, flow_drawing_bottom).y + drawing.origin_y; };
+  for (const double room : {0.5, 2.0}) {
+    SCOPED_TRACE(room);
+    pos_x = 0;
+    pos_y = 300;
+    fake.calls.clear();
+    begin_graph_page(1, 42);
+    begin_diagram_page(42);
+    const int full_width = drawing.vx2, font = drawing.page_fonts[1].height;
+    const double natural = lowest_line() - drawing.origin_y;
+    const double bottom = drawing.origin_y + natural * room;
+    fit_diagram_above(bottom);
+    fill_diagram_background(bottom);
+    if (room < 1) {
+      EXPECT_NEAR(lowest_line(), bottom, 2);
+      EXPECT_NEAR(drawing.vx2, full_width * room, 2);  // the same shape
+      EXPECT_LT(drawing.page_fonts[1].height, font);
+    } else {
+      EXPECT_EQ(drawing.vx2, full_width);
+      EXPECT_EQ(drawing.page_fonts[1].height, font);
+    }
+    const Calls fills = fake.calls_starting("fill");
+    ASSERT_EQ(fills.size(), 1u);
+    const std::vector<point> corners = points_of(fills[0]);
+    ASSERT_EQ(corners.size(), 2u);
+    EXPECT_LE(corners[1].y, static_cast<int>(bottom));
+    end_graph_page(0);
+    end_diagram_drawing();
+    EXPECT_EQ(drawing.page_fonts[1].height, font);
+  }
+  windows_config->screen_colors = SCHEME_LIGHT;
+}
+
 }  // namespace

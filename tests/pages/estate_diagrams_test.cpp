@@ -10,6 +10,7 @@
 // colour style under build/screens/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -407,6 +409,69 @@ TEST(EstateDiagrams, APageDrawnAloneIsThePageDrawnAfterTheOthers) {
   ASSERT_GT(printed.size(), 10000u);
   EXPECT_TRUE(printed == pdf_page_pixels(both, 2)) << "the trusts page printed alone differs";
   EXPECT_FALSE(printed == pdf_page_pixels(both, 1));  // the simple will is another page
+}
+
+// A portrait page writes the assumptions, then the diagram above the footer:
+// under a long assumptions block (a married couple, a single donor, the lead
+// trust's Summary of Benefits with its eight lines) the diagram is drawn
+// smaller, so that no point or text of it reaches the footer's first line.
+TEST(EstateDiagrams, PortraitDiagramEndsAboveTheFooter) {
+  const struct {
+    const char* case_name;
+    int row, page;
+  } cases[] = {{"estate_married", 33, 0}, {"estate_single", 33, 0},      {"estate_survivor_replaced", 33, 0},
+               {"estate_married", 32, 1}, {"estate_bequest_gst", 33, 0}, {"diagram_lead_step", 42, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.case_name) + " row " + std::to_string(c.row));
+    const drawn_page d = draw(c.case_name, c.row, c.page, 'p');
+    std::istringstream in(d.record);
+    std::vector<std::pair<std::string, int>> lowest;  // each call's lowest y
+    int footer = -1;
+    for (std::string line; std::getline(in, line);) {
+      const auto space = line.find(' ');
+      const std::string call = line.substr(0, space);
+      // The footer's first line: the discount rate or the table (an empty
+      // label before it is the footer's too).
+      if (call == "text" && line.find(" IRS ") != std::string::npos) {
+        footer = std::atoi(line.c_str() + line.find(',') + 1);
+        break;
+      }
+      if (call == "text" && line.back() == ' ') continue;
+      if (call != "text" && call != "polygon" && call != "line_to" && call != "move_to" && call != "pixel") continue;
+      std::istringstream points(line.substr(space + 1));
+      int y = -1;
+      for (std::string pair; points >> pair && pair.find(',') != std::string::npos;) {
+        y = std::max(y, std::atoi(pair.c_str() + pair.find(',') + 1));
+        if (call == "text") break;
+      }
+      lowest.emplace_back(line, y);
+    }
+    ASSERT_GT(footer, 0) << "no footer";
+    ASSERT_GT(lowest.size(), 50u);
+    for (const auto& [line, y] : lowest) EXPECT_LT(y, footer) << line;
+  }
+}
+
+// In the dark colour style the estate pages draw their diagrams on the
+// style's dark background (their texts are light); the assumptions of a
+// box-and-arrow page above it stay dark on the white page.
+TEST(EstateDiagrams, DarkStyleDrawsOnItsBackground) {
+  for (const int row : {32, 33, 48, 49, 50, 51}) {
+    SCOPED_TRACE(row);
+    const fs::path out = work_dir() / ("dark_" + std::to_string(row) + ".txt");
+    run_diagram_probe("estate_married", row, 0, 'p', out, "ClrDark");
+    const std::string record = read_file(out);
+    const auto fill = record.find("\nfill ");
+    ASSERT_NE(fill, std::string::npos) << "no background";
+    const std::string fill_call = record.substr(fill + 1, record.find('\n', fill + 1) - fill - 1);
+    EXPECT_EQ(fill_call.find("#FFFFFF"), std::string::npos) << fill_call;
+    if (row > 33) continue;
+    const auto assumptions = record.find(" ASSUMPTIONS FOR ");
+    ASSERT_NE(assumptions, std::string::npos);
+    EXPECT_LT(assumptions, fill);
+    const auto colour = record.rfind("text_colour ", assumptions);
+    EXPECT_EQ(record.substr(colour, 19), "text_colour #000000");
+  }
 }
 
 // Every row in each colour style, for looking at: build/screens/estate_*.png

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "case/case_records.h"
@@ -146,22 +147,51 @@ void begin_diagram_page(std::int16_t page_id) {
   diagram.large_amounts = large_amount_flag(page_id);
 }
 
-void fill_diagram_background() {
+void fill_diagram_background(double above) {
   const std::int16_t word = style_word(STYLE_BACKGROUND);
   if (word < 0 || drawing.draw == nullptr || on_picture_output()) return;
   // The graph area from the origin, at the graph's scale.
+  // The graph window (the graph area, or less where the diagram was fitted
+  // above the footer) from the origin.
   const int left = static_cast<int>(drawing.origin_x), top = static_cast<int>(drawing.origin_y);
-  const int right = left + static_cast<int>(graph_area_width * drawing.graph_zoom_x);
+  const int right = left + static_cast<int>(drawing.vx2 * drawing.graph_zoom_x);
   // No lower than the page's usable bottom (the paper less its margins), where
   // the footer is written.
   const int usable = static_cast<int>(measure_logpixels_y() * (static_cast<double>(paper_length) - 1000) / 1440 * zoom);
-  const int bottom = std::min(top + static_cast<int>(graph_area_height * drawing.graph_zoom_y), usable);
+  int bottom = std::min(top + static_cast<int>(drawing.vy2 * drawing.graph_zoom_y), usable);
+  if (above >= 0) bottom = std::min(bottom, static_cast<int>(above));
   auto pen = drawing.draw->select_pen({platform::PS_NULL, 0, 0});
   drawing.draw->fill_rect({left, top, right, bottom}, color_to_rgb(word));
   drawing.draw->select_pen(pen);
 }
 
+namespace {
+// The diagram fonts as they were before a fit shrank them; put back when the
+// diagram ends.
+bool fonts_shrunk = false;
+platform::FontSpec unshrunk_fonts[3];
+}  // namespace
+
+void fit_diagram_above(double bottom) {
+  if (on_picture_output() || graph_area_width <= 0 || graph_area_height <= 0) return;
+  // What is drawn ends with the legend's line, a little above the area's foot.
+  const double height = graph_area_height * drawing.graph_zoom_y * flow_drawing_bottom / flow_world_height;
+  const double room = bottom - drawing.origin_y;
+  if (room <= 0 || room >= height) return;
+  const double k = room / height;
+  set_graph_window(0, 0, static_cast<std::int16_t>(graph_area_width * k),
+                   static_cast<std::int16_t>(graph_area_height * k));
+  set_world_window(0, 0, flow_world_width - 1, flow_world_height - 1);
+  // The texts shrink with the boxes they stand in.
+  if (!fonts_shrunk) std::copy(std::begin(drawing.page_fonts), std::end(drawing.page_fonts), unshrunk_fonts);
+  fonts_shrunk = true;
+  for (int i = 0; i < 3; ++i)
+    drawing.page_fonts[i].height = std::max(1, static_cast<int>(std::lround(unshrunk_fonts[i].height * k)));
+}
+
 std::int16_t end_diagram_drawing() {
+  if (fonts_shrunk) std::copy(std::begin(unshrunk_fonts), std::end(unshrunk_fonts), drawing.page_fonts);
+  fonts_shrunk = false;
   set_world_coordinates(0);
   diagram_drawing = 0;
   return 0;

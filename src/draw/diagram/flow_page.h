@@ -10,6 +10,9 @@
 #include "draw/diagram/flow_boxes.h"
 
 inline constexpr std::int16_t flow_world_width = 640, flow_world_height = 480;
+// The lowest line of a diagram in world units: the foot of the legend's
+// small arrow (its texts stand on 460).
+inline constexpr std::int16_t flow_drawing_bottom = 466;
 // Font code of the labels between boxes and of the legend.
 inline constexpr std::int16_t flow_label_font = 0;
 
@@ -23,8 +26,14 @@ std::int16_t end_diagram_drawing();
 // fills): the graph area of a diagram page, from its origin at the graph's
 // scale (called after begin_diagram_page, and after set_diagram_scale where
 // the page sets one), filled with the colour scheme's own background when it
-// has one (the dark scheme); the light schemes leave the white page.
-void fill_diagram_background();
+// has one (the dark scheme); the light schemes leave the white page. Where
+// `above` is given (0 or more, in the output's units), no lower than it.
+void fill_diagram_background(double above = -1);
+// On the screen and on paper: when the drawing, from its origin, would reach
+// below `bottom` (in the output's units), the whole diagram drawn smaller,
+// keeping its shape, so that its lowest line stands there (called after
+// begin_diagram_page; the page's text keeps its size).
+void fit_diagram_above(double bottom);
 
 // The lines (a list ended by a null) centred between two boxes: over the
 // left half of the lower box when `beside` is set, else over a strip running
