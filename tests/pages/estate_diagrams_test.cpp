@@ -460,7 +460,7 @@ TEST(EstateDiagrams, DarkStyleDrawsOnItsBackground) {
     SCOPED_TRACE(row);
     const fs::path out = work_dir() / ("dark_" + std::to_string(row) + ".txt");
     run_diagram_probe("estate_married", row, 0, 'p', out, "ClrDark");
-    const std::string record = read_file(out);
+    const std::string record = read_text(out);
     const auto fill = record.find("\nfill ");
     ASSERT_NE(fill, std::string::npos) << "no background";
     const std::string fill_call = record.substr(fill + 1, record.find('\n', fill + 1) - fill - 1);
