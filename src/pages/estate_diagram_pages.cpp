@@ -90,6 +90,18 @@ void named_box(const diagram_box& b, const char* first, const char* second, doub
   box_amount_line(amount);
 }
 
+// What the trusts set up at the first death can do, in the panel's lines.
+void trusts_income_lines(bool married, bool credit) {
+  if (married) {
+    if (credit) box_text_line("Credit Shelter Trust &");
+    box_text_line("Marital Trust (QTIP) Can");
+    box_text_line("Provide Income for Spouse");
+  } else {
+    box_text_line("Trust Can Provide");
+    box_text_line(("Income for " + first_relative()).c_str());
+  }
+}
+
 // A panel at the left: its heading, a rule, then lines of the small size.
 void panel_heading(const std::string& heading, int x, int width, int top) {
   set_text_box(heading_font(), text_colour(), number_colour(), to16(width), to16(x), to16(top), 8, 1);
@@ -323,14 +335,7 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
   }
   if (!survivor) {
     skip(8);
-    if (married) {
-      if (credit) box_text_line("Credit Shelter Trust &");
-      box_text_line("Marital Trust (QTIP) Can");
-      box_text_line("Provide Income for Spouse");
-    } else {
-      box_text_line("Trust Can Provide");
-      box_text_line(("Income for " + first_relative()).c_str());
-    }
+    trusts_income_lines(married, credit);
     panel_heading(estate_heading("Second ", tu), 5, 195, family_y);
     if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::second_costs_plan(o), tu));
     box_label_amount_line("Estate Tax", pv(ev::second_tax_plan(o), tu));
@@ -615,14 +620,7 @@ std::int16_t draw_marital_trusts_flow(std::int16_t row, std::int16_t page) {
   if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::first_death_costs(), t));
   box_label_amount_line("Estate Tax", pv(ev::first_death_tax(), t));
   skip(8);
-  if (married) {
-    if (credit) box_text_line("Credit Shelter Trust &");
-    box_text_line("Marital Trust (QTIP) Can");
-    box_text_line("Provide Income for Spouse");
-  } else {
-    box_text_line("Trust Can Provide");
-    box_text_line(("Income for " + first_relative()).c_str());
-  }
+  trusts_income_lines(married, credit);
   panel_heading(estate_heading("Second ", tu), 50, 210, r.family);
   if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::second_costs_trust(), tu));
   box_label_amount_line("Estate Tax", pv(ev::second_tax_trust(), tu));
