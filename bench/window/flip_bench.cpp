@@ -45,14 +45,7 @@ struct flip_case {
     computed_gift_pages_case();
     // A whole page in the view's height.
     zoom = static_cast<double>(view_height) / paper_pixels(96, 96, false).height;
-    OutputStateScope scope;
-    draw_dc = measure_dc = screen.get();
-    output_device = OUTPUT_SCREEN;
-    set_portrait(1);
-    select_base_font();
-    compute_page_metrics();
-    prepare_output(0);
-    total = count_pages(0) ? total_pages : 0;
+    total = count_screen_pages(screen.get());
   }
   ~flip_case() {
     zoom = 1.0;

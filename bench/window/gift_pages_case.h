@@ -8,9 +8,15 @@
 #include "config/config.h"
 #include "draw/drawing.h"
 #include "nine_option_case.h"
+#include "output/orientation.h"
 #include "output/output_hooks.h"
+#include "output/output_state.h"
+#include "output/page_metrics.h"
 #include "output/page_table.h"
+#include "output/pagination.h"
 #include "pages/gift_pages.h"
+#include "platform/surface.h"
+#include "shell/output_device.h"
 
 inline void computed_gift_pages_case() {
   nine_option_case();
@@ -24,4 +30,17 @@ inline void computed_gift_pages_case() {
   totlist->num_charts[0] = 5;
   for (int k = 0; k < 5; ++k) totlist->chart_format[0][k] = pages_selected[k];
   compute_case();
+}
+
+// The selected pages counted on `screen` at the current zoom, portrait, as
+// the program counts before it shows or prints them; 0 when counting fails.
+inline int count_screen_pages(platform::Surface* screen) {
+  OutputStateScope scope;
+  draw_dc = measure_dc = screen;
+  output_device = OUTPUT_SCREEN;
+  set_portrait(1);
+  select_base_font();
+  compute_page_metrics();
+  prepare_output(0);
+  return count_pages(0) ? total_pages : 0;
 }

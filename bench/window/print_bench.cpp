@@ -36,17 +36,7 @@ void BM_Print40PagesToPdf(benchmark::State& state) {
   computed_gift_pages_case();
   // Counted on a screen-like surface, as the program counts before printing.
   auto screen = platform::make_image_surface(1, 1, platform::rgb(255, 255, 255), 96);
-  int total = 0;
-  {
-    OutputStateScope scope;
-    draw_dc = measure_dc = screen.get();
-    output_device = OUTPUT_SCREEN;
-    set_portrait(1);
-    select_base_font();
-    compute_page_metrics();
-    prepare_output(0);
-    total = count_pages(0) ? total_pages : 0;
-  }
+  const int total = count_screen_pages(screen.get());
   const std::string pdf = (std::filesystem::temp_directory_path() / "vlm_print_bench.pdf").string();
   file_output = 1;
   for (auto _ : state) {
