@@ -102,10 +102,12 @@ bool query_condition(reader& r, const char* text, const std::string& line, bool*
       if (std::strcmp(c.text, word) != 0) continue;
       narrative_args args;
       args.entry = &r.entry;
-      std::string rest = text + std::strlen(word);
+      // The whole condition is kept: the "length" tests read back from the
+      // rest to the words before it.
+      std::string whole = text;
       // "any narrative" looks for " ABBR " in the rest with a blank after it.
-      if (std::strcmp(word, "any narrative") == 0) rest += ' ';
-      condition_context context{args, 0, rest.c_str()};
+      if (std::strcmp(word, "any narrative") == 0) whole += ' ';
+      condition_context context{args, 0, whole.c_str() + std::strlen(word)};
       return c.test(context);
     }
   }

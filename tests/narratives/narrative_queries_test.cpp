@@ -156,6 +156,21 @@ TEST_F(FollowupReading, ConditionsSkipBranchesAndAnswerConditionsEndThePage) {
   EXPECT_EQ(read(text, r), (Lines{"STRING 1|Name:|192|80", "--"}));
 }
 
+// The length conditions read the words before the rest of the condition;
+// in a follow-up they see the whole line too.
+TEST_F(FollowupReading, LengthConditionsReadTheirOperator) {
+  const char* text =
+      ".QUERY IF length string3 = 3 letters, a rest too long to be kept in place\n"
+      ".QUERY STRING1 Three letters\n"
+      ".QUERY ENDIF\n"
+      ".QUERY IF length string3 > 3 letters, a rest too long to be kept in place\n"
+      ".QUERY STRING2 More\n"
+      ".QUERY ENDIF\n";
+  std::strcpy(narrlist->text_string[3], "abc");
+  EXPECT_EQ(read(text), (Lines{"STRING 1|Three letters|192|80"}));
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(FollowupReading, FaultyLinesAreReportedAndCostOnlyTheirLine) {
   const struct {
     const char* text;
