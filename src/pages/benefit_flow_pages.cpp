@@ -200,7 +200,7 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
   const bool testamentary = (is_testamentary_plan() || is_gift_tax_plan()) && letter != 'q';
 
   // Page frame.
-  const upright_columns columns;
+  const diagram_columns columns;
   begin_picture_diagram_page(row, i);
   if (full_page) diag_bold_font();
   else diag_label_font();

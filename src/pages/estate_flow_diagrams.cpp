@@ -221,8 +221,7 @@ frame begin_frame(std::int16_t page_id, const std::string& title, int rows, std:
   f.saved_column = char_width;
   // A landscape diagram keeps the column of an upright page, so that its
   // texts are the size of the portrait diagram's.
-  if (!f.portrait && windows_config->auto_text_spacing)
-    char_width = std::min(paper_width, paper_length) / 1440.0 / 85.0 * measure_logpixels_x() * zoom;
+  char_width = diagram_column_width(landscape_column::upright_when_automatic);
   begin_picture_diagram_page(page_id, title);
   diag_label_font();
   diagram_grid(rows, 6, 0, 0, f.g);

@@ -67,6 +67,7 @@ struct page_frame {
   diagram_grid_t g;
   int W = 0, H = 0, gx = 0, gy = 0;
   bool numbers = false, portrait = true;
+  double kept_column = 0;
 
   std::string amount(double value) const { return numbers ? diagram_money(value) : std::string(); }
 
@@ -119,6 +120,8 @@ page_frame begin_frame(std::int16_t row, const std::string& title, int rows, std
   page_frame f;
   f.numbers = mode != 0;
   f.portrait = is_portrait() != 0;
+  f.kept_column = char_width;
+  char_width = diagram_column_width(landscape_column::page_when_manual);
   begin_picture_diagram_page(row, title);
   diag_label_font();
   diagram_grid(rows, 6, 0, 0, f.g);
@@ -129,7 +132,9 @@ page_frame begin_frame(std::int16_t row, const std::string& title, int rows, std
 std::int16_t end_frame(const page_frame& f) {
   diag_plain_font();
   end_graph_page(f.portrait ? 0 : 1);
-  return end_diagram_drawing();
+  const std::int16_t result = end_diagram_drawing();
+  char_width = f.kept_column;
+  return result;
 }
 
 // The settlement costs (when the case has any) and the estate tax of a death.

@@ -74,7 +74,7 @@ std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers
   const double benefit = lead_family_benefit(i);
   const bool portrait = is_portrait() != 0;
 
-  const upright_columns columns;
+  const diagram_columns columns;
   begin_picture_diagram_page(row, i);
   diag_label_font();
   diagram_grid_t g;

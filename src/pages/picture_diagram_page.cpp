@@ -50,14 +50,20 @@ std::string lead_plan_full_name(int plan) {
   return kind != nullptr && kind->full_name != nullptr ? kind->full_name : "";
 }
 
-upright_columns::upright_columns() : kept_(char_width) {
-  if (!is_portrait() && windows_config->auto_text_spacing) {
-    const double upright_width = std::min(paper_width, paper_length);
-    char_width = measure_logpixels_x() * (upright_width / 1440.0 / 85.0) * zoom;
-  }
+double diagram_column_width(landscape_column rule) {
+  if (is_portrait()) return char_width;
+  const bool automatic = windows_config->auto_text_spacing != 0;
+  if (rule == landscape_column::upright_when_automatic && automatic)
+    return measure_logpixels_x() * (std::min(paper_width, paper_length) / 1440.0 / 85.0) * zoom;
+  // On a landscape page the paper's width holds the long side.
+  if (rule == landscape_column::page_when_manual && !automatic)
+    return measure_logpixels_x() * (paper_width / 1440.0 / 85.0) * zoom;
+  return char_width;
 }
 
-upright_columns::~upright_columns() { char_width = kept_; }
+diagram_columns::diagram_columns(landscape_column rule) : kept_(char_width) { char_width = diagram_column_width(rule); }
+
+diagram_columns::~diagram_columns() { char_width = kept_; }
 
 void begin_picture_diagram_page(std::int16_t row, int option) {
   std::string title;

@@ -17,16 +17,29 @@ std::string diagram_percent(double percent);
 // its letter when the case holds no kind for it; empty for another plan.
 std::string lead_plan_full_name(int plan);
 
-// For the life of the scope, on a landscape page with automatic text
-// spacing, the character column is that of a portrait page (one 85th of the
-// upright paper's width), so that a diagram page's margin and width in
-// columns give the same drawing in both orientations; restored after.
-class upright_columns {
+// How a diagram page on landscape paper sets its character column.
+enum class landscape_column {
+  // With automatic text spacing, that of a portrait page (one 85th of the
+  // upright paper's width), so that a diagram page's margin and width in
+  // columns give the same drawing in both orientations.
+  upright_when_automatic,
+  // With manual text spacing, one 85th of the landscape page's own width
+  // (the estate pictures without a charitable plan).
+  page_when_manual,
+};
+
+// The character column a diagram page uses by `rule`: the current one on a
+// portrait page or where the rule does not apply.
+double diagram_column_width(landscape_column rule);
+
+// For the life of the scope, the character column of a diagram page by
+// `rule`; restored after.
+class diagram_columns {
  public:
-  upright_columns();
-  ~upright_columns();
-  upright_columns(const upright_columns&) = delete;
-  upright_columns& operator=(const upright_columns&) = delete;
+  explicit diagram_columns(landscape_column rule = landscape_column::upright_when_automatic);
+  ~diagram_columns();
+  diagram_columns(const diagram_columns&) = delete;
+  diagram_columns& operator=(const diagram_columns&) = delete;
 
  private:
   double kept_;

@@ -14,27 +14,32 @@
 namespace {
 
 // A landscape letter page (paper values exchanged, 11 inches across) at 96
-// dots an inch: with automatic spacing the column is a portrait page's,
-// 8.5 / 85 inch = 9.6 dots, while the page is drawn, and the old one after.
-TEST(PictureDiagramPage, LandscapeColumnAsInPortraitWithAutomaticSpacing) {
+// dots an inch: with automatic spacing the upright rule gives a portrait
+// page's column, 8.5 / 85 inch = 9.6 dots, and with manual spacing the page
+// rule one 85th of the 11 inches; the old column comes back after.
+TEST(PictureDiagramPage, LandscapeColumnByItsRule) {
   platform::FakeSurface fake;
   begin_test_output(OUTPUT_SCREEN, nullptr, fake);
   const std::uint32_t kept_width = paper_width, kept_length = paper_length;
   const double kept_zoom = zoom, kept_column = char_width;
   const std::int16_t kept_spacing = windows_config->auto_text_spacing;
   paper_width = 15840, paper_length = 12240, zoom = 1.0;
+  constexpr auto upright = landscape_column::upright_when_automatic;
+  constexpr auto page = landscape_column::page_when_manual;
   const struct {
+    landscape_column rule;
     bool portrait, automatic;
     double inside;
-  } cases[] = {{false, true, 9.6}, {false, false, 13.0}, {true, true, 13.0}};
+  } cases[] = {{upright, false, true, 9.6},   {upright, false, false, 13.0}, {upright, true, true, 13.0},
+               {page, false, false, 12.4235}, {page, false, true, 13.0},     {page, true, false, 13.0}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.portrait << c.automatic);
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.rule) << c.portrait << c.automatic);
     set_portrait(c.portrait ? 1 : 0);
     windows_config->auto_text_spacing = c.automatic ? 1 : 0;
     char_width = 13.0;
     {
-      const upright_columns columns;
-      EXPECT_NEAR(char_width, c.inside, 1e-9);
+      const diagram_columns columns(c.rule);
+      EXPECT_NEAR(char_width, c.inside, 1e-4);
     }
     EXPECT_EQ(char_width, 13.0);
   }
