@@ -339,9 +339,12 @@ TEST_F(MainList, EscapeAsksToQuitAndNoBringsTheListBack) {
 class OpeningWindow : public MainList {
  protected:
   std::filesystem::path folder;
-  std::string saved_runtime;
+  std::string saved_runtime, saved_config_path;
   void SetUp() override {
     MainList::SetUp();
+    // The start-up points the configuration folder at this test's folder,
+    // which is gone after it.
+    saved_config_path = config_path;
     folder = std::filesystem::temp_directory_path() / ("vlm-opening-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     ::setenv("VLMLIB", folder.c_str(), 1);
@@ -354,6 +357,7 @@ class OpeningWindow : public MainList {
     if (saved_runtime.empty()) ::unsetenv("XDG_RUNTIME_DIR"); else ::setenv("XDG_RUNTIME_DIR", saved_runtime.c_str(), 1);
     ::unsetenv("VLMLIB");
     std::filesystem::remove_all(folder);
+    config_path = saved_config_path;
     MainList::TearDown();
   }
 };

@@ -106,6 +106,7 @@ TEST_F(ChartTexts, GiftAnnuityNoteNamesTheRateTableItCameFrom) {
   optlist->num_options = 1;
   optlist->interest[0] = 6.5;
   optlist->freq_name[0] = "Quarterly";
+  optlist->isend[0] = 0;  // paid at the beginning: the schedule gets its note
   struct {
     char letter;
     int source, recalc, show;

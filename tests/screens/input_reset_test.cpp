@@ -40,6 +40,7 @@ class InputReset : public ::testing::Test {
     alloc_result_records();
     set_case_defaults(0);
     load_table();
+    totlist->prog_num = 0;  // the deductions program unless a test says otherwise
     totlist->giftyear = 2024;
     totlist->giftmonth = 2;
     totlist->giftday = 14;

@@ -28,6 +28,7 @@ class StatusTexts : public ::testing::Test {
     install_screen_hooks();
     if (!case_lists_exist()) alloc_case_lists();
     set_case_defaults(0);
+    totlist->prog_num = 0;  // the deductions program: nine compared amounts
     screen_hooks().refresh_line_status = [this](const char* text) { redrawn.emplace_back(text); };
   }
   void TearDown() override {
