@@ -23,6 +23,7 @@
 #include "shell/texts.h"
 
 std::int16_t diagram_drawing = 0;
+std::int16_t footer_writing = 0;
 
 namespace {
 constexpr double title_scale = 1.455;
@@ -315,6 +316,10 @@ double page_footer_top() {
 void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortality_flag, int left, int width,
                       double value) {
   set_footer_params(the_case, rate_flag, mortality_flag, left, width, value);
+  struct Writing {
+    Writing() { footer_writing = 1; }
+    ~Writing() { footer_writing = 0; }
+  } writing;
   const std::int16_t was_starting = starting_page;
   starting_page = 1;
   const double unscaled = line_height;

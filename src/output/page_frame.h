@@ -43,6 +43,8 @@ int heading_left();
 int heading_width();
 
 // ---- footer
+// Set while the footer block is drawn (what a page draws then belongs to it).
+extern std::int16_t footer_writing;
 // Where the footer's first line stands on the page being written, in the
 // output's units (a page's drawing ends above it).
 double page_footer_top();

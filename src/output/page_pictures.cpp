@@ -1,5 +1,6 @@
 #include "output/page_pictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -103,18 +104,16 @@ platform::Metafile render_page_picture(platform::Surface& measure, std::int16_t 
     clear_page_break_flags();
     draw_dc = &recorder;
     measure_dc = &measure;
-    // Only the orientation's paper is turned here: pagination turns it for
-    // the producer itself.
     recorder.set_background_mode(platform::TRANSPARENT);
     recorder.set_map_mode(platform::MM_ANISOTROPIC);
     recorder.set_window_ext(platform::page_extent, platform::page_extent);
     recorder.set_viewport_ext(platform::page_extent, platform::page_extent);
     page_background(recorder, logx, logy, landscape);
     select_base_font();
-    {
-      TurnedPaper paper(landscape);
-      compute_page_metrics();
-    }
+    // A landscape page is laid out on the turned paper: its footer, graphs
+    // and diagrams take the turned paper's size.
+    TurnedPaper paper(landscape);
+    compute_page_metrics();
     left_origin = 0;
     pos_x = pos_y = page_top = 0;
     render_job_page(job, page);
@@ -140,17 +139,22 @@ void print_job_page(platform::Surface& paper, std::int16_t job, std::int16_t pag
   paper.set_background_mode(platform::TRANSPARENT);
   paper.set_map_mode(platform::MM_ANISOTROPIC);
   paper.set_window_org(0, 0);
+  paper.set_viewport_org(0, 0);
   paper.set_window_ext(platform::page_extent, platform::page_extent);
   paper.set_viewport_ext(platform::page_extent, platform::page_extent);
   paper.fill_rect({0, 0, size.width, size.height}, platform::rgb(255, 255, 255));
   select_base_font();
-  {
-    TurnedPaper turned(landscape);
-    compute_page_metrics();
-  }
+  TurnedPaper turned(landscape);
+  compute_page_metrics();
+  // The page stands where the screen shows it: its origin a margin in from
+  // the paper's corner (never outside what the printer can print), for the
+  // text and the graphs and diagrams alike.
+  const int offset_x = paper.device_caps(platform::PHYSICALOFFSETX);
+  const int offset_y = paper.device_caps(platform::PHYSICALOFFSETY);
+  paper.set_viewport_org(std::max(view_margin(logx), offset_x) - offset_x,
+                         std::max(view_margin(logy), offset_y) - offset_y);
   left_origin = 0;
-  pos_x = -paper.device_caps(platform::PHYSICALOFFSETX);
-  pos_y = page_top = logy * 0.5 - paper.device_caps(platform::PHYSICALOFFSETY);
+  pos_x = pos_y = page_top = 0;
   render_job_page(job, page);
 }
 

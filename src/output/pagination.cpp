@@ -20,6 +20,7 @@
 #include "output/output_hooks.h"
 #include "output/output_state.h"
 #include "output/page_hooks.h"
+#include "output/page_frame.h"
 #include "output/page_metrics.h"
 #include "output/page_table.h"
 #include "shell/messages.h"
@@ -188,6 +189,8 @@ std::int16_t count_presentation_pages() {
           (preview_for_powerpoint() && config_50->ppt_strip && (row.kind == PAGE_TEXT || row.kind == PAGE_NARRATIVE));
       if (page_portrait == is_portrait() && !skipped) {
         if (!is_portrait()) std::swap(paper_width, paper_length);
+        full_page_diagram = 0;
+        diagram_drawing = 0;
         set_font_plain(1.0);
         compute_page_metrics();
         page_top = pos_y = 0;
@@ -236,6 +239,9 @@ std::int16_t count_pages(std::int16_t job) {
 }
 
 void begin_job_page(const char* name, int page, int first_page, int margin, int width) {
+  // No diagram of an earlier page lends this one its page size.
+  full_page_diagram = 0;
+  diagram_drawing = 0;
   set_font_plain(1.0);
   compute_page_metrics();
   if (output_device == OUTPUT_EXCEL) {

@@ -194,6 +194,9 @@ std::int16_t end_diagram_drawing() {
   fonts_shrunk = false;
   set_world_coordinates(0);
   diagram_drawing = 0;
+  // The fixed diagram page size ends with the diagram: a graph drawn after
+  // it takes its own graph area again.
+  full_page_diagram = 0;
   return 0;
 }
 

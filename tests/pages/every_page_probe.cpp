@@ -1,0 +1,295 @@
+// The case probe that lays out every page of the case's program, as the
+// program prints them: each page row the program has (with the Narratives
+// and the rows shared by every program), all upright and then all turned,
+// counted and drawn page by page through the printer's page routine on the
+// fixed-metric fake surface. It writes OUT.txt: for each page its place in
+// the presentation, the printable part of the paper, and every text, line,
+// shape and fill drawn, as a box in paper pixels (96 a inch), marked when
+// the footer block drew it.
+//
+// With VLM_EVERY_PAGE_PDF set, the same presentation is also printed with
+// the real fonts to OUT-portrait.pdf and OUT-landscape.pdf, counted on a
+// screen-like image as the program counts before printing, for a person to
+// look at.
+//
+//   vlm_every_page_probe [probe options] --every-page OUT CASE
+//
+// VLM_PROBE_SCHEME (Mono, ClrLight, ClrDark) picks the colour scheme and
+// VLM_PROBE_DIAGRAMS (picture, box) the diagram style.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/probe/case_probe.h"
+#include "config/config.h"
+#include "draw/diagram/pictures.h"
+#include "draw/diagram/wording.h"
+#include "draw/drawing.h"
+#include "narratives/narrative_keywords.h"
+#include "narratives/narrative_services.h"
+#include "output/orientation.h"
+#include "output/output_hooks.h"
+#include "output/output_state.h"
+#include "output/page_frame.h"
+#include "output/page_metrics.h"
+#include "output/page_pictures.h"
+#include "output/page_table.h"
+#include "output/pagination.h"
+#include "output/test_producer.h"
+#include "pages/annuity_pages.h"
+#include "pages/annuity_tier_pages.h"
+#include "pages/gift_pages.h"
+#include "pages/installment_schedule.h"
+#include "pages/picture_diagram_page.h"
+#include "platform/fake_surface.h"
+#include "platform/qt/qt_surface.h"
+#include "screens/gift_options.h"
+#include "shell/messages.h"
+#include "shell/output_device.h"
+#include "support/gui_application.h"
+#include "probe_drawing.h"
+
+namespace {
+
+// The fake surface that also keeps what it drew as boxes in device pixels.
+class LayoutSurface : public platform::FakeSurface {
+ public:
+  struct item {
+    char kind;  // T text, L line, S shape, F fill, B bitmap
+    bool footer;
+    bool bold;
+    platform::Rect box;
+    std::string text;
+  };
+  std::vector<item> items;
+
+  void line_to(int x, int y) override {
+    add('L', box_of({state_.position, {x, y}}));
+    FakeSurface::line_to(x, y);
+  }
+  void polyline(std::span<const platform::Point> points) override {
+    add('L', box_of(points));
+    FakeSurface::polyline(points);
+  }
+  void polygon(std::span<const platform::Point> points) override {
+    add('S', box_of(points));
+    FakeSurface::polygon(points);
+  }
+  void rectangle(const platform::Rect& r) override {
+    add('S', device_box(r));
+    FakeSurface::rectangle(r);
+  }
+  void ellipse(const platform::Rect& r) override {
+    add('S', device_box(r));
+    FakeSurface::ellipse(r);
+  }
+  void fill_rect(const platform::Rect& r, platform::Colour colour) override {
+    add('F', device_box(r));
+    FakeSurface::fill_rect(r, colour);
+  }
+  void stretch_bitmap(const platform::Pixmap& bitmap, const platform::Rect& source,
+                      const platform::Rect& dest) override {
+    add('B', device_box(dest));
+    FakeSurface::stretch_bitmap(bitmap, source, dest);
+  }
+  void text_out(int x, int y, std::string_view text) override {
+    // Spaces around a text take no ink.
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first != std::string_view::npos) {
+      const std::string_view ink = text.substr(first, text.find_last_not_of(' ') - first + 1);
+      const int lead = text_extent(text.substr(0, first)).cx;
+      const platform::Size size = text_extent(ink);
+      add('T', device_box({x + lead, y, x + lead + size.cx, y + size.cy}), std::string(ink));
+    }
+    FakeSurface::text_out(x, y, text);
+  }
+
+ private:
+  platform::Rect device_box(const platform::Rect& r) const {
+    platform::Rect d = to_device(r);
+    if (d.left > d.right) std::swap(d.left, d.right);
+    if (d.top > d.bottom) std::swap(d.top, d.bottom);
+    return d;
+  }
+  platform::Rect box_of(std::span<const platform::Point> points) const {
+    platform::Rect box{0, 0, 0, 0};
+    bool first = true;
+    for (const platform::Point& p : points) {
+      const platform::Point d = to_device(p);
+      if (first) box = {d.x, d.y, d.x, d.y};
+      box = {std::min(box.left, d.x), std::min(box.top, d.y), std::max(box.right, d.x), std::max(box.bottom, d.y)};
+      first = false;
+    }
+    return box;
+  }
+  platform::Rect box_of(std::initializer_list<platform::Point> points) const {
+    return box_of(std::span<const platform::Point>(points.begin(), points.size()));
+  }
+  // The footer block is what the footer draws in the paper's lower half
+  // (the page number a page break writes at the top is not).
+  void add(char kind, platform::Rect box, std::string text = {}) {
+    const bool footer = footer_writing != 0 && box.top > lower_half;
+    items.push_back({kind, footer, state_.font.weight >= 600, box, std::move(text)});
+  }
+
+ public:
+  int lower_half = 0;
+};
+
+// The diagram rows of the other diagram style than the configured one.
+bool other_style_row(std::int16_t r) {
+  static const std::vector<std::int16_t> box = {30, 31, 32, 33, 42};
+  static const std::vector<std::int16_t> picture = {43, 44, 45, 46, 47, 48, 49, 50, 51, 53, 57};
+  const auto& other = config_42->diagram_style == 0 ? picture : box;
+  return std::find(other.begin(), other.end(), r) != other.end();
+}
+
+// The page rows of the case's program in the configured diagram style, the
+// Narratives and the rows every program shares among them.
+std::vector<std::int16_t> program_rows() {
+  const int program = totlist->prog_num & 3;
+  std::vector<std::int16_t> rows;
+  for (std::int16_t r = 0; r < PAGE_TABLE_ROWS; ++r)
+    if (page_table[r].producer != nullptr && !other_style_row(r) &&
+        (page_table[r].prog == program || page_table[r].prog == 4 || r == 11))
+      rows.push_back(r);
+  return rows;
+}
+
+// The selection made of `rows`, every page kind in one orientation.
+void select_rows(const std::vector<std::int16_t>& rows, bool landscape) {
+  const int program = totlist->prog_num & 3;
+  totlist->num_charts[program] = static_cast<std::int16_t>(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) totlist->chart_format[program][i] = rows[i];
+  config_42->charts_portrait = config_42->narratives_portrait = config_42->graphs_portrait =
+      config_42->diagrams_portrait = landscape ? 0 : 1;
+}
+
+// Counts the selection on `measure` in one orientation; the pages counted.
+int count_selection(platform::Surface& measure, bool landscape) {
+  draw_dc = measure_dc = &measure;
+  set_portrait(landscape ? 0 : 1);
+  select_base_font();
+  compute_page_metrics();
+  const int total = count_pages(0) ? total_pages : 0;
+  set_portrait(1);
+  return total;
+}
+
+// The selected row that holds page p, and p's index within it.
+std::pair<std::int16_t, int> row_of_page(int p) {
+  const int program = totlist->prog_num & 3;
+  for (int i = 0; i < totlist->num_charts[program]; ++i)
+    if (page_starts[i] <= p && p < page_starts[i] + page_counts[i])
+      return {totlist->chart_format[program][i], p - page_starts[i]};
+  return {-1, 0};
+}
+
+// The rows in groups as large as a selection holds.
+std::vector<std::vector<std::int16_t>> row_groups() {
+  const std::vector<std::int16_t> rows = program_rows();
+  std::vector<std::vector<std::int16_t>> groups;
+  for (std::size_t at = 0; at < rows.size(); at += max_selected_pages)
+    groups.emplace_back(rows.begin() + static_cast<long>(at),
+                        rows.begin() + static_cast<long>(std::min(rows.size(), at + max_selected_pages)));
+  return groups;
+}
+
+void write_layout(const std::string& out) {
+  LayoutSurface fake;
+  std::ofstream file(out + ".txt", std::ios::binary);
+  int number = 0;
+  for (const bool landscape : {false, true}) {
+    for (const auto& group : row_groups()) {
+      select_rows(group, landscape);
+      const int total = count_selection(fake, landscape);
+      const page_pixels paper = paper_pixels(fake.logpixels_x, fake.logpixels_y, landscape);
+      const int mx = view_margin(fake.logpixels_x), my = view_margin(fake.logpixels_y);
+      fake.lower_half = paper.height / 2;
+      for (int p = 0; p < total; ++p) {
+        const auto [row, index] = row_of_page(p);
+        fake.items.clear();
+        fake.calls.clear();
+        const int exit = run_long_operation([&] { print_job_page(fake, 0, static_cast<std::int16_t>(p), landscape); });
+        output_suppressed = 0;
+        auto_page_breaks = 0;
+        ++number;
+        file << "page " << (landscape ? 'l' : 'p') << ' ' << number << ' ' << row << ' ' << index << ' '
+             << (row >= 0 ? page_table[row].kind : 0) << ' ' << (exit != 0 ? "stopped" : "drawn") << ' '
+             << (row >= 0 ? page_table[row].title : "") << '\n';
+        file << "area " << mx << ' ' << my << ' ' << paper.width - mx << ' ' << paper.height - my << '\n';
+        for (const auto& it : fake.items) {
+          // The paper's own background is no drawing.
+          if (it.kind == 'F' && it.box.left <= 0 && it.box.top <= 0 && it.box.right >= paper.width &&
+              it.box.bottom >= paper.height)
+            continue;
+          file << it.kind << ' ' << (it.footer ? 'f' : '-') << (it.bold ? 'b' : '-') << ' ' << it.box.left << ' '
+               << it.box.top << ' ' << it.box.right << ' ' << it.box.bottom;
+          if (!it.text.empty()) file << ' ' << it.text;
+          file << '\n';
+        }
+        file << "end\n";
+      }
+    }
+  }
+  draw_dc = measure_dc = nullptr;
+}
+
+bool write_pdfs(const std::string& out) {
+  ensure_gui_application();
+  auto screen = platform::make_image_surface(1, 1, platform::rgb(255, 255, 255), 96);
+  for (const bool landscape : {false, true}) {
+    auto pdf = platform::make_pdf_document(out + (landscape ? "-landscape.pdf" : "-portrait.pdf"), "VLM Chart");
+    if (!pdf) return false;
+    for (const auto& group : row_groups()) {
+      select_rows(group, landscape);
+      const int total = count_selection(*screen, landscape);
+      for (int p = 0; p < total; ++p) {
+        if (!pdf->start_page(landscape)) return false;
+        run_long_operation([&] { print_job_page(*pdf, 0, static_cast<std::int16_t>(p), landscape); });
+        output_suppressed = 0;
+        auto_page_breaks = 0;
+      }
+    }
+    draw_dc = measure_dc = nullptr;
+    if (!pdf->end_document()) return false;
+  }
+  return true;
+}
+
+int lay_out_every_page(const std::string& out) {
+  // As the program does at start-up.
+  register_gift_pages();
+  set_lead_trust_captions();
+  wording_hooks().lead_plan_name = lead_plan_full_name;
+  install_narrative_hooks();
+  narrative_tables().installment_schedule = installment_schedule_keyword;
+  narrative_tables().tax_tiers = [](int slot, int kind) { write_tax_tier_info(slot, 10, static_cast<std::int16_t>(kind)); };
+  narrative_tables().flex_start_rows = [](int slot) { write_flex_start_rows(slot); };
+  LayoutSurface start;
+  probe_drawing::begin_probe_output(start);
+  // Letter paper as the default printer hands it over: the graph areas
+  // follow the paper when the configuration sizes them automatically.
+  printer_mode letter;
+  letter.fields = DM_ORIENTATION;
+  letter.orientation = 1;
+  apply_printer_setup(&letter, nullptr);
+  picture_folder = std::string(VLM_PROBE_DATA_DIR) + "/";
+  if (const char* style = std::getenv("VLM_PROBE_DIAGRAMS"); style != nullptr)
+    config_42->diagram_style = std::string(style) == "picture" ? 1 : 0;
+  write_layout(out);
+  if (std::getenv("VLM_EVERY_PAGE_PDF") != nullptr && !write_pdfs(out)) return 1;
+  std::printf("laid_out=1\n");
+  return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const probe_extension every{"--every-page", lay_out_every_page};
+  return probe_main(argc, argv, &every);
+}

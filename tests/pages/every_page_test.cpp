@@ -1,0 +1,268 @@
+// Every page of every program, upright and turned, as printed on the
+// fixed-metric surface for a few rich cases: nothing drawn outside the
+// printable part of the paper, no text over the footer block or over
+// another text, a footer on every page; and the words: no placeholder
+// ("<...>", "SAMPLE", "[...]") and every narrative paragraph ended.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct box {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool overlaps(const box& o, int slack) const {
+    return std::min(right, o.right) - std::max(left, o.left) > slack &&
+           std::min(bottom, o.bottom) - std::max(top, o.top) > slack;
+  }
+  bool inside(const box& o) const { return left >= o.left && top >= o.top && right <= o.right && bottom <= o.bottom; }
+  std::string text() const {
+    return std::to_string(left) + "," + std::to_string(top) + " " + std::to_string(right) + "," +
+           std::to_string(bottom);
+  }
+};
+
+struct drawn {
+  char kind;  // T text, L line, S shape, F fill, B bitmap
+  bool footer, bold;
+  box at;
+  std::string text;
+};
+
+struct page {
+  char orientation;
+  int number, row, index, kind;
+  bool stopped;
+  std::string title;
+  box area;
+  std::vector<drawn> items;
+  std::string name() const {
+    return std::string(orientation == 'p' ? "portrait" : "landscape") + " page " + std::to_string(number) + " (" +
+           title + " #" + std::to_string(index + 1) + ")";
+  }
+};
+
+std::vector<page> read_layout(const std::string& text) {
+  std::vector<page> pages;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string head;
+    words >> head;
+    if (head == "page") {
+      page p;
+      std::string state;
+      words >> p.orientation >> p.number >> p.row >> p.index >> p.kind >> state;
+      p.stopped = state == "stopped";
+      std::getline(words >> std::ws, p.title);
+      pages.push_back(p);
+    } else if (head == "area" && !pages.empty()) {
+      box& a = pages.back().area;
+      words >> a.left >> a.top >> a.right >> a.bottom;
+    } else if (head.size() == 1 && !pages.empty()) {
+      drawn d;
+      d.kind = head[0];
+      std::string marks;
+      words >> marks >> d.at.left >> d.at.top >> d.at.right >> d.at.bottom;
+      d.footer = marks.size() > 0 && marks[0] == 'f';
+      d.bold = marks.size() > 1 && marks[1] == 'b';
+      if (words.peek() == ' ') words.get();
+      std::getline(words, d.text);
+      pages.back().items.push_back(d);
+    }
+  }
+  return pages;
+}
+
+struct layout_case {
+  const char* name;
+  const char* file;  // in the page cases folder
+  const char* diagrams;  // "box" or "picture"
+  const char* scheme;  // colour scheme
+};
+
+const layout_case layout_cases[] = {
+    {"NineOptions", "every_page_nine_options", "box", "Mono"},
+    {"NineOptionsPictures", "every_page_nine_options", "picture", "ClrLight"},
+    {"ReturnsWithGains", "returns_trusts", "box", "Mono"},
+    {"EstateCouple", "every_page_estate_couple", "box", "ClrLight"},
+    {"EstateCouplePictures", "every_page_estate_couple", "picture", "ClrDark"},
+    {"LeadTrusts", "diagram_lead_0", "box", "Mono"},
+    {"LeadTrustsPictures", "diagram_lead_0", "picture", "ClrDark"},
+};
+
+// Lays out the case once per test program and keeps its pages.
+const std::vector<page>& pages_of(const layout_case& c) {
+  static std::map<std::string, std::vector<page>> laid_out;
+  auto found = laid_out.find(c.name);
+  if (found != laid_out.end()) return found->second;
+  const std::string out = ::testing::TempDir() + "every_page_" + c.name;
+  const std::string command = std::string("VLM_PROBE_DIAGRAMS=") + c.diagrams + " VLM_PROBE_SCHEME=" + c.scheme + " " +
+                              VLM_EVERY_PAGE_PROBE + " --every-page " + out + " " + VLM_PAGE_CASES + "/" + c.file +
+                              ".txt > " + out + ".log 2>&1";
+  std::remove((out + ".txt").c_str());
+  EXPECT_EQ(std::system(command.c_str()), 0) << read_text(out + ".log");
+  EXPECT_NE(read_text(out + ".log").find("laid_out=1"), std::string::npos) << read_text(out + ".log");
+  return laid_out[c.name] = read_layout(read_text(out + ".txt"));
+}
+
+// The footer block of a page: the box around what the footer drew.
+bool footer_block(const page& p, box& block) {
+  bool any = false;
+  for (const drawn& d : p.items) {
+    if (!d.footer) continue;
+    block = any ? box{std::min(block.left, d.at.left), std::min(block.top, d.at.top),
+                      std::max(block.right, d.at.right), std::max(block.bottom, d.at.bottom)}
+                : d.at;
+    any = true;
+  }
+  return any;
+}
+
+class EveryPage : public ::testing::TestWithParam<layout_case> {};
+
+// Where a page's drawing belongs: on the paper inside the printable part,
+// out of the footer's way, each text clear of the others.
+TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  bool portrait = false, landscape = false;
+  for (const page& p : pages) {
+    portrait = portrait || p.orientation == 'p';
+    landscape = landscape || p.orientation == 'l';
+    EXPECT_FALSE(p.stopped) << p.name() << " stopped with an error";
+    int outside = 0;
+    for (const drawn& d : p.items)
+      if (!d.at.inside(p.area) && ++outside <= 3)
+        ADD_FAILURE() << p.name() << ": " << d.kind << " at " << d.at.text() << " '" << d.text
+                      << "' is outside the printable area " << p.area.text();
+    box footer;
+    if (!footer_block(p, footer)) {
+      ADD_FAILURE() << p.name() << " has no footer";
+    } else {
+      for (const drawn& d : p.items)
+        if (!d.footer && (d.kind == 'T' || d.kind == 'B') && d.at.overlaps(footer, 0))
+          ADD_FAILURE() << p.name() << ": '" << d.text << "' at " << d.at.text() << " lies over the footer block "
+                        << footer.text();
+    }
+    std::vector<const drawn*> texts;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T') texts.push_back(&d);
+    int overprints = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      for (std::size_t j = i + 1; j < texts.size(); ++j)
+        if (texts[i]->at.overlaps(texts[j]->at, 1) && ++overprints <= 3)
+          ADD_FAILURE() << p.name() << ": '" << texts[i]->text << "' at " << texts[i]->at.text() << " and '"
+                        << texts[j]->text << "' at " << texts[j]->at.text() << " overprint";
+  }
+  EXPECT_TRUE(portrait && landscape) << "both orientations laid out";
+}
+
+// ---- the words on the pages
+
+// A placeholder left for a person to fill: "<Name>", "[Name]", "SAMPLE".
+bool holds_placeholder(const std::string& text) {
+  if (text.find("SAMPLE") != std::string::npos) return true;
+  for (std::size_t at = 0; at + 1 < text.size(); ++at)
+    if ((text[at] == '<' || text[at] == '[') && std::isalpha(static_cast<unsigned char>(text[at + 1]))) return true;
+  return false;
+}
+
+// The paragraphs of a narrative page: its body lines in order, a paragraph
+// ending where the next line stands more than a line and a half below.
+std::vector<std::string> narrative_paragraphs(const page& p) {
+  std::vector<const drawn*> lines;
+  for (const drawn& d : p.items)
+    if (d.kind == 'T' && !d.footer) lines.push_back(&d);
+  std::vector<std::string> paragraphs;
+  std::string current;
+  int last_top = -1, last_height = 0;
+  for (const drawn* d : lines) {
+    const bool same_line = last_top >= 0 && d->at.top == last_top;
+    if (last_top >= 0 && !same_line && d->at.top - last_top > last_height * 3 / 2 + 6) {
+      paragraphs.push_back(current);
+      current.clear();
+    }
+    current += (current.empty() ? "" : " ") + d->text;
+    last_top = d->at.top;
+    last_height = d->at.bottom - d->at.top;
+  }
+  if (!current.empty()) paragraphs.push_back(current);
+  return paragraphs;
+}
+
+bool ends_a_sentence(const std::string& paragraph) {
+  std::string t = paragraph;
+  while (!t.empty() && (t.back() == ' ' || t.back() == '"' || t.back() == ')' || t.back() == '\x94')) t.pop_back();
+  return !t.empty() && (t.back() == '.' || t.back() == '?' || t.back() == '!' || t.back() == ':');
+}
+
+// Faults of the words that other work is fixing, each with what it is: a
+// page fault listed here is skipped with that message. Empty it as the
+// fixes come in.
+struct known_fault {
+  const char* case_name;  // the case's name in the table above, "" for any
+  const char* check;      // "placeholder" or "sentence"
+  const char* text;       // found in the offending text
+  const char* fault;
+};
+const known_fault known_word_faults[] = {
+    {"", "placeholder", "SAMPLE", "the organization is not set up yet, so its heading prints \"SAMPLE HEADING\""},
+};
+
+const known_fault* known(const char* case_name, const char* check, const std::string& text) {
+  for (const known_fault& k : known_word_faults)
+    if ((*k.case_name == 0 || std::string(k.case_name) == case_name) && std::string(k.check) == check &&
+        text.find(k.text) != std::string::npos)
+      return &k;
+  return nullptr;
+}
+
+bool is_narrative_page(const page& p) { return p.kind == 2; }
+
+TEST_P(EveryPage, HoldsNoPlaceholderAndEndsEveryNarrativeSentence) {
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  std::vector<std::string> skipped;
+  const auto fault = [&](const char* check, const page& p, const std::string& text) {
+    if (const known_fault* k = known(GetParam().name, check, text)) {
+      const std::string note = k->fault;
+      if (std::find(skipped.begin(), skipped.end(), note) == skipped.end()) skipped.push_back(note);
+      return;
+    }
+    ADD_FAILURE() << p.name() << ": " << check << " in '" << text << "'";
+  };
+  int narrative_paragraph_count = 0;
+  for (const page& p : pages) {
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && holds_placeholder(d.text)) fault("placeholder", p, d.text);
+    if (!is_narrative_page(p)) continue;
+    for (const std::string& paragraph : narrative_paragraphs(p)) {
+      ++narrative_paragraph_count;
+      if (!ends_a_sentence(paragraph)) fault("sentence", p, paragraph);
+    }
+  }
+  if (!skipped.empty()) {
+    std::string message = "known faults:";
+    for (const std::string& s : skipped) message += " " + s + ";";
+    GTEST_SKIP() << message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EveryPage, ::testing::ValuesIn(layout_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
