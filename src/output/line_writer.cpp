@@ -11,6 +11,7 @@
 #include "output/fonts.h"
 #include "output/output_hooks.h"
 #include "output/output_state.h"
+#include "output/page_frame.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
 
@@ -66,7 +67,10 @@ void page_full_test(double y, std::int16_t outer_advance) {
   if (scale <= 0) return;
   const double needed = 9 * line_height / scale + y - page_top;
   const double page = static_cast<double>(paper_length_units()) * zoom;
-  if (needed > page && !starting_page && auto_page_breaks && !outer_advance && output_device != OUTPUT_EXCEL) {
+  // On a drawn page whose row has a footer, the footer is drawn at the
+  // break: the text ends above it.
+  const bool full = on_surface() && page_footer_remembered() ? y > page_text_bottom() : needed > page;
+  if (full && !starting_page && auto_page_breaks && !outer_advance && output_device != OUTPUT_EXCEL) {
     page_break_pending = 1;
     page_full = 1;
   }

@@ -21,6 +21,13 @@ void start_next_page() {
   page_break_pending = 0;
   const double x = pos_x;
   keep_font_state(1);
+  // The page being left gets its row's footer, as the row's last page does.
+  if ((output_device == OUTPUT_SCREEN || output_device == OUTPUT_CHART_PRINT) && page_footer_remembered()) {
+    const std::int16_t was_starting = starting_page;
+    starting_page = 1;
+    draw_remembered_footer();
+    starting_page = was_starting;
+  }
   ++page_counter;
   pos_y = page_top;
   // The Word and WordPerfect writers get every page; the other devices only

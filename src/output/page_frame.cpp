@@ -48,6 +48,7 @@ struct remembered_footer {
   int left = 10;
   int width = 65;
   double value = 0;
+  bool remembered = false;
 } footer;
 
 int budget_page = 0;
@@ -305,7 +306,26 @@ void draw_diagram_heading(const char* title, int left, int width) {
 
 void set_footer_params(const totlist_record*, int rate_flag, int mortality_flag, int left, int width,
                        double value) {
-  footer = {rate_flag, mortality_flag, left, width, value};
+  footer = {rate_flag, mortality_flag, left, width, value, true};
+}
+
+bool page_footer_remembered() { return footer.remembered; }
+void forget_page_footer() { footer.remembered = false; }
+
+void draw_remembered_footer() {
+  if (!footer.remembered) return;
+  const remembered_footer kept = footer;
+  draw_page_footer(totlist, kept.rate_flag, kept.mortality_flag, kept.left, kept.width, kept.value);
+}
+
+double page_text_bottom() {
+  const double paper = std::floor(static_cast<double>(paper_length) * measure_logpixels_y() / 1440.0 + 0.5) * zoom;
+  if (!footer.remembered) return paper + page_top;
+  // A line of the unscaled font must end above the footer's first line.
+  const double scale = get_font_scale() > 0 ? get_font_scale() : 1;
+  const double unscaled = line_height / scale;
+  const double bottom = std::floor((static_cast<double>(paper_length) - 1260) * measure_logpixels_y() / 1440.0 + 0.5);
+  return bottom * zoom - 5 * unscaled + page_top;
 }
 
 double page_footer_top() {

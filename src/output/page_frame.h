@@ -54,6 +54,16 @@ void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortali
                       double value);
 void set_footer_params(const totlist_record* the_case, int rate_flag, int mortality_flag, int left, int width,
                        double value);
+// Whether the page row being written has remembered its footer (each page
+// row starts without one).
+bool page_footer_remembered();
+void forget_page_footer();
+// The remembered footer drawn on the page being left at a page break, so
+// that every page of a row that runs over several pages has its footer.
+void draw_remembered_footer();
+// Where the page's text must end: above the footer block when the page row
+// remembers a footer, else at the bottom of the paper (output units).
+double page_text_bottom();
 
 // ---- lines and rules
 // Pen to the left origin and half a line down.

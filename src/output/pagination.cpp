@@ -191,6 +191,7 @@ std::int16_t count_presentation_pages() {
         if (!is_portrait()) std::swap(paper_width, paper_length);
         full_page_diagram = 0;
         diagram_drawing = 0;
+        forget_page_footer();
         set_font_plain(1.0);
         compute_page_metrics();
         page_top = pos_y = 0;
@@ -242,6 +243,7 @@ void begin_job_page(const char* name, int page, int first_page, int margin, int 
   // No diagram of an earlier page lends this one its page size.
   full_page_diagram = 0;
   diagram_drawing = 0;
+  forget_page_footer();
   set_font_plain(1.0);
   compute_page_metrics();
   if (output_device == OUTPUT_EXCEL) {
