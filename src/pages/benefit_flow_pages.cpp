@@ -437,7 +437,7 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
   set_diagram_offset(0, 0);
   diag_plain_font();
   end_graph_page(portrait ? 0 : 1);
-  return end_diagram_drawing();
+  return end_picture_diagram_page();
 }
 
 std::int16_t draw_benefit_numbers_page(std::int16_t row, std::int16_t page) {

@@ -237,7 +237,7 @@ frame begin_frame(std::int16_t page_id, const std::string& title, int rows, std:
 std::int16_t end_frame(const frame& f) {
   diag_plain_font();
   end_graph_page(f.portrait ? 0 : 1);
-  const std::int16_t result = end_diagram_drawing();
+  const std::int16_t result = end_picture_diagram_page();
   char_width = f.saved_column;
   return result;
 }

@@ -186,7 +186,7 @@ std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers
   }
   diag_plain_font();
   end_graph_page(portrait ? 0 : 1);
-  return end_diagram_drawing();
+  return end_picture_diagram_page();
 }
 
 std::int16_t plan_page_count(std::int16_t) {

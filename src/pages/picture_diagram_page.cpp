@@ -16,6 +16,7 @@
 #include "output/orientation.h"
 #include "output/output_state.h"
 #include "output/page_frame.h"
+#include "output/page_metrics.h"
 #include "output/page_hooks.h"
 #include "output/page_table.h"
 #include "screens/gift_options.h"
@@ -71,15 +72,35 @@ void begin_picture_diagram_page(std::int16_t row, int option) {
   begin_picture_diagram_page(row, title);
 }
 
+namespace {
+std::int16_t picture_row = 0;
+}
+
 void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
   const int margin = page_left_margin(row), width = page_table[row].width;
+  picture_row = row;
   draw_diagram_heading(title.c_str(), margin, width);
   advance_columns(margin);
   begin_graph_page(1, row);
   begin_diagram_page(row);
   set_world_coordinates(0);
   set_diagram_scale(width);
-  fill_diagram_background();
+  // The diagram stands in the page's columns under its heading, and ends
+  // above the footer: its panels' texts keep their size as the drawing
+  // shrinks, so some lines are kept free for them.
+  drawing.origin_x = left_origin + margin * char_width;
+  const double bottom = page_footer_top() - 6 * line_height;
+  if (graph_area_height > 0 && bottom > drawing.origin_y) {
+    const double fitted = (bottom - drawing.origin_y) / graph_area_height;
+    if (fitted < diagram.y_scale) diagram.y_scale = drawing.graph_zoom_y = fitted;
+  }
+  fill_diagram_background(bottom);
+}
+
+std::int16_t end_picture_diagram_page() {
+  draw_page_footer(totlist, 1, agelist->num_lives != 0, page_left_margin(picture_row), page_table[picture_row].width,
+                   2);
+  return end_diagram_drawing();
 }
 
 bool begin_box_diagram_frame(std::int16_t page_id, bool assumptions_here, const std::function<void()>& assumptions,

@@ -52,6 +52,9 @@ class diagram_columns {
 void begin_picture_diagram_page(std::int16_t row, int option);
 // The same frame under the heading `title`.
 void begin_picture_diagram_page(std::int16_t row, const std::string& title);
+// The footer of the page begun last, then the diagram drawing ended; its
+// answer.
+std::int16_t end_picture_diagram_page();
 
 // The frame of a box-and-arrow diagram page: the graph page; where
 // `assumptions_here`, the assumptions (written by `assumptions`), and in
