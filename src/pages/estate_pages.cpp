@@ -432,7 +432,13 @@ double field(int n, int i) { return bldlist->plan_estate_figures[n - 1][i]; }
 
 int ls_add_block(int n, int* lines, int* page_index, int wanted, int no_heads, std::int16_t id, int m, int w) {
   if (!add_lines_to_page(*page_index, lines, n)) return *page_index == wanted ? after_page_part_hook() : 0;
-  if (*page_index == wanted && page_end_stop(*page_index, 1)) return 1;
+  if (*page_index == wanted) {
+    // A page the chart continues from has its footer as the last page has.
+    std::int16_t term_flag = 0;
+    for (int i = 0; i < option_count(); ++i) mark_term_option(&term_flag, optlist, i);
+    draw_page_footer(totlist, term_flag, lives_shown(), m, w, 2);
+    if (page_end_stop(*page_index, 1)) return 1;
+  }
   ++*page_index;
   if (*page_index == wanted) {
     draw_numbered_page_heading(*page_index, 2, totlist->head_save, ls_title(id), bldlist->pv_rate, m, w);

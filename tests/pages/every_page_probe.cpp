@@ -280,6 +280,12 @@ int lay_out_every_page(const std::string& out) {
   letter.orientation = 1;
   apply_printer_setup(&letter, nullptr);
   picture_folder = std::string(VLM_PROBE_DATA_DIR) + "/";
+  // A case that chose no narratives gets every narrative of the list.
+  if (totlist->num_text == 0) {
+    const int count = std::min<int>(static_cast<int>(narr_entry.size()), 20);
+    for (int i = 0; i < count; ++i) totlist->text_format[i] = static_cast<std::int16_t>(i);
+    totlist->num_text = static_cast<std::int16_t>(count);
+  }
   if (const char* style = std::getenv("VLM_PROBE_DIAGRAMS"); style != nullptr)
     config_42->diagram_style = std::string(style) == "picture" ? 1 : 0;
   write_layout(out);
