@@ -85,8 +85,13 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
   begin_diagram_page(row);
   set_world_coordinates(0);
   set_diagram_scale(width);
-  // The diagram stands in the page's columns under its heading, and ends
-  // above the footer: its panels' texts keep their size as the drawing
+  if (!is_portrait()) {
+    // The turned page has no room for the footer below its panels.
+    fill_diagram_background();
+    return;
+  }
+  // The upright diagram stands in the page's columns under its heading, and
+  // ends above the footer: its panels' texts keep their size as the drawing
   // shrinks, so some lines are kept free for them.
   drawing.origin_x = left_origin + margin * char_width;
   const double bottom = page_footer_top() - 6 * line_height;
@@ -98,8 +103,9 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
 }
 
 std::int16_t end_picture_diagram_page() {
-  draw_page_footer(totlist, 1, agelist->num_lives != 0, page_left_margin(picture_row), page_table[picture_row].width,
-                   2);
+  if (is_portrait())
+    draw_page_footer(totlist, 1, agelist->num_lives != 0, page_left_margin(picture_row),
+                     page_table[picture_row].width, 2);
   return end_diagram_drawing();
 }
 

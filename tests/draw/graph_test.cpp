@@ -149,6 +149,26 @@ TEST_F(Graphs, BarStacksShareOneScaleAndNameTheirUnit) {
   (void)b;
 }
 
+TEST_F(Graphs, PercentBarsKeepTheFixedAxisUnlessTheyAreSmall) {
+  std::int16_t heights[9], totals[3];
+  char labels[3][bar_label_size];
+  // Deductions of 31.9% to 100% stand on the fixed axis: 146.25 scaled, 150.
+  const double deductions[3] = {31.9, 56.8, 100};
+  axis_scale_t s = scale_bar_stacks(deductions, nullptr, nullptr, heights, labels, totals, 1, 0, 3, 3, 1);
+  EXPECT_DOUBLE_EQ(s.axis_max, 150);
+  EXPECT_EQ(s.caption, "%");
+  // Returns of 6.1% to 10.4% would be slivers under 100: 10.4 x 1.4625 =
+  // 15.21, leading digits 1.521, step 0.5 and 4 intervals, times 10: an axis
+  // of 20 in steps of 5, the tallest bar 520 of 1000 high.
+  const double returns[3] = {6.1, 7.4, 10.4};
+  s = scale_bar_stacks(returns, nullptr, nullptr, heights, labels, totals, 1, 0, 3, 3, 1);
+  EXPECT_DOUBLE_EQ(s.axis_max, 20);
+  EXPECT_DOUBLE_EQ(s.tick_step, 5);
+  EXPECT_EQ(s.caption, "%");
+  EXPECT_EQ(totals[2], 520);
+  EXPECT_STREQ(labels[2], "10.4%");
+}
+
 TEST_F(Graphs, LineSeriesGetHeadroomOverTheirEarlyPoints) {
   double rising[10], flat[10];
   for (int j = 0; j < 10; ++j) {

@@ -148,6 +148,7 @@ const known_layout_fault known_layout_faults[] = {
     {'l', 4, " - ", "over footer", "landscape picture-style diagrams run into the footer"},
     {'l', 4, " - ", "overprint", "landscape picture-style diagrams crowd their panel texts"},
     {'l', 4, " - ", "outside", "landscape picture-style diagrams run off the paper"},
+    {'l', 4, " - ", "footer", "landscape picture-style diagram pages have no footer"},
     {'l', 1, "Estate with Charitable Plan", "over footer",
      "the landscape Estate with Charitable Plan's continued page runs into its footer"},
     {'l', 1, "Estate with Charitable Plan", "overprint",

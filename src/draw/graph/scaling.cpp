@@ -97,6 +97,10 @@ std::int16_t value_height(double value, double axis_max) {
   return static_cast<std::int16_t>(std::clamp(std::max(value, 0.0) / axis_max * 1000, 0.0, 32767.0));
 }
 
+namespace {
+constexpr double small_percent_max = 25;
+}
+
 axis_scale_t scale_bar_stacks(const double* series1, const double* series2, const double* series3,
                               std::int16_t* heights, char (*labels)[bar_label_size], std::int16_t* totals,
                               int layers, int first, int last, int bars_for_max, std::int16_t percent) {
@@ -111,7 +115,11 @@ axis_scale_t scale_bar_stacks(const double* series1, const double* series2, cons
   const double m = array_max(stack, counted);
   // Bar charts name their unit in the title like the line charts: a bare "$"
   // over an axis counted in thousands would read 400 for $400,000.
-  axis_scale_t a = axis_scale(m, m * bar_headroom, percent ? AXIS_PERCENT : AXIS_MONEY, 1);
+  // Small percentages (rates of return of a few per cent) on the fixed axis
+  // of 100 would stand as slivers: they get an axis scaled to them.
+  const bool small_percent = percent && m < small_percent_max;
+  axis_scale_t a = axis_scale(m, m * bar_headroom, percent && !small_percent ? AXIS_PERCENT : AXIS_MONEY, 1);
+  if (small_percent) a.caption = "%";
   for (int b = first; b < last; ++b) {
     const int i = b - first;
     double sum = 0;
