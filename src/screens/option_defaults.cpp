@@ -112,7 +112,7 @@ std::string rate_table_label() {
   return label.substr(0, sizeof new70list->rate_text[0] - 1);
 }
 
-bool rate_table_offers(int lives) { return current_gar.loaded && (lives < 2 || gar_has_two_life_rates()); }
+bool rate_table_offers(int lives) { return !current_gar.loaded || lives < 2 || gar_has_two_life_rates(); }
 
 void reset_option_kind_fields(int slot) {
   const char letter = optlist->optchar[slot];
