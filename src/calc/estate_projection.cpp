@@ -20,6 +20,17 @@ double& field(bldlist_record* build, int n, int slot) { return build->plan_estat
 
 bool retained_letter(char letter) { return letter == 'k' || letter == 's'; }
 
+// A married couple's plan whose other life is the surviving spouse alone,
+// paid to the survivor for life or a shorter term, in a charitable remainder
+// trust or a gift annuity: the survivor's interest qualifies for the marital
+// deduction. With a third life, or payments that may outlast the lives, it
+// does not.
+bool survivor_only_beneficiary(const agelist_record* ages, char letter) {
+  const bool trust = letter == 'a' || letter == 'u';
+  const bool annuity = letter >= 'd' && letter <= 'h';
+  return (trust || annuity) && ages->num_lives == 2 && ages->fixed_term != 1;
+}
+
 // The shares of the gift that come out of the first and the second
 // spouse's assets.
 void giving_shares(const bldlist_record* build, double* first, double* second) {
@@ -250,20 +261,26 @@ void settle_first_estate(const agelist_record* ages, optlist_record* options, bl
         (lives >= 3 ||
          ((lives == 1 || lives == 2) && years > total_years && (fixed == 0 || (fixed == 1 && total_years < term))) ||
          ((lives == 1 || lives == 2) && years < total_years && (fixed == 0 || fixed == 1 || (fixed == 2 && lives == 1))));
-    double remaining;
+    // The plan's value less its charitable part is what passes to the
+    // other lives. When the survivor is the only one of them, that interest
+    // passes to the spouse and is deducted as well (a charitable remainder
+    // trust: IRC 2056(b)(8); a survivor annuity: 2056(b)(7)(C)), so the plan
+    // adds nothing to the taxable estate.
+    double plan_taxable = 0;
     if (counts) {
       plan_value_at_death(ages, options, build, row, slot, &fd(26), &fd(28), k, 0, 0, build->source_type == 0, 0);
-      fd(24) = fd(26) - fd(28);
-      fd(10) = estate_tax(fd(24), build->first_priors, new64list->dsue, y1);
-      remaining = remaining_estate_exclusion(build->first_priors + fd(24), y1);
+      if (!survivor_only_beneficiary(ages, letter)) plan_taxable = fd(26) - fd(28);
+      fd(10) = estate_tax(plan_taxable, build->first_priors, new64list->dsue, y1);
       build->tl_gp_flag1 = 1;
-    } else {
-      remaining = remaining_estate_exclusion(build->first_priors, y1);
     }
+    const double remaining = remaining_estate_exclusion(build->first_priors + plan_taxable, y1);
     option_work->death_exclusions[1 + slot][0] = estate_applicable_exclusion(new64list->dsue, y1);
     fd(19) = fd(11) = std::min(remaining, std::max(fd(7) - fd(9) - fd(10), 0.0));
     fd(20) = std::max(fd(7) - fd(9) - fd(10) - fd(11), 0.0);
     fd(12) = fd(5) - fd(9) - fd(10) - fd(11);
+    // The credit shelter trust is taxable too: no deduction covers it. It
+    // uses the exclusion, so the survivor inherits only what it left.
+    fd(24) = plan_taxable + fd(19);
   } else {
     if (k <= years && !retained) {
       plan_value_at_death(ages, options, build, row, slot, &fd(26), &fd(28), k, 0, 0, 0, 0);

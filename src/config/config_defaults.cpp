@@ -397,8 +397,12 @@ configuration_t builtin_configuration() {
   set_builtin_tables(c);
   set_text(c.version_record.version, current_config_version);
   default_config_header(c);
-  // Where the upgrades give a field its own default, a new configuration takes it.
-  c.config_header.show_lead_estate_tax = 0;
+  // Where the upgrades give a field its own default, a new configuration takes
+  // it; except the lead trusts' estate tax: a taxable gift into a lead trust
+  // uses the donor's exclusion, and leaving out the tax that costs at death
+  // would show a plan as free of tax that is not, beside a "no trust" plan
+  // whose estate tax is counted.
+  c.config_header.show_lead_estate_tax = 1;
   c.config_header.suppress_rate_warning = 0;
   c.charity_rec.resize(1);
   set_text(c.charity_rec[0].short_name, "Charity");

@@ -197,8 +197,19 @@ std::string gar_title_name(const std::string& title) {
   return name;
 }
 
+bool gar_has_two_life_rates() {
+  if (!current_gar.loaded) return false;
+  for (const auto& row : current_gar.rows)
+    for (const gar_step& step : row)
+      if (step.threshold < 110) return true;
+  return false;
+}
+
 double gar_rate_for_ages(int lives, const std::int16_t* ages) {
   if (!current_gar.loaded) return 0;
+  // A schedule of one-life rates only has no rate for two lives: its
+  // one-life rate of the younger would overstate what two lives may get.
+  if (lives >= 2 && !gar_has_two_life_rates()) return 0;
   const cgahead& h = current_gar.header;
   auto held = [&](int age) { return age < h.youngest ? h.youngest : age > h.oldest ? h.oldest : age; };
   int row_age, threshold;

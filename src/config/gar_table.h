@@ -73,8 +73,12 @@ int read_gar_title(const std::string& folder, const std::string& name, std::stri
 // its first 39 characters without the blanks that pad them. From character 40
 // on a title may carry the short label the annuity rate prompts show.
 std::string gar_title_name(const std::string& title);
-// Rate for one or two lives (percent, stored value / divisor); 0 without a table.
+// Rate for one or two lives (percent, stored value / divisor); 0 without a
+// table, and for two lives when the table has no two-life rates.
 double gar_rate_for_ages(int lives, const std::int16_t* ages);
+// Whether the loaded table holds any two-life rate (a step whose threshold is
+// an older annuitant's age, below 110).
+bool gar_has_two_life_rates();
 double gar_deferral_factor(int flag, double rate, double years, int round_flag);
 void free_gar_table();
 

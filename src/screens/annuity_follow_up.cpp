@@ -86,9 +86,13 @@ double rate_field_value(double rate, std::int16_t dollars, double principal) {
 
 void write_rate_prompt(char* buffer, std::size_t size, const std::int16_t* ages) {
   const double table = gar_rate_for_ages(agelist->num_lives, ages);
+  const std::string label = rate_table_label();
   if (current_gar.loaded && table != 0)
-    std::snprintf(buffer, size, "Annuity rate (%% or $) [%s = %.*f]:", rate_table_label().c_str(),
-                  current_gar.header.decimals, table);
+    std::snprintf(buffer, size, "Annuity rate (%% or $) [%s = %.*f]:", label.c_str(), current_gar.header.decimals,
+                  table);
+  else if (current_gar.loaded && !rate_table_offers(agelist->num_lives))
+    std::snprintf(buffer, size, "Annuity rate (%% or $) [%s has no two-life rate]:",
+                  label.empty() ? "rate table" : label.c_str());
   else
     std::snprintf(buffer, size, "Annuity rate (%% or $):");
 }
@@ -596,7 +600,7 @@ void reset_addition_annuity_rates(int i) {
     return true;
   });
   std::snprintf(new70list->rate_text[i], sizeof new70list->rate_text[i], "%s", rate_table_label().c_str());
-  new70list->rate_reduced[i] = 1;
+  new70list->rate_reduced[i] = rate_table_offers(agelist->num_lives) ? 1 : 0;
 }
 
 void dga_start_screen() {

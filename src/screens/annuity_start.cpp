@@ -490,7 +490,7 @@ std::int16_t reset_annuity_start(const agelist_record* lives, int i, double* rat
   optlist->commute_flag[i] = 0;
   *rate = gar_rate_for_ages(count, optlist->ages_cga[i]);
   std::snprintf(new70list->rate_text[i], sizeof new70list->rate_text[i], "%s", rate_table_label().c_str());
-  new70list->rate_reduced[i] = 1;
+  new70list->rate_reduced[i] = rate_table_offers(count) ? 1 : 0;
   return 1;
 }
 

@@ -187,7 +187,7 @@ void reset_immediate_annuity(int i, bool* listed) {
       });
     optlist->interest[i] = gar_rate_for_ages(agelist->num_lives, agelist->ages);
     set_rate_label(i);
-    new70list->rate_reduced[i] = 1;
+    new70list->rate_reduced[i] = rate_table_offers(agelist->num_lives) ? 1 : 0;
     listed[NOTE_ANNUITY_RATE] = true;
   }
   if (optlist->dollar_flag[i] && principal_changed[i]) listed[NOTE_ANNUITY_RATE] = true;
@@ -366,6 +366,12 @@ void check_saved_annuity_rates(int deferred_done, int show_note) {
   bool turned_off = false, preserved = false;
   for (int i = 0; i < option_count(); ++i) {
     const char letter = optlist->optchar[i];
+    // Without a rate for these lives the table recommends nothing: a saved
+    // rate is the user's own.
+    if (letter >= 'c' && letter <= 'h' && !rate_table_offers(agelist->num_lives)) {
+      new70list->rate_reduced[i] = 0;
+      continue;
+    }
     if (letter == 'g' || letter == 'h') {
       const bool differs = immediate_rate_differs(i);
       if (differs) preserved = true;

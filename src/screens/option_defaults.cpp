@@ -51,7 +51,7 @@ void deferred_annuity(int slot, char letter) {
 
 void immediate_annuity(int slot) {
   std::snprintf(new70list->rate_text[slot], sizeof new70list->rate_text[slot], "%s", rate_table_label().c_str());
-  new70list->rate_reduced[slot] = 1;
+  new70list->rate_reduced[slot] = rate_table_offers(agelist->num_lives) ? 1 : 0;
   optlist->interest[slot] = gar_rate_for_ages(agelist->num_lives, agelist->ages);
   if (totlist->prog_num == 2 && bldlist->complex_bldup && slot < MAX_PLANS) {
     // Each principal addition gets the table's rate for the lives' ages in its year.
@@ -111,6 +111,8 @@ std::string rate_table_label() {
   while (!label.empty() && label.back() == ' ') label.pop_back();
   return label.substr(0, sizeof new70list->rate_text[0] - 1);
 }
+
+bool rate_table_offers(int lives) { return !current_gar.loaded || lives < 2 || gar_has_two_life_rates(); }
 
 void reset_option_kind_fields(int slot) {
   const char letter = optlist->optchar[slot];

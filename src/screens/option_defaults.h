@@ -11,3 +11,7 @@ void reset_option_kind_fields(int slot);
 // The short label of the loaded gift annuity rate table (the end of its
 // title); empty when none is loaded.
 std::string rate_table_label();
+// False when the loaded gift annuity rate table has no rate for this many
+// lives (a table of one-life rates has none for two); true otherwise, also
+// without a table.
+bool rate_table_offers(int lives);

@@ -257,6 +257,34 @@ TEST_F(FollowUpRoad, ImmediateAnnuityDollarRateAndOtherTiming) {
   });
 }
 
+// The shipped table has one-life rates only. A couple of 68 and 68 is not
+// offered the one-life rate of 68 (6.1%): the rate starts empty, the prompt
+// says the table has no two-life rate, and the rate typed is the user's own,
+// not marked as the table's.
+TEST_F(FollowUpRoad, TwoLivesWithoutATwoLifeRateAreAskedForTheRate) {
+  ASSERT_EQ(read_gar_file(VLM_INSTALLED_DATA_DIR, "acga2024.gar"), 1);
+  one_option_case('g', 68);
+  agelist->num_lives = 2;
+  agelist->ages[1] = 68;
+  init_gift_option(0, 'g');
+  EXPECT_EQ(optlist->interest[0], 0.0);
+  EXPECT_EQ(new70list->rate_reduced[0], 0);
+  auto& ui = program_backend();
+  ui.scripted = true;
+  std::string screen;
+  ui.then([&] { screen = texts_of_current_form(); });
+  ui.type("5.6");
+  ui.press(Qt::Key_Tab);
+  ui.then([] { save_screen("follow_up_two_lives_no_table_rate.png"); });
+  ui.press(Qt::Key_Escape);
+  ask_follow_up_questions(1);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_NE(screen.find("Annuity rate (% or $) [ACGA 2024 has no two-life rate]:"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("6.1"), std::string::npos) << screen;
+  EXPECT_NEAR(optlist->interest[0], 5.6, 1e-9);
+  EXPECT_EQ(new70list->rate_reduced[0], 0);
+}
+
 // With the shipped rate table: a first payment less than a year after the
 // gift, and then an age that does not fit the date, are refused, and
 // refused again on leaving unchanged, the rate kept; 1/31/2034 is taken with

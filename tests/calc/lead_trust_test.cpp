@@ -21,6 +21,7 @@
 #include "calc/tax.h"
 #include "calc/tax_tables.h"
 #include "case/case_records.h"
+#include "config/config.h"
 #include "csv_oracle.h"
 #include "lead_case.h"
 #include "shell/messages.h"
@@ -397,6 +398,24 @@ TEST_F(LeadTrust, DonorsEstateBelowThePrincipal) {
   leadin->lead_type = 0;
   leadin->donor_estate = 1000000;
   EXPECT_EQ(check_donor_estate(MSG_WARNING), 0);
+}
+
+// A new configuration counts the estate tax a lead trust's taxable gift adds
+// at death. Without prior gifts the taxable gift of 1,000,000 x .252267 =
+// 252,267 is within the exclusion: no gift tax, so the trust costs
+// 1,000,000 and leaves 19,000,000 in the estate; at death in 2044 that gift
+// joins the adjusted taxable gifts and, the estate being above the
+// 5,000,000 exclusion, adds 0.4 x 252,267 = 100,906.80 of estate tax.
+TEST_F(LeadTrust, NewConfigurationCountsTheExemptionTheGiftUsed) {
+  reset_tax_tables();
+  leadin->prior_gifts = 0;
+  config_header->show_lead_estate_tax = builtin_configuration().config_header.show_lead_estate_tax;
+  compute();
+  EXPECT_EQ(results.gift_tax[0], 0.0);
+  EXPECT_NEAR(results.principal[0] - results.deduction[0], 252267, 0.5);
+  EXPECT_EQ(results.total_cost[0], 1000000.0);
+  EXPECT_NEAR(results.estate_tax_added[0], 0.4 * (results.principal[0] - results.deduction[0]), 0.01);
+  EXPECT_NEAR(results.estate_tax_added[0], 100906.80, 0.2);
 }
 
 // The estate at the end of the term: a non-grantor trust adds its taxable

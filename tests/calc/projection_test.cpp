@@ -15,6 +15,7 @@
 #include "calc/projection_payout.h"
 #include "calc/result_records.h"
 #include "calc/tax.h"
+#include "calc/tax_tables.h"
 #include "case/case_records.h"
 #include "engine_inputs.h"
 #include "shell/messages.h"
@@ -353,6 +354,69 @@ TEST_F(Projection, MarriedCoupleWithJointProperty) {
   // The second death (year 7) settles the survivor's estate.
   EXPECT_GT(field(23), 0.0);
   EXPECT_NEAR(field(21), field(13) * 0.02, 1e-6);
+}
+
+// A married couple whose first spouse gives $100,000 of own property (no
+// income tax, so the gift costs 100,000), estates of $10,000,000 and
+// $4,000,000, no growth or costs, first death in 5 years (2029), the second
+// 3 years later (2032), inside the ten-year projection. Built-in exclusion
+// of both years X = 5,000,000; every taxable dollar above 1,000,000 pays 40%.
+// Without a plan: the credit shelter trust takes X = 5,000,000 and uses the
+// whole exclusion, the marital trust 5,000,000; the survivor leaves 4,000,000
+// + 5,000,000 = 9,000,000 with no unused exclusion of the first spouse:
+// tax 0.4 x (9,000,000 - 5,000,000) = 1,600,000.
+// With the plan, V the plan's value at the first death and C its charitable
+// part. Two lives, the spouses, in a unitrust, annuity trust or gift
+// annuity: the survivor's interest V - C qualifies for the marital
+// deduction, so nothing of the plan is taxed; the trust takes 5,000,000 (the
+// taxable estate), the marital trust 9,900,000 - 5,000,000 = 4,900,000, and
+// the survivor, with 5,000,000 of exclusion, pays 0.4 x (4,000,000 +
+// 4,900,000 - 5,000,000) = 1,560,000. With a third life the interest V - C
+// is taxed at the first death: the trust gets 5,000,000 - (V - C), the
+// taxable estate is still 5,000,000, and the survivor's marital trust and tax
+// grow by V - C and 0.4 x (V - C).
+TEST_F(Projection, MarriedCoupleCreditShelterUsesTheFirstExclusion) {
+  struct Row {
+    char letter;
+    int lives;
+    bool marital;
+  } rows[] = {{'u', 2, true}, {'a', 2, true}, {'g', 2, true}, {'u', 3, false}};
+  for (const Row& r : rows) {
+    SetUp();
+    reset_tax_tables();
+    ASSERT_EQ(estate_exclusion_amount(2029), 5e6);
+    ASSERT_EQ(estate_exclusion_amount(2032), 5e6);
+    optlist->optchar[0] = r.letter;
+    agelist->num_lives = static_cast<std::int16_t>(r.lives);
+    agelist->ages[0] = 70;
+    agelist->ages[1] = 67;
+    agelist->ages[2] = 40;
+    totlist->estate_flag = 1;
+    bldlist->estate_type = 0;
+    bldlist->source_type = 1;
+    bldlist->first_estate = 10e6;
+    bldlist->second_estate = 4e6;
+    bldlist->first_years = 5;
+    bldlist->second_years = 3;
+    invest(0, 0.03, 0.04);
+    ASSERT_EQ(compute_case(), 1) << r.letter << ::testing::PrintToString(shown_messages(fake));
+    EXPECT_NEAR(bldlist->estate_figures[8], 5e6, 1e-6);
+    EXPECT_NEAR(bldlist->estate_figures[13], 1.6e6, 1e-6);
+    auto field = [](int n) { return bldlist->plan_estate_figures[n - 1][0]; };
+    ASSERT_NEAR(bldlist->totals[2][0], 100000.0, 1e-6);
+    EXPECT_NEAR(field(7), 9.9e6, 1e-6);
+    const double interest = field(26) - field(28);
+    ASSERT_GT(interest, 1000.0) << r.letter;
+    const double taxed = r.marital ? 0.0 : interest;
+    EXPECT_EQ(field(10), 0.0) << r.letter;
+    EXPECT_NEAR(field(19), 5e6 - taxed, 1e-6) << r.letter;
+    EXPECT_NEAR(field(20), 4.9e6 + taxed, 1e-6) << r.letter;
+    EXPECT_NEAR(field(24), 5e6, 1e-6) << r.letter;
+    EXPECT_NEAR(option_work->death_exclusions[1][1], 5e6, 1e-6) << r.letter;
+    EXPECT_NEAR(field(25), 8.9e6 + taxed, 1e-6) << r.letter;
+    EXPECT_NEAR(field(22), 1.56e6 + 0.4 * taxed, 1e-6) << r.letter;
+    TearDown();
+  }
 }
 
 // A first death after the last projection year is settled on the final

@@ -74,7 +74,23 @@ TEST_F(GarTable, RatesForOneAndTwoLives) {
   for (const auto& row : rows)
     EXPECT_DOUBLE_EQ(gar_rate_for_ages(row.lives, row.ages), row.rate)
         << row.lives << " lives " << row.ages[0] << "/" << row.ages[1];
+  EXPECT_TRUE(gar_has_two_life_rates());
   EXPECT_EQ(current_gar_file, "SMALL.GAR");
+}
+
+// A table of one-life rates only offers nothing for two lives, though every
+// row's one-life step would pass the walk for any older age.
+TEST_F(GarTable, OneLifeTableHasNoTwoLifeRate) {
+  SmallTable table;
+  table.rows = {{{110, 50}}, {{110, 52}}, {{110, 55}}, {{110, 57}}};
+  write("one.gar", table.image());
+  ASSERT_EQ(read_gar_file(config_path, "one.gar"), 1) << shown();
+  EXPECT_FALSE(gar_has_two_life_rates());
+  const std::int16_t ages[] = {61, 61};
+  EXPECT_DOUBLE_EQ(gar_rate_for_ages(1, ages), 5.2);
+  EXPECT_DOUBLE_EQ(gar_rate_for_ages(2, ages), 0.0);
+  free_gar_table();
+  EXPECT_FALSE(gar_has_two_life_rates());
 }
 
 TEST_F(GarTable, DeferralBandByBandAndOneBand) {
@@ -212,9 +228,11 @@ TEST_F(GarTable, InstalledTable2024) {
   for (const auto& row : rows) {
     EXPECT_NEAR(gar_rate_for_ages(1, &row.age), row.rate, 1e-9) << "age " << row.age;
     const std::int16_t pair[] = {row.age, static_cast<std::int16_t>(row.age + 5)};
-    // Only one-life steps are published here, so two lives get the younger's rate.
-    EXPECT_NEAR(gar_rate_for_ages(2, pair), row.rate, 1e-9) << "age " << row.age;
+    // Only one-life rates are transcribed: no rate for two lives, never the
+    // younger's one-life rate.
+    EXPECT_EQ(gar_rate_for_ages(2, pair), 0.0) << "age " << row.age;
   }
+  EXPECT_FALSE(gar_has_two_life_rates());
   EXPECT_DOUBLE_EQ(gar_deferral_factor(1, 5.2, 10, 1), 5.2);  // no deferral bands published
 }
 

@@ -198,4 +198,162 @@ INSTANTIATE_TEST_SUITE_P(Cases, NarrativeTemplates,
                                            TemplateCase{"LeadTrusts", "lt", 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The gift annuity agreement of one gift annuity (5.4% on $500,000, lives
+// of 65 and 62) under the organization's agreement settings. Whatever was
+// not given prints as a line to fill in, never as a placeholder; every
+// paragraph of the contract ends with a sentence; both annuitants are named;
+// the signature block has a line and a date for each signer.
+class AgreementTemplate : public OutputFixture {
+ protected:
+  void SetUp() override { OutputFixture::SetUp(); }
+  void TearDown() override {
+    compute_ok = 0;
+    config_path.clear();
+    narrative = narrative_state{};
+    free_projection_arrays(yearly_results);
+    free_option_year_arrays(option_year_arrays);
+    OutputFixture::TearDown();
+  }
+  void compute(int lives, bool two_donors) {
+    build_case(TemplateCase{"agreement", "g", lives, two_donors});
+    ASSERT_EQ(compute_case(), 1) << "the engine refused the case";
+    fake.windows.clear();
+    config_path = VLM_INSTALLED_DATA_DIR "/";
+  }
+  // The agreement's text: formatter lines joined with single blanks, each
+  // paragraph (".P", ".PAGE") ending in a '|'.
+  std::string agreement() {
+    int index = -1;
+    for (std::size_t k = 0; k < narr_entry.size(); ++k)
+      if (std::string(narr_entry[k].file_name) == "annagree.nar") index = static_cast<int>(k);
+    EXPECT_GE(index, 0);
+    narrative = narrative_state{};
+    narrative.sink = record_line;
+    recorded_lines().clear();
+    counting_pass = 1;
+    output_suppressed = 1;
+    load_narrative_template(static_cast<std::int16_t>(index));
+    counting_pass = 0;
+    output_suppressed = 0;
+    std::string text;
+    for (const std::string& line : recorded_lines()) {
+      if (line.rfind(".P", 0) == 0) {
+        text += " |";
+        continue;
+      }
+      if (line.rfind(".br", 0) == 0 || line.rfind(".CENTER", 0) == 0) continue;
+      text += " " + line;
+    }
+    std::string single;
+    for (char c : text)
+      if (c != ' ' || (!single.empty() && single.back() != ' ')) single += c;
+    return single;
+  }
+};
+
+TEST_F(AgreementTemplate, NamesEachAnnuitantAndLeavesLinesForWhatIsNotGiven) {
+  struct Row {
+    const char* what;
+    int lives;
+    bool two_donors;
+    std::int16_t relation;  // list 3, 4, 5 or 6 as it applies
+    std::int16_t revoke_during_life;
+    const char* annuitants;
+    const char* revocation;  // nullptr: no revocation paragraph
+  } rows[] = {
+      {"one donor, the annuitant", 1, false, 0, 1, "to Ann Donor, now age 65 (the annuitant)", nullptr},
+      {"one donor and a second annuitant", 2, false, 0, 1,
+       "to Ann Donor, now age 65, and Bob Smith, now age 62 (the annuitants)",
+       "during the donor's lifetime by written notice to the organization, or at the donor's death by will."},
+      {"revocable only by will", 2, false, 0, 0, "to Ann Donor, now age 65, and Bob Smith, now age 62",
+       "exercisable only by the donor's will."},
+      {"two donors, both annuitants", 2, true, 0, 1, "to Ann Donor, now age 65, and Bob Donor, now age 62", nullptr},
+      {"two donors, another annuitant", 1, true, 1, 1, "to Cy Other, now age 65 (the annuitant)",
+       "during the donor's lifetime"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    compute(r.lives, r.two_donors);
+    std::strcpy(narrlist->text_string[4], "Bob Smith");
+    std::strcpy(narrlist->text_string[10], "Cy Other");
+    const int list = r.two_donors ? (r.lives == 1 ? 5 : 6) : (r.lives == 1 ? 3 : 4);
+    new45list->answers[100 + list] = r.relation;
+    org_info_60[0].revoke_during_life = r.revoke_during_life;
+    org_info[0].donor_signature_line = 1;
+    org_info_60[0].donor_name_under_signature = 1;
+    const std::string text = agreement();
+    EXPECT_TRUE(shown_messages(fake).empty()) << shown_messages(fake).front();
+    EXPECT_NE(text.find(r.annuitants), std::string::npos) << text;
+    // No payment dates are set in these cases: a line to fill in.
+    EXPECT_NE(text.find("The first payment is made on ____________________."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Revocation.") != std::string::npos, r.revocation != nullptr) << text;
+    if (r.revocation != nullptr) EXPECT_NE(text.find(r.revocation), std::string::npos) << text;
+    // The donors sign on lines of their own, their names printed beneath.
+    EXPECT_NE(text.find("Donor: ______________________________ Date: ________________ Ann Donor"), std::string::npos)
+        << text;
+    if (r.two_donors) EXPECT_NE(text.find("Date: ________________ Bob Donor"), std::string::npos) << text;
+    // Nothing in angle or square brackets; every paragraph of the contract
+    // (between the title and the signature block) ends a sentence.
+    EXPECT_EQ(text.find_first_of("<>[]"), std::string::npos) << text;
+    std::vector<std::string> paragraphs;
+    for (std::size_t at = 0, bar; (bar = text.find(" |", at)) != std::string::npos; at = bar + 2)
+      paragraphs.push_back(text.substr(at, bar - at));
+    ASSERT_GT(paragraphs.size(), 3u);
+    for (std::size_t k = 1; k < paragraphs.size() && paragraphs[k].find("sign this agreement") == std::string::npos;
+         ++k) {
+      const std::string& p = paragraphs[k];
+      EXPECT_TRUE(!p.empty() && p.back() == '.') << "paragraph " << k << ": " << p;
+    }
+  }
+}
+
+// The organization's own settings: the signing officer and title when they
+// are given (never the default "<Name of Signing Officer>"), the attest and
+// second officer lines, the partial payment's amount, and the state whose
+// law governs, left blank when none is set.
+TEST_F(AgreementTemplate, FollowsTheOrganizationsSettings) {
+  compute(1, false);
+  org_info[0].signing_officers = 0;
+  org_info[0].include_partial_payment = 0;
+  std::strcpy(org_info[0].state, "");
+  // A first payment period of 91 days of which 45 follow the gift: the
+  // first of the quarterly payments of 27,000 / 4 = 6,750 is
+  // 6,750 x 45 / 91 = 3,337.91.
+  totlist->pay_flag = 1;
+  paylist->part_flag[0] = 1;
+  paylist->days_credited[0] = 45;
+  paylist->period_days[0] = 91;
+  std::string text = agreement();
+  EXPECT_NE(text.find("By: ______________________________ Date: ________________ Donor:"), std::string::npos) << text;
+  EXPECT_NE(text.find("governed by the laws of the state of ____________________."), std::string::npos) << text;
+  EXPECT_NE(text.find("The first payment is reduced in proportion"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Attest:"), std::string::npos) << text;
+
+  std::strcpy(org_info[0].officer_name, "Pat Jones");
+  std::strcpy(org_info[0].officer_title, "Treasurer");
+  std::strcpy(org_info_61[0].officer2_name, "Lee Ray");
+  std::strcpy(org_info_61[0].officer2_title, "<Title>");
+  org_info[0].signing_officers = 2;
+  org_info[0].include_partial_payment = 1;
+  std::strcpy(org_info[0].state, "OR");
+  text = agreement();
+  EXPECT_NE(text.find("Date: ________________ Pat Jones, Treasurer By:"), std::string::npos) << text;
+  EXPECT_NE(text.find("Date: ________________ Lee Ray Donor:"), std::string::npos) << text;
+  EXPECT_NE(text.find("governed by the laws of Oregon."), std::string::npos) << text;
+  EXPECT_NE(text.find("for the part of the first payment period after the date of this agreement, is $3,337.91."),
+            std::string::npos)
+      << text;
+
+  // One officer with an attest line; the donor's state of residence governs.
+  org_info[0].signing_officers = 1;
+  org_info_60[0].ny_attest_line = 1;
+  org_info[0].law_of_donor_state = 1;
+  std::strcpy(narrlist->text_state[1], "VT");
+  text = agreement();
+  EXPECT_NE(text.find("Attest: ______________________________ Date:"), std::string::npos) << text;
+  EXPECT_NE(text.find("governed by the laws of Vermont."), std::string::npos) << text;
+  EXPECT_EQ(text.find("Lee Ray"), std::string::npos) << text;
+  EXPECT_EQ(text.find_first_of("<>[]"), std::string::npos) << text;
+}
+
 }  // namespace

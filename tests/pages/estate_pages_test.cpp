@@ -18,6 +18,19 @@
 //   estate tax    = 4,709,200.54, shown as $4,709,201.
 // The test computes the same from the 2026 rate schedule for each tax row
 // of that page.
+// With the plan (the 5% unitrust of the couple's joint property): the
+// survivor's interest in the couple's unitrust passes to her under the
+// marital deduction (IRC 2056(b)(8)), so the plan adds nothing to the
+// taxable estate at the first death; the credit shelter trust takes
+// 15,000,000 and uses the whole first exclusion (taxable estate 15,000,000),
+// so nothing is left for the survivor: her exclusion is 15,000,000, and on
+// her taxable estate of $23,824,961 (the engine's, as the page shows it)
+//   estate tax = 40% x (23,824,961 - 15,000,000) = 3,529,984.40,
+// shown as $3,529,984 (before, the survivor was given 29,758,292 of
+// exclusion and no tax). Below the exclusion (married_below) the trust takes
+// 2,614,849 and the survivor's exclusion is 15,000,000 + 15,000,000 -
+// 2,614,849 = 27,385,151. The test works the survivor's exclusion and tax
+// out of the with-plan page's own taxable estates.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -279,6 +292,18 @@ TEST_P(EstatePages, ShowTheEnginesEstatesAtEachDeath) {
   ASSERT_EQ(plan_taxes.size(), c.type == 1 ? 1u : 2u);
   expect_dollars(plan_taxes[0].at(0), first(fd(10)), "with the plan: tax at the first death");
   if (c.type != 1) expect_dollars(plan_taxes[1].at(0), second(fd(22)), "with the plan: tax at the second death");
+  // A married couple's credit shelter trust is part of the taxable estate
+  // at the first death: the survivor gets only the exclusion it left.
+  if (c.type == 0 && r == 0) {
+    const auto plan_taxable = rows_of(with, "Taxable Estate");
+    const auto plan_exclusion = rows_of(with, "Applicable Exclusion");
+    ASSERT_EQ(plan_taxable.size(), 2u);
+    ASSERT_EQ(plan_exclusion.size(), 2u);
+    const double survivors = 15000000 + std::max(0.0, 15000000 - plan_taxable[0].at(0));
+    EXPECT_NEAR(plan_exclusion[1].at(0), survivors, 1.01) << "with the plan: the survivor's exclusion";
+    EXPECT_NEAR(plan_taxes[1].at(0), estate_tax_by_hand(plan_taxable[1].at(0), survivors), 1.01)
+        << "with the plan: tax at the second death";
+  }
   ASSERT_EQ(plan_family.size(), 1u);
   const double plan_total = c.type == 1 ? first(fd(23)) : second(fd(23));
   expect_dollars(plan_family[0].at(0), plan_total, "with the plan: total to the heirs");
