@@ -212,16 +212,10 @@ void win_main(const std::string& command_line) {
   install_drawing_hooks();
   install_page_view_hooks();
   install_page_table_hooks();
-  register_gift_pages();
+  install_presentation_pages();
   register_configuration_reports();
   output_hooks().program_name = program_name;
   output_hooks().personalization_date = [] { return static_cast<const char*>(personalization_date); };
-  install_picture_hooks();
-  wording_hooks().lead_plan_name = lead_plan_full_name;
-  install_narrative_hooks();
-  narrative_tables().installment_schedule = installment_schedule_keyword;
-  narrative_tables().tax_tiers = [](int slot, int kind) { write_tax_tier_info(slot, 10, static_cast<std::int16_t>(kind)); };
-  narrative_tables().flex_start_rows = [](int slot) { write_flex_start_rows(slot); };
   install_screen_hooks();
   install_main_list_hooks();
   install_case_command_hooks();

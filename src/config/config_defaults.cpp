@@ -251,6 +251,9 @@ config_66_t default_config_66() {
   c.re_version = 1;
   c.show_gar_name = 1;
   c.reserved_8 = 1;
+  // A presentation opens with its cover page, letter and descriptions; the
+  // charts follow. The user may put them after the charts instead.
+  c.narratives_first = 1;
   set_text(c.fiscal_year_start, "1/1");
   return c;
 }

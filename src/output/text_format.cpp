@@ -726,6 +726,12 @@ void format_text_lines(const std::vector<std::string>& lines, int left, int widt
 }
 
 void reset_text_state(int flag) {
+  // A part that ends in the middle of a line (one gift option's paragraph
+  // closed by the template's end directive, the next option still to come)
+  // keeps its last words: they are written before the state starts afresh.
+  // At a template's end the page end has written them already, or a page
+  // of one-page mode ended and what waits belongs to a page not drawn.
+  if (flag == 0 && (!nothing_waiting() || (fmt.column_mode && fmt.column > 0))) emit_line(true);
   drop_kept_line_height();
   clear_line_state(true);
   fmt.line_count = 0;

@@ -26,7 +26,8 @@ void end_text_block();
 void format_text_lines(const std::vector<std::string>& lines, int left, int width);
 // Between parts of a narrative: the line, the waiting words, the line modes,
 // the line count and the paragraph number start afresh; with `flag` also the
-// block start and the page-break mark.
+// block start and the page-break mark. Without `flag` the words still
+// waiting are written first, so that a part ends with its whole last line.
 void reset_text_state(int flag);
 int get_text_left_margin();
 int get_text_width();

@@ -610,8 +610,10 @@ benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
     if (life_income() && !build_up()) {
       t += ", " + diagram_money(value_at(option, yr_tax_free, f.peak_year)) + " tax-free";
     } else if (deductions_program() && optlist->cap_flag[option] == 0) {
+      // The tax-free part lasts for the expected return period; the gain's
+      // own period is zero for a gift without gain.
       t += ", " + diagram_money(optlist->tax_free_per_year[option]) + " tax-free for the first " +
-           printf_text("%.*f years", optlist->gain_years[option], 1);
+           printf_text("%.*f years", optlist->exp_return[option], 1);
     }
   }
   t += ".";

@@ -1,5 +1,9 @@
 #include "pages/gift_pages.h"
 
+#include "draw/diagram/pictures.h"
+#include "draw/diagram/wording.h"
+#include "narratives/narrative_keywords.h"
+#include "narratives/narrative_services.h"
 #include "output/page_table.h"
 #include "pages/annuity_calculations.h"
 #include "pages/annuity_pages.h"
@@ -13,8 +17,10 @@
 #include "pages/deduction_pages.h"
 #include "pages/estate_diagram_pages.h"
 #include "pages/estate_pages.h"
+#include "pages/installment_schedule.h"
 #include "pages/investment_page.h"
 #include "pages/lead_summary_diagram.h"
+#include "pages/picture_diagram_page.h"
 #include "pages/projection_counts.h"
 #include "pages/projection_graphs.h"
 #include "pages/projection_summary.h"
@@ -51,4 +57,14 @@ void register_gift_pages() {
   gift_annuity_sheets.annuity_calculations = print_annuity_calculations;
   gift_annuity_sheets.annuity_taxation = print_annuity_taxation;
   gift_annuity_sheets.tax_tier_info = tier_information;
+}
+
+void install_presentation_pages() {
+  register_gift_pages();
+  install_picture_hooks();
+  wording_hooks().lead_plan_name = lead_plan_full_name;
+  install_narrative_hooks();
+  narrative_tables().installment_schedule = installment_schedule_keyword;
+  narrative_tables().tax_tiers = [](int slot, int kind) { write_tax_tier_info(slot, 10, static_cast<std::int16_t>(kind)); };
+  narrative_tables().flex_start_rows = [](int slot) { write_flex_start_rows(slot); };
 }

@@ -614,6 +614,12 @@ void compute_return_figures(int return_kind, int graph, return_figures& f) {
   for (int i = 0; i < n; ++i) {
     const char letter = optlist->optchar[i];
     const double principal = f.gross[i], basis = f.basis[i];
+    // A figure made of others is made of them as they are printed (whole
+    // dollars), so that it foots with the rows above it.
+    // Savings that take the whole principal leave no cost, whatever the
+    // rounding of the rows.
+    const auto shown = [](double x) { return round_decimal(x, 0, 1); };
+    const auto footed = [](double exact, double of_rows) { return std::fabs(exact) < 0.5 ? exact : of_rows; };
     const bool gain_flag = new60list->amount_word[i] != 0;
     const bool annuity = option_is_gift_annuity(i) != 0;
     if (letter != 's') {
@@ -628,7 +634,7 @@ void compute_return_figures(int return_kind, int graph, return_figures& f) {
         f.tax_savings[i] = r_d * f.deduction[i];
       }
       if (return_kind == 0) {
-        f.cost[i] = principal - f.tax_savings[i];
+        f.cost[i] = footed(principal - f.tax_savings[i], shown(principal) - shown(f.tax_savings[i]));
       } else if (return_kind == 1) {
         if (gain_flag) {
           const double own_sale = letter == 'u' ? f.sale_cost[i] : common;
@@ -636,7 +642,9 @@ void compute_return_figures(int return_kind, int graph, return_figures& f) {
           f.cg_savings_lt[i] = long_term_gain_part(gain, i) * r_g;
           f.cg_savings_st[i] = short_term_gain_part(gain, i) * r_i;
         }
-        f.cost[i] = principal - f.tax_savings[i] - f.cg_savings_lt[i] - f.cg_savings_st[i];
+        f.cost[i] = footed(principal - f.tax_savings[i] - f.cg_savings_lt[i] - f.cg_savings_st[i],
+                           shown(principal) - shown(f.tax_savings[i]) - shown(f.cg_savings_lt[i]) -
+                               shown(f.cg_savings_st[i]));
       } else {
         f.cost[i] = principal;
       }

@@ -95,9 +95,10 @@ void format_number(double x, char* buffer, std::int16_t width, std::int16_t n, s
 
   char* out = buffer;
   for (int i = length; i < width; ++i) *out++ = ' ';
+  // A negative amount reads "-$1,500", as an amount is written with its sign.
   char* sign_position = out;
-  if (dollar) *out++ = '$';
   if (negative) *out++ = '-';
+  if (dollar) *out++ = '$';
 
   bool all_zero = true;
   auto put_digit = [&](char digit) {
@@ -117,13 +118,10 @@ void format_number(double x, char* buffer, std::int16_t width, std::int16_t n, s
 
   // A negative value that shows as zero loses its minus sign.
   if (negative && all_zero) {
-    char* minus = sign_position + (dollar ? 1 : 0);
-    if (width < length) {
-      std::memmove(minus, minus + 1, std::strlen(minus + 1) + 1);
-    } else {
+    if (width < length)
+      std::memmove(sign_position, sign_position + 1, std::strlen(sign_position + 1) + 1);
+    else
       sign_position[0] = ' ';
-      if (dollar) sign_position[1] = '$';
-    }
   }
 }
 
@@ -140,9 +138,14 @@ void print_number(double x, std::int16_t width, std::int16_t n, std::int16_t dol
 
 std::int16_t parse_number(double* destination, const char* text, char terminator) {
   const char* p = text;
-  if (*p == '$') ++p;
+  // The sign before or after the dollar sign: "-$5" as written, "$-5" as typed.
   bool negative = false;
-  if (*p == '-') {
+  if (*p == '-' && p[1] == '$') {
+    negative = true;
+    ++p;
+  }
+  if (*p == '$') ++p;
+  if (!negative && *p == '-') {
     negative = true;
     ++p;
   }

@@ -2,7 +2,7 @@
 // Numbers typed by the user or read from settings files, rounding of money and
 // rates, and the number texts of screens and presentations. House style:
 // right-aligned in a width, thousands commas, an optional leading '$', the
-// minus sign before the digits and never on a value that shows as zero.
+// minus sign first ("-$1,500") and never on a value that shows as zero.
 // Texts never depend on the machine's locale.
 //
 // A rounding position n is a power of ten: the last kept digit is worth 10^n

@@ -110,22 +110,27 @@ void loan_results() {
   const double start[4] = {0, 0, 0, remaining};
   amortization_row("", start, false);
   const double periods = periods_per_year(l.frequency);
+  const auto to_cents = [](double x) { return round_decimal(x, -2, 1); };
   double paid = 0, interest_sum = 0, principal_sum = 0;
+  // Every figure in cents, as a lender keeps the account, so that each row
+  // foots (payment = interest + principal, the balance drops by the
+  // principal) and the totals foot with the rows. The last payment is the
+  // balance with the interest due on it, which the rounding of the payment
+  // to cents makes a little more or less than the others.
   for (int n = 1; n <= l.payments; ++n) {
-    double interest = remaining * l.rate / 100 / periods;
-    double part = l.payment - interest;
-    if (n == l.payments) {
+    const double interest = to_cents(remaining * l.rate / 100 / periods);
+    double payment = l.payment;
+    double part = to_cents(payment - interest);
+    if (n == l.payments || part > remaining) {
       part = remaining;
-      interest = l.payment - remaining;
-      remaining = 0;
-    } else {
-      remaining -= part;
+      payment = to_cents(part + interest);
     }
-    paid += l.payment;
+    remaining = to_cents(remaining - part);
+    paid += payment;
     interest_sum += interest;
     principal_sum += part;
     if (page_break_pending) amortization_heading();
-    const double row[4] = {l.payment, interest, part, remaining};
+    const double row[4] = {payment, interest, part, remaining};
     amortization_row(std::to_string(n).c_str(), row, true);
   }
   advance_lines(1);

@@ -289,6 +289,55 @@ TEST_F(ToolsReport, TablesOfTheLoanTheStocksAndTheTermination) {
   EXPECT_TRUE(has(text, "Capital"));
 }
 
+// A 30-year loan of $100,000 at 6% paid monthly: the payment is $599.55
+// (100,000 x .005 x 1.005^360 / (1.005^360 - 1) = 599.5505). Kept in cents,
+// every row foots (payment = interest + principal, and the balance drops by
+// the principal), and the last row pays the last balance of $597.01 with the
+// interest due on it, 597.01 x .005 = $2.99, so $600.00. The totals foot
+// with the rows: interest 115,838.45 + principal 100,000.00 = 215,838.45
+// paid (359 x 599.55 + 600.00).
+TEST_F(ToolsReport, AmortizationRowsAndTotalsFootInCents) {
+  tool_inputs.loan = {};
+  tool_inputs.loan.principal = 100000;
+  tool_inputs.loan.payments = 360;
+  tool_inputs.loan.rate = 6;
+  tool_inputs.loan.frequency = 3;  // monthly
+  const std::string text = report_text(150);
+  ASSERT_NEAR(tool_inputs.loan.payment, 599.55, 1e-9);
+  const auto cents_of = [](const std::string& word) {
+    std::string digits;
+    for (char c : word)
+      if (c >= '0' && c <= '9') digits += c;
+    return std::stoll(digits);
+  };
+  std::istringstream lines(text);
+  long long balance = 10000000, paid = 0, interest = 0, principal = 0;
+  std::vector<long long> last, totals;
+  int rows = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string first;
+    words >> first;
+    std::vector<long long> figures;
+    for (std::string word; words >> word;)
+      if (word[0] == '$') figures.push_back(cents_of(word));
+    if (first == "Total") totals = figures;
+    if (figures.size() != 4 || first.find_first_not_of("0123456789") != std::string::npos) continue;
+    ++rows;
+    SCOPED_TRACE(line);
+    EXPECT_EQ(figures[0], figures[1] + figures[2]);
+    EXPECT_EQ(balance - figures[2], figures[3]);
+    balance = figures[3];
+    paid += figures[0], interest += figures[1], principal += figures[2];
+    last = figures;
+  }
+  ASSERT_EQ(rows, 360) << text;
+  EXPECT_EQ(last, (std::vector<long long>{60000, 299, 59701, 0}));
+  EXPECT_EQ(totals, (std::vector<long long>{paid, interest, principal, 0}));
+  EXPECT_EQ(paid, 359LL * 59955 + 60000);
+  EXPECT_EQ(principal, 10000000);
+}
+
 // The amortization table as a workbook: LibreOffice Calc recomputes the
 // total row's sums, which equal the table's totals.
 TEST_F(ToolsReport, SpreadsheetTotalsAreSumsOfThePaymentRows) {
@@ -354,7 +403,7 @@ TEST_F(ToolsReport, SpreadsheetTotalsAreSumsOfThePaymentRows) {
   for (const auto& r : rows)
     for (int k = 0; k < 4; ++k) sums[k] += r[k];
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(totals[k], sums[k], 0.005) << k << "\n" << csv;
-  EXPECT_NEAR(totals[0], 12 * tool_inputs.loan.payment, 0.01);
+  EXPECT_NEAR(totals[0], totals[1] + totals[2], 0.005);  // payments = interest + principal
   EXPECT_NEAR(totals[2], 25000, 0.01);  // the principal portions repay the loan
   EXPECT_NEAR(totals[3], 0, 0.001);     // the final balance, not a sum of balances
 

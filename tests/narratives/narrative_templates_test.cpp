@@ -142,6 +142,25 @@ class NarrativeTemplates : public OutputFixture, public ::testing::WithParamInte
     output_suppressed = 0;
     return recorded_lines();
   }
+  // The text narrative `index` draws through the real formatter, its lines
+  // joined by blanks.
+  std::string drawn(int index) {
+    narrative.sink = nullptr;
+    surface.calls.clear();
+    pos_x = pos_y = 0;
+    load_narrative_template(static_cast<std::int16_t>(index));
+    narrative.sink = record_line;
+    std::string text;
+    for (const std::string& call : surface.calls_starting("text ")) {
+      const std::size_t space = call.find(' ', 5);
+      if (space != std::string::npos) text += call.substr(space + 1) + " ";
+    }
+    // One blank wherever the drawn lines left several.
+    std::string single;
+    for (char c : text)
+      if (c != ' ' || single.empty() || single.back() != ' ') single += c;
+    return single;
+  }
 };
 
 TEST_P(NarrativeTemplates, EveryTemplateRunsCleanlyAndWritesTheEnginesFigures) {
@@ -188,6 +207,40 @@ TEST_P(NarrativeTemplates, EveryTemplateRunsCleanlyAndWritesTheEnginesFigures) {
       EXPECT_NE(all.find(whole_dollars(annual)), std::string::npos) << letter << " payment";
     }
   }
+}
+
+// Drawn through the formatter, every option's description ends with its
+// deduction sentence, the last one of its paragraph (the words that wait for
+// a line at one option's end directive are written, not dropped), and a
+// parenthesis stays with the percentage after it.
+TEST_P(NarrativeTemplates, EveryOptionsDescriptionIsDrawnToItsLastSentence) {
+  const std::string text = drawn(5);  // giftdesc.nar
+  for (int i = 0; i < optlist->num_options; ++i) {
+    const char letter = optlist->optchar[i];
+    if (letter == 'b' || letter == 'l' || letter == 't') continue;
+    const std::string deduction = whole_dollars(new60list->principal[i] * optlist->charity_frac[i]);
+    const std::string before = "deduction is " + deduction + " (";
+    const std::size_t at = text.find(before);
+    ASSERT_NE(at, std::string::npos) << letter << " " << deduction << " in " << text;
+    EXPECT_NE(std::isdigit(static_cast<unsigned char>(text[at + before.size()])), 0) << text.substr(at, 60);
+    EXPECT_NE(text.find(" of the gift).", at), std::string::npos) << letter << ": " << text.substr(at, 80);
+  }
+}
+
+// The Gift Summary prints each asset's date, basis and value after their
+// labels (the asset question keeps the four answers as bare lines).
+TEST_P(NarrativeTemplates, GiftSummaryLabelsTheAssetsFigures) {
+  static char description[] = "100 shares of Acme Corp.", acquired[] = "1/5/2010", basis[] = "$40,000.00",
+              value[] = "$100,000.00";
+  static char* asset[] = {description, acquired, basis, value, nullptr};
+  narrlist->text_add[13] = asset;
+  std::string text;
+  for (const std::string& line : run(3)) text += line;  // acksum.nar
+  narrlist->text_add[13] = nullptr;
+  EXPECT_NE(text.find("100 shares of Acme Corp."), std::string::npos) << text;
+  EXPECT_NE(text.find("Date acquired: 1/5/2010"), std::string::npos) << text;
+  EXPECT_NE(text.find("Cost basis: $40,000.00"), std::string::npos) << text;
+  EXPECT_NE(text.find("Fair market value: $100,000.00"), std::string::npos) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NarrativeTemplates,

@@ -98,6 +98,18 @@ TEST_F(NarrativesPage, CountsAndDrawsEachPageOfTheSelectedTemplates) {
   EXPECT_EQ(shown_messages(fake).size(), 1u);
 }
 
+// Each option's paragraph ends with its own last line: the words still
+// waiting when one option's lines reach the end directive are written
+// before the next option starts, not dropped.
+TEST_F(NarrativesPage, EveryOptionsParagraphKeepsItsLastLine) {
+  narr_entry = {entry("Options", "options.nar", "OP")};
+  totlist->num_text = 1;
+  ASSERT_EQ(count(), 1);
+  const std::string text = drawn_text(0);
+  EXPECT_NE(text.find("the unitrust paragraph ends here."), std::string::npos) << text;
+  EXPECT_NE(text.find("the annuity paragraph ends here."), std::string::npos) << text;
+}
+
 TEST_F(NarrativesPage, NoPagesWithoutOptionsOrSelections) {
   optlist->num_options = 0;
   EXPECT_EQ(count(), 0);

@@ -238,6 +238,18 @@ TEST_F(BenefitSentences, NumbersPanelsOfTheHandWorkedCase) {
   EXPECT_EQ(p[4], "Future");
   EXPECT_EQ(p[5], "Hope Foundation projected to have $120,000 in 10 years.  \nMay reduce estate taxes and costs.");
 
+  // In the first program the tax-free part of a gift annuity of cash lasts
+  // for the expected return period, 15.9 years, though no gain is spread
+  // over any years.
+  totlist->prog_num = 0;
+  optlist->tax_free_per_year[0] = 3931;
+  optlist->exp_return[0] = 15.9;
+  optlist->gain_years[0] = 0;
+  optlist->cap_flag[0] = 0;
+  p = numbers_texts_standard(0, figures);
+  EXPECT_NE(p[3].find(", $3,931 tax-free for the first 15.9 years."), std::string::npos) << p[3];
+  totlist->prog_num = 2;
+
   // A unitrust with appreciated property and a present-value rate.
   option('u');
   new60list->amount_word[0] = 1;

@@ -534,6 +534,15 @@ TEST_P(ReplacementPages, TotalsAreTheEnginesYearlyFigures) {
     expect_dollars(tot[0].at(0) - tot[0].at(1), tot[0].at(2), "payments less premiums are spent");
     ASSERT_EQ(pvs.size(), 1u);
     expect_dollars(pvs[0].at(1), pv("yr_premiums"), "present value of the premiums");
+    // The Summary of Benefits spends as much: the premium paid at the gift
+    // comes out of the income to spend there too (present values at 5%).
+    const std::string summary = ::testing::TempDir() + "summary_" + name + ".txt";
+    const std::string summary_probe =
+        write_chart(name + "_summary", case_text(n, 100000, "bldlist.pv_rate=0.05\n" + c.extra, {18}), summary);
+    ASSERT_NE(summary_probe.find("chart_written=1"), std::string::npos) << summary_probe;
+    const auto spend = rows_of(read_text(summary), "Total Income to Spend");
+    ASSERT_FALSE(spend.empty()) << read_text(summary);
+    expect_dollars(spend[0].at(0), pvs[0].at(2), "income to spend on the Summary of Benefits");
   }
 }
 

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   }
   const int result = chart_probe_main(static_cast<int>(args.size()), args.data(), [] {
     install_drawing_hooks();
-    register_gift_pages();
+    install_presentation_pages();
     // As loading a case does: the plan kinds named after the trust type.
     set_lead_trust_captions();
     save_case(save_pages);

@@ -26,7 +26,7 @@ std::int16_t recording_check(std::int16_t id) {
 int main(int argc, char** argv) {
   const int result = chart_probe_main(argc, argv, [] {
     install_drawing_hooks();
-    register_gift_pages();
+    install_presentation_pages();
     for (int id = 0; id < PAGE_TABLE_ROWS; ++id) {
       own_check[id] = page_table[id].page_check;
       if (own_check[id] != nullptr) page_table[id].page_check = recording_check;

@@ -129,6 +129,33 @@ TEST_P(ReturnGolden, MatchesGoldenTheHandFiguresAndTheFirstProgramsDeduction) {
     }
   }
 
+  // The out-of-pocket cost foots with the figures printed above it: (a) less
+  // (d) less the capital gains tax savings rows, in whole dollars as shown
+  // (an annuity of $100,000 with savings of $13,879.40 and $7,142.40 costs
+  // 100,000 - 13,879 - 7,142 = $78,979, not the $78,978 of the unrounded
+  // difference). A sale's cost is its net principal, not a difference; a
+  // cost of savings that take the whole principal stays $0 (n/a).
+  if (std::string(c.name) != "sale" && std::string(c.name) != "no_cost") {
+    for (const char* title : {"Return Based on Cost of Plan", "Cost Reduced by Capital Gains Tax Savings"}) {
+      const std::size_t at = page_start(pages, title);
+      if (at == std::string::npos) continue;
+      const std::size_t end = pages.find('\f', at);
+      const std::string page = pages.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      const std::vector<double> principal = row_figures(page, "(a) Principal");
+      const std::vector<double> cost = row_figures(page, "(e) Out-of-pocket");
+      std::vector<double> expected = principal;
+      for (const char* label : {"(d) Income Tax Savings", "Long Term Capital Gains", "Capital Gains",
+                                "Short Term Capital Gains", "Ordinary Gains"}) {
+        const std::vector<double> savings = row_figures(page, label);
+        if (savings.empty() || (std::string(label) == "Capital Gains" && page.find("Long Term Capital Gains") != std::string::npos))
+          continue;
+        ASSERT_EQ(savings.size(), expected.size()) << title << " / " << label;
+        for (std::size_t i = 0; i < expected.size(); ++i) expected[i] -= savings[i];
+      }
+      EXPECT_EQ(cost, expected) << title << "\n" << page;
+    }
+  }
+
   // The deductions of the Deductions and Benefits program for the same case
   // stand in the RC page's "(c) Charitable" row (a sale has none).
   const std::size_t rc = page_start(pages, "Return Based on Cost of Plan");

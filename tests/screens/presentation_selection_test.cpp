@@ -64,6 +64,21 @@ TEST_F(PresentationSelection, NarrativesFollowTheChartsAsOnePage) {
   EXPECT_STREQ(totlist->str_presentation[0], "N3 N7 S ");
 }
 
+// A new configuration opens the presentation with the narratives (the cover
+// page and letter among them), the charts after them.
+TEST_F(PresentationSelection, ANewConfigurationPutsTheNarrativesFirst) {
+  set_configuration(builtin_configuration());
+  totlist->prog_num = 0;
+  totlist->num_charts[0] = 2;
+  totlist->chart_format[0][0] = 0;
+  totlist->chart_format[0][1] = 8;
+  totlist->num_text = 1;
+  totlist->text_format[0] = 1;
+  build_selection_lists(0);
+  rebuild_program_selection(0, 0);
+  EXPECT_EQ(selection(0), (std::vector<int>{11, 0, 8}));
+}
+
 TEST_F(PresentationSelection, PresetsReplaceTheWholeSelection) {
   struct Row {
     int program, style, preset;

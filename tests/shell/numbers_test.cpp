@@ -59,8 +59,8 @@ TEST_F(Numbers, FormatNumberHouseStyle) {
   } rows[] = {
       {1234567.891, 0, -2, 0, "1,234,567.89"},
       {1234567.891, 14, -2, 1, " $1,234,567.89"},
-      {-1500, 0, 0, 1, "$-1,500"},
-      {-1234.5, 10, -2, 1, "$-1,234.50"},
+      {-1500, 0, 0, 1, "-$1,500"},  // the sign first, as the rows without '$' print it
+      {-1234.5, 10, -2, 1, "-$1,234.50"},
       {0.005, 0, -2, 0, "0.01"},  // half a cent goes up
       {0.0049, 0, -2, 0, "0.00"},
       {999.996, 0, -2, 0, "1,000.00"},
@@ -145,7 +145,7 @@ TEST_F(Numbers, FormattersHandTheValueToTheSpreadsheetWriter) {
 
   output_device = OUTPUT_EXCEL;
   format_number(-1500, buffer, 0, 0, 1);
-  EXPECT_STREQ(buffer, "$-1,500");
+  EXPECT_STREQ(buffer, "-$1,500");
   format_number(12.345, buffer, 0, -2, 0);
   format_percent(buffer, 12.5, 2);
   EXPECT_STREQ(buffer, "12.5%");
@@ -223,7 +223,8 @@ TEST_F(Numbers, ParseNumber) {
       {"", 0, 0, untouched},
       {".", 0, 0, untouched},
       {"-", 0, 0, untouched},
-      {"-$5", 0, 0, untouched},
+      {"-$5", 0, 1, -5},  // as an amount is written
+      {"--5", 0, 0, untouched},
       {"+5", 0, 0, untouched},
       {" 5", 0, 0, untouched},
       {",5", 0, 0, untouched},
