@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "forms/entry_fields.h"
 #include "forms/fields.h"
 #include "forms/forms.h"
+#include "forms/input.h"
 #include "forms/lists.h"
 #include "forms/prompts.h"
 #include "forms/windows.h"
@@ -40,6 +42,16 @@ struct icon_picker {
 std::vector<std::unique_ptr<icon_picker>> pickers;
 // The role of the picker last clicked or scrolled; -1 until then.
 int last_role = -1;
+// The help topic of each role's picker, by role: F1 after a click or a
+// scroll in a strip (which never takes the focus) opens that picker's topic.
+std::int16_t role_help[ICON_HEADING_IMAGE + 1] = {};
+
+void remember_role(int role) {
+  last_role = role;
+  icon_help_ids = role_help;
+  icon_help_count = static_cast<std::int16_t>(std::size(role_help));
+  help_override = static_cast<std::int16_t>(role);
+}
 
 icon_picker* picker_of_strip(platform::Handle strip) {
   for (auto& p : pickers)
@@ -127,7 +139,7 @@ void paint_strip(platform::Handle window, const icon_picker& p) {
 
 void scroll_strip(platform::Handle window, icon_picker& p, std::uintptr_t wparam) {
   auto& ui = platform::current();
-  last_role = p.role;
+  remember_role(p.role);
   const int before = ui.scroll_pos(window, platform::SB_HORZ);
   int position = before;
   switch (platform::low_word(wparam)) {
@@ -149,7 +161,7 @@ void scroll_strip(platform::Handle window, icon_picker& p, std::uintptr_t wparam
 
 void click_strip(platform::Handle window, icon_picker& p, std::intptr_t lparam) {
   auto& ui = platform::current();
-  last_role = p.role;
+  remember_role(p.role);
   const platform::Rect client = ui.client_rect(window);
   const int cell_width = client.width() / visible_cells;
   const platform::Point point = platform::point_of_lparam(lparam);
@@ -199,6 +211,7 @@ std::int16_t add_icon_picker(std::int16_t window, int role, const char* prompt, 
   layout_cursor_set(static_cast<std::int16_t>(top + size.advance));
   if (slot < 0) return -1;
   set_window_property(124, window, slot, help_id);
+  if (role > 0 && role < static_cast<int>(std::size(role_help))) role_help[role] = help_id;
 
   auto p = std::make_unique<icon_picker>();
   p->window = window;

@@ -23,6 +23,7 @@
 #include "draw/diagram/elements.h"
 #include "draw/diagram/icons.h"
 #include "draw/diagram/pictures.h"
+#include "forms/input.h"
 #include "program_windows.h"
 #include "screens/icon_picker.h"
 #include "screens/personalization.h"
@@ -109,7 +110,12 @@ TEST_F(IconPickerRoad, DonorTakesAPictureThroughChangeIcons) {
     after_line_right = program_backend().scroll_pos(strips[0], platform::SB_HORZ);
     click_cell(strips[0], 4);  // entry 1 + 4 = 5
   });
-  ui.then([&] { save_screen("change_icons.png"); });
+  std::int16_t help_after_click = -1;
+  ui.then([&] {
+    // F1 now opens the donor picker's topic (the strip never takes the focus).
+    if (help_override >= 0 && help_override < icon_help_count) help_after_click = icon_help_ids[help_override];
+    save_screen("change_icons.png");
+  });
   ui.press(Qt::Key_Escape);
   ui.press(Qt::Key_Escape);
   personalization_screen();
@@ -120,6 +126,7 @@ TEST_F(IconPickerRoad, DonorTakesAPictureThroughChangeIcons) {
   EXPECT_EQ(after_line_right, 1);
   EXPECT_EQ(vlm42_icons->donor_file, entries[5].name);
   EXPECT_EQ(last_icon_picker_role(), ICON_DONOR);
+  EXPECT_EQ(help_after_click, 861);
   EXPECT_STREQ(vlm42_icons->beneficiary_file, "Woman.wmf");
 
   // Saved, a new case, read back: the case holds it.
@@ -171,6 +178,41 @@ TEST_F(IconPickerRoad, AnUnreadablePictureIsAnEmptySquareThatCanBeChosen) {
   const QColor middle = shown.pixelColor(cell + cell / 2, shown.height() / 2 - 8);
   EXPECT_NE(middle, QColor(Qt::white));
   EXPECT_EQ(shown.pixelColor(cell + cell / 2 - 4, shown.height() / 2 - 12), middle);
+}
+
+// In the life income projection of a married couple's estate the spouses'
+// pickers stand in a column of their own, from the first row.
+TEST_F(IconPickerRoad, SpousesHaveAColumnOfTheirOwn) {
+  totlist->prog_num = 2;
+  totlist->estate_flag = 1;
+  bldlist->estate_type = 0;
+  auto& ui = program_backend();
+  ui.scripted = true;
+  struct Place {
+    int left, top;
+  };
+  std::vector<Place> places;
+  ui.then([&] {
+    window_record* w = window_at(current_form);
+    ASSERT_NE(w, nullptr);
+    for (std::int16_t s = 0; s < w->capacity; ++s) {
+      field_record* f = field_at(current_form, s);
+      if (f != nullptr && f->slot_state == 0 && f->kind == FIELD_PICTURE) places.push_back({f->left, f->top});
+    }
+    save_screen("change_icons_spouses.png");
+  });
+  ui.press(Qt::Key_Escape);
+  change_icons_dialog();
+  EXPECT_TRUE(ui.script.empty());
+  // Donor, family and beneficiary on the left; spouse A and B on the right,
+  // spouse A level with the donor.
+  ASSERT_EQ(places.size(), 5u);
+  EXPECT_EQ(places[1].left, places[0].left);
+  EXPECT_EQ(places[2].left, places[0].left);
+  EXPECT_GT(places[3].left, places[0].left);
+  EXPECT_EQ(places[4].left, places[3].left);
+  EXPECT_EQ(places[3].top, places[0].top);
+  EXPECT_GT(places[4].top, places[3].top);
 }
 
 }  // namespace
