@@ -7,9 +7,13 @@ Run by hand when a table changes; the build never runs it:
     scripts/gen_mortality_data.py CSV_FOLDER > src/calc/mortality_data.cpp
 
 CSV_FOLDER holds:
-  irs_80cnsmt_lx.csv, irs_90cm_lx.csv, irs_2000cm_lx.csv, irs_2010cm_lx.csv
+  irs_ln_lx.csv, irs_80cnsmt_lx.csv, irs_90cm_lx.csv, irs_2000cm_lx.csv,
+  irs_2010cm_lx.csv
       IRS valuation tables, l(x) at ages 0-110 (26 CFR 20.2031-7 and -7A,
-      IRS Publications 1457 and 1458)
+      IRS Publications 1457 and 1458; Table LN from 20.2031-7A(d)(6))
+  reg_1_72_7_unisex_lx.csv
+      the unisex l(x) of 26 CFR 1.72-7(c)(1), ages 5-115 (l(5) = 1,000,000),
+      behind the annuity tables of 1.72-9 and the "1983 Basic" expectancies
   soa_2012iar_qx_per1000.csv    2012 IAR period rates per 1000, ages 0-120 (SOA)
   soa_projection_scale_g2.csv   Projection Scale G2, ages 0-105 (SOA)
   soa_annuity2000_qx.csv        Annuity 2000 Mortality Table q(x), ages 5-115 (SOA)
@@ -78,6 +82,8 @@ def main():
     print()
 
     irs = [
+        ("table_ln_lx", "irs_ln_lx.csv",
+         "IRS Table LN l(x), ages 0-110 (US Life Tables 1969-71; 26 CFR 20.2031-7A(d)(6))"),
         ("table_80cnsmt_lx", "irs_80cnsmt_lx.csv",
          "IRS Table 80CNSMT l(x), ages 0-110 (US Life Table 1979-81)"),
         ("table_90cm_lx", "irs_90cm_lx.csv", "IRS Table 90CM l(x), ages 0-110"),
@@ -87,6 +93,14 @@ def main():
     for name, file, comment in irs:
         rows = read_rows(folder, file)
         emit(name, column(rows, "lx", 0, 111), comment)
+
+    rows = read_rows(folder, "reg_1_72_7_unisex_lx.csv")
+    unisex = column(rows, "lx", 5, 117)
+    unisex[0:5] = ["1000000"] * 5
+    unisex[116] = "0.0"
+    emit("annuity_unisex_lx", unisex,
+         "Unisex l(x) of 26 CFR 1.72-7(c)(1), ages 5-115 as printed; 1,000,000 "
+         "below age 5 (the table does not reduce there) and 0 at 116")
 
     rows = read_rows(folder, "soa_2012iar_qx_per1000.csv")
     emit("iar2012_male_qx", column(rows, "male_q_per_1000", 0, 121),

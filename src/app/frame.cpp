@@ -9,6 +9,7 @@
 #include "app/pending_services.h"
 #include "app/pictures.h"
 #include "app/toolbar.h"
+#include "screens/icon_picker.h"
 #include "shell/hooks.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
@@ -38,7 +39,6 @@ FontSpec standard_spec;
 const char* const frame_class = "VLMMainClass";
 const char* const status_class = "VLMStatClass";
 const char* const toolbar_class = "VLMToolbarClass";
-const char* const icon_pick_class = "VLMIconPickWinClass";
 
 // The screen colour words name system colours by their complement.
 Colour screen_colour(int word) { return current().system_colour(~screen_colours[word]); }
@@ -63,11 +63,11 @@ void register_frame_classes() {
   toolbar.background = screen_colour(7);
   ui.register_class(toolbar);
   WindowClass picker;
-  picker.name = icon_pick_class;
+  picker.name = icon_strip_class();
   picker.procedure = icon_strip_proc;
   picker.extra_bytes = 4;
-  // Palette colour 58 of the drawing layer is the light grey of the strip.
-  picker.background = rgb(192, 192, 192);
+  // The strip paints its own white background.
+  picker.background = rgb(255, 255, 255);
   ui.register_class(picker);
   WindowClass tip;
   tip.name = tooltip_class;
@@ -82,7 +82,7 @@ void unregister_frame_classes() {
   ui.unregister_class(status_class);
   unregister_screen_window_classes();
   ui.unregister_class(toolbar_class);
-  ui.unregister_class(icon_pick_class);
+  ui.unregister_class(icon_strip_class());
   ui.unregister_class(tooltip_class);
 }
 

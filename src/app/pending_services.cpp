@@ -103,7 +103,3 @@ void toggle_diagram_style() {
 }
 
 
-std::intptr_t icon_strip_proc(platform::Handle window, std::uint32_t message, std::uintptr_t wparam,
-                              std::intptr_t lparam) {
-  return platform::current().default_window_proc(window, message, wparam, lparam);
-}

@@ -78,6 +78,3 @@ void toggle_diagram_style();
 
 // --- Data interchange: app/interchange_commands.h.
 
-// --- Diagrams: the icon picker strip's window procedure.
-std::intptr_t icon_strip_proc(platform::Handle window, std::uint32_t message, std::uintptr_t wparam,
-                              std::intptr_t lparam);

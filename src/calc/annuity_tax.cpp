@@ -9,103 +9,41 @@
 #include "case/case_records.h"
 #include "case/option_predicates.h"
 #include "config/config.h"
+#include "calc/annuity_tables_data.h"
 #include "calc/factors.h"
+#include "calc/mortality_data.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
 
-// No public copy of the survivorship column was at hand (only multiples of
-// the published tables, rounded to a tenth, which do not give it back).
-// Without it the one-life multiples come from the published table below.
-const double* annuity_lx = nullptr;
+const double* annuity_lx = annuity_unisex_lx;
 
 namespace {
 
 double cents(double x) { return round_decimal(x, -2, 1); }
 
-// Reg. 1.72-9, Table V (ordinary life annuities, one life, expected return
-// multiples, unisex), ages 5 to 115 as printed. For one life the sum over
-// the survivorship column plus a half year, rounded to a tenth, is this
-// multiple; the frequency adjustment is added to it all the same.
-constexpr std::int16_t table_v_first_age = 5;
-constexpr std::int16_t table_v_last_age = 115;
-constexpr double table_v_multiples[] = {
-    76.6, 75.6, 74.7, 73.7, 72.7, 71.7, 70.7, 69.7, 68.8, 67.8,  // 5-14
-    66.8, 65.8, 64.8, 63.9, 62.9, 61.9, 60.9, 59.9, 59.0, 58.0,  // 15-24
-    57.0, 56.0, 55.1, 54.1, 53.1, 52.2, 51.2, 50.2, 49.3, 48.3,  // 25-34
-    47.3, 46.4, 45.4, 44.4, 43.5, 42.5, 41.5, 40.6, 39.6, 38.7,  // 35-44
-    37.7, 36.8, 35.9, 34.9, 34.0, 33.1, 32.2, 31.3, 30.4, 29.5,  // 45-54
-    28.6, 27.7, 26.8, 25.9, 25.0, 24.2, 23.3, 22.5, 21.6, 20.8,  // 55-64
-    20.0, 19.2, 18.4, 17.6, 16.8, 16.0, 15.3, 14.6, 13.9, 13.2,  // 65-74
-    12.5, 11.9, 11.2, 10.6, 10.0,  9.5,  8.9,  8.4,  7.9,  7.4,  // 75-84
-     6.9,  6.5,  6.1,  5.7,  5.3,  5.0,  4.7,  4.4,  4.1,  3.9,  // 85-94
-     3.7,  3.4,  3.2,  3.0,  2.8,  2.7,  2.5,  2.3,  2.1,  1.9,  // 95-104
-     1.8,  1.6,  1.4,  1.3,  1.1,  1.0,  0.9,  0.8,  0.7,  0.6,  // 105-114
-     0.5};                                                      // 115
-static_assert(sizeof table_v_multiples / sizeof table_v_multiples[0] ==
-              table_v_last_age - table_v_first_age + 1);
-
 constexpr const char* under_five_warning =
     "For annuitant ages less than 5, annuity expected return multiples (which affect reporting "
     "of capital gain and tax-free income) are extrapolated.";
 
-// Notices of multiples we cannot give, each kind shown once per
-// computation: the option pass, the payout solver and the discount-rate
-// comparison come back to the same multiple many times, and a projection
-// with yearly additions or a flexible annuity with many start years asks at
-// a new age each year.
-enum missing_kind { missing_two_lives, missing_age, missing_term, missing_kinds };
-bool notices_shown[missing_kinds];
+// Shown once per computation: the option pass, the payout solver and the
+// discount-rate comparison come back to the same multiple many times, and a
+// projection with yearly additions asks at a new age each year.
+bool under_five_shown = false;
 
-void notice_once(missing_kind kind, const char* text) {
-  if (notices_shown[kind]) return;
-  notices_shown[kind] = true;
-  report_message(text, MSG_WARNING);
-}
-
-void two_lives_notice() {
-  notice_once(missing_two_lives,
-      "Expected return multiples for two annuitants are not available in this version (the "
-      "two-life table of Reg. 1.72-9 is not carried), so the tax-free, capital gain and ordinary "
-      "income parts of two-life gift annuity payments are not computed.");
-}
-
-void age_notice(int age) {
-  char text[400];
-  std::snprintf(text, sizeof text,
-                "The expected return multiple for an annuitant aged %d is not available in this "
-                "version (Reg. 1.72-9, Table V is carried for ages %d to %d only), so the "
-                "tax-free, capital gain and ordinary income parts of the gift annuity payments "
-                "are not computed.",
-                age, table_v_first_age, table_v_last_age);
-  notice_once(missing_age, text);
-}
-
-void term_notice() {
-  notice_once(missing_term,
-      "Expected return multiples of annuities for a term of years limited by the annuitant's "
-      "life are not available in this version (the temporary life annuity table of Reg. 1.72-9 "
-      "is not carried), so the tax-free, capital gain and ordinary income parts of the commuted "
-      "gift annuity payments are not computed.");
-}
-
-// The published one-life multiple, or 0 with a notice saying why there is
-// none.
-double published_multiple(int lives, const std::int16_t* ages) {
-  if (lives >= 2) {
-    two_lives_notice();
-    return 0;
-  }
-  if (ages[0] < table_v_first_age || ages[0] > table_v_last_age) {
-    age_notice(ages[0]);
-    return 0;
-  }
-  return table_v_multiples[ages[0] - table_v_first_age];
+void warn_under_five(int lives, const std::int16_t* ages) {
+  for (int j = 0; j < lives; ++j)
+    if (ages[j] < 5) {
+      if (!under_five_shown) report_message(under_five_warning, MSG_WARNING);
+      under_five_shown = true;
+      return;
+    }
 }
 
 // l(age + t) / l(age); 0 when the life is past the table.
 double annuity_survival(int age, int t) {
   const int n = engine_params.annuity_ages;
-  if (age < 0 || age + t >= n || age >= n) return 0;
+  if (age < 0) age = 0;
+  if (age + t >= n || age >= n) return 0;
   double base = annuity_lx[age];
   if (base <= 0) return 0;
   return annuity_lx[age + t] / base;
@@ -113,77 +51,77 @@ double annuity_survival(int age, int t) {
 
 int life_count(std::int16_t lives) { return std::clamp<int>(lives, 1, MAX_LIVES); }
 
+// The probability that some life (last survivor) or every life (joint) is
+// alive t years on.
+double survival(int lives, const std::int16_t* ages, int t, bool joint) {
+  double product = 1;
+  for (int j = 0; j < lives; ++j) {
+    double p = annuity_survival(ages[j], t);
+    product *= joint ? p : 1 - p;
+  }
+  return joint ? product : 1 - product;
+}
+
+// Payments are monthly, at the end of each month: a year in which the
+// annuity ends pays on average 11/24 of a year more than the whole years
+// counted (Reg. 1.72-7(c)).
+constexpr double final_year_share = 11.0 / 24.0;
+
+bool within_published_table(int lives, const std::int16_t* ages) {
+  if (lives != 2) return false;
+  for (int j = 0; j < 2; ++j)
+    if (ages[j] < ANNUITY_TABLE_FIRST_AGE || ages[j] > ANNUITY_TABLE_LAST_AGE) return false;
+  return true;
+}
+
+double published_two_lives(const std::int16_t* ages, bool joint) {
+  const auto& table = joint ? table_via_tenths : table_vi_tenths;
+  return table[ages[0] - ANNUITY_TABLE_FIRST_AGE][ages[1] - ANNUITY_TABLE_FIRST_AGE] / 10.0;
+}
+
 }  // namespace
 
 double round_return_multiple(double b) {
-  double t = 10 * b;
-  if (t - std::trunc(t) > engine_params.life_exp_round_point) return std::trunc(10 * (b + 0.1)) / 10;
-  return std::trunc(t) / 10;
+  // Half up; the small allowance keeps a sum that should end in exactly 5
+  // hundredths from falling below it by floating-point error.
+  return std::floor(10 * b + 0.5 + 1e-9) / 10;
 }
 
-void begin_annuity_taxation() {
-  for (bool& shown : notices_shown) shown = false;
+void begin_annuity_taxation() { under_five_shown = false; }
+
+double survivorship_return_multiple(std::int16_t lives, const std::int16_t* ages, bool joint) {
+  int n = life_count(lives);
+  double sum = 0;
+  for (int t = 1; t <= engine_params.annuity_ages - 2; ++t) sum += survival(n, ages, t, joint);
+  return round_return_multiple(sum + final_year_share);
 }
 
 double expected_return_multiple(std::int16_t lives, const std::int16_t* ages, double adjustment,
                                 std::int16_t report) {
   int n = life_count(lives);
-  if (annuity_lx == nullptr) {
-    double multiple = published_multiple(n, ages);
-    return multiple > 0 ? adjustment + multiple : 0;
-  }
-  if (report && (ages[0] < 5 || (n == 2 && ages[1] < 5)))
-    report_message(under_five_warning, MSG_WARNING);
-  double sum = 0;
-  for (int t = 1; t <= engine_params.annuity_ages - 2; ++t) {
-    double all_dead = 1;
-    for (int j = 0; j < n; ++j) all_dead *= 1 - annuity_survival(ages[j], t);
-    sum += 1 - all_dead;
-  }
-  return adjustment + round_return_multiple(sum + 0.5);
+  if (report) warn_under_five(std::min(n, 2), ages);
+  double multiple = within_published_table(n, ages) ? published_two_lives(ages, false)
+                                                     : survivorship_return_multiple(n, ages, false);
+  return adjustment + multiple;
 }
 
 double temporary_return_multiple(std::int16_t lives, const std::int16_t* ages,
                                  std::int16_t years) {
-  if (annuity_lx == nullptr) {
-    term_notice();
-    return 0;
-  }
   int n = life_count(lives);
-  for (int j = 0; j < n; ++j)
-    if (ages[j] < 5) {
-      report_message(under_five_warning, MSG_WARNING);
-      break;
-    }
-  double sum = 0, last = 1;
-  for (int t = 1; t <= years; ++t) {
-    last = 1;
-    for (int j = 0; j < n; ++j) last *= 1 - annuity_survival(ages[j], t);
-    sum += 1 - last;
-  }
-  return round_return_multiple(sum - (1 - last) / 2 + 0.5);
+  warn_under_five(n, ages);
+  if (years <= 0) return 0;
+  double sum = 0;
+  for (int t = 1; t <= years; ++t) sum += survival(n, ages, t, false);
+  return round_return_multiple(sum + final_year_share * (1 - survival(n, ages, years, false)));
 }
 
 double joint_life_return_multiple(std::int16_t lives, const std::int16_t* ages,
                                   double adjustment) {
   int n = life_count(lives);
-  if (annuity_lx == nullptr) {
-    // While all lives are alive is, for one life, its own multiple.
-    double multiple = published_multiple(n, ages);
-    return multiple > 0 ? adjustment + multiple : 0;
-  }
-  for (int j = 0; j < n; ++j)
-    if (ages[j] < 5) {
-      report_message(under_five_warning, MSG_WARNING);
-      break;
-    }
-  double sum = 0;
-  for (int t = 1; t <= engine_params.annuity_ages - 2; ++t) {
-    double all_alive = 1;
-    for (int j = 0; j < n; ++j) all_alive *= annuity_survival(ages[j], t);
-    sum += all_alive;
-  }
-  return adjustment + round_return_multiple(sum + 0.5);
+  warn_under_five(n, ages);
+  double multiple = within_published_table(n, ages) ? published_two_lives(ages, true)
+                                                     : survivorship_return_multiple(n, ages, true);
+  return adjustment + multiple;
 }
 
 void option_return_multiple(const agelist_record* ages, optlist_record* options, int i) {
@@ -214,8 +152,8 @@ void option_return_multiple(const agelist_record* ages, optlist_record* options,
 double exclusion_ratio(const optlist_record* options, int i) {
   double r = options->eff_rate[i] / 100;
   double m = options->exp_return[i];
-  // Without a multiple (we carry none for the case) no expected return is
-  // known: nothing is claimed as excluded.
+  // A multiple of 0 (a term of no years) has no expected return: nothing
+  // is claimed as excluded.
   if (!(m > 0)) return 0;
   char letter = options->optchar[i];
   double ratio;
@@ -284,8 +222,8 @@ void annuity_tax_parts(const agelist_record* ages, optlist_record* options, int 
   options->gain_total[i] = gain;
 
   std::int16_t relation = options->prop_type[i];
-  // Spread over the expected return: with no multiple there is no tax-free
-  // part to carry the gain, and none is reported per year.
+  // Spread over the expected return: with a multiple of 0 there is no
+  // tax-free part to carry the gain, and none is reported per year.
   if (relation != 1 && !(options->exp_return[i] > 0)) {
     options->gain_years[i] = 0;
     return;

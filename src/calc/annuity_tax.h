@@ -11,36 +11,42 @@ struct agelist_record;
 struct optlist_record;
 struct paylist_record;
 
-// The survivorship column behind the unisex annuity tables: 117 entries, ages
-// 0 to 116, 1,000,000 through age 5, 0 at 116. Null while we carry no
-// values for it: a one-life multiple then comes from the published Table V
-// (ages 50 to 95); any other multiple is 0 and a notice says which kind is
-// missing (two lives, an age outside the table, a term limited by a life),
-// each kind once per computation.
+// The survivorship column behind the unisex annuity tables (Reg. 1.72-7(c)(1)):
+// 117 entries, ages 0 to 116, 1,000,000 through age 5, 0 at 116. The
+// built-in column; tests may point it at a table of their own.
 extern const double* annuity_lx;
 
-// Starts a computation: each notice of a missing multiple may be shown again
-// (once).
+// Starts a computation: the warning about annuitants under 5 may be shown
+// again (once).
 void begin_annuity_taxation();
 
-// B cut to one decimal, raised to the next tenth only when its hundredths
-// and beyond exceed engine_params.life_exp_round_point (0.917 of a tenth).
+// Rounded half up to one decimal.
 double round_return_multiple(double b);
 
-// Last-survivor multiple plus the adjustment; `report` warns about ages
-// below 5, where the table is extrapolated.
+// The multiple summed from the survivorship column, monthly payments: the
+// years some life (or, `joint`, every life) is expected to be alive, plus
+// 11/24 of a year for the payments of the year in which the annuity ends.
+// It gives Tables V and VIII back at every age and term; Tables VI and VIA
+// differ from it in a few cells by a tenth, where the published table holds.
+double survivorship_return_multiple(std::int16_t lives, const std::int16_t* ages, bool joint);
+
+// Last-survivor multiple plus the adjustment: two lives aged 5 to 115 read
+// the published Table VI, other ages and one life are summed from the
+// column. `report` warns about ages below 5, where the table is
+// extrapolated.
 double expected_return_multiple(std::int16_t lives, const std::int16_t* ages, double adjustment,
                                 std::int16_t report);
-// Over a term of years; no adjustment.
+// Over a term of years ended earlier by the death of the last life (Table
+// VIII for one life); no adjustment. A term of no years is 0.
 double temporary_return_multiple(std::int16_t lives, const std::int16_t* ages,
                                  std::int16_t years);
-// While all lives are alive.
+// While all lives are alive (Table VIA for two lives aged 5 to 115).
 double joint_life_return_multiple(std::int16_t lives, const std::int16_t* ages, double adjustment);
 
 // Stores optlist->exp_return of a gift annuity slot by its letter.
 void option_return_multiple(const agelist_record* ages, optlist_record* options, int i);
-// The share of each payment that is tax-free, at most 1; 0 without a
-// multiple.
+// The share of each payment that is tax-free, at most 1; 0 with a
+// multiple of 0.
 double exclusion_ratio(const optlist_record* options, int i);
 // The gain to report, the gain per year and the years, from the amount
 // given and its cost basis.

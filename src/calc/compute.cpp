@@ -293,6 +293,9 @@ void compute_steps() {
 std::int16_t compute_case() {
   compute_ok = 0;
   begin_annuity_taxation();
+  // An error reported anywhere in the computation leaves no figure standing,
+  // even where the step that reported it carried on.
+  const int errors_before = reported_error_count();
   bool failed = false;
   const int exit = run_long_operation([&] {
     try {
@@ -301,6 +304,6 @@ std::int16_t compute_case() {
       failed = true;
     }
   });
-  compute_ok = exit == 0 && !failed ? 1 : 0;
+  compute_ok = exit == 0 && !failed && reported_error_count() == errors_before ? 1 : 0;
   return compute_ok;
 }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int IAR_BASE_YEAR = 2012;
 
-const double* const irs_tables[5] = {nullptr, table_80cnsmt_lx, table_90cm_lx, table_2000cm_lx,
+const double* const irs_tables[5] = {table_ln_lx, table_80cnsmt_lx, table_90cm_lx, table_2000cm_lx,
                                      table_2010cm_lx};
 const char* const irs_names[5] = {"LN", "80CNSMT", "90CM", "2000CM", "2010CM"};
 
@@ -31,21 +31,8 @@ int life_kind(std::int16_t kind) { return kind >= 0 && kind <= 7 ? kind : 2; }
 const char* const life_labels[8] = {"2012 IAR", "Annuity 2000", "1983 Basic", "2010CM",
                                     "2000CM",   "90CM",         "80CNSMT",    "LN"};
 
-void report_missing_table(const char* name) {
-  char text[160];
-  std::snprintf(text, sizeof text,
-                "The %s mortality table is not available in this version; please choose another "
-                "mortality table.",
-                name);
-  report_message(text, MSG_ERROR);
-}
-
 // Says why the lives cannot be valued on the selected table; true when they can.
 bool lives_fit_table(int count, const std::int16_t* ages) {
-  if (life_table.male == nullptr || life_table.female == nullptr) {
-    report_missing_table(life_labels[life_table.kind]);
-    return false;
-  }
   for (int i = 0; i < count; ++i) {
     if (ages[i] < life_table.first_age) {
       char text[160];
@@ -113,11 +100,6 @@ const double* irs_mortality_table(std::int16_t ask_mort_table) {
 
 std::int16_t select_irs_mortality_table_for(std::int16_t ask_mort_table) {
   current_irs_table = irs_mortality_table(ask_mort_table);
-  if (current_irs_table == nullptr) {
-    engine_params.mortality_ages = 0;
-    report_missing_table(irs_table_name(ask_mort_table));
-    return 0;
-  }
   engine_params.mortality_ages = IRS_TABLE_AGES;
   return IRS_TABLE_AGES;
 }
@@ -154,7 +136,9 @@ std::int16_t select_mortality_table(std::int16_t kind) {
       life_table.first_age = 5;
       break;
     case 2:
-      life_table.ages = 117;  // 1983 Basic: not carried
+      life_table.male = annuity_unisex_lx;  // one table for both sexes
+      life_table.female = annuity_unisex_lx;
+      life_table.ages = 117;
       break;
     default: {
       const double* irs = irs_mortality_table(static_cast<std::int16_t>(7 - k));

@@ -4,15 +4,13 @@
 // Two families of built-in tables: the IRS valuation table of the case, read
 // by every actuarial factor, and the life-expectancy tables of kinds 0 to 7,
 // which estimate how long a projection runs and serve the life-expectancy
-// calculator. Tables we carry no values for (Table LN, the 1983 Basic table)
-// and ages a published table starts after are reported, never replaced by
-// another table's numbers.
+// calculator. Ages a published table starts after are reported, never
+// replaced by another table's numbers.
 #include <cstdint>
 
 inline constexpr std::int16_t IRS_TABLE_AGES = 111;
 
-// The current IRS table, l(x) at ages 0 to 110; null while the chosen table
-// is one we do not carry.
+// The current IRS table, l(x) at ages 0 to 110.
 extern const double* current_irs_table;
 
 // The age a life is valued at in the current IRS table. Every IRS table ends
@@ -25,13 +23,11 @@ int irs_valuation_age(int age);
 
 // Name of an IRS table choice ("LN", "80CNSMT", "90CM", "2000CM", "2010CM").
 const char* irs_table_name(std::int16_t ask_mort_table);
-// The table of a choice (every value but 0 to 3 gives 2010CM); null for LN.
+// The table of a choice (every value but 0 to 3 gives 2010CM).
 const double* irs_mortality_table(std::int16_t ask_mort_table);
 
 // Points the current IRS table at the case's choice (totlist->ask_mort_table)
-// and sets engine_params.mortality_ages to 111; returns 111. For a table we do
-// not carry it reports so, leaves no current table and returns 0 (the age
-// count is 0 as well, so no walk over the table can start).
+// and sets engine_params.mortality_ages to 111; returns 111.
 std::int16_t select_irs_mortality_table();
 std::int16_t select_irs_mortality_table_for(std::int16_t ask_mort_table);
 
@@ -54,8 +50,7 @@ std::int16_t select_mortality_table(std::int16_t kind);
 
 // Expected years until the last of `count` lives (at most 10) dies. `male`
 // flags: nonzero the male table. `date` is "m/d/y"; only its year is used, by
-// kind 0. Reports and returns 0 when the kind's table or a life's age has no
-// values.
+// kind 0. Reports and returns 0 when a life's age is below the kind's table.
 double life_expectancy(std::int16_t count, const std::int16_t* ages, const std::int16_t* male,
                        const char* date, std::int16_t generational, std::int16_t complete,
                        std::int16_t kind);

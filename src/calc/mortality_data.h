@@ -9,8 +9,9 @@
 
 inline constexpr double MORTALITY_NO_VALUE = -1.0;
 
-// IRS valuation tables, l(x) for ages 0 to 110. Table LN is not carried:
-// no public copy of its values was at hand.
+// IRS valuation tables, l(x) for ages 0 to 110 (Table LN for valuations
+// before May 1989).
+extern const double table_ln_lx[111];
 extern const double table_80cnsmt_lx[111];
 extern const double table_90cm_lx[111];
 extern const double table_2000cm_lx[111];
@@ -34,3 +35,8 @@ extern const double annuity2000_female_qx[117];
 // 1983 Table a, q(x) for ages 5 to 115 (1 at 116).
 extern const double table_1983a_male_qx[117];
 extern const double table_1983a_female_qx[117];
+
+// The unisex survivorship column behind the annuity tables of the income tax
+// regulations (Reg. 1.72-7(c)(1)), ages 0 to 116: 1,000,000 through age 5,
+// 0 at 116. Also the "1983 Basic" life-expectancy table.
+extern const double annuity_unisex_lx[117];

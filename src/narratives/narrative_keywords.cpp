@@ -483,12 +483,18 @@ const keyword_entry case_table[] = {
     {"BASIS_SHORT", W(money(c, basis_part(c, 2)))},
     {"BASIS", W(money(c, property_basis(c)))},
     {"%BASIS", W(percent(c, new60list->basis_ratio[c.slot], 2))},
-    // The payout rate is kept as a percentage already.
-    {"%INCOME", W(number(c, optlist->interest[c.slot], 4))},
-    {"INCORIG", W(write_annual_income(c.rest, true, c.slot, c.amount))},
+    // A pooled income fund's highest yield of the recent years, the rate its
+    // deduction is figured at (a fraction); other options have none.
+    {"HISTYIELD", W(percent(c, letter(c) == 'p' || letter(c) == 'x' ? optlist->adj_rate[c.slot] : 0.0, 4))},
+    // The payout rate is kept as a percentage already. A retained life
+    // estate's annuity given in dollars is the rate of its annuity base.
+    {"%INCOME", W(number(c, rle_annuity(c) && optlist->dollar_flag[c.slot] ? first_rate_percent(c.slot)
+                                                                           : optlist->interest[c.slot],
+                            4))},
+    {"INCORIG", W(write_first_rate_income(c.rest, c.modifier == '2', c.slot, c.amount))},
     {"INCPERLIFE", W(write_income_per_person(c.rest, c.modifier == '2', c.slot, c.amount, false))},
     {"INCPERDONOR", W(write_income_per_person(c.rest, c.modifier == '2', c.slot, c.amount, true))},
-    {"REGORIG", W(write_regular_payment(c.rest, c.slot, c.amount, c.modifier == '0'))},
+    {"REGORIG", W(write_first_rate_payment(c.rest, c.slot, c.amount, c.modifier == '0'))},
     {"INCOME", W(write_annual_income(c.rest, c.modifier == '2', c.slot, c.amount))},
     {"ORDTAX", W(percent(c, donor_income_tax_rate(), 3))},
     {"DEDTAX", W(percent(c, donor_deduction_tax_rate(), 3))},

@@ -175,6 +175,26 @@ void write_regular_payment(const char* suffix, int slot, double principal, bool 
   write_amount(suffix, payments_of(slot, principal, 0).per_period, 0, !whole_dollars, true);
 }
 
+double first_rate_percent(int slot) { return optlist->eff_rate[narrative_slot(slot)]; }
+
+void write_first_rate_income(const char* suffix, bool cents_flag, int slot, double principal) {
+  if (skipping()) return;
+  slot = narrative_slot(slot);
+  if (option_is_gift_annuity(slot))
+    write_amount(suffix, cents(principal * first_rate_percent(slot) / 100.0), 0, cents_flag, true);
+  else
+    write_amount(suffix, principal * optlist->interest[slot] / 100.0, 0, cents_flag, true);
+}
+
+void write_first_rate_payment(const char* suffix, int slot, double principal, bool whole_dollars) {
+  if (skipping()) return;
+  slot = narrative_slot(slot);
+  if (!option_is_gift_annuity(slot)) return narrative_append("", suffix);
+  const int payments = optlist->payments[slot] > 0 ? optlist->payments[slot] : 1;
+  const double annual = cents(principal * first_rate_percent(slot) / 100.0);
+  write_amount(suffix, cents(annual / payments), 0, !whole_dollars, true);
+}
+
 void write_partial_payment(const char* suffix, int slot, double principal, bool whole_dollars) {
   if (skipping()) return;
   slot = narrative_slot(slot);

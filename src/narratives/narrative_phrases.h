@@ -29,6 +29,15 @@ std::string day_ordinal(int day);
 void write_annual_income(const char* suffix, bool cents, int slot, double principal);
 void write_income_per_person(const char* suffix, bool cents, int slot, double principal, bool per_donor);
 void write_regular_payment(const char* suffix, int slot, double principal, bool whole_dollars);
+// At the option's first rate: the payout rate as the calculations use it
+// (optlist->eff_rate: the rate implied by rounded payments, a dollar payout
+// or a flexible annuity's start year), where the income words above use the
+// rate as entered. A gift annuity's yearly income is taken to the cent and
+// its payment per period is that income over the payments a year, to the
+// cent; another option's income is not rounded and it has no payment.
+double first_rate_percent(int slot);
+void write_first_rate_income(const char* suffix, bool cents, int slot, double principal);
+void write_first_rate_payment(const char* suffix, int slot, double principal, bool whole_dollars);
 void write_partial_payment(const char* suffix, int slot, double principal, bool whole_dollars);
 void write_annuity_ordinary_income(const char* suffix, int slot, double principal, bool whole_dollars);
 void write_annuity_tax_free(const char* suffix, int slot, double principal, bool whole_dollars);

@@ -144,7 +144,15 @@ static bool batch_logged(std::string_view text, unsigned flags) {
   return true;
 }
 
+namespace {
+int errors_reported = 0;
+constexpr unsigned error_flags = MSG_ERROR | MSG_FATAL | MSG_FATAL_PROGRAM | MSG_FATAL_MODULE;
+}  // namespace
+
+int reported_error_count() { return errors_reported; }
+
 void report_message(std::string_view text, unsigned flags) {
+  if (flags & error_flags) ++errors_reported;
   if (batch_logged(text, flags)) return;
   if (!admit_message(text, flags)) return;
   {
@@ -156,6 +164,7 @@ void report_message(std::string_view text, unsigned flags) {
 }
 
 void report_message_list(const std::vector<std::string>& texts, unsigned flags) {
+  if (flags & error_flags) ++errors_reported;
   if (conversion_batch_mode != 0 && shell_hooks().log_batch_message) {
     for (std::size_t i = 0; i < texts.size(); ++i) batch_logged(texts[i], i == 0 ? flags : 0);
     return;

@@ -67,6 +67,10 @@ void show_message_window(const std::vector<std::string>& lines, unsigned flags);
 // the window was closed without one.
 int show_message_buttons(std::string_view text, unsigned flags, const std::vector<std::string>& buttons);
 
+// Errors reported so far (shown, dropped or logged alike): a long operation
+// compares the count before and after to know whether one was reported.
+int reported_error_count();
+
 void set_message_count(int count);
 int get_message_count();
 // Number of message or question windows open now.

@@ -1,9 +1,13 @@
-// Choosing the diagram pictures with real keys: the Personalization screen's
-// "Change Icons" button opens the Change Diagram Icons window, the donor's
-// list of pictures takes "Woman.wmf", and the case saved and read back holds
-// it and draws it for the donor. A picture folder with a damaged file, a
-// FIFO and a 200-character name lists the rest and says what it left out.
-// Screenshots: build/screens/change_icons.png, change_icons_skipped.png.
+// Choosing the diagram pictures as a person does: the Personalization
+// screen's "Change Icons" button (keys) opens the Change Diagram Icons
+// window, the donor's strip of thumbnails is scrolled by its arrows and a
+// click on a thumbnail chooses it; the case saved and read back holds it and
+// draws it for the donor. A picture folder with a damaged file, a FIFO and a
+// 200-character name shows the damaged one as an empty square that can be
+// chosen, and says what it left out. Screenshots: build/screens/
+// change_icons.png, change_icons_empty_square.png.
+#include <QAbstractSlider>
+#include <QScrollBar>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -19,12 +23,45 @@
 #include "draw/diagram/elements.h"
 #include "draw/diagram/icons.h"
 #include "draw/diagram/pictures.h"
+#include "forms/input.h"
 #include "program_windows.h"
 #include "screens/icon_picker.h"
 #include "screens/personalization.h"
 
 namespace {
 namespace fs = std::filesystem;
+
+// The strips of the window on top, in the order of their fields.
+std::vector<platform::Handle> strips_of_current_form() {
+  std::vector<platform::Handle> out;
+  window_record* w = window_at(current_form);
+  if (w == nullptr) return out;
+  for (std::int16_t s = 0; s < w->capacity; ++s) {
+    field_record* f = field_at(current_form, s);
+    if (f == nullptr || f->slot_state != 0 || f->kind != FIELD_PICTURE) continue;
+    out.push_back(program_backend().child_with_id(w->hwnd, s + 1000));
+  }
+  return out;
+}
+
+QWidget* strip_widget(platform::Handle strip) { return static_cast<QWidget*>(program_backend().widget_of(strip)); }
+
+// A press on the strip's scroll bar, as its arrows and trough give it.
+void scroll_strip(platform::Handle strip, QAbstractSlider::SliderAction action) {
+  QWidget* canvas = strip_widget(strip);
+  ASSERT_NE(canvas, nullptr);
+  auto* bar = canvas->parentWidget()->findChild<QScrollBar*>();
+  ASSERT_NE(bar, nullptr);
+  bar->triggerAction(action);
+}
+
+// A click in the middle of thumbnail `cell` (0 to 4) of the strip.
+void click_cell(platform::Handle strip, int cell) {
+  QWidget* canvas = strip_widget(strip);
+  ASSERT_NE(canvas, nullptr);
+  const int width = canvas->width() / 5;
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(cell * width + width / 2, canvas->height() / 2));
+}
 
 class IconPickerRoad : public ScreenWindowTest {
  protected:
@@ -44,30 +81,52 @@ class IconPickerRoad : public ScreenWindowTest {
   }
 };
 
-TEST_F(IconPickerRoad, DonorTakesWomanThroughChangeIcons) {
+TEST_F(IconPickerRoad, DonorTakesAPictureThroughChangeIcons) {
   auto& ui = program_backend();
   ui.scripted = true;
+  // The donor's choices: the empty one, then the installed set by name.
+  const std::vector<icon_entry> entries = list_icon_files(ICON_DONOR).entries;
+  ASSERT_EQ(entries.size(), 8u);
   std::string title;
-  std::int16_t help_at_list = -1;
+  std::vector<platform::Handle> strips;
+  int opened_at = -1, after_page_left = -1, after_line_right = -1;
   for (int k = 0; k < 4; ++k) ui.press(Qt::Key_Tab);  // past the four texts
   if (!disclaimers.empty()) ui.press(Qt::Key_Tab);     // and the disclaimer list
   ui.press(Qt::Key_Return);                            // "Change Icons"
-  ui.press(Qt::Key_Tab);                               // past "Donor icon:"'s label
   ui.then([&] {
     window_record* w = window_at(current_form);
     title = w != nullptr ? program_backend().window_text(w->hwnd) : "";
-    help_at_list = focused_help();
+    strips = strips_of_current_form();
+    ASSERT_GE(strips.size(), 2u);
+    // "Man.wmf" is chosen: the strip opens at it, as far as the range goes.
+    opened_at = program_backend().scroll_pos(strips[0], platform::SB_HORZ);
+    scroll_strip(strips[0], QAbstractSlider::SliderPageStepSub);
   });
-  ui.press(Qt::Key_End);  // the last picture, "Woman.wmf"
-  ui.press(Qt::Key_Return);
-  ui.then([] { save_screen("change_icons.png"); });
+  ui.then([&] {
+    after_page_left = program_backend().scroll_pos(strips[0], platform::SB_HORZ);
+    scroll_strip(strips[0], QAbstractSlider::SliderSingleStepAdd);
+  });
+  ui.then([&] {
+    after_line_right = program_backend().scroll_pos(strips[0], platform::SB_HORZ);
+    click_cell(strips[0], 4);  // entry 1 + 4 = 5
+  });
+  std::int16_t help_after_click = -1;
+  ui.then([&] {
+    // F1 now opens the donor picker's topic (the strip never takes the focus).
+    if (help_override >= 0 && help_override < icon_help_count) help_after_click = icon_help_ids[help_override];
+    save_screen("change_icons.png");
+  });
   ui.press(Qt::Key_Escape);
   ui.press(Qt::Key_Escape);
   personalization_screen();
   EXPECT_TRUE(ui.script.empty());
   EXPECT_EQ(title, "Change Diagram Icons");
-  EXPECT_EQ(help_at_list, 861);
-  EXPECT_STREQ(vlm42_icons->donor_file, "Woman.wmf");
+  EXPECT_EQ(opened_at, 3);  // Man.wmf is entry 3; the range ends at 8 - 5
+  EXPECT_EQ(after_page_left, 0);
+  EXPECT_EQ(after_line_right, 1);
+  EXPECT_EQ(vlm42_icons->donor_file, entries[5].name);
+  EXPECT_EQ(last_icon_picker_role(), ICON_DONOR);
+  EXPECT_EQ(help_after_click, 861);
   EXPECT_STREQ(vlm42_icons->beneficiary_file, "Woman.wmf");
 
   // Saved, a new case, read back: the case holds it.
@@ -75,45 +134,85 @@ TEST_F(IconPickerRoad, DonorTakesWomanThroughChangeIcons) {
   set_case_defaults(0);
   EXPECT_STREQ(vlm42_icons->donor_file, "Man.wmf");
   ASSERT_GE(read_input_file(dir.string() + "/", "icons.inp", 1, 0), 0);
-  EXPECT_STREQ(vlm42_icons->donor_file, "Woman.wmf");
+  EXPECT_EQ(vlm42_icons->donor_file, entries[5].name);
   // The diagrams draw the donor with it.
   const std::string donor = element_picture_path(ELEMENT_DONOR);
-  EXPECT_EQ(fs::path(donor).filename(), "Woman.wmf") << donor;
+  EXPECT_EQ(fs::path(donor).filename(), entries[5].name) << donor;
   diagram_picture picture;
   EXPECT_TRUE(load_picture_file(donor, picture));
 }
 
-TEST_F(IconPickerRoad, PicturesThatCannotBeShownAreLeftOutAndNamed) {
+TEST_F(IconPickerRoad, AnUnreadablePictureIsAnEmptySquareThatCanBeChosen) {
   std::ofstream(dir / "Icons" / "Broken.wmf") << "no metafile";
   ASSERT_EQ(::mkfifo((dir / "Icons" / "Pipe.wmf").c_str(), 0600), 0);
   const std::string long_name = std::string(196, 'n') + ".wmf";
   fs::copy_file(fs::path(VLM_INSTALLED_DATA_DIR) / "Icons/Mono/Charity.wmf", dir / "Icons" / long_name);
-  fs::copy_file(fs::path(VLM_INSTALLED_DATA_DIR) / "Icons/Mono/Charity.wmf", dir / "Icons" / "Seal.wmf");
+  // Broken.wmf sorts first: entry 1, the second thumbnail at the start.
   auto& ui = program_backend();
   ui.scripted = true;
   std::string warning;
-  std::vector<std::string> rows;
+  QImage shown;
   ui.then([&] { warning = texts_of_current_form(); });
   ui.press(Qt::Key_Return);  // the warning read
-  ui.press(Qt::Key_Tab);
   ui.then([&] {
-    window_record* w = window_at(current_form);
-    field_record* f = w != nullptr ? field_at(current_form, w->order[w->current]) : nullptr;
-    if (f != nullptr && f->kind == FIELD_LIST)
-      for (int i = 0; i < program_backend().list_count(f->control); ++i)
-        rows.push_back(program_backend().list_text(f->control, i));
-    save_screen("change_icons_skipped.png");
+    std::vector<platform::Handle> strips = strips_of_current_form();
+    ASSERT_FALSE(strips.empty());
+    scroll_strip(strips[0], QAbstractSlider::SliderToMinimum);
+  });
+  ui.then([&] { click_cell(strips_of_current_form()[0], 1); });
+  ui.then([&] {
+    shown = strip_widget(strips_of_current_form()[0])->grab().toImage();
+    save_screen("change_icons_empty_square.png");
   });
   ui.press(Qt::Key_Escape);
   change_icons_dialog();
   EXPECT_TRUE(ui.script.empty());
-  EXPECT_NE(warning.find("Broken.wmf (not a picture that can be read)"), std::string::npos) << warning;
   EXPECT_NE(warning.find("Pipe.wmf (not a file)"), std::string::npos) << warning;
   EXPECT_NE(warning.find("(name longer than 79 characters)"), std::string::npos) << warning;
-  EXPECT_NE(std::find(rows.begin(), rows.end(), "Seal.wmf"), rows.end());
-  EXPECT_EQ(std::find(rows.begin(), rows.end(), "Broken.wmf"), rows.end());
-  EXPECT_EQ(rows.front(), "(no picture)");
-  EXPECT_STREQ(vlm42_icons->donor_file, "Man.wmf");
+  EXPECT_EQ(warning.find("Broken.wmf"), std::string::npos) << warning;
+  EXPECT_STREQ(vlm42_icons->donor_file, "Broken.wmf");
+  // The second thumbnail holds a square of one colour about its middle (the
+  // role's box colour), not white.
+  ASSERT_FALSE(shown.isNull());
+  const int cell = shown.width() / 5;
+  const QColor middle = shown.pixelColor(cell + cell / 2, shown.height() / 2 - 8);
+  EXPECT_NE(middle, QColor(Qt::white));
+  EXPECT_EQ(shown.pixelColor(cell + cell / 2 - 4, shown.height() / 2 - 12), middle);
+}
+
+// In the life income projection of a married couple's estate the spouses'
+// pickers stand in a column of their own, from the first row.
+TEST_F(IconPickerRoad, SpousesHaveAColumnOfTheirOwn) {
+  totlist->prog_num = 2;
+  totlist->estate_flag = 1;
+  bldlist->estate_type = 0;
+  auto& ui = program_backend();
+  ui.scripted = true;
+  struct Place {
+    int left, top;
+  };
+  std::vector<Place> places;
+  ui.then([&] {
+    window_record* w = window_at(current_form);
+    ASSERT_NE(w, nullptr);
+    for (std::int16_t s = 0; s < w->capacity; ++s) {
+      field_record* f = field_at(current_form, s);
+      if (f != nullptr && f->slot_state == 0 && f->kind == FIELD_PICTURE) places.push_back({f->left, f->top});
+    }
+    save_screen("change_icons_spouses.png");
+  });
+  ui.press(Qt::Key_Escape);
+  change_icons_dialog();
+  EXPECT_TRUE(ui.script.empty());
+  // Donor, family and beneficiary on the left; spouse A and B on the right,
+  // spouse A level with the donor.
+  ASSERT_EQ(places.size(), 5u);
+  EXPECT_EQ(places[1].left, places[0].left);
+  EXPECT_EQ(places[2].left, places[0].left);
+  EXPECT_GT(places[3].left, places[0].left);
+  EXPECT_EQ(places[4].left, places[3].left);
+  EXPECT_EQ(places[3].top, places[0].top);
+  EXPECT_GT(places[4].top, places[3].top);
 }
 
 }  // namespace

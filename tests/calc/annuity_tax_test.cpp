@@ -1,17 +1,18 @@
 // Annuity taxation.
 //
-// The survivorship column behind the unisex annuity tables is not carried:
-// one-life multiples come from the published Reg. 1.72-9 Table V (ages 50
-// to 95), checked at every printed age, and through the option set-up
-// against the example of Reg. 1.72-5 and a hand computation of a whole gift
-// annuity. Multiples the table does not give are named in a notice once per
-// computation. The summation and rounding rules of the full column are
-// checked by hand on a table where every life reaches 115.
+// The expected return multiples are held against every printed cell of
+// Reg. 1.72-9 Tables V (one life), VI (two lives, last survivor), VIA (two
+// lives, joint) and VIII (one life for a term of years), against the
+// examples of Reg. 1.72-5, and through the option set-up against hand
+// computations of whole gift annuities for one life and for two. The
+// summation and rounding rules are also checked by hand on a table where
+// every life reaches 115.
 #include "calc/annuity_tax.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "calc/disc_rate.h"
 #include "calc/factors.h"
 #include "calc/mortality.h"
+#include "calc/mortality_data.h"
 #include "calc/option_setup.h"
 #include "calc/result_records.h"
 #include "calc/tax_tables.h"
@@ -47,10 +49,10 @@ class AnnuityTax : public ::testing::Test {
     configuration.config_43.deferred_end_of_period = 0;
     option_setup_hooks() = OptionSetupHooks{};
     for (int age = 0; age < 117; ++age) everyone_to_115[age] = age < 116 ? 1000000 : 0;
-    annuity_lx = nullptr;
+    annuity_lx = annuity_unisex_lx;
     begin_annuity_taxation();
   }
-  void TearDown() override { annuity_lx = nullptr; }
+  void TearDown() override { annuity_lx = annuity_unisex_lx; }
   // Every message shown containing `part` (a message ends in a space, so
   // that "aged 3 " finds a last word too).
   int shown_with(const std::string& part) const {
@@ -96,55 +98,127 @@ TEST_F(AnnuityTax, OneLifeMultiplesFollowTableV) {
   EXPECT_TRUE(fake.windows.empty());
 }
 
-TEST_F(AnnuityTax, MultiplesTheTableDoesNotGiveAreNamedOncePerComputation) {
-  std::int16_t two[2] = {70, 65}, young[1] = {4}, old[1] = {116}, seventy[1] = {70};
-  const std::string two_lives =
-      "Warning: Expected return multiples for two annuitants are not available in this version "
-      "(the two-life table of Reg. 1.72-9 is not carried), so the tax-free, capital gain and "
-      "ordinary income parts of two-life gift annuity payments are not computed.";
-  EXPECT_EQ(expected_return_multiple(2, two, 0.5, 1), 0);
-  EXPECT_EQ(last_shown_message(fake), two_lives);
-  EXPECT_EQ(expected_return_multiple(2, two, 0.5, 1), 0);
-  EXPECT_EQ(joint_life_return_multiple(2, two, 0), 0);
-  EXPECT_EQ(fake.windows.size(), 1u);
-
-  EXPECT_EQ(expected_return_multiple(1, young, 0, 1), 0);
-  EXPECT_EQ(last_shown_message(fake),
-            "Warning: The expected return multiple for an annuitant aged 4 is not available in "
-            "this version (Reg. 1.72-9, Table V is carried for ages 5 to 115 only), so the "
-            "tax-free, capital gain and ordinary income parts of the gift annuity payments are "
-            "not computed.");
-  EXPECT_EQ(expected_return_multiple(1, young, 0, 1), 0);
-  EXPECT_EQ(expected_return_multiple(1, old, 0, 1), 0);
-  EXPECT_EQ(shown_with("aged 4 "), 1);
-  // A projection with yearly additions asks at a new age every year (and a
-  // flexible annuity at every start year): still one notice, naming the
-  // first. It used to show one window per age.
-  for (std::int16_t age = 0; age < 5; ++age) {
-    std::int16_t year_age[1] = {age};
-    EXPECT_EQ(expected_return_multiple(1, year_age, 0, 1), 0) << age;
+// Reg. 1.72-9 Tables VI and VIA, every printed cell (ages 5 to 115 each,
+// the square filled from the printed triangle, misprints of the regulation's
+// text corrected; see the data folder's README): the program gives the
+// printed multiple, in either order of the ages.
+//
+// Summed from the survivorship column of Reg. 1.72-7(c)(1) with the rule
+// that gives Tables V and VIII back at every cell, five printed cells come
+// out a tenth apart. Each sum lies within .04 of a rounding boundary, where
+// the printed table was evidently rounded from a more precise computation;
+// the published table is the law, so these cells are read from it.
+TEST_F(AnnuityTax, TwoLifeMultiplesFollowTablesVIAndVIA) {
+  struct Differing {
+    bool joint;
+    std::int16_t older, younger;
+    double printed, summed;
+  } differing[] = {
+      {false, 46, 17, 65.4, 65.5}, {false, 67, 21, 61.1, 61.0}, {false, 77, 16, 65.9, 65.8},
+      {false, 84, 48, 35.0, 35.1}, {true, 81, 68, 7.9, 7.8},
+  };
+  for (bool joint : {false, true}) {
+    const auto table = read_reference_table(joint ? "table_via.csv" : "table_vi.csv");
+    ASSERT_EQ(table.size(), 111u);
+    int cells = 0, apart = 0;
+    for (const auto& row : table) {
+      ASSERT_EQ(row.size(), 112u);
+      for (int column = 1; column <= 111; ++column) {
+        std::int16_t ages[2] = {static_cast<std::int16_t>(row[0]), static_cast<std::int16_t>(column + 4)};
+        std::int16_t swapped[2] = {ages[1], ages[0]};
+        const double printed = row[column];
+        const double multiple = joint ? joint_life_return_multiple(2, ages, 0)
+                                      : expected_return_multiple(2, ages, 0, 1);
+        const double reversed = joint ? joint_life_return_multiple(2, swapped, 0)
+                                      : expected_return_multiple(2, swapped, 0, 1);
+        EXPECT_NEAR(multiple, printed, 1e-9) << ages[0] << ", " << ages[1] << (joint ? " joint" : "");
+        EXPECT_NEAR(reversed, printed, 1e-9) << ages[0] << ", " << ages[1] << (joint ? " joint" : "");
+        const double summed = survivorship_return_multiple(2, ages, joint);
+        if (std::fabs(summed - printed) > 1e-9) {
+          bool listed = false;
+          for (const auto& cell : differing)
+            if (cell.joint == joint &&
+                ((ages[0] == cell.older && ages[1] == cell.younger) ||
+                 (ages[1] == cell.older && ages[0] == cell.younger))) {
+              listed = true;
+              EXPECT_NEAR(printed, cell.printed, 1e-9);
+              EXPECT_NEAR(summed, cell.summed, 1e-9);
+            }
+          EXPECT_TRUE(listed) << "summed " << summed << ", printed " << printed << " at " << ages[0]
+                              << ", " << ages[1] << (joint ? " joint" : "");
+          ++apart;
+        }
+        ++cells;
+      }
+    }
+    EXPECT_EQ(cells, 111 * 111);
+    EXPECT_EQ(apart, joint ? 2 : 8) << "each listed cell is found in both orders";
   }
-  EXPECT_EQ(shown_with("is not available in this version (Reg. 1.72-9, Table V"), 1);
-  // An annuitant aged 3 is not extrapolated here: only the missing multiple
-  // is named.
+  EXPECT_TRUE(fake.windows.empty());
+}
+
+// Reg. 1.72-9 Table VIII (temporary life annuities, one life), every printed
+// cell: ages 5 to 115, terms of 1 to 40 years.
+TEST_F(AnnuityTax, TermLimitedMultiplesFollowTableVIII) {
+  const auto table = read_reference_table("table_viii.csv");
+  ASSERT_EQ(table.size(), 111u);
+  int cells = 0;
+  for (const auto& row : table) {
+    ASSERT_EQ(row.size(), 41u);
+    std::int16_t age[1] = {static_cast<std::int16_t>(row[0])};
+    for (std::int16_t years = 1; years <= 40; ++years, ++cells)
+      EXPECT_NEAR(temporary_return_multiple(1, age, years), row[years], 1e-9)
+          << "age " << age[0] << ", " << years << " years";
+  }
+  EXPECT_EQ(cells, 4440);
+  EXPECT_TRUE(fake.windows.empty());
+}
+
+// The examples of Reg. 1.72-5: a joint and survivor annuity for a husband
+// of 70 and a wife of 67, paid monthly, has the Table VI multiple 22.0
+// (1.72-5(b)(1)) and the joint life multiple 12.4 of Table VIA
+// (1.72-5(b)(3)); an annuity for a life of 60 limited to 5 years has the
+// Table VIII multiple 4.9 (1.72-5(a)(3)).
+TEST_F(AnnuityTax, RegulationExamplesOfTwoLivesAndATerm) {
+  std::int16_t couple[2] = {70, 67}, sixty[1] = {60};
+  EXPECT_DOUBLE_EQ(expected_return_multiple(2, couple, 0, 1), 22.0);
+  EXPECT_DOUBLE_EQ(joint_life_return_multiple(2, couple, 0), 12.4);
+  EXPECT_DOUBLE_EQ(temporary_return_multiple(1, sixty, 5), 4.9);
+  // Through the option set-up: a two-life gift annuity paid monthly.
+  agelist->num_lives = 2;
+  agelist->ages[0] = 70;
+  agelist->ages[1] = 67;
+  annuity(6, 12, 1, 100000);
+  option_return_multiple(agelist, optlist, 0);
+  EXPECT_DOUBLE_EQ(optlist->exp_return[0], 22.0);
+  EXPECT_TRUE(fake.windows.empty());
+}
+
+// Ages the tables do not print are summed from the column: under 5 the
+// column does not reduce, so a life of 3 is two years surely alive and then
+// a life of 5 (76.6 + 2); past 115 nobody is alive. An annuitant under 5 is
+// warned about once per computation (the option pass and the payout solver
+// come back to the same multiple many times).
+TEST_F(AnnuityTax, AgesOutsideThePrintedTablesAreSummed) {
+  std::int16_t three[1] = {3}, old[1] = {116}, child_and_parent[2] = {3, 40};
+  EXPECT_DOUBLE_EQ(expected_return_multiple(1, three, 0, 1), 78.6);
+  EXPECT_DOUBLE_EQ(expected_return_multiple(1, old, 0, 1), 0.5);
+  EXPECT_DOUBLE_EQ(expected_return_multiple(2, child_and_parent, 0, 1),
+                   survivorship_return_multiple(2, child_and_parent, false));
+  EXPECT_GT(expected_return_multiple(2, child_and_parent, 0, 1), 78.6);
+  EXPECT_EQ(shown_with("extrapolated"), 1);
+  EXPECT_EQ(last_shown_message(fake),
+            "Warning: For annuitant ages less than 5, annuity expected return multiples (which affect "
+            "reporting of capital gain and tax-free income) are extrapolated.");
+  temporary_return_multiple(1, three, 10);
+  joint_life_return_multiple(2, child_and_parent, 0);
+  EXPECT_EQ(shown_with("extrapolated"), 1);
+  // The next computation warns again; without the report flag nothing is said.
   begin_annuity_taxation();
-  std::int16_t three[1] = {3};
+  expected_return_multiple(1, three, 0, 0);
+  EXPECT_EQ(shown_with("extrapolated"), 1);
   expected_return_multiple(1, three, 0, 1);
-  EXPECT_EQ(shown_with("extrapolated"), 0);
-  EXPECT_EQ(shown_with("aged 3 "), 1);
-  expected_return_multiple(1, old, 0, 1);
-  EXPECT_EQ(shown_with("aged 116"), 0);
-
-  // A life annuity limited to a term of years has a table of its own.
-  EXPECT_EQ(temporary_return_multiple(1, seventy, 10), 0);
-  EXPECT_EQ(temporary_return_multiple(1, seventy, 12), 0);
-  EXPECT_EQ(shown_with("for a term of years limited by the annuitant's life"), 1);
-
-  // The next computation names them again, once.
-  begin_annuity_taxation();
-  expected_return_multiple(2, two, 0.5, 1);
-  expected_return_multiple(2, two, 0.5, 1);
-  EXPECT_EQ(shown_with("two annuitants"), 2);
+  EXPECT_EQ(shown_with("extrapolated"), 2);
 }
 
 // Reg. 1.72-5(a)(1): an annuity payable monthly to an annuitant aged 66 has
@@ -241,46 +315,66 @@ TEST_F(AnnuityTax, HandComputedAnnuityForALifeOfSeventy) {
   EXPECT_TRUE(fake.windows.empty());
 }
 
-// Without a multiple (two lives) nothing is excluded from the payments and no
-// gain is spread over them. The gain itself does not depend on the
-// multiple. It used to take the whole payment as tax-free and, with no cost
-// basis, report all of it as gain for 10 years.
-TEST_F(AnnuityTax, NoMultipleMeansNoTaxFreePartAndNoGainPerYear) {
+// Hand-computed: a $100,000 gift annuity paying 6% once a year at the end
+// of the year to a couple of 70 and 67, joint annuitants giving joint
+// property, with a charitable fraction of .40 set here.
+// - Expected return multiple: Table VI (70, 67) 22.0, less .5 for an annual
+//   payment 12 months after the annuity starting date (Reg. 1.72-5(a)(2)) =
+//   21.5; expected return 6,000 x 21.5 = 129,000.
+// - Exclusion ratio 60,000 / 129,000 = .465116 -> .465: of each 6,000.00,
+//   2,790.00 is tax-free and 3,210.00 ordinary income.
+// - Given in appreciated property with a basis of 40,000: the gain is
+//   60,000 x .60 = 36,000.00, and 60% of the tax-free part is gain: 2,790.00
+//   x .6 = 1,674.00 a year for 21.5 years, leaving 1,116.00 tax-free.
+// - With no basis the whole tax-free part is gain: 2,790.00 a year for
+//   60,000 / 2,790 = 21.505 years.
+// Two-life annuities used to show no tax-free part and no gain spread.
+TEST_F(AnnuityTax, HandComputedAnnuityForACouple) {
   agelist->num_lives = 2;
   agelist->ages[0] = 70;
-  agelist->ages[1] = 68;
+  agelist->ages[1] = 67;
   totlist->hold_rat2 = 4;  // joint annuitants donating joint property
-  annuity(6, 1, 12, 0);
-  optlist->charity_frac[0] = 0.40;
-  option_return_multiple(agelist, optlist, 0);
-  EXPECT_EQ(optlist->exp_return[0], 0);
-  EXPECT_EQ(exclusion_ratio(optlist, 0), 0);
-  annuity_tax_parts(agelist, optlist, 0, 100000, 0);
-  EXPECT_DOUBLE_EQ(optlist->gain_total[0], 60000);  // 100,000 x (1 - .40)
-  EXPECT_EQ(optlist->gain_per_year[0], 0);
-  EXPECT_EQ(optlist->gain_years[0], 0);
-  EXPECT_EQ(optlist->cap_flag[0], 0);
-  EXPECT_EQ(shown_with("two annuitants"), 1);
-  // The first year's breakdown shows the payment as ordinary income, with no
-  // tax-free period, and the reportable gain.
-  payment_breakdown out{};
-  char tax_free_text[40], gain_text[40], spread[40];
-  char* texts[3] = {tax_free_text, gain_text, spread};
-  std::int16_t presence[DISC_RATE_PRESENCE] = {};
-  option_payment_breakdown(optlist, 0, 0, &out, texts, presence);
-  EXPECT_EQ(out.tax_free, 0);
-  EXPECT_EQ(out.gain, 0);
-  EXPECT_DOUBLE_EQ(out.ordinary, 6000);
-  EXPECT_DOUBLE_EQ(out.reportable_gain, 60000);
-  EXPECT_STREQ(tax_free_text, "");
-  EXPECT_STREQ(gain_text, "");
-  EXPECT_EQ(presence[dp_tax_free], 0);
-  EXPECT_EQ(presence[dp_tax_free_note], 0);
+  struct Row {
+    const char* what;
+    double basis, gain_total, gain_per_year, gain_years, tax_free, gain;
+    std::int16_t cap_flag;
+    const char* tax_free_text;
+  } rows[] = {
+      {"cash", 100000, 0, 0, 0, 2790.00, 0, 0, "(for 21.5 yrs)"},
+      {"appreciated property", 40000, 36000, 1674.00, 21.5, 1116.00, 1674.00, 0, "(for 21.5 yrs)"},
+      {"no basis", 0, 60000, 2790.00, 60000 / 2790.0, 0, 2790.00, 1, ""},
+  };
+  for (const auto& row : rows) {
+    annuity(6, 1, 12, row.basis);
+    optlist->prop_type[0] = 4;
+    optlist->charity_frac[0] = 0.40;
+    option_return_multiple(agelist, optlist, 0);
+    EXPECT_DOUBLE_EQ(optlist->exp_return[0], 21.5) << row.what;
+    EXPECT_DOUBLE_EQ(exclusion_ratio(optlist, 0), 0.465) << row.what;
+    annuity_tax_parts(agelist, optlist, 0, 100000, row.basis);
+    EXPECT_NEAR(optlist->gain_total[0], row.gain_total, 1e-9) << row.what;
+    EXPECT_NEAR(optlist->gain_per_year[0], row.gain_per_year, 1e-9) << row.what;
+    EXPECT_NEAR(optlist->gain_years[0], row.gain_years, 1e-9) << row.what;
+    EXPECT_EQ(optlist->cap_flag[0], row.cap_flag) << row.what;
+
+    payment_breakdown out{};
+    char tax_free_text[40], gain_text[40], spread[40];
+    char* texts[3] = {tax_free_text, gain_text, spread};
+    std::int16_t presence[DISC_RATE_PRESENCE] = {};
+    option_payment_breakdown(optlist, 0, 0, &out, texts, presence);
+    EXPECT_NEAR(out.payment, 6000.00, 1e-9) << row.what;
+    EXPECT_NEAR(out.tax_free, row.tax_free, 1e-9) << row.what;
+    EXPECT_NEAR(out.gain, row.gain, 1e-9) << row.what;
+    EXPECT_NEAR(out.ordinary, 3210.00, 1e-9) << row.what;
+    EXPECT_STREQ(tax_free_text, row.tax_free_text) << row.what;
+  }
+  EXPECT_TRUE(fake.windows.empty());
 }
 
-// The option pass and the discount-rate comparison come back to a missing
-// multiple four times; the notice is shown once per computation.
-TEST_F(AnnuityTax, MissingMultipleIsNamedOnceByTheComputation) {
+// A computation of a two-life annuity runs without notices; an annuitant
+// under 5 is warned about once in each computation, though the option pass
+// and the discount-rate comparison come back to the multiple several times.
+TEST_F(AnnuityTax, UnderFiveIsWarnedAboutOncePerComputation) {
   double rates[3] = {0.05, 0.052, 0.054};
   double* saved_table = irs_rate_table;
   const std::int16_t saved_count = irs_rate_count();
@@ -302,46 +396,45 @@ TEST_F(AnnuityTax, MissingMultipleIsNamedOnceByTheComputation) {
   totlist->hold_rat2 = 4;
   annuity(6, 1, 12, 100000);
   totlist->irs_rate = 0.054;
+  EXPECT_EQ(compute_case(), 1);
+  EXPECT_DOUBLE_EQ(optlist->exp_return[0], 21.0) << "Table VI (70, 68) 21.5 less .5";
+  EXPECT_TRUE(fake.windows.empty());
+  EXPECT_STREQ(disc_rate_compare->rate_text[0][2], "5.4%");  // the comparison ran
+  agelist->ages[1] = 3;
   for (int run = 1; run <= 2; ++run) {
     EXPECT_EQ(compute_case(), 1) << run;
-    EXPECT_EQ(shown_with("two annuitants"), run) << run;
+    EXPECT_EQ(shown_with("extrapolated"), run) << run;
   }
-  EXPECT_STREQ(disc_rate_compare->rate_text[0][2], "5.4%");  // the comparison ran
   irs_rate_table = saved_table;
   irs_rate_count() = saved_count;
 }
 
-TEST_F(AnnuityTax, MultiplesRoundDownUnlessWithinAHundredthOfTheNextTenth) {
+// Half up to one decimal, the rounding that gives the printed tables back.
+TEST_F(AnnuityTax, MultiplesRoundHalfUpToATenth) {
   struct Row {
     double unrounded, expected;
-  } rows[] = {{14.39, 14.3}, {14.392, 14.4}, {14.3, 14.3}, {19.2, 19.2}, {0.5, 0.5}};
+  } rows[] = {{14.39, 14.4}, {14.35, 14.4}, {14.349, 14.3}, {14.3, 14.3}, {19.2, 19.2},
+              {11.0 / 24, 0.5}, {0.04, 0.0}};
   for (const auto& row : rows)
     EXPECT_DOUBLE_EQ(round_return_multiple(row.unrounded), row.expected) << row.unrounded;
 }
 
 TEST_F(AnnuityTax, MultiplesOnATableWhereEveryoneReaches115) {
   annuity_lx = everyone_to_115;
-  // Hand count: a life of 60 is alive in years 1 to 55, plus a half year.
+  // Hand count: a life of 60 is alive in years 1 to 55, plus 11/24 of a
+  // year for the monthly payments of the year it dies in: 55.46.
   std::int16_t sixty[1] = {60};
   EXPECT_DOUBLE_EQ(expected_return_multiple(1, sixty, 0, 1), 55.5);
   EXPECT_DOUBLE_EQ(expected_return_multiple(1, sixty, -0.1, 1), 55.4);
-  // The last of 60 and 70 lives as long as the younger.
+  // The last of 60 and 70 lives as long as the younger; both live 45 years.
   std::int16_t two[2] = {70, 60};
-  EXPECT_DOUBLE_EQ(expected_return_multiple(2, two, 0, 1), 55.5);
-  EXPECT_DOUBLE_EQ(joint_life_return_multiple(2, two, 0), 45.5);
-  // Term-limited: ten years surely alive are ten payments; 0 years is 0.5.
+  EXPECT_DOUBLE_EQ(survivorship_return_multiple(2, two, false), 55.5);
+  EXPECT_DOUBLE_EQ(survivorship_return_multiple(2, two, true), 45.5);
+  // Term-limited: ten years surely alive are ten payments and none in a year
+  // of death; a term of no years pays nothing.
   EXPECT_DOUBLE_EQ(temporary_return_multiple(1, sixty, 10), 10.0);
-  EXPECT_DOUBLE_EQ(temporary_return_multiple(1, sixty, 0), 0.5);
+  EXPECT_DOUBLE_EQ(temporary_return_multiple(1, sixty, 0), 0.0);
   EXPECT_TRUE(fake.windows.empty());
-  // An annuitant aged 3 is warned about, once per multiple.
-  std::int16_t three[1] = {3};
-  expected_return_multiple(1, three, 0, 1);
-  ASSERT_EQ(fake.windows.size(), 1u);
-  EXPECT_EQ(last_shown_message(fake),
-            "Warning: For annuitant ages less than 5, annuity expected return multiples (which affect "
-            "reporting of capital gain and tax-free income) are extrapolated.");
-  expected_return_multiple(1, three, 0, 0);
-  EXPECT_EQ(fake.windows.size(), 1u);
 }
 
 TEST_F(AnnuityTax, ExclusionRatio) {
@@ -412,8 +505,7 @@ TEST_F(AnnuityTax, GainToReport) {
 // charitable fraction .30: exclusion .70 / (10 x .06 x 1.5) = .7777...
 // (not rounded), ordinary 2,000.00, tax-free 7,000.00, of which 60% is
 // gain: 4,200.00 a year for 10 years, the whole gain of 60,000 x .70 =
-// 42,000.00. A term limited by the annuitant's life needs Table VIII,
-// which is not carried: no tax-free part and no gain spread.
+// 42,000.00.
 TEST_F(AnnuityTax, CommutedAnnuity) {
   agelist->num_lives = 1;
   agelist->ages[0] = 60;
@@ -442,15 +534,20 @@ TEST_F(AnnuityTax, CommutedAnnuity) {
   EXPECT_NEAR(annual, 9000, 1e-9);
   EXPECT_TRUE(fake.windows.empty());
 
+  // Limited by the annuitant's life as well: Table VIII (70, 10) 8.9. The
+  // exclusion ratio .7 / (8.9 x .06 x 1.5) = .873908 (not rounded): of
+  // 9,000.00, 1,134.83 is ordinary income and 7,865.17 tax-free, 60% of it
+  // gain (4,719.10, up to 4,719.11) for the 8.9 years.
   new62list->commuted_term_type[0] = 1;
   option_return_multiple(agelist, optlist, 0);
-  EXPECT_EQ(optlist->exp_return[0], 0);
-  EXPECT_EQ(exclusion_ratio(optlist, 0), 0);
+  EXPECT_DOUBLE_EQ(optlist->exp_return[0], 8.9);
+  EXPECT_DOUBLE_EQ(exclusion_ratio(optlist, 0), 0.7 / (8.9 * 0.06 * 1.5));
   annuity_tax_parts(agelist, optlist, 0, 100000, 40000);
   EXPECT_NEAR(optlist->gain_total[0], 42000, 1e-9);
-  EXPECT_EQ(optlist->gain_per_year[0], 0);
-  EXPECT_EQ(optlist->gain_years[0], 0);
-  EXPECT_EQ(shown_with("for a term of years limited by the annuitant's life"), 1);
+  EXPECT_NEAR(optlist->gain_per_year[0], 4719.11, 1e-9);
+  EXPECT_DOUBLE_EQ(optlist->gain_years[0], 8.9);
+  EXPECT_EQ(optlist->cap_flag[0], 0);
+  EXPECT_TRUE(fake.windows.empty());
 }
 
 TEST_F(AnnuityTax, PaymentsAndFirstPayment) {

@@ -128,6 +128,29 @@ TEST_F(Factors, LifeFactorFollowsTableSAtEveryRateAndAge) {
   }
 }
 
+// Gifts valued before May 1989 use Table LN at the 10% rate of the time:
+// every age of Table A (Reg. 20.2031-7A(d)(6)), the remainder to 5 decimals
+// and the annuity to 4.
+TEST_F(Factors, LifeFactorOnTableLnFollowsTableA) {
+  select_irs_mortality_table_for(0);
+  const auto table = read_reference_table("table_a_10pct.csv");
+  auto remainders = check_grid("Table A (LN, 10%)", table, 3, 5, "age",
+                               [](const std::vector<double>& row) {
+                                 return table_s_remainder(10.0, static_cast<std::int16_t>(row[0]));
+                               });
+  EXPECT_EQ(remainders.failures, 0);
+  EXPECT_EQ(remainders.off_by_one, 0);
+  auto annuities = check_grid("Table A (LN, 10%) annuity", table, 1, 4, "age",
+                              [](const std::vector<double>& row) {
+                                std::int16_t ages[1] = {static_cast<std::int16_t>(row[0])};
+                                double annuity = 0;
+                                remainder_factor_lives(ages, ages, 1, 1 / 1.1, 0.1, 0.1, 0, &annuity);
+                                return round_decimal(annuity, -4, 1);
+                              });
+  EXPECT_EQ(annuities.failures, 0);
+  EXPECT_EQ(annuities.rows, 110);
+}
+
 // Without a deferral the remainder of the deferred annuity is the life
 // remainder of Table S.
 TEST_F(Factors, DeferredRemainderWithoutDeferralFollowsTableS) {

@@ -44,6 +44,8 @@ TEST_F(Mortality, BuiltInTablesHoldThePublishedCheckValues) {
     int age;
     double expected;
   } rows[] = {
+      {"LN l(1)", table_ln_lx, 1, 97998},
+      {"LN l(110)", table_ln_lx, 110, 0},
       {"80CNSMT l(1)", table_80cnsmt_lx, 1, 98740},
       {"90CM l(1)", table_90cm_lx, 1, 99064},
       {"2000CM l(1)", table_2000cm_lx, 1, 99305},
@@ -67,6 +69,13 @@ TEST_F(Mortality, BuiltInTablesHoldThePublishedCheckValues) {
       {"G2 female at 120", scale_g2_female, 120, 0},
       {"Annuity 2000 male l(116)", annuity2000_male_lx, 116, 0},
       {"Annuity 2000 female l(4): not published", annuity2000_female_lx, 4, MORTALITY_NO_VALUE},
+      // Reg. 1.72-7(c)(1): l(5) = 1,000,000, l(115) = .11146; the same below
+      // 5, 0 at 116. l(60) is the check value of the 1983 Basic table.
+      {"1983 Basic l(0)", annuity_unisex_lx, 0, 1000000},
+      {"1983 Basic l(5)", annuity_unisex_lx, 5, 1000000},
+      {"1983 Basic l(60)", annuity_unisex_lx, 60, 931903},
+      {"1983 Basic l(115)", annuity_unisex_lx, 115, 0.11146},
+      {"1983 Basic l(116)", annuity_unisex_lx, 116, 0},
   };
   for (const auto& row : rows)
     EXPECT_EQ(row.table[row.age], row.expected) << row.what;
@@ -81,6 +90,7 @@ TEST_F(Mortality, IrsTableChoiceFallsBackTo2010CM) {
     const double* table;
     const char* name;
   } rows[] = {
+      {0, table_ln_lx, "LN"},
       {1, table_80cnsmt_lx, "80CNSMT"}, {2, table_90cm_lx, "90CM"},   {3, table_2000cm_lx, "2000CM"},
       {4, table_2010cm_lx, "2010CM"},   {5, table_2010cm_lx, "2010CM"}, {-1, table_2010cm_lx, "2010CM"},
   };
@@ -95,18 +105,6 @@ TEST_F(Mortality, IrsTableChoiceFallsBackTo2010CM) {
   EXPECT_TRUE(fake.windows.empty());
 }
 
-// Table LN is not carried: choosing it says so and leaves no table to read,
-// rather than valuing the case on another table.
-TEST_F(Mortality, TableLnIsReportedNotReplaced) {
-  totlist->ask_mort_table = 0;
-  EXPECT_EQ(select_irs_mortality_table(), 0);
-  EXPECT_EQ(current_irs_table, nullptr);
-  EXPECT_EQ(engine_params.mortality_ages, 0);
-  EXPECT_EQ(last_message(),
-            "Error: The LN mortality table is not available in this version; please choose "
-            "another mortality table.");
-}
-
 TEST_F(Mortality, LifeTableKindsSelectTheirTables) {
   struct Row {
     std::int16_t kind;
@@ -117,14 +115,14 @@ TEST_F(Mortality, LifeTableKindsSelectTheirTables) {
   } rows[] = {
       {0, 122, iar2012_male_qx, iar2012_female_qx, "2012 IAR"},
       {1, 117, annuity2000_male_lx, annuity2000_female_lx, "Annuity 2000"},
-      {2, 117, nullptr, nullptr, "1983 Basic"},
-      {8, 117, nullptr, nullptr, "1983 Basic"},
-      {-1, 117, nullptr, nullptr, "1983 Basic"},
+      {2, 117, annuity_unisex_lx, annuity_unisex_lx, "1983 Basic"},
+      {8, 117, annuity_unisex_lx, annuity_unisex_lx, "1983 Basic"},
+      {-1, 117, annuity_unisex_lx, annuity_unisex_lx, "1983 Basic"},
       {3, 111, table_2010cm_lx, table_2010cm_lx, "2010CM"},
       {4, 111, table_2000cm_lx, table_2000cm_lx, "2000CM"},
       {5, 111, table_90cm_lx, table_90cm_lx, "90CM"},
       {6, 111, table_80cnsmt_lx, table_80cnsmt_lx, "80CNSMT"},
-      {7, 111, nullptr, nullptr, "LN"},
+      {7, 111, table_ln_lx, table_ln_lx, "LN"},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(select_mortality_table(row.kind), row.ages) << "kind " << row.kind;
@@ -135,34 +133,41 @@ TEST_F(Mortality, LifeTableKindsSelectTheirTables) {
   }
 }
 
-TEST_F(Mortality, TablesWeDoNotCarryGiveAMessageAndNoNumber) {
-  const std::int16_t ages[] = {60};
+// Every kind the calculator lists gives a number; only an age below the
+// first one a published table has is refused.
+TEST_F(Mortality, EveryKindGivesANumberAndAgesBelowATableAreRefused) {
+  const std::int16_t sixty[] = {60};
   const std::int16_t male[] = {1};
-  struct Row {
-    std::int16_t kind;
-    std::int16_t age;
-    const char* message;
-  } rows[] = {
-      {2, 60,
-       "Error: The 1983 Basic mortality table is not available in this version; please choose "
-       "another mortality table."},
-      {7, 60,
-       "Error: The LN mortality table is not available in this version; please choose another "
-       "mortality table."},
-      {1, 4, "Error: The Annuity 2000 mortality table has no values below age 5."},
-  };
-  for (const auto& row : rows) {
-    fake.windows.clear();
-    const std::int16_t age[] = {row.age};
-    EXPECT_EQ(life_expectancy(1, age, male, "1/1/2025", 1, 1, row.kind), 0) << "kind " << row.kind;
-    EXPECT_EQ(last_message(), row.message) << "kind " << row.kind;
-    fake.windows.clear();
-    EXPECT_EQ(future_bequest_factor(1, age, male, 0.05, "", 0, 0, row.kind), 0);
-    EXPECT_EQ(last_message(), row.message) << "kind " << row.kind;
+  for (std::int16_t kind = 0; kind <= 7; ++kind) {
+    EXPECT_GT(life_expectancy(1, sixty, male, "1/1/2025", 1, 1, kind), 10) << "kind " << kind;
+    EXPECT_GT(future_bequest_factor(1, sixty, male, 0.05, "", 0, 0, kind), 0) << "kind " << kind;
   }
-  fake.windows.clear();
-  EXPECT_GT(life_expectancy(1, ages, male, "", 0, 1, 1), 0);  // Annuity 2000 from age 5 on
   EXPECT_TRUE(fake.windows.empty());
+  const std::int16_t four[] = {4};
+  const char* message = "Error: The Annuity 2000 mortality table has no values below age 5.";
+  EXPECT_EQ(life_expectancy(1, four, male, "1/1/2025", 1, 1, 1), 0);
+  EXPECT_EQ(last_message(), message);
+  fake.windows.clear();
+  EXPECT_EQ(future_bequest_factor(1, four, male, 0.05, "", 0, 0, 1), 0);
+  EXPECT_EQ(last_message(), message);
+}
+
+// The 1983 Basic expectancy walks the column behind Reg. 1.72-9 Table V: its
+// curtate expectancy plus 11/24 of a year is the Table V multiple at every
+// age, to the table's rounding.
+TEST_F(Mortality, BasicExpectancyIsTheColumnOfTableV) {
+  const std::int16_t male[] = {0};
+  int rows = 0;
+  for (const auto& row : read_reference_table("table_v.csv")) {
+    const std::int16_t age[] = {static_cast<std::int16_t>(row[0])};
+    const double curtate = life_expectancy(1, age, male, "", 0, 0, 2);
+    EXPECT_NEAR(curtate + 11.0 / 24, row[1], 0.05 + 1e-9) << "age " << age[0];
+    ++rows;
+  }
+  EXPECT_EQ(rows, 111);
+  // Age 60: curtate 23.72, complete 24.22 cut to 24.2.
+  const std::int16_t sixty[] = {60};
+  EXPECT_DOUBLE_EQ(life_expectancy(1, sixty, male, "", 0, 1, 2), 24.2);
 }
 
 // Every remainder factor of the published Table S: the mid-year bequest
@@ -200,6 +205,20 @@ TEST_F(Mortality, BequestFactorReproducesTableS2010CM) {
 
 TEST_F(Mortality, BequestFactorReproducesTableS90CM) {
   check_table_s("table_s_90cm_remainder.csv", 5, "90CM", 1.0);
+}
+
+// Reg. 20.2031-7A(d)(6), Table A (single life, 10%, printed beside Table
+// LN): the mid-year bequest factor of one life on LN is its remainder at
+// every age.
+TEST_F(Mortality, BequestFactorOnTableLnReproducesTableA) {
+  const std::int16_t male[] = {1};
+  int rows = 0;
+  for (const auto& row : read_reference_table("table_a_10pct.csv")) {
+    const std::int16_t age[] = {static_cast<std::int16_t>(row[0])};
+    EXPECT_NEAR(future_bequest_factor(1, age, male, 0.10, "", 0, 1, 7), row[3], 1e-9) << "age " << age[0];
+    ++rows;
+  }
+  EXPECT_EQ(rows, 110);
 }
 
 TEST_F(Mortality, BequestFactorEdges) {

@@ -109,9 +109,10 @@ TEST_F(Icons, ListsTheUsersAndTheInstalledPicturesByName) {
   EXPECT_EQ(names(ICON_DONOR), std::vector<std::string>{""});
 }
 
-// A damaged picture, a FIFO and a name too long for the record are left out
-// and named; listing never waits on the FIFO.
-TEST_F(Icons, LeavesOutWhatItCannotShowAndSaysSo) {
+// A FIFO and a name too long for the record are left out and named; listing
+// never waits on the FIFO. A damaged picture is listed: the picker shows it
+// as an empty square.
+TEST_F(Icons, LeavesOutWhatCannotBeChosenAndSaysSo) {
   std::ofstream(user / "Broken.wmf") << "this is no metafile";
   ASSERT_EQ(::mkfifo((user / "Pipe.wmf").c_str(), 0600), 0);
   const std::string long_name = std::string(196, 'L') + ".wmf";
@@ -121,12 +122,12 @@ TEST_F(Icons, LeavesOutWhatItCannotShowAndSaysSo) {
   std::vector<std::string> listed;
   for (const auto& e : listing.entries) listed.push_back(e.name);
   EXPECT_EQ(std::count(listed.begin(), listed.end(), "Good.bmp.wmf"), 1);
-  for (const char* absent : {"Broken.wmf", "Pipe.wmf"}) EXPECT_EQ(std::count(listed.begin(), listed.end(), absent), 0);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), "Broken.wmf"), 1);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), "Pipe.wmf"), 0);
   EXPECT_EQ(std::count(listed.begin(), listed.end(), long_name), 0);
-  ASSERT_EQ(listing.skipped.size(), 3u);
+  ASSERT_EQ(listing.skipped.size(), 2u);
   std::string said;
   for (const auto& s : listing.skipped) said += s + "\n";
-  EXPECT_NE(said.find("Broken.wmf (not a picture that can be read)"), std::string::npos) << said;
   EXPECT_NE(said.find("Pipe.wmf (not a file)"), std::string::npos) << said;
   EXPECT_NE(said.find("(name longer than 79 characters)"), std::string::npos) << said;
 }

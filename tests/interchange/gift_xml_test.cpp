@@ -211,6 +211,34 @@ TEST_F(GiftXmlTest, GiftElementsHoldTheEnginesFigures) {
 
 // A retained life estate followed by a gift annuity: 40% of a $100,000 home
 // funds the annuity.
+// A gift annuity for a couple of 70 and 67 carries its expected return
+// (Reg. 1.72-9 Table VI (70, 67) 22.0 with the frequency adjustment), its
+// exclusion ratio and, in its tiers, a tax-free part and the gain spread
+// over the expected return. Two-life annuities used to carry none.
+TEST_F(GiftXmlTest, TwoLifeAnnuityCarriesItsTaxFreePart) {
+  agelist->num_lives = 2;
+  agelist->ages[0] = 70;
+  agelist->ages[1] = 67;
+  totlist->hold_rat2 = 4;  // joint annuitants donating joint property
+  optlist->prop_type[0] = 4;
+  compute('g', 5.4);
+  EXPECT_NEAR(optlist->exp_return[0], 22.0 + optlist->ret_adjust[0], 1e-9);
+  ASSERT_GT(exclusion_ratio(optlist, 0), 0);
+  std::int16_t counts[PERSON_COUNTS] = {};
+  ASSERT_EQ(write_gift_info_xml(path("g.gftx"), counts, 0), 1);
+  EXPECT_EQ(xmllint("g.gftx"), "status 0\n");
+  const std::string children = "\n" + gift_children("g.gftx");
+  EXPECT_EQ(value_of(children, "ExpectedReturnYears"), fixed("%.1f", optlist->exp_return[0]));
+  EXPECT_EQ(value_of(children, "ExclusionRatio"), fixed("%.8f", exclusion_ratio(optlist, 0)));
+  // The first tier as Python reads it: gain and tax-free parts above 0.
+  const std::string tier = test_support::run(
+      "python3 -c 'import sys,xml.etree.ElementTree as E\n"
+      "t=E.parse(sys.argv[1]).getroot().find(\"Gift\").find(\"Taxes\").find(\"Tax\")\n"
+      "print(float(t.find(\"CapitalGain\").text) > 0, float(t.find(\"Taxfree\").text) > 0)' '" +
+      path("g.gftx") + "' 2>&1");
+  EXPECT_EQ(tier, "True True\n");
+}
+
 TEST_F(GiftXmlTest, RetainedLifeEstateAnnuityIsScaledAndItsAssetDescribed) {
   compute('a', 5.0);
   optlist->optchar[0] = 'e';

@@ -132,6 +132,39 @@ TEST_F(NarrativeKeywords, AmountAndRateWordsByTheirFormat) {
   EXPECT_EQ(run(".GAINTYPE for cash"), (Lines{" for cash "}));
 }
 
+// The pooled fund's historical yield, the payout rate of a retained life
+// estate's annuity given in dollars (the rate of its annuity base, as the
+// calculations use it) and the income and payment at the first rate.
+TEST_F(NarrativeKeywords, YieldAndFirstRateWords) {
+  optlist->optchar[0] = 'p';
+  optlist->adj_rate[0] = 0.0734;
+  optlist->interest[0] = 6.5;
+  EXPECT_EQ(run(".HISTYIELD% yield"), (Lines{"7.34% yield "}));
+  optlist->optchar[0] = 'a';
+  optlist->adj_rate[0] = 0.05;
+  EXPECT_EQ(run(".HISTYIELD%"), (Lines{"0% "}));
+
+  optlist->optchar[0] = 'h';
+  optlist->dollar_flag[0] = 1;
+  optlist->interest[0] = 5;
+  optlist->eff_rate[0] = 6.25;
+  optlist->payments[0] = 12;
+  EXPECT_EQ(run(".%INCOME%"), (Lines{"6.25% "}));
+  optlist->dollar_flag[0] = 0;
+  EXPECT_EQ(run(".%INCOME%"), (Lines{"5% "}));
+  // 100,000 x 6.25% = 6,250.00 a year, 520.83 a month.
+  struct Row {
+    const char* line;
+    Lines expected;
+  } rows[] = {
+      {".INCORIG a year", {"$6,250 a year "}},
+      {".2INCORIG", {"$6,250.00 "}},
+      {".REGORIG a month", {"$520.83 a month "}},
+      {".0REGORIG", {"$521 "}},
+  };
+  for (const Row& row : rows) EXPECT_EQ(run(row.line), row.expected) << row.line;
+}
+
 TEST_F(NarrativeKeywords, DivisionsByZeroWriteOnlyTheRest) {
   optlist->optchar[0] = 'b';
   optlist->initial_principal[0] = 0;

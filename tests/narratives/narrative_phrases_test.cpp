@@ -264,6 +264,27 @@ TEST_F(Phrases, PaymentAmounts) {
   EXPECT_EQ(written([] { write_partial_payment(".", 0, 100000.0, false); }), ".");
 }
 
+// At the first rate (the rate the calculations use, here 5.3% where 5% was
+// entered): 12,347 x 5.3% = 654.391, to the cent 654.39; a quarter of it
+// 163.5975, to the cent 163.60. Another option's income at its own rate,
+// not taken to the cent first: 12,347 x 5% = 617.35; it has no payment.
+TEST_F(Phrases, FirstRateIncomeAndPayment) {
+  optlist->num_options = 2;
+  optlist->optchar[0] = 'g';
+  optlist->interest[0] = 5;
+  optlist->eff_rate[0] = 5.3;
+  optlist->payments[0] = 4;
+  optlist->optchar[1] = 'u';
+  optlist->interest[1] = 5;
+  optlist->eff_rate[1] = 6;
+  EXPECT_EQ(written([] { write_first_rate_income(".", true, 0, 12347.0); }), "$654.39.");
+  EXPECT_EQ(written([] { write_first_rate_income(".", false, 0, 12347.0); }), "$654.");
+  EXPECT_EQ(written([] { write_first_rate_payment(".", 0, 12347.0, false); }), "$163.60.");
+  EXPECT_EQ(written([] { write_first_rate_payment(".", 0, 12347.0, true); }), "$164.");
+  EXPECT_EQ(written([] { write_first_rate_income(".", true, 1, 12347.0); }), "$617.35.");
+  EXPECT_EQ(written([] { write_first_rate_payment(".", 1, 12347.0, false); }), ".");
+}
+
 TEST_F(Phrases, StateTable) {
   EXPECT_EQ(state_table().size(), 72u);
   EXPECT_EQ(state_choice_items(false, false).size(), 51u);

@@ -76,10 +76,16 @@ TEST_P(AnnuityPages, MatchGoldenAndShowTheEnginesDeduction) {
   }
   EXPECT_NE(pages.find(shown), std::string::npos) << name << ": " << shown << " not on the pages";
   if (name == "annuity_two_lives") {
-    // The two-life multiple we do not carry is named, and no tax-free part
-    // is claimed for it.
-    EXPECT_NE(probe.find("message="), std::string::npos) << probe;
-    EXPECT_EQ(pages.find("Tax-free Portion "), std::string::npos);
+    // Reg. 1.72-9 Table VI (78, 75) 15.4, less .2 for semiannual payments
+    // at the end (Reg. 1.72-5(a)(2)): expected return 2,950 x 15.2 =
+    // 44,840; exclusion ratio 29,654 / 44,840 = .661: 1,949.95 of each
+    // year's 2,950.00, of which 60% (30,000 of gain in 50,000) is gain,
+    // 1,169.97, and 779.98 tax-free. Two lives used to get no multiple.
+    EXPECT_EQ(probe.find("message="), std::string::npos) << probe;
+    EXPECT_NE(pages.find("(Table VI in Reg. 1.72-9)"), std::string::npos);
+    EXPECT_NE(pages.find("Exclusion Ratio ([9] / [12])                                0.661"), std::string::npos);
+    EXPECT_NE(pages.find("Tax-free Portion                                            $779.98"), std::string::npos);
+    EXPECT_NE(pages.find("Capital Gain Income                                       $1,169.97"), std::string::npos);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "draw/diagram/icons.h"
+#include "screens/icon_picker.h"
 #include "setup/gift_minimums.h"
 #include "setup/organization_records.h"
 #include "setup/organizations.h"
@@ -180,8 +181,13 @@ TEST_F(OrganizationPages, DependentAnswersHideTheirFieldsAndKeepTheValues) {
 }
 
 TEST_F(OrganizationPages, ANewlyChosenMetafileLogoGetsItsNoteOnce) {
-  // The user's picture folder holds one metafile; the heading image's picker
-  // lists it after the empty choice.
+  // The user's picture folder holds one metafile; the heading image's strip
+  // shows it after the empty choice and the installed "Charity.wmf", in its
+  // third thumbnail. The program registers the strip's class with its frame.
+  platform::WindowClass strip;
+  strip.name = icon_strip_class();
+  strip.procedure = icon_strip_proc;
+  ui().register_class(strip);
   user_icon_folder_override = (dir / "Icons").string();
   std::filesystem::create_directories(dir / "Icons");
   std::filesystem::copy_file(std::filesystem::path(VLM_DATA_DIR) / "Icons/Mono/Charity.wmf", dir / "Icons" / "LOGO.WMF");
@@ -190,8 +196,20 @@ TEST_F(OrganizationPages, ANewlyChosenMetafileLogoGetsItsNoteOnce) {
     focus(6);
     shot("organization_page_pictures.png");
   });
-  press(Qt::Key_End);
-  press(Qt::Key_Return);
+  then([] {
+    window_record* w = window_at(current_form);
+    ASSERT_NE(w, nullptr);
+    platform::Handle first_strip = 0;
+    for (std::int16_t slot = 0; slot < w->capacity && first_strip == 0; ++slot) {
+      field_record* f = field_at(current_form, slot);
+      if (f != nullptr && f->slot_state == 0 && f->kind == FIELD_PICTURE)
+        first_strip = ui().child_with_id(w->hwnd, slot + 1000);
+    }
+    auto* canvas = static_cast<QWidget*>(ui().widget_of(first_strip));
+    ASSERT_NE(canvas, nullptr);
+    const int cell = canvas->width() / 5;
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(2 * cell + cell / 2, canvas->height() / 2));
+  });
   then([] {
     // Chosen for the organization being edited, at once.
     EXPECT_STREQ(org_info_70[0].image_file, "LOGO.WMF");

@@ -163,11 +163,8 @@ icon_listing list_icon_files(int role) {
                               " characters)");
         continue;
       }
-      diagram_picture picture;
-      if (!load_picture_file(path, picture)) {
-        out.skipped.push_back(name + " (not a picture that can be read)");
-        continue;
-      }
+      // A picture that cannot be read is listed all the same: the picker
+      // shows it as an empty square and it may still be chosen.
       by_name[key] = icon_entry{name, path};
     }
   }

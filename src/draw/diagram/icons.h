@@ -45,9 +45,10 @@ std::string user_icon_folder();
 // "*.wmf" and "*.bmp" files (any letter case) of the user's folder and of the
 // installed folder (its style folder first), one entry a name (the user's
 // own first), sorted by name ignoring case; the organization's roles leave
-// out the person pictures. Files that are no regular file, cannot be read as
-// a picture or have a name too long for the record are left out and named in
-// `skipped` with the reason.
+// out the person pictures. Files that are no regular file or have a name too
+// long for the record are left out and named in `skipped` with the reason;
+// a file that cannot be read as a picture is listed (it is drawn as an empty
+// square).
 struct icon_entry {
   std::string name;  // as stored in the record; "" for entry 0
   std::string path;  // the file; "" for entry 0

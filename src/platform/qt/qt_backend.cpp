@@ -26,6 +26,7 @@
 #include <QListView>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
@@ -145,6 +146,7 @@ struct Window {
   Handle handle = 0;
   QPointer<QWidget> widget;         // the canvas of a child, the control, the frame, the client
   QPointer<QMdiSubWindow> sub;      // child windows: the outer window
+  QPointer<QWidget> holder;         // a class control's frame around its canvas and scroll bar
   QPointer<QScrollBar> bars[2];     // child windows with scroll bars
   Handle parent = 0;
   int id = 0;
@@ -919,6 +921,34 @@ bool QtBackend::register_class(const WindowClass& window_class) {
 
 void QtBackend::unregister_class(const std::string& name) { state_->classes.erase(name); }
 
+// A scroll bar of a window: its requests are posted to the window as
+// WM_HSCROLL or WM_VSCROLL; the bar itself moves only when the program sets
+// its position.
+QScrollBar* add_scroll_bar(QtBackend::State* state, Handle h, int bar) {
+  auto* scroll = new QScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical);
+  scroll->setRange(0, 0);
+  QObject::connect(scroll, &QScrollBar::actionTriggered, scroll, [state, h, bar, scroll](int action) {
+    Window* win = state->find(h);
+    if (win == nullptr) return;
+    std::uint16_t code = SB_ENDSCROLL;
+    switch (action) {
+      case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+      case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+      case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+      case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+      case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+      case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+      case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+      default: break;
+    }
+    int wanted_position = scroll->sliderPosition();
+    scroll->setSliderPosition(win->scroll_at[bar]);
+    state->post(h, bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL, make_wparam(code, static_cast<std::uint16_t>(wanted_position)),
+                0);
+  });
+  return scroll;
+}
+
 Handle QtBackend::create_child_window(const std::string& class_name, const std::string& title, std::uint32_t style,
                                       int x, int y, int width, int height, int id) {
   auto cls = state_->classes.find(class_name);
@@ -950,31 +980,8 @@ Handle QtBackend::create_child_window(const std::string& class_name, const std::
     for (int bar = 0; bar < 2; ++bar) {
       bool wanted = (style & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)) != 0;
       if (!wanted) continue;
-      auto* scroll = new QScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical);
-      scroll->setRange(0, 0);
-      w.bars[bar] = scroll;
-      grid->addWidget(scroll, bar == SB_HORZ ? 1 : 0, bar == SB_HORZ ? 0 : 1);
-      State* state = state_.get();
-      QObject::connect(scroll, &QScrollBar::actionTriggered, scroll, [state, h, bar, scroll](int action) {
-        Window* win = state->find(h);
-        if (win == nullptr) return;
-        std::uint16_t code = SB_ENDSCROLL;
-        switch (action) {
-          case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-          case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-          case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-          case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-          case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-          case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-          case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-          default: break;
-        }
-        int wanted_position = scroll->sliderPosition();
-        // The bar moves only when the program sets its position.
-        scroll->setSliderPosition(win->scroll_at[bar]);
-        state->post(h, bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL,
-                    make_wparam(code, static_cast<std::uint16_t>(wanted_position)), 0);
-      });
+      w.bars[bar] = add_scroll_bar(state_.get(), h, bar);
+      grid->addWidget(w.bars[bar], bar == SB_HORZ ? 1 : 0, bar == SB_HORZ ? 0 : 1);
     }
     sub->setWidget(holder);
   } else {
@@ -1029,6 +1036,50 @@ Handle QtBackend::create_frame_child(const std::string& class_name, const std::s
   state_->watch(canvas, h);
   canvas->hide();
   move_window(h, x, y, width, height, false);
+  send_message(h, WM_CREATE, 0, 0);
+  if ((style & WS_VISIBLE) && state_->find(h) != nullptr) show_window(h, SW_SHOW);
+  return state_->find(h) != nullptr ? h : 0;
+}
+
+Handle QtBackend::create_class_control(const std::string& class_name, Handle parent, int id, std::uint32_t style,
+                                       int x, int y, int width, int height) {
+  auto cls = state_->classes.find(class_name);
+  Window* owner = state_->find(parent);
+  if (cls == state_->classes.end() || owner == nullptr || !owner->widget || owner->role != Role::child) return 0;
+  Handle h = state_->next_handle++;
+  auto* canvas = new Canvas(state_.get(), h);
+  canvas->setObjectName(QString::fromStdString(class_name));
+  // Clicks choose; the keyboard stays with the form's fields.
+  canvas->setFocusPolicy(Qt::NoFocus);
+  Window w;
+  w.role = Role::child;
+  w.handle = h;
+  w.widget = canvas;
+  w.parent = parent;
+  w.id = id;
+  w.procedure = cls->second.procedure;
+  w.style = style;
+  w.background = cls->second.background;
+  w.has_background = cls->second.has_background;
+  auto* holder = new QFrame(owner->widget);
+  holder->setFrameShape((style & WS_BORDER) ? QFrame::Box : QFrame::NoFrame);
+  holder->setLineWidth(1);
+  auto* grid = new QGridLayout(holder);
+  grid->setContentsMargins(holder->frameWidth(), holder->frameWidth(), holder->frameWidth(), holder->frameWidth());
+  grid->setSpacing(0);
+  grid->addWidget(canvas, 0, 0);
+  if (style & WS_HSCROLL) {
+    w.bars[SB_HORZ] = add_scroll_bar(state_.get(), h, SB_HORZ);
+    w.bars[SB_HORZ]->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(w.bars[SB_HORZ], 1, 0);
+  }
+  w.holder = holder;
+  state_->windows[h] = w;
+  owner->children.push_back(h);
+  state_->watch(canvas, h);
+  holder->hide();
+  holder->setGeometry(x, y, std::max(width, 0), std::max(height, 0));
+  grid->activate();
   send_message(h, WM_CREATE, 0, 0);
   if ((style & WS_VISIBLE) && state_->find(h) != nullptr) show_window(h, SW_SHOW);
   return state_->find(h) != nullptr ? h : 0;
@@ -1172,7 +1223,7 @@ void QtBackend::destroy_window(Handle window) {
   send_message(window, WM_DESTROY, 0, 0);
   w = state_->find(window);
   if (w == nullptr) return;
-  QPointer<QWidget> widget = w->widget;
+  QPointer<QWidget> widget = w->holder ? w->holder : w->widget;
   QPointer<QMdiSubWindow> sub = w->sub;
   state_->forget(window);
   if (sub) {
@@ -1215,7 +1266,7 @@ WindowProc QtBackend::set_window_proc(Handle window, WindowProc procedure) {
 void QtBackend::show_window(Handle window, ShowCommand command) {
   Window* w = state_->find(window);
   if (w == nullptr) return;
-  QWidget* outer = w->sub ? static_cast<QWidget*>(w->sub.data()) : w->widget.data();
+  QWidget* outer = w->sub ? static_cast<QWidget*>(w->sub.data()) : w->holder ? w->holder.data() : w->widget.data();
   if (outer == nullptr) return;
   switch (command) {
     case SW_HIDE: outer->hide(); break;
@@ -1235,7 +1286,7 @@ void QtBackend::show_window(Handle window, ShowCommand command) {
 bool QtBackend::is_visible(Handle window) {
   Window* w = state_->find(window);
   if (w == nullptr) return false;
-  QWidget* outer = w->sub ? static_cast<QWidget*>(w->sub.data()) : w->widget.data();
+  QWidget* outer = w->sub ? static_cast<QWidget*>(w->sub.data()) : w->holder ? w->holder.data() : w->widget.data();
   return outer != nullptr && outer->isVisible();
 }
 
@@ -1253,6 +1304,9 @@ void QtBackend::move_window(Handle window, int x, int y, int width, int height, 
     w->sub->setGeometry(x, y, width, height);
     if (!(w->style & WS_THICKFRAME)) w->sub->setFixedSize(width, height);
     if (w->sub->layout() != nullptr) w->sub->layout()->activate();
+  } else if (w->holder) {
+    w->holder->setGeometry(x, y, width, height);
+    if (w->holder->layout() != nullptr) w->holder->layout()->activate();
   } else if (w->role == Role::frame && w->widget) {
     // The program places a top-level window by its outer bounds: the
     // window manager's frame is inside them, so the whole frame fits.
@@ -1269,7 +1323,7 @@ void QtBackend::move_window(Handle window, int x, int y, int width, int height, 
 Rect QtBackend::window_rect(Handle window) {
   Window* w = state_->find(window);
   if (w == nullptr) return {};
-  QWidget* outer = w->sub ? static_cast<QWidget*>(w->sub.data()) : w->widget.data();
+  QWidget* outer = w->sub ? static_cast<QWidget*>(w->sub.data()) : w->holder ? w->holder.data() : w->widget.data();
   if (outer == nullptr) return {};
   // A top-level window's bounds hold the window manager's frame.
   return from_qrect(w->role == Role::frame ? outer->frameGeometry() : outer->geometry());

@@ -9,12 +9,13 @@
 // modelled on them is described in platform.h.
 #include <memory>
 
+#include "platform/class_controls.h"
 #include "platform/platform.h"
 #include "platform/surface.h"
 
 namespace platform {
 
-class QtBackend : public Backend {
+class QtBackend : public Backend, public ClassControls {
  public:
   QtBackend(int& argc, char** argv);
   ~QtBackend() override;
@@ -45,6 +46,8 @@ class QtBackend : public Backend {
                              int y, int width, int height, int id) override;
   Handle create_frame_child(const std::string& class_name, const std::string& title, std::uint32_t style, int x,
                             int y, int width, int height, int id) override;
+  Handle create_class_control(const std::string& class_name, Handle parent, int id, std::uint32_t style, int x,
+                              int y, int width, int height) override;
   Handle create_control(ControlKind kind, Handle parent, int id, std::uint32_t style, const std::string& text,
                         int x, int y, int width, int height) override;
   void destroy_window(Handle window) override;
