@@ -271,7 +271,7 @@ struct QtBackend::State {
     self->send_message(control.parent, WM_COMMAND, make_wparam(static_cast<std::uint16_t>(control.id), code),
                        static_cast<std::intptr_t>(control.handle));
   }
-  void paint_canvas(Handle h, QWidget* canvas);
+  void paint_canvas(Handle h, QWidget* canvas, const QRect& area);
   bool filter_event(QObject* watched, QEvent* event);
   bool open_menu_by_mnemonic(int character);
   void return_keyboard(QMenuBar* bar);
@@ -378,7 +378,7 @@ class Canvas : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override { state_->paint_canvas(handle_, this); }
+  void paintEvent(QPaintEvent* event) override { state_->paint_canvas(handle_, this, event->rect()); }
   void resizeEvent(QResizeEvent*) override {
     Window* w = state_->find(handle_);
     if (w == nullptr) return;
@@ -555,7 +555,7 @@ void OwnerButton::paintEvent(QPaintEvent* event) {
   state_->dcs.erase(d);
 }
 
-void QtBackend::State::paint_canvas(Handle h, QWidget* canvas) {
+void QtBackend::State::paint_canvas(Handle h, QWidget* canvas, const QRect& area) {
   Window* w = find(h);
   if (w == nullptr) return;
   if (!w->invalid.isEmpty()) self->send_message(h, WM_PAINT, 0, 0);
@@ -563,8 +563,11 @@ void QtBackend::State::paint_canvas(Handle h, QWidget* canvas) {
   if (w == nullptr) return;
   w->invalid = QRect();
   if (canvas == nullptr) return;
+  // Only the part the toolkit asks for: a flip's small changes need not
+  // copy the whole window.
   QPainter p(canvas);
-  p.drawImage(0, 0, w->surface);
+  const QRect shown = area & w->surface.rect();
+  if (!shown.isEmpty()) p.drawImage(shown.topLeft(), w->surface, shown);
 }
 
 bool QtBackend::State::filter_event(QObject* watched, QEvent* event) {
@@ -1390,7 +1393,7 @@ void QtBackend::update_window(Handle window) {
   if (w->widget->isVisible()) {
     w->widget->repaint();
   } else {
-    state_->paint_canvas(window, nullptr);
+    state_->paint_canvas(window, nullptr, QRect());
   }
 }
 
@@ -2355,11 +2358,15 @@ void* QtBackend::menu_action(MenuHandle menu, int id) {
 }
 
 void QtBackend::enable_menu_item(MenuHandle menu, int id, int state) {
+  // The menus are brought up to date before every command: most items keep
+  // their state.
+  if (Backend::menu_item_state(menu, id) == state) return;
   Backend::enable_menu_item(menu, id, state);
   if (auto* action = static_cast<QAction*>(menu_action(menu, id))) action->setEnabled(state == MF_ENABLED);
 }
 
 void QtBackend::set_menu_item_text(MenuHandle menu, int id, const std::string& text) {
+  if (find_menu_item(menu, id) != nullptr && Backend::menu_item_text(menu, id) == text) return;
   Backend::set_menu_item_text(menu, id, text);
   if (auto* action = static_cast<QAction*>(menu_action(menu, id))) action->setText(to_qt(text));
 }
