@@ -1180,8 +1180,19 @@ void QtBackend::destroy_window(Handle window) {
   state_->forget(window);
   if (sub) {
     static_cast<ChildFrame*>(sub.data())->destroying = true;
-    if (auto* mdi = sub->mdiArea()) mdi->removeSubWindow(sub);
+    QMdiArea* mdi = sub->mdiArea();
+    // As child windows behave: when the active one goes, the one active
+    // before it becomes active again, not the first one made (else a view's
+    // commands, such as its Print, find the main list until it is clicked).
+    QPointer<QMdiSubWindow> next;
+    if (mdi != nullptr && mdi->currentSubWindow() == sub) {
+      const QList<QMdiSubWindow*> history = mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+      for (auto it = history.rbegin(); it != history.rend() && !next; ++it)
+        if (*it != sub && (*it)->isVisible()) next = *it;
+    }
+    if (mdi != nullptr) mdi->removeSubWindow(sub);
     delete sub.data();
+    if (next && mdi->activeSubWindow() != next) mdi->setActiveSubWindow(next);
   } else if (widget) {
     delete widget.data();
   }
