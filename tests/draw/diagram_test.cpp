@@ -285,6 +285,27 @@ TEST_P(Diagram, WordWrapAndTextBlocks) {
     const int flags = k % 3 == 0 ? TEXT_WRAP | TEXT_JOIN : TEXT_WRAP;
     ASSERT_EQ(word_wrap_text(width, text, flags), wrapped_char_by_char(width, text, flags)) << text << " " << width;
   }
+  // The same with the widths of the real fonts (kerning, ligatures).
+  {
+    ensure_gui_application();
+    auto qt = make_image_surface(10, 10, rgb(255, 255, 255));
+    platform::Surface* const kept = measure_dc;
+    measure_dc = qt.get();
+    const char* const words[] = {"AVAWAY", "To.", "office", "Trust", "fifty", "W.", "Yy", "  ", "$1,234,567", "\n"};
+    for (int k = 0; k < 2000; ++k) {
+      FontSpec font;
+      font.face = k % 2 ? "Times New Roman" : "Arial";
+      font.height = 10 + static_cast<int>(random() % 30);
+      font.italic = k % 3 == 0;
+      qt->select_font(font);
+      std::string text;
+      for (int n = static_cast<int>(random() % 12); n > 0; --n) text += std::string(words[random() % std::size(words)]) + " ";
+      const int width = static_cast<int>(random() % 400);
+      const int flags = k % 3 == 0 ? TEXT_WRAP | TEXT_JOIN : TEXT_WRAP;
+      ASSERT_EQ(word_wrap_text(width, text, flags), wrapped_char_by_char(width, text, flags)) << text << " " << width;
+    }
+    measure_dc = kept;
+  }
   // An empty block still counts one line: centred, it starts half a line up.
   int l, t, r, b;
   draw_diagram_text("", 0, 100, 500, 300, TEXT_MIDDLE, l, t, r, b);
