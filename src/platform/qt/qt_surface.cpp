@@ -71,7 +71,7 @@ QRect normal(const Rect& r) {
 // A font with its metrics, and the advances of the texts measured in it
 // (pages measure the same labels and figures again and again).
 struct MeasuredFont {
-  explicit MeasuredFont(const FontSpec& spec) : spec_(spec), font_(make_font(spec)), metrics_(font_) {}
+  explicit MeasuredFont(const FontSpec& wanted) : wanted_(wanted), font_(make_font(wanted)), metrics_(font_) {}
   int advance(std::string_view text) {
     // Kept small: a long text is seldom measured twice, and the map stays bounded.
     if (text.size() > 64) return metrics_.horizontalAdvance(to_qt(text));
@@ -87,7 +87,7 @@ struct MeasuredFont {
     if (!text_metrics_) text_metrics_ = metrics_of(font_);
     return *text_metrics_;
   }
-  FontSpec spec_;
+  FontSpec wanted_;
   QFont font_;
   QFontMetrics metrics_;
   std::optional<TextMetrics> text_metrics_;
@@ -99,16 +99,16 @@ struct MeasuredFont {
 // handful, so a short list is searched.
 class FontCache {
  public:
-  MeasuredFont& get(const FontSpec& spec) {
-    if (!fonts_.empty() && fonts_.front()->spec_ == spec) return *fonts_.front();
+  MeasuredFont& get(const FontSpec& wanted) {
+    if (!fonts_.empty() && fonts_.front()->wanted_ == wanted) return *fonts_.front();
     for (std::size_t i = 1; i < fonts_.size(); ++i)
-      if (fonts_[i]->spec_ == spec) {
+      if (fonts_[i]->wanted_ == wanted) {
         std::rotate(fonts_.begin(), fonts_.begin() + static_cast<std::ptrdiff_t>(i),
                     fonts_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         return *fonts_.front();
       }
     if (fonts_.size() >= 32) fonts_.pop_back();
-    fonts_.insert(fonts_.begin(), std::make_unique<MeasuredFont>(spec));
+    fonts_.insert(fonts_.begin(), std::make_unique<MeasuredFont>(wanted));
     return *fonts_.front();
   }
 
