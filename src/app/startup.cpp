@@ -227,7 +227,6 @@ void win_main(const std::string& command_line) {
   for (int i = 0; i < 4; ++i)
     if (one_time_flag(i)) one_time_screens[i]();
   load_case();
-  load_default_printer();
   if (state.named_argument.empty()) {
     state.title_auto_close = true;
     title_auto_close = 1;  // the window's timer closes it after three seconds
@@ -235,6 +234,9 @@ void win_main(const std::string& command_line) {
     title_auto_close = 0;
     state.title_auto_close = false;
   }
+  // Asking the print system for its default printer takes a while: after
+  // the title, which shows no pages, so that the first window comes sooner.
+  load_default_printer();
   state.starting_up = false;
   update_discount_rates();
   std::int16_t program = state.program_argument;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "case/case_records.h"
 #include "config/config.h"
@@ -313,26 +314,9 @@ std::intptr_t toolbar_window_proc(Handle window, std::uint32_t message, std::uin
   }
 }
 
-void repaint_toolbar() {
-  auto& ui = current();
-  if (toolbar_window == 0) return;
-  // The sets follow at once, whether or not the strip gets painted now.
-  follow_export_setting();
-  switch_sets();
-  ui.invalidate_rect(toolbar_window, nullptr, true);
-  ui.update_window(toolbar_window);
-  auto& t = toolbar();
-  for (Handle c : t.main_controls) ui.invalidate_rect(c, nullptr, true);
-  for (Handle c : t.view_controls) ui.invalidate_rect(c, nullptr, true);
-}
-
-void draw_toolbar_button(int, const DrawItem* item, int main_flag) {
-  if (item == nullptr || item->item != -1) return;
-  int index = item->control_id;
-  const toolbar_button* set = main_flag ? main_toolbar : view_toolbar;
-  int count = main_flag ? main_button_count : view_button_count;
-  if (index < 0 || index >= count) return;
-  bool down = (item->state & ODS_SELECTED) != 0;
+namespace {
+// The picture column of a button of the set: 0 up, 1 down, 2 greyed.
+int button_column(int index, int main_flag, bool down) {
   std::int16_t program = totlist != nullptr ? totlist->prog_num : 0;
   bool busy = startup().starting_up || common_dialog_open || menu_help_shown || help_busy || message_nesting() > 0;
   std::int16_t mode = get_status_mode();
@@ -357,6 +341,56 @@ void draw_toolbar_button(int, const DrawItem* item, int main_flag) {
       if ((index == 3 || index == 4) && (report || !gift)) column = 2;
     }
   }
+  return column;
+}
+
+// What the strip shows: which set, and the picture of each of its buttons.
+std::vector<int> shown_pictures() {
+  const bool main = toolbar().main_showing;
+  const toolbar_button* set = main ? main_toolbar : view_toolbar;
+  const int count = main ? main_button_count : view_button_count;
+  std::vector<int> shown{main ? 1 : 0};
+  for (int index = 0; index < count; ++index) shown.push_back(set[index].bitmaps[button_column(index, main, false)]);
+  return shown;
+}
+std::vector<int> painted_pictures;
+Handle painted_toolbar = 0;
+}  // namespace
+
+void repaint_toolbar() {
+  auto& ui = current();
+  if (toolbar_window == 0) return;
+  // The sets follow at once, whether or not the strip gets painted now.
+  follow_export_setting();
+  switch_sets();
+  // A page flip or a menu update that changes no button's picture needs no
+  // paint (the toolkit repaints what is uncovered or resized by itself).
+  std::vector<int> shown = shown_pictures();
+  if (toolbar_window == painted_toolbar && shown == painted_pictures) return;
+  painted_toolbar = toolbar_window;
+  painted_pictures = std::move(shown);
+  ui.invalidate_rect(toolbar_window, nullptr, true);
+  ui.update_window(toolbar_window);
+  auto& t = toolbar();
+  for (Handle c : t.main_controls) ui.invalidate_rect(c, nullptr, true);
+  for (Handle c : t.view_controls) ui.invalidate_rect(c, nullptr, true);
+}
+
+void draw_toolbar_button(int, const DrawItem* item, int main_flag) {
+  if (item == nullptr || item->item != -1) return;
+  int index = item->control_id;
+  const toolbar_button* set = main_flag ? main_toolbar : view_toolbar;
+  int count = main_flag ? main_button_count : view_button_count;
+  if (index < 0 || index >= count) return;
+  bool down = (item->state & ODS_SELECTED) != 0;
+  const int column = button_column(index, main_flag, down);
+  // Kept as painted, so that a repaint is skipped only where the buttons
+  // show what they would show again.
+  if (!painted_pictures.empty() && painted_pictures[0] == (main_flag ? 1 : 0) &&
+      static_cast<std::size_t>(index) + 1 < painted_pictures.size())
+    painted_pictures[static_cast<std::size_t>(index) + 1] = set[index].bitmaps[column];
+  else
+    painted_pictures.clear();
   BitmapHandle picture = button_picture(set[index].bitmaps[column]);
   if (picture != 0) current().draw_bitmap(item->dc, picture, item->rect.left, item->rect.top);
 }

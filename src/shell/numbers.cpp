@@ -1,12 +1,14 @@
 #include "shell/numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "shell/hooks.h"
 #include "shell/messages.h"
@@ -50,6 +52,56 @@ std::string fixed_text(double x, int decimals) {
   return std::string(text, end);
 }
 
+// 10^n as std::pow gives it, for the rounding positions in use kept once.
+double power_of_ten(int n) {
+  static const auto table = [] {
+    std::array<double, 25> t{};
+    for (int k = 0; k < static_cast<int>(t.size()); ++k) t[static_cast<std::size_t>(k)] = std::pow(10.0, -k);
+    return t;
+  }();
+  return n <= 0 && -n < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(-n)] : std::pow(10.0, n);
+}
+
+// The integer digits of f (0 <= f < 10^18), a point and its first `decimals`
+// decimals, cut, as "%.60f" writes them, in integer arithmetic: f is m * 2^e,
+// and the digits kept are floor(f * 10^decimals). Empty where that is beyond
+// this arithmetic (more than 18 decimals, or a value whose exact expansion
+// has more than 60 decimals, which "%.60f" would round); the caller then
+// asks printf.
+std::string_view exact_digits(double f, int decimals, char (&out)[64]) {
+  if (!(f >= 0) || f >= largest_written || decimals > 18) return {};
+  int exponent = 0;
+  const double fraction = std::frexp(f, &exponent);  // f = fraction * 2^exponent, fraction in [0.5, 1)
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  const int shift = exponent - 53;  // f = mantissa * 2^shift
+  std::uint64_t scale = 1;
+  for (int k = 0; k < decimals; ++k) scale *= 10;
+  unsigned __int128 scaled = 0;
+  if (f == 0) {
+    scaled = 0;
+  } else if (shift >= 0) {
+    scaled = (static_cast<unsigned __int128>(mantissa) << shift) * scale;  // f < 2^60
+  } else {
+    // Bits below the point: the exact expansion has as many decimals as the
+    // lowest set bit's place.
+    const int low_bit = __builtin_ctzll(mantissa);
+    if (-shift - low_bit > 60) return {};
+    scaled = (static_cast<unsigned __int128>(mantissa) * scale) >> -shift;  // < 2^53 * 10^18 < 2^113
+  }
+  const auto whole = static_cast<std::uint64_t>(scaled / scale);
+  std::uint64_t part = static_cast<std::uint64_t>(scaled % scale);
+  auto [end, error] = std::to_chars(out, out + 24, whole);
+  if (error != std::errc()) return {};
+  char* p = end;
+  *p++ = '.';
+  for (int k = decimals - 1; k >= 0; --k) {
+    p[k] = static_cast<char>('0' + part % 10);
+    part /= 10;
+  }
+  p += decimals;
+  return std::string_view(out, static_cast<std::size_t>(p - out));
+}
+
 void write_percent(char* buffer, double x, std::int16_t decimals) {
   if (output_device == OUTPUT_EXCEL && std::isfinite(x)) send_double_number(x, decimals, NUMBER_PERCENTAGE);
   std::string text = std::isfinite(x) && std::fabs(x) < largest_written ? fixed_text(x, decimals) : too_large_mark;
@@ -77,7 +129,7 @@ void format_number(double x, char* buffer, std::int16_t width, std::int16_t n, s
 
   // Half a unit of the last kept digit is added once; the digits below it are
   // then cut as they are written.
-  double f = x + 0.5 * std::pow(10.0, n);
+  double f = x + 0.5 * power_of_ten(n);
   if (f >= largest_written) {
     write_padded(buffer, too_large_mark, width);
     return;
@@ -86,10 +138,16 @@ void format_number(double x, char* buffer, std::int16_t width, std::int16_t n, s
   // multiplying it back digit by digit rounds in binary and can lose a unit
   // (98765.5 written as 98,765).
   const int decimals = n < 0 ? -n : 0;
-  std::string exact(static_cast<std::size_t>(decimals) + 96, '\0');
-  int written = std::snprintf(exact.data(), exact.size(), "%.*f", std::max(decimals, 60), f);
-  exact.resize(static_cast<std::size_t>(written));
-  const std::size_t point = exact.find('.');
+  char digits[64];
+  std::string exact;
+  std::string_view kept = exact_digits(f, decimals, digits);
+  if (kept.empty()) {
+    exact.assign(static_cast<std::size_t>(decimals) + 96, '\0');
+    int written = std::snprintf(exact.data(), exact.size(), "%.*f", std::max(decimals, 60), f);
+    exact.resize(static_cast<std::size_t>(written));
+    kept = exact;
+  }
+  const std::size_t point = kept.find('.');
   const int q = static_cast<int>(point);
   length += q + (q - 1) / 3;
 
@@ -106,13 +164,13 @@ void format_number(double x, char* buffer, std::int16_t width, std::int16_t n, s
     *out++ = digit;
   };
   for (int i = 0; i < q; ++i) {
-    put_digit(exact[static_cast<std::size_t>(i)]);
+    put_digit(kept[static_cast<std::size_t>(i)]);
     int still = q - 1 - i;
     if (still > 0 && still % 3 == 0) *out++ = ',';
   }
   if (n < 0) {
     *out++ = '.';
-    for (int i = 0; i < decimals; ++i) put_digit(exact[point + 1 + static_cast<std::size_t>(i)]);
+    for (int i = 0; i < decimals; ++i) put_digit(kept[point + 1 + static_cast<std::size_t>(i)]);
   }
   *out = '\0';
 

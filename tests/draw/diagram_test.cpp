@@ -4,6 +4,8 @@
 // sample page on an image (build/screens/diagram_base.png).
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <QDir>
 #include <QGuiApplication>
 #include <cmath>
@@ -246,6 +248,64 @@ TEST_P(Diagram, WordWrapAndTextBlocks) {
       {measured_width("abcd"), "abcdefgh", TEXT_WRAP, "abcd\nefgh"},  // a long word breaks between letters
   };
   for (const auto& r : rows) EXPECT_EQ(word_wrap_text(r.width, r.text, r.flags), r.wrapped) << r.text;
+  // The breaks are those of measuring the line after every character.
+  auto wrapped_char_by_char = [](int width, const std::string& text, int flags) {
+    std::string out;
+    std::size_t line_start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == '\n') {
+        if (flags & TEXT_JOIN) continue;
+        out += c;
+        line_start = out.size();
+        continue;
+      }
+      out += c;
+      if (!(flags & TEXT_WRAP) || out.size() - line_start < 2) continue;
+      if (measured_width(std::string_view(out).substr(line_start)) <= width) continue;
+      const std::size_t blank = out.find_last_of(' ');
+      if (blank != std::string::npos && blank >= line_start) {
+        out[blank] = '\n';
+        line_start = blank + 1;
+        if (blank == out.size() - 1)
+          while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+      } else {
+        out.insert(out.size() - 1, 1, '\n');
+        line_start = out.size() - 1;
+      }
+    }
+    return out;
+  };
+  std::mt19937 random(76);
+  const char letters[] = "ab  cdefg\nhijk";
+  for (int k = 0; k < 3000; ++k) {
+    std::string text(random() % 60, ' ');
+    for (char& c : text) c = letters[random() % (sizeof letters - 1)];
+    const int width = static_cast<int>(random() % 30) * w;
+    const int flags = k % 3 == 0 ? TEXT_WRAP | TEXT_JOIN : TEXT_WRAP;
+    ASSERT_EQ(word_wrap_text(width, text, flags), wrapped_char_by_char(width, text, flags)) << text << " " << width;
+  }
+  // The same with the widths of the real fonts (kerning, ligatures).
+  {
+    ensure_gui_application();
+    auto qt = make_image_surface(10, 10, rgb(255, 255, 255));
+    platform::Surface* const kept = measure_dc;
+    measure_dc = qt.get();
+    const char* const words[] = {"AVAWAY", "To.", "office", "Trust", "fifty", "W.", "Yy", "  ", "$1,234,567", "\n"};
+    for (int k = 0; k < 2000; ++k) {
+      FontSpec font;
+      font.face = k % 2 ? "Times New Roman" : "Arial";
+      font.height = 10 + static_cast<int>(random() % 30);
+      font.italic = k % 3 == 0;
+      qt->select_font(font);
+      std::string text;
+      for (int n = static_cast<int>(random() % 12); n > 0; --n) text += std::string(words[random() % std::size(words)]) + " ";
+      const int width = static_cast<int>(random() % 400);
+      const int flags = k % 3 == 0 ? TEXT_WRAP | TEXT_JOIN : TEXT_WRAP;
+      ASSERT_EQ(word_wrap_text(width, text, flags), wrapped_char_by_char(width, text, flags)) << text << " " << width;
+    }
+    measure_dc = kept;
+  }
   // An empty block still counts one line: centred, it starts half a line up.
   int l, t, r, b;
   draw_diagram_text("", 0, 100, 500, 300, TEXT_MIDDLE, l, t, r, b);

@@ -178,6 +178,23 @@ TEST_F(QtWindows, CreationAndDestructionAreAnnouncedToTheWindow) {
   EXPECT_FALSE(qt.is_window(other));
 }
 
+// When the active child goes, the child that was active before it is
+// active again, not the first child made (a view printed from stays the
+// window its commands act on).
+TEST_F(QtWindows, ClosingTheActiveChildActivatesTheOneActiveBeforeIt) {
+  auto& qt = backend();
+  Handle second = qt.create_child_window("TestClass", "", WS_CAPTION | WS_VISIBLE, 0, 0, 100, 100, 4);
+  Handle third = qt.create_child_window("TestClass", "", WS_CAPTION | WS_VISIBLE, 0, 0, 100, 100, 5);
+  qt.bring_to_top(second);
+  qt.bring_to_top(third);
+  ASSERT_EQ(qt.active_child(), third);
+  qt.destroy_window(third);
+  EXPECT_EQ(qt.active_child(), second);
+  qt.bring_to_top(child);
+  qt.destroy_window(second);  // not the active one: the active one stays
+  EXPECT_EQ(qt.active_child(), child);
+}
+
 TEST_F(QtWindows, PaintIsSentForInvalidPartsAndDrawingOutsideItStays) {
   auto& qt = backend();
   qt.invalidate_rect(child, nullptr, true);

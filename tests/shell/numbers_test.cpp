@@ -2,6 +2,7 @@
 #include "shell/metrics.h"
 
 #include <algorithm>
+#include <bit>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -123,6 +124,81 @@ TEST_F(Numbers, FormatNumberShowsEveryCentAmountExactly) {
     double x = static_cast<double>(cents) / 100;
     ASSERT_EQ(formatted(x, 0, -2, 0), expected_text(cents, false)) << "cents " << cents;
     ASSERT_EQ(formatted(-x, 0, -2, 0), expected_text(cents, true)) << "cents " << cents;
+  }
+}
+
+// Values where the rounding half, the binary value below or above it, the
+// sign of zero or the size of the number decide a digit. Expected texts are
+// those of the earlier formatter, which took f's digits from printf's "%.60f".
+TEST_F(Numbers, FormatNumberDigitsOfTrickyValues) {
+  struct Row {
+    double x;
+    int width, n, dollar;
+    const char* expected;
+  } rows[] = {
+      {0.005, 0, -2, 0, "0.01"},
+      {0.015, 0, -2, 0, "0.02"},
+      {0.025, 0, -2, 0, "0.03"},
+      {1.005, 0, -2, 0, "1.00"},
+      {2.675, 0, -2, 1, "$2.67"},
+      {1.115, 0, -2, 0, "1.11"},
+      {-1.005, 0, -2, 0, "-1.00"},
+      {-0.005, 0, -2, 0, "-0.01"},
+      {-0.0049999, 6, -2, 1, " $0.00"},
+      {-0.0, 0, -2, 0, "0.00"},
+      {-0.0, 5, 0, 1, "   $0"},
+      {0.5, 0, 0, 0, "1"},
+      {-0.5, 0, 0, 0, "-1"},
+      {-0.49999999999999994, 0, 0, 0, "-1"},
+      {0.49999999999999994, 0, 0, 0, "1"},
+      {4503599627370495.5, 0, 0, 0, "4,503,599,627,370,496"},
+      {9007199254740993.0, 0, 0, 1, "$9,007,199,254,740,992"},
+      {999999999999999999.0, 0, 0, 0, "###"},
+      {999999999999999872.0, 0, 0, 0, "999,999,999,999,999,872"},
+      {99999999999999.995, 0, -2, 0, "100,000,000,000,000.00"},
+      {12345678.125, 0, -2, 0, "12,345,678.13"},
+      {12345678.135, 0, -2, 0, "12,345,678.14"},
+      {0.1, 0, -18, 0, "0.100000000000000005"},
+      {1e-300, 0, -20, 0, "0.00000000000000000000"},
+      {5e-324, 0, -2, 0, "0.00"},
+      {0.00000000005, 0, -10, 0, "0.0000000001"},
+      {0.45, 0, -1, 0, "0.5"},
+      {0.35, 0, -1, 0, "0.3"},
+      {1234.5678, 0, -4, 1, "$1,234.5678"},
+      {-98765.4321, 12, -3, 0, " -98,765.432"},
+      {1e17, 0, -1, 0, "100,000,000,000,000,000.0"},
+      {123456789012345.67, 0, -2, 1, "$123,456,789,012,345.67"},
+      {0.3, 0, -20, 0, "0.29999999999999998889"},
+      {2.5, 0, -24, 0, "2.500000000000000000000000"},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(formatted(r.x, r.width, r.n, r.dollar), r.expected)
+        << "x " << r.x << " width " << r.width << " n " << r.n << " dollar " << r.dollar;
+}
+
+// Random values of every size, at every rounding position in use and beyond:
+// the digits are those of printf's exact expansion of the value plus half a
+// unit, cut at the last kept digit.
+TEST_F(Numbers, FormatNumberDigitsAreThoseOfTheExactExpansion) {
+  std::mt19937_64 random(7600);
+  for (int i = 0; i < 200000; ++i) {
+    const int n = -static_cast<int>(random() % 22);
+    double x = 0;
+    switch (i % 4) {
+      case 0: x = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 120) - 100); break;
+      case 1: x = static_cast<double>(random() % 100000000000LL) / 100 + 0.005; break;
+      case 2: x = static_cast<double>(random() % 1000000) * std::pow(10.0, n) * 0.5; break;
+      default: x = std::bit_cast<double>(random() >> 2); break;
+    }
+    if (!(x < 1e17)) continue;
+    char reference[200];
+    const int decimals = -n;
+    std::snprintf(reference, sizeof reference, "%.*f", std::max(decimals, 60), x + 0.5 * std::pow(10.0, n));
+    std::string expected(reference);
+    expected.resize(expected.find('.') + (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0));
+    std::string text = formatted(x, 0, n, 0);
+    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+    ASSERT_EQ(text, expected) << "x " << x << " n " << n;
   }
 }
 

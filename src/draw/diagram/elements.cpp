@@ -155,17 +155,45 @@ std::string word_wrap_text(int width, const std::string& text, int flags) {
   std::string out;
   out.reserve(text.size() + 8);
   std::size_t line_start = 0;
+  // A line breaks after the first character that takes it past the width.
+  // A text is never narrower than its start, so a line that fits with the
+  // rest of its word fits at each character of that word: the line is
+  // measured once a word, and character by character only in the word that
+  // does not fit. `fits` is the length of the line known to fit.
+  std::size_t fits = 0;
+  std::size_t too_wide_word_end = std::string::npos;  // the word whose end this line cannot take
+  std::string ahead;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\n') {
       if (flags & TEXT_JOIN) continue;
       out += c;
       line_start = out.size();
+      fits = 0;
+      too_wide_word_end = std::string::npos;
       continue;
     }
     out += c;
     if (!(flags & TEXT_WRAP) || out.size() - line_start < 2) continue;
-    if (measured_width(std::string_view(out).substr(line_start)) <= width) continue;
+    const std::size_t length = out.size() - line_start;
+    if (length <= fits) continue;
+    std::size_t word_end = i + 1;
+    while (word_end < text.size() && text[word_end] != ' ' && text[word_end] != '\n') ++word_end;
+    if (word_end > i + 1 && word_end != too_wide_word_end) {
+      ahead.assign(out, line_start, std::string::npos);
+      ahead.append(text, i + 1, word_end - (i + 1));
+      if (measured_width(ahead) <= width) {
+        fits = ahead.size();
+        continue;
+      }
+      too_wide_word_end = word_end;
+    }
+    if (measured_width(std::string_view(out).substr(line_start)) <= width) {
+      fits = length;
+      continue;
+    }
+    fits = 0;
+    too_wide_word_end = std::string::npos;
     std::size_t blank = std::string::npos;
     for (std::size_t k = out.size(); k-- > line_start;)
       if (out[k] == ' ') {

@@ -273,7 +273,7 @@ struct QtBackend::State {
     self->send_message(control.parent, WM_COMMAND, make_wparam(static_cast<std::uint16_t>(control.id), code),
                        static_cast<std::intptr_t>(control.handle));
   }
-  void paint_canvas(Handle h, QWidget* canvas);
+  void paint_canvas(Handle h, QWidget* canvas, const QRect& area);
   bool filter_event(QObject* watched, QEvent* event);
   bool open_menu_by_mnemonic(int character);
   void return_keyboard(QMenuBar* bar);
@@ -380,7 +380,7 @@ class Canvas : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override { state_->paint_canvas(handle_, this); }
+  void paintEvent(QPaintEvent* event) override { state_->paint_canvas(handle_, this, event->rect()); }
   void resizeEvent(QResizeEvent*) override {
     Window* w = state_->find(handle_);
     if (w == nullptr) return;
@@ -557,7 +557,7 @@ void OwnerButton::paintEvent(QPaintEvent* event) {
   state_->dcs.erase(d);
 }
 
-void QtBackend::State::paint_canvas(Handle h, QWidget* canvas) {
+void QtBackend::State::paint_canvas(Handle h, QWidget* canvas, const QRect& area) {
   Window* w = find(h);
   if (w == nullptr) return;
   if (!w->invalid.isEmpty()) self->send_message(h, WM_PAINT, 0, 0);
@@ -565,8 +565,11 @@ void QtBackend::State::paint_canvas(Handle h, QWidget* canvas) {
   if (w == nullptr) return;
   w->invalid = QRect();
   if (canvas == nullptr) return;
+  // Only the part the toolkit asks for: a flip's small changes need not
+  // copy the whole window.
   QPainter p(canvas);
-  p.drawImage(0, 0, w->surface);
+  const QRect shown = area & w->surface.rect();
+  if (!shown.isEmpty()) p.drawImage(shown.topLeft(), w->surface, shown);
 }
 
 bool QtBackend::State::filter_event(QObject* watched, QEvent* event) {
@@ -1228,8 +1231,19 @@ void QtBackend::destroy_window(Handle window) {
   state_->forget(window);
   if (sub) {
     static_cast<ChildFrame*>(sub.data())->destroying = true;
-    if (auto* mdi = sub->mdiArea()) mdi->removeSubWindow(sub);
+    QMdiArea* mdi = sub->mdiArea();
+    // As child windows behave: when the active one goes, the one active
+    // before it becomes active again, not the first one made (else a view's
+    // commands, such as its Print, find the main list until it is clicked).
+    QPointer<QMdiSubWindow> next;
+    if (mdi != nullptr && mdi->currentSubWindow() == sub) {
+      const QList<QMdiSubWindow*> history = mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+      for (auto it = history.rbegin(); it != history.rend() && !next; ++it)
+        if (*it != sub && (*it)->isVisible()) next = *it;
+    }
+    if (mdi != nullptr) mdi->removeSubWindow(sub);
     delete sub.data();
+    if (next && mdi->activeSubWindow() != next) mdi->setActiveSubWindow(next);
   } else if (widget) {
     delete widget.data();
   }
@@ -1444,7 +1458,7 @@ void QtBackend::update_window(Handle window) {
   if (w->widget->isVisible()) {
     w->widget->repaint();
   } else {
-    state_->paint_canvas(window, nullptr);
+    state_->paint_canvas(window, nullptr, QRect());
   }
 }
 
@@ -2409,11 +2423,15 @@ void* QtBackend::menu_action(MenuHandle menu, int id) {
 }
 
 void QtBackend::enable_menu_item(MenuHandle menu, int id, int state) {
+  // The menus are brought up to date before every command: most items keep
+  // their state.
+  if (Backend::menu_item_state(menu, id) == state) return;
   Backend::enable_menu_item(menu, id, state);
   if (auto* action = static_cast<QAction*>(menu_action(menu, id))) action->setEnabled(state == MF_ENABLED);
 }
 
 void QtBackend::set_menu_item_text(MenuHandle menu, int id, const std::string& text) {
+  if (find_menu_item(menu, id) != nullptr && Backend::menu_item_text(menu, id) == text) return;
   Backend::set_menu_item_text(menu, id, text);
   if (auto* action = static_cast<QAction*>(menu_action(menu, id))) action->setText(to_qt(text));
 }

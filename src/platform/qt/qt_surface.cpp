@@ -12,6 +12,10 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/qt/qt_shared.h"
 
@@ -63,6 +67,54 @@ QRect normal(const Rect& r) {
   return QRect(QPoint(std::min(r.left, r.right), std::min(r.top, r.bottom)),
                QPoint(std::max(r.left, r.right) - 1, std::max(r.top, r.bottom) - 1));
 }
+
+// A font with its metrics, and the advances of the texts measured in it
+// (pages measure the same labels and figures again and again).
+struct MeasuredFont {
+  explicit MeasuredFont(const FontSpec& wanted) : wanted_(wanted), font_(make_font(wanted)), metrics_(font_) {}
+  int advance(std::string_view text) {
+    // Kept small: a long text is seldom measured twice, and the map stays bounded.
+    if (text.size() > 64) return metrics_.horizontalAdvance(to_qt(text));
+    key_.assign(text);
+    auto found = advances_.find(key_);
+    if (found != advances_.end()) return found->second;
+    if (advances_.size() >= 1024) advances_.clear();
+    const int advance = metrics_.horizontalAdvance(to_qt(text));
+    advances_.emplace(key_, advance);
+    return advance;
+  }
+  TextMetrics metrics() {
+    if (!text_metrics_) text_metrics_ = metrics_of(font_);
+    return *text_metrics_;
+  }
+  FontSpec wanted_;
+  QFont font_;
+  QFontMetrics metrics_;
+  std::optional<TextMetrics> text_metrics_;
+  std::unordered_map<std::string, int> advances_;
+  std::string key_;
+};
+
+// The fonts a surface has drawn with, most recent first; a page uses a
+// handful, so a short list is searched.
+class FontCache {
+ public:
+  MeasuredFont& get(const FontSpec& wanted) {
+    if (!fonts_.empty() && fonts_.front()->wanted_ == wanted) return *fonts_.front();
+    for (std::size_t i = 1; i < fonts_.size(); ++i)
+      if (fonts_[i]->wanted_ == wanted) {
+        std::rotate(fonts_.begin(), fonts_.begin() + static_cast<std::ptrdiff_t>(i),
+                    fonts_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return *fonts_.front();
+      }
+    if (fonts_.size() >= 32) fonts_.pop_back();
+    fonts_.insert(fonts_.begin(), std::make_unique<MeasuredFont>(wanted));
+    return *fonts_.front();
+  }
+
+ private:
+  std::vector<std::unique_ptr<MeasuredFont>> fonts_;
+};
 
 class QtSurface : public DocumentSurface {
  public:
@@ -142,7 +194,7 @@ class QtSurface : public DocumentSurface {
   }
 
   TextMetrics text_metrics() override {
-    TextMetrics m = metrics_of(device_font());
+    TextMetrics m = device_font().metrics();
     double ys = std::abs(y_scale()), xs = std::abs(x_scale());
     auto y = [&](int v) { return static_cast<int>(std::lround(v / ys)); };
     auto x = [&](int v) { return static_cast<int>(std::lround(v / xs)); };
@@ -157,9 +209,9 @@ class QtSurface : public DocumentSurface {
   }
 
   Size text_extent(std::string_view text) override {
-    QFontMetrics fm(device_font());
-    return {static_cast<int>(std::lround(fm.horizontalAdvance(to_qt(text)) / std::abs(x_scale()))),
-            static_cast<int>(std::lround(fm.height() / std::abs(y_scale())))};
+    MeasuredFont& font = device_font();
+    return {static_cast<int>(std::lround(font.advance(text) / std::abs(x_scale()))),
+            static_cast<int>(std::lround(font.metrics_.height() / std::abs(y_scale())))};
   }
 
   void line_to(int x, int y) override {
@@ -235,13 +287,13 @@ class QtSurface : public DocumentSurface {
 
   void text_out(int x, int y, std::string_view text) override {
     QPoint d = dev({x, y});
-    QFont font = device_font();
+    MeasuredFont& font = device_font();
     QString chars = to_qt(text);
     paint([&](QPainter& p) {
-      QFontMetrics fm(font);
+      const QFontMetrics& fm = font.metrics_;
       if (state_.background_mode == OPAQUE)
         p.fillRect(QRect(d, QSize(fm.horizontalAdvance(chars), fm.height())), to_qcolor(state_.background_colour));
-      p.setFont(font);
+      p.setFont(font.font_);
       p.setPen(to_qcolor(state_.text_colour));
       p.setRenderHint(QPainter::TextAntialiasing, true);
       p.drawText(d.x(), d.y() + fm.ascent(), chars);
@@ -272,10 +324,12 @@ class QtSurface : public DocumentSurface {
     if (state_.pen.width <= 1) return 1;
     return std::max(1, static_cast<int>(std::lround(state_.pen.width * std::abs(x_scale()))));
   }
-  QFont device_font() const {
+  // The font of the current state at the device's scale, made once with its
+  // metrics: making a font and its metrics costs far more than measuring.
+  MeasuredFont& device_font() {
     FontSpec scaled = state_.font;
     scaled.height = std::max(1, static_cast<int>(std::lround(scaled.height * std::abs(y_scale()))));
-    return make_font(scaled);
+    return fonts_.get(scaled);
   }
   void set_wide_pen(QPainter& p) const {
     QPen pen(to_qcolor(state_.pen.colour), pen_width(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -352,6 +406,7 @@ class QtSurface : public DocumentSurface {
     if (changed_) changed_();
   }
 
+  FontCache fonts_;
   QImage image_;
   std::function<QImage*()> target_;
   std::function<void()> changed_;

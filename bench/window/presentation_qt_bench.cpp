@@ -1,0 +1,205 @@
+// What a user waits for when the program measures its text with the real
+// toolkit (offscreen): whole presentations counted and written with the Qt
+// surface as the measuring surface, each beside the same on the fixed-metric
+// stand-in, and every page of a long projection flipped in View.
+//  - BM_NineOptionPresentationQt: the nine-option case, every page the
+//    first program offers, counted and written to a plain-text chart file.
+//    Goals: under 10 ms, within 2x of BM_NineOptionPresentation (stand-in).
+//  - BM_YearTablesQt/years: a three-option projection with every year table.
+//    Goal: the 75-year one within 4.5x of the 20-year one.
+//  - BM_FirstFlipLongProjection: every page of that projection over 75 years
+//    with its estates, graphs, diagrams and assumptions (60 pages) recorded
+//    on its first showing and played into the view.
+//    Goal: the slowest flip under 16 ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "calc/compute.h"
+#include "calc/result_records.h"
+#include "case/case_records.h"
+#include "config/config.h"
+#include "draw/drawing.h"
+#include "nine_option_case.h"
+#include "output/output_hooks.h"
+#include "output/output_state.h"
+#include "output/page_metrics.h"
+#include "output/page_pictures.h"
+#include "output/page_table.h"
+#include "output/pagination.h"
+#include "pages/gift_pages.h"
+#include "platform/fake_surface.h"
+#include "platform/qt/qt_surface.h"
+#include "platform/wmf.h"
+#include "presentation_bench.h"
+#include "shell/output_device.h"
+#include "window/gift_pages_case.h"
+#include "window/toolkit.h"
+
+namespace {
+std::unique_ptr<platform::Surface> measuring_surface(bool qt) {
+  if (qt) {
+    toolkit();
+    return platform::make_image_surface(1, 1, platform::rgb(255, 255, 255), 96);
+  }
+  return std::make_unique<platform::FakeSurface>();
+}
+
+// Every page of the current program that has a producer, portrait.
+void select_every_page(int program) {
+  totlist->num_charts[program] = 0;
+  for (std::int16_t id = 0; id < PAGE_TABLE_ROWS && totlist->num_charts[program] < max_selected_pages; ++id) {
+    const page_row& row = page_table[id];
+    if (row.prog != program || row.producer == nullptr || row.kind == PAGE_NARRATIVE) continue;
+    totlist->chart_format[program][totlist->num_charts[program]++] = id;
+  }
+  config_42->charts_portrait = config_42->graphs_portrait = config_42->diagrams_portrait = 1;
+}
+
+void nine_option_presentation(benchmark::State& state, bool qt) {
+  QuietBackend backend;
+  auto surface = measuring_surface(qt);
+  platform::install(&backend);
+  nine_option_case();
+  install_output_hooks();
+  install_drawing_hooks();
+  install_page_table_hooks();
+  register_gift_pages();
+  output_hooks().output_surface = [&surface] { return surface.get(); };
+  *windows_config = default_windows_config();
+  select_every_page(0);
+  if (compute_case() != 1) state.SkipWithError("the case does not compute");
+  write_chart_file_repeatedly(state, qt ? "vlm_nine_qt_bench.txt" : "vlm_nine_fake_bench.txt", false);
+  state.counters["pages"] = pages_written;
+  clear_page_producers();
+  compute_ok = 0;
+  release_case();
+  output_hooks() = OutputHooks{};
+  platform::install(nullptr);
+}
+void BM_NineOptionPresentation(benchmark::State& state) { nine_option_presentation(state, false); }
+void BM_NineOptionPresentationQt(benchmark::State& state) { nine_option_presentation(state, true); }
+BENCHMARK(BM_NineOptionPresentation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NineOptionPresentationQt)->Unit(benchmark::kMillisecond);
+
+// A makeup unitrust, an annuity trust and a gift annuity over `years`, every
+// year table it offers (a build-up gift's additions aside) and the Summary of
+// Benefits selected.
+void year_tables_case(int years, bool whole_presentation) {
+  three_option_projection_case({'u', 'a', 'g'});
+  bldlist->endyr = static_cast<std::int16_t>(2024 + years);
+  bldlist->pv_rate = 0.04;
+  const char* names[3][2] = {{"Makeup", "Unitrust"}, {"Charitable", "Annuity Trust"}, {"Charitable", "Gift Annuity"}};
+  for (int i = 0; i < 3; ++i) {
+    optlist->short_name1[i] = names[i][0];
+    optlist->short_name2[i] = names[i][1];
+    for (int k = 0; k < MAX_YEARS; ++k) {
+      bldlist->yield[i][k] = k < 10 ? 0.03 : 0.045;
+      bldlist->appreciation[i][k] = 0.04;
+    }
+  }
+  optlist->unit_type[0] = 2;
+  bldlist->reinvest_flag = 4;  // the tax savings and the payments reinvested: the Wealth Replacement Analysis
+  const std::int16_t tables[] = {18, 21, 22, 23, 24, 25};
+  // With the estates, the graphs and the assumptions as well.
+  const std::int16_t all[] = {18, 19, 20, 21, 22, 23, 24, 25, 27, 28, 29, 30, 31, 32, 33, 45, 46, 47, 48, 49, 50, 51, 54};
+  const std::span<const std::int16_t> rows = whole_presentation ? std::span<const std::int16_t>(all) : std::span<const std::int16_t>(tables);
+  totlist->num_charts[2] = static_cast<std::int16_t>(rows.size());
+  for (std::size_t j = 0; j < rows.size(); ++j) totlist->chart_format[2][j] = rows[j];
+  config_42->charts_portrait = config_42->graphs_portrait = 1;
+}
+
+struct YearTables {
+  QuietBackend backend;
+  std::unique_ptr<platform::Surface> surface;
+  bool computed = false;
+  YearTables(int years, bool qt, bool whole_presentation = false) : surface(measuring_surface(qt)) {
+    platform::install(&backend);
+    install_output_hooks();
+    install_page_table_hooks();
+    install_drawing_hooks();
+    register_gift_pages();
+    *windows_config = default_windows_config();
+    year_tables_case(years, whole_presentation);
+    output_hooks().output_surface = [this] { return surface.get(); };
+    computed = compute_case() == 1;
+  }
+  ~YearTables() {
+    clear_page_producers();
+    free_projection_arrays(yearly_results);
+    free_option_year_arrays(option_year_arrays);
+    compute_ok = 0;
+    output_hooks() = OutputHooks{};
+    platform::install(nullptr);
+  }
+};
+
+void year_tables(benchmark::State& state, bool qt) {
+  YearTables c(static_cast<int>(state.range(0)), qt);
+  if (!c.computed) state.SkipWithError("the case does not compute");
+  write_chart_file_repeatedly(state, "vlm_year_tables_bench.txt", false);
+  state.counters["pages"] = pages_written;
+}
+void BM_YearTables(benchmark::State& state) { year_tables(state, false); }
+void BM_YearTablesQt(benchmark::State& state) { year_tables(state, true); }
+BENCHMARK(BM_YearTables)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YearTablesQt)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond);
+
+double since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Every page shown once in a view of a whole page, in order, as a user
+// pages through: each page recorded into its picture on the Qt surface,
+// then played into the view's window picture.
+void BM_FirstFlipLongProjection(benchmark::State& state) {
+  constexpr int view_width = 1000, view_height = 650;
+  YearTables c(75, true, true);
+  if (!c.computed) state.SkipWithError("the case does not compute");
+  auto window = platform::make_image_surface(view_width, view_height, platform::rgb(128, 128, 128), 96);
+  zoom = static_cast<double>(view_height) / paper_pixels(96, 96, false).height;
+  const int total = count_screen_pages(c.surface.get());
+  std::vector<double> ms;
+  for (auto _ : state) {
+    for (int k = 0; k < total; ++k) {
+      const auto start = std::chrono::steady_clock::now();
+      const platform::Metafile picture = render_page_picture(*c.surface, 0, static_cast<std::int16_t>(k), false);
+      window->fill_rect({0, 0, view_width, view_height}, platform::rgb(128, 128, 128));
+      window->save();
+      window->set_map_mode(platform::MM_ANISOTROPIC);
+      window->set_window_ext(platform::page_extent, platform::page_extent);
+      window->set_viewport_ext(platform::page_extent, platform::page_extent);
+      window->set_window_org(-200, -10);
+      platform::play_metafile(*window, picture);
+      window->restore();
+      ms.push_back(since(start));
+    }
+  }
+  zoom = 1.0;
+  state.counters["pages"] = total;
+  if (ms.empty() || total <= 0) return;
+  // Each page's time is its median over the iterations, so that one stall
+  // of a shared machine does not make a page slow.
+  double slowest = 0, sum = 0;
+  int slowest_page = 0;
+  for (int k = 0; k < total; ++k) {
+    std::vector<double> page;
+    for (std::size_t i = static_cast<std::size_t>(k); i < ms.size(); i += static_cast<std::size_t>(total))
+      page.push_back(ms[i]);
+    std::sort(page.begin(), page.end());
+    sum += page[page.size() / 2];
+    if (page[page.size() / 2] > slowest) {
+      slowest = page[page.size() / 2];
+      slowest_page = k + 1;
+    }
+  }
+  state.counters["mean_ms"] = sum / total;
+  state.counters["slowest_ms"] = slowest;
+  state.counters["slowest_page"] = slowest_page;
+}
+BENCHMARK(BM_FirstFlipLongProjection)->Unit(benchmark::kMillisecond);
+}  // namespace
