@@ -25,7 +25,9 @@ void put_text(char* text, const char* value) {
   text[DATE_TEXT - 1] = '\0';
 }
 
-const char* placeholder_text(std::int16_t placeholder) { return placeholder ? "<INSERT DATE>" : ""; }
+// A printed page never shows a stand-in: where no date can be given the
+// reader gets a line to write it on.
+const char* placeholder_text(std::int16_t placeholder) { return placeholder ? "______________" : ""; }
 
 bool blank(const char* text) {
   for (; *text != '\0'; ++text)

@@ -7,7 +7,8 @@
 // `first` and `next` (next may be null) receive "m/d/y" texts of at least 16
 // bytes. 1 when filled by the option's rules; 0 when the first date is blank
 // or unreadable, and for weekly payments at the end of the period. The
-// placeholder flag puts "<INSERT DATE>" where no date can be given.
+// placeholder flag puts a line to write on ("______________") where no date
+// can be given.
 std::int16_t get_option_payment_dates(char* first, char* next, std::int16_t placeholder, int i);
 // The dates of an option paid from the date of gift, k payments a year.
 std::int16_t option_payment_date_texts(char* first, char* next, std::int16_t k,

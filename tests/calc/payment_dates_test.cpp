@@ -43,17 +43,17 @@ TEST(PaymentDates, FirstAndNextPaymentByFrequencyAndTiming) {
       {"monthly, end, December gift", 'l', 12, 1, 12, 5, 2024, "", "12/31/2024", "1/31/2025", 1},
       {"annual, beginning", 'a', 1, 0, 7, 1, 2024, "", "7/1/2024", "1/1/2025", 1},
       {"semiannual, end, November", 'a', 2, 1, 11, 3, 2023, "", "12/31/2023", "6/30/2024", 1},
-      {"weekly, end: placeholders", 'a', 52, 1, 2, 14, 2024, "", "<INSERT DATE>", "<INSERT DATE>", 0},
-      {"weekly, beginning", 'a', 52, 0, 2, 14, 2024, "", "2/14/2024", "<INSERT DATE>", 1},
+      {"weekly, end: placeholders", 'a', 52, 1, 2, 14, 2024, "", "______________", "______________", 0},
+      {"weekly, beginning", 'a', 52, 0, 2, 14, 2024, "", "2/14/2024", "______________", 1},
       {"pooled fund: quarterly at the end", 'p', 12, 0, 5, 20, 2024, "", "6/30/2024", "9/30/2024", 1},
       {"deferred, month-end kept", 'd', 4, 1, 2, 14, 2024, "1/31/2030", "1/31/2030", "4/30/2030", 1},
       {"deferred, 30th stays", 'd', 4, 1, 2, 14, 2024, "1/30/2030", "1/30/2030", "4/30/2030", 1},
       {"deferred, day cut to February", 'c', 12, 1, 2, 14, 2024, "1/30/2030", "1/30/2030", "2/28/2030", 1},
       {"deferred, unreadable", 'd', 4, 1, 2, 14, 2024, "13/45/2030", "13/45/2030", "<DATE ERROR>", 0},
-      {"deferred, blank", 'e', 4, 1, 2, 14, 2024, "", "<INSERT DATE>", "<INSERT DATE>", 0},
+      {"deferred, blank", 'e', 4, 1, 2, 14, 2024, "", "______________", "______________", 0},
       {"immediate annuity, beginning", 'g', 4, 0, 2, 14, 2024, "", "2/14/2024", "5/14/2024", 1},
-      {"immediate annuity, end, no partial", 'g', 4, 1, 2, 14, 2024, "", "<INSERT DATE>", "<INSERT DATE>", 0},
-      {"no payments of its own", 'k', 4, 1, 2, 14, 2024, "", "<INSERT DATE>", "<INSERT DATE>", 1},
+      {"immediate annuity, end, no partial", 'g', 4, 1, 2, 14, 2024, "", "______________", "______________", 0},
+      {"no payments of its own", 'k', 4, 1, 2, 14, 2024, "", "______________", "______________", 1},
   };
   for (const DateCase& c : cases) {
     set_gift_date(c.gift_month, c.gift_day, c.gift_year);

@@ -281,9 +281,6 @@ struct known_fault {
 };
 const known_fault known_word_faults[] = {
     {"", "placeholder", "SAMPLE", "the organization is not set up yet, so its heading prints \"SAMPLE HEADING\""},
-    {"", "placeholder", "<INSERT DATE>", "the gift annuity agreement and disclosure print \"<INSERT DATE>\""},
-    {"", "placeholder", "<Name of Signing Officer>", "the gift annuity agreement prints its signer as placeholders"},
-    {"", "sentence", "", "narratives lose the end of their last sentence"},
 };
 
 const known_fault* known(const char* case_name, const char* check, const std::string& text) {
