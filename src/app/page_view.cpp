@@ -10,6 +10,7 @@
 #include "app/frame.h"
 #include "app/pending_services.h"
 #include "app/toolbar.h"
+#include "calc/annuity_tax.h"
 #include "calc/compute.h"
 #include "case/changed_options.h"
 #include "config/config.h"
@@ -260,7 +261,13 @@ double zoom_of_setting(int code) {
   auto& ui = platform::current();
   const platform::Rect client = ui.client_rect(ui.client_window());
   const page_pixels page = paper_pixels(logpixels_x(), logpixels_y(), false);
-  if (code == 7 && page.height > 0) return std::max(0.1, static_cast<double>(client.height()) / page.height);
+  // Whole Page: the page with the gaps above and below it inside the view,
+  // whose horizontal scroll bar takes the bottom, and no wider than the view.
+  if (code == 7 && page.height > 0) {
+    const double high = static_cast<double>(client.height() - ui.scroll_bar_width()) / (page_slot() + 10);
+    const double wide = page.width > 0 ? static_cast<double>(client.width() - ui.scroll_bar_width()) / page.width : high;
+    return std::max(0.1, std::min(high, wide));
+  }
   return page.width > 0 && client.width() > 0 ? static_cast<double>(client.width()) / page.width : 1.0;
 }
 }  // namespace
@@ -305,7 +312,14 @@ void preview_recount(int position) {
   Handle hwnd = view_handle();
   if (hwnd == 0) return;
   const int shown = preview_page_from_scroll(hwnd);
-  count_view();
+  // The case is the one already shown: its notices were said.
+  {
+    struct held_notices {
+      held_notices() { hold_annuity_taxation_notices(true); }
+      ~held_notices() { hold_annuity_taxation_notices(false); }
+    } held;
+    count_view();
+  }
   set_preview_scroll_ranges(view.window);
   if (view.total == 0) {
     report_message(no_pages_note(), MSG_NOTE);

@@ -52,6 +52,7 @@
 #include "pages/picture_diagram_page.h"
 #include "screens/status_texts.h"
 #include "setup/configuration_reports.h"
+#include "setup/organizations.h"
 #include "shell/hooks.h"
 #include "app/pending_services.h"
 #include "shell/memory.h"
@@ -232,6 +233,9 @@ void win_main(const std::string& command_line) {
   download_discount_rates();
   for (int i = 0; i < 4; ++i)
     if (one_time_flag(i)) one_time_screens[i]();
+  // A configuration whose organization was never set up asks for it, so no
+  // sample heading or name is printed for the user's.
+  if (organization_needs_setup()) first_organization_screen();
   load_case();
   load_default_printer();
   if (state.named_argument.empty()) {

@@ -55,6 +55,7 @@ constexpr const char* under_five_warning =
 // a new age each year.
 enum missing_kind { missing_two_lives, missing_age, missing_term, missing_kinds };
 bool notices_shown[missing_kinds];
+bool notices_held = false;
 
 void notice_once(missing_kind kind, const char* text) {
   if (notices_shown[kind]) return;
@@ -122,8 +123,11 @@ double round_return_multiple(double b) {
 }
 
 void begin_annuity_taxation() {
+  if (notices_held) return;
   for (bool& shown : notices_shown) shown = false;
 }
+
+void hold_annuity_taxation_notices(bool hold) { notices_held = hold; }
 
 double expected_return_multiple(std::int16_t lives, const std::int16_t* ages, double adjustment,
                                 std::int16_t report) {

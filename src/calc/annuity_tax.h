@@ -20,8 +20,11 @@ struct paylist_record;
 extern const double* annuity_lx;
 
 // Starts a computation: each notice of a missing multiple may be shown again
-// (once).
+// (once), unless the notices are held.
 void begin_annuity_taxation();
+// While held, a computation of the same case again (the page view counting
+// its pages at another zoom) says no notice that was said already.
+void hold_annuity_taxation_notices(bool hold);
 
 // B cut to one decimal, raised to the next tenth only when its hundredths
 // and beyond exceed engine_params.life_exp_round_point (0.917 of a tenth).

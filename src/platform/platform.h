@@ -217,7 +217,7 @@ enum : std::uint32_t {
 };
 
 // ShowWindow commands.
-enum ShowCommand { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWNOACTIVATE = 4, SW_SHOW = 5, SW_RESTORE = 9 };
+enum ShowCommand { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_MAXIMIZE = 3, SW_SHOWNOACTIVATE = 4, SW_SHOW = 5, SW_RESTORE = 9 };
 
 // States of a menu item (Windows MF_ values); -1 from menu_item_state: no such item.
 enum : int { MF_ENABLED = 0, MF_GRAYED = 1, MF_DISABLED = 2 };

@@ -667,7 +667,9 @@ void organization_pages(const char* title) {
     ps = page_state{};
     ps.page = page;
     std::int16_t result = pages[page](title);
-    if (result == NAV_CLOSE) break;
+    // Escape and the close box end the pages as Close does; only Next and
+    // Back move.
+    if (result == NAV_CLOSE || result == NAV_NONE) break;
     page = static_cast<std::int16_t>(result == NAV_BACK ? page - 1 : page + 1);
   }
   block = block_state{};
@@ -708,6 +710,81 @@ void remove_organization(std::int16_t index) {
   changed_options[CHANGED_ORGANIZATION] = 1;
 }
 
+bool organization_needs_setup() {
+  if (charity_rec.empty()) return false;
+  const charity_rec_t& first = charity_rec[0];
+  const bool sample_heading = first.heading.size() == 1 && first.heading[0] == "SAMPLE HEADING";
+  return sample_heading && std::strcmp(first.short_name, "Charity") == 0 &&
+         std::strcmp(first.narrative_name, "Charity") == 0;
+}
+
+void first_organization_screen() {
+  if (charity_rec.empty()) return;
+  current_organization = 0;
+  ps = page_state{};
+  char name[sizeof charity().narrative_name] = {};
+  char short_name[sizeof charity().short_name] = {};
+  std::int16_t window = open_input_window("Your Organization", 2, 1);
+  if (window >= 0) {
+    add_attention_text(window,
+                       "Welcome to VLM. Please enter your organization as it should appear on presentations and "
+                       "agreements. What you leave blank is left off them; everything can be changed later under "
+                       "Customize - Organization Information.");
+    add_text_field(window, name, "Organization name:", static_cast<std::int16_t>(sizeof name), nullptr, nullptr,
+                   help_organization, prompt_left, field_left);
+    add_text_field(window, short_name, "Short name for charts (if shorter):",
+                   static_cast<std::int16_t>(sizeof short_name), nullptr, nullptr, help_organization, prompt_left,
+                   field_left);
+    static const char* const address_heading[] = {"Address:", nullptr};
+    add_line_list_fields(window, address_heading, &info().address, help_organization);
+    ps.state_texts = state_choice_items(false, false);
+    ps.state_texts.insert(ps.state_texts.begin(), "(none)");
+    for (auto& item : ps.state_texts) ps.state_items.push_back(item.data());
+    ps.state_items.push_back(nullptr);
+    ps.state_row = 0;
+    add_choice_list(window, &ps.state_row, "State:", ps.state_items.data(), 8, nullptr, help_organization,
+                    prompt_left, field_left);
+    add_text_field(window, info().officer_name, "Name of signing officer for agreements:",
+                   static_cast<std::int16_t>(sizeof info().officer_name), nullptr, nullptr, help_organization,
+                   prompt_left, field_left);
+    add_text_field(window, info().officer_title, "Title of signing officer:",
+                   static_cast<std::int16_t>(sizeof info().officer_title), nullptr, nullptr, help_organization,
+                   prompt_left, field_left);
+    static const button_record done[] = {{nullptr, nullptr, nullptr, 1, 0, -1, 1, "&Done"}};
+    add_button_bar(window, nullptr, nullptr, done, 1, 0);
+    finish_window_layout(window);
+    run_form(window, nullptr, 0, 1, 1);
+  }
+  block = block_state{};
+  // The sample texts go whatever was answered: nothing given prints nothing.
+  std::string given = name;
+  given.erase(0, given.find_first_not_of(' '));
+  given.erase(given.find_last_not_of(' ') + 1);
+  std::string brief = short_name;
+  brief.erase(0, brief.find_first_not_of(' '));
+  brief.erase(brief.find_last_not_of(' ') + 1);
+  if (brief.empty() && given.size() < sizeof charity().short_name) brief = given;
+  std::snprintf(charity().narrative_name, sizeof charity().narrative_name, "%s", given.c_str());
+  std::snprintf(charity().short_name, sizeof charity().short_name, "%s", brief.c_str());
+  if (blank_text(info().legal_name)) std::snprintf(info().legal_name, sizeof info().legal_name, "%s", given.c_str());
+  charity().heading.clear();
+  if (!given.empty()) charity().heading.push_back(given);
+  if (ps.state_row > 0) {
+    std::int16_t row = 0;
+    for (const auto& state : state_table()) {
+      if (state.kind != STATE_OR_DC) continue;
+      if (++row == ps.state_row) {
+        std::snprintf(info().state, sizeof info().state, "%s", state.abbreviation);
+        break;
+      }
+    }
+  }
+  ps = page_state{};
+  changed_options[CHANGED_ORGANIZATION] = 1;
+  if (!save_configuration())
+    report_message("The organization information is kept for this session but could not be saved.", MSG_WARNING);
+}
+
 void organization_info_screen() {
   ls = list_state{};
   std::int16_t window = open_input_window("Organization Information", 2, 1);
@@ -719,4 +796,8 @@ void organization_info_screen() {
   run_form(window, nullptr, 0, 1, 1);
   if (ls.refresh_personalization) update_personalization_status();
   ls = list_state{};
+  // What was edited is kept at once, as the display settings are, rather
+  // than only when the program ends.
+  if (changed_options[CHANGED_ORGANIZATION] != 0 && !save_configuration())
+    report_message("The organization information is kept for this session but could not be saved.", MSG_WARNING);
 }

@@ -145,6 +145,16 @@ TEST_F(AnnuityTax, MultiplesTheTableDoesNotGiveAreNamedOncePerComputation) {
   expected_return_multiple(2, two, 0.5, 1);
   expected_return_multiple(2, two, 0.5, 1);
   EXPECT_EQ(shown_with("two annuitants"), 2);
+  // The same case computed again while held (another zoom of its pages)
+  // does not say it a third time; released, a computation says it again.
+  hold_annuity_taxation_notices(true);
+  begin_annuity_taxation();
+  expected_return_multiple(2, two, 0.5, 1);
+  EXPECT_EQ(shown_with("two annuitants"), 2);
+  hold_annuity_taxation_notices(false);
+  begin_annuity_taxation();
+  expected_return_multiple(2, two, 0.5, 1);
+  EXPECT_EQ(shown_with("two annuitants"), 3);
 }
 
 // Reg. 1.72-5(a)(1): an annuity payable monthly to an annuitant aged 66 has

@@ -712,9 +712,23 @@ QtBackend::~QtBackend() {
 
 void QtBackend::beep() { QApplication::beep(); }
 
+namespace {
+// The window a message or dialog belongs to: the modal dialog open now, else
+// the program's active window, else the frame. Owned, it stays above that
+// window when the window manager raises the one clicked.
+QWidget* dialog_owner(QWidget* frame) {
+  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible()) return modal;
+  if (QWidget* active = QApplication::activeWindow();
+      active != nullptr && active->isVisible() && !(active->windowFlags() & Qt::ToolTip) &&
+      active->windowType() != Qt::Popup)
+    return active;
+  return frame;
+}
+}  // namespace
+
 int QtBackend::system_message_box(const std::string& caption, const std::string& text, BoxIcon icon,
                                   BoxButtons buttons, int default_result) {
-  QMessageBox box;
+  QMessageBox box(dialog_owner(state_->frame));
   box.setWindowTitle(to_qt(caption));
   box.setText(to_qt(text));
   switch (icon) {
@@ -745,8 +759,7 @@ int QtBackend::system_message_box(const std::string& caption, const std::string&
 }
 
 int QtBackend::run_message_window(const MessageWindow& window) {
-  QWidget* owner = state_->frame ? state_->frame.data() : nullptr;
-  QDialog dialog(owner);
+  QDialog dialog(dialog_owner(state_->frame));
   dialog.setWindowTitle(to_qt(window.title));
   dialog.setObjectName(QStringLiteral("vlm_message_window"));
   auto* outer = new QVBoxLayout(&dialog);
@@ -1220,7 +1233,11 @@ void QtBackend::show_window(Handle window, ShowCommand command) {
   switch (command) {
     case SW_HIDE: outer->hide(); break;
     case SW_RESTORE:
-      if (w->sub) w->sub->showNormal();
+      if (w->sub || w->role == Role::frame) outer->showNormal();
+      else outer->show();
+      break;
+    case SW_MAXIMIZE:
+      if (w->sub || w->role == Role::frame) outer->showMaximized();
       else outer->show();
       break;
     default: outer->show(); break;
@@ -1363,6 +1380,7 @@ Handle QtBackend::active_child() {
 
 bool QtBackend::is_maximized(Handle window) {
   Window* w = state_->find(window);
+  if (w != nullptr && w->role == Role::frame && w->widget) return w->widget->isMaximized();
   return w != nullptr && w->sub && w->sub->isMaximized();
 }
 
@@ -2130,15 +2148,15 @@ std::optional<std::string> run_file_dialog(QWidget* owner, const FileDialogReque
 }  // namespace
 
 std::optional<std::string> QtBackend::open_file_dialog(const FileDialogRequest& request) {
-  return run_file_dialog(state_->frame, request, false);
+  return run_file_dialog(dialog_owner(state_->frame), request, false);
 }
 
 std::optional<std::string> QtBackend::save_file_dialog(const FileDialogRequest& request) {
-  return run_file_dialog(state_->frame, request, true);
+  return run_file_dialog(dialog_owner(state_->frame), request, true);
 }
 
 std::optional<std::string> QtBackend::choose_folder_dialog(const FileDialogRequest& request) {
-  QFileDialog dialog(state_->frame, to_qt(request.title), to_qt(request.folder));
+  QFileDialog dialog(dialog_owner(state_->frame), to_qt(request.title), to_qt(request.folder));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
@@ -2505,7 +2523,7 @@ std::optional<PrinterChoice> QtBackend::default_printer() {
 std::optional<PrintAnswer> QtBackend::print_dialog(const PrintRequest& request) {
   QPrinter printer(QPrinter::HighResolution);
   give_paper(request.printer, printer);
-  QPrintDialog dialog(&printer, state_->frame);
+  QPrintDialog dialog(&printer, dialog_owner(state_->frame));
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
