@@ -34,7 +34,7 @@ std::int16_t current_organization = 0;
 namespace {
 constexpr std::int16_t prompt_left = 10;
 constexpr std::int16_t field_left = 300;
-constexpr std::int16_t help_organization = 0;
+constexpr std::int16_t help_organization = 366;  // the Organization Information help page
 constexpr std::size_t block_lines = 5;
 constexpr std::int16_t block_line_size = 58;  // 57 characters
 
@@ -275,8 +275,9 @@ std::int16_t pictures_page_closing() {
   if (heading_changed || icon_changed) changed_options[CHANGED_ORGANIZATION] = 1;
   if (heading_changed && names_wmf(info_70().image_file))
     report_message("Note: You have selected a WMF file as the charity image for headings. This file format may not "
-                   "work well when exported to Word. For best results, use a BMP file instead. See \"Logo\" in the "
-                   "VLM Help index for details.",
+                   "work well when exported to Word; a BMP file of your logo keeps its look. To offer your own, "
+                   "copy it to " + user_icon_folder() + " and open this page again. See \"Organization "
+                   "Information\" in VLM Help for details.",
                    MSG_NOTE);
   return 1;
 }

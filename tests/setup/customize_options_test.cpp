@@ -209,6 +209,42 @@ TEST_F(CustomizeOptions, TheStyleSwitchDoesNothingInCostsAndReturns) {
   EXPECT_EQ(changed_options[CHANGED_CHART_FORMAT], 1);
 }
 
+// Switching to box-and-arrow diagrams leaves out the picture pages that have
+// no box-and-arrow form, says so, and switching back puts them where they
+// stood; a case read afterwards gets nothing put back into it.
+TEST_F(CustomizeOptions, SwitchingTheStyleAndBackKeepsEveryDiagramPage) {
+  config_42->diagram_style = 1;
+  totlist->prog_num = 0;
+  const std::vector<std::int16_t> picture_pages = {7, 44, 46, 43, 11};
+  auto pages = [](int program) {
+    return std::vector<std::int16_t>(totlist->chart_format[program],
+                                     totlist->chart_format[program] + totlist->num_charts[program]);
+  };
+  auto set_pages = [](int program, const std::vector<std::int16_t>& list) {
+    std::copy(list.begin(), list.end(), totlist->chart_format[program]);
+    totlist->num_charts[program] = static_cast<std::int16_t>(list.size());
+  };
+  set_pages(0, picture_pages);
+  set_pages(2, {30, 31, 32});
+  forget_set_aside_diagram_pages();
+  convert_page_lists_diagram_style();  // as a case read in picture style: 31 has no picture form
+  EXPECT_EQ(pages(2), (std::vector<std::int16_t>{45, 48}));
+  ASSERT_TRUE(switch_diagram_style());
+  EXPECT_EQ(pages(0), (std::vector<std::int16_t>{7, 42, 11}));
+  EXPECT_EQ(pages(2), (std::vector<std::int16_t>{30, 31, 32}));
+  EXPECT_TRUE(said("(How It Works, Full Page and Numbers diagrams) are left out of the presentation; switching back "
+                   "to picture diagrams puts them back."));
+  ASSERT_TRUE(switch_diagram_style());
+  EXPECT_EQ(pages(0), picture_pages);
+  EXPECT_EQ(pages(2), (std::vector<std::int16_t>{45, 48}));
+  // Another case: what the last one set aside stays out of it.
+  ASSERT_TRUE(switch_diagram_style());
+  forget_set_aside_diagram_pages();
+  set_pages(0, {7, 42, 11});
+  ASSERT_TRUE(switch_diagram_style());
+  EXPECT_EQ(pages(0), (std::vector<std::int16_t>{7, 43, 11}));
+}
+
 }  // namespace
 
 namespace {

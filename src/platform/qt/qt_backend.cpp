@@ -691,7 +691,10 @@ QtBackend::QtBackend(int& argc, char** argv) : state_(std::make_unique<State>())
       // so it is not taken for the one holding the focus.
       "QPushButton:default:!focus { border: 2px solid palette(button-text); border-radius: 3px; padding: 2px 6px; "
       "background: palette(button); }"
-      "QRadioButton:focus { background: palette(highlight); color: palette(highlighted-text); }"));
+      "QRadioButton:focus { background: palette(highlight); color: palette(highlighted-text); }"
+      // A text box of several lines shows the focus as a single line does.
+      "QPlainTextEdit[framed=\"true\"] { border: 1px solid palette(mid); }"
+      "QPlainTextEdit[framed=\"true\"]:focus { border: 2px solid palette(highlight); }"));
   State* state = state_.get();
   QObject::connect(state_->app.get(), &QGuiApplication::applicationStateChanged, state_->app.get(),
                    [state](Qt::ApplicationState now) {
@@ -1067,6 +1070,7 @@ Handle QtBackend::create_control(ControlKind kind, Handle parent, int id, std::u
         auto* edit = new QPlainTextEdit(owner->widget);
         edit->setPlainText(to_qt(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         edit->setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+        edit->setProperty("framed", (style & WS_BORDER) != 0);
         edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [state, h, edit] {
@@ -1160,6 +1164,9 @@ Handle QtBackend::create_control(ControlKind kind, Handle parent, int id, std::u
   state->windows[h] = w;
   owner->children.push_back(h);
   state->watch(widget, h);
+  // A click into a text box of several lines lands on its viewport: the
+  // program must see it to move its own focus there.
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) state->watch(plain->viewport(), h);
   if (auto* list = qobject_cast<QListWidget*>(widget)) {
     state->watch(list->viewport(), h);
     if (style & LBS_OWNERDRAWFIXED) {
