@@ -167,7 +167,6 @@ bool display_device_found() { return platform::current().display_found(); }
 void init_font_dialog() { platform::current().set_font_size_range(1, 20); }
 
 void select_display_device(int) {
-  apply_display_metrics();
   if (!display_device_found())
     report_message("Automatic device selection failed.", MSG_FATAL | MSG_EXIT | MSG_SYSTEM_BOX);
 }

@@ -23,7 +23,7 @@ namespace platform {
 // Icons and button sets of system message boxes.
 enum class BoxIcon { none, information, exclamation, error };
 enum class BoxButtons { ok, ok_cancel, yes_no };
-// Results of a system message box, numbered as the design's callers expect.
+// Results of a system message box, numbered as Windows numbers them (IDOK and so on).
 enum BoxResult { BOX_OK = 1, BOX_CANCEL = 2, BOX_YES = 6, BOX_NO = 7 };
 
 // Window icons of message windows: 2 information, 3 warning or error, 4 fatal.
@@ -333,7 +333,7 @@ class Backend : public SystemServices {
   // button pressed, or -1 when the window was closed without one.
   virtual int run_message_window(const MessageWindow& window);
 
-  // Text measuring in the program's screen fonts (font codes of the design:
+  // Text measuring in the program's screen fonts (font codes:
   // 1 the standard font, 2 the fixed font, ...). Pixels.
   virtual int text_width(int font, std::string_view text);
   virtual int widest_char_width(int font);

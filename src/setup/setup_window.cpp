@@ -19,7 +19,6 @@
 #include "forms/windows.h"
 #include "output/output_state.h"
 #include "platform/platform.h"
-#include "screens/not_available.h"
 #include "setup/printer_colors.h"
 #include "setup/setup_text.h"
 #include "shell/memory.h"

@@ -466,7 +466,7 @@ class OwnerDrawDelegate : public RowHeightDelegate {
 };
 
 // A button is at least as wide as its caption needs in the font it shows
-// (the layout measured the design's width); a push button grows about its
+// (the layout gave it a fixed width); a push button grows about its
 // centre so a row of them keeps its spacing.
 void fit_to_text(QWidget* widget, int& x, int& width) {
   auto* button = qobject_cast<QAbstractButton*>(widget);
