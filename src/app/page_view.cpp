@@ -305,7 +305,9 @@ void set_preview_scroll_ranges(std::int16_t window) {
   const int low = excess < 0 ? centre : static_cast<int>(35 * zoom - excess / 2 / 8);
   const int high = excess < 0 ? centre : static_cast<int>(35 * zoom + excess / 2 / 8);
   ui.set_scroll_range(w->hwnd, platform::SB_HORZ, low, high, true);
-  ui.set_scroll_pos(w->hwnd, platform::SB_HORZ, (low + high) / 2, true);
+  // A page wider than the window opens at its left edge, where its title and
+  // text begin, not cut on both sides.
+  ui.set_scroll_pos(w->hwnd, platform::SB_HORZ, low, true);
 }
 
 void preview_recount(int position) {

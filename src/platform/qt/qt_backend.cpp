@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFont>
 #include <QFontDatabase>
@@ -2536,7 +2537,18 @@ std::optional<PrintAnswer> QtBackend::print_dialog(const PrintRequest& request) 
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   dialog.setMinMax(request.min_page, request.max_page);
   dialog.setFromTo(request.min_page, request.max_page);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    // Output to a file that is there already replaces it only when the user
+    // says so; otherwise the dialog comes back to choose another.
+    const QString file = printer.outputFileName();
+    if (file.isEmpty() || !QFileInfo::exists(file)) break;
+    const auto answer = QMessageBox::question(
+        dialog_owner(state_->frame), QStringLiteral("VLM"),
+        QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(file), QMessageBox::Yes | QMessageBox::No,
+        QMessageBox::No);
+    if (answer == QMessageBox::Yes) break;
+  }
   PrintAnswer answer;
   answer.printer = choice_of(printer);
   answer.page_range = dialog.printRange() == QAbstractPrintDialog::PageRange;
