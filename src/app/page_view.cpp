@@ -305,9 +305,18 @@ void set_preview_scroll_ranges(std::int16_t window) {
   const int low = excess < 0 ? centre : static_cast<int>(35 * zoom - excess / 2 / 8);
   const int high = excess < 0 ? centre : static_cast<int>(35 * zoom + excess / 2 / 8);
   ui.set_scroll_range(w->hwnd, platform::SB_HORZ, low, high, true);
-  // A page wider than the window opens at its left edge, where its title and
-  // text begin, not cut on both sides.
-  ui.set_scroll_pos(w->hwnd, platform::SB_HORZ, low, true);
+  // A first page wider than the window opens at its left edge, where its
+  // title and text begin, not cut on both sides; one that fits is centred.
+  int across = (low + high) / 2;
+  if (view.total > 0) {
+    const bool landscape = landscape_page(0);
+    const double width = paper_pixels(logpixels_x(), logpixels_y(), landscape).width * zoom;
+    if (width > client.width()) {
+      const double left = landscape ? 0 : (widest_page() * zoom - width) / 2;
+      across = std::clamp(static_cast<int>(centre + (left - excess / 2.0) / 8), low, high);
+    }
+  }
+  ui.set_scroll_pos(w->hwnd, platform::SB_HORZ, across, true);
 }
 
 void preview_recount(int position) {
