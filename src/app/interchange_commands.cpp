@@ -168,8 +168,9 @@ std::string strip_extension(const std::string& name) {
   return name.substr(0, dot);
 }
 
-int save_file_dialog(std::string& name, const char* title, const char* filter, const char*,
-                     std::int16_t status = status_interchange_saving) {
+namespace {
+// The save dialog with the status line saying what is being saved.
+int ask_file_name(std::string& name, const char* title, const char* filter, std::int16_t status) {
   platform::FileDialogRequest request;
   request.title = title;
   // Pairs of description and pattern, each ended by "|"; an empty
@@ -204,6 +205,11 @@ int save_file_dialog(std::string& name, const char* title, const char* filter, c
   if (platform::Handle frame = ui.frame_window(); frame != 0) ui.invalidate_rect(frame, nullptr, true);
   repaint_toolbar();
   return chosen;
+}
+}  // namespace
+
+int save_file_dialog(std::string& name, const char* title, const char* filter, const char*) {
+  return ask_file_name(name, title, filter, status_interchange_saving);
 }
 
 int save_gift_info_files(const char*) {
@@ -292,8 +298,8 @@ int save_raisers_edge_file(const char*) {
   if (donor_file_window(fund_id)) {
     for (;;) {
       std::string name;
-      if (!save_file_dialog(name, "Save The Raiser's Edge Gift Information File", "Gift Information (*.csv)|*.csv|||",
-                            "csv", status_donor_database_saving))
+      if (!ask_file_name(name, "Save The Raiser's Edge Gift Information File", "Gift Information (*.csv)|*.csv|||",
+                         status_donor_database_saving))
         break;
       const std::string path = strip_extension(name) + ".csv";
       if (!can_create(path)) continue;
@@ -323,8 +329,8 @@ int convert_folder_command(const char*) {
   apply_configuration_header();
   std::string name;
   for (;;) {
-    if (!save_file_dialog(name, "Save Web Edition Input File", "Web Edition Input File (*.inpx)|*.inpx|||", "inpx",
-                          status_web_edition_saving))
+    if (!ask_file_name(name, "Save Web Edition Input File", "Web Edition Input File (*.inpx)|*.inpx|||",
+                       status_web_edition_saving))
       return 0;
     name = strip_extension(name) + ".inpx";
     if (can_create(name)) break;

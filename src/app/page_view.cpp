@@ -261,11 +261,20 @@ double zoom_of_setting(int code) {
   auto& ui = platform::current();
   const platform::Rect client = ui.client_rect(ui.client_window());
   const page_pixels page = paper_pixels(logpixels_x(), logpixels_y(), false);
-  // Whole Page: the page with the gaps above and below it inside the view,
-  // whose horizontal scroll bar takes the bottom, and no wider than the view.
+  // Whole Page: the page inside the view's drawing area (the client less
+  // the view's title bar and scroll bars until the view is open), with its
+  // unscaled top margin and the gaps above and below it, and no wider than it.
   if (code == 7 && page.height > 0) {
-    const double high = static_cast<double>(client.height() - ui.scroll_bar_width()) / (page_slot() + 10);
-    const double wide = page.width > 0 ? static_cast<double>(client.width() - ui.scroll_bar_width()) / page.width : high;
+    platform::Rect area = client;
+    if (Handle open = view_handle(); open != 0) {
+      area = ui.client_rect(open);
+    } else {
+      area.bottom -= ui.caption_height() + ui.scroll_bar_width();
+      area.right -= ui.scroll_bar_width();
+    }
+    const int my = view_margin(logpixels_y());
+    const double high = static_cast<double>(area.height() - my - 20) / std::max(1, page.height - my);
+    const double wide = page.width > 0 ? static_cast<double>(area.width() - 20) / page.width : high;
     return std::max(0.1, std::min(high, wide));
   }
   return page.width > 0 && client.width() > 0 ? static_cast<double>(client.width()) / page.width : 1.0;

@@ -719,10 +719,48 @@ bool organization_needs_setup() {
          std::strcmp(first.narrative_name, "Charity") == 0;
 }
 
+namespace {
+// A new configuration's organization holds bracketed stand-ins ("<Title>",
+// "<Charity Address>") that would print as they stand: they go, so that
+// what was not given prints as nothing.
+bool placeholder(const char* text, std::size_t size) {
+  const std::size_t length = strnlen(text, size);
+  return length >= 2 && text[0] == '<' && text[length - 1] == '>';
+}
+template <std::size_t N>
+void blank_placeholder(char (&text)[N]) {
+  if (placeholder(text, N)) text[0] = '\0';
+}
+void drop_placeholder_lines(text_list& lines) {
+  lines.erase(std::remove_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return placeholder(line.c_str(), line.size() + 1); }),
+              lines.end());
+}
+void blank_placeholders() {
+  blank_placeholder(info().officer_name);
+  blank_placeholder(info().officer_title);
+  blank_placeholder(info().pa_contact_phone);
+  blank_placeholder(info().pa_incorporation_date);
+  drop_placeholder_lines(info().address);
+  drop_placeholder_lines(info().financial_address);
+  blank_placeholder(info_53().valuation_date);
+  blank_placeholder(info_53().investment_types);
+  blank_placeholder(info_53().investment_manager);
+  blank_placeholder(info_53().year_established);
+  blank_placeholder(info_53().board_size);
+  blank_placeholder(info_53().governing_body);
+  blank_placeholder(info_53().board_selection);
+  drop_placeholder_lines(info_53().annuity_contact);
+  blank_placeholder(info_61().officer2_name);
+  blank_placeholder(info_61().officer2_title);
+}
+}  // namespace
+
 void first_organization_screen() {
   if (charity_rec.empty()) return;
   current_organization = 0;
   ps = page_state{};
+  blank_placeholders();
   char name[sizeof charity().narrative_name] = {};
   char short_name[sizeof charity().short_name] = {};
   std::int16_t window = open_input_window("Your Organization", 2, 1);
@@ -767,9 +805,15 @@ void first_organization_screen() {
   if (brief.empty() && given.size() < sizeof charity().short_name) brief = given;
   std::snprintf(charity().narrative_name, sizeof charity().narrative_name, "%s", given.c_str());
   std::snprintf(charity().short_name, sizeof charity().short_name, "%s", brief.c_str());
-  if (blank_text(info().legal_name)) std::snprintf(info().legal_name, sizeof info().legal_name, "%s", given.c_str());
+  // The names a new configuration made from "Charity" follow the one given.
+  if (blank_text(info().legal_name) || std::strcmp(info().legal_name, "Charity") == 0)
+    std::snprintf(info().legal_name, sizeof info().legal_name, "%s", given.c_str());
+  if (blank_text(info().reference_name) || std::strcmp(info().reference_name, "Charity") == 0)
+    std::snprintf(info().reference_name, sizeof info().reference_name, "%s", brief.c_str());
   charity().heading.clear();
   if (!given.empty()) charity().heading.push_back(given);
+  // No state chosen is no state, not the first of the list.
+  info().state[0] = '\0';
   if (ps.state_row > 0) {
     std::int16_t row = 0;
     for (const auto& state : state_table()) {
