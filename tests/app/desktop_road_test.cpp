@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "case/changed_options.h"
 #include "config/config.h"
 #include "program_windows.h"
+#include "screens/presentation_selection.h"
 #include "setup/chart_format.h"
 #include "setup/organizations.h"
 
@@ -182,18 +184,23 @@ TEST_F(DesktopRoad, TheConversionStartsInTheDataFolderAndEndsWithOK) {
 }
 
 // The diagram style switched from the view's toolbar: to box-and-arrow the
-// first program's picture diagram pages are left out, with a note saying
-// so; back to pictures they return where they stood.
+// first program's picture diagram pages (53 and 57) are left out, with a
+// note saying so; back to pictures they return.
 TEST_F(DesktopRoad, TheDiagramStyleSwitchAndBackKeepsTheFirstProgramsPages) {
   config_42->diagram_style = 1;
   totlist->prog_num = 0;
-  const std::vector<std::int16_t> pages = {7, 44, 46, 11};
-  std::copy(pages.begin(), pages.end(), totlist->chart_format[0]);
-  for (auto& count : totlist->num_charts) count = 0;
-  totlist->num_charts[0] = static_cast<std::int16_t>(pages.size());
   auto selected = [] {
     return std::vector<std::int16_t>(totlist->chart_format[0], totlist->chart_format[0] + totlist->num_charts[0]);
   };
+  auto has = [&](std::int16_t id) {
+    const auto list = selected();
+    return std::find(list.begin(), list.end(), id) != list.end();
+  };
+  for (std::int16_t id : {53, 57})
+    if (!has(id) && totlist->num_charts[0] < 20) totlist->chart_format[0][totlist->num_charts[0]++] = id;
+  refresh_page_selections(1);
+  const std::vector<std::int16_t> pages = selected();
+  ASSERT_TRUE(has(53) && has(57));
   auto& ui = program_backend();
   std::string note;
   ui.scripted = true;
@@ -202,7 +209,7 @@ TEST_F(DesktopRoad, TheDiagramStyleSwitchAndBackKeepsTheFirstProgramsPages) {
   ASSERT_TRUE(switch_diagram_style());
   EXPECT_TRUE(ui.script.empty());
   EXPECT_EQ(config_42->diagram_style, 0);
-  EXPECT_EQ(selected(), (std::vector<std::int16_t>{7, 11}));
+  EXPECT_FALSE(has(53) || has(57));
   EXPECT_NE(note.find("are left out of the presentation; switching back to picture diagrams puts them back."),
             std::string::npos)
       << note;

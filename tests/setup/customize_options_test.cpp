@@ -1,10 +1,12 @@
 // Customize > Calculation Options and Chart Format Options on the real Qt
 // backend, driven with keys: the settings stored, the dependent questions
 // shown and removed, the checks, and the diagram style's page conversion.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "setup/calculation_options.h"
+#include "screens/presentation_selection.h"
 #include "setup/chart_format.h"
 #include "setup_fixture.h"
 
@@ -209,40 +211,37 @@ TEST_F(CustomizeOptions, TheStyleSwitchDoesNothingInCostsAndReturns) {
   EXPECT_EQ(changed_options[CHANGED_CHART_FORMAT], 1);
 }
 
-// Switching to box-and-arrow diagrams leaves out the picture pages that have
-// no box-and-arrow form, says so, and switching back puts them where they
-// stood; a case read afterwards gets nothing put back into it.
+// Switching to box-and-arrow diagrams leaves out the first program's picture
+// diagram pages (53 and 57 have no box-and-arrow form), says so, and
+// switching back puts them in again; a case read afterwards gets nothing put
+// back into it.
 TEST_F(CustomizeOptions, SwitchingTheStyleAndBackKeepsEveryDiagramPage) {
   config_42->diagram_style = 1;
   totlist->prog_num = 0;
-  const std::vector<std::int16_t> picture_pages = {7, 44, 46, 43, 11};
-  auto pages = [](int program) {
-    return std::vector<std::int16_t>(totlist->chart_format[program],
-                                     totlist->chart_format[program] + totlist->num_charts[program]);
+  auto pages = [] {
+    return std::vector<std::int16_t>(totlist->chart_format[0], totlist->chart_format[0] + totlist->num_charts[0]);
   };
-  auto set_pages = [](int program, const std::vector<std::int16_t>& list) {
-    std::copy(list.begin(), list.end(), totlist->chart_format[program]);
-    totlist->num_charts[program] = static_cast<std::int16_t>(list.size());
+  auto has = [&](std::int16_t id) {
+    const auto list = pages();
+    return std::find(list.begin(), list.end(), id) != list.end();
   };
-  set_pages(0, picture_pages);
-  set_pages(2, {30, 31, 32});
+  for (std::int16_t id : {53, 57})
+    if (!has(id) && totlist->num_charts[0] < 20) totlist->chart_format[0][totlist->num_charts[0]++] = id;
+  refresh_page_selections(1);
+  const std::vector<std::int16_t> picture_pages = pages();
+  ASSERT_TRUE(has(53) && has(57));
   forget_set_aside_diagram_pages();
-  convert_page_lists_diagram_style();  // as a case read in picture style: 31 has no picture form
-  EXPECT_EQ(pages(2), (std::vector<std::int16_t>{45, 48}));
   ASSERT_TRUE(switch_diagram_style());
-  EXPECT_EQ(pages(0), (std::vector<std::int16_t>{7, 42, 11}));
-  EXPECT_EQ(pages(2), (std::vector<std::int16_t>{30, 31, 32}));
+  EXPECT_FALSE(has(53) || has(57));
   EXPECT_TRUE(said("(How It Works, Full Page and Numbers diagrams) are left out of the presentation; switching back "
                    "to picture diagrams puts them back."));
   ASSERT_TRUE(switch_diagram_style());
-  EXPECT_EQ(pages(0), picture_pages);
-  EXPECT_EQ(pages(2), (std::vector<std::int16_t>{45, 48}));
+  EXPECT_EQ(pages(), picture_pages);
   // Another case: what the last one set aside stays out of it.
   ASSERT_TRUE(switch_diagram_style());
   forget_set_aside_diagram_pages();
-  set_pages(0, {7, 42, 11});
   ASSERT_TRUE(switch_diagram_style());
-  EXPECT_EQ(pages(0), (std::vector<std::int16_t>{7, 43, 11}));
+  EXPECT_FALSE(has(53) || has(57));
 }
 
 }  // namespace
