@@ -810,6 +810,8 @@ void first_organization_screen() {
     std::snprintf(info().legal_name, sizeof info().legal_name, "%s", given.c_str());
   if (blank_text(info().reference_name) || std::strcmp(info().reference_name, "Charity") == 0)
     std::snprintf(info().reference_name, sizeof info().reference_name, "%s", brief.c_str());
+  if (blank_text(info_66().bequest_name) || std::strcmp(info_66().bequest_name, "Charity") == 0)
+    std::snprintf(info_66().bequest_name, sizeof info_66().bequest_name, "%s", given.c_str());
   charity().heading.clear();
   if (!given.empty()) charity().heading.push_back(given);
   // No state chosen is no state, not the first of the list.
