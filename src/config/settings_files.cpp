@@ -600,6 +600,7 @@ void reset_settings_defaults() {
   version_mismatch = 0;
   screen_resolution_text = "Auto-detect";
   afr_download_wait = 1;
+  frame_maximized = 1;
   table_2010cm_optional_month = 360;
   table_2010cm_required_month = 409;
   table_2010cm_required_date = {6, 2, 2023};
