@@ -3,7 +3,7 @@
 
 Usage: gen_case_records.py LAYOUT.md OUTPUT_DIR
 
-LAYOUT.md is the design document that holds the case record layouts as
+LAYOUT.md is the document that holds the case record layouts as
 markdown tables (Offset | Type | Name | Meaning) under a bold `name` heading
 per record, and one "Record sizes:" line. The script is run by hand when the
 layouts change; the build never runs it. It writes
@@ -71,12 +71,13 @@ HEAD_RE = re.compile(r"^\*\*`(\w+)`\*\*")
 
 
 def clean_meaning(text):
-    # Cross-references to other chapters of the design mean nothing in code.
+    # Cross-references to other chapters of the layout document mean nothing in code.
     text = re.sub(r"(?:[,;]\s*)?(?:see )?Parts? \d+\.\d+(?:(?:,| and) \d+\.\d+)*(?:;\s*)?", "", text)
+    text = re.sub(r"(?:[,;]\s*)subsystem \d+", "", text)
     text = text.replace("()", "").replace("`", "")
     text = re.sub(r"\s+", " ", text).strip()
     text = text.replace("( ", "(").replace(" ,", ",").replace(" )", ")").replace(" ;", ";")
-    if re.search(r"\bParts? \d", text) or re.search(r"\bspec", text, re.I):
+    if re.search(r"\bParts? \d|\bsubsystem \d", text) or re.search(r"\bspec", text, re.I):
         raise SystemExit(f"reference left in meaning: {text}")
     return text
 

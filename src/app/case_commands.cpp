@@ -1,4 +1,5 @@
 #include "app/case_commands.h"
+#include "setup/chart_format.h"
 
 #include <cstdio>
 #include <cstring>
@@ -118,6 +119,7 @@ void restore_custom_defaults() {
 
 // The built-in defaults as a new case, in the program in use.
 void restore_built_in_defaults() {
+  forget_set_aside_diagram_pages();
   std::int16_t program = totlist->prog_num;
   bool lead_in_use = totlist->lead_first == 0;
   set_case_defaults(program);
@@ -316,7 +318,10 @@ std::int16_t startup_defaults_action(std::int16_t window, std::int16_t, std::int
 }
 
 void install_case_command_hooks() {
-  case_hooks().convert_page_lists_diagram_style = convert_page_lists_diagram_style;
+  case_hooks().convert_page_lists_diagram_style = [] {
+    forget_set_aside_diagram_pages();
+    convert_page_lists_diagram_style();
+  };
   case_hooks().set_main_caption = [] {
     case_file_path = case_lists_exist() ? text_of(vlm42_icons->case_path, sizeof vlm42_icons->case_path) : "";
     set_main_caption(1);

@@ -106,7 +106,8 @@ void export_document(bool excel) {
 void carry_out(int command) {
   switch (command) {
     case 0: case 1: case 2: case 3: presentation_menu(static_cast<std::int16_t>(command), 0); break;
-    case 100: save_case_file(0); break;
+    case 100: save_case(0); break;
+    case 163: save_case_file(0); break;
     case 101: open_case_file(0); break;
     case 102: startup_defaults_screen(); break;
     case 103: save_chart_file(); break;

@@ -198,6 +198,8 @@ void create_frame_window() {
     int y = std::clamp(0, area.top, area.bottom - height);
     ui.move_window(frame_window, x, y, width, height, true);
   }
+  // The main window fills the screen unless it was left smaller last time.
+  if (frame_maximized) ui.show_window(frame_window, SW_MAXIMIZE);
   caption_height = static_cast<std::int16_t>(ui.caption_height());
   Rect inside = ui.client_rect(frame_window);
   ui.send_message(frame_window, WM_SIZE, 0, make_point_lparam(inside.width(), inside.height()));
@@ -349,6 +351,16 @@ void show_wait_cursor(int on) {
 
 int wait_cursor_shown() { return wait_cursor ? 1 : 0; }
 
+// display.ini keeps whether the main window filled the screen when it closed.
+static void remember_frame_maximized() {
+  auto& ui = current();
+  if (frame_window == 0 || !ui.is_visible(frame_window)) return;
+  const std::int16_t now = ui.is_maximized(frame_window) ? 1 : 0;
+  if (now == frame_maximized) return;
+  frame_maximized = now;
+  write_display_ini(nullptr);
+}
+
 void destroy_frame_resources() {
   auto& ui = current();
   if (logo_bitmap) ui.delete_bitmap(logo_bitmap);
@@ -366,6 +378,7 @@ void destroy_frame_resources() {
   if (frame_dc) ui.release_dc(frame_window, frame_dc);
   frame_dc = 0;
   destroy_toolbar_state();
+  remember_frame_maximized();
   ui.destroy_frame();
   frame_window = client_window = toolbar_window = 0;
   status_line_window = 0;

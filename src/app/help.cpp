@@ -52,6 +52,7 @@ constexpr help_page help_pages[] = {
     {349, "view.html"},
     {350, "print.html"},
     {634, "menu.html"},
+    {366, "organization.html"},
 };
 }  // namespace
 

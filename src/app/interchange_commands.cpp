@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/case_commands.h"
 #include "app/frame.h"
 #include "app/pending_services.h"
 #include "app/save_prompts.h"
@@ -40,6 +41,8 @@ std::string conversion_folder;
 namespace {
 // Status line mode while the save dialog is open.
 constexpr std::int16_t status_interchange_saving = 15;
+constexpr std::int16_t status_donor_database_saving = 19;
+constexpr std::int16_t status_web_edition_saving = 20;
 constexpr std::int16_t identifier_size = 20;
 constexpr std::int16_t fund_rows = 10;
 constexpr std::int16_t prompt_left = 10;
@@ -165,7 +168,9 @@ std::string strip_extension(const std::string& name) {
   return name.substr(0, dot);
 }
 
-int save_file_dialog(std::string& name, const char* title, const char* filter, const char*) {
+namespace {
+// The save dialog with the status line saying what is being saved.
+int ask_file_name(std::string& name, const char* title, const char* filter, std::int16_t status) {
   platform::FileDialogRequest request;
   request.title = title;
   // Pairs of description and pattern, each ended by "|"; an empty
@@ -182,8 +187,9 @@ int save_file_dialog(std::string& name, const char* title, const char* filter, c
   }
   for (std::size_t i = 0; i + 1 < parts.size() && !parts[i].empty(); i += 2) request.filters.emplace_back(parts[i], parts[i + 1]);
   request.folder = configured_file_location();
+  if (request.folder.empty()) request.folder = user_data_folder();
   const std::int16_t saved_mode = get_status_mode();
-  set_status_mode(status_interchange_saving);
+  set_status_mode(status);
   int chosen = 0;
   for (;;) {
     auto answer = platform::current().save_file_dialog(request);
@@ -199,6 +205,11 @@ int save_file_dialog(std::string& name, const char* title, const char* filter, c
   if (platform::Handle frame = ui.frame_window(); frame != 0) ui.invalidate_rect(frame, nullptr, true);
   repaint_toolbar();
   return chosen;
+}
+}  // namespace
+
+int save_file_dialog(std::string& name, const char* title, const char* filter, const char*) {
+  return ask_file_name(name, title, filter, status_interchange_saving);
 }
 
 int save_gift_info_files(const char*) {
@@ -287,13 +298,16 @@ int save_raisers_edge_file(const char*) {
   if (donor_file_window(fund_id)) {
     for (;;) {
       std::string name;
-      if (!save_file_dialog(name, "Save The Raiser's Edge Gift Information File", "Gift Information (*.csv)|*.csv|||",
-                            "csv"))
+      if (!ask_file_name(name, "Save The Raiser's Edge Gift Information File", "Gift Information (*.csv)|*.csv|||",
+                         status_donor_database_saving))
         break;
       const std::string path = strip_extension(name) + ".csv";
       if (!can_create(path)) continue;
-      OutputScope scope("Save The Raiser's Edge Gift Information File", true);
-      written = write_donor_gift_file(path, fund_id, dw.identifier_type, dw.identifier);
+      {
+        OutputScope scope("Save The Raiser's Edge Gift Information File", true);
+        written = write_donor_gift_file(path, fund_id, dw.identifier_type, dw.identifier);
+      }
+      if (written) report_message("Gift information file " + path + " saved.", MSG_NOTE | MSG_NO_BELL);
       break;
     }
   }
@@ -304,8 +318,9 @@ int save_raisers_edge_file(const char*) {
 
 int convert_folder_command(const char*) {
   if (!confirm_save_before_open()) return 0;
+  // The cases are the user's: the data folder, never the program's own.
   std::string start = configured_file_location();
-  if (start.empty()) start = program_folder();
+  if (start.empty()) start = user_data_folder();
   platform::FileDialogRequest browse;
   browse.title = std::string("Select the folder you want to convert to ") + web_edition_name;
   browse.folder = start;
@@ -314,7 +329,8 @@ int convert_folder_command(const char*) {
   apply_configuration_header();
   std::string name;
   for (;;) {
-    if (!save_file_dialog(name, "Save Web Edition Input File", "Web Edition Input File (*.inpx)|*.inpx|||", "inpx"))
+    if (!ask_file_name(name, "Save Web Edition Input File", "Web Edition Input File (*.inpx)|*.inpx|||",
+                       status_web_edition_saving))
       return 0;
     name = strip_extension(name) + ".inpx";
     if (can_create(name)) break;
@@ -325,10 +341,9 @@ int convert_folder_command(const char*) {
     result = convert_inp_folder(name, conversion_folder);
   }
   // The cases of the folder replaced the one in memory (the user's own was
-  // offered for saving first), so the last one read is not asked about. The
-  // program ends as after File > Exit, once the changed options were
-  // offered for saving (Cancel there keeps it running).
+  // offered for saving first): the program goes on with a new case rather
+  // than the last one read, which is not asked about.
   snapshot_case_inputs();
-  if (result == 1 && confirm_exit(0)) exit_program(0);
+  new_case();
   return result;
 }

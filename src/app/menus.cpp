@@ -18,14 +18,15 @@ const char* const demonstration_text = "Self-Running &Demonstration";
 namespace {
 const menu_item_record file_items[] = {
     {"&New\tCtrl+N", 146},
-    {"&Templates...", 145},
+    {"Te&mplates...", 145},
     {"&Open...\tCtrl+O", 101},
-    {"&Save...\tCtrl+S", 100},
+    {"&Save\tCtrl+S", 100},
+    {"Save &As...", 163},
     {"Startup &Defaults...", 102},
     {"", menu_separator},
     {"Save C&hart File...", 103},
     {"Save &Gift Administration File...", 104},
-    {"Save The Raiser's Edge Gift Information File...", 147},
+    {"Save &The Raiser's Edge Gift Information File...", 147},
     {"Convert Case Folder for We&b Edition...", 162},
     {"P&rint Chart File...", 105},
     {"", menu_separator},
@@ -143,7 +144,7 @@ bool item_enabled(const menu_conditions& c, int id, bool& known, bool& repaint_t
   bool main_or_view = c.main || c.view;
   switch (id) {
     case 0: case 1: case 2: case 3: repaint_toolbar_after = true; return c.main;
-    case 100: return c.main || (c.view && c.output_kind == 0);
+    case 100: case 163: return c.main || (c.view && c.output_kind == 0);
     case 101: case 102: case 145: case 146: case 162: return c.main;
     case 103: return c.main || (c.view && (c.output_kind == 0 || c.output_kind == 6));
     case 104: case 147: return (c.main || (c.view && c.output_kind == 0)) && c.gift_info;

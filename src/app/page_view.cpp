@@ -10,6 +10,7 @@
 #include "app/frame.h"
 #include "app/pending_services.h"
 #include "app/toolbar.h"
+#include "calc/annuity_tax.h"
 #include "calc/compute.h"
 #include "case/changed_options.h"
 #include "config/config.h"
@@ -260,7 +261,22 @@ double zoom_of_setting(int code) {
   auto& ui = platform::current();
   const platform::Rect client = ui.client_rect(ui.client_window());
   const page_pixels page = paper_pixels(logpixels_x(), logpixels_y(), false);
-  if (code == 7 && page.height > 0) return std::max(0.1, static_cast<double>(client.height()) / page.height);
+  // Whole Page: the page inside the view's drawing area (the client less
+  // the view's title bar and scroll bars until the view is open), with its
+  // unscaled top margin and the gaps above and below it, and no wider than it.
+  if (code == 7 && page.height > 0) {
+    platform::Rect area = client;
+    if (Handle open = view_handle(); open != 0) {
+      area = ui.client_rect(open);
+    } else {
+      area.bottom -= ui.caption_height() + ui.scroll_bar_width();
+      area.right -= ui.scroll_bar_width();
+    }
+    const int my = view_margin(logpixels_y());
+    const double high = static_cast<double>(area.height() - my - 20) / std::max(1, page.height - my);
+    const double wide = page.width > 0 ? static_cast<double>(area.width() - 20) / page.width : high;
+    return std::max(0.1, std::min(high, wide));
+  }
   return page.width > 0 && client.width() > 0 ? static_cast<double>(client.width()) / page.width : 1.0;
 }
 }  // namespace
@@ -298,14 +314,32 @@ void set_preview_scroll_ranges(std::int16_t window) {
   const int low = excess < 0 ? centre : static_cast<int>(35 * zoom - excess / 2 / 8);
   const int high = excess < 0 ? centre : static_cast<int>(35 * zoom + excess / 2 / 8);
   ui.set_scroll_range(w->hwnd, platform::SB_HORZ, low, high, true);
-  ui.set_scroll_pos(w->hwnd, platform::SB_HORZ, (low + high) / 2, true);
+  // A first page wider than the window opens at its left edge, where its
+  // title and text begin, not cut on both sides; one that fits is centred.
+  int across = (low + high) / 2;
+  if (view.total > 0) {
+    const bool landscape = landscape_page(0);
+    const double width = paper_pixels(logpixels_x(), logpixels_y(), landscape).width * zoom;
+    if (width > client.width()) {
+      const double left = landscape ? 0 : (widest_page() * zoom - width) / 2;
+      across = std::clamp(static_cast<int>(centre + (left - excess / 2.0) / 8), low, high);
+    }
+  }
+  ui.set_scroll_pos(w->hwnd, platform::SB_HORZ, across, true);
 }
 
 void preview_recount(int position) {
   Handle hwnd = view_handle();
   if (hwnd == 0) return;
   const int shown = preview_page_from_scroll(hwnd);
-  count_view();
+  // The case is the one already shown: its notices were said.
+  {
+    struct held_notices {
+      held_notices() { hold_annuity_taxation_notices(true); }
+      ~held_notices() { hold_annuity_taxation_notices(false); }
+    } held;
+    count_view();
+  }
   set_preview_scroll_ranges(view.window);
   if (view.total == 0) {
     report_message(no_pages_note(), MSG_NOTE);

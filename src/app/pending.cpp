@@ -1,3 +1,1 @@
 #include "app/pending.h"
-
-void apply_display_metrics() {}

@@ -1,10 +1,7 @@
 #pragma once
-// Services of subsystems that are not built yet. Each stands in for the real
-// operation with the least the start-up sequence needs, and is removed here
-// when its subsystem provides it.
+// The one-time start-up screens and the gift minimums that start-up, the
+// menus and the commands open.
 #include <string>
 
 #include "setup/gift_minimums.h"
 #include "setup/startup_prompts.h"
-
-void apply_display_metrics();

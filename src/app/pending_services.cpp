@@ -18,7 +18,6 @@
 #include "shell/messages.h"
 #include "shell/output_device.h"
 
-void report_not_available(const char* what) { report_message(std::string(what) + " is not available yet.", MSG_NOTE); }
 
 std::int16_t case_last_chart_type = 0;
 std::string case_file_path;

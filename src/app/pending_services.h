@@ -1,9 +1,7 @@
 #pragma once
-// Stand-ins for the services the frame, the toolbar, the menus and the
-// command dispatcher call in subsystems that are not built yet, and for the
-// state of those subsystems they read. Each is removed here when its owner
-// provides the real one. Commands stood in for tell the user plainly that
-// they are not available yet.
+// The services and state the frame, the toolbar, the menus and the command
+// dispatcher share: the case file, the page view and printing, help of the
+// screens, and the setup windows they open.
 #include <cstdint>
 #include <string>
 
@@ -28,9 +26,6 @@
 #include "setup/orientation_options.h"
 #include "setup/organizations.h"
 #include "setup/setup_window.h"
-
-// Tells the user that a command is not available yet ("%s is not available yet.").
-void report_not_available(const char* what);
 
 // --- Case file commands: the current case file ("" none) and the chart
 // type chosen last for the case.

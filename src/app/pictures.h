@@ -1,5 +1,5 @@
 #pragma once
-// The program's pictures, by the resource numbers of the design: the toolbar
+// The program's pictures, by their resource numbers: the toolbar
 // buttons in their normal, pressed and greyed looks, the marks of list rows,
 // the opening window's pictures and the logo. They are drawn in code from
 // small pixel patterns, one look for the whole set.

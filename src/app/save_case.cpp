@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "case/case_defaults.h"
@@ -34,17 +35,36 @@ std::string configured_data_folder() {
 }
 }  // namespace
 
+bool case_has_own_file() {
+  if (vlm42_icons->case_path[0] == '\0') return false;
+  const std::string case_path = text_of(vlm42_icons->case_path, sizeof vlm42_icons->case_path);
+  // The scratch name every new case starts with is not a file of its own.
+  if (lower(file_part_of_path(case_path)) == "charts.inp") return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(case_path, ec);
+}
+
+int save_case(int template_flag) {
+  if (!template_flag && case_has_own_file()) {
+    const std::string path = text_of(vlm42_icons->case_path, sizeof vlm42_icons->case_path);
+    return save_input_file("", path, 0) ? 1 : 0;
+  }
+  return save_case_file(template_flag);
+}
+
 int save_case_file(int template_flag) {
   if (vlm42_icons->case_path[0] == '\0') build_charts_inp_path();
   std::string case_path = text_of(vlm42_icons->case_path, sizeof vlm42_icons->case_path);
   platform::FileDialogRequest request;
   request.title = "Save";
   request.filters = {{"Input Files (*.inp)", "*.inp"}};
+  // The dialog starts where the case is: its own folder, else the data folder.
   if (template_flag) {
     request.folder = templates_folder();
-  } else if (std::string data = configured_data_folder(); !data.empty()) {
+  } else {
     std::string own = folder_of_path(case_path);
-    request.folder = own.empty() ? data : own;
+    std::string data = configured_data_folder();
+    request.folder = !own.empty() ? own : !data.empty() ? data : user_data_folder();
   }
   request.file_name = file_part_of_path(case_path);
   std::int16_t saved_mode = get_status_mode();

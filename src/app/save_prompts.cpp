@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/save_case.h"
 #include "case/case_snapshot.h"
 #include "config/config.h"
 #include "forms/fields.h"
@@ -70,7 +71,7 @@ MARK_PAIR(mark_save_chart_file_changed, CHANGED_SAVE_CHART_FILE)
 int confirm_save_before_open() {
   if (!inputs_changed()) return 1;
   switch (ask({"Save your current inputs before opening new file?"}, {"&Save", "&Don't Save", "Ca&ncel"})) {
-    case 0: return save_case_file(0);
+    case 0: return save_case(0);
     case 1: return 1;
     default: return 0;
   }
@@ -80,7 +81,7 @@ int confirm_exit(int ask_flag) {
   if (inputs_changed()) {
     int pressed = ask({"Save your current inputs before exit?"}, {"&Save", "&Don't Save", "Ca&ncel"});
     // A save that did not happen must not let the case be lost.
-    if (pressed == 0 && !save_case_file(0)) return 0;
+    if (pressed == 0 && !save_case(0)) return 0;
     if (pressed != 0 && pressed != 1) return 0;
   }
   auto lines = changed_option_lines();

@@ -52,6 +52,7 @@
 #include "pages/picture_diagram_page.h"
 #include "screens/status_texts.h"
 #include "setup/configuration_reports.h"
+#include "setup/organizations.h"
 #include "shell/hooks.h"
 #include "app/pending_services.h"
 #include "shell/memory.h"
@@ -166,7 +167,6 @@ bool display_device_found() { return platform::current().display_found(); }
 void init_font_dialog() { platform::current().set_font_size_range(1, 20); }
 
 void select_display_device(int) {
-  apply_display_metrics();
   if (!display_device_found())
     report_message("Automatic device selection failed.", MSG_FATAL | MSG_EXIT | MSG_SYSTEM_BOX);
 }
@@ -226,6 +226,9 @@ void win_main(const std::string& command_line) {
   download_discount_rates();
   for (int i = 0; i < 4; ++i)
     if (one_time_flag(i)) one_time_screens[i]();
+  // A configuration whose organization was never set up asks for it, so no
+  // sample heading or name is printed for the user's.
+  if (organization_needs_setup()) first_organization_screen();
   load_case();
   if (state.named_argument.empty()) {
     state.title_auto_close = true;

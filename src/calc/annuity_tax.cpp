@@ -29,6 +29,7 @@ constexpr const char* under_five_warning =
 // discount-rate comparison come back to the same multiple many times, and a
 // projection with yearly additions asks at a new age each year.
 bool under_five_shown = false;
+bool notices_held = false;
 
 void warn_under_five(int lives, const std::int16_t* ages) {
   for (int j = 0; j < lives; ++j)
@@ -87,7 +88,9 @@ double round_return_multiple(double b) {
   return std::floor(10 * b + 0.5 + 1e-9) / 10;
 }
 
-void begin_annuity_taxation() { under_five_shown = false; }
+void begin_annuity_taxation() {
+  if (!notices_held) under_five_shown = false;
+}
 
 double survivorship_return_multiple(std::int16_t lives, const std::int16_t* ages, bool joint) {
   int n = life_count(lives);
@@ -95,6 +98,8 @@ double survivorship_return_multiple(std::int16_t lives, const std::int16_t* ages
   for (int t = 1; t <= engine_params.annuity_ages - 2; ++t) sum += survival(n, ages, t, joint);
   return round_return_multiple(sum + final_year_share);
 }
+
+void hold_annuity_taxation_notices(bool hold) { notices_held = hold; }
 
 double expected_return_multiple(std::int16_t lives, const std::int16_t* ages, double adjustment,
                                 std::int16_t report) {

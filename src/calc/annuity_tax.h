@@ -17,8 +17,11 @@ struct paylist_record;
 extern const double* annuity_lx;
 
 // Starts a computation: the warning about annuitants under 5 may be shown
-// again (once).
+// again (once), unless the notices are held.
 void begin_annuity_taxation();
+// While held, a computation of the same case again (the page view counting
+// its pages at another zoom) says no notice that was said already.
+void hold_annuity_taxation_notices(bool hold);
 
 // Rounded half up to one decimal.
 double round_return_multiple(double b);

@@ -266,11 +266,11 @@ void set_option_type_names(int slot) {
       return;
     case 'u': {
       static const char* const parts[5][3] = {
-          {"Charitable", "CRU", "Charitable Remainder Unitrust"},
-          {"Net Income", "NCRU", "Charitable Net Income Unitrust"},
-          {"Makeup", "NMCRU", "Charitable Makeup Unitrust"},
-          {"Flip", "FCRU", "Charitable Flip Unitrust"},
-          {"Flip Makeup", "FMCRU", "Charitable Flip Makeup Unitrust"}};
+          {"Charitable", "CRUT", "Charitable Remainder Unitrust"},
+          {"Net Income", "NCRUT", "Charitable Net Income Unitrust"},
+          {"Makeup", "NMCRUT", "Charitable Makeup Unitrust"},
+          {"Flip", "FCRUT", "Charitable Flip Unitrust"},
+          {"Flip Makeup", "FMCRUT", "Charitable Flip Makeup Unitrust"}};
       int kind = std::clamp<int>(optlist->unit_type[slot], 0, 4);
       store_option_names(slot, parts[kind][0], "Unitrust", parts[kind][1], parts[kind][2],
                          "(variable)");

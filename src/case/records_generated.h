@@ -295,7 +295,7 @@ struct leadin_record {
   std::int16_t pv_flag;  // 6162 short: show present values
   std::int16_t complex_invest;  // 6164 short: investment assumptions vary by year
   std::int16_t complex_inv_opt[3];  // 6166 short[3]: per plan, investment assumptions vary by year
-  case_pointer<const lead_plan_descriptor> plan_desc[3];  // 6172 pointer[3]: per plan, address of the plan kind's descriptor (one of the four plan-kind descriptors: letter, abbreviation and names of the kind, subsystem 4); rebuilt from char_opt after loading
+  case_pointer<const lead_plan_descriptor> plan_desc[3];  // 6172 pointer[3]: per plan, address of the plan kind's descriptor (one of the four plan-kind descriptors: letter, abbreviation and names of the kind); rebuilt from char_opt after loading
   char str_plans[40];  // 6184 char[40]: summary of the plans ("5% CLAT NT" in a new case)
   char str_lead_pv[80];  // 6224 char[80]: status of the present value choice
   char str_lead_estate[80];  // 6304 char[80]: status of the estate inputs

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "config/block_io.h"
 #include "config/config.h"
 #include "config/config_hooks.h"
 #include "config/gift_date.h"
@@ -33,6 +34,43 @@ namespace {
 // The downloader writes here; the file replaces "afr.ini" only once it is
 // complete, so a failed or partial download never spoils the rates there.
 constexpr const char* download_file = "afr.download";
+
+// The month whose missing rate the user was asked for and passed over (its
+// entry number) and the months needed then, kept so that later starts do not
+// ask again until another month is needed.
+constexpr const char* asked_file = "afr-asked.ini";
+
+struct passed_over_month {
+  int entry = -1, needed = -1;
+};
+
+passed_over_month read_passed_over() {
+  passed_over_month out;
+  std::FILE* file = open_settings_file(asked_file);
+  if (file == nullptr) return out;
+  char line[ini_line_size] = {};
+  if (std::fgets(line, sizeof line, file) != nullptr) {
+    if (const char* value = ini_value("PassedOver=", line)) {
+      int entry = -1, needed = -1;
+      if (std::sscanf(value, "%d,%d", &entry, &needed) == 2 && entry >= 0 && entry < max_irs_months &&
+          needed >= 0 && needed <= max_irs_months)
+        out = {entry, needed};
+    }
+  }
+  std::fclose(file);
+  return out;
+}
+
+void remember_passed_over(int entry, int needed) {
+  const std::string text = "PassedOver=" + std::to_string(entry) + "," + std::to_string(needed) + "\r\n";
+  int error = 0;
+  const std::string target = config_write_path(asked_file);
+  if (save_file_safely(
+          target,
+          [&](block_output& out) { return out.put(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); },
+          -1, "IRS discount rate settings", &error) != save_result::saved)
+    report_write_error("IRS discount rate settings", target, error);
+}
 constexpr const char* grid_warning =
     "cannot fully process afr.ini file containing IRS discount rate not rounded to the nearest 2/10ths of 1 "
     "percent.";
@@ -360,12 +398,22 @@ int update_discount_rates() {
   auto& hooks = config_hooks();
   if (hooks.wait_cursor) hooks.wait_cursor(true);
   int before = irs_rate_count();
-  merge_and_report_rates(1);
   platform::Date today;
   int needed = months_needed_today(today);
+  // A missing month the user passed over is not asked for, nor announced,
+  // again until another month is needed; the IRS Discount Rate Table still
+  // takes it.
+  const passed_over_month passed = read_passed_over();
+  const bool passed_over = passed.entry == before && passed.needed == needed;
+  merge_and_report_rates(passed_over ? 0 : 1);
   while (irs_rate_count() < needed) {
+    const int entry = irs_rate_count();
+    if (passed_over && entry == before) break;
     platform::services().beep();
-    if (!ask_missing_discount_rate(0)) break;
+    if (!ask_missing_discount_rate(0)) {
+      remember_passed_over(entry, needed);
+      break;
+    }
   }
   if (hooks.wait_cursor) hooks.wait_cursor(false);
   bool grew = irs_rate_count() > before;

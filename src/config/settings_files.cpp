@@ -24,6 +24,7 @@ std::string notice_year_text = "2023";
 int version_mismatch = 0;
 std::string screen_resolution_text = "Auto-detect";
 std::int16_t afr_download_wait = 1;
+std::int16_t frame_maximized = 1;
 std::int16_t table_2010cm_optional_month = 360;
 std::int16_t table_2010cm_required_month = 409;
 calendar_date table_2010cm_required_date = {6, 2, 2023};
@@ -274,6 +275,8 @@ int read_display_ini(std::int16_t& width, std::int16_t& height, int apply_wait) 
     } else if (const char* wait = ini_value("AFRDownloadWaitTicks=", line)) {
       std::int16_t ticks = 0;
       if (apply_wait && *wait && parse_integer(&ticks, wait, 0)) afr_download_wait = ticks;
+    } else if (const char* maximized = ini_value("Maximized=", line)) {
+      if (*maximized == '0' || *maximized == '1') frame_maximized = static_cast<std::int16_t>(*maximized - '0');
     }
   }
   close_file(file, "display.ini", MSG_QUIET_CLOSE);
@@ -284,7 +287,8 @@ int read_display_ini(std::int16_t& width, std::int16_t& height, int apply_wait) 
 void write_display_ini(const char* resolution) {
   std::string target = config_write_path("display.ini");
   std::string text = "Resolution=" + std::string(resolution ? resolution : screen_resolution_text.c_str()) +
-                     "\r\nAFRDownloadWaitTicks=" + std::to_string(afr_download_wait) + "\r\n[ENDFILE]\r\n";
+                     "\r\nAFRDownloadWaitTicks=" + std::to_string(afr_download_wait) +
+                     "\r\nMaximized=" + std::to_string(frame_maximized != 0 ? 1 : 0) + "\r\n[ENDFILE]\r\n";
   int error = 0;
   save_result result = save_file_safely(
       target,
@@ -596,6 +600,7 @@ void reset_settings_defaults() {
   version_mismatch = 0;
   screen_resolution_text = "Auto-detect";
   afr_download_wait = 1;
+  frame_maximized = 1;
   table_2010cm_optional_month = 360;
   table_2010cm_required_month = 409;
   table_2010cm_required_date = {6, 2, 2023};

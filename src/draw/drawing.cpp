@@ -17,7 +17,7 @@ drawing_state_t drawing;
 
 namespace {
 
-// 16 bits as the design keeps them; doubles out of any range are cut first.
+// 16 bits as the page layouts keep them; doubles out of any range are cut first.
 std::int16_t to16(double v) {
   return static_cast<std::int16_t>(static_cast<long long>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0)));
 }

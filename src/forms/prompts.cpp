@@ -60,11 +60,11 @@ int yes_no_width() {
 }
 
 // An edit control beside a widened prompt keeps at least this many widest
-// characters (or the design's width, when that is less).
+// characters (or the layout's width, when that is less).
 constexpr int edit_room_chars = 12;
 
 // The control columns a window's prompts moved: a prompt that needs more than
-// the design's column in the font in use moves its control right, and the
+// the layout's column in the font in use moves its control right, and the
 // other controls of that column move with it, so they stay aligned.
 struct moved_column {
   Handle hwnd;
@@ -102,7 +102,7 @@ void move_column(std::int16_t window, int prompt_left, int from, int to) {
   }
 }
 
-// The column of a prompted control: the design's at least; right of a prompt
+// The column of a prompted control: the layout's at least; right of a prompt
 // that the font in use makes wider, as far as the control keeps its room,
 // the window widening within the frame where it must.
 int control_column(std::int16_t window, std::int16_t kind, const char* prompt, int prompt_left, int design_left) {

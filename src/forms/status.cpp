@@ -36,6 +36,8 @@ const char* const status_hints[status_hint_count] = {
     " Print Selected File",
     " Setup the Printer",
     " Select Font and Landscape Font Size",
+    " Select File to Save Donor Database Information Into",
+    " Select File to Save Web Edition Input File Into",
 };
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 
 inline constexpr std::int16_t STATUS_PAGE_VIEW = 20;
-inline constexpr int status_hint_count = 19;
+inline constexpr int status_hint_count = 21;
 
 extern std::int16_t status_mode;
 extern std::int16_t status_page;

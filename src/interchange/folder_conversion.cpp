@@ -348,7 +348,7 @@ int write_conversion_stats() {
   }
   // A conversion stopped by a fatal error did not finish: the program stays.
   if (conversion.fatal) result = 0;
-  show_message_buttons(text, MSG_WARNING | MSG_NO_BELL, {result == 1 ? "E&xit" : "Ca&ncel"});
+  show_message_buttons(text, MSG_WARNING | MSG_NO_BELL, {"&OK"});
   return result;
 }
 

@@ -137,7 +137,7 @@ int columns_before(int index) {
 
 int emit_line(bool final);
 
-// Places the waiting words on lines (wrap_text of the design).
+// Places the waiting words on lines (wrap_text).
 int place_text(const std::string& text) {
   int stop = 0;
   if (output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT) IsNarrative(1);

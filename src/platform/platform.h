@@ -23,7 +23,7 @@ namespace platform {
 // Icons and button sets of system message boxes.
 enum class BoxIcon { none, information, exclamation, error };
 enum class BoxButtons { ok, ok_cancel, yes_no };
-// Results of a system message box, numbered as the design's callers expect.
+// Results of a system message box, numbered as Windows numbers them (IDOK and so on).
 enum BoxResult { BOX_OK = 1, BOX_CANCEL = 2, BOX_YES = 6, BOX_NO = 7 };
 
 // Window icons of message windows: 2 information, 3 warning or error, 4 fatal.
@@ -217,7 +217,7 @@ enum : std::uint32_t {
 };
 
 // ShowWindow commands.
-enum ShowCommand { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWNOACTIVATE = 4, SW_SHOW = 5, SW_RESTORE = 9 };
+enum ShowCommand { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_MAXIMIZE = 3, SW_SHOWNOACTIVATE = 4, SW_SHOW = 5, SW_RESTORE = 9 };
 
 // States of a menu item (Windows MF_ values); -1 from menu_item_state: no such item.
 enum : int { MF_ENABLED = 0, MF_GRAYED = 1, MF_DISABLED = 2 };
@@ -333,7 +333,7 @@ class Backend : public SystemServices {
   // button pressed, or -1 when the window was closed without one.
   virtual int run_message_window(const MessageWindow& window);
 
-  // Text measuring in the program's screen fonts (font codes of the design:
+  // Text measuring in the program's screen fonts (font codes:
   // 1 the standard font, 2 the fixed font, ...). Pixels.
   virtual int text_width(int font, std::string_view text);
   virtual int widest_char_width(int font);

@@ -13,7 +13,7 @@
 // - PS_DOT pens draw one-pixel dots (three on, three off);
 // - with a null pen, a rectangle's fill is one pixel smaller each way.
 //
-// Pages draw on two surfaces, as the design pairs its device contexts: a
+// Pages draw on two surfaces, as Windows pairs its device contexts: a
 // draw surface (window, image, printer page, or metafile recorder) and a
 // measure surface for device capabilities and text metrics. The two are the
 // same object except while a page picture is recorded.

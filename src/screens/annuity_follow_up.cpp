@@ -519,9 +519,15 @@ void add_annuitant_donor_question(std::int16_t window) {
                      on_annuitant_is_donor, 415, prompt_left, field_left);
     return;
   }
-  std::snprintf(as.gain_texts[0], sizeof as.gain_texts[0], "Primary annuitant, age %d, is also the donor",
+  // Annuitants of the same age are told apart by their order, not their age.
+  const bool same_age = agelist->ages[0] == agelist->ages[1];
+  std::snprintf(as.gain_texts[0], sizeof as.gain_texts[0],
+                same_age ? "Primary annuitant (first), age %d, is also the donor"
+                         : "Primary annuitant, age %d, is also the donor",
                 agelist->ages[0]);
-  std::snprintf(as.gain_texts[1], sizeof as.gain_texts[1], "Primary annuitant, age %d, is also the donor",
+  std::snprintf(as.gain_texts[1], sizeof as.gain_texts[1],
+                same_age ? "Primary annuitant (second), age %d, is also the donor"
+                         : "Primary annuitant, age %d, is also the donor",
                 agelist->ages[1]);
   std::snprintf(as.gain_texts[2], sizeof as.gain_texts[2], "Joint & survivor annuitants donating joint property");
   std::snprintf(as.gain_texts[3], sizeof as.gain_texts[3], "Primary annuitant is not the donor");

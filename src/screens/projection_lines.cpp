@@ -238,8 +238,11 @@ void lead_trust_type_screen() {
                               "Grantor trust with remainder to donor", "Super grantor trust with remainder to family"};
   char* items[] = {types[0], types[1], types[2], types[3], nullptr};
   if (leadin->lead_type < 0 || leadin->lead_type > 3) leadin->lead_type = 0;
-  add_list_field_custom(window, &leadin->lead_type, nullptr, "Type of lead trust to model:", items, 0, 4, 0, nullptr,
-                        lead_type_left, nullptr, 78, prompt_left, prompt_left);
+  // The question stands above the list, which starts at the same left edge.
+  static const char* const question[] = {"Type of lead trust to model:", nullptr};
+  add_text_lines(window, question, 0, 0, prompt_left);
+  add_list_field_custom(window, &leadin->lead_type, nullptr, "", items, 0, 4, 0, nullptr, lead_type_left, nullptr, 78,
+                        prompt_left, prompt_left);
   add_done(window);
   finish_window_layout(window);
   run_form(window, [] { return static_cast<std::int16_t>(refresh_lead_type_status()); }, 0, 1, 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -168,8 +169,19 @@ void add_run_list(std::int16_t window, year_list& list, double* values, int opti
   fill_list(list, values, premiums);
   list.selection = 0;
   list.window = window;
-  const std::int16_t position = add_list_field_custom(window, &list.selection, nullptr, prompt, list.items, 0, 5, 0,
-                                                      nullptr, nullptr, edit_run, help_id, prompt_left, field_left);
+  // As wide as a row of the largest amount the run editor takes, so an
+  // amount entered later is not cut at the list's edge.
+  char widest[row_size];
+  std::snprintf(widest, sizeof widest, "%-6s%14s", "2026", "1,000,000,000");
+  char* sample[] = {widest, nullptr};
+  const std::int16_t wide = static_cast<std::int16_t>(
+      std::max(measure_list_items(window, sample, 5, 0, 0, nullptr, nullptr),
+               measure_list_items(window, list.items, 5, 0, 0, nullptr, nullptr)));
+  auto* marks = static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(last_index()) + 2, sizeof(std::int16_t)));
+  if (marks != nullptr) marks[1] = 1;
+  const std::int16_t position =
+      create_list_field(window, &list.selection, marks, prompt, list.items, 0, 5, marks != nullptr ? LIST_OWNS_MARKS : 0,
+                        nullptr, nullptr, edit_run, help_id, prompt_left, field_left, wide, 0);
   list.slot = slot_at(window, position);
   run = run_state{};
   run.values = values;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "case/case_records.h"
 #include "case/changed_options.h"
@@ -121,26 +122,76 @@ int convert_page_list(std::int16_t* pages, int count, int style) {
   return kept;
 }
 
-void convert_page_lists_diagram_style() {
-  if (!case_lists_exist()) return;
+namespace {
+// Pages a style change left out because the other style has no form of
+// them, with where they stood and the style they belong to; switching back
+// puts them there again. A case read or a new case starts afresh.
+struct set_aside_page {
+  int position;
+  std::int16_t id;
+  int style;
+};
+std::vector<set_aside_page> set_aside[4];
+
+// Converts the lists to the current style; the number of pages left out.
+int convert_lists(bool announce) {
+  if (!case_lists_exist()) return 0;
+  const int style = config_42->diagram_style == 1 ? 1 : 0;
   bool changed = false;
+  int left_out = 0;
   for (int program = 0; program < 4; ++program) {
-    int count = std::clamp<int>(totlist->num_charts[program], 0, 20);
-    std::int16_t before[20];
-    std::copy(totlist->chart_format[program], totlist->chart_format[program] + count, before);
-    int kept = convert_page_list(totlist->chart_format[program], count, config_42->diagram_style);
-    if (kept != count || !std::equal(before, before + count, totlist->chart_format[program])) changed = true;
-    totlist->num_charts[program] = static_cast<std::int16_t>(kept);
+    const int count = std::clamp<int>(totlist->num_charts[program], 0, 20);
+    std::int16_t* list = totlist->chart_format[program];
+    std::vector<std::int16_t> kept;
+    for (int i = 0; i < count; ++i) {
+      std::int16_t page = list[i];
+      if (convert_page_list(&page, 1, style) == 1) {
+        kept.push_back(page);
+      } else {
+        set_aside[program].push_back({i, list[i], 1 - style});
+        ++left_out;
+      }
+    }
+    auto& aside = set_aside[program];
+    for (auto it = aside.begin(); it != aside.end();) {
+      if (it->style != style) {
+        ++it;
+        continue;
+      }
+      if (std::find(kept.begin(), kept.end(), it->id) == kept.end() && kept.size() < 20)
+        kept.insert(kept.begin() + std::min<std::ptrdiff_t>(it->position, static_cast<std::ptrdiff_t>(kept.size())),
+                    it->id);
+      it = aside.erase(it);
+    }
+    if (static_cast<int>(kept.size()) != count || !std::equal(kept.begin(), kept.end(), list)) changed = true;
+    std::copy(kept.begin(), kept.end(), list);
+    totlist->num_charts[program] = static_cast<std::int16_t>(kept.size());
   }
   // A case whose pages already suit the style is left as it was read.
   if (changed) refresh_page_selections(1);
+  if (announce && left_out > 0)
+    report_message(style == 1 ? "The box-and-arrow Comparison of Benefits diagram has no picture form, so it is "
+                                "left out of the presentation; switching back to box-and-arrow diagrams puts it "
+                                "back."
+                              : "The picture diagram pages that have no box-and-arrow form (How It Works, Full "
+                                "Page and Numbers diagrams) are left out of the presentation; switching back to "
+                                "picture diagrams puts them back.",
+                   MSG_NOTE | MSG_NO_BELL);
+  return left_out;
+}
+}  // namespace
+
+void convert_page_lists_diagram_style() { convert_lists(false); }
+
+void forget_set_aside_diagram_pages() {
+  for (auto& aside : set_aside) aside.clear();
 }
 
 bool switch_diagram_style() {
   if (case_lists_exist() && totlist->prog_num == 1) return false;
   config_42->diagram_style = config_42->diagram_style == 1 ? 0 : 1;
   changed_options[CHANGED_CHART_FORMAT] = 1;
-  convert_page_lists_diagram_style();
+  convert_lists(true);
   return true;
 }
 
@@ -169,7 +220,8 @@ void chart_format_options_screen() {
   mark_form_fields(window, &cs.tail_count, &cs.tail_cursor, 0);
   rate_tail(window, 0);
   finish_window_layout(window);
+  const std::int16_t style_before = config_42->diagram_style;
   run_form(window, nullptr, 0, 1, 1);
-  convert_page_lists_diagram_style();
+  convert_lists(config_42->diagram_style != style_before);
   apply_configuration_header();
 }

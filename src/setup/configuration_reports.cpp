@@ -265,7 +265,7 @@ std::vector<report_line> section_setup(int L) {
               L);
   const std::string args = field(config_66->download_args);
   if (!blank(args)) {
-    b.text_line("Additonal wget.exe command line arguments for automatic IRS discount rate download:", L);
+    b.text_line("Additional wget command line arguments for automatic IRS discount rate download:", L);
     b.text_line(args, L + 2);
   }
   b.pair_line("Word processor is ", config_42->word_processor == 1 ? "Corel WordPerfect" : "Microsoft Word", L);

@@ -34,7 +34,7 @@ std::int16_t current_organization = 0;
 namespace {
 constexpr std::int16_t prompt_left = 10;
 constexpr std::int16_t field_left = 300;
-constexpr std::int16_t help_organization = 0;
+constexpr std::int16_t help_organization = 366;  // the Organization Information help page
 constexpr std::size_t block_lines = 5;
 constexpr std::int16_t block_line_size = 58;  // 57 characters
 
@@ -275,8 +275,9 @@ std::int16_t pictures_page_closing() {
   if (heading_changed || icon_changed) changed_options[CHANGED_ORGANIZATION] = 1;
   if (heading_changed && names_wmf(info_70().image_file))
     report_message("Note: You have selected a WMF file as the charity image for headings. This file format may not "
-                   "work well when exported to Word. For best results, use a BMP file instead. See \"Logo\" in the "
-                   "VLM Help index for details.",
+                   "work well when exported to Word; a BMP file of your logo keeps its look. To offer your own, "
+                   "copy it to " + user_icon_folder() + " and open this page again. See \"Organization "
+                   "Information\" in VLM Help for details.",
                    MSG_NOTE);
   return 1;
 }
@@ -667,7 +668,9 @@ void organization_pages(const char* title) {
     ps = page_state{};
     ps.page = page;
     std::int16_t result = pages[page](title);
-    if (result == NAV_CLOSE) break;
+    // Escape and the close box end the pages as Close does; only Next and
+    // Back move.
+    if (result == NAV_CLOSE || result == NAV_NONE) break;
     page = static_cast<std::int16_t>(result == NAV_BACK ? page - 1 : page + 1);
   }
   block = block_state{};
@@ -708,6 +711,127 @@ void remove_organization(std::int16_t index) {
   changed_options[CHANGED_ORGANIZATION] = 1;
 }
 
+bool organization_needs_setup() {
+  if (charity_rec.empty()) return false;
+  const charity_rec_t& first = charity_rec[0];
+  const bool sample_heading = first.heading.size() == 1 && first.heading[0] == "SAMPLE HEADING";
+  return sample_heading && std::strcmp(first.short_name, "Charity") == 0 &&
+         std::strcmp(first.narrative_name, "Charity") == 0;
+}
+
+namespace {
+// A new configuration's organization holds bracketed stand-ins ("<Title>",
+// "<Charity Address>") that would print as they stand: they go, so that
+// what was not given prints as nothing.
+bool placeholder(const char* text, std::size_t size) {
+  const std::size_t length = strnlen(text, size);
+  return length >= 2 && text[0] == '<' && text[length - 1] == '>';
+}
+template <std::size_t N>
+void blank_placeholder(char (&text)[N]) {
+  if (placeholder(text, N)) text[0] = '\0';
+}
+void drop_placeholder_lines(text_list& lines) {
+  lines.erase(std::remove_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return placeholder(line.c_str(), line.size() + 1); }),
+              lines.end());
+}
+void blank_placeholders() {
+  blank_placeholder(info().officer_name);
+  blank_placeholder(info().officer_title);
+  blank_placeholder(info().pa_contact_phone);
+  blank_placeholder(info().pa_incorporation_date);
+  drop_placeholder_lines(info().address);
+  drop_placeholder_lines(info().financial_address);
+  blank_placeholder(info_53().valuation_date);
+  blank_placeholder(info_53().investment_types);
+  blank_placeholder(info_53().investment_manager);
+  blank_placeholder(info_53().year_established);
+  blank_placeholder(info_53().board_size);
+  blank_placeholder(info_53().governing_body);
+  blank_placeholder(info_53().board_selection);
+  drop_placeholder_lines(info_53().annuity_contact);
+  blank_placeholder(info_61().officer2_name);
+  blank_placeholder(info_61().officer2_title);
+}
+}  // namespace
+
+void first_organization_screen() {
+  if (charity_rec.empty()) return;
+  current_organization = 0;
+  ps = page_state{};
+  blank_placeholders();
+  char name[sizeof charity().narrative_name] = {};
+  char short_name[sizeof charity().short_name] = {};
+  std::int16_t window = open_input_window("Your Organization", 2, 1);
+  if (window >= 0) {
+    add_attention_text(window,
+                       "Welcome to VLM. Please enter your organization as it should appear on presentations and "
+                       "agreements. What you leave blank is left off them; everything can be changed later under "
+                       "Customize - Organization Information.");
+    add_text_field(window, name, "Organization name:", static_cast<std::int16_t>(sizeof name), nullptr, nullptr,
+                   help_organization, prompt_left, field_left);
+    add_text_field(window, short_name, "Short name for charts (if shorter):",
+                   static_cast<std::int16_t>(sizeof short_name), nullptr, nullptr, help_organization, prompt_left,
+                   field_left);
+    static const char* const address_heading[] = {"Address:", nullptr};
+    add_line_list_fields(window, address_heading, &info().address, help_organization);
+    ps.state_texts = state_choice_items(false, false);
+    ps.state_texts.insert(ps.state_texts.begin(), "(none)");
+    for (auto& item : ps.state_texts) ps.state_items.push_back(item.data());
+    ps.state_items.push_back(nullptr);
+    ps.state_row = 0;
+    add_choice_list(window, &ps.state_row, "State:", ps.state_items.data(), 8, nullptr, help_organization,
+                    prompt_left, field_left);
+    add_text_field(window, info().officer_name, "Name of signing officer for agreements:",
+                   static_cast<std::int16_t>(sizeof info().officer_name), nullptr, nullptr, help_organization,
+                   prompt_left, field_left);
+    add_text_field(window, info().officer_title, "Title of signing officer:",
+                   static_cast<std::int16_t>(sizeof info().officer_title), nullptr, nullptr, help_organization,
+                   prompt_left, field_left);
+    static const button_record done[] = {{nullptr, nullptr, nullptr, 1, 0, -1, 1, "&Done"}};
+    add_button_bar(window, nullptr, nullptr, done, 1, 0);
+    finish_window_layout(window);
+    run_form(window, nullptr, 0, 1, 1);
+  }
+  block = block_state{};
+  // The sample texts go whatever was answered: nothing given prints nothing.
+  std::string given = name;
+  given.erase(0, given.find_first_not_of(' '));
+  given.erase(given.find_last_not_of(' ') + 1);
+  std::string brief = short_name;
+  brief.erase(0, brief.find_first_not_of(' '));
+  brief.erase(brief.find_last_not_of(' ') + 1);
+  if (brief.empty() && given.size() < sizeof charity().short_name) brief = given;
+  std::snprintf(charity().narrative_name, sizeof charity().narrative_name, "%s", given.c_str());
+  std::snprintf(charity().short_name, sizeof charity().short_name, "%s", brief.c_str());
+  // The names a new configuration made from "Charity" follow the one given.
+  if (blank_text(info().legal_name) || std::strcmp(info().legal_name, "Charity") == 0)
+    std::snprintf(info().legal_name, sizeof info().legal_name, "%s", given.c_str());
+  if (blank_text(info().reference_name) || std::strcmp(info().reference_name, "Charity") == 0)
+    std::snprintf(info().reference_name, sizeof info().reference_name, "%s", brief.c_str());
+  if (blank_text(info_66().bequest_name) || std::strcmp(info_66().bequest_name, "Charity") == 0)
+    std::snprintf(info_66().bequest_name, sizeof info_66().bequest_name, "%s", given.c_str());
+  charity().heading.clear();
+  if (!given.empty()) charity().heading.push_back(given);
+  // No state chosen is no state, not the first of the list.
+  info().state[0] = '\0';
+  if (ps.state_row > 0) {
+    std::int16_t row = 0;
+    for (const auto& state : state_table()) {
+      if (state.kind != STATE_OR_DC) continue;
+      if (++row == ps.state_row) {
+        std::snprintf(info().state, sizeof info().state, "%s", state.abbreviation);
+        break;
+      }
+    }
+  }
+  ps = page_state{};
+  changed_options[CHANGED_ORGANIZATION] = 1;
+  if (!save_configuration())
+    report_message("The organization information is kept for this session but could not be saved.", MSG_WARNING);
+}
+
 void organization_info_screen() {
   ls = list_state{};
   std::int16_t window = open_input_window("Organization Information", 2, 1);
@@ -719,4 +843,8 @@ void organization_info_screen() {
   run_form(window, nullptr, 0, 1, 1);
   if (ls.refresh_personalization) update_personalization_status();
   ls = list_state{};
+  // What was edited is kept at once, as the display settings are, rather
+  // than only when the program ends.
+  if (changed_options[CHANGED_ORGANIZATION] != 0 && !save_configuration())
+    report_message("The organization information is kept for this session but could not be saved.", MSG_WARNING);
 }

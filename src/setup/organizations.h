@@ -12,8 +12,18 @@
 // The organization the pages edit.
 extern std::int16_t current_organization;
 
-// Command 108.
+// Command 108. What was edited is written to the configuration when the
+// window closes.
 void organization_info_screen();
+
+// True while the first organization still holds the sample texts a new
+// configuration starts with ("SAMPLE HEADING", "Charity"): it was never set up.
+bool organization_needs_setup();
+// The first start's question for the organization: name, short name,
+// address, state, signing officer and title. The sample texts are replaced
+// by what was given, and by nothing where nothing was; then the
+// configuration is written.
+void first_organization_screen();
 // Runs the thirteen pages on current_organization, each window titled `title`.
 void organization_pages(const char* title);
 // Adds a copy of organization 1 and runs its pages; removes the selected one

@@ -19,7 +19,6 @@
 #include "forms/windows.h"
 #include "output/output_state.h"
 #include "platform/platform.h"
-#include "screens/not_available.h"
 #include "setup/printer_colors.h"
 #include "setup/setup_text.h"
 #include "shell/memory.h"
@@ -108,7 +107,7 @@ std::int16_t resolution_left(std::int16_t, std::int16_t, input_event*) {
   resolution_entered = false;
   write_display_ini(resolution_items[resolution_row]);
   report_message("Your new setting has been saved and will take effect the next time you start VLM. Note: this "
-                 "setting affects VLM but does not change your Windows display setting.",
+                 "setting affects VLM but does not change your desktop's display settings.",
                  MSG_NOTE);
   return 1;
 }
@@ -173,7 +172,7 @@ void general_setup_window() {
   // Kept as text: the downloader gets it split into separate arguments,
   // never through a shell.
   add_text_field(window, config_66->download_args,
-                 "Additonal wget.exe command line arguments for automatic IRS discount rate download:", 80, nullptr,
+                 "Additional wget command line arguments for automatic IRS discount rate download:", 80, nullptr,
                  setup_edit, help_setup, prompt_left, field_left);
   config_42->word_processor = std::clamp<std::int16_t>(config_42->word_processor, 0, 1);
   choice(window, &config_42->word_processor, "Word processor:", word_list, 2);

@@ -1,8 +1,7 @@
 // The File menu's interchange commands on the real program windows: the
 // save dialog (answered from a list), the donor database window driven by
 // keys, the files written and the outcome message shown; and the conversion
-// of a case folder, which ends the program only after offering to save the
-// changed options.
+// of a case folder, whose summary closes and leaves the program running.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -161,6 +160,9 @@ TEST_F(InterchangeCommands, DonorDatabaseFileFromItsWindow) {
   ui.then([&] { save_screen("donor_database_window.png"); });
   ui.press(Qt::Key_Tab);
   ui.press(Qt::Key_Return);  // "&Save"
+  std::string finished;
+  ui.then([&] { finished = texts_of_current_form(); });
+  ui.press(Qt::Key_Return);  // the note that the file is saved
   menu_command(147);
   EXPECT_TRUE(ui.script.empty());
   ASSERT_EQ(ui.file_dialogs.size(), 1u);
@@ -170,12 +172,13 @@ TEST_F(InterchangeCommands, DonorDatabaseFileFromItsWindow) {
   EXPECT_NE(csv.find("ENDOW"), std::string::npos) << csv;
   EXPECT_NE(csv.find("ConsID"), std::string::npos) << csv;
   EXPECT_FALSE(fs::exists(path("donor.txt")));
+  EXPECT_NE(finished.find("Gift information file " + path("donor.csv") + " saved."), std::string::npos) << finished;
 }
 
 // The conversion from the File menu: the folder browser, the save dialog,
-// the summary; with changed options, the program asks before it ends, and
-// Cancel keeps it running.
-TEST_F(InterchangeCommands, ConversionAsksAboutChangedOptionsBeforeTheProgramEnds) {
+// the summary, whose OK closes it and leaves the program running with a new
+// case (nothing asked about the changed options, which stay to be saved).
+TEST_F(InterchangeCommands, ConversionEndsWithASummaryAndTheProgramGoesOn) {
   fs::create_directories(dir / "cases/sub");
   one_option_case('u', 70);
   ASSERT_EQ(save_input_file("", path("cases/a.inp"), 1), 1);
@@ -190,11 +193,7 @@ TEST_F(InterchangeCommands, ConversionAsksAboutChangedOptionsBeforeTheProgramEnd
     summary = texts_of_current_form();
     save_screen("conversion_summary.png");
   });
-  ui.press(Qt::Key_Return);  // "E&xit"
-  ui.then([&] { EXPECT_NE(texts_of_current_form().find("Save these changes while quitting?"), std::string::npos); });
-  ui.press(Qt::Key_Tab);
-  ui.press(Qt::Key_Tab);
-  ui.press(Qt::Key_Return);  // "Ca&ncel"
+  ui.press(Qt::Key_Return);  // "&OK"
   menu_command(162);
   EXPECT_TRUE(ui.script.empty());
   EXPECT_EQ(summary.rfind("Converted 2 VLM desktop input files for import to the web edition.", 0), 0u) << summary;

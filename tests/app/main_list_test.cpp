@@ -33,6 +33,7 @@
 #include "app/menus.h"
 #include "app/opening_window.h"
 #include "app/pending_screens.h"
+#include "setup/organizations.h"
 #include "app/pending_services.h"
 #include "app/startup.h"
 #include "app/title_window.h"
@@ -401,9 +402,12 @@ TEST_F(OpeningWindow, AtStartUpTheDemoKeepsItOpenAndSwitchingOffTheQuestionOffer
 }
 
 // The program as a user starts it: a fresh installation's configuration, no
-// argument: the title window closes itself, the opening window comes up,
-// closing it starts the first program's main list, Escape and Quit end it.
+// argument: the organization is asked for (its sample heading and name are
+// replaced by what is given), the title window closes itself, the opening
+// window comes up, closing it starts the first program's main list, Escape
+// and Quit end it.
 TEST_F(OpeningWindow, AFreshStartShowsTheTitleTheOpeningWindowAndTheMainList) {
+  ASSERT_TRUE(organization_needs_setup());
   ASSERT_EQ(write_configuration_file(folder.string()), 1);
   startup() = startup_state{};
   // A month the built-in discount-rate table holds: no rate is asked for.
@@ -412,6 +416,17 @@ TEST_F(OpeningWindow, AFreshStartShowsTheTitleTheOpeningWindowAndTheMainList) {
     ~Unpin() { backend().pinned_today.reset(); }
   } unpin;
   then([] {
+    EXPECT_EQ(title_of(current_form), "Your Organization");
+    save_frame("startup_organization.png");
+  });
+  backend().type("Hope Foundation");
+  press(Qt::Key_D, Qt::AltModifier);  // "&Done"
+  then([] {
+    EXPECT_EQ(charity_rec[0].heading, text_list{"Hope Foundation"});
+    EXPECT_STREQ(charity_rec[0].short_name, "Hope Foundation");
+    EXPECT_STREQ(charity_rec[0].narrative_name, "Hope Foundation");
+    EXPECT_STREQ(org_info[0].officer_name, "");  // not given: nothing in its place
+    EXPECT_FALSE(organization_needs_setup());
     // The title window is up; its own timer closes it after three seconds.
     EXPECT_EQ(title_open, 1);
     save_frame("startup_title_window.png");

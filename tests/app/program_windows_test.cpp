@@ -79,7 +79,7 @@ class ProgramWindows : public ProgramWindowTest {
 
 // Section 7520 rates (IRS revenue rulings): February 2021 0.6%, March 2021
 // 0.8%, April 2021 1.0%.
-TEST_F(ProgramWindows, AGiftDateEnteredSavedChangedAndTheExitCancelledInTheSaveDialog) {
+TEST_F(ProgramWindows, AGiftDateEnteredSavedChangedAndSavedAgainWhereItIs) {
   auto& ui = program_backend();
   ui.scripted = true;
   // The gift date: April 20, 2021 offers April, March and February; the
@@ -136,27 +136,30 @@ TEST_F(ProgramWindows, AGiftDateEnteredSavedChangedAndTheExitCancelledInTheSaveD
   EXPECT_EQ(totlist->giftmonth, 5);
   EXPECT_EQ(inputs_match_snapshot(), 0);
 
-  // File > Exit asks to save; Save, then Cancel in the save dialog: the
-  // program goes on with the changed case, and the file is as saved.
+  // File > Open asks to save the changed case first; Save writes the named
+  // case where it is, without a dialog (no second copy); the Open dialog
+  // that follows is cancelled and the program goes on. (The derived values
+  // renewed first, as a calculation would.)
+  case_hooks().normalize_gift_options(0, 1, 0);
   back_to_main_list();
   std::string asked;
   ui.then([&] { asked = texts_of_current_form(); });
   ui.press(Qt::Key_S);
-  ui.post_message(frame_window, WM_COMMAND, make_wparam(118, 0), 0);
+  ui.post_message(frame_window, WM_COMMAND, make_wparam(101, 0), 0);
   EXPECT_NO_THROW(pump_for(50));
-  EXPECT_EQ(asked, "Save your current inputs before exit?");
+  EXPECT_EQ(asked, "Save your current inputs before opening new file?");
   EXPECT_TRUE(ui.script.empty());
-  EXPECT_EQ(ui.file_dialogs.size(), 2u);
+  ASSERT_EQ(ui.file_dialogs.size(), 2u);
+  EXPECT_EQ(ui.file_dialogs[1].title, "Open");
   EXPECT_NE(frame_window, 0u);
-  EXPECT_EQ(totlist->giftmonth, 5);
-  EXPECT_EQ(inputs_match_snapshot(), 0);
-  EXPECT_EQ(read_bytes(saved), saved_bytes);
+  EXPECT_EQ(inputs_match_snapshot(), 1);
+  EXPECT_NE(read_bytes(saved), saved_bytes);
+  saved_bytes = read_bytes(saved);
 
   // The saved file reads back as the case that was saved, byte for byte.
   ASSERT_EQ(read_input_file("", saved, 0, 0), 0);
-  EXPECT_STREQ(agelist->gift_date, "4/20/2021");
-  EXPECT_EQ(totlist->life_dorate, 2);
-  EXPECT_STREQ(totlist->monthdate, "2/2021");
+  EXPECT_STREQ(agelist->gift_date, "5/3/2021");
+  EXPECT_EQ(totlist->giftmonth, 5);
   ASSERT_EQ(save_input_file(dir.string(), "again.inp", 1), 1);
   auto again = read_bytes(path("again.inp"));
   auto differs = std::mismatch(saved_bytes.begin(), saved_bytes.end(), again.begin(), again.end());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/main_list.h"
+#include "app/pending_services.h"
 #include "output/page_table.h"
 #include "pages/gift_pages.h"
 #include "calc/compute.h"
@@ -567,6 +568,8 @@ TEST_F(ProjectionScreensRoad, EveryMainListLineOfEveryProgramOpensARealScreen) {
     totlist->return_method = 1;
     totlist->surv_flag = 1;
     leadin->lead_type = 0;
+    // A case that computes: the first option pays 5%, so View reaches the pages.
+    optlist->interest[0] = optlist->orig_interest[0] = 5;
     for (int i = 0; i < get_main_line_count(); ++i) {
       const main_list_line line = main_line(i);
       if (line.handler == nullptr) continue;
@@ -575,9 +578,12 @@ TEST_F(ProjectionScreensRoad, EveryMainListLineOfEveryProgramOpensARealScreen) {
       ui.scripted = true;
       std::string shown;
       std::int16_t top = -1;
+      int pages = 0;
+      const std::size_t prints = ui.print_requests.size();
       ui.then([&] {
         shown = texts_of_current_form();
         top = current_form;
+        pages = view_page_count;
       });
       // Closing may bring a warning on the case's inputs: enough Escapes for
       // it; the ones left are dropped.
@@ -585,22 +591,20 @@ TEST_F(ProjectionScreensRoad, EveryMainListLineOfEveryProgramOpensARealScreen) {
       line.handler();
       ui.script.clear();
       ui.scripted = false;
-      EXPECT_NE(top, main_window) << program << " " << text << ::testing::PrintToString(ui.boxes);
+      if (text == "V&iew") {
+        EXPECT_GT(pages, 0) << program << " " << shown << ::testing::PrintToString(ui.boxes);
+      } else if (text == "P&rint") {
+        // The print dialog is answered with Cancel.
+        EXPECT_EQ(ui.print_requests.size(), prints + 1) << program << " " << shown;
+      } else {
+        EXPECT_NE(top, main_window) << program << " " << text << ::testing::PrintToString(ui.boxes);
+      }
       // Any window or box saying that something is not available, whatever
-      // its words, is a line not built. The known gaps: View and Print of
-      // the second, third and fourth programs, whose pages come with the
-      // return and projection pages.
+      // its words, is a line not built.
       std::string said = shown;
       for (const std::string& box : ui.boxes) said += "\n" + box;
       std::transform(said.begin(), said.end(), said.begin(), [](unsigned char c) { return std::tolower(c); });
-      static const std::pair<int, const char*> known_gaps[] = {
-          {1, "V&iew"}, {1, "P&rint"}, {2, "V&iew"}, {2, "P&rint"},
-          {3, "V&iew"}, {3, "P&rint"}};
-      const bool known_gap = std::any_of(std::begin(known_gaps), std::end(known_gaps),
-                                         [&](const auto& gap) { return gap.first == program && text == gap.second; });
-      if (!known_gap) {
-        EXPECT_EQ(said.find("not available"), std::string::npos) << program << " " << text << ": " << said;
-      }
+      EXPECT_EQ(said.find("not available"), std::string::npos) << program << " " << text << ": " << said;
       back_to_main_list();
     }
   }

@@ -101,7 +101,8 @@ TEST_F(SaveCommand, TheDialogStartsInTheTemplatesOrTheCaseFolder) {
     std::string offered;
   } cases[] = {
       {"template", 1, folder, path("a.inp"), "/opt/vlm/bin/templates/", "a.inp"},
-      {"no data folder configured", 0, "", path("a.inp"), "", "a.inp"},
+      // The case's folder, not the folder the program was started from.
+      {"no data folder configured", 0, "", path("a.inp"), folder, "a.inp"},
       {"the case's own folder", 0, "/srv/cases/", path("a.inp"), folder, "a.inp"},
       {"a bare case name: the data folder", 0, "/srv/cases/", "b.inp", "/srv/cases/", "b.inp"},
   };

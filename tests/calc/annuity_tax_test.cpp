@@ -219,6 +219,16 @@ TEST_F(AnnuityTax, AgesOutsideThePrintedTablesAreSummed) {
   EXPECT_EQ(shown_with("extrapolated"), 1);
   expected_return_multiple(1, three, 0, 1);
   EXPECT_EQ(shown_with("extrapolated"), 2);
+  // The same case computed again while held (another zoom of its pages)
+  // does not warn a third time; released, a computation warns again.
+  hold_annuity_taxation_notices(true);
+  begin_annuity_taxation();
+  expected_return_multiple(1, three, 0, 1);
+  EXPECT_EQ(shown_with("extrapolated"), 2);
+  hold_annuity_taxation_notices(false);
+  begin_annuity_taxation();
+  expected_return_multiple(1, three, 0, 1);
+  EXPECT_EQ(shown_with("extrapolated"), 3);
 }
 
 // Reg. 1.72-5(a)(1): an annuity payable monthly to an annuitant aged 66 has

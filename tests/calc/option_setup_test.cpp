@@ -223,7 +223,7 @@ TEST_F(OptionSetup, AcceptedOptionsAreNamedByTheirCode) {
     std::int16_t unit_type, grantor, installments;
     const char* code;
   } rows[] = {
-      {'a', 0, 0, 0, "CRAT"}, {'u', 3, 0, 0, "FCRU"},   {'g', 0, 0, 0, "GA"},
+      {'a', 0, 0, 0, "CRAT"}, {'u', 3, 0, 0, "FCRUT"},   {'g', 0, 0, 0, "GA"},
       {'e', 0, 0, 0, "RLE+DGA"}, {'t', 0, 1, 0, "GLUT"}, {'b', 0, 0, 3, "IBSALE"},
   };
   for (const Row& row : rows) {

@@ -255,6 +255,15 @@ TEST_F(DiscountRates, MissingMonthsAreAskedUntilTheUserHasNone) {
   // The case keeps its own date: August 2022 with the rates of June to August.
   EXPECT_STREQ(the_case.monthdate, "8/2022");
   EXPECT_DOUBLE_EQ(the_case.irs_rate, 0.038);
+  // September was passed over: the next start in October asks no more; a
+  // start in November, when another month is needed, asks from September on.
+  asked.clear();
+  answers.clear();
+  EXPECT_EQ(update_discount_rates(), 0);
+  EXPECT_TRUE(asked.empty());
+  fake.pinned_today = {2022, 11, 5};
+  EXPECT_EQ(update_discount_rates(), 0);
+  EXPECT_EQ(asked, (std::vector<std::string>{"September 2022"}));
   // An off-grid rate from the window is refused.
   config_hooks().ask_missing_rate_window = [](const std::string&, int, double& rate) { return rate = 0.0525, true; };
   EXPECT_EQ(ask_missing_discount_rate(0), 0);

@@ -142,13 +142,18 @@ TEST_F(Settings, DisplayIniWriterReplacesTheFileWhole) {
   write("display.ini", "Resolution=640x480\nAFRDownloadWaitTicks=9\nextra line\n[ENDFILE]\n");
   afr_download_wait = 3000;
   write_display_ini("1280x1024");
-  EXPECT_EQ(read("display.ini"), "Resolution=1280x1024\r\nAFRDownloadWaitTicks=3000\r\n[ENDFILE]\r\n");
+  EXPECT_EQ(read("display.ini"), "Resolution=1280x1024\r\nAFRDownloadWaitTicks=3000\r\nMaximized=1\r\n[ENDFILE]\r\n");
+  // The main window left smaller than the screen is kept so.
   screen_resolution_text = "Auto-detect";
+  frame_maximized = 0;
   write_display_ini(nullptr);
   std::int16_t w, h;
   afr_download_wait = 1;
+  frame_maximized = 1;
   EXPECT_EQ(read_display_ini(w, h, 1), 0);
   EXPECT_EQ(afr_download_wait, 3000);
+  EXPECT_EQ(frame_maximized, 0);
+  frame_maximized = 1;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);  // no temporary left
 }
 

@@ -124,7 +124,10 @@ TEST_F(Painting, HintTextsOfTheModes) {
   help_line_number = installed;
   EXPECT_NE(status_hint_text(6).find("Esc=Leave HELP"), std::string::npos);
   EXPECT_EQ(status_hint_text(8), " Enter=Cancel Printing");
-  EXPECT_EQ(status_hint_text(19), "");
+  // The interchange saves name what they save.
+  EXPECT_EQ(status_hint_text(19), " Select File to Save Donor Database Information Into");
+  EXPECT_EQ(status_hint_text(20), " Select File to Save Web Edition Input File Into");
+  EXPECT_EQ(status_hint_text(21), "");
 }
 
 TEST_F(Painting, TextLinesGrowToTheirTextAndCentredLinesWiderThanTheFieldStartAtItsLeft) {

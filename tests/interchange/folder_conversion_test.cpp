@@ -94,7 +94,7 @@ TEST_F(ConversionTest, AnEmptyFolderGivesTheHeaderZeroCountsAndNoExit) {
                                    "\nConversion stats:\n0 .inp files found\n0 cases converted and saved in .inpx "
                                    "file\n0 issues logged\n");
     ASSERT_EQ(fake.windows.size(), 1u);
-    EXPECT_EQ(fake.windows[0].buttons, std::vector<std::string>{"Ca&ncel"});
+    EXPECT_EQ(fake.windows[0].buttons, std::vector<std::string>{"&OK"});
     EXPECT_EQ(shown(), "No VLM desktop input files were found to convert.\n");
     EXPECT_EQ(conversion_batch_mode, 0);
   }
@@ -196,7 +196,7 @@ TEST_F(ConversionTest, ATreeOfSavedCasesConvertsTheSameEachTime) {
     const std::string issues = log.substr(number_at, logged_at - number_at);
 
     ASSERT_EQ(fake.windows.size(), 1u);
-    EXPECT_EQ(fake.windows[0].buttons, std::vector<std::string>{"E&xit"});
+    EXPECT_EQ(fake.windows[0].buttons, std::vector<std::string>{"&OK"});
     EXPECT_EQ(shown(), "Converted 10 of 14 VLM desktop input files into 14 cases for import to the web edition. Logged " +
                            issues + " issues.\n");
     if (run == 0)
@@ -230,7 +230,7 @@ TEST_F(ConversionTest, AFatalErrorEndsTheConversionCleanly) {
             std::string::npos);
   EXPECT_EQ(text.find("c.inp"), std::string::npos);
   ASSERT_EQ(fake.windows.size(), 1u);
-  EXPECT_EQ(fake.windows[0].buttons, std::vector<std::string>{"Ca&ncel"});
+  EXPECT_EQ(fake.windows[0].buttons, std::vector<std::string>{"&OK"});
   report_message("Shown again.", MSG_NOTE);
   EXPECT_EQ(fake.windows.size(), 2u);
 }

@@ -115,11 +115,11 @@ TEST_F(StatusTexts, OptionsEachWithItsPayoutAndCodeAndCutToTheField) {
   optlist->interest[0] = 5;
   optlist->interest[1] = 6.5;
   refresh_options_status();
-  EXPECT_STREQ(totlist->opt_string, "5% CRAT  6.5% CRU  OUTR  ");
+  EXPECT_STREQ(totlist->opt_string, "5% CRAT  6.5% CRUT  OUTR  ");
   // A payout solved for is not shown.
   new60list->target_solve[0] = 1;
   refresh_options_status();
-  EXPECT_STREQ(totlist->opt_string, "CRAT  6.5% CRU  OUTR  ");
+  EXPECT_STREQ(totlist->opt_string, "CRAT  6.5% CRUT  OUTR  ");
   // Nine flip makeup unitrusts need 117 characters: whole ones and "...".
   optlist->num_options = 9;
   totlist->unit_type = 4;
@@ -130,7 +130,7 @@ TEST_F(StatusTexts, OptionsEachWithItsPayoutAndCodeAndCutToTheField) {
   refresh_options_status();
   const std::string text = totlist->opt_string;
   EXPECT_LE(text.size(), 79u);
-  EXPECT_EQ(text.rfind("5.25% FMCRU  5.25% FMCRU  ", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("5.25% FMCRUT  5.25% FMCRUT  ", 0), 0u) << text;
   EXPECT_EQ(text.substr(text.size() - 5), "  ...") << text;
 }
 

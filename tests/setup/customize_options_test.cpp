@@ -1,10 +1,12 @@
 // Customize > Calculation Options and Chart Format Options on the real Qt
 // backend, driven with keys: the settings stored, the dependent questions
 // shown and removed, the checks, and the diagram style's page conversion.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "setup/calculation_options.h"
+#include "screens/presentation_selection.h"
 #include "setup/chart_format.h"
 #include "setup_fixture.h"
 
@@ -207,6 +209,39 @@ TEST_F(CustomizeOptions, TheStyleSwitchDoesNothingInCostsAndReturns) {
   EXPECT_TRUE(switch_diagram_style());
   EXPECT_EQ(config_42->diagram_style, 0);
   EXPECT_EQ(changed_options[CHANGED_CHART_FORMAT], 1);
+}
+
+// Switching to box-and-arrow diagrams leaves out the first program's picture
+// diagram pages (53 and 57 have no box-and-arrow form), says so, and
+// switching back puts them in again; a case read afterwards gets nothing put
+// back into it.
+TEST_F(CustomizeOptions, SwitchingTheStyleAndBackKeepsEveryDiagramPage) {
+  config_42->diagram_style = 1;
+  totlist->prog_num = 0;
+  auto pages = [] {
+    return std::vector<std::int16_t>(totlist->chart_format[0], totlist->chart_format[0] + totlist->num_charts[0]);
+  };
+  auto has = [&](std::int16_t id) {
+    const auto list = pages();
+    return std::find(list.begin(), list.end(), id) != list.end();
+  };
+  for (std::int16_t id : {53, 57})
+    if (!has(id) && totlist->num_charts[0] < 20) totlist->chart_format[0][totlist->num_charts[0]++] = id;
+  refresh_page_selections(1);
+  const std::vector<std::int16_t> picture_pages = pages();
+  ASSERT_TRUE(has(53) && has(57));
+  forget_set_aside_diagram_pages();
+  ASSERT_TRUE(switch_diagram_style());
+  EXPECT_FALSE(has(53) || has(57));
+  EXPECT_TRUE(said("(How It Works, Full Page and Numbers diagrams) are left out of the presentation; switching back "
+                   "to picture diagrams puts them back."));
+  ASSERT_TRUE(switch_diagram_style());
+  EXPECT_EQ(pages(), picture_pages);
+  // Another case: what the last one set aside stays out of it.
+  ASSERT_TRUE(switch_diagram_style());
+  forget_set_aside_diagram_pages();
+  ASSERT_TRUE(switch_diagram_style());
+  EXPECT_FALSE(has(53) || has(57));
 }
 
 }  // namespace

@@ -265,7 +265,9 @@ TEST_F(OrganizationPages, TheListAddsACopyAndRemovesWithoutMovingTheCase) {
   EXPECT_EQ(charity_rec[1].heading[0], "Org 3");
   // The case still names the organization it had chosen.
   EXPECT_EQ(totlist->head_save, 1);
-  EXPECT_EQ(changed_options[CHANGED_ORGANIZATION], 1);
+  // Written when the window closed: nothing is left to ask about at exit.
+  EXPECT_EQ(changed_options[CHANGED_ORGANIZATION], 0);
+  EXPECT_TRUE(std::filesystem::exists(config_folder() + "vlmw32.dat"));
 }
 
 TEST_F(OrganizationPages, TheLastOrganizationCannotBeRemoved) {

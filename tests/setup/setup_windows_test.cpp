@@ -85,9 +85,9 @@ TEST_F(SetupWindows, TheDisplayResolutionIsWrittenWithTheDelay) {
   press(Qt::Key_Down);
   press(Qt::Key_Tab);
   then([this] {
-    EXPECT_EQ(display_ini(), "Resolution=800x600\r\nAFRDownloadWaitTicks=750\r\n[ENDFILE]\r\n");
+    EXPECT_EQ(display_ini(), "Resolution=800x600\r\nAFRDownloadWaitTicks=750\r\nMaximized=1\r\n[ENDFILE]\r\n");
     ASSERT_EQ(ui().messages.size(), 1u) << ui().messages[0] << "|" << ui().messages[1];
-    EXPECT_NE(ui().messages[0].find("does not change your Windows display setting"), std::string::npos);
+    EXPECT_NE(ui().messages[0].find("does not change your desktop's display settings"), std::string::npos);
   });
   click("&Done");
   display_setup_window();

@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFont>
 #include <QFontDatabase>
@@ -468,7 +469,7 @@ class OwnerDrawDelegate : public RowHeightDelegate {
 };
 
 // A button is at least as wide as its caption needs in the font it shows
-// (the layout measured the design's width); a push button grows about its
+// (the layout gave it a fixed width); a push button grows about its
 // centre so a row of them keeps its spacing.
 void fit_to_text(QWidget* widget, int& x, int& width) {
   auto* button = qobject_cast<QAbstractButton*>(widget);
@@ -696,7 +697,10 @@ QtBackend::QtBackend(int& argc, char** argv) : state_(std::make_unique<State>())
       // so it is not taken for the one holding the focus.
       "QPushButton:default:!focus { border: 2px solid palette(button-text); border-radius: 3px; padding: 2px 6px; "
       "background: palette(button); }"
-      "QRadioButton:focus { background: palette(highlight); color: palette(highlighted-text); }"));
+      "QRadioButton:focus { background: palette(highlight); color: palette(highlighted-text); }"
+      // A text box of several lines shows the focus as a single line does.
+      "QPlainTextEdit[framed=\"true\"] { border: 1px solid palette(mid); }"
+      "QPlainTextEdit[framed=\"true\"]:focus { border: 2px solid palette(highlight); }"));
   State* state = state_.get();
   QObject::connect(state_->app.get(), &QGuiApplication::applicationStateChanged, state_->app.get(),
                    [state](Qt::ApplicationState now) {
@@ -717,9 +721,23 @@ QtBackend::~QtBackend() {
 
 void QtBackend::beep() { QApplication::beep(); }
 
+namespace {
+// The window a message or dialog belongs to: the modal dialog open now, else
+// the program's active window, else the frame. Owned, it stays above that
+// window when the window manager raises the one clicked.
+QWidget* dialog_owner(QWidget* frame) {
+  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible()) return modal;
+  if (QWidget* active = QApplication::activeWindow();
+      active != nullptr && active->isVisible() && !(active->windowFlags() & Qt::ToolTip) &&
+      active->windowType() != Qt::Popup)
+    return active;
+  return frame;
+}
+}  // namespace
+
 int QtBackend::system_message_box(const std::string& caption, const std::string& text, BoxIcon icon,
                                   BoxButtons buttons, int default_result) {
-  QMessageBox box;
+  QMessageBox box(dialog_owner(state_->frame));
   box.setWindowTitle(to_qt(caption));
   box.setText(to_qt(text));
   switch (icon) {
@@ -750,8 +768,7 @@ int QtBackend::system_message_box(const std::string& caption, const std::string&
 }
 
 int QtBackend::run_message_window(const MessageWindow& window) {
-  QWidget* owner = state_->frame ? state_->frame.data() : nullptr;
-  QDialog dialog(owner);
+  QDialog dialog(dialog_owner(state_->frame));
   dialog.setWindowTitle(to_qt(window.title));
   dialog.setObjectName(QStringLiteral("vlm_message_window"));
   auto* outer = new QVBoxLayout(&dialog);
@@ -1108,6 +1125,7 @@ Handle QtBackend::create_control(ControlKind kind, Handle parent, int id, std::u
         auto* edit = new QPlainTextEdit(owner->widget);
         edit->setPlainText(to_qt(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         edit->setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+        edit->setProperty("framed", (style & WS_BORDER) != 0);
         edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [state, h, edit] {
@@ -1201,6 +1219,9 @@ Handle QtBackend::create_control(ControlKind kind, Handle parent, int id, std::u
   state->windows[h] = w;
   owner->children.push_back(h);
   state->watch(widget, h);
+  // A click into a text box of several lines lands on its viewport: the
+  // program must see it to move its own focus there.
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) state->watch(plain->viewport(), h);
   if (auto* list = qobject_cast<QListWidget*>(widget)) {
     state->watch(list->viewport(), h);
     if (style & LBS_OWNERDRAWFIXED) {
@@ -1285,7 +1306,11 @@ void QtBackend::show_window(Handle window, ShowCommand command) {
   switch (command) {
     case SW_HIDE: outer->hide(); break;
     case SW_RESTORE:
-      if (w->sub) w->sub->showNormal();
+      if (w->sub || w->role == Role::frame) outer->showNormal();
+      else outer->show();
+      break;
+    case SW_MAXIMIZE:
+      if (w->sub || w->role == Role::frame) outer->showMaximized();
       else outer->show();
       break;
     default: outer->show(); break;
@@ -1431,6 +1456,7 @@ Handle QtBackend::active_child() {
 
 bool QtBackend::is_maximized(Handle window) {
   Window* w = state_->find(window);
+  if (w != nullptr && w->role == Role::frame && w->widget) return w->widget->isMaximized();
   return w != nullptr && w->sub && w->sub->isMaximized();
 }
 
@@ -2198,15 +2224,15 @@ std::optional<std::string> run_file_dialog(QWidget* owner, const FileDialogReque
 }  // namespace
 
 std::optional<std::string> QtBackend::open_file_dialog(const FileDialogRequest& request) {
-  return run_file_dialog(state_->frame, request, false);
+  return run_file_dialog(dialog_owner(state_->frame), request, false);
 }
 
 std::optional<std::string> QtBackend::save_file_dialog(const FileDialogRequest& request) {
-  return run_file_dialog(state_->frame, request, true);
+  return run_file_dialog(dialog_owner(state_->frame), request, true);
 }
 
 std::optional<std::string> QtBackend::choose_folder_dialog(const FileDialogRequest& request) {
-  QFileDialog dialog(state_->frame, to_qt(request.title), to_qt(request.folder));
+  QFileDialog dialog(dialog_owner(state_->frame), to_qt(request.title), to_qt(request.folder));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
@@ -2577,13 +2603,24 @@ std::optional<PrinterChoice> QtBackend::default_printer() {
 std::optional<PrintAnswer> QtBackend::print_dialog(const PrintRequest& request) {
   QPrinter printer(QPrinter::HighResolution);
   give_paper(request.printer, printer);
-  QPrintDialog dialog(&printer, state_->frame);
+  QPrintDialog dialog(&printer, dialog_owner(state_->frame));
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   dialog.setMinMax(request.min_page, request.max_page);
   dialog.setFromTo(request.min_page, request.max_page);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    // Output to a file that is there already replaces it only when the user
+    // says so; otherwise the dialog comes back to choose another.
+    const QString file = printer.outputFileName();
+    if (file.isEmpty() || !QFileInfo::exists(file)) break;
+    const auto answer = QMessageBox::question(
+        dialog_owner(state_->frame), QStringLiteral("VLM"),
+        QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(file), QMessageBox::Yes | QMessageBox::No,
+        QMessageBox::No);
+    if (answer == QMessageBox::Yes) break;
+  }
   PrintAnswer answer;
   answer.printer = choice_of(printer);
   answer.page_range = dialog.printRange() == QAbstractPrintDialog::PageRange;

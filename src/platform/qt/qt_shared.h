@@ -1,7 +1,7 @@
 #pragma once
 // What the window backend and the drawing surfaces share on the toolkit:
 // texts and colours in the program's terms, and the fonts (the Windows faces
-// of the design map to the metric-compatible Liberation fonts, and the
+// the program names map to the metric-compatible Liberation fonts, and the
 // metrics come back in Windows' terms).
 #include <QColor>
 #include <QFont>
@@ -23,7 +23,7 @@ namespace platform {
 inline QString to_qt(std::string_view text) { return QString::fromStdString(cp1252_to_utf8(text)); }
 inline QColor to_qcolor(Colour c) { return QColor(red_of(c), green_of(c), blue_of(c)); }
 
-// The Windows faces of the design map to the metric-compatible Liberation fonts.
+// The Windows faces the program names map to the metric-compatible Liberation fonts.
 inline QString map_face(const std::string& face, bool fixed_pitch) {
   if (face == "Arial") return QStringLiteral("Liberation Sans");
   if (face == "Times New Roman") return QStringLiteral("Liberation Serif");

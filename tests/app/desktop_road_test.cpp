@@ -1,0 +1,248 @@
+// The program as a desktop program is used: a message stays above the window
+// it belongs to, the organization is written when its window closes, Ctrl+S
+// saves a case that has its file without a dialog, the dialogs start in the
+// case's and the data folder, and switching the diagram style and back keeps
+// every page of the presentation.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/interchange_commands.h"
+#include "app/main_list.h"
+#include "app/save_case.h"
+#include "app/save_prompts.h"
+#include "case/case_file.h"
+#include "case/case_snapshot.h"
+#include "case/changed_options.h"
+#include "config/config.h"
+#include "program_windows.h"
+#include "screens/presentation_selection.h"
+#include "setup/chart_format.h"
+#include "setup/organizations.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class DesktopRoad : public ScreenWindowTest {
+ protected:
+  void SetUp() override {
+    ScreenWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    for (auto& flag : changed_options) flag = 0;
+    std::memset(data_folder->folder, 0, sizeof data_folder->folder);
+  }
+  void TearDown() override {
+    for (auto& flag : changed_options) flag = 0;
+    std::memset(data_folder->folder, 0, sizeof data_folder->folder);
+    ScreenWindowTest::TearDown();
+  }
+  static QWidget* frame_widget() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QStringLiteral("vlm_frame")) return w;
+    return nullptr;
+  }
+  // Shows a message box and a message window of the toolkit (as the
+  // program's error boxes and questions are shown when they come before the
+  // frame's own windows); the window each was owned by.
+  static std::vector<QWidget*> owners_of_messages() {
+    auto& ui = program_backend();
+    std::vector<QWidget*> owners;
+    auto answer = [&owners] {
+      QWidget* box = QApplication::activeModalWidget();
+      owners.push_back(box != nullptr ? box->parentWidget() : nullptr);
+      if (box != nullptr)
+        if (auto* button = box->findChild<QPushButton*>()) button->click();
+    };
+    QTimer::singleShot(0, answer);
+    ui.QtBackend::system_message_box("VLM", "A message.", platform::BoxIcon::information, platform::BoxButtons::ok,
+                                     platform::BOX_OK);
+    QTimer::singleShot(0, answer);
+    platform::MessageWindow window;
+    window.title = "VLM";
+    window.lines = {"A message."};
+    window.buttons = {"&OK"};
+    ui.QtBackend::run_message_window(window);
+    return owners;
+  }
+  static platform::Handle button_of_current_form(const char* caption) {
+    window_record* w = window_at(current_form);
+    for (std::int16_t p = 0; w != nullptr && p < w->field_count; ++p) {
+      field_record* f = field_at_position(current_form, p);
+      if (f != nullptr && f->kind == FIELD_BUTTON && f->caption != nullptr && std::strcmp(f->caption, caption) == 0)
+        return f->control;
+    }
+    return 0;
+  }
+  // A folder as the dialogs name it, with or without its last slash.
+  static std::string folder(std::string name) {
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    return name;
+  }
+  static std::string read(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+// A message box without an owner fell behind the main window when the main
+// window was clicked, and the program looked frozen. Owned, the window
+// manager keeps it above; over a dialog, it belongs to the dialog.
+TEST_F(DesktopRoad, AMessageBelongsToTheWindowInFront) {
+  QWidget* frame = frame_widget();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(owners_of_messages(), (std::vector<QWidget*>{frame, frame}));
+  QDialog dialog(frame);
+  dialog.setModal(true);
+  dialog.show();
+  QApplication::processEvents();
+  EXPECT_EQ(owners_of_messages(), (std::vector<QWidget*>{&dialog, &dialog}));
+}
+
+// The organization window writes the configuration when it closes: nothing
+// waits for the question at the end of the session.
+TEST_F(DesktopRoad, TheOrganizationIsWrittenWhenItsWindowCloses) {
+  const fs::path written = dir / "vlmw32.dat";
+  ASSERT_FALSE(fs::exists(written));
+  auto& ui = program_backend();
+  ui.scripted = true;
+  int pages_open = 0;
+  ui.press(Qt::Key_Return);  // edits the organization: its pages
+  ui.then([&] { pages_open = current_form; });
+  ui.press(Qt::Key_Escape);  // closes its pages, not only the first
+  ui.then([&] {
+    EXPECT_NE(current_form, pages_open);
+    // An edit made on the pages.
+    changed_options[CHANGED_ORGANIZATION] = 1;
+  });
+  ui.press(Qt::Key_Escape);  // closes the list
+  organization_info_screen();
+  EXPECT_TRUE(ui.script.empty());
+  ASSERT_TRUE(fs::exists(written));
+  EXPECT_EQ(changed_options[CHANGED_ORGANIZATION], 0);
+}
+
+// Ctrl+S writes a case that has its file there, without a dialog; a new case
+// asks, with the dialog in the data folder, and Save As always asks, in the
+// case's folder.
+TEST_F(DesktopRoad, CtrlSSavesANamedCaseAtOnceAndTheDialogsStartInTheCasesFolder) {
+  one_option_case('g', 70);
+  optlist->interest[0] = optlist->orig_interest[0] = 6;
+  auto& ui = program_backend();
+  fs::create_directories(dir / "cases");
+  const std::string named = path("cases/smith.inp");
+  ui.file_answers = {named};
+  menu_command(100);  // a new case: the dialog
+  ASSERT_EQ(ui.file_dialogs.size(), 1u);
+  EXPECT_EQ(folder(ui.file_dialogs[0].folder), folder(user_data_folder()));
+  ASSERT_TRUE(fs::exists(named));
+  EXPECT_TRUE(case_has_own_file());
+
+  fs::remove(named);
+  std::ofstream(named) << "old";
+  agelist->ages[0] = 72;
+  presentation_menu(0, 1);
+  build_main_list(main_window, 0);
+  ui.scripted = true;
+  ui.press(Qt::Key_S, Qt::ControlModifier);
+  ui.then([] {});
+  ui.press(Qt::Key_Escape);
+  run_form(main_window, nullptr, 1, 0, 1);
+  EXPECT_EQ(ui.file_dialogs.size(), 1u);  // no second dialog
+  EXPECT_NE(read(named), "old");
+  set_case_defaults(0);
+  ASSERT_EQ(read_input_file("", named, 0, 0), 0);
+  EXPECT_EQ(agelist->ages[0], 72);
+
+  ui.scripted = false;
+  ui.file_answers = {std::nullopt};
+  menu_command(163);  // Save As
+  ASSERT_EQ(ui.file_dialogs.size(), 2u);
+  EXPECT_EQ(folder(ui.file_dialogs[1].folder), path("cases"));
+  EXPECT_EQ(ui.file_dialogs[1].file_name, "smith.inp");
+
+  // Saving at exit writes the named case where it is: no dialog, no copy.
+  snapshot_case_inputs();
+  agelist->ages[0] = 74;
+  config_42->prompt_save_inputs = 1;
+  ui.scripted = true;
+  ui.press(Qt::Key_Return);  // "&Save"
+  EXPECT_EQ(confirm_exit(0), 1);
+  EXPECT_EQ(ui.file_dialogs.size(), 2u);
+  set_case_defaults(0);
+  ASSERT_EQ(read_input_file("", named, 0, 0), 0);
+  EXPECT_EQ(agelist->ages[0], 74);
+}
+
+// Alt and the underlined letter press the exit question's buttons: Alt+S
+// saves the changed options and lets the program end.
+TEST_F(DesktopRoad, AltSSavesTheChangedOptionsAtExit) {
+  changed_options[CHANGED_SETUP] = 1;
+  auto& ui = program_backend();
+  std::string asked;
+  ui.scripted = true;
+  ui.then([&] { asked = texts_of_current_form(); });
+  ui.press(Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(confirm_exit(0), 1);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_NE(asked.find("Save these changes while quitting?"), std::string::npos) << asked;
+  EXPECT_EQ(changed_options[CHANGED_SETUP], 0);
+  EXPECT_TRUE(fs::exists(dir / "vlmw32.dat"));
+}
+
+// The folder conversion's browser starts in the data folder, not beside the
+// program; its summary closes with OK and the program goes on.
+TEST_F(DesktopRoad, TheConversionStartsInTheDataFolderAndEndsWithOK) {
+  auto& ui = program_backend();
+  ui.file_answers = {std::nullopt};
+  menu_command(162);
+  ASSERT_EQ(ui.file_dialogs.size(), 2u);  // the folder browser, then the output file (cancelled)
+  EXPECT_EQ(folder(ui.file_dialogs[0].folder), folder(user_data_folder()));
+  EXPECT_NE(ui.file_dialogs[0].folder.rfind(path("bin"), 0), 0u);
+}
+
+// The diagram style switched from the view's toolbar: to box-and-arrow the
+// first program's picture diagram pages (53 and 57) are left out, with a
+// note saying so; back to pictures they return.
+TEST_F(DesktopRoad, TheDiagramStyleSwitchAndBackKeepsTheFirstProgramsPages) {
+  config_42->diagram_style = 1;
+  totlist->prog_num = 0;
+  auto selected = [] {
+    return std::vector<std::int16_t>(totlist->chart_format[0], totlist->chart_format[0] + totlist->num_charts[0]);
+  };
+  auto has = [&](std::int16_t id) {
+    const auto list = selected();
+    return std::find(list.begin(), list.end(), id) != list.end();
+  };
+  for (std::int16_t id : {53, 57})
+    if (!has(id) && totlist->num_charts[0] < 20) totlist->chart_format[0][totlist->num_charts[0]++] = id;
+  refresh_page_selections(1);
+  const std::vector<std::int16_t> pages = selected();
+  ASSERT_TRUE(has(53) && has(57));
+  auto& ui = program_backend();
+  std::string note;
+  ui.scripted = true;
+  ui.then([&] { note = texts_of_current_form(); });
+  ui.press(Qt::Key_Return);
+  ASSERT_TRUE(switch_diagram_style());
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(config_42->diagram_style, 0);
+  EXPECT_FALSE(has(53) || has(57));
+  EXPECT_NE(note.find("are left out of the presentation; switching back to picture diagrams puts them back."),
+            std::string::npos)
+      << note;
+  ui.scripted = false;
+  ASSERT_TRUE(switch_diagram_style());
+  EXPECT_EQ(selected(), pages);
+}
+}  // namespace
