@@ -265,6 +265,7 @@ bool MS_XL::start_worksheet() {
   position_ = 0;
   numbers_.clear();
   headings_.clear();
+  right_edges_.clear();
   // This EOF ends the substream before: the globals, or the last worksheet.
   bool ok = append(REC_EOF, {});
   sheets_.back().start = byte_counter_;
@@ -291,17 +292,19 @@ bool MS_XL::start_worksheet() {
   return ok;
 }
 
-MS_XL::cell_place MS_XL::place_cell(int width, std::int16_t align, int length) {
+MS_XL::cell_place MS_XL::place_cell(int width, std::int16_t align, int length, bool text) {
   // A cell stands where its text stands on the page: a left-aligned text in
   // the cell of its first character, a centred one in the cell of the middle
-  // of its field, a right-aligned one in the cell of the middle of the text
-  // at the field's right end; so a figure and the heading over it share
-  // their column whatever blanks led up to them. A cell never goes back
-  // over one already written on the line.
+  // of its field, a right-aligned one in the cell of its last character
+  // (figures of one column end together, whatever their length); so a
+  // figure and the heading over it share their column whatever blanks led
+  // up to them. A cell never goes back over one already written on the line.
   const int block = align == 0 ? 0 : align == 2 ? 2 : 1;
   const int twice_at = block == 0   ? 2 * position_
                        : block == 1 ? 2 * position_ + width
-                                    : 2 * (position_ + width) - std::min(length, width);
+                                    : 2 * (position_ + std::max(width, 1) - 1);
+  // A right-aligned text's middle tells the heading it stands under.
+  const int twice_middle = 2 * (position_ + width) - std::min(length, width);
   int column = twice_at / 20;
   // A field that does not start the line leaves the first cell to what
   // stands before it (the year or label of the row), even on a heading row
@@ -310,12 +313,28 @@ MS_XL::cell_place MS_XL::place_cell(int width, std::int16_t align, int length) {
   // Under a heading centred over the same place the cell is the heading's:
   // the page's columns are not ten characters wide, and a figure whose
   // middle lies near a cell's edge still belongs to its heading.
-  if (block != 0)
+  if (block != 0) {
+    bool found = false;
     for (const heading& h : headings_)
-      if (twice_at >= 2 * h.start && twice_at < 2 * h.end) column = h.column;
+      if (twice_at >= 2 * h.start && twice_at < 2 * h.end) column = h.column, found = true;
+    if (!found && block == 2)
+      for (const heading& h : headings_)
+        if (twice_middle >= 2 * h.start && twice_middle < 2 * h.end) column = h.column;
+  }
+  // Right-aligned figures that end where one did before on the worksheet
+  // go to its column, so that a column's figures and its total stay
+  // together whatever their lengths.
+  // A heading starts a table of its own: figures before it are forgotten.
+  if (block != 0 && text) right_edges_.clear();
+  if (block == 2) {
+    const int edge = position_ + width;
+    if (auto known = right_edges_.find(edge); known != right_edges_.end() && !text) column = known->second;
+    else if (!text) right_edges_[edge] = column;
+  }
   column_ = static_cast<std::uint16_t>(std::min(std::max(column, static_cast<int>(column_)), last_column + 1));
-  if (block == 1 && length > 0) {
-    // A centred text is a heading of what follows it in its place.
+  if (block == 1 && text && width < 30) {
+    // A centred text is a heading of what follows it in its place (a title
+    // centred over the page is not).
     std::erase_if(headings_, [&](const heading& h) { return h.start < position_ + width && position_ < h.end; });
     headings_.push_back({position_, position_ + width, column_});
   }
@@ -374,7 +393,7 @@ std::int16_t MS_XL::AddText(const char* text, int width, std::int16_t align) {
                                                            static_cast<std::int16_t>(decimals));
   std::string label = workbook_text(text);
   if (label.size() > max_label) label.resize(max_label);
-  cell_place place = place_cell(width, align, static_cast<int>(label.size()));
+  cell_place place = place_cell(width, align, static_cast<int>(label.size()), true);
   bool ok = true;
   if (column_exists())
     ok = append(REC_LABEL,
@@ -385,7 +404,7 @@ std::int16_t MS_XL::AddText(const char* text, int width, std::int16_t align) {
 
 std::int16_t MS_XL::AddNumber(double value, std::int16_t kind, std::int16_t width, std::int16_t align,
                               std::int16_t decimals) {
-  cell_place place = place_cell(width, align, shown_length(value, kind, decimals));
+  cell_place place = place_cell(width, align, shown_length(value, kind, decimals), false);
   if (kind == 2) value /= 100;
   // Money and plain figures are stored in cents (or the decimals shown, when
   // more), rates without the noise of binary fractions (0.05 / 100 is not
@@ -407,7 +426,7 @@ std::int16_t MS_XL::AddNumber(double value, std::int16_t kind, std::int16_t widt
 
 std::int16_t MS_XL::AddSum(std::int16_t first, std::int16_t last, std::int16_t width, std::int16_t align,
                            std::int16_t decimals) {
-  cell_place place = place_cell(width, align, width);
+  cell_place place = place_cell(width, align, width, false);
   // Rows above the top of the sheet do not exist; the area stops at row 0.
   const auto row_above = [&](int distance) { return static_cast<unsigned>(std::max(0, row_ - distance)); };
   const unsigned top = std::min(row_above(first), row_above(last)), bottom = std::max(row_above(first), row_above(last));

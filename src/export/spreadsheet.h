@@ -69,7 +69,7 @@ class MS_XL : public FileFormat {
   bool flush_to(memory_stream& stream);
   bool write_globals();
   bool start_worksheet();
-  cell_place place_cell(int width, std::int16_t align, int length);
+  cell_place place_cell(int width, std::int16_t align, int length, bool text);
   std::uint16_t xf_index(int block, int format_offset) const;
   // Moves right; past the last column a worksheet has, the cells of the
   // line are left out rather than written where no reader takes them.
@@ -98,6 +98,7 @@ class MS_XL : public FileFormat {
     int start, end, column;
   };
   std::vector<heading> headings_;
+  std::map<int, int> right_edges_;  // where right-aligned figures end -> their column
   std::int16_t bold_ = 0, italic_ = 0, underline_ = 0;
   // The numbers of the current worksheet by row and column, with their
   // format offsets: a total's stored result and its format come from them.

@@ -582,7 +582,9 @@ std::int16_t WPWin::CloseDocument() {
     return 0;
   }
   open_ = false;
-  return save_file_safely(file_, [&](block_output& o) { return o.put(file_bytes_.data(), file_bytes_.size()); }) ==
+  document_save_error = 0;
+  return save_file_safely(file_, [&](block_output& o) { return o.put(file_bytes_.data(), file_bytes_.size()); }, -1,
+                          "document", &document_save_error) ==
                  save_result::saved
              ? 1
              : 0;

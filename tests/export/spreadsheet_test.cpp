@@ -447,7 +447,8 @@ TEST_F(Spreadsheet, SavedWholeOnlyWhenTheJobEndsWell) {
   EXPECT_EQ(open_export_document(folder.string().c_str(), OUTPUT_EXCEL), 0);
   const auto shown = messages();
   ASSERT_EQ(shown.size(), 3u);
-  EXPECT_NE(shown[0].find("Error in CloseDocument."), std::string::npos) << shown[0];
+  // The save says why it failed.
+  EXPECT_NE(shown[0].find("Unable to save " + lost + ". No such file or directory."), std::string::npos) << shown[0];
   EXPECT_NE(shown[1].find("Unable to create " + path("missing/x.xls") + " as external file in OpenDocument."),
             std::string::npos)
       << shown[1];
