@@ -501,6 +501,13 @@ TEST_F(Spreadsheet, XlrdReadsWhatThePagesWrite) {
   ASSERT_EQ(close_export_document(), 1);
   EXPECT_TRUE(messages().empty());
   expect_golden("pages.xlrd.txt", xlrd_dump(file));
+  // The workbook names its code page: xlrd reads the accented texts without
+  // being told the encoding.
+  EXPECT_EQ(run(std::string(VLM_XLRD_PYTHON " -c \"import sys, xlrd; "
+                            "sys.stdout.buffer.write(xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).cell_value(0, 3)"
+                            ".encode('utf-8'))\" '") +
+                file + "' 2>&1"),
+            "Dollar Deductions \u2013 Caf\u00e9 \u20ac");
 }
 
 // LibreOffice Calc, headless, recomputes the totals: each sum is the sum of
@@ -512,7 +519,7 @@ TEST_F(Spreadsheet, LibreOfficeRecomputesTheSums) {
   MS_XL writer(file.c_str());
   ASSERT_EQ(writer.OpenDocument(), 1);
   writer.SetChartName("Sums");
-  // The workbook has no code page record: its texts are read as Windows-1252.
+  // The workbook's code page record says its texts are Windows-1252.
   writer.AddText("Caf\xE9 \x80 \x96 sums", 30, 0);
   writer.NextLine();
   writer.AddText("Year", 10, 0);
