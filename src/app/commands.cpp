@@ -267,9 +267,17 @@ std::int16_t write_document(const char* path) {
 int open_document(const char* path) {
   auto& ui = current();
   show_wait_cursor(1);
+  // The desktop's own application for the file's type opens it.
   int result = ui.shell_open(path);
   show_wait_cursor(0);
-  if (result < 32)
-    ui.system_message_box("Error", std::string("Unable to open ") + path, BoxIcon::error, BoxButtons::ok, BOX_OK);
+  if (result == 2)
+    ui.system_message_box("Error", std::string("Unable to open ") + path + ": the file is not there.",
+                          BoxIcon::error, BoxButtons::ok, BOX_OK);
+  else if (result < 32)
+    ui.system_message_box("Document Saved",
+                          std::string("The document was saved as ") + path +
+                              ". No program on this computer is set to open it; open it from there with the "
+                              "program of your choice.",
+                          BoxIcon::information, BoxButtons::ok, BOX_OK);
   return result;
 }

@@ -215,7 +215,7 @@ void update_menu_items(MenuHandle menu) {
     bool on = item_enabled(c, id, known, repaint);
     if (known) ui.enable_menu_item(menu, id, on ? MF_ENABLED : MF_GRAYED);
     if (id == 136)
-      ui.set_menu_item_text(menu, id, config_42->word_processor ? "Edit in &Wordperfect" : "Edit in &Word");
+      ui.set_menu_item_text(menu, id, config_42->word_processor ? "Edit in &WordPerfect" : "Edit in &Word");
     if (id == 137) ui.set_menu_item_text(menu, id, "Transfer to Microsoft Exce&l");
   }
   if (repaint) repaint_toolbar();

@@ -224,10 +224,25 @@ void report_write_error(std::string_view what, std::string_view path, int error)
       lines.push_back("  The disk quota has been used up.");
       break;
     default:
-      lines.push_back("  " + std::string(std::strerror(error)) + ".");
+      lines.push_back("  " + save_error_text(path, error) + ".");
       break;
   }
   show_message_window(lines, MSG_ERROR);
+}
+
+std::string save_error_text(std::string_view path, int error) {
+  // Something other than a file in the file's place is named for what it is
+  // (the save refuses every kind of it with EISDIR).
+  struct stat st {};
+  if (error == EISDIR && ::stat(std::string(path).c_str(), &st) == 0) {
+    if (S_ISFIFO(st.st_mode)) return "It is a named pipe (FIFO), not a file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "It is a device, not a file";
+    if (S_ISSOCK(st.st_mode)) return "It is a socket, not a file";
+    if (S_ISDIR(st.st_mode)) return "It is a folder, not a file";
+  }
+  if (error == ENOSPC) return "The disk is full";
+  if (error == EDQUOT) return "The disk quota has been used up";
+  return std::strerror(error);
 }
 
 bool write_block(block_output& file, std::string_view, const std::uint8_t* buffer, long size, bool scramble) {

@@ -217,6 +217,10 @@ bool write_text_list(block_output& file, const std::vector<std::string>& list, b
 
 // ---- safe saving ----
 enum class save_result { saved, cannot_open, write_failed };
+// Why a save of the file failed, as a sentence without its full stop: the
+// system's text for the error number, or what stands in the file's place
+// when that is not a file (a folder, a named pipe, a device, a socket).
+std::string save_error_text(std::string_view path, int error);
 // The one way every file is saved. The file at path is written to a
 // temporary file in its folder (readable by the user alone while written),
 // which replaces it only when write_body returned true and every byte is on

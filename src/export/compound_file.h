@@ -56,6 +56,10 @@ class compound_file {
   std::vector<std::pair<std::string, std::unique_ptr<memory_stream>>> streams_;
 };
 
+// The system's error number of the last document save that failed (a full
+// disk, say), 0 when the last one failed for another reason or succeeded.
+extern int document_save_error;
+
 // 1 when a document can be saved at path: the name is not a folder, an
 // existing file there may be written and its folder takes new files.
 int document_path_writable(const std::string& path);

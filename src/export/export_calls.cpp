@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "config/block_io.h"
 #include "config/config.h"
+#include "export/compound_file.h"
 #include "export/export_hooks.h"
 #include "export/file_format.h"
 #include "shell/hooks.h"
@@ -18,6 +20,9 @@ std::int16_t export_percent_mark = 0;
 std::int16_t export_line_has_text = 0;
 
 namespace {
+// The document being written, for the messages of its saving.
+std::string export_document_path;
+
 constexpr const char* add_text_failed = "Error writing external file format in AddText.";
 
 // A character column is 143/1440 inch in every indent of this layer.
@@ -60,6 +65,7 @@ void chart_value(double value, std::int16_t decimals, std::int16_t percent_mark)
 }  // namespace
 
 int open_export_document(const char* file, std::int16_t device) {
+  export_document_path = file != nullptr ? file : "";
   // Nothing of an earlier document's line carries into this one.
   export_line_has_text = 0;
   export_percent_mark = 0;
@@ -87,11 +93,20 @@ int open_export_document(const char* file, std::int16_t device) {
 }
 
 int close_export_document() {
-  if (!writer_close())
-    return failed(
-        "Error in CloseDocument. If you are using a custom logo, you may need to reduce the file size of your BMP "
-        "file.");
-  return 1;
+  document_save_error = 0;
+  if (writer_close()) return 1;
+  if (document_save_error != 0) {
+    // The document was whole but could not be saved: say why (a full disk,
+    // something else in the file's place); a file that was there is kept.
+    const std::string text = "Unable to save " + export_document_path + ". " +
+                             save_error_text(export_document_path, document_save_error) +
+                             ". A file that was there before is kept as it was.";
+    report_message(text.c_str(), MSG_ERROR);
+    return 0;
+  }
+  return failed(
+      "Error in CloseDocument. If you are using a custom logo, you may need to reduce the file size of your BMP "
+      "file.");
 }
 
 void discard_export_document() { writer_discard(); }
@@ -257,7 +272,9 @@ int SetChartName(const char* name) {
 void mark_next_number_percent(std::int16_t on) { export_percent_mark = on; }
 
 int SendDoubleNumber(double value, std::int16_t decimals, std::int16_t kind) {
-  if (output_suppressed) return 1;
+  // Without a writer no document is being written: the number belongs to a
+  // page drawn meanwhile (the view repainting while a workbook is saved).
+  if (output_suppressed || get_export_writer() == nullptr) return 1;
   if (!writer_send_number(value, decimals, export_percent_mark ? std::int16_t{2} : kind))
     return failed("Error writing external file format in SendDoubleNumber.");
   export_percent_mark = 0;
@@ -265,7 +282,7 @@ int SendDoubleNumber(double value, std::int16_t decimals, std::int16_t kind) {
 }
 
 int SendSum(std::int16_t first, std::int16_t last) {
-  if (output_device != OUTPUT_EXCEL || output_suppressed) return 1;
+  if (output_device != OUTPUT_EXCEL || output_suppressed || get_export_writer() == nullptr) return 1;
   if (!writer_send_sum(first, last)) return failed("Error writing external file format in SendSum.");
   return 1;
 }

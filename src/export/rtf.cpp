@@ -41,6 +41,8 @@ void append_escaped(std::string& out, const char* text) {
     const auto c = static_cast<unsigned char>(*p);
     if (c == '\t') {
       out += "\\tab ";
+    } else if (c == '\n' && p != text && p[-1] == '\r') {
+      continue;  // CR LF is one line break, one blank
     } else if (c < 32 || c == 127) {
       out += ' ';  // no raw control character reaches the document
     } else if (c == '\\' || c == '{' || c == '}') {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -11,6 +13,7 @@ namespace {
 // Record types of the BIFF5 workbook.
 enum : std::uint16_t {
   REC_BOF = 0x0809,
+  REC_CODEPAGE = 0x0042,
   REC_WINDOW1 = 0x003D,
   REC_FONT = 0x0031,
   REC_FORMAT = 0x041E,
@@ -64,9 +67,6 @@ struct body {
   }
 };
 
-int up(int x) { return x <= 0 ? 0 : (x + 9) / 10 * 10; }
-int down(int x) { return x <= 0 ? 0 : x / 10 * 10; }
-
 // The offset of a number's format among the eleven cell formats of a font.
 int format_offset(int kind, int decimals) {
   switch (kind) {
@@ -90,6 +90,20 @@ int format_offset(int kind, int decimals) {
   }
 }
 
+bool money_text(const char* text, double& value, int& decimals);
+
+// About how many characters a number takes on the page ("$1,234.50",
+// "12.5%"), for placing its cell.
+int shown_length(double value, int kind, int decimals) {
+  const double magnitude = std::fabs(value);
+  int digits = 1;
+  for (double x = magnitude; x >= 10 && digits < 20; x /= 10) ++digits;
+  int length = digits + (kind != 2 ? (digits - 1) / 3 : 0) + (decimals > 0 ? decimals + 1 : 0);
+  if (kind == 1 || kind == 2) ++length;
+  if (value < 0) ++length;
+  return length;
+}
+
 bool only_blanks(const char* text) {
   for (const char* c = text; *c != '\0'; ++c)
     if (*c != ' ') return false;
@@ -108,12 +122,57 @@ std::string workbook_text(const char* text) {
   if (text == nullptr) return out;
   for (const char* p = text; *p != '\0'; ++p) {
     const auto c = static_cast<unsigned char>(*p);
+    if (c == '\r' || c == '\n') {
+      // A line break inside a text parts its words by a blank (CR LF by one).
+      if (!(c == '\n' && p != text && p[-1] == '\r')) out += ' ';
+      continue;
+    }
     if ((c < 0x20 && c != '\t') || c == 0x7F) continue;
     const bool undefined = c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
     out += undefined ? '?' : static_cast<char>(c);
   }
   return out;
 }
+
+namespace {
+bool money_text(const char* text, double& value, int& decimals) {
+  // "$1,234", "$1,234.50", "-$1,234", "$-1,234" and "($1,234)": an amount
+  // the page formatted without arming a number.
+  std::string t = text;
+  while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  bool negative = false;
+  if (t.size() > 2 && t.front() == '(' && t.back() == ')') {
+    negative = true;
+    t = t.substr(1, t.size() - 2);
+  }
+  if (!t.empty() && t.front() == '-') negative = true, t.erase(t.begin());
+  if (t.empty() || t.front() != '$') return false;
+  t.erase(t.begin());
+  if (!t.empty() && t.front() == '-') negative = true, t.erase(t.begin());
+  std::string digits;
+  decimals = 0;
+  bool point = false, digit = false;
+  for (char c : t) {
+    if (c >= '0' && c <= '9') {
+      digits += c;
+      digit = true;
+      if (point) ++decimals;
+    } else if (c == ',' && !point) {
+      continue;
+    } else if (c == '.' && !point) {
+      point = true;
+      digits += c;
+    } else {
+      return false;
+    }
+  }
+  if (!digit) return false;
+  value = std::strtod(digits.c_str(), nullptr);
+  if (negative) value = -value;
+  return true;
+}
+}  // namespace
 
 MS_XL::MS_XL(const char* file) : file_(file != nullptr ? file : default_file) {}
 
@@ -147,6 +206,8 @@ bool MS_XL::flush_to(memory_stream& stream) {
 
 bool MS_XL::write_globals() {
   bool ok = append(REC_BOF, body{}.hex({0x00, 0x05, 0x05, 0x00, 0x3D, 0x11, 0xCA, 0x07}).bytes);
+  // The texts are Windows-1252; readers need to be told.
+  ok = ok && append(REC_CODEPAGE, body{}.u16(1252).bytes);
   ok = ok && append(REC_WINDOW1, body{}
                                      .hex({0x00, 0x00, 0x69, 0x00, 0x9F, 0x33, 0x5D, 0x1B, 0x38, 0x00, 0x00, 0x00,
                                            0x00, 0x00, 0x01, 0x00, 0x58, 0x02})
@@ -199,10 +260,12 @@ bool MS_XL::start_worksheet() {
   if (static_cast<int>(sheets_.size()) >= max_worksheets) return false;
   // What the last page left on an unfinished line still belongs to it.
   if (!buffer_.empty() && !flush_to(temp_)) return false;
-  pending_blank_ = false;
-  pending_blank_width_ = 0;
   sheets_.push_back({});
   row_ = column_ = 0;
+  position_ = 0;
+  numbers_.clear();
+  headings_.clear();
+  right_edges_.clear();
   // This EOF ends the substream before: the globals, or the last worksheet.
   bool ok = append(REC_EOF, {});
   sheets_.back().start = byte_counter_;
@@ -229,30 +292,54 @@ bool MS_XL::start_worksheet() {
   return ok;
 }
 
-bool MS_XL::write_pending_blank() {
-  if (!pending_blank_) return true;
-  const bool ok = append(REC_LABEL, body{}.u16(row_).u16(column_).u16(block_base[0]).u16(0).bytes);
-  const int cells = up(pending_blank_width_) / 10;
-  advance(cells <= 2 ? 1 : cells - 1);
-  pending_blank_ = false;
-  pending_blank_width_ = 0;
-  return ok;
-}
-
-MS_XL::cell_place MS_XL::place_cell(int width, std::int16_t align) {
-  cell_place place{};
-  if (align == 0) {
-    place = {0, up(width) / 10};
-  } else if (align == 2) {
-    place = {2, down(width) / 10};
-  } else {
-    place = {1, up(width / 2) / 10};
+MS_XL::cell_place MS_XL::place_cell(int width, std::int16_t align, int length, bool text) {
+  // A cell stands where its text stands on the page: a left-aligned text in
+  // the cell of its first character, a centred one in the cell of the middle
+  // of its field, a right-aligned one in the cell of its last character
+  // (figures of one column end together, whatever their length); so a
+  // figure and the heading over it share their column whatever blanks led
+  // up to them. A cell never goes back over one already written on the line.
+  const int block = align == 0 ? 0 : align == 2 ? 2 : 1;
+  const int twice_at = block == 0   ? 2 * position_
+                       : block == 1 ? 2 * position_ + width
+                                    : 2 * (position_ + std::max(width, 1) - 1);
+  // A right-aligned text's middle tells the heading it stands under.
+  const int twice_middle = 2 * (position_ + width) - std::min(length, width);
+  int column = twice_at / 20;
+  // A field that does not start the line leaves the first cell to what
+  // stands before it (the year or label of the row), even on a heading row
+  // where nothing does.
+  if (block != 0 && position_ > 0) column = std::max(column, 1);
+  // Under a heading centred over the same place the cell is the heading's:
+  // the page's columns are not ten characters wide, and a figure whose
+  // middle lies near a cell's edge still belongs to its heading.
+  if (block != 0) {
+    bool found = false;
+    for (const heading& h : headings_)
+      if (twice_at >= 2 * h.start && twice_at < 2 * h.end) column = h.column, found = true;
+    if (!found && block == 2)
+      for (const heading& h : headings_)
+        if (twice_middle >= 2 * h.start && twice_middle < 2 * h.end) column = h.column;
   }
-  if (place.block != 0) {
-    advance(std::max(0, place.k - 1));
-    if (place.block == 2) place.k = 0;
+  // Right-aligned figures that end where one did before on the worksheet
+  // go to its column, so that a column's figures and its total stay
+  // together whatever their lengths.
+  // A heading starts a table of its own: figures before it are forgotten.
+  if (block != 0 && text) right_edges_.clear();
+  if (block == 2) {
+    const int edge = position_ + width;
+    if (auto known = right_edges_.find(edge); known != right_edges_.end() && !text) column = known->second;
+    else if (!text) right_edges_[edge] = column;
   }
-  return place;
+  column_ = static_cast<std::uint16_t>(std::min(std::max(column, static_cast<int>(column_)), last_column + 1));
+  if (block == 1 && text && width < 30) {
+    // A centred text is a heading of what follows it in its place (a title
+    // centred over the page is not).
+    std::erase_if(headings_, [&](const heading& h) { return h.start < position_ + width && position_ < h.end; });
+    headings_.push_back({position_, position_ + width, column_});
+  }
+  position_ += width;
+  return {block};
 }
 
 std::uint16_t MS_XL::xf_index(int block, int offset) const {
@@ -293,62 +380,91 @@ std::int16_t MS_XL::SetStyle(std::int16_t, std::int16_t bold, std::int16_t itali
 
 std::int16_t MS_XL::AddText(const char* text, int width, std::int16_t align) {
   if (text == nullptr || *text == '\0') return 1;
+  if (width == 0) width = static_cast<int>(std::strlen(text));
+  // Blanks only move along the line; they make no cell.
   if (only_blanks(text)) {
-    pending_blank_width_ += width != 0 ? width : static_cast<int>(std::strlen(text));
-    pending_blank_ = true;
+    position_ += width;
     return 1;
   }
-  if (!write_pending_blank()) return result(false);
-  cell_place place = place_cell(width, align);
+  // An amount the page sent as text is a number with the money format too.
+  double amount = 0;
+  int decimals = 0;
+  if (money_text(text, amount, decimals)) return AddNumber(amount, 1, static_cast<std::int16_t>(width), align,
+                                                           static_cast<std::int16_t>(decimals));
   std::string label = workbook_text(text);
   if (label.size() > max_label) label.resize(max_label);
-  const bool ok =
-      append(REC_LABEL,
-             body{}.u16(row_).u16(column_).u16(xf_index(place.block, 0)).u16(label.size()).text(label).bytes);
-  int k = place.block == 2 ? static_cast<int>(std::strlen(text)) / 10 : place.k;
-  advance(k < 2 ? 1 : k);
+  cell_place place = place_cell(width, align, static_cast<int>(label.size()), true);
+  bool ok = true;
+  if (column_exists())
+    ok = append(REC_LABEL,
+                body{}.u16(row_).u16(column_).u16(xf_index(place.block, 0)).u16(label.size()).text(label).bytes);
+  advance(1);
   return result(ok);
 }
 
 std::int16_t MS_XL::AddNumber(double value, std::int16_t kind, std::int16_t width, std::int16_t align,
                               std::int16_t decimals) {
-  if (!write_pending_blank()) return result(false);
-  cell_place place = place_cell(width, align);
+  cell_place place = place_cell(width, align, shown_length(value, kind, decimals), false);
   if (kind == 2) value /= 100;
-  const bool ok = append(REC_NUMBER, body{}
-                                         .u16(row_)
-                                         .u16(column_)
-                                         .u16(xf_index(place.block, format_offset(kind, decimals)))
-                                         .f64(value)
-                                         .bytes);
-  advance(std::max(0, place.k - 1) + 1);
+  // Money and plain figures are stored in cents (or the decimals shown, when
+  // more), rates without the noise of binary fractions (0.05 / 100 is not
+  // 0.0005 in a double).
+  if (std::isfinite(value) && std::fabs(value) < 1e12) {
+    const double scale = kind == 1 ? 100 : kind == 3 ? std::pow(10.0, std::max<int>(2, decimals)) : 1e10;
+    value = std::round(value * scale) / scale;
+  }
+  const int offset = format_offset(kind, decimals);
+  bool ok = true;
+  if (column_exists()) {
+    ok = append(REC_NUMBER,
+                body{}.u16(row_).u16(column_).u16(xf_index(place.block, offset)).f64(value).bytes);
+    numbers_[{row_, column_}] = {value, offset};
+  }
+  advance(1);
   return result(ok);
 }
 
 std::int16_t MS_XL::AddSum(std::int16_t first, std::int16_t last, std::int16_t width, std::int16_t align,
                            std::int16_t decimals) {
-  if (!write_pending_blank()) return result(false);
-  cell_place place = place_cell(width, align);
+  cell_place place = place_cell(width, align, width, false);
   // Rows above the top of the sheet do not exist; the area stops at row 0.
   const auto row_above = [&](int distance) { return static_cast<unsigned>(std::max(0, row_ - distance)); };
-  body b;
-  b.u16(row_).u16(column_).u16(xf_index(place.block, format_offset(1, decimals)));
-  b.hex({0, 0, 0, 0, 0, 0, 0, 0}).u16(0x0001).u32(0).u16(11);
-  // The area of this column from `first` to `last` rows up (relative
-  // references), then SUM of one argument.
-  b.u8(0x25).u16(row_above(first) + 0xC000).u16(row_above(last) + 0xC000).u8(column_ & 0xFF).u8(column_ & 0xFF);
-  b.hex({0x42, 0x01, 0x04, 0x00});
-  const bool ok = append(REC_FORMULA, b.bytes);
-  advance(std::max(0, place.k - 1) + 1);
+  const unsigned top = std::min(row_above(first), row_above(last)), bottom = std::max(row_above(first), row_above(last));
+  // The stored result is the sum the formula gives (a reader that does not
+  // recalculate shows it), and the total takes the format of the figures
+  // it adds.
+  double total = 0;
+  int offset = format_offset(1, decimals);
+  bool seen = false;
+  for (unsigned r = top; r <= bottom; ++r)
+    if (auto found = numbers_.find({static_cast<int>(r), column_}); found != numbers_.end()) {
+      total += found->second.value;
+      if (!seen) offset = found->second.format_offset;
+      seen = true;
+    }
+  total = std::round(total * 100) / 100;
+  bool ok = true;
+  if (column_exists()) {
+    body b;
+    b.u16(row_).u16(column_).u16(xf_index(place.block, offset));
+    b.f64(total).u16(0x0001).u32(0).u16(11);
+    // The area of this column from `first` to `last` rows up (relative
+    // references), then SUM of one argument.
+    b.u8(0x25).u16(row_above(first) + 0xC000).u16(row_above(last) + 0xC000).u8(column_ & 0xFF).u8(column_ & 0xFF);
+    b.hex({0x42, 0x01, 0x04, 0x00});
+    ok = append(REC_FORMULA, b.bytes);
+    numbers_[{row_, column_}] = {total, offset};
+  }
+  advance(1);
   return result(ok);
 }
 
 std::int16_t MS_XL::NextLine() {
   if (book_ == nullptr) return 0;
-  bool ok = write_pending_blank();
-  ok = flush_to(temp_) && ok;
+  const bool ok = flush_to(temp_);
   row_ = static_cast<std::uint16_t>(row_ + 1);
   column_ = 0;
+  position_ = 0;
   return result(ok);
 }
 
@@ -385,9 +501,8 @@ std::vector<std::string> MS_XL::sheet_names() const {
 
 std::int16_t MS_XL::CloseDocument() {
   if (book_ == nullptr) return 0;
-  // The last line's blank cell, then the EOF that ends the last worksheet.
-  bool ok = write_pending_blank();
-  ok = append(REC_EOF, {}) && ok;
+  // The EOF that ends the last worksheet.
+  bool ok = append(REC_EOF, {});
   ok = flush_to(temp_) && ok;
   const std::vector<std::string> names = sheet_names();
   std::uint32_t globals = globals_length_;

@@ -5,7 +5,9 @@
 // numbers become number cells with a fixed set of number formats and armed
 // totals SUM formulas. The workbook is built in memory and saved whole by
 // CloseDocument.
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,8 +51,10 @@ class MS_XL : public FileFormat {
   const std::vector<std::uint8_t>& book_bytes() const;
 
   static constexpr int max_worksheets = 255;
-  // The longest text a LABEL cell takes; longer texts are cut.
-  static constexpr std::size_t max_label = 256;
+  // The longest text a BIFF5 LABEL cell takes; longer texts are cut.
+  static constexpr std::size_t max_label = 255;
+  // The last column a BIFF5 worksheet has.
+  static constexpr int last_column = 255;
 
  private:
   struct worksheet {
@@ -59,17 +63,18 @@ class MS_XL : public FileFormat {
   };
   struct cell_place {
     int block;  // 0 left, 1 centred across selection, 2 right
-    int k;      // the cell's width in cell columns, as placement counts it
   };
 
   bool append(std::uint16_t type, const std::vector<std::uint8_t>& body);
   bool flush_to(memory_stream& stream);
   bool write_globals();
   bool start_worksheet();
-  bool write_pending_blank();
-  cell_place place_cell(int width, std::int16_t align);
+  cell_place place_cell(int width, std::int16_t align, int length, bool text);
   std::uint16_t xf_index(int block, int format_offset) const;
-  void advance(int cells) { column_ = static_cast<std::uint16_t>(column_ + cells); }
+  // Moves right; past the last column a worksheet has, the cells of the
+  // line are left out rather than written where no reader takes them.
+  void advance(int cells) { column_ = static_cast<std::uint16_t>(std::min(column_ + cells, last_column + 1)); }
+  bool column_exists() const { return column_ <= last_column; }
   std::vector<std::string> sheet_names() const;
   std::int16_t result(bool ok) {
     if (!ok) failed_ = true;
@@ -87,9 +92,21 @@ class MS_XL : public FileFormat {
   std::vector<worksheet> sheets_;
   std::uint32_t globals_length_ = 0;
   std::uint16_t row_ = 0, column_ = 0;
-  int pending_blank_width_ = 0;
-  bool pending_blank_ = false;
+  int position_ = 0;  // the character column the line has reached
+  // The centred texts of the worksheet by the characters they span.
+  struct heading {
+    int start, end, column;
+  };
+  std::vector<heading> headings_;
+  std::map<int, int> right_edges_;  // where right-aligned figures end -> their column
   std::int16_t bold_ = 0, italic_ = 0, underline_ = 0;
+  // The numbers of the current worksheet by row and column, with their
+  // format offsets: a total's stored result and its format come from them.
+  struct number_cell {
+    double value;
+    int format_offset;
+  };
+  std::map<std::pair<int, int>, number_cell> numbers_;
   bool globals_pending_ = true;
   bool first_worksheet_ = false;
   bool failed_ = false;  // a record could not be kept: the workbook would be incomplete

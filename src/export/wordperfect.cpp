@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "config/block_io.h"
@@ -57,27 +58,35 @@ void put32(std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t x) {
 unsigned wpu(double inches) { return static_cast<std::uint16_t>(static_cast<int>(std::lround(inches * 1200))); }
 unsigned wpu_of_twips(int twips) { return static_cast<std::uint16_t>(twips * 1200 / 1440); }
 
-// Windows-1252 characters above 0x7F in WordPerfect's character sets 1
-// (multinational) and 4 (typographic symbols): {code, set, character}.
+// Windows-1252 characters above 0x7F as WordPerfect extended characters
+// {code, character set, character}: set 1 multinational, 2 phonetic, 4
+// typographic symbols, 6 mathematical. Checked against libwpd's tables by
+// reading every character back through wpd2text.
 struct extended {
   std::uint8_t code, set, character;
 };
 constexpr extended extended_characters[] = {
-    {0xB7, 1, 1},   {0xB0, 1, 14},  {0xDF, 1, 23},  {0xC1, 1, 26},  {0xE1, 1, 27},  {0xC2, 1, 28},  {0xE2, 1, 29},
-    {0xC4, 1, 30},  {0xE4, 1, 31},  {0xC0, 1, 32},  {0xE0, 1, 33},  {0xC5, 1, 34},  {0xE5, 1, 35},  {0xC6, 1, 36},
-    {0xE6, 1, 37},  {0xC7, 1, 38},  {0xE7, 1, 39},  {0xC9, 1, 40},  {0xE9, 1, 41},  {0xCA, 1, 42},  {0xEA, 1, 43},
-    {0xCB, 1, 44},  {0xEB, 1, 45},  {0xC8, 1, 46},  {0xE8, 1, 47},  {0xCD, 1, 48},  {0xED, 1, 49},  {0xCE, 1, 50},
-    {0xEE, 1, 51},  {0xCF, 1, 52},  {0xEF, 1, 53},  {0xCC, 1, 54},  {0xEC, 1, 55},  {0xD1, 1, 56},  {0xF1, 1, 57},
-    {0xD3, 1, 58},  {0xF3, 1, 59},  {0xD4, 1, 60},  {0xF4, 1, 61},  {0xD6, 1, 62},  {0xF6, 1, 63},  {0xD2, 1, 64},
-    {0xF2, 1, 65},  {0xDA, 1, 66},  {0xFA, 1, 67},  {0xDB, 1, 68},  {0xFB, 1, 69},  {0xDC, 1, 70},  {0xFC, 1, 71},
-    {0xD9, 1, 72},  {0xF9, 1, 73},  {0x9F, 1, 74},  {0xFF, 1, 75},  {0xC3, 1, 76},  {0xE3, 1, 77},  {0xD8, 1, 80},
-    {0xF8, 1, 81},  {0xD5, 1, 82},  {0xF5, 1, 83},  {0xDD, 1, 84},  {0xFD, 1, 85},  {0xD0, 1, 86},  {0xF0, 1, 87},
-    {0xDE, 1, 88},  {0xFE, 1, 89},  {0x95, 4, 3},   {0xB6, 4, 5},   {0xA7, 4, 6},   {0xA1, 4, 7},   {0xBF, 4, 8},
-    {0xAB, 4, 9},   {0xBB, 4, 10},  {0xA3, 4, 11},  {0xA5, 4, 12},  {0x83, 4, 14},  {0xAA, 4, 15},  {0xBA, 4, 16},
-    {0xBD, 4, 17},  {0xBC, 4, 18},  {0xA2, 4, 19},  {0xB2, 4, 20},  {0xAE, 4, 22},  {0xA9, 4, 23},  {0xA4, 4, 24},
-    {0xBE, 4, 25},  {0xB3, 4, 26},  {0x92, 4, 28},  {0x91, 4, 29},  {0x94, 4, 31},  {0x93, 4, 32},  {0x96, 4, 33},
-    {0x97, 4, 34},  {0x8B, 4, 35},  {0x9B, 4, 36},  {0x86, 4, 39},  {0x87, 4, 40},
+    {0x80, 4, 72},  {0x82, 4, 62},  {0x83, 4, 14},  {0x84, 4, 63},  {0x85, 4, 56},  {0x86, 4, 39},  {0x87, 4, 40},
+    {0x88, 2, 23},  {0x89, 4, 75},  {0x8A, 1, 176}, {0x8B, 4, 35},  {0x8C, 1, 166}, {0x8E, 1, 206}, {0x91, 4, 29},
+    {0x92, 4, 28},  {0x93, 4, 32},  {0x94, 4, 31},  {0x95, 4, 3},   {0x96, 4, 33},  {0x97, 4, 34},  {0x98, 2, 25},
+    {0x99, 4, 41},  {0x9A, 1, 177}, {0x9B, 4, 36},  {0x9C, 1, 167}, {0x9E, 1, 207}, {0x9F, 1, 74},  {0xA1, 4, 7},
+    {0xA2, 4, 19},  {0xA3, 4, 11},  {0xA4, 4, 24},  {0xA5, 4, 12},  {0xA7, 4, 6},   {0xA9, 4, 23},  {0xAA, 4, 15},
+    {0xAB, 4, 9},   {0xAC, 6, 20},  {0xAE, 4, 22},  {0xB0, 1, 14},  {0xB1, 6, 1},   {0xB2, 4, 20},  {0xB3, 4, 26},
+    {0xB5, 6, 37},  {0xB6, 4, 5},   {0xB7, 1, 1},   {0xB9, 4, 78},  {0xBA, 4, 16},  {0xBB, 4, 10},  {0xBC, 4, 18},
+    {0xBD, 4, 17},  {0xBE, 4, 25},  {0xBF, 4, 8},   {0xC0, 1, 32},  {0xC1, 1, 26},  {0xC2, 1, 28},  {0xC3, 1, 76},
+    {0xC4, 1, 30},  {0xC5, 1, 34},  {0xC6, 1, 36},  {0xC7, 1, 38},  {0xC8, 1, 46},  {0xC9, 1, 40},  {0xCA, 1, 42},
+    {0xCB, 1, 44},  {0xCC, 1, 54},  {0xCD, 1, 48},  {0xCE, 1, 50},  {0xCF, 1, 52},  {0xD0, 1, 86},  {0xD1, 1, 56},
+    {0xD2, 1, 64},  {0xD3, 1, 58},  {0xD4, 1, 60},  {0xD5, 1, 82},  {0xD6, 1, 62},  {0xD7, 6, 39},  {0xD8, 1, 80},
+    {0xD9, 1, 72},  {0xDA, 1, 66},  {0xDB, 1, 68},  {0xDC, 1, 70},  {0xDD, 1, 84},  {0xDE, 1, 88},  {0xDF, 1, 23},
+    {0xE0, 1, 33},  {0xE1, 1, 27},  {0xE2, 1, 29},  {0xE3, 1, 77},  {0xE4, 1, 31},  {0xE5, 1, 35},  {0xE6, 1, 37},
+    {0xE7, 1, 39},  {0xE8, 1, 47},  {0xE9, 1, 41},  {0xEA, 1, 43},  {0xEB, 1, 45},  {0xEC, 1, 55},  {0xED, 1, 49},
+    {0xEE, 1, 51},  {0xEF, 1, 53},  {0xF0, 1, 87},  {0xF1, 1, 57},  {0xF2, 1, 65},  {0xF3, 1, 59},  {0xF4, 1, 61},
+    {0xF5, 1, 83},  {0xF6, 1, 63},  {0xF7, 6, 8},   {0xF8, 1, 81},  {0xF9, 1, 73},  {0xFA, 1, 67},  {0xFB, 1, 69},
+    {0xFC, 1, 71},  {0xFD, 1, 85},  {0xFE, 1, 89},  {0xFF, 1, 75},
 };
+
+// A left tab: the TAB of a text, and the tab after a hanging first line.
+const std::vector<std::uint8_t> left_tab_code = {0xE0, 0x11, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0xE0};
 
 std::vector<std::uint8_t> line_style_data(int style) {
   const std::vector<std::uint8_t> line = {0x0B, 0x00, 0x00, 0x10, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00};
@@ -113,6 +122,11 @@ std::vector<std::uint8_t> wordperfect_text(const char* text) {
     const auto c = static_cast<unsigned char>(*p);
     if (c == ' ' || c == 0xA0) {
       out.push_back(0x80);
+    } else if (c == '\t') {
+      out.insert(out.end(), left_tab_code.begin(), left_tab_code.end());
+    } else if (c == '\r' || c == '\n') {
+      // A line break inside a text parts its words by a blank (CR LF by one).
+      if (!(c == '\n' && p != text && p[-1] == '\r')) out.push_back(0x80);
     } else if (c < 0x20 || c == 0x7F) {
       continue;
     } else if (c < 0x80) {
@@ -123,7 +137,7 @@ std::vector<std::uint8_t> wordperfect_text(const char* text) {
         if (e.code == c) found = &e;
       if (found != nullptr) {
         out.insert(out.end(), {0xF0, found->character, found->set, 0xF0});
-      } else {
+      } else if (c != 0xAD) {  // a soft hyphen shows only where a word is broken
         out.push_back('?');
       }
     }
@@ -249,7 +263,8 @@ std::int16_t WPWin::AddText(const char* text, int width, std::int16_t align) {
   try {
     run r;
     r.text = wordperfect_text(text);
-    r.width = width;
+    // A width of 0 is the text's own length.
+    r.width = width != 0 || text == nullptr ? width : static_cast<int>(std::strlen(text));
     r.align = align;
     r.size = requested_.size;
     r.bold = requested_.bold;
@@ -275,9 +290,16 @@ void WPWin::first_line_code(double inches) {
 }
 
 void WPWin::margin_codes(int width) {
-  double right = paper_inches - width * column_inches - (first_differs() ? first_ : left_);
-  if (wrapping() && !first_differs()) right += left_ - page_indent_ * column_inches - margin_left_;
-  if (right < 0) right = margin_right_;
+  // The right margin is the right edge of the page's text, so that a
+  // wrapped paragraph fills the page's width and a line is never narrower
+  // than the page; a line wider than the page gets the room it needs.
+  const double line_right = paper_inches - width * column_inches - (first_differs() ? first_ : left_);
+  double right = line_right;
+  if (page_span_ > 0) {
+    const double page_right = paper_inches - margin_left_ - (page_indent_ + page_span_) * column_inches;
+    right = wrapping() ? page_right : std::min(page_right, line_right);
+  }
+  if (right < margin_right_) right = margin_right_;
   if (wrapping() && first_differs()) first_line_code(first_ - left_);
   const double left = !wrapping() && first_differs() ? first_ : left_;
   code({0xD2, 0x00, 0x0C, 0x00, 0x00, 0x02, 0x00});
@@ -296,20 +318,22 @@ void WPWin::style_codes(const style& wanted) {
   attribute(written_.bold, wanted.bold, attribute_bold);
   attribute(written_.italic, wanted.italic, attribute_italic);
   attribute(written_.underline, wanted.underline, attribute_underline);
-  if (font_set_ && wanted.size > 0 && wanted.size != written_.size) {
-    const unsigned size = static_cast<unsigned>(wanted.size * 50);
-    code(bytes{}
-             .hex({0xD4, 0x1B, 0x15, 0x00, 0x80, 0x01})
-             .u16(font_packet_)
-             .hex({0x08, 0x00})
-             .u16(size)
-             .hex({0x00, 0x00, 0x00, 0x00})
-             .u16(size)
-             .hex({0x15, 0x00, 0xD4})
-             .v);
-    use(font_packet_);
-    written_.size = wanted.size;
-  }
+  if (font_set_ && wanted.size > 0 && wanted.size != written_.size) size_code(wanted.size);
+}
+
+void WPWin::size_code(std::int16_t points) {
+  const unsigned size = static_cast<unsigned>(points * 50);
+  code(bytes{}
+           .hex({0xD4, 0x1B, 0x15, 0x00, 0x80, 0x01})
+           .u16(font_packet_)
+           .hex({0x08, 0x00})
+           .u16(size)
+           .hex({0x00, 0x00, 0x00, 0x00})
+           .u16(size)
+           .hex({0x15, 0x00, 0xD4})
+           .v);
+  use(font_packet_);
+  written_.size = points;
 }
 
 void WPWin::after_line() {
@@ -372,7 +396,7 @@ std::int16_t WPWin::NextLine() {
         }
         style_codes({r.size, r.bold, r.italic, r.underline});
         code(r.text);
-        if (i == 0 && wrapping() && first_differs()) code({0xE0, 0x11, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0xE0});
+        if (i == 0 && wrapping() && first_differs()) code(left_tab_code);
       }
       if (wrapping() && first_differs()) first_line_code(0);
       style_codes(requested_);
@@ -432,6 +456,9 @@ std::int16_t WPWin::InsertRule(std::int16_t style, std::int16_t columns, std::in
              .v);
     use(line_style_packet_[style]);
     use(rule_packet_);
+    // The rule's line is a point high, as in the other documents; the next
+    // text brings its own size back.
+    if (font_set_) size_code(1);
     code({0xCC});
   } catch (const std::bad_alloc&) {
     return 0;
@@ -555,7 +582,9 @@ std::int16_t WPWin::CloseDocument() {
     return 0;
   }
   open_ = false;
-  return save_file_safely(file_, [&](block_output& o) { return o.put(file_bytes_.data(), file_bytes_.size()); }) ==
+  document_save_error = 0;
+  return save_file_safely(file_, [&](block_output& o) { return o.put(file_bytes_.data(), file_bytes_.size()); }, -1,
+                          "document", &document_save_error) ==
                  save_result::saved
              ? 1
              : 0;

@@ -70,6 +70,7 @@ class WPWin : public FileFormat {
   void code(const std::vector<std::uint8_t>& bytes);
   void margin_codes(int width);
   void style_codes(const style& wanted);
+  void size_code(std::int16_t points);
   void first_line_code(double inches);
   void after_line();
   bool wrapping() const { return wrap_ != 0; }

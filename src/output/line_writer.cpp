@@ -163,9 +163,9 @@ void skip_word_cell(int n) {
   if (on_word_or_wordperfect() && n > 0) export_blanks(n);
 }
 
-void skip_excel_cell(int n) {
-  if (output_device == OUTPUT_EXCEL && n > 0) export_blanks(n);
-}
+// Workbook cells stand where their texts stand on the page, so a skipped
+// cell is no longer needed to line a figure up with its heading.
+void skip_excel_cell(int) {}
 
 int excel_width_if(int n, int flag) { return flag && output_device == OUTPUT_EXCEL ? n : 0; }
 

@@ -68,14 +68,9 @@ void write_page_heading(int i, int first_year, bool gain, int column, int width)
 
 void write_page_tier(const tax_tier& t, bool gain, int column, int width) {
   const std::string years = years_text(t);
-  if (output_device == OUTPUT_EXCEL) {
-    move_to_column(column + 20);
-    write_left_cell(years.c_str(), 10);
-  } else {
-    begin_rtf_row(column + width - 45);
-    move_to_column(column);
-    write_left_cell(years.c_str(), width - 4 * cell);
-  }
+  begin_rtf_row(column + width - 45);
+  move_to_column(column);
+  write_left_cell(years.c_str(), width - 4 * cell);
   if (gain)
     print_number_cell(t.capital_gain, cell, -2, 1);
   else

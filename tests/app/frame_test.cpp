@@ -237,7 +237,7 @@ TEST_F(Frame, MenuStatesFollowWhatIsOnTop) {
   EXPECT_EQ(backend().menu_item_text(backend().menu_bar(frame_window), 136), "Edit in &Word");
   config_42->word_processor = 1;
   update();
-  EXPECT_EQ(backend().menu_item_text(backend().menu_bar(frame_window), 136), "Edit in &Wordperfect");
+  EXPECT_EQ(backend().menu_item_text(backend().menu_bar(frame_window), 136), "Edit in &WordPerfect");
 }
 
 TEST_F(Frame, EachMenuGivesEveryAcceleratorToOneItem) {
@@ -542,10 +542,16 @@ TEST_F(Frame, OpenDocumentReportsAFailure) {
   backend().shell_result = 2;
   EXPECT_EQ(open_document("/nowhere/Smith.doc"), 2);
   ASSERT_EQ(backend().boxes.size(), 1u);
-  EXPECT_EQ(backend().boxes[0], "Error: Unable to open /nowhere/Smith.doc");
+  EXPECT_EQ(backend().boxes[0], "Error: Unable to open /nowhere/Smith.doc: the file is not there.");
+  // A saved document that no program opens: the user learns where it is.
+  backend().shell_result = 31;
+  EXPECT_EQ(open_document("/tmp/Smith.doc"), 31);
+  ASSERT_EQ(backend().boxes.size(), 2u);
+  EXPECT_EQ(backend().boxes[1], "Document Saved: The document was saved as /tmp/Smith.doc. No program on this "
+                                "computer is set to open it; open it from there with the program of your choice.");
   backend().shell_result = 42;
   EXPECT_EQ(open_document("/tmp/x.doc"), 42);
-  EXPECT_EQ(backend().boxes.size(), 1u);
+  EXPECT_EQ(backend().boxes.size(), 2u);
   backend().shell_result = -1;
 }
 

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdint>
@@ -6,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "config/block_io.h"
+#include "export/compound_file.h"
+#include "export/documents.h"
 #include "export_fixture.h"
 #include "shell/numbers.h"
 #include "support/golden.h"
@@ -277,13 +283,33 @@ TEST_F(GuardedCalls, FailuresAreReportedAndTheExportGoesOn) {
   EXPECT_EQ(get_export_writer(), nullptr);
   EXPECT_EQ(messages(), (Calls{"Fatal Error (VLM): Error in CloseDocument. If you are using a custom logo, you may "
                                "need to reduce the file size of your BMP file."}));
-  // Without a writer every forwarder fails, so numbers are reported too.
+  // Without a writer every forwarder fails; but no document is being
+  // written then, and a number formatted for a page drawn meanwhile (the
+  // view repainting while a workbook is saved) arms nothing and says nothing.
   fake.windows.clear();
   EXPECT_EQ(writer_next_line(), 0);
-  EXPECT_EQ(SendDoubleNumber(1, 0, 3), 0);
   output_device = OUTPUT_EXCEL;
-  EXPECT_EQ(SendSum(1, 2), 0);
-  EXPECT_EQ(messages(), (Calls{prefix + "SendDoubleNumber.", prefix + "SendSum."}));
+  EXPECT_EQ(SendDoubleNumber(1, 0, 3), 1);
+  EXPECT_EQ(SendSum(1, 2), 1);
+  EXPECT_TRUE(messages().empty());
+}
+
+// A document that cannot be saved says why, in place of the message of a
+// failed assembly: a full disk, or something other than a file where the
+// document goes.
+TEST_F(GuardedCalls, ASaveThatFailsSaysWhy) {
+  open(OUTPUT_WORD);
+  writer_record().failing = {"CloseDocument"};
+  writer_record().save_error = ENOSPC;
+  fake.windows.clear();
+  EXPECT_EQ(close_export_document(), 0);
+  EXPECT_EQ(messages(), (Calls{"Error: Unable to save presentation.doc. The disk is full. A file that was there "
+                               "before is kept as it was."}));
+  const std::string fifo = documents::folder("save_fails") + "case.doc";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(save_error_text(fifo, EISDIR), "It is a named pipe (FIFO), not a file");
+  EXPECT_EQ(save_error_text("/dev/null", EISDIR), "It is a device, not a file");
+  EXPECT_EQ(save_error_text("/tmp", EISDIR), "It is a folder, not a file");
 }
 
 TEST_F(GuardedCalls, OpeningFailures) {

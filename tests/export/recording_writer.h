@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "export/compound_file.h"
 #include "export/file_format.h"
 
 struct WriterRecord {
   std::vector<std::string> calls;
   std::set<std::string> failing;  // operation names that answer 0
   std::string file;               // the name the last writer was made for
+  int save_error = 0;             // the error number a failing CloseDocument leaves
 
   std::string trace() const {
     std::string text;
@@ -40,7 +42,10 @@ class RecordingWriter : public FileFormat {
   std::int16_t PageBreak() override { return log("PageBreak", ""); }
   std::int16_t NextLine() override { return log("NextLine", ""); }
   std::int16_t OpenDocument() override { return log("OpenDocument", ""); }
-  std::int16_t CloseDocument() override { return log("CloseDocument", ""); }
+  std::int16_t CloseDocument() override {
+    if (writer_record().failing.count("CloseDocument")) document_save_error = writer_record().save_error;
+    return log("CloseDocument", "");
+  }
   std::int16_t SetFont(std::int16_t points, const char* face, std::int16_t weight, std::uint8_t charset,
                        std::uint8_t pitch_family) override {
     return log("SetFont", numbers(points) + ", " + quoted(face) + ", " + numbers(weight, charset, pitch_family));

@@ -210,7 +210,7 @@ TEST_F(Rtf, SmallDocumentReadsBackInOrder) {
     rtf_paragraph_end(f);
     rtf_section(f, 1);
     rtf_tab_left(f, 10);
-    rtf_text(f, "Trust\tSmith {Family} C:\\gifts caf\xE9");
+    rtf_text(f, "Trust\tSmith {Family} C:\\gifts caf\xE9 line1\r\nline2");
     rtf_paragraph_end(f);
     rtf_insert_wmf(f, std::vector<std::uint8_t>(50, 0), 100, 100, 1440, 1440);
     rtf_page_break(f);
@@ -241,7 +241,7 @@ TEST_F(Rtf, SmallDocumentReadsBackInOrder) {
   std::filesystem::remove(path);
   std::size_t at = 0;
   for (const char* word : {"Planned Gift Summary", "Charitable deduction", "$12,345", "Year", "Income", "Remainder",
-                           "Trust", "Smith {Family} C:\\gifts caf\xE9", "Closing page"}) {
+                           "Trust", "Smith {Family} C:\\gifts caf\xE9 line1 line2", "Closing page"}) {
     const std::size_t found = text.find(word, at);
     ASSERT_NE(found, std::string::npos) << "\"" << word << "\" after offset " << at << " in:\n" << text;
     at = found + std::strlen(word);

@@ -151,11 +151,12 @@ std::ostream& operator<<(std::ostream& out, const cell& c) {
 
 constexpr std::uint16_t LABEL = 0x0204, NUMBER = 0x0203, FORMULA = 0x0406;
 
-TEST_F(Spreadsheet, CellsLandOnTheTenCharacterGrid) {
-  // Each case ends with a marker "x" (left, width 10) showing where the next
-  // cell starts. Left cells take up(width)/10 columns; centred ones move
-  // right by k - 1 (k = up(width / 2) / 10); right ones by down(width)/10 - 1
-  // and then take their text's length / 10 columns.
+TEST_F(Spreadsheet, CellsStandWhereTheirTextsStandOnThePage) {
+  // Each case ends with a marker "x" (left, width 10) where the line has got
+  // to. A cell holds ten characters of the line: a left text goes to the
+  // cell of its first character, a centred one to that of its field's
+  // middle, a right one to that of its text's middle; blanks only move
+  // along and make no cell.
   const unsigned plain_left = 21, plain_centred = 109, plain_right = 197;
   struct Case {
     const char* what;
@@ -166,35 +167,58 @@ TEST_F(Spreadsheet, CellsLandOnTheTenCharacterGrid) {
        {{LABEL, 0, 0, plain_left}, {LABEL, 0, 3, plain_left}}},
       {"centred, width 30", [](MS_XL& w) { w.AddText("Title", 30, 1); },
        {{LABEL, 0, 1, plain_centred}, {LABEL, 0, 3, plain_left}}},
-      {"right, width 30, 6 characters", [](MS_XL& w) { w.AddText("$1,000", 30, 2); },
+      {"right, width 30, 7 characters", [](MS_XL& w) { w.AddText("(fixed)", 30, 2); },
        {{LABEL, 0, 2, plain_right}, {LABEL, 0, 3, plain_left}}},
-      {"right, width 30, 25 characters", [](MS_XL& w) { w.AddText("Twenty-five characters ok", 30, 2); },
-       {{LABEL, 0, 2, plain_right}, {LABEL, 0, 4, plain_left}}},
       {"leading blanks of 20", [](MS_XL& w) { w.AddText("  ", 20, 0), w.AddText("Name", 10, 0); },
-       {{LABEL, 0, 0, plain_left}, {LABEL, 0, 1, plain_left}, {LABEL, 0, 2, plain_left}}},
-      {"blanks of 45 count as up(45)/10 - 1 columns", [](MS_XL& w) { w.AddText(" ", 45, 0); },
-       {{LABEL, 0, 0, plain_left}, {LABEL, 0, 4, plain_left}}},
+       {{LABEL, 0, 2, plain_left}, {LABEL, 0, 3, plain_left}}},
       {"blanks of width 0 count their own length", [](MS_XL& w) { w.AddText(std::string(35, ' ').c_str(), 0, 0); },
-       {{LABEL, 0, 0, plain_left}, {LABEL, 0, 3, plain_left}}},
-      {"a text of width 0 takes one column", [](MS_XL& w) { w.AddText("A long title without a width", 0, 0); },
-       {{LABEL, 0, 0, plain_left}, {LABEL, 0, 1, plain_left}}},
+       {{LABEL, 0, 3, plain_left}}},
+      {"a text of width 0 is as wide as its length", [](MS_XL& w) { w.AddText("A long title without a width", 0, 0); },
+       {{LABEL, 0, 0, plain_left}, {LABEL, 0, 2, plain_left}}},
+      {"a field after the line's start leaves the first cell", [](MS_XL& w) { w.AddText(" ", 4, 0), w.AddText("Tier", 8, 1); },
+       {{LABEL, 0, 1, plain_centred}, {LABEL, 0, 2, plain_left}}},
+      {"a cell never goes back over the last", [](MS_XL& w) { w.AddText("a", 5, 0), w.AddText("b", 3, 0); },
+       {{LABEL, 0, 0, plain_left}, {LABEL, 0, 1, plain_left}, {LABEL, 0, 2, plain_left}}},
       {"bold centred percent, 1 decimal: format 164",
        [](MS_XL& w) { w.SetStyle(10, 1, 0, 0), w.AddNumber(5.5, 2, 10, 1, 1), w.SetStyle(10, 0, 0, 0); },
        {{NUMBER, 0, 0, 109 + 11 + 3}, {LABEL, 0, 1, plain_left}}},
-      {"right money in 30 columns", [](MS_XL& w) { w.AddNumber(1200, 1, 30, 2, 0); },
+      {"right money in 30 columns, shown as $1,200", [](MS_XL& w) { w.AddNumber(1200, 1, 30, 2, 0); },
        {{NUMBER, 0, 2, plain_right}, {LABEL, 0, 3, plain_left}}},
-      {"left number in 30 columns takes 3", [](MS_XL& w) { w.AddNumber(3, 3, 30, 0, 0); },
+      {"money sent as text is a number", [](MS_XL& w) { w.AddText("$1,234.50", 30, 2); },
+       {{NUMBER, 0, 2, plain_right + 1}, {LABEL, 0, 3, plain_left}}},
+      {"left number in 30 columns", [](MS_XL& w) { w.AddNumber(3, 3, 30, 0, 0); },
        {{NUMBER, 0, 0, plain_left + 7}, {LABEL, 0, 3, plain_left}}},
       {"italic underlined sum with cents", [](MS_XL& w) { w.SetStyle(10, 0, 1, 1), w.AddSum(2, 1, 10, 0, 2); },
        {{FORMULA, 0, 0, plain_left + 11 * 6 + 1}, {LABEL, 0, 1, plain_left + 11 * 6}}},
+      {"past the last column nothing is written", [](MS_XL& w) { w.AddText(" ", 2600, 0), w.AddText("far", 10, 0); },
+       {}},
   };
   for (const auto& c : cases) {
     auto records = workbook([&](MS_XL& w) {
       c.calls(w);
-      w.AddText("x", 10, 0);
+      if (std::string(c.what).rfind("past", 0) != 0) w.AddText("x", 10, 0);
     });
     EXPECT_EQ(cells_of(records), c.cells) << c.what;
   }
+}
+
+// A figure goes to the cell of the heading centred over it, though the
+// middle of its text lies over the next cell: the page's columns are not
+// ten characters wide.
+TEST_F(Spreadsheet, FiguresStandUnderTheirHeadings) {
+  auto records = workbook([](MS_XL& w) {
+    w.AddText(" ", 41, 0);
+    w.AddText("Annuity Trust", 17, 1);
+    w.NextLine();
+    w.AddText("Annual Payout", 24, 0);
+    w.AddText(" ", 17, 0);
+    w.AddNumber(5000, 1, 12, 2, 0);
+    w.NextLine();
+  });
+  const auto cells = cells_of(records);
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(cells[0].column, 4u);
+  EXPECT_EQ(cells[2].column, 4u);
 }
 
 TEST_F(Spreadsheet, NumberFormatsByKindAndDecimals) {
@@ -237,6 +261,28 @@ TEST_F(Spreadsheet, SumFormulaCoversTheRowsAboveItsOwnColumn) {
             "25 05 C0 09 C0 01 01 42 01 04 00");
 }
 
+// A total stores the sum of the figures it adds, in their format, and
+// money is stored in cents.
+TEST_F(Spreadsheet, TotalsStoreTheirResultAndMoneyItsCents) {
+  auto records = workbook([](MS_XL& w) {
+    w.AddNumber(50040.00000000001, 1, 10, 0, 0);
+    w.NextLine();
+    w.AddNumber(1234.567, 3, 10, 0, 0);
+    w.NextLine();
+    w.AddSum(2, 1, 10, 0, 0);
+    w.NextLine();
+  });
+  std::vector<const record*> cells;
+  for (const auto& r : records)
+    if (r.type == NUMBER || r.type == FORMULA) cells.push_back(&r);
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(f64(cells[0]->body, 6), 50040.0);
+  EXPECT_EQ(f64(cells[1]->body, 6), 1234.57);
+  EXPECT_EQ(f64(cells[2]->body, 6), 51274.57);
+  EXPECT_EQ(u16(cells[2]->body, 4), 21u);  // the money format of the first figure
+  EXPECT_EQ(u16(cells[2]->body, 14), 1u);  // still recalculated on opening
+}
+
 TEST_F(Spreadsheet, WorkbookGlobalsAndWorksheetsByteForByte) {
   // Two pages; the whole Book stream, one record a line, is the golden text.
   MS_XL writer(path("two.xls").c_str());
@@ -264,7 +310,8 @@ TEST_F(Spreadsheet, WorkbookGlobalsAndWorksheetsByteForByte) {
   std::size_t at = 0;
   for (; at < records.size() && records[at].type != 0x000A; ++at) ++counts[records[at].type];
   EXPECT_EQ(counts, (std::map<std::uint16_t, int>{
-                        {0x0809, 1}, {0x003D, 1}, {0x0031, 8}, {0x041E, 7}, {0x00E0, 285}, {0x0293, 6}, {0x0085, 2}}));
+                        {0x0809, 1}, {0x0042, 1}, {0x003D, 1}, {0x0031, 8}, {0x041E, 7}, {0x00E0, 285}, {0x0293, 6},
+                        {0x0085, 2}}));
 
   // Records quoted from the format as we write it: the globals' BOF, the
   // first and last fonts, a format, the default cell format, the first cell
@@ -275,16 +322,17 @@ TEST_F(Spreadsheet, WorkbookGlobalsAndWorksheetsByteForByte) {
     const char* bytes;
   } quoted[] = {
       {0, "00 05 05 00 3D 11 CA 07"},
-      {2, "C8 00 00 00 FF 7F 90 01 00 00 00 00 00 37 05 41 72 69 61 6C"},
-      {9, "C8 00 02 00 FF 7F BC 02 00 00 01 00 00 00 05 41 72 69 61 6C"},
-      {13, "A7 00 11 23 2C 23 23 30 5F 29 3B 5C 28 23 2C 23 23 30 5C 29"},
-      {17 + 15, "00 00 00 00 01 00 20 00 C0 20 00 00 00 00 00 00"},
-      {17 + 21, "00 00 05 00 01 00 21 10 C0 20 00 00 00 00 00 00"},
-      {17 + 29, "00 00 04 00 01 00 21 0C C0 20 00 00 00 00 00 00"},
-      {17 + 109, "00 00 05 00 01 00 26 10 C0 20 00 00 00 00 00 00"},
-      {17 + 197, "00 00 05 00 01 00 23 10 C0 20 00 00 00 00 00 00"},
-      {17 + 284, "08 00 AA 00 01 00 23 0C C0 20 00 00 00 00 00 00"},
-      {17 + 285, "10 80 03 FF"},
+      {1, "E4 04"},  // CODEPAGE 1252
+      {3, "C8 00 00 00 FF 7F 90 01 00 00 00 00 00 37 05 41 72 69 61 6C"},
+      {10, "C8 00 02 00 FF 7F BC 02 00 00 01 00 00 00 05 41 72 69 61 6C"},
+      {14, "A7 00 11 23 2C 23 23 30 5F 29 3B 5C 28 23 2C 23 23 30 5C 29"},
+      {18 + 15, "00 00 00 00 01 00 20 00 C0 20 00 00 00 00 00 00"},
+      {18 + 21, "00 00 05 00 01 00 21 10 C0 20 00 00 00 00 00 00"},
+      {18 + 29, "00 00 04 00 01 00 21 0C C0 20 00 00 00 00 00 00"},
+      {18 + 109, "00 00 05 00 01 00 26 10 C0 20 00 00 00 00 00 00"},
+      {18 + 197, "00 00 05 00 01 00 23 10 C0 20 00 00 00 00 00 00"},
+      {18 + 284, "08 00 AA 00 01 00 23 0C C0 20 00 00 00 00 00 00"},
+      {18 + 285, "10 80 03 FF"},
   };
   for (const auto& q : quoted) {
     ASSERT_LT(q.index, records.size());
@@ -336,7 +384,7 @@ TEST_F(Spreadsheet, LabelsAreCutAndWrittenInWindows1252) {
     w.AddText(longer.c_str(), 10, 0);
     w.NextLine();
     // é and € are bytes E9 and 80 of the code page; 81 has no character
-    // there; a line feed and a bell are left out, a TAB stays.
+    // there; a line feed is a blank, a bell is left out, a TAB stays.
     w.AddText("Caf\xE9 \x80 5\x81\n\a\tz", 10, 0);
   });
   std::vector<std::string> labels;
@@ -345,7 +393,7 @@ TEST_F(Spreadsheet, LabelsAreCutAndWrittenInWindows1252) {
   ASSERT_EQ(labels.size(), 3u);
   EXPECT_EQ(labels[0], full);
   EXPECT_EQ(labels[1], longer.substr(0, MS_XL::max_label));
-  EXPECT_EQ(labels[2], "Caf\xE9 \x80 5?\tz");
+  EXPECT_EQ(labels[2], "Caf\xE9 \x80 5? \tz");
   EXPECT_EQ(u16(records[records.size() - 2].body, 6), labels[2].size());
 }
 
@@ -399,7 +447,8 @@ TEST_F(Spreadsheet, SavedWholeOnlyWhenTheJobEndsWell) {
   EXPECT_EQ(open_export_document(folder.string().c_str(), OUTPUT_EXCEL), 0);
   const auto shown = messages();
   ASSERT_EQ(shown.size(), 3u);
-  EXPECT_NE(shown[0].find("Error in CloseDocument."), std::string::npos) << shown[0];
+  // The save says why it failed.
+  EXPECT_NE(shown[0].find("Unable to save " + lost + ". No such file or directory."), std::string::npos) << shown[0];
   EXPECT_NE(shown[1].find("Unable to create " + path("missing/x.xls") + " as external file in OpenDocument."),
             std::string::npos)
       << shown[1];
@@ -452,6 +501,13 @@ TEST_F(Spreadsheet, XlrdReadsWhatThePagesWrite) {
   ASSERT_EQ(close_export_document(), 1);
   EXPECT_TRUE(messages().empty());
   expect_golden("pages.xlrd.txt", xlrd_dump(file));
+  // The workbook names its code page: xlrd reads the accented texts without
+  // being told the encoding.
+  EXPECT_EQ(run(std::string(VLM_XLRD_PYTHON " -c \"import sys, xlrd; "
+                            "sys.stdout.buffer.write(xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).cell_value(0, 3)"
+                            ".encode('utf-8'))\" '") +
+                file + "' 2>&1"),
+            "Dollar Deductions \u2013 Caf\u00e9 \u20ac");
 }
 
 // LibreOffice Calc, headless, recomputes the totals: each sum is the sum of
@@ -463,7 +519,7 @@ TEST_F(Spreadsheet, LibreOfficeRecomputesTheSums) {
   MS_XL writer(file.c_str());
   ASSERT_EQ(writer.OpenDocument(), 1);
   writer.SetChartName("Sums");
-  // The workbook has no code page record: its texts are read as Windows-1252.
+  // The workbook's code page record says its texts are Windows-1252.
   writer.AddText("Caf\xE9 \x80 \x96 sums", 30, 0);
   writer.NextLine();
   writer.AddText("Year", 10, 0);
@@ -504,14 +560,15 @@ TEST_F(Spreadsheet, LibreOfficeRecomputesTheSums) {
         quoted = !quoted;
       else if (c == ',' && !quoted)
         fields.emplace_back();
-      else if (c != '$' && c != ',')
+      else if (c != '$' && c != ',' && c != '%')
         fields.back() += c;
     }
     for (std::size_t i = 1; i < fields.size(); ++i) totals.push_back(std::stod(fields[i]));
   }
   ASSERT_EQ(totals.size(), 2u) << csv;
   EXPECT_NEAR(totals[0], 20921.5, 1e-9) << csv;
-  // The percents are stored as fractions: 5% + 5.5% + 6% + 6.25%.
-  EXPECT_NEAR(totals[1], 0.2275, 0.005) << csv;
+  // The percents are stored as fractions, and their total shown in their
+  // format: 5% + 5.5% + 6% + 6.25% = 22.75%.
+  EXPECT_NEAR(totals[1], 22.75, 0.005) << csv;
 }
 }  // namespace

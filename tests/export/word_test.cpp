@@ -144,12 +144,14 @@ TEST_F(WordWriter, PicturesFollowTheTextOnMultiplesOfEight) {
 // Whatever a text holds, only paragraphs, line breaks, page breaks and
 // pictures of the writer's own make control characters in the stream.
 TEST_F(WordWriter, ControlCharactersOfTextsNeverReachTheStream) {
-  EXPECT_EQ(word_text("a\x01" "b\x13" "c\x14\x15\x08\x0B\x0C\x0D\x07\tz\xE9"), "abc\tz\xE9");
+  // A line break (CR LF as one) parts words by a blank; DEL is left out.
+  EXPECT_EQ(word_text("a\x01" "b\x13" "c\x14\x15\x08\x0B\x0C\x0D\x07\x7F\tz\xE9 line1\r\nline2\nline3"),
+            "abc \tz\xE9 line1 line2 line3");
   const auto doc = write("controls.doc", [](MSWord& w) {
     w.AddText("Field \x13 mark \x01 picture \x0C page \x0D end", 60, 0);
     w.NextLine();
   });
-  EXPECT_EQ(stream_text(doc), "Field  mark  picture  page  end\r");
+  EXPECT_EQ(stream_text(doc), "Field  mark  picture  page   end\r");
   EXPECT_EQ(u16(doc, 10), 0);
 }
 
@@ -209,6 +211,8 @@ TEST_F(WordWriter, ReadersFindTheTextAndThePicture) {
     w.NextLine();
     w.AddText("After the graph", 40, 0);
     w.NextLine();
+    w.AddText("line1\r\nline2", 40, 0);
+    w.NextLine();
     w.PageBreak();
     w.AddText("Second page", 40, 0);
     w.NextLine();
@@ -222,7 +226,7 @@ TEST_F(WordWriter, ReadersFindTheTextAndThePicture) {
     std::size_t at = 0;
     for (const std::string& part : {std::string("Summary of Benefits"), donor, std::string("Deduction"),
                                      std::string("$42,123.45"), std::string("After the graph"),
-                                     std::string("Second page")}) {
+                                     std::string("line1 line2"), std::string("Second page")}) {
       at = text.find(part, at);
       ASSERT_NE(at, std::string::npos) << part << "\n" << text;
     }
@@ -231,7 +235,7 @@ TEST_F(WordWriter, ReadersFindTheTextAndThePicture) {
   const auto texts = documents::pdf_texts(dir, {file});
   std::size_t at = 0;
   for (const char* part : {"Summary of Benefits", "Donor: Ren\xC3\xA9 {Smith}\\", "Deduction", "$42,123.45",
-                           "After the graph", "Second page"}) {
+                           "After the graph", "line1 line2", "Second page"}) {
     at = texts[0].find(part, at);
     ASSERT_NE(at, std::string::npos) << part << "\n" << texts[0];
   }

@@ -123,10 +123,46 @@ TEST_F(WordPerfectWriter, ALabelAndAnAmountAreSetByARightTab) {
 TEST_F(WordPerfectWriter, TextBytesNeverActAsCodes) {
   EXPECT_EQ(wordperfect_text("a b"), bytes_of("a\x80"
                                                "b"));
-  // é and the euro sign (which WordPerfect's sets here lack); a TAB and
-  // control characters are left out.
-  EXPECT_EQ(wordperfect_text("Ren\xE9\t\x80\x01\x0C{\\}"), (std::vector<std::uint8_t>{'R', 'e', 'n', 0xF0, 41, 1, 0xF0,
-                                                                                     '?', '{', '\\', '}'}));
+  // \xE9 and the euro sign as extended characters (set 1 character 41, set
+  // 4 character 72); a TAB as a left tab code, a line break (CR LF as one)
+  // as a blank; other control characters and DEL are left out.
+  const std::vector<std::uint8_t> tab = {0xE0, 0x11, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0xE0};
+  std::vector<std::uint8_t> expected = {'R', 'e', 'n', 0xF0, 41, 1, 0xF0};
+  expected.insert(expected.end(), tab.begin(), tab.end());
+  expected.insert(expected.end(), {0xF0, 72, 4, 0xF0, 0x80, 0x80, '{', '\\', '}'});
+  EXPECT_EQ(wordperfect_text("Ren\xE9\t\x80\r\n\n\x01\x0C\x7F{\\}"), expected);
+}
+
+// A line of text without a width (the notes under a table) is as wide as
+// the page's text, not squeezed to nothing by its right margin; a wrapped
+// paragraph gets the page's width.
+TEST_F(WordPerfectWriter, LinesKeepThePageWidth) {
+  write("width.wpd", [](WPWin& wp) {
+    wp.SetPageIndent2(2);
+    wp.SetPageSpan(76);
+    wp.AddText("Column 2: payment schedule is quarterly, 0 months delay.", 0, 0);
+    wp.NextLine();
+    wp.SetWrapMode(1);
+    wp.AddText("A narrative paragraph that the word processor wraps.", 0, 0);
+    wp.NextLine();
+  });
+  ASSERT_TRUE(have("wpd2raw"));
+  const std::string raw = test_support::run("wpd2raw '" + dir + "width.wpd' 2>&1");
+  static const std::regex paragraph(R"(openPageSpan\([^)]*fo:margin-right: ([0-9.]+)in|openParagraph\([^)]*fo:margin-right: (-?[0-9.]+)in)");
+  double page_right = 0;
+  int paragraphs = 0;
+  for (auto it = std::sregex_iterator(raw.begin(), raw.end(), paragraph); it != std::sregex_iterator(); ++it) {
+    if ((*it)[1].matched) {
+      page_right = std::stod((*it)[1]);
+    } else {
+      ++paragraphs;
+      // Each text ends 2 + 76 columns in, about 0.5 inch from the paper's edge.
+      EXPECT_NEAR(page_right + std::stod((*it)[2]), 8.5 - 0.25 - 78 * 8.5 / 85.5, 0.02) << raw;
+    }
+  }
+  EXPECT_GE(paragraphs, 2) << raw;
+  const std::string text = test_support::run("wpd2text '" + dir + "width.wpd' 2>&1");
+  EXPECT_NE(text.find("Column 2: payment schedule is quarterly, 0 months delay."), std::string::npos) << text;
 }
 
 TEST_F(WordPerfectWriter, RulesAreLineCodesWithTheirStylePackets) {
@@ -151,7 +187,10 @@ TEST_F(WordPerfectWriter, RulesAreLineCodesWithTheirStylePackets) {
   const std::size_t first = find(area, head);
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(area[first + 53], 0xDF);
-  EXPECT_EQ(area[first + 54], 0xCC);
+  // The rule's line is a point high: a size code of 1 point (50), then the hard return.
+  EXPECT_EQ(area[first + 54], 0xD4);
+  EXPECT_EQ(u16(area, first + 54 + 10), 50);
+  EXPECT_EQ(area[first + 54 + 21], 0xCC);
   const unsigned width = static_cast<unsigned>(std::lround(60 * 8.5 / 85.5 * 1200));
   EXPECT_EQ(u16(area, first + 38), width);
   EXPECT_NE(find(area, {0xDF, 0x03, 0x36, 0x00, 0x80, 0x02, 33, 0, 6, 0}), std::string::npos);
@@ -162,7 +201,12 @@ TEST_F(WordPerfectWriter, RulesAreLineCodesWithTheirStylePackets) {
 // text.
 TEST_F(WordPerfectWriter, ReadersFindTextAndPictures) {
   const auto picture = documents::red_box();
-  const std::string donor = "Donor: Ren\xC3\xA9 {Smith}\\Jr.";  // as wpd2text writes it, in UTF-8 and without the TAB
+  const std::string donor = "Donor: Ren\xC3\xA9 {Smith}\\\tJr.";  // as wpd2text writes it, in UTF-8
+  // The Windows-1252 characters beyond Latin-1 and the signs of arithmetic,
+  // a TAB and a line break; as readers give them back, in UTF-8.
+  const char* special = "\x80 \x85 \x99 \x8A\x9A\x8E\x9E\x8C\x9C \xD7\xF7\xB1 a\tb line1\r\nline2";
+  const std::string special_read =
+      "\u20AC \u2026 \u2122 \u0160\u0161\u017D\u017E\u0152\u0153 \u00D7\u00F7\u00B1 a\tb line1 line2";
   write("read.wpd", [&](WPWin& wp) {
     wp.SetStyle(14, 1, 0, 0);
     wp.AddText("Summary of Benefits", 60, 1);
@@ -181,6 +225,8 @@ TEST_F(WordPerfectWriter, ReadersFindTextAndPictures) {
     wp.NextLine();
     wp.AddText("After the graph", 40, 0);
     wp.NextLine();
+    wp.AddText(special, 0, 0);
+    wp.NextLine();
     wp.PageBreak();
     wp.AddText("Second page", 40, 0);
     wp.NextLine();
@@ -190,7 +236,7 @@ TEST_F(WordPerfectWriter, ReadersFindTextAndPictures) {
   const std::string text = test_support::run("wpd2text '" + file + "' 2>&1");
   std::size_t at = 0;
   for (const std::string& part : {std::string("Summary of Benefits"), donor, std::string("Deduction\t$42,123.45"),
-                                   std::string("After the graph"), std::string("Second page")}) {
+                                   std::string("After the graph"), special_read, std::string("Second page")}) {
     at = text.find(part, at);
     ASSERT_NE(at, std::string::npos) << part << "\n" << text;
   }
@@ -230,9 +276,11 @@ TEST_F(WordPerfectWriter, ReadersFindTextAndPictures) {
   ASSERT_TRUE(have("soffice") && have("pdftotext"));
   const auto pdf = documents::pdf_texts(dir, {file});
   at = 0;
-  for (const std::string& part : {std::string("Summary of Benefits"), donor, std::string("Deduction"),
-                                   std::string("$42,123.45"), std::string("After the graph"),
-                                   std::string("Second page")}) {
+  // pdftotext gives a TAB as blanks.
+  const std::string special_shown = special_read.substr(0, special_read.find(" a\t"));
+  for (const std::string& part : {std::string("Summary of Benefits"), std::string("Donor: Ren\xC3\xA9 {Smith}\\"),
+                                   std::string("Deduction"), std::string("$42,123.45"), std::string("After the graph"),
+                                   special_shown, std::string("line1 line2"), std::string("Second page")}) {
     at = pdf[0].find(part, at);
     ASSERT_NE(at, std::string::npos) << part << "\n" << pdf[0];
   }

@@ -5,7 +5,8 @@ number format its cell format refers to; formulas as xlrd decompiles them.
 
     xls_dump.py WORKBOOK
 
-The workbook has no CODEPAGE record; its texts are Windows-1252.
+The workbook names code page 1252; the encoding is given anyway so that a
+workbook of an older build reads the same.
 
 Output, one line each:
     sheet NAME

@@ -344,6 +344,9 @@ TEST_P(LeadPagesRead, WorkbookHoldsTheAmountsOfThePages) {
     for (const auto& [r, cells] : s.rows) {
       // The row's amounts (numbers and sums) and percentages, by column.
       std::vector<double> amounts;
+      // A total adds figures stored in cents, the page's total the figures
+      // themselves: half a cent a figure apart at most.
+      std::vector<double> slack;
       std::vector<double> percents;
       std::string label;
       for (const auto& [col, cell] : cells) {
@@ -353,17 +356,23 @@ TEST_P(LeadPagesRead, WorkbookHoldsTheAmountsOfThePages) {
           percents.push_back(std::atof(cell.value.c_str()) * 100);
         } else if (cell.kind == "number") {
           amounts.push_back(std::atof(cell.value.c_str()));
+          slack.push_back(0);
         } else {
           std::smatch m;
           ASSERT_TRUE(std::regex_match(cell.value, m, std::regex(R"(SUM\(([A-Z]+)(\d+):([A-Z]+)(\d+)\))"))) << cell.value;
           double sum = 0;
+          int added = 0;
           for (int k = std::stoi(m[2]); k <= std::stoi(m[4]); ++k) {
             auto row_it = s.rows.find(k - 1);
             if (row_it == s.rows.end()) continue;
             auto it = row_it->second.find(col);
-            if (it != row_it->second.end() && it->second.kind == "number") sum += std::atof(it->second.value.c_str());
+            if (it != row_it->second.end() && it->second.kind == "number") {
+              sum += std::atof(it->second.value.c_str());
+              ++added;
+            }
           }
           amounts.push_back(sum);
+          slack.push_back(0.005 * added);
           ++formulas;
         }
       }
@@ -379,7 +388,8 @@ TEST_P(LeadPagesRead, WorkbookHoldsTheAmountsOfThePages) {
         const auto shown_percents = percents_of(rest);
         if (shown.size() != amounts.size() || shown_percents.size() != percents.size()) return false;
         for (std::size_t k = 0; k < shown.size(); ++k)
-          if (std::fabs(shown[k].first - amounts[k]) > 0.5 * std::pow(10.0, -shown[k].second) + 1e-9) return false;
+          if (std::fabs(shown[k].first - amounts[k]) > 0.5 * std::pow(10.0, -shown[k].second) + slack[k] + 1e-9)
+            return false;
         for (std::size_t k = 0; k < percents.size(); ++k)
           if (std::fabs(shown_percents[k].first - percents[k]) >
               0.5 * std::pow(10.0, -shown_percents[k].second) + 1e-9)

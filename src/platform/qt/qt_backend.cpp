@@ -1450,7 +1450,10 @@ void QtBackend::bring_to_top(Handle window) {
 Handle QtBackend::active_child() {
   Window* area = state_->find(client_window());
   if (area == nullptr || !area->widget) return 0;
-  QMdiSubWindow* sub = static_cast<QMdiArea*>(area->widget.data())->activeSubWindow();
+  // While another application has the focus (a word processor a document
+  // was handed to, say) no child is "active"; the one that was stays the
+  // program's topmost, so the menus keep its commands.
+  QMdiSubWindow* sub = static_cast<QMdiArea*>(area->widget.data())->currentSubWindow();
   return sub == nullptr ? 0 : state_->handle_of(sub);
 }
 
