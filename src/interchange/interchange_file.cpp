@@ -43,33 +43,6 @@ bool is_blank(std::string_view text) {
   return true;
 }
 
-// Length of an entity at the start of text ("&amp;", "&#38;", "&#x26;"), 0
-// when it holds none.
-std::size_t entity_length(std::string_view text) {
-  if (text.size() < 3 || text[0] != '&') return 0;
-  std::size_t i = 1;
-  if (text[i] == '#') {
-    ++i;
-    const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
-    if (hex) ++i;
-    const std::size_t digits = i;
-    while (i < text.size() && (hex ? std::isxdigit(static_cast<unsigned char>(text[i]))
-                                   : std::isdigit(static_cast<unsigned char>(text[i]))))
-      ++i;
-    if (i == digits) return 0;
-  } else {
-    for (const char* name : {"amp", "lt", "gt", "quot", "apos"}) {
-      const std::size_t n = std::strlen(name);
-      if (text.substr(1, n) == name) {
-        i = 1 + n;
-        break;
-      }
-    }
-    if (i == 1) return 0;
-  }
-  return i < text.size() && text[i] == ';' ? i + 1 : 0;
-}
-
 void indent() {
   for (std::int32_t i = 0; i < xml_depth; ++i) put(xml_indent_unit);
 }
@@ -142,14 +115,10 @@ std::string xml_escape(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     switch (const char c = text[i]) {
-      case '&':
-        if (const std::size_t n = entity_length(text.substr(i))) {
-          out.append(text.substr(i, n));
-          i += n - 1;
-        } else {
-          out += "&amp;";
-        }
-        break;
+      // Every & is escaped: a reference typed into a name ("&#1;", "&amp;")
+      // is text, and passing it through would put a character no reader
+      // accepts into the file, or change what the user typed.
+      case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;

@@ -3,9 +3,9 @@
 // field or one XML line at a time, to `output_file`, and the one way such a
 // file reaches the disk.
 //
-// Texts taken from a case are escaped: XML texts get entities for & < > and
-// quotes (an & that already starts an entity is kept, so literals written
-// with "&amp;" are not escaped twice; characters beyond ASCII become
+// Texts taken from a case are escaped: XML texts get entities for every &,
+// < > and quotes (so our own literals are written with a plain "&", and a
+// reference a user typed stays the text it was; characters beyond ASCII become
 // character references, since the texts are Windows-1252 and the files
 // declare no encoding), CSV fields follow RFC 4180 (quoted when
 // they hold a comma, quote or line break, inner quotes doubled). Lines and

@@ -23,7 +23,7 @@ std::string capture(Body body) {
 }
 
 const char* const hostile[] = {"Smith & Jones", "O\"Brien, \"Pat\"", "Line one\r\nline two", "<b>bold</b>",
-                               "Caf\xE9 d'Or", "AT&amp;T", nullptr};
+                               "Caf\xE9 d'Or", "AT&amp;T", "R&#1;D Trust &#0; &#x1F; &#xD800; &#99999999999;", nullptr};
 }  // namespace
 
 using InterchangeFileTest = InterchangeTest;
@@ -132,7 +132,8 @@ TEST_F(InterchangeFileTest, LimitedTextsAreCutWithOneWarning) {
 
 TEST_F(InterchangeFileTest, XmlTextsAreEscapedOnce) {
   EXPECT_EQ(xml_escape("Smith & Jones <x> \"q\" 'a'"), "Smith &amp; Jones &lt;x&gt; &quot;q&quot; &apos;a&apos;");
-  EXPECT_EQ(xml_escape("Joint &amp; survivor &#38; &#x26; & ;"), "Joint &amp; survivor &#38; &#x26; &amp; ;");
+  // A reference typed into a text is that text, never a character.
+  EXPECT_EQ(xml_escape("AT&amp;T &#38; &#x26; & ;"), "AT&amp;amp;T &amp;#38; &amp;#x26; &amp; ;");
   EXPECT_EQ(xml_escape("bell\x07 Caf\xE9 \x96"), "bell  Caf&#233; &#8211;");
 }
 
@@ -152,7 +153,13 @@ TEST_F(InterchangeFileTest, HostileTextsGiveFilesTheReadersAccept) {
             1);
   EXPECT_EQ(xmllint("hostile.xml"), "status 0\n");
   EXPECT_NE(read("hostile.xml").find("<Name>Smith &amp; Jones</Name>"), std::string::npos);
-  EXPECT_NE(read("hostile.xml").find("<Name>AT&amp;T</Name>"), std::string::npos);
+  EXPECT_NE(read("hostile.xml").find("<Name>AT&amp;amp;T</Name>"), std::string::npos);
+  // Read back by an independent reader, every typed text is what was typed.
+  EXPECT_EQ(test_support::run("python3 -c 'import sys, xml.etree.ElementTree as E\n"
+                              "for n in E.parse(sys.argv[1]).getroot().iter(\"Name\"): print(n.text)' '" +
+                              path("hostile.xml") + "' 2>&1"),
+            "Smith & Jones\nO\"Brien, \"Pat\"\nLine one\nline two\n<b>bold</b>\nCaf\u00e9 d'Or\nAT&amp;T\n"
+            "R&#1;D Trust &#0; &#x1F; &#xD800; &#99999999999;\n");
 
   ASSERT_EQ(write_interchange_file(path("hostile.csv"), false,
                                    [] {
@@ -170,9 +177,11 @@ TEST_F(InterchangeFileTest, HostileTextsGiveFilesTheReadersAccept) {
                                      return true;
                                    }),
             1);
-  const std::string values = "Smith & Jones|O\"Brien, \"Pat\"|Line one\\nline two|<b>bold</b>|Caf\u00e9 d'Or|AT&amp;T|";
+  const std::string values =
+      "Smith & Jones|O\"Brien, \"Pat\"|Line one\\nline two|<b>bold</b>|Caf\u00e9 d'Or|AT&amp;T|"
+      "R&#1;D Trust &#0; &#x1F; &#xD800; &#99999999999;|";
   EXPECT_EQ(python_csv("hostile.csv"),
-            "7: Col|Col|Col|Col|Col|Col|Amt\n7: " + values + "1.50\n7: " + values + "1\n");
+            "8: Col|Col|Col|Col|Col|Col|Col|Amt\n8: " + values + "1.50\n8: " + values + "1\n");
 }
 
 TEST_F(InterchangeFileTest, FilesAreSavedWholeOrNotAtAll) {
