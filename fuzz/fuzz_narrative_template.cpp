@@ -1,8 +1,8 @@
 // Fuzz target of the narrative interpreter. The input's first bytes shape a
 // case (options and their letters, lives and term, genders, answers); the
-// rest is a template. The Narratives page is counted and each of its pages
-// written on the fixed-metric surface through the text formatter, and once
-// more with the lines recorded. Besides a crash or a sanitizer report, a
+// rest is a template, read from memory. The Narratives page is counted, its
+// last page written on the fixed-metric surface through the text formatter,
+// and the template run once more with the lines recorded. Besides a crash or a sanitizer report, a
 // finding is a run that reads any template line more than once per gift
 // option: a template loop. The same bytes are also read as follow-up
 // questions, each question answered by leaving it.
@@ -88,7 +88,8 @@ bool ready() {
 void shape_case(const std::uint8_t* head) {
   static const char letters[] = "abcdefghlopqrtuk";
   set_case_defaults(0);
-  optlist->num_options = static_cast<std::int16_t>(head[0] % 10);
+  // Up to four options: the template runs once for each.
+  optlist->num_options = static_cast<std::int16_t>(head[0] % 5);
   for (int i = 0; i < MAX_OPTIONS; ++i) {
     optlist->optchar[i] = letters[head[1 + i] % 16];
     optlist->unit_type[i] = static_cast<std::int16_t>(head[1 + i] >> 4 & 7);
@@ -107,8 +108,10 @@ void shape_case(const std::uint8_t* head) {
   added_slot = head[16] % 100;
   kept_list = narrlist->text_add[added_slot];
   narrlist->text_add[added_slot] = added_lines;
-  totlist->num_text = static_cast<std::int16_t>(head[17] % 4);
-  for (int i = 0; i < 20; ++i) totlist->text_format[i] = static_cast<std::int16_t>(i % 3);
+  // Two narratives at most (one of them the template that cannot be read):
+  // more only run the same template again.
+  totlist->num_text = static_cast<std::int16_t>(head[17] % 3);
+  for (int i = 0; i < 20; ++i) totlist->text_format[i] = static_cast<std::int16_t>((i + head[17] / 3) % 3);
 }
 
 }  // namespace
@@ -138,7 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     counting_pass = 1;
     const std::int16_t pages = page_check_pages(11);
     counting_pass = 0;
-    for (std::int16_t page = 0; page < pages && page < 20; ++page) page_table[11].producer(11, page);
+    // One page drawn is enough to reach the drawing code; every other page
+    // runs the same templates again and only slows the search down.
+    if (pages > 0) page_table[11].producer(11, static_cast<std::int16_t>(pages - 1));
 
     template_text text;
     std::string error;

@@ -1,6 +1,8 @@
 #include "interchange/folder_conversion.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -142,9 +144,25 @@ std::string conversion_log_name(const std::string& output_name) {
   return name + ".log";
 }
 
+// The log opened for writing, only when it is a regular file (or new): a
+// FIFO or device in its place is never waited on.
+std::FILE* open_log(bool truncate) {
+  const int fd = ::open(conversion.log_name.c_str(),
+                        O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND), 0666);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* log = ::fdopen(fd, truncate ? "wb" : "ab");
+  if (log == nullptr) ::close(fd);
+  return log;
+}
+
 void log_conversion_message(std::string_view text, unsigned flags, bool case_note) {
   ++conversion.issues;
-  std::FILE* log = std::fopen(conversion.log_name.c_str(), "ab");
+  std::FILE* log = open_log(false);
   if (log == nullptr) {
     conversion_batch_mode = 0;
     report_message("Unable to open log file, " + conversion.log_name, MSG_FATAL_PROGRAM);
@@ -176,7 +194,7 @@ void open_conversion_log(const std::string& output_name) {
   conversion_batch_mode = 1;
   conversion.issues = 0;
   conversion.log_name = conversion_log_name(output_name);
-  if (std::FILE* log = std::fopen(conversion.log_name.c_str(), "wb")) std::fclose(log);
+  if (std::FILE* log = open_log(true)) std::fclose(log);
   report_message("Folder and subfolders to convert:\t" + conversion.root_folder, MSG_NOTE);
   report_message("", MSG_NOTE);
   report_message("Conversion log:", MSG_NOTE);

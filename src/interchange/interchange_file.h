@@ -69,8 +69,10 @@ void xml_write_narrative_value(const char* key, const char* text);
 void xml_write_narrative_int(const char* key, std::int16_t value);
 
 // Runs the writer with `output_file` on a buffer and, when it returns true,
-// puts the bytes at path through a temporary file in the same folder that is
-// renamed over the target only when whole. A writer that refuses (false), a
+// saves the bytes at path as case files are saved (save_file_safely): a link
+// is followed to its target, a read-only file or one that is no regular file
+// (a folder, FIFO or device) is refused with a message naming it, and the
+// target is replaced only when the new file is whole. A writer that refuses (false), a
 // fatal message's error exit and a failed save leave no file behind (an old
 // file stays as it was). `owner_only` creates the file readable by its owner
 // alone, for files that hold social security numbers or birth dates.

@@ -210,3 +210,61 @@ TEST_F(InterchangeFileTest, FilesAreSavedWholeOrNotAtAll) {
   EXPECT_EQ(write_interchange_file(path("missing/x.csv"), false, [] { return true; }), 0);
   EXPECT_NE(shown().find("missing/x.csv"), std::string::npos);
 }
+
+// Interchange files are saved as case files are: through a link to its
+// target, never over a read-only file (its mode kept where root may write it
+// anyway), and never over a FIFO, device or folder, which are named and left
+// as they were.
+TEST_F(InterchangeFileTest, SavesFollowLinksAndRefuseWhatIsNoWritableFile) {
+  auto save = [&](const std::string& name, bool owner_only = false) {
+    return write_interchange_file(path(name), owner_only, [] {
+      csv_first_field = 1;
+      csv_write_raw("new");
+      csv_end_row();
+      return true;
+    });
+  };
+  write("target.csv", "old");
+  std::filesystem::create_symlink("target.csv", folder / "link.csv");
+  EXPECT_EQ(save("link.csv"), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.csv"));
+  EXPECT_EQ(read("target.csv"), "new\r\n");
+
+  write("readonly.csv", "old");
+  ::chmod(path("readonly.csv").c_str(), 0444);
+  if (::access(path("readonly.csv").c_str(), W_OK) != 0) {  // root may write anything
+    EXPECT_EQ(save("readonly.csv"), 0);
+    EXPECT_EQ(read("readonly.csv"), "old");
+    EXPECT_NE(shown().find("Can't save " + path("readonly.csv") + ": the file or its folder is read-only."),
+              std::string::npos)
+        << shown();
+  } else {
+    EXPECT_EQ(save("readonly.csv"), 1);
+  }
+  EXPECT_EQ(mode("readonly.csv"), 0444);
+  // A file with private data loses the group's and others' reading.
+  write("private.xml", "old");
+  ::chmod(path("private.xml").c_str(), 0644);
+  EXPECT_EQ(save("private.xml", true), 1);
+  EXPECT_EQ(mode("private.xml"), 0600);
+
+  ASSERT_EQ(::mkfifo(path("pipe.csv").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", folder / "device.csv");
+  std::filesystem::create_directory(folder / "folder.csv");
+  const struct {
+    const char* name;
+    const char* said;
+  } refused[] = {{"pipe.csv", "a named pipe (FIFO), not a file."},
+                 {"device.csv", "a device, not a file."},
+                 {"folder.csv", "a folder, not a file."}};
+  for (const auto& r : refused) {
+    fake.windows.clear();
+    EXPECT_EQ(save(r.name), 0) << r.name;
+    EXPECT_NE(shown().find("Can't save " + path(r.name) + ": it is " + r.said), std::string::npos) << shown();
+  }
+  EXPECT_EQ(std::filesystem::status(folder / "pipe.csv").type(), std::filesystem::file_type::fifo);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "device.csv"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "folder.csv"));
+  // No temporary file is left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 7);
+}
