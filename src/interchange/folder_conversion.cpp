@@ -224,7 +224,7 @@ void convert_folder_files(const std::string& folder, const std::string& relative
     // stops the walk; the import file keeps the whole cases before it and
     // the statistics are still written.
     try {
-      const std::int16_t issues = conversion.issues;
+      const std::int32_t issues = conversion.issues;
       report_message("File to convert:", MSG_NOTE);
       conversion.issues = issues;
       // The reader opens only a regular file of a bounded size and says why
@@ -278,7 +278,7 @@ void convert_folder(const std::string& folder, const std::string& relative) {
 int write_conversion_stats() {
   conversion.current_file.clear();
   conversion.current_relative.clear();
-  const std::int16_t issues = conversion.issues;
+  const std::int32_t issues = conversion.issues;
   const web_conversion_counts& c = conversion_counts;
   if (issues == 0) report_message(std::string("No issues found during conversion of .inp files to .inpx for ") + web_edition_name,
                                  MSG_NOTE);
@@ -295,7 +295,7 @@ int write_conversion_stats() {
     if (c.build_up > 0) note("%d build-up gift", c.build_up);
   }
   const struct {
-    std::int16_t count;
+    std::int32_t count;
     const char* text;
   } unavailable[] = {
       {c.ltg_stg_cash, "%d multiple property type LTG + STG + cash converted into separate LTG and STG cases"},

@@ -450,7 +450,7 @@ void write_lead_gift(int k, int number) {
 
 // An issue of an option the web edition cannot take as it is: a log line, a
 // case note and its count.
-void issue(const std::string& log_line, const std::string& note, std::int16_t& count) {
+void issue(const std::string& log_line, const std::string& note, std::int32_t& count) {
   log_conversion_line(log_line, MSG_NOTE);
   add_case_note(note);
   ++count;
