@@ -1,6 +1,7 @@
 // Fuzz target of the case file reader. Each input is read as a saved case
 // into a new case; a file the reader accepts must write back as a file that
-// reads again and writes the same bytes.
+// reads again and writes the same bytes. The reader's refusals go to the
+// fake windows, not to the terminal, so the run stays quiet and fast.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "case/case_file.h"
 #include "case/case_records.h"
 #include "config/block_io.h"
+#include "support/fake_backend.h"
 
 namespace {
 
@@ -31,6 +33,8 @@ std::vector<std::uint8_t> case_image() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static FakeBackend fake;
+  fake.windows.clear();
   alloc_case_lists();
   set_case_defaults(0);
   if (read_input_image(std::span(data, size), "fuzz.inp", 1, 0) < 0) return 0;

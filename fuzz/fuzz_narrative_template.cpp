@@ -1,12 +1,14 @@
 // Fuzz target of the narrative interpreter. The input's first bytes shape a
 // case (options and their letters, lives and term, genders, answers); the
-// rest is a template. The Narratives page is counted and each of its pages
-// written on the fixed-metric surface through the text formatter, and once
-// more with the lines recorded. Besides a crash or a sanitizer report, a
+// rest is a template, read from memory. The Narratives page is counted on the
+// fixed-metric surface, and the template run once more through the text
+// formatter onto plain text in memory (drawing whole pages would run every
+// template again for each page and slow the search down). Besides a crash or a sanitizer report, a
 // finding is a run that reads any template line more than once per gift
 // option: a template loop. The same bytes are also read as follow-up
 // questions, each question answered by leaving it.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -26,6 +28,7 @@
 #include "output/page_table.h"
 #include "output/test_producer.h"
 #include "platform/fake_surface.h"
+#include "shell/output_device.h"
 #include "support/fake_backend.h"
 
 namespace {
@@ -41,8 +44,6 @@ bool fuzz_loader(const narr_entry_t& entry, template_text& text, std::string& er
   text.at = 0;
   return true;
 }
-
-int discard_line(const char*) { return 0; }
 
 // Questions taken and left unanswered; a page of them ends every so often.
 class silent_questions final : public followup_questions {
@@ -88,7 +89,8 @@ bool ready() {
 void shape_case(const std::uint8_t* head) {
   static const char letters[] = "abcdefghlopqrtuk";
   set_case_defaults(0);
-  optlist->num_options = static_cast<std::int16_t>(head[0] % 10);
+  // Up to four options: the template runs once for each.
+  optlist->num_options = static_cast<std::int16_t>(head[0] % 5);
   for (int i = 0; i < MAX_OPTIONS; ++i) {
     optlist->optchar[i] = letters[head[1 + i] % 16];
     optlist->unit_type[i] = static_cast<std::int16_t>(head[1 + i] >> 4 & 7);
@@ -107,9 +109,27 @@ void shape_case(const std::uint8_t* head) {
   added_slot = head[16] % 100;
   kept_list = narrlist->text_add[added_slot];
   narrlist->text_add[added_slot] = added_lines;
-  totlist->num_text = static_cast<std::int16_t>(head[17] % 4);
-  for (int i = 0; i < 20; ++i) totlist->text_format[i] = static_cast<std::int16_t>(i % 3);
+  // Two narratives at most (one of them the template that cannot be read):
+  // more only run the same template again.
+  totlist->num_text = static_cast<std::int16_t>(head[17] % 3);
+  for (int i = 0; i < 20; ++i) totlist->text_format[i] = static_cast<std::int16_t>((i + head[17] / 3) % 3);
 }
+
+// Plain text written to memory, let go however the run ends.
+struct memory_file {
+  char* bytes = nullptr;
+  std::size_t written = 0;
+  std::FILE* file = ::open_memstream(&bytes, &written);
+  std::size_t size() {
+    std::fflush(file);
+    return written;
+  }
+  ~memory_file() {
+    if (output_file == file) output_file = nullptr;
+    std::fclose(file);
+    std::free(bytes);
+  }
+};
 
 }  // namespace
 
@@ -138,13 +158,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     counting_pass = 1;
     const std::int16_t pages = page_check_pages(11);
     counting_pass = 0;
-    for (std::int16_t page = 0; page < pages && page < 20; ++page) page_table[11].producer(11, page);
+    (void)pages;
 
+    // The template once more through the formatter onto plain text in
+    // memory, which is quick and shows what a chart file would get: the
+    // text of a template must stay within a sane size.
     template_text text;
     std::string error;
     fuzz_loader(narr_entry[0], text, error);
-    narrative.sink = discard_line;
+    memory_file plain;
+    begin_test_output(OUTPUT_TEXT, plain.file, surface);
     run_narrative_template(text, narr_entry[0], 0);
+    if (plain.size() > (std::size_t{1} << 22)) std::abort();
     if (narrative.lines_read >= narrative.line_budget && narrative.lines_read > 0) std::abort();
 
     silent_questions questions;

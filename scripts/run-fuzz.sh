@@ -17,7 +17,10 @@ fuzz_one() {
   work="$logs/$name.corpus"
   mkdir -p "$work"
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-  "$target" -max_total_time="$seconds" -print_final_stats=0 "$work" >"$logs/$name.log" 2>&1 || status=$?
+  # A target's dictionary (fuzz/<target>.dict) gives it the words of its input.
+  local dict=()
+  [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
+  "$target" -max_total_time="$seconds" -print_final_stats=0 "${dict[@]}" "$work" >"$logs/$name.log" 2>&1 || status=$?
   rm -rf "$work"
   echo $status >"$logs/$name.status"
 }

@@ -373,7 +373,7 @@ int rewrite_in_place(const std::string& temp, const std::string& target) {
 }  // namespace
 
 save_result save_file_safely(const std::string& path, const std::function<bool(block_output&)>& write_body,
-                             long long fail_after, std::string_view what, int* error) {
+                             long long fail_after, std::string_view what, int* error, bool owner_only) {
   auto failed = [&](save_result result, int number) {
     if (error) *error = number;
     return result;
@@ -429,6 +429,7 @@ save_result save_file_safely(const std::string& path, const std::function<bool(b
       ::umask(mask);
       mode = 0666 & ~mask;
     }
+    if (owner_only) mode &= static_cast<mode_t>(0700);
     step(::fchmod(::fileno(file), mode) == 0);
   }
   step(std::fclose(file) == 0);

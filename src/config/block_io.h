@@ -234,9 +234,11 @@ std::string save_error_text(std::string_view path, int error);
 // system's error number of the failure goes to *error when asked (a failed
 // write_body has reported its own message). `what` names the data in the
 // write error messages of write_body.
+// `owner_only` keeps the saved file from the group and others (a file that
+// holds social security numbers or birth dates).
 save_result save_file_safely(const std::string& path, const std::function<bool(block_output&)>& write_body,
                              long long fail_after = -1, std::string_view what = "input file data",
-                             int* error = nullptr);
+                             int* error = nullptr, bool owner_only = false);
 
 // ---- template definitions ----
 template <class Record>

@@ -103,8 +103,10 @@ std::string data_file_path(const std::string& folder, const char* name) {
 
 std::string folder_file_path(const std::string& folder, const char* name) {
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::string found = entry.path().filename().string();
+  // Stepped with an error code: a folder that fails half-way is left, never thrown out of.
+  std::filesystem::directory_iterator it(folder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::string found = it->path().filename().string();
     if (strcasecmp(found.c_str(), name) == 0) return join_path(folder, found);
   }
   return join_path(folder, name);

@@ -1,6 +1,8 @@
 #include "interchange/folder_conversion.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -142,9 +144,25 @@ std::string conversion_log_name(const std::string& output_name) {
   return name + ".log";
 }
 
+// The log opened for writing, only when it is a regular file (or new): a
+// FIFO or device in its place is never waited on.
+std::FILE* open_log(bool truncate) {
+  const int fd = ::open(conversion.log_name.c_str(),
+                        O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND), 0666);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* log = ::fdopen(fd, truncate ? "wb" : "ab");
+  if (log == nullptr) ::close(fd);
+  return log;
+}
+
 void log_conversion_message(std::string_view text, unsigned flags, bool case_note) {
   ++conversion.issues;
-  std::FILE* log = std::fopen(conversion.log_name.c_str(), "ab");
+  std::FILE* log = open_log(false);
   if (log == nullptr) {
     conversion_batch_mode = 0;
     report_message("Unable to open log file, " + conversion.log_name, MSG_FATAL_PROGRAM);
@@ -176,7 +194,7 @@ void open_conversion_log(const std::string& output_name) {
   conversion_batch_mode = 1;
   conversion.issues = 0;
   conversion.log_name = conversion_log_name(output_name);
-  if (std::FILE* log = std::fopen(conversion.log_name.c_str(), "wb")) std::fclose(log);
+  if (std::FILE* log = open_log(true)) std::fclose(log);
   report_message("Folder and subfolders to convert:\t" + conversion.root_folder, MSG_NOTE);
   report_message("", MSG_NOTE);
   report_message("Conversion log:", MSG_NOTE);
@@ -206,7 +224,7 @@ void convert_folder_files(const std::string& folder, const std::string& relative
     // stops the walk; the import file keeps the whole cases before it and
     // the statistics are still written.
     try {
-      const std::int16_t issues = conversion.issues;
+      const std::int32_t issues = conversion.issues;
       report_message("File to convert:", MSG_NOTE);
       conversion.issues = issues;
       // The reader opens only a regular file of a bounded size and says why
@@ -260,7 +278,7 @@ void convert_folder(const std::string& folder, const std::string& relative) {
 int write_conversion_stats() {
   conversion.current_file.clear();
   conversion.current_relative.clear();
-  const std::int16_t issues = conversion.issues;
+  const std::int32_t issues = conversion.issues;
   const web_conversion_counts& c = conversion_counts;
   if (issues == 0) report_message(std::string("No issues found during conversion of .inp files to .inpx for ") + web_edition_name,
                                  MSG_NOTE);
@@ -277,7 +295,7 @@ int write_conversion_stats() {
     if (c.build_up > 0) note("%d build-up gift", c.build_up);
   }
   const struct {
-    std::int16_t count;
+    std::int32_t count;
     const char* text;
   } unavailable[] = {
       {c.ltg_stg_cash, "%d multiple property type LTG + STG + cash converted into separate LTG and STG cases"},

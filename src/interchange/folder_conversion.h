@@ -27,7 +27,7 @@ struct conversion_state {
   std::string log_name;       // the log beside it
   std::string current_file;   // the case file being converted ("" outside one)
   std::string current_relative;  // its path relative to the root folder
-  std::int16_t issues = 0;    // log lines since the log header
+  std::int32_t issues = 0;    // log lines since the log header
   bool fatal = false;         // a fatal error stopped the walk
 };
 extern conversion_state conversion;

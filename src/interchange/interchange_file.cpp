@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "config/block_io.h"
 #include "platform/system.h"
 #include "shell/dates.h"
 #include "shell/messages.h"
@@ -43,31 +44,21 @@ bool is_blank(std::string_view text) {
   return true;
 }
 
-// Length of an entity at the start of text ("&amp;", "&#38;", "&#x26;"), 0
-// when it holds none.
-std::size_t entity_length(std::string_view text) {
-  if (text.size() < 3 || text[0] != '&') return 0;
-  std::size_t i = 1;
-  if (text[i] == '#') {
-    ++i;
-    const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
-    if (hex) ++i;
-    const std::size_t digits = i;
-    while (i < text.size() && (hex ? std::isxdigit(static_cast<unsigned char>(text[i]))
-                                   : std::isdigit(static_cast<unsigned char>(text[i]))))
-      ++i;
-    if (i == digits) return 0;
-  } else {
-    for (const char* name : {"amp", "lt", "gt", "quot", "apos"}) {
-      const std::size_t n = std::strlen(name);
-      if (text.substr(1, n) == name) {
-        i = 1 + n;
-        break;
-      }
+// Why a save did not happen, for its message.
+std::string refusal(const std::string& path, save_result result, int error) {
+  if (result == save_result::cannot_open) {
+    struct stat info {};
+    if (error == EISDIR && ::stat(path.c_str(), &info) == 0) {
+      const char* kind = S_ISDIR(info.st_mode)                          ? "a folder, not a file"
+                         : S_ISFIFO(info.st_mode)                         ? "a named pipe (FIFO), not a file"
+                         : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device, not a file"
+                                                                          : "not a regular file";
+      return "Can't save " + path + ": it is " + kind + ".";
     }
-    if (i == 1) return 0;
+    if (error == EACCES || error == EPERM || error == EROFS)
+      return "Can't save " + path + ": the file or its folder is read-only.";
   }
-  return i < text.size() && text[i] == ';' ? i + 1 : 0;
+  return "Error writing " + path + ": " + std::strerror(error != 0 ? error : EIO);
 }
 
 void indent() {
@@ -142,14 +133,10 @@ std::string xml_escape(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     switch (const char c = text[i]) {
-      case '&':
-        if (const std::size_t n = entity_length(text.substr(i))) {
-          out.append(text.substr(i, n));
-          i += n - 1;
-        } else {
-          out += "&amp;";
-        }
-        break;
+      // Every & is escaped: a reference typed into a name ("&#1;", "&amp;")
+      // is text, and passing it through would put a character no reader
+      // accepts into the file, or change what the user typed.
+      case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
@@ -375,35 +362,14 @@ int write_interchange_file(const std::string& path, const std::function<bool(boo
   std::free(bytes);
   if (exit != 0 || !wanted || !flushed) return 0;
 
-  // mkstemp creates the file for its owner alone; a file without private
-  // data gets the permissions the umask allows, as any new file would.
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    report_message("Can't open " + path + "!", MSG_ERROR);
-    return 0;
-  }
-  if (!owner_only) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
-  bool ok = true;
+  // Saved as case and chart files are: a link is followed, a read-only file
+  // or one that is no regular file is refused, and the old file stays whole
+  // until the new one is.
   int error = 0;
-  for (std::size_t at = 0; ok && at < body.size();) {
-    const ssize_t n = ::write(fd, body.data() + at, body.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) at += static_cast<std::size_t>(n);
-    else error = n < 0 ? errno : ENOSPC;
-  }
-  if (ok && ::fsync(fd) != 0) ok = false, error = errno;
-  if (::close(fd) != 0 && ok) ok = false, error = errno;
-  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) ok = false, error = errno;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    report_message("Error writing " + path + ": " + std::strerror(error), MSG_ERROR);
-    return 0;
-  }
-  return 1;
+  const save_result result = save_file_safely(
+      path, [&](block_output& out) { return out.put(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()); },
+      -1, "interchange data", &error, owner_only);
+  if (result == save_result::saved) return 1;
+  report_message(refusal(path, result, error), MSG_ERROR);
+  return 0;
 }

@@ -3,9 +3,9 @@
 // field or one XML line at a time, to `output_file`, and the one way such a
 // file reaches the disk.
 //
-// Texts taken from a case are escaped: XML texts get entities for & < > and
-// quotes (an & that already starts an entity is kept, so literals written
-// with "&amp;" are not escaped twice; characters beyond ASCII become
+// Texts taken from a case are escaped: XML texts get entities for every &,
+// < > and quotes (so our own literals are written with a plain "&", and a
+// reference a user typed stays the text it was; characters beyond ASCII become
 // character references, since the texts are Windows-1252 and the files
 // declare no encoding), CSV fields follow RFC 4180 (quoted when
 // they hold a comma, quote or line break, inner quotes doubled). Lines and
@@ -69,8 +69,10 @@ void xml_write_narrative_value(const char* key, const char* text);
 void xml_write_narrative_int(const char* key, std::int16_t value);
 
 // Runs the writer with `output_file` on a buffer and, when it returns true,
-// puts the bytes at path through a temporary file in the same folder that is
-// renamed over the target only when whole. A writer that refuses (false), a
+// saves the bytes at path as case files are saved (save_file_safely): a link
+// is followed to its target, a read-only file or one that is no regular file
+// (a folder, FIFO or device) is refused with a message naming it, and the
+// target is replaced only when the new file is whole. A writer that refuses (false), a
 // fatal message's error exit and a failed save leave no file behind (an old
 // file stays as it was). `owner_only` creates the file readable by its owner
 // alone, for files that hold social security numbers or birth dates.

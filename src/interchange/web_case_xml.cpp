@@ -88,7 +88,7 @@ std::string conversion_line() {
 }
 
 // A note on what the web edition does not have: a log line and a case note.
-void lacking(const std::string& text, std::int16_t& count) {
+void lacking(const std::string& text, std::int32_t& count) {
   log_conversion_line(text, MSG_NOTE);
   add_case_note(text);
   ++count;

@@ -186,7 +186,7 @@ void option_attribute_list(int s, double pct) {
       rate("netInvesChaGO", 5.0);
       text("chkYes", "true");
       text("chkNo", "false");
-      text("selReportGain", "Joint &amp; survivor annuitants donating joint property");
+      text("selReportGain", "Joint & survivor annuitants donating joint property");
       text("spnCGAGARTableNickName", "ACGA2018");
       rate("spnCGAGARAnnuityRate", 5.5);
       text("CGAProratePayment", "Yes");
@@ -335,7 +335,7 @@ gift_names option_names(int s) {
     case 'p':
     case 'x': return {"Pooled Income Fund", "PIF"};
     case 'q': return {"Bequest To Charity", "BTC"};
-    case 's': return {"No Gift: Sold &amp; Reinvested", "NG"};
+    case 's': return {"No Gift: Sold & Reinvested", "NG"};
     case 't': return {"Lead Unitrust", "CLUT"};
     case 'u':
       switch (optlist->unit_type[s]) {
@@ -450,7 +450,7 @@ void write_lead_gift(int k, int number) {
 
 // An issue of an option the web edition cannot take as it is: a log line, a
 // case note and its count.
-void issue(const std::string& log_line, const std::string& note, std::int16_t& count) {
+void issue(const std::string& log_line, const std::string& note, std::int32_t& count) {
   log_conversion_line(log_line, MSG_NOTE);
   add_case_note(note);
   ++count;

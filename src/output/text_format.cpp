@@ -24,6 +24,8 @@ constexpr std::size_t text_limit = 255;  // the line and the waiting words
 constexpr std::size_t input_limit = 131;  // one input line
 constexpr int no_limit_on_documents = 32767;
 constexpr int paragraph_indent = 5;
+constexpr int max_line_count = 32767;  // a line limit, top lines or a ".SAMEPAGE" count
+constexpr double thickest_rule = 72;    // points: an inch
 
 struct formatter_state {
   int left = 10, width = 60, tab = 0, top_lines = 0, line_limit = 0, line_count = 0;
@@ -95,9 +97,26 @@ void drop_kept_line_height() {
   line_height = h;
 }
 
+// The most columns a margin, width, indent or label can take: the paper's
+// longer side at ten columns an inch (letter landscape holds 110), so that no
+// template number moves the pen or pads a line far off the page.
+int page_columns() {
+  const long longest = static_cast<long>(std::max(paper_width, paper_length)) / 144;
+  return static_cast<int>(std::clamp(longest, 85L, static_cast<long>(text_limit)));
+}
+int clamp_columns(long n) { return static_cast<int>(std::clamp(n, 0L, static_cast<long>(page_columns()))); }
+int clamp_width(long n) { return static_cast<int>(std::clamp(n, 1L, static_cast<long>(page_columns()))); }
+int clamp_lines(long n) { return static_cast<int>(std::clamp(n, 0L, static_cast<long>(max_line_count))); }
+int page_lines() { return std::max(0, static_cast<int>(lines_per_page)); }
+
 int limit_for(int limit, int top) {
   if (on_word_or_wordperfect()) return no_limit_on_documents;
-  return std::min(limit, lines_per_page - top);
+  return std::min(clamp_lines(limit), page_lines() - std::min(top, page_lines()));
+}
+
+// The tab distance: at most the width less one, never behind the page.
+int tab_within(long tab, int width) {
+  return static_cast<int>(std::clamp(tab, -static_cast<long>(page_columns()), static_cast<long>(width - 1)));
 }
 
 void tell_export_margins() {
@@ -437,8 +456,19 @@ std::vector<std::string> arguments(const char* line) {
   }
   return words;
 }
-int argument(const std::vector<std::string>& words, std::size_t i) {
-  return i < words.size() ? std::atoi(words[i].c_str()) : 0;
+// An argument word as an integer (0 when missing or no number); a number out
+// of range is held at the page's bounds by its command, never wrapped.
+long argument(const std::vector<std::string>& words, std::size_t i) {
+  if (i >= words.size()) return 0;
+  const long limit = 1L << 30;
+  const long long n = std::strtoll(words[i].c_str(), nullptr, 10);
+  return static_cast<long>(std::clamp<long long>(n, -limit, limit));
+}
+
+// A decimal argument; `fallback` when it is no finite number.
+double decimal(const char* text, double fallback) {
+  const double n = std::strtod(text, nullptr);
+  return std::isfinite(n) ? n : fallback;
 }
 // The text after the command word, and after `skip` more words, trailing
 // blanks removed.
@@ -451,11 +481,10 @@ std::string rest_after(const char* line, int skip) {
   return text;
 }
 
-void indent_by(int n) {
+void indent_by(long n) {
   const int old = fmt.left;
-  fmt.left += n;
-  if (fmt.left < 1) fmt.left = 0;
-  fmt.width = std::max(1, fmt.width - n);
+  fmt.left = clamp_columns(fmt.left + n);
+  fmt.width = clamp_width(fmt.width - n);
   fmt.hanging = std::min(old, fmt.left);
 }
 
@@ -473,16 +502,18 @@ int font_size_command(const char* line) {
   while (*p == ' ' || *p == '\t') ++p;
   const int base = get_base_font_size();
   const char first = *p;
-  const double number = std::atof(first == '%' || first == '+' || first == '-' ? p + 1 : p);
+  const double number = decimal(first == '%' || first == '+' || first == '-' ? p + 1 : p, 0);
+  double size = fmt.font_size;
   if (first == '%')
-    fmt.font_size = static_cast<int>(base * number / 100);
+    size = base * number / 100;
   else if (first == '+')
-    fmt.font_size = static_cast<int>(base + number * 10);
+    size = base + number * 10;
   else if (first == '-')
-    fmt.font_size = static_cast<int>(base - number * 10);
+    size = base - number * 10;
   else if (first >= '0' && first <= '9')
-    fmt.font_size = static_cast<int>(number * 10);
-  fmt.font_size = std::clamp(fmt.font_size, 40, 720);
+    size = number * 10;
+  // Clamped before it becomes a whole number: 1e308 is simply the largest size.
+  fmt.font_size = static_cast<int>(std::clamp(size, 40.0, 720.0));
   set_font_again();
   return stop;
 }
@@ -531,11 +562,11 @@ int start_columns(const char* line) {
   const std::vector<std::string> words = arguments(line);
   int count = 0;
   for (; count < max_columns; ++count) {
-    const int w = argument(words, static_cast<std::size_t>(count));
+    const long w = argument(words, static_cast<std::size_t>(count));
     if (w < 1) break;
-    fmt.widths[count] = w;
+    fmt.widths[count] = clamp_width(w);
   }
-  const int fill = count > 0 ? fmt.widths[count - 1] : argument(words, 0);
+  const int fill = count > 0 ? fmt.widths[count - 1] : clamp_columns(argument(words, 0));
   for (int i = count; i < max_columns; ++i) fmt.widths[i] = fill;
   fmt.column_mode = true;
   fmt.column = 0;
@@ -562,7 +593,7 @@ int dot_command(const char* line) {
   if (starts(line, ".br")) return line_break();
   if (starts(line, ".PAGE")) return page_command();
   if (starts(line, ".SAMEPAGE")) {
-    if (fmt.line_count + argument(arguments(line), 0) < fmt.line_limit) return 0;
+    if (fmt.line_count + clamp_lines(argument(arguments(line), 0)) < fmt.line_limit) return 0;
     return page_command();
   }
   if (starts(line, ".P")) {
@@ -598,16 +629,16 @@ int dot_command(const char* line) {
   }
   if (starts(line, ".MAR")) {
     const std::vector<std::string> words = arguments(line);
-    fmt.left = argument(words, 0);
-    fmt.width = argument(words, 1);
-    fmt.top_lines = argument(words, 2);
+    fmt.left = clamp_columns(argument(words, 0));
+    fmt.width = clamp_width(argument(words, 1));
+    fmt.top_lines = std::min(clamp_lines(argument(words, 2)), page_lines());
     if (fmt.line_limit > 0) fmt.line_limit = limit_for(fmt.line_limit, fmt.top_lines);
     tell_export_margins();
-    if (words.size() > 3) fmt.tab = std::min(argument(words, 3), fmt.width - 1);
+    if (words.size() > 3) fmt.tab = tab_within(argument(words, 3), fmt.width);
     return 0;
   }
   if (starts(line, ".TABSET")) {
-    fmt.tab = std::min(argument(arguments(line), 0), fmt.width - 1);
+    fmt.tab = tab_within(argument(arguments(line), 0), fmt.width);
     return 0;
   }
   if (starts(line, ".AUTOPAGE")) {
@@ -624,8 +655,8 @@ int dot_command(const char* line) {
   }
   if (starts(line, ".TABOUT")) {
     const int old = fmt.left;
-    fmt.left = fmt.tab >= fmt.left ? 0 : fmt.left - fmt.tab;
-    fmt.width = std::max(1, fmt.width + fmt.tab);
+    fmt.left = fmt.tab >= fmt.left ? 0 : clamp_columns(static_cast<long>(fmt.left) - fmt.tab);
+    fmt.width = clamp_width(static_cast<long>(fmt.width) + fmt.tab);
     fmt.hanging = std::min(old, fmt.left);
     return 0;
   }
@@ -636,15 +667,15 @@ int dot_command(const char* line) {
   }
   if (starts(line, ".TT")) {
     fmt.tab_label = rest_after(line, 1);
-    fmt.tab_label_width = argument(arguments(line), 0);
+    fmt.tab_label_width = clamp_columns(argument(arguments(line), 0));
     fmt.tab_label_mode = true;
     return 0;
   }
   if (starts(line, ".T")) {
     const std::vector<std::string> words = arguments(line);
     const char c = words.size() > 2 && !words[2].empty() ? words[2][0] : '*';
-    fmt.tab_label.assign(static_cast<std::size_t>(std::clamp(argument(words, 0), 0, 255)), c);
-    fmt.tab_label_width = argument(words, 1);
+    fmt.tab_label.assign(static_cast<std::size_t>(clamp_columns(argument(words, 0))), c);
+    fmt.tab_label_width = clamp_columns(argument(words, 1));
     fmt.tab_label_mode = true;
     return 0;
   }
@@ -671,7 +702,8 @@ int dot_command(const char* line) {
   if (starts(line, ".FONTSIZE")) return font_size_command(line);
   if (starts(line, ".LINE")) {
     const std::vector<std::string> words = arguments(line);
-    draw_thick_rule(words.empty() ? 1.0 : std::atof(words[0].c_str()), fmt.left, fmt.width);
+    const double points = words.empty() ? 1.0 : decimal(words[0].c_str(), 1.0);
+    draw_thick_rule(std::clamp(points, 0.0, thickest_rule), fmt.left, fmt.width);
     return 0;
   }
   return -1;
@@ -682,11 +714,13 @@ void begin_text_block(int top_lines, int left, int width, int tab, int line_limi
   drop_kept_line_height();
   fmt.font_size = std::clamp(static_cast<int>(get_base_font_size()), 40, 720);
   fmt.bold = fmt.italic = fmt.underline = false;
-  fmt.top_lines = top_lines;
-  fmt.left = left;
-  fmt.width = width;
-  if (!(tab & 0x8000)) fmt.tab = std::min(tab, width - 1);
-  fmt.line_limit = limit_for(line_limit, top_lines);
+  // The layouts of the narratives come from the configuration, which a user
+  // may edit: they are held to the page as the commands are.
+  fmt.top_lines = std::min(clamp_lines(top_lines), page_lines());
+  fmt.left = clamp_columns(left);
+  fmt.width = clamp_width(width);
+  if (!(tab & 0x8000)) fmt.tab = tab_within(tab, fmt.width);
+  fmt.line_limit = limit_for(line_limit, fmt.top_lines);
   fmt.line_count = 0;
   fmt.block_start = true;
   fmt.column_mode = false;
@@ -750,7 +784,9 @@ int place_picture(const char* file, const char* options) {
   const int alignment = has("left") ? 0 : has("right") ? 1 : has("center") ? 2 : 0;
   const bool break_mode = has("break") && !has("overlap");
   double height = 0.75;
-  if (const int at = find_text(options, "height=", 1); at >= 0) height = std::atof(options + at + 7);
+  // At most the paper's length; a height that is no number keeps the default.
+  if (const int at = find_text(options, "height=", 1); at >= 0)
+    height = std::clamp(decimal(options + at + 7, height), 0.0, std::max(paper_width, paper_length) / 1440.0);
   std::string name = file != nullptr ? file : "";
   if (*skip_white(name.c_str()) == '\0') {
     if (const int at = find_text(options, "filename=", 1); at >= 0) {

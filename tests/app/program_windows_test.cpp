@@ -4,6 +4,8 @@
 // changed, and the exit asked to save it.
 #include "app/gift_date_window.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <algorithm>
 #include <QElapsedTimer>
@@ -394,6 +396,15 @@ TEST_F(HelpWindow, EveryLineAndProgramHasItsPageAndTheRestShowTheContents) {
   browser()->setSource(QUrl(QStringLiteral("program-3.html")));
   EXPECT_EQ(shown_page(), "program-3.html");
   EXPECT_TRUE(browser()->toPlainText().contains(QStringLiteral("Life Income Projections")));
+  // A link to a FIFO or a folder is not followed (reading a FIFO would block
+  // the program): the page's text stays.
+  const fs::path help = dir / "share" / "vlm" / "help";
+  ASSERT_EQ(::mkfifo((help / "pipe.html").c_str(), 0600), 0);
+  fs::create_directory(help / "folder.html");
+  for (const char* link : {"pipe.html", "folder.html"}) {
+    browser()->setSource(QUrl(QString::fromLatin1(link)));
+    EXPECT_TRUE(browser()->toPlainText().contains(QStringLiteral("Life Income Projections"))) << link;
+  }
 }
 
 TEST_F(HelpWindow, F1OnTheGiftDateShowsItsPageAndMissingPagesSaySo) {

@@ -109,12 +109,15 @@ TEST_F(Icons, ListsTheUsersAndTheInstalledPicturesByName) {
   EXPECT_EQ(names(ICON_DONOR), std::vector<std::string>{""});
 }
 
-// A FIFO and a name too long for the record are left out and named; listing
-// never waits on the FIFO. A damaged picture is listed: the picker shows it
-// as an empty square.
+// A FIFO, link loops and a name too long for the record are left out and
+// named; listing never waits on the FIFO nor throws on a loop. A damaged
+// picture is listed: the picker shows it as an empty square.
 TEST_F(Icons, LeavesOutWhatCannotBeChosenAndSaysSo) {
   std::ofstream(user / "Broken.wmf") << "this is no metafile";
   ASSERT_EQ(::mkfifo((user / "Pipe.wmf").c_str(), 0600), 0);
+  fs::create_symlink("Loop.wmf", user / "Loop.wmf");
+  fs::create_symlink("RingB.bmp", user / "RingA.bmp");
+  fs::create_symlink("RingA.bmp", user / "RingB.bmp");
   const std::string long_name = std::string(196, 'L') + ".wmf";
   fs::copy_file(root / "installed/Icons/Mono/Man.wmf", user / long_name);
   fs::copy_file(root / "installed/Icons/Mono/Man.wmf", user / "Good.bmp.wmf");
@@ -123,12 +126,15 @@ TEST_F(Icons, LeavesOutWhatCannotBeChosenAndSaysSo) {
   for (const auto& e : listing.entries) listed.push_back(e.name);
   EXPECT_EQ(std::count(listed.begin(), listed.end(), "Good.bmp.wmf"), 1);
   EXPECT_EQ(std::count(listed.begin(), listed.end(), "Broken.wmf"), 1);
-  EXPECT_EQ(std::count(listed.begin(), listed.end(), "Pipe.wmf"), 0);
+  for (const char* absent : {"Pipe.wmf", "Loop.wmf", "RingA.bmp"})
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), absent), 0);
   EXPECT_EQ(std::count(listed.begin(), listed.end(), long_name), 0);
-  ASSERT_EQ(listing.skipped.size(), 2u);
+  ASSERT_EQ(listing.skipped.size(), 5u);
   std::string said;
   for (const auto& s : listing.skipped) said += s + "\n";
   EXPECT_NE(said.find("Pipe.wmf (not a file)"), std::string::npos) << said;
+  EXPECT_NE(said.find("Loop.wmf (Too many levels of symbolic links)"), std::string::npos) << said;
+  EXPECT_NE(said.find("RingB.bmp (Too many levels of symbolic links)"), std::string::npos) << said;
   EXPECT_NE(said.find("(name longer than 79 characters)"), std::string::npos) << said;
 }
 

@@ -78,7 +78,30 @@ TEST_F(ConversionTest, LogLinesCarryTheKindAndTheCaseFile) {
   log_conversion_message("Lost.", MSG_NOTE, false);
   EXPECT_EQ(conversion_batch_mode, 1);
   EXPECT_EQ(shown(), "Fatal Error (VLM): Unable to open log file, " + path("missing/t.log") + "\n");
+  // Nor is a FIFO in the log's place waited on.
+  ASSERT_EQ(::mkfifo(path("fifo.log").c_str(), 0600), 0);
+  conversion.log_name = path("fifo.log");
+  fake.windows.clear();
+  log_conversion_message("Lost.", MSG_NOTE, false);
+  EXPECT_EQ(shown(), "Fatal Error (VLM): Unable to open log file, " + path("fifo.log") + "\n");
   conversion_batch_mode = 0;
+}
+
+// A tree of more than 32,767 case files is counted as it is.
+TEST_F(ConversionTest, CountsOfLargeTreesDoNotWrap) {
+  open_conversion_log(path("web.inpx"));
+  conversion_counts = web_conversion_counts{};
+  conversion_counts.files_found = 32769;
+  conversion_counts.files_converted = 1;
+  conversion_counts.cases_converted = 40000;
+  conversion_counts.unable_to_open = 32768;
+  fake.windows.clear();
+  write_conversion_stats();
+  EXPECT_NE(shown().find("Converted 1 of 32769 VLM desktop input files into 40000 cases"), std::string::npos) << shown();
+  const std::string log = read("web.log");
+  for (const char* line : {"32769 .inp files found", "40000 cases converted", "32768 unable to open .inp file"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  conversion_counts = web_conversion_counts{};
 }
 
 TEST_F(ConversionTest, AnEmptyFolderGivesTheHeaderZeroCountsAndNoExit) {

@@ -23,7 +23,7 @@ std::string capture(Body body) {
 }
 
 const char* const hostile[] = {"Smith & Jones", "O\"Brien, \"Pat\"", "Line one\r\nline two", "<b>bold</b>",
-                               "Caf\xE9 d'Or", "AT&amp;T", nullptr};
+                               "Caf\xE9 d'Or", "AT&amp;T", "R&#1;D Trust &#0; &#x1F; &#xD800; &#99999999999;", nullptr};
 }  // namespace
 
 using InterchangeFileTest = InterchangeTest;
@@ -132,7 +132,8 @@ TEST_F(InterchangeFileTest, LimitedTextsAreCutWithOneWarning) {
 
 TEST_F(InterchangeFileTest, XmlTextsAreEscapedOnce) {
   EXPECT_EQ(xml_escape("Smith & Jones <x> \"q\" 'a'"), "Smith &amp; Jones &lt;x&gt; &quot;q&quot; &apos;a&apos;");
-  EXPECT_EQ(xml_escape("Joint &amp; survivor &#38; &#x26; & ;"), "Joint &amp; survivor &#38; &#x26; &amp; ;");
+  // A reference typed into a text is that text, never a character.
+  EXPECT_EQ(xml_escape("AT&amp;T &#38; &#x26; & ;"), "AT&amp;amp;T &amp;#38; &amp;#x26; &amp; ;");
   EXPECT_EQ(xml_escape("bell\x07 Caf\xE9 \x96"), "bell  Caf&#233; &#8211;");
 }
 
@@ -152,7 +153,13 @@ TEST_F(InterchangeFileTest, HostileTextsGiveFilesTheReadersAccept) {
             1);
   EXPECT_EQ(xmllint("hostile.xml"), "status 0\n");
   EXPECT_NE(read("hostile.xml").find("<Name>Smith &amp; Jones</Name>"), std::string::npos);
-  EXPECT_NE(read("hostile.xml").find("<Name>AT&amp;T</Name>"), std::string::npos);
+  EXPECT_NE(read("hostile.xml").find("<Name>AT&amp;amp;T</Name>"), std::string::npos);
+  // Read back by an independent reader, every typed text is what was typed.
+  EXPECT_EQ(test_support::run("python3 -c 'import sys, xml.etree.ElementTree as E\n"
+                              "for n in E.parse(sys.argv[1]).getroot().iter(\"Name\"): print(n.text)' '" +
+                              path("hostile.xml") + "' 2>&1"),
+            "Smith & Jones\nO\"Brien, \"Pat\"\nLine one\nline two\n<b>bold</b>\nCaf\u00e9 d'Or\nAT&amp;T\n"
+            "R&#1;D Trust &#0; &#x1F; &#xD800; &#99999999999;\n");
 
   ASSERT_EQ(write_interchange_file(path("hostile.csv"), false,
                                    [] {
@@ -170,9 +177,11 @@ TEST_F(InterchangeFileTest, HostileTextsGiveFilesTheReadersAccept) {
                                      return true;
                                    }),
             1);
-  const std::string values = "Smith & Jones|O\"Brien, \"Pat\"|Line one\\nline two|<b>bold</b>|Caf\u00e9 d'Or|AT&amp;T|";
+  const std::string values =
+      "Smith & Jones|O\"Brien, \"Pat\"|Line one\\nline two|<b>bold</b>|Caf\u00e9 d'Or|AT&amp;T|"
+      "R&#1;D Trust &#0; &#x1F; &#xD800; &#99999999999;|";
   EXPECT_EQ(python_csv("hostile.csv"),
-            "7: Col|Col|Col|Col|Col|Col|Amt\n7: " + values + "1.50\n7: " + values + "1\n");
+            "8: Col|Col|Col|Col|Col|Col|Col|Amt\n8: " + values + "1.50\n8: " + values + "1\n");
 }
 
 TEST_F(InterchangeFileTest, FilesAreSavedWholeOrNotAtAll) {
@@ -200,4 +209,62 @@ TEST_F(InterchangeFileTest, FilesAreSavedWholeOrNotAtAll) {
   // A folder that cannot be written says so and writes nothing.
   EXPECT_EQ(write_interchange_file(path("missing/x.csv"), false, [] { return true; }), 0);
   EXPECT_NE(shown().find("missing/x.csv"), std::string::npos);
+}
+
+// Interchange files are saved as case files are: through a link to its
+// target, never over a read-only file (its mode kept where root may write it
+// anyway), and never over a FIFO, device or folder, which are named and left
+// as they were.
+TEST_F(InterchangeFileTest, SavesFollowLinksAndRefuseWhatIsNoWritableFile) {
+  auto save = [&](const std::string& name, bool owner_only = false) {
+    return write_interchange_file(path(name), owner_only, [] {
+      csv_first_field = 1;
+      csv_write_raw("new");
+      csv_end_row();
+      return true;
+    });
+  };
+  write("target.csv", "old");
+  std::filesystem::create_symlink("target.csv", folder / "link.csv");
+  EXPECT_EQ(save("link.csv"), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.csv"));
+  EXPECT_EQ(read("target.csv"), "new\r\n");
+
+  write("readonly.csv", "old");
+  ::chmod(path("readonly.csv").c_str(), 0444);
+  if (::access(path("readonly.csv").c_str(), W_OK) != 0) {  // root may write anything
+    EXPECT_EQ(save("readonly.csv"), 0);
+    EXPECT_EQ(read("readonly.csv"), "old");
+    EXPECT_NE(shown().find("Can't save " + path("readonly.csv") + ": the file or its folder is read-only."),
+              std::string::npos)
+        << shown();
+  } else {
+    EXPECT_EQ(save("readonly.csv"), 1);
+  }
+  EXPECT_EQ(mode("readonly.csv"), 0444);
+  // A file with private data loses the group's and others' reading.
+  write("private.xml", "old");
+  ::chmod(path("private.xml").c_str(), 0644);
+  EXPECT_EQ(save("private.xml", true), 1);
+  EXPECT_EQ(mode("private.xml"), 0600);
+
+  ASSERT_EQ(::mkfifo(path("pipe.csv").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", folder / "device.csv");
+  std::filesystem::create_directory(folder / "folder.csv");
+  const struct {
+    const char* name;
+    const char* said;
+  } refused[] = {{"pipe.csv", "a named pipe (FIFO), not a file."},
+                 {"device.csv", "a device, not a file."},
+                 {"folder.csv", "a folder, not a file."}};
+  for (const auto& r : refused) {
+    fake.windows.clear();
+    EXPECT_EQ(save(r.name), 0) << r.name;
+    EXPECT_NE(shown().find("Can't save " + path(r.name) + ": it is " + r.said), std::string::npos) << shown();
+  }
+  EXPECT_EQ(std::filesystem::status(folder / "pipe.csv").type(), std::filesystem::file_type::fifo);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "device.csv"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "folder.csv"));
+  // No temporary file is left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 7);
 }

@@ -387,7 +387,7 @@ TEST_F(WebCaseXmlTest, OptionsTheWebEditionCannotTakeAreReported) {
     std::function<void(int)> setup;
     int result;
     const char *log_line, *note;
-    std::int16_t web_conversion_counts::*count;
+    std::int32_t web_conversion_counts::*count;
   };
   const Row rows[] = {
       {"weekly annuity trust", 'a', [](int i) { optlist->payments[i] = 52; }, 0,
@@ -683,7 +683,7 @@ TEST_F(WebCaseXmlTest, FeaturesTheWebEditionLacksAreNoted) {
     const char* what;
     std::function<void()> setup;
     std::vector<std::string> notes;
-    std::int16_t web_conversion_counts::*count;
+    std::int32_t web_conversion_counts::*count;
   };
   const Row rows[] = {
       {"married couple's estate and present values",

@@ -143,6 +143,71 @@ TEST_F(TextFixture, PageEndsByLineLimitAndPageCommands) {
   }
 }
 
+// Numbers typed into a template are held to the page: a margin, width,
+// indent, tab or label of any size, a font size of 1e308 and line counts at
+// the ends of the integers neither overflow nor pad a line far off the page
+// (one ".MAR" line once wrote gigabytes of blanks into a chart file).
+TEST_F(TextFixture, HostileNumbersAreHeldToThePage) {
+  const int page = 110;  // letter paper's longer side at ten columns an inch
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+    int left, width;  // after the commands
+  } cases[] = {
+      {"a margin past the integers", {".MAR 99999999999 60 0"}, page, 60},
+      {"a width past the integers", {".MAR 5 99999999999 99999999999 99999999999"}, 5, page},
+      {"negative margin and width", {".MAR -2147483648 -2147483648 -5 -2147483648"}, 0, 1},
+      {".IN by the largest integer", {".IN 2147483647"}, page, 1},
+      {".IN by the smallest integer", {".IN -2147483648"}, 0, page},
+      {".TABSET huge, .TABOUT twice", {".TABSET 2147483647", ".TABOUT", ".TABOUT"}, 0, page},
+      {".TABSET very negative, .TABOUT", {".TABSET -2147483648", ".TABOUT", ".TABOUT"}, page, 1},
+      {".TT with the largest label", {".TT 2147483647 x"}, 10, 40},
+      {".T with the smallest field", {".T 10 -2147483648", ".T 2147483647 2147483647 #"}, 10, 40},
+      {".AUTOPAGE and .SAMEPAGE at the ends", {".AUTOPAGE -2147483648", ".AUTOPAGE 2147483647", ".SAMEPAGE 2147483647"},
+       10, 40},
+      {"huge columns", {".STARTCOL 2147483647 99999999999 5", "a", ".LCOL", "b", ".RCOL", "c", ".CENCOL", ".ENDCOL"},
+       10, 40},
+      {"rules and sizes that are no sane number",
+       {".LINE 1e308", ".LINE nan", ".FONTSIZE 1e308", ".FONTSIZE -1e308", ".FONTSIZE %1e308", ".FONTSIZE +inf", ".br"},
+       10, 40},
+  };
+  for (const auto& c : cases) {
+    int left = -1, width = -1;
+    const std::string text = file_text([&](std::FILE* file) {
+      begin_test_output(OUTPUT_TEXT, file, surface);
+      begin_text_block(0, 10, 40, 5, 0);
+      for (const std::string& line : c.lines) format_text_line(line.c_str());
+      left = get_text_left_margin();
+      width = get_text_width();
+      for (int i = 0; i < 3; ++i) format_text_line("Some words of the narrative. ");
+      end_text_block();
+      EXPECT_GE(text_font_size(), 40) << c.what;
+      EXPECT_LE(text_font_size(), 720) << c.what;
+    });
+    EXPECT_EQ(left, c.left) << c.what;
+    EXPECT_EQ(width, c.width) << c.what;
+    EXPECT_LT(text.size(), 32768u) << c.what;
+    std::size_t longest = 0, start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      longest = std::max(longest, end - start);
+    EXPECT_LE(longest, 255u) << c.what;
+  }
+
+  // A layout from the configuration is held the same way, and so is the
+  // height of a picture.
+  const std::string rtf = written(OUTPUT_RTF, [&] {
+    begin_text_block(2147483647, -2147483647, 2147483647, 2147483647, -2147483647);
+    EXPECT_EQ(get_text_left_margin(), 0);
+    EXPECT_EQ(get_text_width(), page);
+    place_picture("", "filename=none.wmf height=1e308 break");
+    place_picture("", "filename=none.wmf height=nan break");
+    format_text_line(".FONTSIZE 1e308");
+    EXPECT_EQ(text_font_size(), 720);
+    end_text_block();
+  });
+  EXPECT_LT(rtf.size(), 16384u);
+}
+
 TEST_F(TextFixture, OnePageModeStopsAfterTheWantedPage) {
   const std::string text = file_text([&](std::FILE* file) {
     begin_test_output(OUTPUT_TEXT, file, surface);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include <QApplication>
 #include <QColorDialog>
@@ -413,6 +414,65 @@ TEST_F(QtWindows, FontsMapTheWindowsFacesToMetricCompatibleOnes) {
   EXPECT_EQ(qt.tabbed_text_extent(dc, "a\tb", {200}), 200 + qt.text_extent(dc, "b"));
   qt.release_dc(child, dc);
   qt.delete_font(f);
+}
+
+// Accented names: the file dialogs start in a folder and propose a name given
+// in the file system's bytes, and give back the chosen path in those bytes,
+// so that the file listed is the file opened and a new name is written as
+// the Open dialog lists it.
+TEST_F(QtWindows, FileDialogsKeepAccentedPathsInTheFileSystemsBytes) {
+  auto& qt = backend();
+  const std::string folder = (QDir::tempPath() + QStringLiteral("/vlm-Dossier \u00e9t\u00e9-") +
+                              QString::number(QCoreApplication::applicationPid()))
+                                 .toStdString();
+  QDir().mkpath(QString::fromStdString(folder));
+  const std::string jose = folder + "/Jos\u00e9.inp";
+  { std::ofstream(jose) << "case"; }
+
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QStringLiteral("Jos\u00e9.inp"));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  FileDialogRequest request;
+  request.title = "Open";
+  request.folder = folder;
+  request.filters = {{"Input Files (*.inp)", "*.inp"}};
+  auto opened = qt.open_file_dialog(request);
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_EQ(*opened, jose);
+  std::string text;
+  std::ifstream(*opened) >> text;
+  EXPECT_EQ(text, "case");
+
+  QString started_in;
+  QTimer::singleShot(0, [&started_in] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    started_in = dialog->directory().absolutePath();
+    static_cast<QDialog*>(dialog)->accept();  // the proposed name
+  });
+  request.title = "Save";
+  request.file_name = "Ren\u00e9e.inp";
+  auto saved = qt.save_file_dialog(request);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(started_in.toStdString(), folder);
+  EXPECT_EQ(*saved, folder + "/Ren\u00e9e.inp");
+  { std::ofstream(*saved) << "new"; }
+  EXPECT_TRUE(QDir(QString::fromStdString(folder)).entryList().contains(QStringLiteral("Ren\u00e9e.inp")));
+
+  // A folder given as a Windows-1252 text (not UTF-8) is still found.
+  QTimer::singleShot(0, [&started_in] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    started_in = dialog->directory().absolutePath();
+    dialog->close();
+  });
+  request.folder = *utf8_to_cp1252(folder);
+  EXPECT_FALSE(qt.save_file_dialog(request).has_value());
+  EXPECT_EQ(started_in.toStdString(), folder);
+  QDir(QString::fromStdString(folder)).removeRecursively();
 }
 
 TEST_F(QtWindows, WaitCursorIsShownAndTakenBack) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -83,6 +84,14 @@ bool regular_file(const std::string& path) {
   return ::stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
+// Why an entry that is not a regular file is not listed; "" for a folder,
+// which is passed over without a word.
+std::string not_a_file_reason(const std::string& path) {
+  struct stat s;
+  if (::stat(path.c_str(), &s) != 0) return std::strerror(errno);
+  return S_ISDIR(s.st_mode) ? std::string() : std::string("not a file");
+}
+
 // A folder's file of that name, ignoring letter case; "" when none.
 std::string file_ignoring_case(const std::string& folder, const std::string& name) {
   for (const std::string& entry : folder_names(folder))
@@ -150,8 +159,10 @@ icon_listing list_icon_files(int role) {
       if (!picture_name(name)) continue;
       const std::string path = folder + name;
       if (!regular_file(path)) {
-        if (std::filesystem::is_directory(path)) continue;
-        out.skipped.push_back(name + " (not a file)");
+        // A link loop or a link into a folder that may not be read is named,
+        // never followed further.
+        const std::string reason = not_a_file_reason(path);
+        if (!reason.empty()) out.skipped.push_back(name + " (" + reason + ")");
         continue;
       }
       if (organization && is_default_icon(name)) continue;

@@ -1,5 +1,7 @@
 // The help window of the Qt backend: one top-level QTextBrowser owned by the
 // frame, showing the program's HTML help pages and following their links.
+#include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -12,6 +14,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "platform/qt/qt_backend.h"
@@ -19,6 +23,39 @@
 namespace platform {
 
 namespace {
+// Only a regular file is read: a link of a page (or a picture in it) that
+// names a FIFO, a device or a folder would block or never end in the read.
+bool regular_local_file(const QUrl& url) {
+  struct stat info {};
+  const QByteArray path = QFile::encodeName(url.toLocalFile());
+  return ::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+class help_view final : public QTextBrowser {
+ public:
+  using QTextBrowser::QTextBrowser;
+
+ protected:
+  QVariant loadResource(int type, const QUrl& name) override {
+    if (const QUrl url = resolved(name); url.isLocalFile() && !regular_local_file(url)) return {};
+    return QTextBrowser::loadResource(type, name);
+  }
+  void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override {
+    const QUrl url = resolved(name);
+    // A link to something that is no regular file leaves the page as it is.
+    if (url.isLocalFile() && !regular_local_file(url)) {
+      QApplication::beep();
+      return;
+    }
+    if (url.isLocalFile()) shown_ = url;
+    QTextBrowser::doSetSource(name, type);
+  }
+
+ private:
+  QUrl shown_;  // the page shown, as an absolute file address
+  QUrl resolved(const QUrl& name) const { return name.isRelative() && shown_.isValid() ? shown_.resolved(name) : name; }
+};
+
 QPointer<QTextBrowser> help_browser;
 constexpr int help_width = 560, help_height = 620;
 
@@ -27,10 +64,11 @@ QString from_cp1252(const std::string& text) { return QString::fromStdString(cp1
 
 bool QtBackend::show_help_page(const std::string& title, const std::string& path) {
   QFileInfo page(from_cp1252(path));
-  if (!page.isFile() || !page.isReadable()) return false;
+  if (!page.isFile() || !page.isReadable() || !regular_local_file(QUrl::fromLocalFile(page.absoluteFilePath())))
+    return false;
   if (help_browser.isNull()) {
     // Owned by the frame, so it goes with it; a window of its own beside it.
-    help_browser = new QTextBrowser(static_cast<QWidget*>(frame_widget()));
+    help_browser = new help_view(static_cast<QWidget*>(frame_widget()));
     help_browser->setWindowFlag(Qt::Window, true);
     help_browser->setOpenLinks(true);
     help_browser->setOpenExternalLinks(false);

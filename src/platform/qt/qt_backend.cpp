@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -2204,8 +2205,16 @@ QString filter_text(const FileDialogRequest& request) {
   return parts.join(QStringLiteral(";;"));
 }
 
+// Paths are the file system's bytes (UTF-8), from the dialog to the call
+// that opens the file; a folder or name that is not UTF-8 is taken as one of
+// the program's Windows-1252 texts (a folder typed into a setting).
+QString path_to_qt(const std::string& path) {
+  const QString utf8 = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+  return utf8.toUtf8() == QByteArray(path.data(), static_cast<qsizetype>(path.size())) ? utf8 : to_qt(path);
+}
+
 std::optional<std::string> run_file_dialog(QWidget* owner, const FileDialogRequest& request, bool save) {
-  QFileDialog dialog(owner, to_qt(request.title), to_qt(request.folder));
+  QFileDialog dialog(owner, to_qt(request.title), path_to_qt(request.folder));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -2216,13 +2225,11 @@ std::optional<std::string> run_file_dialog(QWidget* owner, const FileDialogReque
     list = filters.split(QStringLiteral(";;"));
     if (request.filter_index >= 0 && request.filter_index < list.size()) dialog.selectNameFilter(list[request.filter_index]);
   }
-  if (!request.file_name.empty()) dialog.selectFile(to_qt(request.file_name));
+  if (!request.file_name.empty()) dialog.selectFile(path_to_qt(request.file_name));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   if (request.chosen_filter != nullptr && list.indexOf(dialog.selectedNameFilter()) >= 0)
     *request.chosen_filter = static_cast<int>(list.indexOf(dialog.selectedNameFilter()));
-  auto path = utf8_to_cp1252(dialog.selectedFiles().front().toStdString());
-  if (!path) return std::nullopt;  // a name the program's code page cannot hold
-  return path;
+  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
 }
 }  // namespace
 
