@@ -330,6 +330,12 @@ struct charity_rec_t {
 };
 template <>
 inline constexpr std::size_t image_size<charity_rec_t> = 72;
+// The heading lines to print: none while the organization still holds the
+// stand-in heading of a new configuration, which nobody gave.
+inline const text_list& given_heading(const charity_rec_t& r) {
+  static const text_list none;
+  return r.heading.size() == 1 && r.heading[0] == "SAMPLE HEADING" ? none : r.heading;
+}
 void to_image(const charity_rec_t& r, std::uint8_t* image);
 void from_image(charity_rec_t& r, const std::uint8_t* image);
 

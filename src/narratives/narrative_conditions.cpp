@@ -277,7 +277,7 @@ const condition_word words[] = {
        return compare_length(start, block_line_count(n), block_lines(n) != nullptr);
      })())},
     {"length charhead", TEST(([&] {
-       const text_list& heading = org_record(charity_rec).heading;
+       const text_list& heading = given_heading(org_record(charity_rec));
        return compare_length(c.rest - std::strlen("length charhead"), static_cast<int>(heading.size()),
                              !heading.empty());
      })())},

@@ -360,7 +360,7 @@ const keyword_entry first_table[] = {
     {"CHARHEADINGLOGO", W(logo(c, org_record(org_info_70).image_file))},
     {"CHARDIAGRAMLOGO", W(logo(c, org_record(org_info_70).icon_file))},
     {"LOGO", W(logo(c, ""))},
-    {"CHARHEAD", W(for (const std::string& line : org_record(charity_rec).heading) centred(line.c_str()))},
+    {"CHARHEAD", W(for (const std::string& line : given_heading(org_record(charity_rec))) centred(line.c_str()))},
     {"DURATION", W(write_duration(c.slot, c.rest, false))},
     {"GENERICDURATION", W(write_duration(c.slot, c.rest, true))},
     {"PROGRAM", W(if (config_header->print_program_name && output_hooks().program_name) {

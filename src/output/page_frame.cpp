@@ -74,7 +74,7 @@ const typename Records::value_type* organisation_record(Records& records) {
 const std::vector<std::string>& organisation_lines() {
   static const std::vector<std::string> none;
   const charity_rec_t* charity = organisation_record(charity_rec);
-  return charity != nullptr ? charity->heading : none;
+  return charity != nullptr ? given_heading(*charity) : none;
 }
 
 bool show_heading_lines_flag() {

@@ -280,7 +280,6 @@ struct known_fault {
   const char* fault;
 };
 const known_fault known_word_faults[] = {
-    {"", "placeholder", "SAMPLE", "the organization is not set up yet, so its heading prints \"SAMPLE HEADING\""},
 };
 
 const known_fault* known(const char* case_name, const char* check, const std::string& text) {
