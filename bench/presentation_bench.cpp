@@ -28,6 +28,21 @@ void three_option_projection_case(const char (&letters)[3]) {
   }
 }
 
+void makeup_annuity_gift_projection_case() {
+  three_option_projection_case({'u', 'a', 'g'});
+  bldlist->pv_rate = 0.04;
+  const char* names[3][2] = {{"Makeup", "Unitrust"}, {"Charitable", "Annuity Trust"}, {"Charitable", "Gift Annuity"}};
+  for (int i = 0; i < 3; ++i) {
+    optlist->short_name1[i] = names[i][0];
+    optlist->short_name2[i] = names[i][1];
+    for (int k = 0; k < MAX_YEARS; ++k) {
+      bldlist->yield[i][k] = k < 10 ? 0.03 : 0.045;
+      bldlist->appreciation[i][k] = 0.04;
+    }
+  }
+  optlist->unit_type[0] = 2;
+}
+
 void write_chart_file_repeatedly(benchmark::State& state, const char* file_name, bool count_pages_after) {
   const std::string path = (std::filesystem::temp_directory_path() / file_name).string();
   int written = 0;

@@ -7,6 +7,10 @@
 // the given kinds over forty years (to 2064), 37% brackets and 20% on capital
 // gains, principal fees of 1% and a basis of 40%; the caller adds the rest.
 void three_option_projection_case(const char (&letters)[3]);
+// That case with a makeup unitrust, an annuity trust and a gift annuity,
+// named, a present-value rate of 4%, yields of 3% rising to 4.5% after ten
+// years and 4% appreciation; the caller selects the pages.
+void makeup_annuity_gift_projection_case();
 
 // Writes the computed case's presentation to a plain-text chart file in the
 // temporary folder once per iteration, as Save Chart File does, and reports

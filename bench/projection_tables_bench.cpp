@@ -23,18 +23,7 @@
 
 namespace {
 void set_up_case() {
-  three_option_projection_case({'u', 'a', 'g'});
-  bldlist->pv_rate = 0.04;
-  const char* names[3][2] = {{"Makeup", "Unitrust"}, {"Charitable", "Annuity Trust"}, {"Charitable", "Gift Annuity"}};
-  for (int i = 0; i < 3; ++i) {
-    optlist->short_name1[i] = names[i][0];
-    optlist->short_name2[i] = names[i][1];
-    for (int k = 0; k < MAX_YEARS; ++k) {
-      bldlist->yield[i][k] = k < 10 ? 0.03 : 0.045;
-      bldlist->appreciation[i][k] = 0.04;
-    }
-  }
-  optlist->unit_type[0] = 2;
+  makeup_annuity_gift_projection_case();
   const std::int16_t rows[] = {18, 21, 22, 23, 24, 27, 28, 29};
   totlist->num_charts[2] = static_cast<std::int16_t>(std::size(rows));
   for (std::size_t j = 0; j < std::size(rows); ++j) totlist->chart_format[2][j] = rows[j];

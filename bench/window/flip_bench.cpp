@@ -55,18 +55,7 @@ struct flip_case {
     output_hooks() = OutputHooks{};
     platform::install(nullptr);
   }
-  // What the view's paint does for the page in sight: the window's
-  // background, then the page's picture at its place.
-  void paint(const platform::Metafile& picture) {
-    window->fill_rect({0, 0, view_width, view_height}, platform::rgb(128, 128, 128));
-    window->save();
-    window->set_map_mode(platform::MM_ANISOTROPIC);
-    window->set_window_ext(platform::page_extent, platform::page_extent);
-    window->set_viewport_ext(platform::page_extent, platform::page_extent);
-    window->set_window_org(-200, -10);
-    platform::play_metafile(*window, picture);
-    window->restore();
-  }
+  void paint(const platform::Metafile& picture) { paint_view(*window, view_width, view_height, picture); }
   platform::Metafile record(int page) {
     return render_page_picture(*screen, 0, static_cast<std::int16_t>(page), false);
   }

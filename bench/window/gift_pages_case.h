@@ -16,6 +16,7 @@
 #include "output/pagination.h"
 #include "pages/gift_pages.h"
 #include "platform/surface.h"
+#include "platform/wmf.h"
 #include "shell/output_device.h"
 
 inline void computed_gift_pages_case() {
@@ -43,4 +44,17 @@ inline int count_screen_pages(platform::Surface* screen) {
   compute_page_metrics();
   prepare_output(0);
   return count_pages(0) ? total_pages : 0;
+}
+
+// What the view's paint does for the page in sight: the window's background,
+// then the page's picture at its place.
+inline void paint_view(platform::Surface& window, int width, int height, const platform::Metafile& picture) {
+  window.fill_rect({0, 0, width, height}, platform::rgb(128, 128, 128));
+  window.save();
+  window.set_map_mode(platform::MM_ANISOTROPIC);
+  window.set_window_ext(platform::page_extent, platform::page_extent);
+  window.set_viewport_ext(platform::page_extent, platform::page_extent);
+  window.set_window_org(-200, -10);
+  platform::play_metafile(window, picture);
+  window.restore();
 }

@@ -90,19 +90,8 @@ BENCHMARK(BM_NineOptionPresentationQt)->Unit(benchmark::kMillisecond);
 // year table it offers (a build-up gift's additions aside) and the Summary of
 // Benefits selected.
 void year_tables_case(int years, bool whole_presentation) {
-  three_option_projection_case({'u', 'a', 'g'});
+  makeup_annuity_gift_projection_case();
   bldlist->endyr = static_cast<std::int16_t>(2024 + years);
-  bldlist->pv_rate = 0.04;
-  const char* names[3][2] = {{"Makeup", "Unitrust"}, {"Charitable", "Annuity Trust"}, {"Charitable", "Gift Annuity"}};
-  for (int i = 0; i < 3; ++i) {
-    optlist->short_name1[i] = names[i][0];
-    optlist->short_name2[i] = names[i][1];
-    for (int k = 0; k < MAX_YEARS; ++k) {
-      bldlist->yield[i][k] = k < 10 ? 0.03 : 0.045;
-      bldlist->appreciation[i][k] = 0.04;
-    }
-  }
-  optlist->unit_type[0] = 2;
   bldlist->reinvest_flag = 4;  // the tax savings and the payments reinvested: the Wealth Replacement Analysis
   const std::int16_t tables[] = {18, 21, 22, 23, 24, 25};
   // With the estates, the graphs and the assumptions as well.
@@ -168,14 +157,7 @@ void BM_FirstFlipLongProjection(benchmark::State& state) {
     for (int k = 0; k < total; ++k) {
       const auto start = std::chrono::steady_clock::now();
       const platform::Metafile picture = render_page_picture(*c.surface, 0, static_cast<std::int16_t>(k), false);
-      window->fill_rect({0, 0, view_width, view_height}, platform::rgb(128, 128, 128));
-      window->save();
-      window->set_map_mode(platform::MM_ANISOTROPIC);
-      window->set_window_ext(platform::page_extent, platform::page_extent);
-      window->set_viewport_ext(platform::page_extent, platform::page_extent);
-      window->set_window_org(-200, -10);
-      platform::play_metafile(*window, picture);
-      window->restore();
+      paint_view(*window, view_width, view_height, picture);
       ms.push_back(since(start));
     }
   }
