@@ -105,6 +105,10 @@ void paint_cells(platform::Handle window, const icon_picker& p) {
   surface->fill_rect(client, platform::rgb(255, 255, 255));
   const int cell_width = client.width() / visible_cells;
   const int position = ui.scroll_pos(window, platform::SB_HORZ);
+  // Pictures are fitted by the strip's own surface: the measure surface of
+  // the last page drawn may be gone by now.
+  platform::Surface* const measure_before = drawing.measure;
+  drawing.measure = surface.get();
   for (int k = 0; k < visible_cells; ++k) {
     const int entry = position + k;
     if (entry >= static_cast<int>(p.entries.size())) break;
@@ -127,6 +131,7 @@ void paint_cells(platform::Handle window, const icon_picker& p) {
       draw_empty_square(*surface, {cell.left + 2, 2, cell.right - 2, client.height() - 2}, p.role);
     }
   }
+  drawing.measure = measure_before;
 }
 
 void paint_strip(platform::Handle window, const icon_picker& p) {

@@ -233,10 +233,11 @@ TEST_P(NarrativeTemplates, GiftSummaryLabelsTheAssetsFigures) {
   static char description[] = "100 shares of Acme Corp.", acquired[] = "1/5/2010", basis[] = "$40,000.00",
               value[] = "$100,000.00";
   static char* asset[] = {description, acquired, basis, value, nullptr};
+  char** const answers = narrlist->text_add[13];
   narrlist->text_add[13] = asset;
   std::string text;
   for (const std::string& line : run(3)) text += line;  // acksum.nar
-  narrlist->text_add[13] = nullptr;
+  narrlist->text_add[13] = answers;  // the case's own list, released with the case
   EXPECT_NE(text.find("100 shares of Acme Corp."), std::string::npos) << text;
   EXPECT_NE(text.find("Date acquired: 1/5/2010"), std::string::npos) << text;
   EXPECT_NE(text.find("Cost basis: $40,000.00"), std::string::npos) << text;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 std::string read_text(const std::string& path) {
@@ -110,7 +112,9 @@ const std::vector<page>& pages_of(const layout_case& c) {
   static std::map<std::string, std::vector<page>> laid_out;
   auto found = laid_out.find(c.name);
   if (found != laid_out.end()) return found->second;
-  const std::string out = ::testing::TempDir() + "every_page_" + c.name;
+  // Named by the process too: the shards of a test program run at once and
+  // each lays out the case.
+  const std::string out = ::testing::TempDir() + "every_page_" + c.name + "_" + std::to_string(::getpid());
   const std::string command = std::string("VLM_PROBE_DIAGRAMS=") + c.diagrams + " VLM_PROBE_SCHEME=" + c.scheme + " " +
                               VLM_EVERY_PAGE_PROBE + " --every-page " + out + " " + VLM_PAGE_CASES + "/" + c.file +
                               ".txt > " + out + ".log 2>&1";
