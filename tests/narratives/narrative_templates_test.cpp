@@ -46,6 +46,15 @@ struct TemplateCase {
   bool two_donors;
 };
 
+// What a computed template case leaves behind, put back for the next test.
+void end_template_case() {
+  compute_ok = 0;
+  config_path.clear();
+  narrative = narrative_state{};
+  free_projection_arrays(yearly_results);
+  free_option_year_arrays(option_year_arrays);
+}
+
 // $500,000 of long-term property (basis $200,000), IRS rate 5.0%, 2010CM,
 // gift on 2/14/2024; lives of 65 and 62.
 void build_case(const TemplateCase& c) {
@@ -125,11 +134,7 @@ class NarrativeTemplates : public OutputFixture, public ::testing::WithParamInte
     narrative.sink = record_line;
   }
   void TearDown() override {
-    compute_ok = 0;
-    config_path.clear();
-    narrative = narrative_state{};
-    free_projection_arrays(yearly_results);
-    free_option_year_arrays(option_year_arrays);
+    end_template_case();
     OutputFixture::TearDown();
   }
   // The lines of narrative `index`, run as a page count does it.
@@ -261,11 +266,7 @@ class AgreementTemplate : public OutputFixture {
  protected:
   void SetUp() override { OutputFixture::SetUp(); }
   void TearDown() override {
-    compute_ok = 0;
-    config_path.clear();
-    narrative = narrative_state{};
-    free_projection_arrays(yearly_results);
-    free_option_year_arrays(option_year_arrays);
+    end_template_case();
     OutputFixture::TearDown();
   }
   void compute(int lives, bool two_donors) {
