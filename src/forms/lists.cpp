@@ -776,6 +776,9 @@ void list_notification(std::int16_t window, std::int16_t slot, std::uint16_t not
     pick_single(window, slot);
     run_pick_hook(window, slot, l.highlight);
   } else if (l.highlight >= 0 && l.marks != nullptr) {
+    // A double click follows the click that toggled the mark already, unless
+    // the list keeps its highlight on clicks (then the double click is the toggle).
+    if (notification == LBN_DBLCLK && !(l.list_style & LIST_KEEP_HIGHLIGHT)) return;
     set_list_item_mark(window, slot, l.highlight, static_cast<std::int16_t>(l.marks[l.highlight + 1] ? 0 : 1));
   }
 }

@@ -516,7 +516,7 @@ void presentation_selection_window(std::int16_t window, int finish) {
     const auto rows = static_cast<std::int16_t>(std::clamp<int>(static_cast<int>(list.ids.size()), 1, limit));
     ws.highlight[kind] = 0;
     ws.positions[kind] = create_list_field(window, &ws.highlight[kind], list.marks.data(), "", list.items.data(), 1,
-                                           rows, LIST_KEEP_HIGHLIGHT, nullptr, nullptr, nullptr,
+                                           rows, 0, nullptr, nullptr, nullptr,
                                            help_topic(ws.program, kind), margin, margin, list_width, 0);
     w = window_at(window);
     ws.slots[kind] = w->order[ws.positions[kind]];

@@ -2,6 +2,7 @@
 // events: gift options added, one deleted, a tax rate changed, the case saved
 // and read back with its summaries; and a look at the lead options window and
 // the yearly beneficiary rates.
+#include <QListWidget>
 #include <QTest>
 #include <algorithm>
 #include <cstring>
@@ -315,5 +316,59 @@ TEST_F(ScreensRoad, PresentationSelectionFromTheMainListTakesAPreset) {
   EXPECT_EQ(totlist->chart_format[2][2], 45);
   EXPECT_STREQ(totlist->str_presentation[2], "S SH SD ");
   EXPECT_EQ(main_row_of(totlist->str_presentation[2]).find("S SH SD") != std::string::npos, true);
+}
+
+// One click on a page marks it and a second unmarks it, also on the row that is
+// already highlighted; a double click marks once.
+TEST_F(ScreensRoad, OneClickMarksAPageInPresentationSelection) {
+  auto& ui = program_backend();
+  show_program(2);
+  int line = -1;
+  for (int i = 0; i < get_main_line_count(); ++i)
+    if (std::string(main_line(i).text) == "Presentation Selection") line = i;
+  ASSERT_GE(line, 0);
+  ui.scripted = true;
+  std::int16_t charts = -1;
+  auto viewport = [&] {
+    field_record* f = field_at_position(current_form, charts);
+    return static_cast<QListWidget*>(ui.widget_of(f->control))->viewport();
+  };
+  auto row_centre = [&](int row) {
+    field_record* f = field_at_position(current_form, charts);
+    auto* view = static_cast<QListWidget*>(ui.widget_of(f->control));
+    return view->visualItemRect(view->item(row)).center();
+  };
+  auto click = [&](int row) {
+    ui.then([&, row] { QTest::mouseClick(viewport(), Qt::LeftButton, {}, row_centre(row)); });
+  };
+  auto marks = [&] {
+    std::vector<int> marked;
+    field_record* f = field_at_position(current_form, charts);
+    for (int i = 0; i < f->part.list.item_count; ++i)
+      if (f->part.list.marks[i + 1]) marked.push_back(i);
+    return marked;
+  };
+  ui.then([&] { charts = list_positions().at(0); });
+  ui.press(Qt::Key_F2);  // nothing marked; the first row of the charts is highlighted
+  click(0);
+  click(3);
+  click(3);
+  // What the toolkit delivers for a double click: press, release, double click,
+  // release (the press that made the double click is not given to widgets); the
+  // first click is handled before the double click comes.
+  click(5);
+  ui.then([&] {
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, row_centre(5));
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, row_centre(5));
+  });
+  std::vector<int> marked;
+  ui.then([&] {
+    marked = marks();
+    save_screen("presentation_selection_clicked.png");
+  });
+  ui.press(Qt::Key_Escape);
+  main_line(line).handler();
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(marked, (std::vector<int>{0, 5}));
 }
 }  // namespace

@@ -280,6 +280,60 @@ TEST_F(QtWindows, OwnerDrawnListRowsAreMeasuredAndDrawnByTheParent) {
   EXPECT_EQ(rows.pixelColor(in_row_0), QColor(0, 255, 0));
 }
 
+// Every click on a list announces a selection change once, also on the row
+// already highlighted; a double click adds its own notice and no second change.
+TEST_F(QtWindows, EveryClickOnAListIsAnnouncedOnce) {
+  auto& qt = backend();
+  Handle list = qt.create_control(ControlKind::list_box, child, 1007, WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY,
+                                  "", 5, 5, 200, 4 * qt.line_height(1) + 2);
+  for (const char* row : {"one", "two", "three"}) qt.list_add_string(list, row);
+  qt.list_set_current(list, 1);
+  auto* view = static_cast<QListWidget*>(qt.widget_of(list));
+  auto centre = [&](int row) { return view->visualItemRect(view->item(row)).center(); };
+  auto notices = [&](std::uint16_t code) {
+    Message m;
+    while (qt.peek_message(m, true)) qt.dispatch_message(m);
+    int n = 0;
+    for (const auto& seen : sent)
+      if (seen.message == WM_COMMAND && seen.wparam == make_wparam(1007, code)) ++n;
+    return n;
+  };
+  struct Case {
+    const char* what;
+    int row;
+    bool twice, rewritten;  // a double click; the row rewritten after its first click (a mark toggled)
+    int changes, doubles, current;
+  };
+  const Case cases[] = {
+      {"click on the highlighted row", 1, false, false, 1, 0, 1},
+      {"click on another row", 2, false, false, 1, 0, 2},
+      {"double click on the highlighted row", 2, true, false, 1, 1, 2},
+      {"double click on another row", 0, true, false, 1, 1, 0},
+      {"double click on a row rewritten after the first click", 2, true, true, 1, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sent.clear();
+    // What the toolkit delivers for a double click: press, release, double
+    // click, release (the press that made the double click is not given to widgets).
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(c.row));
+    if (c.twice) {
+      if (c.rewritten) {
+        notices(0);  // the click is handled first
+        qt.list_delete_string(list, c.row);
+        qt.list_insert_string(list, c.row, "rewritten");
+        qt.list_set_current(list, c.row);
+      }
+      QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre(c.row));
+      QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, centre(c.row));
+    }
+    EXPECT_EQ(notices(LBN_SELCHANGE), c.changes);
+    EXPECT_EQ(notices(LBN_DBLCLK), c.doubles);
+    EXPECT_EQ(qt.list_current(list), c.current);
+  }
+  qt.destroy_window(list);
+}
+
 // The forms size a bordered list as rows x the font's line height + 2, as a
 // bordered list box of the design's platform is: every row must show whole.
 TEST_F(QtWindows, ABorderedListOfNRowsShowsNWholeRows) {

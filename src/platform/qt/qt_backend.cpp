@@ -4,6 +4,7 @@
 #include "platform/qt/qt_surface.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -212,6 +213,7 @@ struct QtBackend::State {
   std::map<std::uint32_t, HeldEvent> held;
   std::uint32_t next_event = 1;
   bool redelivering = false;
+  std::uint32_t redelivered_message = 0;  // the mouse or key message whose input is being given back
   std::uint32_t dispatching_event = 0;  // the input behind the message being dispatched
   std::unique_ptr<QObject> filter;
 
@@ -1169,9 +1171,32 @@ Handle QtBackend::create_control(ControlKind kind, Handle parent, int id, std::u
       list->setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
       list->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
       list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      QObject::connect(list, &QListWidget::currentRowChanged, list, [state, h](int) {
+      // A click announces a selection change even on the row already
+      // highlighted, as a click on a Windows list box does; a click
+      // whose press moved the row was announced by the move. A double click
+      // announces itself once and no second change: the toolkit takes it for
+      // a press when the row was rewritten after the first click (a mark
+      // toggled), and then its release would look like a click.
+      struct Press {
+        std::uint32_t moved_by = 0;  // the input event that last moved the row
+        bool announced = false;      // the last press was announced already
+      };
+      auto press = std::make_shared<Press>();
+      QObject::connect(list, &QListWidget::currentRowChanged, list, [state, h, press](int) {
+        press->moved_by = state->dispatching_event;
         Window* win = state->find(h);
         if (win != nullptr && (win->style & LBS_NOTIFY)) state->notify_parent(*win, LBN_SELCHANGE);
+      });
+      QObject::connect(list, &QAbstractItemView::pressed, list, [state, h, press](const QModelIndex&) {
+        press->announced = state->dispatching_event != 0 && press->moved_by == state->dispatching_event;
+        if (state->redelivered_message != WM_LBUTTONDBLCLK) return;
+        press->announced = true;
+        Window* win = state->find(h);
+        if (win != nullptr && (win->style & LBS_NOTIFY)) state->notify_parent(*win, LBN_DBLCLK);
+      });
+      QObject::connect(list, &QAbstractItemView::clicked, list, [state, h, press](const QModelIndex&) {
+        Window* win = state->find(h);
+        if (win != nullptr && (win->style & LBS_NOTIFY) && !press->announced) state->notify_parent(*win, LBN_SELCHANGE);
       });
       QObject::connect(list, &QListWidget::itemDoubleClicked, list, [state, h](QListWidgetItem*) {
         Window* win = state->find(h);
@@ -1854,7 +1879,9 @@ std::intptr_t QtBackend::default_window_proc(Handle window, std::uint32_t messag
       state_->held.erase(held);
       if (!event.target) return 0;
       state_->redelivering = true;
+      state_->redelivered_message = message;
       QCoreApplication::sendEvent(event.target, event.event.get());
+      state_->redelivered_message = 0;
       state_->redelivering = false;
       return 0;
     }
