@@ -261,6 +261,7 @@ void change_icons_dialog() {
   const int k = std::clamp(current_screen_metrics().resolution_class, 1, 4) - 1;
   const int program = totlist->prog_num;
   const bool estate_plan = program == 2 && totlist->estate_flag;
+  const bool spouses = estate_plan && bldlist->estate_type == 0;
   const auto person = [&](std::int16_t column, char* label, std::int16_t size, const char* prompt,
                           std::int16_t label_help, const char* relative, int role, std::int16_t picker_help) {
     const auto field_left = static_cast<std::int16_t>(column + prompt_widths[k]);
@@ -269,6 +270,9 @@ void change_icons_dialog() {
       const char* lines[] = {line.c_str(), nullptr};
       add_text_lines(window, lines, 0, 0, column);
     } else {
+      // With the spouses' column beside it, a label field of the left column
+      // ends before that column instead of at the window's right edge.
+      if (spouses && column < right_columns[k]) edit_width_override = static_cast<std::int16_t>(right_columns[k] - 10);
       add_text_field(window, label, prompt, size, nullptr, nullptr, label_help, column, field_left);
     }
     add_icon_picker(window, role, "", picker_help, column, column);
@@ -282,7 +286,7 @@ void change_icons_dialog() {
   if (program != 3)
     person(left, new62list->label_beneficiary, 40, "Beneficiary icon:", 673,
            relatives ? bldlist->first_relative : nullptr, ICON_BENEFICIARY, 863);
-  if (estate_plan && bldlist->estate_type == 0) {
+  if (spouses) {
     // The spouses in a column of their own, from the first row; the rows
     // go on below the longer column.
     const std::int16_t left_bottom = layout_cursor;

@@ -192,12 +192,15 @@ TEST_F(IconPickerRoad, SpousesHaveAColumnOfTheirOwn) {
     int left, top;
   };
   std::vector<Place> places;
+  std::vector<int> label_rights;  // the right edges of the label fields, in window order
   ui.then([&] {
     window_record* w = window_at(current_form);
     ASSERT_NE(w, nullptr);
     for (std::int16_t s = 0; s < w->capacity; ++s) {
       field_record* f = field_at(current_form, s);
       if (f != nullptr && f->slot_state == 0 && f->kind == FIELD_PICTURE) places.push_back({f->left, f->top});
+      if (f != nullptr && f->slot_state == 0 && f->kind == FIELD_TEXT && f->control != 0)
+        label_rights.push_back(ui.window_rect(f->control).right);
     }
     save_screen("change_icons_spouses.png");
   });
@@ -213,6 +216,10 @@ TEST_F(IconPickerRoad, SpousesHaveAColumnOfTheirOwn) {
   EXPECT_EQ(places[4].left, places[3].left);
   EXPECT_EQ(places[3].top, places[0].top);
   EXPECT_GT(places[4].top, places[3].top);
+  // The left column's label fields end before the spouses' column, so its
+  // prompts show.
+  ASSERT_EQ(label_rights.size(), 5u);
+  for (int i = 0; i < 3; ++i) EXPECT_LT(label_rights[static_cast<std::size_t>(i)], places[3].left) << "label " << i;
 }
 
 }  // namespace
