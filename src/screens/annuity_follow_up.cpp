@@ -539,8 +539,11 @@ void add_annuitant_donor_question(std::int16_t window) {
     case 4: as.gain_choice = 2; break;
     default: as.gain_choice = 0; break;
   }
+  // In the payment frequency's column: from the answers' column the longest
+  // item ("Joint & survivor annuitants donating joint property") was cut off.
+  constexpr std::int16_t gain_list_left = 200;
   const std::int16_t list = add_list_field(window, &as.gain_choice, nullptr, "How to report gain:", as.gain_items,
-                                           nullptr, nullptr, on_gain_reporting_chosen, 19, prompt_left, field_left);
+                                           nullptr, nullptr, on_gain_reporting_chosen, 19, prompt_left, gain_list_left);
   // The two items that begin alike answer to other letters.
   set_list_hotkey(window, list, 1, 1);
   set_list_hotkey(window, list, 3, 2);

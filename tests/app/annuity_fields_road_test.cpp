@@ -2,8 +2,10 @@
 // a gift annuity on the real Qt backend, driven with key events as the
 // follow-up screens use them.
 #include <QTest>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "calc/compute.h"
 #include "case/case_records.h"
@@ -13,6 +15,7 @@
 #include "forms/forms.h"
 #include "forms/windows.h"
 #include "program_windows.h"
+#include "screens/annuity_follow_up.h"
 #include "screens/annuity_payment_dates.h"
 #include "screens/gift_options.h"
 #include "screens/option_defaults.h"
@@ -136,6 +139,41 @@ TEST_F(AnnuityFieldsRoad, CustomScheduleOfAProratedAnnuity) {
   EXPECT_STREQ(paylist->pay_end[0], "6/30/2024");
   EXPECT_EQ(paylist->pay_year[0], 2024);
   EXPECT_EQ(paylist->full_pay[0], 2);
+}
+
+// A gift annuity of two lives funded with appreciated property asks how to
+// report the gain; every choice shows whole in its list.
+TEST_F(AnnuityFieldsRoad, TheGainReportingChoicesShowWhole) {
+  one_annuity_case();
+  agelist->num_lives = 2;
+  agelist->ages[1] = 68;
+  new60list->cost_basis[0] = 20000;
+  new60list->amount_word[0] = 1;
+  optlist->prop_type[0] = 4;
+  auto& ui = program_backend();
+  ui.scripted = true;
+  std::vector<std::string> rows;
+  ui.then([&] {
+    window_record* w = window_at(current_form);
+    for (std::int16_t p = 0; w != nullptr && p < w->field_count; ++p) {
+      field_record* f = field_at_position(current_form, p);
+      if (f == nullptr || f->kind != FIELD_LIST) continue;
+      for (int r = 0; r < ui.list_count(f->control); ++r) rows.push_back(ui.list_text(f->control, r));
+    }
+    save_screen("gain_reporting_list.png");
+  });
+  ui.press(Qt::Key_Escape);
+  std::int16_t window = open_input_window("Gift Annuity", 2, 1);
+  ASSERT_GE(window, 0);
+  add_payment_frequency_field(window, false);
+  add_annuitant_donor_question(window);
+  static const button_record done[] = {{nullptr, nullptr, nullptr, 1, 0, -1, 1, "&Done"}};
+  add_button_bar(window, nullptr, nullptr, done, 1, 0);
+  finish_window_layout(window);
+  run_form(window, refresh_option_row, 0, 1, 1);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "Joint & survivor annuitants donating joint property"), rows.end());
+  for (const std::string& row : rows) EXPECT_EQ(row.find("..."), std::string::npos) << row;
 }
 
 }  // namespace
