@@ -1,5 +1,7 @@
 #include "export/export_hooks.h"
 
+#include <algorithm>
+
 #include "config/config.h"
 #include "shell/output_device.h"
 
@@ -37,4 +39,22 @@ presentation_font_bytes export_presentation_logfont() {
   presentation_font_bytes bytes;
   if (windows_config->font_weight > 0) bytes.weight = windows_config->font_weight;
   return bytes;
+}
+
+double export_line_points() {
+  auto& line = export_hooks().line_points;
+  const double points = line ? line() : windows_config->line_spacing * 1.17;
+  return points > 0 ? points : 11 * 1.17;
+}
+
+double export_paper_points() {
+  auto& paper = export_hooks().paper_points;
+  const double points = paper ? paper() : 11 * 72.0;
+  return points > 0 ? points : 11 * 72.0;
+}
+
+double export_document_line_twips(double top_margin, double bottom_margin) {
+  const double paper = export_paper_points();
+  const double area = std::max(paper / 2, paper - (top_margin + bottom_margin) * 72);
+  return export_line_points() * 20 * area / paper;
 }

@@ -27,15 +27,32 @@ struct ExportHooks {
   std::function<void(int count)> add_section_gaps;
   // The bytes of the presentation font's description.
   std::function<presentation_font_bytes()> presentation_logfont;
+  // The height of a line of the base presentation font on the program's
+  // page, and the length of that page, in points.
+  std::function<double()> line_points;
+  std::function<double()> paper_points;
 };
 
 ExportHooks& export_hooks();
 
 // The calls through the table. Empty slots: the pending break is only cleared
 // (no page is started), portrait, the configured base size, no move, and the
-// configured weight with the ANSI character set.
+// configured weight with the ANSI character set; the line and page lengths as
+// below.
 void export_start_next_page();
 int export_is_portrait();
 int export_base_font_size();
 void export_add_section_gaps(int count);
 presentation_font_bytes export_presentation_logfont();
+// The program's line height (points) and page length (points). Empty slots:
+// the configured line spacing (1.17 times the spacing in points) and a letter
+// page, 11 inches.
+double export_line_points();
+double export_paper_points();
+// The line height of the base font a document states so that a page of the
+// program fits the document page's text area, whose top and bottom margins
+// (inches) take room the program's page does not give up: the program's line
+// height scaled by the text area's share of the page, in twips. Each page of
+// the document then holds what the page of the program holds, whatever font
+// metrics the reader has.
+double export_document_line_twips(double top_margin, double bottom_margin);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "config/config.h"
+#include "export/export_hooks.h"
 #include "shell/output_device.h"
 
 namespace {
@@ -23,6 +24,7 @@ enum : std::uint8_t {
   SPRM_P_DXA_RIGHT = 16,
   SPRM_P_DXA_LEFT = 17,
   SPRM_P_DXA_LEFT1 = 19,
+  SPRM_P_DYA_LINE = 20,
   SPRM_P_DYA_BEFORE = 21,
   SPRM_P_DYA_AFTER = 22,
   SPRM_P_SHD = 47,
@@ -183,6 +185,12 @@ std::int16_t MSWord::font_index(const std::string& face) {
   return static_cast<std::int16_t>(fonts_.size() - 1);
 }
 
+std::int16_t MSWord::run_points(const run& r) const {
+  if (rule_kind_ == 1 || rule_kind_ == 3) return 1;
+  if (rule_kind_ == 2) return 6;
+  return r.size != 0 ? r.size : last_size_;
+}
+
 std::vector<std::uint8_t> MSWord::character_properties(const run& r) {
   bytes p;
   if (r.bold) p.u8(SPRM_C_F_BOLD).u8(1);
@@ -204,9 +212,11 @@ std::vector<std::uint8_t> MSWord::character_properties(const run& r) {
 }
 
 std::vector<std::uint8_t> MSWord::paragraph_properties(bool shading, const std::vector<tab_stop>& stops,
-                                                       double right_indent) const {
+                                                       double right_indent, int line_twips) const {
   bytes p;
   p.u16(0);  // style "Normal"
+  // A negative height with no multiple is an exact line height.
+  if (line_twips > 0) p.u8(SPRM_P_DYA_LINE).u16(static_cast<std::uint16_t>(-line_twips)).u16(0);
   if (shading) p.u8(SPRM_P_SHD).u16(0x0400).u8(SPRM_P_DYA_BEFORE).u16(0).u8(SPRM_P_DYA_AFTER).u16(0);
   if (!stops.empty()) {
     const std::size_t n = stops.size();
@@ -266,6 +276,18 @@ bool MSWord::write_paragraph(bool shading) {
       leading_white += r.width;
     }
   text.insert(text.end(), static_cast<std::size_t>(blank_lines_), 0x0B);
+
+  // Every line is as high as the program's line of its largest font (a
+  // picture's line as high as the picture), so that a page of the document
+  // holds what the program's page holds.
+  int line_twips = 0;
+  if (!picture_paragraph_) {
+    std::int16_t points = 0;
+    for (const run& r : runs_) points = std::max(points, run_points(r));
+    const double base = export_base_font_size() / 10.0;
+    const double base_twips = export_document_line_twips(margin_top_, margin_bottom_);
+    if (points > 0 && base > 0) line_twips = std::max(1, static_cast<int>(std::lround(base_twips * points / base)));
+  }
 
   const run& first = runs_.front();
   const bool first_wrapped = first.wrap != 0;
@@ -337,8 +359,10 @@ bool MSWord::write_paragraph(bool shading) {
   if (right_indent < 0) right_indent = 0.5;
 
   if (fc_ != text_start && !write_byte(0x0D)) return false;
+  page_empty_ = false;
   const std::uint32_t start = fc_;
-  if (!add_entry(papx_pages_, false, start, paragraph_properties(shading, stops, right_indent))) return false;
+  if (!add_entry(papx_pages_, false, start, paragraph_properties(shading, stops, right_indent, line_twips)))
+    return false;
   for (auto& [offset, properties] : entries)
     if (!add_entry(chpx_pages_, true, start + static_cast<std::uint32_t>(offset), std::move(properties))) return false;
   return write(text);
@@ -375,7 +399,16 @@ bool MSWord::one_blank_paragraph(std::int16_t points, bool shading) {
   return ok;
 }
 
-std::int16_t MSWord::PageBreak() { return result(write_byte(0x0C)); }
+std::int16_t MSWord::PageBreak() {
+  // Blank lines still waiting end the page being left: they must not open
+  // the next one, where the program's page has no room for them.
+  blank_lines_ = 0;
+  // A page with nothing on it is no page of the program's: a second break
+  // in a row, or one before any text, is left out.
+  if (page_empty_) return 1;
+  page_empty_ = true;
+  return result(write_byte(0x0C));
+}
 
 std::int16_t MSWord::SetFont(std::int16_t points, const char* face, std::int16_t weight, std::uint8_t charset,
                              std::uint8_t) {
@@ -469,7 +502,9 @@ std::int16_t MSWord::InsertWMF(const std::vector<std::uint8_t>& picture, std::in
   std::vector<run> pending = std::move(runs_);
   runs_.clear();
   const float left = left_, right = right_, first = first_;
+  picture_paragraph_ = true;
   bool ok = one_blank_paragraph(1, false);
+  picture_paragraph_ = false;
   left_ = left, right_ = right, first_ = first;
   runs_ = std::move(pending);
   if (!ok) return result(false);

@@ -90,8 +90,11 @@ class MSWord : public FileFormat {
   bool write_paragraph(bool shading);
   bool one_blank_paragraph(std::int16_t points, bool shading);
   std::vector<std::uint8_t> character_properties(const run& r);
+  // `line_twips` 0 leaves the line height to the reader.
   std::vector<std::uint8_t> paragraph_properties(bool shading, const std::vector<tab_stop>& stops,
-                                                 double right_indent) const;
+                                                 double right_indent, int line_twips) const;
+  // The size a run is shown at (points).
+  std::int16_t run_points(const run& r) const;
   // Adds a property entry at fc; false when it could not be kept. `unique`
   // keeps it even when it equals the one before.
   bool add_entry(std::vector<fkp_page>& pages, bool chpx, std::uint32_t at, std::vector<std::uint8_t> properties,
@@ -125,6 +128,10 @@ class MSWord : public FileFormat {
   std::int16_t narrative_ = 0;
   std::int16_t wrap_ = 0;
   int blank_lines_ = 0;
+  // Set while the paragraph that holds a picture is written.
+  bool picture_paragraph_ = false;
+  // No paragraph was written since the last page break (or the start).
+  bool page_empty_ = true;
 
   std::vector<run> runs_;
   struct font_entry {

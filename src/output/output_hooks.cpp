@@ -1,5 +1,6 @@
 #include "output/output_hooks.h"
 
+#include "config/config.h"
 #include "export/export_hooks.h"
 #include "output/line_writer.h"
 #include "output/orientation.h"
@@ -28,4 +29,8 @@ void install_output_hooks() {
   exports.add_section_gaps = [](int count) {
     if (auto_page_breaks || !output_suppressed) pos_y += count * line_height;
   };
+  // The line writer's base line height (page metrics: 1.17 times the line
+  // spacing) and the length of the paper as the page is turned, in points.
+  exports.line_points = [] { return windows_config->line_spacing * 1.17; };
+  exports.paper_points = [] { return paper_length / 20.0; };
 }

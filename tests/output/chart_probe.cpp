@@ -58,6 +58,7 @@ int write_chart(const std::string& path) {
     else
       discard_export_document();
     std::printf("chart_written=%d\n", written);
+    std::printf("chart_pages=%d\n", static_cast<int>(pages_written));
     return written ? 0 : 1;
   }
   const bool rtf = ending == ".rtf" || ending == ".RTF";
@@ -65,6 +66,7 @@ int write_chart(const std::string& path) {
   output_device = rtf ? OUTPUT_RTF : OUTPUT_TEXT;
   const int written = write_presentation_file(0);
   std::printf("chart_written=%d\n", written);
+  std::printf("chart_pages=%d\n", static_cast<int>(pages_written));
   return written ? 0 : 1;
 }
 }  // namespace
