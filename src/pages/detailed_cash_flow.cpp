@@ -37,7 +37,9 @@ void dcf_head_line(const char* first, const char* const* captions, const dcf_lay
   if (on_rtf()) rtf_columns(output_file, t.columns + 1, t.left + t.extra + 4, t.column);
   move_to_column(t.left);
   write_left(first, 4);
-  advance_columns(t.extra + std::max(0, (t.column - 6) / 2));
+  // Sent to the documents as blanks too: each caption stands over its
+  // figures there as on the page.
+  skip_cell(t.extra + std::max(0, (t.column - 6) / 2));
   if (on_rtf()) rtf_column_break(output_file);
   const int last = 6;
   for (int k = 0; k <= last; ++k) {

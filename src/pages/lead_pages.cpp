@@ -187,7 +187,9 @@ void value_cells(const double* values, const bool* show, bool blank_zero, int pr
   for (int i = 0; i < plans; ++i) {
     const int w = cell_width(plans) - (i == 0 ? std::min(overflow, cell_width(plans) - 2) : 0);
     const bool last = i + 1 == plans;
-    advance_columns(1);
+    // The blank before the figure goes to the documents too, so that each
+    // figure stands under its plan's heading there as on the page.
+    skip_cell(1);
     const bool blank = (show != nullptr && !show[i]) || (blank_zero && std::fabs(values[i]) < 0.00001);
     if (blank) {
       blank_cell(w - 1, last, i == 1 && previous_blank);
@@ -227,25 +229,33 @@ void print_lead_plan_heads(int plans, int column, int width) {
   advance_lines(2);
   table_bold(true);
   const int w = cell_width(plans);
+  const auto head_text = [](int row, int i) {
+    if (row == 0) return lead_payout_text(i, 4, false);
+    const lead_plan_descriptor* d = descriptor(i);
+    return d != nullptr && d->caption[row - 1] != nullptr ? std::string(d->caption[row - 1]) : std::string();
+  };
+  // A plan's heading lines are centred in one block of at least 8 columns at
+  // the cell's right, as wide as its widest line: the rate and the captions
+  // share one place, which a workbook makes one column.
+  std::vector<int> blocks(static_cast<std::size_t>(std::max(plans, 0)), std::min(w, 8));
+  for (int i = 0; i < plans; ++i)
+    for (int row = 0; row < 4; ++row)
+      blocks[static_cast<std::size_t>(i)] =
+          std::min<int>(w, std::max<int>(blocks[static_cast<std::size_t>(i)], static_cast<int>(head_text(row, i).size())));
   for (int row = 0; row < 4; ++row) {
     if (on_rtf()) rtf_columns(output_file, plans + 1, column, w);
     move_to_column(column);
-    if (output_device == OUTPUT_EXCEL) skip_excel_cell(10);
     for (int i = 0; i < plans; ++i) {
-      std::string text;
-      if (row == 0) {
-        text = lead_payout_text(i, 4, false);
-      } else if (const lead_plan_descriptor* d = descriptor(i); d != nullptr && d->caption[row - 1] != nullptr) {
-        text = d->caption[row - 1];
-      }
-      // The text is centred in a block of at least 8 columns at the cell's right.
+      const std::string text = head_text(row, i);
       const bool last = i + 1 == plans;
       if (text.empty() || text.find_first_not_of(' ') == std::string::npos) {
         if (last) advance_columns(w); else skip_cell_end_column(w);
         continue;
       }
-      const int block = w <= 8 ? w : std::min<int>(w, std::max<int>(8, static_cast<int>(text.size())));
-      advance_columns(w - block);
+      const int block = blocks[static_cast<std::size_t>(i)];
+      // The documents get the blanks before the block as well: the heading
+      // stands over its plan's figures there too.
+      skip_cell(w - block);
       if (row == 0) arm_payout_rate(i);
       if (last)
         write_centered(text.c_str(), block);
@@ -971,7 +981,7 @@ void print_centered_text_grid(const std::vector<std::vector<std::string>>& grid,
         continue;
       }
       const int block = w <= 8 ? w : std::min<int>(w, std::max<int>(8, static_cast<int>(text.size())));
-      advance_columns(w - block);
+      skip_cell(w - block);
       if (last)
         write_centered(text.c_str(), block);
       else
@@ -1154,7 +1164,9 @@ void lead_tax_head_row(const char* const* texts, const tax_layout& t) {
   if (on_rtf()) rtf_columns(output_file, 6, t.left + 4, t.column);
   move_to_column(t.left);
   write_left(texts[0], 4);
-  advance_columns(t.extra + std::max(2, (t.column - 6) / 2));
+  // Sent to the documents as blanks too: each heading stands over its
+  // figures there as on the page.
+  skip_cell(t.extra + std::max(2, (t.column - 6) / 2));
   if (on_rtf()) rtf_column_break(output_file);
   for (int k = 1; k <= 5; ++k) {
     if (k < 5)

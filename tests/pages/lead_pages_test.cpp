@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "pages/lead_case.h"
+#include "pages/workbook_columns.h"
 #include "support/golden.h"
 
 namespace {
@@ -411,6 +412,23 @@ TEST_P(LeadPagesRead, WorkbookHoldsTheAmountsOfThePages) {
   bool level = false;
   for (const plan_input& in : c.plans) level = level || ((in.letter == 'a' || in.letter == 'u') && in.schedule == 0);
   EXPECT_EQ(percent_cells > 0, level);
+}
+
+// Read by xlrd, each amount and rate of every sheet (Benefits and Tax
+// Consequences, Summary of Benefits, the cash flows with their rate-change
+// rows, the Payout Comparison Survey and the Taxation Schedule) stands in the
+// column of its heading, as it stands under it on the page.
+TEST_P(LeadPagesRead, WorkbookFiguresStandUnderTheirHeadings) {
+  if (std::system(VLM_XLRD_PYTHON " -c 'import xlrd' >/dev/null 2>&1") != 0) GTEST_SKIP() << "xlrd is missing";
+  const lead_case& c = GetParam();
+  const std::string xls = test_scratch(std::string("lead_columns_") + c.name + ".xls");
+  run_probe(c, xls);
+  ASSERT_EQ(std::system((std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + xls + " > " + xls + ".dump 2>&1").c_str()), 0);
+  int checked = 0;
+  const std::vector<std::string> wrong =
+      workbook_columns::misplaced(workbook_columns::read_dump(read_text(xls + ".dump")), checked);
+  EXPECT_GT(checked, 100);
+  for (std::size_t k = 0; k < wrong.size() && k < 10; ++k) ADD_FAILURE() << wrong[k];
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeadPagesRead,

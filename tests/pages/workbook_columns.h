@@ -1,0 +1,104 @@
+#pragma once
+// Whether each amount and rate of a workbook stands in the column of its
+// heading, read from what tests/export/xls_dump.py prints of it (xlrd).
+//
+// A heading row holds a text with a letter right of the first column and no
+// amount, and does not follow a row of amounts straight away (that is a note
+// under the figures, such as "(fixed)"); heading rows one after the other make
+// one block of headings. Every number and sum cell of the rows after a block
+// (rate rows between the years included) must stand in a column where the
+// block has a text. A row of rates just above a block (the payout rates over
+// the plans) belongs to that block.
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace workbook_columns {
+
+struct cell {
+  std::string kind, value, format;
+  bool amount() const { return kind == "formula" || (kind == "number" && format.find('%') == std::string::npos); }
+  bool figure() const { return kind == "formula" || kind == "number"; }
+};
+
+struct sheet {
+  std::string name;
+  std::map<int, std::map<int, cell>> rows;
+};
+
+inline std::vector<sheet> read_dump(const std::string& dump) {
+  std::vector<sheet> sheets;
+  std::istringstream in(dump);
+  static const std::regex line_of_cell(R"((\d+) (\d+) (label|number|formula) (.*?) \| (.*))");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("sheet ", 0) == 0) {
+      sheets.push_back({line.substr(6), {}});
+      continue;
+    }
+    std::smatch m;
+    if (!sheets.empty() && std::regex_match(line, m, line_of_cell))
+      sheets.back().rows[std::stoi(m[1])][std::stoi(m[2])] = {m[3], m[4], m[5]};
+  }
+  return sheets;
+}
+
+// What stands out of place, one text each ("SHEET row R: column C is under
+// no heading (headings in A B)"); how many figures were checked in `checked`.
+inline std::vector<std::string> misplaced(const std::vector<sheet>& sheets, int& checked) {
+  static const std::regex letter("[A-Za-z]");
+  std::vector<std::string> found;
+  checked = 0;
+  for (const sheet& s : sheets) {
+    const auto has_amount = [&](int r) {
+      auto it = s.rows.find(r);
+      if (it == s.rows.end()) return false;
+      for (const auto& [c, x] : it->second)
+        if (x.amount()) return true;
+      return false;
+    };
+    const auto heading_row = [&](int r) {
+      const auto& cells = s.rows.at(r);
+      bool text = false;
+      for (const auto& [c, x] : cells) {
+        if (x.amount()) return false;
+        text = text || (c > 0 && x.kind == "label" && std::regex_search(x.value, letter));
+      }
+      return text && !has_amount(r - 1);
+    };
+    struct block {
+      int first, last;
+      std::set<int> columns;
+    };
+    std::vector<block> blocks;
+    for (const auto& [r, cells] : s.rows) {
+      if (!heading_row(r)) continue;
+      if (blocks.empty() || blocks.back().last != r - 1) blocks.push_back({r, r, {}});
+      blocks.back().last = r;
+      for (const auto& [c, x] : cells)
+        if (c > 0 && x.kind == "label") blocks.back().columns.insert(c);
+    }
+    for (const auto& [r, cells] : s.rows) {
+      if (heading_row(r)) continue;
+      const block* over = nullptr;
+      for (const block& b : blocks)
+        if (b.first <= r) over = &b;
+      for (const block& b : blocks)
+        if (b.first == r + 1 && !has_amount(r)) over = &b;
+      if (over == nullptr) continue;
+      for (const auto& [c, x] : cells) {
+        if (!x.figure()) continue;
+        ++checked;
+        if (over->columns.count(c) != 0) continue;
+        std::string heads;
+        for (int h : over->columns) heads += " " + std::to_string(h);
+        found.push_back(s.name + " row " + std::to_string(r) + ": " + x.value + " in column " + std::to_string(c) +
+                        " is under no heading (headings in" + heads + ")");
+      }
+    }
+  }
+  return found;
+}
+}  // namespace workbook_columns
