@@ -768,7 +768,9 @@ void reset_text_state(int flag) {
   if (flag == 0 && (!nothing_waiting() || (fmt.column_mode && fmt.column > 0))) emit_line(true);
   drop_kept_line_height();
   clear_line_state(true);
-  fmt.line_count = 0;
+  // Between two options the page goes on: its lines stay counted, or a
+  // paragraph per option never fills a page and the text runs off the paper.
+  if (flag) fmt.line_count = 0;
   fmt.paragraph = 1;
   if (flag) fmt.block_start = fmt.page_break_made = false;
 }

@@ -430,8 +430,32 @@ std::vector<int> ls_block_sizes() {
 double field(int n, int i) { return bldlist->plan_estate_figures[n - 1][i]; }
 }  // namespace
 
+namespace {
+// The lines a continued page holds between its heading and column heads and
+// its footer: the heading block (two rules and its lines, the title line
+// in the larger font), "(Present Value)", the page number, the column heads.
+int continued_page_room() {
+  const double rules = 1.5 * (6 + 1.5) / 72.0 * measure_logpixels_y() * zoom;
+  const double heading_lines = top_lines_with_offset(0) + std::max(0, heading_line_count()) +
+                               std::max<int>(config_header->top_margin_offset, 0) + 17.455 +
+                               (bldlist->pv_rate != 0 ? 1 : 0);
+  const double room = page_footer_top() - page_top - rules - heading_lines * line_height;
+  return line_height > 0 ? static_cast<int>(std::floor(room / line_height)) : 0;
+}
+
+// The page-break rule of the chart's blocks, with a continued page's real
+// room: a continued page holds no more than fits above its footer.
+int add_block_lines(int page, int* lines, int n) {
+  if (page != 0 && *lines + n > continued_page_room() && *lines > 0) {
+    *lines = n;
+    return 1;
+  }
+  return add_lines_to_page(page, lines, n);
+}
+}  // namespace
+
 int ls_add_block(int n, int* lines, int* page_index, int wanted, int no_heads, std::int16_t id, int m, int w) {
-  if (!add_lines_to_page(*page_index, lines, n)) return *page_index == wanted ? after_page_part_hook() : 0;
+  if (!add_block_lines(*page_index, lines, n)) return *page_index == wanted ? after_page_part_hook() : 0;
   if (*page_index == wanted) {
     // A page the chart continues from has its footer as the last page has.
     std::int16_t term_flag = 0;
@@ -455,7 +479,7 @@ std::int16_t ls_page_count(std::int16_t) {
   const std::vector<int> sizes = ls_block_sizes();
   int lines = sizes[0], page = 0;
   for (std::size_t k = 1; k < sizes.size(); ++k)
-    if (add_lines_to_page(page, &lines, sizes[k])) ++page;
+    if (add_block_lines(page, &lines, sizes[k])) ++page;
   return static_cast<std::int16_t>(page + 1);
 }
 

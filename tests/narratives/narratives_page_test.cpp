@@ -110,6 +110,20 @@ TEST_F(NarrativesPage, EveryOptionsParagraphKeepsItsLastLine) {
   EXPECT_NE(text.find("the annuity paragraph ends here."), std::string::npos) << text;
 }
 
+// The lines of every option's paragraph count toward the page: with room for
+// four lines the two paragraphs (three lines each) take two pages, the
+// second option's end on the second, not one page running off the paper.
+TEST_F(NarrativesPage, OptionsParagraphsFillThePageTogether) {
+  narr_entry = {entry("Options", "options.nar", "OP")};
+  narr_entry[0].layout[4] = 4;
+  totlist->num_text = 1;
+  ASSERT_EQ(count(), 2);
+  const std::string first = drawn_text(0), second = drawn_text(1);
+  EXPECT_NE(first.find("The unitrust pays"), std::string::npos) << first;
+  EXPECT_EQ(first.find("the annuity paragraph ends here."), std::string::npos) << first;
+  EXPECT_NE(second.find("the annuity paragraph ends here."), std::string::npos) << second;
+}
+
 TEST_F(NarrativesPage, NoPagesWithoutOptionsOrSelections) {
   optlist->num_options = 0;
   EXPECT_EQ(count(), 0);

@@ -153,11 +153,6 @@ const known_layout_fault known_layout_faults[] = {
     {'l', 4, " - ", "overprint", "landscape picture-style diagrams crowd their panel texts"},
     {'l', 4, " - ", "outside", "landscape picture-style diagrams run off the paper"},
     {'l', 4, " - ", "footer", "landscape picture-style diagram pages have no footer"},
-    {'l', 1, "Estate with Charitable Plan", "over footer",
-     "the landscape Estate with Charitable Plan's continued page runs into its footer"},
-    {'l', 1, "Estate with Charitable Plan", "overprint",
-     "the landscape Estate with Charitable Plan's continued page runs into its footer"},
-    {'l', 2, "", "outside", "landscape narrative pages run to the paper's bottom edge"},
     {'p', 4, " - Numbers", "over footer", "a portrait picture-style diagram's panel text touches the footer"},
 };
 
