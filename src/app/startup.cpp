@@ -219,6 +219,12 @@ void win_main(const std::string& command_line) {
   install_screen_hooks();
   install_main_list_hooks();
   install_case_command_hooks();
+  // The frame reads the display settings (the screen's resolution, whether it
+  // fills the screen) from the configuration folder, where they are written:
+  // that folder is known before the frame is made, not only when the
+  // configuration is read after it.
+  config_path = config_folder();
+  if (!config_path.empty() && config_path.back() != '/') config_path += '/';
   create_frame_window();
   init_paths();
   // There is no 16-bit platform family here, so the old-platform warning never applies.

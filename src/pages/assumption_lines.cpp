@@ -7,14 +7,11 @@
 #include "config/config.h"
 #include "output/line_writer.h"
 #include "output/text_format.h"
+#include "pages/page_helpers.h"
 #include "shell/numbers.h"
 
 namespace {
-std::string dollars(double x, int precision = 0) {
-  std::string text;
-  append_number(text, x, precision, 1);
-  return text;
-}
+using page_helpers::dollars;
 
 std::string percent(double fraction, int decimals) {
   char text[48];

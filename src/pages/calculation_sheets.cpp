@@ -24,6 +24,7 @@
 #include "pages/chart_notes.h"
 #include "pages/deduction_pages.h"
 #include "pages/lives_texts.h"
+#include "pages/page_helpers.h"
 #include "pages/property_gift_steps.h"
 #include "pages/summary_sheet.h"
 #include "shell/messages.h"
@@ -61,12 +62,7 @@ double principal_of(int i) { return new60list->principal[i]; }
 
 bool has_letter(char letter, const char* letters) { return letter != 0 && std::strchr(letters, letter) != nullptr; }
 
-void bold(bool on) {
-  if (on)
-    set_font_bold(get_font_scale());
-  else
-    set_font_plain(get_font_scale());
-}
+using page_helpers::bold;
 
 // The parts of a gift of several property types.
 bool ltg_present() { return new63list->ltg_value > 0; }

@@ -17,6 +17,7 @@
 #include "output/page_hooks.h"
 #include "output/page_table.h"
 #include "pages/assumption_lines.h"
+#include "pages/page_helpers.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_rows.h"
 #include "pages/projection_services.h"
@@ -24,8 +25,8 @@
 #include "shell/numbers.h"
 
 namespace {
-bool on_rtf() { return output_device == OUTPUT_RTF && output_file != nullptr; }
-int option_count() { return std::clamp<int>(optlist->num_options, 0, MAX_PLANS); }
+using page_helpers::on_rtf;
+using page_helpers::projection::option_count;
 
 // ---- Cash Flow Comparison
 

@@ -19,6 +19,7 @@
 #include "pages/deduction_pages.h"
 #include "pages/lives_texts.h"
 #include "pages/option_headings.h"
+#include "pages/page_helpers.h"
 #include "shell/output_device.h"
 
 namespace {
@@ -30,12 +31,7 @@ void print_column_texts(const char* const* texts, int first, int last, int left)
   print_value_headings(texts, first, last, left + label_columns, value_columns, 1);
 }
 
-void bold(bool on) {
-  if (on)
-    set_font_bold(get_font_scale());
-  else
-    set_font_plain(get_font_scale());
-}
+using page_helpers::bold;
 }  // namespace
 
 void write_ordinary_income_footnote(int basis_seen, int tax_free_ends_early, int gain_ends_early, int left,

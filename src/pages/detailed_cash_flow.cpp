@@ -15,6 +15,7 @@
 #include "output/page_frame.h"
 #include "output/page_table.h"
 #include "pages/assumption_lines.h"
+#include "pages/page_helpers.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_counts.h"
 #include "pages/projection_rows.h"
@@ -22,7 +23,7 @@
 #include "pages/projection_tables.h"
 
 namespace {
-bool on_rtf() { return output_device == OUTPUT_RTF && output_file != nullptr; }
+using page_helpers::on_rtf;
 
 struct dcf_layout {
   int slot = 0, left = 0, column = 0, extra = 0, columns = 5;

@@ -25,23 +25,19 @@
 #include "output/page_table.h"
 #include "pages/assumption_lines.h"
 #include "pages/chart_notes.h"
+#include "pages/page_helpers.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_counts.h"
 #include "pages/projection_rows.h"
 #include "shell/numbers.h"
 
 namespace {
-int option_count() { return std::clamp<int>(optlist->num_options, 0, MAX_PLANS); }
-bool on_rtf() { return output_device == OUTPUT_RTF && output_file != nullptr; }
+using page_helpers::projection::option_count;
+using page_helpers::on_rtf;
 bool testamentary_plan() { return bldlist->plan_type == 2 || bldlist->plan_type == 4; }
 bool lives_shown() { return agelist->num_lives > 0; }
 
-void bold(bool on) {
-  if (on)
-    set_font_bold(get_font_scale());
-  else
-    set_font_plain(get_font_scale());
-}
+using page_helpers::bold;
 
 std::string relative(const char* name, std::size_t size) { return std::string(name, strnlen(name, size)); }
 std::string first_relative() { return relative(bldlist->first_relative, sizeof bldlist->first_relative); }

@@ -24,6 +24,7 @@
 #include "output/page_table.h"
 #include "pages/assumption_lines.h"
 #include "pages/lead_graphs.h"
+#include "pages/page_helpers.h"
 #include "pages/picture_diagram_page.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_counts.h"
@@ -46,7 +47,7 @@ int kind() { return leadin->lead_type; }
 char letter(int i) { return static_cast<char>(leadin->char_opt[i]); }
 bool charitable(int i) { return letter(i) == 'a' || letter(i) == 'u'; }
 int schedule(int i) { return new66list != nullptr ? new66list->schedule_type[i] : 0; }
-bool on_rtf() { return output_device == OUTPUT_RTF && output_file != nullptr; }
+using page_helpers::on_rtf;
 bool calendar() { return config_header->calendar_years != 0; }
 bool less_gain_tax() { return config_header->subtract_gain_tax != 0; }
 
@@ -56,11 +57,7 @@ const lead_plan_descriptor* descriptor(int i) {
   return d != nullptr ? d : lead_plan_descriptor_of(letter(i));
 }
 
-std::string dollars(double x) {
-  std::string text;
-  append_number(text, x, 0, 1);
-  return text;
-}
+using page_helpers::dollars;
 
 std::string percent(double fraction) {
   char text[40];

@@ -13,6 +13,7 @@
 #include "output/page_frame.h"
 #include "output/page_table.h"
 #include "pages/assumption_lines.h"
+#include "pages/page_helpers.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_counts.h"
 #include "pages/projection_rows.h"
@@ -20,7 +21,7 @@
 #include "pages/projection_tables.h"
 
 namespace {
-bool on_rtf() { return output_device == OUTPUT_RTF && output_file != nullptr; }
+using page_helpers::on_rtf;
 
 struct um_layout {
   int left = 0, column = 0, extra = 0;

@@ -20,6 +20,7 @@
 #include "output/text_format.h"
 #include "pages/assumption_lines.h"
 #include "pages/lives_texts.h"
+#include "pages/page_helpers.h"
 #include "pages/projection_rows.h"
 #include "pages/projection_services.h"
 #include "screens/investment.h"
@@ -38,7 +39,7 @@ bool per_option_page(std::int16_t id) {
          id == 50 || id == 51 || id == IA;
 }
 
-int option_count() { return std::clamp<int>(optlist->num_options, 0, MAX_PLANS); }
+using page_helpers::projection::option_count;
 char letter_of(int slot) { return slot >= 0 && slot < MAX_OPTIONS ? optlist->optchar[slot] : 0; }
 bool is_one_of(char letter, const char* letters) { return letter != 0 && std::strchr(letters, letter) != nullptr; }
 
@@ -58,11 +59,7 @@ bool page_test(std::int16_t id, int slot, Test test) {
 bool testamentary() { return !totlist->estate_flag && (bldlist->plan_type == 2 || bldlist->plan_type == 4); }
 bool build_up() { return bldlist->complex_bldup != 0; }
 
-std::string dollars(double x) {
-  std::string text;
-  append_number(text, x, 0, 1);
-  return text;
-}
+using page_helpers::dollars;
 std::string percent(double fraction, int decimals) {
   std::string text;
   append_percent(text, fraction, decimals);

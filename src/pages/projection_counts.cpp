@@ -12,6 +12,7 @@
 #include "output/page_frame.h"
 #include "output/page_table.h"
 #include "pages/assumption_lines.h"
+#include "pages/page_helpers.h"
 #include "shell/messages.h"
 
 std::int16_t page_start_table[SECTION_TABLES][section_entries] = {};
@@ -20,7 +21,7 @@ std::int16_t counting_section = -1;
 
 namespace {
 int program() { return totlist->prog_num & 3; }
-int option_count() { return std::clamp<int>(optlist->num_options, 0, MAX_PLANS); }
+using page_helpers::projection::option_count;
 int lead_count() { return std::clamp<int>(leadin->num_options, 0, MAX_PLANS); }
 int years() { return std::clamp<int>(bldlist->endyr - bldlist->yr, 0, MAX_YEARS - 1); }
 bool is_one_of(char letter, const char* letters) { return letter != 0 && std::strchr(letters, letter) != nullptr; }

@@ -25,6 +25,7 @@
 #include "pages/detailed_cash_flow.h"
 #include "pages/makeup_analysis.h"
 #include "pages/option_headings.h"
+#include "pages/page_helpers.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_rows.h"
 #include "pages/projection_tables.h"
@@ -32,7 +33,7 @@
 #include "shell/numbers.h"
 
 namespace {
-int option_count() { return std::clamp<int>(optlist->num_options, 0, MAX_PLANS); }
+using page_helpers::projection::option_count;
 
 // A series discounted year by year at the case's rate (an outright gift's
 // principal is not discounted when `outright_kept`).

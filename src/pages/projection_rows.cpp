@@ -13,14 +13,15 @@
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
+#include "pages/page_helpers.h"
 #include "shell/numbers.h"
 
 namespace {
-int option_count() { return std::clamp<int>(optlist->num_options, 0, MAX_OPTIONS); }
+using page_helpers::option_count;
 
 const char* text_of(const case_pointer<const char>& p) { return p ? p.address : ""; }
 
-bool on_rtf() { return output_device == OUTPUT_RTF && output_file != nullptr; }
+using page_helpers::on_rtf;
 
 // The label field of a row, on RTF the first column of a section of
 // count + 1 columns; returns the label's overrun of the plain-text line.

@@ -22,6 +22,7 @@
 #include "output/page_table.h"
 #include "pages/assumption_lines.h"
 #include "pages/chart_notes.h"
+#include "pages/page_helpers.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_rows.h"
 #include "shell/numbers.h"
@@ -43,12 +44,7 @@ std::string with_text(const char* pattern, const std::string& text) {
   return buffer;
 }
 
-void bold(bool on) {
-  if (on)
-    set_font_bold(get_font_scale());
-  else
-    set_font_plain(get_font_scale());
-}
+using page_helpers::bold;
 
 const double* slot_of(int option, int slot) { return yearly_doubles(yearly_results, option, slot); }
 

@@ -26,6 +26,7 @@
 #include "pages/chart_notes.h"
 #include "pages/lives_texts.h"
 #include "pages/option_headings.h"
+#include "pages/page_helpers.h"
 #include "shell/numbers.h"
 #include "shell/output_device.h"
 
@@ -33,15 +34,11 @@ namespace {
 constexpr int label_columns = 22;
 constexpr int tag_columns = 4;
 
-int option_count() { return std::clamp<int>(optlist->num_options, 0, 9); }
+using page_helpers::option_count;
 
 int return_kind_of(std::int16_t page_id) { return (page_id - 12) % 3; }
 
-std::string dollars(double x) {
-  char text[64];
-  format_number(x, text, 0, 0, 1);
-  return text;
-}
+using page_helpers::dollars;
 
 // A rate given as a fraction, in percent with at most three decimals.
 std::string percent3(double fraction) {
@@ -50,12 +47,7 @@ std::string percent3(double fraction) {
   return text;
 }
 
-void bold(bool on) {
-  if (on)
-    set_font_bold(get_font_scale());
-  else
-    set_font_plain(get_font_scale());
-}
+using page_helpers::bold;
 
 bool on_exported_document() {
   return output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT || output_device == OUTPUT_EXCEL;

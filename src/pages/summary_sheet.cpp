@@ -20,6 +20,7 @@
 #include "pages/chart_notes.h"
 #include "pages/installment_schedule.h"
 #include "pages/lives_texts.h"
+#include "pages/page_helpers.h"
 #include "pages/property_gift_steps.h"
 #include "shell/messages.h"
 #include "shell/output_device.h"
@@ -27,12 +28,7 @@
 namespace {
 const char* text_of(const case_pointer<const char>& p) { return p ? p.address : ""; }
 
-void bold(bool on) {
-  if (on)
-    set_font_bold(get_font_scale());
-  else
-    set_font_plain(get_font_scale());
-}
+using page_helpers::bold;
 
 // The short name of the organization chosen for the case.
 std::string organization_name() {

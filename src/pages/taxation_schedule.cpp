@@ -17,6 +17,7 @@
 #include "output/page_frame.h"
 #include "output/page_table.h"
 #include "pages/assumption_lines.h"
+#include "pages/page_helpers.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_counts.h"
 #include "pages/projection_rows.h"
@@ -24,7 +25,7 @@
 #include "pages/projection_tables.h"
 
 namespace {
-bool on_rtf() { return output_device == OUTPUT_RTF && output_file != nullptr; }
+using page_helpers::on_rtf;
 
 // The value columns in the order of the table.
 enum ts_column { PAYMENTS, ORDINARY, ORDINARY_TIER, QUALIFIED, QUALIFIED_TIER, CAPITAL, CAPITAL_TIER, TAX_FREE,

@@ -19,15 +19,16 @@
 #include "output/page_hooks.h"
 #include "output/page_table.h"
 #include "pages/assumption_lines.h"
+#include "pages/page_helpers.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_counts.h"
 #include "pages/projection_services.h"
 #include "shell/numbers.h"
 
 namespace {
-int option_count() { return std::clamp<int>(optlist->num_options, 0, MAX_PLANS); }
+using page_helpers::projection::option_count;
 int years() { return std::clamp<int>(bldlist->endyr - bldlist->yr, 0, MAX_YEARS - 1); }
-bool on_rtf() { return output_device == OUTPUT_RTF && output_file != nullptr; }
+using page_helpers::on_rtf;
 
 const double* slot_of(int option, int slot) { return yearly_doubles(yearly_results, option, slot); }
 double at(int option, int slot, int k) {

@@ -132,6 +132,29 @@ TEST_F(DesktopRoad, TheOrganizationIsWrittenWhenItsWindowCloses) {
   EXPECT_EQ(changed_options[CHANGED_ORGANIZATION], 0);
 }
 
+// Add, then Escape on the new organization's first page: the pages close and
+// the list, with the new organization in it, closes with the next Escape and
+// writes the configuration.
+TEST_F(DesktopRoad, EscapeClosesTheAddedOrganizationsPagesAndTheListWritesIt) {
+  const fs::path written = dir / "vlmw32.dat";
+  ASSERT_FALSE(fs::exists(written));
+  auto& ui = program_backend();
+  const std::size_t before = charity_rec.size();
+  ui.scripted = true;
+  int list_window = 0;
+  ui.then([&] { list_window = current_form; });
+  ui.click([] { return button_of_current_form("&Add"); });  // the new organization's pages
+  ui.then([&] { EXPECT_NE(current_form, list_window); });
+  ui.press(Qt::Key_Escape);  // closes its pages, not only the first
+  ui.then([&] { EXPECT_EQ(current_form, list_window); });
+  ui.press(Qt::Key_Escape);  // closes the list
+  organization_info_screen();
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(charity_rec.size(), before + 1);
+  EXPECT_TRUE(fs::exists(written));
+  EXPECT_EQ(changed_options[CHANGED_ORGANIZATION], 0);
+}
+
 // Ctrl+S writes a case that has its file there, without a dialog; a new case
 // asks, with the dialog in the data folder, and Save As always asks, in the
 // case's folder.

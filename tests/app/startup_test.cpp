@@ -10,6 +10,7 @@
 #include "case/case_records.h"
 #include "case/case_snapshot.h"
 #include "config/config.h"
+#include "config/settings_files.h"
 #include "forms/forms.h"
 #include "forms/windows.h"
 #include "platform/platform.h"
@@ -29,6 +30,10 @@ class WindowingBackend : public FakeBackend {
   platform::Handle create_child_window(const std::string&, const std::string&, std::uint32_t, int, int, int, int,
                                        int) override {
     return ++next;
+  }
+  bool work_area(platform::Rect& area) override {
+    area = {0, 0, 1366, 768};
+    return true;
   }
 };
 
@@ -107,6 +112,18 @@ TEST_F(Startup, ConfigurationFolderFromVlmlibElseProgramFolder) {
   fake.env["VLMLIB"] = "/srv/vlm\\config";
   start("");
   EXPECT_EQ(startup().configuration_folder, "/srv/vlm/config/");
+}
+
+// The display settings written in the configuration folder are the ones the
+// frame is made with at the next start (they were looked for in the folder the
+// program was started from).
+TEST_F(Startup, TheFrameTakesTheDisplaySettingsOfTheConfigurationFolder) {
+  std::ofstream(runtime / "display.ini") << "Resolution=800x600\r\nMaximized=0\r\n[ENDFILE]\r\n";
+  frame_maximized = 1;
+  start("");
+  EXPECT_EQ(frame_maximized, 0);
+  EXPECT_EQ(screen_resolution_text, "800x600");
+  reset_settings_defaults();
 }
 
 TEST_F(Startup, SecondInstanceWarnsAndCancelEndsWithoutAFrame) {

@@ -172,6 +172,24 @@ struct Window {
   std::vector<Handle> children;
 };
 
+// The record of a child window of a registered class (an MDI child, a child
+// of the frame, a class control): its canvas and place, and the class's
+// procedure and background.
+Window child_window_record(Handle h, QWidget* canvas, Handle parent, int id, std::uint32_t style,
+                           const WindowClass& window_class) {
+  Window w;
+  w.role = Role::child;
+  w.handle = h;
+  w.widget = canvas;
+  w.parent = parent;
+  w.id = id;
+  w.procedure = window_class.procedure;
+  w.style = style;
+  w.background = window_class.background;
+  w.has_background = window_class.has_background;
+  return w;
+}
+
 struct DeviceContext {
   Handle window = 0;
   QImage* surface = nullptr;    // drawing on a child window's pixels
@@ -982,17 +1000,8 @@ Handle QtBackend::create_child_window(const std::string& class_name, const std::
   Handle h = state_->next_handle++;
   auto* sub = new ChildFrame(state_.get(), h);
   auto* canvas = new Canvas(state_.get(), h);
-  Window w;
-  w.role = Role::child;
-  w.handle = h;
-  w.widget = canvas;
+  Window w = child_window_record(h, canvas, client, id, style, cls->second);
   w.sub = sub;
-  w.parent = client;
-  w.id = id;
-  w.procedure = cls->second.procedure;
-  w.style = style;
-  w.background = cls->second.background;
-  w.has_background = cls->second.has_background;
   canvas->setObjectName(QString::fromStdString(class_name));
   if (style & (WS_HSCROLL | WS_VSCROLL)) {
     auto* holder = new QWidget;
@@ -1044,16 +1053,7 @@ Handle QtBackend::create_frame_child(const std::string& class_name, const std::s
   canvas->setObjectName(QString::fromStdString(class_name));
   canvas->setFocusPolicy(Qt::NoFocus);
   canvas->setWindowTitle(to_qt(title));
-  Window w;
-  w.role = Role::child;
-  w.handle = h;
-  w.widget = canvas;
-  w.parent = frame;
-  w.id = id;
-  w.procedure = cls->second.procedure;
-  w.style = style;
-  w.background = cls->second.background;
-  w.has_background = cls->second.has_background;
+  Window w = child_window_record(h, canvas, frame, id, style, cls->second);
   state_->windows[h] = w;
   state_->find(frame)->children.push_back(h);
   state_->watch(canvas, h);
@@ -1074,16 +1074,7 @@ Handle QtBackend::create_class_control(const std::string& class_name, Handle par
   canvas->setObjectName(QString::fromStdString(class_name));
   // Clicks choose; the keyboard stays with the form's fields.
   canvas->setFocusPolicy(Qt::NoFocus);
-  Window w;
-  w.role = Role::child;
-  w.handle = h;
-  w.widget = canvas;
-  w.parent = parent;
-  w.id = id;
-  w.procedure = cls->second.procedure;
-  w.style = style;
-  w.background = cls->second.background;
-  w.has_background = cls->second.has_background;
+  Window w = child_window_record(h, canvas, parent, id, style, cls->second);
   auto* holder = new QFrame(owner->widget);
   holder->setFrameShape((style & WS_BORDER) ? QFrame::Box : QFrame::NoFrame);
   holder->setLineWidth(1);

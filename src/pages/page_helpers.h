@@ -1,0 +1,41 @@
+#pragma once
+// Small helpers the page producers share: the number of options a page
+// shows, whether the page is being written into an RTF document, the bold
+// face of the page font, and an amount in dollars.
+#include <algorithm>
+#include <string>
+
+#include "case/case_records.h"
+#include "output/fonts.h"
+#include "output/output_state.h"
+#include "shell/numbers.h"
+
+namespace page_helpers {
+
+// The case's gift options, at most one per option slot.
+inline int option_count() { return std::clamp<int>(optlist->num_options, 0, MAX_OPTIONS); }
+
+namespace projection {
+// The options a projection page shows: at most its three plans.
+inline int option_count() { return std::clamp<int>(optlist->num_options, 0, MAX_PLANS); }
+}  // namespace projection
+
+// The page is written into an RTF document (its columns are tab stops there).
+inline bool on_rtf() { return output_device == OUTPUT_RTF && output_file != nullptr; }
+
+// The page font in bold, or plain again, at the page's font scale.
+inline void bold(bool on) {
+  if (on)
+    set_font_bold(get_font_scale());
+  else
+    set_font_plain(get_font_scale());
+}
+
+// An amount with a dollar sign and thousands separators.
+inline std::string dollars(double x, int precision = 0) {
+  char text[64];
+  format_number(x, text, 0, static_cast<std::int16_t>(precision), 1);
+  return text;
+}
+
+}  // namespace page_helpers
