@@ -1,6 +1,7 @@
 #include "export/rtf.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "config/config.h"
@@ -18,6 +19,17 @@ constexpr int column_gap = 72;
 constexpr const char* line_end = "\r\n";
 
 bool writing() { return !output_suppressed; }
+
+// The page margins (twips) the document header states.
+constexpr int margin_top = 360, margin_bottom = 720;
+
+// "\pard" and the exact line height of the program's line, which every
+// paragraph states: LibreOffice and Word would otherwise set the lines by
+// the font's own height, and the program's page would not fit the document's.
+std::string plain_paragraph() {
+  const int line = static_cast<int>(std::lround(export_document_line_twips(margin_top / 1440.0, margin_bottom / 1440.0)));
+  return "\\pard\\sl-" + std::to_string(std::max(1, line)) + "\\slmult0 ";
+}
 
 void put(std::FILE* file, const char* words) {
   if (writing()) std::fputs(words, file);
@@ -63,21 +75,34 @@ void aligned_text(std::FILE* file, const char* alignment, const char* text) {
   rtf_text(file, text);
 }
 
+// The column words of the current section ("" for one column), kept even
+// while output is suppressed: a page break restates them, so that a row
+// whose section began before the break keeps its columns after it.
+std::string section_columns;
+
 template <class Width>
 void columns_section(std::FILE* file, int n, Width width_of) {
   // The section start below would advance the line writer; a column section
   // takes no extra room.
   export_add_section_gaps(-1);
   rtf_section(file, n);
-  for (int i = 0; i < n; ++i)
-    put_format(file, "\\colno%d\\colw%d\\colsr%d", i + 1, width_of(i) * twips_per_column - column_gap, column_gap);
+  std::string words;
+  char column[80];
+  for (int i = 0; i < n; ++i) {
+    std::snprintf(column, sizeof column, "\\colno%d\\colw%d\\colsr%d", i + 1,
+                  width_of(i) * twips_per_column - column_gap, column_gap);
+    words += column;
+  }
+  put(file, words.c_str());
   put(file, " ");
+  if (n != 1) section_columns = "\\cols" + std::to_string(n) + " " + words + " ";
 }
 }  // namespace
 
 void rtf_begin_document(std::FILE* file) {
   rtf_tab_position = 0;
   rtf_multi_column = 0;
+  section_columns.clear();
   std::string face;
   append_escaped(face, windows_config->font_face);
   put(file, "{\\rtf1\\ansi");
@@ -85,8 +110,8 @@ void rtf_begin_document(std::FILE* file) {
   put_format(file, "{\\fonttbl{\\f0\\fnil %s;}}", face.c_str());
   if (!export_is_portrait()) put(file, "\\landscape\\paperw15840\\paperh12240");
   const int left = std::max(720, config_header->left_margin_offset * twips_per_column);
-  put_format(file, "\\margl%d\\margr%d\\margt%d\\margb%d ", left, 720, 360, 720);
-  put_format(file, "\\f0\\fs%d\\sectd ", export_base_font_size() / 5);
+  put_format(file, "\\margl%d\\margr%d\\margt%d\\margb%d ", left, 720, margin_top, margin_bottom);
+  put_format(file, "\\f0\\fs%d\\sectd%s", export_base_font_size() / 5, plain_paragraph().c_str() + 5);
   wrote(RTF_DOCUMENT_HEADER);
 }
 
@@ -111,7 +136,7 @@ void rtf_text_center(std::FILE* file, const char* text) {
 
 void rtf_paragraph_end(std::FILE* file) {
   rtf_tab_position = 0;
-  put_format(file, "%s\\par\\pard ", line_end);
+  put_format(file, "%s\\par%s", line_end, plain_paragraph().c_str());
   wrote(RTF_PARAGRAPH_END);
 }
 
@@ -119,8 +144,9 @@ void rtf_indents(std::FILE* file, int first, int left) { put_format(file, "\\fi%
 
 void rtf_section(std::FILE* file, int n) {
   rtf_multi_column = n != 1 ? 1 : 0;
+  section_columns.clear();
   if (rtf_last_element != RTF_SECTION_START && rtf_last_element != RTF_PAGE_BREAK)
-    put_format(file, "%s\\sect\\sectd\\sbknone\\pard ", line_end);
+    put_format(file, "%s\\sect\\sectd\\sbknone%s", line_end, plain_paragraph().c_str());
   if (n != 1) put_format(file, "\\cols%d ", n);
   wrote(RTF_SECTION_START);
   export_add_section_gaps(1);
@@ -141,8 +167,14 @@ void rtf_column_break(std::FILE* file) {
 }
 
 void rtf_page_break(std::FILE* file) {
-  put_format(file, "%s\\sect\\sectd\\sbkpage ", line_end);
+  put_format(file, "%s\\sect\\sectd\\sbkpage %s", line_end, section_columns.c_str());
   wrote(RTF_PAGE_BREAK);
+}
+
+void rtf_resume_columns(std::FILE* file) {
+  if (!writing() || section_columns.empty()) return;
+  put_format(file, "%s\\sect\\sectd\\sbknone%s%s", line_end, plain_paragraph().c_str(), section_columns.c_str());
+  wrote(RTF_SECTION_START);
 }
 
 void rtf_top_border(std::FILE* file, int style) {
@@ -181,7 +213,8 @@ void rtf_insert_wmf(std::FILE* file, const std::vector<std::uint8_t>& picture, i
                     int pichgoal) {
   if (!writing()) return;
   static const char hex[] = "0123456789ABCDEF";
-  std::string out = "{\\pict\\wmetafile8";
+  // The picture's line is as high as the picture.
+  std::string out = "\\sl0\\slmult0 {\\pict\\wmetafile8";
   char sizes[80];
   std::snprintf(sizes, sizeof sizes, "\\picw%d\\pich%d\\picwgoal%d\\pichgoal%d ", picw, pich, picwgoal, pichgoal);
   out += sizes;

@@ -45,7 +45,12 @@ void rtf_columns(std::FILE* file, int n, int first_width, int other_width);
 // A section of as many columns as there are widths (in characters).
 void rtf_columns_list(std::FILE* file, std::span<const std::int16_t> widths);
 void rtf_column_break(std::FILE* file);
+// A page break; a section of several columns goes on with its columns.
 void rtf_page_break(std::FILE* file);
+// Starts the current section's columns again: a row of several columns whose
+// section began before a page heading (which broke into the row) goes on in
+// its columns after the heading.
+void rtf_resume_columns(std::FILE* file);
 // A border above the paragraph: style 2 double, else single.
 void rtf_top_border(std::FILE* file, int style);
 void rtf_label_value_row(std::FILE* file, const char* label, const char* value);

@@ -7,6 +7,7 @@
 
 #include "config/block_io.h"
 #include "export/compound_file.h"
+#include "export/export_hooks.h"
 #include "shell/output_device.h"
 
 namespace {
@@ -16,6 +17,9 @@ constexpr std::size_t entry_size = 14;
 // 85.5 character columns across the 8.5-inch paper.
 constexpr double column_inches = 8.5 / 85.5;
 constexpr double paper_inches = 8.5;
+// A line of Arial (Liberation Sans, as LibreOffice shows it) is 1.15 times
+// the font's size high; WordPerfect's line spacing is a multiple of it.
+constexpr double face_line = 1.15;
 constexpr std::size_t rule_index_entries = 31;
 constexpr std::uint8_t attribute_bold = 12, attribute_italic = 8, attribute_underline = 14;
 
@@ -245,6 +249,17 @@ std::int16_t WPWin::SetMargins(float left, float right, float top, float bottom)
   code(bytes{}.u16(wpu(top)).hex({0x0C, 0x00, 0xD1}).v);
   code({0xD1, 0x01, 0x0C, 0x00, 0x00, 0x02, 0x00});
   code(bytes{}.u16(wpu(bottom)).hex({0x0C, 0x00, 0xD1}).v);
+  // The line spacing that makes a line of any size as high as the program's
+  // line of that size: a page of the program then fits a page here. The
+  // spacing is a 16.16 fixed-point multiple of the font's own line.
+  const double base = export_base_font_size() / 10.0;
+  if (base > 0) {
+    const double spacing = export_document_line_twips(top, bottom) / 20 / (base * face_line);
+    const auto whole = static_cast<unsigned>(spacing);
+    const auto fraction = static_cast<unsigned>(std::lround((spacing - whole) * 0xFFFF));
+    code({0xD3, 0x01, 0x0E, 0x00, 0x00, 0x04, 0x00});
+    code(bytes{}.u16(fraction).u16(whole).hex({0x0E, 0x00, 0xD3}).v);
+  }
   return 1;
 }
 
@@ -346,6 +361,7 @@ std::int16_t WPWin::NextLine() {
   if (!open_) return 0;
   try {
     if (!runs_.empty()) {
+      page_empty_ = false;
       int total = 0;
       for (const run& r : runs_) total += r.width;
       margin_codes(total);
@@ -406,6 +422,10 @@ std::int16_t WPWin::NextLine() {
       first_ = std::max(first_, floor);
       margin_codes(0);
       style_codes(requested_);
+      // A hard space: a reader gives an empty line the height of its default
+      // font (LibreOffice: 12-point Times), not that of the text around it,
+      // and drops a soft space standing alone.
+      code({0x81});
     }
     if (!(wrapping() && first_differs())) code({0xCC});
   } catch (const std::bad_alloc&) {
@@ -419,6 +439,10 @@ std::int16_t WPWin::NextLine() {
 
 std::int16_t WPWin::PageBreak() {
   if (!open_) return 0;
+  // A page with no text on it is no page of the program's: a second break
+  // in a row, or one before any text, is left out.
+  if (page_empty_) return 1;
+  page_empty_ = true;
   try {
     code({0xC7});
   } catch (const std::bad_alloc&) {
@@ -458,8 +482,11 @@ std::int16_t WPWin::InsertRule(std::int16_t style, std::int16_t columns, std::in
     use(rule_packet_);
     // The rule's line is a point high, as in the other documents; the next
     // text brings its own size back.
-    if (font_set_) size_code(1);
-    code({0xCC});
+    if (font_set_) {
+      size_code(1);
+      written_.size = 1;
+    }
+    code({0x81, 0xCC});
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -511,6 +538,7 @@ std::int16_t WPWin::InsertWMF(const std::vector<std::uint8_t>& picture, std::int
                               std::int16_t flag) {
   if (!open_) return 0;
   if (picture.empty() || x_extent < 0 || y_extent < 0 || goal_width < 0 || goal_height < 0) return 1;
+  page_empty_ = false;
   try {
     const std::uint16_t box = box_style(goal_width, goal_height);
     const unsigned w = wpu_of_twips(goal_width), h = wpu_of_twips(goal_height);

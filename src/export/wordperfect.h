@@ -93,6 +93,8 @@ class WPWin : public FileFormat {
   std::uint16_t line_style_packet_[4] = {};
   std::uint16_t rule_packet_ = 0;
   std::uint16_t box_style_packet_ = 0;
+  // No text or picture was written since the last page break (or the start).
+  bool page_empty_ = true;
 };
 
 // The writer of device 5 for the file.

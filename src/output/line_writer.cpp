@@ -45,10 +45,12 @@ void rtf_column_break_here() {
 void take_pending_break() {
   page_full = 0;
   if (page_break_pending && auto_page_breaks && !starting_page) {
-    if (on_word_or_wordperfect())
+    if (on_word_or_wordperfect()) {
       export_page_break();
-    else
+    } else {
       start_next_page();
+      if (on_rtf()) rtf_resume_columns(output_file);
+    }
   }
 }
 

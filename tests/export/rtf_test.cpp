@@ -26,6 +26,10 @@ class Rtf : public ::testing::Test {
   void SetUp() override {
     export_hooks() = ExportHooks{};
     export_hooks().add_section_gaps = [this](int count) { section_gaps += count; };
+    // A 12-point line on a letter page: 240 twips, scaled into the text area
+    // between the margins of 0.25 and 0.5 inch (738 of 792 points): 224.
+    export_hooks().line_points = [] { return 12.0; };
+    export_hooks().paper_points = [] { return 792.0; };
     std::strcpy(windows_config->font_face, "Arial");
     windows_config->base_font_size = 110;
     config_header->left_margin_offset = 0;
@@ -52,13 +56,38 @@ class Rtf : public ::testing::Test {
 };
 
 TEST_F(Rtf, ControlWordsOfEachCall) {
+  // Every paragraph states the exact line height.
+  const std::string pard = "\\pard\\sl-224\\slmult0 ";
+  const std::string cols2 = "\\cols2 \\colno1\\colw1328\\colsr72\\colno2\\colw1328\\colsr72 ";
   struct Row {
     const char* what;
     std::function<void(std::FILE*)> calls;
-    const char* expected;
+    std::string expected;
   } rows[] = {
       {"portrait document", rtf_begin_document,
-       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\margl720\\margr720\\margt360\\margb720 \\f0\\fs22\\sectd "},
+       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\margl720\\margr720\\margt360\\margb720 \\f0\\fs22\\sectd"
+       "\\sl-224\\slmult0 "},
+      {"a page break in a section of columns keeps its columns; a one-column section forgets them",
+       [](std::FILE* f) {
+         rtf_columns(f, 2, 10, 10);
+         rtf_page_break(f);
+         rtf_section(f, 1);
+         rtf_page_break(f);
+       },
+       "\r\n\\sect\\sectd\\sbknone" + pard + cols2 + "\r\n\\sect\\sectd\\sbkpage " + cols2 +
+           "\r\n\\sect\\sectd\\sbkpage "},
+      {"columns start again after a heading broke into their row, unless output is suppressed",
+       [](std::FILE* f) {
+         output_suppressed = 1;
+         rtf_columns(f, 2, 10, 10);
+         rtf_resume_columns(f);
+         output_suppressed = 0;
+         rtf_text(f, "Page 2");
+         rtf_resume_columns(f);
+         rtf_section(f, 1);
+         rtf_resume_columns(f);
+       },
+       "Page 2\r\n\\sect\\sectd\\sbknone" + pard + cols2},
       {"columns after a page break start no section",
        [](std::FILE* f) {
          rtf_page_break(f);
@@ -71,7 +100,7 @@ TEST_F(Rtf, ControlWordsOfEachCall) {
          rtf_section(f, 1);
          rtf_section(f, 2);
        },
-       "\r\n\\sect\\sectd\\sbknone\\pard \\cols2 "},
+       "\r\n\\sect\\sectd\\sbknone" + pard + "\\cols2 "},
       {"tab stops accumulate within a paragraph",
        [](std::FILE* f) {
          rtf_tab_left(f, 10);
@@ -81,12 +110,12 @@ TEST_F(Rtf, ControlWordsOfEachCall) {
          rtf_paragraph_end(f);
          rtf_tab_right(f, 5);
        },
-       "\\tql\\tx1 \\tql\\tx1401 \\tqc\\tx3500 \\tqr\\tx4900 \r\n\\par\\pard \\tqr\\tx700 "},
+       "\\tql\\tx1 \\tql\\tx1401 \\tqc\\tx3500 \\tqr\\tx4900 \r\n\\par" + pard + "\\tqr\\tx700 "},
       {"label and value row",
        [](std::FILE* f) { rtf_label_value_row(f, "Deduction", "$1,000"); },
-       "\r\n\\sect\\sectd\\sbknone\\pard \\cols2 \\colno1\\colw6928\\colsr72\\colno2\\colw3848\\colsr72 "
-       "\\fi-720\\li720 \\ql Deduction\r\n\\par\\pard \\column\\qr $1,000\r\n\\par\\pard "
-       "\r\n\\sect\\sectd\\sbknone\\pard "},
+       "\r\n\\sect\\sectd\\sbknone" + pard + "\\cols2 \\colno1\\colw6928\\colsr72\\colno2\\colw3848\\colsr72 " +
+           "\\fi-720\\li720 \\ql Deduction\r\n\\par" + pard + "\\column\\qr $1,000\r\n\\par" + pard +
+           "\r\n\\sect\\sectd\\sbknone" + pard},
       {"user text escaped", [](std::FILE* f) { rtf_text(f, "a\tb \\ {x} caf\xE9 \x96"); },
        "a\\tab b \\\\ \\{x\\} caf\\'e9 \\'96"},
       {"alignments; centred text in columns is right-aligned",
@@ -96,8 +125,7 @@ TEST_F(Rtf, ControlWordsOfEachCall) {
          rtf_columns(f, 2, 10, 10);
          rtf_text_center(f, "r");
        },
-       "\\ql l\\qc c\r\n\\sect\\sectd\\sbknone\\pard \\cols2 \\colno1\\colw1328\\colsr72\\colno2\\colw1328\\colsr72 "
-       "\\qr r"},
+       "\\ql l\\qc c\r\n\\sect\\sectd\\sbknone" + pard + cols2 + "\\qr r"},
       {"borders and indents",
        [](std::FILE* f) {
          rtf_top_border(f, 1);
@@ -110,8 +138,8 @@ TEST_F(Rtf, ControlWordsOfEachCall) {
          const std::int16_t widths[] = {24, 17, 17};
          rtf_columns_list(f, widths);
        },
-       "\r\n\\sect\\sectd\\sbknone\\pard \\cols3 \\colno1\\colw3288\\colsr72\\colno2\\colw2308\\colsr72"
-       "\\colno3\\colw2308\\colsr72 "},
+       "\r\n\\sect\\sectd\\sbknone" + pard +
+           "\\cols3 \\colno1\\colw3288\\colsr72\\colno2\\colw2308\\colsr72\\colno3\\colw2308\\colsr72 "},
       {"end of document", rtf_end_document, " }"},
   };
   for (const auto& row : rows) {
@@ -148,7 +176,8 @@ TEST_F(Rtf, PictureBytesAsHexLines) {
   std::vector<std::uint8_t> picture(100);
   for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>(i * 7 + 10);
   const std::string text = written([&](std::FILE* f) { rtf_insert_wmf(f, picture, 2000, 1000, 2880, 1440); });
-  const std::string head = "{\\pict\\wmetafile8\\picw2000\\pich1000\\picwgoal2880\\pichgoal1440 ";
+  // The picture's paragraph takes the picture's height (\sl0), not the text's.
+  const std::string head = "\\sl0\\slmult0 {\\pict\\wmetafile8\\picw2000\\pich1000\\picwgoal2880\\pichgoal1440 ";
   ASSERT_EQ(text.substr(0, head.size()), head);
   ASSERT_EQ(text.substr(text.size() - 2), " }");
   const std::string digits = text.substr(head.size(), text.size() - head.size() - 2);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "export/documents.h"
+#include "export/export_hooks.h"
 #include "export/file_format.h"
 #include "shell/output_device.h"
 #include "support/run_command.h"
@@ -60,7 +61,14 @@ class WordPerfectWriter : public ::testing::Test {
 };
 
 TEST_F(WordPerfectWriter, AnEmptyDocumentHasTheHeaderAndThreePackets) {
+  // The program's 12.65-point line of an 11-point font on a letter page, put
+  // into the 10.5 inches between the margins: 0.9545 times Arial's own line
+  // (1.15 times its size, 12.65 points).
+  export_hooks().line_points = [] { return 12.65; };
+  export_hooks().paper_points = [] { return 792.0; };
+  export_hooks().get_base_font_size = [] { return 110; };
   const auto file = write("empty.wpd", [](WPWin&) {}, false);
+  export_hooks() = ExportHooks{};
   EXPECT_EQ(std::string(file.begin() + 1, file.begin() + 4), "WPC");
   EXPECT_EQ(file[0], 0xFF);
   EXPECT_EQ(u32(file, 20), file.size());
@@ -68,9 +76,15 @@ TEST_F(WordPerfectWriter, AnEmptyDocumentHasTheHeaderAndThreePackets) {
   const std::size_t start = 526 + 3 * 14 + 267 + 40 + 15;
   EXPECT_EQ(u32(file, 526 + 10), 526 + 3 * 14);  // the first packet's data follow the index
   EXPECT_EQ(u32(file, 526 + 14 + 10), 526 + 3 * 14 + 267);
-  // Only the two page-margin codes of the opening.
+  // Only the two page-margin codes and the line spacing of the opening.
   EXPECT_EQ(u32(file, 4), start);
-  EXPECT_EQ(file.size(), start + 24);
+  ASSERT_EQ(file.size(), start + 24 + 14);
+  const std::vector<std::uint8_t> spacing(file.begin() + static_cast<long>(start + 24), file.end());
+  EXPECT_EQ(std::vector<std::uint8_t>(spacing.begin(), spacing.begin() + 7),
+            (std::vector<std::uint8_t>{0xD3, 0x01, 0x0E, 0x00, 0x00, 0x04, 0x00}));
+  EXPECT_EQ(u16(spacing, 9), 0);                                             // whole part
+  EXPECT_NEAR(u16(spacing, 7), std::lround(10.5 / 11 * 0xFFFF), 1);  // fraction
+  EXPECT_EQ(spacing.back(), 0xD3);
 }
 
 TEST_F(WordPerfectWriter, TheFontAddsPacketsBehindTheFirstThree) {
@@ -187,10 +201,13 @@ TEST_F(WordPerfectWriter, RulesAreLineCodesWithTheirStylePackets) {
   const std::size_t first = find(area, head);
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(area[first + 53], 0xDF);
-  // The rule's line is a point high: a size code of 1 point (50), then the hard return.
+  // The rule's line is a point high: a size code of 1 point (50), a hard
+  // space (a reader would give an empty line its default font's height), then
+  // the hard return.
   EXPECT_EQ(area[first + 54], 0xD4);
   EXPECT_EQ(u16(area, first + 54 + 10), 50);
-  EXPECT_EQ(area[first + 54 + 21], 0xCC);
+  EXPECT_EQ(area[first + 54 + 21], 0x81);
+  EXPECT_EQ(area[first + 54 + 22], 0xCC);
   const unsigned width = static_cast<unsigned>(std::lround(60 * 8.5 / 85.5 * 1200));
   EXPECT_EQ(u16(area, first + 38), width);
   EXPECT_NE(find(area, {0xDF, 0x03, 0x36, 0x00, 0x80, 0x02, 33, 0, 6, 0}), std::string::npos);

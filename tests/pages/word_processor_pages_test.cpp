@@ -1,0 +1,95 @@
+// A presentation of several pages written as RTF, Word and WordPerfect
+// documents by the pages probe, as Save Chart File writes them, and opened by
+// LibreOffice as a reader of the documents would open them: each document
+// shows as many pages as the program lays out, and page by page the three
+// begin with the same heading (no page runs over onto the next).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_command.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool have(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The first line of a PDF page that holds more than blanks.
+std::string first_line(const std::string& pdf, int page) {
+  std::istringstream text(test_support::run("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                            std::to_string(page) + " '" + pdf + "' - 2>/dev/null"));
+  for (std::string line; std::getline(text, line);) {
+    const auto start = line.find_first_not_of(" \t\f");
+    if (start != std::string::npos) return line.substr(start, line.find_last_not_of(" \t\r") + 1 - start);
+  }
+  return "";
+}
+
+// The eight-option case's deduction tables (the AMT table runs over two
+// pages) and its three Comparison of Benefits pages: eight pages of text,
+// each with the footer's disclaimer at its bottom.
+TEST(WordProcessorPages, LibreOfficeShowsTheProgramsPages) {
+  if (!have("soffice") || !have("pdfinfo") || !have("pdftotext")) {
+    if (std::getenv("CI") != nullptr) FAIL() << "LibreOffice and poppler are needed (scripts/install-deps.sh)";
+    GTEST_SKIP() << "LibreOffice or poppler is not installed";
+  }
+  // One folder, and so one LibreOffice profile, for each test process.
+  const std::string dir = ::testing::TempDir() + "document_pages_" + std::to_string(::getpid()) + "/";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir + "case.txt") << read_text(std::string(VLM_PAGE_CASES) + "/eight_options.txt")
+                                  << "totlist.num_charts[0]=5\n";
+  const std::vector<std::string> names = {"deck_rtf.rtf", "deck_doc.doc", "deck_wpd.wpd"};
+  int program_pages = -1;
+  for (const std::string& name : names) {
+    const std::string log = dir + name + ".log";
+    ASSERT_EQ(std::system((std::string(VLM_PAGES_PROBE) + " --chart " + dir + name + " " + dir + "case.txt > " +
+                           log + " 2>&1")
+                              .c_str()),
+              0)
+        << read_text(log);
+    std::smatch m;
+    const std::string text = read_text(log);
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(chart_pages=(\d+))"))) << text;
+    // The program lays out the same pages for each kind of document.
+    if (program_pages < 0) program_pages = std::stoi(m[1]);
+    EXPECT_EQ(std::stoi(m[1]), program_pages) << name;
+  }
+  ASSERT_EQ(program_pages, 8);
+
+  const std::string convert = "cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
+                              "profile --headless --convert-to pdf deck_rtf.rtf deck_doc.doc deck_wpd.wpd > convert.log 2>&1";
+  ASSERT_EQ(std::system(convert.c_str()), 0) << read_text(dir + "convert.log");
+  std::vector<std::vector<std::string>> headings;
+  for (const std::string& name : names) {
+    const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
+    SCOPED_TRACE(pdf);
+    std::smatch m;
+    const std::string info = test_support::run("pdfinfo '" + pdf + "' 2>/dev/null");
+    ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))"))) << info;
+    EXPECT_EQ(std::stoi(m[1]), program_pages);
+    headings.emplace_back();
+    for (int page = 1; page <= program_pages; ++page) headings.back().push_back(first_line(pdf, page));
+  }
+  EXPECT_NE(headings[0][0].find("Charitable Deductions"), std::string::npos) << headings[0][0];
+  EXPECT_NE(headings[0][7].find("Comparison of Benefits"), std::string::npos) << headings[0][7];
+  EXPECT_EQ(headings[1], headings[0]);
+  EXPECT_EQ(headings[2], headings[0]);
+}
+}  // namespace
