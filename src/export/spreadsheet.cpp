@@ -332,9 +332,10 @@ MS_XL::cell_place MS_XL::place_cell(int width, std::int16_t align, int length, b
     else if (!text) right_edges_[edge] = column;
   }
   column_ = static_cast<std::uint16_t>(std::min(std::max(column, static_cast<int>(column_)), last_column + 1));
-  if (block == 1 && text && width < 30) {
-    // A centred text is a heading of what follows it in its place (a title
-    // centred over the page is not).
+  if (block == 1 && text && width < 60) {
+    // A centred text is a heading of what follows it in its place, the one
+    // column of a page of one option included (a title centred over the
+    // page is not).
     std::erase_if(headings_, [&](const heading& h) { return h.start < position_ + width && position_ < h.end; });
     headings_.push_back({position_, position_ + width, column_});
   }

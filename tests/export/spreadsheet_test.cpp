@@ -204,21 +204,27 @@ TEST_F(Spreadsheet, CellsStandWhereTheirTextsStandOnThePage) {
 
 // A figure goes to the cell of the heading centred over it, though the
 // middle of its text lies over the next cell: the page's columns are not
-// ten characters wide.
+// ten characters wide. So does the one wide column of a page of one option.
 TEST_F(Spreadsheet, FiguresStandUnderTheirHeadings) {
-  auto records = workbook([](MS_XL& w) {
-    w.AddText(" ", 41, 0);
-    w.AddText("Annuity Trust", 17, 1);
-    w.NextLine();
-    w.AddText("Annual Payout", 24, 0);
-    w.AddText(" ", 17, 0);
-    w.AddNumber(5000, 1, 12, 2, 0);
-    w.NextLine();
-  });
-  const auto cells = cells_of(records);
-  ASSERT_EQ(cells.size(), 3u);
-  EXPECT_EQ(cells[0].column, 4u);
-  EXPECT_EQ(cells[2].column, 4u);
+  struct Case {
+    int heading_start, heading_width, figure_start, figure_width;
+    std::uint16_t column;
+  } cases[] = {{41, 17, 41, 12, 4}, {30, 40, 36, 12, 5}};
+  for (const auto& c : cases) {
+    auto records = workbook([&](MS_XL& w) {
+      w.AddText(" ", c.heading_start, 0);
+      w.AddText("Annuity Trust", c.heading_width, 1);
+      w.NextLine();
+      w.AddText("Annual Payout", 24, 0);
+      w.AddText(" ", c.figure_start - 24, 0);
+      w.AddNumber(5000, 1, static_cast<std::int16_t>(c.figure_width), 2, 0);
+      w.NextLine();
+    });
+    const auto cells = cells_of(records);
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0].column, c.column) << "heading " << c.heading_width << " wide";
+    EXPECT_EQ(cells[2].column, c.column) << "heading " << c.heading_width << " wide";
+  }
 }
 
 TEST_F(Spreadsheet, NumberFormatsByKindAndDecimals) {

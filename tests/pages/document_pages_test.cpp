@@ -3,7 +3,8 @@
 // kind: plain text, RTF, Word, WordPerfect and Excel. LibreOffice turns each
 // document into a PDF, as a gift officer or donor would open it: the PDF
 // holds every page heading of the presentation in order, and a word
-// processor's document takes as many pages as the program prints.
+// processor's document takes as many pages as the program prints; read by
+// xlrd, each figure of the workbook stands in its heading's column.
 //
 // The page headings are the first line of each page of the plain-text chart
 // file, whose pages are those the program counted. A workbook holds the table
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "output/page_table.h"
+#include "pages/workbook_columns.h"
 #include "platform/system.h"
 #include "support/run_command.h"
 
@@ -244,6 +246,18 @@ TEST_P(DocumentPages, LibreOfficeShowsEveryHeadingInOrderOnThePrintedPages) {
     if (kind == "xls") {
       const std::string missing = first_missing(sheet_headings, whole);
       EXPECT_EQ(missing, "") << "a sheet heading missing or out of order";
+      // Read by xlrd, each amount and rate stands in its heading's column.
+      const std::string dump = dir + "deck_xls.dump";
+      if (std::system(VLM_XLRD_PYTHON " -c 'import xlrd' >/dev/null 2>&1") != 0) continue;
+      ASSERT_EQ(std::system((std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " '") + dir + "deck_xls.xls' > '" + dump +
+                             "' 2>&1").c_str()),
+                0)
+          << read_text(dump);
+      int checked = 0;
+      const std::vector<std::string> wrong =
+          workbook_columns::misplaced(workbook_columns::read_dump(read_text(dump)), checked);
+      EXPECT_GT(checked, 20);
+      for (std::size_t k = 0; k < wrong.size() && k < 10; ++k) ADD_FAILURE() << wrong[k];
       continue;
     }
     std::string missing = first_missing(headings, whole);

@@ -3,7 +3,7 @@
 // heading, read from what tests/export/xls_dump.py prints of it (xlrd).
 //
 // A heading row holds a text with a letter right of the first column and no
-// amount, and does not follow a row of amounts straight away (that is a note
+// figure, and does not follow a row of amounts straight away (that is a note
 // under the figures, such as "(fixed)"); heading rows one after the other make
 // one block of headings. Every number and sum cell of the rows after a block
 // (rate rows between the years included) must stand in a column where the
@@ -63,7 +63,7 @@ inline std::vector<std::string> misplaced(const std::vector<sheet>& sheets, int&
       const auto& cells = s.rows.at(r);
       bool text = false;
       for (const auto& [c, x] : cells) {
-        if (x.amount()) return false;
+        if (x.figure()) return false;
         text = text || (c > 0 && x.kind == "label" && std::regex_search(x.value, letter));
       }
       return text && !has_amount(r - 1);
