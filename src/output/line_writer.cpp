@@ -652,6 +652,7 @@ void append_chart_text(std::string& line, const char* text) {
 
 int emit_text(const char* text) {
   take_pending_break();
+  if (text != nullptr && std::strspn(text, " ") != std::strlen(text)) note_body_text();
   if (output_suppressed) return 0;
   text = or_empty(text);
   switch (output_device) {

@@ -50,6 +50,7 @@ void start_next_page() {
     starting_page = was_starting;
   }
   keep_font_state(0);
+  begin_continued_body();
   pos_x = x;
   if (output_device == OUTPUT_TEXT && !output_suppressed && char_width > 0) {
     const long column = std::lround((pos_x - left_origin) / char_width);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -318,14 +321,80 @@ void draw_remembered_footer() {
   draw_page_footer(totlist, kept.rate_flag, kept.mortality_flag, kept.left, kept.width, kept.value);
 }
 
+namespace {
+struct balance_state {
+  std::map<std::pair<std::int16_t, int>, double> early;  // (row, page) -> lines
+  std::int16_t row = -1;
+  int counting_first = -1, drawn_index = -1;
+  double last_line = 0;
+  int body_lines = 0;
+  bool continued = false;
+};
+balance_state balance;
+
+double unscaled_line() {
+  const double scale = get_font_scale() > 0 ? get_font_scale() : 1;
+  return line_height / scale;
+}
+
+// The place in its row of the page being written, -1 when unknown.
+int balanced_page_now() {
+  if (balance.row < 0) return -1;
+  if (balance.counting_first >= 0) return balance.counting_first + page_counter - 1;
+  if (balance.drawn_index >= 0 && wanted_page >= 1) return balance.drawn_index - wanted_page + page_counter;
+  return -1;
+}
+}  // namespace
+
+void forget_balanced_breaks() { balance.early.clear(); }
+
+void count_balanced_from(std::int16_t row, int first) {
+  balance.row = first >= 0 ? row : -1;
+  balance.counting_first = first;
+  balance.drawn_index = -1;
+  if (first < 0) return;
+  // A new count of the part forgets what an earlier one found from here on.
+  for (auto it = balance.early.begin(); it != balance.early.end();)
+    it = it->first.first == row && it->first.second >= first ? balance.early.erase(it) : std::next(it);
+  balance.continued = false;
+}
+
+void draw_balanced_page(std::int16_t row, int index) {
+  balance.row = index >= 0 ? row : -1;
+  balance.drawn_index = index;
+  balance.counting_first = -1;
+}
+
+void set_balanced_break(std::int16_t row, int index, double lines) {
+  if (lines > 0)
+    balance.early[{row, index}] = lines;
+  else
+    balance.early.erase({row, index});
+}
+
+void note_body_text() {
+  if (footer_writing || starting_page || !balance.continued) return;
+  if (balance.body_lines == 0 || pos_y != balance.last_line) ++balance.body_lines;
+  balance.last_line = pos_y;
+}
+
+int continued_body_lines() { return balance.continued ? balance.body_lines : -1; }
+
+void begin_continued_body() {
+  balance.continued = true;
+  balance.body_lines = 0;
+}
+
 double page_text_bottom() {
   const double paper = std::floor(static_cast<double>(paper_length) * measure_logpixels_y() / 1440.0 + 0.5) * zoom;
   if (!footer.remembered) return paper + page_top;
   // A line of the unscaled font must end above the footer's first line.
-  const double scale = get_font_scale() > 0 ? get_font_scale() : 1;
-  const double unscaled = line_height / scale;
+  const double unscaled = unscaled_line();
   const double bottom = std::floor((static_cast<double>(paper_length) - 1260) * measure_logpixels_y() / 1440.0 + 0.5);
-  return bottom * zoom - 5 * unscaled + page_top;
+  double early = 0;
+  if (const int now = balanced_page_now(); now >= 0)
+    if (auto found = balance.early.find({balance.row, now}); found != balance.early.end()) early = found->second;
+  return bottom * zoom - (5 + early) * unscaled + page_top;
 }
 
 double page_footer_top() {

@@ -65,6 +65,27 @@ void draw_remembered_footer();
 // remembers a footer, else at the bottom of the paper (output units).
 double page_text_bottom();
 
+// ---- balanced page breaks
+// A page row that runs over several drawn pages ends its next-to-last page
+// some lines early when its last page would otherwise hold only a line or
+// two: the count finds the short last page, and the count and the drawing
+// both break the page before it early. Pages are named by their place in the
+// row (0 the row's first page).
+void forget_balanced_breaks();
+// While a row is counted: its part starts at `first` (-1 when done).
+void count_balanced_from(std::int16_t row, int first);
+// While a row's page `index` is drawn (-1 when done).
+void draw_balanced_page(std::int16_t row, int index);
+// The lines of text the body of the page last begun by a page break holds
+// under its heading; -1 before a page break.
+int continued_body_lines();
+// Marks text written at the pen as body of the page (not heading or footer).
+void note_body_text();
+// A page break has written the next page's heading: its body starts here.
+void begin_continued_body();
+// The page `index` of the row ends `lines` early (0 to end it as usual).
+void set_balanced_break(std::int16_t row, int index, double lines);
+
 // ---- lines and rules
 // Pen to the left origin and half a line down.
 void newline_half();

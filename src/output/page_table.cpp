@@ -148,7 +148,7 @@ std::int16_t count_per_part(std::int16_t id, int parts) {
     // While part j runs, select_page_option must find part j for the pages
     // counted so far, whatever an earlier count left in its place.
     if (i >= 0) option_page_counts[i][j] = 32767;
-    const int pages = count_pages_by_producer(id, static_cast<std::int16_t>(total));
+    const int pages = count_pages_balanced(id, static_cast<std::int16_t>(total));
     if (i >= 0) option_page_counts[i][j] = static_cast<std::int16_t>(pages);
     total += pages;
   }
@@ -206,6 +206,41 @@ std::int16_t page_left_margin(std::int16_t page_id) {
     row.margin = is_portrait() ? 6 : 3;
   }
   return static_cast<std::int16_t>(left_margin_with_offset(row.margin));
+}
+
+namespace {
+// The fewest lines of text a continued page of a row holds: a page of its
+// heading and a line or two is no page to hand anyone.
+constexpr int fewest_continued_lines = 3;
+}  // namespace
+
+std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index) {
+  count_balanced_from(page_id, page_index);
+  const std::int16_t pages = count_pages_by_producer(page_id, page_index);
+  const int body = continued_body_lines();
+  if (pages >= 2 && body >= 0 && body < fewest_continued_lines) {
+    // The page before the last ends early enough for the last to hold more
+    // (in lines of the page's font); kept only when the row keeps its count.
+    // The page breaks only where the producer lets it, so a few depths are
+    // tried and the one that gives the last page the most lines is kept.
+    const int before_last = page_index + pages - 2;
+    double best = 0;
+    int most = body;
+    for (const double early : {6.0, 10.0, 14.0}) {
+      count_balanced_from(page_id, page_index);
+      set_balanced_break(page_id, before_last, early);
+      if (count_pages_by_producer(page_id, page_index) == pages && continued_body_lines() > most) {
+        most = continued_body_lines();
+        best = early;
+        if (most >= fewest_continued_lines) break;
+      }
+    }
+    count_balanced_from(page_id, page_index);
+    set_balanced_break(page_id, before_last, best);
+    if (best > 0) count_pages_by_producer(page_id, page_index);
+  }
+  count_balanced_from(page_id, -1);
+  return pages;
 }
 
 std::int16_t count_pages_by_producer(std::int16_t page_id, std::int16_t page_index) {
@@ -302,7 +337,7 @@ std::int16_t count_option_pages(std::int16_t page_id) {
 
 std::int16_t count_deduction_pages(std::int16_t page_id) {
   if (page_id != 5 && income_interest_conflict(page_id)) return 0;
-  return count_pages_by_producer(page_id, 0);
+  return count_pages_balanced(page_id, 0);
 }
 
 std::int16_t count_deduction_graph_pages(std::int16_t page_id) {
@@ -315,9 +350,9 @@ std::int16_t count_projection_pages(std::int16_t page_id) {
     case 18:
     case 34:
     case 35:
-      return count_pages_by_producer(page_id, 0);
+      return count_pages_balanced(page_id, 0);
     case 19: {
-      const std::int16_t pages = count_pages_by_producer(page_id, 0);
+      const std::int16_t pages = count_pages_balanced(page_id, 0);
       return estate_pages_available() ? pages : 0;
     }
     case 27:
@@ -404,7 +439,7 @@ std::int16_t count_payout_survey_pages(std::int16_t page_id) {
     report_needs_charitable_option(page_id, 0);
     return 0;
   }
-  return count_pages_by_producer(page_id, 0);
+  return count_pages_balanced(page_id, 0);
 }
 
 std::int16_t count_lead_diagram_pages(std::int16_t page_id) {

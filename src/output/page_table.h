@@ -64,6 +64,9 @@ std::int16_t select_page_option(std::int16_t page_id, std::int16_t n);
 // Runs the producer as a count (output suppressed, no wanted page) and gives
 // the pages it began.
 std::int16_t count_pages_by_producer(std::int16_t page_id, std::int16_t page_index);
+// The same, and when the part's last page would hold only a line or two, the
+// page before it breaks early enough to give it more (page_frame.h).
+std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index);
 
 // The page's left margin in character columns: the row's margin plus the
 // configured offset (at least 0). The diagram rows are first fitted to the

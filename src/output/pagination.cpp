@@ -167,6 +167,7 @@ std::int16_t count_presentation_pages() {
   // exhaustion) as the drawing will: with the case's mortality table.
   select_irs_mortality_table();
   total_pages = 0;
+  forget_balanced_breaks();
   if (!compute_ok) {
     zoom = saved_zoom;
     return 0;
@@ -272,6 +273,10 @@ std::int16_t render_presentation_page(std::int16_t page) {
   const page_row& row = page_table[id];
   if (row.kind >= PAGE_TEXT && row.kind <= PAGE_DIAGRAM) set_landscape_size(row.kind);
   begin_job_page(row.title, page, page_starts[i], page_left_margin(id), row.width);
+  struct Balanced {
+    Balanced(std::int16_t id, int index) { draw_balanced_page(id, index); }
+    ~Balanced() { draw_balanced_page(-1, -1); }
+  } balanced(id, page - page_starts[i]);
   return row.producer(id, static_cast<std::int16_t>(page - page_starts[i]));
 }
 

@@ -434,6 +434,8 @@ void write_table(const page_layout& p, const return_figures& f) {
     caption_line("(b)/(e)", p.left + tag_columns, 1);
     if (equivalent_rows) {
       advance_lines(1);
+      // The row and its caption line stand on one page.
+      check_lines_fit(2);
       bold(true);
       figure_row(p, "", "Equivalent", f.equivalent_return, f.equivalent, 'Z', '*', 1, f.no_cost);
       caption_line("Rate of Return", p.left + tag_columns, 1);
@@ -448,6 +450,7 @@ void write_table(const page_layout& p, const return_figures& f) {
     }
     if (equivalent_rows) {
       if (hold > 0) advance_lines(1);
+      check_lines_fit(2);
       bold(true);
       figure_row(p, "", "Equivalent", f.equivalent_payments, f.equivalent, 'D', '*', 0);
       bold(false);

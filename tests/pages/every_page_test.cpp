@@ -143,7 +143,7 @@ struct known_layout_fault {
   char orientation;  // 'p', 'l', or 0 for both
   int kind;          // page kind: 1 text, 2 narrative, 3 graph, 4 diagram; 0 any
   const char* title;  // found in the page's title, "" for any
-  const char* check;  // "footer", "over footer", "overprint", "outside"
+  const char* check;  // "footer", "over footer", "overprint", "outside", "spill"
   const char* fault;
 };
 const known_layout_fault known_layout_faults[] = {
@@ -214,6 +214,24 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
           fault(p, "overprint", "'" + texts[i]->text + "' at " + a.text() + " and '" + texts[j]->text + "' at " +
                                     b.text() + " overprint");
       }
+  }
+  // A page a chart continues on carries more than its heading and a line
+  // or two: the lines of text under its "Page n".
+  for (const page& p : pages) {
+    if (p.kind != 1 || p.index == 0) continue;
+    int page_line = -1;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer && d.text.rfind("Page ", 0) == 0) page_line = d.at.top;
+    if (page_line < 0) continue;
+    std::vector<int> lines;
+    std::string body;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer && d.at.top > page_line) {
+        if (std::find(lines.begin(), lines.end(), d.at.top) == lines.end()) lines.push_back(d.at.top);
+        body += " " + d.text;
+      }
+    if (lines.size() < 3)
+      fault(p, "spill", "continues with only " + std::to_string(lines.size()) + " line(s):" + body);
   }
   EXPECT_TRUE(portrait && landscape) << "both orientations laid out";
   if (!skipped.empty() && !HasFailure()) {
