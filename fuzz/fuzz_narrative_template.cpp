@@ -115,19 +115,21 @@ void shape_case(const std::uint8_t* head) {
   for (int i = 0; i < 20; ++i) totlist->text_format[i] = static_cast<std::int16_t>((i + head[17] / 3) % 3);
 }
 
-// Plain text written to memory, let go however the run ends.
+// Plain text written to memory. One stream serves every input, started
+// again at its beginning: opening a stream for each input cost more than
+// most templates take to run.
 struct memory_file {
   char* bytes = nullptr;
   std::size_t written = 0;
   std::FILE* file = ::open_memstream(&bytes, &written);
+  void rewind() {
+    std::fflush(file);
+    std::fseek(file, 0, SEEK_SET);
+  }
+  // What this input wrote.
   std::size_t size() {
     std::fflush(file);
-    return written;
-  }
-  ~memory_file() {
-    if (output_file == file) output_file = nullptr;
-    std::fclose(file);
-    std::free(bytes);
+    return static_cast<std::size_t>(std::ftell(file));
   }
 };
 
@@ -166,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     template_text text;
     std::string error;
     fuzz_loader(narr_entry[0], text, error);
-    memory_file plain;
+    static memory_file plain;
+    plain.rewind();
     begin_test_output(OUTPUT_TEXT, plain.file, surface);
     run_narrative_template(text, narr_entry[0], 0);
     if (plain.size() > (std::size_t{1} << 22)) std::abort();
@@ -179,6 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (narrlist->text_add[added_slot] == added_lines) narrlist->text_add[added_slot] = kept_list;
   narrative = narrative_state{};
+  output_file = nullptr;
   draw_dc = measure_dc = nullptr;
   output_suppressed = one_page_mode = 0;
   return 0;

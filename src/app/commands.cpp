@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "export/export_calls.h"
 #include "export/file_format.h"
+#include "platform/system.h"
 #include "forms/windows.h"
 #include "app/case_commands.h"
 #include "app/frame.h"
@@ -271,11 +272,11 @@ int open_document(const char* path) {
   int result = ui.shell_open(path);
   show_wait_cursor(0);
   if (result == 2)
-    ui.system_message_box("Error", std::string("Unable to open ") + path + ": the file is not there.",
+    ui.system_message_box("Error", "Unable to open " + platform::path_text(path) + ": the file is not there.",
                           BoxIcon::error, BoxButtons::ok, BOX_OK);
   else if (result < 32)
     ui.system_message_box("Document Saved",
-                          std::string("The document was saved as ") + path +
+                          "The document was saved as " + platform::path_text(path) +
                               ". No program on this computer is set to open it; open it from there with the "
                               "program of your choice.",
                           BoxIcon::information, BoxButtons::ok, BOX_OK);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/system.h"
 #include "app/case_commands.h"
 #include "app/frame.h"
 #include "app/pending_services.h"
@@ -63,7 +64,7 @@ bool can_create(const std::string& path) {
   std::string scratch = path + ".XXXXXX";
   const int fd = ::mkstemp(scratch.data());
   if (fd < 0) {
-    report_message("Can't open " + path + "!", MSG_ERROR);
+    report_message("Can't open " + platform::path_text(path) + "!", MSG_ERROR);
     return false;
   }
   ::close(fd);
@@ -101,7 +102,7 @@ std::string gftx_import_line(const std::string& gftx, bool only) {
                             "associate with Gift, choose Add Gift, then select "
                           : ".GFTX file created. To import Gift information in gift administration, open Person to "
                             "associate with Gift, choose Add Gift, then select ") +
-         gftx + ".";
+         platform::path_text(gftx) + ".";
 }
 
 // The donor database window's answers.
@@ -255,7 +256,7 @@ int save_gift_info_files(const char*) {
                  "",
                  ".BIOX file: To import both Person and Gift information in gift administration, choose Actions - Add "
                  "Gift/Person from File, then select " +
-                     biox + ".",
+                     platform::path_text(biox) + ".",
                  "",
                  gftx_import_line(gftx, true),
                  "",
@@ -307,7 +308,8 @@ int save_raisers_edge_file(const char*) {
         OutputScope scope("Save The Raiser's Edge Gift Information File", true);
         written = write_donor_gift_file(path, fund_id, dw.identifier_type, dw.identifier);
       }
-      if (written) report_message("Gift information file " + path + " saved.", MSG_NOTE | MSG_NO_BELL);
+      if (written)
+        report_message("Gift information file " + platform::path_text(path) + " saved.", MSG_NOTE | MSG_NO_BELL);
       break;
     }
   }

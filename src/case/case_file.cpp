@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/system.h"
 #include "case/case_defaults.h"
 #include "case/case_hooks.h"
 #include "case/case_records.h"
@@ -158,7 +159,8 @@ parse_status parse_case(std::span<const std::uint8_t> bytes, const std::string& 
                         std::string& error) {
   block_input in(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), path);
   parse_status status = parse_blocks(in, pc);
-  if (status == parse_status::damaged) error = in.error.empty() ? "cannot read " + path + "!" : in.error;
+  if (status == parse_status::damaged)
+    error = in.error.empty() ? "cannot read " + platform::path_text(path) + "!" : in.error;
   return status;
 }
 
@@ -795,7 +797,8 @@ std::int16_t read_input_image(std::span<const std::uint8_t> bytes, const std::st
   parse_status status = parse_case(bytes, path, pc, error);
   if (status == parse_status::no_tag) {
     if (!quiet)
-      report_message(path + " file does not contain valid .inp version information for VLM.", MSG_FATAL | MSG_FILE);
+      report_message(platform::path_text(path) + " file does not contain valid .inp version information for VLM.",
+                     MSG_FATAL | MSG_FILE);
     return -1;
   }
   if (status == parse_status::unknown_tag) {
@@ -805,7 +808,7 @@ std::int16_t read_input_image(std::span<const std::uint8_t> bytes, const std::st
       std::string tag;
       for (std::size_t i = 0; i < case_file_tag_size && bytes[i] != 0; ++i)
         if (bytes[i] >= 0x20 && bytes[i] < 0x7F) tag += static_cast<char>(bytes[i]);
-      report_message(path + " file contains incompatible .inp version: " + tag +
+      report_message(platform::path_text(path) + " file contains incompatible .inp version: " + tag +
                          ". You may need to update to the latest version of VLM.",
                      MSG_ERROR | MSG_FILE);
     }
@@ -833,7 +836,7 @@ std::int16_t read_input_file(const std::string& folder, const std::string& name,
     if (status == open_status::too_large || status == open_status::not_a_file)
       report_message(error, MSG_ERROR | MSG_FILE);
     else if (!quiet)
-      report_message("can't open " + path + " to retrieve input file!", MSG_ERROR | MSG_FILE);
+      report_message("can't open " + platform::path_text(path) + " to retrieve input file!", MSG_ERROR | MSG_FILE);
     return -1;
   }
   return read_input_image(bytes, path, quiet, defaults);
@@ -887,7 +890,7 @@ int save_input_file(const std::string& folder, const std::string& name, int keep
       write_fault, "input file data", &error);
   if (result == save_result::cannot_open) {
     if (error == 0 || error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR)
-      report_message("Can't open " + path + " to save input file!", MSG_ERROR | MSG_FILE);
+      report_message("Can't open " + platform::path_text(path) + " to save input file!", MSG_ERROR | MSG_FILE);
     else
       report_write_error("input file data", path, error);
     return 0;

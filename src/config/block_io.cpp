@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/system.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
 
@@ -57,22 +58,22 @@ std::FILE* open_regular_file(const std::string& path, std::size_t max_bytes, std
   };
   // O_NONBLOCK: opening a FIFO for reading must not wait for a writer.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return refuse(open_status::cannot_open, "can't open " + path + "!");
+  if (fd < 0) return refuse(open_status::cannot_open, "can't open " + platform::path_text(path) + "!");
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    return refuse(open_status::not_a_file, path + " is not a file and was not read.");
+    return refuse(open_status::not_a_file, platform::path_text(path) + " is not a file and was not read.");
   }
   if (static_cast<unsigned long long>(info.st_size) > max_bytes) {
     ::close(fd);
-    return refuse(open_status::too_large, path + " is too large to be read.");
+    return refuse(open_status::too_large, platform::path_text(path) + " is too large to be read.");
   }
   int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   std::FILE* file = ::fdopen(fd, "rb");
   if (file == nullptr) {
     ::close(fd);
-    return refuse(open_status::cannot_open, "can't open " + path + "!");
+    return refuse(open_status::cannot_open, "can't open " + platform::path_text(path) + "!");
   }
   if (status) *status = open_status::opened;
   return file;
@@ -89,14 +90,14 @@ bool load_file_bytes(const std::string& path, std::vector<std::uint8_t>& bytes, 
     std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
     bytes.insert(bytes.end(), chunk, chunk + got);
     if (bytes.size() > max_bytes) {  // it grew while being read
-      error = path + " is too large to be read.";
+      error = platform::path_text(path) + " is too large to be read.";
       if (status) *status = open_status::too_large;
       ok = false;
       break;
     }
     if (got < sizeof chunk) {
       if (std::ferror(file)) {
-        error = "cannot read " + path + "!";
+        error = "cannot read " + platform::path_text(path) + "!";
         ok = false;
       }
       break;
@@ -109,7 +110,7 @@ bool load_file_bytes(const std::string& path, std::vector<std::uint8_t>& bytes, 
 
 namespace {
 std::string cannot_read(std::string_view block_name, std::string_view path) {
-  return "cannot read " + std::string(block_name) + " from " + std::string(path) + "!";
+  return "cannot read " + std::string(block_name) + " from " + platform::path_text(path) + "!";
 }
 }  // namespace
 
@@ -206,7 +207,7 @@ bool block_output::put(const std::uint8_t* data, std::size_t size) {
 }
 
 void report_write_error(std::string_view what, std::string_view path, int error) {
-  std::vector<std::string> lines = {"Write Error: " + std::string(path) + "!",
+  std::vector<std::string> lines = {"Write Error: " + platform::path_text(path) + "!",
                                     "  Cannot save " + std::string(what) + " to file."};
   switch (error) {
     case 0:

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/system.h"
 #include "config/block_io.h"
 #include "config/config.h"
 #include "export/compound_file.h"
@@ -98,7 +99,7 @@ int close_export_document() {
   if (document_save_error != 0) {
     // The document was whole but could not be saved: say why (a full disk,
     // something else in the file's place); a file that was there is kept.
-    const std::string text = "Unable to save " + export_document_path + ". " +
+    const std::string text = "Unable to save " + platform::path_text(export_document_path) + ". " +
                              save_error_text(export_document_path, document_save_error) +
                              ". A file that was there before is kept as it was.";
     report_message(text.c_str(), MSG_ERROR);

@@ -53,12 +53,12 @@ std::string refusal(const std::string& path, save_result result, int error) {
                          : S_ISFIFO(info.st_mode)                         ? "a named pipe (FIFO), not a file"
                          : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device, not a file"
                                                                           : "not a regular file";
-      return "Can't save " + path + ": it is " + kind + ".";
+      return "Can't save " + platform::path_text(path) + ": it is " + kind + ".";
     }
     if (error == EACCES || error == EPERM || error == EROFS)
-      return "Can't save " + path + ": the file or its folder is read-only.";
+      return "Can't save " + platform::path_text(path) + ": the file or its folder is read-only.";
   }
-  return "Error writing " + path + ": " + std::strerror(error != 0 ? error : EIO);
+  return "Error writing " + platform::path_text(path) + ": " + std::strerror(error != 0 ? error : EIO);
 }
 
 void indent() {

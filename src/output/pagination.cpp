@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/system.h"
 #include "calc/compute.h"
 #include "calc/mortality.h"
 #include "config/block_io.h"
@@ -82,7 +83,7 @@ int commit_chart_output() {
   // write says what failed, as saving a case does.
   if (result == save_result::cannot_open &&
       (error == 0 || error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR))
-    report_message("Can't open " + path + "!", MSG_ERROR);
+    report_message("Can't open " + platform::path_text(path) + "!", MSG_ERROR);
   else
     report_write_error("chart file data", path, error);
   return 0;
@@ -313,7 +314,7 @@ int open_chart_file(const std::string& path, int append) {
       ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
   std::FILE* stream = target_ok ? ::open_memstream(&chart.bytes, &chart.size) : nullptr;
   if (stream == nullptr) {
-    report_message("Can't open " + path + "!", MSG_ERROR);
+    report_message("Can't open " + platform::path_text(path) + "!", MSG_ERROR);
     return 0;
   }
   chart.stream = stream;

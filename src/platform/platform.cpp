@@ -539,4 +539,22 @@ std::optional<std::string> utf8_to_cp1252(std::string_view text) {
   return out;
 }
 
+std::string path_text(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (std::size_t i = 0; i < path.size();) {
+    const unsigned char b = static_cast<unsigned char>(path[i]);
+    const std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || n > path.size() - i) return std::string(path);
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(path[i + k]) & 0xC0) != 0x80) return std::string(path);
+    const auto one = utf8_to_cp1252(path.substr(i, n));
+    // An over-long form of an ASCII byte is no UTF-8 either.
+    if (one && n > 1 && static_cast<unsigned char>((*one)[0]) < 0x80) return std::string(path);
+    out += one ? *one : std::string("?");
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace platform

@@ -40,4 +40,10 @@ SystemServices& services();
 std::string cp1252_to_utf8(std::string_view text);
 std::optional<std::string> utf8_to_cp1252(std::string_view text);
 
+// A file system path (its UTF-8 bytes, as the file dialogs give it) as
+// program text for a message or a caption: each character its Windows-1252
+// byte, "?" where it has none. A path that is not UTF-8 is taken as
+// Windows-1252 text already (a folder typed into a setting).
+std::string path_text(std::string_view path);
+
 }  // namespace platform

@@ -175,6 +175,28 @@ TEST_F(InterchangeCommands, DonorDatabaseFileFromItsWindow) {
   EXPECT_NE(finished.find("Gift information file " + path("donor.csv") + " saved."), std::string::npos) << finished;
 }
 
+// An identifier typed with letters the code page lacks reaches the file as
+// the field shows it, with the nearest letters.
+TEST_F(InterchangeCommands, DonorDatabaseFileKeepsTheNearestLettersTyped) {
+  one_option_case('u', 70);
+  optlist->interest[0] = optlist->orig_interest[0] = 5;
+  totlist->pay_flag = 1;
+  auto& ui = program_backend();
+  ui.file_answers = {path("donor.csv")};
+  ui.scripted = true;
+  ui.type_text(QString::fromUtf8("Wa\u0142\u0119sa-\u0141"));
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Down);  // "Constituent ID"
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Return);  // "&Save"
+  ui.press(Qt::Key_Return);  // the note that the file is saved
+  menu_command(147);
+  EXPECT_TRUE(ui.script.empty());
+  const std::string csv = read(path("donor.csv"));
+  EXPECT_NE(csv.find(",Walesa-L,"), std::string::npos) << csv;
+}
+
 // The conversion from the File menu: the folder browser, the save dialog,
 // the summary, whose OK closes it and leaves the program running with a new
 // case (nothing asked about the changed options, which stay to be saved).

@@ -131,6 +131,34 @@ TEST_F(NarrativeFollowupRoad, AnswersTypedAreKeptSavedAndPrinted) {
   EXPECT_EQ(text.find(".ADDRESS"), std::string::npos) << text;
 }
 
+// A name and street typed on a Polish keyboard: the fields show and keep the
+// nearest letters the program's code page holds, the user is told once, and
+// the case file keeps what was shown.
+TEST_F(NarrativeFollowupRoad, LettersBeyondTheCodePageAreKeptAsTheNearestOnes) {
+  auto& ui = program_backend();
+  ui.forget_letter_notices();
+  new45list->answers[32] = 1;
+  ui.scripted = true;
+  ui.press(Qt::Key_N, Qt::AltModifier);  // past the state
+  ui.type_text(QString::fromUtf8("\u0141ukasz Wa\u0142\u0119sa"));
+  ui.press(Qt::Key_Tab);
+  ui.type_text(QString::fromUtf8("ul. \u017Bo\u0142nierska 5, \u0141\u00F3d\u017A"));
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_D, Qt::AltModifier);  // "&Done"
+  narrative_followup_command();
+  EXPECT_TRUE(ui.script.empty());
+  ui.scripted = false;
+  const std::string stored = "Lukasz Walesa\nul. Zolnierska 5, L\xF3" "dz\n";
+  EXPECT_EQ(block_text(12), stored);
+  ASSERT_EQ(ui.letter_notices.size(), 1u);
+  EXPECT_NE(ui.letter_notices[0].find("\u201C\u0141\u201D as \u201CL\u201D"), std::string::npos)
+      << ui.letter_notices[0];
+  ASSERT_EQ(save_input_file(dir.string(), "polish.inp", 0), 1);
+  one_option_case('a', 65);
+  ASSERT_GE(read_input_file(dir.string(), "polish.inp", 1, 0), 0);
+  EXPECT_EQ(block_text(12), stored);
+}
+
 // An asset block: the acquisition date with a two-digit year and the
 // amounts typed are rewritten as they are left; a row emptied is deleted.
 TEST_F(NarrativeFollowupRoad, AssetRowsAreRewrittenAndDeleted) {

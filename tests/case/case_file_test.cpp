@@ -351,6 +351,17 @@ TEST_F(CaseFileTest, ForeignOrShortTagsAreRefused) {
   fake.windows.clear();
   EXPECT_EQ(read_input_file(dir.string(), "missing.inp", 0, 0), -1);
   EXPECT_TRUE(shown("can't open " + path("missing.inp") + " to retrieve input file!"));
+  // A name with accents, in the file system's UTF-8, is named in the
+  // program's own text, as the screen shows it.
+  fake.windows.clear();
+  EXPECT_EQ(read_input_file(dir.string(), "Jos\u00E9.inp", 0, 0), -1);
+  EXPECT_TRUE(shown("can't open " + dir.string() + "/Jos\xE9.inp to retrieve input file!"))
+      << ::testing::PrintToString(window_texts());
+  std::ofstream(path("Ren\u00E9e \u0141\u00F3d\u017A.inp")) << "not a case";
+  fake.windows.clear();
+  EXPECT_EQ(read_input_file(dir.string(), "Ren\u00E9e \u0141\u00F3d\u017A.inp", 0, 0), -1);
+  EXPECT_TRUE(shown(dir.string() + "/Ren\xE9" "e ?\xF3" "d?.inp file contains incompatible .inp version: not a case."))
+      << ::testing::PrintToString(window_texts());
 }
 
 TEST_F(CaseFileTest, CountsOutOfRangeChangeNothing) {

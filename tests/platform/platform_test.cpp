@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "platform/system.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -30,6 +31,23 @@ TEST(Cp1252, RefusesCharactersOutsideTheCodePageAndBrokenUtf8) {
   EXPECT_FALSE(platform::utf8_to_cp1252("\xE2\x82").has_value());
   EXPECT_FALSE(platform::utf8_to_cp1252("\xFF").has_value());
   EXPECT_EQ(*platform::utf8_to_cp1252("\u20AC 5"), "\x80 5");
+}
+
+// File system paths are UTF-8; messages and captions show them in the
+// program's code page.
+TEST(Cp1252, PathsShownInProgramText) {
+  const struct {
+    const char* path;
+    const char* shown;
+  } cases[] = {
+      {"/home/ana/Jos\u00E9.inp", "/home/ana/Jos\xE9.inp"},
+      {"/srv/Dossier \u00E9t\u00E9/\u20AC.inp", "/srv/Dossier \xE9t\xE9/\x80.inp"},
+      {"/srv/\u0141\u00F3d\u017A/\u4E2D.inp", "/srv/?\xF3" "d?/?.inp"},  // no byte in the code page
+      {"/srv/Ren\xE9" "e.inp", "/srv/Ren\xE9" "e.inp"},                    // not UTF-8: program text already
+      {"/srv/a\xC0\x80.inp", "/srv/a\xC0\x80.inp"},                       // an over-long form is no UTF-8
+      {"/srv/cut\xC3", "/srv/cut\xC3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::path_text(c.path), c.shown) << c.path;
 }
 
 TEST(InstanceMark, OnlyOneHolderUntilReleased) {

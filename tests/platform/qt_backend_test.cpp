@@ -1,6 +1,7 @@
 // The Qt backend on the offscreen platform: real widgets, driven by code.
 #include "platform/qt/qt_backend.h"
 
+#include "platform/qt/text_fold.h"
 #include "shared_backend.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QDialog>
@@ -234,6 +237,96 @@ TEST_F(QtWindows, EditControlsReportEveryChangeToTheirParent) {
   qt.set_window_text(edit, "5 \x96 6");
   EXPECT_EQ(static_cast<QLineEdit*>(qt.widget_of(edit))->text(), QString::fromUtf8("5 \u2013 6"));
   EXPECT_EQ(qt.window_text(edit), "5 \x96 6");
+}
+
+// Letters Windows-1252 lacks: the nearest letter it holds (a letter keeps as
+// many of its marks as the code page has), "?" where no letter is near.
+TEST(ReplacedLetters, BecomeTheNearestLettersOfTheCodePage) {
+  const struct {
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"\u0141ukasz Wa\u0142\u0119sa", "Lukasz Walesa"},
+      {"\u0110or\u0111e \u0126amrun \u0131 \u0166\u0167 \u014A\u014B \u1E9E", "Dorde Hamrun i Tt Nn SS"},
+      {"\u00D8re \u0152uvre M\u00FCller \u20AC5 \u2013", "\u00D8re \u0152uvre M\u00FCller \u20AC5 \u2013"},
+      {"Jose\u0301", "Jos\u00E9"},                   // a decomposed letter the code page has whole
+      {"Nguy\u1EC5n D\u0169ng", "Nguy\u00EAn Dung"},  // e with circumflex and tilde keeps the circumflex
+      {"\u0150ry \u010Capek \u015Eahin", "Ory Capek Sahin"},
+      {"\uFB01ne \u2460 x\u2212y a\u2011b \u00BD\u2044", "fine 1 x-y a-b \u00BD/"},
+      {"\U0001F600 \u4E2D\u2764\uFE0F", "? ??"},  // one sign for each letter, marks and all
+      {"a\u200Db\uFEFF\u0301c", "abc"},            // invisible characters and a stray mark
+  };
+  for (const auto& c : cases) {
+    const QString stored = platform::fold_to_cp1252(QString::fromUtf8(c.typed));
+    EXPECT_EQ(stored.toStdString(), c.stored) << c.typed;
+    EXPECT_TRUE(platform::utf8_to_cp1252(stored.toStdString()).has_value()) << c.typed;
+  }
+  std::vector<platform::ReplacedLetter> replaced;
+  platform::fold_to_cp1252(QString::fromUtf8("\u0141ukasz Wa\u0142\u0119sa \u0141"), &replaced);
+  EXPECT_NE(platform::replaced_letters_note(replaced).find("\u201C\u0141\u201D as \u201CL\u201D, \u201C\u0142\u201D as "
+                                                           "\u201Cl\u201D, \u201C\u0119\u201D as \u201Ce\u201D."),
+            std::string::npos)
+      << platform::replaced_letters_note(replaced);
+}
+
+// Typed or pasted, such letters give way in the field itself, so it shows
+// what the program keeps; the user is told once a run, naming them.
+TEST_F(QtWindows, LettersTheCodePageLacksAreReplacedAsTypedAndSaidOnce) {
+  auto& qt = backend();
+  std::vector<QString> notes;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&notes] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      notes.push_back(box->text());
+      box->accept();
+    }
+  });
+  answer.start(5);
+  auto pump = [&qt] {
+    Message m;
+    while (qt.peek_message(m, true)) qt.dispatch_message(m);
+  };
+  Handle line = qt.create_control(ControlKind::edit, child, 1007, WS_CHILD | WS_VISIBLE | WS_BORDER, "", 5, 5, 200, 22);
+  auto* line_widget = static_cast<QLineEdit*>(qt.widget_of(line));
+  line_widget->setFocus();
+  // Key by key, as a Polish keyboard gives them; the ASCII keys queue like
+  // the others, so nothing overtakes.
+  for (QChar c : QString::fromUtf8("\u0141ukasz Wa\u0142\u0119sa")) {
+    Qt::Key key = c.isLetter() && c.unicode() < 0x80 ? Qt::Key(Qt::Key_A + (c.toUpper().unicode() - 'A'))
+                  : c == QLatin1Char(' ')             ? Qt::Key_Space
+                                                      : Qt::Key_unknown;
+    QTest::sendKeyEvent(QTest::Press, line_widget, key, QString(c), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, line_widget, key, QString(c), Qt::NoModifier);
+  }
+  pump();
+  EXPECT_EQ(line_widget->text(), QStringLiteral("Lukasz Walesa"));
+  EXPECT_EQ(qt.window_text(line), "Lukasz Walesa");
+  EXPECT_EQ(sent.back().wparam, make_wparam(1007, EN_UPDATE));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_TRUE(notes[0].contains(QString::fromUtf8("\u201C\u0141\u201D as \u201CL\u201D"))) << notes[0].toStdString();
+  // Pasted into a multi-line field, in the middle of its text: replaced in
+  // place, the caret after the pasted text, and no second note.
+  Handle lines = qt.create_control(ControlKind::edit, child, 1008,
+                                   WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE, "", 5, 40, 200, 60);
+  qt.set_window_text(lines, "Street\r\n, Poland");
+  qt.edit_set_selection(lines, 8, 8);
+  QApplication::clipboard()->setText(QString::fromUtf8("\u0141\u00F3d\u017A\u2011\u0106wik"));
+  qt.edit_command(lines, EditAction::paste);
+  pump();
+  EXPECT_EQ(qt.window_text(lines), "Street\r\nL\xF3" "dz-Cwik, Poland");
+  int start = 0, end = 0;
+  qt.edit_selection(lines, start, end);
+  EXPECT_EQ(start, 17);
+  EXPECT_EQ(notes.size(), 1u);
+  // The program's own text is never changed, and the toolkit's text always
+  // reaches the program whole.
+  qt.set_window_text(line, "Caf\xE9 \x96 5");
+  EXPECT_EQ(qt.window_text(line), "Caf\xE9 \x96 5");
+  line_widget->setText(QString::fromUtf8("Pawe\u0142"));
+  EXPECT_EQ(qt.window_text(line), "Pawel");
+  answer.stop();
+  qt.destroy_window(lines);
+  qt.destroy_window(line);
 }
 
 TEST_F(QtWindows, MultiLineEditsHoldCrLfLinesWithinTheirLimit) {

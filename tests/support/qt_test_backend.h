@@ -14,6 +14,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/qt/qt_backend.h"
 #include "support/fake_backend.h"
@@ -24,6 +25,15 @@ class QtTestBackend : public platform::QtBackend {
   int beeps = 0;
   [[noreturn]] void exit_process(int code) override { throw ProcessExit{code}; }
   void beep() override { ++beeps; }
+  // Notes of typed letters replaced by their nearest ones, kept instead of
+  // shown; the note is given once a run, so a test that looks for it starts
+  // the run's count again.
+  std::vector<std::string> letter_notices;
+  void replaced_letters_notice(const std::string& text) override { letter_notices.push_back(text); }
+  void forget_letter_notices() {
+    letter_notices.clear();
+    replaced_letters_told = false;
+  }
 
   // A scripted person: while `scripted` is set, each step (typing, clicking)
   // runs only when every message of the steps before it has been taken from
@@ -67,6 +77,17 @@ class QtTestBackend : public platform::QtBackend {
   // One key at a time, each after the one before was handled.
   void type(const std::string& text) {
     for (char c : text) script.push_back([this, c] { QTest::keyClick(focused_widget(), c); });
+  }
+  // Text in any script: a letter beyond ASCII comes, as from a keyboard of
+  // its language, as a key with no code of its own and the letter as its text.
+  void type_text(const QString& text) {
+    for (QChar c : text)
+      script.push_back([this, c] {
+        if (c.unicode() < 0x80)
+          QTest::keyClick(focused_widget(), static_cast<char>(c.unicode()));
+        else
+          QTest::sendKeyEvent(QTest::Click, focused_widget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+      });
   }
   // The control is looked up when the click is due: it may not exist before.
   void click(std::function<platform::Handle()> control) {

@@ -2,6 +2,7 @@
 
 #include "platform/qt/qt_shared.h"
 #include "platform/qt/qt_surface.h"
+#include "platform/qt/text_fold.h"
 
 #include <algorithm>
 #include <memory>
@@ -81,10 +82,11 @@ namespace platform {
 namespace {
 
 // Text from the toolkit back into the program's code page; a character that
-// has none is dropped (controls refuse such characters as they are typed).
+// has none becomes its nearest letter there (edit controls show the same
+// replacement as it is typed).
 std::string from_qt(const QString& text) {
   std::string out;
-  for (QChar c : text) {
+  for (QChar c : fold_to_cp1252(text)) {
     auto one = utf8_to_cp1252(QString(c).toStdString());
     if (one) out += *one;
   }
@@ -128,6 +130,9 @@ std::uint16_t virtual_key(const QKeyEvent* e) {
   // '.' 0x2E). They pass as one code outside the named keys, so they queue in
   // order with the other keys and reach the control that edits them.
   if (k > 0x20 && k < 0x7F) return VK_PUNCTUATION;
+  // So do keys of letters beyond ASCII (an "é" key, a letter from an input
+  // method): straight to the control, they would overtake the keys before them.
+  if (!e->text().isEmpty() && e->text().front().isPrint()) return VK_PUNCTUATION;
   return 0;
 }
 
@@ -290,6 +295,14 @@ struct QtBackend::State {
     m.event = event;
     queue.push_back(m);
   }
+  // Typed letters replaced by the nearest ones the program keeps: said once
+  // a run, naming them.
+  void tell_replaced_letters(const std::vector<ReplacedLetter>& replaced) {
+    if (replaced.empty() || self->replaced_letters_told) return;
+    self->replaced_letters_told = true;
+    self->replaced_letters_notice(replaced_letters_note(replaced));
+  }
+
   void notify_parent(Window& control, std::uint16_t code) {
     if (control.quiet > 0) return;
     self->send_message(control.parent, WM_COMMAND, make_wparam(static_cast<std::uint16_t>(control.id), code),
@@ -788,6 +801,15 @@ int QtBackend::system_message_box(const std::string& caption, const std::string&
   return buttons == BoxButtons::ok ? BOX_OK : (buttons == BoxButtons::yes_no ? BOX_NO : BOX_CANCEL);
 }
 
+void QtBackend::replaced_letters_notice(const std::string& text) {
+  QMessageBox box(dialog_owner(state_->frame));
+  box.setWindowTitle(QStringLiteral("Letters Replaced"));
+  box.setText(QString::fromStdString(text));
+  box.setIcon(QMessageBox::Information);
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+}
+
 int QtBackend::run_message_window(const MessageWindow& window) {
   QDialog dialog(dialog_owner(state_->frame));
   dialog.setWindowTitle(to_qt(window.title));
@@ -1125,6 +1147,27 @@ Handle QtBackend::create_control(ControlKind kind, Handle parent, int id, std::u
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [state, h, edit] {
           Window* win = state->find(h);
           if (win == nullptr || win->quiet > 0) return;
+          // Letters the program cannot keep give way to the nearest ones it
+          // can, in place, so the field shows what is stored.
+          std::vector<ReplacedLetter> replaced;
+          {
+            const QString typed = edit->toPlainText();
+            const QString folded = fold_to_cp1252(typed, &replaced);
+            if (folded != typed) {
+              qsizetype same_start = 0, same_end = 0;
+              while (same_start < std::min(typed.size(), folded.size()) && typed[same_start] == folded[same_start])
+                ++same_start;
+              while (same_end < std::min(typed.size(), folded.size()) - same_start &&
+                     typed[typed.size() - 1 - same_end] == folded[folded.size() - 1 - same_end])
+                ++same_end;
+              QTextCursor change(edit->document());
+              change.setPosition(static_cast<int>(same_start));
+              change.setPosition(static_cast<int>(typed.size() - same_end), QTextCursor::KeepAnchor);
+              ++win->quiet;
+              change.insertText(folded.mid(same_start, folded.size() - same_start - same_end));
+              --win->quiet;
+            }
+          }
           // The limit refuses what goes beyond it, as the control's text limit does.
           // A line end counts two characters (CR LF), as the program holds it.
           QString all = edit->toPlainText();
@@ -1142,6 +1185,7 @@ Handle QtBackend::create_control(ControlKind kind, Handle parent, int id, std::u
             --win->quiet;
           }
           state->notify_parent(*win, EN_UPDATE);
+          state->tell_replaced_letters(replaced);
         });
         widget = edit;
         break;
@@ -1149,8 +1193,25 @@ Handle QtBackend::create_control(ControlKind kind, Handle parent, int id, std::u
       auto* edit = new QLineEdit(owner->widget);
       edit->setText(to_qt(text));
       edit->setFrame((style & WS_BORDER) != 0);
-      QObject::connect(edit, &QLineEdit::textChanged, edit, [state, h] {
-        if (Window* win = state->find(h)) state->notify_parent(*win, EN_UPDATE);
+      QObject::connect(edit, &QLineEdit::textChanged, edit, [state, h, edit] {
+        Window* win = state->find(h);
+        if (win == nullptr) return;
+        std::vector<ReplacedLetter> replaced;
+        if (win->quiet == 0) {
+          // Letters the program cannot keep give way to the nearest ones it
+          // can, in place, so the field shows what is stored.
+          const QString typed = edit->text();
+          const QString folded = fold_to_cp1252(typed, &replaced);
+          if (folded != typed) {
+            const auto at = fold_to_cp1252(typed.left(edit->cursorPosition())).size();
+            ++win->quiet;
+            edit->setText(folded);
+            edit->setCursorPosition(static_cast<int>(std::min(at, folded.size())));
+            --win->quiet;
+          }
+        }
+        state->notify_parent(*win, EN_UPDATE);
+        state->tell_replaced_letters(replaced);
       });
       widget = edit;
       break;

@@ -24,6 +24,10 @@ class QtBackend : public Backend, public ClassControls {
   int system_message_box(const std::string& caption, const std::string& text, BoxIcon icon,
                          BoxButtons buttons, int default_result) override;
   int run_message_window(const MessageWindow& window) override;
+  // Says that typed text held letters the program's code page lacks and what
+  // was stored in their place (UTF-8, since it names those letters). Shown
+  // the first time in a run only.
+  virtual void replaced_letters_notice(const std::string& text);
   int text_width(int font, std::string_view text) override;
   int widest_char_width(int font) override;
   int line_height(int font) override;
@@ -204,6 +208,9 @@ class QtBackend : public Backend, public ClassControls {
   void* menu_action(MenuHandle menu, int id);
 
   struct State;
+
+ protected:
+  bool replaced_letters_told = false;  // the note above was given in this run
 
  private:
   std::unique_ptr<State> state_;
