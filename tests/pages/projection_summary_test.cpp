@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "optlist.orig_interest[0]=7.2\noptlist.prop_type[0]=5\noptlist.defer_date[0]=6/30/2030\n"
                      "optlist.ages_deferred[0]=76\noptlist.ages_cga[0]=76\npaylist.full_pay[0]=3\n"
                      "paylist.pay_year[0]=2030\nbldlist.defyr[0]=2030\n"}},
-        // A projection of one year: "runs for 1 year.".
+        // A projection of one year: "runs through 2025.".
         SummaryCase{"one_year", {1, 100000, 1, 0, 1, {{'a', 5}}, ""}},
         // Appreciated property ($40,000 basis of $100,000) sold and reinvested
         // beside a unitrust: the capital gains tax makes "Gross Principal"
