@@ -254,12 +254,23 @@ double clamp_at_zero(double x, bool clamp) { return clamp && x < 0 ? 0 : x; }
 
 }  // namespace
 
+double life_annuity_factor(const std::int16_t* ages, std::int16_t lives, double v) {
+  double s = survival_sum(ages, lives, v, engine_params.mortality_ages - 1, nullptr);
+  double l = (1 + v) / 2 * s - 0.5;
+  if (v <= 0 || std::abs(1 - v) < 1e-9) return l;
+  // The regulations value an annuity from their tabled remainder factor,
+  // R = 1 - i x L rounded as the tables are, as (1 - R) / i; so do we, so
+  // that every page prints, and every deduction uses, the same value of $1.
+  const double i = 1 / v - 1;
+  const double tabled = round_decimal(1 - i * l, factor_precision(), 1);
+  return (1 - tabled) / i;
+}
+
 double life_term_factor(const std::int16_t* ages, std::int16_t lives, double v, double a,
                         double c, double e, double f, double p, std::int16_t term,
                         std::int16_t term_type, bool clamp) {
   if (lives <= 0) return clamp_at_zero(term_annuity_factor(a, v, term), clamp);
-  double s = survival_sum(ages, lives, v, engine_params.mortality_ages - 1, nullptr);
-  double l = (1 + v) / 2 * s - 0.5;
+  double l = life_annuity_factor(ages, lives, v);
   // (c / p x L + f) x p, written so that a payout of 0 needs no division.
   double f1 = clamp_at_zero(f == 0 ? 1 - c * l : 1 - (c * l + f * p), clamp);
   double f0 = (term_type == 1 || term_type == 2) ? clamp_at_zero(1 - a * l, clamp) : f1;

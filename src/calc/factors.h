@@ -48,6 +48,11 @@ double remainder_factor_lives(const std::int16_t* ages_gift, const std::int16_t*
                               std::int16_t lives, double v, double c, double d, double e,
                               double* annuity_value);
 
+// Value of $1 a year paid at the end of each year for as long as one of the
+// lives lives, v the discount factor: (1 - R) / i from the remainder factor
+// R = 1 - i x L as the IRS tables print it (rounded to factor_precision).
+double life_annuity_factor(const std::int16_t* ages, std::int16_t lives, double v);
+
 // Life or term factor for a whole term and term type 0 to 2 (agelist's
 // fixed_term); a = adj_rate, c = orig_adj_rate, e = period_add, f =
 // first_period, p the payout. With clamp a negative factor becomes 0.

@@ -30,6 +30,15 @@ std::string field(const char (&text)[N]) {
 }
 bool blank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
+// Whether the rate table holds the IRS discount rate of the gift's month
+// (entry life_off + 2): a gift made before the first month of the table or
+// after its last has no rate to print.
+bool gift_month_rate_known() {
+  const int held = std::min<int>(irs_rate_count(), static_cast<int>(configuration.irs_rates.size()));
+  const int entry = totlist->life_off + 2;
+  return entry >= 0 && entry < held;
+}
+
 template <class T>
 const T& org_record(const std::vector<T>& records) {
   static const T none{};
@@ -369,6 +378,7 @@ const condition_word words[] = {
     {"monthdate", TEST(!blank(field(totlist->monthdate)))},
     {"discratepriorelection", TEST(totlist->life_off > irs_rate_count() - 3 || totlist->life_dorate != 0)},
     {"discrateother", TEST(totlist->life_dorate == 3)},
+    {"discrategiftdateknown", TEST(gift_month_rate_known())},
     {"partial", TEST(option_has_partial_payment(c.slot) != 0)},
     {"combined", TEST(option_has_combined_payment(c.slot) != 0)},
     {"shorter lives/term", TEST(agelist->num_lives >= 1 && agelist->fixed_term == 2)},

@@ -9,6 +9,7 @@
 #include "calc/annuity_tax.h"
 #include "calc/annuity_tiers.h"
 #include "calc/disc_rate.h"
+#include "calc/factors.h"
 #include "calc/result_records.h"
 #include "case/case_records.h"
 #include "case/option_predicates.h"
@@ -399,8 +400,14 @@ std::int16_t print_annuity_calculations(int i, std::int16_t page_id) {
       unit = s.take();
       const double schedule = rate != 0 ? adjusted / rate : 0;
       // A gift of a few cents pays nothing: no rate, and no value to divide out.
-      const double unit_value = immediate ? ((rate != 0 ? (1 - cf) / rate : 0) - fpf) * (schedule != 0 ? 1 / schedule : 0)
-                                          : (annuity_factor - fpf) * (schedule != 0 ? 1 / schedule : 0);
+      // An immediate annuity on lives prints the tabled value of $1 the
+      // deduction was made with (the annuity trust sheet prints the same one),
+      // not one worked back from the rounded charitable factor.
+      const bool tabled = immediate && lives > 0 && schedule != 0;
+      const double unit_value =
+          tabled ? life_annuity_factor(agelist->ages, static_cast<std::int16_t>(lives), optlist->disc_factor[i])
+          : immediate ? ((rate != 0 ? (1 - cf) / rate : 0) - fpf) * (schedule != 0 ? 1 / schedule : 0)
+                      : (annuity_factor - fpf) * (schedule != 0 ? 1 / schedule : 0);
       s.sub(unit,
             'a',
             format_text("Value of $1 for age%s on [%d%s], rate on [%d]", s_lives.c_str(), r.lives, immediate ? "" : "b",
@@ -421,6 +428,8 @@ std::int16_t print_annuity_calculations(int i, std::int16_t page_id) {
         s.cite(beginning_payment_citation(), true);
         adjusted_label = format_text("Adj. Value of $1 (([%da] x [%db]) + [%dc])", unit, unit, unit);
       }
+      // The adjusted value is the engine's, so that the investment in the
+      // contract below is the annuity times it to the cent.
       const double per_dollar = rate != 0 ? (1 - cf) / rate : 0;
       if (immediate) {
         s.sub(0, adjusted_letter, adjusted_label, fixed(per_dollar, 4));

@@ -394,6 +394,15 @@ int annuity_trust_steps(const sheet_context& s) {
   const char* S = skip_beginning ? "b" : "c";
   const bool has_lives = agelist->num_lives > 0;
   const int decimals = -factor_precision();
+  // For lives alone the engine valued the payments with the tabled value of
+  // $1; print that one rather than one worked back from the rounded factor,
+  // so that every page shows the same figure. Terms and exhaustion limits are
+  // worked back as before.
+  const std::int16_t lives = static_cast<std::int16_t>(std::clamp<int>(agelist->num_lives, 0, MAX_LIVES));
+  const bool tabled = has_lives && !limited && agelist->fixed_term == 0 && adjust != 0;
+  const double unit_value = tabled ? life_annuity_factor(agelist->ages, lives, optlist->disc_factor[i])
+                                   : (adjust != 0 && rate != 0 ? ((1 - F) / (rate / 100) - beginning) / adjust : 0);
+  // The adjusted value is the one the remainder factor below was made with.
   const double annuity_value = rate != 0 ? (1 - F) / (rate / 100) : 0;
 
   // 1. the value of $1
@@ -405,8 +414,8 @@ int annuity_trust_steps(const sheet_context& s) {
     label = format("Value of $1 for measuring lives/term on [%d], rate on [%d]", sheet_steps.lives, sheet_steps.rate);
   const std::int16_t V1 = sheet_steps.value_of_1 = ++calc_step;
   sheet_text_row(V1, label, "", L, W, 1);
-  print_number_row(rtf_tab_prefix(factor_table_citation(agelist, 'a', limited), 1).c_str(),
-                   adjust != 0 ? (annuity_value - beginning) / adjust : 0, -4, 0, L + 5, W - 5, 2);
+  print_number_row(rtf_tab_prefix(factor_table_citation(agelist, 'a', limited), 1).c_str(), unit_value, -4, 0,
+                   L + 5, W - 5, 2);
   // 2.-4. the sub-steps in a second reference column
   const auto sub_step = [&](const char* letter, const std::string& text) {
     print_subref_text_row("", (std::string("[") + letter + "]").c_str(), text.c_str(), L, 1);

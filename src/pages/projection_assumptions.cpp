@@ -293,11 +293,14 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
       if (!(id == LS && testamentary())) {
         char text[160];
         const char* prefix = build_up() ? "Build-up " : "";
+        // The tables have a row for the year of the gift and one for each
+        // year after it, and premiums are paid in each of them: name the
+        // first and last rows, so that no count of years stands beside a
+        // different count of rows or premiums.
         if (config_header->calendar_years)
-          std::snprintf(text, sizeof text, "%sProjection begins in %d and runs for %d year%s.", prefix, b.yr, years,
-                        years == 1 ? "" : "s");
+          std::snprintf(text, sizeof text, "%sProjection begins in %d and runs through %d.", prefix, b.yr, b.endyr);
         else
-          std::snprintf(text, sizeof text, "%sProjection runs for %d year%s.", prefix, years, years == 1 ? "" : "s");
+          std::snprintf(text, sizeof text, "%sProjection runs from year 0 through year %d.", prefix, years);
         line(text, left);
       }
       print_term_assumption(agelist, left, 0);

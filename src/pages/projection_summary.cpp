@@ -256,7 +256,18 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
     totals_row("Gift Tax", 5);
   }
   if ((!config_header->suppress_cost_of_gift || b.used_as == 1) && (estate || b.plan_type != 3)) {
-    totals_row("Cost of Gift", 2);
+    if (b.used_as == 1) {
+      // The cost was typed: it stands as given, the rows are grossed up from it.
+      totals_row("Cost of Gift", 2);
+    } else {
+      // Made of the rows above it as they are printed (whole dollars), so that
+      // it foots with them: principal less savings, plus the capital gains and
+      // gift taxes.
+      const auto shown = [](double x) { return round_decimal(x, 0, 1); };
+      for (int i = 0; i < count; ++i)
+        values[i] = shown(b.totals[1][i]) - shown(b.totals[3][i]) + shown(b.totals[8][i]) + shown(b.totals[5][i]);
+      print_amount_row("Cost of Gift", values, count, m, label_columns, value_columns, 1);
+    }
     if (pv != 0 && build_up) {
       char rate[48];
       format_percent(rate, pv * 100, 3);

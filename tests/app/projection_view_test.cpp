@@ -139,7 +139,7 @@ TEST_F(ProjectionView, SummaryAndInvestmentAssumptionsViewedAndPrinted) {
   // The engine's figures of both options, as the Summary shows them.
   ASSERT_EQ(compute_case(), 1);
   std::vector<std::string> expected = {"Summary of Benefits", "Investment Assumptions", "ASSUMPTIONS:",
-                                       "Projection begins in 2024 and runs for 16 years.", "PRESENT VALUE AT 4%:",
+                                       "Projection begins in 2024 and runs through 2040.", "PRESENT VALUE AT 4%:",
                                        "5% Charitable Unitrust"};
   const int n = bldlist->endyr - bldlist->yr;
   for (int i = 0; i < 2; ++i) {

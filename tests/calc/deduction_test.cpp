@@ -249,6 +249,53 @@ TEST_F(Deduction, OptionFactorByLetter) {
   EXPECT_NEAR(option_factor(agelist, optlist, 0, 1, 0), 0.43244 - 0.05, 1e-12);
 }
 
+// An annuity on lives is valued as the regulations value it, from the tabled
+// remainder factor R: the value of $1 is (1 - R) / i, and the factor is 1 -
+// payout x adjustment x that value, to five decimals. R from IRS Publication
+// 1457 (2023), Table S (2010CM); the adjustment for payments at the end of
+// each quarter at 5.0% is 1.0186 (Table K). Worked from the unrounded life
+// annuity instead, the factors marked "was" came out one unit lower or higher.
+// - 65 at 5.0%, R .43244: 11.3512; 6% once a year 1 - .06 x 11.3512 =
+//   .318928 -> .31893 (was .31892); 6% quarterly 1 - .06 x 1.0186 x 11.3512
+//   = .306260 -> .30626 (was .30625); an annuity trust of 5% quarterly
+//   1 - .05 x 1.0186 x 11.3512 = .421883 -> .42188.
+// - 70 at 5.0%, R .50586: 9.8828; 7% once a year 1 - .07 x 9.8828 = .308204
+//   -> .30820; trust of 5% quarterly 1 - .05 x 1.0186 x 9.8828 = .496669 ->
+//   .49667.
+// - 72, 5.4% once a year: at 2.2%, R .74610, (1 - .74610) / .022 = 11.540909,
+//   1 - .054 x 11.540909 = .376791 -> .37679 (was .37680); at 3.6%, R .62925,
+//   10.298611, .443875 -> .44388 (was .44387).
+TEST_F(Deduction, AnnuitiesAreValuedFromTheTabledRemainderFactor) {
+  reset_engine_inputs();
+  clear_option_inputs();
+  agelist->num_lives = 1;
+  struct Row {
+    char letter;
+    std::int16_t age;
+    double irs_rate, payout;
+    std::int16_t payments;
+    double expected;
+  } rows[] = {
+      {'g', 65, 0.05, 6, 1, 0.31893},  {'g', 65, 0.05, 6, 4, 0.30626},  {'a', 65, 0.05, 5, 4, 0.42188},
+      {'g', 70, 0.05, 7, 1, 0.30820},  {'a', 70, 0.05, 5, 4, 0.49667},  {'g', 72, 0.022, 5.4, 1, 0.37679},
+      {'g', 72, 0.036, 5.4, 1, 0.44388},
+  };
+  for (const Row& row : rows) {
+    totlist->irs_rate = row.irs_rate;
+    agelist->ages[0] = row.age;
+    optlist->optchar[0] = row.letter;
+    optlist->interest[0] = optlist->eff_rate[0] = row.payout;
+    optlist->payments[0] = row.payments;
+    optlist->isend[0] = 1;
+    new60list->principal[0] = 100000;
+    if (row.letter == 'g') set_annuity_payment_factors(optlist, 0, 0);
+    if (row.letter == 'a') set_annuity_trust_factors(0);
+    EXPECT_NEAR(option_factor(agelist, optlist, 0, 1, 0), row.expected, 1e-12)
+        << row.letter << " " << row.payout << "% x " << row.payments << " at " << row.age << ", " << row.irs_rate;
+  }
+  EXPECT_TRUE(fake.windows.empty());
+}
+
 TEST_F(Deduction, CommutedAnnuityThatCannotBeCommuted) {
   reset_engine_inputs();
   clear_option_inputs();

@@ -4,6 +4,7 @@
 // unexpanded, and the figures written are the engine's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -277,10 +278,11 @@ class AgreementTemplate : public OutputFixture {
   }
   // The agreement's text: formatter lines joined with single blanks, each
   // paragraph (".P", ".PAGE") ending in a '|'.
-  std::string agreement() {
+  std::string agreement() { return template_text("annagree.nar"); }
+  std::string template_text(const char* file) {
     int index = -1;
     for (std::size_t k = 0; k < narr_entry.size(); ++k)
-      if (std::string(narr_entry[k].file_name) == "annagree.nar") index = static_cast<int>(k);
+      if (std::string(narr_entry[k].file_name) == file) index = static_cast<int>(k);
     EXPECT_GE(index, 0);
     narrative = narrative_state{};
     narrative.sink = record_line;
@@ -409,6 +411,35 @@ TEST_F(AgreementTemplate, FollowsTheOrganizationsSettings) {
   EXPECT_NE(text.find("governed by the laws of Vermont."), std::string::npos) << text;
   EXPECT_EQ(text.find("Lee Ray"), std::string::npos) << text;
   EXPECT_EQ(text.find_first_of("<>[]"), std::string::npos) << text;
+}
+
+// The IRS discount rate election statement names the rate of the gift's
+// month only when the rate table holds it: entry life_off + 2 of the table.
+// A gift made after the table's last month, or before its first, says that
+// the rate was not known, never "is %." nor another month's rate.
+TEST_F(AgreementTemplate, ElectionStatementNamesTheGiftMonthsRateOnlyWhenItIsKnown) {
+  compute(1, false);
+  const std::string unknown = "The rate for the month of the gift was not known when this statement was prepared.";
+  struct Row {
+    const char* what;
+    std::vector<double> rates;  // the table, oldest month first
+    int life_off;
+    std::string sentence;
+  } rows[] = {
+      {"in the table", {0.040, 0.041, 0.042, 0.043, 0.044, 0.045, 0.046, 0.047}, 5,
+       "The rate for the month of the gift is 4.7%."},
+      {"after the table", {0.040, 0.041, 0.042, 0.043, 0.044, 0.045, 0.046, 0.047}, 6, unknown},
+      {"before the table", {0.040, 0.041, 0.042, 0.043, 0.044, 0.045, 0.046, 0.047}, -3, unknown},
+      {"no table", {}, 5, unknown},
+  };
+  for (const Row& r : rows) {
+    configuration.irs_rates = r.rates;
+    irs_rate_count() = static_cast<std::int16_t>(r.rates.size());
+    totlist->life_off = static_cast<std::int16_t>(r.life_off);
+    const std::string text = template_text("irselect.nar");
+    EXPECT_NE(text.find(r.sentence), std::string::npos) << r.what << ": " << text;
+    EXPECT_EQ(text.find(" %"), std::string::npos) << r.what << ": " << text;
+  }
 }
 
 }  // namespace

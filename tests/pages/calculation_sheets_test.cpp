@@ -396,6 +396,50 @@ TEST(SheetDispatch, EachOptionGetsTheSheetsOfItsKind) {
   EXPECT_NE(pages.find("Charitable Gift Annuity"), std::string::npos) << pages;
 }
 
+// One life of 70 at an IRS rate of 5.0%, Table 2010CM: the annuity trust's
+// and the gift annuity's sheets print the same value of $1, the one the
+// regulations derive from Table S: remainder .50586 (IRS Publication 1457
+// (2023), Table S, 5.0%, age 70), (1 - .50586) / .05 = 9.8828. Worked back
+// from a factor rounded to five decimals it came out 9.8829 for a gift
+// annuity of 7% ((1 - .30820) / .07 = 9.88286) and for one of 6% paid
+// quarterly ((1 - .39600) / .06 / 1.0186 = 9.88285).
+TEST(CalculationSheets, TheTrustAndTheGiftAnnuityPrintTheTabledValueOfADollar) {
+  struct Row {
+    const char* what;
+    const char* annuity;  // the gift annuity's lines of the case
+  } rows[] = {
+      {"7% once a year", "optlist.interest[1]=7\noptlist.payments[1]=1\noptlist.exp_index[1]=12\n"},
+      {"6% quarterly", "optlist.interest[1]=6\noptlist.payments[1]=4\noptlist.exp_index[1]=3\n"},
+  };
+  for (const Row& row : rows) {
+    const std::string base = ::testing::TempDir() + "sheets_value_of_1";
+    std::ofstream(base + "_case.txt")
+        << "totlist.prog_num=0\ntotlist.principal=100000\ntotlist.irs_rate=0.05\ntotlist.ask_mort_table=4\n"
+           "totlist.hold_timing=1\ntotlist.giftyear=2024\ntotlist.giftmonth=2\ntotlist.giftday=14\n"
+           "agelist.gift_date=2/14/2024\nagelist.num_lives=1\nagelist.ages[0]=70\noptlist.num_options=2\n"
+           "optlist.optchar[0]=a\noptlist.interest[0]=5\noptlist.isend[0]=1\nnew60list.principal[0]=100000\n"
+           "new60list.cost_basis[0]=100000\noptlist.optchar[1]=g\noptlist.isend[1]=1\n"
+        << row.annuity
+        << "new60list.principal[1]=100000\nnew60list.cost_basis[1]=100000\n"
+           "totlist.num_charts[0]=1\ntotlist.chart_format[0]=3\n";
+    std::remove((base + ".txt").c_str());
+    const std::string command = std::string(VLM_PAGES_PROBE) + " --chart " + base + ".txt " + base + "_case.txt > " +
+                                base + ".log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << read_text(base + ".log");
+    const std::string pages = read_text(base + ".txt");
+    // The trust prints the value on the line under its label, the gift
+    // annuity beside its label.
+    const std::regex value(
+        R"(Value of \$1 for (measuring lives/term|age) on \[\d+\], rate on \[\d+\]\s+(?:\(Table [^\n]*\)\s+)?([0-9.]+))");
+    std::vector<std::string> values;
+    for (auto it = std::sregex_iterator(pages.begin(), pages.end(), value); it != std::sregex_iterator(); ++it)
+      values.push_back((*it)[2].str());
+    ASSERT_EQ(values.size(), 2u) << row.what << "\n" << pages;
+    EXPECT_EQ(values[0], "9.8828") << row.what;
+    EXPECT_EQ(values[1], "9.8828") << row.what;
+  }
+}
+
 // In RTF the reference, the sub-reference and the label of a row are
 // separated by TABs, so that the word processor lines them up.
 TEST(CalculationSheetsRtf, ReferencesAndLabelsAreSeparatedByTabs) {

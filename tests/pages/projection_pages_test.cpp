@@ -110,7 +110,7 @@ TEST_P(EstateBlock, EstatePageOpensWithTheFamilysEstateFacts) {
   expect_golden(std::string("assumptions_") + c.name + ".txt", text);
   EXPECT_NE(text.find("Growth rate of estate is 3%.  Estate settlement costs are 2.5%."), std::string::npos);
   EXPECT_NE(text.find("ASSUMPTIONS FOR CHARITABLE PLAN:"), std::string::npos);
-  EXPECT_NE(text.find("Projection begins in 2025 and runs for 10 years."), std::string::npos);
+  EXPECT_NE(text.find("Projection begins in 2025 and runs through 2035."), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, EstateBlock,
@@ -134,7 +134,7 @@ TEST_F(ProjectionPages, EstateWithoutPlanPageHoldsOnlyTheEstateBlock) {
 
 // A build-up: the additions in runs of one amount over consecutive years,
 // the last after "and "; a single year has no range. Also the words of a
-// one-year projection.
+// one-year projection, in calendar and in numbered years.
 TEST_F(ProjectionPages, BuildUpAdditionsAreWrittenInRuns) {
   totlist->principal = 100000;
   bldlist->complex_bldup = 1;
@@ -145,7 +145,7 @@ TEST_F(ProjectionPages, BuildUpAdditionsAreWrittenInRuns) {
   register_page_producer(18, block_page, one_page);
   select(18);
   std::string text = save();
-  EXPECT_NE(text.find("Build-up Projection begins in 2025 and runs for 10 years."), std::string::npos) << text;
+  EXPECT_NE(text.find("Build-up Projection begins in 2025 and runs through 2035."), std::string::npos) << text;
   EXPECT_NE(text.find("Original principal is $100,000: $10,000 in 2026-2028, and $5,000 in 2030."),
             std::string::npos)
       << text;
@@ -155,7 +155,14 @@ TEST_F(ProjectionPages, BuildUpAdditionsAreWrittenInRuns) {
   bldlist->complex_bldup = 0;
   bldlist->endyr = 2026;
   text = save();
-  EXPECT_NE(text.find("Projection begins in 2025 and runs for 1 year."), std::string::npos) << text;
+  // The tables have a row for the gift's year and one for each year after
+  // it, premiums paid in each: the sentence names the first and the last.
+  EXPECT_NE(text.find("Projection begins in 2025 and runs through 2026."), std::string::npos) << text;
+  const std::int16_t calendar = config_header->calendar_years;
+  config_header->calendar_years = 0;
+  text = save();
+  config_header->calendar_years = calendar;
+  EXPECT_NE(text.find("Projection runs from year 0 through year 1."), std::string::npos) << text;
 }
 
 // ---- sentences and texts

@@ -237,6 +237,38 @@ TEST_P(ProjectionSummary, MatchesGoldenAndTheEnginesFigures) {
   }
 }
 
+// The cost of the gift foots with the rows printed above it. $500,000 given
+// by one life of 70 at 5%: the deduction factors are .42610 (unitrust 6.1%),
+// .36790 (annuity trust 6.4%) and .36750 (gift annuity 6.4%), saving 37% of
+// the deduction: $78,828.50, $68,061.50 and $67,987.50, printed $78,829,
+// $68,062 and $67,988 (half a dollar goes up). The costs are 500,000 less
+// those: $421,171, $431,938 and $432,012; the unrounded costs (421,171.50 and
+// so on) printed a dollar more. A cost typed as the amount ($500,000, the
+// principal grossed up from it) stays as it was typed.
+TEST(ProjectionSummaryTotals, TheCostOfGiftIsMadeOfTheRowsAsPrinted) {
+  struct Row {
+    const char* name;
+    std::string extra;
+    std::vector<double> costs;
+  } rows[] = {
+      {"costs_footed", "", {421171, 431938, 432012}},
+      {"costs_typed", "bldlist.used_as=1\n", {500000, 500000, 500000}},
+  };
+  for (const Row& row : rows) {
+    const case_input input{10, 500000, 1, 0, 1, {{'u', 6.1}, {'a', 6.4}, {'g', 6.4}}, row.extra};
+    const std::string chart = ::testing::TempDir() + "summary_" + row.name + ".txt";
+    ASSERT_NE(write_summary(row.name, input, chart).find("chart_written=1"), std::string::npos) << row.name;
+    const std::string page = read_text(chart);
+    EXPECT_EQ(row_numbers(page, "Cost of Gift"), row.costs) << row.name << "\n" << page;
+    if (row.extra.empty()) {
+      const auto principal = row_numbers(page, "Gross Principal"), savings = row_numbers(page, "Income Tax Savings");
+      ASSERT_EQ(principal.size(), 3u);
+      ASSERT_EQ(savings.size(), 3u);
+      for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(principal[i] - savings[i], row.costs[i]) << "option " << i + 1;
+    }
+  }
+}
+
 // Saved as RTF, the page reads in an independent reader with the same
 // figures as the plain-text chart file.
 TEST(ProjectionSummaryRtf, ReadsWithTheSameFigures) {
@@ -288,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "optlist.orig_interest[0]=7.2\noptlist.prop_type[0]=5\noptlist.defer_date[0]=6/30/2030\n"
                      "optlist.ages_deferred[0]=76\noptlist.ages_cga[0]=76\npaylist.full_pay[0]=3\n"
                      "paylist.pay_year[0]=2030\nbldlist.defyr[0]=2030\n"}},
-        // A projection of one year: "runs for 1 year.".
+        // A projection of one year: "runs through 2025.".
         SummaryCase{"one_year", {1, 100000, 1, 0, 1, {{'a', 5}}, ""}},
         // Appreciated property ($40,000 basis of $100,000) sold and reinvested
         // beside a unitrust: the capital gains tax makes "Gross Principal"
