@@ -98,9 +98,23 @@ std::int16_t graph_no_op();
 // chart's data instead), its pen as the graph origin, its fonts and zoom.
 void attach_drawing_to_output();
 // Moves the graph origin to the graph's top-left corner on the page (by the
-// page's left margin in portrait, by the landscape margins in landscape) and
+// page's left margin in portrait or in a graph room, by the landscape
+// margins in landscape) and
 // selects the output's colour scheme. A negative page code takes no margin.
 void set_graph_origin(std::int16_t page_code);
+// For its lifetime, the graphs drawn are fitted in the room a page leaves
+// between its heading and its footer, as on an upright page: placed at the
+// pen and the page row's left margin, `width` columns wide and reaching down
+// to `bottom` (device units). Turned pages use it to keep their letterhead
+// and footer.
+class graph_room {
+ public:
+  graph_room(double bottom, int width);
+  ~graph_room();
+  graph_room(const graph_room&) = delete;
+  graph_room& operator=(const graph_room&) = delete;
+};
+bool in_graph_room();
 // Moves the pen below the graph; on the document and chart-file outputs ends
 // the page picture and inserts it. Zooms back to 1, the base font selected.
 void end_graph(std::int16_t flag);

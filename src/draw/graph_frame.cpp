@@ -1,5 +1,6 @@
 // The graph frame on an output page: where page composition's pen and
 // surfaces meet the drawing state.
+#include <algorithm>
 #include <cmath>
 
 #include "config/config.h"
@@ -27,9 +28,24 @@ void attach_drawing_to_output() {
   if (graph_font_2) drawing.page_fonts[2] = *graph_font_2;
 }
 
+graph_room::graph_room(double bottom, int width) {
+  const double per_inch_y = measure_logpixels_y() * zoom;
+  const double height = per_inch_y > 0 ? (bottom - pos_y) / per_inch_y : 0;
+  graph_room_width_twips = static_cast<std::int32_t>(std::lround(width * windows_config->column_width * 1440));
+  graph_room_height_twips = static_cast<std::int32_t>(std::lround(std::max(height, 1.0) * 1440));
+  compute_graph_area();
+}
+
+graph_room::~graph_room() {
+  graph_room_width_twips = graph_room_height_twips = 0;
+  compute_graph_area();
+}
+
+bool in_graph_room() { return graph_room_width_twips > 0; }
+
 void set_graph_origin(std::int16_t page_code) {
   drawing.raw_coordinates = 0;
-  if (is_portrait()) {
+  if (is_portrait() || in_graph_room()) {
     if (page_code >= 0 && !diagram_drawing) pos_x += std::trunc(page_left_margin(page_code) * char_width);
   } else {
     if (!diagram_drawing)

@@ -402,6 +402,16 @@ double page_footer_top() {
   return bottom * zoom - 4 * line_height + page_top;
 }
 
+int turned_page_columns(int margin, int width) {
+  if (char_width <= 0) return width;
+  // The page stands a quarter inch in from the paper's edges; the long side
+  // is the turned page's width whichever way the paper was handed over.
+  const double paper = std::max(paper_width, paper_length) / 1440.0 * measure_logpixels_x() * zoom;
+  const double edge = 0.25 * measure_logpixels_x() * zoom;
+  const int columns = static_cast<int>((paper - 2 * edge) / char_width) - 2 * margin;
+  return std::max(width, columns);
+}
+
 void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortality_flag, int left, int width,
                       double value) {
   set_footer_params(the_case, rate_flag, mortality_flag, left, width, value);

@@ -48,6 +48,10 @@ extern std::int16_t footer_writing;
 // Where the footer's first line stands on the page being written, in the
 // output's units (a page's drawing ends above it).
 double page_footer_top();
+// The columns of a turned page's width from a left margin of `margin`
+// columns to as far from the paper's right edge (a page's graph with its
+// heading and footer spans it); never fewer than `width`.
+int turned_page_columns(int margin, int width);
 // Remembers the five values and draws the footer block at the bottom of the
 // page; `the_case` null takes the first disclaimer and no case texts.
 void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortality_flag, int left, int width,

@@ -12,6 +12,7 @@
 std::int16_t graph_area_width = 0, graph_area_height = 0;
 std::optional<platform::FontSpec> presentation_font, graph_font_0, graph_font_2;
 std::int16_t full_page_diagram = 0;
+std::int32_t graph_room_width_twips = 0, graph_room_height_twips = 0;
 
 namespace {
 // While a chart file is read back its text is always 12-point Courier New.
@@ -38,21 +39,27 @@ void select_on_surfaces(const platform::FontSpec& font) {
 
 std::int32_t page_width_twips() {
   if (full_page_diagram) return 9792;
+  if (graph_room_width_twips > 0) return graph_room_width_twips;
   return inches_to_twips(is_portrait() ? windows_config->portrait_width : windows_config->landscape_width);
 }
 
 std::int32_t page_height_twips() {
   if (full_page_diagram) return 12240;
+  if (graph_room_height_twips > 0) return graph_room_height_twips;
   return inches_to_twips(is_portrait() ? windows_config->portrait_height : windows_config->landscape_height);
 }
 
-void compute_page_metrics() {
+void compute_graph_area() {
   graph_area_width = static_cast<std::int16_t>(std::lround(page_width_twips() / 1440.0 * measure_logpixels_x()));
   graph_area_height = static_cast<std::int16_t>(std::lround(page_height_twips() / 1440.0 * measure_logpixels_y()));
   if (output_device != OUTPUT_RTF && output_device != OUTPUT_TEXT) {
     graph_area_width = static_cast<std::int16_t>(graph_area_width * zoom);
     graph_area_height = static_cast<std::int16_t>(graph_area_height * zoom);
   }
+}
+
+void compute_page_metrics() {
+  compute_graph_area();
   if (measure_dc != nullptr) text_height = measure_dc->text_metrics().ascent;
   if (windows_config->auto_text_spacing) {
     const int size = output_device == OUTPUT_CHART_PRINT ? chart_file_font_size : get_base_font_size();

@@ -17,10 +17,17 @@ extern std::optional<platform::FontSpec> presentation_font, graph_font_0, graph_
 // Set by the flow diagrams while a full-page diagram is drawn.
 extern std::int16_t full_page_diagram;
 
+// The size of a graph drawn in the room a page's heading and footer leave
+// it, in twips; 0 while no graph is drawn so (the orientation's own graph
+// size is used).
+extern std::int32_t graph_room_width_twips, graph_room_height_twips;
+
 // The page's graph area in twips.
 std::int32_t page_width_twips();
 std::int32_t page_height_twips();
 void compute_page_metrics();
+// The graph area alone, from the page's graph size in twips.
+void compute_graph_area();
 // Windows' font height (negative: character height) of the presentation font
 // at `size` tenths of a point on the measuring surface, at the zoom.
 int presentation_font_height(int size);

@@ -9,6 +9,7 @@
 #include "calc/option_setup.h"
 #include "case/case_records.h"
 #include "config/config.h"
+#include "draw/drawing.h"
 #include "draw/graph/painters.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
@@ -382,10 +383,20 @@ std::int16_t deduction_bar_graph_page(std::int16_t page_id, std::int16_t page_in
       if (assumption_pages) return 0;
     }
   }
-  // The landscape graph page.
-  count_page();
-  plot_bar_chart(nullptr, labels, series, title.c_str(), values, nullptr, nullptr, 1, first, last + 1, options,
-                 percent ? 1 : 0, page_id);
+  // The landscape graph page: the heading, the graph down to the footer and
+  // the footer, the page's width wide.
+  const int wide = turned_page_columns(left, width);
+  draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, title.c_str(), 0, 0, top_lines_with_offset(0),
+                    left, wide, 0);
+  set_footer_params(totlist, rate_flag, mortality, left, wide, 0);
+  {
+    const graph_room room(page_footer_top() - line_height, wide);
+    plot_bar_chart(nullptr, labels, series, nullptr, values, nullptr, nullptr, 1, first, last + 1, options,
+                   percent ? 1 : 0, page_id);
+  }
+  if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return answer;
+  draw_page_footer(totlist, rate_flag, mortality, left, wide, 0);
+  answer = static_cast<std::int16_t>(page_select_counter());
   auto_page_breaks = 0;
-  return static_cast<std::int16_t>(after_graph_hook());
+  return answer;
 }

@@ -31,6 +31,7 @@ std::int16_t lead_graph_frame(std::int16_t id, std::int16_t page, int footer_nar
   parts.footer_width = page_table[id].width - footer_narrower;
   parts.blank_lines = blank_lines;
   parts.assumptions = [id] { projection_assumptions_block(0, 0, id); };
+  parts.heading = [id](int width) { lead_page_heading(id, width); };
   parts.graph = graph;
   return draw_graph_page(id, page, parts);
 }

@@ -279,15 +279,21 @@ bool any_stepped() {
 const char* exclusion_word(int year) { return gift_year_after_2010(static_cast<std::int16_t>(year)) ? "Basic" : "Applicable"; }
 }  // namespace
 
-void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id) {
+void lead_page_heading(std::int16_t page_id, int width) {
   const int left = page_left_margin(page_id);
-  const int width = page_table[page_id].width;
+  if (width <= 0) width = page_table[page_id].width;
   const char* title = page_id == SG    ? "Summary of Benefits"
                       : page_id == PG  ? "Principal Projection"
                       : page_id == CPG ? "Charitable Payout Projection"
                                        : page_table[page_id].title;
   draw_page_heading(totlist->head_save, 3, "", title, 0, 0, top_lines_with_offset(0), left, width, 1);
   if (leadin->pv_rate != 0) print_centered_line("(Present Value)", left, width, 1);
+}
+
+void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id) {
+  const int left = page_left_margin(page_id);
+  const int width = page_table[page_id].width;
+  lead_page_heading(page_id);
   advance_lines(1);
   set_font_italic(get_font_scale());
   line("ASSUMPTIONS:", left);

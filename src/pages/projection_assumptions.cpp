@@ -267,15 +267,21 @@ int shows_income_assumptions(std::int16_t id, int slot) {
   return page_test(id, slot, [](char c) { return !is_one_of(c, "qor"); }) ? 1 : 0;
 }
 
+void life_income_page_heading(std::int16_t id, const char* title, int width) {
+  const int left = page_left_margin(id);
+  if (width <= 0) width = page_table[id].width;
+  draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, id == SG ? "Summary of Benefits" : title, 0, 0,
+                    top_lines_with_offset(0), left, width, 0);
+  if (bldlist->pv_rate != 0) print_centered_line("(Present Value)", left, width, 0);
+}
+
 void print_life_income_assumptions(int slot, int per_option, std::int16_t id, const char* title, int wr_section) {
   slot = std::clamp(slot, 0, MAX_PLANS - 1);
   const int left = page_left_margin(id);
   const int width = page_table[id].width;
   const bldlist_record& b = *bldlist;
   const bool estate = totlist->estate_flag != 0;
-  draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, id == SG ? "Summary of Benefits" : title, 0, 0,
-                    top_lines_with_offset(0), left, width, 0);
-  if (b.pv_rate != 0) print_centered_line("(Present Value)", left, width, 0);
+  life_income_page_heading(id, title);
   advance_lines(1);
 
   if (estate && (id == WS || id == LS || id == WD || id == LD))

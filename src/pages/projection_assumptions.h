@@ -12,6 +12,11 @@
 void print_life_income_assumptions(int slot, int per_option, std::int16_t page_id, const char* title,
                                    int wr_section);
 void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id);
+// The heading alone, with "(Present Value)" when a present-value rate is in
+// use: of the life income pages and of the lead trust pages, `width`
+// columns wide (0: the page row's width).
+void life_income_page_heading(std::int16_t page_id, const char* title, int width = 0);
+void lead_page_heading(std::int16_t page_id, int width = 0);
 
 // The page predicates of the block, for the page and the option.
 int shows_projection_lines(std::int16_t page_id, int slot);

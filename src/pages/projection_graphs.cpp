@@ -13,6 +13,7 @@
 #include "calc/result_records.h"
 #include "case/case_records.h"
 #include "config/config.h"
+#include "draw/drawing.h"
 #include "draw/graph/painters.h"
 #include "output/line_writer.h"
 #include "output/orientation.h"
@@ -76,6 +77,7 @@ std::int16_t graph_frame(std::int16_t id, std::int16_t page, const char* title, 
   parts.footer_width = page_table[id].width;
   parts.blank_lines = blank_lines;
   parts.assumptions = [&] { print_life_income_assumptions(0, 0, id, title, 0); };
+  parts.heading = [&](int width) { life_income_page_heading(id, title, width); };
   parts.graph = graph;
   parts.notes = notes;
   return draw_graph_page(id, page, parts);
@@ -107,11 +109,20 @@ std::int16_t draw_graph_page(std::int16_t id, std::int16_t page, const graph_pag
     auto_page_breaks = 0;
     return answer;
   }
-  // The landscape graph page: no heading and no footer.
-  count_page();
-  if (parts.graph) parts.graph();
+  // The landscape graph page: the heading, the graph down to the footer and
+  // the footer, the page's width wide.
+  const int wide = turned_page_columns(m, w);
+  if (parts.heading) parts.heading(wide);
+  set_footer_params(totlist, parts.term_flag, parts.lives, m, wide, 2);
+  if (parts.graph) {
+    const graph_room room(page_footer_top() - line_height, wide);
+    parts.graph();
+  }
+  if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return answer;
+  draw_page_footer(totlist, parts.term_flag, parts.lives, m, wide, 2);
+  answer = static_cast<std::int16_t>(page_select_counter());
   auto_page_breaks = 0;
-  return static_cast<std::int16_t>(after_graph_hook());
+  return answer;
 }
 
 std::int16_t income_projection_graph(std::int16_t id, std::int16_t page) {

@@ -21,11 +21,15 @@ struct graph_page_parts {
   int footer_width = 0;
   int blank_lines = 1;
   std::function<void()> assumptions, graph, notes;
+  // The heading with the title alone, so many columns wide (landscape graph
+  // pages).
+  std::function<void(int)> heading;
 };
 // The frame every graph page shares. In portrait, or on the even page of a
 // landscape row that prints assumptions pages: the assumptions, in portrait
 // the graph under them, the notes and the footer. Otherwise the landscape
-// graph page alone, with no heading and no footer.
+// graph page: the heading, the graph in the page's width down to the
+// footer, and the footer.
 std::int16_t draw_graph_page(std::int16_t page_id, std::int16_t page, const graph_page_parts& parts);
 
 // Registers the producers of the life income year tables and graphs.

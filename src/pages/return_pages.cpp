@@ -21,6 +21,7 @@
 #include "output/page_hooks.h"
 #include "output/page_table.h"
 #include "output/text_format.h"
+#include "draw/drawing.h"
 #include "draw/graph/painters.h"
 #include "pages/assumption_lines.h"
 #include "pages/chart_notes.h"
@@ -516,7 +517,6 @@ std::int16_t graph_page(std::int16_t page_id, std::int16_t page_index) {
 
   const char* layers[2] = {"Rate of Return", "Equivalent Return"};
   const char* title = "Rate of Return";
-  if (kind == 1 && !portrait) title = "Return with CG Tax Savings";
   if (kind == 2) {
     layers[0] = "Total Payments";
     layers[1] = "Equivalent Payments";
@@ -555,11 +555,21 @@ std::int16_t graph_page(std::int16_t page_id, std::int16_t page_index) {
     auto_page_breaks = 0;
     return answer;
   }
-  // The chart as a page of its own.
-  count_page();
-  plot();
+  // The landscape graph page: the heading, the chart down to the footer and
+  // the footer, the page's width wide.
+  const int wide = turned_page_columns(p.left, p.width);
+  draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, return_page_title(p.kind), 0, 0,
+                    top_lines_with_offset(0), p.left, wide, 0);
+  set_footer_params(totlist, term_flag, lives, p.left, wide, 0);
+  {
+    const graph_room room(page_footer_top() - line_height, wide);
+    plot();
+  }
+  if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return stop_page();
+  draw_page_footer(totlist, term_flag, lives, p.left, wide, 0);
+  answer = static_cast<std::int16_t>(page_select_counter());
   auto_page_breaks = 0;
-  return static_cast<std::int16_t>(after_graph_hook());
+  return answer;
 }
 }  // namespace
 

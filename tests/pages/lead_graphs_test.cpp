@@ -103,12 +103,16 @@ TEST(LeadGraphs, NamesAndCaptions) {
 }
 
 // Portrait: one page, the assumptions with the graph under them and the
-// footer. Landscape: the graph alone; with assumptions pages, an
-// assumptions page with its footer first, then the graph page.
+// footer. Landscape: the graph under the page's heading, with the footer;
+// with assumptions pages, an assumptions page with its footer first, then
+// the graph page.
 TEST(LeadGraphs, EachOrientationPlacesAssumptionsAndGraph) {
   for (int row : {SG, PG, CPG}) {
     SCOPED_TRACE(row);
     const std::string title = row == SG ? "Total Benefit (" : row == PG ? "Principal (" : "Payout to Charity (";
+    const std::string heading = row == SG   ? "Summary of Benefits"
+                                : row == PG ? "Principal Projection"
+                                            : "Charitable Payout Projection";
     const std::string file = ::testing::TempDir() + "lead_orientation.txt";
     const drawn portrait = draw(non_grantor, row, 0, 'p', file);
     EXPECT_EQ(portrait.pages, 1);
@@ -118,7 +122,8 @@ TEST(LeadGraphs, EachOrientationPlacesAssumptionsAndGraph) {
     const drawn alone = draw(non_grantor, row, 0, 'l', file);
     EXPECT_EQ(alone.pages, 1);
     EXPECT_FALSE(has_text(alone.calls, "ASSUMPTIONS:"));
-    EXPECT_FALSE(has_text(alone.calls, "IRS Discount Rate"));
+    EXPECT_TRUE(has_text(alone.calls, heading));
+    EXPECT_TRUE(has_text(alone.calls, "IRS Discount Rate is 5%"));
     EXPECT_TRUE(has_text(alone.calls, title));
     const drawn assumptions = draw(non_grantor, row, 0, 'L', file);
     EXPECT_EQ(assumptions.pages, 2);
@@ -128,6 +133,7 @@ TEST(LeadGraphs, EachOrientationPlacesAssumptionsAndGraph) {
     EXPECT_FALSE(has_text(assumptions.calls, title));
     const drawn graph = draw(non_grantor, row, 1, 'L', file);
     EXPECT_FALSE(has_text(graph.calls, "ASSUMPTIONS:"));
+    EXPECT_TRUE(has_text(graph.calls, "IRS Discount Rate is 5%"));
     EXPECT_TRUE(has_text(graph.calls, title));
   }
 }

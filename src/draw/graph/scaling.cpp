@@ -7,6 +7,7 @@
 #include "draw/color_schemes.h"
 #include "draw/diagram/page_setup.h"
 #include "draw/diagram/text_box.h"
+#include "draw/drawing.h"
 #include "output/output_state.h"
 #include "output/page_metrics.h"
 #include "output/orientation.h"
@@ -70,7 +71,7 @@ axis_scale_t axis_scale(double raw_max, double scaled_max, std::int16_t type, st
     a.decimals = 0;
     a.intervals = x <= 8 ? 4 : 5;
   }
-  const bool landscape = !is_portrait();
+  const bool landscape = graph_landscape() != 0;
   double unit = 1;
   a.caption = "$";
   if (raw_max > 1000000) {
@@ -159,7 +160,7 @@ axis_scale_t scale_line_series(const double* series1, const double* series2, con
 
 std::int16_t graph_grid_lines_on() { return graphics_config->device == 7 ? 0 : graphics_config->grid_lines; }
 
-std::int16_t graph_landscape() { return is_portrait() ? 0 : 1; }
+std::int16_t graph_landscape() { return is_portrait() || in_graph_room() ? 0 : 1; }
 
 void draw_title_line(const char* title) {
   set_text_box(diagram_font_codes[0], current_style().word[STYLE_TITLES], current_style().word[STYLE_TITLES],
