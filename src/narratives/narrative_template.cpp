@@ -28,22 +28,29 @@ line_read read_template_line(template_text& text, std::string& line) {
   if (text.at_end()) return line_read::end;
   int read = 0;
   bool line_feed = false;
-  while (read < template_read_limit && !text.at_end()) {
-    char c = static_cast<char>(text.bytes[text.at++]);
-    // A CR LF pair is one line feed, as a text-mode read gives it.
-    if (c == '\r' && !text.at_end() && text.bytes[text.at] == '\n') {
-      ++text.at;
-      c = '\n';
-    }
+  // The line's bytes are found first and copied at once.
+  const std::size_t start = text.at, size = text.bytes.size();
+  std::size_t end = start;
+  while (read < template_read_limit && text.at < size) {
+    const std::uint8_t c = text.bytes[text.at++];
     ++read;
-    line.push_back(c);
     if (c == '\n') {
       line_feed = true;
       break;
     }
+    // A CR LF pair is one line feed, as a text-mode read gives it.
+    if (c == '\r' && text.at < size && text.bytes[text.at] == '\n') {
+      ++text.at;
+      line_feed = true;
+      break;
+    }
+    end = text.at;
   }
-  if (read >= template_read_limit) return line_read::too_long;
-  if (line_feed) line.pop_back();
+  line.assign(reinterpret_cast<const char*>(text.bytes.data()) + start, end - start);
+  if (read >= template_read_limit) {
+    if (line_feed) line.push_back('\n');
+    return line_read::too_long;
+  }
   prepare_template_line(line);
   return line_read::line;
 }
