@@ -61,8 +61,10 @@ line_read read_template_line(template_text& text, std::string& line) {
 void prepare_template_line(std::string& line) {
   // The line ends at a CR, a line feed or a NUL, and its comment at a bar
   // ("||" keeps one bar).
-  const std::size_t cut = line.find_first_of(std::string_view("\r\n\0|", 4));
-  if (cut != std::string::npos)
+  // (A plain loop: find_first_of searches its set once for every byte.)
+  std::size_t cut = 0;
+  while (cut < line.size() && line[cut] != '\r' && line[cut] != '\n' && line[cut] != '\0' && line[cut] != '|') ++cut;
+  if (cut < line.size())
     line.erase(line[cut] == '|' && cut + 1 < line.size() && line[cut + 1] == '|' ? cut + 1 : cut);
   // Consecutive lines never run their words together, and a sentence that
   // ends a line is followed by two blanks.
