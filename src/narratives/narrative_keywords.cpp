@@ -646,8 +646,7 @@ bool family_holds(family kind, const word_context& c) {
   return false;
 }
 
-bool matches(const char* text, const char* name) {
-  const std::size_t n = std::strlen(name);
+bool matches(const char* text, const char* name, std::size_t n) {
   return strnlen(text, n) == n && compare_text_n(text, name, static_cast<std::int16_t>(n), 1) == 0;
 }
 
@@ -659,18 +658,23 @@ unsigned char first_letter(const char* text) {
 // The entries of a table by the first letter of their names, ignoring case,
 // in table order: a word is compared only with the names it could match.
 struct letter_index {
-  std::vector<const keyword_entry*> entries[256];
+  struct named {
+    const keyword_entry* entry;
+    std::size_t length;  // of its name
+  };
+  std::vector<named> entries[256];
   explicit letter_index(std::span<const keyword_entry> table) {
-    for (const keyword_entry& entry : table) entries[first_letter(entry.name)].push_back(&entry);
+    for (const keyword_entry& entry : table)
+      entries[first_letter(entry.name)].push_back({&entry, std::strlen(entry.name)});
   }
 };
 
 bool try_table(const letter_index& table, const char* text, word_context& c) {
-  for (const keyword_entry* found : table.entries[first_letter(text)]) {
+  for (const auto& [found, length] : table.entries[first_letter(text)]) {
     const keyword_entry& entry = *found;
-    if (!matches(text, entry.name)) continue;
+    if (!matches(text, entry.name, length)) continue;
     if (!family_holds(entry.kind, c)) continue;
-    c.rest = text + std::strlen(entry.name);
+    c.rest = text + length;
     c.name = entry.name;
     if (!skipping() || entry.while_skipping) entry.run(c);
     return true;
