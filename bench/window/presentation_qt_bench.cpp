@@ -1,30 +1,35 @@
 // What a user waits for when the program measures its text with the real
 // toolkit (offscreen): whole presentations counted and written with the Qt
 // surface as the measuring surface, each beside the same on the fixed-metric
-// stand-in, and every page of a long projection flipped in View.
+// stand-in, and every page of a long projection flipped in View. Diagrams
+// draw their pictures and narratives read their templates from the data
+// folder, as in an installed program. Times are processor time.
 //  - BM_NineOptionPresentationQt: the nine-option case, every page the
-//    first program offers, counted and written to a plain-text chart file.
+//    first program offers with its ten narratives (73 pages), counted and
+//    written to a plain-text chart file.
 //    Goals: under 10 ms, within 2x of BM_NineOptionPresentation (stand-in).
 //  - BM_YearTablesQt/years: a three-option projection with every year table.
 //    Goal: the 75-year one within 4.5x of the 20-year one.
 //  - BM_FirstFlipLongProjection: every page of that projection over 75 years
-//    with its estates, graphs, diagrams and assumptions (60 pages) recorded
-//    on its first showing and played into the view.
+//    with an estate, graphs, diagrams and assumptions (81 pages) recorded on
+//    its first showing and played into the view.
 //    Goal: the slowest flip under 16 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
-#include <span>
+#include <iterator>
 #include <vector>
 
 #include "calc/compute.h"
 #include "calc/result_records.h"
 #include "case/case_records.h"
 #include "config/config.h"
+#include "draw/diagram/pictures.h"
 #include "draw/drawing.h"
 #include "nine_option_case.h"
+#include "narratives/narrative_services.h"
 #include "output/output_hooks.h"
 #include "output/output_state.h"
 #include "output/page_metrics.h"
@@ -49,15 +54,20 @@ std::unique_ptr<platform::Surface> measuring_surface(bool qt) {
   return std::make_unique<platform::FakeSurface>();
 }
 
-// Every page of the current program that has a producer, portrait.
-void select_every_page(int program) {
-  totlist->num_charts[program] = 0;
-  for (std::int16_t id = 0; id < PAGE_TABLE_ROWS && totlist->num_charts[program] < max_selected_pages; ++id) {
+// Every page of the first program that has a producer, portrait, the ten
+// narratives included (73 pages of the nine-option case).
+void select_every_page() {
+  totlist->num_charts[0] = 0;
+  for (std::int16_t id = 0; id < PAGE_TABLE_ROWS && totlist->num_charts[0] < max_selected_pages; ++id) {
     const page_row& row = page_table[id];
-    if (row.prog != program || row.producer == nullptr || row.kind == PAGE_NARRATIVE) continue;
-    totlist->chart_format[program][totlist->num_charts[program]++] = id;
+    if (row.prog != 0 || row.producer == nullptr) continue;
+    totlist->chart_format[0][totlist->num_charts[0]++] = id;
   }
+  totlist->text_flag = 1;
+  totlist->num_text = 10;
+  for (std::int16_t k = 0; k < 10; ++k) totlist->text_format[k] = k;
   config_42->charts_portrait = config_42->graphs_portrait = config_42->diagrams_portrait = 1;
+  config_42->narratives_portrait = 1;
 }
 
 void nine_option_presentation(benchmark::State& state, bool qt) {
@@ -69,13 +79,20 @@ void nine_option_presentation(benchmark::State& state, bool qt) {
   install_drawing_hooks();
   install_page_table_hooks();
   register_gift_pages();
+  install_narrative_hooks();
   output_hooks().output_surface = [&surface] { return surface.get(); };
   *windows_config = default_windows_config();
-  select_every_page(0);
+  // The narratives' templates and the diagrams' pictures, where an installed
+  // program finds them.
+  config_path = VLM_SOURCE_DATA_DIR "/";
+  picture_folder = VLM_SOURCE_DATA_DIR;
+  select_every_page();
   if (compute_case() != 1) state.SkipWithError("the case does not compute");
   write_chart_file_repeatedly(state, qt ? "vlm_nine_qt_bench.txt" : "vlm_nine_fake_bench.txt", false);
   state.counters["pages"] = pages_written;
   clear_page_producers();
+  config_path.clear();
+  picture_folder.clear();
   compute_ok = 0;
   release_case();
   output_hooks() = OutputHooks{};
@@ -89,31 +106,50 @@ BENCHMARK(BM_NineOptionPresentationQt)->Unit(benchmark::kMillisecond);
 // A makeup unitrust, an annuity trust and a gift annuity over `years`, every
 // year table it offers (a build-up gift's additions aside) and the Summary of
 // Benefits selected.
-void year_tables_case(int years, bool whole_presentation) {
+void year_tables_case(int years) {
   makeup_annuity_gift_projection_case();
   bldlist->endyr = static_cast<std::int16_t>(2024 + years);
   bldlist->reinvest_flag = 4;  // the tax savings and the payments reinvested: the Wealth Replacement Analysis
   const std::int16_t tables[] = {18, 21, 22, 23, 24, 25};
-  // With the estates, the graphs and the assumptions as well.
-  const std::int16_t all[] = {18, 19, 20, 21, 22, 23, 24, 25, 27, 28, 29, 30, 31, 32, 33, 45, 46, 47, 48, 49, 50, 51, 54};
-  const std::span<const std::int16_t> rows = whole_presentation ? std::span<const std::int16_t>(all) : std::span<const std::int16_t>(tables);
-  totlist->num_charts[2] = static_cast<std::int16_t>(rows.size());
-  for (std::size_t j = 0; j < rows.size(); ++j) totlist->chart_format[2][j] = rows[j];
+  totlist->num_charts[2] = static_cast<std::int16_t>(std::size(tables));
+  for (std::size_t j = 0; j < std::size(tables); ++j) totlist->chart_format[2][j] = tables[j];
   config_42->charts_portrait = config_42->graphs_portrait = 1;
+}
+
+// That case over 75 years with the donor's estate of $2,000,000 projected,
+// and the twenty pages a presentation holds: every page of the program but
+// the Build-Up additions (no build-up gift), the Cash Flow Comparison (the
+// Detailed Cash Flow Analysis shows its flows) and the numbers and
+// how-it-works diagrams of the estate without the plan (its own diagram
+// stays): 81 pages.
+void long_projection_case() {
+  year_tables_case(75);
+  totlist->estate_flag = 1;
+  bldlist->estate_type = 1;  // a single donor
+  bldlist->first_estate = 2e6;
+  const std::int16_t rows[] = {18, 19, 20, 22, 23, 24, 25, 27, 28, 29, 30, 31, 32, 33, 45, 46, 47, 50, 51, 54};
+  static_assert(std::size(rows) == max_selected_pages);
+  totlist->num_charts[2] = static_cast<std::int16_t>(std::size(rows));
+  for (std::size_t j = 0; j < std::size(rows); ++j) totlist->chart_format[2][j] = rows[j];
+  config_42->diagrams_portrait = 1;
 }
 
 struct YearTables {
   QuietBackend backend;
   std::unique_ptr<platform::Surface> surface;
   bool computed = false;
-  YearTables(int years, bool qt, bool whole_presentation = false) : surface(measuring_surface(qt)) {
+  YearTables(int years, bool qt, bool long_projection = false) : surface(measuring_surface(qt)) {
     platform::install(&backend);
     install_output_hooks();
     install_page_table_hooks();
     install_drawing_hooks();
     register_gift_pages();
     *windows_config = default_windows_config();
-    year_tables_case(years, whole_presentation);
+    picture_folder = VLM_SOURCE_DATA_DIR;
+    if (long_projection)
+      long_projection_case();
+    else
+      year_tables_case(years);
     output_hooks().output_surface = [this] { return surface.get(); };
     computed = compute_case() == 1;
   }
@@ -122,6 +158,7 @@ struct YearTables {
     free_projection_arrays(yearly_results);
     free_option_year_arrays(option_year_arrays);
     compute_ok = 0;
+    picture_folder.clear();
     output_hooks() = OutputHooks{};
     platform::install(nullptr);
   }
@@ -138,8 +175,12 @@ void BM_YearTablesQt(benchmark::State& state) { year_tables(state, true); }
 BENCHMARK(BM_YearTables)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearTablesQt)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond);
 
-double since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+// The processor time of the process in milliseconds: on a shared machine the
+// time on the wall counts the other programs' turns as well.
+double cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // Every page shown once in a view of a whole page, in order, as a user
@@ -155,10 +196,10 @@ void BM_FirstFlipLongProjection(benchmark::State& state) {
   std::vector<double> ms;
   for (auto _ : state) {
     for (int k = 0; k < total; ++k) {
-      const auto start = std::chrono::steady_clock::now();
+      const double start = cpu_ms();
       const platform::Metafile picture = render_page_picture(*c.surface, 0, static_cast<std::int16_t>(k), false);
       paint_view(*window, view_width, view_height, picture);
-      ms.push_back(since(start));
+      ms.push_back(cpu_ms() - start);
     }
   }
   zoom = 1.0;

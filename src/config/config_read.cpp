@@ -721,8 +721,16 @@ std::string installed_data_folder() {
   std::string installed = program_folder + "../share/vlm/";
   std::error_code ec;
   if (std::filesystem::is_directory(installed, ec)) {
+    // Asked for every picture a diagram draws: the folder's real name is
+    // worked out once (an installation's links do not move under it).
+    static std::string known_installed, known_canonical;
+    if (installed == known_installed) return known_canonical;
     std::string canonical = std::filesystem::weakly_canonical(installed, ec).string();
-    if (!ec) return canonical.back() == '/' ? canonical : canonical + "/";
+    if (!ec) {
+      known_installed = installed;
+      known_canonical = canonical.back() == '/' ? canonical : canonical + "/";
+      return known_canonical;
+    }
   }
   return program_folder;
 }

@@ -1,6 +1,7 @@
 #include "config/settings_files.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -102,6 +103,9 @@ std::string data_file_path(const std::string& folder, const char* name) {
 }
 
 std::string folder_file_path(const std::string& folder, const char* name) {
+  // The exact spelling wins, found without listing the folder.
+  const std::string exact = join_path(folder, name);
+  if (name[0] != '\0' && ::access(exact.c_str(), F_OK) == 0) return exact;
   std::error_code ec;
   // Stepped with an error code: a folder that fails half-way is left, never thrown out of.
   std::filesystem::directory_iterator it(folder, ec), end;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "calc/annuity_tiers.h"
 #include "calc/deduction.h"
@@ -481,9 +482,27 @@ bool donor_in_new_york() {
 
 std::int16_t ask_pause(const char*) { return 1; }
 
+namespace {
+unsigned char first_letter(const char* text) {
+  const unsigned char c = static_cast<unsigned char>(text[0]);
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+// The words by their first letter, ignoring case, in table order: a
+// condition is compared only with the words it could begin with.
+struct letter_index {
+  std::vector<const condition_word*> words_of[256];
+  letter_index() {
+    for (const condition_word& word : words) words_of[first_letter(word.text)].push_back(&word);
+  }
+};
+}  // namespace
+
 bool evaluate_narrative_condition(const char* text, const narrative_args& args, bool* recognised) {
   if (recognised) *recognised = false;
-  for (const condition_word& word : words) {
+  static const letter_index index;
+  for (const condition_word* found : index.words_of[first_letter(text)]) {
+    const condition_word& word = *found;
     const std::size_t n = std::strlen(word.text);
     if (compare_text_n(text, word.text, static_cast<std::int16_t>(n), 1) != 0 || std::strlen(text) < n) continue;
     if (recognised) *recognised = true;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "calc/annuity_tax.h"
 #include "calc/deduction.h"
@@ -645,16 +646,35 @@ bool family_holds(family kind, const word_context& c) {
   return false;
 }
 
-bool matches(const char* text, const char* name) {
-  const std::size_t n = std::strlen(name);
+bool matches(const char* text, const char* name, std::size_t n) {
   return strnlen(text, n) == n && compare_text_n(text, name, static_cast<std::int16_t>(n), 1) == 0;
 }
 
-bool try_table(std::span<const keyword_entry> table, const char* text, word_context& c) {
-  for (const keyword_entry& entry : table) {
-    if (!matches(text, entry.name)) continue;
+unsigned char first_letter(const char* text) {
+  const unsigned char c = static_cast<unsigned char>(text[0]);
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+// The entries of a table by the first letter of their names, ignoring case,
+// in table order: a word is compared only with the names it could match.
+struct letter_index {
+  struct named {
+    const keyword_entry* entry;
+    std::size_t length;  // of its name
+  };
+  std::vector<named> entries[256];
+  explicit letter_index(std::span<const keyword_entry> table) {
+    for (const keyword_entry& entry : table)
+      entries[first_letter(entry.name)].push_back({&entry, std::strlen(entry.name)});
+  }
+};
+
+bool try_table(const letter_index& table, const char* text, word_context& c) {
+  for (const auto& [found, length] : table.entries[first_letter(text)]) {
+    const keyword_entry& entry = *found;
+    if (!matches(text, entry.name, length)) continue;
     if (!family_holds(entry.kind, c)) continue;
-    c.rest = text + std::strlen(entry.name);
+    c.rest = text + length;
     c.name = entry.name;
     if (!skipping() || entry.while_skipping) entry.run(c);
     return true;
@@ -667,9 +687,10 @@ bool run_narrative_keyword(const char* text, char modifier, const narrative_args
   if (!case_lists_exist() || text == nullptr) return false;
   const int slot = narrative_slot(args.slot);
   word_context c{args, slot, args.amount, modifier, text, ""};
-  if (try_table(first_table, text, c)) return true;
+  static const letter_index first(first_table), gendered(case_table);
+  if (try_table(first, text, c)) return true;
   // The gender words are tried only on a word that begins with them.
-  return try_table(case_table, text, c);
+  return try_table(gendered, text, c);
 }
 
 std::vector<std::string> narrative_keyword_names() {

@@ -26,33 +26,46 @@ bool load_template_text(const std::string& path, template_text& text, std::strin
 line_read read_template_line(template_text& text, std::string& line) {
   line.clear();
   if (text.at_end()) return line_read::end;
-  int read = 0;
+  // At most template_read_limit characters are read; a CR LF pair is one
+  // line feed, as a text-mode read gives it, and a CR alone is a character.
+  const std::uint8_t* bytes = text.bytes.data();
+  const std::size_t start = text.at, left = text.bytes.size() - start;
+  const std::size_t limit = static_cast<std::size_t>(template_read_limit);
+  // A pair read as the last character allowed ends one byte past the limit.
+  const auto* feed = static_cast<const std::uint8_t*>(std::memchr(bytes + start, '\n', std::min(left, limit + 1)));
+  std::size_t end = start + std::min(left, limit), read = end - start;
   bool line_feed = false;
-  while (read < template_read_limit && !text.at_end()) {
-    char c = static_cast<char>(text.bytes[text.at++]);
-    // A CR LF pair is one line feed, as a text-mode read gives it.
-    if (c == '\r' && !text.at_end() && text.bytes[text.at] == '\n') {
-      ++text.at;
-      c = '\n';
-    }
-    ++read;
-    line.push_back(c);
-    if (c == '\n') {
+  if (feed != nullptr) {
+    const std::size_t at = static_cast<std::size_t>(feed - bytes);
+    const bool pair = at > start && bytes[at - 1] == '\r';
+    if (pair || at - start < limit) {
+      end = pair ? at - 1 : at;
+      read = end - start + 1;
       line_feed = true;
-      break;
+      text.at = at + 1;
+    } else {
+      text.at = end;
     }
+  } else {
+    text.at = end;
   }
-  if (read >= template_read_limit) return line_read::too_long;
-  if (line_feed) line.pop_back();
+  line.assign(reinterpret_cast<const char*>(bytes) + start, end - start);
+  if (read >= limit) {
+    if (line_feed) line.push_back('\n');
+    return line_read::too_long;
+  }
   prepare_template_line(line);
   return line_read::line;
 }
 
 void prepare_template_line(std::string& line) {
-  const std::size_t end = line.find_first_of(std::string_view("\r\n\0", 3));
-  if (end != std::string::npos) line.erase(end);
-  const std::size_t bar = line.find('|');
-  if (bar != std::string::npos) line.erase(bar + 1 < line.size() && line[bar + 1] == '|' ? bar + 1 : bar);
+  // The line ends at a CR, a line feed or a NUL, and its comment at a bar
+  // ("||" keeps one bar).
+  // (A plain loop: find_first_of searches its set once for every byte.)
+  std::size_t cut = 0;
+  while (cut < line.size() && line[cut] != '\r' && line[cut] != '\n' && line[cut] != '\0' && line[cut] != '|') ++cut;
+  if (cut < line.size())
+    line.erase(line[cut] == '|' && cut + 1 < line.size() && line[cut + 1] == '|' ? cut + 1 : cut);
   // Consecutive lines never run their words together, and a sentence that
   // ends a line is followed by two blanks.
   if (!line.empty()) {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "platform/system.h"
@@ -41,19 +43,32 @@ job_routines jobs[7];
 struct chart_output {
   std::string path;
   bool append = false;
-  char* bytes = nullptr;
-  std::size_t size = 0;
   std::FILE* stream = nullptr;
 };
 chart_output chart;
 long long chart_write_fault = -1;
+// The bytes written so far. The memory stays from one file to the next (up
+// to a few megabytes): a growing buffer given back after every file costs
+// more than writing the file.
+std::string chart_bytes;
+constexpr std::size_t kept_chart_memory = 4u << 20;
+
+ssize_t append_chart_bytes(void*, const char* data, std::size_t size) {
+  try {
+    chart_bytes.append(data, size);
+  } catch (const std::bad_alloc&) {
+    return 0;  // the stream's error: the file is not saved
+  }
+  return static_cast<ssize_t>(size);
+}
 
 void discard_chart_output() {
   if (chart.stream != nullptr) {
     if (output_file == chart.stream) output_file = nullptr;
     std::fclose(chart.stream);
   }
-  std::free(chart.bytes);
+  chart_bytes.clear();
+  if (chart_bytes.capacity() > kept_chart_memory) std::string().swap(chart_bytes);
   chart = chart_output{};
 }
 
@@ -73,7 +88,8 @@ int commit_chart_output() {
       chart.path,
       [&](block_output& out) {
         return flushed && (old.empty() || out.put(old.data(), old.size())) &&
-               (chart.size == 0 || out.put(reinterpret_cast<const std::uint8_t*>(chart.bytes), chart.size));
+               (chart_bytes.empty() ||
+                out.put(reinterpret_cast<const std::uint8_t*>(chart_bytes.data()), chart_bytes.size()));
       },
       chart_write_fault, "chart file data", &error);
   const std::string path = chart.path;
@@ -312,7 +328,8 @@ int open_chart_file(const std::string& path, int append) {
       !path.empty() && path.back() != '/' &&
       (::access(path.c_str(), F_OK) != 0 || ::access(path.c_str(), W_OK) == 0) &&
       ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
-  std::FILE* stream = target_ok ? ::open_memstream(&chart.bytes, &chart.size) : nullptr;
+  static const cookie_io_functions_t to_memory{nullptr, append_chart_bytes, nullptr, nullptr};
+  std::FILE* stream = target_ok ? ::fopencookie(nullptr, "w", to_memory) : nullptr;
   if (stream == nullptr) {
     report_message("Can't open " + platform::path_text(path) + "!", MSG_ERROR);
     return 0;

@@ -38,9 +38,13 @@ std::optional<std::string> SystemServices::environment(const std::string& name) 
 }
 
 std::string SystemServices::program_path() {
-  std::error_code ec;
-  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : path.string();
+  // Asked for every picture a diagram draws; the running file stays the same.
+  static const std::string path = [] {
+    std::error_code ec;
+    auto link = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : link.string();
+  }();
+  return path;
 }
 
 void SystemServices::exit_process(int code) {

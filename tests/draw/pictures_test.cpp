@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -205,6 +206,35 @@ TEST_F(Pictures, BitmapFailuresWarnOnlyWhileCounting) {
   FakeSurface target;
   draw_picture_in_box(target, picture, {10, 20, 50, 60});
   EXPECT_EQ(target.calls, std::vector<std::string>{"bitmap 2x2 0,0 2,2 -> 10,20 50,60"});
+}
+
+// A picture read once is not read from its file again while the file stays
+// as it was; a file replaced since (or changed a moment ago) is read anew.
+TEST_F(Pictures, AReplacedPictureFileIsReadAgain) {
+  const std::string path = under("Kept.wmf");
+  auto place = [&](const char* shipped, int seconds_old) {
+    fs::copy_file(std::string(VLM_SOURCE_DATA_DIR "/Parts/Mono/") + shipped, path,
+                  fs::copy_options::overwrite_existing);
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds_old));
+    Metafile expected;
+    std::string error;
+    EXPECT_TRUE(read_placeable_file(path, expected, error)) << error;
+    return expected.bits;
+  };
+  // Seconds since the copy was written: an hour, or just now. The first two
+  // files have the same size.
+  const std::pair<const char*, int> rows[] = {
+      {"ArwTLR.wmf", 3600}, {"ArwBRL.wmf", 3600}, {"Three.wmf", 3600}, {"ArwLR.wmf", 0}, {"One.wmf", 0}};
+  diagram_picture picture;
+  for (const auto& [shipped, age] : rows) {
+    const std::vector<std::uint8_t> expected = place(shipped, age);
+    for (int again = 0; again < 2; ++again) {
+      ASSERT_TRUE(load_picture_file(path, picture)) << shipped;
+      EXPECT_EQ(picture.metafile.bits, expected) << shipped << " read " << again + 1;
+    }
+  }
+  fs::remove(path);
+  EXPECT_FALSE(load_picture_file(path, picture));
 }
 
 // A picture of exactly 64 KiB of metafile data and one just over it read

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "config/config.h"
@@ -140,10 +143,45 @@ picture_format picture_format_of(const std::string& path) {
   return PICTURE_NONE;
 }
 
+namespace {
+// The metafiles read, by path, with what their file was then: a diagram
+// draws the same few pictures on every page, when counted and when drawn.
+struct metafile_read {
+  struct stat file{};
+  platform::Metafile metafile;
+};
+constexpr std::size_t kept_metafiles = 64;
+
+bool unchanged(const struct stat& now, const struct stat& then) {
+  return now.st_dev == then.st_dev && now.st_ino == then.st_ino && now.st_size == then.st_size &&
+         now.st_mtim.tv_sec == then.st_mtim.tv_sec && now.st_mtim.tv_nsec == then.st_mtim.tv_nsec;
+}
+
+// A file changed in the last seconds is read again next time: the system
+// stamps changes with a coarse clock, so a second change of the same size
+// could still carry the same time.
+bool settled(const struct stat& file) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return file.st_mtim.tv_sec + 2 < now.tv_sec;
+}
+}  // namespace
+
 bool read_placeable_metafile(const std::string& path, diagram_picture& picture) {
+  static std::unordered_map<std::string, metafile_read> kept;
+  struct stat file{};
+  const bool regular = ::stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode);
   diagram_picture read;
-  std::string error;
-  if (!platform::read_placeable_file(path, read.metafile, error)) return false;
+  if (auto found = kept.find(path); regular && found != kept.end() && unchanged(file, found->second.file)) {
+    read.metafile = found->second.metafile;
+  } else {
+    std::string error;
+    if (!platform::read_placeable_file(path, read.metafile, error)) return false;
+    if (regular && settled(file)) {
+      if (kept.size() >= kept_metafiles) kept.clear();
+      kept[path] = {file, read.metafile};
+    }
+  }
   read.format = PICTURE_METAFILE;
   read.box = read.metafile.box;
   picture = std::move(read);

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -68,20 +69,45 @@ QRect normal(const Rect& r) {
                QPoint(std::max(r.left, r.right) - 1, std::max(r.top, r.bottom) - 1));
 }
 
+// How many measured texts a surface keeps, over all its fonts: a long
+// projection's pages measure several thousand different figures, again on
+// every page's replay, and the memory stays bounded (about 100 bytes a text).
+struct TextBudget {
+  static constexpr std::size_t limit = 16384;
+  std::size_t texts = 0;
+  std::uint64_t generation = 0;  // moved on when every font's texts are let go
+};
+
 // A font with its metrics, and the advances of the texts measured in it
 // (pages measure the same labels and figures again and again).
 struct MeasuredFont {
-  explicit MeasuredFont(const FontSpec& wanted) : wanted_(wanted), font_(make_font(wanted)), metrics_(font_) {}
+  MeasuredFont(const FontSpec& wanted, TextBudget& budget)
+      : wanted_(wanted),
+        font_(make_font(wanted)),
+        metrics_(font_),
+        height_(metrics_.height()),
+        budget_(budget),
+        generation_(budget.generation) {}
   int advance(std::string_view text) {
-    // Kept small: a long text is seldom measured twice, and the map stays bounded.
-    if (text.size() > 64) return metrics_.horizontalAdvance(to_qt(text));
+    // A long text is seldom measured twice.
+    if (text.size() > 256) return metrics_.horizontalAdvance(to_qt(text));
+    if (generation_ != budget_.generation) forget();
     key_.assign(text);
     auto found = advances_.find(key_);
     if (found != advances_.end()) return found->second;
-    if (advances_.size() >= 1024) advances_.clear();
+    if (budget_.texts >= TextBudget::limit) {
+      ++budget_.generation;
+      budget_.texts = 0;
+      forget();
+    }
     const int advance = metrics_.horizontalAdvance(to_qt(text));
     advances_.emplace(key_, advance);
+    ++budget_.texts;
     return advance;
+  }
+  void forget() {
+    advances_.clear();
+    generation_ = budget_.generation;
   }
   TextMetrics metrics() {
     if (!text_metrics_) text_metrics_ = metrics_of(font_);
@@ -90,7 +116,10 @@ struct MeasuredFont {
   FontSpec wanted_;
   QFont font_;
   QFontMetrics metrics_;
+  int height_;  // asked with every measured text; the toolkit looks it up each time
   std::optional<TextMetrics> text_metrics_;
+  TextBudget& budget_;
+  std::uint64_t generation_;
   std::unordered_map<std::string, int> advances_;
   std::string key_;
 };
@@ -99,6 +128,9 @@ struct MeasuredFont {
 // handful, so a short list is searched.
 class FontCache {
  public:
+  FontCache() = default;
+  FontCache(const FontCache&) = delete;  // the fonts refer to the budget
+  FontCache& operator=(const FontCache&) = delete;
   MeasuredFont& get(const FontSpec& wanted) {
     if (!fonts_.empty() && fonts_.front()->wanted_ == wanted) return *fonts_.front();
     for (std::size_t i = 1; i < fonts_.size(); ++i)
@@ -108,11 +140,12 @@ class FontCache {
         return *fonts_.front();
       }
     if (fonts_.size() >= 32) fonts_.pop_back();
-    fonts_.insert(fonts_.begin(), std::make_unique<MeasuredFont>(wanted));
+    fonts_.insert(fonts_.begin(), std::make_unique<MeasuredFont>(wanted, budget_));
     return *fonts_.front();
   }
 
  private:
+  TextBudget budget_;  // before the fonts, which refer to it
   std::vector<std::unique_ptr<MeasuredFont>> fonts_;
 };
 
@@ -211,7 +244,7 @@ class QtSurface : public DocumentSurface {
   Size text_extent(std::string_view text) override {
     MeasuredFont& font = device_font();
     return {static_cast<int>(std::lround(font.advance(text) / std::abs(x_scale()))),
-            static_cast<int>(std::lround(font.metrics_.height() / std::abs(y_scale())))};
+            static_cast<int>(std::lround(font.height_ / std::abs(y_scale())))};
   }
 
   void line_to(int x, int y) override {
