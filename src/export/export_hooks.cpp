@@ -53,8 +53,12 @@ double export_paper_points() {
   return points > 0 ? points : 11 * 72.0;
 }
 
-double export_document_line_twips(double top_margin, double bottom_margin) {
+double export_document_fit(double top_margin, double bottom_margin) {
   const double paper = export_paper_points();
   const double area = std::max(paper / 2, paper - (top_margin + bottom_margin) * 72);
-  return export_line_points() * 20 * area / paper;
+  return std::min(1.0, area / paper);
+}
+
+double export_document_line_twips(double top_margin, double bottom_margin) {
+  return export_line_points() * 20 * export_document_fit(top_margin, bottom_margin);
 }

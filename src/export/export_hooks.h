@@ -56,3 +56,6 @@ double export_paper_points();
 // the document then holds what the page of the program holds, whatever font
 // metrics the reader has.
 double export_document_line_twips(double top_margin, double bottom_margin);
+// The share of the program's page length that the document's text area
+// holds: what the lines above are scaled by, and pictures with them.
+double export_document_fit(double top_margin, double bottom_margin);

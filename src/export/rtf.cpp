@@ -23,6 +23,7 @@ bool writing() { return !output_suppressed; }
 // The page margins (twips) the document header states.
 constexpr int margin_top = 360, margin_bottom = 720;
 
+
 // "\pard" and the exact line height of the program's line, which every
 // paragraph states: LibreOffice and Word would otherwise set the lines by
 // the font's own height, and the program's page would not fit the document's.
@@ -212,6 +213,11 @@ void rtf_tab_right(std::FILE* file, int n) {
 void rtf_insert_wmf(std::FILE* file, const std::vector<std::uint8_t>& picture, int picw, int pich, int picwgoal,
                     int pichgoal) {
   if (!writing()) return;
+  // The picture shrinks with the lines, as the whole page of the program does
+  // to fit the text area.
+  const double fit = export_document_fit(margin_top / 1440.0, margin_bottom / 1440.0);
+  picwgoal = static_cast<int>(std::lround(picwgoal * fit));
+  pichgoal = static_cast<int>(std::lround(pichgoal * fit));
   static const char hex[] = "0123456789ABCDEF";
   // The picture's line is as high as the picture.
   std::string out = "\\sl0\\slmult0 {\\pict\\wmetafile8";

@@ -499,6 +499,11 @@ std::int16_t MSWord::InsertWMF(const std::vector<std::uint8_t>& picture, std::in
                                std::int16_t) {
   if (main_ == nullptr) return 0;
   if (picture.empty()) return 1;
+  // The picture shrinks with the lines, as the whole page of the program does
+  // to fit the text area.
+  const double fit = export_document_fit(margin_top_, margin_bottom_);
+  goal_width = static_cast<std::int16_t>(std::lround(goal_width * fit));
+  goal_height = static_cast<std::int16_t>(std::lround(goal_height * fit));
   std::vector<run> pending = std::move(runs_);
   runs_.clear();
   const float left = left_, right = right_, first = first_;

@@ -176,8 +176,10 @@ TEST_F(Rtf, PictureBytesAsHexLines) {
   std::vector<std::uint8_t> picture(100);
   for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>(i * 7 + 10);
   const std::string text = written([&](std::FILE* f) { rtf_insert_wmf(f, picture, 2000, 1000, 2880, 1440); });
-  // The picture's paragraph takes the picture's height (\sl0), not the text's.
-  const std::string head = "\\sl0\\slmult0 {\\pict\\wmetafile8\\picw2000\\pich1000\\picwgoal2880\\pichgoal1440 ";
+  // The picture's paragraph takes the picture's height (\sl0), not the
+  // text's; the picture is shown smaller as the whole page is, to fit the
+  // 738 points between the margins of a 792-point page.
+  const std::string head = "\\sl0\\slmult0 {\\pict\\wmetafile8\\picw2000\\pich1000\\picwgoal2684\\pichgoal1342 ";
   ASSERT_EQ(text.substr(0, head.size()), head);
   ASSERT_EQ(text.substr(text.size() - 2), " }");
   const std::string digits = text.substr(head.size(), text.size() - head.size() - 2);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -130,8 +131,10 @@ TEST_F(WordWriter, PicturesFollowTheTextOnMultiplesOfEight) {
     EXPECT_EQ(u32(doc, at), given[i].size() + 58);
     EXPECT_EQ(u16(doc, at + 4), 58);
     EXPECT_EQ(u16(doc, at + 6), 8);
-    EXPECT_EQ(u16(doc, at + 28), 5760);
-    EXPECT_EQ(u16(doc, at + 30), 2880);
+    // Shown smaller as the whole page is, to fit the 10.5 inches between
+    // the margins of an 11-inch page.
+    EXPECT_EQ(u16(doc, at + 28), std::lround(5760 * 10.5 / 11));
+    EXPECT_EQ(u16(doc, at + 30), std::lround(2880 * 10.5 / 11));
     EXPECT_TRUE(std::equal(given[i].begin(), given[i].end(), doc.begin() + at + 58));
   }
   // Each picture is a line break and the picture character in a paragraph of

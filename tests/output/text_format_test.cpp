@@ -402,7 +402,9 @@ TEST_F(TextFixture, HostileLogosAreBounded) {
   std::filesystem::copy_file(VLM_FUZZ_CORPUS_DIR "/fuzz_wmf_reader/regress-wide-box.wmf", wide,
                              std::filesystem::copy_options::overwrite_existing);
   const std::string rtf = written(OUTPUT_RTF, [&] { EXPECT_EQ(draw_logo(wide.c_str(), 0, 0, 0.5, 0), 11 * 96); });
-  EXPECT_NE(rtf.find("\\picw1056\\pich48\\picwgoal15840\\pichgoal720 "), std::string::npos) << rtf.substr(0, 400);
+  // 15840 by 720 twips, shown at the page's scale in the RTF document (the
+  // text area's 738 of 792 points).
+  EXPECT_NE(rtf.find("\\picw1056\\pich48\\picwgoal14760\\pichgoal671 "), std::string::npos) << rtf.substr(0, 400);
 
   platform::FakeSurface measure;
   platform::WmfRecorder recorder(measure);
@@ -433,7 +435,8 @@ TEST_F(TextFixture, PicturesAreDrawnInTheirBoxOrInsertedIntoTheDocument) {
   EXPECT_EQ(draw_logo("missing.wmf", 0, 0, 0.5, 0), 0);
 
   const std::string rtf = written(OUTPUT_RTF, [&] { draw_logo(path.c_str(), 0, 0, 0.5, 0); });
-  EXPECT_NE(rtf.find("{\\pict\\wmetafile8\\picw96\\pich48\\picwgoal1440\\pichgoal720 "), std::string::npos) << rtf;
+  // 1440 by 720 twips at the RTF document's page scale (738 of 792 points).
+  EXPECT_NE(rtf.find("{\\pict\\wmetafile8\\picw96\\pich48\\picwgoal1342\\pichgoal671 "), std::string::npos) << rtf;
 
   // A narrative picture at the right edge (column 70, ten columns an inch) in
   // break mode takes its height and half a line above and below, then the
