@@ -26,12 +26,15 @@ std::int16_t menu_help_shown = 0;
 
 namespace {
 std::int16_t blank_view_window = -1;
+// The child on top when the blank view opened.
+platform::Handle on_top_before_blank_view = 0;
 }  // namespace
 
 // An untitled view over the client area while a long command writes a file,
 // so that no form that the command does not use is shown meanwhile.
 void open_blank_view() {
   if (blank_view_window >= 0) return;
+  on_top_before_blank_view = platform::current().active_child();
   blank_view_window = open_window({"", WINDOW_VIEW, 1, frame_client_width});
   if (blank_view_window < 0) return;
   if (window_record* w = window_at(blank_view_window); w != nullptr && w->hwnd != 0)
@@ -42,6 +45,13 @@ void close_blank_view() {
   if (blank_view_window < 0) return;
   close_window(blank_view_window);
   blank_view_window = -1;
+  // The window that was on top is on top again, whatever the writing put
+  // there meanwhile (the program's empty first window, say): else no menu
+  // command would be for it, and the whole menu bar would be greyed.
+  auto& ui = platform::current();
+  if (on_top_before_blank_view != 0 && ui.is_window(on_top_before_blank_view))
+    ui.bring_to_top(on_top_before_blank_view);
+  on_top_before_blank_view = 0;
 }
 platform::Handle view_button_control(std::int16_t window) {
   field_record* f = field_at_position(window, find_view_button(window));

@@ -194,6 +194,19 @@ TEST_F(ProgramWindows, TheBlankViewCoversTheClientAreaUntilItIsClosed) {
   EXPECT_EQ(open_slots(), before);
 }
 
+// The window on top when the blank view opens is on top again when it
+// closes, though the writing brought the program's empty first window up
+// meanwhile: the menus are for it, and not all greyed.
+TEST_F(ProgramWindows, TheWindowOnTopBeforeTheBlankViewIsOnTopAfterIt) {
+  Backend& ui = current();
+  const Handle main_list = window_at(main_window)->hwnd;
+  ASSERT_EQ(ui.active_child(), main_list);
+  open_blank_view();
+  ui.bring_to_top(window_at(first_window)->hwnd);
+  close_blank_view();
+  EXPECT_EQ(ui.active_child(), main_list);
+}
+
 TEST_F(ProgramWindows, ABadDateIsRefusedAndOtherRateOpensItsField) {
   auto& ui = program_backend();
   std::strcpy(agelist->gift_date, "4/20/2021");
