@@ -156,7 +156,6 @@ const known_layout_fault known_layout_faults[] = {
     {'l', 1, "Estate with Charitable Plan", "overprint",
      "the landscape Estate with Charitable Plan's continued page runs into its footer"},
     {'l', 2, "", "outside", "landscape narrative pages run to the paper's bottom edge"},
-    {'p', 4, " - Numbers", "over footer", "a portrait picture-style diagram's panel text touches the footer"},
 };
 
 class EveryPage : public ::testing::TestWithParam<layout_case> {};
