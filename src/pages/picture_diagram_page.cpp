@@ -134,26 +134,19 @@ bool begin_box_diagram_frame(std::int16_t page_id, bool assumptions_here, const 
     count_page();
   }
   begin_diagram_page(page_id);
-  // Below a long assumptions block the diagram is drawn smaller, above the
-  // footer; its background stops there too.
-  if (portrait) {
-    fit_diagram_above(page_footer_top());
-    fill_diagram_background(page_footer_top());
-  } else {
-    fill_diagram_background();
-  }
+  // Below a long assumptions block, or on a turned page, the diagram is drawn
+  // smaller, above the footer; its background stops there too.
+  fit_diagram_above(page_footer_top());
+  fill_diagram_background(page_footer_top());
   return true;
 }
 
 std::int16_t end_box_diagram_frame(const std::function<void()>& footer) {
   end_graph_page(0);
-  std::int16_t answer = 0;
-  if (is_portrait()) {
-    answer = static_cast<std::int16_t>(after_graph_hook());
-    if (answer == 0) {
-      new_page_hook();
-      footer();
-    }
+  const std::int16_t answer = static_cast<std::int16_t>(after_graph_hook());
+  if (answer == 0) {
+    new_page_hook();
+    footer();
   }
   end_diagram_drawing();
   auto_page_breaks = 0;

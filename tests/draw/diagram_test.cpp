@@ -97,8 +97,10 @@ TEST_P(Diagram, GridCellsBandAndGutters) {
   EXPECT_EQ(grid.drawing_width, graph_area_width);
   EXPECT_EQ(grid.cell_width, graph_area_width / 6);
   EXPECT_EQ(grid.cell_height, grid.drawing_height / 3);
-  EXPECT_NEAR(device_y(grid.drawing_height), 5.0 * dpi(), 1.0);  // a 5-inch drawing
-  EXPECT_NEAR(device_y(grid.band_top), 5.25 * dpi(), 1.0);       // the band a quarter inch below
+  // A drawing of 4.75 inches, which leaves the band under it room above the
+  // footer; the band a quarter inch below the drawing.
+  EXPECT_NEAR(device_y(grid.drawing_height), 4.75 * dpi(), 1.0);
+  EXPECT_NEAR(device_y(grid.band_top), 5.0 * dpi(), 1.0);
   EXPECT_EQ(grid.band_left, 0);
   diagram_grid(3, 6, 2, 5, grid);
   EXPECT_NEAR(device_x(grid.gutter_x), dpi() / 8.0, 1.0);

@@ -147,12 +147,10 @@ struct known_layout_fault {
   const char* fault;
 };
 const known_layout_fault known_layout_faults[] = {
-    {'l', 4, "", "footer", "landscape box-and-arrow diagram pages have no footer"},
     {'l', 4, " - ", "over footer", "landscape picture-style diagrams run into the footer"},
     {'l', 4, " - ", "overprint", "landscape picture-style diagrams crowd their panel texts"},
     {'l', 4, " - ", "outside", "landscape picture-style diagrams run off the paper"},
     {'l', 4, " - ", "footer", "landscape picture-style diagram pages have no footer"},
-    {'p', 4, " - Numbers", "over footer", "a portrait picture-style diagram's panel text touches the footer"},
 };
 
 class EveryPage : public ::testing::TestWithParam<layout_case> {};

@@ -72,7 +72,8 @@ int diagram_grid(int rows, int columns, int row_gutters, int column_gutters, dia
   grid.gutter_y = inches_to_diagram_y(0.125);
   if (portrait) {
     grid.drawing_width = graph_area_width;
-    grid.drawing_height = inches_to_diagram_y(5);
+    // Short enough that the panel's texts under it end above the footer.
+    grid.drawing_height = inches_to_diagram_y(4.75);
     grid.band_top = inches_to_diagram_y(0.25) + grid.drawing_height;
     grid.band_left = 0;
   } else {
