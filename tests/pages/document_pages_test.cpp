@@ -115,19 +115,18 @@ struct known_difference {
   int pages_seen;
 };
 const known_difference known_differences[] = {
-    {"DeductionsAndBenefits", "doc", "pages", 21},
-    {"DeductionsAndBenefits", "wpd", "pages", 28},
+    {"DeductionsAndBenefits", "doc", "pages", 20},
+    {"DeductionsAndBenefits", "wpd", "pages", 16},
     {"CostsAndReturns", "rtf", "pages", 8},
-    {"CostsAndReturns", "doc", "pages", 14},
-    {"CostsAndReturns", "wpd", "pages", 17},
+    {"CostsAndReturns", "doc", "pages", 11},
+    {"CostsAndReturns", "wpd", "pages", 11},
     {"CostsAndReturns", "rtf", "headings", 8},
-    {"CostsAndReturns", "doc", "headings", 14},
-    {"CostsAndReturns", "wpd", "headings", 17},
-    {"LifeIncomeProjections", "rtf", "pages", 23},
-    {"LifeIncomeProjections", "doc", "pages", 25},
-    {"LifeIncomeProjections", "wpd", "pages", 27},
+    {"CostsAndReturns", "doc", "headings", 11},
+    {"CostsAndReturns", "wpd", "headings", 11},
+    {"LifeIncomeProjections", "rtf", "pages", 22},
+    {"LifeIncomeProjections", "doc", "pages", 22},
+    {"LifeIncomeProjections", "wpd", "pages", 20},
     {"LeadTrustProjections", "doc", "pages", 26},
-    {"LeadTrustProjections", "wpd", "pages", 29},
 };
 
 const known_difference* known(const std::string& program, const std::string& kind, const std::string& check) {
