@@ -233,6 +233,26 @@ TEST_P(NarrativeTemplates, EveryOptionsDescriptionIsDrawnToItsLastSentence) {
   }
 }
 
+// A lead trust's payment goes to the charity: each description says so
+// once, and never with the payment sentence of a life income gift.
+TEST_P(NarrativeTemplates, ALeadTrustsPaymentIsDescribedOnceAsTheCharitys) {
+  int lead = 0, paying = 0, gifts = 0;
+  for (int i = 0; i < optlist->num_options; ++i) {
+    lead += optlist->optchar[i] == 'l' || optlist->optchar[i] == 't';
+    paying += std::strchr("acdefghpult", optlist->optchar[i]) != nullptr;
+    gifts += std::strchr("acdefghpultoq", optlist->optchar[i]) != nullptr;
+  }
+  const auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  const std::string long_description = drawn(6), comparative = drawn(7);  // longdesc.nar, compdesc.nar
+  EXPECT_EQ(count(long_description, "to a lead trust pays"), lead) << long_description;
+  EXPECT_EQ(count(long_description, "A gift of"), gifts) << long_description;
+  EXPECT_EQ(count(comparative, "It pays"), paying) << comparative;
+}
+
 // The Gift Summary prints each asset's date, basis and value after their
 // labels (the asset question keeps the four answers as bare lines).
 TEST_P(NarrativeTemplates, GiftSummaryLabelsTheAssetsFigures) {
