@@ -274,7 +274,9 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
     const int c = (icon.top + icon.bottom) / 2;
     const int x1 = plan_box.right + gy, x2 = icon.left - gy;
     element(13, x1, c - gy - gy / 8, x2, c + gy + gy / 8, "", "", 0, 0x43);
-    if (markers) marker(17, (x1 + x2) / 2, c, gx, gy);
+    // On the arrow where it is long enough to show past the marker; over it
+    // where the marker would cover it (narrow cells).
+    if (markers) marker(17, (x1 + x2) / 2, x2 - x1 < 4 * gx ? c - 2 * gy - gy / 4 : c, gx, gy);
     const std::string amount = numbers && life_income() ? diagram_money(discounted(value_at(i, yr_value, n), n)) : "";
     // The caption starts a line above the boxes' bottom, between them; where
     // a line of it is wider than the room between them (narrow landscape

@@ -85,15 +85,23 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
   begin_diagram_page(row);
   set_world_coordinates(0);
   set_diagram_scale(width);
+  drawing.origin_x = left_origin + margin * char_width;
   if (!is_portrait()) {
-    // The turned page has no room for the footer below its panels.
-    fill_diagram_background();
+    // The turned page's drawing and its panel end above the footer: the
+    // whole diagram, its texts included, drawn smaller to keep its shape.
+    const double bottom = page_footer_top(), height = graph_area_height * diagram.y_scale;
+    if (height > 0 && bottom > drawing.origin_y && drawing.origin_y + height > bottom) {
+      const double k = (bottom - drawing.origin_y) / height;
+      diagram.x_scale = drawing.graph_zoom_x = diagram.x_scale * k;
+      diagram.y_scale = drawing.graph_zoom_y = diagram.y_scale * k;
+      diagram.font_factor = k;
+    }
+    fill_diagram_background(bottom);
     return;
   }
   // The upright diagram stands in the page's columns under its heading, and
   // ends above the footer: its panels' texts keep their size as the drawing
   // shrinks, so some lines are kept free for them.
-  drawing.origin_x = left_origin + margin * char_width;
   const double bottom = page_footer_top() - 6 * line_height;
   if (graph_area_height > 0 && bottom > drawing.origin_y) {
     const double fitted = (bottom - drawing.origin_y) / graph_area_height;
@@ -103,9 +111,9 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
 }
 
 std::int16_t end_picture_diagram_page() {
-  if (is_portrait())
-    draw_page_footer(totlist, 1, agelist->num_lives != 0, page_left_margin(picture_row),
-                     page_table[picture_row].width, 2);
+  diagram.font_factor = 1.0;
+  draw_page_footer(totlist, 1, agelist->num_lives != 0, page_left_margin(picture_row),
+                   page_table[picture_row].width, 2);
   return end_diagram_drawing();
 }
 

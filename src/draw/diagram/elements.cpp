@@ -33,8 +33,8 @@ void diag_font(double size_portrait, double size_landscape, double line_portrait
   keep_line_height(1);
   const double base = get_line_height();
   const bool portrait = is_portrait() != 0;
-  set_presentation_font(portrait ? size_portrait : size_landscape, style);
-  set_line_height(base * (portrait ? line_portrait : line_landscape) * 0.85);
+  set_presentation_font((portrait ? size_portrait : size_landscape) * diagram.font_factor, style);
+  set_line_height(base * (portrait ? line_portrait : line_landscape) * 0.85 * diagram.font_factor);
   set_diag_text_color();
 }
 

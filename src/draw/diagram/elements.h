@@ -19,6 +19,9 @@ struct diagram_state_t {
   std::int16_t drawn_as_text_box = 0;
   // Set by the page set-up when the page shows large amounts: smaller labels.
   std::int16_t large_amounts = 0;
+  // The diagram fonts' size against their usual size: below 1 where the
+  // drawing was shrunk to fit its page, so that texts shrink with it.
+  double font_factor = 1.0;
 };
 extern diagram_state_t diagram;
 
