@@ -273,18 +273,22 @@ TEST(ReplacedLetters, BecomeTheNearestLettersOfTheCodePage) {
 // what the program keeps; the user is told once a run, naming them.
 TEST_F(QtWindows, LettersTheCodePageLacksAreReplacedAsTypedAndSaidOnce) {
   auto& qt = backend();
+  // The note stands beside the window without holding the keyboard: the
+  // letters typed after it still reach the field.
   std::vector<QString> notes;
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&notes] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      notes.push_back(box->text());
-      box->accept();
-    }
-  });
-  answer.start(5);
-  auto pump = [&qt] {
+  bool modal_note = false;
+  auto answer = [&notes, &modal_note] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible()) {
+        notes.push_back(box->text());
+        modal_note = modal_note || box->isModal();
+        box->close();
+      }
+  };
+  auto pump = [&qt, &answer] {
     Message m;
     while (qt.peek_message(m, true)) qt.dispatch_message(m);
+    answer();
   };
   Handle line = qt.create_control(ControlKind::edit, child, 1007, WS_CHILD | WS_VISIBLE | WS_BORDER, "", 5, 5, 200, 22);
   auto* line_widget = static_cast<QLineEdit*>(qt.widget_of(line));
@@ -303,6 +307,7 @@ TEST_F(QtWindows, LettersTheCodePageLacksAreReplacedAsTypedAndSaidOnce) {
   EXPECT_EQ(qt.window_text(line), "Lukasz Walesa");
   EXPECT_EQ(sent.back().wparam, make_wparam(1007, EN_UPDATE));
   ASSERT_EQ(notes.size(), 1u);
+  EXPECT_FALSE(modal_note);
   EXPECT_TRUE(notes[0].contains(QString::fromUtf8("\u201C\u0141\u201D as \u201CL\u201D"))) << notes[0].toStdString();
   // Pasted into a multi-line field, in the middle of its text: replaced in
   // place, the caret after the pasted text, and no second note.
@@ -324,7 +329,7 @@ TEST_F(QtWindows, LettersTheCodePageLacksAreReplacedAsTypedAndSaidOnce) {
   EXPECT_EQ(qt.window_text(line), "Caf\xE9 \x96 5");
   line_widget->setText(QString::fromUtf8("Pawe\u0142"));
   EXPECT_EQ(qt.window_text(line), "Pawel");
-  answer.stop();
+  answer();
   qt.destroy_window(lines);
   qt.destroy_window(line);
 }

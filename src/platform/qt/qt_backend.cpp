@@ -801,13 +801,18 @@ int QtBackend::system_message_box(const std::string& caption, const std::string&
   return buttons == BoxButtons::ok ? BOX_OK : (buttons == BoxButtons::yes_no ? BOX_NO : BOX_CANCEL);
 }
 
+// Said while the user types: the note stands beside the window without
+// taking the keyboard, so the letters typed after it still reach the field.
 void QtBackend::replaced_letters_notice(const std::string& text) {
-  QMessageBox box(dialog_owner(state_->frame));
-  box.setWindowTitle(QStringLiteral("Letters Replaced"));
-  box.setText(QString::fromStdString(text));
-  box.setIcon(QMessageBox::Information);
-  box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
+  auto* box = new QMessageBox(dialog_owner(state_->frame));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setAttribute(Qt::WA_ShowWithoutActivating);
+  box->setWindowModality(Qt::NonModal);
+  box->setWindowTitle(QStringLiteral("Letters Replaced"));
+  box->setText(QString::fromStdString(text));
+  box->setIcon(QMessageBox::Information);
+  box->setStandardButtons(QMessageBox::Ok);
+  box->show();
 }
 
 int QtBackend::run_message_window(const MessageWindow& window) {
