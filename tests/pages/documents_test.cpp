@@ -22,16 +22,8 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool have(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
+using test_support::have;
+using test_support::read_text;
 
 // The dollar amounts and percentages of a text, in order.
 std::vector<std::string> figures(const std::string& text) {
