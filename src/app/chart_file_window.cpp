@@ -223,7 +223,7 @@ std::int16_t list_files_button(std::int16_t window, std::int16_t, input_event*) 
 
 void add_file_spec_fields(std::int16_t window, std::int16_t rebuild) {
   if (rebuild == 0) {
-    std::string prompt = std::string(file_kind) + " specification:";
+    std::string prompt = std::string(file_kind) + " name:";
     fl.spec_position = add_name_field(window, prompt.c_str(), file_spec_changed);
     mark_form_fields(window, &fl.mark_count, &fl.mark_cursor, 0);
   } else {
