@@ -130,7 +130,7 @@ bool read_image(block_input& in, parsed_case& pc, int r, bool scrambled) {
 // A count of the file that indexes an array must lie within it.
 bool count_in_range(block_input& in, const char* what, int value, int low, int high) {
   if (value >= low && value <= high) return true;
-  in.fail("cannot read " + std::string(what) + " from " + in.path() + "! Its value " + std::to_string(value) +
+  in.fail("cannot read " + std::string(what) + " from " + platform::path_text(in.path()) + "! Its value " + std::to_string(value) +
           " is outside " + std::to_string(low) + " to " + std::to_string(high) + ".");
   return false;
 }
@@ -140,7 +140,7 @@ bool count_in_range(block_input& in, const char* what, int value, int low, int h
 bool read_text_line(block_input& in, std::string& text, std::size_t size, bool scrambled, const char* what) {
   std::string line;
   if (!in.take_line(line, ini_line_size - 1)) {
-    in.fail("cannot read " + std::string(what) + " from " + in.path() + "!");
+    in.fail("cannot read " + std::string(what) + " from " + platform::path_text(in.path()) + "!");
     return false;
   }
   if (scrambled)

@@ -77,7 +77,7 @@ class config_reader {
     return false;
   }
   bool bad_count(const char* what, long count) {
-    return fail("invalid " + std::string(what) + " count " + std::to_string(count) + " in " + in_.path() + "!");
+    return fail("invalid " + std::string(what) + " count " + std::to_string(count) + " in " + platform::path_text(in_.path()) + "!");
   }
   // A count that must be 0 or more and, with `least` bytes per entry, fit in
   // what is left of the file.
@@ -107,7 +107,7 @@ class config_reader {
   bool read_list(text_list& list, const char* what) { return read_text_list(in_, list, scrambled_, what); }
 
   std::string wrong_version(const std::string& found) {
-    return "Wrong version of " + file_part_of_path(in_.path()) + "!  Expected " + current_config_version +
+    return "Wrong version of " + file_part_of_path(platform::path_text(in_.path())) + "!  Expected " + current_config_version +
            ", found " + found.substr(0, 9) + ".";
   }
 
@@ -318,7 +318,7 @@ class config_reader {
     // The list always begins with the built-in narratives; a shorter one can
     // only come from a damaged file.
     if (c_.narr_entry.size() < builtin_narrative_count)
-      return fail("cannot read narrative list from " + in_.path() + "!");
+      return fail("cannot read narrative list from " + platform::path_text(in_.path()) + "!");
     for (std::size_t i = 0; i < builtin_narrative_count; ++i) {
       narr_entry_t builtin = builtin_narrative(i);
       auto& entry = c_.narr_entry[i];
@@ -659,7 +659,7 @@ bool parse_configuration(std::span<const std::uint8_t> bytes, config_source sour
   config_read_notes staged_notes;
   config_reader reader(in, source, staged, staged_notes);
   if (!reader.read()) {
-    error = in.error.empty() ? "cannot read " + path + "!" : in.error;
+    error = in.error.empty() ? "cannot read " + platform::path_text(path) + "!" : in.error;
     return false;
   }
   out = std::move(staged);
@@ -805,7 +805,8 @@ void read_configuration(const std::string& folder, const std::string& fallback_n
     break;
   }
   if (!found) {
-    report_message("can't open " + join_path(folder, "vlmw32.dat") + " to read configuration file!", fatal);
+    report_message("can't open " + platform::path_text(join_path(folder, "vlmw32.dat")) + " to read configuration file!",
+                   fatal);
     return;
   }
   configuration_t staged;

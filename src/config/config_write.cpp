@@ -5,6 +5,7 @@
 #include "config/config.h"
 #include "config/config_files.h"
 #include "config/config_text.h"
+#include "platform/system.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
 
@@ -155,7 +156,7 @@ int write_configuration_file(const std::string& folder, const std::string&) {
     case save_result::cannot_open:
       if (error == 0 || error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR) {
         show_message_window(
-            {"Write Error: can't open " + path + "!", "  Cannot save changes to configuration file.",
+            {"Write Error: can't open " + platform::path_text(path) + "!", "  Cannot save changes to configuration file.",
              "  Problem could be one of following:", "  (1) Read only attribute property has been set for file.",
              "  (2) User does not have write privileges for file."},
             MSG_ERROR);

@@ -9,6 +9,7 @@
 #include "config/block_io.h"
 #include "config/gar_list.h"
 #include "config/settings_files.h"
+#include "platform/system.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
 
@@ -111,10 +112,11 @@ int read_gar_file(const std::string& folder, const std::string& name) {
     file_name = gar_file_for_gift_date();
     note_uncovered_gift_date();
   }
-  std::string path = data_file_path(folder, file_name.c_str());
+  const std::string path = data_file_path(folder, file_name.c_str());
+  const std::string shown = platform::path_text(path);  // the file system's name as program text
   std::string bytes;
   if (file_name.empty() || !read_whole_file(path, bytes)) {
-    report_message("Can't open " + path + " to read gift annuity rate table.", MSG_ERROR);
+    report_message("Can't open " + shown + " to read gift annuity rate table.", MSG_ERROR);
     return 0;
   }
   // Everything is read into a new table first; the loaded one is replaced only
@@ -123,20 +125,20 @@ int read_gar_file(const std::string& folder, const std::string& name) {
   byte_reader in{bytes};
   char version[gar_version_size];
   if (!in.take(version, sizeof version)) {
-    report_message("Read Error: can't read version from " + path + "!", MSG_ERROR);
+    report_message("Read Error: can't read version from " + shown + "!", MSG_ERROR);
     return 0;
   }
   if (!version_known(version)) {
-    report_message("cannot read " + path + ", incompatible file format.", MSG_ERROR);
+    report_message("cannot read " + shown + ", incompatible file format.", MSG_ERROR);
     return 0;
   }
   if (!read_header(in, table.header)) {
-    report_message("Read Error: can't read cgahead from " + path + "!", MSG_ERROR);
+    report_message("Read Error: can't read cgahead from " + shown + "!", MSG_ERROR);
     return 0;
   }
   const cgahead& h = table.header;
   if (!header_sane(h)) {
-    report_message("cannot read " + path + ", incompatible file format.", MSG_ERROR);
+    report_message("cannot read " + shown + ", incompatible file format.", MSG_ERROR);
     return 0;
   }
   int ages = h.oldest - h.youngest + 1;
@@ -146,19 +148,19 @@ int read_gar_file(const std::string& folder, const std::string& name) {
   table.rows.resize(ages);
   for (auto& year : table.band_years) {
     if (!in.int16(year)) {
-      report_message("Read Error: can't read defer year table from " + path + "!", MSG_ERROR);
+      report_message("Read Error: can't read defer year table from " + shown + "!", MSG_ERROR);
       return 0;
     }
   }
   for (auto& rate : table.band_rates) {
     if (!in.float64(rate) || !(rate > -1 && rate < 1)) {  // a yearly rate, not NaN
-      report_message("Read Error: can't read defer interest table from  " + path + "!", MSG_ERROR);
+      report_message("Read Error: can't read defer interest table from  " + shown + "!", MSG_ERROR);
       return 0;
     }
   }
   for (auto& count : table.steps_per_age) {
     if (!in.int16(count) || count < 0 || count > max_steps_per_age) {
-      report_message("Read Error: can't read rate size table from " + path + "!", MSG_ERROR);
+      report_message("Read Error: can't read rate size table from " + shown + "!", MSG_ERROR);
       return 0;
     }
   }
@@ -166,7 +168,7 @@ int read_gar_file(const std::string& folder, const std::string& name) {
     table.rows[row].resize(table.steps_per_age[row]);
     for (auto& step : table.rows[row]) {
       if (!in.int16(step.threshold) || !in.int16(step.rate)) {
-        report_message("Read Error: can't read age " + std::to_string(h.youngest + row) + " rates from " + path + "!",
+        report_message("Read Error: can't read age " + std::to_string(h.youngest + row) + " rates from " + shown + "!",
                        MSG_ERROR);
         return 0;
       }

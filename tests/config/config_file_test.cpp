@@ -133,6 +133,33 @@ TEST_F(ConfigFile, NoFileIsFatal) {
   EXPECT_EQ(memory_image(), before);
 }
 
+// A configuration folder whose name has accents (UTF-8 in the file system)
+// is named in the program's own characters.
+TEST_F(ConfigFile, AccentedFolderIsNamedInProgramText) {
+  const auto accented = folder.path() / "Donn\u00E9es";
+  const std::string named = folder.str() + "/Donn\xE9" "es";
+  std::filesystem::create_directories(accented);
+  auto good = config_image(filled_configuration());
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;  // none: no file
+    std::string message;
+  } cases[] = {
+      {"no file", {}, "can't open " + named + "/vlmw32.dat to read configuration file!"},
+      {"cut", std::vector<std::uint8_t>(good.begin(), good.begin() + 300), "from " + named + "/vlmw32.dat!"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(accented / "vlmw32.dat");
+    if (!c.bytes.empty()) write_bytes(accented / "vlmw32.dat", c.bytes);
+    fake.boxes.clear();
+    try {
+      read_configuration(accented.string(), "vlm.dat");
+    } catch (const ProcessExit&) {
+    }
+    EXPECT_NE(fatal_text().find(c.message), std::string::npos) << c.what << ": " << fatal_text();
+  }
+}
+
 // A fallback-named file of 4.0I or later has no Windows blocks: what follows
 // the disclaimers is read as the 4.2I block.
 TEST_F(ConfigFile, FallbackNameSkipsWindowsBlocks) {

@@ -201,6 +201,27 @@ TEST_F(GarTable, MissingAndBlankNames) {
   EXPECT_DOUBLE_EQ(gar_rate_for_ages(1, age), 0.0);
 }
 
+// The data folder's name is UTF-8 in the file system; messages show it in
+// the program's own characters, as every other reader's messages do.
+TEST_F(GarTable, AccentedFolderIsNamedInProgramText) {
+  const std::string data = config_path + "Donn\u00E9es \u0141\u00F3d\u017A/";
+  const std::string named = config_path + "Donn\xE9" "es ?\xF3" "d?/";
+  std::filesystem::create_directories(data);
+  std::ofstream(data + "bad.gar", std::ios::binary) << SmallTable().image().substr(0, 50);
+  const struct {
+    const char* name;
+    std::string message;
+  } cases[] = {
+      {"none.gar", "Can't open " + named + "none.gar to read gift annuity rate table."},
+      {"bad.gar", "Read Error: can't read cgahead from " + named + "bad.gar!"},
+  };
+  for (const auto& c : cases) {
+    fake.windows.clear();
+    EXPECT_EQ(read_gar_file(data, c.name), 0);
+    EXPECT_NE(shown().find(c.message), std::string::npos) << shown();
+  }
+}
+
 TEST_F(GarTable, TitleWithoutLoading) {
   write("small.gar", SmallTable().image());
   std::string title;

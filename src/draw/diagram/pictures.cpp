@@ -19,6 +19,7 @@
 #include "output/output_hooks.h"
 #include "output/output_state.h"
 #include "platform/bmp.h"
+#include "platform/system.h"
 #include "shell/messages.h"
 
 std::string picture_folder;
@@ -195,16 +196,16 @@ bool read_logo_bitmap(const std::string& path, diagram_picture& picture) {
   if (!platform::read_bmp_file(path, read.bitmap, error, &stage)) {
     if (counting_outside_print_job()) {
       switch (stage) {
-        case platform::BmpStage::open: report_message("Unable to open logo image file: " + path, MSG_WARNING); break;
+        case platform::BmpStage::open: report_message("Unable to open logo image file: " + platform::path_text(path), MSG_WARNING); break;
         case platform::BmpStage::file_header:
-          report_message("Unable to read BITMAPFILEHEADER from logo image file: " + path, MSG_WARNING);
+          report_message("Unable to read BITMAPFILEHEADER from logo image file: " + platform::path_text(path), MSG_WARNING);
           break;
         case platform::BmpStage::info_header:
-          report_message("Unable to read BITMAPINFOHEADER from logo image file: " + path, MSG_WARNING);
+          report_message("Unable to read BITMAPINFOHEADER from logo image file: " + platform::path_text(path), MSG_WARNING);
           break;
         default:
           // The reason follows, so that the user can tell what to mend.
-          report_message("Unable to read bitmap from logo image file: " + path + "\n" + error, MSG_WARNING);
+          report_message("Unable to read bitmap from logo image file: " + platform::path_text(path) + "\n" + error, MSG_WARNING);
           break;
       }
     }
