@@ -273,6 +273,7 @@ TEST(ReplacedLetters, BecomeTheNearestLettersOfTheCodePage) {
 // what the program keeps; the user is told once a run, naming them.
 TEST_F(QtWindows, LettersTheCodePageLacksAreReplacedAsTypedAndSaidOnce) {
   auto& qt = backend();
+  qt.forget_letters_told();
   // The note stands beside the window without holding the keyboard: the
   // letters typed after it still reach the field.
   std::vector<QString> notes;
@@ -331,6 +332,65 @@ TEST_F(QtWindows, LettersTheCodePageLacksAreReplacedAsTypedAndSaidOnce) {
   EXPECT_EQ(qt.window_text(line), "Pawel");
   answer();
   qt.destroy_window(lines);
+  qt.destroy_window(line);
+}
+
+// A window manager may activate the note when it maps it: the keys the note
+// is given then go on to the field, in order, and the keyboard goes back to
+// the field. Clicked by the user, the note answers its own keys.
+TEST_F(QtWindows, KeysGivenToTheLettersNoteReachTheField) {
+  auto& qt = backend();
+  qt.forget_letters_told();
+  auto pump = [&qt] {
+    Message m;
+    while (qt.peek_message(m, true)) qt.dispatch_message(m);
+  };
+  auto shown_note = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible()) return box;
+    return static_cast<QMessageBox*>(nullptr);
+  };
+  auto type = [](QWidget* to, const QString& text) {
+    for (QChar c : text) {
+      const Qt::Key key = c == QLatin1Char(' ') ? Qt::Key_Space
+                          : c.unicode() < 0x80  ? Qt::Key(Qt::Key_A + (c.toUpper().unicode() - 'A'))
+                                                : Qt::Key_unknown;
+      QTest::sendKeyEvent(QTest::Press, to, key, QString(c), Qt::NoModifier);
+      QTest::sendKeyEvent(QTest::Release, to, key, QString(c), Qt::NoModifier);
+    }
+  };
+  Handle line = qt.create_control(ControlKind::edit, child, 1009, WS_CHILD | WS_VISIBLE | WS_BORDER, "", 5, 5, 200, 22);
+  auto* field = static_cast<QLineEdit*>(qt.widget_of(line));
+  field->activateWindow();
+  field->setFocus();
+  type(field, QString::fromUtf8("\u0141"));
+  pump();
+  QMessageBox* note = shown_note();
+  ASSERT_NE(note, nullptr);
+  note->activateWindow();
+  QCoreApplication::processEvents();
+  // Keys arriving at the note while it holds the keyboard: a space would
+  // press its OK button.
+  QWidget* taker = note->focusWidget() != nullptr ? note->focusWidget() : note;
+  type(taker, QString::fromUtf8("\u00F3d\u017A "));
+  QCoreApplication::processEvents();
+  type(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : field, QStringLiteral("Fund"));
+  pump();
+  EXPECT_EQ(qt.window_text(line), "L\xF3" "dz Fund");
+  EXPECT_EQ(shown_note(), note);
+  EXPECT_EQ(QApplication::focusWidget(), field);
+  // Clicked, the note is the user's: its OK button takes the space.
+  QTest::mouseClick(note, Qt::LeftButton, {}, QPoint(5, 5));
+  QPointer<QMessageBox> kept(note);
+  QWidget* ok = note->button(QMessageBox::Ok);
+  ASSERT_NE(ok, nullptr);
+  QTest::sendKeyEvent(QTest::Press, ok, Qt::Key_Space, QStringLiteral(" "), Qt::NoModifier);
+  QTest::sendKeyEvent(QTest::Release, ok, Qt::Key_Space, QStringLiteral(" "), Qt::NoModifier);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(kept.isNull() || !kept->isVisible());
+  pump();
+  EXPECT_EQ(qt.window_text(line), "L\xF3" "dz Fund");
   qt.destroy_window(line);
 }
 

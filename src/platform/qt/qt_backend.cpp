@@ -801,17 +801,74 @@ int QtBackend::system_message_box(const std::string& caption, const std::string&
   return buttons == BoxButtons::ok ? BOX_OK : (buttons == BoxButtons::yes_no ? BOX_NO : BOX_CANCEL);
 }
 
-// Said while the user types: the note stands beside the window without
-// taking the keyboard, so the letters typed after it still reach the field.
+namespace {
+
+// The note on replaced letters comes while the user types. It is shown
+// without taking the keyboard; should the window manager activate it anyway
+// (some do when a window maps), the keys it is given go on to the field the
+// user was typing in and the keyboard goes back there, so no letter is lost.
+// Once the user clicks the note it is an ordinary box.
+class LettersNote : public QMessageBox {
+ public:
+  LettersNote(QWidget* owner, QWidget* typing) : QMessageBox(owner), typing_(typing) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowModality(Qt::NonModal);
+  }
+  // Watches the note's own widgets, which take its keys when it is active.
+  void watch_keys() {
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::NonClientAreaMouseButtonPress:
+        typing_.clear();  // the user turned to the note
+        break;
+      case QEvent::WindowActivate:
+        if (watched == this && typing_) QTimer::singleShot(0, this, [this] { give_keyboard_back(); });
+        break;
+      case QEvent::ShortcutOverride:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        if (typing_) {
+          const auto* key = static_cast<QKeyEvent*>(event);
+          QKeyEvent passed(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                           key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
+          give_keyboard_back();
+          if (event->type() != QEvent::ShortcutOverride && typing_) QCoreApplication::sendEvent(typing_, &passed);
+          event->accept();
+          return true;
+        }
+        break;
+      default:
+        break;
+    }
+    return QMessageBox::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<QWidget> typing_;
+
+  void give_keyboard_back() {
+    if (!typing_ || !typing_->isVisible()) return;
+    if (QWidget* window = typing_->window(); !window->isActiveWindow()) window->activateWindow();
+    typing_->setFocus(Qt::ActiveWindowFocusReason);
+  }
+};
+
+}  // namespace
+
 void QtBackend::replaced_letters_notice(const std::string& text) {
-  auto* box = new QMessageBox(dialog_owner(state_->frame));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setAttribute(Qt::WA_ShowWithoutActivating);
-  box->setWindowModality(Qt::NonModal);
+  auto* box = new LettersNote(dialog_owner(state_->frame), QApplication::focusWidget());
   box->setWindowTitle(QStringLiteral("Letters Replaced"));
   box->setText(QString::fromStdString(text));
   box->setIcon(QMessageBox::Information);
   box->setStandardButtons(QMessageBox::Ok);
+  box->watch_keys();
   box->show();
 }
 

@@ -206,6 +206,8 @@ class QtBackend : public Backend, public ClassControls {
   // For tests: the QMenu of a pop-up menu, and the QAction of an item.
   void* menu_widget(MenuHandle menu) const;
   void* menu_action(MenuHandle menu, int id);
+  // For tests: the next replaced letter is told again.
+  void forget_letters_told() { replaced_letters_told = false; }
 
   struct State;
 
