@@ -466,8 +466,11 @@ std::int16_t create_list_field(std::int16_t window, std::int16_t* selection, std
                                 WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_USETABSTOPS;
   if (owner) control_style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
   if (window == main_list_window || (style & LIST_FLAT)) control_style &= ~static_cast<std::uint32_t>(WS_BORDER);
+  // The control is as tall as its visible rows are drawn (an owner-drawn row
+  // is as tall as the window measures it), so no part of a further row shows.
+  const int drawn = owner && window != main_list_window ? dialog_line_height(window) : pitch;
   f->control = current().create_control(ControlKind::list_box, w->hwnd, CMD_FIELD_BASE + slot, control_style, "",
-                                        f->left + 1, f->top + 4, measured, l.visible_rows * pitch + 2);
+                                        f->left + 1, f->top + 4, measured, l.visible_rows * drawn + 2);
   for (std::int16_t i = 0; i < n; ++i) refresh_list_item(window, slot, i);
   if (!multiple && l.chosen >= 0) l.highlight = -1;
   if (f->control != 0) current().list_set_top(f->control, l.top_row);

@@ -102,6 +102,8 @@ void paint_window(Handle hwnd, std::int16_t window) {
   painting_window = saved_painting;
 }
 
+}  // namespace
+
 std::int16_t dialog_line_height(std::int16_t window) {
   TextMetrics m = current().screen_font_metrics(1);
   int h = m.height + m.external_leading;
@@ -109,6 +111,8 @@ std::int16_t dialog_line_height(std::int16_t window) {
   if (window == opening_window_id && h < 24) h = 24;
   return static_cast<std::int16_t>(h);
 }
+
+namespace {
 
 // The row pictures: an arrow before the main list's rows, a check mark
 // before marked rows of other lists.

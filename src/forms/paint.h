@@ -23,6 +23,8 @@ std::intptr_t child_window_proc(platform::Handle hwnd, std::uint32_t message, st
 void install_screen_windows();
 
 std::int16_t repaint_window_fields(std::int16_t window);
+// The height of an owner-drawn list row in the window (its WM_MEASUREITEM answer).
+std::int16_t dialog_line_height(std::int16_t window);
 std::int16_t paint_field(std::int16_t window, std::int16_t slot);
 std::int16_t paint_text_lines_field(std::int16_t window, std::int16_t slot);
 void paint_drawing_field(std::int16_t window, std::int16_t slot);

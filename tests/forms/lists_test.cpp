@@ -9,6 +9,7 @@
 #include "shell/metrics.h"
 
 #include <QDir>
+#include <QListWidget>
 
 #include "form_fixture.h"
 
@@ -82,6 +83,31 @@ TEST_F(Lists, ThePageOfTheHighlightFollowsTheEdgesAndJumps) {
   select_list_item(window, slot, 2);
   select_list_item(window, slot, 5);  // beyond the limit: ignored
   EXPECT_EQ(list_at(number).highlight, 2);
+}
+
+// A list shows whole rows, drawn by the program or by the toolkit, also
+// after it was shortened to fit the screen: no part of a further row peeks
+// out under the last one.
+TEST_F(Lists, ListsShowWholeRows) {
+  make_items(25, "State");
+  for (std::int16_t style : {std::int16_t(0), std::int16_t(0x10)}) {  // owner-drawn, plain
+    std::int16_t selection = 0;
+    std::int16_t number = add_list_field_custom(window, &selection, nullptr, "State:", items.data(), 0, 8, style,
+                                                nullptr, nullptr, nullptr, 0, 10, 200);
+    field_record* f = field_at_position(window, number);
+    auto* list = static_cast<QListWidget*>(screen_backend().widget_of(f->control));
+    ASSERT_NE(list, nullptr);
+    for (int shortened : {0, 1}) {
+      if (shortened) shorten_list_field(window, slot_at(number), 30, 2);
+      QCoreApplication::processEvents();
+      const int row = list->visualItemRect(list->item(0)).height();
+      ASSERT_GT(row, 0);
+      EXPECT_EQ(list->viewport()->height(), f->part.list.visible_rows * row)
+          << "style " << style << (shortened ? ", shortened" : "");
+    }
+    destroy_form(window, 1);
+    window = open_input_window_unnested("Lists", 1);
+  }
 }
 
 TEST_F(Lists, EndHomeAndTheLastRowLeadOutOfTheList) {
