@@ -581,6 +581,38 @@ TEST_F(QtWindows, ScrollBarsAskTheProgramAndMoveOnlyWhenItSetsThem) {
   EXPECT_EQ(qt.scroll_pos(child, SB_VERT), 100);  // kept in the range
 }
 
+// A scroll bar whose range is empty (the content fits) is hidden and gives
+// its room to the client area; a range brings it back.
+TEST_F(QtWindows, ScrollBarsWithNothingToScrollAreHidden) {
+  auto& qt = backend();
+  auto* holder = static_cast<QWidget*>(qt.widget_of(child))->parentWidget();
+  auto bar_of = [holder](Qt::Orientation o) {
+    for (auto* b : holder->findChildren<QScrollBar*>())
+      if (b->orientation() == o) return b;
+    return static_cast<QScrollBar*>(nullptr);
+  };
+  ASSERT_NE(bar_of(Qt::Vertical), nullptr);
+  ASSERT_NE(bar_of(Qt::Horizontal), nullptr);
+  qt.set_scroll_range(child, SB_VERT, 0, 100, true);
+  qt.set_scroll_range(child, SB_HORZ, 0, 50, true);
+  QApplication::processEvents();
+  const Rect with_bars = qt.client_rect(child);
+  qt.set_scroll_range(child, SB_VERT, 0, 0, true);
+  qt.set_scroll_range(child, SB_HORZ, 35, 35, true);  // a fitting page, centred
+  QApplication::processEvents();
+  EXPECT_FALSE(bar_of(Qt::Vertical)->isVisible());
+  EXPECT_FALSE(bar_of(Qt::Horizontal)->isVisible());
+  const Rect without = qt.client_rect(child);
+  EXPECT_GT(without.width(), with_bars.width());
+  EXPECT_GT(without.height(), with_bars.height());
+  EXPECT_EQ(qt.scroll_pos(child, SB_HORZ), 35);
+  qt.set_scroll_range(child, SB_VERT, 0, 10, true);
+  QApplication::processEvents();
+  EXPECT_TRUE(bar_of(Qt::Vertical)->isVisible());
+  EXPECT_FALSE(bar_of(Qt::Horizontal)->isVisible());
+  qt.set_scroll_range(child, SB_HORZ, 0, 10, true);
+}
+
 TEST_F(QtWindows, TimersPostTheirIdUntilKilled) {
   auto& qt = backend();
   qt.set_timer(child, 10101, 5);

@@ -1646,6 +1646,9 @@ void QtBackend::set_scroll_range(Handle window, ScrollBar bar, int minimum, int 
   if (w->bars[bar]) {
     w->bars[bar]->setRange(minimum, maximum);
     w->bars[bar]->setValue(w->scroll_at[bar]);
+    // As on Windows, a child window's scroll bar with nothing to scroll (an
+    // empty range) is hidden, and comes back with a range.
+    if (w->sub) w->bars[bar]->setVisible(maximum > minimum);
   }
 }
 
