@@ -13,6 +13,7 @@
 #include "case/case_records.h"
 #include "case/case_services.h"
 #include "case/case_snapshot.h"
+#include "app/save_case.h"
 #include "app/save_prompts.h"
 #include "config/config.h"
 #include "config/config_hooks.h"
@@ -89,6 +90,30 @@ TEST_F(CaseCommands, OpenKeepsAskingUntilACaseIsReadAndSelectsItsProgram) {
   EXPECT_EQ(fake.file_dialogs[0].folder, dir.string() + "/");
   EXPECT_EQ(first_lines().size(), 1u);  // the failed read's message
   EXPECT_EQ(inputs_match_snapshot(), 1);
+}
+
+// Accented names go from the dialogs to the file system in its own bytes
+// (UTF-8): Save writes the name the Open dialog then lists, and Open reads it.
+TEST_F(CaseCommands, AccentedNamesGoThroughSaveAndOpen) {
+  const std::string renee = path("Ren\u00E9e \u0141\u00F3d\u017A.inp");
+  totlist->prog_num = 1;
+  totlist->principal = 321000;
+  fake.file_answers = {renee};
+  EXPECT_EQ(save_case_file(0), 1);
+  EXPECT_TRUE(fs::is_regular_file(renee));
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().extension() == ".inp") {
+      ++files;
+      EXPECT_EQ(entry.path().string(), renee);  // no file under the Windows-1252 bytes
+    }
+  EXPECT_EQ(files, 1);
+  totlist->principal = 5;
+  snapshot_case_inputs();
+  fake.file_answers = {renee};
+  EXPECT_EQ(open_case_file(0), 1);
+  EXPECT_EQ(totlist->principal, 321000);
+  EXPECT_TRUE(first_lines().empty()) << first_lines().front();
 }
 
 TEST_F(CaseCommands, OpenOfAChangedCaseAsksFirstAndCancelKeepsTheCase) {
