@@ -253,6 +253,31 @@ TEST_P(NarrativeTemplates, ALeadTrustsPaymentIsDescribedOnceAsTheCharitys) {
   EXPECT_EQ(count(comparative, "It pays"), paying) << comparative;
 }
 
+// A deduction is named by the tax it reduces: a bequest's is the estate
+// tax's, a non-grantor lead trust's the gift tax's, and neither is said to
+// save income tax; the other gifts' deduction is the income tax's.
+TEST_P(NarrativeTemplates, ADeductionIsNamedByTheTaxItReduces) {
+  bool income = false, estate = false, gift = false;
+  for (int i = 0; i < optlist->num_options; ++i) {
+    const char letter = optlist->optchar[i];
+    if (letter == 'q')
+      estate = true;
+    else if ((letter == 'l' || letter == 't') && optlist->grantor_flag[i] == 0)
+      gift = true;
+    else
+      income = true;
+  }
+  std::string all;
+  for (int index = 0; index < 10; ++index)
+    for (const std::string& line : run(index)) all += line + " ";
+  EXPECT_EQ(all.find("estate tax charitable deduction") != std::string::npos, estate) << all;
+  EXPECT_EQ(all.find("gift tax charitable deduction") != std::string::npos, gift) << all;
+  if (!income) {
+    EXPECT_EQ(all.find("income tax charitable deduction"), std::string::npos) << all;
+    EXPECT_EQ(all.find("in income tax"), std::string::npos) << all;
+  }
+}
+
 // The Gift Summary prints each asset's date, basis and value after their
 // labels (the asset question keeps the four answers as bare lines).
 TEST_P(NarrativeTemplates, GiftSummaryLabelsTheAssetsFigures) {
