@@ -856,8 +856,12 @@ void first_organization_screen() {
   // The names a new configuration made from "Charity" follow the one given.
   if (blank_text(info().legal_name) || std::strcmp(info().legal_name, "Charity") == 0)
     std::snprintf(info().legal_name, sizeof info().legal_name, "%s", given.c_str());
+  // Documents name the organization by its whole name when the short one was
+  // only cut from it for the charts.
+  const bool cut_for_charts = fs.short_name_offered && brief == shortened_name(given);
+  const std::string reference = cut_for_charts && given.size() < sizeof info().reference_name ? given : brief;
   if (blank_text(info().reference_name) || std::strcmp(info().reference_name, "Charity") == 0)
-    std::snprintf(info().reference_name, sizeof info().reference_name, "%s", brief.c_str());
+    std::snprintf(info().reference_name, sizeof info().reference_name, "%s", reference.c_str());
   if (blank_text(info_66().bequest_name) || std::strcmp(info_66().bequest_name, "Charity") == 0)
     std::snprintf(info_66().bequest_name, sizeof info_66().bequest_name, "%s", given.c_str());
   charity().heading.clear();

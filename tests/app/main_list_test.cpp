@@ -425,7 +425,7 @@ TEST_F(OpeningWindow, ANameTooLongForChartsIsOfferedAShortNameOnDone) {
   first_organization_screen();
   EXPECT_STREQ(charity_rec[0].short_name, "Riverside Community");
   EXPECT_STREQ(charity_rec[0].narrative_name, "Riverside Community Foundation");
-  EXPECT_STREQ(org_info[0].reference_name, "Riverside Community");
+  EXPECT_STREQ(org_info[0].reference_name, "Riverside Community Foundation");  // documents: the whole name
   EXPECT_EQ(backend().notes.size(), 1u);
 }
 
