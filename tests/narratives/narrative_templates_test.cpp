@@ -278,6 +278,23 @@ TEST_P(NarrativeTemplates, ADeductionIsNamedByTheTaxItReduces) {
   }
 }
 
+// The election of an earlier month's rate lists the gifts valued with that
+// rate: a bequest (valued at death) and an outright gift have no interest to
+// value, so they are not listed.
+TEST_P(NarrativeTemplates, TheRateElectionListsOnlyTheGiftsValuedWithTheRate) {
+  int valued = 0;
+  for (int i = 0; i < optlist->num_options; ++i) valued += std::strchr("ksoq", optlist->optchar[i]) == nullptr;
+  std::string text;
+  for (const std::string& line : run(4)) text += line + " ";  // irselect.nar
+  int listed = 0;
+  for (std::size_t at = text.find("charitable deduction"); at != std::string::npos;
+       at = text.find("charitable deduction", at + 1))
+    ++listed;
+  EXPECT_EQ(listed, valued) << text;
+  EXPECT_EQ(text.find("Bequest"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Outright"), std::string::npos) << text;
+}
+
 // The Gift Summary prints each asset's date, basis and value after their
 // labels (the asset question keeps the four answers as bare lines).
 TEST_P(NarrativeTemplates, GiftSummaryLabelsTheAssetsFigures) {
