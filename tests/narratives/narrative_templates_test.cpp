@@ -370,6 +370,29 @@ class AgreementTemplate : public OutputFixture {
   }
 };
 
+// A gift annuity of cash (basis equal to the gift) has no capital gain part:
+// its payments are split into ordinary income and a tax-free part only, not
+// a "$0.00 as capital gain"; appreciated property's payments name all three.
+TEST_F(AgreementTemplate, ACashGiftAnnuitysPaymentsNameNoCapitalGainPart) {
+  for (const bool cash : {true, false}) {
+    SCOPED_TRACE(cash ? "cash" : "appreciated property");
+    build_case(TemplateCase{"payments", "g", 1, false});
+    if (cash) new60list->cost_basis[0] = new60list->principal[0];
+    ASSERT_EQ(compute_case(), 1);
+    fake.windows.clear();
+    config_path = VLM_INSTALLED_DATA_DIR "/";
+    for (const char* file : {"longdesc.nar", "acksum.nar"}) {
+      const std::string text = template_text(file);
+      const std::size_t at = text.find("Of each year's payments,");
+      ASSERT_NE(at, std::string::npos) << file << ": " << text;
+      const std::string sentence = text.substr(at, text.find('.', text.find("tax-free", at)) - at);
+      EXPECT_EQ(sentence.find("capital gain") != std::string::npos, !cash) << file << ": " << sentence;
+      EXPECT_EQ(sentence.find("$0.00"), std::string::npos) << file << ": " << sentence;
+    }
+    end_template_case();
+  }
+}
+
 TEST_F(AgreementTemplate, NamesEachAnnuitantAndLeavesLinesForWhatIsNotGiven) {
   struct Row {
     const char* what;
