@@ -393,6 +393,23 @@ TEST_F(AgreementTemplate, ACashGiftAnnuitysPaymentsNameNoCapitalGainPart) {
   }
 }
 
+// The Gift Summary names the donor after its label; a donor not named leaves
+// out the label too, rather than a "Donor:" with nothing after it.
+TEST_F(AgreementTemplate, GiftSummaryPrintsTheDonorLabelOnlyWithAName) {
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "named" : "not named");
+    compute(1, false);
+    if (!named) narrlist->text_string[3][0] = '\0';
+    const std::string text = template_text("acksum.nar");
+    const std::size_t summary = text.find("GIFT SUMMARY");
+    ASSERT_NE(summary, std::string::npos) << text;
+    const std::string after = text.substr(summary);
+    EXPECT_EQ(after.find("Donor: Ann Donor") != std::string::npos, named) << after;
+    EXPECT_EQ(after.find("Donor:") != std::string::npos, named) << after;
+    end_template_case();
+  }
+}
+
 TEST_F(AgreementTemplate, NamesEachAnnuitantAndLeavesLinesForWhatIsNotGiven) {
   struct Row {
     const char* what;
