@@ -393,6 +393,27 @@ void write_duration(int slot, const char* suffix, bool generic) {
   const int kind = agelist->fixed_term;
   const std::int16_t* ages = agelist->ages;
   const char* to = !generic && optlist->optchar[slot] == 'r' ? "by " : "to ";
+  // A lead trust pays the organization: the lives only measure its term, and
+  // nobody is paid "to" or "for the benefit of".
+  const bool lead = optlist->optchar[slot] == 'l' || optlist->optchar[slot] == 't';
+  if (lead && (kind == 0 || kind == 1 || kind == 2)) {
+    if (lives == 0) {
+      narrative_write("for a fixed term of ");
+      write_term_years(suffix);
+      return;
+    }
+    narrative_write(kind == 0 ? "for " : kind == 2 ? "for the shorter of " : "for the longer of ");
+    narrative_write(lives < 2 ? "the lifetime of " : "the lifetimes of ");
+    write_individuals_age(lives);
+    if (kind == 0) {
+      narrative_append(format_number_list(ages, 0, lives), suffix);
+      return;
+    }
+    narrative_write((format_number_list(ages, 0, lives) + ", ").c_str());
+    narrative_write("or ");
+    write_term_years(suffix);
+    return;
+  }
   if (!generic && option_is_gift_annuity(slot)) {
     narrative_write(lives < 2 ? "for an annuitant, " : "for annuitants, ");
     narrative_write("age ");

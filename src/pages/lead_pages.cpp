@@ -32,7 +32,6 @@
 #include "pages/projection_tables.h"
 #include "screens/gift_options.h"
 #include "screens/investment.h"
-#include "shell/numbers.h"
 
 namespace {
 enum lead_kind : int { NON_GRANTOR = 0, TESTAMENTARY = 1, GRANTOR = 2, SUPER_GRANTOR = 3 };
@@ -504,8 +503,11 @@ std::int16_t benefits_and_tax_page(std::int16_t id, std::int16_t page_index) {
       v[POTENTIAL][i] = lead_pv(result(11, i));
     }
     v[ESTATE][i] = leadin->donor_estate;
-    v[TAXABLE][i] = t == TESTAMENTARY ? leadin->donor_estate - result(5, i)
-                                      : (l == 'n' ? 0 : result(1, i) - result(5, i));
+    // Made of the rows as they are printed (whole dollars), so that it foots
+    // with the principal and the deduction above it.
+    const auto shown = [](double x) { return round_decimal(x, 0, 1); };
+    v[TAXABLE][i] = t == TESTAMENTARY ? shown(leadin->donor_estate) - shown(result(5, i))
+                                      : (l == 'n' ? 0 : shown(result(1, i)) - shown(result(5, i)));
     v[FED][i] = result(8, i) + result(10, i);
     v[REMAIN][i] = leadin->donor_estate - result(8, i) - result(10, i) - result(1, i) - (l == 'n' ? result(16, i) : 0);
     if (estate_kind && l == 'n' && result(10, i) != 0) {

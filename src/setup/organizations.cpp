@@ -756,23 +756,74 @@ void blank_placeholders() {
 }
 }  // namespace
 
+namespace {
+// The first start's two names, kept for the window's Done.
+struct first_start_names {
+  char name[sizeof charity_rec_t::narrative_name] = {};
+  char short_name[sizeof charity_rec_t::short_name] = {};
+  std::int16_t window = -1;
+  bool short_name_offered = false;
+};
+first_start_names fs;
+
+std::string trimmed(const char* text) {
+  std::string s = text;
+  s.erase(0, s.find_first_not_of(' '));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// A name too long for the charts' short name, cut after its last whole
+// word that fits (or at the field's end for one long word).
+std::string shortened_name(const std::string& name) {
+  constexpr std::size_t room = sizeof charity_rec_t::short_name - 1;
+  if (name.size() <= room) return name;
+  std::size_t cut = name.rfind(' ', room);
+  std::string brief = name.substr(0, cut == std::string::npos || cut == 0 ? room : cut);
+  brief.erase(brief.find_last_not_of(' ') + 1);
+  return brief;
+}
+
+// Charts and diagrams print the short name; left blank with a name too long
+// for it, they would print nothing where the organization is named. The
+// window offers the name cut to fit, once, for the user to keep or change.
+std::int16_t first_organization_done() {
+  if (fs.short_name_offered || !trimmed(fs.short_name).empty()) return 1;
+  const std::string given = trimmed(fs.name);
+  if (given.size() < sizeof fs.short_name) return 1;
+  fs.short_name_offered = true;
+  const std::string brief = shortened_name(given);
+  std::snprintf(fs.short_name, sizeof fs.short_name, "%s", brief.c_str());
+  if (window_record* w = window_at(fs.window); w != nullptr)
+    for (std::int16_t p = 0; p < w->field_count; ++p)
+      if (field_record* f = field_at_position(fs.window, p); f != nullptr && f->part.text.text == fs.short_name)
+        refresh_field_display(fs.window, p);
+  report_message("The organization's name is longer than the short name printed on charts can be. The short name is "
+                 "now \"" + brief + "\": change it if you wish, then choose Done.",
+                 MSG_WARNING);
+  return 0;
+}
+}  // namespace
+
 void first_organization_screen() {
   if (charity_rec.empty()) return;
   current_organization = 0;
   ps = page_state{};
   blank_placeholders();
-  char name[sizeof charity().narrative_name] = {};
-  char short_name[sizeof charity().short_name] = {};
+  fs = first_start_names{};
+  char* name = fs.name;
+  char* short_name = fs.short_name;
   std::int16_t window = open_input_window("Your Organization", 2, 1);
+  fs.window = window;
   if (window >= 0) {
     add_attention_text(window,
                        "Welcome to VLM. Please enter your organization as it should appear on presentations and "
                        "agreements. What you leave blank is left off them; everything can be changed later under "
                        "Customize - Organization Information.");
-    add_text_field(window, name, "Organization name:", static_cast<std::int16_t>(sizeof name), nullptr, nullptr,
+    add_text_field(window, name, "Organization name:", static_cast<std::int16_t>(sizeof fs.name), nullptr, nullptr,
                    help_organization, prompt_left, field_left);
     add_text_field(window, short_name, "Short name for charts (if shorter):",
-                   static_cast<std::int16_t>(sizeof short_name), nullptr, nullptr, help_organization, prompt_left,
+                   static_cast<std::int16_t>(sizeof fs.short_name), nullptr, nullptr, help_organization, prompt_left,
                    field_left);
     static const char* const address_heading[] = {"Address:", nullptr};
     add_line_list_fields(window, address_heading, &info().address, help_organization);
@@ -792,24 +843,25 @@ void first_organization_screen() {
     static const button_record done[] = {{nullptr, nullptr, nullptr, 1, 0, -1, 1, "&Done"}};
     add_button_bar(window, nullptr, nullptr, done, 1, 0);
     finish_window_layout(window);
-    run_form(window, nullptr, 0, 1, 1);
+    run_form(window, first_organization_done, 0, 1, 1);
   }
+  fs.window = -1;
   block = block_state{};
   // The sample texts go whatever was answered: nothing given prints nothing.
-  std::string given = name;
-  given.erase(0, given.find_first_not_of(' '));
-  given.erase(given.find_last_not_of(' ') + 1);
-  std::string brief = short_name;
-  brief.erase(0, brief.find_first_not_of(' '));
-  brief.erase(brief.find_last_not_of(' ') + 1);
-  if (brief.empty() && given.size() < sizeof charity().short_name) brief = given;
+  const std::string given = trimmed(name);
+  std::string brief = trimmed(short_name);
+  if (brief.empty()) brief = shortened_name(given);
   std::snprintf(charity().narrative_name, sizeof charity().narrative_name, "%s", given.c_str());
   std::snprintf(charity().short_name, sizeof charity().short_name, "%s", brief.c_str());
   // The names a new configuration made from "Charity" follow the one given.
   if (blank_text(info().legal_name) || std::strcmp(info().legal_name, "Charity") == 0)
     std::snprintf(info().legal_name, sizeof info().legal_name, "%s", given.c_str());
+  // Documents name the organization by its whole name when the short one was
+  // only cut from it for the charts.
+  const bool cut_for_charts = fs.short_name_offered && brief == shortened_name(given);
+  const std::string reference = cut_for_charts && given.size() < sizeof info().reference_name ? given : brief;
   if (blank_text(info().reference_name) || std::strcmp(info().reference_name, "Charity") == 0)
-    std::snprintf(info().reference_name, sizeof info().reference_name, "%s", brief.c_str());
+    std::snprintf(info().reference_name, sizeof info().reference_name, "%s", reference.c_str());
   if (blank_text(info_66().bequest_name) || std::strcmp(info_66().bequest_name, "Charity") == 0)
     std::snprintf(info_66().bequest_name, sizeof info_66().bequest_name, "%s", given.c_str());
   charity().heading.clear();

@@ -401,6 +401,34 @@ TEST_F(OpeningWindow, AtStartUpTheDemoKeepsItOpenAndSwitchingOffTheQuestionOffer
   EXPECT_EQ(totlist->prog_num, 0);
 }
 
+// A name too long for the charts' short name, its short name left blank:
+// Done offers the name cut after a whole word, in the field, with a note;
+// the second Done keeps it. Charts never print an empty short name.
+TEST_F(OpeningWindow, ANameTooLongForChartsIsOfferedAShortNameOnDone) {
+  ASSERT_TRUE(organization_needs_setup());
+  backend().notes.clear();
+  then([] { EXPECT_EQ(title_of(current_form), "Your Organization"); });
+  backend().type("Riverside Community Foundation");  // 30 letters; the short name holds 24
+  press(Qt::Key_D, Qt::AltModifier);
+  then([] {
+    EXPECT_EQ(title_of(current_form), "Your Organization");  // still open
+    ASSERT_EQ(backend().notes.size(), 1u);
+    EXPECT_NE(backend().notes[0].find("\"Riverside Community\""), std::string::npos) << backend().notes[0];
+    bool shown = false;
+    window_record* w = window_at(current_form);
+    for (std::int16_t p = 0; w != nullptr && p < w->field_count; ++p)
+      if (field_record* f = field_at_position(current_form, p); f->control != 0)
+        shown = shown || backend().window_text(f->control) == "Riverside Community";
+    EXPECT_TRUE(shown);
+  });
+  press(Qt::Key_D, Qt::AltModifier);
+  first_organization_screen();
+  EXPECT_STREQ(charity_rec[0].short_name, "Riverside Community");
+  EXPECT_STREQ(charity_rec[0].narrative_name, "Riverside Community Foundation");
+  EXPECT_STREQ(org_info[0].reference_name, "Riverside Community Foundation");  // documents: the whole name
+  EXPECT_EQ(backend().notes.size(), 1u);
+}
+
 // The program as a user starts it: a fresh installation's configuration, no
 // argument: the organization is asked for (its sample heading and name are
 // replaced by what is given), the title window closes itself, the opening

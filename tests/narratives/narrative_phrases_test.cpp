@@ -135,6 +135,11 @@ TEST_F(Phrases, DurationByTheKindOfTerm) {
       {"g", 2, 0, 0, 0, false, "for annuitants, age 70 and 72."},
       {"g", 1, 0, 0, 0, true, "for the lifetime benefit of an individual, age 70."},
       {"a", 2, 7, 0, 0, false, ""},
+      // A lead trust pays the organization for a term the lives measure.
+      {"l", 1, 0, 0, 0, true, "for the lifetime of an individual, age 70."},
+      {"t", 2, 0, 0, 0, true, "for the lifetimes of individuals, age 70 and 72."},
+      {"l", 0, 1, 0, 20, true, "for a fixed term of 20 years."},
+      {"t", 1, 2, 0, 15, true, "for the shorter of the lifetime of an individual, age 70, or 15 years."},
   };
   for (const Row& row : rows) {
     clear_narrative_case();

@@ -253,6 +253,48 @@ TEST_P(NarrativeTemplates, ALeadTrustsPaymentIsDescribedOnceAsTheCharitys) {
   EXPECT_EQ(count(comparative, "It pays"), paying) << comparative;
 }
 
+// A deduction is named by the tax it reduces: a bequest's is the estate
+// tax's, a non-grantor lead trust's the gift tax's, and neither is said to
+// save income tax; the other gifts' deduction is the income tax's.
+TEST_P(NarrativeTemplates, ADeductionIsNamedByTheTaxItReduces) {
+  bool income = false, estate = false, gift = false;
+  for (int i = 0; i < optlist->num_options; ++i) {
+    const char letter = optlist->optchar[i];
+    if (letter == 'q')
+      estate = true;
+    else if ((letter == 'l' || letter == 't') && optlist->grantor_flag[i] == 0)
+      gift = true;
+    else
+      income = true;
+  }
+  std::string all;
+  for (int index = 0; index < 10; ++index)
+    for (const std::string& line : run(index)) all += line + " ";
+  EXPECT_EQ(all.find("estate tax charitable deduction") != std::string::npos, estate) << all;
+  EXPECT_EQ(all.find("gift tax charitable deduction") != std::string::npos, gift) << all;
+  if (!income) {
+    EXPECT_EQ(all.find("income tax charitable deduction"), std::string::npos) << all;
+    EXPECT_EQ(all.find("in income tax"), std::string::npos) << all;
+  }
+}
+
+// The election of an earlier month's rate lists the gifts valued with that
+// rate: a bequest (valued at death) and an outright gift have no interest to
+// value, so they are not listed.
+TEST_P(NarrativeTemplates, TheRateElectionListsOnlyTheGiftsValuedWithTheRate) {
+  int valued = 0;
+  for (int i = 0; i < optlist->num_options; ++i) valued += std::strchr("ksoq", optlist->optchar[i]) == nullptr;
+  std::string text;
+  for (const std::string& line : run(4)) text += line + " ";  // irselect.nar
+  int listed = 0;
+  for (std::size_t at = text.find("charitable deduction"); at != std::string::npos;
+       at = text.find("charitable deduction", at + 1))
+    ++listed;
+  EXPECT_EQ(listed, valued) << text;
+  EXPECT_EQ(text.find("Bequest"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Outright"), std::string::npos) << text;
+}
+
 // The Gift Summary prints each asset's date, basis and value after their
 // labels (the asset question keeps the four answers as bare lines).
 TEST_P(NarrativeTemplates, GiftSummaryLabelsTheAssetsFigures) {
@@ -327,6 +369,46 @@ class AgreementTemplate : public OutputFixture {
     return single;
   }
 };
+
+// A gift annuity of cash (basis equal to the gift) has no capital gain part:
+// its payments are split into ordinary income and a tax-free part only, not
+// a "$0.00 as capital gain"; appreciated property's payments name all three.
+TEST_F(AgreementTemplate, ACashGiftAnnuitysPaymentsNameNoCapitalGainPart) {
+  for (const bool cash : {true, false}) {
+    SCOPED_TRACE(cash ? "cash" : "appreciated property");
+    build_case(TemplateCase{"payments", "g", 1, false});
+    if (cash) new60list->cost_basis[0] = new60list->principal[0];
+    ASSERT_EQ(compute_case(), 1);
+    fake.windows.clear();
+    config_path = VLM_INSTALLED_DATA_DIR "/";
+    for (const char* file : {"longdesc.nar", "acksum.nar"}) {
+      const std::string text = template_text(file);
+      const std::size_t at = text.find("Of each year's payments,");
+      ASSERT_NE(at, std::string::npos) << file << ": " << text;
+      const std::string sentence = text.substr(at, text.find('.', text.find("tax-free", at)) - at);
+      EXPECT_EQ(sentence.find("capital gain") != std::string::npos, !cash) << file << ": " << sentence;
+      EXPECT_EQ(sentence.find("$0.00"), std::string::npos) << file << ": " << sentence;
+    }
+    end_template_case();
+  }
+}
+
+// The Gift Summary names the donor after its label; a donor not named leaves
+// out the label too, rather than a "Donor:" with nothing after it.
+TEST_F(AgreementTemplate, GiftSummaryPrintsTheDonorLabelOnlyWithAName) {
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "named" : "not named");
+    compute(1, false);
+    if (!named) narrlist->text_string[3][0] = '\0';
+    const std::string text = template_text("acksum.nar");
+    const std::size_t summary = text.find("GIFT SUMMARY");
+    ASSERT_NE(summary, std::string::npos) << text;
+    const std::string after = text.substr(summary);
+    EXPECT_EQ(after.find("Donor: Ann Donor") != std::string::npos, named) << after;
+    EXPECT_EQ(after.find("Donor:") != std::string::npos, named) << after;
+    end_template_case();
+  }
+}
 
 TEST_F(AgreementTemplate, NamesEachAnnuitantAndLeavesLinesForWhatIsNotGiven) {
   struct Row {

@@ -65,6 +65,15 @@ TEST_P(LeadPages, PagesAgreeWithTheEngine) {
   const auto deductions = row(bt, deduction_label);
   ASSERT_EQ(deductions.size(), c.plans.size());
   for (int i = 0; i < plans; ++i) EXPECT_NEAR(deductions[static_cast<std::size_t>(i)], p.at(i, "deduction"), 0.5);
+  // The taxable gift foots with the rows above it as printed: principal less
+  // deduction (super grantor case: $250,000 - $184,870 = $65,130, not the
+  // unrounded difference's $65,131).
+  if (c.type == 0 || c.type == 3) {
+    const auto principal = row(bt, "Principal Placed in Plan"), taxable = row(bt, "Taxable Gift");
+    ASSERT_EQ(taxable.size(), c.plans.size());
+    for (std::size_t i = 0; i < c.plans.size(); ++i)
+      if (c.plans[i].letter != 'n') EXPECT_DOUBLE_EQ(taxable[i], principal[i] - deductions[i]) << "plan " << i + 1;
+  }
 
   // The family benefit, the benefit to the organization and the total, on
   // both summary pages.
