@@ -119,8 +119,15 @@ struct kept_case {
 };
 kept_case new_case;
 
+// One fake backend serves every input, its records emptied before each:
+// building one allocates more than a short template takes to run.
+FakeBackend& backend() {
+  static FakeBackend fake;
+  return fake;
+}
+
 bool ready() {
-  FakeBackend fake;
+  backend();
   set_configuration(builtin_configuration());
   install_builtin_irs_rates();
   install_case_config_hooks();
@@ -184,12 +191,20 @@ struct memory_file {
 
 }  // namespace
 
+// The sanitizer's quarantine of freed memory is held to 64 MB: a run frees
+// far less than that, so a use after free within it is still caught, and the
+// default 256 MB cost the first half minute of a run filling fresh pages.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=64"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool once = ready();
   (void)once;
   constexpr std::size_t header = 18;
   if (size < header) return 0;
-  FakeBackend fake;
+  FakeBackend& fake = backend();
+  fake.windows.clear();
+  fake.boxes.clear();
+  fake.file_dialogs.clear();
   platform::FakeSurface surface;
   template_bytes.assign(reinterpret_cast<const char*>(data + header), size - header);
   // Every read ends at a line end or after 131 characters.
