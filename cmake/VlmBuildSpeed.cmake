@@ -11,7 +11,10 @@
 # of each file, so a file that compiles without them compiles with them.
 #
 # VLM_FUZZ: the subsystem libraries get the fuzzer's coverage instrumentation,
-# so that the fuzz targets and the sanitizer tests share one build.
+# so that the fuzz targets and the sanitizer tests share one build. A debug
+# build compiles them with -O1 as well: unoptimised, every small standard
+# library call is a call with its own coverage and comparison hooks, and a fuzz
+# target ran two to three times slower; the sanitizers check the same at -O1.
 
 set(VLM_PCH_STD <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
     <functional> <map> <memory> <optional> <set> <sstream> <string> <string_view> <utility> <vector>)
@@ -41,7 +44,7 @@ function(vlm_tune_folder dir)
       continue()
     endif()
     if(VLM_FUZZ AND F_LIBRARY_CODE AND NOT type STREQUAL "EXECUTABLE")
-      target_compile_options(${t} PRIVATE -fsanitize=fuzzer-no-link)
+      target_compile_options(${t} PRIVATE -fsanitize=fuzzer-no-link $<$<CONFIG:Debug>:-O1>)
     endif()
     get_target_property(no_pch ${t} DISABLE_PRECOMPILE_HEADERS)
     if(NOT VLM_PCH OR no_pch)

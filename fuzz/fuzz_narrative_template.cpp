@@ -12,12 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "calc/calc_hooks.h"
 #include "calc/result_records.h"
 #include "case/case_defaults.h"
 #include "case/case_records.h"
 #include "case/case_services.h"
+#include "case/record_image.h"
 #include "config/config.h"
 #include "config/discount_rates.h"
 #include "narratives/narrative_interpreter.h"
@@ -72,8 +74,60 @@ char* added_lines[] = {a_line, another_line, nullptr};
 int added_slot = 0;
 char** kept_list = nullptr;
 
+// The new case, built once and copied back before each input: building it
+// reads the gift annuity rate table file and allocates a hundred empty text
+// lists, which took longer than most templates take to run. The copy holds
+// the live pointers of the lists, so it serves only while no run has changed
+// a pointer slot; after a run that has, the case is built anew.
+struct kept_case {
+  std::vector<std::vector<unsigned char>> records;
+
+  void take() {
+    records.clear();
+    for (const case_record_entry& e : case_record_entries()) {
+      const auto* bytes = static_cast<const unsigned char*>(e.record);
+      records.emplace_back(bytes, bytes + (bytes != nullptr ? e.layout->memory_size : 0));
+    }
+  }
+  bool pointers_kept() const {
+    std::size_t r = 0;
+    for (const case_record_entry& e : case_record_entries()) {
+      const auto* now = static_cast<const unsigned char*>(e.record);
+      const std::vector<unsigned char>& then = records[r++];
+      if (now == nullptr) continue;
+      for (std::size_t f = 0; f < e.layout->field_count; ++f) {
+        const field_layout& field = e.layout->fields[f];
+        if (field.kind != field_kind::pointer) continue;
+        const std::size_t bytes = field.count * sizeof(case_pointer<const void>);
+        if (std::memcmp(now + field.memory_offset, then.data() + field.memory_offset, bytes) != 0) return false;
+      }
+    }
+    return true;
+  }
+  void restore() {
+    if (!pointers_kept()) {
+      set_case_defaults(0);
+      take();
+      return;
+    }
+    std::size_t r = 0;
+    for (const case_record_entry& e : case_record_entries()) {
+      const std::vector<unsigned char>& then = records[r++];
+      if (!then.empty()) std::memcpy(e.record, then.data(), then.size());
+    }
+  }
+};
+kept_case new_case;
+
+// One fake backend serves every input, its records emptied before each:
+// building one allocates more than a short template takes to run.
+FakeBackend& backend() {
+  static FakeBackend fake;
+  return fake;
+}
+
 bool ready() {
-  FakeBackend fake;
+  backend();
   set_configuration(builtin_configuration());
   install_builtin_irs_rates();
   install_case_config_hooks();
@@ -82,13 +136,15 @@ bool ready() {
   alloc_result_records();
   install_output_hooks();
   install_narrative_hooks();
+  set_case_defaults(0);
+  new_case.take();
   return true;
 }
 
 // The case the header bytes describe.
 void shape_case(const std::uint8_t* head) {
   static const char letters[] = "abcdefghlopqrtuk";
-  set_case_defaults(0);
+  new_case.restore();
   // Up to four options: the template runs once for each.
   optlist->num_options = static_cast<std::int16_t>(head[0] % 5);
   for (int i = 0; i < MAX_OPTIONS; ++i) {
@@ -135,12 +191,20 @@ struct memory_file {
 
 }  // namespace
 
+// The sanitizer's quarantine of freed memory is held to 64 MB: a run frees
+// far less than that, so a use after free within it is still caught, and the
+// default 256 MB cost the first half minute of a run filling fresh pages.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=64"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool once = ready();
   (void)once;
   constexpr std::size_t header = 18;
   if (size < header) return 0;
-  FakeBackend fake;
+  FakeBackend& fake = backend();
+  fake.windows.clear();
+  fake.boxes.clear();
+  fake.file_dialogs.clear();
   platform::FakeSurface surface;
   template_bytes.assign(reinterpret_cast<const char*>(data + header), size - header);
   // Every read ends at a line end or after 131 characters.

@@ -20,7 +20,11 @@ fuzz_one() {
   # A target's dictionary (fuzz/<target>.dict) gives it the words of its input.
   local dict=()
   [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
-  "$target" -max_total_time="$seconds" -print_final_stats=0 "${dict[@]}" "$work" >"$logs/$name.log" 2>&1 || status=$?
+  # Its options (fuzz/<target>.options: libFuzzer flags, one a line, # for a
+  # comment), such as the longest input worth trying.
+  local options=()
+  [ -f "fuzz/$name.options" ] && mapfile -t options < <(grep -v '^[[:space:]]*\(#\|$\)' "fuzz/$name.options")
+  "$target" -max_total_time="$seconds" -print_final_stats=0 "${dict[@]}" "${options[@]}" "$work" >"$logs/$name.log" 2>&1 || status=$?
   rm -rf "$work"
   echo $status >"$logs/$name.status"
 }

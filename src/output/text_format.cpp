@@ -156,6 +156,10 @@ int columns_before(int index) {
 
 int emit_line(bool final);
 
+// The widths of the waiting characters, kept from line to line: a new list
+// for every line cost more than measuring the line under the sanitizers.
+std::vector<double> waiting_widths;
+
 // Places the waiting words on lines (wrap_text).
 int place_text(const std::string& text) {
   int stop = 0;
@@ -193,7 +197,8 @@ int place_text(const std::string& text) {
         fmt.soft_wrap = false;
         if (on_export()) export_set_wrapping(0);
       }
-      std::vector<double> widths(fmt.pending.size());
+      std::vector<double>& widths = waiting_widths;
+      widths.resize(fmt.pending.size());
       double total = 0;
       for (std::size_t i = 0; i < widths.size(); ++i) total += widths[i] = char_units(fmt.pending[i]);
       if (fmt.used + total <= available) {
