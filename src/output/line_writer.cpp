@@ -488,6 +488,21 @@ void print_column_headings(const char* const* titles, int start, int end, int c,
   end_columns_advance_lines(lines);
 }
 
+void print_centered_texts(const char* label, int start, int end, int c, int d, int total,
+                          const std::function<std::string(int)>& text_of) {
+  const int cw = column_width(start, end, total);
+  begin_column_row(start, end, c + d, cw);
+  move_to_column(c);
+  if (on_rtf() && length_of(label) == 0)
+    skip_cell(d);
+  else
+    write_left(label, d);
+  for (int i = start; i <= end; ++i) {
+    rtf_column_break_here();
+    write_centered(text_of(i).c_str(), cw);
+  }
+}
+
 void print_value_headings(const char* const* titles, int start, int end, int c, int total, int lines) {
   const int cw = column_width(start, end, total);
   begin_column_row(start, end, c, cw);

@@ -13,6 +13,7 @@
 // n, a, b, c, d, w are character columns; a precision is a power of ten (-2
 // two decimals) as in format_number.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // ---- pen movement and cells
@@ -86,6 +87,13 @@ void draw_rule(char ch, int c, int n, int lines);
 // ---- column layouts: the values start..end (inclusive) spread over `total`
 // columns from column c (+ d for the row label)
 void print_column_headings(const char* const* titles, int start, int end, int c, int total, int lines);
+// The label in d columns at column c, then the text of each of start..end
+// centred in its column of the layout (on RTF a column section, as the value
+// rows); end_columns_advance_lines ends the row. Each text is made just
+// before it is written, as a number formatted for a workbook is sent with the
+// next text.
+void print_centered_texts(const char* label, int start, int end, int c, int d, int total,
+                          const std::function<std::string(int)>& text_of);
 void print_value_headings(const char* const* titles, int start, int end, int c, int total, int lines);
 void print_value_headings_shifted(const char* const* titles, int start, int end, int c, int total, int lines);
 // Chart kinds: 2 percent at the precision; 0, 1, 5, 7 whole dollars. Any

@@ -144,7 +144,6 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
     advance_lines(1);
   }
   print_option_headings_payout(optlist, no_payout, 0, first, last, left, label_columns, value_columns);
-  advance_lines(1);
   if (compare) {
     double_spread("Principal Donated", 1, new60list->principal, first, last, left, label_columns, value_columns, 1,
                   0);

@@ -242,7 +242,6 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
 
     advance_lines(2);
     print_option_headings_payout(optlist, no_payout, 1, first, last, left, label_columns, value_columns);
-    advance_lines(1);
     draw_rule('-', left, rule_columns, 1);
 
     if (new60list->compare_amounts && !pd) {

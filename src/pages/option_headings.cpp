@@ -41,16 +41,16 @@ void print_option_headings_payout(const optlist_record* options, int no_payout, 
   set_font_bold(get_font_scale());
   print_column_headings(line1, start, end, c + d, total, 1);
   print_column_headings(line2, start, end, c + d, total, 1);
-  if (!no_payout) {
-    const int cw = total / (end - start + 1);
-    move_to_column(c);
-    write_left(label ? "Payout Rate" : "", d);
-    for (int i = start; i <= end; ++i) {
-      write_centered(rate_left_blank(i) ? "" : rate_text(options->interest[i]).c_str(), cw);
-      if (output_device == OUTPUT_EXCEL) skip_excel_cell(10);
-    }
+  if (no_payout) {
+    set_font_plain(get_font_scale());
+    advance_lines(1);
+    return;
   }
+  print_centered_texts(label ? "Payout Rate" : "", start, end, c, d, total, [&](int i) {
+    return rate_left_blank(i) ? std::string() : rate_text(options->interest[i]);
+  });
   set_font_plain(get_font_scale());
+  end_columns_advance_lines(1);
 }
 
 std::string build_option_title(const optlist_record* options, int slot, int number, int pooled_rate,

@@ -9,7 +9,9 @@ struct optlist_record;
 
 // In bold, the caption lines of options start..end over `total` columns from
 // column c + d; unless `no_payout`, the payout rate row (labelled "Payout
-// Rate" when `label` is set) in the d columns from c. Plain font after.
+// Rate" when `label` is set) in the d columns from c, each rate under its
+// caption; then the line ends (a blank line without the rates). Plain font
+// after.
 void print_option_headings_payout(const optlist_record* options, int no_payout, int label, int start, int end,
                                   int c, int d, int total);
 // The caption of an option's bar: "(n)  " when `number` is above 0, the

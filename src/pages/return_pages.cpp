@@ -335,7 +335,6 @@ void print_return_assumptions(const page_layout& p, std::int16_t page_id, bool a
   if (!table) return;
   advance_lines(1);
   print_option_headings_payout(optlist, 0, 1, p.first, p.last, p.left, label_columns, p.width - label_columns);
-  advance_lines(1);
   draw_rule('=', p.left, p.width, 1);
 }
 

@@ -33,6 +33,45 @@ std::string first_line(const std::string& pdf, int page) {
   return "";
 }
 
+// The texts of a line set out by pdftotext -layout, each with its first and
+// last column: a field ends at a run of two or more blanks.
+struct field {
+  std::string text;
+  std::size_t first, last;
+};
+std::vector<field> fields_of(const std::string& line) {
+  std::vector<field> fields;
+  for (std::size_t at = line.find_first_not_of(' '); at != std::string::npos;) {
+    std::size_t end = line.find("  ", at);
+    if (end == std::string::npos) end = line.find_last_not_of(" \r") + 1;
+    fields.push_back({line.substr(at, end - at), at, end - 1});
+    at = line.find_first_not_of(' ', end);
+  }
+  return fields;
+}
+
+// Each "Payout Rate" row of the PDF: one rate under each caption of the line
+// above it (its middle within the caption's columns). Returns what is wrong,
+// "" when every row is right; `rows` counts the rows seen.
+std::string payout_rows_fault(const std::string& pdf, int& rows) {
+  std::istringstream text(test_support::run("pdftotext -layout '" + pdf + "' - 2>/dev/null"));
+  std::string above;
+  rows = 0;
+  for (std::string line; std::getline(text, line); above = line) {
+    const std::vector<field> rates = fields_of(line);
+    if (rates.empty() || rates[0].text.rfind("Payout Rate", 0) != 0) continue;
+    ++rows;
+    const std::vector<field> captions = fields_of(above);
+    if (rates.size() != captions.size() + 1) return "rates and captions differ in number:\n" + above + "\n" + line;
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+      const std::size_t middle = (rates[i + 1].first + rates[i + 1].last) / 2;
+      if (middle < captions[i].first || middle > captions[i].last)
+        return "\"" + rates[i + 1].text + "\" is not under \"" + captions[i].text + "\":\n" + above + "\n" + line;
+    }
+  }
+  return "";
+}
+
 // The eight-option case's deduction tables (the AMT table runs over two
 // pages) and its three Comparison of Benefits pages: eight pages of text,
 // each with the footer's disclaimer at its bottom.
@@ -78,6 +117,10 @@ TEST(WordProcessorPages, LibreOfficeShowsTheProgramsPages) {
     EXPECT_EQ(std::stoi(m[1]), program_pages);
     headings.emplace_back();
     for (int page = 1; page <= program_pages; ++page) headings.back().push_back(first_line(pdf, page));
+    // The payout rates stand in their options' columns, as the figures do.
+    int rows = 0;
+    EXPECT_EQ(payout_rows_fault(pdf, rows), "");
+    EXPECT_EQ(rows, 8) << "the deduction tables' payout rows";
   }
   EXPECT_NE(headings[0][0].find("Charitable Deductions"), std::string::npos) << headings[0][0];
   EXPECT_NE(headings[0][7].find("Comparison of Benefits"), std::string::npos) << headings[0][7];
