@@ -118,7 +118,9 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
     const double fitted = (bottom - drawing.origin_y) / graph_area_height;
     if (fitted < diagram.y_scale) diagram.y_scale = drawing.graph_zoom_y = fitted;
   }
-  fill_diagram_background(bottom);
+  // The panel under the drawing is written down to the footer: its
+  // background goes as far.
+  fill_diagram_background_down_to(page_footer_top() - line_height / 2);
 }
 
 int picture_diagram_top() {
