@@ -199,35 +199,9 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
   const bool replacement = totlist->prog_num != 0 && (bldlist->insure_flag[plan(i)] || bldlist->reinvest_flag);
   const bool testamentary = (is_testamentary_plan() || is_gift_tax_plan()) && letter != 'q';
 
-  // Page frame.
-  const diagram_columns columns;
-  begin_picture_diagram_page(row, i);
-  if (full_page) diag_bold_font();
-  else diag_label_font();
-  diagram_grid_t g;
-  diagram_grid(6, 5, 3, 0, g);
-  int cw = g.cell_width, ch = g.cell_height;
-  const int gx = g.gutter_x, gy = g.gutter_y;
-  if (full_page && !portrait) {
-    cw = static_cast<int>(cw * 1.15);
-    ch = static_cast<int>(ch * 1.15);
-    const double down = sale ? 0.1875 : -0.3125;
-    set_diagram_offset(static_cast<std::int16_t>(inches_to_diagram_x(0.75)),
-                       static_cast<std::int16_t>(-ch / 2 + inches_to_diagram_y(down)));
-  }
-  if (portrait) {
-    cw -= gx;
-    draw_framed_text_cell(0, 0, g.drawing_width, g.drawing_height, gx, gy, nullptr);
-  }
-  const int L = cw + cw / 3, R = 3 * cw - gx;
-  const bool markers = !numbers;
-
-  // The gift flow across the top.
-  const int arrow_kind = sale ? 9 : 8;
+  // The caption over the gift arrow.
   std::string caption_amounts, caption_labels, caption;
   if (sale) {
-    const int x = 3 * cw + 3 * gx;
-    element(1, x, 0, x + diagram_y_to_x(ch), 2 * ch, "Cash\nfrom\nSale", numbers ? diagram_money(s).c_str() : "", 11, 5);
     if (numbers) gift_value_caption(gross_principal(i) + s, i, caption_amounts, caption_labels);
     else caption = "Gift & sale of property";
   } else if (numbers) {
@@ -243,6 +217,46 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
       case 'r': caption = home(i) ? "Gift of home" : "Gift of farm"; break;
       default: caption = "Gift of property"; break;
     }
+  }
+
+  // Page frame.
+  const diagram_columns columns;
+  begin_picture_diagram_page(row, i);
+  if (full_page) diag_bold_font();
+  else diag_label_font();
+  diagram_grid_t g;
+  diagram_grid(6, 5, 3, 0, g);
+  int cw = g.cell_width, ch = g.cell_height;
+  const int gx = g.gutter_x, gy = g.gutter_y;
+  if (full_page && !portrait) {
+    // The full page's cells are larger and the drawing raised into the room
+    // under the heading: no higher than keeps the caption over the gift arrow
+    // under the heading, no larger than keeps its foot above the footer.
+    const std::string& above = numbers ? caption_labels : caption;
+    const int lines = 1 + static_cast<int>(std::count(above.begin(), above.end(), '\n'));
+    const int top = picture_diagram_top() + lines_to_diagram_y(lines) + gy;
+    const int raised = std::max(-static_cast<int>(ch * 1.15) / 2 + inches_to_diagram_y(sale ? 0.1875 : -0.3125), top);
+    const int height = g.drawing_height;
+    const double grown = height > 0 ? std::min(1.15, static_cast<double>(height - raised) / height) : 1.0;
+    cw = static_cast<int>(cw * grown);
+    ch = static_cast<int>(ch * grown);
+    // Alone on the page, across its middle: the cells span 5 columns and a
+    // gutter from x 0.
+    const int across = std::max(0, (graph_area_width - 5 * cw - gx) / 2);
+    set_diagram_offset(static_cast<std::int16_t>(across), static_cast<std::int16_t>(raised));
+  }
+  if (portrait) {
+    cw -= gx;
+    draw_framed_text_cell(0, 0, g.drawing_width, g.drawing_height, gx, gy, nullptr);
+  }
+  const int L = cw + cw / 3, R = 3 * cw - gx;
+  const bool markers = !numbers;
+
+  // The gift flow across the top.
+  const int arrow_kind = sale ? 9 : 8;
+  if (sale) {
+    const int x = 3 * cw + 3 * gx;
+    element(1, x, 0, x + diagram_y_to_x(ch), 2 * ch, "Cash\nfrom\nSale", numbers ? diagram_money(s).c_str() : "", 11, 5);
   }
   const box gift_arrow = element(arrow_kind, L, 0, R + (sale ? 2 * gx : 0), 2 * ch, "", "", 0, 1);
   const int B = gift_arrow.top - gy;

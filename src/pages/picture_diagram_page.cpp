@@ -1,6 +1,7 @@
 #include "pages/picture_diagram_page.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "case/case_records.h"
@@ -74,12 +75,21 @@ void begin_picture_diagram_page(std::int16_t row, int option) {
 
 namespace {
 std::int16_t picture_row = 0;
-}
+int picture_width = 0;
+double picture_top = 0;  // the pen under the heading, in device units
+}  // namespace
 
 void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
-  const int margin = page_left_margin(row), width = page_table[row].width;
+  const int margin = page_left_margin(row);
+  // A turned page is as wide as the paper's long side, as its graphs are:
+  // the drawing gets the width, so that its cells keep an upright page's
+  // shape and their words room.
+  const int width =
+      is_portrait() ? page_table[row].width : turned_page_columns(margin, page_table[row].width);
   picture_row = row;
+  picture_width = width;
   draw_diagram_heading(title.c_str(), margin, width);
+  picture_top = pos_y;
   advance_columns(margin);
   begin_graph_page(1, row);
   begin_diagram_page(row);
@@ -87,12 +97,13 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
   set_diagram_scale(width);
   drawing.origin_x = left_origin + margin * char_width;
   if (!is_portrait()) {
-    // The turned page's drawing and its panel end above the footer: the
-    // whole diagram, its texts included, drawn smaller to keep its shape.
-    const double bottom = page_footer_top(), height = graph_area_height * diagram.y_scale;
+    // The turned page's drawing and its panel end half a line above the
+    // footer: drawn lower, its texts smaller with it, and still across the
+    // page's width, so that the panel ends at the page's right edge and the
+    // drawing's cells get the room.
+    const double bottom = page_footer_top() - line_height / 2, height = graph_area_height * diagram.y_scale;
     if (height > 0 && bottom > drawing.origin_y && drawing.origin_y + height > bottom) {
       const double k = (bottom - drawing.origin_y) / height;
-      diagram.x_scale = drawing.graph_zoom_x = diagram.x_scale * k;
       diagram.y_scale = drawing.graph_zoom_y = diagram.y_scale * k;
       diagram.font_factor = k;
     }
@@ -107,13 +118,18 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
     const double fitted = (bottom - drawing.origin_y) / graph_area_height;
     if (fitted < diagram.y_scale) diagram.y_scale = drawing.graph_zoom_y = fitted;
   }
-  fill_diagram_background(bottom);
+  // The panel under the drawing is written down to the footer: its
+  // background goes as far.
+  fill_diagram_background_down_to(page_footer_top() - line_height / 2);
+}
+
+int picture_diagram_top() {
+  return static_cast<int>(std::ceil((picture_top - drawing.origin_y) / diagram.y_scale));
 }
 
 std::int16_t end_picture_diagram_page() {
   diagram.font_factor = 1.0;
-  draw_page_footer(totlist, 1, agelist->num_lives != 0, page_left_margin(picture_row),
-                   page_table[picture_row].width, 2);
+  draw_page_footer(totlist, 1, agelist->num_lives != 0, page_left_margin(picture_row), picture_width, 2);
   return end_diagram_drawing();
 }
 

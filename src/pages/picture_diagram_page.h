@@ -52,6 +52,9 @@ class diagram_columns {
 void begin_picture_diagram_page(std::int16_t row, int option);
 // The same frame under the heading `title`.
 void begin_picture_diagram_page(std::int16_t row, const std::string& title);
+// Where the page begun last leaves room under its heading, in diagram units
+// (at no offset): negative where the drawing starts lower.
+int picture_diagram_top();
 // The footer of the page begun last, then the diagram drawing ended; its
 // answer.
 std::int16_t end_picture_diagram_page();

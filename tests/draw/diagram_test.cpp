@@ -107,14 +107,14 @@ TEST_P(Diagram, GridCellsBandAndGutters) {
   EXPECT_NEAR(device_y(grid.gutter_y), dpi() / 8.0, 1.0);
   EXPECT_EQ(grid.cell_width, (grid.drawing_width - 5 * grid.gutter_x) / 6);
   EXPECT_EQ(grid.cell_height, (grid.drawing_height - 2 * grid.gutter_y) / 3);
-  // Landscape: the band is the last 22 columns, 4 columns after the drawing.
+  // Landscape: the band is the last 24 columns, 4 columns after the drawing.
   end_diagram();
   picture_folder = VLM_SOURCE_DATA_DIR;
   begin_diagram(fake, false);
   diagram_grid(3, 6, 0, 0, grid);
-  EXPECT_EQ(grid.band_top, 0);
+  EXPECT_NEAR(device_y(grid.band_top), dpi() / 8.0, 1.0) << "a gutter under the top";
   EXPECT_EQ(grid.drawing_height, graph_area_height);
-  EXPECT_NEAR(device_x(graph_area_width - grid.band_left), columns_to_units(22, 0), 1.0);
+  EXPECT_NEAR(device_x(graph_area_width - grid.band_left), columns_to_units(24, 0), 1.0);
   EXPECT_NEAR(device_x(grid.band_left - grid.drawing_width), columns_to_units(4, 0), 1.0);
 }
 
@@ -371,6 +371,47 @@ TEST_P(Diagram, PanelsStopAtTheFirstEmptyText) {
   EXPECT_TRUE(results[0].ends_with("Benefits"));
   for (const auto& c : results) EXPECT_EQ(c.find("never"), std::string::npos);
   EXPECT_EQ(get_font_scale(), 0.786) << "ends with the label font";
+}
+
+// Each text of either panel, upright and turned, stands at least a gutter
+// (1/8 inch) inside the band's left and right edges: on a coloured background
+// no word touches the colour's edge. The fake surface's letters are half the
+// font's height wide.
+TEST_P(Diagram, PanelTextsStandAGutterInsideTheBand) {
+  const char* steps[] = {"You transfer cash, securities, or other property to a charitable trust today.",
+                         "You receive an income tax deduction and pay no capital gains tax on the transfer.",
+                         "When the trust ends, its remaining principal passes to the charity you name."};
+  const char* pairs[] = {"Immediate", "Income tax deduction of $43,244 and no capital gains tax on the transfer.",
+                         "Annual", "Annual payments of $5,000 for the life of the beneficiary, age 65.",
+                         "Future", "The charity receives the remaining principal when the trust ends."};
+  for (const bool portrait : {true, false})
+    for (const bool results : {false, true}) {
+      end_diagram();
+      picture_folder = VLM_SOURCE_DATA_DIR;
+      begin_diagram(fake, portrait);
+      fake.calls.clear();
+      const int left = graph_area_width / 3, right = graph_area_width - graph_area_width / 10;
+      if (results)
+        draw_results_panel("Benefits", pairs, 6, left, 0, right, graph_area_height);
+      else
+        draw_how_it_works("How it works", steps, 3, left, 0, right, graph_area_height);
+      const double inner_left = drawing.origin_x + device_x(left) + dpi() / 8.0 - 1;
+      const double inner_right = drawing.origin_x + device_x(right) - dpi() / 8.0 + 1;
+      int letter = 0, lines = 0;
+      for (const std::string& call : fake.calls) {
+        if (call.starts_with("font ")) letter = (std::stoi(call.substr(call.find(' ', 5) + 1)) + 1) / 2;
+        if (!call.starts_with("text ")) continue;
+        const std::size_t comma = call.find(','), space = call.find(' ', comma);
+        const int x = std::stoi(call.substr(5, comma - 5));
+        const std::string words = call.substr(space + 1);
+        if (words.empty()) continue;
+        ++lines;
+        const std::string which = std::string(portrait ? "upright " : "turned ") + (results ? "results" : "steps");
+        EXPECT_GE(x, inner_left) << which << ": '" << words << "'";
+        EXPECT_LE(x + static_cast<double>(words.size()) * letter, inner_right) << which << ": '" << words << "'";
+      }
+      EXPECT_GT(lines, 6) << "the texts wrap";
+    }
 }
 
 // A sample page on an image at 96 dots an inch: the grid's cells with

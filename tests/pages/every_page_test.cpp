@@ -146,12 +146,7 @@ struct known_layout_fault {
   const char* check;  // "footer", "over footer", "overprint", "outside", "spill"
   const char* fault;
 };
-const std::vector<known_layout_fault> known_layout_faults = {
-    {'l', 4, "Charitable Plan - ", "outside", "landscape estate picture diagrams put a trust box left of the drawing"},
-    {'l', 4, "Estate with Charitable Plan - ", "overprint", "the spouses' captions run together on landscape estate pictures"},
-    {'l', 4, "Summary of Benefits - How It Works", "overprint",
-     "the lead trust picture's payment label touches the trust box on the turned page"},
-};
+const std::vector<known_layout_fault> known_layout_faults = {};
 
 class EveryPage : public ::testing::TestWithParam<layout_case> {};
 

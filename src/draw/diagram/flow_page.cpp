@@ -148,20 +148,24 @@ void begin_diagram_page(std::int16_t page_id) {
 }
 
 void fill_diagram_background(double above) {
-  const std::int16_t word = style_word(STYLE_BACKGROUND);
-  if (word < 0 || drawing.draw == nullptr || on_picture_output()) return;
-  // The graph area from the origin, at the graph's scale.
   // The graph window (the graph area, or less where the diagram was fitted
   // above the footer) from the origin.
+  const int top = static_cast<int>(drawing.origin_y);
+  int bottom = top + static_cast<int>(drawing.vy2 * drawing.graph_zoom_y);
+  if (above >= 0) bottom = std::min(bottom, static_cast<int>(above));
+  fill_diagram_background_down_to(bottom);
+}
+
+void fill_diagram_background_down_to(double bottom) {
+  const std::int16_t word = style_word(STYLE_BACKGROUND);
+  if (word < 0 || drawing.draw == nullptr || on_picture_output()) return;
   const int left = static_cast<int>(drawing.origin_x), top = static_cast<int>(drawing.origin_y);
   const int right = left + static_cast<int>(drawing.vx2 * drawing.graph_zoom_x);
   // No lower than the page's usable bottom (the paper less its margins), where
   // the footer is written.
   const int usable = static_cast<int>(measure_logpixels_y() * (static_cast<double>(paper_length) - 1000) / 1440 * zoom);
-  int bottom = std::min(top + static_cast<int>(drawing.vy2 * drawing.graph_zoom_y), usable);
-  if (above >= 0) bottom = std::min(bottom, static_cast<int>(above));
   auto pen = drawing.draw->select_pen({platform::PS_NULL, 0, 0});
-  drawing.draw->fill_rect({left, top, right, bottom}, color_to_rgb(word));
+  drawing.draw->fill_rect({left, top, right, std::min(static_cast<int>(bottom), usable)}, color_to_rgb(word));
   drawing.draw->select_pen(pen);
 }
 

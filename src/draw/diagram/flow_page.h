@@ -29,6 +29,10 @@ std::int16_t end_diagram_drawing();
 // has one (the dark scheme); the light schemes leave the white page. Where
 // `above` is given (0 or more, in the output's units), no lower than it.
 void fill_diagram_background(double above = -1);
+// The same fill across the graph area's width, from its origin down to
+// `bottom` (in the output's units) wherever the graph area ends: under a
+// panel written below a drawing fitted short.
+void fill_diagram_background_down_to(double bottom);
 // On the screen and on paper: when the drawing, from its origin, would reach
 // below `bottom` (in the output's units), the whole diagram drawn smaller,
 // keeping its shape, so that its lowest line stands there (called after

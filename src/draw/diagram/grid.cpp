@@ -77,8 +77,9 @@ int diagram_grid(int rows, int columns, int row_gutters, int column_gutters, dia
     grid.band_top = inches_to_diagram_y(0.25) + grid.drawing_height;
     grid.band_left = 0;
   } else {
-    grid.band_top = 0;
-    grid.band_left = graph_area_width - columns_to_diagram_x(22);
+    // A gutter under the drawing's top, as at its sides.
+    grid.band_top = grid.gutter_y;
+    grid.band_left = graph_area_width - columns_to_diagram_x(24);
     grid.drawing_width = grid.band_left - columns_to_diagram_x(4);
     grid.drawing_height = graph_area_height;
   }
@@ -90,6 +91,10 @@ int diagram_grid(int rows, int columns, int row_gutters, int column_gutters, dia
 void draw_how_it_works(const char* heading, const char* const* texts, int count, int left, int top, int right,
                        int bottom) {
   const int n = inches_to_diagram_x(0.25), g = inches_to_diagram_x(0.125);
+  // The texts stand a gutter inside the band, clear of the edges of a
+  // coloured background.
+  left += g;
+  right -= g;
   int l, t, r, b;
   diag_panel_title_font();
   draw_diagram_text(heading, left, top, right, bottom, TEXT_RAISED | TEXT_TOP | 1, l, t, r, b);
@@ -108,6 +113,8 @@ void draw_results_panel(const char* heading, const char* const* pairs, int count
                         int bottom) {
   const bool portrait = is_portrait() != 0;
   const int n = inches_to_diagram_x(0.05), g = inches_to_diagram_x(0.125);
+  left += g;  // as in draw_how_it_works
+  right -= g;
   int l, t, r, b;
   diag_panel_title_font();
   draw_diagram_text(heading, left, top, right, bottom, TEXT_RAISED | TEXT_TOP | 1, l, t, r, b);

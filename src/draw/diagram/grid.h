@@ -12,9 +12,10 @@ struct diagram_grid_t {
   int gutter_x = 0, gutter_y = 0;
 };
 
-// Portrait: a drawing 5 inches high over the page width, the band from a
-// quarter inch below it. Landscape: the band is the last 22 character
-// columns, with 4 columns between it and the drawing. Gutters are 1/8 inch;
+// Portrait: a drawing 4.75 inches high over the page width, the band from a
+// quarter inch below it. Landscape: the band is the last 24 character
+// columns from a gutter under the top, with 4 columns between it and the
+// drawing (its texts stand a gutter inside it). Gutters are 1/8 inch;
 // the caller counts them (usually rows - 1 and columns - 1, or none).
 // Returns the cell height.
 int diagram_grid(int rows, int columns, int row_gutters, int column_gutters, diagram_grid_t& grid);

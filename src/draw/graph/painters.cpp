@@ -41,6 +41,10 @@ constexpr std::int8_t layer_fills[3] = {1, 2, 3};
 
 std::int16_t word(int n) { return current_style().word[n]; }
 std::int16_t to16(long v) { return static_cast<std::int16_t>(v); }
+// The fill under a legend or a list of bar names, so that the grid lines
+// behind it do not cross its words: the scheme's background, or the paper's
+// white where it paints none.
+std::int16_t list_fill() { return word(STYLE_BACKGROUND) == -1 ? 58 : word(STYLE_BACKGROUND); }
 
 bool on_picture_output() {
   return !output_suppressed && (output_device == OUTPUT_RTF || output_device == OUTPUT_TEXT ||
@@ -237,7 +241,7 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   set_graph_window(to16(page.W * list_left / 640), to16(lists_top * page.H / 480), to16(page.W - 2), to16(page.H));
   set_world_coordinates(0);
   if (bar_labels != nullptr)
-    draw_label_list(1, to16(bars), bar_labels, g.frame_color, 1, 3, word(STYLE_BACKGROUND));
+    draw_label_list(1, to16(bars), bar_labels, g.frame_color, 1, 3, list_fill());
   if (layers >= 2 && layer_names != nullptr) {
     set_graph_window(to16(page.W * legend_left / 640), to16(lists_top * page.H / 480), to16(page.W - 2),
                      to16(page.H));
@@ -245,8 +249,7 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
     const char* texts[3] = {layer_names[1], layer_names[0], layers >= 3 ? layer_names[2] : ""};
     const std::int16_t styles[3] = {2, 1, 3};
     const symbol_callback swatches[3] = {bar_swatch, bar_swatch, bar_swatch};
-    draw_legend(1, to16(layers), texts, g.frame_color, styles, swatches, 1, to16(3 * page.H / 480),
-                word(STYLE_BACKGROUND));
+    draw_legend(1, to16(layers), texts, g.frame_color, styles, swatches, 1, to16(3 * page.H / 480), list_fill());
   }
   page.end(g);
 }
@@ -316,7 +319,7 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   if (series_names != nullptr) {
     const std::int16_t colours[3] = {word(10), word(11), word(12)};
     draw_legend(1, to16(series_count), series_names, g.frame_color, colours, shapes, 1, to16(3 * page.H / 480),
-                word(STYLE_BACKGROUND));
+                list_fill());
   }
   page.end(g);
 }
