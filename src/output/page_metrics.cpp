@@ -1,5 +1,6 @@
 #include "output/page_metrics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -64,8 +65,12 @@ void compute_page_metrics() {
   if (windows_config->auto_text_spacing) {
     const int size = output_device == OUTPUT_CHART_PRINT ? chart_file_font_size : get_base_font_size();
     windows_config->line_spacing = size / 10.0;
-    // The text width of a page is 85 columns of the paper's width.
-    windows_config->column_width = (is_portrait() ? paper_width : paper_length) / 1440.0 / 85.0;
+    // The text width of a page is 85 columns of the paper's width as the
+    // page stands: a turned page is as wide as the paper is long, so its
+    // tables, headings and footer spread over the turned page as an upright
+    // page's do over the upright one.
+    windows_config->column_width =
+        (is_portrait() ? paper_width : std::max(paper_width, paper_length)) / 1440.0 / 85.0;
   }
   line_height = measure_logpixels_y() * (windows_config->line_spacing * 1.17 / 72.0) * zoom;
   char_width = measure_logpixels_x() * windows_config->column_width * zoom;

@@ -42,17 +42,19 @@ TEST_F(OutputFixture, FontHeightAndLineHeightFollowResolutionSizeAndZoom) {
   }
 }
 
-TEST_F(OutputFixture, CharacterColumnIsAnEightyFifthOfThePapersWidth) {
+TEST_F(OutputFixture, CharacterColumnIsAnEightyFifthOfThePagesWidthAsItStands) {
   compute_page_metrics();
   EXPECT_DOUBLE_EQ(windows_config->column_width, 0.1);  // 8.5 in / 85
   EXPECT_DOUBLE_EQ(char_width, 9.6);
   set_portrait(0);  // a landscape page with the paper not exchanged
   compute_page_metrics();
   EXPECT_DOUBLE_EQ(windows_config->column_width, 11.0 / 85);
-  paper_width = 15840;  // exchanged, as pages are laid out
+  // Exchanged, as pages are laid out: the turned page keeps its own width,
+  // 85 columns over the paper's long side.
+  paper_width = 15840;
   paper_length = 12240;
   compute_page_metrics();
-  EXPECT_DOUBLE_EQ(windows_config->column_width, 0.1);
+  EXPECT_DOUBLE_EQ(windows_config->column_width, 11.0 / 85);
 }
 
 TEST_F(OutputFixture, ChartFileReadBackIsTwelvePointCourierWhateverTheSettings) {

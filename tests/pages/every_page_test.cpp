@@ -314,11 +314,20 @@ TEST_P(EveryPage, HoldsNoPlaceholderAndEndsEveryNarrativeSentence) {
     ADD_FAILURE() << p.name() << ": " << check << " in '" << text << "'";
   };
   int narrative_paragraph_count = 0;
-  for (const page& p : pages) {
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const page& p = pages[i];
     for (const drawn& d : p.items)
       if (d.kind == 'T' && holds_placeholder(d.text)) fault("placeholder", p, d.text);
     if (!is_narrative_page(p)) continue;
-    for (const std::string& paragraph : narrative_paragraphs(p)) {
+    std::vector<std::string> paragraphs = narrative_paragraphs(p);
+    // A paragraph the page ends in goes on at the top of the narrative's
+    // next page: it is read whole.
+    if (i + 1 < pages.size() && is_narrative_page(pages[i + 1]) && pages[i + 1].row == p.row &&
+        !paragraphs.empty() && prose(paragraphs.back()) && !ends_a_sentence(paragraphs.back())) {
+      const std::vector<std::string> next = narrative_paragraphs(pages[i + 1]);
+      if (!next.empty()) paragraphs.back() += " " + next.front();
+    }
+    for (const std::string& paragraph : paragraphs) {
       ++narrative_paragraph_count;
       if (prose(paragraph) && !ends_a_sentence(paragraph)) fault("sentence", p, paragraph);
     }
@@ -328,6 +337,32 @@ TEST_P(EveryPage, HoldsNoPlaceholderAndEndsEveryNarrativeSentence) {
     for (const std::string& s : skipped) message += " " + s + ";";
     GTEST_SKIP() << message;
   }
+}
+
+// ---- the width of a turned page
+
+// A turned chart page spreads over the turned paper as an upright one does
+// over the upright paper: its heading rule and its footer rule run across
+// the printable width, not over the upright page's 7 inches of it (about
+// three quarters of the turned page's width).
+TEST_P(EveryPage, TurnedChartPagesUseTheTurnedWidth) {
+  const std::vector<page>& pages = pages_of(GetParam());
+  int turned = 0;
+  for (const page& p : pages) {
+    if (p.orientation != 'l' || p.kind != 1 || unframed_page(p)) continue;
+    ++turned;
+    const int width = p.area.right - p.area.left;
+    int heading_rule = p.area.left, footer_rule = p.area.left;
+    for (const drawn& d : p.items)
+      if (d.kind == 'L' && d.at.top == d.at.bottom) (d.footer ? footer_rule : heading_rule) = std::max(
+                                                         d.footer ? footer_rule : heading_rule, d.at.right);
+    const auto share = [&](int right) { return 100 * (right - p.area.left) / width; };
+    EXPECT_GT(share(heading_rule), 85) << p.name() << ": the heading rule ends at " << share(heading_rule)
+                                       << "% of the printable width";
+    EXPECT_GT(share(footer_rule), 85) << p.name() << ": the footer rule ends at " << share(footer_rule)
+                                      << "% of the printable width";
+  }
+  EXPECT_GT(turned, 0) << "turned chart pages laid out";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EveryPage, ::testing::ValuesIn(layout_cases),
