@@ -114,7 +114,6 @@ const known_difference known_differences[] = {
     {"CostsAndReturns", "rtf", "headings", 8},
     {"CostsAndReturns", "doc", "headings", 8},
     {"CostsAndReturns", "wpd", "headings", 8},
-    {"LifeIncomeProjections", "rtf", "pages", 22},
     {"LifeIncomeProjections", "doc", "pages", 21},
     {"LeadTrustProjections", "doc", "pages", 26},
 };
