@@ -46,7 +46,7 @@ std::string rate_text(double fraction) { return format_rate_text(fraction * 100,
 // A head-style row: the year-column text, then the texts of the shown
 // columns centred in their columns, s columns to the right of the values.
 void head_row(const std::string& first, const std::string* texts, const ts_layout& t) {
-  if (on_rtf()) rtf_columns(output_file, 9, t.left + 4, t.column);
+  if (on_rtf()) rtf_columns(output_file, t.values + 1, t.left + 4, t.column);
   move_to_column(t.left);
   write_left(first.c_str(), 4);
   advance_columns(t.extra + std::max(2, (t.column - 6) / 2));

@@ -16,6 +16,7 @@
 #include "export/spreadsheet.h"
 #include "export/word.h"
 #include "export/wordperfect.h"
+#include "output/orientation.h"
 #include "output/output_hooks.h"
 #include "output/page_table.h"
 #include "output/pagination.h"
@@ -28,6 +29,13 @@ void (*page_registration)() = nullptr;
 int write_chart(const std::string& path) {
   install_output_hooks();
   install_page_table_hooks();
+  // Letter paper as the default printer hands it over at start-up: the
+  // graph areas follow the paper when the configuration sizes them
+  // automatically, as it does.
+  printer_mode letter;
+  letter.fields = DM_ORIENTATION;
+  letter.orientation = 1;
+  apply_printer_setup(&letter, nullptr);
   if (page_registration != nullptr) page_registration();
   const std::string ending = path.size() > 4 ? path.substr(path.size() - 4) : "";
   std::string lower = ending;

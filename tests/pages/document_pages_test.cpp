@@ -107,17 +107,14 @@ struct known_difference {
   int pages_seen;
 };
 const known_difference known_differences[] = {
-    {"DeductionsAndBenefits", "doc", "pages", 20},
-    {"DeductionsAndBenefits", "wpd", "pages", 16},
+    {"DeductionsAndBenefits", "doc", "pages", 19},
     {"CostsAndReturns", "rtf", "pages", 8},
-    {"CostsAndReturns", "doc", "pages", 11},
-    {"CostsAndReturns", "wpd", "pages", 11},
+    {"CostsAndReturns", "doc", "pages", 8},
+    {"CostsAndReturns", "wpd", "pages", 8},
     {"CostsAndReturns", "rtf", "headings", 8},
-    {"CostsAndReturns", "doc", "headings", 11},
-    {"CostsAndReturns", "wpd", "headings", 11},
-    {"LifeIncomeProjections", "rtf", "pages", 22},
-    {"LifeIncomeProjections", "doc", "pages", 22},
-    {"LifeIncomeProjections", "wpd", "pages", 20},
+    {"CostsAndReturns", "doc", "headings", 8},
+    {"CostsAndReturns", "wpd", "headings", 8},
+    {"LifeIncomeProjections", "doc", "pages", 21},
     {"LeadTrustProjections", "doc", "pages", 26},
 };
 

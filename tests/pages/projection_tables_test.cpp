@@ -574,5 +574,28 @@ TEST(ProjectionTablesRtf, ReadsWithTheSameTotals) {
   for (const char* title : {"Cash Flow Comparison", "Detailed Cash Flow Analysis", "Taxation Schedule",
                             "Unitrust Makeup Analysis", "After-Tax", "Madeup"})
     EXPECT_NE(rtf.find(title), std::string::npos) << title;
+
+  // Each row of columns is a section with room for every cell: a column
+  // break past the section's last column starts a new page in a word
+  // processor (the unitrust's Taxation Schedule heads have nine value columns).
+  const std::string raw = read_text(base + ".rtf");
+  static const std::regex word(R"(\\([a-z]+)(-?\d+)?)");
+  int columns = 1, breaks = 0, sections = 0;
+  for (auto it = std::sregex_iterator(raw.begin(), raw.end(), word); it != std::sregex_iterator(); ++it) {
+    const std::string name = (*it)[1];
+    if (name == "sect") {
+      columns = 1;
+      breaks = 0;
+    } else if (name == "cols" && (*it)[2].matched) {
+      columns = std::stoi((*it)[2]);
+      ++sections;
+    } else if (name == "column") {
+      ++breaks;
+      EXPECT_LT(breaks, columns) << "a column break past the last of " << columns << " columns at byte "
+                                 << it->position();
+      if (breaks >= columns) break;
+    }
+  }
+  EXPECT_GT(sections, 20);
 }
 }  // namespace
