@@ -1,5 +1,8 @@
 #include "export/export_calls.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -76,6 +79,15 @@ int open_export_document(const char* file, std::int16_t device) {
     return failed(text);
   }
   if (!writer_open()) {
+    // A named pipe, device or folder in the document's place is named for
+    // what it is; the folder and its rights are not to blame.
+    struct stat existing {};
+    if (file != nullptr && ::stat(file, &existing) == 0 && !S_ISREG(existing.st_mode)) {
+      const std::string text =
+          "Unable to save " + platform::path_text(file) + ". " + save_error_text(file, EISDIR) + ".";
+      report_message(text.c_str(), MSG_ERROR);
+      return 0;
+    }
     char text[800];
     std::snprintf(text, sizeof text,
                   "Unable to create %s as external file in OpenDocument. Check that the folder you set in "

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/block_io.h"
@@ -328,6 +329,22 @@ TEST_F(GuardedCalls, OpeningFailures) {
                    "Error: Unable to create /no/such/folder/a.doc as external file in OpenDocument. Check that the "
                    "folder you set in Customize - Setup - File Open/Save Location is a valid path and you have "
                    "rights to create files in that location."}));
+
+  // Something other than a file in the document's place is named for what
+  // it is, not blamed on the folder.
+  const std::string folder = documents::folder("open_fails");
+  const std::string fifo = folder + "case.doc";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, std::string> places[] = {
+      {fifo, "It is a named pipe (FIFO), not a file"},
+      {"/dev/null", "It is a device, not a file"},
+      {folder.substr(0, folder.size() - 1), "It is a folder, not a file"},
+  };
+  for (const auto& [place, what] : places) {
+    fake.windows.clear();
+    EXPECT_EQ(open_export_document(place.c_str(), OUTPUT_WORD), 0);
+    EXPECT_EQ(messages(), (Calls{"Error: Unable to save " + place + ". " + what + "."}));
+  }
 }
 
 }  // namespace
