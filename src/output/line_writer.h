@@ -13,6 +13,7 @@
 // n, a, b, c, d, w are character columns; a precision is a power of ten (-2
 // two decimals) as in format_number.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // ---- pen movement and cells
@@ -125,3 +126,16 @@ void check_lines_fit(int n);
 // The page break while rendering: the next page's number, output suppressed
 // unless it is the wanted page, the pen at the page top.
 void start_next_page();
+
+// The column heads of the table being written, drawn again under "Page n"
+// when the table runs onto a further page, for as long as the scope lasts.
+class ContinuedHeads {
+ public:
+  explicit ContinuedHeads(std::function<void()> heads);
+  ~ContinuedHeads();
+  ContinuedHeads(const ContinuedHeads&) = delete;
+  ContinuedHeads& operator=(const ContinuedHeads&) = delete;
+
+ private:
+  std::function<void()> kept_;
+};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -143,7 +144,7 @@ struct known_layout_fault {
   char orientation;  // 'p', 'l', or 0 for both
   int kind;          // page kind: 1 text, 2 narrative, 3 graph, 4 diagram; 0 any
   const char* title;  // found in the page's title, "" for any
-  const char* check;  // "footer", "over footer", "overprint", "outside", "spill"
+  const char* check;  // "footer", "over footer", "overprint", "outside", "spill", "heads"
   const char* fault;
 };
 const std::vector<known_layout_fault> known_layout_faults = {
@@ -151,6 +152,12 @@ const std::vector<known_layout_fault> known_layout_faults = {
     {'l', 4, "Estate with Charitable Plan - ", "overprint", "the spouses' captions run together on landscape estate pictures"},
     {'l', 4, "Summary of Benefits - How It Works", "overprint",
      "the lead trust picture's payment label touches the trust box on the turned page"},
+    {0, 1, "Return Based on", "heads", "the rate of return tables repeat no column heads on their second page"},
+    {0, 1, "Cost Reduced by Capital Gains", "heads", "the rate of return tables repeat no column heads on their second page"},
+    {0, 1, "Summary of Benefits", "heads", "the projection summary repeats no column heads on its second page"},
+    {0, 1, "Estate without Charitable Plan", "heads", "the estate chart without a plan repeats no column heads"},
+    {0, 1, "Benefits and Tax Consequences", "heads", "the lead trust benefits table repeats no column heads"},
+    {0, 1, "Payout Comparison Survey", "heads", "the payout survey repeats no column heads"},
 };
 
 class EveryPage : public ::testing::TestWithParam<layout_case> {};
@@ -229,6 +236,33 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
       }
     if (lines.size() < 3)
       fault(p, "spill", "continues with only " + std::to_string(lines.size()) + " line(s):" + body);
+  }
+  // A table that runs onto a further page starts it with its column heads: a
+  // line of two or more figures under "Page n" comes after a line of heads
+  // (two or more texts, no figure).
+  const auto figure = [](const std::string& t) {
+    const std::size_t at = t.find_first_not_of("$-( ");
+    return at != std::string::npos && std::isdigit(static_cast<unsigned char>(t[at])) != 0;
+  };
+  for (const page& p : pages) {
+    if (p.kind != 1 || p.index == 0) continue;
+    int page_line = -1;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer && d.text.rfind("Page ", 0) == 0) page_line = d.at.top;
+    if (page_line < 0) continue;
+    std::map<int, std::pair<int, int>> lines;  // top: texts, figures
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer && d.at.top > page_line && !d.text.empty()) {
+        ++lines[d.at.top].first;
+        if (figure(d.text)) ++lines[d.at.top].second;
+      }
+    for (const auto& [top, counts] : lines) {
+      if (counts.first >= 2 && counts.second == 0) break;
+      if (counts.second >= 2) {
+        fault(p, "heads", "continues its table without the column heads");
+        break;
+      }
+    }
   }
   EXPECT_TRUE(portrait && landscape) << "both orientations laid out";
   if (!skipped.empty() && !HasFailure()) {
