@@ -152,12 +152,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
     {'l', 4, "Estate with Charitable Plan - ", "overprint", "the spouses' captions run together on landscape estate pictures"},
     {'l', 4, "Summary of Benefits - How It Works", "overprint",
      "the lead trust picture's payment label touches the trust box on the turned page"},
-    {0, 1, "Return Based on", "heads", "the rate of return tables repeat no column heads on their second page"},
-    {0, 1, "Cost Reduced by Capital Gains", "heads", "the rate of return tables repeat no column heads on their second page"},
-    {0, 1, "Summary of Benefits", "heads", "the projection summary repeats no column heads on its second page"},
-    {0, 1, "Estate without Charitable Plan", "heads", "the estate chart without a plan repeats no column heads"},
-    {0, 1, "Benefits and Tax Consequences", "heads", "the lead trust benefits table repeats no column heads"},
-    {0, 1, "Payout Comparison Survey", "heads", "the payout survey repeats no column heads"},
 };
 
 class EveryPage : public ::testing::TestWithParam<layout_case> {};
@@ -239,10 +233,12 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
   }
   // A table that runs onto a further page starts it with its column heads: a
   // line of two or more figures under "Page n" comes after a line of heads
-  // (two or more texts, no figure).
-  const auto figure = [](const std::string& t) {
-    const std::size_t at = t.find_first_not_of("$-( ");
-    return at != std::string::npos && std::isdigit(static_cast<unsigned char>(t[at])) != 0;
+  // (two or more texts, no figure; a payout rate in bold, "5%", heads a
+  // column).
+  const auto figure = [](const drawn& d) {
+    const std::size_t at = d.text.find_first_not_of("$-( ");
+    if (at == std::string::npos || std::isdigit(static_cast<unsigned char>(d.text[at])) == 0) return false;
+    return !d.bold || d.text.find_first_of("$,.") != std::string::npos;
   };
   for (const page& p : pages) {
     if (p.kind != 1 || p.index == 0) continue;
@@ -250,15 +246,19 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
     for (const drawn& d : p.items)
       if (d.kind == 'T' && !d.footer && d.text.rfind("Page ", 0) == 0) page_line = d.at.top;
     if (page_line < 0) continue;
-    std::map<int, std::pair<int, int>> lines;  // top: texts, figures
+    struct line_counts {
+      int texts = 0, figures = 0;
+    };
+    std::map<int, line_counts> lines;  // by top
     for (const drawn& d : p.items)
       if (d.kind == 'T' && !d.footer && d.at.top > page_line && !d.text.empty()) {
-        ++lines[d.at.top].first;
-        if (figure(d.text)) ++lines[d.at.top].second;
+        line_counts& l = lines[d.at.top];
+        ++l.texts;
+        if (figure(d)) ++l.figures;
       }
-    for (const auto& [top, counts] : lines) {
-      if (counts.first >= 2 && counts.second == 0) break;
-      if (counts.second >= 2) {
+    for (const auto& [top, l] : lines) {
+      if (l.texts >= 2 && l.figures == 0) break;
+      if (l.figures >= 2) {
         fault(p, "heads", "continues its table without the column heads");
         break;
       }
