@@ -133,3 +133,16 @@ void check_lines_fit(int n);
 // The page break while rendering: the next page's number, output suppressed
 // unless it is the wanted page, the pen at the page top.
 void start_next_page();
+
+// The column heads of the table being written, drawn again under "Page n"
+// when the table runs onto a further page, for as long as the scope lasts.
+class ContinuedHeads {
+ public:
+  explicit ContinuedHeads(std::function<void()> heads);
+  ~ContinuedHeads();
+  ContinuedHeads(const ContinuedHeads&) = delete;
+  ContinuedHeads& operator=(const ContinuedHeads&) = delete;
+
+ private:
+  std::function<void()> kept_;
+};

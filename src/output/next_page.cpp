@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "case/case_records.h"
@@ -8,6 +9,9 @@
 #include "output/page_frame.h"
 
 namespace {
+// The heads of the table being written, if any.
+std::function<void()> continued_heads;
+
 // Present values are shown, and the case's program has a rate to discount at.
 bool present_values_shown() {
   if (totlist == nullptr || !(leadin->pv_flag || totlist->pv_flag)) return false;
@@ -47,6 +51,13 @@ void start_next_page() {
     set_font_italic(1);
     print_text_line(("Page " + std::to_string(page_counter)).c_str(), heading_left(), 2);
     set_font_plain(1);
+    // A table running on starts its drawn page with its column heads (a
+    // document's pages are laid out again by the word processor).
+    if (continued_heads && (output_device == OUTPUT_SCREEN || output_device == OUTPUT_CHART_PRINT)) {
+      const std::function<void()> heads = continued_heads;
+      heads();
+      set_font_plain(1);
+    }
     starting_page = was_starting;
   }
   keep_font_state(0);
@@ -57,3 +68,9 @@ void start_next_page() {
     if (column > 0) ascii_line.assign(static_cast<std::size_t>(column), ' ');
   }
 }
+
+ContinuedHeads::ContinuedHeads(std::function<void()> heads) : kept_(std::move(continued_heads)) {
+  continued_heads = std::move(heads);
+}
+
+ContinuedHeads::~ContinuedHeads() { continued_heads = std::move(kept_); }

@@ -215,6 +215,10 @@ constexpr int fewest_continued_lines = 3;
 }  // namespace
 
 std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index) {
+  // Each count starts from the line height the first one had: a producer
+  // may end in a footer's smaller lines, and a count in those would find
+  // other breaks.
+  const double first_line_height = line_height;
   count_balanced_from(page_id, page_index);
   const std::int16_t pages = count_pages_by_producer(page_id, page_index);
   const int body = continued_body_lines();
@@ -229,6 +233,7 @@ std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index)
     for (const double early : {6.0, 10.0, 14.0}) {
       count_balanced_from(page_id, page_index);
       set_balanced_break(page_id, before_last, early);
+      line_height = first_line_height;
       if (count_pages_by_producer(page_id, page_index) == pages && continued_body_lines() > most) {
         most = continued_body_lines();
         best = early;
@@ -237,6 +242,7 @@ std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index)
     }
     count_balanced_from(page_id, page_index);
     set_balanced_break(page_id, before_last, best);
+    line_height = first_line_height;
     if (best > 0) count_pages_by_producer(page_id, page_index);
   }
   count_balanced_from(page_id, -1);

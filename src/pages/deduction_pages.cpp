@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "calc/deduction.h"
@@ -241,8 +242,13 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
     set_footer_params(totlist, rate_flag, mortality, left, width, 0);
 
     advance_lines(2);
-    print_option_headings_payout(optlist, no_payout, 1, first, last, left, label_columns, value_columns);
-    draw_rule('-', left, rule_columns, 1);
+    const auto column_heads = [&] {
+      print_option_headings_payout(optlist, no_payout, 1, first, last, left, label_columns, value_columns);
+      draw_rule('-', left, rule_columns, 1);
+    };
+    column_heads();
+    std::optional<ContinuedHeads> continued;
+    continued.emplace(column_heads);
 
     if (new60list->compare_amounts && !pd) {
       if (output_device == OUTPUT_EXCEL) skip_excel_cell(10);
@@ -297,6 +303,8 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
       }
       if (agelist->fixdate) print_text_line((std::string("Term Ends ") + agelist->end_date).c_str(), left, 1);
     }
+    // The notes under the table start a page without its heads.
+    continued.reset();
     deduction_note_flags flags;
     flags.property_note = 1;
     flags.non_charitable = nid ? 1 : 0;

@@ -139,8 +139,14 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
   const double net_first = e[0] - e[2] - e[3];
   const double shelter_later = e[8] * std::pow(1 + b.estate_growth, std::max<int>(b.second_years, 0));
   const std::optional<double> none;
+  // The heads come again at the top of a page the chart runs onto.
+  std::optional<ContinuedHeads> continued;
+  const auto heads = [&](const std::vector<std::vector<const char*>>& lines) {
+    ws_heads(m, lines);
+    continued.emplace([m, lines] { ws_heads(m, lines); });
+  };
   if (b.estate_type == 0) {
-    ws_heads(m, {{"", "Credit Shelter &"}, {"Simple Will", "Marital Trust"}, {"Estate Plan", "Estate Plan"}});
+    heads({{"", "Credit Shelter &"}, {"Simple Will", "Marital Trust"}, {"Estate Plan", "Estate Plan"}});
     ws_row(m, 2, "Total Assets", b.first_estate + b.second_estate, b.first_estate + b.second_estate);
     ws_row(m, 2, "  First Spouse", b.first_estate, b.first_estate);
     ws_row(m, 2, "  Second Spouse", b.second_estate, b.second_estate);
@@ -177,7 +183,7 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
     bold(false);
   } else if (b.estate_type == 2) {
     const std::string r = first_relative();
-    ws_heads(m, {{"Simple Will", "Trust"}, {"Estate Plan", "Estate Plan"}});
+    heads({{"Simple Will", "Trust"}, {"Estate Plan", "Estate Plan"}});
     ws_row(m, 2, "Donor's Assets", b.first_estate, b.first_estate);
     ws_row(m, 2, with_text("%s's Assets", r).c_str(), b.second_estate, b.second_estate);
     advance_lines(1);
@@ -212,7 +218,7 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
     ws_row(m, 2, "  Increased Benefit vs. Simple Will", none, second(e[14]) - second(e[4]));
     bold(false);
   } else {
-    ws_heads(m, {{"Simple Will"}, {"Estate Plan"}});
+    heads({{"Simple Will"}, {"Estate Plan"}});
     ws_row(m, 1, "Donor's Assets", b.first_estate);
     ws_row(m, 1, "Deceased's Family Trust", b.second_estate);
     advance_lines(1);

@@ -457,6 +457,7 @@ std::int16_t lead_summary_page(std::int16_t id, std::int16_t page_index) {
     fees = fees || (!config_header->fees_on_detail_only && total(7, i) != 0);
   }
   print_lead_plan_heads(plans, m + 30, 42);
+  const ContinuedHeads continued([plans, m] { print_lead_plan_heads(plans, m + 30, 42); });
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
   print_lead_amount_row("Principal Placed in Plan", placed, plans, m);
   if (t == TESTAMENTARY || (t == NON_GRANTOR && (leadin->principal_method == 0 || leadin->principal_method == 2)))
@@ -543,6 +544,7 @@ std::int16_t benefits_and_tax_page(std::int16_t id, std::int16_t page_index) {
   };
   double g[MAX_PLANS];
   print_lead_plan_heads(plans, m + 30, 42);
+  const ContinuedHeads continued([plans, m] { print_lead_plan_heads(plans, m + 30, 42); });
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
   const std::string organization = diagram_organization_name();
   print_lead_amount_row("Principal Placed in Plan", group(1, g), plans, m);
@@ -1124,6 +1126,7 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
   if (leadin->principal_method == 2 && plan_count() > 1)
     line("Each plan of the survey starts from the original principal.", m);
   print_survey_heads(m);
+  const ContinuedHeads continued([m] { print_survey_heads(m); });
   int decimals = 0;
   for (int j = 0; j <= survey_steps(); ++j)
     decimals = std::max<int>(decimals, decimals_needed(survey_rate(j) * 100, 3));

@@ -109,6 +109,7 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
   const int w = page_table[id].width;
   advance_lines(2);
   print_option_column_heads(m + label_columns, value_columns, build_up ? 1 : 0);
+  const ContinuedHeads continued([&] { print_option_column_heads(m + label_columns, value_columns, build_up ? 1 : 0); });
   set_footer_params(totlist, 0, lives, m, w - 5, 2);
   if (count == 0) {
     draw_page_footer(totlist, 0, lives, m, w, 3);

@@ -485,7 +485,14 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
 
   print_return_assumptions(p, page_id, f.any_cost_of_sale, true);
   if (after_page_part_hook()) return stop_page();
-  write_table(p, f);
+  {
+    // The option heads come again at the top of a page the table runs onto.
+    const ContinuedHeads continued([&p] {
+      print_option_headings_payout(optlist, 0, 1, p.first, p.last, p.left, label_columns, p.width - label_columns);
+      draw_rule('=', p.left, p.width, 1);
+    });
+    write_table(p, f);
+  }
   write_return_comparison_notes(p, f);
   write_deduction_notes(optlist, p.first, p.last, p.first, deduction_note_flags{}, p.left, p.width - 4);
   if (after_page_part_hook()) return stop_page();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -143,7 +144,7 @@ struct known_layout_fault {
   char orientation;  // 'p', 'l', or 0 for both
   int kind;          // page kind: 1 text, 2 narrative, 3 graph, 4 diagram; 0 any
   const char* title;  // found in the page's title, "" for any
-  const char* check;  // "footer", "over footer", "overprint", "outside", "spill"
+  const char* check;  // "footer", "over footer", "overprint", "outside", "spill", "heads"
   const char* fault;
 };
 const std::vector<known_layout_fault> known_layout_faults = {};
@@ -224,6 +225,39 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
       }
     if (lines.size() < 3)
       fault(p, "spill", "continues with only " + std::to_string(lines.size()) + " line(s):" + body);
+  }
+  // A table that runs onto a further page starts it with its column heads: a
+  // line of two or more figures under "Page n" comes after a line of heads
+  // (two or more texts, no figure; a payout rate in bold, "5%", heads a
+  // column).
+  const auto figure = [](const drawn& d) {
+    const std::size_t at = d.text.find_first_not_of("$-( ");
+    if (at == std::string::npos || std::isdigit(static_cast<unsigned char>(d.text[at])) == 0) return false;
+    return !d.bold || d.text.find_first_of("$,.") != std::string::npos;
+  };
+  for (const page& p : pages) {
+    if (p.kind != 1 || p.index == 0) continue;
+    int page_line = -1;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer && d.text.rfind("Page ", 0) == 0) page_line = d.at.top;
+    if (page_line < 0) continue;
+    struct line_counts {
+      int texts = 0, figures = 0;
+    };
+    std::map<int, line_counts> lines;  // by top
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer && d.at.top > page_line && !d.text.empty()) {
+        line_counts& l = lines[d.at.top];
+        ++l.texts;
+        if (figure(d)) ++l.figures;
+      }
+    for (const auto& [top, l] : lines) {
+      if (l.texts >= 2 && l.figures == 0) break;
+      if (l.figures >= 2) {
+        fault(p, "heads", "continues its table without the column heads");
+        break;
+      }
+    }
   }
   EXPECT_TRUE(portrait && landscape) << "both orientations laid out";
   if (!skipped.empty() && !HasFailure()) {
