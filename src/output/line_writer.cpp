@@ -70,8 +70,10 @@ void page_full_test(double y, std::int16_t outer_advance) {
   const double needed = 9 * line_height / scale + y - page_top;
   const double page = static_cast<double>(paper_length_units()) * zoom;
   // On a drawn page whose row has a footer, the footer is drawn at the
-  // break: the text ends above it.
-  const bool full = on_surface() && page_footer_remembered() ? y > page_text_bottom() : needed > page;
+  // break: the text ends above it. A word processor's page breaks where the
+  // printed page does, so that both hold the same lines.
+  const bool printed_rule = on_surface() || on_rtf() || on_word_or_wordperfect();
+  const bool full = printed_rule && page_footer_remembered() ? y > page_text_bottom() : needed > page;
   if (full && !starting_page && auto_page_breaks && !outer_advance && output_device != OUTPUT_EXCEL) {
     page_break_pending = 1;
     page_full = 1;
@@ -714,6 +716,16 @@ void advance_lines(int n) {
       }
     }
   }
+  in_line_advance = outer;
+}
+
+void advance_wrapped_line() {
+  if (!auto_page_breaks && output_suppressed) return;
+  const std::int16_t outer = in_line_advance;
+  in_line_advance = 1;
+  pos_x = left_origin;
+  pos_y += line_height;
+  page_full_test(pos_y, outer);
   in_line_advance = outer;
 }
 

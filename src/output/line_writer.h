@@ -128,6 +128,10 @@ int emit_text(const char* text);
 // tab as a blank.
 void append_chart_text(std::string& line, const char* text);
 void advance_lines(int n);
+// A line the word processor wraps by itself (RTF, Word, WordPerfect): the pen
+// moves down a line and the page-full test runs, but no line end is written,
+// so the pen stands where the document's text does.
+void advance_wrapped_line();
 // The page-full test for n more lines, without moving the pen.
 void check_lines_fit(int n);
 // The page break while rendering: the next page's number, output suppressed

@@ -281,6 +281,13 @@ void reset_paragraph_indents() {
 // unless `with_advance` is clear (a fragment flush) or the line is soft-wrapped.
 void lay_out_line(bool with_advance) {
   const bool advance = with_advance && !fmt.soft_wrap;
+  // The document wraps this line itself; the pen still counts it.
+  struct wrapped_line {
+    bool counted;
+    ~wrapped_line() {
+      if (counted) advance_wrapped_line();
+    }
+  } wrapped{with_advance && fmt.soft_wrap};
   const int lines = advance ? 1 : 0;
   const char* text = fmt.line.c_str();
   if (fmt.column_mode) {

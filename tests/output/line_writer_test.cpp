@@ -20,6 +20,7 @@
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_fixture.h"
+#include "output/page_frame.h"
 #include "shell/messages.h"
 #include "support/golden.h"
 
@@ -96,6 +97,25 @@ TEST_F(OutputFixture, PageFullIsRaisedLazilyAndNeverOnTheSpreadsheet) {
   clear_page_break_flags();
   check_lines_fit(60);
   EXPECT_EQ(page_break_pending, 0);
+}
+
+// A page with a footer ends where its text would meet the footer, on paper
+// and in a word processor's document alike, so that the two break their pages
+// at the same lines; the plain-text chart keeps nine lines above the paper's end.
+TEST_F(OutputFixture, AWordProcessorsPageIsFullWhereThePrintedPageIs) {
+  auto_page_breaks = 1;
+  set_footer_params(nullptr, 0, 0, 0, 80, 0);
+  const double just_past = page_text_bottom() + 1;
+  ASSERT_LT(just_past + 9 * line_height, static_cast<double>(paper_length_units()));
+  for (const auto& [device, full] : std::vector<std::pair<std::int16_t, int>>{
+           {OUTPUT_SCREEN, 1}, {OUTPUT_RTF, 1}, {OUTPUT_WORD, 1}, {OUTPUT_WORDPERFECT, 1}, {OUTPUT_TEXT, 0}}) {
+    output_device = device;
+    clear_page_break_flags();
+    pos_y = just_past - line_height;
+    check_lines_fit(1);
+    EXPECT_EQ(page_full, full) << "device " << device;
+  }
+  forget_page_footer();
 }
 
 TEST_F(OutputFixture, TheLastLinesOfAProducerNeverStartAnEmptyPage) {

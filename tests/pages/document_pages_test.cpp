@@ -108,12 +108,6 @@ struct known_difference {
 };
 const known_difference known_differences[] = {
     {"DeductionsAndBenefits", "doc", "pages", 19},
-    {"CostsAndReturns", "rtf", "pages", 8},
-    {"CostsAndReturns", "doc", "pages", 8},
-    {"CostsAndReturns", "wpd", "pages", 8},
-    {"CostsAndReturns", "rtf", "headings", 8},
-    {"CostsAndReturns", "doc", "headings", 8},
-    {"CostsAndReturns", "wpd", "headings", 8},
     {"LifeIncomeProjections", "doc", "pages", 21},
     {"LeadTrustProjections", "doc", "pages", 26},
 };
