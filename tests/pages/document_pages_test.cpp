@@ -107,7 +107,7 @@ struct known_difference {
   int pages_seen;
 };
 const known_difference known_differences[] = {
-    {"DeductionsAndBenefits", "doc", "pages", 20},
+    {"DeductionsAndBenefits", "doc", "pages", 16},
     {"DeductionsAndBenefits", "wpd", "pages", 16},
     {"CostsAndReturns", "rtf", "pages", 8},
     {"CostsAndReturns", "doc", "pages", 11},
@@ -116,9 +116,8 @@ const known_difference known_differences[] = {
     {"CostsAndReturns", "doc", "headings", 11},
     {"CostsAndReturns", "wpd", "headings", 11},
     {"LifeIncomeProjections", "rtf", "pages", 22},
-    {"LifeIncomeProjections", "doc", "pages", 22},
+    {"LifeIncomeProjections", "doc", "pages", 20},
     {"LifeIncomeProjections", "wpd", "pages", 20},
-    {"LeadTrustProjections", "doc", "pages", 26},
 };
 
 const known_difference* known(const std::string& program, const std::string& kind, const std::string& check) {
