@@ -57,23 +57,40 @@ void set_graph_origin(std::int16_t page_code) {
 }
 
 void end_graph(std::int16_t) {
+  // A diagram drawn in the page's place is cut to its area, is as large as
+  // drawn, and the page goes on below it. Its texts may run on below the
+  // area (a panel's last lines) down to the footer, which follows. Its line
+  // comes after the picture (in RTF that ends the picture's paragraph, else
+  // the footer's columns would take the picture in).
+  const bool in_place = page_picture_in_place();
+  const bool line_after = output_device != OUTPUT_WORDPERFECT;
   pos_y += std::trunc(graph_area_height * drawing.graph_zoom_y);
-  if (output_device != OUTPUT_WORDPERFECT) advance_lines(1);
+  if (line_after && !in_place) advance_lines(1);
   const int w = static_cast<int>(graph_area_width * drawing.graph_zoom_x);
   const int h = static_cast<int>(graph_area_height * drawing.graph_zoom_y);
   if (output_device == OUTPUT_RTF || output_device == OUTPUT_TEXT || output_device == OUTPUT_WORD ||
       output_device == OUTPUT_WORDPERFECT || output_device == OUTPUT_EXCEL) {
-    std::optional<platform::Metafile> picture = end_page_picture();
+    const int left = static_cast<int>(drawing.origin_x), top = static_cast<int>(drawing.origin_y);
+    const int bottom = std::max(top + h, static_cast<int>(page_footer_top() - 2 * line_height));
+    const platform::Rect frame{left, top, left + w, bottom};
+    std::optional<platform::Metafile> picture = end_page_picture(in_place ? &frame : nullptr);
+    if (in_place) pos_y = bottom;
     attach_drawing_to_output();
+    const auto twips = [](int pixels, int per_inch) {
+      return static_cast<int>(std::lround(pixels * 1440.0 / (per_inch > 0 ? per_inch : 96)));
+    };
+    const int goal_w = in_place ? twips(w, measure_logpixels_x()) : page_width_twips();
+    const int high = in_place ? frame.height() : h;
+    const int goal_h = in_place ? twips(high, measure_logpixels_y()) : page_height_twips();
     if (picture && output_device == OUTPUT_RTF && output_file != nullptr) {
-      rtf_insert_wmf(output_file, picture->bits, w, h, page_width_twips(), page_height_twips());
+      rtf_insert_wmf(output_file, picture->bits, w, high, goal_w, goal_h);
     } else if (picture && output_device != OUTPUT_TEXT) {
       const int per_inch = measure_logpixels_y();
       const double inches = std::trunc(pos_y / (per_inch > 0 ? per_inch : 96) * 1440) / 1440;
-      InsertWMF(picture->bits, static_cast<std::int16_t>(w), static_cast<std::int16_t>(h),
-                static_cast<std::int16_t>(page_width_twips()), static_cast<std::int16_t>(page_height_twips()),
-                static_cast<float>(inches), 0);
+      InsertWMF(picture->bits, static_cast<std::int16_t>(w), static_cast<std::int16_t>(high),
+                static_cast<std::int16_t>(goal_w), static_cast<std::int16_t>(goal_h), static_cast<float>(inches), 0);
     }
+    if (in_place && line_after) advance_lines(1);
   }
   drawing.graph_zoom_x = drawing.graph_zoom_y = 1.0;
   drawing.raw_coordinates = 0;

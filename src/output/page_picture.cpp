@@ -15,6 +15,7 @@ struct open_picture {
   std::unique_ptr<platform::WmfRecorder> recorder;
   platform::Surface* measure = nullptr;
   platform::FontSpec kept_font;
+  bool in_place = false;
 };
 // Innermost last; pictures nest as the output state stack does.
 std::vector<open_picture> pictures;
@@ -24,13 +25,16 @@ int twips(double units, int per_inch) {
 }
 }  // namespace
 
-void begin_page_picture() {
+void begin_page_picture(bool in_place) {
   platform::Surface* measure = measure_dc;
   if (measure == nullptr && output_hooks().output_surface) measure = output_hooks().output_surface();
   if (measure == nullptr) return;
   ++picture_depth;
+  const double x = pos_x, y = pos_y, top = page_top;
   push_output_state();
+  if (in_place) pos_x = x, pos_y = y, page_top = top;
   open_picture p;
+  p.in_place = in_place;
   p.measure = measure;
   p.kept_font = measure->state().font;
   p.recorder = std::make_unique<platform::WmfRecorder>(*measure);
@@ -42,15 +46,20 @@ void begin_page_picture() {
   if (output_hooks().init_line_width) output_hooks().init_line_width();
 }
 
-std::optional<platform::Metafile> end_page_picture() {
+bool page_picture_in_place() { return picture_depth > 0 && !pictures.empty() && pictures.back().in_place; }
+
+std::optional<platform::Metafile> end_page_picture(const platform::Rect* frame) {
   if (picture_depth == 0 || pictures.empty()) return std::nullopt;
   --picture_depth;
   open_picture p = std::move(pictures.back());
   pictures.pop_back();
   const double inner_y = pos_y;
   const int per_inch = measure_logpixels_x();
-  platform::Metafile picture =
-      p.recorder->finish({0, 0, graph_area_width, graph_area_height}, per_inch > 0 ? per_inch : 96);
+  if (frame != nullptr) p.recorder->frame_window(*frame);
+  platform::Metafile picture = p.recorder->finish(
+      frame != nullptr ? platform::Rect{0, 0, frame->width(), frame->height()}
+                       : platform::Rect{0, 0, graph_area_width, graph_area_height},
+      per_inch > 0 ? per_inch : 96);
   p.measure->select_font(p.kept_font);
   pop_output_state();
   // The hook writes the picture file and its picture line (which has no line

@@ -14,8 +14,13 @@ extern std::int16_t picture_depth;
 
 // Pushes the output state, makes a recorder the draw surface and selects the
 // base presentation font with a transparent background.
-void begin_page_picture();
+// `in_place`: the pen stays where it is on the page, so that the picture
+// records the page's own coordinates (cut to a frame when it ends).
+void begin_page_picture(bool in_place = false);
+// Whether the innermost open picture records the page's coordinates.
+bool page_picture_in_place();
 // Closes the open picture and pops the output state; none when no picture is
 // open. In chart-file output the picture is written beside the chart file
-// (output hook `write_chart_picture`), then the offsets line.
-std::optional<platform::Metafile> end_page_picture();
+// (output hook `write_chart_picture`), then the offsets line. With `frame`
+// (the recorder's own units) the picture is that part of the drawing only.
+std::optional<platform::Metafile> end_page_picture(const platform::Rect* frame = nullptr);

@@ -863,6 +863,15 @@ void WmfRecorder::stretch_bitmap(const Pixmap& bitmap, const Rect& source, const
   record(META_STRETCHDIB, params);
 }
 
+void WmfRecorder::frame_window(const Rect& window) {
+  const std::vector<std::uint16_t> records = {5, 0, META_SETWINDOWORG, w16(window.top), w16(window.left),
+                                              5, 0, META_SETWINDOWEXT, w16(window.bottom - window.top),
+                                              w16(window.right - window.left)};
+  words_.insert(words_.begin(), records.begin(), records.end());
+  largest_ = std::max<std::uint32_t>(largest_, 5);
+  records_ += 2;
+}
+
 Metafile WmfRecorder::finish(const Rect& box, int units_per_inch) {
   // Whatever is still saved goes back, so the player ends where it began.
   while (!saved_slots_.empty()) restore();

@@ -53,6 +53,10 @@ class WmfRecorder : public Surface {
   // Ends the recording and returns the metafile with the given picture box;
   // the recorder starts afresh.
   Metafile finish(const Rect& box, int units_per_inch);
+  // Sets the window to `window` before every record so far, so that a player
+  // maps that part of the drawing to the picture's frame: for a drawing whose
+  // place is known only once it is done.
+  void frame_window(const Rect& window);
   // Records so far (without the header and end record).
   std::size_t record_count() const { return records_; }
 

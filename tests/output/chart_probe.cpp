@@ -26,6 +26,16 @@
 namespace {
 void (*page_registration)() = nullptr;
 
+// Graphs and diagrams go to documents and RTF files as pictures, recorded as
+// the program records them over its screen (here a surface of fixed metrics).
+void record_pictures_over_a_screen() {
+  if (!output_hooks().output_surface)
+    output_hooks().output_surface = []() -> platform::Surface* {
+      static platform::FakeSurface screen;
+      return &screen;
+    };
+}
+
 int write_chart(const std::string& path) {
   install_output_hooks();
   install_page_table_hooks();
@@ -51,13 +61,7 @@ int write_chart(const std::string& path) {
     register_word_writer();
     register_wordperfect_writer();
     install_export_shell_hooks();
-    // The word processors get the graphs as pictures, recorded as the
-    // program records them over its screen (here a surface of fixed metrics).
-    if (device != OUTPUT_EXCEL && !output_hooks().output_surface)
-      output_hooks().output_surface = []() -> platform::Surface* {
-        static platform::FakeSurface screen;
-        return &screen;
-      };
+    if (device != OUTPUT_EXCEL) record_pictures_over_a_screen();
     output_device = device;
     if (!open_export_document(path.c_str(), device)) return 2;
     int written = write_presentation_file(0);
@@ -70,6 +74,7 @@ int write_chart(const std::string& path) {
     return written ? 0 : 1;
   }
   const bool rtf = ending == ".rtf" || ending == ".RTF";
+  if (rtf) record_pictures_over_a_screen();
   if (!open_chart_file(path)) return 2;
   output_device = rtf ? OUTPUT_RTF : OUTPUT_TEXT;
   const int written = write_presentation_file(0);

@@ -106,11 +106,7 @@ struct known_difference {
   const char* check;  // "pages" or "headings"
   int pages_seen;
 };
-const known_difference known_differences[] = {
-    {"DeductionsAndBenefits", "doc", "pages", 19},
-    {"LifeIncomeProjections", "doc", "pages", 21},
-    {"LeadTrustProjections", "doc", "pages", 26},
-};
+const std::vector<known_difference> known_differences = {};
 
 const known_difference* known(const std::string& program, const std::string& kind, const std::string& check) {
   for (const known_difference& k : known_differences)

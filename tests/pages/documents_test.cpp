@@ -120,10 +120,10 @@ TEST_F(PresentationDocuments, TextReadersFindEveryFigureInOrder) {
   EXPECT_EQ(seen[2], seen[0]);
 }
 
-// LibreOffice opens the three documents: the RTF shows the chart file's
-// figures, the WordPerfect document those the text readers found, and the
-// Word document those and the figures drawn in its bar graphs, which show
-// in colour. (LibreOffice leaves the picture boxes of WordPerfect documents
+// LibreOffice opens the three documents: the WordPerfect document shows the
+// figures the text readers found, the RTF file the chart file's figures and
+// the Word document those the readers found, each with the figures drawn in
+// its bar graphs, which show in colour. (LibreOffice leaves the picture boxes of WordPerfect documents
 // out; libwpd reads them, see the writer's tests.)
 TEST_F(PresentationDocuments, LibreOfficeShowsTheFiguresAndTheGraphs) {
   ASSERT_TRUE(have("soffice") && have("pdftotext") && have("pdftoppm"));
@@ -135,7 +135,9 @@ TEST_F(PresentationDocuments, LibreOfficeShowsTheFiguresAndTheGraphs) {
     return figures(test_support::run("pdftotext '" + dir + name + ".pdf' - 2>/dev/null"));
   };
   const std::vector<std::string> text = figures(test_support::run("antiword -w 0 '" + dir + "deck_doc.doc' 2>&1"));
-  EXPECT_EQ(sorted(pdf_figures("deck_rtf")), sorted(chart_figures()));
+  const std::vector<std::string> rtf = pdf_figures("deck_rtf");
+  EXPECT_TRUE(contained(chart_figures(), rtf));
+  EXPECT_GT(rtf.size(), chart_figures().size());
   EXPECT_EQ(sorted(pdf_figures("deck_wpd")), sorted(text));
   const std::vector<std::string> word = pdf_figures("deck_doc");
   EXPECT_TRUE(contained(text, word));

@@ -26,6 +26,7 @@
 #include "case/case_file.h"
 #include "case/case_records.h"
 #include "config/config.h"
+#include "draw/diagram/pictures.h"
 #include "draw/drawing.h"
 #include "output/chart_probe.h"
 #include "output/orientation.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
   const int result = chart_probe_main(static_cast<int>(args.size()), args.data(), [] {
     install_drawing_hooks();
     install_presentation_pages();
+    // The diagrams' pictures from the source tree's data folder.
+    picture_folder = std::string(VLM_PROBE_DATA_DIR) + "/";
     // As loading a case does: the plan kinds named after the trust type.
     set_lead_trust_captions();
     save_case(save_pages);

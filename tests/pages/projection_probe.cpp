@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "case/case_records.h"
+#include "draw/diagram/pictures.h"
 #include "draw/drawing.h"
 #include "output/chart_probe.h"
 #include "output/page_table.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
   const int result = chart_probe_main(argc, argv, [] {
     install_drawing_hooks();
     install_presentation_pages();
+    // The diagrams' pictures from the source tree's data folder.
+    picture_folder = std::string(VLM_PROBE_DATA_DIR) + "/";
     for (int id = 0; id < PAGE_TABLE_ROWS; ++id) {
       own_check[id] = page_table[id].page_check;
       if (own_check[id] != nullptr) page_table[id].page_check = recording_check;

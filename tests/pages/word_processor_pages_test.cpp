@@ -128,3 +128,58 @@ TEST(WordProcessorPages, LibreOfficeShowsTheProgramsPages) {
   EXPECT_EQ(headings[2], headings[0]);
 }
 }  // namespace
+
+namespace {
+// The four "How It Works" diagrams of the eight-option case (picture style):
+// each is one page in every document, its heading above the diagram's
+// picture and the footer under it. The picture holds the drawing below the
+// heading only, as large as the program draws it.
+TEST(WordProcessorPages, EachDiagramPageIsOnePageWithItsHeadingAboveAndFooterUnder) {
+  if (!have("soffice") || !have("pdfinfo") || !have("pdftotext")) {
+    if (std::getenv("CI") != nullptr) FAIL() << "LibreOffice and poppler are needed (scripts/install-deps.sh)";
+    GTEST_SKIP() << "LibreOffice or poppler is not installed";
+  }
+  const std::string dir = ::testing::TempDir() + "diagram_pages_" + std::to_string(::getpid()) + "/";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir + "case.txt") << read_text(std::string(VLM_PAGE_CASES) + "/eight_options.txt")
+                                  << "optlist.num_options=4\ntotlist.num_charts[0]=1\ntotlist.chart_format[0]=53\n"
+                                  << "totlist.num_text=0\n";
+  const std::vector<std::string> names = {"deck_rtf.rtf", "deck_doc.doc", "deck_wpd.wpd"};
+  for (const std::string& name : names) {
+    const std::string log = dir + name + ".log";
+    ASSERT_EQ(std::system((std::string(VLM_PROJECTION_PROBE) + " --chart " + dir + name + " " + dir + "case.txt > " +
+                           log + " 2>&1")
+                              .c_str()),
+              0)
+        << read_text(log);
+    EXPECT_NE(read_text(log).find("pages[0]=4"), std::string::npos) << read_text(log);
+  }
+  // Each diagram is a picture of the RTF file (as in the Word document).
+  const std::string rtf = read_text(dir + "deck_rtf.rtf");
+  int pictures = 0;
+  for (std::size_t at = 0; (at = rtf.find("{\\pict", at)) != std::string::npos; ++at) ++pictures;
+  EXPECT_EQ(pictures, 4);
+
+  const std::string convert = "cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
+                              "profile --headless --convert-to pdf deck_rtf.rtf deck_doc.doc deck_wpd.wpd > convert.log 2>&1";
+  ASSERT_EQ(std::system(convert.c_str()), 0) << read_text(dir + "convert.log");
+  const std::vector<std::string> plans = {"Charitable Remainder Annuity Trust", "Charitable Remainder Unitrust",
+                                          "Charitable Remainder Unitrust", "Charitable Gift Annuity"};
+  for (const std::string& name : names) {
+    const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
+    SCOPED_TRACE(pdf);
+    std::smatch m;
+    const std::string info = test_support::run("pdfinfo '" + pdf + "' 2>/dev/null");
+    ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))"))) << info;
+    EXPECT_EQ(std::stoi(m[1]), 4);
+    for (int page = 1; page <= 4; ++page) {
+      EXPECT_EQ(first_line(pdf, page), plans[static_cast<std::size_t>(page - 1)]) << "page " << page;
+      const std::string text = test_support::run("pdftotext -f " + std::to_string(page) + " -l " +
+                                                 std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
+      // The footer's disclaimer closes the page.
+      EXPECT_NE(text.find("These calculations are for illustration"), std::string::npos) << "page " << page;
+    }
+  }
+}
+}  // namespace

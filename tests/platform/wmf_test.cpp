@@ -225,6 +225,25 @@ TEST(ReaderFiles, LargePictureReadInPiecesAndCutFileRefused) {
 }
 
 // libwmf reads our files without complaint.
+// A frame set once the drawing is done maps that part of the page to the
+// picture: what stands in it fills the box, whatever was drawn first.
+TEST(PlayInBox, AFrameSetAfterTheDrawingCutsThePictureToIt) {
+  FakeSurface measure;
+  WmfRecorder recorder(measure);
+  recorder.rectangle({100, 200, 400, 500});
+  recorder.move_to(100, 200);
+  recorder.line_to(250, 350);
+  recorder.frame_window({100, 200, 400, 500});
+  Metafile picture = recorder.finish({0, 0, 300, 300}, 96);
+  Metafile read;
+  std::string error;
+  ASSERT_TRUE(read_placeable(write_placeable(picture), read, error)) << error;
+  FakeSurface target;
+  play_metafile_in_box(target, read, {10, 20, 160, 170});
+  EXPECT_EQ(target.calls_starting("rectangle"), std::vector<std::string>{"rectangle 10,20 160,170"});
+  EXPECT_EQ(target.calls_starting("line_to"), std::vector<std::string>{"line_to 85,95"});
+}
+
 TEST(IndependentReader, Wmf2svgReadsOurPage) {
   if (std::system("command -v wmf2svg >/dev/null 2>&1") != 0) GTEST_SKIP() << "wmf2svg (libwmf-bin) not installed";
   fs::path dir = temp_dir();

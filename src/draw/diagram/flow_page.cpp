@@ -127,9 +127,25 @@ void begin_diagram_page(std::int16_t page_id) {
     select_output_color_scheme();
   }
   if (on_picture_output()) {
-    begin_page_picture();
+    const int y = static_cast<int>(pos_y);
+    // A document's diagram is drawn where the page has it, below the
+    // heading; the picture is cut to the drawing when it ends (end_graph).
+    // A chart file's picture keeps its own place (its offsets line).
+    begin_page_picture(output_device != OUTPUT_TEXT);
+    if (page_picture_in_place()) {
+      attach_drawing_to_output();
+      if (drawing.draw != nullptr) {
+        const std::int16_t word = style_word(STYLE_BACKGROUND);
+        const int right = static_cast<int>(measure_logpixels_x() * std::max(paper_width, paper_length) / 1440.0 * zoom);
+        const int bottom = static_cast<int>(page_footer_top());
+        auto pen = drawing.draw->select_pen({platform::PS_NULL, 0, 0});
+        drawing.draw->fill_rect({0, y, right, std::max(bottom, y + 1)},
+                                color_to_rgb(word < 0 ? white : word));
+        drawing.draw->select_pen(pen);
+      }
+    }
     attach_drawing_to_output();
-    if (drawing.draw != nullptr) {
+    if (drawing.draw != nullptr && !page_picture_in_place()) {
       const int W = graph_area_width, H = graph_area_height;
       drawing.draw->set_window_ext(W, H);
       drawing.draw->set_window_org(static_cast<int>(drawing.origin_x), 0);
@@ -177,7 +193,7 @@ platform::FontSpec unshrunk_fonts[3];
 }  // namespace
 
 void fit_diagram_above(double bottom) {
-  if (on_picture_output() || graph_area_width <= 0 || graph_area_height <= 0) return;
+  if ((on_picture_output() && !page_picture_in_place()) || graph_area_width <= 0 || graph_area_height <= 0) return;
   // What is drawn ends with the legend's line, a little above the area's foot.
   const double height = graph_area_height * drawing.graph_zoom_y * flow_drawing_bottom / flow_world_height;
   const double room = bottom - drawing.origin_y;
