@@ -289,7 +289,10 @@ void lay_out_line(bool with_advance) {
     }
   } wrapped{with_advance && fmt.soft_wrap};
   const int lines = advance ? 1 : 0;
-  const char* text = fmt.line.c_str();
+  // A copy: the line's first text may break the page, and the footer the
+  // break draws goes through the formatter too.
+  const std::string line = fmt.line;
+  const char* text = line.c_str();
   if (fmt.column_mode) {
     if (fmt.column == 0) move_to_column(fmt.left);
     if (on_rtf() && fmt.column > 0) {
@@ -766,9 +769,13 @@ void end_text_block() {
 }
 
 void format_text_lines(const std::vector<std::string>& lines, int left, int width) {
+  // A block of its own: a page's footer written at a page break in the middle
+  // of another block's line leaves that block as it was.
+  const formatter_state outer = fmt;
   begin_text_block(0, left, width, 0x8000, 0);
   for (const std::string& line : lines) format_text_line(line.c_str());
   end_text_block();
+  fmt = outer;
 }
 
 void reset_text_state(int flag) {

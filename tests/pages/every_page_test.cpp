@@ -96,6 +96,10 @@ struct layout_case {
   const char* file;  // in the page cases folder
   const char* diagrams;  // "box" or "picture"
   const char* scheme;  // colour scheme
+  // Words the pages of each orientation with this title must show on some
+  // line (they once went lost at a page break), or null.
+  const char* holding_title = nullptr;
+  const char* holds = nullptr;
 };
 
 const layout_case layout_cases[] = {
@@ -106,6 +110,8 @@ const layout_case layout_cases[] = {
     {"EstateCouplePictures", "every_page_estate_couple", "picture", "ClrDark"},
     {"LeadTrusts", "diagram_lead_0", "box", "Mono"},
     {"LeadTrustsPictures", "diagram_lead_0", "picture", "ClrDark"},
+    {"PriorMonthsRate", "every_page_prior_rate", "box", "Mono", "Actuarial Calculations",
+     "The charitable deduction displayed above is based on an IRS discount rate"},
 };
 
 // Lays out the case once per test program and keeps its pages.
@@ -347,6 +353,18 @@ TEST_P(EveryPage, HoldsNoPlaceholderAndEndsEveryNarrativeSentence) {
     }
     ADD_FAILURE() << p.name() << ": " << check << " in '" << text << "'";
   };
+  if (const char* holds = GetParam().holds) {
+    for (const char orientation : {'p', 'l'}) {
+      int found = 0;
+      for (const page& p : pages)
+        for (const drawn& d : p.items)
+          if (p.orientation == orientation && p.title == GetParam().holding_title && d.kind == 'T' &&
+              d.text.find(holds) != std::string::npos)
+            ++found;
+      EXPECT_GT(found, 0) << "no " << (orientation == 'p' ? "portrait" : "landscape") << " "
+                          << GetParam().holding_title << " page shows '" << holds << "'";
+    }
+  }
   int narrative_paragraph_count = 0;
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const page& p = pages[i];
