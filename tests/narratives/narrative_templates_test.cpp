@@ -54,6 +54,14 @@ void end_template_case() {
   narrative = narrative_state{};
   free_projection_arrays(yearly_results);
   free_option_year_arrays(option_year_arrays);
+  // The text lists the case built are freed here: a later test may take the
+  // slots over without knowing whose lists they hold.
+  if (narrlist != nullptr)
+    for (auto& slot : narrlist->text_add) {
+      char** list = slot;
+      free_string_list(&list);
+      slot = nullptr;
+    }
 }
 
 // $500,000 of long-term property (basis $200,000), IRS rate 5.0%, 2010CM,
