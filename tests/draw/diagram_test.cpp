@@ -10,7 +10,11 @@
 #include <QGuiApplication>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -202,6 +206,54 @@ TEST_P(Diagram, MissingPictureBecomesASquareTextBox) {
   EXPECT_EQ(fake.calls_starting("fill"), Calls{"fill " + fake.calls_starting("fill")[0].substr(5)});
   EXPECT_NE(fake.calls_starting("fill")[0].find(colour_text(color_to_rgb(59))), std::string::npos);
   EXPECT_TRUE(texts().empty());
+}
+
+// A gift box's label breaks between words only; a word wider than the box,
+// or more lines than it holds, makes the font smaller, so that every line
+// stands inside the box: no "Charitabl" / "e", no rate above the box.
+TEST_P(Diagram, TextBoxLabelsBreakBetweenWordsAndStayInside) {
+  struct Row {
+    const char* label;
+    const char* caption;
+    double width;  // the box's width in widths of the label's longest word
+  } rows[] = {
+      {"Charitable Gift Annuity", "6%", 0.8},
+      {"Riverside Community", "", 0.85},
+      {"Charitable Remainder Annuity Trust", "5%", 1.2},
+  };
+  for (const Row& row : rows) {
+    fake.calls.clear();
+    std::string longest;
+    std::istringstream words(row.label);
+    std::vector<std::string> all;
+    for (std::string word; words >> word;) {
+      all.push_back(word);
+      if (measured_width(word) > measured_width(longest)) longest = word;
+    }
+    all.push_back(row.caption);
+    const double scale = get_font_scale();
+    const int width = static_cast<int>(measured_width(longest) * row.width / diagram.x_scale);
+    int l, t, r, b;
+    draw_diagram_element(1, 100, 100, 100 + width, 100 + width, row.label, row.caption, 11, 5, l, t, r, b);
+    const int left = diagram_to_device_x(l, false), right = static_cast<int>(left + (r - l) * diagram.x_scale);
+    const int top = diagram_to_device_y(t, false), bottom = static_cast<int>(top + (b - t) * diagram.y_scale);
+    const Calls lines = texts();
+    ASSERT_FALSE(lines.empty()) << row.label;
+    std::string joined;
+    for (const std::string& call : lines) {
+      const std::size_t comma = call.find(','), blank = call.find(' ', 5);
+      const int x = std::stoi(call.substr(5)), y = std::stoi(call.substr(comma + 1));
+      const std::string text = call.substr(blank + 1);
+      EXPECT_GE(x, left) << row.label << ": \"" << text << "\" starts left of the box";
+      EXPECT_LE(x, right) << row.label;
+      EXPECT_GE(y, top - 1) << row.label << ": \"" << text << "\" above the box";
+      EXPECT_LE(y, bottom) << row.label << ": \"" << text << "\" below the box";
+      std::istringstream in(text);
+      for (std::string word; in >> word;)
+        EXPECT_NE(std::find(all.begin(), all.end(), word), all.end()) << row.label << ": \"" << word << "\"";
+    }
+    EXPECT_DOUBLE_EQ(get_font_scale(), scale) << "the font is put back";
+  }
 }
 
 TEST_P(Diagram, CaptionBelowLiftsThePictureAndEndsTheBox) {

@@ -213,6 +213,48 @@ std::string word_wrap_text(int width, const std::string& text, int flags) {
   return out;
 }
 
+std::string wrap_at_blanks(int width, const std::string& text) {
+  std::string out, line;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    line.clear();
+    std::size_t k = start;
+    while (k < end) {
+      while (k < end && text[k] == ' ') ++k;
+      if (k >= end) break;
+      std::size_t word_end = k;
+      while (word_end < end && text[word_end] != ' ') ++word_end;
+      const std::string word = text.substr(k, word_end - k);
+      if (!line.empty() && measured_width(line + ' ' + word) > width) {
+        out += line + '\n';
+        line = word;
+      } else {
+        line += (line.empty() ? "" : " ") + word;
+      }
+      k = word_end;
+    }
+    out += line;
+    if (end >= text.size()) break;
+    out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
+int widest_line(const std::string& lines) {
+  int widest = 0;
+  std::size_t start = 0;
+  while (start <= lines.size()) {
+    std::size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    widest = std::max(widest, measured_width(std::string_view(lines).substr(start, end - start)));
+    start = end + 1;
+  }
+  return widest;
+}
+
 void draw_text_lines(int line_count, const std::string& text, int flags, int left, int right, double& y) {
   const double height = get_line_height();
   std::size_t start = 0;
@@ -317,19 +359,39 @@ void draw_text_box(int left, int top, int right, int bottom, const char* label, 
       s->select_pen(pen_before);
     }
   }
-  const std::string label_lines = empty_text(label) ? std::string() : word_wrap_text(right - left, label, TEXT_WRAP);
-  const std::string caption_lines =
-      empty_text(caption) ? std::string() : word_wrap_text(right - left, caption, TEXT_WRAP);
-  const int label_count = label_lines.empty() ? 0 : count_lines(label_lines);
-  const int caption_count = caption_lines.empty() ? 0 : count_lines(caption_lines);
+  // Labels break between words only; where a word is wider than the box,
+  // the font is made smaller until it fits.
+  const double scale = get_font_scale(), line_height = get_line_height();
+  const std::int16_t font_style = get_font_style();
+  std::string label_lines, caption_lines;
+  int label_count = 0, caption_count = 0;
+  for (double shrink = 1.0;; shrink -= 0.05) {
+    if (shrink < 1.0) {
+      set_presentation_font(scale * shrink, font_style);
+      set_line_height(line_height * shrink);
+    }
+    const int width = right - left;
+    label_lines = empty_text(label) ? std::string() : wrap_at_blanks(width, label);
+    caption_lines = empty_text(caption) ? std::string() : wrap_at_blanks(width, caption);
+    label_count = label_lines.empty() ? 0 : count_lines(label_lines);
+    caption_count = caption_lines.empty() ? 0 : count_lines(caption_lines);
+    const bool fits = widest_line(label_lines) <= width && widest_line(caption_lines) <= width;
+    if (fits || shrink < 0.55) break;
+  }
   const double height = get_line_height();
   double y = height / 16 + (top + bottom) / 2 - height * (label_count + caption_count) / 2;
   {
     text_colour_scope colour(framed ? diagram_text_colour : gift_box_text_colour);
     draw_text_lines(label_count, label_lines, TEXT_CENTRE, left, right, y);
   }
-  text_colour_scope colour(framed ? diagram_text_colour : gift_box_number_colour);
-  draw_text_lines(caption_count, caption_lines, TEXT_CENTRE, left, right, y);
+  {
+    text_colour_scope colour(framed ? diagram_text_colour : gift_box_number_colour);
+    draw_text_lines(caption_count, caption_lines, TEXT_CENTRE, left, right, y);
+  }
+  if (get_font_scale() != scale) {
+    set_presentation_font(scale, font_style);
+    set_line_height(line_height);
+  }
 }
 
 void draw_diagram_element(int kind, int left, int top, int right, int bottom, const char* label,

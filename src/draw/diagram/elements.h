@@ -72,6 +72,11 @@ enum : int {
 // The text with line breaks where it must break to fit the width (device
 // units) in the current font.
 std::string word_wrap_text(int width, const std::string& text, int flags);
+// The text broken between words only (and at its own line ends), each line
+// as long as fits the width; a word wider than the width has a line alone.
+std::string wrap_at_blanks(int width, const std::string& text);
+// The width of the widest of the text's lines in the current font.
+int widest_line(const std::string& lines);
 // Draws that many lines of the text from y down (device units); y ends
 // below the last.
 void draw_text_lines(int line_count, const std::string& text, int flags, int left, int right, double& y);
