@@ -34,6 +34,33 @@
 #include "screens/investment.h"
 
 namespace {
+// A column head broken between words into lines of at most `columns`
+// characters, so that a long organization name stays over its column; a
+// word longer than that has a line alone.
+std::vector<std::string> head_lines(const std::string& text, int columns) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t k = 0;
+  while (k < text.size()) {
+    while (k < text.size() && text[k] == ' ') ++k;
+    if (k >= text.size()) break;
+    std::size_t end = text.find(' ', k);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(k, end - k);
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > columns) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line += (line.empty() ? "" : " ") + word;
+    }
+    k = end;
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+}  // namespace
+
+namespace {
 enum lead_kind : int { NON_GRANTOR = 0, TESTAMENTARY = 1, GRANTOR = 2, SUPER_GRANTOR = 3 };
 
 // Result group k of plan i, as the engine lays the records out.
@@ -706,19 +733,24 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
   advance_lines(1);
   table_bold(false);
   const std::string organization = diagram_organization_name();
+  // "Payout to" and the organization's name, a line a word group that fits
+  // the column; the principal's head stands on the last two lines.
+  std::vector<std::string> payee = head_lines(organization, 10);
+  payee.insert(payee.begin(), "Payout to");
+  const int head_rows = static_cast<int>(payee.size());
   const auto column_heads = [&] {
-    const char* first[2] = {"Year-End", "Payout to"};
-    const std::string second1 = "Principal";
-    for (int row = 0; row < 2; ++row) {
+    for (int row = 0; row < head_rows; ++row) {
+      const bool last = row == head_rows - 1;
+      const char* principal_head = last ? "Principal" : row == head_rows - 2 ? "Year-End" : "";
       if (on_rtf()) rtf_columns(output_file, 2 * plans + 1, m + 4, 13);
       move_to_column(m);
-      write_left_cell(row == 0 ? "" : "YR", 4);
+      write_left_cell(last ? "YR" : "", 4);
       for (int i = 0; i < plans; ++i) {
-        write_centered_cell(row == 0 ? first[0] : second1.c_str(), 13);
+        write_centered_cell(principal_head, 13);
         if (i + 1 < plans)
-          write_centered_cell(row == 0 ? first[1] : organization.c_str(), 10);
+          write_centered_cell(payee[static_cast<std::size_t>(row)].c_str(), 10);
         else
-          write_centered(row == 0 ? first[1] : organization.c_str(), 10);
+          write_centered(payee[static_cast<std::size_t>(row)].c_str(), 10);
       }
       end_columns_advance_lines(1);
     }
@@ -800,8 +832,18 @@ void print_lead_dcf_heads(int plan, int year_index, int m) {
                          swap ? "Donor" : "Year-End"};
   const char* row2[6] = {"Apprec.", "", organization.c_str(), "Fees", swap ? "Principal" : "Income Tax",
                          swap ? "Income Tax" : "Principal"};
-  dcf_text_row(m, "", row1, 6);
-  dcf_text_row(m, "YR", row2, 6);
+  // The organization's name in lines that fit the column, under "Payout
+  // to"; the other heads stand on the last two lines.
+  std::vector<std::string> payee = head_lines(organization, dcf_column - 1);
+  payee.insert(payee.begin(), "Payout to");
+  const int rows = static_cast<int>(payee.size());
+  for (int row = 0; row < rows; ++row) {
+    const bool last = row == rows - 1, before_last = row == rows - 2;
+    const char* texts[6];
+    for (int k = 0; k < 6; ++k) texts[k] = last ? row2[k] : before_last ? row1[k] : "";
+    texts[2] = payee[static_cast<std::size_t>(row)].c_str();
+    dcf_text_row(m, last ? "YR" : "", texts, 6);
+  }
   const int j = std::clamp(year_index, 0, MAX_YEARS - 1);
   const std::string a = rate_text(leadin->appreciation[plan][j]), y = rate_text(leadin->yield[plan][j]);
   const char* row3[2] = {a.c_str(), y.c_str()};

@@ -23,6 +23,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -30,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
 #include "pages/lead_case.h"
 #include "pages/workbook_columns.h"
 #include "support/golden.h"
@@ -208,6 +211,59 @@ const lead_case lead_cases[] = {
     {"testamentary_step_gst", 1, 15, 0.05, {{'a', 0.05, 1}, {'n'}}, "leadin.pay_gst=1\nleadin.gst_exmax[0]=100000\n"},
     {"non_grantor_balloon", 0, 10, 0, {{'a', 0.05, 2}, {'u', 0.05}}, ""},
 };
+
+// An organization's name longer than its column ("Riverside Community", 19
+// letters, under "Payout to" in columns of 10 and 12) is broken between its
+// words, each line within the column: it once ran over the Income column.
+TEST(LeadPageHeads, ALongOrganizationNameStaysOverItsColumn) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(test_scratch("lead_heads_config"));
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(VLM_DATA_DIR))
+    if (entry.is_regular_file())
+      fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
+  configuration_t config = builtin_configuration();
+  if (config.charity_rec.empty()) config.charity_rec.resize(1);
+  std::snprintf(config.charity_rec[0].short_name, sizeof config.charity_rec[0].short_name, "%s",
+                "Riverside Community");
+  set_configuration(std::move(config));
+  ASSERT_NE(write_configuration_file(folder.string()), 0);
+
+  const lead_case& c = lead_cases[0];
+  const std::string base = test_scratch("lead_heads"), chart = base + ".txt";
+  std::ofstream(base + ".case") << case_text(c, {36, 37});
+  std::remove(chart.c_str());
+  const std::string command = std::string(VLM_LEAD_PROBE) + " --config " + folder.string() + " --chart " + chart +
+                              " " + base + ".case > " + base + ".log 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << read_text(base + ".log");
+  const std::string text = read_text(chart);
+  std::istringstream in(text);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  int heads = 0;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    for (std::size_t at = lines[k].find("Payout to"); at != std::string::npos;
+         at = lines[k].find("Payout to", at + 1)) {
+      if (lines[k].compare(at, 17, "Payout to Charity") == 0) continue;  // a graph title, not a head
+      ++heads;
+      const std::size_t end = at + 9;  // the column ends here (right-aligned) or one after (centred)
+      bool riverside = false, community = false;
+      for (std::size_t j = k + 1; j < std::min(lines.size(), k + 4); ++j)
+        for (const char* word : {"Riverside", "Community"}) {
+          const std::size_t w = lines[j].find(word, end >= 13 ? end - 13 : 0);
+          if (w == std::string::npos || w > end + 1) continue;
+          (word[0] == 'R' ? riverside : community) = true;
+          EXPECT_GE(w + 12, end) << "\"" << word << "\" starts left of its column:\n"
+                                 << lines[k] << "\n" << lines[j];
+          EXPECT_LE(w + std::strlen(word), end + 1) << "\"" << word << "\" ends right of its column:\n"
+                                                    << lines[k] << "\n" << lines[j];
+        }
+      EXPECT_TRUE(riverside && community) << lines[k];
+    }
+  }
+  EXPECT_GT(heads, 1) << text;
+  set_configuration(builtin_configuration());
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeadPages, ::testing::ValuesIn(lead_cases),
                          [](const ::testing::TestParamInfo<lead_case>& info) { return std::string(info.param.name); });
