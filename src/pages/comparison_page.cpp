@@ -96,9 +96,14 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   std::int16_t presence[DISC_RATE_PRESENCE] = {};
   double deduction[9] = {}, payout[9] = {}, tax_free[9] = {}, gain[9] = {}, ordinary[9] = {}, reportable[9] = {};
   std::int16_t marks[9] = {};
+  const int first = 3 * select_page_option(page_id, page_index);
+  const int last = std::min(first + 3, options) - 1;
+  // Rows and notes follow the options on this page only: a gift annuity on
+  // another page gives this one no tax-free or ordinary income rows.
+  std::int16_t other_pages[DISC_RATE_PRESENCE] = {};
   for (int i = 0; i < options; ++i) {
     char* texts[3] = {text_store[i][0], text_store[i][1], text_store[i][2]};
-    option_payment_breakdown(optlist, i, page_id, &values[i], texts, presence);
+    option_payment_breakdown(optlist, i, page_id, &values[i], texts, i >= first && i <= last ? presence : other_pages);
     deduction[i] = values[i].deduction;
     payout[i] = values[i].payment;
     tax_free[i] = values[i].tax_free;
@@ -108,8 +113,6 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
     marks[i] = values[i].note_flag;
   }
 
-  const int first = 3 * select_page_option(page_id, page_index);
-  const int last = std::min(first + 3, options) - 1;
   if (last < first) {
     auto_page_breaks = 0;
     return 0;

@@ -61,6 +61,16 @@ TEST_P(GoldenPages, MatchGoldenAndShowTheEnginesDeductions) {
     EXPECT_NE(pages.find(dollars), std::string::npos) << name << ": " << dollars << " not on the pages";
   }
   EXPECT_GT(seen, 0);
+
+  // A Comparison of Benefits page prints the tax-free and ordinary income
+  // rows, and the note on them, only when a gift annuity stands on it.
+  std::istringstream sheets(pages);
+  for (std::string page; std::getline(sheets, page, '\f');) {
+    if (page.find("Comparison of Benefits") == std::string::npos) continue;
+    const bool annuity = page.find("Gift Annuity") != std::string::npos;
+    for (const char* row : {"Tax-free Portion", "Ordinary Income", "Once all tax-free portions"})
+      EXPECT_EQ(page.find(row) != std::string::npos, annuity) << name << ": \"" << row << "\" on\n" << page;
+  }
 }
 
 // The same pages written as an Excel workbook, read back by xlrd: one
