@@ -214,13 +214,18 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
                                     b.text() + " overprint");
       }
   }
+  // Where a continued page's "Page n" line stands; -1 on a page without one.
+  const auto continued_page_line = [](const page& p) {
+    int top = -1;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer && d.text.rfind("Page ", 0) == 0) top = d.at.top;
+    return top;
+  };
   // A page a chart continues on carries more than its heading and a line
   // or two: the lines of text under its "Page n".
   for (const page& p : pages) {
     if (p.kind != 1 || p.index == 0) continue;
-    int page_line = -1;
-    for (const drawn& d : p.items)
-      if (d.kind == 'T' && !d.footer && d.text.rfind("Page ", 0) == 0) page_line = d.at.top;
+    const int page_line = continued_page_line(p);
     if (page_line < 0) continue;
     std::vector<int> lines;
     std::string body;
@@ -243,9 +248,7 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
   };
   for (const page& p : pages) {
     if (p.kind != 1 || p.index == 0) continue;
-    int page_line = -1;
-    for (const drawn& d : p.items)
-      if (d.kind == 'T' && !d.footer && d.text.rfind("Page ", 0) == 0) page_line = d.at.top;
+    const int page_line = continued_page_line(p);
     if (page_line < 0) continue;
     struct line_counts {
       int texts = 0, figures = 0;

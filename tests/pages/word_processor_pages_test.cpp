@@ -72,14 +72,22 @@ std::string payout_rows_fault(const std::string& pdf, int& rows) {
   return "";
 }
 
+// Both tests read the documents through LibreOffice and poppler; a machine
+// without them skips, except in CI, which installs them.
+class WordProcessorPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!have("soffice") || !have("pdfinfo") || !have("pdftotext")) {
+      if (std::getenv("CI") != nullptr) FAIL() << "LibreOffice and poppler are needed (scripts/install-deps.sh)";
+      GTEST_SKIP() << "LibreOffice or poppler is not installed";
+    }
+  }
+};
+
 // The eight-option case's deduction tables (the AMT table runs over two
 // pages) and its three Comparison of Benefits pages: eight pages of text,
 // each with the footer's disclaimer at its bottom.
-TEST(WordProcessorPages, LibreOfficeShowsTheProgramsPages) {
-  if (!have("soffice") || !have("pdfinfo") || !have("pdftotext")) {
-    if (std::getenv("CI") != nullptr) FAIL() << "LibreOffice and poppler are needed (scripts/install-deps.sh)";
-    GTEST_SKIP() << "LibreOffice or poppler is not installed";
-  }
+TEST_F(WordProcessorPages, LibreOfficeShowsTheProgramsPages) {
   // One folder, and so one LibreOffice profile, for each test process.
   const std::string dir = ::testing::TempDir() + "document_pages_" + std::to_string(::getpid()) + "/";
   fs::remove_all(dir);
@@ -134,11 +142,7 @@ namespace {
 // each is one page in every document, its heading above the diagram's
 // picture and the footer under it. The picture holds the drawing below the
 // heading only, as large as the program draws it.
-TEST(WordProcessorPages, EachDiagramPageIsOnePageWithItsHeadingAboveAndFooterUnder) {
-  if (!have("soffice") || !have("pdfinfo") || !have("pdftotext")) {
-    if (std::getenv("CI") != nullptr) FAIL() << "LibreOffice and poppler are needed (scripts/install-deps.sh)";
-    GTEST_SKIP() << "LibreOffice or poppler is not installed";
-  }
+TEST_F(WordProcessorPages, EachDiagramPageIsOnePageWithItsHeadingAboveAndFooterUnder) {
   const std::string dir = ::testing::TempDir() + "diagram_pages_" + std::to_string(::getpid()) + "/";
   fs::remove_all(dir);
   fs::create_directories(dir);
