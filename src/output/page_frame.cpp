@@ -326,9 +326,10 @@ struct balance_state {
   std::map<std::pair<std::int16_t, int>, double> early;  // (row, page) -> lines
   std::int16_t row = -1;
   int counting_first = -1, drawn_index = -1;
-  double last_line = 0;
-  int body_lines = 0;
+  double last_line = 0, last_row_line = 0;
+  int body_lines = 0, row_lines = 0;
   bool continued = false;
+  bool paragraph = false;  // the formatter is laying out a line of a paragraph
 };
 balance_state balance;
 
@@ -376,13 +377,21 @@ void note_body_text() {
   if (footer_writing || starting_page || !balance.continued) return;
   if (balance.body_lines == 0 || pos_y != balance.last_line) ++balance.body_lines;
   balance.last_line = pos_y;
+  if (balance.paragraph) return;
+  if (balance.row_lines == 0 || pos_y != balance.last_row_line) ++balance.row_lines;
+  balance.last_row_line = pos_y;
 }
 
 int continued_body_lines() { return balance.continued ? balance.body_lines : -1; }
+int continued_row_lines() { return balance.continued ? balance.row_lines : -1; }
+
+ParagraphLine::ParagraphLine() : kept_(balance.paragraph) { balance.paragraph = true; }
+ParagraphLine::~ParagraphLine() { balance.paragraph = kept_; }
 
 void begin_continued_body() {
   balance.continued = true;
   balance.body_lines = 0;
+  balance.row_lines = 0;
 }
 
 double page_text_bottom() {

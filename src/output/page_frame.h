@@ -83,6 +83,21 @@ void draw_balanced_page(std::int16_t row, int index);
 // The lines of text the body of the page last begun by a page break holds
 // under its heading; -1 before a page break.
 int continued_body_lines();
+// Of those, the lines that hold more than a paragraph's text (a table's or a
+// sheet's rows); -1 before a page break.
+int continued_row_lines();
+// While it lives, text written is a line of a paragraph (a note under a
+// table, not one of its rows).
+class ParagraphLine {
+ public:
+  ParagraphLine();
+  ~ParagraphLine();
+  ParagraphLine(const ParagraphLine&) = delete;
+  ParagraphLine& operator=(const ParagraphLine&) = delete;
+
+ private:
+  bool kept_;
+};
 // Marks text written at the pen as body of the page (not heading or footer).
 void note_body_text();
 // A page break has written the next page's heading: its body starts here.

@@ -1,8 +1,10 @@
 #include "output/page_table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "case/case_hooks.h"
 #include "config/config.h"
@@ -212,6 +214,15 @@ namespace {
 // The fewest lines of text a continued page of a row holds: a page of its
 // heading and a line or two is no page to hand anyone.
 constexpr int fewest_continued_lines = 3;
+
+// How well the last page counted is filled: 2 when it holds enough lines and
+// at least one row (a page of notes alone parts them from their table), 1
+// with a row, 0 without; then its lines, up to the fewest it needs.
+std::pair<int, int> continued_fill() {
+  const int body = continued_body_lines(), rows = continued_row_lines();
+  const int grade = rows > 0 ? (body >= fewest_continued_lines ? 2 : 1) : 0;
+  return {grade, std::min(body, fewest_continued_lines)};
+}
 }  // namespace
 
 std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index) {
@@ -221,23 +232,23 @@ std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index)
   const double first_line_height = line_height;
   count_balanced_from(page_id, page_index);
   const std::int16_t pages = count_pages_by_producer(page_id, page_index);
-  const int body = continued_body_lines();
-  if (pages >= 2 && body >= 0 && body < fewest_continued_lines) {
+  if (pages >= 2 && continued_body_lines() >= 0 && continued_fill().first < 2) {
     // The page before the last ends early enough for the last to hold more
     // (in lines of the page's font); kept only when the row keeps its count.
     // The page breaks only where the producer lets it, so a few depths are
-    // tried and the one that gives the last page the most lines is kept.
+    // tried and the first that fills the last page (else the one that fills
+    // it best) is kept.
     const int before_last = page_index + pages - 2;
     double best = 0;
-    int most = body;
+    std::pair<int, int> most = continued_fill();
     for (const double early : {6.0, 10.0, 14.0}) {
       count_balanced_from(page_id, page_index);
       set_balanced_break(page_id, before_last, early);
       line_height = first_line_height;
-      if (count_pages_by_producer(page_id, page_index) == pages && continued_body_lines() > most) {
-        most = continued_body_lines();
+      if (count_pages_by_producer(page_id, page_index) == pages && continued_fill() > most) {
+        most = continued_fill();
         best = early;
-        if (most >= fewest_continued_lines) break;
+        if (most.first == 2) break;
       }
     }
     count_balanced_from(page_id, page_index);

@@ -280,6 +280,7 @@ void reset_paragraph_indents() {
 // Step 2 of emitting a line: the line by its mode, with its line advance
 // unless `with_advance` is clear (a fragment flush) or the line is soft-wrapped.
 void lay_out_line(bool with_advance) {
+  const ParagraphLine paragraph;
   const bool advance = with_advance && !fmt.soft_wrap;
   // The document wraps this line itself; the pen still counts it.
   struct wrapped_line {

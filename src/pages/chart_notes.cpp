@@ -15,6 +15,7 @@
 #include "config/config.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
+#include "output/page_frame.h"
 #include "output/text_format.h"
 #include "shell/numbers.h"
 
@@ -31,6 +32,13 @@ std::string percent(double points, int m = 2) {
   return text;
 }
 std::string ratio(double part, double whole) { return percent(whole != 0 ? part / whole * 100 : 0); }
+
+// The head line of a warning: part of the note it heads, not a row of the
+// table above it.
+void warning_head(int left) {
+  const ParagraphLine note;
+  print_text_line("*** WARNING ***", left, 1);
+}
 
 bool in_first_program() { return totlist->prog_num == 0; }
 bool prior_month_rate() { return totlist->life_dorate == 1 || totlist->life_dorate == 2; }
@@ -148,7 +156,7 @@ void write_crt_qualification_warning(int left, int width, int probability_fails,
                                      int payout_below_5, int payout_above_50, double probability) {
   if (!probability_fails && !remainder_fails && !payout_below_5 && !payout_above_50) return;
   if (prior_month_rate()) advance_lines(1);
-  print_text_line("*** WARNING ***", left, 1);
+  warning_head(left);
   begin_text_block(0, left, width, 0, 0);
   if (remainder_fails)
     format_text_line("This trust does not qualify as a CRT because its charitable remainder value is less than 10% "
@@ -181,7 +189,7 @@ void write_crt_qualification_warning(int left, int width, int probability_fails,
 void write_annuity_10pct_warning(int slot, int left, int width, int indent, int inline_form, int cite_statute) {
   if (!inline_form) {
     advance_lines(prior_month_rate() ? 1 : 2);
-    print_text_line("*** WARNING ***", left, 1);
+    warning_head(left);
     begin_text_block(0, left, width, 0, 0);
   } else {
     begin_text_block(0, left + indent, width - indent, 0, 0);

@@ -222,20 +222,25 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
     return top;
   };
   // A page a chart continues on carries more than its heading and a line
-  // or two: the lines of text under its "Page n".
+  // or two: the lines of text under its "Page n". One of them is a row of
+  // the chart (a line of two texts or more, as a label and its figure): a
+  // note or warning alone is parted from the figures it speaks of.
   for (const page& p : pages) {
     if (p.kind != 1 || p.index == 0) continue;
     const int page_line = continued_page_line(p);
     if (page_line < 0) continue;
-    std::vector<int> lines;
+    std::map<int, int> lines;  // texts by top
     std::string body;
     for (const drawn& d : p.items)
       if (d.kind == 'T' && !d.footer && d.at.top > page_line) {
-        if (std::find(lines.begin(), lines.end(), d.at.top) == lines.end()) lines.push_back(d.at.top);
+        ++lines[d.at.top];
         body += " " + d.text;
       }
+    const bool row = std::any_of(lines.begin(), lines.end(), [](const auto& line) { return line.second >= 2; });
     if (lines.size() < 3)
       fault(p, "spill", "continues with only " + std::to_string(lines.size()) + " line(s):" + body);
+    else if (!row)
+      fault(p, "spill", "continues with notes and no row of its chart:" + body);
   }
   // A table that runs onto a further page starts it with its column heads: a
   // line of two or more figures under "Page n" comes after a line of heads
