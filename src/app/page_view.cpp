@@ -12,6 +12,7 @@
 #include "app/toolbar.h"
 #include "calc/annuity_tax.h"
 #include "calc/compute.h"
+#include "case/case_snapshot.h"
 #include "case/changed_options.h"
 #include "config/config.h"
 #include "export/file_format.h"
@@ -121,6 +122,26 @@ int count_both_passes(int job) {
   total_pages = static_cast<std::int16_t>(p + l);
   return p + l;
 }
+
+// The warnings and questions of a calculation and page count are said once
+// for the inputs they were said for: printing or viewing the same inputs
+// again says none of them (a question keeps its answer); a changed input has
+// them said anew.
+class SaidOnceForTheInputs {
+ public:
+  SaidOnceForTheInputs() {
+    if (!presentation_inputs_unchanged()) forget_messages();
+    remember_messages(true);
+  }
+  ~SaidOnceForTheInputs() {
+    remember_messages(false);
+    // An input an answer changed (the rate a question offered) is part of
+    // what was said for.
+    snapshot_presentation_inputs();
+  }
+  SaidOnceForTheInputs(const SaidOnceForTheInputs&) = delete;
+  SaidOnceForTheInputs& operator=(const SaidOnceForTheInputs&) = delete;
+};
 
 void count_view() {
   view.pictures.clear();
@@ -338,6 +359,7 @@ void preview_recount(int position) {
       held_notices() { hold_annuity_taxation_notices(true); }
       ~held_notices() { hold_annuity_taxation_notices(false); }
     } held;
+    SaidOnceForTheInputs said_once;
     count_view();
   }
   set_preview_scroll_ranges(view.window);
@@ -407,12 +429,16 @@ void print_preview(int job) {
   const std::int16_t kept_file_output = file_output;
   file_output = 0;
   const std::int16_t kept_status = get_status_mode();
-  const bool prepared = view.chart || prepare_output(static_cast<std::int16_t>(job));
-  if (prepared) {
-    const int code = config_51->view_zoom < 0 || config_51->view_zoom > 7 ? 6 : config_51->view_zoom;
-    zoom = zoom_of_setting(code);
-    set_zoom_box(code);
-    count_view();
+  bool prepared = false;
+  {
+    SaidOnceForTheInputs said_once;
+    prepared = view.chart || prepare_output(static_cast<std::int16_t>(job));
+    if (prepared) {
+      const int code = config_51->view_zoom < 0 || config_51->view_zoom > 7 ? 6 : config_51->view_zoom;
+      zoom = zoom_of_setting(code);
+      set_zoom_box(code);
+      count_view();
+    }
   }
   if (prepared && view.total >= 1) {
     output_kind_shown = static_cast<std::int16_t>(job);
@@ -638,6 +664,7 @@ int print_presentation(int job) {
   forget_page_notes();
   int total = 0;
   int sent = 0;
+  std::optional<SaidOnceForTheInputs> said_once(std::in_place);
   const bool prepared = chart || prepare_output(static_cast<std::int16_t>(job));
   if (prepared) {
     if (chart) {
@@ -648,11 +675,13 @@ int print_presentation(int job) {
         draw_dc = measure_dc = &screen_surface();
         total = count_both_passes(job);
       });
+      said_once.reset();
       if (total == 0 && no_pages_flag) {
         report_message(no_pages_note(), MSG_NOTE);
         no_pages_flag = 0;
       }
     }
+    said_once.reset();
     if (total > 0) {
       auto answer = ask_printer(total);
       if (answer) apply_chosen_printer();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "case/case_records.h"
 #include "case/record_image.h"
@@ -13,7 +14,20 @@ namespace {
 
 // Saved copies in the order of case_record_entries; null when no snapshot.
 std::array<void*, case_record_count> saved{};
+// The copies of the inputs a presentation was last counted for; swapped into
+// `saved` while they are taken, compared or freed.
+std::array<void*, case_record_count> presentation{};
 std::string difference;
+
+// Runs the operation on the presentation's copies in place of the saved case's.
+template <class Operation>
+auto on_presentation_copies(Operation&& operation) {
+  std::swap(saved, presentation);
+  struct Back {
+    ~Back() { std::swap(saved, presentation); }
+  } back;
+  return operation();
+}
 
 template <class T>
 T* saved_as(int r) {
@@ -334,3 +348,11 @@ int inputs_match_snapshot() {
     if (!compare_text_lists(narr->text_add[i], narrlist->text_add[i], indexed("narrlist->text_add", i))) return 0;
   return 1;
 }
+
+void snapshot_presentation_inputs() { on_presentation_copies([] { snapshot_case_inputs(); }); }
+
+int presentation_inputs_unchanged() {
+  return on_presentation_copies([] { return case_snapshot_exists() && inputs_match_snapshot() ? 1 : 0; });
+}
+
+void free_presentation_snapshot() { on_presentation_copies([] { free_case_snapshot(); }); }

@@ -19,3 +19,12 @@ int inputs_match_snapshot();
 // The text of the last difference found ("original and current value of
 // totlist->principal are different."), kept for diagnostics only.
 const std::string& last_snapshot_difference();
+
+// A second copy, of the inputs a presentation was last calculated and
+// counted for: printing what was just viewed, with nothing changed between,
+// repeats none of the view's warnings and questions. Compared by the same
+// rules as the saved case.
+void snapshot_presentation_inputs();
+// 1 when the copy exists and the case equals it.
+int presentation_inputs_unchanged();
+void free_presentation_snapshot();

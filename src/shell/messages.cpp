@@ -1,6 +1,7 @@
 #include "shell/messages.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/platform.h"
 #include "shell/hooks.h"
@@ -15,6 +16,32 @@ const char* const product_name = "VLM";
 namespace {
 int nesting_count = 0;
 int message_count = 0;
+
+// What was said while the memory was on: a note's or warning's text (answer
+// -1), a question's lines with the answer given.
+bool memory_on = false;
+std::map<std::string, int> said;
+
+// Only a note or a warning is remembered: an error stops what it is said in,
+// and must be said each time it stops it.
+bool remembered_kind(unsigned flags) { return (flags & ~static_cast<unsigned>(MSG_WARNING | MSG_NO_BELL)) == 0; }
+
+std::string joined(const std::vector<std::string>& texts) {
+  std::string key;
+  for (const auto& text : texts) key += text + '\n';
+  return key;
+}
+
+// The answer given to the message before, when the memory is on and holds it.
+const int* recalled(const std::string& key) {
+  if (!memory_on) return nullptr;
+  auto it = said.find(key);
+  return it != said.end() ? &it->second : nullptr;
+}
+
+void remember(const std::string& key, int answer) {
+  if (memory_on) said[key] = answer;
+}
 
 constexpr int message_font = 1;
 // Side margins and border allowance of a message window, and room for its icon.
@@ -154,12 +181,15 @@ int reported_error_count() { return errors_reported; }
 void report_message(std::string_view text, unsigned flags) {
   if (flags & error_flags) ++errors_reported;
   if (batch_logged(text, flags)) return;
+  const std::string key = remembered_kind(flags) ? std::string(text) : std::string();
+  if (!key.empty() && recalled(key) != nullptr) return;
   if (!admit_message(text, flags)) return;
   {
     MessageScope scope;
     bool indent = !(flags == 0 && text.find(':') != std::string_view::npos);
     show_message_window(format_message_lines(text, flags, indent), flags);
   }
+  if (!key.empty()) remember(key, -1);
   if (flags & MSG_LONGJMP) throw ErrorExit{1};
 }
 
@@ -169,6 +199,8 @@ void report_message_list(const std::vector<std::string>& texts, unsigned flags) 
     for (std::size_t i = 0; i < texts.size(); ++i) batch_logged(texts[i], i == 0 ? flags : 0);
     return;
   }
+  const std::string key = remembered_kind(flags) ? joined(texts) : std::string();
+  if (!key.empty() && recalled(key) != nullptr) return;
   if (!admit_message(texts.empty() ? std::string_view() : std::string_view(texts[0]), flags)) return;
   {
     MessageScope scope;
@@ -180,6 +212,7 @@ void report_message_list(const std::vector<std::string>& texts, unsigned flags) 
     }
     show_message_window(lines, flags);
   }
+  if (!key.empty()) remember(key, -1);
   if (flags & MSG_LONGJMP) throw ErrorExit{1};
 }
 
@@ -190,13 +223,23 @@ int ask_yes_no(const std::vector<std::string>& texts) {
     for (const auto& text : texts) batch_logged(text, MSG_NOTE);
     return 0;
   }
+  const std::string key = "?" + joined(texts);
+  if (const int* answer = recalled(key)) return *answer;
   if (message_counting) ++message_count;
   if (nesting_count > 0 || output_suppressed) return 0;
-  MessageScope scope;
-  platform::MessageWindow window = open_message_window(texts, MSG_WARNING, 0);
-  window.buttons = {"&Yes", "&No"};
-  return run_window(window) == 0 ? 1 : 0;
+  int yes = 0;
+  {
+    MessageScope scope;
+    platform::MessageWindow window = open_message_window(texts, MSG_WARNING, 0);
+    window.buttons = {"&Yes", "&No"};
+    yes = run_window(window) == 0 ? 1 : 0;
+  }
+  remember(key, yes);
+  return yes;
 }
+
+void remember_messages(bool on) { memory_on = on; }
+void forget_messages() { said.clear(); }
 
 int show_message_buttons(std::string_view text, unsigned flags, const std::vector<std::string>& buttons) {
   MessageScope scope;

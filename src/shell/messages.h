@@ -59,6 +59,14 @@ void report_message_list(const std::vector<std::string>& texts, unsigned flags);
 // 1 when "&Yes" was pressed, 0 otherwise (also when no window could be shown).
 int ask_yes_no(const std::vector<std::string>& texts);
 
+// A memory of what was said: while it is on, a note or warning shown once is
+// not shown again, and a question asked once gets the answer given then,
+// until the memory is forgotten. Errors are always said. Output turns it on
+// around a calculation and page count, so that printing what was viewed, with
+// no input changed, does not say the view's warnings again.
+void remember_messages(bool on);
+void forget_messages();
+
 std::vector<std::string> format_message_lines(std::string_view text, unsigned flags, bool indent);
 void show_message_window(const std::vector<std::string>& lines, unsigned flags);
 

@@ -96,9 +96,8 @@ TEST_F(AnnuityView, ViewsAndPrintsTheGiftAnnuityPages) {
     QApplication::processEvents();
     save_screen("view_annuity_taxation.png");
   });
-  ui.then([&] { menu_command(133); });  // File > Print: computed again, warned again
-  ui.then([&] { EXPECT_NE(texts_of_current_form().find("qualified appraisal"), std::string::npos); });
-  ui.press(Qt::Key_Return);
+  // File > Print: computed again for the same inputs, the warning not said again.
+  ui.then([&] { menu_command(133); });
   ui.press(Qt::Key_Escape);
   view_from_main_list();
   EXPECT_TRUE(ui.script.empty());

@@ -561,9 +561,8 @@ TEST_F(PageView, ACaseOfTheCommandLineViewsAndPrintsItsDeductions) {
     QApplication::processEvents();
     save_screen("view_case_deductions.png");
   });
-  ui.then([&] { menu_command(133); });  // File > Print: computed again, warned again
-  ui.then([&] { EXPECT_NE(texts_of_current_form().find("qualified appraisal"), std::string::npos); });
-  ui.press(Qt::Key_Return);
+  // File > Print: computed again for the same inputs, the warning not said again.
+  ui.then([&] { menu_command(133); });
   ui.press(Qt::Key_Escape);
   view_from_main_list();
   EXPECT_TRUE(ui.script.empty());
@@ -629,9 +628,8 @@ TEST_F(PageView, ACaseOfFourKindsViewsAndPrintsItsCalculationSheets) {
     QApplication::processEvents();
     save_screen("view_actuarial_calculations.png");
   });
-  ui.then([&] { menu_command(133); });  // File > Print: computed again, warned again
-  ui.then([&] { EXPECT_NE(texts_of_current_form().find("qualified appraisal"), std::string::npos); });
-  ui.press(Qt::Key_Return);
+  // File > Print: computed again for the same inputs, the warning not said again.
+  ui.then([&] { menu_command(133); });
   ui.press(Qt::Key_Escape);
   view_from_main_list();
   EXPECT_TRUE(ui.script.empty());

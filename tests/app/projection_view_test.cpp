@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "calc/result_records.h"
 #include "case/case_records.h"
 #include "config/config.h"
+#include "config/gift_date.h"
 #include "output/output_hooks.h"
 #include "output/output_state.h"
 #include "output/page_table.h"
@@ -274,4 +276,90 @@ TEST_F(ProjectionView, YearTablesViewedAndPrinted) {
   }
   for (const auto& figure : expected) EXPECT_NE(text.find(figure), std::string::npos) << figure << " not printed";
 }
+
+// A unitrust without makeup with the Unitrust Makeup Analysis selected, and a
+// annuity trust at a month's rate below the highest of the three: viewing says
+// the page cannot be made and asks about the rate (answered no). Printing
+// from the view and viewing again, nothing changed, say neither again, and
+// the answer stands; a changed principal has both said again.
+TEST_F(ProjectionView, WarningsAndQuestionsAreSaidOnceForTheSameInputs) {
+  auto& ui = program_backend();
+  one_option_case('u', 65);
+  select_program(2);
+  totlist->prog_num = 2;
+  bldlist->yr = 2024;
+  bldlist->endyr = 2036;
+  optlist->unit_type[0] = 0;
+  optlist->num_options = 2;
+  new60list->principal[1] = new60list->cost_basis[1] = 100000;
+  init_gift_option(1, 'a');
+  // A month of rising published rates: 2.4%, 3.0%, 3.6%.
+  totlist->giftyear = 2022;
+  totlist->giftmonth = 6;
+  std::snprintf(agelist->gift_date, sizeof agelist->gift_date, "6/14/2022");
+  reset_discount_rate_month(2);
+  const int d = rate_entry_position(totlist->life_off);
+  const double rates[] = {rate_months_back(d, 0), rate_months_back(d, 1), rate_months_back(d, 2)};
+  const int low = static_cast<int>(std::min_element(rates, rates + 3) - rates);
+  ASSERT_LT(rates[low], *std::max_element(rates, rates + 3));
+  totlist->life_dorate = static_cast<std::int16_t>(low);
+  totlist->num_charts[2] = 2;
+  totlist->chart_format[2][0] = 18;  // Summary of Benefits
+  totlist->chart_format[2][1] = 24;  // Unitrust Makeup Analysis
+  apply_page_selection();
+
+  std::vector<std::string> said;
+  auto kept_hook = shell_hooks().run_message_window;
+  shell_hooks().run_message_window = [&](const platform::MessageWindow& window) {
+    std::string text;
+    for (const auto& line : window.lines) text += line + " ";
+    said.push_back(text);
+    return window.buttons.size() > 1 ? 1 : 0;  // No to a question, Continue to a message
+  };
+  const std::string pdf = path("said_once.pdf");
+  platform::PrintAnswer answer;
+  answer.printer.pdf_path = pdf;
+  ui.print_answer = answer;
+  ui.scripted = true;
+  auto count = [&](const char* part) {
+    return std::count_if(said.begin(), said.end(), [&](const std::string& s) { return s.find(part) != s.npos; });
+  };
+  constexpr const char* makeup = "cannot produce Unitrust Makeup Analysis chart";
+  constexpr const char* question = "Change IRS discount rate to highest available?";
+
+  std::vector<std::string> before_print;
+  ui.then([&] {
+    before_print = said;
+    menu_command(133);  // File > Print, from the view
+  });
+  ui.press(Qt::Key_Escape);
+  view_from_main_list();
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(count(makeup), 1) << ::testing::PrintToString(said);
+  EXPECT_EQ(count(question), 1) << ::testing::PrintToString(said);
+  EXPECT_EQ(said, before_print) << "printing said again what the view said";
+  EXPECT_TRUE(fs::exists(pdf)) << ::testing::PrintToString(said);
+  EXPECT_EQ(totlist->life_dorate, low);
+
+  // Viewed again, nothing changed: nothing said.
+  said.clear();
+  ui.press(Qt::Key_Escape);
+  view_from_main_list();
+  EXPECT_TRUE(said.empty()) << ::testing::PrintToString(said);
+
+  // Printed from the main list, nothing changed: nothing said either.
+  fs::remove(pdf);
+  print_presentation(0);
+  EXPECT_TRUE(said.empty()) << ::testing::PrintToString(said);
+
+  // A changed input: both said again.
+  new60list->principal[0] = new60list->cost_basis[0] = 120000;
+  ui.press(Qt::Key_Escape);
+  view_from_main_list();
+  EXPECT_EQ(count(makeup), 1) << ::testing::PrintToString(said);
+  EXPECT_EQ(count(question), 1) << ::testing::PrintToString(said);
+  EXPECT_TRUE(ui.script.empty());
+  shell_hooks().run_message_window = kept_hook;
+}
 }  // namespace
+

@@ -109,6 +109,32 @@ TEST_F(Reporter, NestedMessagesAndQuestionsAreDropped) {
   EXPECT_EQ(message_nesting(), 0);
 }
 
+TEST_F(Reporter, RememberedNotesWarningsAndAnswersAreNotSaidAgain) {
+  forget_messages();
+  remember_messages(true);
+  report_message("makeup.", MSG_WARNING);
+  report_message("makeup.", MSG_WARNING);
+  report_message("zero rate.", MSG_ERROR);
+  report_message("zero rate.", MSG_ERROR);  // an error is said each time
+  fake.window_answers = {1, 0};
+  EXPECT_EQ(ask_yes_no({"Change the rate?"}), 0);
+  EXPECT_EQ(ask_yes_no({"Change the rate?"}), 0);  // the answer given stands
+  EXPECT_EQ(fake.windows.size(), 4u);
+  // Off, nothing is recalled; forgotten, all is said again.
+  remember_messages(false);
+  report_message("makeup.", MSG_WARNING);
+  EXPECT_EQ(fake.windows.size(), 5u);
+  remember_messages(true);
+  report_message("makeup.", MSG_WARNING);
+  EXPECT_EQ(fake.windows.size(), 5u);
+  forget_messages();
+  fake.window_answers = {0};
+  EXPECT_EQ(ask_yes_no({"Change the rate?"}), 1);
+  EXPECT_EQ(fake.windows.size(), 6u);
+  remember_messages(false);
+  forget_messages();
+}
+
 TEST_F(Reporter, SuppressedOutputShowsOnlyFatalAndAsksNothing) {
   output_suppressed = true;
   message_counting = true;
