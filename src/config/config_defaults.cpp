@@ -292,7 +292,9 @@ org_info_t default_org_info_record(const charity_rec_t& charity) {
   set_text(o.reference_name, field_text(charity.short_name));
   set_text(o.pa_contact_phone, "<Contact Phone Number>");
   set_text(o.pa_incorporation_date, "<Date Charity Incorporated>");
-  set_text(o.state, "AK");
+  // No state until one is chosen: an agreement names no state it was not
+  // given (it leaves a line to fill in).
+  set_text(o.state, "");
   o.address = {"<Charity Address>"};
   o.financial_address = {"<Address for Financial Information>"};
   return o;

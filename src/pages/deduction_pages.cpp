@@ -241,6 +241,10 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
     mortality = !no_lives && n > 0;
     set_footer_params(totlist, rate_flag, mortality, left, width, 0);
 
+    // A group's heads stand on the page of its first row: the two lines
+    // above them, up to four lines of heads and rule, a line, and the first
+    // row (on the AMT page its label line and three rows) with its rule.
+    check_lines_fit(2 + 4 + 1 + (amt ? 4 : 1) + 1);
     advance_lines(2);
     const auto column_heads = [&] {
       print_option_headings_payout(optlist, no_payout, 1, first, last, left, label_columns, value_columns);

@@ -393,6 +393,7 @@ void write_table(const page_layout& p, const return_figures& f) {
   std::snprintf(text, sizeof text, "%s x (c)", percent3(donor_deduction_tax_rate()).c_str());
   caption_line(text, p.left + tag_columns, kind == 2 && hold <= 0 ? 1 : 2);
   // The capital gains tax the gift avoids, when some option of the page avoids any.
+  bool gains_rows = false;
   if (kind == 1) {
     bool lt = false, st = false;
     for (int i = p.first; i <= p.last; ++i) {
@@ -411,12 +412,15 @@ void write_table(const page_layout& p, const return_figures& f) {
       std::snprintf(text, sizeof text, "(%s bracket)", percent3(donor_deduction_tax_rate()).c_str());
       caption_line(text, p.left + tag_columns, 2);
     }
+    gains_rows = lt || st;
   }
-  // 9.
+  // 9. The cost's formula names every row it takes off the principal: with
+  // the capital gains tax savings above it, (a) less (d) alone would not
+  // foot.
   if (kind != 2) {
     row("(e)", "Out-of-pocket", f.cost, 'D');
     caption_line("Cost of Plan", p.left + tag_columns, 1);
-    caption_line("(a)-(d)", p.left + tag_columns, 1);
+    caption_line(gains_rows ? "(a)-(d)-Cap. Gains" : "(a)-(d)", p.left + tag_columns, 1);
   } else if (hold > 0) {
     row("(e)", "Income from", f.income_from_savings, 'D');
     caption_line("Tax Savings", p.left + tag_columns, 1);
@@ -452,7 +456,8 @@ void write_table(const page_layout& p, const return_figures& f) {
       if (hold > 0) advance_lines(1);
       check_lines_fit(2);
       bold(true);
-      figure_row(p, "", "Equivalent", f.equivalent_payments, f.equivalent, 'D', '*', 0);
+      // Marked as the note of its option is, as the row under it.
+      figure_row(p, "", "Equivalent", f.equivalent_payments, f.equivalent, 'D', '*', 1);
       bold(false);
       figure_row(p, "", "Payments", f.equivalent_return, f.equivalent, 'P', '*', 1, f.no_cost);
     }
@@ -676,7 +681,10 @@ void compute_return_figures(int return_kind, int graph, return_figures& f) {
     f.income_from_savings[i] = return_kind == 2 ? f.tax_savings[i] * hold : 0;
     if (optlist->cost_flag[i]) f.reinvested[i] = f.net_principal[i] - f.sale_cost[i];
     f.payments[i] = optlist->interest[i] / 100 * (optlist->cost_flag[i] ? f.reinvested[i] : f.net_principal[i]);
+    // (f) is (b) + (e) as they are printed.
     f.total_payments[i] = f.income_from_savings[i] + f.payments[i];
+    if (return_kind == 2)
+      f.total_payments[i] = footed(f.total_payments[i], shown(f.income_from_savings[i]) + shown(f.payments[i]));
     // A cost that shows as $0 has no rate of return.
     f.no_cost[i] = std::fabs(f.cost[i]) < 0.5 ? 1 : 0;
     f.rate[i] = f.no_cost[i] ? 0 : f.total_payments[i] / f.cost[i] * 100;
@@ -703,9 +711,13 @@ void compute_return_figures(int return_kind, int graph, return_figures& f) {
     // beneficiary as much after tax.
     if (f.equivalent[i]) {
       const double F = f.tax_free[i];
-      double E = F / (1 - b_i) + (f.total_payments[i] - F);
+      // The payments' equivalent, which the note prints, and then the
+      // income from the savings as row (e) prints it: the row foots with
+      // the two.
+      double E = F / (1 - b_i) + (f.payments[i] - F);
       if (annuity && annuity_gain_counts(i))
         E += ((1 - b_g) / (1 - b_i) - 1) * long_term_gain_part(optlist->gain_per_year[i], i);
+      if (return_kind == 2) E = footed(E + f.income_from_savings[i], shown(E) + shown(f.income_from_savings[i]));
       f.equivalent_payments[i] = E;
       if (!f.no_cost[i]) {
         f.equivalent_return[i] = E / f.cost[i] * 100;

@@ -530,7 +530,8 @@ std::vector<report_line> organization_report_lines(int L, int k) {
               o60.revoke_during_life == 1 ? "during life and at death" : "only at death", C);
   b.pair_line("Include payment correction paragraph in agreements ",
               o72.correction_all_states ? "for all states" : "only for states that require it", C);
-  b.text_line(format("Charity state: %s, use %s for governing law paragraph.", field(info.state).c_str(),
+  b.text_line(format("Charity state: %s, use %s for governing law paragraph.",
+                     blank(field(info.state)) ? "not chosen" : field(info.state).c_str(),
                      info.law_of_donor_state == 1 ? "donor state of residence" : "charity state"),
               C);
   std::string numbers = format("%s serial number, %s form number", info.show_serial_number ? "Show" : "Don't show",

@@ -261,6 +261,25 @@ TEST_P(NarrativeTemplates, ALeadTrustsPaymentIsDescribedOnceAsTheCharitys) {
   EXPECT_EQ(count(comparative, "It pays"), paying) << comparative;
 }
 
+// A bequest passes at death: its description says "A bequest of", never that
+// it is made now, as an outright gift is.
+TEST_P(NarrativeTemplates, ABequestIsNotAGiftMadeNow) {
+  int bequests = 0, outright = 0;
+  for (int i = 0; i < optlist->num_options; ++i) {
+    bequests += optlist->optchar[i] == 'q';
+    outright += optlist->optchar[i] == 'o';
+  }
+  const auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  const std::string description = drawn(5);  // giftdesc.nar
+  EXPECT_EQ(count(description, "A bequest of $"), bequests) << description;
+  EXPECT_EQ(count(description, "made now to"), outright) << description;
+  EXPECT_EQ(count(description, "by bequest"), 0) << description;
+}
+
 // A deduction is named by the tax it reduces: a bequest's is the estate
 // tax's, a non-grantor lead trust's the gift tax's, and neither is said to
 // save income tax; the other gifts' deduction is the income tax's.
@@ -482,7 +501,9 @@ TEST_F(AgreementTemplate, FollowsTheOrganizationsSettings) {
   compute(1, false);
   org_info[0].signing_officers = 0;
   org_info[0].include_partial_payment = 0;
-  std::strcpy(org_info[0].state, "");
+  // An organization never set up has chosen no state (not the list's first,
+  // Alaska).
+  EXPECT_STREQ(org_info[0].state, "");
   // A first payment period of 91 days of which 45 follow the gift: the
   // first of the quarterly payments of 27,000 / 4 = 6,750 is
   // 6,750 x 45 / 91 = 3,337.91.

@@ -1,8 +1,9 @@
 // Every page of every program, upright and turned, as printed on the
 // fixed-metric surface for a few rich cases: nothing drawn outside the
 // printable part of the paper, no text over the footer block or over
-// another text, a footer on every page; and the words: no placeholder
-// ("<...>", "SAMPLE", "[...]") and every narrative paragraph ended.
+// another text, a footer on every page, no table heads ending a page; and
+// the words: no placeholder ("<...>", "SAMPLE", "[...]") and every
+// narrative paragraph ended.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -272,6 +273,27 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
         break;
       }
     }
+  }
+  // A table's heads never end a page: the last line of a chart page above
+  // its footer is no line of heads (two or more texts, no figure), whose
+  // rows would all stand on the next page.
+  for (const page& p : pages) {
+    if (p.kind != 1 || unframed_page(p)) continue;
+    struct line_counts {
+      int texts = 0, figures = 0;
+      std::string words;
+    };
+    std::map<int, line_counts> lines;  // by top
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer && !d.text.empty()) {
+        line_counts& l = lines[d.at.top];
+        ++l.texts;
+        if (figure(d)) ++l.figures;
+        l.words += " " + d.text;
+      }
+    if (lines.empty()) continue;
+    const line_counts& last = lines.rbegin()->second;
+    if (last.texts >= 2 && last.figures == 0) fault(p, "heads", "ends with a table's heads:" + last.words);
   }
   EXPECT_TRUE(portrait && landscape) << "both orientations laid out";
   if (!skipped.empty() && !HasFailure()) {

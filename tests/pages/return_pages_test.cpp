@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -153,6 +154,80 @@ TEST_P(ReturnGolden, MatchesGoldenTheHandFiguresAndTheFirstProgramsDeduction) {
         for (std::size_t i = 0; i < expected.size(); ++i) expected[i] -= savings[i];
       }
       EXPECT_EQ(cost, expected) << title << "\n" << page;
+    }
+  }
+
+  // The cost's formula line names what it takes off: "(a)-(d)" alone where
+  // no capital gains tax savings stand above it, else the savings too (the
+  // trusts' $67,578 is 100,000 - 18,142 - 14,280, not (a) - (d) = $81,858).
+  for (const char* title : {"Return Based on Cost of Plan", "Cost Reduced by Capital Gains Tax Savings"}) {
+    const std::size_t at = page_start(pages, title);
+    if (at == std::string::npos) continue;
+    const std::size_t end = pages.find('\f', at);
+    const std::string page = pages.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    const bool gains = page.find("Tax Savings\n") != std::string::npos &&
+                       (page.find(" Capital Gains ") != std::string::npos || page.find("Ordinary Gains") != std::string::npos);
+    const bool names_gains = page.find("(a)-(d)-Cap. Gains") != std::string::npos;
+    EXPECT_EQ(names_gains, gains && std::string(title) != "Return Based on Cost of Plan") << title << "\n" << page;
+  }
+
+  // Return Based on Total Payments: each "Equivalent" payment is the note's
+  // equivalent of the payments plus row (e) as printed, and carries its
+  // note's mark (the second gift annuity: 7,715 + 1,054 = $8,769 "**"; the
+  // first: 8,638 + 461 = $9,099, where the unrounded sum printed $9,100).
+  if (const std::size_t tp = page_start(pages, "Return Based on Total Payments from Plan"); tp != std::string::npos) {
+    // The page and the pages it continues on (their notes).
+    const std::string title = "Return Based on Total Payments from Plan";
+    std::size_t end = pages.find('\f', tp);
+    while (end != std::string::npos) {
+      const std::size_t next = pages.find_first_not_of(" \n", end + 1);
+      if (next == std::string::npos || pages.compare(next, title.size(), title) != 0 ||
+          pages.find_first_not_of(" \n", next + title.size()) != pages.find("Page ", next + title.size()))
+        break;
+      end = pages.find('\f', next);
+    }
+    const std::string page = pages.substr(tp, end == std::string::npos ? std::string::npos : end - tp);
+    const std::vector<double> equivalent = row_figures(page, "Equivalent");
+    if (!equivalent.empty()) {
+      std::vector<double> notes;
+      for (std::size_t at = page.find("equivalent to"); at != std::string::npos;
+           at = page.find("equivalent to", at + 1)) {
+        std::size_t k = page.find_first_not_of(" \n", at + 13);
+        if (k == std::string::npos || page[k] != '$') continue;
+        std::string digits;
+        for (++k; k < page.size() && (std::isdigit(static_cast<unsigned char>(page[k])) || page[k] == ','); ++k)
+          if (page[k] != ',') digits += page[k];
+        notes.push_back(std::atof(digits.c_str()));
+      }
+      const std::vector<double> income = row_figures(page, "(e) Income from");
+      const std::vector<double> payments = row_figures(page, "(b) Payments");
+      // The flagged options are the last ones here (every case's flagged
+      // options stand after its unflagged ones).
+      ASSERT_EQ(notes.size(), equivalent.size()) << page;
+      for (std::size_t k = 0; k < notes.size(); ++k) {
+        const std::size_t option = payments.size() - notes.size() + k;
+        const double from_savings = income.empty() ? 0 : income[option];
+        EXPECT_EQ(equivalent[k], notes[k] + from_savings) << "option " << option + 1 << "\n" << page;
+      }
+      std::istringstream lines(page);
+      std::string eq_line, pay_line;
+      for (std::string line; std::getline(lines, line);) {
+        const auto first = line.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        if (line.compare(first, 10, "Equivalent") == 0) eq_line = line;
+        else if (line.compare(first, 8, "Payments") == 0 && line.find('%') != std::string::npos) pay_line = line;
+      }
+      const auto stars = [](const std::string& line) {
+        std::vector<int> runs;
+        for (std::size_t k = 0; k < line.size(); ++k)
+          if (line[k] == '*' && (k == 0 || line[k - 1] != '*')) {
+            int n = 0;
+            while (k + n < line.size() && line[k + n] == '*') ++n;
+            runs.push_back(n);
+          }
+        return runs;
+      };
+      EXPECT_EQ(stars(eq_line), stars(pay_line)) << eq_line << "\n" << pay_line;
     }
   }
 
