@@ -79,6 +79,9 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
   const int w = page_table[id].width;
   set_footer_params(totlist, term_flag, lives, m, w, 2);
   if (count > 0) {
+    // The payment columns, so that their rows add up to the total row.
+    page_helpers::footing_column footed[MAX_PLANS];
+    for (int i = 0; i < count; ++i) footed[i].next(payments[i][0]);
     for (int k = 0; k <= n; ++k) {
       // The last year row goes with the total row.
       if (k == n && k > 0) check_lines_fit(3);
@@ -95,7 +98,7 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
           else
             skip_cell_end_column(10);
         } else {
-          amount_cell(payments[i][k], 10, k == 1, last);
+          amount_cell(footed[i].next(payments[i][k]), 10, k == 1, last);
         }
       }
       end_columns_advance_lines(1);

@@ -135,6 +135,14 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   ++line;
 
   double income_sum = series_at(income, 0), appreciation_sum = series_at(appreciation, 0);
+  // The summed columns, so that their rows add up to the total row.
+  page_helpers::footing_column footed[6];
+  footed[0].next(appreciation_sum);
+  footed[1].next(income_sum);
+  footed[2].next(series_at(fees, 0));
+  footed[3].next(series_at(payout, 0));
+  footed[4].next(series_at(tax_free, 0));
+  footed[5].next(series_at(after_tax, 0));
   for (int i = 1; i <= n; ++i) {
     // The last year row goes with the total row.
     if (i == n) check_lines_fit(3);
@@ -176,12 +184,12 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     write_left_cell(format_year_label(year_of(i), i).c_str(), t.extra + 4);
     const bool dollar = i == 1;
     amount_cell(series_at(principal, i) + series_at(estate, i), t.column, false, false);
-    amount_cell(series_at(appreciation, i), t.column, dollar, false);
-    amount_cell(series_at(income, i), t.column, dollar, false);
-    if (t.fees) amount_cell(series_at(fees, i), t.column, dollar, false);
-    amount_cell(series_at(payout, i), t.column, dollar, false);
-    if (t.tax_free) amount_cell(series_at(tax_free, i), t.column, dollar, false);
-    amount_cell(series_at(after_tax, i), t.column, dollar, true);
+    amount_cell(footed[0].next(series_at(appreciation, i)), t.column, dollar, false);
+    amount_cell(footed[1].next(series_at(income, i)), t.column, dollar, false);
+    if (t.fees) amount_cell(footed[2].next(series_at(fees, i)), t.column, dollar, false);
+    amount_cell(footed[3].next(series_at(payout, i)), t.column, dollar, false);
+    if (t.tax_free) amount_cell(footed[4].next(series_at(tax_free, i)), t.column, dollar, false);
+    amount_cell(footed[5].next(series_at(after_tax, i)), t.column, dollar, true);
     end_columns_advance_lines(1);
     last_year_line = line++;
     if (std::fabs(series_at(estate, i)) > 0.001) {

@@ -617,7 +617,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
       trow("    Net Remaining Estate", result(21));
     }
   } else {
-    set_footer_params(totlist, 0, lives, m, w - 4, 2);
+    set_footer_params(totlist, term_flag, lives, m, w - 4, 2);
     const int y1 = first_years(), y2 = both_years();
     // The first block: the gift and the estate's assets after it.
     if (here()) {

@@ -757,6 +757,8 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
     advance_lines(1);
   };
   const std::int16_t* calendar_years = yearly_words(yearly_results, 0, yr_year);
+  // The payout columns, so that their rows add up to the total row.
+  page_helpers::footing_column footed[MAX_PLANS];
   for (int y = 0; y <= n; ++y) {
     // The last year row goes with the total row.
     if (y == n && y > 0) check_lines_fit(3);
@@ -767,7 +769,7 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
     for (int i = 0; i < plans; ++i) {
       amount_cell(principal[i][static_cast<std::size_t>(y)], 12, y == 0, false);
       advance_columns(1);
-      amount_cell(payments[i][static_cast<std::size_t>(y)], 10, y == 0, i + 1 == plans);
+      amount_cell(footed[i].next(payments[i][static_cast<std::size_t>(y)]), 10, y == 0, i + 1 == plans);
     }
     end_columns_advance_lines(1);
   }
@@ -899,6 +901,8 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   // Lines of the table from the year-0 row (line 0), for the spreadsheet's sums.
   int line = 1, last_year_line = 0;
   double appreciation_sum = 0, income_sum = 0;
+  // The summed columns, so that their rows add up to the total row.
+  page_helpers::footing_column footed[5];
   for (int y = 1; y <= n; ++y) {
     const int extra = lead_rate_change_lines(plan, y);
     // The last year row goes with the total row.
@@ -939,15 +943,15 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     }
     const bool dollar = y == 1;
     dcf_row_start(m, year_label(y).c_str(), 7);
-    amount_cell(series_at(appreciation, y), dcf_column, dollar, false);
-    amount_cell(series_at(income, y), dcf_column, dollar, false);
-    amount_cell(series_at(payout, y), dcf_column, dollar, false);
-    amount_cell(series_at(fees, y), dcf_column, dollar, false);
+    amount_cell(footed[0].next(series_at(appreciation, y)), dcf_column, dollar, false);
+    amount_cell(footed[1].next(series_at(income, y)), dcf_column, dollar, false);
+    amount_cell(footed[2].next(series_at(payout, y)), dcf_column, dollar, false);
+    amount_cell(footed[3].next(series_at(fees, y)), dcf_column, dollar, false);
     if (swap) {
       amount_cell(series_at(principal, y), dcf_column, false, false);
-      amount_cell(series_at(tax, y), dcf_column, dollar, true);
+      amount_cell(footed[4].next(series_at(tax, y)), dcf_column, dollar, true);
     } else {
-      amount_cell(series_at(tax, y), dcf_column, dollar, false);
+      amount_cell(footed[4].next(series_at(tax, y)), dcf_column, dollar, false);
       amount_cell(series_at(principal, y), dcf_column, false, true);
     }
     end_columns_advance_lines(1);
@@ -1278,6 +1282,8 @@ std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
     write_left_cell(label, t.extra + 4);
   };
   double sums[5] = {}, present[5] = {};
+  // The summed columns, so that their rows add up to the total row.
+  page_helpers::footing_column footed[5];
   for (int y = 1; y <= n; ++y) {
     // The last year row goes with the total and present-value rows.
     if (y == n) check_lines_fit(pv != 0 ? 7 : 3);
@@ -1288,7 +1294,7 @@ std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
     row_start(format_year_label(calendar_years != nullptr ? calendar_years[y] : leadin->yr + y, y).c_str());
     for (int k = 0; k < 5; ++k) {
       const double x = series_at(series[k], y);
-      amount_cell(x, t.column, y == 1, k == 4);
+      amount_cell(footed[k].next(x), t.column, y == 1, k == 4);
       sums[k] += x;
       present[k] += pv == 0 ? x : x / std::pow(1 + pv, y);
     }

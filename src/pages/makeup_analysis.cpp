@@ -78,7 +78,7 @@ std::int16_t makeup_analysis_page(std::int16_t id, std::int16_t page) {
   std::int16_t term_flag = 0;
   mark_term_option(&term_flag, optlist, slot);
   const bool lives = agelist->num_lives > 0;
-  set_footer_params(totlist, 0, lives, t.left, w, 2);
+  set_footer_params(totlist, term_flag, lives, t.left, w, 2);
 
   const double* payout = option_series(slot, yr_payout);
   const double* unitrust = option_series(slot, yr_unitrust_amount);
@@ -100,6 +100,8 @@ std::int16_t makeup_analysis_page(std::int16_t id, std::int16_t page) {
   print_life_income_assumptions(slot, 1, id, page_table[id].title, 0);
   heads(t, false);
   double totals[6] = {};
+  // The summed columns, so that their rows add up to the total row.
+  page_helpers::footing_column footed[5];
   for (int j = 1; j <= n; ++j) {
     // The last year row goes with the total row.
     if (j == n) check_lines_fit(3);
@@ -113,7 +115,7 @@ std::int16_t makeup_analysis_page(std::int16_t id, std::int16_t page) {
     move_to_column(t.left);
     write_left_cell(format_year_label(calendar != nullptr ? calendar[j] : bldlist->yr + j, j).c_str(), t.extra + 4);
     for (int k = 0; k < 6; ++k) {
-      amount_cell(v[k], t.column, j == 1, k == 5);
+      amount_cell(k < 5 ? footed[k].next(v[k]) : v[k], t.column, j == 1, k == 5);
       totals[k] += v[k];
     }
     end_columns_advance_lines(1);

@@ -3,6 +3,7 @@
 // shows, whether the page is being written into an RTF document, the bold
 // face of the page font, and an amount in dollars.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "case/case_records.h"
@@ -37,5 +38,25 @@ inline std::string dollars(double x, int precision = 0) {
   format_number(x, text, 0, static_cast<std::int16_t>(precision), 1);
   return text;
 }
+
+// An amount as a page prints it: whole dollars, halves away from zero.
+inline double whole_dollars(double x) { return x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5); }
+
+// A summed column of a year table. Each row prints the change in the whole
+// dollars of the running sum, so the rows a reader adds up by hand give the
+// total row, which is the whole dollars of the exact sum, as every other
+// page prints it. A row stays within a dollar of its own amount.
+class footing_column {
+ public:
+  double next(double x) {
+    exact_ += x;
+    const double row = whole_dollars(exact_) - printed_;
+    printed_ += row;
+    return row;
+  }
+
+ private:
+  double exact_ = 0, printed_ = 0;
+};
 
 }  // namespace page_helpers

@@ -117,7 +117,7 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   std::int16_t term_flag = 0;
   mark_term_option(&term_flag, optlist, slot);
   const bool lives = agelist->num_lives > 0;
-  set_footer_params(totlist, 0, lives, t.left, w, 2);
+  set_footer_params(totlist, term_flag, lives, t.left, w, 2);
 
   const double* series[TS_COLUMNS];
   for (int k = 0; k < TS_COLUMNS; ++k) series[k] = option_series(slot, column_slot[k]);
@@ -128,6 +128,8 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   // Lines of the table from the first year row (line 0), so that each sum
   // of the total row covers every year row, rate-change rows or not.
   int line = 0;
+  // The summed columns, so that their rows add up to the total row.
+  page_helpers::footing_column footed[TS_COLUMNS];
   for (int j = 1; j <= n; ++j) {
     // The last year row goes with the total row.
     if (j == n) check_lines_fit(3);
@@ -148,7 +150,9 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
     move_to_column(t.left);
     write_left_cell(format_year_label(calendar != nullptr ? calendar[j] : bldlist->yr + j, j).c_str(), t.extra + 4);
     for (int k = 0; k < TS_COLUMNS; ++k)
-      if (t.shown[k]) amount_cell(series_at(series[k], j), t.column, j == 1, k == t.last_shown);
+      if (t.shown[k])
+        amount_cell(is_tier(k) ? series_at(series[k], j) : footed[k].next(series_at(series[k], j)), t.column,
+                    j == 1, k == t.last_shown);
     end_columns_advance_lines(1);
     ++line;
   }

@@ -318,11 +318,15 @@ void print_account_table(const account_table& t) {
   // Year 0: the premium paid at the gift and the account's first balance.
   const double premium0 = t.premium ? at(o, t.premiums, 0) : 0.0;
   const bool premium_row0 = premium0 != 0;
+  // The summed columns, so that their rows add up to the total row.
+  std::vector<page_helpers::footing_column> footed(t.columns.size());
   {
     std::vector<cell> cells;
-    for (column_role r : t.columns) {
+    for (std::size_t c = 0; c < t.columns.size(); ++c) {
+      const column_role r = t.columns[c];
+      const double first = r == ACCOUNT ? 0.0 : footed[c].next(column_value(t, r, 0));
       if (r == PREMIUM && premium_row0)
-        cells.push_back(amount(premium0, true));
+        cells.push_back(amount(first, true));
       else if (r == ACCOUNT)
         cells.push_back(amount(at(o, t.value, 0), true));
       else
@@ -334,11 +338,13 @@ void print_account_table(const account_table& t) {
     if (page_break_pending) repeat_heads(i - 1);
     print_rate_change_lines(t, i);
     std::vector<cell> cells;
-    for (column_role r : t.columns) {
+    for (std::size_t c = 0; c < t.columns.size(); ++c) {
+      const column_role r = t.columns[c];
       bool dollar = i == 1;
       if (r == PREMIUM && premium_row0) dollar = false;
       if (r == ACCOUNT && (t.donor || premium_row0 || b.reinvest_flag == 3)) dollar = false;
-      cells.push_back(amount(column_value(t, r, i), dollar));
+      const double value = column_value(t, r, i);
+      cells.push_back(amount(r == ACCOUNT ? value : footed[c].next(value), dollar));
     }
     table_row(t.left, t.spare + 4, t.width, year_label(o, i), cells);
     const double settled = at(o, t.estate, i);

@@ -447,6 +447,82 @@ TEST_P(EveryPage, TurnedChartPagesUseTheTurnedWidth) {
   EXPECT_GT(turned, 0) << "turned chart pages laid out";
 }
 
+// ---- totals that foot
+
+// An amount as a year table prints it ("$1,234", "-5", "(12)"), or false.
+bool printed_amount(const std::string& text, double& value) {
+  static const std::regex amount(R"(^\s*(\(?)(-?)\$?([0-9][0-9,]*)(\.[0-9]+)?\)?\s*$)");
+  std::smatch m;
+  if (!std::regex_match(text, m, amount)) return false;
+  std::string digits;
+  for (char c : m[3].str())
+    if (c != ',') digits += c;
+  value = std::stod(digits + m[4].str());
+  if (!m[1].str().empty() || !m[2].str().empty()) value = -value;
+  return true;
+}
+
+// Every total row (TOT) of a year table foots with the year rows printed
+// above it, over all the pages the table runs on: a reader adding a column
+// by hand gets the total (a column of balances shows its last row instead).
+// The life income case's unitrust once printed after-tax payments whose 40
+// rows add up to $1,890,585 under a total of $1,890,582, and the lead annuity
+// trust's trust income tax rows 71 + 276 + ... + 12,586 = $62,499 under
+// $62,500: each row was rounded alone, the total from the exact sum.
+TEST_P(EveryPage, TotalRowsFootWithTheirYearRows) {
+  const std::vector<page>& pages = pages_of(GetParam());
+  static const std::regex year(R"(^\s*(19|20)[0-9][0-9]\s*$)");
+  struct cell {
+    int right;
+    double value;
+  };
+  std::vector<std::vector<cell>> rows;
+  std::string table;
+  int totals = 0;
+  for (const page& p : pages) {
+    if (p.kind != 1) continue;
+    if (p.title != table) rows.clear();
+    table = p.title;
+    // The page's lines: its texts by their top, left to right.
+    std::map<int, std::vector<const drawn*>> lines;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer) lines[d.at.top].push_back(&d);
+    for (auto& [top, items] : lines) {
+      std::sort(items.begin(), items.end(), [](const drawn* a, const drawn* b) { return a->at.left < b->at.left; });
+      const std::string label = items.front()->text;
+      std::vector<cell> cells;
+      for (std::size_t k = 1; k < items.size(); ++k) {
+        double value = 0;
+        if (printed_amount(items[k]->text, value)) cells.push_back({items[k]->at.right, value});
+      }
+      if (std::regex_match(label, year)) {
+        rows.push_back(cells);
+        continue;
+      }
+      if (label.find("TOT") == std::string::npos) continue;
+      for (const cell& total : cells) {
+        double sum = 0, last = 0;
+        int found = 0;
+        for (const std::vector<cell>& row : rows)
+          for (const cell& c : row)
+            if (std::abs(c.right - total.right) <= 3) {
+              sum += c.value;
+              last = c.value;
+              ++found;
+            }
+        if (found == 0) continue;
+        ++totals;
+        EXPECT_TRUE(std::abs(sum - total.value) < 0.005 || std::abs(last - total.value) < 0.005)
+            << p.name() << ": a total of " << total.value << " over " << found << " rows that add up to " << sum
+            << " (last row " << last << ")";
+      }
+      rows.clear();
+    }
+  }
+  if (std::string(GetParam().name).rfind("Estate", 0) == 0 || std::string(GetParam().name).rfind("Lead", 0) == 0)
+    EXPECT_GT(totals, 0) << "total rows checked";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, EveryPage, ::testing::ValuesIn(layout_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
