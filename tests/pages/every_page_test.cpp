@@ -496,6 +496,55 @@ TEST_P(EveryPage, TotalRowsFootWithTheirYearRows) {
     EXPECT_GT(totals, 0) << "total rows checked";
 }
 
+// The Total Benefit of a benefits table is the sum of its parts as printed:
+// the benefit to the family, the donor or the payment recipients and to the
+// organization. The life income case's gift annuity once printed $1,619,949
+// + $6,181,130 = $7,801,079 as $7,801,080, and the lead unitrust $1,485,947
+// + $1,457,842 = $2,943,789 as $2,943,790.
+TEST_P(EveryPage, TotalBenefitIsTheSumOfItsPrintedParts) {
+  const std::vector<page>& pages = pages_of(GetParam());
+  int checked = 0;
+  for (const page& p : pages) {
+    if (p.kind != 1) continue;
+    std::map<int, std::vector<const drawn*>> lines;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer) lines[d.at.top].push_back(&d);
+    // By the right edge of the figure; of the before-tax and the after-tax
+    // benefit to the payment recipients the total counts the last.
+    std::map<int, double> parts, recipients;
+    for (auto& [top, items] : lines) {
+      std::sort(items.begin(), items.end(), [](const drawn* a, const drawn* b) { return a->at.left < b->at.left; });
+      std::string label = items.front()->text;
+      label.erase(0, label.find_first_not_of(' '));
+      const bool part = label.rfind("Benefit to ", 0) == 0 || label.rfind("Total Distributed to ", 0) == 0 ||
+                        label.rfind("To Payment Recipients", 0) == 0;
+      const bool total = label.rfind("Total Benefit", 0) == 0 && label.find("Before") == std::string::npos &&
+                         label.find("After") == std::string::npos;
+      if (!part && !total) continue;
+      for (std::size_t k = 1; k < items.size(); ++k) {
+        double value = 0;
+        if (!printed_amount(items[k]->text, value)) continue;
+        if (part) {
+          if (label.rfind("To Payment Recipients", 0) == 0)
+            recipients[items[k]->at.right] = value;
+          else
+            parts[items[k]->at.right] += value;
+          continue;
+        }
+        ++checked;
+        double sum = 0;
+        for (const auto* figures : {&parts, &recipients})
+          for (const auto& [right, v] : *figures)
+            if (std::abs(right - items[k]->at.right) <= 3) sum += v;
+        EXPECT_NEAR(sum, value, 0.005) << p.name() << ": Total Benefit " << items[k]->text;
+      }
+      if (total) parts.clear(), recipients.clear();
+    }
+  }
+  if (std::string(GetParam().name).rfind("Estate", 0) == 0 || std::string(GetParam().name).rfind("Lead", 0) == 0)
+    EXPECT_GT(checked, 0) << "Total Benefit rows checked";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, EveryPage, ::testing::ValuesIn(layout_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
