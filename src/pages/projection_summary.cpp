@@ -110,7 +110,10 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
   advance_lines(2);
   print_option_column_heads(m + label_columns, value_columns, build_up ? 1 : 0);
   const ContinuedHeads continued([&] { print_option_column_heads(m + label_columns, value_columns, build_up ? 1 : 0); });
-  set_footer_params(totlist, 0, lives, m, w - 5, 2);
+  // A page the table continues from has the last page's footer.
+  std::int16_t footer_flag = 0;
+  for (int i = 0; i < count; ++i) mark_term_option(&footer_flag, optlist, i);
+  set_footer_params(totlist, footer_flag, lives, m, w, 2);
   if (count == 0) {
     draw_page_footer(totlist, 0, lives, m, w, 3);
     page_select_counter();

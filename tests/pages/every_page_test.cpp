@@ -504,6 +504,30 @@ TEST_P(EveryPage, TotalRowsFootWithTheirYearRows) {
     EXPECT_GT(totals, 0) << "total rows checked";
 }
 
+// The pages of one chart carry one footer: the couple's Taxation Schedule
+// once printed "IRS Table 2010CM" on its first page and "IRS Discount Rate is
+// 5%, Table 2010CM" on its second.
+TEST_P(EveryPage, PagesOfOneChartCarryOneFooter) {
+  const std::vector<page>& pages = pages_of(GetParam());
+  const auto footer_texts = [](const page& p) {
+    std::vector<std::string> texts;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && d.footer) texts.push_back(d.text);
+    return texts;
+  };
+  for (std::size_t i = 1; i < pages.size(); ++i) {
+    const page &a = pages[i - 1], &b = pages[i];
+    if (a.kind != 1 || b.kind != 1 || a.row != b.row || a.orientation != b.orientation || b.index == 0) continue;
+    // Only a page that goes on from the one before ("Page n" under its heading).
+    bool continued = false;
+    for (const drawn& d : b.items) continued = continued || (d.kind == 'T' && !d.footer && d.text.rfind("Page ", 0) == 0);
+    if (a.title != b.title || !continued) continue;
+    const std::vector<std::string> first = footer_texts(a), next = footer_texts(b);
+    if (first.empty() || next.empty()) continue;
+    EXPECT_EQ(first, next) << a.name() << " and " << b.name();
+  }
+}
+
 // The Total Benefit of a benefits table is the sum of its parts as printed:
 // the benefit to the family, the donor or the payment recipients and to the
 // organization, and the principal a donor keeps. The life income case's gift annuity once printed $1,619,949
