@@ -12,6 +12,7 @@
 #include "draw/graph/painters.h"
 #include "output/page_table.h"
 #include "pages/lead_pages.h"
+#include "pages/page_helpers.h"
 #include "pages/picture_diagram_page.h"
 #include "pages/projection_assumptions.h"
 #include "pages/projection_graphs.h"
@@ -101,8 +102,10 @@ std::int16_t lead_summary_bar_graph_page(std::int16_t id, std::int16_t page) {
     std::string bars[MAX_PLANS];
     const char* bar_texts[MAX_PLANS] = {};
     for (int i = 0; i < plans; ++i) {
-      family[i] = lead_family_benefit(i, less_gain_tax);
-      organization[i] = lead_organization_benefit(i);
+      // Whole dollars, as the tables print them, so that the bar's total is
+      // the Total Benefit the tables print.
+      family[i] = page_helpers::whole_dollars(lead_family_benefit(i, less_gain_tax));
+      organization[i] = page_helpers::whole_dollars(lead_organization_benefit(i));
       char number[16];
       std::snprintf(number, sizeof number, "(%d)  ", i + 1);
       bars[i] = number + lead_payout_text(i, 4, true);

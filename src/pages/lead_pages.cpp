@@ -478,7 +478,8 @@ std::int16_t lead_summary_page(std::int16_t id, std::int16_t page_index) {
     const double g = estate_kind ? result(2, i) + result(12, i) : 0;
     taxes[i] = lead_pv(a + b + c) + lead_pvs(i, yr_tax) + f + d + e + g;
     if ((t == GRANTOR || t == SUPER_GRANTOR) && letter(i) != 'n') taxes[i] -= result(17, i);
-    benefit[i] = family[i] + organization[i];
+    // The total foots with the two rows as printed (whole dollars).
+    benefit[i] = page_helpers::whole_dollars(family[i]) + page_helpers::whole_dollars(organization[i]);
     placed[i] = result(1, i);
     established[i] = result(0, i);
     fees = fees || (!config_header->fees_on_detail_only && total(7, i) != 0);
@@ -552,7 +553,9 @@ std::int16_t benefits_and_tax_page(std::int16_t id, std::int16_t page_index) {
     v[INCOME_TAX][i] = lead_pvs(i, yr_tax);
     v[AFTER_TERM][i] = lead_pv(total(0, i));
     v[DISTRIBUTED][i] = lead_pvs(i, yr_payout);
-    v[TOTAL][i] = v[DISTRIBUTED][i] + (gain ? v[AFTER][i] : v[BEFORE][i]);
+    // The total foots with the two rows as printed (whole dollars).
+    v[TOTAL][i] = page_helpers::whole_dollars(v[DISTRIBUTED][i]) +
+                  page_helpers::whole_dollars(gain ? v[AFTER][i] : v[BEFORE][i]);
     average = average || l == 'u' || (l == 'a' && (schedule(i) == 1 || schedule(i) == 2));
     annuity = annuity || l == 'a';
     is_n[i] = l == 'n';

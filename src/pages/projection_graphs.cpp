@@ -182,23 +182,26 @@ std::int16_t summary_bar_graph(std::int16_t id, std::int16_t page) {
     const auto at_end = [&](int yearly_slot) {
       return discount_value(series_at(option_series(i, yearly_slot), n), pv, static_cast<std::int16_t>(n));
     };
+    // Each part in whole dollars, as the Summary of Benefits prints it, so
+    // that a bar's total is the Total Benefit printed there.
+    using page_helpers::whole_dollars;
     if (reinvest == 1 || reinvest == 3 || reinvest == 4)
-      income[i] = at_end(yr_inc_acct_value);
+      income[i] = whole_dollars(at_end(yr_inc_acct_value));
     else if (bldlist->spend_flag[i])
       income[i] = 0;
     else
-      income[i] = before ? payments : after_tax;
+      income[i] = whole_dollars(before ? payments : after_tax);
     // Only an insured option has a death benefit to count.
     if (bldlist->any_insure && bldlist->insure_flag[i])
-      income[i] += discount_value(bldlist->death_benefit[i], pv, static_cast<std::int16_t>(n));
-    if (bldlist->spend_flag[i]) income[i] += series_present_value(option_series(i, yr_spent), n, pv);
-    if (reinvest == 2 || reinvest == 4) income[i] += at_end(yr_tax_acct_value);
+      income[i] += whole_dollars(discount_value(bldlist->death_benefit[i], pv, static_cast<std::int16_t>(n)));
+    if (bldlist->spend_flag[i]) income[i] += whole_dollars(series_present_value(option_series(i, yr_spent), n, pv));
+    if (reinvest == 2 || reinvest == 4) income[i] += whole_dollars(at_end(yr_tax_acct_value));
     const char letter = optlist->optchar[i];
     if (letter == 's' || letter == 'k') {
-      donor[i] = remainder;
+      donor[i] = whole_dollars(remainder);
       kept = true;
     } else {
-      organization[i] = remainder;
+      organization[i] = whole_dollars(remainder);
     }
   }
   std::string income_caption;

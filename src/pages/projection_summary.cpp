@@ -110,7 +110,10 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
   advance_lines(2);
   print_option_column_heads(m + label_columns, value_columns, build_up ? 1 : 0);
   const ContinuedHeads continued([&] { print_option_column_heads(m + label_columns, value_columns, build_up ? 1 : 0); });
-  set_footer_params(totlist, 0, lives, m, w - 5, 2);
+  // A page the table continues from has the last page's footer.
+  std::int16_t footer_flag = 0;
+  for (int i = 0; i < count; ++i) mark_term_option(&footer_flag, optlist, i);
+  set_footer_params(totlist, footer_flag, lives, m, w, 2);
   if (count == 0) {
     draw_page_footer(totlist, 0, lives, m, w, 3);
     page_select_counter();
@@ -144,13 +147,16 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
     want.after_tax = &o.after_tax;
     option_present_values(yearly_results[i], i, n, pv, want);
     if (b.insure_flag[i]) o.premiums = series_present_value(b.insure[i], n, pv);
+    // The total is the sum of its parts as the page prints them (whole
+    // dollars), so that it foots with the rows above it.
+    using page_helpers::whole_dollars;
     if (reinvest_income) {
       o.after_tax = at_end(i, yr_inc_acct_value, n, pv);
-      o.total = o.after_tax + o.remainder;
+      o.total = whole_dollars(o.after_tax) + whole_dollars(o.remainder);
     } else if (b.any_spend) {
-      o.total = o.remainder;
+      o.total = whole_dollars(o.remainder);
     } else {
-      o.total = o.remainder + (after_tax_shown ? o.after_tax : o.payments);
+      o.total = whole_dollars(o.remainder) + whole_dollars(after_tax_shown ? o.after_tax : o.payments);
     }
     if (b.any_spend) {
       o.spend = series_present_value(slot_of(i, yr_spent), n, pv);
@@ -161,16 +167,16 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
         const double* paid = slot_of(i, yr_premiums);
         if (paid != nullptr) o.spend -= paid[0];
       }
-      o.total += o.spend;
+      o.total += whole_dollars(o.spend);
     }
     if (reinvest == 2 || reinvest == 4) {
       o.donor_savings = at_end(i, yr_tax_acct_value, n, pv);
-      o.total += o.donor_savings;
+      o.total += whole_dollars(o.donor_savings);
     }
     // Only an insured option has a death benefit to count.
     if (b.any_insure && b.insure_flag[i]) {
       o.insurance_benefit = discount_value(b.death_benefit[i], pv, static_cast<std::int16_t>(n));
-      o.total += o.insurance_benefit;
+      o.total += whole_dollars(o.insurance_benefit);
     }
     // 5. Payment years: a deferred or flexible annuity pays from its first
     // year with a payment on.

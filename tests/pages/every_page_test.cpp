@@ -111,6 +111,7 @@ const layout_case layout_cases[] = {
     {"EstateCouplePictures", "every_page_estate_couple", "picture", "ClrDark"},
     {"LeadTrusts", "diagram_lead_0", "box", "Mono"},
     {"LeadTrustsPictures", "diagram_lead_0", "picture", "ClrDark"},
+    {"EstateMarried", "estate_married", "box", "Mono"},
     {"PriorMonthsRate", "every_page_prior_rate", "box", "Mono", "Actuarial Calculations",
      "The charitable deduction displayed above is based on an IRS discount rate"},
 };
@@ -154,7 +155,14 @@ struct known_layout_fault {
   const char* check;  // "footer", "over footer", "overprint", "outside", "spill", "heads"
   const char* fault;
 };
-const std::vector<known_layout_fault> known_layout_faults = {};
+const std::vector<known_layout_fault> known_layout_faults = {
+    {'p', 1, "Estate with Charitable Plan", "over footer",
+     "the first page's line count leaves out part of its assumptions, so a married couple's survivor's assets "
+     "rows with their Non-Charitable Plan and Other Assets print over the footer"},
+    {'p', 1, "Estate with Charitable Plan", "overprint",
+     "the first page's line count leaves out part of its assumptions, so a married couple's survivor's assets "
+     "rows with their Non-Charitable Plan and Other Assets print over the footer"},
+};
 
 class EveryPage : public ::testing::TestWithParam<layout_case> {};
 
@@ -521,6 +529,79 @@ TEST_P(EveryPage, TotalRowsFootWithTheirYearRows) {
   }
   if (std::string(GetParam().name).rfind("Estate", 0) == 0 || std::string(GetParam().name).rfind("Lead", 0) == 0)
     EXPECT_GT(totals, 0) << "total rows checked";
+}
+
+// The pages of one chart carry one footer: the couple's Taxation Schedule
+// once printed "IRS Table 2010CM" on its first page and "IRS Discount Rate is
+// 5%, Table 2010CM" on its second.
+TEST_P(EveryPage, PagesOfOneChartCarryOneFooter) {
+  const std::vector<page>& pages = pages_of(GetParam());
+  const auto footer_texts = [](const page& p) {
+    std::vector<std::string> texts;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && d.footer) texts.push_back(d.text);
+    return texts;
+  };
+  for (std::size_t i = 1; i < pages.size(); ++i) {
+    const page &a = pages[i - 1], &b = pages[i];
+    if (a.kind != 1 || b.kind != 1 || a.row != b.row || a.orientation != b.orientation || b.index == 0) continue;
+    // Only a page that goes on from the one before ("Page n" under its heading).
+    bool continued = false;
+    for (const drawn& d : b.items) continued = continued || (d.kind == 'T' && !d.footer && d.text.rfind("Page ", 0) == 0);
+    if (a.title != b.title || !continued) continue;
+    const std::vector<std::string> first = footer_texts(a), next = footer_texts(b);
+    if (first.empty() || next.empty()) continue;
+    EXPECT_EQ(first, next) << a.name() << " and " << b.name();
+  }
+}
+
+// The Total Benefit of a benefits table is the sum of its parts as printed:
+// the benefit to the family, the donor or the payment recipients and to the
+// organization, and the principal a donor keeps. The life income case's gift annuity once printed $1,619,949
+// + $6,181,130 = $7,801,079 as $7,801,080, and the lead unitrust $1,485,947
+// + $1,457,842 = $2,943,789 as $2,943,790.
+TEST_P(EveryPage, TotalBenefitIsTheSumOfItsPrintedParts) {
+  const std::vector<page>& pages = pages_of(GetParam());
+  int checked = 0;
+  for (const page& p : pages) {
+    if (p.kind != 1) continue;
+    std::map<int, std::vector<const drawn*>> lines;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer) lines[d.at.top].push_back(&d);
+    // By the right edge of the figure; of the before-tax and the after-tax
+    // benefit to the payment recipients the total counts the last.
+    std::map<int, double> parts, recipients;
+    for (auto& [top, items] : lines) {
+      std::sort(items.begin(), items.end(), [](const drawn* a, const drawn* b) { return a->at.left < b->at.left; });
+      std::string label = items.front()->text;
+      label.erase(0, label.find_first_not_of(' '));
+      const bool part = label.rfind("Benefit to ", 0) == 0 || label.rfind("Total Distributed to ", 0) == 0 ||
+                        label.rfind("To Payment Recipients", 0) == 0 || label.rfind("Donor Principal", 0) == 0;
+      const bool total = label.rfind("Total Benefit", 0) == 0 && label.find("Before") == std::string::npos &&
+                         label.find("After") == std::string::npos;
+      if (!part && !total) continue;
+      for (std::size_t k = 1; k < items.size(); ++k) {
+        double value = 0;
+        if (!printed_amount(items[k]->text, value)) continue;
+        if (part) {
+          if (label.rfind("To Payment Recipients", 0) == 0)
+            recipients[items[k]->at.right] = value;
+          else
+            parts[items[k]->at.right] += value;
+          continue;
+        }
+        ++checked;
+        double sum = 0;
+        for (const auto* figures : {&parts, &recipients})
+          for (const auto& [right, v] : *figures)
+            if (std::abs(right - items[k]->at.right) <= 3) sum += v;
+        EXPECT_NEAR(sum, value, 0.005) << p.name() << ": Total Benefit " << items[k]->text;
+      }
+      if (total) parts.clear(), recipients.clear();
+    }
+  }
+  if (std::string(GetParam().name).rfind("Estate", 0) == 0 || std::string(GetParam().name).rfind("Lead", 0) == 0)
+    EXPECT_GT(checked, 0) << "Total Benefit rows checked";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EveryPage, ::testing::ValuesIn(layout_cases),

@@ -259,7 +259,8 @@ TEST_P(LeadGraphValues, AreTheEnginesYearlyFigures) {
   }
 
   // The bars: the family's (or donor's) benefit and the organization's, as
-  // the Summary of Benefits page has them.
+  // the Summary of Benefits page prints them (whole dollars, so that a bar's
+  // total is the page's Total Benefit).
   const sheet* bars = sheet_named(sheets, "Summary of Benefits Bar");
   const sheet* summary = nullptr;
   for (const sheet& s : sheets)
@@ -273,14 +274,14 @@ TEST_P(LeadGraphValues, AreTheEnginesYearlyFigures) {
     ASSERT_EQ(static_cast<int>(drawn_values.size()), plans) << label;
     ASSERT_EQ(drawn_values.size(), page_values.size()) << label;
     for (int i = 0; i < plans; ++i)
-      EXPECT_NEAR(drawn_values[static_cast<std::size_t>(i)], page_values[static_cast<std::size_t>(i)], 1e-6) << label;
+      EXPECT_NEAR(drawn_values[static_cast<std::size_t>(i)], page_values[static_cast<std::size_t>(i)], 0.5) << label;
   }
   // The organization's bar is the present value of its payments.
   const auto to_organization = bars->row_numbers("Benefit to Charity");
   for (int i = 0; i < plans; ++i) {
     double sum = 0;
     for (int y = 0; y <= n; ++y) sum += discounted(i, "yr_payout", y);
-    EXPECT_NEAR(to_organization[static_cast<std::size_t>(i)], sum, 0.05);
+    EXPECT_NEAR(to_organization[static_cast<std::size_t>(i)], sum, 0.5);
   }
 }
 
