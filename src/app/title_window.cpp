@@ -1,5 +1,6 @@
 #include "app/title_window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -23,7 +24,8 @@
 std::int16_t title_open = 0;
 
 namespace {
-constexpr std::int16_t logo_width = 220;
+// The gift picture's size when it cannot be measured.
+constexpr int logo_size = 64;
 constexpr std::int16_t title_width = 560;
 constexpr std::int16_t margin = 12;
 // Text blocks give back part of their spacing; the title's blocks keep it.
@@ -90,13 +92,6 @@ void title_window() {
     if (field_record* f = field_at(window, window_at(window)->order[window_at(window)->field_count - 1]))
       f->right = static_cast<std::int16_t>(f->right - 80);
     layout_cursor = static_cast<std::int16_t>(layout_cursor + block_gap);
-    std::int16_t inner = static_cast<std::int16_t>(window_at(window)->saved_right - window_at(window)->saved_left);
-    std::int16_t logo = create_field(window, FIELD_ICON, static_cast<std::int16_t>(inner - logo_width - margin), top,
-                                     static_cast<std::int16_t>(inner - margin), static_cast<std::int16_t>(top + 60));
-    if (logo >= 0) {
-      set_window_property(800, window, logo, PLACE_OWN_RECT);
-      set_window_property(79, window, logo, property_value::of_routine(draw_title_logo));
-    }
     std::string version = std::string("Version ") + get_ini_version() + " (Linux)";
     const char* version_line[] = {version.c_str(), nullptr};
     add_text_lines(window, version_line, 0, 0, margin);
@@ -107,6 +102,20 @@ void title_window() {
     block.push_back(nullptr);
     add_text_lines(window, block.data(), 0, 0, margin);
     layout_cursor = static_cast<std::int16_t>(layout_cursor + block_gap);
+    // The picture goes in once the lines have widened the window as they
+    // need, at its right, in a field the picture's own size.
+    int picture_width = logo_size, picture_height = logo_size;
+    if (logo_bitmap != 0) platform::current().bitmap_size(logo_bitmap, picture_width, picture_height);
+    window_record* w = window_at(window);
+    int inner = w->saved_right - w->saved_left;
+    if (w->hwnd != 0) inner = std::min(inner, platform::current().client_rect(w->hwnd).width());
+    std::int16_t logo = create_field(window, FIELD_ICON, static_cast<std::int16_t>(inner - picture_width - margin), top,
+                                     static_cast<std::int16_t>(inner - margin),
+                                     static_cast<std::int16_t>(top + picture_height));
+    if (logo >= 0) {
+      set_window_property(800, window, logo, PLACE_OWN_RECT);
+      set_window_property(79, window, logo, property_value::of_routine(draw_title_logo));
+    }
     // The button's own press closes the window; its handler only runs first.
     static const button_record buttons[] = {{title_continue, nullptr, nullptr, 1, 0, -1, 2, "C&ontinue"}};
     add_button_bar(window, nullptr, nullptr, buttons, 1, 0);

@@ -229,9 +229,14 @@ int inputs_match_snapshot() {
     return compare_record(r, saved[static_cast<std::size_t>(r)], entries[static_cast<std::size_t>(r)].record, {},
                           text_mode::raw);
   };
-  for (int r : {R_NEWLIST, R_FLEXLIST, R_NEW44, R_NEW45, R_NEW53, R_NEW60, R_NEW63, R_NEW64, R_NEW66, R_NEW67, R_NEW70,
-                R_NEW75})
+  for (int r : {R_NEWLIST, R_NEW44, R_NEW45, R_NEW53, R_NEW60, R_NEW63, R_NEW64, R_NEW66, R_NEW67, R_NEW75})
     if (!whole(r)) return 0;
+  // Figures a calculation derives from the inputs and keeps beside them: the
+  // flexible annuity's rates grown over each deferral, the installments'
+  // present value.
+  if (!compare_record(R_FLEXLIST, saved[R_FLEXLIST], flexlist, {"grown_rate"}, text_mode::raw) ||
+      !compare_record(R_NEW70, saved[R_NEW70], new70list, {"installment_pv"}, text_mode::raw))
+    return 0;
 
   const auto* tot = saved_as<totlist_record>(R_TOTLIST);
   if (!compare_record(R_TOTLIST, tot, totlist,
@@ -324,7 +329,9 @@ int inputs_match_snapshot() {
   const auto* bld = saved_as<bldlist_record>(R_BLDLIST);
   if (!compare_record(R_BLDLIST, bld, bldlist,
                       {"totals", "plan_estate_figures", "estate_figures", "insure_choice", "flags", "s_flags",
-                       "defer_date", "reserved"},
+                       "defer_date", "reserved",
+                       // what the last calculation found (insurance, spending, estate rows to print)
+                       "any_insure", "any_spend", "spend_flag", "tl_gp_flag1", "tl_gp_flag2"},
                       text_mode::texts))
     return 0;
   int plans = options < MAX_PLANS ? options : MAX_PLANS;

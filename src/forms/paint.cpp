@@ -326,8 +326,9 @@ void paint_drawing_field(std::int16_t window, std::int16_t slot) {
     f->bottom = static_cast<std::int16_t>(w->saved_bottom - w->saved_top);
     r = {w->saved_left, w->saved_top, w->saved_right, w->saved_bottom};
   } else {
-    r = {w->saved_left + f->saved_left, w->saved_top + f->saved_top, w->saved_left + f->saved_right,
-         w->saved_top + f->saved_bottom};
+    // The field's own rectangle, in the window's client area it is drawn on
+    // (where the window stands in the frame does not move it).
+    r = {f->saved_left, f->saved_top, f->saved_right, f->saved_bottom};
   }
   if (f->part.icon.draw != nullptr)
     f->part.icon.draw(window, slot, static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),

@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -776,6 +777,41 @@ TEST_F(Frame, TitleWindowAtStartUpClosesItselfAfterThreeSeconds) {
 }
 
 
+
+// The About window's gift picture stands whole inside the window, right of
+// its text, whether the window stands at the frame's left or further right.
+TEST_F(Frame, TheAboutWindowShowsTheWholeGiftPicture) {
+  open_first_screen();
+  for (int left : {0, 180}) {
+    SCOPED_TRACE(left);
+    QImage shot;
+    QTimer::singleShot(300, [&] {
+      window_record* w = window_at(current_form);
+      if (w == nullptr) return;
+      backend().move_window(w->hwnd, left, w->top, w->right - w->left, w->bottom - w->top, true);
+      w->right = static_cast<std::int16_t>(left + w->right - w->left);
+      w->left = static_cast<std::int16_t>(left);
+      save_window_rect(current_form);
+      widget(w->hwnd)->repaint();
+      shot = widget(w->hwnd)->grab().toImage();
+      save_screen(widget(w->hwnd), left == 0 ? "about_left.png" : "about_moved.png");
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    title_window();
+    ASSERT_FALSE(shot.isNull());
+    // The gift's yellow box: 12 of its 16 glyph columns at four pixels each.
+    int x_min = shot.width(), x_max = -1;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (shot.pixelColor(x, y) == QColor(255, 224, 64)) {
+          x_min = std::min(x_min, x);
+          x_max = std::max(x_max, x);
+        }
+    EXPECT_EQ(x_max - x_min + 1, 48) << x_min << ".." << x_max << " of " << shot.width();
+    EXPECT_LE(x_max, shot.width() - 12 - 8);  // the margin, and the glyph's own blank columns
+    EXPECT_GT(x_min, shot.width() / 2);
+  }
+}
 
 TEST_F(Frame, NetworkHelpIsCopiedWhenTheLocalCopyDiffers) {
   namespace fs = std::filesystem;

@@ -25,9 +25,11 @@
 #include "app/page_view.h"
 #include "app/pending_services.h"
 #include "app/program_windows.h"
+#include "app/save_prompts.h"
 #include "app/startup.h"
 #include "calc/compute.h"
 #include "calc/result_records.h"
+#include "case/case_snapshot.h"
 #include "config/config.h"
 #include "forms/buttons.h"
 #include "forms/fields.h"
@@ -578,6 +580,56 @@ TEST_F(PageView, ACaseOfTheCommandLineViewsAndPrintsItsDeductions) {
   EXPECT_GE(figures.size(), 9u);  // the title's gift and the eight deductions
   const std::string text = run("pdftotext -layout '" + pdf + "' -");
   for (const auto& figure : figures) EXPECT_NE(text.find(figure), std::string::npos) << figure << " not printed";
+}
+
+// A case of each program opened, viewed and printed with nothing typed counts
+// as unchanged: opening another asks nothing. A change typed after it asks.
+TEST_F(PageView, ViewingAndPrintingLeaveACaseUnchanged) {
+  clear_page_producers();
+  install_output_hooks();
+  install_page_table_hooks();
+  register_gift_pages();
+  auto kept_hook = shell_hooks().run_message_window;
+  std::vector<std::string> asked;
+  shell_hooks().run_message_window = [&](const platform::MessageWindow& window) {
+    asked.push_back(window.lines.empty() ? "" : window.lines[0]);
+    return window.buttons.size() > 1 ? 1 : 0;  // No, Don't Save; Continue
+  };
+  config_42->prompt_save_inputs = 1;
+  auto& ui = program_backend();
+  // Each case's calculation keeps figures beside its inputs (installments'
+  // present value, flexible annuity rates, estate and spending flags).
+  for (const char* name : {"eight_options", "four_kinds", "annuity_flexible", "returns_trusts", "every_page_estate_couple",
+                           "diagram_insured", "diagram_lead_0"}) {
+    SCOPED_TRACE(name);
+    const std::string inp = path((std::string(name) + ".inp").c_str());
+    const std::string pdf = path((std::string(name) + ".pdf").c_str());
+    const std::string log = run("VLMLIB= '" + std::string(VLM_PROBE_EXE) + "' --save '" + inp + "' '" +
+                                VLM_PAGE_CASES + "/" + name + ".txt' 2>&1");
+    ASSERT_TRUE(fs::exists(inp)) << log;
+    read_command_argument(inp);
+    load_case();
+    select_program(totlist->prog_num);
+    apply_page_selection();
+    snapshot_case_inputs();
+    print_to(pdf);
+    ui.scripted = true;
+    ui.then([&] { menu_command(133); });  // File > Print, from the view
+    ui.press(Qt::Key_Escape);
+    view_from_main_list();
+    EXPECT_TRUE(ui.script.empty());
+    EXPECT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(inputs_match_snapshot(), 1) << last_snapshot_difference();
+    asked.clear();
+    EXPECT_EQ(confirm_save_before_open(), 1);
+    EXPECT_TRUE(asked.empty()) << ::testing::PrintToString(asked);
+    // Something typed is never lost without a question.
+    totlist->principal += 1000;
+    new60list->principal[0] += 1000;
+    EXPECT_EQ(confirm_save_before_open(), 1);  // Don't Save
+    EXPECT_EQ(asked, std::vector<std::string>{"Save your current inputs before opening new file?"});
+  }
+  shell_hooks().run_message_window = kept_hook;
 }
 
 // A case of four kinds of gift (annuity trust, unitrust, outright gift,

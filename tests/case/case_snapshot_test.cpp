@@ -88,7 +88,16 @@ TEST_F(Snapshot, ComparedFieldsCountAsChangesAndIgnoredOnesDoNot) {
       {"case path", [] { std::strcpy(vlm42_icons->case_path, "/elsewhere.inp"); }, false},
       {"donor picture", [] { std::strcpy(vlm42_icons->donor_file, "Other.wmf"); }, true},
       {"new70list tail byte", [] { new70list->rate_text[0][5] = 'r'; }, true},
-      {"flexible rates", [] { flexlist->grown_rate[8][75] = 1; }, true},
+      {"flexible rates", [] { flexlist->start_rate[8][75] = 1; }, true},
+      // what a calculation keeps beside the inputs it came from
+      {"calculated figures",
+       [] {
+         flexlist->grown_rate[8][75] = 1;
+         new70list->installment_pv[2] = 3;
+         bldlist->spend_flag[1] = bldlist->tl_gp_flag1 = bldlist->tl_gp_flag2 = 1;
+         bldlist->any_insure = bldlist->any_spend = 1;
+       },
+       false},
       {"narrative text", [] { narrlist->text_string[99][0] = 'n'; }, true},
       {"narrative state", [] { std::strcpy(narrlist->text_state[10], "NY"); }, true},
       {"added line", [] { set_list(narrlist->text_add[7], {"one more"}); }, true},

@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMainWindow>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
@@ -63,6 +64,51 @@ TEST(QtBackend, MessageWindowShowsConvertedTextAndReturnsThePressedButton) {
   press_when_shown(QStringLiteral("&No"), &seen);
   EXPECT_EQ(qt.run_message_window(window), 1);
   EXPECT_EQ(seen, QString::fromUtf8("Error: rate \u2013 too high.\nsecond line"));
+}
+
+// A message opened after another window closed (a file dialog's question,
+// say) is the active window with the keyboard on its first button: Return
+// answers it, for the message window and the system box alike.
+TEST(QtBackend, MessagesTakeTheKeyboardAfterAClosedWindow) {
+  auto& qt = backend();
+  for (int kind = 0; kind < 2; ++kind) {
+    SCOPED_TRACE(kind);
+    {
+      QWidget before;
+      before.show();
+      before.activateWindow();
+      QApplication::processEvents();
+    }
+    QApplication::processEvents();
+    bool active = false;
+    QTimer::singleShot(50, [&active] {
+      QWidget* modal = QApplication::activeModalWidget();
+      ASSERT_NE(modal, nullptr);
+      active = QApplication::activeWindow() == modal;
+      QWidget* keys = QApplication::focusWidget();
+      if (keys == nullptr) {
+        ADD_FAILURE() << "no widget has the keyboard";
+        static_cast<QDialog*>(modal)->reject();
+        return;
+      }
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(keys, &press);
+      QApplication::sendEvent(keys, &release);
+    });
+    if (kind == 0) {
+      platform::MessageWindow window;
+      window.title = "VLM";
+      window.lines = {"Error: Unable to save /tmp/x.doc."};
+      window.buttons = {"C&ontinue"};
+      EXPECT_EQ(qt.run_message_window(window), 0);
+    } else {
+      EXPECT_EQ(qt.system_message_box("Document Saved", "The document was saved.", platform::BoxIcon::information,
+                                       platform::BoxButtons::ok, platform::BOX_OK),
+                platform::BOX_OK);
+    }
+    EXPECT_TRUE(active);
+  }
 }
 
 TEST(QtBackend, SystemBoxHonoursTheButtons) {

@@ -769,6 +769,19 @@ QWidget* dialog_owner(QWidget* frame) {
 }
 }  // namespace
 
+namespace {
+// A message comes in front with the keyboard once its loop runs, whatever
+// window had the keyboard before (a file dialog that just closed leaves it
+// to none), so that it can be answered by keys.
+void take_keyboard_when_shown(QDialog& dialog) {
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    if (!dialog.isVisible()) return;
+    dialog.raise();
+    dialog.activateWindow();
+  });
+}
+}  // namespace
+
 int QtBackend::system_message_box(const std::string& caption, const std::string& text, BoxIcon icon,
                                   BoxButtons buttons, int default_result) {
   QMessageBox box(dialog_owner(state_->frame));
@@ -795,6 +808,7 @@ int QtBackend::system_message_box(const std::string& caption, const std::string&
   box.setStandardButtons(all);
   for (const auto& c : choices)
     if (c.result == default_result) box.setDefaultButton(c.button);
+  take_keyboard_when_shown(box);
   int pressed = box.exec();
   for (const auto& c : choices)
     if (c.button == pressed) return c.result;
@@ -907,6 +921,7 @@ int QtBackend::run_message_window(const MessageWindow& window) {
   row->addStretch();
   outer->addLayout(row);
   if (window.width > 0) dialog.setMinimumWidth(window.width);
+  take_keyboard_when_shown(dialog);
   dialog.exec();
   return pressed;
 }
@@ -1567,6 +1582,11 @@ Handle QtBackend::set_focus(Handle window) {
         if (auto* mdi = parent->sub->mdiArea(); mdi != nullptr && mdi->activeSubWindow() != parent->sub)
           mdi->setActiveSubWindow(parent->sub);
     }
+    // A window of the program is given the keyboard while none of its own
+    // windows has it (a closed dialog can leave the focus on no window):
+    // else the keys typed reach nothing.
+    if (QWidget* top = w->widget->window(); QApplication::activeWindow() == nullptr && top->isVisible())
+      top->activateWindow();
     w->widget->setFocus(Qt::OtherFocusReason);
   }
   return before;
