@@ -10,6 +10,7 @@
 // Rounding used throughout: 0.5 is added and the result truncated toward zero
 // (negative values are not rounded symmetrically), then kept as 16 bits.
 #include <cstdint>
+#include <functional>
 
 #include "platform/surface.h"
 
@@ -115,6 +116,23 @@ class graph_room {
   graph_room& operator=(const graph_room&) = delete;
 };
 bool in_graph_room();
+// For its lifetime, an upright graph drawn at the pen is fitted with the
+// lines `below` writes under it (its notes) above `bottom` (device units),
+// and inside the paper's sides from a left margin of `margin` columns: a
+// graph size set by hand that would push the notes past `bottom` or run off
+// the paper is cut down to the room (never below an inch and a half high);
+// a size that fits is kept as it is. `below` is run once, writing nothing,
+// to measure the notes.
+class upright_graph_fit {
+ public:
+  upright_graph_fit(double bottom, int margin, const std::function<void()>& below);
+  ~upright_graph_fit();
+  upright_graph_fit(const upright_graph_fit&) = delete;
+  upright_graph_fit& operator=(const upright_graph_fit&) = delete;
+
+ private:
+  bool fitted_ = false;
+};
 // Moves the pen below the graph; on the document and chart-file outputs ends
 // the page picture and inserts it. Zooms back to 1, the base font selected.
 void end_graph(std::int16_t flag);

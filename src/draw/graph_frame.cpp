@@ -43,6 +43,55 @@ graph_room::~graph_room() {
 
 bool in_graph_room() { return graph_room_width_twips > 0; }
 
+namespace {
+// How far down the lines `write` writes take the pen, measured with nothing
+// written and no page break taken.
+double written_height(const std::function<void()>& write) {
+  const double x = pos_x, y = pos_y;
+  const std::int16_t suppressed = output_suppressed, breaks = auto_page_breaks, starting = starting_page;
+  const std::int16_t pending = page_break_pending, full = page_full;
+  const std::string line = ascii_line;
+  output_suppressed = 1;
+  auto_page_breaks = 1;
+  starting_page = 1;
+  write();
+  const double height = pos_y - y;
+  pos_x = x;
+  pos_y = y;
+  output_suppressed = suppressed;
+  auto_page_breaks = breaks;
+  starting_page = starting;
+  page_break_pending = pending;
+  page_full = full;
+  ascii_line = line;
+  return height;
+}
+}  // namespace
+
+upright_graph_fit::upright_graph_fit(double bottom, int margin, const std::function<void()>& below) {
+  if (!is_portrait() || in_graph_room() || full_page_diagram) return;
+  const double per_inch_x = measure_logpixels_x() * zoom, per_inch_y = measure_logpixels_y() * zoom;
+  if (per_inch_x <= 0 || per_inch_y <= 0) return;
+  // The pen goes a line down after the graph, then the notes follow.
+  const double notes = (below ? written_height(below) : 0) + line_height;
+  const double room_high = std::max((bottom - pos_y - notes) / per_inch_y, 1.5);
+  // The paper's sides: a quarter inch in from each edge, the graph starting
+  // at the page's left margin and ending as far from the right.
+  const double room_wide = std::max(paper_width / 1440.0 - 0.5 - 2.0 * margin * windows_config->column_width, 1.5);
+  const double high = page_height_twips() / 1440.0, wide = page_width_twips() / 1440.0;
+  if (high <= room_high && wide <= room_wide) return;
+  graph_room_width_twips = static_cast<std::int32_t>(std::lround(std::min(wide, room_wide) * 1440));
+  graph_room_height_twips = static_cast<std::int32_t>(std::lround(std::min(high, room_high) * 1440));
+  compute_graph_area();
+  fitted_ = true;
+}
+
+upright_graph_fit::~upright_graph_fit() {
+  if (!fitted_) return;
+  graph_room_width_twips = graph_room_height_twips = 0;
+  compute_graph_area();
+}
+
 void set_graph_origin(std::int16_t page_code) {
   drawing.raw_coordinates = 0;
   if (is_portrait() || in_graph_room()) {

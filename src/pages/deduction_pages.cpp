@@ -375,17 +375,21 @@ std::int16_t deduction_bar_graph_page(std::int16_t page_id, std::int16_t page_in
         if (agelist->fixdate) print_text_line((std::string("Term Ends ") + agelist->end_date).c_str(), left, 1);
       }
       advance_lines(1);
+      const auto notes = [&] {
+        if (!(heading_line_count() >= 2 && logo_present() && heading_lines_shown())) advance_lines(2);
+        deduction_note_flags flags;
+        flags.bar_words = 1;
+        flags.property_note = 1;
+        write_deduction_notes(optlist, first, last, first, flags, left, value_columns);
+      };
       if (portrait) {
         if ((answer = static_cast<std::int16_t>(after_page_part_hook())) != 0) return answer;
+        const upright_graph_fit fit(page_footer_top(), left, notes);
         plot_bar_chart(nullptr, labels, series, nullptr, values, nullptr, nullptr, 1, first, last + 1, options,
                        percent ? 1 : 0, page_id);
         if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return answer;
       }
-      if (!(heading_line_count() >= 2 && logo_present() && heading_lines_shown())) advance_lines(2);
-      deduction_note_flags flags;
-      flags.bar_words = 1;
-      flags.property_note = 1;
-      write_deduction_notes(optlist, first, last, first, flags, left, value_columns);
+      notes();
       draw_page_footer(totlist, rate_flag, mortality, left, width, 0);
       answer = static_cast<std::int16_t>(page_select_counter());
       auto_page_breaks = 0;

@@ -100,6 +100,7 @@ std::int16_t draw_graph_page(std::int16_t id, std::int16_t page, const graph_pag
     }
     advance_lines(parts.blank_lines);
     if (portrait && parts.graph) {
+      const upright_graph_fit fit(page_footer_top(), m, parts.notes);
       parts.graph();
       if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return answer;
     }

@@ -549,6 +549,10 @@ std::int16_t graph_page(std::int16_t page_id, std::int16_t page_index) {
     plot_bar_chart(nullptr, labels, layers, title, f.rate, two_layers ? f.equivalent_return : nullptr, nullptr,
                    two_layers ? 2 : 1, p.first, p.last + 1, options, 1, page_id);
   };
+  const auto notes = [&] {
+    write_deduction_notes(optlist, p.first, p.last, p.first, deduction_note_flags{0, 1, 0, 0, 0}, p.left,
+                          p.width - 4);
+  };
   std::int16_t answer = 0;
   if (portrait || (assumption_pages && page_index % 2 == 0)) {
     set_footer_params(totlist, term_flag, lives, p.left, p.width, 0);
@@ -556,11 +560,11 @@ std::int16_t graph_page(std::int16_t page_id, std::int16_t page_index) {
     if (portrait) {
       advance_lines(2);
       if ((answer = static_cast<std::int16_t>(after_page_part_hook())) != 0) return stop_page();
+      const upright_graph_fit fit(page_footer_top(), p.left, notes);
       plot();
       if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return stop_page();
     }
-    write_deduction_notes(optlist, p.first, p.last, p.first, deduction_note_flags{0, 1, 0, 0, 0}, p.left,
-                          p.width - 4);
+    notes();
     draw_page_footer(totlist, term_flag, lives, p.left, p.width, 0);
     answer = static_cast<std::int16_t>(page_select_counter());
     auto_page_breaks = 0;

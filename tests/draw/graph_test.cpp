@@ -6,10 +6,14 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "draw/color_schemes.h"
@@ -364,6 +368,64 @@ TEST_F(Graphs, BarGraphGolden) {
   bar_graph();
   expect_golden("bar_graph.txt", record_of(fake));
   EXPECT_EQ(fake.calls_starting("text ").size(), 6 + 3 + 1 + 3 + 3 + 3u);
+}
+
+// A bar's total stands clear of the grid lines: no horizontal grid line
+// runs through its text or within two pixels of it. Totals chosen to fall
+// just under a grid line of their scale: the deduction bars of the nine
+// option case ($43,244 under the 50 line of a 0-150 axis) and stacks just
+// under the 100, 200 and 300 lines.
+TEST_F(Graphs, BarTotalsStandClearOfTheGridLines) {
+  struct bars_case {
+    double values[3];
+    int bars_for_max;
+  };
+  const double nine[9] = {43244, 41634, 35654, 22368, 140000, 30000, 20000, 10000, 5000};
+  const bars_case cases[] = {
+      {{nine[0], nine[1], nine[2]}, 9},
+      {{97000, 195000, 290000}, 3},
+      {{48000, 98000, 148000}, 3},
+  };
+  const std::int16_t kept_grid = graphics_config->grid_lines;
+  graphics_config->grid_lines = 1;
+  for (const bars_case& c : cases) {
+    fake.calls.clear();
+    const double* values = c.bars_for_max == 9 ? nine : c.values;
+    plot_bar_chart(nullptr, bar_names, layer_names, "Deductions", values, nullptr, nullptr, 1, 0, 3, c.bars_for_max,
+                   0, 20);
+    // Long horizontal lines: the frame's top and bottom and the grid between.
+    std::vector<int> lines;
+    struct label {
+      int top, bottom;
+      std::string text;
+    };
+    std::vector<label> totals;
+    int fill_top = 0, fill_bottom = 0, move_x = 0, move_y = 0;
+    for (const std::string& call : fake.calls) {
+      int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      if (std::sscanf(call.c_str(), "move_to %d,%d", &x1, &y1) == 2) {
+        move_x = x1;
+        move_y = y1;
+      } else if (std::sscanf(call.c_str(), "line_to %d,%d", &x2, &y2) == 2) {
+        if (y2 == move_y && std::abs(x2 - move_x) > 300) lines.push_back(y2);
+      } else if (std::sscanf(call.c_str(), "fill %d,%d %d,%d", &x1, &y1, &x2, &y2) == 4) {
+        fill_top = y1;
+        fill_bottom = y2;
+      } else if (call.rfind("text ", 0) == 0 && call.find(" $", 5) == call.find(' ', 5)) {
+        totals.push_back({fill_top, fill_bottom, call});
+      }
+    }
+    ASSERT_EQ(totals.size(), 3u);
+    ASSERT_GE(lines.size(), 3u);
+    const auto [lowest, highest] = std::minmax_element(lines.begin(), lines.end());
+    const int frame_top = *lowest, frame_bottom = *highest;
+    for (const label& t : totals)
+      for (const int y : lines)
+        if (y != frame_top && y != frame_bottom)
+          EXPECT_FALSE(y >= t.top - 2 && y <= t.bottom + 2)
+              << t.text << " (" << t.top << " to " << t.bottom << ") lies on the grid line at " << y;
+  }
+  graphics_config->grid_lines = kept_grid;
 }
 
 TEST_F(Graphs, LineGraphGolden) {

@@ -15,7 +15,10 @@
 //   vlm_every_page_probe [probe options] --every-page OUT CASE
 //
 // VLM_PROBE_SCHEME (Mono, ClrLight, ClrDark) picks the colour scheme and
-// VLM_PROBE_DIAGRAMS (picture, box) the diagram style.
+// VLM_PROBE_DIAGRAMS (picture, box) the diagram style. VLM_PROBE_GRAPH_SIZE
+// "WIDTH,HEIGHT" (inches) turns the automatic graph size off and gives the
+// upright graphs that size, as the setup's graph size does (the turned
+// graphs keep the size the paper gave them).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -279,6 +282,13 @@ int lay_out_every_page(const std::string& out) {
   letter.fields = DM_ORIENTATION;
   letter.orientation = 1;
   apply_printer_setup(&letter, nullptr);
+  if (const char* size = std::getenv("VLM_PROBE_GRAPH_SIZE"); size != nullptr) {
+    double width = 0, height = 0;
+    if (std::sscanf(size, "%lf,%lf", &width, &height) != 2) return 1;
+    windows_config->auto_graphic_size = 0;
+    windows_config->portrait_width = width;
+    windows_config->portrait_height = height;
+  }
   picture_folder = std::string(VLM_PROBE_DATA_DIR) + "/";
   // A case that chose no narratives gets every narrative of the list.
   if (totlist->num_text == 0) {

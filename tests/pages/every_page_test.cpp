@@ -101,6 +101,9 @@ struct layout_case {
   // line (they once went lost at a page break), or null.
   const char* holding_title = nullptr;
   const char* holds = nullptr;
+  // A graph size set by hand ("WIDTH,HEIGHT" in inches, the automatic size
+  // off), or null for the automatic size.
+  const char* graph_size = nullptr;
 };
 
 const layout_case layout_cases[] = {
@@ -114,6 +117,12 @@ const layout_case layout_cases[] = {
     {"EstateMarried", "estate_married", "box", "Mono"},
     {"PriorMonthsRate", "every_page_prior_rate", "box", "Mono", "Actuarial Calculations",
      "The charitable deduction displayed above is based on an IRS discount rate"},
+    // Graphs set taller or wider than the page leaves them: each graph
+    // program's graph pages with notes under the graphs.
+    {"NineOptionsTallGraphs", "every_page_nine_options", "box", "Mono", nullptr, nullptr, "7,9"},
+    {"ReturnsWideGraphs", "returns_trusts", "box", "Mono", nullptr, nullptr, "9.5,7"},
+    {"EstateCoupleTallGraphs", "every_page_estate_couple", "box", "ClrLight", nullptr, nullptr, "7,8"},
+    {"LeadTrustsTallGraphs", "diagram_lead_0", "box", "Mono", nullptr, nullptr, "8,10"},
 };
 
 // Lays out the case once per test program and keeps its pages.
@@ -124,8 +133,9 @@ const std::vector<page>& pages_of(const layout_case& c) {
   // Named by the process too: the shards of a test program run at once and
   // each lays out the case.
   const std::string out = ::testing::TempDir() + "every_page_" + c.name + "_" + std::to_string(::getpid());
-  const std::string command = std::string("VLM_PROBE_DIAGRAMS=") + c.diagrams + " VLM_PROBE_SCHEME=" + c.scheme + " " +
-                              VLM_EVERY_PAGE_PROBE + " --every-page " + out + " " + VLM_PAGE_CASES + "/" + c.file +
+  const std::string size = c.graph_size != nullptr ? std::string(" VLM_PROBE_GRAPH_SIZE=") + c.graph_size : "";
+  const std::string command = std::string("VLM_PROBE_DIAGRAMS=") + c.diagrams + " VLM_PROBE_SCHEME=" + c.scheme + size +
+                              " " + VLM_EVERY_PAGE_PROBE + " --every-page " + out + " " + VLM_PAGE_CASES + "/" + c.file +
                               ".txt > " + out + ".log 2>&1";
   std::remove((out + ".txt").c_str());
   EXPECT_EQ(std::system(command.c_str()), 0) << read_text(out + ".log");

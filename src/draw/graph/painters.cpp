@@ -230,13 +230,22 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   keep_records(r);
 
   plot_graph(to16(bars), heights, 0, g, r.category, r.value);
+  std::int16_t fixed = 0, space = 0, overhang = 0, leading = 0, label_height = 0, widest = 0, ascent = 0;
+  get_font_metrics(1, fixed, space, overhang, leading, label_height, widest, ascent);
   for (int i = 0; i < bars; ++i) {
     const plot_point at = plot_point_to_device(0, 0, 4, 1000, to16(i + 1), totals[i]);
     const int w = text_width(1, totals_text[i], 0, static_cast<std::int16_t>(std::strlen(totals_text[i])));
     int x = std::min(page.W - w, at.x + (150 - w) / 2 - 75);
     if (x <= 0) x = 0;
-    draw_graph_text(1, totals_text[i], word(STYLE_AXES), to16(x),
-                    to16(at.y - total_label_raise + graph_label_offset()));
+    int bottom = at.y - total_label_raise;
+    // A grid line through the total (or just under it) would read as
+    // underlining or striking it out: the total then stands as far above
+    // that line as it would above its bar.
+    for (int k = 1; grid && k < a.intervals; ++k) {
+      const int line = plot_point_to_device(0, 0, 4, 1000, 0, to16(1000 * k / a.intervals)).y;
+      if (line >= bottom - label_height - 2 && line <= bottom + 2) bottom = line - total_label_raise;
+    }
+    draw_graph_text(1, totals_text[i], word(STYLE_AXES), to16(x), to16(bottom + graph_label_offset()));
   }
   set_graph_window(to16(page.W * list_left / 640), to16(lists_top * page.H / 480), to16(page.W - 2), to16(page.H));
   set_world_coordinates(0);
