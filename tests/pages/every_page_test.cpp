@@ -1,8 +1,9 @@
 // Every page of every program, upright and turned, as printed on the
 // fixed-metric surface for a few rich cases: nothing drawn outside the
-// printable part of the paper, no text over the footer block or over
-// another text, a footer on every page; and the words: no placeholder
-// ("<...>", "SAMPLE", "[...]") and every narrative paragraph ended.
+// printable part of the paper or above its top margin, no text over the
+// footer block or over another text, a footer on every page; and the
+// words: no placeholder ("<...>", "SAMPLE", "[...]") and every narrative
+// paragraph ended.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +39,9 @@ struct box {
            std::to_string(bottom);
   }
 };
+
+// The layout's pixels: 96 an inch.
+constexpr int quarter_inch = 24;
 
 struct drawn {
   char kind;  // T text, L line, S shape, F fill, B bitmap
@@ -150,10 +154,13 @@ struct known_layout_fault {
   char orientation;  // 'p', 'l', or 0 for both
   int kind;          // page kind: 1 text, 2 narrative, 3 graph, 4 diagram; 0 any
   const char* title;  // found in the page's title, "" for any
-  const char* check;  // "footer", "over footer", "overprint", "outside", "spill", "heads"
+  const char* check;  // "footer", "over footer", "overprint", "outside", "top margin", "spill", "heads"
   const char* fault;
 };
-const std::vector<known_layout_fault> known_layout_faults = {};
+const std::vector<known_layout_fault> known_layout_faults = {
+    {'l', 4, "", "top margin",
+     "turned box-and-arrow diagram pages have no heading: their title stands at the top of the printable part"},
+};
 
 class EveryPage : public ::testing::TestWithParam<layout_case> {};
 
@@ -189,6 +196,13 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
         fault(p, "outside",
               std::string(1, d.kind) + " at " + d.at.text() + " '" + d.text + "' is outside the printable area " +
                   p.area.text());
+    // The first quarter inch of the printable part holds a framed page's
+    // heading rule and no text: a page whose words start there looks cut off
+    // beside the others (the narratives once did).
+    int high = 0;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && d.at.top < p.area.top + quarter_inch && ++high <= 3)
+        fault(p, "top margin", "'" + d.text + "' at " + d.at.text() + " stands above the top margin");
     box footer;
     if (!footer_block(p, footer)) {
       if (!unframed_page(p)) fault(p, "footer", "no footer");
