@@ -434,6 +434,50 @@ TEST_P(EveryPage, TurnedChartPagesUseTheTurnedWidth) {
   EXPECT_GT(turned, 0) << "turned chart pages laid out";
 }
 
+// ---- letterheads and footers in line
+
+// From page to page of one orientation the letterhead (its top rule and its
+// first text) and the footer (its rule) stand at the same place, whatever
+// the width of the page's table, graph or diagram.
+TEST_P(EveryPage, LetterheadsAndFootersLineUp) {
+  const std::vector<page>& pages = pages_of(GetParam());
+  struct frame {
+    box top_rule, footer_rule;
+    int first_text = -1;
+    std::string page;
+  };
+  std::map<char, frame> first;  // by orientation
+  int framed = 0;
+  for (const page& p : pages) {
+    if (unframed_page(p)) continue;
+    const drawn* top_rule = nullptr;
+    const drawn* footer_rule = nullptr;
+    const drawn* first_text = nullptr;
+    for (const drawn& d : p.items) {
+      const bool rule = d.kind == 'L' && d.at.top == d.at.bottom && d.at.right - d.at.left > 96;
+      if (rule && !d.footer && top_rule == nullptr && d.at.top < p.area.top + quarter_inch) top_rule = &d;
+      if (rule && d.footer && footer_rule == nullptr) footer_rule = &d;
+      if (top_rule != nullptr && first_text == nullptr && d.kind == 'T' && !d.footer) first_text = &d;
+    }
+    // A page drawn without a letterhead (a turned box-and-arrow diagram) has
+    // nothing to line up.
+    if (top_rule == nullptr || footer_rule == nullptr) continue;
+    ++framed;
+    frame here{top_rule->at, footer_rule->at, first_text != nullptr ? first_text->at.left : -1, p.name()};
+    auto [kept, added] = first.emplace(p.orientation, here);
+    if (added) continue;
+    const frame& f = kept->second;
+    EXPECT_TRUE(here.top_rule.left == f.top_rule.left && here.top_rule.right == f.top_rule.right)
+        << p.name() << ": heading rule " << here.top_rule.text() << ", on " << f.page << " " << f.top_rule.text();
+    EXPECT_TRUE(here.footer_rule.left == f.footer_rule.left && here.footer_rule.right == f.footer_rule.right)
+        << p.name() << ": footer rule " << here.footer_rule.text() << ", on " << f.page << " "
+        << f.footer_rule.text();
+    EXPECT_EQ(here.first_text, f.first_text) << p.name() << ": the letterhead's first text starts elsewhere than on "
+                                             << f.page;
+  }
+  EXPECT_GT(framed, 0) << "framed pages laid out";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, EveryPage, ::testing::ValuesIn(layout_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
