@@ -181,6 +181,11 @@ std::int16_t run_narrative_block(const narrative_args& args) {
   }
 }
 
+void begin_narrative_block(const narr_entry_t& entry) {
+  begin_text_block(std::max<int>(entry.layout[0], narrative_least_top_lines), entry.layout[1], entry.layout[2],
+                   entry.layout[3], entry.layout[4]);
+}
+
 void run_narrative_template(template_text& text, const narr_entry_t& entry, std::int16_t index) {
   narrative.file = &text;
   narrative.lines_read = 0;
@@ -189,7 +194,7 @@ void run_narrative_template(template_text& text, const narr_entry_t& entry, std:
   if (!counting_pass) new_page_hook();
   narrative.narrative_line_number = 0;
   narrative.skip_output = 0;
-  begin_text_block(entry.layout[0], entry.layout[1], entry.layout[2], entry.layout[3], entry.layout[4]);
+  begin_narrative_block(entry);
   count_page();
   narrative.page_closed = false;
   bool ran = false;

@@ -80,6 +80,12 @@ std::int16_t narratives_page(std::int16_t page_id, std::int16_t page);
 void load_narrative_template(std::int16_t index);
 // The same over a template already read (tests, the fuzz target).
 void run_narrative_template(template_text& text, const narr_entry_t& entry, std::int16_t index);
+// Opens the text block of the narrative's own margins. Its text starts two
+// lines below the page's top at least, as a letter or an agreement does,
+// whatever the entry's top margin: a page whose lines begin at the top edge
+// of what the printer prints looks cut off beside the other pages.
+void begin_narrative_block(const narr_entry_t& entry);
+inline constexpr int narrative_least_top_lines = 2;
 
 std::int16_t run_narrative_block(const narrative_args& args);
 std::int16_t interpret_narrative(const narrative_args& args);

@@ -280,8 +280,7 @@ void relative_margins(word_context& c) {
 }
 void reset_margins(word_context& c) {
   if (c.args.entry == nullptr) return;
-  const narr_entry_t& e = *c.args.entry;
-  begin_text_block(e.layout[0], e.layout[1], e.layout[2], e.layout[3], e.layout[4]);
+  begin_narrative_block(*c.args.entry);
 }
 
 double gift_month_rate() {

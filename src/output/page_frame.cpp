@@ -33,6 +33,11 @@ constexpr double title_scale = 1.455;
 constexpr double footer_scale = 0.818;
 // Colour index of the page rules.
 constexpr std::int16_t rule_colour = 39;
+// The heading and footer of a page on paper or screen: from the margin of
+// the widest pages' bodies to their right edge (the estate and summary
+// tables run from column 2 to 79), turned across the long side in landscape.
+constexpr int frame_margin = 2;
+constexpr int frame_width = 77;
 // Excel puts a line with an empty left text in a wider first cell.
 constexpr int excel_extra = 10;
 
@@ -43,6 +48,9 @@ struct remembered_heading {
   int top_lines = 0;
   int left = 10;
   int width = 65;
+  // Where the heading is drawn (`page_frame_columns`).
+  int frame_left = 10;
+  int frame_width = 65;
 } heading;
 
 struct remembered_footer {
@@ -55,6 +63,21 @@ struct remembered_footer {
 } footer;
 
 int budget_page = 0;
+
+bool on_surface();
+
+// The page's own columns while its heading or footer is drawn: a diagram
+// narrows its columns for its drawing, and the frame keeps its place.
+struct frame_columns_scope {
+  double kept = char_width;
+  frame_columns_scope() {
+    if (on_surface() && windows_config->column_width > 0)
+      char_width = measure_logpixels_x() * windows_config->column_width * zoom;
+  }
+  ~frame_columns_scope() { char_width = kept; }
+  frame_columns_scope(const frame_columns_scope&) = delete;
+  frame_columns_scope& operator=(const frame_columns_scope&) = delete;
+};
 
 bool on_rtf() { return output_device == OUTPUT_RTF; }
 bool on_export() { return output_device >= OUTPUT_WORD && output_device <= OUTPUT_EXCEL; }
@@ -130,12 +153,14 @@ std::vector<const char*> document_right_lines() {
   return lines;
 }
 
-void right_line(const char* text, double scale) { two_part_line("", scale, 0, text, scale, 0, heading.left, heading.width); }
+void right_line(const char* text, double scale) {
+  two_part_line("", scale, 0, text, scale, 0, heading.frame_left, heading.frame_width);
+}
 
 // Step 5 of the heading: the organisation's lines under a logo.
 void organisation_lines_under_logo(double scale) {
   const std::vector<std::string>& lines = organisation_lines();
-  const int L = heading.left, W = heading.width;
+  const int L = heading.frame_left, W = heading.frame_width;
   if (show_heading_lines_flag()) {
     if (!logo_on_document()) {
       for (const std::string& line : lines) two_part_line(line.c_str(), scale, FONT_BOLD, "", scale, 0, L, W);
@@ -162,16 +187,19 @@ void heading_text_lines(double scale, std::int16_t left_style) {
   const std::vector<std::string>& lines = organisation_lines();
   for (std::size_t i = 0; i < 3; ++i) {
     const char* left = shown && i < lines.size() ? lines[i].c_str() : "";
-    two_part_line(left, scale, left_style, rights.lines[i], scale, 0, heading.left, excel_wider(heading.width, left));
+    two_part_line(left, scale, left_style, rights.lines[i], scale, 0, heading.frame_left,
+                  excel_wider(heading.frame_width, left));
   }
   if (shown)
     for (std::size_t i = 3; i < lines.size(); ++i)
-      two_part_line(lines[i].c_str(), scale, left_style, "", scale, 0, heading.left, heading.width);
+      two_part_line(lines[i].c_str(), scale, left_style, "", scale, 0, heading.frame_left, heading.frame_width);
 }
 
 void draw_heading_block() {
-  const int L = heading.left, W = heading.width;
+  const int L = heading.frame_left, W = heading.frame_width;
   advance_lines(top_lines_with_offset(0));
+  // The rule starts at its column wherever the pen was left on the line.
+  if (pen_moves()) pos_x = left_origin;
   draw_thick_rule(6, L, W);
   newline_half();
   if (logo_present()) draw_org_logo(L);
@@ -229,6 +257,12 @@ int file_left_margin(int margin) {
 
 int top_lines_with_offset(int n) { return std::max(0, n + config_header->top_margin_offset); }
 
+void page_frame_columns(int& left, int& width) {
+  if (!on_surface() || char_width <= 0) return;
+  left = std::max(0, frame_margin + config_header->left_margin_offset);
+  width = is_portrait() ? frame_width : turned_page_columns(frame_margin, frame_width);
+}
+
 // ---- headings
 
 void draw_page_heading(int organisation, int program, const char*, const char* title, int, int, int top_lines,
@@ -239,7 +273,13 @@ void draw_page_heading(int organisation, int program, const char*, const char* t
   heading.top_lines = top_lines;
   heading.left = left;
   heading.width = width;
-  draw_heading_block();
+  heading.frame_left = left;
+  heading.frame_width = width;
+  {
+    const frame_columns_scope columns;
+    page_frame_columns(heading.frame_left, heading.frame_width);
+    draw_heading_block();
+  }
   count_page();
 }
 
@@ -269,6 +309,10 @@ void draw_diagram_heading(const char* title, int left, int width) {
   const double big_scale = upright ? 1.65 : 1.75;
   heading.left = left;
   heading.width = width;
+  const frame_columns_scope columns;
+  page_frame_columns(left, width);
+  heading.frame_left = left;
+  heading.frame_width = width;
   const double start = pos_y;
   draw_thick_rule(6, left, width);
   if (logo_on_document())
@@ -424,6 +468,8 @@ int turned_page_columns(int margin, int width) {
 void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortality_flag, int left, int width,
                       double value) {
   set_footer_params(the_case, rate_flag, mortality_flag, left, width, value);
+  const frame_columns_scope columns;
+  page_frame_columns(left, width);
   struct Writing {
     Writing() { footer_writing = 1; }
     ~Writing() { footer_writing = 0; }

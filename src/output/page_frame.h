@@ -41,6 +41,11 @@ void draw_diagram_heading(const char* title, int left, int width);
 // Left column and width of the last heading.
 int heading_left();
 int heading_width();
+// On paper and screen, the columns the heading and the footer are drawn
+// over: the same on every page of one orientation, whatever its body's
+// margin and width, so that letterheads and footers line up from page to
+// page. Other outputs keep the page's own.
+void page_frame_columns(int& left, int& width);
 
 // ---- footer
 // Set while the footer block is drawn (what a page draws then belongs to it).

@@ -159,9 +159,12 @@ std::int16_t write_tax_tier_info(int i, std::int16_t page_id, int kind) {
   const int width = page_table[page_id].width;
   new_page_hook();
   if (!writing_file() && kind != TIERS_TEXT_HEADED && kind != TIERS_TEXT) {
-    print_text_line("*** WARNING ***", 0, 1);
-    print_text_line("This Gift Annuity Tax Tier Information is formatted to be", 0, 1);
-    print_text_line("read into gift administration software.", 0, 2);
+    // Two lines down and at the page's margin, as a narrative page starts:
+    // not on the edge of what the printer prints.
+    advance_lines(2);
+    print_text_line("*** WARNING ***", column, 1);
+    print_text_line("This Gift Annuity Tax Tier Information is formatted to be", column, 1);
+    print_text_line("read into gift administration software.", column, 2);
   }
   if (i >= 0 && i < MAX_OPTIONS && option_is_gift_annuity(i)) {
     if (optlist->optchar[i] == 'f') {

@@ -1,9 +1,9 @@
 // Every page of every program, upright and turned, as printed on the
 // fixed-metric surface for a few rich cases: nothing drawn outside the
-// printable part of the paper, no text over the footer block or over
-// another text, a footer on every page, no table heads ending a page; and
-// the words: no placeholder ("<...>", "SAMPLE", "[...]") and every
-// narrative paragraph ended.
+// printable part of the paper or above its top margin, no text over the
+// footer block or over another text, a footer on every page, no table heads
+// ending a page; and the words: no placeholder ("<...>", "SAMPLE", "[...]")
+// and every narrative paragraph ended.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +39,9 @@ struct box {
            std::to_string(bottom);
   }
 };
+
+// The layout's pixels: 96 an inch.
+constexpr int quarter_inch = 24;
 
 struct drawn {
   char kind;  // T text, L line, S shape, F fill, B bitmap
@@ -162,7 +165,7 @@ struct known_layout_fault {
   char orientation;  // 'p', 'l', or 0 for both
   int kind;          // page kind: 1 text, 2 narrative, 3 graph, 4 diagram; 0 any
   const char* title;  // found in the page's title, "" for any
-  const char* check;  // "footer", "over footer", "overprint", "outside", "spill", "heads"
+  const char* check;  // "footer", "over footer", "overprint", "outside", "top margin", "spill", "heads"
   const char* fault;
 };
 const std::vector<known_layout_fault> known_layout_faults = {
@@ -172,6 +175,8 @@ const std::vector<known_layout_fault> known_layout_faults = {
     {'p', 1, "Estate with Charitable Plan", "overprint",
      "the first page's line count leaves out part of its assumptions, so a married couple's survivor's assets "
      "rows with their Non-Charitable Plan and Other Assets print over the footer"},
+    {'l', 4, "", "top margin",
+     "turned box-and-arrow diagram pages have no heading: their title stands at the top of the printable part"},
 };
 
 class EveryPage : public ::testing::TestWithParam<layout_case> {};
@@ -208,6 +213,13 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
         fault(p, "outside",
               std::string(1, d.kind) + " at " + d.at.text() + " '" + d.text + "' is outside the printable area " +
                   p.area.text());
+    // The first quarter inch of the printable part holds a framed page's
+    // heading rule and no text: a page whose words start there looks cut off
+    // beside the others (the narratives once did).
+    int high = 0;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && d.at.top < p.area.top + quarter_inch && ++high <= 3)
+        fault(p, "top margin", "'" + d.text + "' at " + d.at.text() + " stands above the top margin");
     box footer;
     if (!footer_block(p, footer)) {
       if (!unframed_page(p)) fault(p, "footer", "no footer");
@@ -612,6 +624,50 @@ TEST_P(EveryPage, TotalBenefitIsTheSumOfItsPrintedParts) {
   }
   if (std::string(GetParam().name).rfind("Estate", 0) == 0 || std::string(GetParam().name).rfind("Lead", 0) == 0)
     EXPECT_GT(checked, 0) << "Total Benefit rows checked";
+}
+
+// ---- letterheads and footers in line
+
+// From page to page of one orientation the letterhead (its top rule and its
+// first text) and the footer (its rule) stand at the same place, whatever
+// the width of the page's table, graph or diagram.
+TEST_P(EveryPage, LetterheadsAndFootersLineUp) {
+  const std::vector<page>& pages = pages_of(GetParam());
+  struct frame {
+    box top_rule, footer_rule;
+    int first_text = -1;
+    std::string page;
+  };
+  std::map<char, frame> first;  // by orientation
+  int framed = 0;
+  for (const page& p : pages) {
+    if (unframed_page(p)) continue;
+    const drawn* top_rule = nullptr;
+    const drawn* footer_rule = nullptr;
+    const drawn* first_text = nullptr;
+    for (const drawn& d : p.items) {
+      const bool rule = d.kind == 'L' && d.at.top == d.at.bottom && d.at.right - d.at.left > 96;
+      if (rule && !d.footer && top_rule == nullptr && d.at.top < p.area.top + quarter_inch) top_rule = &d;
+      if (rule && d.footer && footer_rule == nullptr) footer_rule = &d;
+      if (top_rule != nullptr && first_text == nullptr && d.kind == 'T' && !d.footer) first_text = &d;
+    }
+    // A page drawn without a letterhead (a turned box-and-arrow diagram) has
+    // nothing to line up.
+    if (top_rule == nullptr || footer_rule == nullptr) continue;
+    ++framed;
+    frame here{top_rule->at, footer_rule->at, first_text != nullptr ? first_text->at.left : -1, p.name()};
+    auto [kept, added] = first.emplace(p.orientation, here);
+    if (added) continue;
+    const frame& f = kept->second;
+    EXPECT_TRUE(here.top_rule.left == f.top_rule.left && here.top_rule.right == f.top_rule.right)
+        << p.name() << ": heading rule " << here.top_rule.text() << ", on " << f.page << " " << f.top_rule.text();
+    EXPECT_TRUE(here.footer_rule.left == f.footer_rule.left && here.footer_rule.right == f.footer_rule.right)
+        << p.name() << ": footer rule " << here.footer_rule.text() << ", on " << f.page << " "
+        << f.footer_rule.text();
+    EXPECT_EQ(here.first_text, f.first_text) << p.name() << ": the letterhead's first text starts elsewhere than on "
+                                             << f.page;
+  }
+  EXPECT_GT(framed, 0) << "framed pages laid out";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EveryPage, ::testing::ValuesIn(layout_cases),
