@@ -106,6 +106,7 @@ const layout_case layout_cases[] = {
     {"NineOptions", "every_page_nine_options", "box", "Mono"},
     {"NineOptionsPictures", "every_page_nine_options", "picture", "ClrLight"},
     {"ReturnsWithGains", "returns_trusts", "box", "Mono"},
+    {"ReturnsGiftAnnuities", "returns_gift_annuities", "box", "Mono"},
     {"EstateCouple", "every_page_estate_couple", "box", "ClrLight"},
     {"EstateCouplePictures", "every_page_estate_couple", "picture", "ClrDark"},
     {"LeadTrusts", "diagram_lead_0", "box", "Mono"},
@@ -223,17 +224,20 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
   };
   // A page a chart continues on carries more than its heading and a line
   // or two: the lines of text under its "Page n". One of them is a row of
-  // the chart (a line of two texts or more, as a label and its figure): a
-  // note or warning alone is parted from the figures it speaks of.
+  // the chart (a line of two texts or more that hold words or figures, as a
+  // label and its figure; a footnote's mark, "*" or "#", is none): a note or
+  // warning alone is parted from the figures it speaks of.
   for (const page& p : pages) {
     if (p.kind != 1 || p.index == 0) continue;
     const int page_line = continued_page_line(p);
     if (page_line < 0) continue;
-    std::map<int, int> lines;  // texts by top
+    std::map<int, int> lines;  // texts with words or figures by top
     std::string body;
     for (const drawn& d : p.items)
       if (d.kind == 'T' && !d.footer && d.at.top > page_line) {
-        ++lines[d.at.top];
+        int& texts = lines[d.at.top];
+        if (std::any_of(d.text.begin(), d.text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+          ++texts;
         body += " " + d.text;
       }
     const bool row = std::any_of(lines.begin(), lines.end(), [](const auto& line) { return line.second >= 2; });
