@@ -374,6 +374,7 @@ struct balance_state {
   int body_lines = 0, row_lines = 0;
   bool continued = false;
   bool paragraph = false;  // the formatter is laying out a line of a paragraph
+  bool heads = false;      // a table's column heads are written
 };
 balance_state balance;
 
@@ -418,7 +419,7 @@ void set_balanced_break(std::int16_t row, int index, double lines) {
 }
 
 void note_body_text() {
-  if (footer_writing || starting_page || !balance.continued) return;
+  if (footer_writing || starting_page || balance.heads || !balance.continued) return;
   if (balance.body_lines == 0 || pos_y != balance.last_line) ++balance.body_lines;
   balance.last_line = pos_y;
   if (balance.paragraph) return;
@@ -431,6 +432,9 @@ int continued_row_lines() { return balance.continued ? balance.row_lines : -1; }
 
 ParagraphLine::ParagraphLine() : kept_(balance.paragraph) { balance.paragraph = true; }
 ParagraphLine::~ParagraphLine() { balance.paragraph = kept_; }
+
+TableHeads::TableHeads() : kept_(balance.heads) { balance.heads = true; }
+TableHeads::~TableHeads() { balance.heads = kept_; }
 
 void begin_continued_body() {
   balance.continued = true;

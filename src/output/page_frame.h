@@ -105,6 +105,18 @@ class ParagraphLine {
 };
 // Marks text written at the pen as body of the page (not heading or footer).
 void note_body_text();
+// While it lives, text written is a table's column heads, which a page
+// repeats over the rows it continues: they are not counted as its body.
+class TableHeads {
+ public:
+  TableHeads();
+  ~TableHeads();
+  TableHeads(const TableHeads&) = delete;
+  TableHeads& operator=(const TableHeads&) = delete;
+
+ private:
+  bool kept_;
+};
 // A page break has written the next page's heading: its body starts here.
 void begin_continued_body();
 // The page `index` of the row ends `lines` early (0 to end it as usual).

@@ -397,18 +397,26 @@ int emit_line(bool final) {
   return stop;
 }
 
+bool nothing_waiting() { return fmt.line.empty() && fmt.pending.empty() && fmt.right_part.empty(); }
+
 // The line so far written without a line advance, so that a change of font
 // or a picture continues the line at the pen.
 int fragment_flush() {
   block_start_advance();
   int stop = place_waiting();
   if (fmt.column_mode) return stop;  // a style change applies to the whole cell
+  // Before the line's first text there is nothing to continue: the line is
+  // laid out whole by its mode when it is emitted (a tab label before the
+  // margin, the text over the block's width).
+  if (!fmt.margin_saved && nothing_waiting()) return stop;
   set_paragraph_indents();
   const bool aligned = fmt.centred || fmt.right_mode;
   if (aligned && fmt.line.empty())
     move_to_column(fmt.left);
   else
     lay_out_line(false);
+  // The tab label stands once, before the line's first fragment.
+  fmt.tab_label_mode = false;
   if (!fmt.margin_saved) {
     fmt.saved_margin = fmt.left;
     fmt.saved_numbered = fmt.numbered;
@@ -423,8 +431,6 @@ int fragment_flush() {
   fmt.pending.clear();
   return stop;
 }
-
-bool nothing_waiting() { return fmt.line.empty() && fmt.pending.empty() && fmt.right_part.empty(); }
 
 // ".br": a line break, except at the very start of a block.
 int line_break() {

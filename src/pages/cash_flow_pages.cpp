@@ -31,6 +31,7 @@ using page_helpers::projection::option_count;
 // ---- Cash Flow Comparison
 
 void cash_flow_heads(int count, int m, bool before_tax, bool build_up, double pv) {
+  const TableHeads heads;
   advance_lines(pv != 0 ? 1 : 2);
   print_option_column_heads(m + 5, 23 * count, build_up ? 1 : 0);
   const char* line1[2] = {build_up ? "Principal" : "Year-End ", before_tax ? "Before-Tax" : "After-Tax"};

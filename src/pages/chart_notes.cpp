@@ -33,13 +33,6 @@ std::string percent(double points, int m = 2) {
 }
 std::string ratio(double part, double whole) { return percent(whole != 0 ? part / whole * 100 : 0); }
 
-// The head line of a warning: part of the note it heads, not a row of the
-// table above it.
-void warning_head(int left) {
-  const ParagraphLine note;
-  print_text_line("*** WARNING ***", left, 1);
-}
-
 bool in_first_program() { return totlist->prog_num == 0; }
 bool prior_month_rate() { return totlist->life_dorate == 1 || totlist->life_dorate == 2; }
 
@@ -155,8 +148,10 @@ void write_irs_rate_choice_note(int left, int width) {
 void write_crt_qualification_warning(int left, int width, int probability_fails, int remainder_fails,
                                      int payout_below_5, int payout_above_50, double probability) {
   if (!probability_fails && !remainder_fails && !payout_below_5 && !payout_above_50) return;
+  // A warning is a note under the sheet, not one of its rows.
+  const ParagraphLine note;
   if (prior_month_rate()) advance_lines(1);
-  warning_head(left);
+  print_text_line("*** WARNING ***", left, 1);
   begin_text_block(0, left, width, 0, 0);
   if (remainder_fails)
     format_text_line("This trust does not qualify as a CRT because its charitable remainder value is less than 10% "
@@ -189,7 +184,8 @@ void write_crt_qualification_warning(int left, int width, int probability_fails,
 void write_annuity_10pct_warning(int slot, int left, int width, int indent, int inline_form, int cite_statute) {
   if (!inline_form) {
     advance_lines(prior_month_rate() ? 1 : 2);
-    warning_head(left);
+    const ParagraphLine note;
+    print_text_line("*** WARNING ***", left, 1);
     begin_text_block(0, left, width, 0, 0);
   } else {
     begin_text_block(0, left + indent, width - indent, 0, 0);
@@ -208,6 +204,8 @@ void write_annuity_10pct_warning(int slot, int left, int width, int indent, int 
 void write_deduction_notes(const optlist_record* o, int first, int last, int number_base,
                            const deduction_note_flags& flags, int left, int width) {
   (void)width;
+  // Notes under a table, not rows of it.
+  const ParagraphLine notes;
   keep_font_state(1);
   set_font_plain(0.91);
   set_line_height(get_line_height() * 0.91);

@@ -742,6 +742,7 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
   payee.insert(payee.begin(), "Payout to");
   const int head_rows = static_cast<int>(payee.size());
   const auto column_heads = [&] {
+    const TableHeads heads;
     for (int row = 0; row < head_rows; ++row) {
       const bool last = row == head_rows - 1;
       const char* principal_head = last ? "Principal" : row == head_rows - 2 ? "Year-End" : "";

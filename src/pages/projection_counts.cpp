@@ -34,12 +34,14 @@ void count_warning(const char* format, std::int16_t page_id) {
 }
 
 // The producer run as a count for one section (or for the whole row when
-// `section` is -1).
+// `section` is -1). A whole row's last page is balanced: it holds more than a
+// row or two of the table.
 std::int16_t counting_run(std::int16_t page_id, std::int16_t page, int section) {
   const std::int16_t counting = counting_pass, previous = counting_section;
   counting_pass = 1;
   counting_section = static_cast<std::int16_t>(section);
-  const std::int16_t pages = count_pages_by_producer(page_id, page);
+  const std::int16_t pages =
+      section < 0 ? count_pages_balanced(page_id, page) : count_pages_by_producer(page_id, page);
   counting_section = previous;
   counting_pass = counting;
   return pages;

@@ -89,6 +89,13 @@ TEST_F(TextFixture, DotCommandsOnThePlainTextDevice) {
        "abcdefghijklmnopqrs \n" + repeated('y', 40) + "\n"},
       {".T writes n copies in m columns left of the margin", {".T 3 10 *", "text"}, 10, 40, "***       text\n"},
       {".TT writes its text in n columns left of the margin", {".TT 8 Note:", "text"}, 10, 40, "  Note:   text\n"},
+      // A size or style change before the line's first text has nothing to
+      // continue: the label still stands left of the margin and the text
+      // wraps at the block's width, not a label's width further right.
+      {".T after a size change stands left of the margin", {".FONTSIZE %88", ".T 1 4 *", "aaa bbb ccc"}, 10, 8,
+       "      *   aaa bbb\n          ccc\n"},
+      {".T with a style change mid-line is written once", {".T 1 4 #", ".BOLD", "WARNING: ", ".NOBOLD", "text"}, 10, 40,
+       "      #   WARNING: text\n"},
       {".CENTER", {".CENTER", "abc"}, 0, 20, "        abc\n"},
       {".RIGHT", {"Left", ".RIGHT", "Right"}, 0, 20, "Left           Right\n"},
       {".P indents the first line by 5", {"One.", ".P", "Two."}, 0, 40, "One.\n     Two.\n"},

@@ -113,11 +113,13 @@ const layout_case layout_cases[] = {
     {"NineOptions", "every_page_nine_options", "box", "Mono"},
     {"NineOptionsPictures", "every_page_nine_options", "picture", "ClrLight"},
     {"ReturnsWithGains", "returns_trusts", "box", "Mono"},
+    {"ReturnsGiftAnnuities", "returns_gift_annuities", "box", "Mono"},
     {"EstateCouple", "every_page_estate_couple", "box", "ClrLight"},
     {"EstateCouplePictures", "every_page_estate_couple", "picture", "ClrDark"},
     {"LeadTrusts", "diagram_lead_0", "box", "Mono"},
     {"LeadTrustsPictures", "diagram_lead_0", "picture", "ClrDark"},
     {"EstateMarried", "estate_married", "box", "Mono"},
+    {"LeadTrustBalloon", "diagram_lead_balloon", "box", "Mono"},
     {"PriorMonthsRate", "every_page_prior_rate", "box", "Mono", "Actuarial Calculations",
      "The charitable deduction displayed above is based on an IRS discount rate"},
     // Graphs set taller or wider than the page leaves them: each graph
@@ -252,23 +254,63 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
       if (d.kind == 'T' && !d.footer && d.text.rfind("Page ", 0) == 0) top = d.at.top;
     return top;
   };
+  // A figure of a table row (a payout rate in bold, "5%", heads a column).
+  const auto figure = [](const drawn& d) {
+    const std::size_t at = d.text.find_first_not_of("$-( ");
+    if (at == std::string::npos || std::isdigit(static_cast<unsigned char>(d.text[at])) == 0) return false;
+    return !d.bold || d.text.find_first_of("$,.") != std::string::npos;
+  };
   // A page a chart continues on carries more than its heading and a line
   // or two: the lines of text under its "Page n". One of them is a row of
-  // the chart (a line of two texts or more, as a label and its figure): a
-  // note or warning alone is parted from the figures it speaks of.
-  for (const page& p : pages) {
+  // the chart (a line of two texts or more that hold words or figures, as a
+  // label and its figure; a footnote's mark, "*" or "#", is none): a note or
+  // warning alone is parted from the figures it speaks of.
+  // The body lines of a page (under "Page n" on a continued page), each its
+  // texts joined, by top.
+  const auto body_lines = [](const page& p, int below) {
+    std::map<int, std::string> lines;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer && d.at.top > below) lines[d.at.top] += d.text + " ";
+    return lines;
+  };
+  for (std::size_t at = 0; at < pages.size(); ++at) {
+    const page& p = pages[at];
     if (p.kind != 1 || p.index == 0) continue;
     const int page_line = continued_page_line(p);
     if (page_line < 0) continue;
-    std::map<int, int> lines;  // texts by top
+    struct line_counts {
+      int texts = 0, figures = 0;  // texts with words or figures; figures
+    };
+    std::map<int, line_counts> lines;  // by top
     std::string body;
     for (const drawn& d : p.items)
       if (d.kind == 'T' && !d.footer && d.at.top > page_line) {
-        ++lines[d.at.top];
+        line_counts& l = lines[d.at.top];
+        if (std::any_of(d.text.begin(), d.text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+          ++l.texts;
+        if (figure(d)) ++l.figures;
         body += " " + d.text;
       }
-    const bool row = std::any_of(lines.begin(), lines.end(), [](const auto& line) { return line.second >= 2; });
-    if (lines.size() < 3)
+    const bool row = std::any_of(lines.begin(), lines.end(), [](const auto& line) { return line.second.texts >= 2; });
+    // A table's column heads repeated from the page before over the rest of
+    // its rows are no rows of it (a new table under heads of its own is).
+    std::size_t heads = 0;
+    if (at > 0 && pages[at - 1].row == p.row) {
+      const std::map<int, std::string> mine = body_lines(p, page_line), before = body_lines(pages[at - 1], -1);
+      for (const auto& [top, l] : lines) {
+        if (l.texts < 2 || l.figures > 0) break;
+        const std::string& text = mine.at(top);
+        if (std::none_of(before.begin(), before.end(), [&](const auto& line) { return line.second == text; })) {
+          heads = 0;
+          break;
+        }
+        ++heads;
+      }
+    }
+    if (heads > 0 && heads < lines.size() && lines.size() - heads < 3)
+      fault(p, "spill",
+            "continues with only " + std::to_string(lines.size() - heads) + " line(s) under its heads:" + body);
+    else if (lines.size() < 3)
       fault(p, "spill", "continues with only " + std::to_string(lines.size()) + " line(s):" + body);
     else if (!row)
       fault(p, "spill", "continues with notes and no row of its chart:" + body);
@@ -277,11 +319,6 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
   // line of two or more figures under "Page n" comes after a line of heads
   // (two or more texts, no figure; a payout rate in bold, "5%", heads a
   // column).
-  const auto figure = [](const drawn& d) {
-    const std::size_t at = d.text.find_first_not_of("$-( ");
-    if (at == std::string::npos || std::isdigit(static_cast<unsigned char>(d.text[at])) == 0) return false;
-    return !d.bold || d.text.find_first_of("$,.") != std::string::npos;
-  };
   for (const page& p : pages) {
     if (p.kind != 1 || p.index == 0) continue;
     const int page_line = continued_page_line(p);
