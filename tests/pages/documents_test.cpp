@@ -25,12 +25,30 @@ namespace fs = std::filesystem;
 using test_support::have;
 using test_support::read_text;
 
-// The dollar amounts and percentages of a text, in order.
+// The dollar amounts and percentages of a text, in order, leaving out a
+// continued page's title (the line or two above "Page n"): a word processor
+// may break a table a group earlier than the chart file, and the repeated
+// title's figures then stand elsewhere among the rows.
 std::vector<std::string> figures(const std::string& text) {
   static const std::regex figure(R"(-?\$[0-9][0-9,]*(\.[0-9]+)?|-?[0-9]+\.[0-9]+%)");
+  static const std::regex page_number(R"(^\s*Page [0-9]+\s*$)");
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (std::regex_match(line, page_number)) {
+      // Drop the title above, past the blank lines between (wpd2text fills
+      // them with no-break spaces).
+      while (!lines.empty() && lines.back().find_first_not_of(" \t\xC2\xA0") == std::string::npos) lines.pop_back();
+      if (!lines.empty()) lines.pop_back();
+      continue;
+    }
+    lines.push_back(line);
+  }
   std::vector<std::string> found;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), figure); it != std::sregex_iterator(); ++it)
-    found.push_back(it->str());
+  for (const std::string& line : lines)
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), figure); it != std::sregex_iterator(); ++it)
+      found.push_back(it->str());
   return found;
 }
 
