@@ -550,8 +550,14 @@ std::int16_t WPWin::InsertWMF(const std::vector<std::uint8_t>& picture, std::int
     wpg.u16(0).u16(w).u16(0).u16(h).zeros(10).u16(w).u16(0).u16(h).u16(0);
     wpg.hex({0x04, 0x21, 0x01, 0x1C, 0x00, 0x00}).zeros(8).u16(0).u16(w).u16(0).u16(h);
     wpg.hex({0x01, 0x00, 0x1F, 0x00}).u8(flag != 0 ? 0xC0 : 0x80).hex({0x00, 0x00, 0x00, 0x00, 0x00});
-    wpg.hex({0x04, 0x12, 0x00, 0xFF}).u16(((n + 2) >> 16) + 0x8000).u16((n + 2) & 0xFFFF).u16(0);
-    wpg.append(picture).hex({0x04, 0x02, 0x00, 0x00});
+    // The image record carries one byte after the metafile: libwpg (the
+    // reader LibreOffice uses) counts a record's end inclusively and so
+    // leaves its last byte out, and a metafile without the last byte of its
+    // end record is drawn as nothing. Readers that take the whole record
+    // find a zero after the end record, which a metafile player never reads.
+    const std::uint32_t length = n + 3;
+    wpg.hex({0x04, 0x12, 0x00, 0xFF}).u16((length >> 16) + 0x8000).u16(length & 0xFFFF).u16(0);
+    wpg.append(picture).u8(0).hex({0x04, 0x02, 0x00, 0x00});
     const std::uint16_t graphic = add_packet(0, 0x6F, 0, std::move(wpg.v));
     const std::uint16_t name =
         add_packet(1, 0x40, 0, bytes{}.u16(1).u16(graphic).u16(1).wide("{}\\{}\\{}{}{}{}.WMF").u16(0).v);

@@ -285,10 +285,10 @@ TEST_F(WordPerfectWriter, ReadersFindTextAndPictures) {
     std::string got;
     for (char c : bits)
       if (std::isxdigit(static_cast<unsigned char>(c))) got += c;
-    // libwpg leaves out the last byte of the record (its end is counted
-    // inclusive); everything before it is our metafile.
-    EXPECT_GE(got.size() + 2, expected.size());
-    EXPECT_EQ(expected.substr(0, got.size()), got);
+    // libwpg leaves out the last byte of the image record (its end is
+    // counted inclusive): what it hands on is the whole metafile, which
+    // LibreOffice draws as nothing when a byte is missing.
+    EXPECT_EQ(got, expected);
   }
   ASSERT_TRUE(have("soffice") && have("pdftotext"));
   const auto pdf = documents::pdf_texts(dir, {file});
