@@ -266,6 +266,10 @@ TEST_F(WordPerfectWriter, ReadersFindTextAndPictures) {
   for (auto it = std::sregex_iterator(raw.begin(), raw.end(), frame); it != std::sregex_iterator(); ++it)
     graphics.push_back((*it)[2].str() + "x" + (*it)[1].str() + " " + (*it)[3].str());
   ASSERT_EQ(graphics.size(), 2u) << raw;
+  // Each picture stands in its own paragraph, where it is written, not at
+  // the top of its page over the text before it.
+  static const std::regex anchored(R"(openFrame\([^)]*style:vertical-rel: paragraph[^)]*text:anchor-type: paragraph\))");
+  EXPECT_EQ(std::distance(std::sregex_iterator(raw.begin(), raw.end(), anchored), std::sregex_iterator()), 2) << raw;
   EXPECT_EQ(graphics[0].substr(0, graphics[0].find(' ')), "4.0000x2.0000");
   EXPECT_EQ(graphics[1].substr(0, graphics[1].find(' ')), "2.0000x1.0000");
   if (have("wpg2raw") && have("base64")) {
