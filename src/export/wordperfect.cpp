@@ -161,7 +161,10 @@ void WPWin::use(std::uint16_t index) {
   if (index >= 1 && index <= packets_.size()) ++packets_[index - 1].use;
 }
 
-void WPWin::code(const std::vector<std::uint8_t>& data) { document_.insert(document_.end(), data.begin(), data.end()); }
+void WPWin::code(const std::vector<std::uint8_t>& data) {
+  document_.insert(document_.end(), data.begin(), data.end());
+  trailing_break_ = false;
+}
 
 std::int16_t WPWin::OpenDocument() {
   if (file_.empty() || !document_path_writable(file_)) return 0;
@@ -445,6 +448,7 @@ std::int16_t WPWin::PageBreak() {
   page_empty_ = true;
   try {
     code({0xC7});
+    trailing_break_ = true;
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -584,6 +588,11 @@ std::int16_t WPWin::InsertWMF(const std::vector<std::uint8_t>& picture, std::int
 
 std::int16_t WPWin::CloseDocument() {
   if (!open_) return 0;
+  // A break that nothing follows would end the document with an empty page:
+  // a row of several pages is written whole with its first page, and the
+  // break the job puts before the next page has no page after it.
+  if (trailing_break_ && !document_.empty() && document_.back() == 0xC7) document_.pop_back();
+  trailing_break_ = false;
   try {
     const std::size_t n = packets_.size();
     const std::size_t data_start = header_size + index_header + entry_size * n;
