@@ -139,6 +139,7 @@ int MSWord::column_twips() const {
 bool MSWord::write(const std::vector<std::uint8_t>& data) {
   if (main_ == nullptr || !main_->write(data.data(), data.size())) return false;
   fc_ += static_cast<std::uint32_t>(data.size());
+  trailing_break_ = false;
   return true;
 }
 
@@ -407,7 +408,9 @@ std::int16_t MSWord::PageBreak() {
   // in a row, or one before any text, is left out.
   if (page_empty_) return 1;
   page_empty_ = true;
-  return result(write_byte(0x0C));
+  const bool ok = write_byte(0x0C);
+  trailing_break_ = ok;
+  return result(ok);
 }
 
 std::int16_t MSWord::SetFont(std::int16_t points, const char* face, std::int16_t weight, std::uint8_t charset,
@@ -541,7 +544,15 @@ std::int16_t MSWord::CloseDocument() {
   if (main_ == nullptr) return 0;
   bool ok = !failed_;
   try {
-    // 1. The last paragraph mark; the text ends here.
+    // 1. The last paragraph mark; the text ends here. A break that nothing
+    // follows would end the document with an empty page (a row of several
+    // pages is written whole with its first page, and the break the job
+    // puts before the next page has no page after it): the mark takes its
+    // place.
+    if (ok && trailing_break_) {
+      --fc_;
+      main_->seek(fc_);
+    }
     ok = ok && write_byte(0x0D);
     const std::uint32_t fc_mac = fc_;
     const std::uint32_t papx_end = fc_mac;

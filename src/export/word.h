@@ -132,6 +132,8 @@ class MSWord : public FileFormat {
   bool picture_paragraph_ = false;
   // No paragraph was written since the last page break (or the start).
   bool page_empty_ = true;
+  // The last character written is a page break (dropped at the close).
+  bool trailing_break_ = false;
 
   std::vector<run> runs_;
   struct font_entry {

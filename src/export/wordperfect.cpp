@@ -161,7 +161,10 @@ void WPWin::use(std::uint16_t index) {
   if (index >= 1 && index <= packets_.size()) ++packets_[index - 1].use;
 }
 
-void WPWin::code(const std::vector<std::uint8_t>& data) { document_.insert(document_.end(), data.begin(), data.end()); }
+void WPWin::code(const std::vector<std::uint8_t>& data) {
+  document_.insert(document_.end(), data.begin(), data.end());
+  trailing_break_ = false;
+}
 
 std::int16_t WPWin::OpenDocument() {
   if (file_.empty() || !document_path_writable(file_)) return 0;
@@ -445,6 +448,7 @@ std::int16_t WPWin::PageBreak() {
   page_empty_ = true;
   try {
     code({0xC7});
+    trailing_break_ = true;
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -550,19 +554,29 @@ std::int16_t WPWin::InsertWMF(const std::vector<std::uint8_t>& picture, std::int
     wpg.u16(0).u16(w).u16(0).u16(h).zeros(10).u16(w).u16(0).u16(h).u16(0);
     wpg.hex({0x04, 0x21, 0x01, 0x1C, 0x00, 0x00}).zeros(8).u16(0).u16(w).u16(0).u16(h);
     wpg.hex({0x01, 0x00, 0x1F, 0x00}).u8(flag != 0 ? 0xC0 : 0x80).hex({0x00, 0x00, 0x00, 0x00, 0x00});
-    wpg.hex({0x04, 0x12, 0x00, 0xFF}).u16(((n + 2) >> 16) + 0x8000).u16((n + 2) & 0xFFFF).u16(0);
-    wpg.append(picture).hex({0x04, 0x02, 0x00, 0x00});
+    // The image record carries one byte after the metafile: libwpg (the
+    // reader LibreOffice uses) counts a record's end inclusively and so
+    // leaves its last byte out, and a metafile without the last byte of its
+    // end record is drawn as nothing. Readers that take the whole record
+    // find a zero after the end record, which a metafile player never reads.
+    const std::uint32_t length = n + 3;
+    wpg.hex({0x04, 0x12, 0x00, 0xFF}).u16((length >> 16) + 0x8000).u16(length & 0xFFFF).u16(0);
+    wpg.append(picture).u8(0).hex({0x04, 0x02, 0x00, 0x00});
     const std::uint16_t graphic = add_packet(0, 0x6F, 0, std::move(wpg.v));
     const std::uint16_t name =
         add_packet(1, 0x40, 0, bytes{}.u16(1).u16(graphic).u16(1).wide("{}\\{}\\{}{}{}{}.WMF").u16(0).v);
     use(graphic);
     bytes box_code;
-    box_code.hex({0xDF, 0x01, 0x4C, 0x00, 0x80, 0x02}).u16(box).u16(name).hex({0x3D, 0x00}).zeros(14);
-    box_code.hex({0x2D, 0x00, 0x29, 0x00, 0x00, 0x62, 0x10, 0x00, 0x00, 0x3C, 0x01, 0x00, 0x00, 0x01, 0x02, 0x01,
-                  0x00, 0x00, 0x00});
+    // The box style anchors its boxes to the page, which puts the picture at
+    // the top of its page over the heading; the box overrides the anchor
+    // (mask 03, value 01) and stands at the top of its own paragraph, where
+    // the program's page has the picture.
+    box_code.hex({0xDF, 0x01, 0x4E, 0x00, 0x80, 0x02}).u16(box).u16(name).hex({0x3F, 0x00}).zeros(14);
+    box_code.hex({0x2F, 0x00, 0x2B, 0x00, 0x00, 0x62, 0x12, 0x00, 0x00, 0x7C, 0x03, 0x01, 0x01, 0x00, 0x00, 0x01,
+                  0x02, 0x01, 0x00, 0x00, 0x00});
     box_code.u16(w).u8(0).u16(h);
     box_code.hex({0x0D, 0x00, 0x00, 0x60, 0x03, 0x08, 0x00, 0x00, 0xC0, 0x01, 0x01}).u16(w).u16(h);
-    box_code.hex({0x04, 0x00, 0x00, 0x40, 0x0F, 0x03, 0x00, 0x00, 0x4C, 0x00, 0xDF});
+    box_code.hex({0x04, 0x00, 0x00, 0x40, 0x0F, 0x03, 0x00, 0x00, 0x4E, 0x00, 0xDF});
     code(box_code.v);
     use(box);
     use(name);
@@ -574,6 +588,11 @@ std::int16_t WPWin::InsertWMF(const std::vector<std::uint8_t>& picture, std::int
 
 std::int16_t WPWin::CloseDocument() {
   if (!open_) return 0;
+  // A break that nothing follows would end the document with an empty page:
+  // a row of several pages is written whole with its first page, and the
+  // break the job puts before the next page has no page after it.
+  if (trailing_break_ && !document_.empty() && document_.back() == 0xC7) document_.pop_back();
+  trailing_break_ = false;
   try {
     const std::size_t n = packets_.size();
     const std::size_t data_start = header_size + index_header + entry_size * n;

@@ -95,6 +95,8 @@ class WPWin : public FileFormat {
   std::uint16_t box_style_packet_ = 0;
   // No text or picture was written since the last page break (or the start).
   bool page_empty_ = true;
+  // The document's last code is a page break (dropped at the close).
+  bool trailing_break_ = false;
 };
 
 // The writer of device 5 for the file.

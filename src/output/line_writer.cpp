@@ -209,8 +209,11 @@ void advance_columns_end_column(int n) {
 
 void end_columns_advance_lines(int n) {
   if (on_rtf()) {
-    // The return to one column counts as one of the lines.
+    // The return to one column counts as one of the lines, and like a line
+    // advance it may fill the page: a table of column rows breaks where the
+    // printed page does.
     rtf_section(output_file, 1);
+    if (auto_page_breaks || !output_suppressed) page_full_test(pos_y, in_line_advance);
     if (n >= 2) advance_lines(n - 1);
   } else if (n > 0) {
     advance_lines(n);

@@ -266,6 +266,10 @@ TEST_F(WordPerfectWriter, ReadersFindTextAndPictures) {
   for (auto it = std::sregex_iterator(raw.begin(), raw.end(), frame); it != std::sregex_iterator(); ++it)
     graphics.push_back((*it)[2].str() + "x" + (*it)[1].str() + " " + (*it)[3].str());
   ASSERT_EQ(graphics.size(), 2u) << raw;
+  // Each picture stands in its own paragraph, where it is written, not at
+  // the top of its page over the text before it.
+  static const std::regex anchored(R"(openFrame\([^)]*style:vertical-rel: paragraph[^)]*text:anchor-type: paragraph\))");
+  EXPECT_EQ(std::distance(std::sregex_iterator(raw.begin(), raw.end(), anchored), std::sregex_iterator()), 2) << raw;
   EXPECT_EQ(graphics[0].substr(0, graphics[0].find(' ')), "4.0000x2.0000");
   EXPECT_EQ(graphics[1].substr(0, graphics[1].find(' ')), "2.0000x1.0000");
   if (have("wpg2raw") && have("base64")) {
@@ -285,10 +289,10 @@ TEST_F(WordPerfectWriter, ReadersFindTextAndPictures) {
     std::string got;
     for (char c : bits)
       if (std::isxdigit(static_cast<unsigned char>(c))) got += c;
-    // libwpg leaves out the last byte of the record (its end is counted
-    // inclusive); everything before it is our metafile.
-    EXPECT_GE(got.size() + 2, expected.size());
-    EXPECT_EQ(expected.substr(0, got.size()), got);
+    // libwpg leaves out the last byte of the image record (its end is
+    // counted inclusive): what it hands on is the whole metafile, which
+    // LibreOffice draws as nothing when a byte is missing.
+    EXPECT_EQ(got, expected);
   }
   ASSERT_TRUE(have("soffice") && have("pdftotext"));
   const auto pdf = documents::pdf_texts(dir, {file});

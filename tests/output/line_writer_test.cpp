@@ -162,8 +162,9 @@ TEST_F(OutputFixture, TestProducerThroughTheRtfDeviceReadsBackInOrder) {
   std::FILE* file = fdopen(fd, "w");
   begin_test_output(OUTPUT_RTF, file, surface);
   // Rows of column layouts end in a section start, which takes a line's room
-  // without a page-full test: the reader paginates this one.
-  EXPECT_EQ(write_test_document([] { test_producer(40); }), 1);
+  // and fills the page as a line advance does: the forty year rows run onto a
+  // second page, as on the printed page.
+  EXPECT_EQ(write_test_document([] { test_producer(40); }), 2);
   std::fclose(file);
   output_file = nullptr;
 

@@ -72,6 +72,14 @@ double coloured_share(const std::string& pdf, int page) {
   return static_cast<double>(coloured) / (static_cast<double>(w) * h);
 }
 
+// Whether the LibreOffice on the path has its drawing module, which opens
+// the embedded drawings a WordPerfect document's pictures become.
+bool libreoffice_draws() {
+  std::string program = test_support::run("readlink -f \"$(command -v soffice)\" 2>/dev/null");
+  program.erase(program.find_last_not_of("\r\n") + 1);
+  return !program.empty() && fs::exists(fs::path(program).parent_path() / "libsdlo.so");
+}
+
 class PresentationDocuments : public ::testing::Test {
  protected:
   static inline std::string dir;
@@ -141,8 +149,11 @@ TEST_F(PresentationDocuments, TextReadersFindEveryFigureInOrder) {
 // LibreOffice opens the three documents: the WordPerfect document shows the
 // figures the text readers found, the RTF file the chart file's figures and
 // the Word document those the readers found, each with the figures drawn in
-// its bar graphs, which show in colour. (LibreOffice leaves the picture boxes of WordPerfect documents
-// out; libwpd reads them, see the writer's tests.)
+// its bar graphs, which show in colour. LibreOffice opens the picture of a
+// WordPerfect document as an embedded drawing: with its drawing module the
+// WordPerfect document shows the graphs' figures as the Word document does;
+// Writer alone leaves the picture boxes out (libwpd and libwpg still read
+// them whole, see the writer's tests).
 TEST_F(PresentationDocuments, LibreOfficeShowsTheFiguresAndTheGraphs) {
   ASSERT_TRUE(have("soffice") && have("pdftotext") && have("pdftoppm"));
   const std::string convert = "soffice -env:UserInstallation=file://" + dir +
@@ -156,10 +167,10 @@ TEST_F(PresentationDocuments, LibreOfficeShowsTheFiguresAndTheGraphs) {
   const std::vector<std::string> rtf = pdf_figures("deck_rtf");
   EXPECT_TRUE(contained(chart_figures(), rtf));
   EXPECT_GT(rtf.size(), chart_figures().size());
-  EXPECT_EQ(sorted(pdf_figures("deck_wpd")), sorted(text));
   const std::vector<std::string> word = pdf_figures("deck_doc");
   EXPECT_TRUE(contained(text, word));
   EXPECT_GT(word.size(), text.size());
+  EXPECT_EQ(sorted(pdf_figures("deck_wpd")), sorted(libreoffice_draws() ? word : text));
 
   const std::string pdf = dir + "deck_doc.pdf";
   std::smatch m;

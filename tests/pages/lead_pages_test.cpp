@@ -317,12 +317,24 @@ std::vector<std::pair<double, int>> figures_of(const std::string& line) {
 // the page numbers of continued pages, which a word processor sets itself).
 std::vector<std::string> lines_with_figures(const std::string& text) {
   std::vector<std::string> out;
-  for (const char* title : page_titles)
+  for (const char* title : page_titles) {
+    // A page a table runs onto starts with its plan and column heads again;
+    // the RTF file breaks its pages where the printed page does, not where
+    // the chart file does, so the lines between "Page n" and the next year
+    // row are not looked for.
+    bool continued_heads = false;
     for (const std::string& line : lines_under(text, title)) {
       const std::string t = trimmed(line);
-      if (t.rfind("Page ", 0) == 0) continue;
-      if (!numbers_of(t).empty() || !percents_of(t).empty()) out.push_back(t);
+      if (t.rfind("Page ", 0) == 0) {
+        continued_heads = true;
+        continue;
+      }
+      if (continued_heads && t.size() >= 4 && std::isdigit(static_cast<unsigned char>(t[0])) != 0 &&
+          std::isdigit(static_cast<unsigned char>(t[3])) != 0 && (t.size() == 4 || t[4] == ' '))
+        continued_heads = false;
+      if (!continued_heads && (!numbers_of(t).empty() || !percents_of(t).empty())) out.push_back(t);
     }
+  }
   return out;
 }
 

@@ -187,3 +187,60 @@ TEST_F(WordProcessorPages, EachDiagramPageIsOnePageWithItsHeadingAboveAndFooterU
   }
 }
 }  // namespace
+
+namespace {
+// The year rows of a PDF page, in order.
+std::vector<std::string> years_on(const std::string& pdf, int page) {
+  std::istringstream text(test_support::run("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                            " '" + pdf + "' - 2>/dev/null"));
+  std::vector<std::string> years;
+  static const std::regex year(R"(^(20[0-9][0-9])\b.*)");
+  std::smatch m;
+  for (std::string line; std::getline(text, line);)
+    if (std::regex_match(line, m, year)) years.push_back(m[1]);
+  return years;
+}
+
+// A couple's Cash Flow Comparison over 40 years: a table of column rows that
+// runs onto a second page and ends the presentation. The documents break it
+// where the printed page does: two pages (and no empty page after the last),
+// each with its heading, the same years on each.
+TEST_F(WordProcessorPages, AYearTableBreaksInTheRtfFileWhereThePrintedPageDoes) {
+  const std::string dir = ::testing::TempDir() + "year_table_" + std::to_string(::getpid()) + "/";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string base = read_text(std::string(VLM_PAGE_CASES) + "/every_page_estate_couple.txt");
+  base = std::regex_replace(base, std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"), "");
+  std::ofstream(dir + "case.txt") << base << "totlist.chart_format[40]=21\ntotlist.num_charts[2]=1\ntotlist.num_text=0\n";
+  for (const std::string name : {"table_rtf.rtf", "table_doc.doc", "table_wpd.wpd"}) {
+    const std::string log = dir + name + ".log";
+    ASSERT_EQ(std::system((std::string(VLM_PAGES_PROBE) + " --chart " + dir + name + " " + dir + "case.txt > " + log +
+                           " 2>&1")
+                              .c_str()),
+              0)
+        << read_text(log);
+    EXPECT_NE(read_text(log).find("chart_pages=2"), std::string::npos) << read_text(log);
+  }
+  const std::string convert = "cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
+                              "profile --headless --convert-to pdf table_rtf.rtf table_doc.doc table_wpd.wpd > convert.log 2>&1";
+  ASSERT_EQ(std::system(convert.c_str()), 0) << read_text(dir + "convert.log");
+  std::vector<std::vector<std::string>> pages[3];
+  for (int d = 0; d < 3; ++d) {
+    const std::string pdf = dir + (d == 0 ? "table_rtf.pdf" : d == 1 ? "table_doc.pdf" : "table_wpd.pdf");
+    SCOPED_TRACE(pdf);
+    std::smatch m;
+    const std::string info = test_support::run("pdfinfo '" + pdf + "' 2>/dev/null");
+    ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))"))) << info;
+    EXPECT_EQ(std::stoi(m[1]), 2);
+    for (int page = 1; page <= std::stoi(m[1]); ++page) {
+      EXPECT_EQ(first_line(pdf, page), "Cash Flow Comparison") << "page " << page;
+      pages[d].push_back(years_on(pdf, page));
+    }
+  }
+  ASSERT_EQ(pages[1].size(), 2u);
+  EXPECT_EQ(pages[1][0].front(), "2026");
+  EXPECT_EQ(pages[1][1].back(), "2066");
+  EXPECT_EQ(pages[0], pages[1]);
+  EXPECT_EQ(pages[2], pages[1]);
+}
+}  // namespace
