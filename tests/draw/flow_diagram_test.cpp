@@ -5,6 +5,7 @@
 // set-up (large-amount flag, landscape origin, page picture).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -325,14 +326,16 @@ TEST_F(FlowDiagram, LargeAmountFlagByPage) {
 
 TEST_F(FlowDiagram, DiagramPageSetUp) {
   alloc_case_lists();
-  // Landscape: half an inch above where the graph page put the origin.
+  // Landscape: half an inch above where the graph page put the origin, but
+  // not above the top margin (a third of an inch below the page's top).
   set_portrait(0);
   compute_page_metrics();
   pos_x = pos_y = 0;
+  page_top = 0;
   begin_graph_page(1, 31);
   const double graph_y = drawing.origin_y;
   begin_diagram_page(31);
-  EXPECT_EQ(drawing.origin_y, graph_y - 48);
+  EXPECT_EQ(drawing.origin_y, std::max(graph_y - 48, 32.0));
   EXPECT_EQ(drawing.world_coordinates, 1);
   EXPECT_EQ(drawing.wx2, 639);
   EXPECT_EQ(drawing.wy2, 479);

@@ -177,8 +177,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
     {'p', 1, "Estate with Charitable Plan", "overprint",
      "the first page's line count leaves out part of its assumptions, so a married couple's survivor's assets "
      "rows with their Non-Charitable Plan and Other Assets print over the footer"},
-    {'l', 4, "", "top margin",
-     "turned box-and-arrow diagram pages have no heading: their title stands at the top of the printable part"},
 };
 
 class EveryPage : public ::testing::TestWithParam<layout_case> {};

@@ -122,7 +122,10 @@ void begin_diagram_page(std::int16_t page_id) {
   if (is_portrait()) {
     set_graph_origin(page_id);
   } else {
-    pos_y -= std::trunc(measure_logpixels_y() * zoom * 0.5);
+    // Up half an inch, where the turned page has no heading, but never
+    // above the page's top margin (a third of an inch into the printable part).
+    const double inch = measure_logpixels_y() * zoom;
+    pos_y = std::max(pos_y - std::trunc(inch * 0.5), page_top + std::trunc(inch / 3));
     attach_drawing_to_output();
     select_output_color_scheme();
   }
