@@ -390,6 +390,59 @@ const char* ls_title(std::int16_t id) {
 
 bool pv_heading() { return bldlist->pv_rate != 0 && bldlist->complex_bldup != 0; }
 
+namespace {
+// The pen's travel down the page while `lay_out` writes with output
+// suppressed, everything it touches put back: how a block whose lines grow
+// with the case is measured before it is drawn.
+double measured_travel(const std::function<void()>& lay_out) {
+  const double x = pos_x, y = pos_y;
+  const std::string text = ascii_line;
+  const std::int16_t suppressed = output_suppressed, automatic = auto_page_breaks, starting = starting_page;
+  const std::int16_t pending = page_break_pending, full = page_full;
+  const std::int16_t frames = frame_page_count, begun = frame_page_begun;
+  // Suppressed output moves the pen only while page breaks are automatic;
+  // a page being started takes no page-full test and no pending break.
+  output_suppressed = 1;
+  auto_page_breaks = 1;
+  starting_page = 1;
+  pos_x = left_origin;
+  pos_y = page_top;
+  lay_out();
+  const double travel = pos_y - page_top;
+  pos_x = x;
+  pos_y = y;
+  ascii_line = text;
+  output_suppressed = suppressed;
+  auto_page_breaks = automatic;
+  starting_page = starting;
+  page_break_pending = pending;
+  page_full = full;
+  frame_page_count = frames;
+  frame_page_begun = begun;
+  return travel;
+}
+
+// The lines of the chart's notes, measured: one per option's payment
+// schedule and more as the options call for.
+int notes_lines() {
+  if (line_height <= 0) return 4;
+  const double used = measured_travel([] {
+    write_deduction_notes(optlist, 0, option_count() - 1, 0, deduction_note_flags{}, page_left_margin(20),
+                          page_table[20].width);
+  });
+  return static_cast<int>(std::ceil(used / line_height - 0.01));
+}
+
+// The notes close the page of the last rows, never a page of their own:
+// their lines count with the last rows' block, and the notes block itself
+// takes no more room.
+std::vector<int> with_notes(std::vector<int> sizes) {
+  sizes.back() += notes_lines();
+  sizes.push_back(0);
+  return sizes;
+}
+}  // namespace
+
 // The block sizes of the page in the order they are added: the first
 // block's (which sets the first page's line count), then every later one,
 // the notes block last.
@@ -403,8 +456,7 @@ std::vector<int> ls_block_sizes() {
   if (!totlist->estate_flag) {
     sizes.push_back(4 + (f.sale_form ? 1 : 0) + (b.plan_type == 4 ? 3 : 0) + (newlist->gst_flag ? 4 : 0));
     sizes.push_back(10);
-    sizes.push_back(4);
-    return sizes;
+    return with_notes(sizes);
   }
   int first = 8 + (f.sale_form ? 1 : 0) + (f.any_gain ? 1 : 0);
   if (b.estate_type == 0) {
@@ -425,8 +477,7 @@ std::vector<int> ls_block_sizes() {
     sizes.push_back(2 + nc + sv + ei);
     sizes.push_back(10 + 2 * nc + 2 * sv + 2 * ei + g2 + ins);
   }
-  sizes.push_back(4);
-  return sizes;
+  return with_notes(sizes);
 }
 
 double field(int n, int i) { return bldlist->plan_estate_figures[n - 1][i]; }
@@ -445,10 +496,12 @@ int continued_page_room() {
   return line_height > 0 ? static_cast<int>(std::floor(room / line_height)) : 0;
 }
 
-// The page-break rule of the chart's blocks, with a continued page's real
-// room: a continued page holds no more than fits above its footer.
-int add_block_lines(int page, int* lines, int n) {
-  if (page != 0 && *lines + n > continued_page_room() && *lines > 0) {
+// The page-break rule of the chart's blocks, with each page's real room: a
+// page holds no more than fits above its footer (`first_room`: the first
+// page's room, below its assumptions and column heads).
+int add_block_lines(int page, int* lines, int n, int first_room) {
+  const int room = page != 0 ? continued_page_room() : first_room;
+  if (*lines + n > room && *lines > 0) {
     *lines = n;
     return 1;
   }
@@ -456,8 +509,23 @@ int add_block_lines(int page, int* lines, int n) {
 }
 }  // namespace
 
-int ls_add_block(int n, int* lines, int* page_index, int wanted, int no_heads, std::int16_t id, int m, int w) {
-  if (!add_block_lines(*page_index, lines, n)) return *page_index == wanted ? after_page_part_hook() : 0;
+
+// The first page's assumptions grow with the case (an estate block, a line
+// per option's income and growth), so its room is measured, as a continued
+// page's is.
+int ls_first_page_room(std::int16_t id) {
+  if (line_height <= 0) return 0;
+  const double used = measured_travel([id] {
+    print_life_income_assumptions(0, 0, id, ls_title(id), 0);
+    advance_lines(1);
+    print_option_column_heads(page_left_margin(id) + ls_label, ls_values, 0);
+  });
+  return static_cast<int>(std::floor((page_footer_top() - page_top - used) / line_height));
+}
+
+int ls_add_block(int n, int* lines, int* page_index, int wanted, int no_heads, std::int16_t id, int m, int w,
+                 int first_room) {
+  if (!add_block_lines(*page_index, lines, n, first_room)) return *page_index == wanted ? after_page_part_hook() : 0;
   if (*page_index == wanted) {
     // A page the chart continues from has its footer as the last page has.
     std::int16_t term_flag = 0;
@@ -476,12 +544,13 @@ int ls_add_block(int n, int* lines, int* page_index, int wanted, int no_heads, s
   return 0;
 }
 
-std::int16_t ls_page_count(std::int16_t) {
+std::int16_t ls_page_count(std::int16_t id) {
   if (!totlist->estate_flag && !testamentary_plan()) return 0;
   const std::vector<int> sizes = ls_block_sizes();
+  const int first_room = ls_first_page_room(id);
   int lines = sizes[0], page = 0;
   for (std::size_t k = 1; k < sizes.size(); ++k)
-    if (add_block_lines(page, &lines, sizes[k])) ++page;
+    if (add_block_lines(page, &lines, sizes[k], first_room)) ++page;
   return static_cast<std::int16_t>(page + 1);
 }
 
@@ -498,6 +567,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
   const double pv = b.pv_rate;
   const std::vector<int> sizes = ls_block_sizes();
   std::size_t next_block = 1;
+  const int first_room = ls_first_page_room(id);
   int lines = sizes[0], page_index = 0;
   std::int16_t term_flag = 0;
   for (int i = 0; i < count; ++i) mark_term_option(&term_flag, optlist, i);
@@ -507,7 +577,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
   }
   // The next block: 0 to go on, else the value that ends the page.
   const auto add_block = [&](int no_heads) {
-    return static_cast<std::int16_t>(ls_add_block(sizes[next_block++], &lines, &page_index, wanted, no_heads, id, m, w));
+    return static_cast<std::int16_t>(ls_add_block(sizes[next_block++], &lines, &page_index, wanted, no_heads, id, m, w, first_room));
   };
   const auto here = [&] { return page_index == wanted; };
 

@@ -17,7 +17,10 @@ std::int16_t estate_with_plan_page(std::int16_t page_id, std::int16_t page);
 // page: on the wanted page, 1 when its end stops the output; the page index
 // grows, and when the new page is the wanted one its numbered heading and,
 // unless `no_heads`, the option column heads are drawn.
-int ls_add_block(int n, int* lines, int* page_index, int wanted, int no_heads, std::int16_t page_id, int m, int w);
+int ls_add_block(int n, int* lines, int* page_index, int wanted, int no_heads, std::int16_t page_id, int m, int w,
+                 int first_room);
+// The lines the chart's first page holds below its assumptions and column heads.
+int ls_first_page_room(std::int16_t page_id);
 // Pages of the estate-with-plan row (0 when it cannot be produced), from the
 // same block sizes the producer adds.
 std::int16_t ls_page_count(std::int16_t page_id);

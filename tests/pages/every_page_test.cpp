@@ -170,14 +170,7 @@ struct known_layout_fault {
   const char* check;  // "footer", "over footer", "overprint", "outside", "top margin", "spill", "heads"
   const char* fault;
 };
-const std::vector<known_layout_fault> known_layout_faults = {
-    {'p', 1, "Estate with Charitable Plan", "over footer",
-     "the first page's line count leaves out part of its assumptions, so a married couple's survivor's assets "
-     "rows with their Non-Charitable Plan and Other Assets print over the footer"},
-    {'p', 1, "Estate with Charitable Plan", "overprint",
-     "the first page's line count leaves out part of its assumptions, so a married couple's survivor's assets "
-     "rows with their Non-Charitable Plan and Other Assets print over the footer"},
-};
+const std::vector<known_layout_fault> known_layout_faults = {};
 
 class EveryPage : public ::testing::TestWithParam<layout_case> {};
 
