@@ -72,7 +72,7 @@ std::string payout_rows_fault(const std::string& pdf, int& rows) {
   return "";
 }
 
-// Both tests read the documents through LibreOffice and poppler; a machine
+// The tests read the documents through LibreOffice and poppler; a machine
 // without them skips, except in CI, which installs them.
 class WordProcessorPages : public ::testing::Test {
  protected:
@@ -82,29 +82,55 @@ class WordProcessorPages : public ::testing::Test {
       GTEST_SKIP() << "LibreOffice or poppler is not installed";
     }
   }
+
+  // An empty folder of this test process (and so its own LibreOffice profile).
+  static std::string fresh_folder(const std::string& name) {
+    const std::string dir = ::testing::TempDir() + name + "_" + std::to_string(::getpid()) + "/";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+  }
+
+  // The probe writes the folder's case.txt as the document `name`; `log`
+  // gets what it printed.
+  static bool write_document(const char* probe, const std::string& dir, const std::string& name, std::string& log) {
+    const std::string log_file = dir + name + ".log";
+    const int status =
+        std::system((std::string(probe) + " --chart " + dir + name + " " + dir + "case.txt > " + log_file + " 2>&1").c_str());
+    log = read_text(log_file);
+    return status == 0;
+  }
+
+  // LibreOffice turns the documents into PDFs beside them.
+  static bool convert_to_pdf(const std::string& dir, const std::vector<std::string>& names) {
+    std::string files;
+    for (const std::string& name : names) files += " " + name;
+    return std::system(("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
+                        "profile --headless --convert-to pdf" + files + " > convert.log 2>&1")
+                           .c_str()) == 0;
+  }
+
+  // A PDF's page count, -1 when poppler cannot read it.
+  static int pdf_pages(const std::string& pdf) {
+    std::smatch m;
+    const std::string info = test_support::run("pdfinfo '" + pdf + "' 2>/dev/null");
+    return std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))")) ? std::stoi(m[1]) : -1;
+  }
 };
 
 // The eight-option case's deduction tables (the AMT table runs over two
 // pages) and its three Comparison of Benefits pages: eight pages of text,
 // each with the footer's disclaimer at its bottom.
 TEST_F(WordProcessorPages, LibreOfficeShowsTheProgramsPages) {
-  // One folder, and so one LibreOffice profile, for each test process.
-  const std::string dir = ::testing::TempDir() + "document_pages_" + std::to_string(::getpid()) + "/";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const std::string dir = fresh_folder("document_pages");
   std::ofstream(dir + "case.txt") << read_text(std::string(VLM_PAGE_CASES) + "/eight_options.txt")
                                   << "totlist.num_charts[0]=5\n";
   const std::vector<std::string> names = {"deck_rtf.rtf", "deck_doc.doc", "deck_wpd.wpd"};
   int program_pages = -1;
   for (const std::string& name : names) {
-    const std::string log = dir + name + ".log";
-    ASSERT_EQ(std::system((std::string(VLM_PAGES_PROBE) + " --chart " + dir + name + " " + dir + "case.txt > " +
-                           log + " 2>&1")
-                              .c_str()),
-              0)
-        << read_text(log);
+    std::string text;
+    ASSERT_TRUE(write_document(VLM_PAGES_PROBE, dir, name, text)) << text;
     std::smatch m;
-    const std::string text = read_text(log);
     ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(chart_pages=(\d+))"))) << text;
     // The program lays out the same pages for each kind of document.
     if (program_pages < 0) program_pages = std::stoi(m[1]);
@@ -112,17 +138,12 @@ TEST_F(WordProcessorPages, LibreOfficeShowsTheProgramsPages) {
   }
   ASSERT_EQ(program_pages, 8);
 
-  const std::string convert = "cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
-                              "profile --headless --convert-to pdf deck_rtf.rtf deck_doc.doc deck_wpd.wpd > convert.log 2>&1";
-  ASSERT_EQ(std::system(convert.c_str()), 0) << read_text(dir + "convert.log");
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
   std::vector<std::vector<std::string>> headings;
   for (const std::string& name : names) {
     const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
     SCOPED_TRACE(pdf);
-    std::smatch m;
-    const std::string info = test_support::run("pdfinfo '" + pdf + "' 2>/dev/null");
-    ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))"))) << info;
-    EXPECT_EQ(std::stoi(m[1]), program_pages);
+    EXPECT_EQ(pdf_pages(pdf), program_pages);
     headings.emplace_back();
     for (int page = 1; page <= program_pages; ++page) headings.back().push_back(first_line(pdf, page));
     // The payout rates stand in their options' columns, as the figures do.
@@ -143,21 +164,15 @@ namespace {
 // picture and the footer under it. The picture holds the drawing below the
 // heading only, as large as the program draws it.
 TEST_F(WordProcessorPages, EachDiagramPageIsOnePageWithItsHeadingAboveAndFooterUnder) {
-  const std::string dir = ::testing::TempDir() + "diagram_pages_" + std::to_string(::getpid()) + "/";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const std::string dir = fresh_folder("diagram_pages");
   std::ofstream(dir + "case.txt") << read_text(std::string(VLM_PAGE_CASES) + "/eight_options.txt")
                                   << "optlist.num_options=4\ntotlist.num_charts[0]=1\ntotlist.chart_format[0]=53\n"
                                   << "totlist.num_text=0\n";
   const std::vector<std::string> names = {"deck_rtf.rtf", "deck_doc.doc", "deck_wpd.wpd"};
   for (const std::string& name : names) {
-    const std::string log = dir + name + ".log";
-    ASSERT_EQ(std::system((std::string(VLM_PROJECTION_PROBE) + " --chart " + dir + name + " " + dir + "case.txt > " +
-                           log + " 2>&1")
-                              .c_str()),
-              0)
-        << read_text(log);
-    EXPECT_NE(read_text(log).find("pages[0]=4"), std::string::npos) << read_text(log);
+    std::string log;
+    ASSERT_TRUE(write_document(VLM_PROJECTION_PROBE, dir, name, log)) << log;
+    EXPECT_NE(log.find("pages[0]=4"), std::string::npos) << log;
   }
   // Each diagram is a picture of the RTF file (as in the Word document).
   const std::string rtf = read_text(dir + "deck_rtf.rtf");
@@ -165,18 +180,13 @@ TEST_F(WordProcessorPages, EachDiagramPageIsOnePageWithItsHeadingAboveAndFooterU
   for (std::size_t at = 0; (at = rtf.find("{\\pict", at)) != std::string::npos; ++at) ++pictures;
   EXPECT_EQ(pictures, 4);
 
-  const std::string convert = "cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
-                              "profile --headless --convert-to pdf deck_rtf.rtf deck_doc.doc deck_wpd.wpd > convert.log 2>&1";
-  ASSERT_EQ(std::system(convert.c_str()), 0) << read_text(dir + "convert.log");
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
   const std::vector<std::string> plans = {"Charitable Remainder Annuity Trust", "Charitable Remainder Unitrust",
                                           "Charitable Remainder Unitrust", "Charitable Gift Annuity"};
   for (const std::string& name : names) {
     const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
     SCOPED_TRACE(pdf);
-    std::smatch m;
-    const std::string info = test_support::run("pdfinfo '" + pdf + "' 2>/dev/null");
-    ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))"))) << info;
-    EXPECT_EQ(std::stoi(m[1]), 4);
+    EXPECT_EQ(pdf_pages(pdf), 4);
     for (int page = 1; page <= 4; ++page) {
       EXPECT_EQ(first_line(pdf, page), plans[static_cast<std::size_t>(page - 1)]) << "page " << page;
       const std::string text = test_support::run("pdftotext -f " + std::to_string(page) + " -l " +
@@ -206,33 +216,24 @@ std::vector<std::string> years_on(const std::string& pdf, int page) {
 // where the printed page does: two pages (and no empty page after the last),
 // each with its heading, the same years on each.
 TEST_F(WordProcessorPages, AYearTableBreaksInTheRtfFileWhereThePrintedPageDoes) {
-  const std::string dir = ::testing::TempDir() + "year_table_" + std::to_string(::getpid()) + "/";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const std::string dir = fresh_folder("year_table");
   std::string base = read_text(std::string(VLM_PAGE_CASES) + "/every_page_estate_couple.txt");
   base = std::regex_replace(base, std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"), "");
   std::ofstream(dir + "case.txt") << base << "totlist.chart_format[40]=21\ntotlist.num_charts[2]=1\ntotlist.num_text=0\n";
-  for (const std::string name : {"table_rtf.rtf", "table_doc.doc", "table_wpd.wpd"}) {
-    const std::string log = dir + name + ".log";
-    ASSERT_EQ(std::system((std::string(VLM_PAGES_PROBE) + " --chart " + dir + name + " " + dir + "case.txt > " + log +
-                           " 2>&1")
-                              .c_str()),
-              0)
-        << read_text(log);
-    EXPECT_NE(read_text(log).find("chart_pages=2"), std::string::npos) << read_text(log);
+  const std::vector<std::string> names = {"table_rtf.rtf", "table_doc.doc", "table_wpd.wpd"};
+  for (const std::string& name : names) {
+    std::string log;
+    ASSERT_TRUE(write_document(VLM_PAGES_PROBE, dir, name, log)) << log;
+    EXPECT_NE(log.find("chart_pages=2"), std::string::npos) << log;
   }
-  const std::string convert = "cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
-                              "profile --headless --convert-to pdf table_rtf.rtf table_doc.doc table_wpd.wpd > convert.log 2>&1";
-  ASSERT_EQ(std::system(convert.c_str()), 0) << read_text(dir + "convert.log");
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
   std::vector<std::vector<std::string>> pages[3];
   for (int d = 0; d < 3; ++d) {
     const std::string pdf = dir + (d == 0 ? "table_rtf.pdf" : d == 1 ? "table_doc.pdf" : "table_wpd.pdf");
     SCOPED_TRACE(pdf);
-    std::smatch m;
-    const std::string info = test_support::run("pdfinfo '" + pdf + "' 2>/dev/null");
-    ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))"))) << info;
-    EXPECT_EQ(std::stoi(m[1]), 2);
-    for (int page = 1; page <= std::stoi(m[1]); ++page) {
+    const int count = pdf_pages(pdf);
+    EXPECT_EQ(count, 2);
+    for (int page = 1; page <= count; ++page) {
       EXPECT_EQ(first_line(pdf, page), "Cash Flow Comparison") << "page " << page;
       pages[d].push_back(years_on(pdf, page));
     }
