@@ -47,23 +47,12 @@ namespace {
 // How far down the lines `write` writes take the pen, measured with nothing
 // written and no page break taken.
 double written_height(const std::function<void()>& write) {
-  const double x = pos_x, y = pos_y;
-  const std::int16_t suppressed = output_suppressed, breaks = auto_page_breaks, starting = starting_page;
-  const std::int16_t pending = page_break_pending, full = page_full;
-  const std::string line = ascii_line;
-  output_suppressed = 1;
-  auto_page_breaks = 1;
-  starting_page = 1;
-  write();
-  const double height = pos_y - y;
-  pos_x = x;
-  pos_y = y;
-  output_suppressed = suppressed;
-  auto_page_breaks = breaks;
-  starting_page = starting;
-  page_break_pending = pending;
-  page_full = full;
-  ascii_line = line;
+  double height = 0;
+  lay_out_unwritten([&] {
+    const double y = pos_y;
+    write();
+    height = pos_y - y;
+  });
   return height;
 }
 }  // namespace

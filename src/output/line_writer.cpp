@@ -739,3 +739,27 @@ void check_lines_fit(int n) {
   page_full_test(pos_y + n * line_height, outer);
   in_line_advance = outer;
 }
+
+void lay_out_unwritten(const std::function<void()>& lay_out) {
+  const double x = pos_x, y = pos_y;
+  const std::string line = ascii_line;
+  const std::int16_t suppressed = output_suppressed, automatic = auto_page_breaks, starting = starting_page;
+  const std::int16_t pending = page_break_pending, full = page_full;
+  const std::int16_t frames = frame_page_count, begun = frame_page_begun;
+  // Suppressed output moves the pen only while page breaks are automatic;
+  // a page being started takes no page-full test and no pending break.
+  output_suppressed = 1;
+  auto_page_breaks = 1;
+  starting_page = 1;
+  lay_out();
+  pos_x = x;
+  pos_y = y;
+  ascii_line = line;
+  output_suppressed = suppressed;
+  auto_page_breaks = automatic;
+  starting_page = starting;
+  page_break_pending = pending;
+  page_full = full;
+  frame_page_count = frames;
+  frame_page_begun = begun;
+}

@@ -138,6 +138,11 @@ void check_lines_fit(int n);
 // unless it is the wanted page, the pen at the page top.
 void start_next_page();
 
+// Runs `lay_out` with nothing written and no page break taken, and puts
+// back the pen and every page and line state it touched: how a block whose
+// lines grow with the case is measured before it is drawn.
+void lay_out_unwritten(const std::function<void()>& lay_out);
+
 // The column heads of the table being written, drawn again under "Page n"
 // when the table runs onto a further page, for as long as the scope lasts.
 class ContinuedHeads {

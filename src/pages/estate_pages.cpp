@@ -395,30 +395,13 @@ namespace {
 // suppressed, everything it touches put back: how a block whose lines grow
 // with the case is measured before it is drawn.
 double measured_travel(const std::function<void()>& lay_out) {
-  const double x = pos_x, y = pos_y;
-  const std::string text = ascii_line;
-  const std::int16_t suppressed = output_suppressed, automatic = auto_page_breaks, starting = starting_page;
-  const std::int16_t pending = page_break_pending, full = page_full;
-  const std::int16_t frames = frame_page_count, begun = frame_page_begun;
-  // Suppressed output moves the pen only while page breaks are automatic;
-  // a page being started takes no page-full test and no pending break.
-  output_suppressed = 1;
-  auto_page_breaks = 1;
-  starting_page = 1;
-  pos_x = left_origin;
-  pos_y = page_top;
-  lay_out();
-  const double travel = pos_y - page_top;
-  pos_x = x;
-  pos_y = y;
-  ascii_line = text;
-  output_suppressed = suppressed;
-  auto_page_breaks = automatic;
-  starting_page = starting;
-  page_break_pending = pending;
-  page_full = full;
-  frame_page_count = frames;
-  frame_page_begun = begun;
+  double travel = 0;
+  lay_out_unwritten([&] {
+    pos_x = left_origin;
+    pos_y = page_top;
+    lay_out();
+    travel = pos_y - page_top;
+  });
   return travel;
 }
 
