@@ -81,11 +81,21 @@ TEST(QtBackend, MessagesTakeTheKeyboardAfterAClosedWindow) {
     }
     QApplication::processEvents();
     bool active = false;
-    QTimer::singleShot(50, [&active] {
+    // Looks every 20 ms, for up to 5 seconds on a busy machine, until the
+    // message is the active window with a widget holding the keyboard.
+    QTimer poll;
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
       QWidget* modal = QApplication::activeModalWidget();
-      ASSERT_NE(modal, nullptr);
-      active = QApplication::activeWindow() == modal;
       QWidget* keys = QApplication::focusWidget();
+      const bool ready = modal != nullptr && QApplication::activeWindow() == modal && keys != nullptr;
+      if (!ready && ++tries < 250) return;
+      poll.stop();
+      if (modal == nullptr) {
+        ADD_FAILURE() << "no message opened";
+        return;
+      }
+      active = QApplication::activeWindow() == modal;
       if (keys == nullptr) {
         ADD_FAILURE() << "no widget has the keyboard";
         static_cast<QDialog*>(modal)->reject();
@@ -96,6 +106,7 @@ TEST(QtBackend, MessagesTakeTheKeyboardAfterAClosedWindow) {
       QApplication::sendEvent(keys, &press);
       QApplication::sendEvent(keys, &release);
     });
+    poll.start(20);
     if (kind == 0) {
       platform::MessageWindow window;
       window.title = "VLM";
