@@ -216,21 +216,27 @@ TEST_F(ProjectionView, GraphsViewedAndPrinted) {
   config_header->print_assumption_pages = 0;
 }
 
-// The year tables of a 12-year projection of a makeup unitrust and an
-// annuity trust at a 4% present-value rate, viewed and printed: each page's
-// title, heads, totals and present values read back from the PDF.
-TEST_F(ProjectionView, YearTablesViewedAndPrinted) {
-  auto& ui = program_backend();
+// A 12-year projection from 2024 of a unitrust for a life of 65 (makeup kind
+// `unit_type`) beside a $100,000 annuity trust.
+void unitrust_beside_annuity_trust(std::int16_t unit_type) {
   one_option_case('u', 65);
   select_program(2);
   totlist->prog_num = 2;
   bldlist->yr = 2024;
   bldlist->endyr = 2036;
-  bldlist->pv_rate = 0.04;
-  optlist->unit_type[0] = 2;
+  optlist->unit_type[0] = unit_type;
   optlist->num_options = 2;
   new60list->principal[1] = new60list->cost_basis[1] = 100000;
   init_gift_option(1, 'a');
+}
+
+// The year tables of a 12-year projection of a makeup unitrust and an
+// annuity trust at a 4% present-value rate, viewed and printed: each page's
+// title, heads, totals and present values read back from the PDF.
+TEST_F(ProjectionView, YearTablesViewedAndPrinted) {
+  auto& ui = program_backend();
+  unitrust_beside_annuity_trust(2);
+  bldlist->pv_rate = 0.04;
   const std::int16_t rows[] = {21, 22, 23, 24};
   totlist->num_charts[2] = 4;
   for (int j = 0; j < 4; ++j) totlist->chart_format[2][j] = rows[j];
@@ -284,15 +290,7 @@ TEST_F(ProjectionView, YearTablesViewedAndPrinted) {
 // the answer stands; a changed principal has both said again.
 TEST_F(ProjectionView, WarningsAndQuestionsAreSaidOnceForTheSameInputs) {
   auto& ui = program_backend();
-  one_option_case('u', 65);
-  select_program(2);
-  totlist->prog_num = 2;
-  bldlist->yr = 2024;
-  bldlist->endyr = 2036;
-  optlist->unit_type[0] = 0;
-  optlist->num_options = 2;
-  new60list->principal[1] = new60list->cost_basis[1] = 100000;
-  init_gift_option(1, 'a');
+  unitrust_beside_annuity_trust(0);
   // A month of rising published rates: 2.4%, 3.0%, 3.6%.
   totlist->giftyear = 2022;
   totlist->giftmonth = 6;
