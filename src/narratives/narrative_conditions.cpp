@@ -31,15 +31,6 @@ std::string field(const char (&text)[N]) {
 }
 bool blank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
-// Whether the rate table holds the IRS discount rate of the gift's month
-// (entry life_off + 2): a gift made before the first month of the table or
-// after its last has no rate to print.
-bool gift_month_rate_known() {
-  const int held = std::min<int>(irs_rate_count(), static_cast<int>(configuration.irs_rates.size()));
-  const int entry = totlist->life_off + 2;
-  return entry >= 0 && entry < held;
-}
-
 template <class T>
 const T& org_record(const std::vector<T>& records) {
   static const T none{};
@@ -202,6 +193,21 @@ bool any_slot(Test test) {
 bool any_kind(int kind) {
   return any_slot([&](int j) { return kind_of(j) == kind; });
 }
+// An address with lines, none of them the "<...>" of an organization never
+// set up.
+bool address_given(const text_list& lines) {
+  bool any = false;
+  for (const std::string& line : lines) {
+    const std::size_t at = line.find_first_not_of(" \t");
+    if (at != std::string::npos && line[at] == '<') return false;
+    any = any || at != std::string::npos;
+  }
+  return any;
+}
+bool made_now(int slot) {
+  const char l = optlist->optchar[slot];
+  return l != '\0' && std::strchr("ksq", l) == nullptr && option_qualification_failures(slot) == 0;
+}
 bool is_grantor_option(int slot, int grantor) {
   return (optlist->optchar[slot] == 'l' || optlist->optchar[slot] == 't') && optlist->grantor_flag[slot] == grantor;
 }
@@ -255,6 +261,9 @@ const condition_word words[] = {
     {"orgsigntitle2", TEST(text_condition(org_record(org_info_61).officer2_title, c.rest))},
     {"orgsignname", TEST(text_condition(org_record(org_info).officer_name, c.rest))},
     {"orgsigntitle", TEST(text_condition(org_record(org_info).officer_title, c.rest))},
+    {"orgaddress", TEST(address_given(org_record(org_info).address))},
+    {"rateschedule", TEST(option_is_gift_annuity(c.slot) && new70list->rate_reduced[c.slot] == 1 &&
+                          !blank(field(new70list->rate_text[c.slot])))},
     {"orgstate", TEST(state_in_text(field(org_record(org_info).state).c_str(), skip_white(c.rest)) != 0)},
     {"orgtype", TEST(choice_in_text(org_record(org_info).pa_institution_type, c.rest) != 0)},
     {"governinglaw", TEST(choice_in_text(org_record(org_info).law_of_donor_state, c.rest) != 0)},
@@ -377,9 +386,11 @@ const condition_word words[] = {
     {"any property type loss", TEST(any_kind(4))},
     // Dates, discount rate, payments and lives.
     {"monthdate", TEST(!blank(field(totlist->monthdate)))},
-    {"discratepriorelection", TEST(totlist->life_off > irs_rate_count() - 3 || totlist->life_dorate != 0)},
+    {"discratepriorelection", TEST(rate_month_before_gift() >= 1)},
+    {"prior month elected", TEST(rate_month_before_gift() >= 1)},
     {"discrateother", TEST(totlist->life_dorate == 3)},
-    {"discrategiftdateknown", TEST(gift_month_rate_known())},
+    {"discrategiftdateknown", TEST(std::isfinite(gift_month_section_7520_rate()))},
+    {"rate valued", TEST(option_valued_at_section_7520_rate(c.slot))},
     {"partial", TEST(option_has_partial_payment(c.slot) != 0)},
     {"combined", TEST(option_has_combined_payment(c.slot) != 0)},
     {"shorter lives/term", TEST(agelist->num_lives >= 1 && agelist->fixed_term == 2)},
@@ -394,6 +405,12 @@ const condition_word words[] = {
     // Calculation, edition and payment-date tests.
     {"pause", TEST(!narrative.skip_output && ask_pause(c.rest) != 0)},
     {"5% probability fails", TEST(letter(c) == 'a' && optlist->aux_factor[c.slot] > 0.05)},
+    {"fails qualification", TEST(option_qualification_failures(c.slot) != 0)},
+    {"any fails qualification", TEST(any_slot([](int j) { return option_qualification_failures(j) != 0; }))},
+    // A gift made now that qualifies: not a comparison (kept, sold), not a
+    // bequest, not an option that fails a qualification test.
+    {"made now", TEST(made_now(c.slot))},
+    {"any made now", TEST(any_slot(made_now))},
     {"10% remainder fails",
      TEST((gift_after_july_1997() && (letter(c) == 'a' || letter(c) == 'u') && option_charitable_factor(c.slot) < 0.1) ||
           (option_is_gift_annuity(c.slot) && annuity_deduction_at_most_10pct(c.slot)))},

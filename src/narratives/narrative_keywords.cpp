@@ -1,6 +1,7 @@
 #include "narratives/narrative_keywords.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +10,10 @@
 #include <vector>
 
 #include "calc/annuity_tax.h"
+#include "calc/annuity_tiers.h"
 #include "calc/deduction.h"
 #include "calc/payment_dates.h"
+#include "calc/payout_solver.h"
 #include "calc/result_records.h"
 #include "calc/tax.h"
 #include "case/case_records.h"
@@ -22,6 +25,7 @@
 #include "output/output_hooks.h"
 #include "output/page_frame.h"
 #include "output/text_format.h"
+#include "shell/numbers.h"
 #include "shell/texts.h"
 
 narrative_table_hooks& narrative_tables() {
@@ -142,9 +146,17 @@ double basis_part(const word_context& c, int k) {
 // present value of the installments of an installment sale, else the price).
 double sale_value(const word_context& c) { return optlist->initial_principal[c.slot]; }
 double sale_basis(const word_context& c) { return optlist->cost_basis[c.slot]; }
-double sale_price(const word_context& c) { return optlist->sales_price[c.slot]; }
 double sale_debt(const word_context& c) { return optlist->mort_debt[c.slot]; }
 int installment_count(const word_context& c) { return letter(c) == 'b' ? new70list->num_installments[c.slot] : 0; }
+// The price: of an installment sale, the sum of its installments (the
+// price typed for a sale paid at once is not used then).
+double sale_price(const word_context& c) {
+  const double* payments = ibs70list->installment_payments[c.slot];
+  if (installment_count(c) < 2 || payments == nullptr) return optlist->sales_price[c.slot];
+  double sum = 0;
+  for (int k = 0; k < installment_count(c); ++k) sum += payments[k];
+  return sum;
+}
 double proceeds(const word_context& c) {
   return installment_count(c) >= 2 ? new70list->installment_pv[c.slot] : sale_price(c);
 }
@@ -283,14 +295,53 @@ void reset_margins(word_context& c) {
   begin_narrative_block(*c.args.entry);
 }
 
-double gift_month_rate() {
-  const std::vector<double>& rates = configuration.irs_rates;
-  if (rates.empty()) return NAN;
-  int i = totlist->life_off < -1 ? 0 : totlist->life_off + 2;
-  const int last = std::min<int>(config_header->irs_rate_count > 0 ? config_header->irs_rate_count : 1,
-                                 static_cast<int>(rates.size())) - 1;
-  i = std::clamp(i, 0, std::max(last, 0));
-  return rates[static_cast<std::size_t>(i)];
+// Why an option fails the qualification tests, each reason with the rule
+// it breaks, joined by "; ".
+std::string qualification_reasons(int slot) {
+  const int fails = option_qualification_failures(slot);
+  const bool unitrust = optlist->optchar[slot] == 'u';
+  std::vector<std::string> reasons;
+  if (fails & FAILS_REMAINDER)
+    reasons.emplace_back(std::string("the value of the charitable remainder is less than 10% of the property placed "
+                                     "in the trust (section ") +
+                         (unitrust ? "664(d)(2)(D))" : "664(d)(1)(D))"));
+  if (fails & FAILS_PROBABILITY)
+    reasons.emplace_back("the chance that the trust is exhausted before the charity receives anything is more than "
+                         "5% (Rev. Rul. 77-374)");
+  if (fails & FAILS_PAYOUT_LOW)
+    reasons.emplace_back(std::string("the payout rate is less than 5% (section ") +
+                         (unitrust ? "664(d)(2)(A))" : "664(d)(1)(A))"));
+  if (fails & FAILS_PAYOUT_HIGH)
+    reasons.emplace_back(std::string("the payout rate is more than 50% (section ") +
+                         (unitrust ? "664(d)(2)(A))" : "664(d)(1)(A))"));
+  if (fails & FAILS_ANNUITY_VALUE)
+    reasons.emplace_back("the value of the annuity is 90% or more of the value of the property transferred "
+                         "(section 514(c)(5)(A))");
+  if (fails & FAILS_ANNUITY_TERM)
+    reasons.emplace_back("the annuity is paid for a fixed term of years rather than over one or two lives "
+                         "(section 514(c)(5)(B))");
+  std::string text;
+  for (const std::string& reason : reasons) text += (text.empty() ? "" : "; ") + reason;
+  return text;
+}
+
+// The gain on the part of the property given, which no one is taxed on: a
+// bargain sale's gain less the gain on the part sold (Reg. 1.1011-2(b)), a
+// gift annuity's less the gain on the annuity's part (Reg. 1.1011-2(a)(4)),
+// a partial interest's share of the gain.
+double gain_on_part_given(const word_context& c) {
+  const char l = letter(c);
+  const double whole = gain(c);
+  if (l == 'b') return sale_value(c) == 0 ? 0 : whole * (1 - repaid(c) / sale_value(c));
+  if (option_is_gift_annuity(c.slot)) return whole - annuity_gain(c);
+  if (l == 'o') return whole * optlist->part_gift[c.slot];
+  return whole;
+}
+
+// The amount the donor transfers to the organization: a partial interest
+// given outright is that share of the property.
+double amount_transferred(const word_context& c) {
+  return letter(c) == 'o' ? c.amount * optlist->part_gift[c.slot] : c.amount;
 }
 
 std::string payment_date(int slot, bool next) {
@@ -302,6 +353,24 @@ std::string payment_date(int slot, bool next) {
 void flex_date(word_context& c, int year) {
   date(c, flex_start_date_text(c.slot, year));
 }
+// Each start year the donor may elect, a line each: its first payment date,
+// the annuity rate for that start and the annual annuity it pays.
+void flex_start_schedule(word_context& c) {
+  const int first = flexlist->first_start[c.slot];
+  const int years = std::clamp(flexlist->last_start[c.slot] - first, 0, FLEX_START_YEARS - 1);
+  for (int k = 0; k <= years; ++k) {
+    const double rate = flex_start_rate(c.slot, k);
+    char percent_text[32] = {}, amount_text[48] = {};
+    format_percent(percent_text, rate, 2);
+    format_number(c.amount * rate / 100, amount_text, 0, 0, 1);
+    const std::string line = std::string("Payments beginning ") + flex_start_date_text(c.slot, first + k) + ": " +
+                             percent_text + ", " + amount_text + " a year";
+    narrative_write(line.c_str());
+    narrative_write(".br");
+  }
+  narrative_append("", c.rest);
+}
+
 void flex_base_date(word_context& c) {
   if (flexlist->use_target[c.slot]) return flex_date(c, flexlist->age_base[c.slot]);
   const char* rest = c.rest;
@@ -316,12 +385,18 @@ void flex_base_date(word_context& c) {
 }
 
 int lives() { return std::clamp<int>(agelist->num_lives, 0, MAX_LIVES); }
+std::array<std::int16_t, 2> first_payment_ages(const word_context& c) {
+  return {first_payment_age(c.slot, 0), first_payment_age(c.slot, 1)};
+}
 int deferred_lives() { return std::min(lives(), 2); }
 
 // The legal name, with its continuation (when not blank) on the next line.
 void full_legal_name(word_context& c) {
   const std::string continued = field(org_record(org_info_61).legal_name_2);
-  const std::string legal = field(org_record(org_info).legal_name);
+  std::string legal = field(org_record(org_info).legal_name);
+  // An organization whose legal name was never given is named as in the
+  // narratives rather than left out of what the donor signs.
+  if (legal.find_first_not_of(" \t") == std::string::npos) legal = field(org_record(charity_rec).narrative_name);
   if (continued.find_first_not_of(" \t") != std::string::npos) {
     narrative_append(legal + " ", "");
     return text(c, continued);
@@ -479,6 +554,8 @@ const keyword_entry case_table[] = {
     {"PRIN_SHORT", W(money(c, principal_part(c, 2)))},
     {"PRIN_CASH", W(money(c, principal_part(c, 0)))},
     {"PRIN", W(money(c, c.amount))},
+    {"TRANSFERRED", W(money(c, amount_transferred(c)))},
+    {"QUALIFICATIONFAILURE", W(text(c, qualification_reasons(c.slot)))},
     {"BASIS_LONG", W(money(c, basis_part(c, 1)))},
     {"BASIS_SHORT", W(money(c, basis_part(c, 2)))},
     {"BASIS", W(money(c, property_basis(c)))},
@@ -514,7 +591,7 @@ const keyword_entry case_table[] = {
                                      : letter(c) == 'r' ? c.amount * (1 - non_charitable(c)) : 0))},
     {"VALUEANNUITY", W(money(c, rle_annuity(c) ? c.amount * rle_share(c) * (1 - new70list->rle_ga_factor[c.slot])
                                 : option_is_gift_annuity(c.slot) ? c.amount * (1 - factor(c)) : 0))},
-    {"DISCRATEGIFTDATE", W(percent(c, gift_month_rate(), 4))},
+    {"DISCRATEGIFTDATE", W(percent(c, gift_month_section_7520_rate(), 4))},
     {"DISCRATE", W(percent(c, totlist->irs_rate, 4))},
     {"TAXSAV", W(money(c, c.amount * deductible(c) * donor_deduction_tax_rate()))},
     {"PROPERTYTYPE", W(text(c, property_phrase(c)))},
@@ -524,6 +601,7 @@ const keyword_entry case_table[] = {
     {"GAIN_LONG", W(money(c, long_term(c, gain(c))))},
     {"GAIN_SHORT", W(money(c, short_term(c, gain(c))))},
     {"GAIN", W(money(c, gain(c)))},
+    {"GIFTGAIN", W(money(c, gain_on_part_given(c)))},
     {"TAXFREE", W(write_annuity_tax_free(c.rest, c.slot, c.amount, c.modifier == '0'))},
     {"ORDINC", W(write_annuity_ordinary_income(c.rest, c.slot, c.amount, c.modifier == '0'))},
     {"REGULAR", W(write_regular_payment(c.rest, c.slot, c.amount, c.modifier == '0'))},
@@ -541,6 +619,8 @@ const keyword_entry case_table[] = {
     {"TOTBASIS_LONG", W(money(c, rle_annuity(c) ? 0 : non_charitable(c) * principal_part(c, 1) - long_term(c, annuity_gain(c))))},
     {"TOTBASIS_SHORT", W(money(c, rle_annuity(c) ? 0 : non_charitable(c) * principal_part(c, 2) - short_term(c, annuity_gain(c))))},
     {"TOTBASIS", W(money(c, rle_annuity(c) ? 0 : c.amount * non_charitable(c) - annuity_gain(c)))},
+    // The gift annuity rate schedule the option's rate was taken from.
+    {"RATESCHEDULE", W(text(c, new70list->rate_reduced[c.slot] == 1 ? field(new70list->rate_text[c.slot]) : ""))},
     {"COMMUTEYEARS", W(integer(c, optlist->term_pay[c.slot]))},
     // The tax-free part is reported over the expected return multiple.
     {"TFYEARS", W(number(c, optlist->exp_return[c.slot], 1))},
@@ -576,7 +656,9 @@ const keyword_entry case_table[] = {
      FIXED_TERM_3},
     {"TERM", W(number(c, agelist->term_length, 4))},
     {"WTERM", W(number(c, agelist->term_length, 4, true))},
-    {"FGASCHEDULE", W(if (letter(c) == 'f' && narrative_tables().flex_start_rows) narrative_tables().flex_start_rows(c.slot))},
+    {"FGASCHEDULE", W(if (letter(c) != 'f') return;
+                      if (narrative_tables().flex_start_rows) return narrative_tables().flex_start_rows(c.slot);
+                      flex_start_schedule(c))},
     // Gender words: life n right after the word.
     {"GENDER_HESHE_CAP", W(int n = number_after(c); write_gender_word(c.rest, n, 1, true)), GENDER},
     {"GENDER_HESHE", W(int n = number_after(c); write_gender_word(c.rest, n, 1, false)), GENDER},
@@ -594,9 +676,9 @@ const keyword_entry case_table[] = {
     {"SECONDPAYMENT", W(date(c, payment_date(c.slot, true).c_str()))},
     {"WSECONDPAYMENT", W(date(c, payment_date(c.slot, true).c_str()))},
     // Deferred gift annuities.
-    {"DEFAGES", W(write_age_list(c.rest, option_work->first_payment_ages[c.slot], 0, deferred_lives())), DEFERRED},
-    {"DEFAGE", W(int n = number_after(c);
-                 write_age_of_life(c.rest, option_work->first_payment_ages[c.slot], deferred_lives(), n)), DEFERRED},
+    {"DEFAGES", W(write_age_list(c.rest, first_payment_ages(c).data(), 0, deferred_lives())), DEFERRED},
+    {"DEFAGE", W(int n = number_after(c); write_age_of_life(c.rest, first_payment_ages(c).data(), deferred_lives(), n)),
+     DEFERRED},
     {"ASDAGES", W(write_age_list(c.rest, optlist->ages_deferred[c.slot], 0, deferred_lives())), DEFERRED},
     {"ASDAGE", W(int n = number_after(c);
                  write_age_of_life(c.rest, optlist->ages_deferred[c.slot], deferred_lives(), n)), DEFERRED},

@@ -359,7 +359,7 @@ void write_month_year(const char* suffix, const char* month_year, bool words) {
     if (valid) phrase = words ? amount_in_words(static_cast<std::int16_t>(year)) : std::to_string(year);
   } else {
     rest = suffix;
-    phrase = words && valid ? std::string(month_names[month - 1]) + ", " + std::to_string(year) : text;
+    phrase = words && valid ? std::string(month_names[month - 1]) + " " + std::to_string(year) : text;
   }
   if (part == 1) rest = suffix;
   narrative_append(phrase, rest);
@@ -367,8 +367,7 @@ void write_month_year(const char* suffix, const char* month_year, bool words) {
 
 void write_individuals_age(int count) {
   if (skipping()) return;
-  narrative_write(count < 2 ? "an individual, " : "individuals, ");
-  narrative_write("age ");
+  narrative_write(count < 2 ? "an individual, age " : "individuals, ages ");
 }
 
 void write_lifetimes(int count, bool comma) {
@@ -384,6 +383,15 @@ void write_term_years(const char* suffix) {
   const std::string piece = money(term, -decimals_needed(term, 4), false) + " ";
   narrative_write(piece.c_str());
   narrative_write(((piece == "1 " ? "year" : "years") + std::string(safe(suffix))).c_str());
+}
+
+std::int16_t first_payment_age(int slot, int life) {
+  slot = narrative_slot(slot);
+  life = std::clamp(life, 0, 1);
+  // Worked out by the annuity start screen; a case read from a file has
+  // only the ages it stores.
+  const std::int16_t worked = option_work != nullptr ? option_work->first_payment_ages[slot][life] : 0;
+  return worked != 0 ? worked : optlist->ages_deferred[slot][life];
 }
 
 void write_duration(int slot, const char* suffix, bool generic) {
@@ -415,18 +423,19 @@ void write_duration(int slot, const char* suffix, bool generic) {
     return;
   }
   if (!generic && option_is_gift_annuity(slot)) {
-    narrative_write(lives < 2 ? "for an annuitant, " : "for annuitants, ");
-    narrative_write("age ");
-    if (option_is_deferred_annuity(slot) && option_work != nullptr) {
+    // A gift annuity is paid over one or two lives (section 514(c)(5)).
+    narrative_write(lives < 2 ? "for the life of an annuitant, " : "for the lives of two annuitants, ");
+    narrative_write(lives < 2 ? "age " : "ages ");
+    if (option_is_deferred_annuity(slot)) {
+      std::int16_t starting[2] = {first_payment_age(slot, 0), first_payment_age(slot, 1)};
       narrative_write((format_number_list(ages, 0, lives) + ", ").c_str());
-      narrative_write("starting at age ");
-      narrative_append(format_number_list(option_work->first_payment_ages[slot], 0, std::min(lives, 2)), suffix);
+      narrative_write(lives < 2 ? "with payments starting at age " : "with payments starting at ages ");
+      narrative_append(format_number_list(starting, 0, std::min(lives, 2)), suffix);
     } else {
       narrative_append(format_number_list(ages, 0, lives), suffix);
     }
   } else if (kind == 0) {
-    narrative_write("for the lifetime benefit of ");
-    write_individuals_age(lives);
+    narrative_write(lives < 2 ? "for the life of an individual, age " : "for the lives of individuals, ages ");
     narrative_append(format_number_list(ages, 0, lives), suffix);
   } else if (lives == 0) {
     narrative_write(to);

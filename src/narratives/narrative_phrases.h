@@ -57,6 +57,8 @@ void write_birthday_of_life(const char* suffix, int n, bool words);
 void write_month_year(const char* suffix, const char* month_year, bool words);
 // For whom and how long the option pays, by the kind of term.
 void write_duration(int slot, const char* suffix, bool generic);
+// The age of life 0 or 1 at a deferred gift annuity's first payment.
+std::int16_t first_payment_age(int slot, int life);
 void write_individuals_age(int count);
 void write_lifetimes(int count, bool comma);
 void write_term_years(const char* suffix);

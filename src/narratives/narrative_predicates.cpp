@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "calc/annuity_tax.h"
+#include "calc/deduction.h"
+#include "calc/disc_rate.h"
 #include "calc/gift_options.h"
 #include "case/case_records.h"
 #include "case/option_predicates.h"
 #include "config/config.h"
+#include "config/gift_date.h"
 #include "narratives/narrative_services.h"
 #include "shell/numbers.h"
 #include "shell/texts.h"
@@ -149,4 +155,59 @@ std::int16_t life_gender_is(char letter, int life) {
     default:
       return gender == 0 ? 1 : 0;
   }
+}
+
+// ---- the qualification tests and the rate election
+int option_qualification_failures(int slot) {
+  if (slot < 0 || slot >= MAX_OPTIONS) return 0;
+  const char letter = optlist->optchar[slot];
+  int fails = 0;
+  if (letter == 'a' || letter == 'u') {
+    const double rate = optlist->interest[slot];
+    if (gift_after_july_1997() && optlist->charity_frac[slot] < 0.1) fails |= FAILS_REMAINDER;
+    if (letter == 'a' && optlist->aux_factor[slot] > 0.05) fails |= FAILS_PROBABILITY;
+    if (rate < 5) fails |= FAILS_PAYOUT_LOW;
+    if (rate > 50 && gift_after_july_1997()) fails |= FAILS_PAYOUT_HIGH;
+  }
+  if (option_is_gift_annuity(slot) && annuity_deduction_at_most_10pct(slot)) fails |= FAILS_ANNUITY_VALUE;
+  if (letter == 'c' && new62list->commuted_term_type[slot] == 0) fails |= FAILS_ANNUITY_TERM;
+  return fails;
+}
+
+bool option_valued_at_section_7520_rate(int slot) {
+  if (slot < 0 || slot >= MAX_OPTIONS) return false;
+  return std::strchr("aucdefghlrt", optlist->optchar[slot]) != nullptr && optlist->optchar[slot] != '\0';
+}
+
+namespace {
+// The gift's year and month: the lead trust program keeps its own date.
+bool gift_year_month(int* year, int* month) {
+  const bool lead = totlist->prog_num == 3;
+  *year = lead ? totlist->leadyear : totlist->giftyear;
+  *month = lead ? totlist->leadmonth : totlist->giftmonth;
+  return *year > 0 && *month >= 1 && *month <= 12;
+}
+}  // namespace
+
+int rate_month_before_gift() {
+  int year = 0, month = 0;
+  if (!gift_year_month(&year, &month)) return -1;
+  // Section 7520 applies to transfers after April 30, 1989.
+  const int gift = gift_month_index(year, month);
+  if (gift < 1) return -1;
+  const std::string text(totlist->monthdate, strnlen(totlist->monthdate, sizeof totlist->monthdate));
+  int rate_month = 0, rate_year = 0;
+  char extra = 0;
+  if (std::sscanf(text.c_str(), " %d/%d %c", &rate_month, &rate_year, &extra) != 2) return -1;
+  if (rate_month < 1 || rate_month > 12 || rate_year < 1989) return -1;
+  const int back = gift - gift_month_index(rate_year, rate_month);
+  if (back < 0 || back > 2 || gift - back < 1) return -1;
+  return back;
+}
+
+double gift_month_section_7520_rate() {
+  int year = 0, month = 0;
+  if (!gift_year_month(&year, &month) || irs_rate_table == nullptr) return NAN;
+  const int entry = gift_month_index(year, month) + 2;
+  return entry >= 0 && entry < irs_rate_count() ? irs_rate_table[entry] : NAN;
 }

@@ -37,3 +37,35 @@ std::int16_t life_gender_is(char letter, int life);
 // The option count of the case (0 to 9) and a slot kept within 0 to 8.
 int narrative_option_count();
 int narrative_slot(int slot);
+
+// ---- the qualification tests and the rate election
+// The tests an option fails as figured, as flags: a remainder trust whose
+// remainder is under 10% of the gift (section 664(d)(1)(D), (d)(2)(D)), an
+// annuity trust more than 5% likely to be exhausted (Rev. Rul. 77-374), a
+// trust payout under 5% or over 50% (section 664(d)(1)(A), (d)(2)(A)), a
+// gift annuity whose charitable part is 10% or less (section 514(c)(5)(A)),
+// and a commuted gift annuity paid for a fixed term rather than over lives
+// (section 514(c)(5)(B)). 0: it qualifies.
+enum qualification_failure : int {
+  FAILS_REMAINDER = 1,
+  FAILS_PROBABILITY = 2,
+  FAILS_PAYOUT_LOW = 4,
+  FAILS_PAYOUT_HIGH = 8,
+  FAILS_ANNUITY_VALUE = 16,
+  FAILS_ANNUITY_TERM = 32,
+};
+int option_qualification_failures(int slot);
+// The options whose charitable interest the section 7520 rate values (the
+// remainder and lead trusts, gift annuities and retained life estates); an
+// outright gift, a bequest, a bargain sale and a pooled income fund (valued
+// at the fund's own yield) are not.
+bool option_valued_at_section_7520_rate(int slot);
+// How many months before the gift's month the case's rate month is: 1 or 2
+// when the donor elects a prior month's rate, 0 for the gift's own month,
+// -1 when the case names no rate month, the month is outside the three the
+// law allows (section 7520(a), Reg. 1.7520-2(a)(2)), or the gift was made
+// before May 1989, when no election existed.
+int rate_month_before_gift();
+// The section 7520 rate of the gift's own month from the installed table,
+// or NaN when the table does not hold that month.
+double gift_month_section_7520_rate();

@@ -93,7 +93,8 @@ TEST_F(Phrases, DatesByTheirPartSelector) {
     bool words;
     const char* out;
   } months[] = {
-      {"5/1998", ".", true, "May, 1998."},
+      // A month and its year are written as one name, without a comma.
+      {"5/1998", ".", true, "May 1998."},
       {"5/98", "_YEAR", true, "Nineteen Hundred Ninety-Eight"},
       {"5/1998", "_MONTH", false, "5"},
       {"13/1998", ".", true, "13/1998."},
@@ -113,6 +114,10 @@ TEST_F(Phrases, DatesByTheirPartSelector) {
   EXPECT_EQ(written([] { write_birthday_list(".", true); }), "July 4, 1950 and December 25, 1952.");
 }
 
+// A gift annuity is paid for life over one or two lives (section
+// 514(c)(5)(B)): its duration says so, and a deferred annuity's says the
+// ages at the first payment, from the case (a case read from a file has not
+// passed the annuity start screen). Two ages are "ages".
 TEST_F(Phrases, DurationByTheKindOfTerm) {
   struct Row {
     const char* letters;
@@ -121,23 +126,28 @@ TEST_F(Phrases, DurationByTheKindOfTerm) {
     bool generic;
     const char* text;
   } rows[] = {
-      {"a", 2, 0, 0, 0, false, "for the lifetime benefit of individuals, age 70 and 72."},
-      {"a", 1, 0, 0, 0, false, "for the lifetime benefit of an individual, age 70."},
+      {"a", 2, 0, 0, 0, false, "for the lives of individuals, ages 70 and 72."},
+      {"a", 1, 0, 0, 0, false, "for the life of an individual, age 70."},
       {"a", 0, 1, 0, 20, false, "to an individual for a fixed term of 20 years."},
       {"r", 0, 1, 0, 1, false, "by an individual for a fixed term of 1 year."},
+      {"r", 1, 0, 0, 0, false, "for the life of an individual, age 70."},
       {"r", 0, 1, 0, 12.5, true, "to an individual for a fixed term of 12.5 years."},
       {"a", 2, 2, 0, 20, false,
-       "to individuals, age 70 and 72, for the shorter of their lifetimes or 20 years."},
+       "to individuals, ages 70 and 72, for the shorter of their lifetimes or 20 years."},
       {"u", 1, 1, 0, 15, false, "to an individual, age 70, for the longer of the individual's lifetime or 15 years."},
       {"a", 3, 3, 1, 10, false,
-       "to an individual, age 70, for the individual's lifetime, then to individuals, age 72 and 75, for the shorter "
+       "to an individual, age 70, for the individual's lifetime, then to individuals, ages 72 and 75, for the shorter "
        "of their lifetimes or 10 years."},
-      {"g", 2, 0, 0, 0, false, "for annuitants, age 70 and 72."},
-      {"g", 1, 0, 0, 0, true, "for the lifetime benefit of an individual, age 70."},
+      {"g", 2, 0, 0, 0, false, "for the lives of two annuitants, ages 70 and 72."},
+      {"g", 1, 0, 0, 0, false, "for the life of an annuitant, age 70."},
+      {"d", 1, 0, 0, 0, false, "for the life of an annuitant, age 70, with payments starting at age 80."},
+      {"d", 2, 0, 0, 0, false,
+       "for the lives of two annuitants, ages 70 and 72, with payments starting at ages 80 and 82."},
+      {"g", 1, 0, 0, 0, true, "for the life of an individual, age 70."},
       {"a", 2, 7, 0, 0, false, ""},
       // A lead trust pays the organization for a term the lives measure.
       {"l", 1, 0, 0, 0, true, "for the lifetime of an individual, age 70."},
-      {"t", 2, 0, 0, 0, true, "for the lifetimes of individuals, age 70 and 72."},
+      {"t", 2, 0, 0, 0, true, "for the lifetimes of individuals, ages 70 and 72."},
       {"l", 0, 1, 0, 20, true, "for a fixed term of 20 years."},
       {"t", 1, 2, 0, 15, true, "for the shorter of the lifetime of an individual, age 70, or 15 years."},
   };
@@ -152,6 +162,8 @@ TEST_F(Phrases, DurationByTheKindOfTerm) {
     agelist->fixed_term = static_cast<std::int16_t>(row.kind);
     agelist->term_life = static_cast<std::int16_t>(row.term_life);
     agelist->term_length = row.term;
+    optlist->ages_deferred[0][0] = 80;
+    optlist->ages_deferred[0][1] = 82;
     EXPECT_EQ(written([&] { write_duration(0, ".", row.generic); }), row.text) << row.letters << " kind " << row.kind;
   }
 }

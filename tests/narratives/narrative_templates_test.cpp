@@ -20,9 +20,11 @@
 #include "case/case_defaults.h"
 #include "case/case_records.h"
 #include "config/config.h"
+#include "config/gift_date.h"
 #include "config/settings_files.h"
 #include "narratives/narrative_interpreter.h"
 #include "narratives/narrative_keywords.h"
+#include "narratives/narrative_predicates.h"
 #include "narratives/narrative_support.h"
 #include "output/output_fixture.h"
 #include "shell/memory.h"
@@ -198,7 +200,9 @@ TEST_P(NarrativeTemplates, EveryTemplateRunsCleanlyAndWritesTheEnginesFigures) {
   EXPECT_TRUE(shown_messages(fake).empty()) << shown_messages(fake).front();
   EXPECT_NE(all.find("February 14, 2024"), std::string::npos);
   EXPECT_NE(all.find(c.two_donors ? "Ann and Bob Donor" : "Ann Donor"), std::string::npos);
-  EXPECT_NE(all.find("5%"), std::string::npos) << "the IRS discount rate";
+  // The IRS discount rate is named where an option is valued with it (a
+  // bequest alone is valued at death).
+  if (std::strpbrk(c.letters, "aucdefghlrt") != nullptr) EXPECT_NE(all.find("5%"), std::string::npos) << "the IRS discount rate";
   for (int i = 0; i < optlist->num_options; ++i) {
     const char letter = optlist->optchar[i];
     const double principal = letter == 'b' || letter == 'r' ? optlist->initial_principal[i] : new60list->principal[i];
@@ -248,7 +252,7 @@ TEST_P(NarrativeTemplates, ALeadTrustsPaymentIsDescribedOnceAsTheCharitys) {
   for (int i = 0; i < optlist->num_options; ++i) {
     lead += optlist->optchar[i] == 'l' || optlist->optchar[i] == 't';
     paying += std::strchr("acdefghpult", optlist->optchar[i]) != nullptr;
-    gifts += std::strchr("acdefghpultoq", optlist->optchar[i]) != nullptr;
+    gifts += std::strchr("acdefghpulto", optlist->optchar[i]) != nullptr;
   }
   const auto count = [](const std::string& text, const std::string& what) {
     int n = 0;
@@ -305,26 +309,41 @@ TEST_P(NarrativeTemplates, ADeductionIsNamedByTheTaxItReduces) {
   }
 }
 
-// The election of an earlier month's rate lists the gifts valued with that
-// rate: a bequest (valued at death) and an outright gift have no interest to
-// value, so they are not listed.
+// The election of a prior month's rate (section 7520(a), Reg. 1.7520-2(a)(2))
+// lists the gifts valued with that rate, each under the regulation of the
+// tax its deduction serves: a non-grantor lead trust's gift tax deduction
+// under Reg. 25.7520-2 (filed with Form 709), the others under 1.7520-2. A
+// bequest, an outright gift, a bargain sale and a pooled income fund (valued
+// at its own yield) have no interest the rate values; an option that fails a
+// qualification test has no deduction to elect for.
 TEST_P(NarrativeTemplates, TheRateElectionListsOnlyTheGiftsValuedWithTheRate) {
-  int valued = 0;
-  for (int i = 0; i < optlist->num_options; ++i) valued += std::strchr("ksoq", optlist->optchar[i]) == nullptr;
+  std::snprintf(totlist->monthdate, sizeof totlist->monthdate, "12/2023");  // two months before 2/14/2024
+  int valued = 0, gift_tax = 0;
+  for (int i = 0; i < optlist->num_options; ++i) {
+    const char letter = optlist->optchar[i];
+    if (std::strchr("aucdefghlrt", letter) == nullptr || option_qualification_failures(i) != 0) continue;
+    ++valued;
+    gift_tax += (letter == 'l' || letter == 't') && optlist->grantor_flag[i] == 0;
+  }
   std::string text;
   for (const std::string& line : run(4)) text += line + " ";  // irselect.nar
-  int listed = 0;
-  for (std::size_t at = text.find("charitable deduction"); at != std::string::npos;
-       at = text.find("charitable deduction", at + 1))
-    ++listed;
-  EXPECT_EQ(listed, valued) << text;
-  EXPECT_EQ(text.find("Bequest"), std::string::npos) << text;
-  EXPECT_EQ(text.find("Outright"), std::string::npos) << text;
+  const auto count = [&](const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("charitable deduction"), valued) << text;
+  EXPECT_EQ(count("section 25.7520-2 of the Gift Tax Regulations"), gift_tax) << text;
+  EXPECT_EQ(count("section 1.7520-2 of the Income Tax Regulations"), valued - gift_tax) << text;
+  for (const char* kind : {"Bequest", "Outright", "Bargain", "Pooled"}) EXPECT_EQ(text.find(kind), std::string::npos) << text;
+  EXPECT_EQ(text.find("ELECTION") != std::string::npos, valued > 0) << text;
 }
 
 // The Gift Summary prints each asset's date, basis and value after their
 // labels (the asset question keeps the four answers as bare lines).
 TEST_P(NarrativeTemplates, GiftSummaryLabelsTheAssetsFigures) {
+  // A bequest is not a gift made now: it has no acknowledgment (below).
+  if (std::string(GetParam().letters) == "q") GTEST_SKIP() << "nothing given now";
   static char description[] = "100 shares of Acme Corp.", acquired[] = "1/5/2010", basis[] = "$40,000.00",
               value[] = "$100,000.00";
   static char* asset[] = {description, acquired, basis, value, nullptr};
@@ -544,33 +563,62 @@ TEST_F(AgreementTemplate, FollowsTheOrganizationsSettings) {
   EXPECT_EQ(text.find_first_of("<>[]"), std::string::npos) << text;
 }
 
-// The IRS discount rate election statement names the rate of the gift's
-// month only when the rate table holds it: entry life_off + 2 of the table.
-// A gift made after the table's last month, or before its first, says that
-// the rate was not known, never "is %." nor another month's rate.
-TEST_F(AgreementTemplate, ElectionStatementNamesTheGiftMonthsRateOnlyWhenItIsKnown) {
+// The election statement prints only when the case's rate month is one of
+// the two months before the gift's (section 7520(a)(2), Reg.
+// 1.7520-2(a)(2)); it names that one month in words, without a comma, and
+// its rate; the gift month's own rate when the installed table holds it
+// (published rates: December 2023 5.8%, January 2024 5.2%, February 2024
+// 4.8%). The gift month's own rate, a month outside the three, a typed rate
+// (no month) and a gift before May 1989, when no election existed, print no
+// statement at all.
+TEST_F(AgreementTemplate, ElectionStatementOnlyForAPriorMonthTheLawAllows) {
   compute(1, false);
-  const std::string unknown = "The rate for the month of the gift was not known when this statement was prepared.";
   struct Row {
     const char* what;
-    std::vector<double> rates;  // the table, oldest month first
-    int life_off;
-    std::string sentence;
+    const char* gift_date;  // m/d/yyyy
+    const char* month;      // the case's rate month
+    const char* names;      // nullptr: no statement
   } rows[] = {
-      {"in the table", {0.040, 0.041, 0.042, 0.043, 0.044, 0.045, 0.046, 0.047}, 5,
-       "The rate for the month of the gift is 4.7%."},
-      {"after the table", {0.040, 0.041, 0.042, 0.043, 0.044, 0.045, 0.046, 0.047}, 6, unknown},
-      {"before the table", {0.040, 0.041, 0.042, 0.043, 0.044, 0.045, 0.046, 0.047}, -3, unknown},
-      {"no table", {}, 5, unknown},
+      {"two months before", "2/14/2024", "12/2023", "interest rate for December 2023, which is 5%"},
+      {"one month before", "2/14/2024", "1/2024", "interest rate for January 2024, which is 5%"},
+      {"across a year", "1/10/2024", "11/2023", "interest rate for November 2023, which is 5%"},
+      {"the gift's own month", "2/14/2024", "2/2024", nullptr},
+      {"three months before", "2/14/2024", "11/2023", nullptr},
+      {"a later month", "2/14/2024", "3/2024", nullptr},
+      {"a typed rate", "2/14/2024", "", nullptr},
+      {"before May 1989", "6/15/1988", "5/1988", nullptr},
+      {"before May 1989, its month", "6/15/1988", "6/1988", nullptr},
   };
   for (const Row& r : rows) {
-    configuration.irs_rates = r.rates;
-    irs_rate_count() = static_cast<std::int16_t>(r.rates.size());
-    totlist->life_off = static_cast<std::int16_t>(r.life_off);
+    SCOPED_TRACE(r.what);
+    int m = 0, d = 0, y = 0;
+    ASSERT_EQ(std::sscanf(r.gift_date, "%d/%d/%d", &m, &d, &y), 3);
+    totlist->giftyear = static_cast<std::int16_t>(y);
+    totlist->giftmonth = static_cast<std::int16_t>(m);
+    totlist->giftday = static_cast<std::int16_t>(d);
+    std::snprintf(agelist->gift_date, sizeof agelist->gift_date, "%s", r.gift_date);
+    std::snprintf(totlist->monthdate, sizeof totlist->monthdate, "%s", r.month);
     const std::string text = template_text("irselect.nar");
-    EXPECT_NE(text.find(r.sentence), std::string::npos) << r.what << ": " << text;
-    EXPECT_EQ(text.find(" %"), std::string::npos) << r.what << ": " << text;
+    if (r.names == nullptr) {
+      EXPECT_EQ(text.find_first_not_of(" |"), std::string::npos) << text;
+      continue;
+    }
+    EXPECT_NE(text.find(r.names), std::string::npos) << text;
+    EXPECT_EQ(text.find(" %"), std::string::npos) << text;
+    // The signature line keeps its date on a line of its own.
+    EXPECT_NE(text.find("Donor's signature: ______________________________ Date: ____"), std::string::npos) << text;
   }
+  // The gift month's own rate from the installed table, when it holds it.
+  totlist->giftyear = 2024;
+  totlist->giftmonth = 2;
+  std::snprintf(agelist->gift_date, sizeof agelist->gift_date, "2/14/2024");
+  std::snprintf(totlist->monthdate, sizeof totlist->monthdate, "12/2023");
+  const int entry = gift_month_index(2024, 2) + 2;
+  const std::string text = template_text("irselect.nar");
+  if (entry < irs_rate_count())
+    EXPECT_NE(text.find("The rate for the month of the gift is 4.8%."), std::string::npos) << text;
+  else
+    EXPECT_EQ(text.find("month of the gift is"), std::string::npos) << text;
 }
 
 }  // namespace
