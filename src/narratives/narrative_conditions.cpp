@@ -411,6 +411,8 @@ const condition_word words[] = {
     // bequest, not an option that fails a qualification test.
     {"made now", TEST(made_now(c.slot))},
     {"any made now", TEST(any_slot(made_now))},
+    // A gift made now whose charitable interest the section 7520 rate values.
+    {"any rate valued", TEST(any_slot([](int j) { return made_now(j) && option_valued_at_section_7520_rate(j); }))},
     {"10% remainder fails",
      TEST((gift_after_july_1997() && (letter(c) == 'a' || letter(c) == 'u') && option_charitable_factor(c.slot) < 0.1) ||
           (option_is_gift_annuity(c.slot) && annuity_deduction_at_most_10pct(c.slot)))},

@@ -622,3 +622,75 @@ TEST_F(AgreementTemplate, ElectionStatementOnlyForAPriorMonthTheLawAllows) {
 }
 
 }  // namespace
+
+namespace {
+
+// One life of 45, $500,000: an annuity trust paying 4% (under the 5% floor of
+// section 664(d)(1)(A)), a unitrust paying 15% (its remainder for a life of
+// 45 is worth far less than 10% of the gift, section 664(d)(2)(D)), an
+// annuity trust paying 8% (at 5%, a life of 45 draws it down to nothing with
+// far more than a 5% chance, Rev. Rul. 77-374), a gift annuity with no
+// charitable part (its annuity is worth 90% or more of the gift, section
+// 514(c)(5)(A))
+// and, beside them, an outright gift that qualifies.
+class FailingOptions : public AgreementTemplate {
+ protected:
+  void SetUp() override {
+    AgreementTemplate::SetUp();
+    build_case(TemplateCase{"failing", "auago", 1, false});
+    agelist->ages[0] = 45;
+    optlist->interest[0] = optlist->orig_interest[0] = 4.0;
+    optlist->interest[1] = optlist->orig_interest[1] = 15.0;
+    optlist->interest[2] = optlist->orig_interest[2] = 8.0;
+    optlist->interest[3] = optlist->orig_interest[3] = 14.0;
+    compute_case();
+    // The engine lowers a gift annuity's rate until it passes; a case whose
+    // annuity was fixed in dollars may still leave no charitable part.
+    optlist->charity_frac[3] = 0;
+    fake.windows.clear();
+    config_path = VLM_INSTALLED_DATA_DIR "/";
+    std::snprintf(totlist->monthdate, sizeof totlist->monthdate, "1/2024");
+  }
+};
+
+// An option that fails a qualification test is described as failing it,
+// with the rule, and with no deduction; it gets no agreement, no
+// acknowledgment and no place in the election (sections 664(d)(1)(A),
+// (d)(1)(D), (d)(2)(D), 514(c)(5); Rev. Rul. 77-374).
+TEST_F(FailingOptions, AreDescribedAsFailingAndGetNothingToSign) {
+  ASSERT_EQ(option_qualification_failures(0) & FAILS_PAYOUT_LOW, FAILS_PAYOUT_LOW);
+  ASSERT_NE(option_qualification_failures(1) & FAILS_REMAINDER, 0);
+  ASSERT_NE(option_qualification_failures(2) & FAILS_PROBABILITY, 0);
+  ASSERT_NE(option_qualification_failures(3) & FAILS_ANNUITY_VALUE, 0);
+  ASSERT_EQ(option_qualification_failures(4), 0);
+  const std::string outright = whole_dollars(new60list->principal[4]);
+  for (const char* file : {"giftlet.nar", "giftdesc.nar", "longdesc.nar", "compdesc.nar"}) {
+    SCOPED_TRACE(file);
+    const std::string text = template_text(file);
+    int failing = 0;
+    for (std::size_t at = text.find("does not qualify for charitable tax benefits"); at != std::string::npos;
+         at = text.find("does not qualify for charitable tax benefits", at + 1))
+      ++failing;
+    EXPECT_EQ(failing, 4) << text;
+    for (const char* rule : {"664(d)(1)(A)", "664(d)(2)(D)", "Rev. Rul. 77-374", "514(c)(5)(A)"})
+      EXPECT_NE(text.find(rule), std::string::npos) << rule << ": " << text;
+    // One deduction: the outright gift's.
+    int deductions = 0;
+    for (std::size_t at = text.find("charitable deduction"); at != std::string::npos;
+         at = text.find("charitable deduction", at + 1))
+      deductions += text.compare(at, 30, "charitable deduction unless it") != 0;
+    EXPECT_EQ(deductions, 1) << text;
+  }
+  // No agreement or disclosure for the failing gift annuity; the
+  // acknowledgment and the election speak only of the outright gift (the
+  // election none: an outright gift has no interest the rate values).
+  EXPECT_EQ(template_text("annagree.nar").find("AGREEMENT"), std::string::npos);
+  EXPECT_EQ(template_text("anndiscl.nar").find("Option"), std::string::npos);
+  const std::string acknowledgment = template_text("acksum.nar");
+  EXPECT_NE(acknowledgment.find("Outright Gift: amount transferred " + outright), std::string::npos) << acknowledgment;
+  for (const char* kind : {"Annuity Trust", "Unitrust", "Gift Annuity"})
+    EXPECT_EQ(acknowledgment.find(kind), std::string::npos) << kind << ": " << acknowledgment;
+  EXPECT_EQ(template_text("irselect.nar").find("ELECTION"), std::string::npos);
+}
+
+}  // namespace
