@@ -410,7 +410,11 @@ const condition_word words[] = {
     // A gift made now that qualifies: not a comparison (kept, sold), not a
     // bequest, not an option that fails a qualification test.
     {"made now", TEST(made_now(c.slot))},
-    {"any made now", TEST(any_slot(made_now))},
+    // Of the letters after the word, when some are given.
+    {"any made now", TEST(any_slot([&](int j) {
+       const char* letters = skip_white(c.rest);
+       return made_now(j) && (*letters == '\0' || std::strchr(letters, optlist->optchar[j]) != nullptr);
+     }))},
     // A gift made now whose charitable interest the section 7520 rate values.
     {"any rate valued", TEST(any_slot([](int j) { return made_now(j) && option_valued_at_section_7520_rate(j); }))},
     {"10% remainder fails",

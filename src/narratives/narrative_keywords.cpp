@@ -297,7 +297,7 @@ void reset_margins(word_context& c) {
 
 // Why an option fails the qualification tests, each reason with the rule
 // it breaks, joined by "; ".
-std::string qualification_reasons(int slot) {
+std::vector<std::string> qualification_reasons(int slot) {
   const int fails = option_qualification_failures(slot);
   const bool unitrust = optlist->optchar[slot] == 'u';
   std::vector<std::string> reasons;
@@ -320,9 +320,15 @@ std::string qualification_reasons(int slot) {
   if (fails & FAILS_ANNUITY_TERM)
     reasons.emplace_back("the annuity is paid for a fixed term of years rather than over one or two lives "
                          "(section 514(c)(5)(B))");
-  std::string text;
-  for (const std::string& reason : reasons) text += (text.empty() ? "" : "; ") + reason;
-  return text;
+  return reasons;
+}
+
+// The reasons joined by "; ", each on a formatter line of its own (a
+// formatter line holds a few lines of text at most).
+void write_qualification_reasons(word_context& c) {
+  const std::vector<std::string> reasons = qualification_reasons(c.slot);
+  for (std::size_t k = 0; k + 1 < reasons.size(); ++k) narrative_write((reasons[k] + "; ").c_str());
+  text(c, reasons.empty() ? "" : reasons.back());
 }
 
 // The gain on the part of the property given, which no one is taxed on: a
@@ -555,7 +561,7 @@ const keyword_entry case_table[] = {
     {"PRIN_CASH", W(money(c, principal_part(c, 0)))},
     {"PRIN", W(money(c, c.amount))},
     {"TRANSFERRED", W(money(c, amount_transferred(c)))},
-    {"QUALIFICATIONFAILURE", W(text(c, qualification_reasons(c.slot)))},
+    {"QUALIFICATIONFAILURE", W(write_qualification_reasons(c))},
     {"BASIS_LONG", W(money(c, basis_part(c, 1)))},
     {"BASIS_SHORT", W(money(c, basis_part(c, 2)))},
     {"BASIS", W(money(c, property_basis(c)))},

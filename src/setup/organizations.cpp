@@ -818,8 +818,10 @@ void first_organization_screen() {
   if (window >= 0) {
     add_attention_text(window,
                        "Welcome to VLM. Please enter your organization as it should appear on presentations and "
-                       "agreements. What you leave blank is left off them; everything can be changed later under "
-                       "Customize - Organization Information.");
+                       "agreements. The short name is printed only on charts, where the whole name does not fit; "
+                       "letters, agreements and disclosures use the whole name and the address. What you leave blank "
+                       "is left off them; everything can be changed later under Customize - Organization "
+                       "Information.");
     add_text_field(window, name, "Organization name:", static_cast<std::int16_t>(sizeof fs.name), nullptr, nullptr,
                    help_organization, prompt_left, field_left);
     add_text_field(window, short_name, "Short name for charts (if shorter):",
@@ -856,10 +858,9 @@ void first_organization_screen() {
   // The names a new configuration made from "Charity" follow the one given.
   if (blank_text(info().legal_name) || std::strcmp(info().legal_name, "Charity") == 0)
     std::snprintf(info().legal_name, sizeof info().legal_name, "%s", given.c_str());
-  // Documents name the organization by its whole name when the short one was
-  // only cut from it for the charts.
-  const bool cut_for_charts = fs.short_name_offered && brief == shortened_name(given);
-  const std::string reference = cut_for_charts && given.size() < sizeof info().reference_name ? given : brief;
+  // Documents name the organization by its whole name: the short name is
+  // the charts' only.
+  const std::string reference = given.size() < sizeof info().reference_name ? given : brief;
   if (blank_text(info().reference_name) || std::strcmp(info().reference_name, "Charity") == 0)
     std::snprintf(info().reference_name, sizeof info().reference_name, "%s", reference.c_str());
   if (blank_text(info_66().bequest_name) || std::strcmp(info_66().bequest_name, "Charity") == 0)

@@ -694,3 +694,256 @@ TEST_F(FailingOptions, AreDescribedAsFailingAndGetNothingToSign) {
 }
 
 }  // namespace
+
+namespace {
+
+// A computed case of the given options ($500,000 of long-term property,
+// basis $200,000, lives of 65 and 62, gift 2/14/2024), `adjust` run on it
+// before the engine.
+class GiftDocuments : public AgreementTemplate {
+ protected:
+  template <class Adjust>
+  void compute_options(const char* letters, int lives, bool two_donors, Adjust adjust) {
+    build_case(TemplateCase{"documents", letters, lives, two_donors});
+    adjust();
+    ASSERT_EQ(compute_case(), 1) << "the engine refused the case";
+    fake.windows.clear();
+    config_path = VLM_INSTALLED_DATA_DIR "/";
+  }
+  void compute_options(const char* letters, int lives = 1, bool two_donors = false) {
+    compute_options(letters, lives, two_donors, [] {});
+  }
+  void TearDown() override {
+    end_template_case();
+    AgreementTemplate::TearDown();
+  }
+};
+
+int occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The acknowledgment (section 170(f)(8)(B), Reg. 1.170A-13(f)(2)) describes
+// the property, says what the donor received and gives a good-faith estimate
+// of its value: a gift annuity's value (its investment in the contract), a
+// bargain sale's price and the debt taken over; a pooled income fund gift
+// says that it went to the fund (Reg. 1.170A-13(f)(13)). The summary lists
+// only what is given (no comparison, no bequest) as the amount transferred,
+// and refers to itself only when it is enclosed.
+TEST_F(GiftDocuments, TheAcknowledgmentStatesWhatTheDonorReceivedByKind) {
+  struct Row {
+    const char* letters;
+    double debt;
+    bool summary;
+    std::vector<std::string> says, never;
+  } rows[] = {
+      {"g", 0, true, {"agreed to pay the gift annuity described in the agreement for the life of an annuitant, age 65",
+                      "Our good-faith estimate of the value of the annuity is $", "No other goods or services"},
+       {"the amount of the gift"}},
+      {"b", 50000, true, {"paid you $300,000, and took over a debt of $50,000 on the property, which is the value of "
+                          "what you received", "Bargain Sale: amount transferred $500,000, price received $300,000"},
+       {"No goods or services were provided in exchange for your gift."}},
+      {"p", 0, true, {"Your gift was transferred to the pooled income fund of Charity",
+                      "other than an income interest in the fund"}, {}},
+      {"kqo", 0, true, {"Outright Gift: amount transferred $500,000"}, {"Bequest", "Kept"}},
+      {"o", 0, false, {"No goods or services were provided in exchange for your gift."}, {"amount transferred"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.letters);
+    compute_options(r.letters, 1, false, [&] {
+      optlist->mort_debt[0] = r.debt;
+      new45list->answers[30] = r.summary ? 1 : 0;
+    });
+    const std::string text = template_text("acksum.nar");
+    for (const std::string& s : r.says) EXPECT_NE(text.find(s), std::string::npos) << s << " in " << text;
+    for (const std::string& s : r.never) EXPECT_EQ(text.find(s), std::string::npos) << s << " in " << text;
+    EXPECT_EQ(text.find("enclosed gift summary") != std::string::npos, r.summary) << text;
+    if (r.letters[0] == 'g') {
+      // Investment in the contract: the gift less the charitable part.
+      const double annuity = new60list->principal[0] * (1 - optlist->charity_frac[0]);
+      EXPECT_NE(text.find("value of the annuity is " + whole_dollars(annuity) + "."), std::string::npos) << text;
+    }
+    end_template_case();
+  }
+}
+
+// A gift of half of a property transfers half of it: the summary's amount
+// transferred is that half, the descriptions say a 50% interest; the
+// property given only in the agreement's answers is described in the
+// letter; two donors are named from the same answers on the letter, the
+// summary and the agreement.
+TEST_F(GiftDocuments, TheAcknowledgmentDescribesWhatWasTransferredAndToWhom) {
+  compute_options("o", 1, false, [] { optlist->part_gift[0] = 0.5; });
+  std::string text = template_text("acksum.nar");
+  EXPECT_NE(text.find("Outright Gift: amount transferred $250,000"), std::string::npos) << text;
+  EXPECT_NE(template_text("longdesc.nar").find("A gift of a 50% interest in"), std::string::npos);
+  end_template_case();
+
+  compute_options("g", 2, true);
+  static char shares[] = "100 shares of Acme Corp.";
+  static char* property[] = {shares, nullptr};
+  char** const answers = narrlist->text_add[20];
+  narrlist->text_add[20] = property;
+  text = template_text("acksum.nar");
+  const std::string agreement = template_text("annagree.nar");
+  narrlist->text_add[20] = answers;
+  EXPECT_NE(text.find("Your gift: 100 shares of Acme Corp."), std::string::npos) << text;
+  EXPECT_EQ(occurrences(text, "Ann Donor and Bob Donor"), 2) << text;  // the address and the summary
+  EXPECT_NE(agreement.find("between Ann Donor and Bob Donor (together, the donor)"), std::string::npos) << agreement;
+}
+
+// The gain a gift avoids is the gain on the part given: a bargain sale's
+// basis is split between the parts sold and given (Reg. 1.1011-2(b)), the
+// debt taken over being part of the amount realized (Reg. 1.1011-2(a)(3)).
+// Value $500,000, basis $200,000, price $300,000: the part sold carries
+// basis 200,000 x 300/500 = $120,000 and gain 300,000 - 120,000 = $180,000;
+// the part given the other $120,000. With $50,000 of debt the amount
+// realized is $350,000: basis 140,000, gain $210,000, the part given $90,000.
+// A bequest gets no gain sentence (the basis steps up at death, section
+// 1014); a pooled income fund is valued at the fund's yield (Reg.
+// 1.642(c)-6), a bargain sale at no discount rate; a unitrust pays a fixed
+// percentage revalued each year (Reg. 1.664-3(a)(1)(i)).
+TEST_F(GiftDocuments, TheDescriptionsNameTheGainOfThePartGivenAndTheRateThatValuesIt) {
+  struct Row {
+    const char* letters;
+    double debt;
+    std::vector<std::string> says, never;
+  } rows[] = {
+      {"b", 0, {"the part sold carries $180,000, which is taxed, and the part given carries $120,000"}, {"IRS discount rate"}},
+      {"b", 50000, {"takes over a debt of $50,000", "the part sold carries $210,000", "the part given carries $90,000"}, {}},
+      {"q", 0, {"A bequest of $500,000"}, {"capital gain", "avoids tax"}},
+      {"p", 0, {"computed with the fund's highest yield of the last three years, 5%", "in the first year"},
+       {"IRS discount rate"}},
+      {"u", 0, {"pays about $25,000 in the first year", "of its value as revalued that year",
+                "what remains passes to Charity"}, {"$25,000 a year"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.letters) + (r.debt > 0 ? " with debt" : ""));
+    compute_options(r.letters, 1, false, [&] {
+      optlist->mort_debt[0] = r.debt;
+      new60list->amount_word[0] = 1;
+    });
+    const std::string text = template_text("longdesc.nar") + template_text("giftlet.nar");
+    for (const std::string& s : r.says) EXPECT_NE(text.find(s), std::string::npos) << s << " in " << text;
+    for (const std::string& s : r.never) EXPECT_EQ(text.find(s), std::string::npos) << s << " in " << text;
+    end_template_case();
+  }
+}
+
+// A deferred gift annuity read from a file has not passed the annuity start
+// screen: its words come from the case itself, the first payment date and
+// the ages then (no "begin on ." and no "age 0"). A flexible annuity's
+// agreement lets the annuitant choose the start and lists each start with
+// its rate.
+TEST_F(GiftDocuments, DeferredAndFlexibleAnnuitiesAreWordedFromTheCase) {
+  compute_options("d", 1, false);
+  std::memset(option_work->first_payment_ages[0], 0, sizeof option_work->first_payment_ages[0]);
+  std::memset(option_work->deferral_end_text[0], 0, sizeof option_work->deferral_end_text[0]);
+  for (const char* file : {"annagree.nar", "anndiscl.nar", "giftlet.nar", "longdesc.nar", "giftdesc.nar"}) {
+    const std::string text = template_text(file);
+    if (std::string(file) != "annagree.nar")
+      EXPECT_NE(text.find("for the life of an annuitant, age 65, with payments starting at age 70"), std::string::npos)
+          << file << ": " << text;
+    EXPECT_EQ(text.find("age 0"), std::string::npos) << file << ": " << text;
+    EXPECT_EQ(text.find(" on ."), std::string::npos) << file << ": " << text;
+  }
+  EXPECT_NE(template_text("annagree.nar").find("The first payment is made on February 14, 2029."), std::string::npos);
+  end_template_case();
+
+  // Starts from 6/30/2031 to 6/30/2033, age 65 at the first.
+  compute_options("f", 1, false, [] {
+    std::snprintf(optlist->defer_date[0], sizeof optlist->defer_date[0], "6/30/2031");
+    optlist->ages_deferred[0][0] = optlist->ages_cga[0][0] = 65;
+    optlist->interest[0] = optlist->orig_interest[0] = 7.1;
+    flexlist->first_start[0] = flexlist->target_start[0] = flexlist->age_base[0] = 2031;
+    flexlist->last_start[0] = 2033;
+    flexlist->start_month[0] = 6;
+    flexlist->start_day[0] = 30;
+    const double rates[] = {7.1, 7.7, 8.3};
+    for (int k = 0; k < 3; ++k) flexlist->start_rate[0][k] = rates[k];
+  });
+  const std::string text = template_text("annagree.nar");
+  EXPECT_NE(text.find("The annuitant may choose the date the payments begin"), std::string::npos) << text;
+  for (const char* start : {"Payments beginning 6/30/2031: ", "Payments beginning 6/30/2033: "})
+    EXPECT_NE(text.find(start), std::string::npos) << start << " in " << text;
+  EXPECT_EQ(text.find(" on ."), std::string::npos) << text;
+}
+
+// A grantor lead trust's donor is taxed on the trust's income each year and
+// the deduction is recaptured if grantor status ends (section
+// 170(f)(2)(B)); a non-grantor lead trust's remainder to the heirs is a
+// taxable gift reported on Form 709 (section 2522(c)(2)(B) leaves it out of
+// the deduction). Neither returns the property "to the donor's family".
+TEST_F(GiftDocuments, LeadTrustLettersSayHowTheDonorIsTaxed) {
+  for (const int grantor : {1, 0}) {
+    SCOPED_TRACE(grantor ? "grantor" : "non-grantor");
+    compute_options("l", 1, false, [&] { optlist->grantor_flag[0] = static_cast<std::int16_t>(grantor); });
+    const std::string text = template_text("giftlet.nar") + template_text("giftdesc.nar");
+    EXPECT_EQ(text.find("section 170(f)(2)(B)") != std::string::npos, grantor == 1) << text;
+    const std::string remainder = whole_dollars(new60list->principal[0] * optlist->charity_frac[0]);
+    EXPECT_EQ(text.find("The value of what passes to your beneficiaries, " + remainder + ", is a taxable gift") !=
+                  std::string::npos,
+              grantor == 0)
+        << text;
+    EXPECT_EQ(text.find("Form 709") != std::string::npos, grantor == 0) << text;
+    EXPECT_EQ(text.find("family"), std::string::npos) << text;
+    end_template_case();
+  }
+}
+
+// A gift annuity is paid over one or two lives (section 514(c)(5)(B)): a
+// commuted annuity paid for a fixed term of years is not one and gets no
+// agreement; one paid for the shorter of the term and the lives ends with the
+// last payment or at death.
+TEST_F(GiftDocuments, ACommutedAnnuityForAFixedTermIsNotAGiftAnnuity) {
+  for (const std::int16_t type : {0, 1}) {
+    SCOPED_TRACE(type == 0 ? "fixed term" : "shorter of term and lives");
+    compute_options("c", 1, false, [&] {
+      new62list->commuted_term_type[0] = type;
+      optlist->term_pay[0] = 4;
+    });
+    const std::string agreement = template_text("annagree.nar");
+    const std::string description = template_text("longdesc.nar");
+    EXPECT_EQ(agreement.find("AGREEMENT") != std::string::npos, type == 1) << agreement;
+    EXPECT_EQ(description.find("section 514(c)(5)(B)") != std::string::npos, type == 0) << description;
+    if (type == 1) {
+      EXPECT_NE(agreement.find("or with the last payment before the death of the last annuitant"), std::string::npos)
+          << agreement;
+      EXPECT_NE(description.find("for 4 years, or until the death of the last annuitant if that comes first"),
+                std::string::npos)
+          << description;
+    }
+    end_template_case();
+  }
+}
+
+// The disclosure names the rate schedule the annuity rate comes from and
+// both donors; the agreement and the letters name the organization by its
+// full legal name with its address (not the short name the charts use).
+TEST_F(GiftDocuments, TheDisclosureAndAgreementNameTheScheduleTheDonorsAndTheOrganization) {
+  compute_options("g", 2, true);
+  std::snprintf(new70list->rate_text[0], sizeof new70list->rate_text[0], "ACGA 2024");
+  new70list->rate_reduced[0] = 1;
+  std::strcpy(org_info[0].legal_name, "Friends of the Springfield Library, Inc.");
+  org_info[0].address = {"1 Main Street", "Springfield, IL 62701"};
+  std::strcpy(org_info[0].reference_name, "FSL");
+  org_info_60[0].reference_name_in_agreements = 1;
+  std::strcpy(org_info[0].state, "IL");
+  const std::string disclosure = template_text("anndiscl.nar");
+  EXPECT_NE(disclosure.find("The annuity rate is taken from the ACGA 2024 schedule"), std::string::npos) << disclosure;
+  EXPECT_NE(disclosure.find("offers to Ann Donor and Bob Donor."), std::string::npos) << disclosure;
+  EXPECT_NE(disclosure.find("as the law of Illinois requires"), std::string::npos) << disclosure;
+  const std::string agreement = template_text("annagree.nar");
+  EXPECT_NE(agreement.find("and Friends of the Springfield Library, Inc., 1 Main Street, Springfield, IL 62701 (the "
+                           "organization)"),
+            std::string::npos)
+      << agreement;
+  const std::string acknowledgment = template_text("acksum.nar");
+  EXPECT_NE(acknowledgment.find("On behalf of Friends of the Springfield Library, Inc., thank you"), std::string::npos)
+      << acknowledgment;
+  EXPECT_NE(acknowledgment.find("1 Main Street Springfield, IL 62701"), std::string::npos) << acknowledgment;
+}
+
+}  // namespace

@@ -18,6 +18,8 @@
 
 #include <unistd.h>
 
+#include "pages/narrative_word_rules.h"
+
 namespace {
 
 std::string read_text(const std::string& path) {
@@ -698,7 +700,40 @@ TEST_P(EveryPage, LetterheadsAndFootersLineUp) {
   EXPECT_GT(framed, 0) << "framed pages laid out";
 }
 
+// The narratives' word rules (narrative_word_rules.h) over the cases above
+// and one whose trusts fail the qualification tests.
+class NarrativeWords : public ::testing::TestWithParam<layout_case> {};
+std::vector<layout_case> word_rule_cases() {
+  std::vector<layout_case> cases(std::begin(layout_cases), std::end(layout_cases));
+  cases.push_back({"FailingOptions", "every_page_failing_options", "box", "Mono"});
+  return cases;
+}
+
+TEST_P(NarrativeWords, FollowTheWordRulesOfWhatADonorSigns) {
+  const std::vector<page>& pages = pages_of(GetParam());
+  bool figures_fail = false;
+  std::string narratives;
+  for (const page& p : pages) {
+    if (!is_narrative_page(p)) {
+      std::string text;
+      for (const drawn& d : p.items)
+        if (d.kind == 'T') text += d.text + " ";
+      figures_fail = figures_fail || figures_say_an_option_fails(text);
+      continue;
+    }
+    for (const std::string& paragraph : narrative_paragraphs(p)) {
+      narratives += paragraph + " ";
+      for (const std::string& fault : narrative_paragraph_faults(paragraph))
+        ADD_FAILURE() << p.name() << ": " << fault << " in '" << paragraph << "'";
+    }
+  }
+  if (figures_fail && !narratives.empty())
+    EXPECT_TRUE(narratives_say_an_option_fails(narratives)) << "the figures pages say an option fails; the narratives do not";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, EveryPage, ::testing::ValuesIn(layout_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, NarrativeWords, ::testing::ValuesIn(word_rule_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
