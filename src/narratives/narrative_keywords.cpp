@@ -564,6 +564,7 @@ const keyword_entry case_table[] = {
     {"QUALIFICATIONFAILURE", W(write_qualification_reasons(c))},
     {"BASIS_LONG", W(money(c, basis_part(c, 1)))},
     {"BASIS_SHORT", W(money(c, basis_part(c, 2)))},
+    {"BASISTRANSFERRED", W(money(c, letter(c) == 'o' ? property_basis(c) * optlist->part_gift[c.slot] : property_basis(c)))},
     {"BASIS", W(money(c, property_basis(c)))},
     {"%BASIS", W(percent(c, new60list->basis_ratio[c.slot], 2))},
     // A pooled income fund's highest yield of the recent years, the rate its
@@ -585,7 +586,9 @@ const keyword_entry case_table[] = {
     {"DEDFACTOR", W(if (std::isfinite(deductible(c))) write_amount(c.rest, deductible(c), -5, false, false);
                   else narrative_append("", c.rest))},
     {"DED", W(money(c, c.amount * deductible(c)))},
-    {"%DED", W(percent(c, deductible(c), 1))},
+    // Of the amount transferred: a partial interest's deduction is a share
+    // of that interest, not of the whole property.
+    {"%DED", W(percent(c, c.amount == 0 ? deductible(c) : deductible(c) * c.amount / amount_transferred(c), 1))},
     {"NONCHAR_LONG", W(money(c, non_charitable(c) * principal_part(c, 1)))},
     {"NONCHAR_SHORT", W(money(c, non_charitable(c) * principal_part(c, 2)))},
     {"NONCHAR_CASH", W(money(c, non_charitable(c) * principal_part(c, 0)))},
@@ -662,9 +665,9 @@ const keyword_entry case_table[] = {
      FIXED_TERM_3},
     {"TERM", W(number(c, agelist->term_length, 4))},
     {"WTERM", W(number(c, agelist->term_length, 4, true))},
-    {"FGASCHEDULE", W(if (letter(c) != 'f') return;
-                      if (narrative_tables().flex_start_rows) return narrative_tables().flex_start_rows(c.slot);
-                      flex_start_schedule(c))},
+    // Lines of the narrative's own text: the page table of the start years
+    // does not flow with the narrative's lines.
+    {"FGASCHEDULE", W(if (letter(c) == 'f') flex_start_schedule(c))},
     // Gender words: life n right after the word.
     {"GENDER_HESHE_CAP", W(int n = number_after(c); write_gender_word(c.rest, n, 1, true)), GENDER},
     {"GENDER_HESHE", W(int n = number_after(c); write_gender_word(c.rest, n, 1, false)), GENDER},

@@ -770,14 +770,17 @@ TEST_F(GiftDocuments, TheAcknowledgmentStatesWhatTheDonorReceivedByKind) {
 }
 
 // A gift of half of a property transfers half of it: the summary's amount
-// transferred is that half, the descriptions say a 50% interest; the
+// transferred and its basis are that half's, the descriptions say a 50%
+// interest and a deduction of all of it (Reg. 1.170A-7(b)(1)); the
 // property given only in the agreement's answers is described in the
 // letter; two donors are named from the same answers on the letter, the
 // summary and the agreement.
 TEST_F(GiftDocuments, TheAcknowledgmentDescribesWhatWasTransferredAndToWhom) {
   compute_options("o", 1, false, [] { optlist->part_gift[0] = 0.5; });
   std::string text = template_text("acksum.nar");
-  EXPECT_NE(text.find("Outright Gift: amount transferred $250,000"), std::string::npos) << text;
+  EXPECT_NE(text.find("Outright Gift: amount transferred $250,000, cost basis $100,000"), std::string::npos) << text;
+  const std::string description = template_text("giftdesc.nar");
+  EXPECT_NE(description.find("100% of the gift)"), std::string::npos) << description;
   EXPECT_NE(template_text("longdesc.nar").find("A gift of a 50% interest in"), std::string::npos);
   end_template_case();
 
