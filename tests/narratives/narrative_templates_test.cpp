@@ -126,7 +126,7 @@ void build_case(const TemplateCase& c) {
 
 // Formatter commands a template may leave for the formatter.
 bool formatter_command(const std::string& line) {
-  static const char* const commands[] = {".br", ".P", ".PAGE", ".CENTER", ".RCOL", ".LCOL"};
+  static const char* const commands[] = {".br", ".P", ".PAGE", ".CENTER", ".RCOL", ".LCOL", ".BOLD", ".NOBOLD", ".SAMEPAGE"};
   for (const char* c : commands)
     if (line.rfind(c, 0) == 0) return true;
   return false;
@@ -947,6 +947,27 @@ TEST_F(GiftDocuments, TheDisclosureAndAgreementNameTheScheduleTheDonorsAndTheOrg
   EXPECT_NE(acknowledgment.find("On behalf of Friends of the Springfield Library, Inc., thank you"), std::string::npos)
       << acknowledgment;
   EXPECT_NE(acknowledgment.find("1 Main Street Springfield, IL 62701"), std::string::npos) << acknowledgment;
+}
+
+}  // namespace
+
+namespace {
+
+// A donor of California signs a gift annuity agreement beside the notice
+// California's Insurance Code requires of a gift annuity (sections 11520 to
+// 11524); a donor of another state gets none.
+TEST_F(GiftDocuments, TheAgreementCarriesTheNoticeTheDonorsStateRequires) {
+  for (const char* state : {"CA", "NY"}) {
+    SCOPED_TRACE(state);
+    compute_options("g");
+    std::strcpy(narrlist->text_state[1], state);
+    org_info[0].donor_signature_line = 1;
+    const std::string text = template_text("annagree.nar");
+    const std::size_t notice = text.find("California Life and Health Insurance Guarantee Association.");
+    EXPECT_EQ(notice != std::string::npos, std::string(state) == "CA") << text;
+    if (notice != std::string::npos) EXPECT_LT(notice, text.find("Donor: ____")) << text;
+    end_template_case();
+  }
 }
 
 }  // namespace
