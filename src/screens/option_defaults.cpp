@@ -128,6 +128,9 @@ void reset_option_kind_fields(int slot) {
     optlist->grantor_flag[slot] = optlist->unit_type[slot] = 0;
   }
   new62list->compute_netincome[slot] = 0;
+  // A gift annuity is paid over one or two lives (section 514(c)(5)): a new
+  // commuted annuity's payments end at the term or at death, if sooner.
+  new62list->commuted_term_type[slot] = letter == 'c' ? 1 : 0;
 }
 
 void init_gift_option(int slot, char letter) {

@@ -126,7 +126,8 @@ void build_case(const TemplateCase& c) {
 
 // Formatter commands a template may leave for the formatter.
 bool formatter_command(const std::string& line) {
-  static const char* const commands[] = {".br", ".P", ".PAGE", ".CENTER", ".RCOL", ".LCOL", ".BOLD", ".NOBOLD", ".SAMEPAGE"};
+  static const char* const commands[] = {".br",   ".P",    ".PAGE",   ".CENTER",  ".RCOL",
+                                         ".LCOL", ".BOLD", ".NOBOLD", ".SAMEPAGE"};
   for (const char* c : commands)
     if (line.rfind(c, 0) == 0) return true;
   return false;

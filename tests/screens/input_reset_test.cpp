@@ -520,3 +520,16 @@ TEST_F(InputReset, FlexibleRangeAroundTheElectedYear) {
 }
 
 }  // namespace
+
+namespace {
+// A gift annuity is paid over one or two lives (section 514(c)(5)(B)): a
+// new commuted payment gift annuity pays for its term or until death, if
+// sooner, rather than for a fixed term of years; other new options keep no
+// commuted term.
+TEST_F(InputReset, ANewCommutedAnnuityIsPaidOverTheLives) {
+  add_option('c');
+  add_option('g');
+  EXPECT_EQ(new62list->commuted_term_type[0], 1);
+  EXPECT_EQ(new62list->commuted_term_type[1], 0);
+}
+}  // namespace
