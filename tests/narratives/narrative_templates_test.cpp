@@ -124,6 +124,13 @@ void build_case(const TemplateCase& c) {
   for (std::int16_t k = 0; k < 10; ++k) totlist->text_format[k] = k;
 }
 
+// How often `what` stands in `text`.
+int occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 // Formatter commands a template may leave for the formatter.
 bool formatter_command(const std::string& line) {
   static const char* const commands[] = {".br",   ".P",    ".PAGE",   ".CENTER",  ".RCOL",
@@ -328,14 +335,9 @@ TEST_P(NarrativeTemplates, TheRateElectionListsOnlyTheGiftsValuedWithTheRate) {
   }
   std::string text;
   for (const std::string& line : run(4)) text += line + " ";  // irselect.nar
-  const auto count = [&](const std::string& what) {
-    int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-  };
-  EXPECT_EQ(count("charitable deduction"), valued) << text;
-  EXPECT_EQ(count("section 25.7520-2 of the Gift Tax Regulations"), gift_tax) << text;
-  EXPECT_EQ(count("section 1.7520-2 of the Income Tax Regulations"), valued - gift_tax) << text;
+  EXPECT_EQ(occurrences(text, "charitable deduction"), valued) << text;
+  EXPECT_EQ(occurrences(text, "section 25.7520-2 of the Gift Tax Regulations"), gift_tax) << text;
+  EXPECT_EQ(occurrences(text, "section 1.7520-2 of the Income Tax Regulations"), valued - gift_tax) << text;
   for (const char* kind : {"Bequest", "Outright", "Bargain", "Pooled"}) EXPECT_EQ(text.find(kind), std::string::npos) << text;
   EXPECT_EQ(text.find("ELECTION") != std::string::npos, valued > 0) << text;
 }
@@ -668,11 +670,7 @@ TEST_F(FailingOptions, AreDescribedAsFailingAndGetNothingToSign) {
   for (const char* file : {"giftlet.nar", "giftdesc.nar", "longdesc.nar", "compdesc.nar"}) {
     SCOPED_TRACE(file);
     const std::string text = template_text(file);
-    int failing = 0;
-    for (std::size_t at = text.find("does not qualify for charitable tax benefits"); at != std::string::npos;
-         at = text.find("does not qualify for charitable tax benefits", at + 1))
-      ++failing;
-    EXPECT_EQ(failing, 4) << text;
+    EXPECT_EQ(occurrences(text, "does not qualify for charitable tax benefits"), 4) << text;
     for (const char* rule : {"664(d)(1)(A)", "664(d)(2)(D)", "Rev. Rul. 77-374", "514(c)(5)(A)"})
       EXPECT_NE(text.find(rule), std::string::npos) << rule << ": " << text;
     // One deduction: the outright gift's.
@@ -719,12 +717,6 @@ class GiftDocuments : public AgreementTemplate {
     AgreementTemplate::TearDown();
   }
 };
-
-int occurrences(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 // The acknowledgment (section 170(f)(8)(B), Reg. 1.170A-13(f)(2)) describes
 // the property, says what the donor received and gives a good-faith estimate
