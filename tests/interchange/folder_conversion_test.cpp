@@ -268,3 +268,27 @@ TEST_F(ConversionTest, AnImportFileThatCannotBeSavedConvertsNothing) {
   EXPECT_FALSE(fs::exists(path("missing")));
   EXPECT_NE(shown().find("Found 1 VLM desktop input file but unable to convert to the web edition."), std::string::npos);
 }
+
+// The import file follows the user's umask as every other export does, unless
+// a case in it gives birth dates: then it is its owner's alone.
+TEST_F(ConversionTest, TheImportFileIsOwnerOnlyWhenACaseGivesBirthDates) {
+  new_case(0, "g");
+  save("ages/a.inp");
+  agelist->isbirth = 1;
+  std::snprintf(agelist->bdays[0], sizeof agelist->bdays[0], "3/15/1950");
+  save("births/b.inp");
+  save("mixed/b.inp");
+  agelist->isbirth = 0;
+  save("mixed/a.inp");
+  const struct {
+    const char* root;
+    int mode;
+  } cases[] = {{"ages", 0644}, {"births", 0600}, {"mixed", 0600}};
+  const mode_t mask = ::umask(022);
+  for (const auto& c : cases) {
+    const std::string output = path(std::string(c.root) + ".inpx");
+    EXPECT_EQ(convert_inp_folder(output, path(c.root)), 1) << c.root;
+    EXPECT_EQ(mode(std::string(c.root) + ".inpx"), c.mode) << c.root;
+  }
+  ::umask(mask);
+}
