@@ -11,8 +11,8 @@
 #include "app/commands.h"
 #include "app/frame.h"
 #include "app/menus.h"
-#include "app/pending.h"
-#include "app/pending_services.h"
+#include "app/startup_screens.h"
+#include "app/frame_services.h"
 #include "app/pictures.h"
 #include "app/startup.h"
 #include "shell/memory.h"
@@ -154,6 +154,8 @@ void show_set(bool main) {
   t.main_showing = main;
 }
 
+Handle preview_window();
+
 void switch_sets() {
   auto& t = toolbar();
   std::int16_t mode = get_status_mode();
@@ -161,7 +163,9 @@ void switch_sets() {
     if (t.main_showing) show_set(false);
     current().enable_window(t.zoom_box, true);
   } else if (!t.main_showing) {
-    if (mode == 0)
+    // The view's buttons go with the last view: a dialog over an open view
+    // (its own status) only greys the zoom box.
+    if (mode == 0 || preview_window() == 0)
       show_set(true);
     else if (mode >= 1 && mode <= 18)
       current().enable_window(t.zoom_box, false);

@@ -1,6 +1,6 @@
-#include "app/pending_screens.h"
+#include "app/view_title.h"
 
-#include "app/pending_services.h"
+#include "app/frame_services.h"
 
 std::string preview_window_title = "View";
 

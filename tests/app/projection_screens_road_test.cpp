@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/main_list.h"
-#include "app/pending_services.h"
+#include "app/frame_services.h"
 #include "output/page_table.h"
 #include "pages/gift_pages.h"
 #include "calc/compute.h"
