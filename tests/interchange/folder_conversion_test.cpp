@@ -163,13 +163,15 @@ TEST_F(ConversionTest, ATreeOfSavedCasesConvertsTheSameEachTime) {
 
   fs::create_directories(folder / "out.d");
   const std::string output = path("out.d/web.inpx");
+  const mode_t umask_now = ::umask(0);
+  ::umask(umask_now);
   std::string first_log;
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     fake.windows.clear();
     EXPECT_EQ(convert_inp_folder(output, path("root")), 1);
     EXPECT_EQ(xmllint("out.d/web.inpx"), "status 0\n");
-    EXPECT_EQ(mode("out.d/web.inpx"), 0600);  // the donors' names and birth dates
+    EXPECT_EQ(mode("out.d/web.inpx"), static_cast<int>(0666 & ~umask_now));  // names, no birth dates
 
     const std::vector<std::string> names = {
         xml_escape(odd + " (1 of 2)"), xml_escape(odd + " (2 of 2)"), "a.b.c", "gifts", "lead", "mixed (LTG+cash)",
