@@ -42,11 +42,8 @@ std::string last_dialog_folder;  // this session's, "" until a choice
 std::string file_dialog_folder(const std::string& fallback) {
   std::error_code ec;
   if (!last_dialog_folder.empty() && std::filesystem::is_directory(last_dialog_folder, ec)) return last_dialog_folder;
-  if (case_has_own_file()) {
-    const std::string own = folder_of_path(text_of(vlm42_icons->case_path, sizeof vlm42_icons->case_path));
-    if (!own.empty()) return own;
-  }
-  return fallback;
+  const std::string own = folder_of_path(text_of(vlm42_icons->case_path, sizeof vlm42_icons->case_path));
+  return !own.empty() ? own : fallback;
 }
 
 void remember_file_dialog_choice(const std::string& chosen, bool is_folder) {

@@ -17,8 +17,8 @@ int save_case(int template_flag);
 bool case_has_own_file();
 
 // The folder a file dialog starts in: the one the user last chose a file or
-// folder in, else the open case's own folder, else `fallback` (the dialog's
-// own default, the data folder).
+// folder in, else the folder of the open case's file (a new case's is the
+// data folder), else `fallback` (the dialog's own default).
 std::string file_dialog_folder(const std::string& fallback);
 // Remembers the folder of a file (or the folder) the user chose in a dialog.
 void remember_file_dialog_choice(const std::string& chosen, bool is_folder = false);

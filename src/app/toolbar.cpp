@@ -154,7 +154,12 @@ void show_set(bool main) {
   t.main_showing = main;
 }
 
-Handle preview_window();
+// Whether a view window is open, on top or under a window opened from it.
+bool view_open() {
+  for (std::int16_t id = 0; id < window_table_size; ++id)
+    if (window_record* r = window_at(id); r != nullptr && (r->hscroll_view || r->vscroll_view)) return true;
+  return false;
+}
 
 void switch_sets() {
   auto& t = toolbar();
@@ -165,7 +170,7 @@ void switch_sets() {
   } else if (!t.main_showing) {
     // The view's buttons go with the last view: a dialog over an open view
     // (its own status) only greys the zoom box.
-    if (mode == 0 || preview_window() == 0)
+    if (mode == 0 || !view_open())
       show_set(true);
     else if (mode >= 1 && mode <= 18)
       current().enable_window(t.zoom_box, false);
