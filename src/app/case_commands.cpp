@@ -32,9 +32,9 @@
 #include "app/frame.h"
 #include "app/gift_date_window.h"
 #include "app/main_list.h"
-#include "app/pending.h"
-#include "app/pending_screens.h"
-#include "app/pending_services.h"
+#include "app/startup_screens.h"
+#include "app/view_title.h"
+#include "app/frame_services.h"
 #include "app/startup.h"
 #include "app/toolbar.h"
 #include "shell/hooks.h"
@@ -159,11 +159,8 @@ int open_case_file(int template_flag) {
   request.filters = {{"Input Files (*.inp)", "*.inp"}};
   if (template_flag) {
     request.folder = templates_folder();
-  } else if (!case_file_folder.empty()) {
-    request.folder = case_file_folder;
   } else {
-    request.folder = folder_of_path(case_path);
-    if (request.folder.empty()) request.folder = program_folder();
+    request.folder = file_dialog_folder(!case_file_folder.empty() ? case_file_folder : user_data_folder());
   }
   std::int16_t saved_mode = get_status_mode();
   set_status_mode(status_opening);
@@ -172,6 +169,7 @@ int open_case_file(int template_flag) {
     request.file_name.clear();
     auto chosen = platform::current().open_file_dialog(request);
     if (!chosen) break;
+    if (!template_flag) remember_file_dialog_choice(*chosen);
     result = read_input_file("", *chosen, 0, template_flag);
     if (result < 0) {
       // At start-up one failed attempt ends the command.
@@ -179,12 +177,8 @@ int open_case_file(int template_flag) {
       continue;
     }
     if (!first_load) {
-      update_personalization_status();
-      refresh_page_selections(0);
-      // An impossible current program makes selecting the one read rebuild everything.
-      totlist->prog_num = static_cast<std::int16_t>(kept + 4);
-      presentation_menu(static_cast<std::int16_t>(result), 0);
-      refresh_main_list();
+      totlist->prog_num = kept;
+      show_case_read(static_cast<std::int16_t>(result));
       snapshot_case_inputs();
     }
     break;
@@ -197,6 +191,15 @@ int open_case_file(int template_flag) {
 }
 
 int open_template_file() { return open_case_file(1); }
+
+void show_case_read(std::int16_t program) {
+  update_personalization_status();
+  refresh_page_selections(0);
+  // An impossible current program makes selecting the one read rebuild everything.
+  totlist->prog_num = static_cast<std::int16_t>(totlist->prog_num + 4);
+  presentation_menu(program, 0);
+  refresh_main_list();
+}
 
 void new_case() {
   if (!confirm_save_before_open()) return;

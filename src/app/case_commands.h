@@ -12,6 +12,9 @@
 // the current program when the user kept the current case.
 int open_case_file(int template_flag);
 int open_template_file();
+// Shows the case just read in memory (of program `program`): the main list,
+// the menus and the status texts of the program, as Open does.
+void show_case_read(std::int16_t program);
 // A new case: the custom startup defaults when they exist, else the built-in
 // ones, in the current program.
 void new_case();

@@ -15,7 +15,7 @@
 #include "forms/text_field.h"
 #include "forms/windows.h"
 #include "platform/platform.h"
-#include "app/pending_services.h"
+#include "app/frame_services.h"
 #include "shell/memory.h"
 
 char chart_file_spec[chart_file_spec_size] = {};

@@ -14,9 +14,9 @@
 #include "app/interchange_commands.h"
 #include "app/main_list.h"
 #include "app/menus.h"
-#include "app/pending.h"
+#include "app/startup_screens.h"
 #include "app/title_window.h"
-#include "app/pending_services.h"
+#include "app/frame_services.h"
 #include "output/pagination.h"
 #include "app/startup.h"
 #include "shell/memory.h"
@@ -67,14 +67,14 @@ void save_chart_file() {
   output_counters saved = save_counters();
   for (;;) {
     if (!save_chart_file_dialog(case_last_chart_type)) break;
-    open_blank_view();
+    begin_file_command();
     if (prepare_output(0)) {
       if (output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT || output_device == OUTPUT_EXCEL) {
         write_document(default_chart_file_path(1, 0));
       } else if (!open_chart_file(default_chart_file_path(1, 0))) {
         // A file that cannot be opened sends the user back to the dialog.
         finish_output(0);
-        close_blank_view();
+        end_file_command();
         continue;
       } else {
         show_wait_cursor(1);
@@ -83,7 +83,7 @@ void save_chart_file() {
       }
     }
     finish_output(0);
-    close_blank_view();
+    end_file_command();
     if (window_record* w = window_at(current_form); w != nullptr && w->hwnd != 0)
       current().invalidate_rect(w->hwnd, nullptr, true);
     break;

@@ -7,7 +7,7 @@
 #include "forms/windows.h"
 #include "app/commands.h"
 #include "app/menus.h"
-#include "app/pending_services.h"
+#include "app/frame_services.h"
 #include "app/pictures.h"
 #include "app/toolbar.h"
 #include "screens/icon_picker.h"

@@ -10,10 +10,11 @@
 #include "platform/system.h"
 #include "app/case_commands.h"
 #include "app/frame.h"
-#include "app/pending_services.h"
+#include "app/frame_services.h"
 #include "app/save_prompts.h"
 #include "app/toolbar.h"
 #include "calc/compute.h"
+#include "case/case_file.h"
 #include "case/case_records.h"
 #include "case/case_snapshot.h"
 #include "case/file_names.h"
@@ -72,12 +73,13 @@ bool can_create(const std::string& path) {
   return true;
 }
 
-// The blank view, the wait cursor and the computed case around the writers
-// of one command; the result tables of an output on screen come back after.
+// The window kept on top, the wait cursor and the computed case around the
+// writers of one command; the result tables of an output on screen come back
+// after.
 class OutputScope {
  public:
   OutputScope(const char* wait_text, bool compute) {
-    open_blank_view();
+    begin_file_command();
     if (compute) {
       prepare_output(1);
       computed_ = true;
@@ -87,7 +89,7 @@ class OutputScope {
   ~OutputScope() {
     wait_cursor_off();
     if (computed_) finish_output(0);
-    close_blank_view();
+    end_file_command();
     output_device = 0;
   }
   OutputScope(const OutputScope&) = delete;
@@ -187,14 +189,15 @@ int ask_file_name(std::string& name, const char* title, const char* filter, std:
     }
   }
   for (std::size_t i = 0; i + 1 < parts.size() && !parts[i].empty(); i += 2) request.filters.emplace_back(parts[i], parts[i + 1]);
-  request.folder = configured_file_location();
-  if (request.folder.empty()) request.folder = user_data_folder();
+  const std::string configured = configured_file_location();
+  request.folder = file_dialog_folder(!configured.empty() ? configured : user_data_folder());
   const std::int16_t saved_mode = get_status_mode();
   set_status_mode(status);
   int chosen = 0;
   for (;;) {
     auto answer = platform::current().save_file_dialog(request);
     if (!answer) break;
+    remember_file_dialog_choice(*answer);
     if (check_save_name(*answer, 1)) continue;
     name = *answer;
     output_device = OUTPUT_TEXT;
@@ -319,15 +322,25 @@ int save_raisers_edge_file(const char*) {
 }
 
 int convert_folder_command(const char*) {
-  if (!confirm_save_before_open()) return 0;
+  // The cases of the folder pass through memory one by one; the open case
+  // is kept aside and comes back as it was, changed or not, so nothing is
+  // asked before and the user goes on with it after.
+  std::vector<std::uint8_t> open_case;
+  if (!case_file_image(open_case)) {
+    report_message("Not enough memory to keep the open case while converting a folder.", MSG_ERROR);
+    return 0;
+  }
+  const std::string open_case_path(vlm42_icons->case_path, strnlen(vlm42_icons->case_path, sizeof vlm42_icons->case_path));
+  const std::int16_t open_program = totlist->prog_num;
   // The cases are the user's: the data folder, never the program's own.
-  std::string start = configured_file_location();
-  if (start.empty()) start = user_data_folder();
+  const std::string configured = configured_file_location();
   platform::FileDialogRequest browse;
   browse.title = std::string("Select the folder you want to convert to ") + web_edition_name;
-  browse.folder = start;
-  if (auto chosen = platform::current().choose_folder_dialog(browse); chosen && *chosen != conversion_folder)
-    conversion_folder = *chosen;
+  browse.folder = file_dialog_folder(!configured.empty() ? configured : user_data_folder());
+  if (auto chosen = platform::current().choose_folder_dialog(browse)) {
+    remember_file_dialog_choice(*chosen, true);
+    if (*chosen != conversion_folder) conversion_folder = *chosen;
+  }
   apply_configuration_header();
   std::string name;
   for (;;) {
@@ -338,14 +351,24 @@ int convert_folder_command(const char*) {
     if (can_create(name)) break;
   }
   int result = 0;
+  const bool unchanged = case_snapshot_exists() && inputs_match_snapshot();
+  set_case_snapshot_aside();
   {
     OutputScope scope("Web Edition Input File", false);
     result = convert_inp_folder(name, conversion_folder);
   }
-  // The cases of the folder replaced the one in memory (the user's own was
-  // offered for saving first): the program goes on with a new case rather
-  // than the last one read, which is not asked about.
-  snapshot_case_inputs();
-  new_case();
+  {
+    // Its notes were said when it was opened.
+    const std::int16_t kept_suppressed = output_suppressed;
+    output_suppressed = 1;
+    const std::int16_t program = read_input_image(open_case, open_case_path, 1, 0);
+    output_suppressed = kept_suppressed;
+    totlist->prog_num = open_program;
+    if (program >= 0) show_case_read(program);
+  }
+  take_case_snapshot_back();
+  // Read back, a case that was as saved is as saved, whatever the reading
+  // wrote again beside its inputs (the rate month's text).
+  if (unchanged) snapshot_case_inputs();
   return result;
 }

@@ -7,7 +7,8 @@
 #include "app/startup.h"
 
 int main(int argc, char** argv) {
-  // The design reads one command line; the words given are joined back.
+  // The start-up reads one command line (a case name may hold blanks); the
+  // words given are joined back.
   std::string command_line;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) command_line += ' ';

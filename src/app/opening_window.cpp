@@ -11,7 +11,7 @@
 #include "app/help.h"
 #include "app/main_list.h"
 #include "app/case_commands.h"
-#include "app/pending_services.h"
+#include "app/frame_services.h"
 #include "app/frame.h"
 #include "shell/memory.h"
 

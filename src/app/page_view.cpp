@@ -7,8 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/system.h"
 #include "app/frame.h"
-#include "app/pending_services.h"
+#include "app/frame_services.h"
+#include "app/save_case.h"
 #include "app/toolbar.h"
 #include "calc/annuity_tax.h"
 #include "calc/compute.h"
@@ -37,7 +39,7 @@
 #include "shell/messages.h"
 #include "shell/output_device.h"
 #include "shell/texts.h"
-#include "app/pending_screens.h"
+#include "app/view_title.h"
 #include "app/save_case.h"
 
 using platform::Handle;
@@ -460,7 +462,9 @@ void print_preview(int job) {
     view.window = -1;
     view.pictures.clear();
     view_page = view_page_count = 0;
-    set_status_mode(kept_status);
+    // The page counter goes with the view, also when the view was opened
+    // while another view's counter still stood on the line.
+    set_status_mode(kept_status >= STATUS_PAGE_VIEW ? 0 : kept_status);
     repaint_toolbar();
   } else if (prepared && no_pages_flag) {
     report_message(no_pages_note(), MSG_NOTE);
@@ -810,11 +814,13 @@ std::int16_t save_chart_file_dialog(std::int16_t) {
                      {"RTF Files (*.rtf)", "*.rtf"},
                      {"ASCII with WMF (*.txt)", "*.txt"}};
   request.filter_index = 4;
+  request.folder = file_dialog_folder(user_data_folder());
   int chosen = request.filter_index;
   request.chosen_filter = &chosen;
   for (;;) {
     auto name = ui.save_file_dialog(request);
     if (!name) return 0;
+    remember_file_dialog_choice(*name);
     std::string path = to_slashes(*name);
     // Asked again, the dialog opens with the format chosen.
     const int filter = request.filter_index = std::clamp(chosen, 0, 4);

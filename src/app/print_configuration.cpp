@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/page_view.h"
-#include "app/pending_services.h"
+#include "app/frame_services.h"
 #include "forms/bars.h"
 #include "forms/forms.h"
 #include "forms/buttons.h"

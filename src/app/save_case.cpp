@@ -35,6 +35,24 @@ std::string configured_data_folder() {
 }
 }  // namespace
 
+namespace {
+std::string last_dialog_folder;  // this session's, "" until a choice
+}  // namespace
+
+std::string file_dialog_folder(const std::string& fallback) {
+  std::error_code ec;
+  if (!last_dialog_folder.empty() && std::filesystem::is_directory(last_dialog_folder, ec)) return last_dialog_folder;
+  const std::string own = folder_of_path(text_of(vlm42_icons->case_path, sizeof vlm42_icons->case_path));
+  return !own.empty() ? own : fallback;
+}
+
+void remember_file_dialog_choice(const std::string& chosen, bool is_folder) {
+  const std::string folder = is_folder ? chosen : folder_of_path(chosen);
+  if (!folder.empty()) last_dialog_folder = folder;
+}
+
+void forget_file_dialog_folder() { last_dialog_folder.clear(); }
+
 bool case_has_own_file() {
   if (vlm42_icons->case_path[0] == '\0') return false;
   const std::string case_path = text_of(vlm42_icons->case_path, sizeof vlm42_icons->case_path);
@@ -62,9 +80,8 @@ int save_case_file(int template_flag) {
   if (template_flag) {
     request.folder = templates_folder();
   } else {
-    std::string own = folder_of_path(case_path);
     std::string data = configured_data_folder();
-    request.folder = !own.empty() ? own : !data.empty() ? data : user_data_folder();
+    request.folder = file_dialog_folder(!data.empty() ? data : user_data_folder());
   }
   request.file_name = file_part_of_path(case_path);
   std::int16_t saved_mode = get_status_mode();
@@ -74,6 +91,7 @@ int save_case_file(int template_flag) {
     auto chosen = platform::current().save_file_dialog(request);
     if (!chosen) break;
     std::string name = *chosen;
+    if (!template_flag) remember_file_dialog_choice(name);
     request.file_name = file_part_of_path(name);
     if (check_save_name(name, 0)) continue;
     if (lower(name).find(".inp") == std::string::npos) {

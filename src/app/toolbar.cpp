@@ -11,8 +11,8 @@
 #include "app/commands.h"
 #include "app/frame.h"
 #include "app/menus.h"
-#include "app/pending.h"
-#include "app/pending_services.h"
+#include "app/startup_screens.h"
+#include "app/frame_services.h"
 #include "app/pictures.h"
 #include "app/startup.h"
 #include "shell/memory.h"
@@ -154,6 +154,13 @@ void show_set(bool main) {
   t.main_showing = main;
 }
 
+// Whether a view window is open, on top or under a window opened from it.
+bool view_open() {
+  for (std::int16_t id = 0; id < window_table_size; ++id)
+    if (window_record* r = window_at(id); r != nullptr && (r->hscroll_view || r->vscroll_view)) return true;
+  return false;
+}
+
 void switch_sets() {
   auto& t = toolbar();
   std::int16_t mode = get_status_mode();
@@ -161,7 +168,9 @@ void switch_sets() {
     if (t.main_showing) show_set(false);
     current().enable_window(t.zoom_box, true);
   } else if (!t.main_showing) {
-    if (mode == 0)
+    // The view's buttons go with the last view: a dialog over an open view
+    // (its own status) only greys the zoom box.
+    if (mode == 0 || !view_open())
       show_set(true);
     else if (mode >= 1 && mode <= 18)
       current().enable_window(t.zoom_box, false);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -905,6 +906,24 @@ int save_input_file(const std::string& folder, const std::string& name, int keep
     call(case_hooks().set_main_caption);
   }
   return 1;
+}
+
+bool case_file_image(std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  if (!case_lists_exist()) return false;
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = ::open_memstream(&data, &size);
+  if (memory == nullptr) return false;
+  bool written = false;
+  {
+    block_output out(memory, "memory");
+    written = write_case_blocks(out);
+  }
+  const bool closed = std::fclose(memory) == 0;
+  if (written && closed && data != nullptr) bytes.assign(data, data + size);
+  std::free(data);
+  return written && closed;
 }
 
 int save_rescue_case(const std::string& path) {

@@ -39,6 +39,9 @@ int save_input_file(const std::string& folder, const std::string& name, int keep
 // The rescue save when memory runs out: the case written to path as it is,
 // with nothing allocated afterwards (no snapshot, the case path kept).
 int save_rescue_case(const std::string& path);
+// The case in memory as its file would hold it, for read_input_image to put
+// back; false when memory ran short.
+bool case_file_image(std::vector<std::uint8_t>& bytes);
 // Every block of the case in memory, tag first (tests, the benchmark).
 bool write_case_blocks(block_output& file);
 // For tests: the next saves fail after this many bytes (negative: never).

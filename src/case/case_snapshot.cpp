@@ -18,6 +18,8 @@ std::array<void*, case_record_count> saved{};
 // `saved` while they are taken, compared or freed.
 std::array<void*, case_record_count> presentation{};
 std::string difference;
+// The snapshot of the case set aside (set_case_snapshot_aside).
+std::array<void*, case_record_count> aside{};
 
 // Runs the operation on the presentation's copies in place of the saved case's.
 template <class Operation>
@@ -241,7 +243,8 @@ int inputs_match_snapshot() {
   const auto* tot = saved_as<totlist_record>(R_TOTLIST);
   if (!compare_record(R_TOTLIST, tot, totlist,
                       {"str_principal", "str_presentation", "str_lives", "str_personal", "str_gift_date",
-                       "old_text_string", "old_text_add", "old_text_flag", "chart_table"},
+                       // the gift options line, written again from the options whenever they are shown
+                       "opt_string", "old_text_string", "old_text_add", "old_text_flag", "chart_table"},
                       text_mode::texts))
     return 0;
   if (!compare_record(R_NEW62, saved[R_NEW62], new62list, {"reserved"}, text_mode::texts)) return 0;
@@ -354,6 +357,17 @@ int inputs_match_snapshot() {
   for (int i = 0; i < NUM_NARRATIVES; ++i)
     if (!compare_text_lists(narr->text_add[i], narrlist->text_add[i], indexed("narrlist->text_add", i))) return 0;
   return 1;
+}
+
+void set_case_snapshot_aside() {
+  std::swap(saved, aside);
+  free_case_snapshot();  // one set aside before, if any
+}
+
+void take_case_snapshot_back() {
+  if (aside[R_TOTLIST] == nullptr) return;
+  free_case_snapshot();
+  std::swap(saved, aside);
 }
 
 void snapshot_presentation_inputs() { on_presentation_copies([] { snapshot_case_inputs(); }); }

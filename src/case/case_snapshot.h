@@ -16,6 +16,12 @@ int case_snapshot_exists();
 // 1 when the case equals the snapshot; 0 at the first difference, or when
 // a record or its saved copy is missing.
 int inputs_match_snapshot();
+// Sets the snapshot aside while other cases pass through memory (a folder
+// conversion) and takes it back, with the case put back as it was, so the
+// case counts as changed exactly when it did before. Nothing is freed when
+// no snapshot was set aside.
+void set_case_snapshot_aside();
+void take_case_snapshot_back();
 // The text of the last difference found ("original and current value of
 // totlist->principal are different."), kept for diagnostics only.
 const std::string& last_snapshot_difference();

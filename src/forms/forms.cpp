@@ -10,6 +10,7 @@
 #include "forms/windows.h"
 #include "shell/memory.h"
 
+int forms_escaped = 0;
 std::int16_t overwrite_mode = 1;
 
 namespace {
@@ -437,7 +438,10 @@ void handle_loop_key(std::int16_t window, input_event* event) {
     if (forms_hooks().view_scroll_key) forms_hooks().view_scroll_key(window, key);
   };
   switch (event->key) {
-    case KEY_ESC: w->done = 1; break;
+    case KEY_ESC:
+      w->done = 1;
+      w->escaped = 1;
+      break;
     case KEY_UP:
       if (w->vscroll_view) scroll(KEY_UP); else focus_previous_field(window, event);
       break;
@@ -485,6 +489,7 @@ std::int16_t run_form_loop(std::int16_t window, std::int16_t start, completion_r
   ui.show_wait_cursor(false);
 
   w->done = 0;
+  w->escaped = 0;
   w->reserved_1 = 0;
   w->direction = 1;
   w->target = -1;
@@ -508,6 +513,7 @@ std::int16_t run_form_loop(std::int16_t window, std::int16_t start, completion_r
         if (w != nullptr && w->target >= 0 && w->target < w->field_count) enter_field(window, w->target, &none);
         w = window_at(window);
         if (w != nullptr && w->current == -1 && (completion == nullptr || completion() != 0)) {
+          if (window_record* ended = window_at(window); ended != nullptr && ended->escaped) ++forms_escaped;
           if (close_flag && window_at(window) != nullptr) destroy_form(window, 1);
           if (window != main_list_window) current_form = previous_form;
           result = 1;
@@ -515,6 +521,7 @@ std::int16_t run_form_loop(std::int16_t window, std::int16_t start, completion_r
         }
       }
       set_done_of_other_windows(0);
+      if (window_record* kept = window_at(window)) kept->escaped = 0;
       continue;
     }
     event = input_event{};

@@ -13,6 +13,10 @@ using completion_routine = std::int16_t (*)();
 // editor toggles it with Insert.
 extern std::int16_t overwrite_mode;
 
+// How many forms have ended by Escape or their close box: a caller compares
+// it before and after the windows it opens to tell a user who turned away.
+extern int forms_escaped;
+
 std::int16_t run_form(std::int16_t window, completion_routine completion, std::int16_t spare,
                       std::int16_t close_flag, std::int16_t show_flag);
 // 1 when the form ended with its completion routine's consent, 0 when its

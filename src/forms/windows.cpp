@@ -38,8 +38,8 @@ std::int16_t printing_window = -1;
 constexpr unsigned window_failure_flags = MSG_FATAL | MSG_EXIT | MSG_SYSTEM_BOX;
 
 // The top of a window whose position code has no metrics word of its own
-// (code -1: the blank view and the presentation selection, which their
-// owners size again): the top of position code 0.
+// (code -1: the presentation selection, which its owner sizes again): the
+// top of position code 0.
 constexpr int position_code_none_metrics_word = 0;
 
 void reset_window_attributes(window_record& w) {
@@ -212,7 +212,7 @@ std::int16_t create_screen_window(std::int16_t left, std::int16_t top, std::int1
   w->direction = 1;
   w->target = -1;
   w->current = -1;
-  w->reserved_1 = w->reserved_2 = w->reserved_3 = 0;
+  w->reserved_1 = w->escaped = w->reserved_3 = 0;
   return id;
 }
 

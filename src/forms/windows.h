@@ -53,7 +53,7 @@ struct window_record {
   std::int16_t done;
   std::int16_t reserved_1;
   std::int16_t direction;
-  std::int16_t reserved_2;
+  std::int16_t escaped;          // 1 when Escape (or the close box) asked the form to end
   std::int16_t hscroll_view, vscroll_view;
   std::int16_t reserved_3;
   std::int16_t painted;

@@ -117,7 +117,10 @@ void convert_loaded_case(const std::string& case_name, const std::string& relati
   }
   output_file = outer;
   std::fclose(buffer);
-  if (whole && outer != nullptr && size > 0) std::fwrite(bytes, 1, size, outer);
+  if (whole && outer != nullptr && size > 0) {
+    std::fwrite(bytes, 1, size, outer);
+    if (case_holds_birth_dates()) conversion.birth_dates = true;
+  }
   std::free(bytes);
   xml_depth = depth;
   if (!whole) throw ErrorExit{1};
@@ -379,16 +382,18 @@ int convert_inp_folder(const std::string& output_name, const std::string& root_f
   open_conversion_log(output_name);
   conversion_log_sink = [](std::string_view text, unsigned flags) { log_conversion_message(text, flags, false); };
 
-  // The import file holds the donors' names and may hold birth dates: it is
-  // created readable by its owner alone. It is saved whole, through a
-  // temporary file, after the walk; a walk stopped by a fatal error still
-  // saves the cases converted before it.
-  const int saved = write_interchange_file(output_name, true, [&] {
+  // The import file holds the donors' names; one that holds a birth date is
+  // created readable by its owner alone, any other as the user's umask has
+  // it, as every other export. It is saved whole, through a temporary file,
+  // after the walk; a walk stopped by a fatal error still saves the cases
+  // converted before it.
+  const int saved = write_interchange_file(output_name, [&](bool& owner_only) {
     xml_begin_document("  ");
     xml_open_element("cases");
     // No folder chosen converts nothing (never the whole file system).
     if (!is_blank(root_folder)) convert_folder(root_folder, "");
     xml_close_element("cases");
+    owner_only = conversion.birth_dates;
     return true;
   });
   output_device = 0;

@@ -29,6 +29,7 @@ struct conversion_state {
   std::string current_relative;  // its path relative to the root folder
   std::int32_t issues = 0;    // log lines since the log header
   bool fatal = false;         // a fatal error stopped the walk
+  bool birth_dates = false;   // a case converted gives birth dates
 };
 extern conversion_state conversion;
 

@@ -655,10 +655,10 @@ void write_case_xml(const std::string& case_name, const std::string& subfolder, 
   ++conversion_counts.cases_converted;
 }
 
+bool case_holds_birth_dates() { return agelist->isbirth != 0 && agelist->num_lives > 0; }
+
 int write_case_xml_file(const std::string& path, const std::string& case_name) {
-  // Birth dates make the file its owner's alone.
-  const bool births = agelist->isbirth != 0 && agelist->num_lives > 0;
-  return write_interchange_file(path, births, [&] {
+  return write_interchange_file(path, case_holds_birth_dates(), [&] {
     xml_begin_document("  ");
     xml_open_element("cases");
     write_case_xml(case_name, "", 0, 0, 0, "");

@@ -28,6 +28,10 @@ inline constexpr const char* web_edition_name = "the web edition";
 void write_case_xml(const std::string& case_name, const std::string& subfolder, std::int16_t first_slot,
                     std::int16_t short_term_part, std::int16_t optimized_sale, const std::string& case_note);
 
+// True when the case in memory gives its lives' birth dates, which the web
+// case then holds: such a file is created readable by its owner alone.
+bool case_holds_birth_dates();
+
 // Writes the loaded case alone as a "cases" document at path (through
 // write_interchange_file: nothing is left behind when it fails; a file with
 // birth dates is its owner's alone). 1 when saved.

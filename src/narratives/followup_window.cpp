@@ -143,9 +143,11 @@ void finish_followup_pages() {
     fp.back = nav_result == NAV_BACK;
     if (fp.back) fp.back_target = fp.page - 1;
   } else {
+    // A page left by "&Back" ended the reading with its fields taken away:
+    // the window goes, and the page before it is shown next.
     close_form(fp.window);
     fp.states.clear();
-    fp.back = false;
+    fp.back = fp.back && fp.back_target < fp.page;
   }
   fp.window = -1;
   if (!questions && !fp.shown_before && !fp.warn)

@@ -193,7 +193,7 @@ std::int16_t page_check_pages(std::int16_t page_id) {
   if (row.producer == nullptr || row.page_check == nullptr) {
     // Said once per count of a job, not again for each orientation's pass
     // or for a view's recount after a zoom.
-    const std::string text = std::string("The ") + row.title + " page is not available yet.";
+    const std::string text = std::string("The ") + row.title + " page is not available.";
     if (counting_pass && said_not_available().insert(text).second) check_message(text, MSG_NOTE);
     return 0;
   }

@@ -164,17 +164,17 @@ void set_selected_page_count(int i, std::int16_t value) {
 }
 
 std::string no_pages_note() {
-  std::vector<std::string> unbuilt;
+  std::vector<std::string> unproduced;
   for (int i = 0; i < selected_count(); ++i) {
     const std::int16_t id = selected_id(i);
-    if (valid_id(id) && page_table[id].producer == nullptr) unbuilt.push_back(page_table[id].title);
+    if (valid_id(id) && page_table[id].producer == nullptr) unproduced.push_back(page_table[id].title);
   }
-  if (unbuilt.empty())
+  if (unproduced.empty())
     return "Your combination of input selections doesn't create any pages. Please review your choices.";
   std::string names;
-  for (std::size_t k = 0; k < unbuilt.size(); ++k)
-    names += (k == 0 ? "" : k + 1 == unbuilt.size() ? " and " : ", ") + unbuilt[k];
-  return "The " + names + (unbuilt.size() == 1 ? " page is" : " pages are") + " not available yet.";
+  for (std::size_t k = 0; k < unproduced.size(); ++k)
+    names += (k == 0 ? "" : k + 1 == unproduced.size() ? " and " : ", ") + unproduced[k];
+  return "The " + names + (unproduced.size() == 1 ? " page is" : " pages are") + " not available.";
 }
 
 std::int16_t count_presentation_pages() {

@@ -10,7 +10,7 @@
 // Set by a count that found nothing to output and showed no message meanwhile.
 extern std::int16_t no_pages_flag;
 // What to tell the user when counting found no pages: which selected pages
-// are not built yet, else "Your combination of input selections doesn't
+// nothing produces, else "Your combination of input selections doesn't
 // create any pages. Please review your choices."
 std::string no_pages_note();
 

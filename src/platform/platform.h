@@ -43,7 +43,7 @@ struct MessageWindow {
 // one message queue read by get_message, WM_COMMAND notifications from
 // controls, keys as virtual-key codes, timers as WM_TIMER, device contexts for
 // drawing. This layer keeps those terms (and their Windows numbers) so that the
-// forms code reads like its design; the Qt backend maps them onto widgets.
+// forms code reads in the terms it was written in; the Qt backend maps them onto widgets.
 //
 // What is modelled, and how:
 // - Input to our windows and controls (keys, mouse buttons) is taken from the

@@ -1,6 +1,7 @@
 #include "screens/follow_up.h"
 
 #include <cstdio>
+#include <string>
 
 #include "calc/option_setup.h"
 #include "case/case_records.h"
@@ -13,6 +14,7 @@
 #include "forms/lists.h"
 #include "forms/prompts.h"
 #include "forms/windows.h"
+#include "platform/platform.h"
 #include "screens/addition_start.h"
 #include "screens/annuity_follow_up.h"
 #include "screens/bargain_sale.h"
@@ -23,6 +25,10 @@
 #include "screens/status_texts.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
+
+namespace {
+std::string follow_up_heading();
+}  // namespace
 
 namespace {
 
@@ -262,6 +268,8 @@ std::int16_t on_unitrust_type_changed(std::int16_t window, std::int16_t slot, st
   if (!take_change(window, slot)) return 1;
   const int i = current_option;
   set_option_type_names(i);
+  // The title names the kind chosen (a flip unitrust is no makeup unitrust).
+  if (window_record* w = window_at(window)) platform::current().set_window_text(w->hwnd, follow_up_heading());
   totlist->unit_type = optlist->unit_type[i];
   if (unitrust_income_kind() != ts.income_kind) add_unitrust_tail(window, 1);
   return 1;
@@ -385,7 +393,10 @@ int unitrust_income_kind() {
   return kind == 1 || kind == 2 ? 1 : kind == 3 || kind == 4 ? 2 : 0;
 }
 
-std::int16_t open_follow_up_window() {
+namespace {
+// "Charitable Remainder Unitrust for $100,000 (Option 1)": the option's kind
+// as chosen now, its principal and its number.
+std::string follow_up_heading() {
   const int i = current_option;
   const double principal = new60list->principal[i];
   char amount[64];
@@ -393,12 +404,19 @@ std::int16_t open_follow_up_window() {
   char heading[160];
   const char* name = optlist->long_name[i];
   std::snprintf(heading, sizeof heading, "%s for %s (Option %d)", name != nullptr ? name : "", amount, i + 1);
+  return heading;
+}
+}  // namespace
+
+std::int16_t open_follow_up_window() {
+  const int i = current_option;
+  const std::string heading = follow_up_heading();
   // A taller window where a gain brings the property questions of a gift
   // annuity (the metrics' own tall-window flags are 0 in every built-in set).
   const char letter = optlist->optchar[i];
   const bool tall = new60list->amount_word[i] && buildup_form() && letter >= 'd' && letter <= 'h';
   set_detail_closing_bar(nullptr);
-  return open_input_window(heading, tall ? 18 : 4, 2);
+  return open_input_window(heading.c_str(), tall ? 18 : 4, 2);
 }
 
 void add_follow_up_buttons(std::int16_t window) {

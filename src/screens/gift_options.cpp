@@ -171,10 +171,20 @@ void choose_type() {
   focus_position(page.type_position);
 }
 
-// The follow-up questions of the current slot, then on to the next slot.
-void open_follow_ups_and_advance(int messages) {
+void delete_action(int row);
+
+// The follow-up questions of the current slot, then on to the next slot. A
+// slot just added whose questions were left by Escape is taken out again:
+// the user turned the new option down.
+void open_follow_ups_and_advance(int messages, bool added = false) {
+  const int escaped_before = forms_escaped;
   page.kind->follow_ups(messages);
   std::int16_t& current = *page.kind->current;
+  if (added && forms_escaped != escaped_before && current < page.kind->count()) {
+    delete_action(current);
+    focus_option_row(current);
+    return;
+  }
   show_rows(0);
   set_page_mode(0);
   if (current + 1 >= page.kind->max) {
@@ -191,14 +201,15 @@ void choose_type_row(int row, int messages) {
   if (row < 0 || row >= static_cast<int>(page.type_letters.size())) return;
   const char letter = page.type_letters[static_cast<std::size_t>(row)];
   const int current = *page.kind->current;
-  if (page.inserting || current >= page.kind->count() || letter != page.kind->letter_of(current)) {
+  const bool added = page.inserting || current >= page.kind->count();
+  if (added || letter != page.kind->letter_of(current)) {
     if (page.inserting) {
       page.kind->open_slot();
       page.inserting = 0;
     }
     page.kind->make_kind(current, letter);
   }
-  open_follow_ups_and_advance(messages);
+  open_follow_ups_and_advance(messages, added);
 }
 
 // --- the actions ---

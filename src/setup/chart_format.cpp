@@ -198,6 +198,10 @@ bool switch_diagram_style() {
 void chart_format_options_screen() {
   std::int16_t window = open_input_window("Chart Format Options", 3, 1);
   if (window < 0) return;
+  settings_written_on_close written(CHANGED_CHART_FORMAT, {{config_header, sizeof *config_header},
+                                                          {config_42, sizeof *config_42},
+                                                          {config_66, sizeof *config_66},
+                                                          {graphics_config, sizeof *graphics_config}});
   cs.rate_answer = config_header->irs_rate_line == 2 ? 0 : 1;
   cs.month_answer = config_header->irs_rate_line == 1 ? 1 : 0;
   add_integer_field(window, &config_header->left_margin_offset, "Additional left margin on charts:", -100, 100,
@@ -224,4 +228,5 @@ void chart_format_options_screen() {
   run_form(window, nullptr, 0, 1, 1);
   convert_lists(config_42->diagram_style != style_before);
   apply_configuration_header();
+  written.close();
 }

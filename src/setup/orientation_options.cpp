@@ -31,6 +31,7 @@ char* palette_list[4] = {palette_items[0], palette_items[1], palette_items[2], n
 std::int16_t orientation_options_screen() {
   std::int16_t window = open_input_window("Portrait/Landscape Options", 2, 1);
   if (window < 0) return 1;
+  settings_written_on_close written(CHANGED_ORIENTATION, {{config_42, sizeof *config_42}});
   static const char* const orientation_heading[] = {"Orientation:", nullptr};
   add_text_lines(window, orientation_heading, 0, 0, prompt_left);
   static const char* const sides[] = {"Portrait", "Landscape"};
@@ -55,6 +56,7 @@ std::int16_t orientation_options_screen() {
   add_done_bar(window);
   finish_window_layout(window);
   run_form(window, nullptr, 0, 1, 1);
+  written.close();
   return 1;
 }
 
@@ -62,6 +64,7 @@ void powerpoint_preview_options_screen() {
   std::int16_t window = open_input_window("PowerPoint Preview Options", 2, 1);
   if (window < 0) return;
   config_50->ppt_palette = std::clamp<std::int16_t>(config_50->ppt_palette, 0, 2);
+  settings_written_on_close written(CHANGED_POWERPOINT, {{config_50, sizeof *config_50}});
   add_choice_list(window, &config_50->ppt_palette, "Palette:", palette_list, 3, powerpoint_edit, help_options,
                   prompt_left, field_left);
   add_yes_no_field(window, &config_50->ppt_landscape, "Always use landscape orientation?", nullptr, nullptr, nullptr,
@@ -73,4 +76,5 @@ void powerpoint_preview_options_screen() {
   add_done_bar(window);
   finish_window_layout(window);
   run_form(window, nullptr, 0, 1, 1);
+  written.close();
 }

@@ -11,6 +11,7 @@
 #include "forms/prompts.h"
 #include "forms/windows.h"
 #include "platform/platform.h"
+#include "shell/messages.h"
 #include "shell/text_wrap.h"
 
 namespace {
@@ -62,4 +63,24 @@ std::int16_t raise_if_changed(std::int16_t window, std::int16_t slot, int option
   if (field_changed(window, slot) && option >= 0 && option < changed_option_count)
     changed_options[option] = 1;
   return 1;
+}
+
+settings_written_on_close::settings_written_on_close(int option,
+                                                     std::vector<std::pair<const void*, std::size_t>> records)
+    : option_(option), raised_before_(changed_options[option] != 0), records_(std::move(records)) {
+  for (const auto& [data, size] : records_) copies_.emplace_back(static_cast<const char*>(data), size);
+}
+
+void settings_written_on_close::close() {
+  bool differs = false;
+  for (std::size_t k = 0; k < records_.size(); ++k)
+    differs = differs || copies_[k].compare(0, std::string::npos, static_cast<const char*>(records_[k].first),
+                                            records_[k].second) != 0;
+  if (!differs) {
+    if (!raised_before_) changed_options[option_] = 0;
+    return;
+  }
+  changed_options[option_] = 1;
+  if (!save_configuration())
+    report_message("The changed options are kept for this session but could not be saved.", MSG_WARNING);
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Pieces the setup windows share.
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "forms/fields.h"
 
@@ -21,3 +24,20 @@ std::int16_t add_choice_list(std::int16_t window, std::int16_t* bound, const cha
                              std::int16_t prompt_left, std::int16_t control_left);
 // Raises a changed-option flag when the field changed.
 std::int16_t raise_if_changed(std::int16_t window, std::int16_t slot, int option);
+
+// The settings of one group a window edits, written when the window closes
+// as the organization is: copied when the window opens and compared when it
+// closes, so a setting changed and set back again writes nothing and leaves
+// no question for the end of the session. `close` writes the configuration
+// when something differs, else takes back the group's flag the window raised.
+class settings_written_on_close {
+ public:
+  settings_written_on_close(int option, std::vector<std::pair<const void*, std::size_t>> records);
+  void close();
+
+ private:
+  int option_;
+  bool raised_before_;
+  std::vector<std::pair<const void*, std::size_t>> records_;
+  std::vector<std::string> copies_;
+};

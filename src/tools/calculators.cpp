@@ -19,7 +19,6 @@
 #include "forms/windows.h"
 #include "platform/platform.h"
 #include "screens/gift_details.h"
-#include "screens/not_available.h"
 #include "screens/tax_rates.h"
 #include "shell/dates.h"
 #include "shell/hooks.h"
@@ -109,22 +108,16 @@ void before_tool_report() {
   compute_tool_result();
   if (calculator_state.current_tool == TOOL_ANNUITY_TERMINATION) appraisal_note();
 }
+// The report is computed (and its note said) as the program does; the view
+// and the printer are there once the program has connected them.
 std::int16_t view_button(std::int16_t, std::int16_t, input_event*) {
-  if (!tool_report_hooks().view) {
-    screen_not_available("View", 2);
-    return 1;
-  }
   before_tool_report();
-  tool_report_hooks().view(6);
+  if (tool_report_hooks().view) tool_report_hooks().view(6);
   return 1;
 }
 std::int16_t print_button(std::int16_t, std::int16_t, input_event*) {
-  if (!tool_report_hooks().print) {
-    screen_not_available("Print", 2);
-    return 1;
-  }
   before_tool_report();
-  tool_report_hooks().print(6);
+  if (tool_report_hooks().print) tool_report_hooks().print(6);
   return 1;
 }
 std::int16_t clear_tool_inputs(std::int16_t window, std::int16_t slot, input_event* event);

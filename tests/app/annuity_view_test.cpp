@@ -18,7 +18,7 @@
 #include "app/commands.h"
 #include "app/main_list.h"
 #include "app/page_view.h"
-#include "app/pending_services.h"
+#include "app/frame_services.h"
 #include "app/startup.h"
 #include "calc/annuity_tiers.h"
 #include "calc/result_records.h"

@@ -29,7 +29,7 @@
 #include "app/commands.h"
 #include "app/frame.h"
 #include "app/menus.h"
-#include "app/pending_services.h"
+#include "app/frame_services.h"
 #include "app/startup.h"
 #include "shell/hooks.h"
 #include "shell/memory.h"

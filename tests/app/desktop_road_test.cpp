@@ -268,4 +268,58 @@ TEST_F(DesktopRoad, TheDiagramStyleSwitchAndBackKeepsTheFirstProgramsPages) {
   ASSERT_TRUE(switch_diagram_style());
   EXPECT_EQ(selected(), pages);
 }
+// The file dialogs start in the folder the user last chose a file or folder
+// in, else in the open case's own folder, else in the data folder.
+TEST_F(DesktopRoad, TheFileDialogsStartInTheLastFolderChosenElseTheCasesFolder) {
+  one_option_case('g', 70);
+  fs::create_directories(dir / "cases");
+  fs::create_directories(dir / "exports");
+  ASSERT_EQ(save_input_file("", path("cases/smith.inp"), 0), 1);
+  auto& ui = program_backend();
+  ui.file_answers = {std::nullopt};
+  menu_command(101);  // Open
+  ui.file_answers = {path("exports"), std::nullopt};
+  menu_command(162);  // the folder conversion: its folder, then its file
+  ui.file_answers = {std::nullopt};
+  menu_command(163);  // Save As
+  ui.file_answers = {std::nullopt};
+  menu_command(101);
+  ASSERT_EQ(ui.file_dialogs.size(), 5u);
+  const std::string expected[] = {path("cases"), path("cases"), path("exports"), path("exports"), path("exports")};
+  for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(folder(ui.file_dialogs[k].folder), expected[k]) << k;
+}
+
+// Convert Case Folder keeps the open case open: its inputs, its file and
+// whether it was changed since it was saved, and it asks nothing first.
+TEST_F(DesktopRoad, TheFolderConversionKeepsTheOpenCase) {
+  fs::create_directories(dir / "convert");
+  fs::create_directories(dir / "cases");
+  one_option_case('u', 55);
+  ASSERT_EQ(save_input_file("", path("convert/other.inp"), 1), 1);
+  one_option_case('g', 70);
+  const std::string own = path("cases/smith.inp");
+  ASSERT_EQ(save_input_file("", own, 0), 1);
+  std::vector<std::string> said;
+  shell_hooks().run_message_window = [&said](const platform::MessageWindow& window) {
+    said.push_back(window.lines.empty() ? "" : window.lines[0]);
+    return 0;
+  };
+  auto& ui = program_backend();
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed);
+    if (changed) agelist->ages[0] = 72;
+    said.clear();
+    ui.file_answers = {path("convert"), path(changed ? "changed.inpx" : "kept.inpx")};
+    menu_command(162);
+    EXPECT_TRUE(fs::exists(path(changed ? "changed.inpx" : "kept.inpx")));
+    EXPECT_NE(read(path(changed ? "changed.inpx" : "kept.inpx")).find("other"), std::string::npos);
+    for (const std::string& line : said) EXPECT_EQ(line.find("Save your current inputs"), std::string::npos) << line;
+    EXPECT_EQ(optlist->num_options, 1);
+    EXPECT_EQ(optlist->optchar[0], 'g');
+    EXPECT_EQ(agelist->ages[0], changed ? 72 : 70);
+    EXPECT_EQ(std::string(vlm42_icons->case_path), own);
+    EXPECT_EQ(inputs_match_snapshot(), changed ? 0 : 1) << last_snapshot_difference();
+  }
+}
+
 }  // namespace

@@ -39,8 +39,8 @@
 #include "app/commands.h"
 #include "app/frame.h"
 #include "app/menus.h"
-#include "app/pending.h"
-#include "app/pending_services.h"
+#include "app/startup_screens.h"
+#include "app/frame_services.h"
 #include "app/startup.h"
 #include "app/save_prompts.h"
 #include "forms/forms.h"
@@ -121,7 +121,7 @@ class Frame : public ::testing::Test {
   }
 };
 
-// Frame geometry and fonts by resolution set (screen sets of the frame design).
+// Frame geometry and fonts by resolution set (the frame's screen sets).
 TEST_F(Frame, GeometryAndFontsFollowTheResolutionSet) {
   struct Row {
     bool have_area;

@@ -101,7 +101,8 @@ TEST_F(InterchangeCommands, GiftAdministrationFilesThroughTheSaveDialog) {
   EXPECT_EQ(ui.file_dialogs[0].filters,
             (std::vector<std::pair<std::string, std::string>>{{"Gift Administration Gift Information (*.gftx)", "*.gftx"}}));
   EXPECT_EQ(ui.file_dialogs[0].file_name, "");
-  EXPECT_EQ(ui.file_dialogs[0].folder, dir.string());
+  // The case's folder, which is the data folder here (named with or without its last slash).
+  EXPECT_EQ(fs::path(ui.file_dialogs[0].folder + "/").lexically_normal(), fs::path(dir.string() + "/").lexically_normal());
   EXPECT_EQ(xmllint(path("gifts.gftx")), "status 0\n");
   EXPECT_TRUE(fs::exists(path("gifts.gft")));
   for (const char* absent : {"gifts.tax", "gifts.biox", "gifts.txt"}) EXPECT_FALSE(fs::exists(path(absent))) << absent;

@@ -32,9 +32,9 @@
 #include "app/main_list.h"
 #include "app/menus.h"
 #include "app/opening_window.h"
-#include "app/pending_screens.h"
+#include "app/view_title.h"
 #include "setup/organizations.h"
-#include "app/pending_services.h"
+#include "app/frame_services.h"
 #include "app/startup.h"
 #include "app/title_window.h"
 #include "shell/memory.h"
@@ -135,7 +135,7 @@ class MainList : public ::testing::Test {
   static void run_main_list() { run_form(main_list_window, nullptr, 1, 0, 1); }
 };
 
-// Each program's lines (texts, hot keys, help ids) from the design's table;
+// Each program's lines (texts, hot keys, help ids) as the main list holds them;
 // the three buttons follow them in every program.
 TEST_F(MainList, EachProgramShowsItsLinesUnderItsNumberedName) {
   const struct {

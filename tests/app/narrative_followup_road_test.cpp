@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/page_view.h"
 #include "calc/result_records.h"
@@ -216,6 +217,44 @@ TEST_F(NarrativeFollowupRoad, WithoutNarrativesOrQuestionsTheCommandSaysSo) {
   narrative_followup_command();
   ui.scripted = false;
   EXPECT_EQ(note, "No follow-up questions for selected narrative.");
+}
+
+// "&Back" on a middle page of a letter of three or more pages goes back one
+// page (it closed the whole window); by mouse as by Alt+B, and the pages come
+// back as they were.
+TEST_F(NarrativeFollowupRoad, BackOnAMiddlePageGoesBackOnePage) {
+  auto& ui = program_backend();
+  totlist->text_format[0] = 3;  // the acknowledgment letter: more than two pages
+  std::vector<std::string> seen;
+  auto look = [&] { seen.push_back(window_at(current_form) != nullptr ? texts_of_current_form() : "(none)"); };
+  auto back_button = []() -> platform::Handle {
+    window_record* w = window_at(current_form);
+    for (std::int16_t p = 0; w != nullptr && p < w->field_count; ++p) {
+      field_record* f = field_at_position(current_form, p);
+      if (f != nullptr && f->kind == FIELD_BUTTON && f->caption != nullptr && std::string(f->caption) == "&Back")
+        return f->control;
+    }
+    return 0;
+  };
+  ui.scripted = true;
+  ui.then(look);                          // 0: page 1
+  ui.press(Qt::Key_N, Qt::AltModifier);
+  ui.then(look);                          // 1: page 2
+  ui.press(Qt::Key_N, Qt::AltModifier);
+  ui.then(look);                          // 2: page 3
+  ui.press(Qt::Key_B, Qt::AltModifier);
+  ui.then(look);                          // 3: page 2 again
+  ui.click(back_button);
+  ui.then(look);                          // 4: page 1 again
+  ui.press(Qt::Key_L, Qt::AltModifier);   // "C&lose"
+  narrative_followup_command();
+  ui.scripted = false;
+  EXPECT_TRUE(ui.script.empty());
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_NE(seen[1], seen[2]);
+  EXPECT_EQ(seen[3], seen[1]);
+  EXPECT_EQ(seen[4], seen[0]);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -23,12 +24,13 @@
 #include "app/commands.h"
 #include "app/main_list.h"
 #include "app/page_view.h"
-#include "app/pending_services.h"
+#include "app/frame_services.h"
 #include "app/program_windows.h"
 #include "app/save_prompts.h"
 #include "app/startup.h"
 #include "calc/compute.h"
 #include "calc/result_records.h"
+#include "case/case_file.h"
 #include "case/case_snapshot.h"
 #include "config/config.h"
 #include "forms/buttons.h"
@@ -630,6 +632,51 @@ TEST_F(PageView, ViewingAndPrintingLeaveACaseUnchanged) {
     EXPECT_EQ(asked, std::vector<std::string>{"Save your current inputs before opening new file?"});
   }
   shell_hooks().run_message_window = kept_hook;
+}
+
+// A case typed in and saved, then only viewed, printed and written to a chart
+// file, is still the case saved: opening another asks nothing.
+TEST_F(PageView, ACaseJustSavedIsUnchangedAfterViewingPrintingAndExporting) {
+  clear_page_producers();
+  install_output_hooks();
+  install_page_table_hooks();
+  register_gift_pages();
+  std::vector<std::string> asked;
+  shell_hooks().run_message_window = [&](const platform::MessageWindow& window) {
+    asked.push_back(window.lines.empty() ? "" : window.lines[0]);
+    return window.buttons.size() > 1 ? 1 : 0;  // No, Don't Save; Continue
+  };
+  config_42->prompt_save_inputs = 1;
+  register_word_writer();
+  install_export_shell_hooks();
+  auto& ui = program_backend();
+  for (const char letter : {'g', 'u', 'a', 'p', 'r'}) {
+    SCOPED_TRACE(letter);
+    set_case_defaults(0);
+    select_program(0);
+    one_option_case(letter, 70);
+    if (letter == 'g') optlist->interest[0] = optlist->orig_interest[0] = 6;
+    apply_page_selection();
+    const std::string name(1, letter);
+    ASSERT_EQ(save_input_file("", path((name + ".inp").c_str()), 0), 1);
+    print_to(path((name + ".pdf").c_str()));
+    ui.scripted = true;
+    ui.then([&] { menu_command(133); });  // File > Print, from the view
+    ui.press(Qt::Key_Escape);
+    view_from_main_list();
+    ui.scripted = false;
+    EXPECT_EQ(inputs_match_snapshot(), 1) << last_snapshot_difference();
+    ui.file_answers = {path((name + ".doc").c_str())};
+    ui.chosen_filters = {0};
+    menu_command(103);  // Save Chart File, as a Word document
+    EXPECT_TRUE(fs::exists(path((name + ".doc").c_str()))) << ::testing::PrintToString(asked);
+    EXPECT_EQ(inputs_match_snapshot(), 1) << last_snapshot_difference();
+    asked.clear();
+    EXPECT_EQ(confirm_save_before_open(), 1);
+    EXPECT_TRUE(std::find(asked.begin(), asked.end(), "Save your current inputs before opening new file?") ==
+                asked.end());
+  }
+  register_output_writer(OUTPUT_WORD, nullptr);
 }
 
 // A case of four kinds of gift (annuity trust, unitrust, outright gift,

@@ -140,6 +140,7 @@ class ProgramWindowTest : public ::testing::Test {
     ::setenv("VLMLIB", dir.c_str(), 1);
     ui.file_dialogs.clear();
     ui.file_answers.clear();
+    forget_file_dialog_folder();
     ui.beeps = 0;
     shell_hooks() = ShellHooks{};
     config_hooks() = ConfigHooks{};

@@ -43,7 +43,7 @@
 #include "app/frame.h"
 #include "app/help.h"
 #include "app/menus.h"
-#include "app/pending_services.h"
+#include "app/frame_services.h"
 #include "app/startup.h"
 #include "shell/hooks.h"
 #include "shell/memory.h"
@@ -168,7 +168,10 @@ TEST_F(ProgramWindows, AGiftDateEnteredSavedChangedAndSavedAgainWhereItIs) {
   EXPECT_TRUE(again == saved_bytes) << "first difference at byte " << (differs.first - saved_bytes.begin());
 }
 
-TEST_F(ProgramWindows, TheBlankViewCoversTheClientAreaUntilItIsClosed) {
+// A command that writes a file opens no window of its own: an empty one over
+// the whole client area stood behind the export's messages and looked like a
+// window left over. The window on top stays, visible, behind them.
+TEST_F(ProgramWindows, AFileCommandOpensNoWindowOfItsOwn) {
   const auto open_slots = [] {
     std::vector<int> used;
     for (int i = 0; i < window_table_size; ++i)
@@ -176,34 +179,28 @@ TEST_F(ProgramWindows, TheBlankViewCoversTheClientAreaUntilItIsClosed) {
     return used;
   };
   const std::vector<int> before = open_slots();
-  open_blank_view();
-  open_blank_view();  // one blank view at a time
-  const std::vector<int> during = open_slots();
-  ASSERT_EQ(during.size(), before.size() + 1);
-  int blank = -1;
-  for (int i : during)
-    if (std::find(before.begin(), before.end(), i) == before.end()) blank = i;
-  ASSERT_GE(blank, 0);
   Backend& ui = current();
-  const Handle hwnd = window_table[blank]->hwnd;
-  EXPECT_EQ(ui.window_text(hwnd), "");
-  EXPECT_TRUE(ui.is_visible(hwnd));
-  EXPECT_GE(ui.window_rect(hwnd).width(), frame_client_width);
-  close_blank_view();
-  close_blank_view();
+  const Handle on_top = ui.active_child();
+  begin_file_command();
+  begin_file_command();
+  EXPECT_EQ(open_slots(), before);
+  EXPECT_EQ(ui.active_child(), on_top);
+  EXPECT_TRUE(ui.is_visible(on_top));
+  end_file_command();
+  end_file_command();
   EXPECT_EQ(open_slots(), before);
 }
 
-// The window on top when the blank view opens is on top again when it
-// closes, though the writing brought the program's empty first window up
+// The window on top when a file command begins is on top again when it
+// ends, though the writing brought the program's empty first window up
 // meanwhile: the menus are for it, and not all greyed.
-TEST_F(ProgramWindows, TheWindowOnTopBeforeTheBlankViewIsOnTopAfterIt) {
+TEST_F(ProgramWindows, TheWindowOnTopBeforeAFileCommandIsOnTopAfterIt) {
   Backend& ui = current();
   const Handle main_list = window_at(main_window)->hwnd;
   ASSERT_EQ(ui.active_child(), main_list);
-  open_blank_view();
+  begin_file_command();
   ui.bring_to_top(window_at(first_window)->hwnd);
-  close_blank_view();
+  end_file_command();
   EXPECT_EQ(ui.active_child(), main_list);
 }
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/main_list.h"
-#include "app/pending_services.h"
+#include "app/frame_services.h"
 #include "output/page_table.h"
 #include "pages/gift_pages.h"
 #include "calc/compute.h"
@@ -600,7 +600,7 @@ TEST_F(ProjectionScreensRoad, EveryMainListLineOfEveryProgramOpensARealScreen) {
         EXPECT_NE(top, main_window) << program << " " << text << ::testing::PrintToString(ui.boxes);
       }
       // Any window or box saying that something is not available, whatever
-      // its words, is a line not built.
+      // its words, is a line that does nothing.
       std::string said = shown;
       for (const std::string& box : ui.boxes) said += "\n" + box;
       std::transform(said.begin(), said.end(), said.begin(), [](unsigned char c) { return std::tolower(c); });

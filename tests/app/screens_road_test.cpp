@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -104,18 +105,18 @@ TEST_F(ScreensRoad, ThreeOptionsAddedTheMiddleOneDeletedARateChangedSavedAndRead
     follow_up_text = texts_of_current_form();
     save_screen("gift_options_follow_up.png");
   });
-  ui.press(Qt::Key_Escape);  // closes the follow-up questions
+  ui.press(Qt::Key_D, Qt::AltModifier);  // "&Done" closes the follow-up questions
   // Row 3: an annuity trust, the second type.
   ui.press(Qt::Key_Return);
   ui.press(Qt::Key_Down);
   ui.press(Qt::Key_Return);
-  ui.press(Qt::Key_Escape);
+  ui.press(Qt::Key_D, Qt::AltModifier);
   // Row 4: a pooled income fund, the third type.
   ui.press(Qt::Key_Return);
   ui.press(Qt::Key_Down);
   ui.press(Qt::Key_Down);
   ui.press(Qt::Key_Return);
-  ui.press(Qt::Key_Escape);
+  ui.press(Qt::Key_D, Qt::AltModifier);
   ui.then([&] { EXPECT_EQ(optlist->num_options, 4); });
   // Up twice to the annuity trust, and Delete.
   ui.press(Qt::Key_Up);
@@ -227,6 +228,54 @@ TEST_F(ScreensRoad, TheGiftOptionsWindowFitsTheClientAndItsButtonsClearTheLists)
   }
 }
 
+// Escape on the questions of an option just added turns the option down: it
+// is not added. The questions' window is titled by the kind chosen in it (a
+// unitrust made a flip unitrust is no makeup unitrust any more).
+TEST_F(ScreensRoad, EscapeOnANewOptionsQuestionsLeavesItOutAndTheTitleFollowsTheKind) {
+  auto& ui = program_backend();
+  show_program(1);
+  ASSERT_EQ(optlist->num_options, 1);
+  std::string title_before, title_after;
+  std::int16_t help_at_list = -1;
+  auto title = [] {
+    window_record* w = window_at(current_form);
+    return w != nullptr ? program_backend().window_text(w->hwnd) : std::string();
+  };
+  ui.scripted = true;
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Return);  // "[Add Option]": the type list
+  ui.press(Qt::Key_Return);  // a unitrust: its questions
+  ui.press(Qt::Key_Escape);
+  ui.then([&] { EXPECT_EQ(optlist->num_options, 1); });
+  // Added again from the same row, and its kind made a flip unitrust.
+  ui.press(Qt::Key_Return);
+  ui.press(Qt::Key_Return);
+  ui.then([&] { title_before = title(); });
+  // Tab on to the unitrust type list, however many questions come first.
+  std::function<void()> tab_to_type_list = [&] {
+    help_at_list = focused_help();
+    if (help_at_list == 209 || ui.script.size() > 200) return;
+    ui.script.push_front(tab_to_type_list);
+    ui.script.push_front([&ui] { QTest::keyClick(ui.focused_widget(), Qt::Key_Tab); });
+  };
+  ui.then(tab_to_type_list);
+  ui.press(Qt::Key_Home);
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Down);  // "Flip"
+  ui.press(Qt::Key_Return);
+  ui.then([&] { title_after = title(); });
+  ui.press(Qt::Key_D, Qt::AltModifier);
+  ui.press(Qt::Key_Escape);
+  gift_options_page();
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(help_at_list, 209);
+  ASSERT_EQ(optlist->num_options, 2);
+  EXPECT_EQ(optlist->unit_type[1], 3);
+  EXPECT_NE(title_before.find("Unitrust"), std::string::npos) << title_before;
+  EXPECT_NE(title_after.find("Charitable Flip Unitrust"), std::string::npos) << title_after;
+}
+
 TEST_F(ScreensRoad, ALeadUnitrustInsertedBeforeTheAnnuityTrust) {
   auto& ui = program_backend();
   totlist->prog_num = 3;
@@ -237,7 +286,7 @@ TEST_F(ScreensRoad, ALeadUnitrustInsertedBeforeTheAnnuityTrust) {
   ui.press(Qt::Key_Down);
   ui.then([] { save_screen("lead_options_window.png"); });
   ui.press(Qt::Key_Return);
-  ui.press(Qt::Key_Escape);  // the unitrust's follow-up screen
+  ui.press(Qt::Key_D, Qt::AltModifier);  // the unitrust's follow-up screen, done
   ui.press(Qt::Key_Escape);
   lead_options_screen();
   EXPECT_TRUE(ui.script.empty());

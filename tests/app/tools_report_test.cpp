@@ -13,7 +13,7 @@
 
 #include "app/commands.h"
 #include "app/page_view.h"
-#include "app/pending_services.h"
+#include "app/frame_services.h"
 #include "calc/calculator_state.h"
 #include "config/config.h"
 #include "config/tax_settings.h"

@@ -147,7 +147,7 @@ TEST_F(Layout, TheControlStandsBesideThePromptsLastLine) {
   }
 }
 
-// Prompts are measured in the font in use: one wider than the design's
+// Prompts are measured in the font in use: one wider than the layout's
 // column moves its control right (the controls of that column together), a
 // yes/no pair keeps the room its captions need, a window too narrow widens
 // within the frame, and what the frame cannot give wraps the prompt.
@@ -156,7 +156,7 @@ TEST_F(Layout, PromptsTakeTheWidthTheirMeasuredTextNeeds) {
   auto inner = [&] { return rec(window).saved_right - rec(window).saved_left; };
   auto prompt_of = [&](std::int16_t number) { return field_at(window, field_at_position(window, number)->partner); };
   auto column_of = [&](std::int16_t number) { return static_cast<int>(field_at_position(window, number)->left); };
-  // A short prompt keeps the design's column.
+  // A short prompt keeps the layout's column.
   char name[21] = "";
   std::int16_t short_one = add_text_field(window, name, "Name:", sizeof name, nullptr, nullptr, 0, 10, 250);
   EXPECT_EQ(column_of(short_one), 250);

@@ -163,13 +163,15 @@ TEST_F(ConversionTest, ATreeOfSavedCasesConvertsTheSameEachTime) {
 
   fs::create_directories(folder / "out.d");
   const std::string output = path("out.d/web.inpx");
+  const mode_t umask_now = ::umask(0);
+  ::umask(umask_now);
   std::string first_log;
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     fake.windows.clear();
     EXPECT_EQ(convert_inp_folder(output, path("root")), 1);
     EXPECT_EQ(xmllint("out.d/web.inpx"), "status 0\n");
-    EXPECT_EQ(mode("out.d/web.inpx"), 0600);  // the donors' names and birth dates
+    EXPECT_EQ(mode("out.d/web.inpx"), static_cast<int>(0666 & ~umask_now));  // names, no birth dates
 
     const std::vector<std::string> names = {
         xml_escape(odd + " (1 of 2)"), xml_escape(odd + " (2 of 2)"), "a.b.c", "gifts", "lead", "mixed (LTG+cash)",
@@ -267,4 +269,28 @@ TEST_F(ConversionTest, AnImportFileThatCannotBeSavedConvertsNothing) {
   EXPECT_EQ(convert_inp_folder(path("missing/web.inpx"), path("root")), 0);
   EXPECT_FALSE(fs::exists(path("missing")));
   EXPECT_NE(shown().find("Found 1 VLM desktop input file but unable to convert to the web edition."), std::string::npos);
+}
+
+// The import file follows the user's umask as every other export does, unless
+// a case in it gives birth dates: then it is its owner's alone.
+TEST_F(ConversionTest, TheImportFileIsOwnerOnlyWhenACaseGivesBirthDates) {
+  new_case(0, "g");
+  save("ages/a.inp");
+  agelist->isbirth = 1;
+  std::snprintf(agelist->bdays[0], sizeof agelist->bdays[0], "3/15/1950");
+  save("births/b.inp");
+  save("mixed/b.inp");
+  agelist->isbirth = 0;
+  save("mixed/a.inp");
+  const struct {
+    const char* root;
+    int mode;
+  } cases[] = {{"ages", 0644}, {"births", 0600}, {"mixed", 0600}};
+  const mode_t mask = ::umask(022);
+  for (const auto& c : cases) {
+    const std::string output = path(std::string(c.root) + ".inpx");
+    EXPECT_EQ(convert_inp_folder(output, path(c.root)), 1) << c.root;
+    EXPECT_EQ(mode(std::string(c.root) + ".inpx"), c.mode) << c.root;
+  }
+  ::umask(mask);
 }

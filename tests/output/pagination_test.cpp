@@ -202,16 +202,16 @@ TEST_F(Pagination, ASelectionWithoutPagesSaysSoAndWritesNothing) {
   EXPECT_EQ(fake.windows[0].lines[0].substr(0, 44), "Your combination of input selections doesn't");
 }
 
-TEST_F(Pagination, WithoutPagesTheNoteNamesThePagesNotBuilt) {
+TEST_F(Pagination, WithoutPagesTheNoteNamesThePagesNothingProduces) {
   // Rows 12 and 13 have no producer here, row 1 has one.
   select({1});
   EXPECT_EQ(no_pages_note(),
             "Your combination of input selections doesn't create any pages. Please review your choices.");
   select({12, 1});
-  EXPECT_EQ(no_pages_note(), std::string("The ") + page_table[12].title + " page is not available yet.");
+  EXPECT_EQ(no_pages_note(), std::string("The ") + page_table[12].title + " page is not available.");
   select({12, 13, 1});
   EXPECT_EQ(no_pages_note(), std::string("The ") + page_table[12].title + " and " + page_table[13].title +
-                                 " pages are not available yet.");
+                                 " pages are not available.");
 }
 
 TEST_F(Pagination, AFatalMessageLeavesTheOldFileAndThePageTables) {

@@ -451,6 +451,47 @@ TEST_F(QtWindows, KeysGivenToTheLettersNoteReachTheField) {
   qt.destroy_window(line);
 }
 
+// The note stands beside the field typed in, not over it, and goes when a
+// window opens after it: it never covers what the user opens next. A
+// message comes above every window while it is up.
+TEST_F(QtWindows, TheLettersNoteStandsBesideTheFieldAndGivesWayToTheNextWindow) {
+  auto& qt = backend();
+  qt.forget_letters_told();
+  Handle line = qt.create_control(ControlKind::edit, child, 1010, WS_CHILD | WS_VISIBLE | WS_BORDER, "", 5, 5, 200, 22);
+  auto* field = static_cast<QLineEdit*>(qt.widget_of(line));
+  field->setFocus();
+  QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString::fromUtf8("\u0141"), Qt::NoModifier);
+  Message m;
+  while (qt.peek_message(m, true)) qt.dispatch_message(m);
+  QCoreApplication::processEvents();
+  QMessageBox* note = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible()) note = box;
+  ASSERT_NE(note, nullptr);
+  const QRect field_area(field->mapToGlobal(QPoint(0, 0)), field->size());
+  EXPECT_FALSE(note->frameGeometry().intersects(field_area));
+  EXPECT_LE(std::abs(note->y() - field_area.top()), field_area.height() + 40);
+  QPointer<QMessageBox> watched(note);
+  QDialog next;
+  next.setWindowTitle(QStringLiteral("Opened after the note"));
+  next.show();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(watched.isNull() || !watched->isVisible());
+  next.close();
+  // A message of the program is kept above the windows while it is up.
+  bool above = false;
+  QTimer::singleShot(0, [&above] {
+    QWidget* box = QApplication::activeModalWidget();
+    above = box != nullptr && (box->windowFlags() & Qt::WindowStaysOnTopHint);
+    if (box != nullptr) box->close();
+  });
+  qt.QtBackend::system_message_box("VLM", "A message.", platform::BoxIcon::information, platform::BoxButtons::ok,
+                                   platform::BOX_OK);
+  EXPECT_TRUE(above);
+  qt.destroy_window(line);
+}
+
 TEST_F(QtWindows, MultiLineEditsHoldCrLfLinesWithinTheirLimit) {
   auto& qt = backend();
   Handle edit = qt.create_control(ControlKind::edit, child, 1006,
@@ -550,7 +591,7 @@ TEST_F(QtWindows, EveryClickOnAListIsAnnouncedOnce) {
 }
 
 // The forms size a bordered list as rows x the font's line height + 2, as a
-// bordered list box of the design's platform is: every row must show whole.
+// bordered list box of a Windows-style toolkit is: every row must show whole.
 TEST_F(QtWindows, ABorderedListOfNRowsShowsNWholeRows) {
   auto& qt = backend();
   const int rows = 6, pitch = qt.line_height(1);

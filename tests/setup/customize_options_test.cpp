@@ -164,7 +164,8 @@ TEST_F(CustomizeOptions, TheRateLineFollowsItsTwoQuestions) {
   click("&Done");
   chart_format_options_screen();
   EXPECT_EQ(config_header->irs_rate_line, 2);
-  EXPECT_EQ(changed_options[CHANGED_CHART_FORMAT], 1);
+  // Written when the window closed: nothing waits for the end of the session.
+  EXPECT_EQ(changed_options[CHANGED_CHART_FORMAT], 0);
 }
 
 TEST_F(CustomizeOptions, TheStyleReplacesDiagramPagesByTheirCounterparts) {

@@ -230,7 +230,23 @@ TEST_F(SetupWindows, OptionsWindowsRaiseTheirFlagsOnlyOnAChange) {
   click("&Done");
   orientation_options_screen();
   EXPECT_EQ(config_42->charts_landscape_scale, 1.5);
-  EXPECT_EQ(changed_options[CHANGED_ORIENTATION], 1);
+  // Written when the window closed, as the organization is: no question is
+  // left for the end of the session.
+  EXPECT_EQ(changed_options[CHANGED_ORIENTATION], 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "vlmw32.dat"));
+
+  // Changed and set back before the window closes: nothing to write or ask.
+  std::filesystem::remove(dir / "vlmw32.dat");
+  then([] { focus(6); });
+  retype("2");
+  press(Qt::Key_Tab);
+  then([] { focus(6); });
+  retype("1.5");
+  press(Qt::Key_Tab);
+  click("&Done");
+  orientation_options_screen();
+  EXPECT_EQ(changed_options[CHANGED_ORIENTATION], 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "vlmw32.dat"));
 }
 
 }  // namespace

@@ -772,8 +772,13 @@ QWidget* dialog_owner(QWidget* frame) {
 namespace {
 // A message comes in front with the keyboard once its loop runs, whatever
 // window had the keyboard before (a file dialog that just closed leaves it
-// to none), so that it can be answered by keys.
+// to none), so that it can be answered by keys. It is kept above the other
+// windows while it is up: a window manager that lets no window take the
+// focus from the one the user worked in maps a new one under it (with an
+// owner that has just gone, under the main window), and the program looked
+// frozen behind a message nobody could see.
 void take_keyboard_when_shown(QDialog& dialog) {
+  dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   QTimer::singleShot(0, &dialog, [&dialog] {
     if (!dialog.isVisible()) return;
     dialog.raise();
@@ -817,17 +822,69 @@ int QtBackend::system_message_box(const std::string& caption, const std::string&
 
 namespace {
 
-// The note on replaced letters comes while the user types. It is shown
-// without taking the keyboard; should the window manager activate it anyway
-// (some do when a window maps), the keys it is given go on to the field the
-// user was typing in and the keyboard goes back there, so no letter is lost.
-// Once the user clicks the note it is an ordinary box.
+// The window the user types in: the program's child window around the
+// field, else the field's own top-level window.
+QWidget* typing_window(QWidget* field) {
+  for (QWidget* w = field; w != nullptr; w = w->parentWidget())
+    if (qobject_cast<QMdiSubWindow*>(w) != nullptr || w->isWindow()) return w;
+  return nullptr;
+}
+
+// Closes the note once a window opens after it or the window typed in goes:
+// the note is for the typing it came with and never covers what comes next.
+class NoteCloser : public QObject {
+ public:
+  NoteCloser(QWidget* note, QWidget* typed_in) : QObject(note), note_(note), typed_in_(typed_in) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!note_ || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    const bool a_window = w->isWindow() || qobject_cast<QMdiSubWindow*>(w) != nullptr;
+    if (!a_window || w == note_ || note_->isAncestorOf(w)) return false;
+    const bool opened = event->type() == QEvent::Show && w->windowType() != Qt::ToolTip &&
+                        w->windowType() != Qt::Popup && w != typed_in_;
+    const bool gone = w == typed_in_ && (event->type() == QEvent::Hide || event->type() == QEvent::Close);
+    if (opened || gone) QTimer::singleShot(0, note_, [note = note_] {
+        if (note) note->close();
+      });
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> note_;
+  QPointer<QWidget> typed_in_;
+};
+
+// The note on replaced letters comes while the user types, beside the field.
+// It is shown without taking the keyboard; should the window manager
+// activate it anyway (some do when a window maps), the keys it is given go
+// on to the field the user was typing in and the keyboard goes back there,
+// so no letter is lost. Once the user clicks the note it is an ordinary box.
 class LettersNote : public QMessageBox {
  public:
   LettersNote(QWidget* owner, QWidget* typing) : QMessageBox(owner), typing_(typing) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowModality(Qt::NonModal);
+    if (typing != nullptr) new NoteCloser(this, typing_window(typing));
+  }
+  // Beside the field: right of it where the screen has room, else left of
+  // it, at the field's height, inside the screen.
+  void place_beside_field() {
+    if (!typing_) return;
+    adjustSize();
+    const QRect field(typing_->mapToGlobal(QPoint(0, 0)), typing_->size());
+    QScreen* screen = typing_->screen();
+    const QRect room = screen != nullptr ? screen->availableGeometry() : QRect(field.topLeft(), size());
+    const QSize outer = frameGeometry().size().expandedTo(size());
+    int x = field.right() + 12;
+    if (x + outer.width() > room.right()) x = field.left() - 12 - outer.width();
+    x = std::clamp(x, room.left(), std::max(room.left(), room.right() - outer.width()));
+    const int y = std::clamp(field.top(), room.top(), std::max(room.top(), room.bottom() - outer.height()));
+    move(x, y);
   }
   // Watches the note's own widgets, which take its keys when it is active.
   void watch_keys() {
@@ -883,6 +940,7 @@ void QtBackend::replaced_letters_notice(const std::string& text) {
   box->setIcon(QMessageBox::Information);
   box->setStandardButtons(QMessageBox::Ok);
   box->watch_keys();
+  box->place_beside_field();
   box->show();
 }
 

@@ -1,4 +1,4 @@
-#include "app/pending_services.h"
+#include "app/frame_services.h"
 #include "app/page_view.h"
 
 #include <filesystem>
@@ -25,33 +25,30 @@ std::string case_file_path;
 std::int16_t menu_help_shown = 0;
 
 namespace {
-std::int16_t blank_view_window = -1;
-// The child on top when the blank view opened.
-platform::Handle on_top_before_blank_view = 0;
+bool file_command_running = false;
+// The child on top when the long command began.
+platform::Handle on_top_before_file_command = 0;
 }  // namespace
 
-// An untitled view over the client area while a long command writes a file,
-// so that no form that the command does not use is shown meanwhile.
-void open_blank_view() {
-  if (blank_view_window >= 0) return;
-  on_top_before_blank_view = platform::current().active_child();
-  blank_view_window = open_window({"", WINDOW_VIEW, 1, frame_client_width});
-  if (blank_view_window < 0) return;
-  if (window_record* w = window_at(blank_view_window); w != nullptr && w->hwnd != 0)
-    platform::current().move_window(w->hwnd, 0, 0, frame_client_width, frame_client_height, true);
-  repaint_window_fields(blank_view_window);
+// Around a long command that writes a file. The windows stay as they are,
+// the current one visible behind the command's dialogs and messages: an
+// empty window over the whole client area stood behind them and looked like
+// a window left over.
+void begin_file_command() {
+  if (file_command_running) return;
+  file_command_running = true;
+  on_top_before_file_command = platform::current().active_child();
 }
-void close_blank_view() {
-  if (blank_view_window < 0) return;
-  close_window(blank_view_window);
-  blank_view_window = -1;
+void end_file_command() {
+  if (!file_command_running) return;
+  file_command_running = false;
   // The window that was on top is on top again, whatever the writing put
   // there meanwhile (the program's empty first window, say): else no menu
   // command would be for it, and the whole menu bar would be greyed.
   auto& ui = platform::current();
-  if (on_top_before_blank_view != 0 && ui.is_window(on_top_before_blank_view))
-    ui.bring_to_top(on_top_before_blank_view);
-  on_top_before_blank_view = 0;
+  if (on_top_before_file_command != 0 && ui.is_window(on_top_before_file_command))
+    ui.bring_to_top(on_top_before_file_command);
+  on_top_before_file_command = 0;
 }
 platform::Handle view_button_control(std::int16_t window) {
   field_record* f = field_at_position(window, find_view_button(window));

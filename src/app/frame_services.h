@@ -35,8 +35,8 @@ extern std::int16_t case_last_chart_type;
 // --- Help of the screen framework. (The child window procedure, the status
 // line and field help are the forms' own: forms/paint.h, status.h, input.h.)
 extern std::int16_t menu_help_shown;
-void open_blank_view();
-void close_blank_view();
+void begin_file_command();
+void end_file_command();
 // The current form window gets its own View button pressed (commands 135, 143):
 // the control of the form's "V&iew" button, 0 when it has none.
 platform::Handle view_button_control(std::int16_t window);
