@@ -138,6 +138,35 @@ TEST_F(Settings, DisplayIniResolutionAndWait) {
   }
 }
 
+// What display.ini holds that is not read is said, once a session: a line
+// longer than a settings line (its rest never read as a line of its own) and
+// a file too large to be a settings file.
+TEST_F(Settings, DisplayIniSaysOnceWhatItLeftOut) {
+  const std::string name = (folder / "display.ini").string();
+  write("display.ini", "Resolution=1024x768\n" + std::string(200, '#') + "Resolution=640x480\n" +
+                           std::string(131, '#') + "\r\nMaximized=0\n");
+  for (int time = 0; time < 2; ++time) {
+    fake.windows.clear();
+    std::int16_t w = 0, h = 0;
+    frame_maximized = 1;
+    EXPECT_EQ(read_display_ini(w, h, 0), 1);
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(frame_maximized, 0);  // the line after a line of 131 characters is read
+    EXPECT_EQ(shown(), time == 0 ? "Warning: " + name + ": a line longer than 131 characters was left out.\n" : "");
+  }
+  frame_maximized = 1;
+  {
+    std::ofstream huge(folder / "display.ini", std::ios::binary | std::ios::trunc);
+    huge << "Resolution=" << std::string(30u << 20, '8') << "x600\n";
+  }
+  for (int time = 0; time < 2; ++time) {
+    fake.windows.clear();
+    std::int16_t w = 0, h = 0;
+    EXPECT_EQ(read_display_ini(w, h, 0), 0);
+    EXPECT_EQ(shown(), time == 0 ? "Warning: " + name + " is too large to be read.\n" : "");
+  }
+}
+
 TEST_F(Settings, DisplayIniWriterReplacesTheFileWhole) {
   write("display.ini", "Resolution=640x480\nAFRDownloadWaitTicks=9\nextra line\n[ENDFILE]\n");
   afr_download_wait = 3000;
@@ -166,7 +195,7 @@ TEST_F(Settings, DisplayIniWriteFailureKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(read("display.ini"), "Resolution=640x480\n");
   ASSERT_EQ(fake.windows.size(), 1u);
   EXPECT_EQ(fake.windows[0].lines[1], "  Cannot save display settings to file.");
-  EXPECT_EQ(fake.windows[0].lines.back(), "  File too large.");
+  EXPECT_EQ(fake.windows[0].lines.back(), "  The file would pass the largest file size allowed.");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);  // no temporary left
 }
 
