@@ -427,6 +427,28 @@ TEST_F(TextFixture, HostileLogosAreBounded) {
   std::filesystem::remove(large);
 }
 
+// An organization's letterhead picture that cannot be read is left off the
+// pages and said once, while the pages are counted, not at every page.
+TEST_F(TextFixture, UnreadableLetterheadPictureIsSaidOnce) {
+  const std::string damaged = (std::filesystem::temp_directory_path() / "vlm_text_format_damaged.wmf").string();
+  std::ofstream(damaged, std::ios::binary) << "not a picture";
+  if (org_info_70.empty()) org_info_70.resize(1);
+  std::snprintf(org_info_70[0].image_file, sizeof org_info_70[0].image_file, "%s", damaged.c_str());
+  totlist->head_save = 0;
+  begin_test_output(OUTPUT_SCREEN, nullptr, surface);
+  fake.windows.clear();
+  counting_pass = 1;
+  for (int page = 0; page < 3; ++page) draw_org_logo(0);
+  counting_pass = 0;
+  draw_org_logo(0);
+  ASSERT_EQ(fake.windows.size(), 1u);
+  std::string said;
+  for (const auto& line : fake.windows[0].lines) said += line + " ";
+  EXPECT_NE(said.find(damaged), std::string::npos) << said;
+  EXPECT_NE(said.find("is left off the pages."), std::string::npos) << said;
+  std::filesystem::remove(damaged);
+}
+
 TEST_F(TextFixture, PicturesAreDrawnInTheirBoxOrInsertedIntoTheDocument) {
   const std::string path = picture_file();
   // Half an inch high at 96 pixels an inch keeps the box's proportions.
