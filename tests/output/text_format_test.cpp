@@ -161,13 +161,15 @@ TEST_F(TextFixture, HostileNumbersAreHeldToThePage) {
     std::vector<std::string> lines;
     int left, width;  // after the commands
   } cases[] = {
-      {"a margin past the integers", {".MAR 99999999999 60 0"}, page, 60},
-      {"a width past the integers", {".MAR 5 99999999999 99999999999 99999999999"}, 5, page},
+      {"a margin past the integers", {".MAR 99999999999 60 0"}, page - 60, 60},
+      {"a margin past the integers, no width, the largest font",
+       {".MAR 99999999999", ".FONTSIZE 1e308"}, page - 1, 1},
+      {"a width past the integers", {".MAR 5 99999999999 99999999999 99999999999"}, 0, page},
       {"negative margin and width", {".MAR -2147483648 -2147483648 -5 -2147483648"}, 0, 1},
-      {".IN by the largest integer", {".IN 2147483647"}, page, 1},
+      {".IN by the largest integer", {".IN 2147483647"}, page - 1, 1},
       {".IN by the smallest integer", {".IN -2147483648"}, 0, page},
       {".TABSET huge, .TABOUT twice", {".TABSET 2147483647", ".TABOUT", ".TABOUT"}, 0, page},
-      {".TABSET very negative, .TABOUT", {".TABSET -2147483648", ".TABOUT", ".TABOUT"}, page, 1},
+      {".TABSET very negative, .TABOUT", {".TABSET -2147483648", ".TABOUT", ".TABOUT"}, page - 1, 1},
       {".TT with the largest label", {".TT 2147483647 x"}, 10, 40},
       {".T with the smallest field", {".T 10 -2147483648", ".T 2147483647 2147483647 #"}, 10, 40},
       {".AUTOPAGE and .SAMEPAGE at the ends", {".AUTOPAGE -2147483648", ".AUTOPAGE 2147483647", ".SAMEPAGE 2147483647"},
@@ -198,6 +200,11 @@ TEST_F(TextFixture, HostileNumbersAreHeldToThePage) {
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
       longest = std::max(longest, end - start);
     EXPECT_LE(longest, 255u) << c.what;
+    // The text after the commands stays on the page, however narrow.
+    std::string letters;
+    for (char ch : text)
+      if (ch != ' ' && ch != '\n') letters += ch;
+    EXPECT_NE(letters.find("Somewordsofthenarrative."), std::string::npos) << c.what;
   }
 
   // A layout from the configuration is held the same way, and so is the
