@@ -471,7 +471,7 @@ void read_trust_brackets(std::FILE* file, std::int16_t year) {
     reset_trust_tax_brackets(trust_rows);
   } else {
     reset_trust_tax_brackets(trust_rows);
-    report_message("VLM tax table corrupted, please reinstall VLM.", MSG_FATAL_PROGRAM);
+    report_message("VLM tax table corrupted, please reinstall VLM.", MSG_ERROR);
   }
 }
 
@@ -516,7 +516,7 @@ void read_basic_exclusions(std::FILE* file) {
   }
   if (corrupt) {
     next_standard = next_sunset = 2012;
-    report_message("VLM basic exclusion table corrupted, please reinstall VLM.", MSG_FATAL_PROGRAM);
+    report_message("VLM basic exclusion table corrupted, please reinstall VLM.", MSG_ERROR);
   } else {
     tax_params.gst_exemption_from_2010 = gst;
   }
@@ -587,8 +587,7 @@ void read_tax_ini() {
       tax_params.sunset_year = number;
       if (number < 2018 || number > 2030) {
         tax_params.sunset_year = 2026;
-        report_message("VLM 2017ActSunsetYear variable corrupted, please reinstall VLM.",
-                       MSG_FATAL_PROGRAM);
+        report_message("VLM 2017ActSunsetYear variable corrupted, please reinstall VLM.", MSG_ERROR);
       }
     } else if (starts_with_nocase(line, "BasicExclusion=START")) {
       read_basic_exclusions(file);

@@ -341,8 +341,10 @@ TEST_F(CaseFileTest, ForeignOrShortTagsAreRefused) {
     SCOPED_TRACE(c.message);
     fake.windows.clear();
     EXPECT_EQ(read_image(c.bytes), -1);
-    EXPECT_EQ(window_texts().size(), 1u);
+    ASSERT_EQ(window_texts().size(), 1u);
     EXPECT_TRUE(shown(c.message)) << ::testing::PrintToString(window_texts());
+    // The program goes on with the case it had: an error, not a fatal one.
+    EXPECT_EQ(window_texts()[0].rfind("Error: ", 0), 0u) << window_texts()[0];
     EXPECT_TRUE(case_state() == before);
     fake.windows.clear();
     EXPECT_EQ(read_image(c.bytes, 1, 1), -1);
@@ -361,7 +363,7 @@ TEST_F(CaseFileTest, ForeignOrShortTagsAreRefused) {
   std::ofstream(path("Ren\u00E9e \u0141\u00F3d\u017A.inp")) << "not a case";
   fake.windows.clear();
   EXPECT_EQ(read_input_file(dir.string(), "Ren\u00E9e \u0141\u00F3d\u017A.inp", 0, 0), -1);
-  EXPECT_TRUE(shown(dir.string() + "/Ren\xE9" "e ?\xF3" "d?.inp file contains incompatible .inp version: not a case."))
+  EXPECT_TRUE(shown(dir.string() + "/Ren\xE9" "e \x81\u0141\xF3" "d\x81\u017A.inp file contains incompatible .inp version: not a case."))
       << ::testing::PrintToString(window_texts());
 }
 

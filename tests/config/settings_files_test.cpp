@@ -324,19 +324,20 @@ TEST_F(Settings, TaxIniFaultsAreReportedAndCutBack) {
     std::string file;
     const char* message;
   } rows[] = {
-      {"2017ActSunsetYear=2040\n", "Fatal Error (VLM): VLM 2017ActSunsetYear variable corrupted"},
+      // The program goes on with the built-in figures: an error, not a fatal one.
+      {"2017ActSunsetYear=2040\n", "Error: VLM 2017ActSunsetYear variable corrupted"},
       {"TrustAndEstateIncomeTaxBrackets=2025\n0 0 10\n1 2 x\nTrustAndEstateIncomeTaxBrackets=End\n",
-       "Fatal Error (VLM): VLM tax table corrupted"},
-      {"TrustAndEstateIncomeTaxBrackets=2025\n[ENDFILE]\n", "VLM tax table corrupted"},
+       "Error: VLM tax table corrupted"},
+      {"TrustAndEstateIncomeTaxBrackets=2025\n[ENDFILE]\n", "Error: VLM tax table corrupted"},
       {"BasicExclusion=START\n2012 5120000 1772800\n2014 1 1\nBasicExclusion=END\n",
-       "VLM basic exclusion table corrupted"},
+       "Error: VLM basic exclusion table corrupted"},
   };
   for (const auto& row : rows) {
     reset_settings_defaults();
     fake.windows.clear();
     write("tax.ini", row.file);
     read_tax_ini();
-    EXPECT_NE(shown().find(row.message), std::string::npos) << row.file << "\nshown: " << shown();
+    EXPECT_EQ(shown().rfind(row.message, 0), 0u) << row.file << "\nshown: " << shown();
     EXPECT_EQ(tax_params.sunset_year, 2026);
     EXPECT_EQ(trust_tax_brackets[0].year, 2004) << row.file;
     EXPECT_EQ(trust_tax_brackets[1].year, -1) << row.file;
