@@ -3,8 +3,11 @@
 // program installs below the windows (the case's configuration hooks and the
 // engine's own). Numbers a file may hold (not finite, negative, huge, ages
 // past the tables) must be refused with a message or computed; nothing may
-// crash or compute undefined behaviour.
+// crash or compute undefined behaviour. The installed gift annuity rate
+// tables stand in for the configuration folder's, as in the program, so that
+// a gift annuity's rates come from a real table.
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 
 #include "calc/calc_hooks.h"
@@ -16,6 +19,8 @@
 #include "case/case_services.h"
 #include "config/config.h"
 #include "config/discount_rates.h"
+#include "config/gar_table.h"
+#include "config/settings_files.h"
 #include "support/fake_backend.h"
 
 namespace {
@@ -27,6 +32,8 @@ bool ready() {
   install_case_config_hooks();
   install_calc_hooks();
   alloc_case_lists();
+  installed_data_path = VLM_FUZZ_DATA_DIR;
+  if (read_gar_file(config_path, "acga2024.gar") != 1) std::abort();  // the installed table must be there
   return true;
 }
 

@@ -341,8 +341,8 @@ void scroll_view(Handle window, std::uint32_t message, std::uintptr_t wparam) {
 void set_main_caption(int with_path) {
   std::string caption = product_name;
   if (with_path && case_file_path.find_first_not_of(' ') != std::string::npos)
-    // The path is the file system's (UTF-8); the caption is program text.
-    caption += " [" + platform::utf8_to_cp1252(case_file_path).value_or(case_file_path) + "]";
+    // The path is the file system's (UTF-8), shown as it is named there.
+    caption += " [" + platform::path_text(case_file_path) + "]";
   current().set_frame_caption(caption);
 }
 

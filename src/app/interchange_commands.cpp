@@ -337,10 +337,21 @@ int convert_folder_command(const char*) {
   platform::FileDialogRequest browse;
   browse.title = std::string("Select the folder you want to convert to ") + web_edition_name;
   browse.folder = file_dialog_folder(!configured.empty() ? configured : user_data_folder());
-  if (auto chosen = platform::current().choose_folder_dialog(browse)) {
-    remember_file_dialog_choice(*chosen, true);
-    if (*chosen != conversion_folder) conversion_folder = *chosen;
+  // Cancel ends the command. The folder comes in the file system's bytes; the
+  // conversion names its folders and cases in the program's own text, so a
+  // folder whose name that text cannot hold is said and nothing converted.
+  const auto chosen = platform::current().choose_folder_dialog(browse);
+  if (!chosen) return 0;
+  remember_file_dialog_choice(*chosen, true);
+  const auto folder = platform::utf8_to_cp1252(*chosen);
+  if (!folder || folder->empty()) {
+    report_message("The folder " + platform::path_text(*chosen) +
+                       " cannot be converted: its name has letters outside the character set VLM keeps case "
+                       "names in. Rename it, or choose another folder.",
+                   MSG_ERROR);
+    return 0;
   }
+  conversion_folder = *folder;
   apply_configuration_header();
   std::string name;
   for (;;) {

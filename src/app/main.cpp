@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
                stderr);
     return 1;
   }
+  // A write past the file size limit (ulimit -f) fails with EFBIG and is
+  // reported, rather than ending the program with SIGXFSZ.
+  std::signal(SIGXFSZ, SIG_IGN);
   static platform::QtBackend backend(argc, argv);
   platform::install(&backend);
   // In the program, messages and questions are forms of the screen framework.

@@ -799,7 +799,7 @@ std::int16_t read_input_image(std::span<const std::uint8_t> bytes, const std::st
   if (status == parse_status::no_tag) {
     if (!quiet)
       report_message(platform::path_text(path) + " file does not contain valid .inp version information for VLM.",
-                     MSG_FATAL | MSG_FILE);
+                     MSG_ERROR | MSG_FILE);
     return -1;
   }
   if (status == parse_status::unknown_tag) {

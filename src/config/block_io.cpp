@@ -58,6 +58,9 @@ std::FILE* open_regular_file(const std::string& path, std::size_t max_bytes, std
   };
   // O_NONBLOCK: opening a FIFO for reading must not wait for a writer.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == ELOOP)
+    return refuse(open_status::not_a_file,
+                  platform::path_text(path) + " was not read: its symbolic links lead round in a loop.");
   if (fd < 0) return refuse(open_status::cannot_open, "can't open " + platform::path_text(path) + "!");
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -224,6 +227,9 @@ void report_write_error(std::string_view what, std::string_view path, int error)
     case EDQUOT:
       lines.push_back("  The disk quota has been used up.");
       break;
+    case EFBIG:
+      lines.push_back("  The file would pass the largest file size allowed.");
+      break;
     default:
       lines.push_back("  " + save_error_text(path, error) + ".");
       break;
@@ -243,6 +249,8 @@ std::string save_error_text(std::string_view path, int error) {
   }
   if (error == ENOSPC) return "The disk is full";
   if (error == EDQUOT) return "The disk quota has been used up";
+  if (error == EFBIG) return "The file would pass the largest file size allowed";
+  if (error == ELOOP) return "Its symbolic links lead round in a loop";
   return std::strerror(error);
 }
 
@@ -379,7 +387,14 @@ save_result save_file_safely(const std::string& path, const std::function<bool(b
     if (error) *error = number;
     return result;
   };
+  // A write past the process's file size limit (ulimit -f) would end the
+  // program with SIGXFSZ; ignored, the write fails with EFBIG and the save
+  // is refused as on a full disk.
+  static const bool size_limit_signal_ignored = [] { return ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
+  (void)size_limit_signal_ignored;
   const std::string target = save_target(path);
+  // Links that lead round in a loop name no file to save to: the link stays.
+  if (std::error_code ec; std::filesystem::is_symlink(target, ec)) return failed(save_result::cannot_open, ELOOP);
   // A read-only file stays read-only: renaming over it would bypass that.
   if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
     return failed(save_result::cannot_open, errno);

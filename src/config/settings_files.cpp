@@ -59,11 +59,25 @@ bool parse_numbers(const char* line, double* values, int count) {
 }
 
 // The one line-reading loop of the readers: false at the end of the file
-// and after a failed read.
-bool next_line(std::FILE* file, char* line) {
+// and after a failed read. Where `overlong` is given, a line longer than the
+// buffer is read to its end and given as an empty line, its rest never taken
+// for lines of its own, and *overlong is set.
+bool next_line(std::FILE* file, char* line, bool* overlong = nullptr) {
   if (std::feof(file) || std::ferror(file)) return false;
+  const long start = overlong ? std::ftell(file) : -1;
   int length = read_ini_line(file, line, ini_line_size, 0);
   if (std::ferror(file)) return false;
+  if (start >= 0 && std::ftell(file) - start >= ini_line_size - 1 && std::fseek(file, -1, SEEK_CUR) == 0 &&
+      std::fgetc(file) != '\n') {
+    long rest = 0;  // characters of the line past the buffer, its line end aside
+    for (int c; (c = std::fgetc(file)) != EOF && c != '\n';) rest += c != '\r' ? 1 : 0;
+    if (std::ferror(file)) return false;
+    if (rest > 0) {
+      line[0] = 0;
+      *overlong = true;
+    }
+    return true;
+  }
   return length > 0 || !std::feof(file);
 }
 
@@ -263,11 +277,19 @@ int check_ini_version() {
 
 int read_display_ini(std::int16_t& width, std::int16_t& height, int apply_wait) {
   width = height = 0;
-  std::FILE* file = open_settings_file("display.ini");
-  if (!file) return 0;
+  // What is left out of the file is said once a session: it is read again
+  // each time the Setup window opens.
+  static bool said_file = false, said_line = false;
+  open_status why = open_status::opened;
+  std::FILE* file = open_settings_file("display.ini", !said_file, &why);
+  if (!file) {
+    said_file = said_file || why != open_status::cannot_open;
+    return 0;
+  }
   int taken = 0;
   char line[ini_line_size];
-  while (next_line(file, line)) {
+  bool overlong = false;
+  while (next_line(file, line, &overlong)) {
     if (is_endfile(line)) break;
     if (const char* value = ini_value("Resolution=", line)) {
       std::int16_t w = 0, h = 0;
@@ -286,6 +308,12 @@ int read_display_ini(std::int16_t& width, std::int16_t& height, int apply_wait) 
     }
   }
   close_file(file, "display.ini", MSG_QUIET_CLOSE);
+  if (overlong && !said_line) {
+    said_line = true;
+    report_message(platform::path_text(config_file_path("display.ini")) + ": a line longer than " +
+                       std::to_string(ini_line_size - 1) + " characters was left out.",
+                   MSG_WARNING);
+  }
   if (!taken) width = height = 0;
   return taken;
 }
@@ -443,7 +471,7 @@ void read_trust_brackets(std::FILE* file, std::int16_t year) {
     reset_trust_tax_brackets(trust_rows);
   } else {
     reset_trust_tax_brackets(trust_rows);
-    report_message("VLM tax table corrupted, please reinstall VLM.", MSG_FATAL_PROGRAM);
+    report_message("VLM tax table corrupted, please reinstall VLM.", MSG_ERROR);
   }
 }
 
@@ -488,7 +516,7 @@ void read_basic_exclusions(std::FILE* file) {
   }
   if (corrupt) {
     next_standard = next_sunset = 2012;
-    report_message("VLM basic exclusion table corrupted, please reinstall VLM.", MSG_FATAL_PROGRAM);
+    report_message("VLM basic exclusion table corrupted, please reinstall VLM.", MSG_ERROR);
   } else {
     tax_params.gst_exemption_from_2010 = gst;
   }
@@ -559,8 +587,7 @@ void read_tax_ini() {
       tax_params.sunset_year = number;
       if (number < 2018 || number > 2030) {
         tax_params.sunset_year = 2026;
-        report_message("VLM 2017ActSunsetYear variable corrupted, please reinstall VLM.",
-                       MSG_FATAL_PROGRAM);
+        report_message("VLM 2017ActSunsetYear variable corrupted, please reinstall VLM.", MSG_ERROR);
       }
     } else if (starts_with_nocase(line, "BasicExclusion=START")) {
       read_basic_exclusions(file);

@@ -57,8 +57,9 @@ std::string refusal(const std::string& path, save_result result, int error) {
     }
     if (error == EACCES || error == EPERM || error == EROFS)
       return "Can't save " + platform::path_text(path) + ": the file or its folder is read-only.";
+    if (error == ELOOP) return "Can't save " + platform::path_text(path) + ": its symbolic links lead round in a loop.";
   }
-  return "Error writing " + platform::path_text(path) + ": " + std::strerror(error != 0 ? error : EIO);
+  return "Error writing " + platform::path_text(path) + ": " + save_error_text(path, error != 0 ? error : EIO) + ".";
 }
 
 void indent() {
@@ -165,8 +166,17 @@ std::string xml_escape(std::string_view text) {
   return out;
 }
 
+namespace {
+// A field a spreadsheet would take as a formula (or whose leading tab or
+// carriage return hides one) gets a leading apostrophe and quotes, so that it
+// is read as text: a typed identifier never runs as a formula.
+bool formula_like(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+}  // namespace
+
 std::string csv_quote(std::string_view text) {
-  std::string out = "\"";
+  std::string out = formula_like(text) ? "\"'" : "\"";
   for (char c : text) {
     if (c == '"') out += '"';
     out += c;
@@ -175,7 +185,7 @@ std::string csv_quote(std::string_view text) {
 }
 
 std::string csv_field(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos && !formula_like(text)) return std::string(text);
   return csv_quote(text);
 }
 

@@ -21,7 +21,9 @@
 #include "output/page_hooks.h"
 #include "output/text_format.h"
 #include "platform/bmp.h"
+#include "platform/system.h"
 #include "platform/wmf.h"
+#include "shell/messages.h"
 #include "shell/numbers.h"
 #include "shell/texts.h"
 
@@ -706,7 +708,17 @@ int draw_logo(const char* file, int x, int y, double height, int alignment) {
 void draw_org_logo(int column) {
   const std::string file = logo_file();
   const int x = static_cast<int>(pos_x + column * measure_logpixels_x() / 10.0 * zoom);
-  draw_logo(file.c_str(), x, static_cast<int>(pos_y), 0.75, 0);
+  // A letterhead picture that cannot be drawn is left off every page, and
+  // said once for that file, while the pages are counted (never from the
+  // middle of drawing a window).
+  static std::string said_for;
+  if (draw_logo(file.c_str(), x, static_cast<int>(pos_y), 0.75, 0) == 0 && counting_pass && measure_dc != nullptr &&
+      !blank(file.c_str()) && file != said_for) {
+    said_for = file;
+    report_message("The organization's letterhead picture " + platform::path_text(file) +
+                       " cannot be read as a picture (.wmf or .bmp) and is left off the pages.",
+                   MSG_WARNING);
+  }
 }
 
 // ---- line budget

@@ -503,10 +503,15 @@ std::string rest_after(const char* line, int skip) {
   return text;
 }
 
+// A margin held to the page still leaves its text on the page: a left margin
+// at the page's edge would put every following line beside it, out of sight.
+void keep_text_on_page() { fmt.left = std::min(fmt.left, page_columns() - fmt.width); }
+
 void indent_by(long n) {
   const int old = fmt.left;
   fmt.left = clamp_columns(fmt.left + n);
   fmt.width = clamp_width(fmt.width - n);
+  keep_text_on_page();
   fmt.hanging = std::min(old, fmt.left);
 }
 
@@ -653,6 +658,7 @@ int dot_command(const char* line) {
     const std::vector<std::string> words = arguments(line);
     fmt.left = clamp_columns(argument(words, 0));
     fmt.width = clamp_width(argument(words, 1));
+    keep_text_on_page();
     fmt.top_lines = std::min(clamp_lines(argument(words, 2)), page_lines());
     if (fmt.line_limit > 0) fmt.line_limit = limit_for(fmt.line_limit, fmt.top_lines);
     tell_export_margins();
@@ -679,6 +685,7 @@ int dot_command(const char* line) {
     const int old = fmt.left;
     fmt.left = fmt.tab >= fmt.left ? 0 : clamp_columns(static_cast<long>(fmt.left) - fmt.tab);
     fmt.width = clamp_width(static_cast<long>(fmt.width) + fmt.tab);
+    keep_text_on_page();
     fmt.hanging = std::min(old, fmt.left);
     return 0;
   }
@@ -741,6 +748,7 @@ void begin_text_block(int top_lines, int left, int width, int tab, int line_limi
   fmt.top_lines = std::min(clamp_lines(top_lines), page_lines());
   fmt.left = clamp_columns(left);
   fmt.width = clamp_width(width);
+  keep_text_on_page();
   if (!(tab & 0x8000)) fmt.tab = tab_within(tab, fmt.width);
   fmt.line_limit = limit_for(line_limit, fmt.top_lines);
   fmt.line_count = 0;

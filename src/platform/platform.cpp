@@ -488,12 +488,36 @@ void append_utf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
+
+// The length of the UTF-8 form of one character at the start of `text`
+// beyond ASCII (2 to 4 bytes, no over-long form); 0 when there is none.
+std::size_t utf8_sequence(std::string_view text) {
+  if (text.empty()) return 0;
+  const unsigned char b = static_cast<unsigned char>(text[0]);
+  const std::size_t n = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+  if (n == 0 || n > text.size() || b < 0xC2 || b > 0xF4) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) return 0;
+  const unsigned char second = static_cast<unsigned char>(text[1]);
+  if ((b == 0xE0 && second < 0xA0) || (b == 0xF0 && second < 0x90) || (b == 0xF4 && second > 0x8F)) return 0;
+  return n;
+}
 }  // namespace
 
 std::string cp1252_to_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (unsigned char b : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    // A character of a file name that the code page has not (path_text):
+    // shown as the file system has it.
+    if (b == static_cast<unsigned char>(path_character_mark)) {
+      if (const std::size_t n = utf8_sequence(text.substr(i + 1)); n > 0) {
+        out.append(text.substr(i + 1, n));
+        i += n;
+        continue;
+      }
+    }
     char32_t c = b;
     if (b >= 0x80 && b < 0xA0) c = cp1252_high[b - 0x80] != 0 ? cp1252_high[b - 0x80] : 0xFFFD;
     append_utf8(out, c);
@@ -555,7 +579,12 @@ std::string path_text(std::string_view path) {
     const auto one = utf8_to_cp1252(path.substr(i, n));
     // An over-long form of an ASCII byte is no UTF-8 either.
     if (one && n > 1 && static_cast<unsigned char>((*one)[0]) < 0x80) return std::string(path);
-    out += one ? *one : std::string("?");
+    if (one)
+      out += *one;
+    else if (utf8_sequence(path.substr(i, n)) == n)
+      out += path_character_mark + std::string(path.substr(i, n));
+    else
+      out += '?';
     i += n;
   }
   return out;

@@ -569,9 +569,9 @@ class Backend : public SystemServices {
   virtual void draw_system_icon(DC dc, SystemIcon icon, int x, int y);
   virtual Colour system_colour(int index);
 
-  // Common dialogs; nullopt when cancelled. The file dialogs give the path
-  // in the file system's bytes (UTF-8), so that it opens the file chosen; the
-  // folder browser gives a Windows-1252 text.
+  // Common dialogs; nullopt when cancelled. The file dialogs and the folder
+  // browser give the path in the file system's bytes (UTF-8), so that it
+  // opens what was chosen.
   virtual std::optional<std::string> open_file_dialog(const FileDialogRequest& request);
   virtual std::optional<std::string> save_file_dialog(const FileDialogRequest& request);
   // The folder browser: the title and the folder it starts in come from the

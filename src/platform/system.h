@@ -42,8 +42,11 @@ std::optional<std::string> utf8_to_cp1252(std::string_view text);
 
 // A file system path (its UTF-8 bytes, as the file dialogs give it) as
 // program text for a message or a caption: each character its Windows-1252
-// byte, "?" where it has none. A path that is not UTF-8 is taken as
-// Windows-1252 text already (a folder typed into a setting).
+// byte; one the code page has not is kept as path_character_mark followed by
+// its UTF-8 bytes, which cp1252_to_utf8 shows as that character again (the
+// mark is a byte Windows-1252 leaves unused). A path that is not UTF-8 is
+// taken as Windows-1252 text already (a folder typed into a setting).
+inline constexpr char path_character_mark = '\x81';
 std::string path_text(std::string_view path);
 
 }  // namespace platform

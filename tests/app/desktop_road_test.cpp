@@ -229,7 +229,7 @@ TEST_F(DesktopRoad, TheConversionStartsInTheDataFolderAndEndsWithOK) {
   auto& ui = program_backend();
   ui.file_answers = {std::nullopt};
   menu_command(162);
-  ASSERT_EQ(ui.file_dialogs.size(), 2u);  // the folder browser, then the output file (cancelled)
+  ASSERT_EQ(ui.file_dialogs.size(), 1u);  // the folder browser, cancelled: the command ends there
   EXPECT_EQ(folder(ui.file_dialogs[0].folder), folder(user_data_folder()));
   EXPECT_NE(ui.file_dialogs[0].folder.rfind(path("bin"), 0), 0u);
 }

@@ -173,6 +173,14 @@ TEST_F(Frame, CaptionNamesTheCaseFile) {
   case_file_path = "  ";
   set_main_caption(1);
   EXPECT_EQ(backend().window_text(frame_window), "VLM");
+  // A name with letters outside the program's code page shows as the file
+  // system has it, not as "?" or as its bytes.
+  for (const char* name : {"/cases/\u0141\u00F3d\u017A.inp", "/cases/Jos\u00E9 \u4E2D.inp"}) {
+    case_file_path = name;
+    set_main_caption(1);
+    EXPECT_EQ(static_cast<QWidget*>(backend().frame_widget())->windowTitle(),
+              QStringLiteral("VLM [") + QString::fromUtf8(name) + QStringLiteral("]"));
+  }
   case_file_path.clear();
 }
 

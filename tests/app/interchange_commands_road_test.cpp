@@ -229,4 +229,48 @@ TEST_F(InterchangeCommands, ConversionEndsWithASummaryAndTheProgramGoesOn) {
   EXPECT_EQ(conversion_batch_mode, 0);
   EXPECT_EQ(changed_options[CHANGED_SETUP], 1);
 }
+
+// The folder browser gives the folder in the file system's bytes. Cancel ends
+// the command; a folder whose name has letters outside the program's text is
+// said and nothing is converted (not the folder chosen before); an accented
+// folder the program's text can hold is converted.
+TEST_F(InterchangeCommands, ConversionFolderCancelledOrUnnameableConvertsNothing) {
+  fs::create_directories(dir / "before");
+  fs::create_directories(dir / "\u0141\u00F3d\u017A");
+  fs::create_directories(dir / "Caf\u00E9");
+  one_option_case('u', 70);
+  for (const char* folder : {"before", "\u0141\u00F3d\u017A", "Caf\u00E9"})
+    ASSERT_EQ(save_input_file("", (dir / folder / "a.inp").string(), 1), 1);
+  snapshot_case_inputs();
+  auto& ui = program_backend();
+  conversion_folder = path("before");
+
+  ui.file_answers = {std::nullopt, path("web")};
+  menu_command(162);
+  EXPECT_EQ(ui.file_dialogs.size(), 1u);
+  EXPECT_FALSE(fs::exists(path("web.inpx")));
+
+  ui.file_dialogs.clear();
+  ui.file_answers = {path("\u0141\u00F3d\u017A"), path("web")};
+  std::string said;
+  ui.scripted = true;
+  ui.then([&] { said = texts_of_current_form(); });
+  ui.press(Qt::Key_Return);
+  menu_command(162);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(said, "Error: The folder " + dir.string() + "/\x81\u0141\xF3" "d\x81\u017A cannot be converted: its name has letters outside the "
+                  "character set VLM keeps case names in. Rename it, or choose another folder.");
+  EXPECT_EQ(ui.file_dialogs.size(), 1u);
+  EXPECT_FALSE(fs::exists(path("web.inpx")));
+  EXPECT_EQ(conversion_folder, path("before"));
+
+  ui.file_dialogs.clear();
+  ui.file_answers = {path("Caf\u00E9"), path("web")};
+  ui.then([] {});
+  ui.press(Qt::Key_Return);  // the summary's "&OK"
+  menu_command(162);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(conversion_folder, dir.string() + "/Caf\xE9");
+  EXPECT_NE(read(path("web.log")).find("File to convert:\ta.inp\n"), std::string::npos) << read(path("web.log"));
+}
 }  // namespace

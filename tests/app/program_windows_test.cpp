@@ -417,6 +417,45 @@ TEST_F(HelpWindow, EveryLineAndProgramHasItsPageAndTheRestShowTheContents) {
   }
 }
 
+// A help page's pictures, style sheet and links are read only when they are
+// regular files of a few megabytes: a FIFO would block the program in its
+// open and a 5 GB file fill the memory. Each is left out with one note; what
+// can be read is shown.
+TEST_F(HelpWindow, PicturesStyleSheetsAndLinksThatAreNoSmallFilesAreLeftOutWithANote) {
+  const fs::path help = dir / "share" / "vlm" / "help";
+  ASSERT_EQ(::mkfifo((help / "fifo.png").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((help / "pipe.css").c_str(), 0600), 0);
+  fs::create_directory(help / "folder.png");
+  for (const char* huge : {"huge.png", "huge.html"}) {
+    std::ofstream(help / huge).put('x');
+    fs::resize_file(help / huge, 5ull << 30);  // sparse: nothing is written
+  }
+  std::ofstream(help / "words.png") << "not a picture";
+  QImage dot(4, 4, QImage::Format_RGB32);
+  dot.fill(Qt::red);
+  ASSERT_TRUE(dot.save(QString::fromStdString((help / "dot.png").string())));
+  std::ofstream(help / "hostile.html")
+      << "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"pipe.css\"></head><body><p>Page text</p>"
+         "<img src=\"fifo.png\"><img src=\"fifo.png\"><img src=\"folder.png\"><img src=\"huge.png\">"
+         "<img src=\"words.png\"><img src=\"dot.png\"><a href=\"huge.html\">big</a></body></html>";
+  ASSERT_TRUE(program_backend().show_help_page("VLM Help", (help / "hostile.html").string()));
+  const QString text = browser()->toPlainText();
+  EXPECT_TRUE(text.contains(QStringLiteral("Page text"))) << text.toStdString();
+  for (const char* note : {"pipe.css was left out: it is not a file.", "fifo.png was left out: it is not a file.",
+                           "folder.png was left out: it is not a file.",
+                           "huge.png was left out: it is larger than 4 MB.",
+                           "words.png was left out: it is not a picture."})
+    EXPECT_EQ(text.count(QString::fromLatin1(note)), 1) << note << "\n" << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("dot.png"))) << text.toStdString();
+  const QVariant picture = browser()->document()->resource(QTextDocument::ImageResource,
+                                                           QUrl::fromLocalFile(QString::fromStdString((help / "dot.png").string())));
+  EXPECT_EQ(picture.value<QImage>().size(), QSize(4, 4));
+  // The huge page of a link is not opened: the page stays, and says why.
+  browser()->setSource(QUrl(QStringLiteral("huge.html")));
+  EXPECT_EQ(shown_page(), "hostile.html");
+  EXPECT_TRUE(browser()->toPlainText().contains(QStringLiteral("huge.html was left out: it is larger than 4 MB.")));
+}
+
 TEST_F(HelpWindow, F1OnTheGiftDateShowsItsPageAndMissingPagesSaySo) {
   auto& ui = program_backend();
   ui.scripted = true;

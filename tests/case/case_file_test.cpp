@@ -1,6 +1,7 @@
 // The case input file: round trips, files of every older version with their
 // upgrades, damaged and foreign files, failed saves, and the steps after a
 // read. "Today" is pinned to 14 December 2026 by the fake backend.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -340,8 +341,10 @@ TEST_F(CaseFileTest, ForeignOrShortTagsAreRefused) {
     SCOPED_TRACE(c.message);
     fake.windows.clear();
     EXPECT_EQ(read_image(c.bytes), -1);
-    EXPECT_EQ(window_texts().size(), 1u);
+    ASSERT_EQ(window_texts().size(), 1u);
     EXPECT_TRUE(shown(c.message)) << ::testing::PrintToString(window_texts());
+    // The program goes on with the case it had: an error, not a fatal one.
+    EXPECT_EQ(window_texts()[0].rfind("Error: ", 0), 0u) << window_texts()[0];
     EXPECT_TRUE(case_state() == before);
     fake.windows.clear();
     EXPECT_EQ(read_image(c.bytes, 1, 1), -1);
@@ -360,7 +363,7 @@ TEST_F(CaseFileTest, ForeignOrShortTagsAreRefused) {
   std::ofstream(path("Ren\u00E9e \u0141\u00F3d\u017A.inp")) << "not a case";
   fake.windows.clear();
   EXPECT_EQ(read_input_file(dir.string(), "Ren\u00E9e \u0141\u00F3d\u017A.inp", 0, 0), -1);
-  EXPECT_TRUE(shown(dir.string() + "/Ren\xE9" "e ?\xF3" "d?.inp file contains incompatible .inp version: not a case."))
+  EXPECT_TRUE(shown(dir.string() + "/Ren\xE9" "e \x81\u0141\xF3" "d\x81\u017A.inp file contains incompatible .inp version: not a case."))
       << ::testing::PrintToString(window_texts());
 }
 
@@ -410,6 +413,8 @@ TEST_F(CaseFileTest, FilesThatAreNoCaseFileAreSaidSo) {
   }
   fs::create_directory(dir / "folder.inp");
   ASSERT_EQ(::mkfifo((dir / "fifo.inp").c_str(), 0600), 0);
+  fs::create_symlink("loop-b.inp", dir / "loop-a.inp");
+  fs::create_symlink("loop-a.inp", dir / "loop-b.inp");
   const struct {
     const char* name;
     std::string message;
@@ -417,6 +422,7 @@ TEST_F(CaseFileTest, FilesThatAreNoCaseFileAreSaidSo) {
       {"big.inp", path("big.inp") + " is too large to be read."},
       {"folder.inp", path("folder.inp") + " is not a file and was not read."},
       {"fifo.inp", path("fifo.inp") + " is not a file and was not read."},
+      {"loop-a.inp", path("loop-a.inp") + " was not read: its symbolic links lead round in a loop."},
   };
   for (const auto& c : cases) {
     for (int quiet : {0, 1}) {
@@ -447,6 +453,20 @@ TEST_F(CaseFileTest, FailedSaveKeepsTheOldFileAndTheCaseCountsAsChanged) {
     EXPECT_EQ(inputs_match_snapshot(), 0);
   }
   set_case_write_fault(-1);
+  // Under a file size limit (ulimit -f) the save fails as on a full disk; the
+  // system does not end the program.
+  fake.windows.clear();
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limit = saved;
+  limit.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const int limited = save_input_file(dir.string(), "keep.inp", 0);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(limited, 0);
+  EXPECT_EQ(read_bytes(dir / "keep.inp"), old);
+  EXPECT_TRUE(shown("The file would pass the largest file size allowed."))
+      << ::testing::PrintToString(window_texts());
   std::set<std::string> files;
   for (const auto& entry : fs::directory_iterator(dir)) files.insert(entry.path().filename().string());
   EXPECT_EQ(files, std::set<std::string>{"keep.inp"});

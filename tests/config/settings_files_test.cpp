@@ -138,6 +138,35 @@ TEST_F(Settings, DisplayIniResolutionAndWait) {
   }
 }
 
+// What display.ini holds that is not read is said, once a session: a line
+// longer than a settings line (its rest never read as a line of its own) and
+// a file too large to be a settings file.
+TEST_F(Settings, DisplayIniSaysOnceWhatItLeftOut) {
+  const std::string name = (folder / "display.ini").string();
+  write("display.ini", "Resolution=1024x768\n" + std::string(200, '#') + "Resolution=640x480\n" +
+                           std::string(131, '#') + "\r\nMaximized=0\n");
+  for (int time = 0; time < 2; ++time) {
+    fake.windows.clear();
+    std::int16_t w = 0, h = 0;
+    frame_maximized = 1;
+    EXPECT_EQ(read_display_ini(w, h, 0), 1);
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(frame_maximized, 0);  // the line after a line of 131 characters is read
+    EXPECT_EQ(shown(), time == 0 ? "Warning: " + name + ": a line longer than 131 characters was left out.\n" : "");
+  }
+  frame_maximized = 1;
+  {
+    std::ofstream huge(folder / "display.ini", std::ios::binary | std::ios::trunc);
+    huge << "Resolution=" << std::string(30u << 20, '8') << "x600\n";
+  }
+  for (int time = 0; time < 2; ++time) {
+    fake.windows.clear();
+    std::int16_t w = 0, h = 0;
+    EXPECT_EQ(read_display_ini(w, h, 0), 0);
+    EXPECT_EQ(shown(), time == 0 ? "Warning: " + name + " is too large to be read.\n" : "");
+  }
+}
+
 TEST_F(Settings, DisplayIniWriterReplacesTheFileWhole) {
   write("display.ini", "Resolution=640x480\nAFRDownloadWaitTicks=9\nextra line\n[ENDFILE]\n");
   afr_download_wait = 3000;
@@ -166,7 +195,7 @@ TEST_F(Settings, DisplayIniWriteFailureKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(read("display.ini"), "Resolution=640x480\n");
   ASSERT_EQ(fake.windows.size(), 1u);
   EXPECT_EQ(fake.windows[0].lines[1], "  Cannot save display settings to file.");
-  EXPECT_EQ(fake.windows[0].lines.back(), "  File too large.");
+  EXPECT_EQ(fake.windows[0].lines.back(), "  The file would pass the largest file size allowed.");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);  // no temporary left
 }
 
@@ -295,19 +324,20 @@ TEST_F(Settings, TaxIniFaultsAreReportedAndCutBack) {
     std::string file;
     const char* message;
   } rows[] = {
-      {"2017ActSunsetYear=2040\n", "Fatal Error (VLM): VLM 2017ActSunsetYear variable corrupted"},
+      // The program goes on with the built-in figures: an error, not a fatal one.
+      {"2017ActSunsetYear=2040\n", "Error: VLM 2017ActSunsetYear variable corrupted"},
       {"TrustAndEstateIncomeTaxBrackets=2025\n0 0 10\n1 2 x\nTrustAndEstateIncomeTaxBrackets=End\n",
-       "Fatal Error (VLM): VLM tax table corrupted"},
-      {"TrustAndEstateIncomeTaxBrackets=2025\n[ENDFILE]\n", "VLM tax table corrupted"},
+       "Error: VLM tax table corrupted"},
+      {"TrustAndEstateIncomeTaxBrackets=2025\n[ENDFILE]\n", "Error: VLM tax table corrupted"},
       {"BasicExclusion=START\n2012 5120000 1772800\n2014 1 1\nBasicExclusion=END\n",
-       "VLM basic exclusion table corrupted"},
+       "Error: VLM basic exclusion table corrupted"},
   };
   for (const auto& row : rows) {
     reset_settings_defaults();
     fake.windows.clear();
     write("tax.ini", row.file);
     read_tax_ini();
-    EXPECT_NE(shown().find(row.message), std::string::npos) << row.file << "\nshown: " << shown();
+    EXPECT_EQ(shown().rfind(row.message, 0), 0u) << row.file << "\nshown: " << shown();
     EXPECT_EQ(tax_params.sunset_year, 2026);
     EXPECT_EQ(trust_tax_brackets[0].year, 2004) << row.file;
     EXPECT_EQ(trust_tax_brackets[1].year, -1) << row.file;

@@ -243,7 +243,7 @@ TEST_F(ConversionTest, AFatalErrorEndsTheConversionCleanly) {
   auto log = shell_hooks().log_batch_message;
   shell_hooks().log_batch_message = [log](std::string_view text, unsigned flags) {
     log(text, flags);
-    if (text.find("b.inp") != std::string_view::npos && (flags & MSG_FATAL)) throw ErrorExit{1};
+    if (text.find("b.inp") != std::string_view::npos && (flags & MSG_ERROR)) throw ErrorExit{1};
   };
   EXPECT_EQ(convert_inp_folder(path("web.inpx"), path("root")), 0);
   EXPECT_EQ(conversion_batch_mode, 0);

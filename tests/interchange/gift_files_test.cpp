@@ -59,6 +59,35 @@ TEST_F(GiftFileTest, DonorFileRowsMatchColumnByColumn) {
             "import the fixed term end date into The Raiser's Edge.\n");
 }
 
+// An identifier or Fund ID that a spreadsheet would run as a formula is
+// written with a leading apostrophe, so that it is read as text: Python's csv
+// reads the texts, and LibreOffice Calc keeps them as texts rather than
+// computing them (a formula's result would replace them).
+TEST_F(GiftFileTest, FieldsThatLookLikeFormulasAreReadAsText) {
+  optlist->optchar[0] = 'u';
+  ASSERT_EQ(write_donor_gift_file(path("f.csv"), "+cmd|calc!A0", IDENTIFIER_ID, "=HYPERLINK(\"http://e.com\",\"x\")"),
+            1);
+  EXPECT_EQ(python_csv("f.csv"),
+            "12: GFTAmt|Type|ConsID|GFDate|GFDiscountRt|FundID|GFVehicle|GFPayoutPct|GFPayoutAmt|GFTermType|GFType|"
+            "GFInsFreq\n"
+            "12: 100000.00|C|'=HYPERLINK(\"http://e.com\",\"x\")|2/14/2024|5.00000000|'+cmd|calc!A0|Remainder "
+            "Unitrust|5.00000000|5000.00|Lives Only|Planned Gift|Semi-Annually\n");
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  std::filesystem::create_directory(folder / "calc");
+  const std::string profile = "file://" + (folder / "soffice-profile").string();
+  const std::string command = "cd '" + folder.string() + "' && soffice -env:UserInstallation=" + profile +
+                              " --headless --infilter=CSV:44,34,76,1 --convert-to "
+                              "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true' --outdir calc f.csv >soffice.log 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << read("soffice.log");
+  // Calc's copy of the text fields, every one quoted as a text.
+  EXPECT_EQ(test_support::run("python3 -c 'import csv,sys\n"
+                              "row = list(csv.reader(open(sys.argv[1], newline=\"\")))[1]\n"
+                              "print(row[2]); print(row[5])' '" +
+                              (folder / "calc" / "f.csv").string() + "' 2>&1"),
+            "'=HYPERLINK(\"http://e.com\",\"x\")\n'+cmd|calc!A0\n")
+      << read("calc/f.csv");
+}
+
 TEST_F(GiftFileTest, DonorFileOfGiftAnnuitiesAndEndDates) {
   optlist->optchar[0] = 'd';
   std::snprintf(optlist->defer_date[0], sizeof optlist->defer_date[0], "%s", "3/1/2030");

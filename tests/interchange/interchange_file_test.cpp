@@ -64,6 +64,32 @@ TEST_F(InterchangeFileTest, CsvFieldsSeparateQuoteAndFormat) {
             "GFTAmt,FundID,GFTermYears,GFDiscountRt\r\n1234.50,ENDOW,11,5.20000000\r\n");
 }
 
+// Texts a spreadsheet would take as formulas get a leading apostrophe in
+// both kinds of text field; figures keep their sign.
+TEST_F(InterchangeFileTest, CsvTextsThatLookLikeFormulasGetAnApostrophe) {
+  const struct {
+    const char* text;
+    const char* field;
+  } cases[] = {
+      {"=1+1", "\"'=1+1\""},         {"+cmd|calc!A0", "\"'+cmd|calc!A0\""}, {"-2+3", "\"'-2+3\""},
+      {"@SUM(A1)", "\"'@SUM(A1)\""}, {"\t=1", "\"'\t=1\""},                 {"\r=1", "\"'\r=1\""},
+      {"a=b", "a=b"},                {"", ""},                              {"Smith-Jones", "Smith-Jones"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(csv_field(c.text), c.field);
+    EXPECT_EQ(csv_quote(c.text), c.field[0] == '"' ? std::string(c.field) : "\"" + std::string(c.field) + "\"");
+  }
+  EXPECT_EQ(capture([] {
+              csv_first_field = 1;
+              csv_write_amount(-5);
+              csv_write_int(-3);
+              csv_write_string("-");
+              csv_end_row();
+            }),
+            "-5.00,-3,\"'-\"\r\n");
+}
+
 TEST_F(InterchangeFileTest, XmlLinesIndentByDepth) {
   EXPECT_EQ(capture([] {
               xml_begin_document("  ");
@@ -251,20 +277,26 @@ TEST_F(InterchangeFileTest, SavesFollowLinksAndRefuseWhatIsNoWritableFile) {
   ASSERT_EQ(::mkfifo(path("pipe.csv").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/null", folder / "device.csv");
   std::filesystem::create_directory(folder / "folder.csv");
+  // Two links that name each other lead nowhere.
+  std::filesystem::create_symlink("loop-b.csv", folder / "loop-a.csv");
+  std::filesystem::create_symlink("loop-a.csv", folder / "loop-b.csv");
   const struct {
     const char* name;
     const char* said;
-  } refused[] = {{"pipe.csv", "a named pipe (FIFO), not a file."},
-                 {"device.csv", "a device, not a file."},
-                 {"folder.csv", "a folder, not a file."}};
+  } refused[] = {{"pipe.csv", "it is a named pipe (FIFO), not a file."},
+                 {"device.csv", "it is a device, not a file."},
+                 {"folder.csv", "it is a folder, not a file."},
+                 {"loop-a.csv", "its symbolic links lead round in a loop."}};
   for (const auto& r : refused) {
     fake.windows.clear();
     EXPECT_EQ(save(r.name), 0) << r.name;
-    EXPECT_NE(shown().find("Can't save " + path(r.name) + ": it is " + r.said), std::string::npos) << shown();
+    EXPECT_NE(shown().find("Can't save " + path(r.name) + ": " + r.said), std::string::npos) << shown();
   }
   EXPECT_EQ(std::filesystem::status(folder / "pipe.csv").type(), std::filesystem::file_type::fifo);
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "device.csv"));
   EXPECT_TRUE(std::filesystem::is_directory(folder / "folder.csv"));
+  EXPECT_EQ(std::filesystem::read_symlink(folder / "loop-a.csv"), "loop-b.csv");
+  EXPECT_EQ(std::filesystem::read_symlink(folder / "loop-b.csv"), "loop-a.csv");
   // No temporary file is left behind.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 7);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 9);
 }

@@ -161,13 +161,15 @@ TEST_F(TextFixture, HostileNumbersAreHeldToThePage) {
     std::vector<std::string> lines;
     int left, width;  // after the commands
   } cases[] = {
-      {"a margin past the integers", {".MAR 99999999999 60 0"}, page, 60},
-      {"a width past the integers", {".MAR 5 99999999999 99999999999 99999999999"}, 5, page},
+      {"a margin past the integers", {".MAR 99999999999 60 0"}, page - 60, 60},
+      {"a margin past the integers, no width, the largest font",
+       {".MAR 99999999999", ".FONTSIZE 1e308"}, page - 1, 1},
+      {"a width past the integers", {".MAR 5 99999999999 99999999999 99999999999"}, 0, page},
       {"negative margin and width", {".MAR -2147483648 -2147483648 -5 -2147483648"}, 0, 1},
-      {".IN by the largest integer", {".IN 2147483647"}, page, 1},
+      {".IN by the largest integer", {".IN 2147483647"}, page - 1, 1},
       {".IN by the smallest integer", {".IN -2147483648"}, 0, page},
       {".TABSET huge, .TABOUT twice", {".TABSET 2147483647", ".TABOUT", ".TABOUT"}, 0, page},
-      {".TABSET very negative, .TABOUT", {".TABSET -2147483648", ".TABOUT", ".TABOUT"}, page, 1},
+      {".TABSET very negative, .TABOUT", {".TABSET -2147483648", ".TABOUT", ".TABOUT"}, page - 1, 1},
       {".TT with the largest label", {".TT 2147483647 x"}, 10, 40},
       {".T with the smallest field", {".T 10 -2147483648", ".T 2147483647 2147483647 #"}, 10, 40},
       {".AUTOPAGE and .SAMEPAGE at the ends", {".AUTOPAGE -2147483648", ".AUTOPAGE 2147483647", ".SAMEPAGE 2147483647"},
@@ -198,6 +200,11 @@ TEST_F(TextFixture, HostileNumbersAreHeldToThePage) {
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
       longest = std::max(longest, end - start);
     EXPECT_LE(longest, 255u) << c.what;
+    // The text after the commands stays on the page, however narrow.
+    std::string letters;
+    for (char ch : text)
+      if (ch != ' ' && ch != '\n') letters += ch;
+    EXPECT_NE(letters.find("Somewordsofthenarrative."), std::string::npos) << c.what;
   }
 
   // A layout from the configuration is held the same way, and so is the
@@ -425,6 +432,28 @@ TEST_F(TextFixture, HostileLogosAreBounded) {
   EXPECT_EQ(without.find("\\pict"), std::string::npos);
   std::filesystem::remove(wide);
   std::filesystem::remove(large);
+}
+
+// An organization's letterhead picture that cannot be read is left off the
+// pages and said once, while the pages are counted, not at every page.
+TEST_F(TextFixture, UnreadableLetterheadPictureIsSaidOnce) {
+  const std::string damaged = (std::filesystem::temp_directory_path() / "vlm_text_format_damaged.wmf").string();
+  std::ofstream(damaged, std::ios::binary) << "not a picture";
+  if (org_info_70.empty()) org_info_70.resize(1);
+  std::snprintf(org_info_70[0].image_file, sizeof org_info_70[0].image_file, "%s", damaged.c_str());
+  totlist->head_save = 0;
+  begin_test_output(OUTPUT_SCREEN, nullptr, surface);
+  fake.windows.clear();
+  counting_pass = 1;
+  for (int page = 0; page < 3; ++page) draw_org_logo(0);
+  counting_pass = 0;
+  draw_org_logo(0);
+  ASSERT_EQ(fake.windows.size(), 1u);
+  std::string said;
+  for (const auto& line : fake.windows[0].lines) said += line + " ";
+  EXPECT_NE(said.find(damaged), std::string::npos) << said;
+  EXPECT_NE(said.find("is left off the pages."), std::string::npos) << said;
+  std::filesystem::remove(damaged);
 }
 
 TEST_F(TextFixture, PicturesAreDrawnInTheirBoxOrInsertedIntoTheDocument) {

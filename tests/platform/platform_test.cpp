@@ -42,12 +42,18 @@ TEST(Cp1252, PathsShownInProgramText) {
   } cases[] = {
       {"/home/ana/Jos\u00E9.inp", "/home/ana/Jos\xE9.inp"},
       {"/srv/Dossier \u00E9t\u00E9/\u20AC.inp", "/srv/Dossier \xE9t\xE9/\x80.inp"},
-      {"/srv/\u0141\u00F3d\u017A/\u4E2D.inp", "/srv/?\xF3" "d?/?.inp"},  // no byte in the code page
+      // No byte in the code page: the mark and the UTF-8 bytes.
+      {"/srv/\u0141\u00F3d\u017A/\u4E2D.inp", "/srv/\x81\u0141\xF3" "d\x81\u017A/\x81\u4E2D.inp"},
       {"/srv/Ren\xE9" "e.inp", "/srv/Ren\xE9" "e.inp"},                    // not UTF-8: program text already
       {"/srv/a\xC0\x80.inp", "/srv/a\xC0\x80.inp"},                       // an over-long form is no UTF-8
       {"/srv/cut\xC3", "/srv/cut\xC3"},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::path_text(c.path), c.shown) << c.path;
+  // Shown, every path reads as the file system names it.
+  for (const char* path : {"/home/ana/Jos\u00E9.inp", "/srv/\u0141\u00F3d\u017A/\u4E2D.inp", "/srv/\U0001F600.inp"})
+    EXPECT_EQ(platform::cp1252_to_utf8(platform::path_text(path)), path);
+  // The mark alone, or before what is no character, stays the code page's gap.
+  EXPECT_EQ(platform::cp1252_to_utf8("a\x81" "b \x81\xC5 \x81"), "a\uFFFD" "b \uFFFD\u00C5 \uFFFD");
 }
 
 TEST(InstanceMark, OnlyOneHolderUntilReleased) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -10,25 +11,69 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QString>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QUrl>
 #include <QWidget>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
 
 #include "platform/qt/qt_backend.h"
 
 namespace platform {
 
 namespace {
-// Only a regular file is read: a link of a page (or a picture in it) that
-// names a FIFO, a device or a folder would block or never end in the read.
-bool regular_local_file(const QUrl& url) {
-  struct stat info {};
+// The largest page, picture or style sheet the help window reads; the
+// program's own are a few kilobytes.
+constexpr qint64 help_resource_limit = 4 << 20;
+
+// Reads a local file for the help window, or says why not: only a regular
+// file of at most help_resource_limit bytes. The name is opened without
+// blocking and checked on the open file, so a FIFO, device or folder is never
+// waited on and a huge file never read.
+std::optional<QByteArray> read_help_file(const QUrl& url, QString& why) {
   const QByteArray path = QFile::encodeName(url.toLocalFile());
-  return ::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode);
+  const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    why = QStringLiteral("it cannot be opened");
+    return std::nullopt;
+  }
+  struct stat info {};
+  std::optional<QByteArray> bytes;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    why = QStringLiteral("it is not a file");
+  } else if (info.st_size > help_resource_limit) {
+    why = QStringLiteral("it is larger than %1 MB").arg(help_resource_limit >> 20);
+  } else {
+    QByteArray data;
+    char chunk[65536];
+    for (;;) {
+      const ssize_t got = ::read(fd, chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        why = QStringLiteral("it cannot be read");
+        break;
+      }
+      if (got == 0) {
+        bytes = data;
+        break;
+      }
+      data.append(chunk, got);
+      if (data.size() > help_resource_limit) {  // it grew while being read
+        why = QStringLiteral("it is larger than %1 MB").arg(help_resource_limit >> 20);
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return bytes;
 }
 
 class help_view final : public QTextBrowser {
@@ -36,24 +81,75 @@ class help_view final : public QTextBrowser {
   using QTextBrowser::QTextBrowser;
 
  protected:
+  // Every local resource is read here and always answered: an empty answer
+  // would let the document open the file itself, without these checks.
   QVariant loadResource(int type, const QUrl& name) override {
-    if (const QUrl url = resolved(name); url.isLocalFile() && !regular_local_file(url)) return {};
-    return QTextBrowser::loadResource(type, name);
+    const QUrl url = resolved(name);
+    if (!url.isLocalFile()) return QTextBrowser::loadResource(type, name);
+    QString why;
+    std::optional<QByteArray> bytes = read_help_file(url, why);
+    if (bytes && type == QTextDocument::ImageResource) {
+      // Decoded here, so that a file that is no picture is not looked for
+      // again under its bare name.
+      QImage image;
+      if (image.loadFromData(*bytes)) return image;
+      why = QStringLiteral("it is not a picture");
+      bytes.reset();
+    }
+    if (bytes) return bytes->isNull() ? QByteArray("") : *bytes;
+    left_out(url, why);
+    if (type == QTextDocument::ImageResource) {
+      QImage blank(1, 1, QImage::Format_ARGB32);
+      blank.fill(Qt::transparent);
+      return blank;
+    }
+    return QByteArray("");
   }
   void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override {
     const QUrl url = resolved(name);
-    // A link to something that is no regular file leaves the page as it is.
-    if (url.isLocalFile() && !regular_local_file(url)) {
-      QApplication::beep();
-      return;
+    if (url.isLocalFile()) {
+      // A page that cannot be read leaves the page shown as it is, with a note.
+      QString why;
+      if (!read_help_file(url, why)) {
+        QApplication::beep();
+        left_out(url, why);
+        add_notes();
+        return;
+      }
+      shown_ = url;
     }
-    if (url.isLocalFile()) shown_ = url;
+    notes_.clear();
     QTextBrowser::doSetSource(name, type);
+    // Every picture asked for now rather than when it is first drawn, so that
+    // the notes of those left out stand on the page from the start.
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+      for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (const QTextCharFormat format = it.fragment().charFormat(); format.isImageFormat())
+          (void)document()->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+    add_notes();
   }
 
  private:
   QUrl shown_;  // the page shown, as an absolute file address
+  QStringList notes_;
   QUrl resolved(const QUrl& name) const { return name.isRelative() && shown_.isValid() ? shown_.resolved(name) : name; }
+  void left_out(const QUrl& url, const QString& why) {
+    QString note = QStringLiteral("%1 was left out: %2.").arg(url.fileName(), why);
+    if (!notes_.contains(note)) notes_ << note;
+  }
+  // Each thing left out is said once, in a line at the end of the page.
+  void add_notes() {
+    if (notes_.isEmpty()) return;
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    for (const QString& note : std::as_const(notes_)) {
+      cursor.insertBlock();
+      QTextCharFormat format;
+      format.setFontItalic(true);
+      cursor.insertText(note, format);
+    }
+    notes_.clear();
+  }
 };
 
 QPointer<QTextBrowser> help_browser;
@@ -64,8 +160,8 @@ QString from_cp1252(const std::string& text) { return QString::fromStdString(cp1
 
 bool QtBackend::show_help_page(const std::string& title, const std::string& path) {
   QFileInfo page(from_cp1252(path));
-  if (!page.isFile() || !page.isReadable() || !regular_local_file(QUrl::fromLocalFile(page.absoluteFilePath())))
-    return false;
+  QString why;
+  if (!page.isFile() || !read_help_file(QUrl::fromLocalFile(page.absoluteFilePath()), why)) return false;
   if (help_browser.isNull()) {
     // Owned by the frame, so it goes with it; a window of its own beside it.
     help_browser = new help_view(static_cast<QWidget*>(frame_widget()));

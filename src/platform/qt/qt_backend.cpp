@@ -2464,12 +2464,12 @@ std::optional<std::string> QtBackend::save_file_dialog(const FileDialogRequest& 
 }
 
 std::optional<std::string> QtBackend::choose_folder_dialog(const FileDialogRequest& request) {
-  QFileDialog dialog(dialog_owner(state_->frame), to_qt(request.title), to_qt(request.folder));
+  QFileDialog dialog(dialog_owner(state_->frame), to_qt(request.title), path_to_qt(request.folder));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return utf8_to_cp1252(dialog.selectedFiles().front().toStdString());
+  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
 }
 
 std::optional<Colour> QtBackend::choose_colour(Colour initial, std::vector<Colour>& custom) {
