@@ -341,8 +341,11 @@ TEST_F(Compute, PremiumsAfterTheDeathBenefitOnlyWarn) {
   fake_check(compute_hooks().check_insurance_premium_years,
              "insurance premiums continue after death benefit paid at first estate in 2029.");
   EXPECT_EQ(compute_case(), 1);
-  EXPECT_EQ(messages(), std::vector<std::string>{"Warning: insurance premiums continue after death benefit paid at "
-                                                 "first estate in 2029."});
+  EXPECT_EQ(messages(), (std::vector<std::string>{
+                            "Warning: insurance premiums continue after death benefit paid at first estate in 2029.",
+                            "The projection runs to 2034, while the estate plan assumes the death in 2029: the "
+                            "payments, the projection pages and the Summary of Benefits run to 2034; the estate pages "
+                            "end at the death."}));
   // The projection and the estate settlement ran.
   EXPECT_NE(yearly_results[0][yr_value], nullptr);
   EXPECT_NE(yearly_results[0][yr_estate_value], nullptr);
