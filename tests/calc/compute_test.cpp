@@ -619,12 +619,15 @@ TEST_F(DiscountRates, WarnsWhenOnlyTheSelectedRateQualifies) {
   EXPECT_NEAR(disc_rate_compare->payment[0][1], 6000.0, 1e-9);
 }
 
-TEST_F(DiscountRates, MonthAtTheEndOfTheTableComparesTheLastThree) {
+// IRC 7520(a): only the gift month and the two months before it. A gift
+// month beyond the table is not compared at all, rather than on the
+// table's last three months, which the donor could not elect.
+TEST_F(DiscountRates, AGiftMonthBeyondTheTableIsNotCompared) {
   totlist->life_off = 4;
   annuity_paying(0.06);
+  for (auto& flags : disc_rate_compare->presence) flags[0] = 1;
   disc_rate_note(0);
-  EXPECT_STREQ(disc_rate_compare->rate_text[0][0], "5.4%");
-  EXPECT_STREQ(disc_rate_compare->label[0][2], "June 1989");
+  for (const auto& flags : disc_rate_compare->presence) EXPECT_EQ(flags[0], 0);
 }
 
 TEST(FirstYear, FractionsAndAnnuityAmounts) {
