@@ -519,7 +519,8 @@ std::int16_t benefits_and_tax_page(std::int16_t id, std::int16_t page_index) {
   double v[24][MAX_PLANS] = {};
   enum { AVG, BEFORE, AFTER, UNREAL, POTENTIAL, ESTATE, TAXABLE, FED, REMAIN, NO_TRUST_TAX, GIFT_ESTATE_TAX, GST,
          GST_NEEDED, FEES, INCOME_TAX, AFTER_TERM, DISTRIBUTED, TOTAL, GROUP0, GROUP1, GROUP2 };
-  bool average = false, unitrust = false, annuity = false, any_n = false, any_not_n = false, no_trust_tax = false, gift_tax = false;
+  bool average = false, unitrust = false, annuity = false, any_n = false, any_not_n = false, no_trust_tax = false,
+       gift_tax = false;
   bool by_trust_gst = false, by_no_trust_gst = false, fees = false;
   bool not_n[MAX_PLANS] = {}, is_n[MAX_PLANS] = {};
   for (int i = 0; i < plans; ++i) {

@@ -247,7 +247,8 @@ void transfer_tail_fields(std::int16_t window, std::int16_t rebuild) {
 std::int16_t tax_year_changed(std::int16_t window, std::int16_t slot, input_event*) {
   if (!take_change(window, slot)) return 1;
   transfer_tax_inputs& t = transfer();
-  if ((t.year >= tax_params.sunset_year && exclusion_sunset_differs()) != t.question_shown) transfer_tail_fields(window, 1);
+  if ((t.year >= tax_params.sunset_year && exclusion_sunset_differs()) != t.question_shown)
+    transfer_tail_fields(window, 1);
   return compute_tool_result();
 }
 
