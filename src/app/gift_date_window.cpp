@@ -55,6 +55,7 @@ struct gift_date_state {
   std::vector<std::string> rate_texts, table_texts;
   std::vector<char*> rate_items, table_items;
   std::vector<std::int16_t> rate_hot_keys;
+  std::vector<std::int16_t> item_choices;  // the rate choice of each list item
 };
 gift_date_state gd;
 
@@ -106,18 +107,27 @@ void add_rate_list(std::int16_t window) {
   gd.built_required = table_2010cm_required(c);
   gd.rate_texts.clear();
   gd.rate_hot_keys.clear();
-  for (int k = 0; k < 3; ++k) {
-    gd.rate_texts.push_back(discount_rate_item_text(d, k));
+  gd.item_choices.clear();
+  // Before May 1989 the prescribed rate is the only one; afterwards the gift
+  // month and the two before it, a month the table lacks showing the case's
+  // own rate or asking for one.
+  for (int k = c <= 0 ? 2 : 0; k < 3; ++k) {
+    const bool kept = rate_choice() == k && !rate_month_in_table(d, k);
+    gd.rate_texts.push_back(discount_rate_item_text(d, k, kept ? &group_rate() : nullptr));
     gd.rate_hot_keys.push_back(month_hot_key(gd.rate_texts.back(), d - k + 2));
+    gd.item_choices.push_back(static_cast<std::int16_t>(k));
   }
   gd.rate_texts.emplace_back("Other");
   gd.rate_hot_keys.push_back(0);
+  gd.item_choices.push_back(RATE_OTHER);
   gd.rate_items = point_at(gd.rate_texts);
-  gd.rate_selection = rate_choice();
-  std::int16_t position =
-      add_list_field_custom(window, &gd.rate_selection, nullptr, "IRS discount rate and month:", gd.rate_items.data(),
-                            0, 4, list_style, nullptr, nullptr, rate_choice_picked, help_rate_list, prompt_left,
-                            control_left);
+  gd.rate_selection = 0;
+  for (std::size_t i = 0; i < gd.item_choices.size(); ++i)
+    if (gd.item_choices[i] == rate_choice()) gd.rate_selection = static_cast<std::int16_t>(i);
+  std::int16_t position = add_list_field_custom(
+      window, &gd.rate_selection, nullptr, "IRS discount rate and month:", gd.rate_items.data(), 0,
+      static_cast<std::int16_t>(gd.item_choices.size()), list_style, nullptr, nullptr, rate_choice_picked,
+      help_rate_list, prompt_left, control_left);
   if (position >= 0) set_list_hotkeys(window, position, gd.rate_hot_keys.data());
 }
 
@@ -159,12 +169,54 @@ void rebuild_from(std::int16_t window, bool from_date) {
   finish_window_layout(window);
 }
 
+// A month the table lacks: its rate is asked for, kept in the case and,
+// when it is the month after the table's last, offered to the table. False
+// when the user has none.
+bool ask_rate_of_missing_month(int k) {
+  const int d = rate_entry_position(month_index());
+  const int entry = d - k + 2;
+  const int count = irs_rate_count();
+  const std::string month = rate_month_name(d, k);
+  const std::string last = count > 0 ? irs_entry_month_text(count - 1) : std::string("no month");
+  std::string note = "Your IRS discount rate table ends with " + last + " and lacks the rate of " + month +
+                     ", which this gift may use. Enter the rate the IRS published for " + month +
+                     "; the case keeps it";
+  note += entry == count ? ", and it can be added to the table."
+                         : ". The table needs every month from " + irs_entry_month_text(count) + " through " + month +
+                               " (Customize \x96 IRS Discount Rate Table).";
+  report_message(note, MSG_NOTE);
+  double rate = 0;
+  auto& hooks = config_hooks();
+  if (!hooks.ask_missing_rate_window || !hooks.ask_missing_rate_window(month, 1, rate)) return false;
+  if (validate_discount_rate(rate, 1) != 0) return false;
+  if (entry == count && ask_yes_no({"Add the " + month + " IRS discount rate to your IRS discount rate table?"})) {
+    append_irs_rate(rate);
+    if (hooks.save_configuration_prompt) hooks.save_configuration_prompt();
+  }
+  if (rate_month_in_table(d, k))
+    elect_rate_choice(k);
+  else
+    keep_typed_rate_month(k, rate);
+  return true;
+}
+
 std::int16_t rate_choice_picked(std::int16_t window, std::int16_t, std::int16_t item) {
   int old = rate_choice();
-  if (item < 0 || item > RATE_OTHER || item == old) return 1;
-  elect_rate_choice(item);
-  if (item == RATE_OTHER || old == RATE_OTHER) rebuild_from(window, false);
-  if (item != RATE_OTHER && !lead_program()) check_table_for_date(totlist->ask_mort_table, month_index(), item);
+  if (item < 0 || static_cast<std::size_t>(item) >= gd.item_choices.size()) return 1;
+  const int choice = gd.item_choices[static_cast<std::size_t>(item)];
+  if (choice == old) return 1;
+  const int d = rate_entry_position(month_index());
+  if (choice != RATE_OTHER && !rate_month_in_table(d, choice)) {
+    if (!ask_rate_of_missing_month(choice)) {
+      rebuild_from(window, true);
+      return 1;
+    }
+    rebuild_from(window, true);
+  } else {
+    elect_rate_choice(choice);
+    if (choice == RATE_OTHER || old == RATE_OTHER) rebuild_from(window, false);
+  }
+  if (choice != RATE_OTHER && !lead_program()) check_table_for_date(totlist->ask_mort_table, month_index(), choice);
   return 1;
 }
 
@@ -234,6 +286,8 @@ std::int16_t date_left(std::int16_t window, std::int16_t slot, input_event*) {
     std::snprintf(warning, sizeof warning, "%d/%d gift date is after your last entry in IRS discount rate table.", m,
                   y);
     report_message(warning, MSG_WARNING);
+    // None of the three months has a rate: the gift month's is asked for now.
+    if (rate_choice() == RATE_OTHER && c > 0 && ask_rate_of_missing_month(0)) rebuild_from(window, true);
   }
   return 1;
 }

@@ -243,6 +243,23 @@ void compute_lead_case() {
   }
 }
 
+// The projection pages run to the projection's last year, the estate pages
+// to the deaths the estate plan assumes: when the two differ the user is
+// told which figures use which.
+void note_two_horizons() {
+  const bldlist_record& b = *bldlist;
+  const int first = b.yr + b.first_years;
+  const int last = first + (b.estate_type == 1 ? 0 : b.second_years);
+  if (last == b.endyr) return;
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "The projection runs to %d, while the estate plan assumes %s in %d%s: the payments, the "
+                "projection pages and the Summary of Benefits run to %d; the estate pages end at the death%s.",
+                b.endyr, last == first ? "the death" : "the deaths", first,
+                last == first ? "" : (" and " + std::to_string(last)).c_str(), b.endyr, last == first ? "" : "s");
+  report_message(text, MSG_NOTE);
+}
+
 void compute_steps() {
   select_irs_mortality_table();
   const std::int16_t program = totlist->prog_num;
@@ -285,6 +302,7 @@ void compute_steps() {
     }
   }
   if (program == 2) check_projection_inputs();
+  if (program == 2 && totlist->estate_flag) note_two_horizons();
   compute_options();
 }
 

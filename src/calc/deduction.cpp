@@ -645,6 +645,16 @@ void compute_life_factors(const agelist_record* ages, optlist_record* options, i
     default:
       break;
   }
+  // A deduction above the amount given is no figure to show a donor: the
+  // option is refused rather than printed.
+  if (!std::isfinite(reduced) || reduced > 1 + 1e-9 || reduced < -1e-9) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "the charitable deduction for gift option %d would exceed the amount given; check its inputs.",
+                  slot + 1);
+    report_message(text, MSG_ERROR);
+    reduced = 0;
+  }
   options->deduct_frac[slot] = reduced;
   if (letter >= 'c' && letter <= 'h') {
     option_return_multiple(ages, options, slot);

@@ -136,14 +136,16 @@ void disc_rate_note(int i) {
   // Three months are needed to compare; the table starts with more, a
   // shorter one is left uncompared.
   if (i < 0 || i >= MAX_OPTIONS || count < 3 || irs_rate_table == nullptr || disc_rate_compare == nullptr) return;
+  int start = totlist->life_off < 0 ? 0 : totlist->life_off;
+  for (auto& flags : disc_rate_compare->presence) flags[i] = 0;
+  // Only the gift month and the two before it may be compared: never the
+  // table's last months in their place.
+  if (start > count - 3) return;
   rate_copy = static_cast<optlist_record*>(get_memory(1, sizeof(optlist_record)));
   const double saved_rate = totlist->irs_rate;
   const double saved_factor = new70list->rle_ga_factor[i];
   const double saved_base = new70list->rle_ga_base[i];
 
-  int start = totlist->life_off < 0 ? 0 : totlist->life_off;
-  if (start >= count - 3) start = count - 3;
-  for (auto& flags : disc_rate_compare->presence) flags[i] = 0;
   std::int16_t presence[DISC_RATE_PRESENCE] = {};
 
   int failures = 0;

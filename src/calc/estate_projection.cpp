@@ -164,13 +164,14 @@ void plan_value_at_death(const agelist_record* ages, optlist_record* options, bl
   const int years = build->endyr - build->yr;
   const int at = std::clamp(k, 0, years);
   if (letter == 'b' || letter == 'o' || letter == 'q' || letter == 'r' || retained_letter(letter)) return;
-  if (letter >= 'd' && letter <= 'h') {
-    // The non-charitable value: the present value of the payments still due.
-    const double factor = remaining_factor(ages, options, slot, k, life);
-    const double rate = options->interest[slot] / 100;
+  const double rate = options->interest[slot] / 100;
+  // The fixed payments a year due at the death from the gift and each
+  // addition made by then; deferred ones not yet begun count apart.
+  const auto fixed_payments = [&](double factor, double& waiting) {
     const double* net = option_year_arrays[slot][oy_net];
-    const bool immediate = letter == 'g' || letter == 'h';
-    double running = 0, waiting = 0;
+    const bool immediate = letter == 'a' || letter == 'g' || letter == 'h';
+    double running = 0;
+    waiting = 0;
     for (int y = 0; y <= at; ++y) {
       if (y > 0 && !(build->complex_bldup && build->principal[y] != 0)) continue;
       const int j = build->princ_pos[y];
@@ -182,7 +183,24 @@ void plan_value_at_death(const agelist_record* ages, optlist_record* options, bl
       else
         waiting += (1 - factor) * net[j];
     }
+    return running;
+  };
+  if (letter >= 'd' && letter <= 'h') {
+    // The non-charitable value: the present value of the payments still due.
+    const double factor = remaining_factor(ages, options, slot, k, life);
+    double waiting = 0;
+    const double running = fixed_payments(factor, waiting);
     *value = waiting + (rate > 0 ? (1 - factor) / rate * running : 0.0);
+  } else if (letter == 'a' && rate > 0) {
+    // An annuity trust pays the amount fixed at the gift, whatever the trust
+    // is worth at the death: the charity's part is the trust less the present
+    // value of that annuity for the lives left ((1 - factor) / rate is the
+    // annuity factor per dollar a year, with its frequency adjustment).
+    *value = yearly_value(row, yr_value, at);
+    const double factor = remaining_factor(ages, options, slot, k, life);
+    double waiting = 0;
+    const double annuity = fixed_payments(factor, waiting);
+    *charitable = std::max(*value - (1 - factor) / rate * annuity, 0.0);
   } else {
     *value = yearly_value(row, yr_value, at);
     *charitable = *value * remaining_factor(ages, options, slot, k, life);

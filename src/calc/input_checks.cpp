@@ -54,6 +54,8 @@ std::int16_t check_case_numbers(unsigned flags) {
         return refuse(option_text("principal value", i) + money_range(), flags);
       if (!within(new60list->cost_basis[i], 0, most_money))
         return refuse(option_text("cost basis", i) + money_range(), flags);
+      if (optlist->optchar[i] == 'o' && !within(optlist->part_gift[i], 0, 1))
+        return refuse(option_text("portion of property given", i) + " must be a number from 0% to 100%.", flags);
       if (!within(optlist->interest[i], 0, 100))
         return refuse(option_text("payout rate", i) + " must be a number from 0% to 100%.", flags);
       if (optlist->optchar[i] != 'b') continue;

@@ -182,6 +182,11 @@ double estate_exclusion_amount(std::int16_t year) {
   return lookup_year_table(active_estate_exclusions, year);
 }
 
+std::int16_t exclusion_table_last_year() {
+  select_tax_tables();
+  return exclusion_last_year(active_estate_exclusions);
+}
+
 double gift_applicable_exclusion(double spousal, std::int16_t year) {
   double amount = gift_exclusion_amount(year);
   return gift_year_after_2010(year) ? amount + spousal : amount;

@@ -54,6 +54,9 @@ int gift_has_spousal_exclusion(double spousal, std::int16_t year);
 int estate_has_spousal_exclusion(double spousal, std::int16_t year);
 double gift_exclusion_amount(std::int16_t year);
 double estate_exclusion_amount(std::int16_t year);
+// The last year of the estate exclusion table in use: later years take its
+// amount as it stands, although the law indexes it for inflation.
+std::int16_t exclusion_table_last_year();
 double gift_applicable_exclusion(double spousal, std::int16_t year);
 double estate_applicable_exclusion(double spousal, std::int16_t year);
 double portable_exclusion(double taxable_estate, std::int16_t year_of_death);

@@ -93,6 +93,9 @@ std::int16_t image_i16(const std::vector<std::uint8_t>& image, int r, const char
 char image_char(const std::vector<std::uint8_t>& image, int r, const char* name, int index) {
   return static_cast<char>(image[field_of(r, name).file_offset + static_cast<std::size_t>(index)]);
 }
+double image_f64(const std::vector<std::uint8_t>& image, int r, const char* name, int index) {
+  return get_f64(image.data() + field_of(r, name).file_offset + 8 * static_cast<std::size_t>(index));
+}
 
 void call(const std::function<void()>& hook) {
   if (hook) hook();
@@ -190,6 +193,20 @@ parse_status parse_blocks(block_input& in, parsed_case& pc) {
     if (!count_in_range(in, "totlist->num_charts", image_i16(tot, R_TOTLIST, "num_charts", p), 0, 20))
       return parse_status::damaged;
   auto letter = [&](int slot) { return image_char(opt, R_OPTLIST, "optchar", slot); };
+  // No one gives more than the whole property: a larger portion would make
+  // the deduction a multiple of the gift.
+  for (int i = 0; i < num_options; ++i) {
+    const double portion = image_f64(opt, R_OPTLIST, "part_gift", i);
+    if (letter(i) != 'o' || (std::isfinite(portion) && portion >= 0 && portion <= 1)) continue;
+    char shown[40];
+    if (std::isfinite(portion))
+      std::snprintf(shown, sizeof shown, "%.6g%%", portion * 100);
+    else
+      std::snprintf(shown, sizeof shown, "%s", std::isnan(portion) ? "not a number" : "infinite");
+    in.fail("cannot read optlist->part_gift from " + platform::path_text(in.path()) + "! The portion of property " +
+            "given for gift option " + std::to_string(i + 1) + " (" + shown + ") is outside 0% to 100%.");
+    return parse_status::damaged;
+  }
 
   if (image_i16(tot, R_TOTLIST, "lead_first") == 0) {
     if (!read_image(in, pc, R_LEADIN, scrambled)) return parse_status::damaged;
@@ -666,6 +683,7 @@ void post_load(const std::string& path, int defaults) {
     case_hooks().check_saved_annuity_rates(
         defaults, config_header->suppress_rate_warning || conversion_batch_mode != 0 ? 0 : 1);
   call(config_hooks().select_irs_mortality_table);
+  if (!defaults) check_saved_rate_month();
   note_saved_rate_choices(defaults);
 
   if (!defaults)

@@ -406,6 +406,13 @@ int update_discount_rates() {
   const passed_over_month passed = read_passed_over();
   const bool passed_over = passed.entry == before && passed.needed == needed;
   merge_and_report_rates(passed_over ? 0 : 1);
+  // Every month from the table's last through the current one is needed;
+  // the user is told which before the first is asked for.
+  if (!passed_over && needed - irs_rate_count() >= 2 && irs_rate_count() > 0 && hooks.ask_missing_rate_window)
+    report_message("Your IRS discount rate table ends with " + irs_entry_month_text(irs_rate_count() - 1) +
+                       ". It needs the rates of " + irs_entry_month_text(irs_rate_count()) + " through " +
+                       irs_entry_month_text(needed - 1) + ", which you will be asked for in turn.",
+                   MSG_NOTE);
   while (irs_rate_count() < needed) {
     const int entry = irs_rate_count();
     if (passed_over && entry == before) break;

@@ -53,6 +53,12 @@ bool required_2010cm_on(int c, int year, int month, int day) {
 // group): the advice before computing never asks to change an election.
 bool rate_elected[2] = {false, false};
 
+// The month text ("%d/%d", month/year) of table entry `entry`.
+std::string entry_month_text(int entry) {
+  const int m = entry + 109;
+  return std::to_string(m % 12 + 1) + "/" + std::to_string(m / 12 + 1980);
+}
+
 // Sets one program group's rate month from a date: the lead group (program
 // 3) or the life group (programs 0 to 2). `always` re-chooses the month even
 // when the index is unchanged; `current` also sets the case's rate in use and
@@ -63,8 +69,14 @@ void apply_rate_month(case_rate_fields& f, bool lead, int year, int month, int d
   std::int16_t& stored = lead ? *f.lead_off : *f.life_off;
   std::int16_t& choice = lead ? *f.lead_dorate : *f.life_dorate;
   double& group_rate = lead ? *f.lead_irs_rate : *f.life_irs_rate;
-  if (always || c != stored) {
-    choice = static_cast<std::int16_t>(lead ? lowest_rate_choice(c, d) : default_rate_choice(c, d));
+  // A month the table lacks keeps the rate the user typed for it into the
+  // case: the case's own month of the same gift month, named by its text.
+  kept_rate_month kept;
+  if (current && stored == c && choice >= 0 && choice <= 2 && c > 0 && !rate_month_in_table(d, choice) &&
+      f.monthdate && entry_month_text(d - choice + 2) == f.monthdate)
+    kept = {choice, group_rate};
+  if (always || c != stored || (choice >= 0 && choice <= 2 && !rate_month_in_table(d, choice) && kept.k < 0)) {
+    choice = static_cast<std::int16_t>(lead ? lowest_rate_choice(c, d, kept) : default_rate_choice(c, d, kept));
     rate_elected[lead ? 1 : 0] = false;
     if (!lead) {
       std::int16_t table = TABLE_LN;
@@ -90,15 +102,10 @@ void apply_rate_month(case_rate_fields& f, bool lead, int year, int month, int d
     }
     return;
   }
-  group_rate = rate_months_back(d, choice);
+  if (rate_month_in_table(d, choice)) group_rate = rate_months_back(d, choice);
   if (!current) return;
   *f.irs_rate = group_rate;
-  std::string text;
-  if (c > 0) {
-    int m = d - choice + 111;
-    text = std::to_string(m % 12 + 1) + "/" + std::to_string(m / 12 + 1980);
-  }
-  set_text(f.monthdate, f.monthdate_size, text);
+  set_text(f.monthdate, f.monthdate_size, c > 0 ? entry_month_text(d - choice + 2) : std::string());
 }
 
 void program_date(const case_rate_fields& f, bool lead, int& year, int& month, int& day) {
@@ -113,23 +120,55 @@ void select_mortality_table() {
 
 }  // namespace
 
-int rate_entry_position(int c) { return std::max(0, std::min(c, irs_rate_count() - 3)); }
+int rate_entry_position(int c) { return std::max(0, c); }
 
 double rate_months_back(int d, int k) { return entry_rate(d - k + 2); }
 
-int highest_rate_choice(int c, int d) {
-  int count = irs_rate_count();
+bool rate_month_in_table(int d, int k) {
+  const int entry = d - k + 2;
+  return irs_rate_table != nullptr && entry >= 0 && entry < irs_rate_count();
+}
+
+namespace {
+
+// The month of the three with the highest (or lowest) rate among those the
+// table or the case has; later months win ties. RATE_OTHER when none has one.
+int best_known_month(int d, kept_rate_month kept, bool highest) {
+  int best = RATE_OTHER;
+  double best_rate = 0;
+  for (int k = 0; k < 3; ++k) {
+    double rate;
+    if (rate_month_in_table(d, k))
+      rate = rate_months_back(d, k);
+    else if (kept.k == k)
+      rate = kept.rate;
+    else
+      continue;
+    if (best == RATE_OTHER || (highest ? rate > best_rate : rate < best_rate)) {
+      best = k;
+      best_rate = rate;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+// Before May 1989 no month could be elected: the prescribed rate of the
+// table's first entry is the only one.
+int highest_rate_choice(int c, int d, kept_rate_month kept) {
+  if (c <= 0) return 2;
+  if (!rate_month_in_table(d, 0)) return best_known_month(d, kept, true);
   double e0 = rate_months_back(d, 2), e1 = rate_months_back(d, 1), e2 = rate_months_back(d, 0);
-  if (c < 2 || (c <= count - 3 && e0 > e2) || (c <= count - 2 && e1 > e2))
-    return (c < 1 || (c <= count - 3 && e0 > e1)) ? 2 : 1;
+  if (c < 2 || e0 > e2 || e1 > e2) return (c < 1 || e0 > e1) ? 2 : 1;
   return 0;
 }
 
-int lowest_rate_choice(int c, int d) {
-  int count = irs_rate_count();
+int lowest_rate_choice(int c, int d, kept_rate_month kept) {
+  if (c <= 0) return 2;
+  if (!rate_month_in_table(d, 0)) return best_known_month(d, kept, false);
   double e0 = rate_months_back(d, 2), e1 = rate_months_back(d, 1), e2 = rate_months_back(d, 0);
-  if (c < 0 || (c <= count - 3 && e0 < e2) || (c <= count - 2 && e1 < e2))
-    return (c <= count - 3 && e0 < e1) ? 2 : 1;
+  if (e0 < e2 || e1 < e2) return e0 < e1 ? 2 : 1;
   return 0;
 }
 
@@ -151,9 +190,9 @@ rate_favour classify_options_for_rate() {
   return favour;
 }
 
-int default_rate_choice(int c, int d) {
+int default_rate_choice(int c, int d, kept_rate_month kept) {
   rate_favour favour = classify_options_for_rate();
-  return (!favour.highest && favour.lowest) ? lowest_rate_choice(c, d) : highest_rate_choice(c, d);
+  return (!favour.highest && favour.lowest) ? lowest_rate_choice(c, d, kept) : highest_rate_choice(c, d, kept);
 }
 
 int table_2010cm_required(int c) {
@@ -311,8 +350,18 @@ void advise_discount_rate_choice() {
   if (choice < 0 || choice > 2) return;
   int c = lead ? *f->lead_off : *f->life_off;
   int d = rate_entry_position(c);
-  double rates[] = {rate_months_back(d, 0), rate_months_back(d, 1), rate_months_back(d, 2)};
-  double highest = *std::max_element(rates, rates + 3), lowest = *std::min_element(rates, rates + 3);
+  // Only the months with a rate (in the table, or the case's own) count.
+  const kept_rate_month kept{choice, lead ? *f->lead_irs_rate : *f->life_irs_rate};
+  double rates[3] = {};
+  double highest = 0, lowest = 0;
+  bool any = false;
+  for (int k = 0; k < 3; ++k) {
+    if (!rate_month_in_table(d, k) && k != choice) continue;
+    rates[k] = rate_month_in_table(d, k) ? rate_months_back(d, k) : kept.rate;
+    highest = any ? std::max(highest, rates[k]) : rates[k];
+    lowest = any ? std::min(lowest, rates[k]) : rates[k];
+    any = true;
+  }
   if (highest == lowest) return;
   rate_favour favour = classify_options_for_rate();
   std::string low_kinds = favour.lead_trust && favour.retained_life_estate ? "Lead Trust or Retained Life Estate"
@@ -334,23 +383,70 @@ void advise_discount_rate_choice() {
   } else if (favour.highest && rates[choice] != highest) {
     if (ask_yes_no({"Using the highest available IRS discount rate", "will maximize the charitable deduction for",
                     "funding a " + high_kinds + ".", "", "Change IRS discount rate to highest available?"}))
-      set_rate_choice(highest_rate_choice(c, d));
+      set_rate_choice(highest_rate_choice(c, d, kept));
   } else if (favour.lowest && rates[choice] != lowest) {
     if (ask_yes_no({"Using the lowest available IRS discount rate", "will maximize the charitable deduction for",
                     "funding a " + low_kinds + ".", "", "Change IRS discount rate to lowest available?"}))
-      set_rate_choice(lowest_rate_choice(c, d));
+      set_rate_choice(lowest_rate_choice(c, d, kept));
   }
 }
 
-std::string discount_rate_item_text(int d, int k) {
-  int entry = d - k + 2;
-  char text[64];
-  if (entry == 0) {
-    std::snprintf(text, sizeof text, "%.1f for Pre-May 1989", rate_months_back(d, k) * 100);
-  } else {
-    int m = entry + 109;
-    std::snprintf(text, sizeof text, "%.1f for %s %d", rate_months_back(d, k) * 100, month_name(m % 12 + 1),
-                  m / 12 + 1980);
-  }
+std::string rate_month_name(int d, int k) {
+  const int m = d - k + 2 + 109;
+  return std::string(month_name(m % 12 + 1)) + " " + std::to_string(m / 12 + 1980);
+}
+
+std::string discount_rate_item_text(int d, int k, const double* kept_rate) {
+  char text[80];
+  if (d - k + 2 == 0)
+    std::snprintf(text, sizeof text, "%.1f prescribed for Pre-May 1989", rate_months_back(d, k) * 100);
+  else if (rate_month_in_table(d, k))
+    std::snprintf(text, sizeof text, "%.1f for %s", rate_months_back(d, k) * 100, rate_month_name(d, k).c_str());
+  else if (kept_rate)
+    std::snprintf(text, sizeof text, "%.1f for %s", *kept_rate * 100, rate_month_name(d, k).c_str());
+  else
+    std::snprintf(text, sizeof text, "Rate needed for %s", rate_month_name(d, k).c_str());
   return text;
+}
+
+void keep_typed_rate_month(int k, double rate) {
+  case_rate_fields* f = current_case();
+  if (!f || k < 0 || k > 2) return;
+  const bool lead = *f->prog_num == 3;
+  const int c = lead ? *f->lead_off : *f->life_off;
+  (lead ? *f->lead_dorate : *f->life_dorate) = static_cast<std::int16_t>(k);
+  (lead ? *f->lead_irs_rate : *f->life_irs_rate) = rate;
+  *f->irs_rate = rate;
+  set_text(f->monthdate, f->monthdate_size, c > 0 ? entry_month_text(rate_entry_position(c) - k + 2) : "");
+  rate_elected[lead ? 1 : 0] = true;
+  update_gift_date_line();
+}
+
+int check_saved_rate_month() {
+  case_rate_fields* f = current_case();
+  if (!f || !f->monthdate) return 0;
+  const bool lead = *f->prog_num == 3;
+  const int choice = lead ? *f->lead_dorate : *f->life_dorate;
+  int year, month, day;
+  program_date(*f, lead, year, month, day);
+  const int c = gift_month_index(year, month);
+  if (choice < 0 || choice > 2) return 0;
+  const std::string saved = f->monthdate;
+  const bool blank = saved.find_first_not_of(' ') == std::string::npos;
+  // Before May 1989 no month is elected; the prescribed rate stands. A case
+  // saved without a month text is given one by the date as before.
+  if (blank || (c > 0 && saved == entry_month_text(rate_entry_position(c) - choice + 2))) return 0;
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "The case's IRS discount rate month (%s) is not the month of the %d/%d/%d gift nor one of the two "
+                "months before it, so no election can be made for it. The rate month has been chosen again from "
+                "the months allowed; check it in the 'Gift Date - IRS Discount Rate' window.",
+                saved.c_str(), month, day, year);
+  report_message(text, MSG_WARNING);
+  if (lead) *f->lead_off = static_cast<std::int16_t>(c);
+  else *f->life_off = static_cast<std::int16_t>(c);
+  set_text(f->monthdate, f->monthdate_size, "");
+  apply_rate_month(*f, lead, year, month, day, true, true);
+  update_gift_date_line();
+  return 1;
 }

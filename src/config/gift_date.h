@@ -19,14 +19,28 @@ enum irs_mortality_table : std::int16_t { TABLE_LN = 0, TABLE_80CNSMT = 1, TABLE
 inline constexpr std::int16_t RATE_OTHER = 3;
 
 inline int gift_month_index(int year, int month) { return 12 * year + month - 23872; }
-// The entry position d of month index c: max(c, 0), at most count - 3.
+// The entry position d of month index c: max(c, 0). Only the gift month and
+// the two months before it may be elected (IRC 7520(a)), so the months
+// offered never move back to the table's last ones.
 int rate_entry_position(int c);
-// The rate of the month k months back from entry position d.
+// The rate of the month k months back from entry position d (the table's
+// last entry when the table lacks the month: ask rate_month_in_table first).
 double rate_months_back(int d, int k);
+bool rate_month_in_table(int d, int k);
+// "%s %d" (full month name, year) of the month k back from position d.
+std::string rate_month_name(int d, int k);
 
-int highest_rate_choice(int c, int d);
-int lowest_rate_choice(int c, int d);
-int default_rate_choice(int c, int d);
+// A month the table lacks whose rate the user typed in for the case.
+struct kept_rate_month {
+  int k = -1;
+  double rate = 0;
+};
+// The month (0 to 2 back) with the highest or lowest rate, among those the
+// table or the case holds; RATE_OTHER when none of the three has a rate.
+// Before May 1989 always 2: the prescribed rate.
+int highest_rate_choice(int c, int d, kept_rate_month kept = {});
+int lowest_rate_choice(int c, int d, kept_rate_month kept = {});
+int default_rate_choice(int c, int d, kept_rate_month kept = {});
 
 // Which gift options favour which rate, and the kinds present (for the advice).
 struct rate_favour {
@@ -65,9 +79,16 @@ const char* mortality_table_short_name(int table);
 // Rebuilds and shows the main-list summary of the gift date; returns it.
 std::string update_gift_date_line();
 void advise_discount_rate_choice();
-// "%.1f for %s %d" of the month k back from entry position d, or
-// "%.1f for Pre-May 1989".
-std::string discount_rate_item_text(int d, int k);
+// "%.1f for %s %d" of the month k back from entry position d ("%.1f
+// prescribed for Pre-May 1989" for the first entry); for a month the table
+// lacks, the case's kept rate or "Rate needed for %s %d".
+std::string discount_rate_item_text(int d, int k, const double* kept_rate = nullptr);
+// The user typed the rate of month k back, which the table lacks: the case
+// uses and keeps it as its elected month.
+void keep_typed_rate_month(int k, double rate);
+// After a saved case is read: a rate month other than the gift month or the
+// two before it is said and chosen again; 1 when it was.
+int check_saved_rate_month();
 
 // Set when a gift before May 1989 on a case without lives moved the table to
 // LN; the next summary tells the user once.

@@ -46,6 +46,24 @@ int exclusion_first_read_row(const exclusion_row* table) {
              : static_cast<int>(std::size(builtin_estate_rows));
 }
 
+bool exclusion_sunset_differs() {
+  const exclusion_row* pairs[][2] = {{gift_exclusions, gift_exclusions_sunset},
+                                     {estate_exclusions, estate_exclusions_sunset}};
+  for (const auto& pair : pairs)
+    for (int k = 0; k < exclusion_table_size; ++k) {
+      const exclusion_row &a = pair[0][k], &b = pair[1][k];
+      if (a.year != b.year || (a.year != -1 && (a.exclusion != b.exclusion || a.credit != b.credit))) return true;
+      if (a.year == -1) break;
+    }
+  return false;
+}
+
+std::int16_t exclusion_last_year(const exclusion_row* table) {
+  std::int16_t last = -1;
+  for (int k = 0; k < exclusion_table_size && table[k].year != -1; ++k) last = table[k].year;
+  return last;
+}
+
 void reset_trust_tax_brackets(int rows) {
   if (rows <= 0) {
     std::memcpy(trust_bracket_points[0], builtin_trust_points, sizeof builtin_trust_points);

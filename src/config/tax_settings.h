@@ -52,6 +52,11 @@ extern exclusion_row gift_exclusions_sunset[exclusion_table_size];
 extern exclusion_row estate_exclusions[exclusion_table_size];
 extern exclusion_row estate_exclusions_sunset[exclusion_table_size];
 int exclusion_first_read_row(const exclusion_row* table);
+// Whether the sunset tables hold other amounts than the standard ones: only
+// then does the question of the 2017 Act's sunset change anything.
+bool exclusion_sunset_differs();
+// The year of a table's last row: later years use its amount as it stands.
+std::int16_t exclusion_last_year(const exclusion_row* table);
 
 // The point storage of trust bracket row `row` (room for 11 points).
 tax_point* trust_bracket_row_points(int row);

@@ -326,8 +326,7 @@ int print_assumptions(int i, std::int16_t page_id) {
   }
   if (numbered) {
     advance_lines(1);
-    std::string label = "Discount Rate under IRC Section 7520(a)";
-    if (!blank(totlist->monthdate)) label += std::string(" for ") + totlist->monthdate;
+    const std::string label = discount_rate_label();
     const double percent = totlist->irs_rate * 100;
     const int decimals = std::max<int>(1, decimals_needed(percent, 4));
     row(take(&r.discount_rate), "", label, format_text("%.*f%%", decimals, percent));

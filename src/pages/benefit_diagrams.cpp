@@ -190,9 +190,11 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
     const double* series = nullptr;
     const char* const* lines = nullptr;
     bool amount = true;
+    bool spent = false;
     if (has_spent_income(yearly_results[i], i, n)) {
       lines = spent_lines;
       series = slot_of(i, yr_spent);
+      spent = true;
     } else if (reinvest == 0 || reinvest == 2) {
       const bool before = shows_before_tax_income() != 0;
       before_after_lines[1] = before ? "Before-" : "After-";
@@ -205,7 +207,7 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
     }
     if (series != nullptr)
       draw_flow_arrow_column(lines, series + 1, maximum, n, box_b, box_c, flow_colour(), amount ? 1 : 0,
-                             series_pv(series, n), 10, 0, 44);
+                             spent ? spent_income_value(i, n, bldlist->pv_rate) : series_pv(series, n), 10, 0, 44);
   }
 
   const bool insured = bldlist->insure_flag[i] != 0;

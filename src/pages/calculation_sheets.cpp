@@ -217,9 +217,7 @@ std::string payment_timing_text(int slot) {
 }
 
 void print_discount_rate_row(int k, int left, int width) {
-  std::string label = gift_month_has_irs_rate() ? "Discount Rate under IRC Section 7520(a)" : "IRS Discount Rate";
-  std::string month = totlist->monthdate;
-  if (month.find_first_not_of(' ') != std::string::npos) label += " for " + month;
+  const std::string label = discount_rate_label();
   if (k > 0)
     print_numbered_percent_row(k, label.c_str(), totlist->irs_rate * 100, -4, left, 5, width - 5, 2);
   else

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "calc/annuity_tax.h"
+#include "config/gift_date.h"
 #include "calc/deduction.h"
 #include "calc/disc_rate.h"
 #include "case/case_records.h"
@@ -34,7 +35,9 @@ std::string percent(double points, int m = 2) {
 std::string ratio(double part, double whole) { return percent(whole != 0 ? part / whole * 100 : 0); }
 
 bool in_first_program() { return totlist->prog_num == 0; }
-bool prior_month_rate() { return totlist->life_dorate == 1 || totlist->life_dorate == 2; }
+// An elected earlier month; before May 1989 (month index 0 or less) the
+// rate was prescribed and nothing was elected.
+bool prior_month_rate() { return (totlist->life_dorate == 1 || totlist->life_dorate == 2) && totlist->life_off > 0; }
 
 bool quarterly(const char* frequency) {
   return frequency != nullptr && (std::strcmp(frequency, "quarterly") == 0 || std::strcmp(frequency, "Quarterly") == 0);
@@ -133,6 +136,19 @@ void write_irs_rate_election_note(int left, int width) {
               "To take your deduction based on this rate, you must specify it in an election statement that you "
               "file with your tax return.",
               ".FONTSIZE +0"});
+}
+
+std::string discount_rate_label() {
+  const bool lead = totlist->prog_num == 3;
+  const int c = lead ? gift_month_index(totlist->leadyear, totlist->leadmonth)
+                     : gift_month_index(totlist->giftyear, totlist->giftmonth);
+  if (c <= 0 && (lead ? totlist->lead_dorate : totlist->life_dorate) != RATE_OTHER)
+    return "IRS Discount Rate Prescribed before May 1989";
+  if (!gift_month_has_irs_rate()) return "IRS Discount Rate";
+  std::string label = "Discount Rate under IRC Section 7520(a)";
+  const std::string month = totlist->monthdate;
+  if (month.find_first_not_of(' ') != std::string::npos) label += " for " + month;
+  return label;
 }
 
 void write_irs_rate_choice_note(int left, int width) {

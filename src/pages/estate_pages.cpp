@@ -172,7 +172,10 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
     ws_row(m, 2, "  Surviving Spouse's Estate", second(e[5]), second(e[10]));
     ws_row(m, 2, "  Estate Settlement Costs", second(e[6]), second(e[12]));
     ws_row(m, 2, "  Taxable Estate", second(e[17]), second(e[18]));
-    ws_row(m, 2, "  Applicable Exclusion", second(exclusion_without_plan(1)), second(second_trust_exclusion()));
+    // The survivor adds the first spouse's unused exclusion: the executor
+    // must have made the portability election.
+    ws_row(m, 2, "  Exclusion with Portability Election", second(exclusion_without_plan(1)),
+           second(second_trust_exclusion()));
     ws_row(m, 2, "  Federal Estate Tax", second(e[7]), second(e[13]));
     ws_row(m, 2, "  Credit Shelter Trust", none, second(shelter_later));
     advance_lines(1);

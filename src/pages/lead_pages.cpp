@@ -519,7 +519,8 @@ std::int16_t benefits_and_tax_page(std::int16_t id, std::int16_t page_index) {
   double v[24][MAX_PLANS] = {};
   enum { AVG, BEFORE, AFTER, UNREAL, POTENTIAL, ESTATE, TAXABLE, FED, REMAIN, NO_TRUST_TAX, GIFT_ESTATE_TAX, GST,
          GST_NEEDED, FEES, INCOME_TAX, AFTER_TERM, DISTRIBUTED, TOTAL, GROUP0, GROUP1, GROUP2 };
-  bool average = false, annuity = false, any_n = false, any_not_n = false, no_trust_tax = false, gift_tax = false;
+  bool average = false, unitrust = false, annuity = false, any_n = false, any_not_n = false, no_trust_tax = false,
+       gift_tax = false;
   bool by_trust_gst = false, by_no_trust_gst = false, fees = false;
   bool not_n[MAX_PLANS] = {}, is_n[MAX_PLANS] = {};
   for (int i = 0; i < plans; ++i) {
@@ -557,6 +558,7 @@ std::int16_t benefits_and_tax_page(std::int16_t id, std::int16_t page_index) {
     v[TOTAL][i] = page_helpers::whole_dollars(v[DISTRIBUTED][i]) +
                   page_helpers::whole_dollars(gain ? v[AFTER][i] : v[BEFORE][i]);
     average = average || l == 'u' || (l == 'a' && (schedule(i) == 1 || schedule(i) == 2));
+    unitrust = unitrust || l == 'u';
     annuity = annuity || l == 'a';
     is_n[i] = l == 'n';
     not_n[i] = !is_n[i];
@@ -578,7 +580,11 @@ std::int16_t benefits_and_tax_page(std::int16_t id, std::int16_t page_index) {
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
   const std::string organization = diagram_organization_name();
   print_lead_amount_row("Principal Placed in Plan", group(1, g), plans, m);
-  print_lead_amount_row(formatted(average ? "Average Annuity to %s" : "Annuity to %s", organization).c_str(), v[AVG],
+  // A unitrust pays a unitrust amount, not an annuity.
+  const char* paid = !average ? "Annuity to %s"
+                     : unitrust ? (annuity ? "Average Payment to %s" : "Average Unitrust Amount to %s")
+                                : "Average Annuity to %s";
+  print_lead_amount_row(formatted(paid, organization).c_str(), v[AVG],
                         plans, m);
   if (estate_kind) {
     print_lead_amount_row(t == NON_GRANTOR ? "Gift Tax Deduction" : "Gift Tax and Income Tax Deduction", group(5, g),

@@ -74,7 +74,11 @@ void italic_line(const std::string& text, int left) {
   set_font_plain(get_font_scale());
 }
 
-std::string exclusion_words(std::int16_t year) {
+// A death after the tax table's last year takes that year's amount as it
+// stands, though the law indexes it for inflation: the line says so.
+std::string exclusion_words(std::int16_t year, std::int16_t latest) {
+  const std::int16_t last = exclusion_table_last_year();
+  if (last >= 2012 && latest > last) return "Unindexed " + std::to_string(last) + " exclusion is ";
   return estate_year_after_2010(year) ? "Basic exclusion is " : "Applicable exclusion is ";
 }
 
@@ -95,7 +99,7 @@ void estate_block(std::int16_t id, int left) {
     line("Prior taxable gifts are " + dollars(b.first_priors) + " for 1st spouse and " + dollars(b.second_priors) +
              " for 2nd.",
          left);
-    line(exclusion_words(y1) + dollars(e1) + " for 1st spouse and " + second_amount + "for 2nd spouse.", left);
+    line(exclusion_words(y1, y2) + dollars(e1) + " for 1st spouse and " + second_amount + "for 2nd spouse.", left);
     line("Projection of first death in " + years_text(b.first_years) + " and second death " +
              years_text(b.second_years) + " later.",
          left);
@@ -107,7 +111,7 @@ void estate_block(std::int16_t id, int left) {
     line("Prior taxable gifts are " + dollars(b.first_priors) + " for donor and " + dollars(b.second_priors) +
              " for " + r + ".",
          left);
-    line(exclusion_words(y1) + dollars(e1) + " for donor and " + second_amount + "for " + r + ".", left);
+    line(exclusion_words(y1, y2) + dollars(e1) + " for donor and " + second_amount + "for " + r + ".", left);
     const bool donor = estate_has_spousal_exclusion(donor_dsue, y1) != 0;
     const bool second = estate_has_spousal_exclusion(second_dsue, y2) != 0;
     if (donor || second) {
@@ -126,7 +130,7 @@ void estate_block(std::int16_t id, int left) {
              dollars(b.second_estate) + ".",
          left);
     line("Prior taxable gifts are " + dollars(b.first_priors) + " for donor.", left);
-    std::string text = exclusion_words(y1) + dollars(e1);
+    std::string text = exclusion_words(y1, y1) + dollars(e1);
     if (estate_has_spousal_exclusion(donor_dsue, y1))
       text += " and deceased spousal unused exclusion is " + dollars(donor_dsue);
     line(text + " for donor.", left);
@@ -224,7 +228,7 @@ std::string donor_sentence() {
 
 void estate_facts_without_comparison(int left) {
   const bldlist_record& b = *bldlist;
-  const std::string exclusion = exclusion_words(b.yr);
+  const std::string exclusion = exclusion_words(b.yr, b.yr);
   if (b.plan_type == 1) {
     line("Prior taxable gifts are " + dollars(b.first_priors) + ".  Available annual exclusion is " +
              dollars(b.gift_exclusion) + ".",

@@ -195,7 +195,7 @@ std::int16_t summary_bar_graph(std::int16_t id, std::int16_t page) {
     // Only an insured option has a death benefit to count.
     if (bldlist->any_insure && bldlist->insure_flag[i])
       income[i] += whole_dollars(discount_value(bldlist->death_benefit[i], pv, static_cast<std::int16_t>(n)));
-    if (bldlist->spend_flag[i]) income[i] += whole_dollars(series_present_value(option_series(i, yr_spent), n, pv));
+    if (bldlist->spend_flag[i]) income[i] += whole_dollars(spent_income_value(i, n, pv));
     if (reinvest == 2 || reinvest == 4) income[i] += whole_dollars(at_end(yr_tax_acct_value));
     const char letter = optlist->optchar[i];
     if (letter == 's' || letter == 'k') {

@@ -148,6 +148,17 @@ int has_spent_income(void** row, int, int years) {
   return sum != 0 ? 1 : 0;
 }
 
+double spent_income_value(int slot, int n, double rate) {
+  double value = series_present_value(yearly_doubles(yearly_results, slot, yr_spent), n, rate);
+  const int reinvest = bldlist->reinvest_flag;
+  const bool income_account = reinvest == 1 || reinvest == 3 || reinvest == 4;
+  if (slot >= 0 && slot < MAX_PLANS && bldlist->insure_flag[slot] && !income_account) {
+    const double* paid = yearly_doubles(yearly_results, slot, yr_premiums);
+    if (paid != nullptr) value -= paid[0];
+  }
+  return value;
+}
+
 int spends_current_income_rate(int slot) {
   const int reinvest = bldlist->reinvest_flag;
   return (reinvest == 1 || reinvest == 3 || reinvest == 4) && slot >= 0 && slot < MAX_PLANS &&

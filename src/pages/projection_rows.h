@@ -46,6 +46,11 @@ void print_last_amount_cell(double amount, int width);
 int shows_before_tax_income();
 // Income spending is on and option `slot` spends something in years 1..years.
 int has_spent_income(void** row, int slot, int years);
+// The present value at `rate` over years 0..n of the income option `slot`
+// spends, as every page shows it: the premium paid at the gift comes out of
+// the payments to come and is spent before the first of them (an income
+// account pays its own premiums).
+double spent_income_value(int slot, int n, double rate);
 // Reinvested beneficiary income spends the funding asset's current income.
 int spends_current_income_rate(int slot);
 

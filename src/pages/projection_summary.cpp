@@ -159,14 +159,7 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
       o.total = whole_dollars(o.remainder) + whole_dollars(after_tax_shown ? o.after_tax : o.payments);
     }
     if (b.any_spend) {
-      o.spend = series_present_value(slot_of(i, yr_spent), n, pv);
-      // The premium paid at the gift, out of the payments to come, is spent
-      // before the first payment (the Wealth Replacement page nets it the
-      // same way); an income account pays its own premiums.
-      if (b.insure_flag[i] && !reinvest_income) {
-        const double* paid = slot_of(i, yr_premiums);
-        if (paid != nullptr) o.spend -= paid[0];
-      }
+      o.spend = spent_income_value(i, n, pv);
       o.total += whole_dollars(o.spend);
     }
     if (reinvest == 2 || reinvest == 4) {

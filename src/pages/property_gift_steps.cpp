@@ -93,7 +93,8 @@ void bargain_sale_steps(int i, bool nia, int L, int W) {
     }
   }
   if (nia) {
-    sheet_money_row(++calc_step, "Value of Life Interest", N + M, K > 1, L, W, 1);
+    // What the donor receives back is no life interest.
+    sheet_money_row(++calc_step, "Value of Non-Charitable Interest", N + M, K > 1, L, W, 1);
     sheet_formula(M == 0 ? refs("([%d])", st.price) : refs("([%d] + [%d])", st.price, st.debt), L, 2);
   } else {
     sheet_money_row(++calc_step, "CHARITABLE DEDUCTION", V * optlist->deduct_frac[i], 1, L, W, 1);
@@ -116,7 +117,7 @@ void outright_gift_steps(int i, bool nia, int L, int W) {
   const double P = new60list->principal[i], part = optlist->part_gift[i];
   const int k = calc_step + 1;
   if (nia) {
-    sheet_money_row(k, "Value of Life Interest", (1 - part) * P, 0, L, W, 1);
+    sheet_money_row(k, "Value of Non-Charitable Interest", (1 - part) * P, 0, L, W, 1);
     sheet_formula(part < 1 ? refs("([%d] x (100%% - [%d]))", principal_step, sheet_steps.portion)
                            : refs("([%d] - [%d])", principal_step, principal_step),
                   L, 2);
@@ -137,7 +138,7 @@ void outright_gift_steps(int i, bool nia, int L, int W) {
 void bequest_steps(int i, bool nia, int L, int W) {
   const int k = calc_step + 1;
   if (nia) {
-    sheet_money_row(k, "Value of Life Interest", 0, 0, L, W, 2);
+    sheet_money_row(k, "Value of Non-Charitable Interest", 0, 0, L, W, 2);
     return;
   }
   sheet_money_row(k, "ESTATE TAX CHARITABLE DEDUCTION", new60list->principal[i] * optlist->charity_frac[i], 1, L, W,

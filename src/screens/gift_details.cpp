@@ -301,6 +301,9 @@ void report_sale_exceeds_principal() {
 
 std::int16_t add_exemption_sunset_field(std::int16_t window, std::int16_t* variable, const char* tax_name,
                                         field_handler callback) {
+  // Where the tax table's sunset rows are its standard ones the answer
+  // changes no figure: the question is not asked.
+  if (!exclusion_sunset_differs()) return -1;
   char prompt[160];
   std::snprintf(prompt, sizeof prompt, "Assume 2017 Act's doubling of %s exemption expires as scheduled after %d?",
                 tax_name, tax_params.sunset_year - 1);

@@ -82,7 +82,9 @@ std::int16_t add_frequency(std::int16_t window, std::int16_t* value, const char*
 std::int16_t add_result(std::int16_t window, double* value, const char* prompt, std::int16_t flags, double least,
                         double most, std::int16_t help, bool common_step = true) {
   std::int16_t position =
-      add_real_field(window, value, prompt, least, most, flags, flags == 0 ? 2 : -1, nullptr,
+      // Money results show cents ("1,199.10", never "1,199.1"); a negative
+      // count is the fewest decimals a field shows.
+      add_real_field(window, value, prompt, least, most, flags, flags == 0 ? -2 : -1, nullptr,
                      [](std::int16_t, std::int16_t, input_event*) -> std::int16_t { return 1; }, help,
                      tool_prompt_left, tool_field_left);
   tool_frame.result_field = position;
@@ -224,7 +226,7 @@ std::int16_t& sunset_answer() { return is_estate() ? calculator_state.estate_sun
 void transfer_tail_fields(std::int16_t window, std::int16_t rebuild) {
   transfer_tax_inputs& t = transfer();
   mark_form_fields(window, &transfer_tail.count, &transfer_tail.cursor, rebuild);
-  t.question_shown = t.year >= tax_params.sunset_year;
+  t.question_shown = t.year >= tax_params.sunset_year && exclusion_sunset_differs();
   if (t.question_shown)
     add_exemption_sunset_field(window, &sunset_answer(), is_estate() ? "estate tax" : "gift tax",
                                [](std::int16_t, std::int16_t, input_event*) { return compute_tool_result(); });
@@ -238,7 +240,8 @@ void transfer_tail_fields(std::int16_t window, std::int16_t rebuild) {
 std::int16_t tax_year_changed(std::int16_t window, std::int16_t slot, input_event*) {
   if (!take_change(window, slot)) return 1;
   transfer_tax_inputs& t = transfer();
-  if ((t.year >= tax_params.sunset_year) != t.question_shown) transfer_tail_fields(window, 1);
+  if ((t.year >= tax_params.sunset_year && exclusion_sunset_differs()) != t.question_shown)
+    transfer_tail_fields(window, 1);
   return compute_tool_result();
 }
 

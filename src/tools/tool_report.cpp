@@ -679,7 +679,8 @@ std::int16_t tool_results_report(std::int16_t) {
   page_top_hook();
   if (tool != TOOL_ANNUITY_TERMINATION) advance_lines(2);
   L = left_margin_with_offset(5);
-  draw_page_heading(totlist != nullptr ? totlist->head_save : 0, totlist != nullptr ? totlist->prog_num : 0, "Tools",
+  // A tool's report belongs to no program: its footer names none.
+  draw_page_heading(totlist != nullptr ? totlist->head_save : 0, -1, "Tools",
                     report_title(tool), 0, 0, top_lines_with_offset(0), L, W, 0);
   const bool framed = tool != TOOL_STOCK_VALUATION;
   if (framed) {

@@ -208,7 +208,9 @@ TEST_F(ProjectionScreensRoad, LeadTrustCaseEnteredLineByLineSavedReadBackAndComp
   const std::string sunset =
       "Assume 2017 Act's doubling of transfer tax exemption expires as scheduled after " +
       std::to_string(tax_params.sunset_year - 1) + "?";
-  EXPECT_NE(estate_prompts.find(sunset), std::string::npos) << estate_prompts;
+  // The tax table's sunset rows are its standard ones: the answer would
+  // change nothing, so the question is not asked.
+  EXPECT_EQ(estate_prompts.find(sunset), std::string::npos) << estate_prompts;
   EXPECT_NE(estate_prompts.find("GST exemption for 5% CLAT (option 1):"), std::string::npos) << estate_prompts;
   EXPECT_EQ(estate_prompts.find("Handling of transfer tax"), std::string::npos) << estate_prompts;
 
@@ -551,9 +553,9 @@ TEST_F(ProjectionScreensRoad, SunsetQuestionFollowsTheShippedTaxSettings) {
   lead_estate_screen();
   reset_tax_settings();
   EXPECT_TRUE(ui.script.empty());
-  EXPECT_NE(texts.find("Assume 2017 Act's doubling of transfer tax exemption expires as scheduled after 2029?"),
-            std::string::npos)
-      << texts;
+  // The installed table ends with its 2026 row in both the standard and the
+  // sunset form: the question would change no figure and is not asked.
+  EXPECT_EQ(texts.find("Assume 2017 Act's doubling of transfer tax exemption expires"), std::string::npos) << texts;
 }
 
 TEST_F(ProjectionScreensRoad, EveryMainListLineOfEveryProgramOpensARealScreen) {

@@ -118,6 +118,9 @@ TEST_F(ToolsRoad, EachCalculatorRecomputesAsAValueIsTyped) {
        {{"100000", Qt::Key_Tab}, {nullptr, Qt::Key_Down}, {nullptr, Qt::Key_Down}, {nullptr, Qt::Key_Down},
         {nullptr, Qt::Key_Tab}, {"360", Qt::Key_Tab}, {"6", Qt::Key_Tab}},
        "599.55", "tool_loan.png"},
+      // Money shows its cents: 665.50, never 665.5.
+      {150, "Loan Amortization", {{"111000", Qt::Key_Tab}, {nullptr, Qt::Key_Tab}, {nullptr, Qt::Key_Tab},
+       {nullptr, Qt::Key_Tab}}, "665.50", nullptr},
       // 2010CM is the table list's fourth row; life 1 typed as 70.
       {151, "Life Expectancy",
        {{nullptr, Qt::Key_Down}, {nullptr, Qt::Key_Down}, {nullptr, Qt::Key_Down}, {nullptr, Qt::Key_Tab},
@@ -146,7 +149,7 @@ TEST_F(ToolsRoad, EachCalculatorRecomputesAsAValueIsTyped) {
     EXPECT_EQ(calculator_state.current_tool, -1);
   }
   // Opened again, a calculator shows what was left in it.
-  ui.then([] { EXPECT_NE(result_text().find("599.55"), std::string::npos); });
+  ui.then([] { EXPECT_NE(result_text().find("665.50"), std::string::npos); });
   ui.press(Qt::Key_Escape);
   menu_command(150);
 }
@@ -157,6 +160,14 @@ TEST_F(ToolsRoad, EstateTaxAndTheSunsetQuestionFollowTheYear) {
   get_today(&year, &month, &day);
   const std::int16_t sunset_year = tax_params.sunset_year;
   tax_params.sunset_year = static_cast<std::int16_t>(year + 4);
+  // The question is asked only where the tax table's sunset rows differ
+  // from its standard ones: here a halved exclusion from the sunset year.
+  std::vector<exclusion_row> saved_sunset(estate_exclusions_sunset, estate_exclusions_sunset + exclusion_table_size);
+  int end = 0;
+  while (estate_exclusions_sunset[end].year != -1) ++end;
+  ASSERT_LT(end + 1, exclusion_table_size);
+  estate_exclusions_sunset[end] = {tax_params.sunset_year, estate_exclusions_sunset[end - 1].exclusion / 2, 0};
+  estate_exclusions_sunset[end + 1] = {-1, 0, 0};
   const double expected = estate_tax(20000000, 0, 0, 0, 0, year).tax;
   auto question_shown = [] { return texts_of_current_form().find("expires as scheduled") != std::string::npos; };
   retype(ui, "20000000");
@@ -185,6 +196,23 @@ TEST_F(ToolsRoad, EstateTaxAndTheSunsetQuestionFollowTheYear) {
   ui.press(Qt::Key_Escape);
   menu_command(155);
   tax_params.sunset_year = sunset_year;
+  std::copy(saved_sunset.begin(), saved_sunset.end(), estate_exclusions_sunset);
+}
+
+// With the sunset rows the same as the standard ones (the installed table)
+// the answer changes no figure: the question is never asked.
+TEST_F(ToolsRoad, TheSunsetQuestionIsNotAskedWhenItChangesNothing) {
+  auto& ui = program_backend();
+  ASSERT_FALSE(exclusion_sunset_differs());
+  const std::int16_t sunset_year = tax_params.sunset_year;
+  auto question_shown = [] { return texts_of_current_form().find("expires as scheduled") != std::string::npos; };
+  retype(ui, "20000000");
+  for (int k = 0; k < 5; ++k) ui.press(Qt::Key_Tab);  // to the year
+  retype(ui, std::to_string(sunset_year + 1));
+  ui.press(Qt::Key_Tab);
+  ui.then([&] { EXPECT_FALSE(question_shown()); });
+  ui.press(Qt::Key_Escape);
+  menu_command(155);
 }
 
 // The gift tax of a gift past the annual exclusion, with the year's tables.
@@ -434,7 +462,7 @@ TEST_F(ToolsRoad, ResultLimitAndClear) {
   ui.press(Qt::Key_Return);
   ui.then([] {
     EXPECT_EQ(tool_inputs.future.result, 0);
-    EXPECT_EQ(result_text(), "0");
+    EXPECT_EQ(result_text(), "0.00");  // money in cents
   });
   ui.click([] { return button_control("&Done"); });
   menu_command(149);

@@ -341,8 +341,11 @@ TEST_F(Compute, PremiumsAfterTheDeathBenefitOnlyWarn) {
   fake_check(compute_hooks().check_insurance_premium_years,
              "insurance premiums continue after death benefit paid at first estate in 2029.");
   EXPECT_EQ(compute_case(), 1);
-  EXPECT_EQ(messages(), std::vector<std::string>{"Warning: insurance premiums continue after death benefit paid at "
-                                                 "first estate in 2029."});
+  EXPECT_EQ(messages(), (std::vector<std::string>{
+                            "Warning: insurance premiums continue after death benefit paid at first estate in 2029.",
+                            "The projection runs to 2034, while the estate plan assumes the death in 2029: the "
+                            "payments, the projection pages and the Summary of Benefits run to 2034; the estate pages "
+                            "end at the death."}));
   // The projection and the estate settlement ran.
   EXPECT_NE(yearly_results[0][yr_value], nullptr);
   EXPECT_NE(yearly_results[0][yr_estate_value], nullptr);
@@ -616,12 +619,15 @@ TEST_F(DiscountRates, WarnsWhenOnlyTheSelectedRateQualifies) {
   EXPECT_NEAR(disc_rate_compare->payment[0][1], 6000.0, 1e-9);
 }
 
-TEST_F(DiscountRates, MonthAtTheEndOfTheTableComparesTheLastThree) {
+// IRC 7520(a): only the gift month and the two months before it. A gift
+// month beyond the table is not compared at all, rather than on the
+// table's last three months, which the donor could not elect.
+TEST_F(DiscountRates, AGiftMonthBeyondTheTableIsNotCompared) {
   totlist->life_off = 4;
   annuity_paying(0.06);
+  for (auto& flags : disc_rate_compare->presence) flags[0] = 1;
   disc_rate_note(0);
-  EXPECT_STREQ(disc_rate_compare->rate_text[0][0], "5.4%");
-  EXPECT_STREQ(disc_rate_compare->label[0][2], "June 1989");
+  for (const auto& flags : disc_rate_compare->presence) EXPECT_EQ(flags[0], 0);
 }
 
 TEST(FirstYear, FractionsAndAnnuityAmounts) {

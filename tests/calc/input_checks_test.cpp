@@ -78,6 +78,13 @@ TEST_F(InputChecks, CaseNumbersMustBeFiniteAndInRange) {
        "bargain sale price for gift option 1 must be a number from $0 to"},
       {"debt negative", [&] { sale({}), optlist->mort_debt[0] = -1; },
        "debt in property for gift option 1 must be a number from $0 to"},
+      // An outright gift of more than the whole property: 2147483648 once gave
+      // a $100,000 gift a deduction of $214,748,364,800,000.
+      {"portion above 100%", [] { optlist->optchar[0] = 'o', optlist->part_gift[0] = 2147483648.0; },
+       "portion of property given for gift option 1 must be a number from 0% to 100%."},
+      {"portion NaN", [&] { optlist->optchar[0] = 'o', optlist->part_gift[0] = nan; },
+       "portion of property given for gift option 1 must be"},
+      {"portion half", [] { optlist->optchar[0] = 'o', optlist->part_gift[0] = 0.5; }, nullptr},
   };
   for (const Case& c : cases) {
     SetUp();

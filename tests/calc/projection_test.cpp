@@ -356,6 +356,72 @@ TEST_F(Projection, MarriedCoupleWithJointProperty) {
   EXPECT_NEAR(field(21), field(13) * 0.02, 1e-6);
 }
 
+// An annuity trust of a married couple (72 and 70) of joint property, 5%
+// of $100,000 paid quarterly at the end, IRS rate 5.2%, the first death in
+// 5 years. The survivor (75) keeps the annuity fixed at the gift, $5,000 a
+// year, half of it from the decedent's half of the trust, whatever the trust
+// is worth then. Reg. 20.2031-7(d)(6) Table S (2010CM), 5.2%, age 75: annuity
+// factor 8.1967; Reg. 20.2031-7(d)(6) Table K, 5.2%, quarterly: 1.0193;
+// so the survivor's interest in the half is 2,500 x 8.1967 x 1.0193 =
+// 20,887.3 and the charitable part of the half V/2 - 20,887.3 (V the trust
+// at the death). Valuing the annuity as 5% of V instead gave V/2 x (1 -
+// 0.05 x 8.3549) whenever V differs from the gift.
+TEST_F(Projection, AnnuityTrustAtTheFirstDeathKeepsItsFixedAnnuity) {
+  {
+    optlist->optchar[0] = 'a';
+    agelist->num_lives = 2;
+    agelist->ages[0] = 72;
+    agelist->ages[1] = 70;
+    optlist->payments[0] = 4;
+    totlist->irs_rate = 0.052;
+    totlist->estate_flag = 1;
+    bldlist->estate_type = 0;
+    bldlist->source_type = 0;
+    bldlist->first_estate = bldlist->second_estate = 2e6;
+    bldlist->first_years = 5;
+    bldlist->second_years = 3;
+    invest(0, 0.08, 0.04);  // the trust grows well beyond the gift
+    ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
+    auto field = [](int n) { return bldlist->plan_estate_figures[n - 1][0]; };
+    const double half = at(yr_value, 5) / 2;
+    ASSERT_GT(half, 60000.0);
+    EXPECT_NEAR(field(26), half, 1e-6);
+    EXPECT_NEAR(field(28), half - 2500 * 8.1967 * 1.0193, 1.0);
+  }
+}
+
+// The projection's own horizon (2024 to 2034 here) and the estate plan's
+// deaths are two horizons: when they differ, the user is told which figures
+// use which; when the last death is the projection's last year, nothing.
+TEST_F(Projection, TwoHorizonsAreSaidWhenTheyDiffer) {
+  struct Row {
+    int type, first, second;
+    const char* note;
+  } rows[] = {
+      {0, 5, 3, "The projection runs to 2034, while the estate plan assumes the deaths in 2029 and 2032"},
+      {0, 6, 4, nullptr},
+      {1, 7, 0, "The projection runs to 2034, while the estate plan assumes the death in 2031"},
+  };
+  for (const auto& row : rows) {
+    TearDown();
+    SetUp();
+    fake.windows.clear();
+    agelist->num_lives = 2;
+    agelist->ages[1] = 60;
+    totlist->estate_flag = 1;
+    bldlist->estate_type = static_cast<std::int16_t>(row.type);
+    bldlist->first_estate = bldlist->second_estate = 1e6;
+    bldlist->first_years = static_cast<std::int16_t>(row.first);
+    bldlist->second_years = static_cast<std::int16_t>(row.second);
+    ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
+    const std::string shown = ::testing::PrintToString(shown_messages(fake));
+    if (row.note)
+      EXPECT_NE(shown.find(row.note), std::string::npos) << shown;
+    else
+      EXPECT_EQ(shown.find("The projection runs to"), std::string::npos) << shown;
+  }
+}
+
 // A married couple whose first spouse gives $100,000 of own property (no
 // income tax, so the gift costs 100,000), estates of $10,000,000 and
 // $4,000,000, no growth or costs, first death in 5 years (2029), the second

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <limits>
 #include <set>
 
 #include "case_file_fixture.h"
@@ -383,6 +384,14 @@ TEST_F(CaseFileTest, CountsOutOfRangeChangeNothing) {
       {"new70list->num_installments", [] { set_installments(2, std::vector<double>(5000, 1.0)); }},
       {"totlist->prog_num", [] { totlist->prog_num = 4; }},
       {"totlist->prog_num", [] { totlist->prog_num = -1; }},
+      // An outright gift of more than the whole property (2147483648 made a
+      // $100,000 gift's deduction $214,748,364,800,000), or of no number.
+      {"optlist->part_gift", [] { optlist->part_gift[8] = 2147483648.0; }},
+      {"optlist->part_gift", [] { optlist->part_gift[8] = 1.0000001; }},
+      {"optlist->part_gift", [] { optlist->part_gift[8] = 1e308; }},
+      {"optlist->part_gift", [] { optlist->part_gift[8] = std::numeric_limits<double>::infinity(); }},
+      {"optlist->part_gift", [] { optlist->part_gift[8] = std::numeric_limits<double>::quiet_NaN(); }},
+      {"optlist->part_gift", [] { optlist->part_gift[8] = -0.5; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

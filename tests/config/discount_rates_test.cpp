@@ -270,6 +270,26 @@ TEST_F(DiscountRates, MissingMonthsAreAskedUntilTheUserHasNone) {
   EXPECT_EQ(irs_rate_count(), 403);
 }
 
+// The table ending at August 2026 on 12/15/2026: every month from September
+// through December is needed (a gift of December may use October to
+// December), so the user is told the four months and asked for each in turn.
+TEST_F(DiscountRates, EveryMissingMonthThroughTheCurrentOneIsAskedFor) {
+  extend_table_to(2026, 8);
+  fake.pinned_today = {2026, 12, 15};
+  std::vector<std::string> asked;
+  config_hooks().ask_missing_rate_window = [&](const std::string& month, int, double& rate) {
+    asked.push_back(month);
+    rate = 0.05;
+    return true;
+  };
+  EXPECT_EQ(update_discount_rates(), 1);
+  EXPECT_EQ(asked, (std::vector<std::string>{"September 2026", "October 2026", "November 2026", "December 2026"}));
+  EXPECT_NE(shown().find("Your IRS discount rate table ends with August 2026. It needs the rates of September 2026 "
+                         "through December 2026"),
+            std::string::npos)
+      << shown();
+}
+
 TEST_F(DiscountRates, ValidationStrictAndLenient) {
   struct Row {
     double rate;

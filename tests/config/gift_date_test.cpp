@@ -127,14 +127,103 @@ TEST_F(GiftDate, TiesKeepTheLaterMonth) {
   }
 }
 
-TEST_F(GiftDate, MonthsBeyondTheTableOfferTheLastThree) {
-  int c = gift_month_index(2027, 6);
-  int d = rate_entry_position(c);
-  EXPECT_EQ(d, irs_rate_count() - 3);
-  EXPECT_EQ(discount_rate_item_text(d, 0), "5.2 for August 2026");
-  EXPECT_EQ(discount_rate_item_text(d, 2), "5.0 for June 2026");
-  EXPECT_EQ(discount_rate_item_text(0, 2), "10.0 for Pre-May 1989");
-  EXPECT_EQ(discount_rate_item_text(1, 0), "11.6 for May 1989");
+// IRC 7520(a) and Reg. 1.7520-2(a)(2): the rate of the month of the gift or
+// of either of the two months before it, nothing else. With the table ending
+// at August 2026 (published rates: June 5.0, July 5.2, August 5.2), a gift of
+// 12/15/2026 may use only December, November or October 2026, none of them
+// in the table: the window asks for them, and the case uses no month (no
+// election) until one is typed in. A gift of 9/15/2026 may use July or
+// August (both 5.2: the later, August, is the default) or September.
+TEST_F(GiftDate, OnlyTheGiftMonthAndTheTwoBeforeAreOffered) {
+  const auto items = [](int year, int month) {
+    const int d = rate_entry_position(gift_month_index(year, month));
+    return std::vector<std::string>{discount_rate_item_text(d, 0), discount_rate_item_text(d, 1),
+                                    discount_rate_item_text(d, 2)};
+  };
+  EXPECT_EQ(items(2026, 12), (std::vector<std::string>{"Rate needed for December 2026",
+                                                       "Rate needed for November 2026",
+                                                       "Rate needed for October 2026"}));
+  EXPECT_EQ(items(2026, 9), (std::vector<std::string>{"Rate needed for September 2026", "5.2 for August 2026",
+                                                      "5.2 for July 2026"}));
+  EXPECT_EQ(items(1989, 5)[0], "11.6 for May 1989");
+
+  the_case.set_gift_date(2026, 9, 15);
+  reset_discount_rate_month(0);
+  EXPECT_EQ(the_case.life_dorate, 1);
+  EXPECT_STREQ(the_case.monthdate, "8/2026");
+  EXPECT_DOUBLE_EQ(the_case.irs_rate, 0.052);
+
+  // December: no month has a rate; the case's rate is its own, no month.
+  the_case.set_gift_date(2026, 12, 15);
+  update_discount_rate_month(0);
+  EXPECT_EQ(the_case.life_dorate, RATE_OTHER);
+  EXPECT_STREQ(the_case.monthdate, "");
+  // The December rate typed in is the case's, kept while the table lacks it.
+  keep_typed_rate_month(0, 0.05);
+  EXPECT_EQ(the_case.life_dorate, 0);
+  EXPECT_STREQ(the_case.monthdate, "12/2026");
+  EXPECT_DOUBLE_EQ(the_case.irs_rate, 0.05);
+  update_discount_rate_month(0);
+  EXPECT_EQ(the_case.life_dorate, 0);
+  EXPECT_DOUBLE_EQ(the_case.irs_rate, 0.05);
+  const double kept = 0.05;
+  EXPECT_EQ(discount_rate_item_text(rate_entry_position(the_case.life_off), 0, &kept), "5.0 for December 2026");
+  // Once the table has the month (September to December added), the
+  // table's rate is the month's.
+  for (double rate : {0.05, 0.05, 0.05, 0.048}) append_irs_rate(rate);
+  update_discount_rate_month(0);
+  EXPECT_STREQ(the_case.monthdate, "12/2026");
+  EXPECT_DOUBLE_EQ(the_case.irs_rate, 0.048);
+}
+
+// A case saved by an earlier version with the gift month beyond its table
+// named the table's last month (August 2026 for a gift of 12/15/2026). On
+// reading it is said, and the month is chosen again from the three allowed.
+TEST_F(GiftDate, ASavedRateMonthOutsideTheThreeIsSaidAndChosenAgain) {
+  struct Row {
+    int month;
+    const char* saved;
+    int choice;
+    bool said;
+    const char* after;
+  } rows[] = {
+      {12, "8/2026", 0, true, ""},         // no allowed month has a rate: no election
+      {9, "6/2026", 2, true, "8/2026"},    // June is three months back: August is chosen
+      {9, "7/2026", 2, false, "7/2026"},   // July is allowed
+      {9, "", 1, false, ""},               // no month text saved: left to the date
+  };
+  for (const auto& row : rows) {
+    fake.windows.clear();
+    the_case.set_gift_date(2026, row.month, 15);
+    the_case.life_off = static_cast<std::int16_t>(gift_month_index(2026, row.month));
+    the_case.life_dorate = static_cast<std::int16_t>(row.choice);
+    std::snprintf(the_case.monthdate, sizeof the_case.monthdate, "%s", row.saved);
+    EXPECT_EQ(check_saved_rate_month(), row.said ? 1 : 0) << row.saved;
+    if (row.said) {
+      EXPECT_NE(shown().find(std::string("(") + row.saved + ") is not the month of the " +
+                             std::to_string(row.month) + "/15/2026 gift"),
+                std::string::npos)
+          << shown();
+    }
+    EXPECT_STREQ(the_case.monthdate, row.after) << row.saved;
+  }
+}
+
+// Before May 1989 the 10% rate was prescribed (Reg. 20.2031-7A(d)); no month
+// could be elected, so only the prescribed rate is offered and no month is
+// named, whichever rate the gift options favour.
+TEST_F(GiftDate, GiftsBeforeMay1989UseThePrescribedRate) {
+  EXPECT_EQ(discount_rate_item_text(0, 2), "10.0 prescribed for Pre-May 1989");
+  for (const char* letters : {"g", "t"}) {
+    options = letters;
+    the_case.set_gift_date(1988, 6, 15);
+    reset_discount_rate_month(0);
+    EXPECT_EQ(the_case.life_dorate, 2) << letters;
+    EXPECT_DOUBLE_EQ(the_case.irs_rate, 0.10) << letters;
+    EXPECT_STREQ(the_case.monthdate, "") << letters;
+  }
+  EXPECT_EQ(lowest_rate_choice(0, 0), 2);
+  EXPECT_EQ(highest_rate_choice(-5, 0), 2);
 }
 
 TEST_F(GiftDate, TableWarningsForTheDate) {

@@ -366,6 +366,44 @@ TEST(LeadTrustGiftTax, ExclusionWordingFollowsTheYearOfTheGift) {
 // Each option gets the sheets of its own kind: the gift annuity its own
 // summary, calculations and taxation page, the annuity trust beside it the
 // trust's; TP, which only gift annuities have, takes one page.
+// Before May 1989 the 10% rate was prescribed (Reg. 20.2031-7A(d)) and no
+// month could be elected (IRC 7520 applies from May 1989): a gift of
+// 6/15/1988 names the prescribed rate and prints no election note, while a
+// gift of 3/15/2024 on the rate of January 2024 (two months back) prints
+// both the month and the note that it must be elected.
+TEST(CalculationSheets, APrescribedRateIsNoElection) {
+  struct Row {
+    const char* name;
+    const char* fields;
+    const char* label;
+    bool note;
+  } rows[] = {
+      {"pre_1989", "totlist.life_off=-10\ntotlist.giftyear=1988\ntotlist.giftmonth=6\nagelist.gift_date=6/15/1988\n"
+                   "totlist.ask_mort_table=0\n",
+       "IRS Discount Rate Prescribed before May 1989", false},
+      {"elected_2024", "totlist.life_off=419\ntotlist.monthdate=1/2024\ntotlist.giftyear=2024\n"
+                       "totlist.giftmonth=3\nagelist.gift_date=3/15/2024\ntotlist.ask_mort_table=4\n",
+       "Discount Rate under IRC Section 7520(a) for 1/2024", true},
+  };
+  for (const auto& row : rows) {
+    const std::string input = ::testing::TempDir() + std::string(row.name) + "_rate.txt";
+    const std::string chart = ::testing::TempDir() + std::string(row.name) + "_rate_chart.txt";
+    std::ofstream(input) << "totlist.prog_num=0\ntotlist.irs_rate=0.10\ntotlist.life_dorate=2\ntotlist.giftday=15\n"
+                         << row.fields
+                         << "agelist.num_lives=1\nagelist.ages[0]=70\noptlist.num_options=1\noptlist.optchar[0]=a\n"
+                            "optlist.interest[0]=5\noptlist.isend[0]=1\noptlist.payments[0]=1\n"
+                            "optlist.num_months[0]=12\nnew60list.principal[0]=100000\n"
+                            "new60list.cost_basis[0]=100000\ntotlist.num_charts[0]=1\ntotlist.chart_format[0]=3\n";
+    std::remove(chart.c_str());
+    const std::string command =
+        std::string(VLM_PAGES_PROBE) + " --chart " + chart + " " + input + " > " + chart + ".log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << read_text(chart + ".log");
+    const std::string sheet = read_text(chart);
+    EXPECT_NE(sheet.find(row.label), std::string::npos) << row.name << "\n" << sheet;
+    EXPECT_EQ(sheet.find("election statement") != std::string::npos, row.note) << row.name << "\n" << sheet;
+  }
+}
+
 TEST(SheetDispatch, EachOptionGetsTheSheetsOfItsKind) {
   const std::string input = ::testing::TempDir() + "dispatch_case.txt";
   const std::string chart = ::testing::TempDir() + "dispatch_chart.txt";

@@ -281,8 +281,9 @@ TEST_P(EstatePages, ShowTheEnginesEstatesAtEachDeath) {
     expect_dollars(increase[0].at(0), second(e(14)) - second(e(4)), "the engine's difference");
   }
   // The exclusions without the plan: the engine's at each death.
-  const auto exclusions = rows_of(without, "Applicable Exclusion");
-  ASSERT_FALSE(exclusions.empty());
+  auto exclusions = rows_of(without, "Applicable Exclusion");
+  for (const auto& row : rows_of(without, "Exclusion with Portability Election")) exclusions.push_back(row);
+  ASSERT_EQ(exclusions.size(), c.type == 1 ? 1u : 2u);
   expect_dollars(exclusions[0].at(0), first(v.at("no_plan_exclusion[0]")), "exclusion at the first death");
   if (c.type != 1) expect_dollars(exclusions[1].at(0), second(v.at("no_plan_exclusion[1]")), "will's second exclusion");
 
@@ -362,10 +363,13 @@ TEST(EstatePagesByHand, MarriedTaxesFollowTheRateScheduleLessTheCredit) {
       write_chart("by_hand", case_text(20, 1000000, estate_text(0, 20000000, 8000000, 10, 5), {19}), chart);
   const std::string page = read_text(chart);
   const auto taxable = rows_of(page, "Taxable Estate");
-  const auto exclusion = rows_of(page, "Applicable Exclusion");
+  auto exclusion = rows_of(page, "Applicable Exclusion");
+  // The survivor's row names the portability election it assumes.
+  for (const auto& row : rows_of(page, "Exclusion with Portability Election")) exclusion.push_back(row);
   const auto tax = rows_of(page, "Federal Estate Tax");
   ASSERT_EQ(taxable.size(), 2u);
   ASSERT_EQ(tax.size(), 2u);
+  ASSERT_EQ(exclusion.size(), 2u);
   EXPECT_EQ(exclusion[1].at(0), 30000000);  // the survivor's own and her husband's unused exclusion
   EXPECT_EQ(exclusion[1].at(1), 15000000);  // the shelter trust used his
   EXPECT_EQ(tax[1].at(0), 4709201);

@@ -90,7 +90,7 @@ TEST(PublishedExamples, BargainSaleOfStockAllocatesBasisByTheAmountRealized) {
                  {{"Capital Gain Ratio", 0.6, 0.5e-6},
                   {"Reportable Capital Gain", 2400.00, 0.005},
                   {"CHARITABLE DEDUCTION", 6000.00, 0.005},
-                  {"Value of Life Interest", 4000.00, 0.005}});
+                  {"Value of Non-Charitable Interest", 4000.00, 0.005}});
 }
 
 // Rev. Rul. 81-163 (1981-1 C.B. 433): land worth 25x with a basis of 15x,
