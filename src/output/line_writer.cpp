@@ -45,6 +45,14 @@ void rtf_column_break_here() {
 void take_pending_break() {
   page_full = 0;
   if (page_break_pending && auto_page_breaks && !starting_page) {
+    // A document's page being left gets its row's footer before the break,
+    // as the printed page does (the row's last page gets it from the row).
+    if ((on_rtf() || on_word_or_wordperfect()) && page_footer_remembered() && !output_suppressed) {
+      const std::int16_t was_starting = starting_page;
+      starting_page = 1;
+      draw_remembered_footer();
+      starting_page = was_starting;
+    }
     if (on_word_or_wordperfect()) {
       export_page_break();
     } else {
