@@ -24,13 +24,17 @@
 #include "platform/fake_surface.h"
 #include "shell/output_device.h"
 
+platform::Surface* (*chart_probe_picture_screen)() = nullptr;
+
 namespace {
 void (*page_registration)() = nullptr;
 
 // Graphs and diagrams go to documents and RTF files as pictures, recorded as
 // the program records them over its screen (here a surface of fixed metrics).
 void record_pictures_over_a_screen() {
-  if (!output_hooks().output_surface)
+  if (chart_probe_picture_screen != nullptr)
+    output_hooks().output_surface = chart_probe_picture_screen;
+  else if (!output_hooks().output_surface)
     output_hooks().output_surface = []() -> platform::Surface* {
       static platform::FakeSurface screen;
       return &screen;

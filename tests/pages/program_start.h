@@ -3,8 +3,8 @@
 // one Save Chart File writes: the program's start-up hooks, the diagram
 // pictures of the source tree's data folder, the lead trust captions a loaded
 // case gets, the start a deferred gift annuity's screen gives it, and the
-// pictures recorded over a screen surface with the real fonts the program
-// measures with (not the fixed metrics of the fake one).
+// pictures of documents recorded over a screen surface with the real fonts
+// the program measures with (not the fixed metrics of the fake one).
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,6 +13,7 @@
 #include "case/case_records.h"
 #include "draw/diagram/pictures.h"
 #include "draw/drawing.h"
+#include "output/chart_probe.h"
 #include "output/output_hooks.h"
 #include "pages/gift_pages.h"
 #include "platform/qt/qt_surface.h"
@@ -52,7 +53,7 @@ inline void start_as_the_program() {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ensure_gui_application();
   static std::unique_ptr<platform::Surface> screen = platform::make_image_surface(1, 1, platform::rgb(255, 255, 255), 96);
-  output_hooks().output_surface = []() -> platform::Surface* { return screen.get(); };
+  chart_probe_picture_screen = []() -> platform::Surface* { return screen.get(); };
 }
 
 }  // namespace program_start
