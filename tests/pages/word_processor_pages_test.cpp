@@ -152,6 +152,8 @@ TEST_F(WordProcessorPages, LibreOfficeShowsTheProgramsPages) {
                                                  std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
       EXPECT_NE(text.find("illustration purposes"), std::string::npos) << "the footer of page " << page;
     }
+    // Headings are bold, as printed.
+    EXPECT_NE(test_support::run("pdffonts '" + pdf + "' 2>/dev/null").find("Bold"), std::string::npos);
     // The payout rates stand in their options' columns, as the figures do.
     int rows = 0;
     EXPECT_EQ(payout_rows_fault(pdf, rows), "");
