@@ -109,23 +109,33 @@ void end_graph(std::int16_t) {
   if (output_device == OUTPUT_RTF || output_device == OUTPUT_TEXT || output_device == OUTPUT_WORD ||
       output_device == OUTPUT_WORDPERFECT || output_device == OUTPUT_EXCEL) {
     const int left = static_cast<int>(drawing.origin_x), top = static_cast<int>(drawing.origin_y);
-    const int bottom = std::max(top + h, static_cast<int>(page_footer_top() - 2 * line_height));
-    const platform::Rect frame{left, top, left + w, bottom};
+    int bottom = std::max(top + h, static_cast<int>(page_footer_top() - 2 * line_height));
+    // The picture holds everything drawn in it: a frame's right border on
+    // the area's edge, a panel's last line below it. It grows by little,
+    // so that a stray drawing cannot move the page's layout.
+    int right = left + w;
+    if (in_place) {
+      const platform::Rect drawn = page_picture_drawn_box();
+      if (drawn.right > right) right = std::min(drawn.right, right + w / 8);
+      if (drawn.bottom > bottom) bottom = std::min(drawn.bottom, bottom + static_cast<int>(2 * line_height));
+    }
+    const platform::Rect frame{left, top, right, bottom};
     std::optional<platform::Metafile> picture = end_page_picture(in_place ? &frame : nullptr);
     if (in_place) pos_y = bottom;
     attach_drawing_to_output();
     const auto twips = [](int pixels, int per_inch) {
       return static_cast<int>(std::lround(pixels * 1440.0 / (per_inch > 0 ? per_inch : 96)));
     };
-    const int goal_w = in_place ? twips(w, measure_logpixels_x()) : page_width_twips();
+    const int wide = in_place ? frame.width() : w;
+    const int goal_w = in_place ? twips(wide, measure_logpixels_x()) : page_width_twips();
     const int high = in_place ? frame.height() : h;
     const int goal_h = in_place ? twips(high, measure_logpixels_y()) : page_height_twips();
     if (picture && output_device == OUTPUT_RTF && output_file != nullptr) {
-      rtf_insert_wmf(output_file, picture->bits, w, high, goal_w, goal_h);
+      rtf_insert_wmf(output_file, picture->bits, wide, high, goal_w, goal_h);
     } else if (picture && output_device != OUTPUT_TEXT) {
       const int per_inch = measure_logpixels_y();
       const double inches = std::trunc(pos_y / (per_inch > 0 ? per_inch : 96) * 1440) / 1440;
-      InsertWMF(picture->bits, static_cast<std::int16_t>(w), static_cast<std::int16_t>(high),
+      InsertWMF(picture->bits, static_cast<std::int16_t>(wide), static_cast<std::int16_t>(high),
                 static_cast<std::int16_t>(goal_w), static_cast<std::int16_t>(goal_h), static_cast<float>(inches), 0);
     }
     if (in_place && line_after) advance_lines(1);

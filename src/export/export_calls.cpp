@@ -166,6 +166,7 @@ int PageBreak() {
 }
 
 int export_page_break() {
+  if (auto& finish = export_hooks().finish_page) finish();
   float left = 0, right = 0, first = 0;
   if (!writer_get_current_indents(&left, &right, &first)) return 0;
   if (!writer_set_current_indents(0, 0, 0)) return 0;

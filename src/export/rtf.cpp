@@ -20,6 +20,12 @@ constexpr const char* line_end = "\r\n";
 
 bool writing() { return !output_suppressed; }
 
+// The character style in force in the document (-1: the document's own),
+// and whether a document has begun (a style set before its header is the
+// header's).
+int style_in_force = -1;
+bool document_begun = false;
+
 // The page margins (twips) the document header states.
 constexpr int margin_top = 360, margin_bottom = 720;
 
@@ -101,6 +107,8 @@ void columns_section(std::FILE* file, int n, Width width_of) {
 }  // namespace
 
 void rtf_begin_document(std::FILE* file) {
+  style_in_force = -1;
+  document_begun = true;
   rtf_tab_position = 0;
   rtf_multi_column = 0;
   section_columns.clear();
@@ -117,6 +125,7 @@ void rtf_begin_document(std::FILE* file) {
 }
 
 void rtf_end_document(std::FILE* file) {
+  document_begun = false;
   put(file, " }");
   wrote(RTF_DOCUMENT_END);
 }
@@ -139,6 +148,14 @@ void rtf_paragraph_end(std::FILE* file) {
   rtf_tab_position = 0;
   put_format(file, "%s\\par%s", line_end, plain_paragraph().c_str());
   wrote(RTF_PARAGRAPH_END);
+}
+
+void rtf_character_style(std::FILE* file, int half_points, bool bold, bool italic, bool underline) {
+  const int style = half_points * 8 + (bold ? 1 : 0) + (italic ? 2 : 0) + (underline ? 4 : 0);
+  if (!writing() || !document_begun || style == style_in_force) return;
+  style_in_force = style;
+  put_format(file, "\\plain\\f0\\fs%d%s%s%s ", half_points, bold ? "\\b" : "", italic ? "\\i" : "",
+             underline ? "\\ul" : "");
 }
 
 void rtf_indents(std::FILE* file, int first, int left) { put_format(file, "\\fi%d\\li%d ", first - left, left); }

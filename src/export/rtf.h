@@ -36,6 +36,9 @@ void rtf_text_left(std::FILE* file, const char* text);
 void rtf_text_right(std::FILE* file, const char* text);
 void rtf_text_center(std::FILE* file, const char* text);
 void rtf_paragraph_end(std::FILE* file);
+// The character style of the text that follows: size in half points, bold,
+// italic, underlined. Written only when it differs from the one in force.
+void rtf_character_style(std::FILE* file, int half_points, bool bold, bool italic, bool underline);
 // First-line position and left indent in twips.
 void rtf_indents(std::FILE* file, int first, int left);
 void rtf_section(std::FILE* file, int n);

@@ -172,6 +172,53 @@ bool money_text(const char* text, double& value, int& decimals) {
   if (negative) value = -value;
   return true;
 }
+
+// A figure the page sent as text that is not an amount: an age, a count, a
+// factor ("11.3512"), a figure with thousands commas ("110,273.82") or a
+// percentage ("5%", "6.25%"). Its kind (plain or percentage) and decimals
+// choose the format that shows it as the page does; a text no format shows
+// that way stays text: a number of four digits or more without commas (a
+// year, a zip code), a leading zero, decimals the formats do not have.
+bool figure_text(const char* text, double& value, int& kind, int& decimals) {
+  std::string t = text;
+  while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  kind = 3;
+  if (!t.empty() && t.back() == '%') kind = 2, t.pop_back();
+  std::size_t at = t.empty() || t.front() != '-' ? 0 : 1;
+  const std::size_t point = t.find('.');
+  const std::string whole = t.substr(at, point == std::string::npos ? std::string::npos : point - at);
+  if (whole.empty() || (whole.size() > 1 && whole.front() == '0')) return false;
+  // Digits in comma groups of three, or without commas.
+  bool commas = false;
+  std::string digits;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    const char c = whole[i];
+    const std::size_t from_end = whole.size() - i;
+    if (c == ',') {
+      if (i == 0 || from_end % 4 != 0) return false;
+      commas = true;
+    } else if (c < '0' || c > '9' || (commas && from_end % 4 == 0)) {
+      return false;
+    } else {
+      digits += c;
+    }
+  }
+  if (commas && whole.find(',') > 3) return false;
+  if (!commas && digits.size() > 3) return false;
+  decimals = 0;
+  if (point != std::string::npos) {
+    const std::string part = t.substr(point + 1);
+    if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos) return false;
+    decimals = static_cast<int>(part.size());
+    digits += "." + part;
+  }
+  if (kind == 3 && decimals != 0 && decimals != 2 && decimals != 4 && decimals != 5) return false;
+  if (kind == 2 && decimals > 4) return false;
+  value = std::strtod(digits.c_str(), nullptr);
+  if (at == 1) value = -value;
+  return true;
+}
 }  // namespace
 
 MS_XL::MS_XL(const char* file) : file_(file != nullptr ? file : default_file) {}
@@ -220,11 +267,28 @@ bool MS_XL::write_globals() {
     b.u8(underline ? 1 : 0).u8(0).u8(0).u8(font == 0 ? 0x37 : 0).u8(std::strlen(face)).text(face);
     ok = append(REC_FONT, b.bytes);
   }
+  // Every format a cell or style refers to, the built-in ones too: a reader
+  // that does not know Excel's built-in currency formats shows such a cell
+  // as General (250000 where the page has $250,000). Negative amounts carry
+  // their sign first, as the page writes them.
   static const struct {
     std::uint16_t index;
     const char* text;
-  } formats[] = {{164, "0.0%"},        {165, "0.0###%"}, {166, "#,##0.0000"},  {167, "#,##0_);\\(#,##0\\)"},
-                 {168, "0.0#%"},       {169, "0.0##%"},  {170, "#,##0.00000"}};
+  } formats[] = {{164, "0.0%"},
+                 {165, "0.0###%"},
+                 {166, "#,##0.0000"},
+                 {167, "#,##0;\\-#,##0"},
+                 {168, "0.0#%"},
+                 {169, "0.0##%"},
+                 {170, "#,##0.00000"},
+                 {4, "#,##0.00"},
+                 {5, "\"$\"#,##0;\\-\"$\"#,##0"},
+                 {7, "\"$\"#,##0.00;\\-\"$\"#,##0.00"},
+                 {9, "0%"},
+                 {41, "_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)"},
+                 {42, "_(\"$\"* #,##0_);_(\"$\"* \\(#,##0\\);_(\"$\"* \"-\"_);_(@_)"},
+                 {43, "_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)"},
+                 {44, "_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"??_);_(@_)"}};
   for (const auto& format : formats)
     ok = ok && append(REC_FORMAT, body{}.u16(format.index).u8(std::strlen(format.text)).text(format.text).bytes);
   auto xf = [&](unsigned font, unsigned format, unsigned protection, unsigned alignment) {
@@ -392,6 +456,12 @@ std::int16_t MS_XL::AddText(const char* text, int width, std::int16_t align) {
   int decimals = 0;
   if (money_text(text, amount, decimals)) return AddNumber(amount, 1, static_cast<std::int16_t>(width), align,
                                                            static_cast<std::int16_t>(decimals));
+  // So is a figure that is not an amount, except a centred one: a short
+  // centred text heads the column under it.
+  int kind = 0;
+  if (align != 1 && figure_text(text, amount, kind, decimals))
+    return AddNumber(amount, static_cast<std::int16_t>(kind), static_cast<std::int16_t>(width), align,
+                     static_cast<std::int16_t>(decimals));
   std::string label = workbook_text(text);
   if (label.size() > max_label) label.resize(max_label);
   cell_place place = place_cell(width, align, static_cast<int>(label.size()), true);
@@ -469,31 +539,52 @@ std::int16_t MS_XL::NextLine() {
   return result(ok);
 }
 
+namespace {
+// A title cut to `room` characters after its last whole word (mid-word only
+// when the cut would lose more than half of it).
+std::string fitted(const std::string& title, std::size_t room) {
+  if (title.size() <= room) return title;
+  std::string cut = title.substr(0, room);
+  if (title[room] != ' ')
+    if (const std::size_t blank = cut.find_last_of(' '); blank != std::string::npos && blank >= room / 2)
+      cut.resize(blank);
+  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+  return cut;
+}
+}  // namespace
+
 std::vector<std::string> MS_XL::sheet_names() const {
   // Names Excel takes: none of : \ / ? * [ ], at most 31 characters, none
-  // repeated (ignoring case), none empty.
-  std::vector<std::string> names;
+  // repeated (ignoring case), none empty. A page number after the title
+  // ("Title 2") is kept whole, and a chart that comes again gets its
+  // occurrence ("Title (2)", "Title (2) 2"); the title gives way, cut after
+  // a whole word.
+  std::vector<std::string> names, titles, pages;
   for (std::size_t i = 0; i < sheets_.size(); ++i) {
     std::string name = workbook_text(sheets_[i].name.c_str());
     for (char& c : name)
       if (std::strchr(":\\/?*[]", c) != nullptr) c = '_';
     if (name.find_first_not_of(' ') == std::string::npos) name = "Sheet" + std::to_string(i + 1);
-    if (name.size() > excel_sheet_name) {
-      // A page number after the title ("Title 2") is kept; the title is cut.
-      const std::size_t blank = name.find_last_of(' ');
-      const bool numbered = blank != std::string::npos && blank + 1 < name.size() &&
-                            name.find_first_not_of("0123456789", blank + 1) == std::string::npos &&
-                            name.size() - blank < excel_sheet_name;
-      const std::string number = numbered ? name.substr(blank) : "";
-      name = name.substr(0, excel_sheet_name - number.size()) + number;
-    }
-    const std::string base = name;
+    const std::size_t blank = name.find_last_of(' ');
+    const bool numbered = blank != std::string::npos && blank > 0 && blank + 1 < name.size() &&
+                          name.find_first_not_of("0123456789", blank + 1) == std::string::npos &&
+                          name.size() - blank < 8;
+    const std::string title = numbered ? name.substr(0, blank) : name;
+    const std::string page = numbered ? name.substr(blank) : "";
+    int occurrence = 1;
+    for (std::size_t j = 0; j < titles.size(); ++j)
+      if (same_name(titles[j], title) && pages[j] == page) ++occurrence;
+    titles.push_back(title);
+    pages.push_back(page);
+    const std::string tail = (occurrence > 1 ? " (" + std::to_string(occurrence) + ")" : "") + page;
+    name = fitted(title, excel_sheet_name - tail.size()) + tail;
+    // Cut titles may still meet another name.
     for (int n = 2;; ++n) {
       bool taken = false;
       for (const auto& earlier : names) taken = taken || same_name(earlier, name);
       if (!taken) break;
-      const std::string suffix = " (" + std::to_string(n) + ")";
-      name = base.substr(0, excel_sheet_name - suffix.size()) + suffix;
+      const std::string more = tail + " (" + std::to_string(n) + ")";
+      name = fitted(title, excel_sheet_name - more.size()) + more;
     }
     names.push_back(name);
   }

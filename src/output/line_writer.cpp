@@ -40,11 +40,25 @@ void rtf_column_break_here() {
   if (on_rtf()) rtf_column_break(output_file);
 }
 
+}  // namespace
+
+void write_document_page_footer() {
+  // A document's page being left gets its row's footer before the break, as
+  // the printed page does (the row's last page gets it from the row).
+  if (!page_footer_remembered() || output_suppressed) return;
+  const std::int16_t was_starting = starting_page;
+  starting_page = 1;
+  draw_remembered_footer();
+  starting_page = was_starting;
+}
+
+namespace {
 // What every text does first: it clears `page_full` and carries out a pending
 // page break.
 void take_pending_break() {
   page_full = 0;
   if (page_break_pending && auto_page_breaks && !starting_page) {
+    if (on_rtf()) write_document_page_footer();
     if (on_word_or_wordperfect()) {
       export_page_break();
     } else {

@@ -17,6 +17,8 @@
 #include <string>
 
 // ---- pen movement and cells
+// Before a document's page break: the page being left gets its row's footer.
+void write_document_page_footer();
 void advance_columns(int n);
 void skip_text_width(const char* text);
 void move_to_column(int n);

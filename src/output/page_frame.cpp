@@ -646,6 +646,38 @@ void write_logo_picture(const platform::Metafile& recorded, int w, int h, int al
   }
 }
 
+// The bitmap made no larger than width x height: each pixel the average of
+// the block of pixels it stands for. A smaller bitmap is kept as it is.
+platform::Pixmap printed_size(const platform::Pixmap& bitmap, int width, int height) {
+  if (width <= 0 || height <= 0 || (bitmap.width <= width && bitmap.height <= height)) return bitmap;
+  width = std::min(width, bitmap.width);
+  height = std::min(height, bitmap.height);
+  platform::Pixmap out;
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const int y0 = static_cast<int>(static_cast<long long>(y) * bitmap.height / height);
+    const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long long>(y + 1) * bitmap.height / height));
+    for (int x = 0; x < width; ++x) {
+      const int x0 = static_cast<int>(static_cast<long long>(x) * bitmap.width / width);
+      const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long long>(x + 1) * bitmap.width / width));
+      unsigned long long sum[3] = {0, 0, 0};
+      for (int sy = y0; sy < y1; ++sy)
+        for (int sx = x0; sx < x1; ++sx) {
+          const platform::Colour c = bitmap.at(sx, sy);
+          sum[0] += c & 0xFF;
+          sum[1] += (c >> 8) & 0xFF;
+          sum[2] += (c >> 16) & 0xFF;
+        }
+      const unsigned long long n = static_cast<unsigned long long>(y1 - y0) * (x1 - x0);
+      out.pixels[static_cast<std::size_t>(y) * width + x] =
+          platform::rgb(static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n));
+    }
+  }
+  return out;
+}
+
 // A bitmap logo (a name with ".bmp"), placed as a metafile logo is: its
 // height given, its width by its shape, at most as wide as landscape paper.
 int draw_bitmap_logo(const std::string& path, int x, int y, double height, int alignment) {
@@ -662,11 +694,17 @@ int draw_bitmap_logo(const std::string& path, int x, int y, double height, int a
   else if (alignment == 2)
     x -= w / 2;
   if (output_suppressed || w <= 0) return w;
-  const platform::Rect source{0, 0, bitmap.width, bitmap.height};
   if (on_surface()) {
-    if (draw_dc != nullptr) draw_dc->stretch_bitmap(bitmap, source, {x, y, x + w, y + h});
+    if (draw_dc != nullptr) draw_dc->stretch_bitmap(bitmap, {0, 0, bitmap.width, bitmap.height}, {x, y, x + w, y + h});
     return w;
   }
+  // A document gets the bitmap at the size it prints (300 dots an inch),
+  // not as large as the file holds it: every page's heading carries it.
+  const double inches_high = height;
+  const double inches_wide = inches_high * w / std::max(h, 1);
+  bitmap = printed_size(bitmap, static_cast<int>(std::lround(inches_wide * 300)),
+                        static_cast<int>(std::lround(inches_high * 300)));
+  const platform::Rect source{0, 0, bitmap.width, bitmap.height};
   platform::WmfRecorder recorder(*measure_dc);
   recorder.stretch_bitmap(bitmap, source, {0, 0, w, h});
   const platform::Metafile recorded = recorder.finish({0, 0, w, h}, measure_logpixels_x());

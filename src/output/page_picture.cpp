@@ -48,6 +48,10 @@ void begin_page_picture(bool in_place) {
 
 bool page_picture_in_place() { return picture_depth > 0 && !pictures.empty() && pictures.back().in_place; }
 
+platform::Rect page_picture_drawn_box() {
+  return pictures.empty() ? platform::Rect{0, 0, 0, 0} : pictures.back().recorder->drawn_box();
+}
+
 std::optional<platform::Metafile> end_page_picture(const platform::Rect* frame) {
   if (picture_depth == 0 || pictures.empty()) return std::nullopt;
   --picture_depth;

@@ -23,4 +23,7 @@ bool page_picture_in_place();
 // open. In chart-file output the picture is written beside the chart file
 // (output hook `write_chart_picture`), then the offsets line. With `frame`
 // (the recorder's own units) the picture is that part of the drawing only.
+// The box of what the innermost open picture has drawn so far (see
+// WmfRecorder::drawn_box); empty when none is open.
+platform::Rect page_picture_drawn_box();
 std::optional<platform::Metafile> end_page_picture(const platform::Rect* frame = nullptr);

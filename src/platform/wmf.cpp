@@ -725,26 +725,32 @@ int WmfRecorder::set_map_mode(int mode) {
   return Surface::set_map_mode(mode);
 }
 Point WmfRecorder::set_window_org(int x, int y) {
+  mapped_ = true;
   record(META_SETWINDOWORG, {w16(y), w16(x)});
   return Surface::set_window_org(x, y);
 }
 Size WmfRecorder::set_window_ext(int cx, int cy) {
+  mapped_ = true;
   record(META_SETWINDOWEXT, {w16(cy), w16(cx)});
   return Surface::set_window_ext(cx, cy);
 }
 Point WmfRecorder::set_viewport_org(int x, int y) {
+  mapped_ = true;
   record(META_SETVIEWPORTORG, {w16(y), w16(x)});
   return Surface::set_viewport_org(x, y);
 }
 Size WmfRecorder::set_viewport_ext(int cx, int cy) {
+  mapped_ = true;
   record(META_SETVIEWPORTEXT, {w16(cy), w16(cx)});
   return Surface::set_viewport_ext(cx, cy);
 }
 Point WmfRecorder::offset_window_org(int dx, int dy) {
+  mapped_ = true;
   record(META_OFFSETWINDOWORG, {w16(dy), w16(dx)});
   return Surface::offset_window_org(dx, dy);
 }
 Size WmfRecorder::scale_viewport_ext(int x_num, int x_den, int y_num, int y_den) {
+  mapped_ = true;
   record(META_SCALEVIEWPORTEXT, {w16(y_den), w16(y_num), w16(x_den), w16(x_num)});
   return Surface::scale_viewport_ext(x_num, x_den, y_num, y_den);
 }
@@ -780,7 +786,21 @@ void WmfRecorder::move_to(int x, int y) {
   record(META_MOVETO, {w16(y), w16(x)});
   Surface::move_to(x, y);
 }
+void WmfRecorder::touch(int left, int top, int right, int bottom) {
+  // The pen's width reaches past a line's ends and a shape's edges.
+  const int pen = std::max(1, state_.pen.width);
+  left -= pen / 2, top -= pen / 2, right += pen - pen / 2, bottom += pen - pen / 2;
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (!drawn_any_) drawn_ = {left, top, right, bottom};
+  drawn_ = {std::min(drawn_.left, left), std::min(drawn_.top, top), std::max(drawn_.right, right),
+            std::max(drawn_.bottom, bottom)};
+  drawn_any_ = true;
+}
+
 void WmfRecorder::line_to(int x, int y) {
+  touch(std::min(x, state_.position.x), std::min(y, state_.position.y), std::max(x, state_.position.x),
+        std::max(y, state_.position.y));
   record(META_LINETO, {w16(y), w16(x)});
   state_.position = {x, y};
 }
@@ -789,6 +809,7 @@ void WmfRecorder::points_record(std::uint16_t function, std::span<const Point> p
   std::size_t count = std::min<std::size_t>(points.size(), 0x7FFF);
   std::vector<std::uint16_t> params{static_cast<std::uint16_t>(count)};
   for (std::size_t i = 0; i < count; ++i) {
+    touch(points[i].x, points[i].y, points[i].x, points[i].y);
     params.push_back(w16(points[i].x));
     params.push_back(w16(points[i].y));
   }
@@ -798,9 +819,11 @@ void WmfRecorder::polyline(std::span<const Point> points) { points_record(META_P
 void WmfRecorder::polygon(std::span<const Point> points) { points_record(META_POLYGON, points); }
 
 void WmfRecorder::rectangle(const Rect& r) {
+  touch(r.left, r.top, r.right, r.bottom);
   record(META_RECTANGLE, {w16(r.bottom), w16(r.right), w16(r.top), w16(r.left)});
 }
 void WmfRecorder::ellipse(const Rect& r) {
+  touch(r.left, r.top, r.right, r.bottom);
   record(META_ELLIPSE, {w16(r.bottom), w16(r.right), w16(r.top), w16(r.left)});
 }
 void WmfRecorder::set_pixel(int x, int y, Colour colour) {
@@ -810,6 +833,7 @@ void WmfRecorder::set_pixel(int x, int y, Colour colour) {
 // A solid fill is a pattern copy with a brush of its own, inside a saved
 // state so that the brush in force comes back.
 void WmfRecorder::fill_rect(const Rect& r, Colour colour) {
+  touch(r.left, r.top, r.right - 1, r.bottom - 1);
   record(META_SAVEDC, {});
   int slot = create_object(META_CREATEBRUSHINDIRECT, {BS_SOLID, lo(colour), hi(colour), 0});
   record(META_PATBLT, {lo(PATCOPY), hi(PATCOPY), w16(r.height()), w16(r.width()), w16(r.top), w16(r.left)});
@@ -819,6 +843,13 @@ void WmfRecorder::fill_rect(const Rect& r, Colour colour) {
 
 void WmfRecorder::text_out(int x, int y, std::string_view text) {
   std::size_t count = std::min<std::size_t>(text.size(), 0x7FFF);
+  // Blanks around a text draw nothing.
+  if (const std::size_t first = text.find_first_not_of(' '); first != std::string_view::npos) {
+    const std::size_t last = text.find_last_not_of(' ');
+    const int lead = first > 0 ? text_extent(text.substr(0, first)).cx : 0;
+    const Size ink = text_extent(text.substr(first, last - first + 1));
+    touch(x + lead, y, x + lead + ink.cx - 1, y + ink.cy - 1);
+  }
   std::vector<std::uint16_t> params{static_cast<std::uint16_t>(count)};
   for (std::size_t i = 0; i < count; i += 2) {
     auto a = static_cast<std::uint8_t>(text[i]);
@@ -833,6 +864,7 @@ void WmfRecorder::text_out(int x, int y, std::string_view text) {
 // The bitmap goes in as a 24-bit DIB, rows from the bottom.
 void WmfRecorder::stretch_bitmap(const Pixmap& bitmap, const Rect& source, const Rect& dest) {
   if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.width > 32767 || bitmap.height > 32767) return;
+  touch(dest.left, dest.top, dest.right - 1, dest.bottom - 1);
   std::size_t stride = (static_cast<std::size_t>(bitmap.width) * 3 + 3) / 4 * 4;
   std::vector<std::uint8_t> dib;
   put32(dib, 40);
@@ -897,6 +929,7 @@ Metafile WmfRecorder::finish(const Rect& box, int units_per_inch) {
   put16(out, META_EOF);
   words_.clear();
   objects_.clear();
+  drawn_any_ = mapped_ = false;
   largest_ = 0;
   records_ = 0;
   state_ = SurfaceState{};

@@ -59,6 +59,10 @@ class WmfRecorder : public Surface {
   void frame_window(const Rect& window);
   // Records so far (without the header and end record).
   std::size_t record_count() const { return records_; }
+  // The box of everything drawn so far in the recorder's own coordinates
+  // (pixels touched, right and bottom exclusive); empty when nothing was
+  // drawn, or when the drawing set a mapping of its own.
+  Rect drawn_box() const { return mapped_ || !drawn_any_ ? Rect{0, 0, 0, 0} : drawn_; }
 
   int device_caps(int index) override;
   PenSpec select_pen(const PenSpec& pen) override;
@@ -102,7 +106,11 @@ class WmfRecorder : public Surface {
   void replace(int& current, int fresh);
   void points_record(std::uint16_t function, std::span<const Point> points);
 
+  void touch(int left, int top, int right, int bottom);
+
   Surface& measure_;
+  Rect drawn_{0, 0, 0, 0};
+  bool drawn_any_ = false, mapped_ = false;
   std::vector<std::uint16_t> words_;
   std::vector<bool> objects_;  // slots in use
   Slots slots_;

@@ -23,6 +23,7 @@
 #include "export/export_calls.h"
 #include "export/export_fixture.h"
 #include "export/spreadsheet.h"
+#include "shell/numbers.h"
 #include "support/golden.h"
 #include "support/run_command.h"
 
@@ -102,6 +103,9 @@ std::map<std::string, std::vector<std::uint8_t>> streams_of(const std::string& p
   g_object_unref(input);
   return streams;
 }
+
+// The stream "Book" of a saved workbook.
+std::vector<std::uint8_t> documents_book(const std::string& path) { return streams_of(path)["Book"]; }
 
 class Spreadsheet : public ExportFixture {
  protected:
@@ -316,13 +320,14 @@ TEST_F(Spreadsheet, WorkbookGlobalsAndWorksheetsByteForByte) {
   std::size_t at = 0;
   for (; at < records.size() && records[at].type != 0x000A; ++at) ++counts[records[at].type];
   EXPECT_EQ(counts, (std::map<std::uint16_t, int>{
-                        {0x0809, 1}, {0x0042, 1}, {0x003D, 1}, {0x0031, 8}, {0x041E, 7}, {0x00E0, 285}, {0x0293, 6},
+                        {0x0809, 1}, {0x0042, 1}, {0x003D, 1}, {0x0031, 8}, {0x041E, 15}, {0x00E0, 285}, {0x0293, 6},
                         {0x0085, 2}}));
 
   // Records quoted from the format as we write it: the globals' BOF, the
   // first and last fonts, a format, the default cell format, the first cell
   // format of each alignment block and the ninth of the first (0xFC00 added
   // to its alignment), a style.
+  constexpr std::size_t xf = 26;  // the first cell format record
   struct Quoted {
     std::size_t index;
     const char* bytes;
@@ -331,14 +336,15 @@ TEST_F(Spreadsheet, WorkbookGlobalsAndWorksheetsByteForByte) {
       {1, "E4 04"},  // CODEPAGE 1252
       {3, "C8 00 00 00 FF 7F 90 01 00 00 00 00 00 37 05 41 72 69 61 6C"},
       {10, "C8 00 02 00 FF 7F BC 02 00 00 01 00 00 00 05 41 72 69 61 6C"},
-      {14, "A7 00 11 23 2C 23 23 30 5F 29 3B 5C 28 23 2C 23 23 30 5C 29"},
-      {18 + 15, "00 00 00 00 01 00 20 00 C0 20 00 00 00 00 00 00"},
-      {18 + 21, "00 00 05 00 01 00 21 10 C0 20 00 00 00 00 00 00"},
-      {18 + 29, "00 00 04 00 01 00 21 0C C0 20 00 00 00 00 00 00"},
-      {18 + 109, "00 00 05 00 01 00 26 10 C0 20 00 00 00 00 00 00"},
-      {18 + 197, "00 00 05 00 01 00 23 10 C0 20 00 00 00 00 00 00"},
-      {18 + 284, "08 00 AA 00 01 00 23 0C C0 20 00 00 00 00 00 00"},
-      {18 + 285, "10 80 03 FF"},
+      {14, "A7 00 0D 23 2C 23 23 30 3B 5C 2D 23 2C 23 23 30"},  // 167 "#,##0;\-#,##0"
+      {19, "05 00 13 22 24 22 23 2C 23 23 30 3B 5C 2D 22 24 22 23 2C 23 23 30"},  // 5 "$"#,##0;\-"$"#,##0
+      {xf + 15, "00 00 00 00 01 00 20 00 C0 20 00 00 00 00 00 00"},
+      {xf + 21, "00 00 05 00 01 00 21 10 C0 20 00 00 00 00 00 00"},
+      {xf + 29, "00 00 04 00 01 00 21 0C C0 20 00 00 00 00 00 00"},
+      {xf + 109, "00 00 05 00 01 00 26 10 C0 20 00 00 00 00 00 00"},
+      {xf + 197, "00 00 05 00 01 00 23 10 C0 20 00 00 00 00 00 00"},
+      {xf + 284, "08 00 AA 00 01 00 23 0C C0 20 00 00 00 00 00 00"},
+      {xf + 285, "10 80 03 FF"},
   };
   for (const auto& q : quoted) {
     ASSERT_LT(q.index, records.size());
@@ -407,7 +413,10 @@ TEST_F(Spreadsheet, SheetNamesAreOnesExcelTakes) {
   MS_XL writer(path("names.xls").c_str());
   ASSERT_EQ(writer.OpenDocument(), 1);
   const char* names[] = {"Non-Charitable Interest Actuarials", "Non-Charitable Interest Actuarials 2",
-                         "Rates: 1/2 [draft]?", nullptr, "rates_ 1_2 _draft__", "GAR"};
+                         "Rates: 1/2 [draft]?", nullptr, "rates_ 1_2 _draft__",
+                         // A chart of two pages that comes again.
+                         "Return Based on Cost of Plan", "Return Based on Cost of Plan 2",
+                         "Return Based on Cost of Plan", "Return Based on Cost of Plan 2", "GAR"};
   for (std::size_t i = 0; i < std::size(names); ++i) {
     if (i > 0) writer.PageBreak();
     writer.SetChartName(names[i]);
@@ -420,8 +429,10 @@ TEST_F(Spreadsheet, SheetNamesAreOnesExcelTakes) {
   std::vector<std::string> written;
   for (const auto& r : records_of(writer.book_bytes()))
     if (r.type == 0x0085) written.emplace_back(r.body.begin() + 7, r.body.end());
-  EXPECT_EQ(written, (std::vector<std::string>{"Non-Charitable Interest Actuari", "Non-Charitable Interest Actua 2",
+  EXPECT_EQ(written, (std::vector<std::string>{"Non-Charitable Interest", "Non-Charitable Interest 2",
                                                "Rates_ 1_2 _draft__", "Sheet4", "rates_ 1_2 _draft__ (2)",
+                                               "Return Based on Cost of Plan", "Return Based on Cost of Plan 2",
+                                               "Return Based on Cost of (2)", "Return Based on Cost of (2) 2",
                                                "Gift Annuity Rates"}));
 }
 
@@ -516,6 +527,84 @@ TEST_F(Spreadsheet, XlrdReadsWhatThePagesWrite) {
             "Dollar Deductions \u2013 Caf\u00e9 \u20ac");
 }
 
+// Figures the pages send as text (ages, counts, factors, percentages, a
+// schedule's amounts) are number cells whose format shows them as the page
+// does; a text no format shows that way stays a text.
+TEST_F(Spreadsheet, FiguresSentAsTextAreNumbersInThePagesFormat) {
+  // The format offset among a font's eleven cell formats: 7 "#,##0",
+  // 8 "#,##0.00", 9 "#,##0.0000", 2 "0%", 3 "0.0%", 4 "0.0#%"; -1 a label.
+  struct Case {
+    const char* text;
+    std::int16_t align;
+    double value;
+    int offset;
+  } cases[] = {
+      {"65", 0, 65, 7},           {"  65 ", 2, 65, 7},           {"-1,500", 2, -1500, 7},
+      {"110,273.82", 2, 110273.82, 8}, {"11.3512", 2, 11.3512, 9}, {"5%", 2, 0.05, 2},
+      {"6.5%", 0, 0.065, 3},      {"6.25%", 2, 0.0625, 4},       {"0.43244", 2, 0.43244, 10},
+      // Years and zip codes, a leading zero, decimals no format has, a
+      // broken comma group, words, a centred heading figure.
+      {"2026", 0, 0, -1},         {"02134", 0, 0, -1},           {"1.5", 2, 0, -1},
+      {"12,34", 2, 0, -1},        {"1,2345", 2, 0, -1},          {"Page 2", 0, 0, -1},
+      {"(5%)", 1, 0, -1},         {"65", 1, 0, -1},              {"5.5.5", 2, 0, -1},
+  };
+  auto records = workbook([&](MS_XL& w) {
+    for (const auto& c : cases) {
+      w.AddText(c.text, 10, c.align);
+      w.NextLine();
+    }
+  });
+  std::size_t i = 0;
+  for (const auto& r : records) {
+    if (r.type != NUMBER && r.type != LABEL) continue;
+    ASSERT_LT(i, std::size(cases));
+    const Case& c = cases[i++];
+    SCOPED_TRACE(c.text);
+    if (c.offset < 0) {
+      EXPECT_EQ(r.type, LABEL);
+      continue;
+    }
+    ASSERT_EQ(r.type, NUMBER);
+    EXPECT_DOUBLE_EQ(f64(r.body, 6), c.value);
+    const unsigned base = c.align == 0 ? 21 : c.align == 2 ? 197 : 109;
+    EXPECT_EQ(u16(r.body, 4), base + c.offset);
+  }
+  EXPECT_EQ(i, std::size(cases));
+}
+
+// A cell holds the amount the page prints: an amount a hair under a half
+// dollar prints rounded down, and the cell must not show it rounded up.
+TEST_F(Spreadsheet, AnAmountsCellShowsWhatThePagePrints) {
+  register_spreadsheet_writer();
+  output_device = OUTPUT_EXCEL;
+  const std::string file = path("rounded.xls");
+  ASSERT_EQ(open_export_document(file.c_str(), OUTPUT_EXCEL), 1);
+  SetChartName("Rounded");
+  struct Case {
+    double amount;
+    int n;
+    const char* printed;
+    double stored;
+  } cases[] = {{2856492.4999999, 0, "$2,856,492", 2856492},
+               {2856492.5, 0, "$2,856,493", 2856493},
+               {-0.4, 0, "$0", 0},
+               {1234.005, -2, "$1,234.01", 1234.01},
+               {-41.499999, 0, "-$41", -41}};
+  for (const auto& c : cases) {
+    char text[64];
+    format_number(c.amount, text, 0, static_cast<std::int16_t>(c.n), 1);
+    EXPECT_STREQ(text, c.printed);
+    export_text_right(text, 12);
+    NextLine(1);
+  }
+  ASSERT_EQ(close_export_document(), 1);
+  std::vector<double> stored;
+  for (const auto& r : records_of(documents_book(file)))
+    if (r.type == NUMBER) stored.push_back(f64(r.body, 6));
+  ASSERT_EQ(stored.size(), std::size(cases));
+  for (std::size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(stored[i], cases[i].stored) << cases[i].printed;
+}
+
 // LibreOffice Calc, headless, recomputes the totals: each sum is the sum of
 // its column's figures; it reads the texts in Windows-1252. soffice is slow,
 // so this is the one test it runs.
@@ -572,6 +661,11 @@ TEST_F(Spreadsheet, LibreOfficeRecomputesTheSums) {
     for (std::size_t i = 1; i < fields.size(); ++i) totals.push_back(std::stod(fields[i]));
   }
   ASSERT_EQ(totals.size(), 2u) << csv;
+  // The cells show what the page prints: money with its dollar sign and
+  // thousands commas, percentages with their sign.
+  EXPECT_NE(csv.find("\"$5,000.25\""), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\"$20,921.50\""), std::string::npos) << csv;
+  EXPECT_NE(csv.find("5.5%"), std::string::npos) << csv;
   EXPECT_NEAR(totals[0], 20921.5, 1e-9) << csv;
   // The percents are stored as fractions, and their total shown in their
   // format: 5% + 5.5% + 6% + 6.25% = 22.75%.

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "calc/probe/case_probe.h"
@@ -23,18 +24,36 @@
 #include "platform/fake_surface.h"
 #include "shell/output_device.h"
 
+platform::Surface* (*chart_probe_picture_screen)() = nullptr;
+
 namespace {
 void (*page_registration)() = nullptr;
 
 // Graphs and diagrams go to documents and RTF files as pictures, recorded as
 // the program records them over its screen (here a surface of fixed metrics).
 void record_pictures_over_a_screen() {
-  if (!output_hooks().output_surface)
+  if (chart_probe_picture_screen != nullptr)
+    output_hooks().output_surface = chart_probe_picture_screen;
+  else if (!output_hooks().output_surface)
     output_hooks().output_surface = []() -> platform::Surface* {
       static platform::FakeSurface screen;
       return &screen;
     };
 }
+
+const char* const usage =
+    "usage: PROBE [--answer-no] [--config DIR] [--save FILE.inp] --chart FILE CASE\n"
+    "Computes CASE (a case file .inp, or a probe case text) and writes its selected\n"
+    "presentation to FILE as Save Chart File does, in the kind the name asks for:\n"
+    "  .rtf  an RTF document (graphs and diagrams as metafile pictures)\n"
+    "  .doc  a Word document, .wpd a WordPerfect document, .xls an Excel workbook\n"
+    "  any other name: the plain text chart file\n"
+    "The pages, projection and lead probes first start as the program does: the\n"
+    "diagram pictures from the source tree's data folder, the lead trust captions\n"
+    "a loaded case gets, a deferred gift annuity's start as its screen sets it,\n"
+    "and pictures measured with the screen's real fonts.\n"
+    "A .pdf name is refused: this tool does not print; the pages' PDF comes from\n"
+    "the every-page probe.\n";
 
 int write_chart(const std::string& path) {
   install_output_hooks();
@@ -50,6 +69,11 @@ int write_chart(const std::string& path) {
   const std::string ending = path.size() > 4 ? path.substr(path.size() - 4) : "";
   std::string lower = ending;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == ".pdf") {
+    std::fprintf(stderr, "%s: a chart file is not a PDF; this tool writes .txt, .rtf, .doc, .wpd or .xls\n",
+                 path.c_str());
+    return 2;
+  }
   const std::int16_t device = lower == ".xls"   ? OUTPUT_EXCEL
                               : lower == ".doc" ? OUTPUT_WORD
                               : lower == ".wpd" ? OUTPUT_WORDPERFECT
@@ -85,6 +109,11 @@ int write_chart(const std::string& path) {
 }  // namespace
 
 int chart_probe_main(int argc, char** argv, void (*register_pages)()) {
+  for (int a = 1; a < argc; ++a)
+    if (std::strcmp(argv[a], "--help") == 0 || std::strcmp(argv[a], "-h") == 0) {
+      std::printf("%s", usage);
+      return 0;
+    }
   page_registration = register_pages;
   const probe_extension chart{"--chart", write_chart};
   return probe_main(argc, argv, &chart);

@@ -4,3 +4,10 @@
 //
 //   PROBE [probe options] --chart FILE CASE
 int chart_probe_main(int argc, char** argv, void (*register_pages)());
+
+namespace platform {
+class Surface;
+}
+// The screen the pictures of RTF, Word and WordPerfect documents are
+// recorded over; without one, a surface of fixed metrics.
+extern platform::Surface* (*chart_probe_picture_screen)();

@@ -509,4 +509,26 @@ TEST_F(TextFixture, BitmapLogosAreStretchedIntoTheirBox) {
   std::filesystem::remove(path);
 }
 
+// A large bitmap letterhead goes into a document at the size it prints (300
+// dots an inch), not at the size of its file: each page heading carries it.
+TEST_F(TextFixture, ALargeBitmapLogoIsWrittenAtItsPrintedSize) {
+  platform::Pixmap large{2048, 2048, std::vector<platform::Colour>(2048 * 2048, platform::rgb(255, 255, 255))};
+  for (int y = 0; y < 1024; ++y)
+    for (int x = 0; x < 2048; ++x) large.pixels[static_cast<std::size_t>(y) * 2048 + x] = platform::rgb(0, 0, 0);
+  const auto bytes = platform::write_bmp(large);
+  const std::string path = (std::filesystem::temp_directory_path() / "vlm_text_format_large_logo.bmp").string();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  const std::string rtf = written(OUTPUT_RTF, [&] { EXPECT_EQ(draw_logo(path.c_str(), 0, 0, 0.5, 0), 48); });
+  // Half an inch high: 150 x 150 dots, some tens of kilobytes as hex.
+  EXPECT_NE(rtf.find("{\\pict\\wmetafile8\\picw48\\pich48"), std::string::npos) << rtf.substr(0, 300);
+  EXPECT_LT(rtf.size(), 400'000u);
+  // On the screen it is stretched from the whole bitmap, as before.
+  surface.calls.clear();
+  begin_test_output(OUTPUT_SCREEN, nullptr, surface);
+  EXPECT_EQ(draw_logo(path.c_str(), 0, 0, 0.5, 0), 48);
+  EXPECT_EQ(surface.calls_starting("bitmap"), std::vector<std::string>{"bitmap 2048x2048 0,0 2048,2048 -> 0,0 48,48"});
+  std::filesystem::remove(path);
+}
+
 }  // namespace

@@ -122,7 +122,7 @@ TEST(WorkbookPages, EveryFigureIsANumberCellWithThePagesFormat) {
                                               "Non-Charitable Interest Dollars", "AMT Preference Dollars",
                                               "Dollar Deductions Bar Graph", "Dollar Deductions Bar Graph 2",
                                               "Dollar Deductions Bar Graph 3", "Percentage Deductions Bar Graph",
-                                              "Percentage Deductions Bar Gra 2", "Percentage Deductions Bar Gra 3"}))
+                                              "Percentage Deductions Bar 2", "Percentage Deductions Bar 3"}))
       << dump;
 
   int checked = 0;

@@ -202,7 +202,7 @@ TEST_F(InvestmentPage, WorkbookHoldsTheRatesAsPercentNumbers) {
     EXPECT_NEAR(std::stod(year[i].substr(0, bar)), expected[i].value, 1e-12) << i;
     EXPECT_EQ(year[i].substr(bar + 3), expected[i].format) << i;
   }
-  EXPECT_EQ(years["2029"].back(), "2500.0 | $#,##0_);($#,##0)") << dump;
+  EXPECT_EQ(years["2029"].back(), "2500.0 | \"$\"#,##0;\\-\"$\"#,##0") << dump;
 }
 
 // A bargain sale has no investments: its part prints nothing and takes no

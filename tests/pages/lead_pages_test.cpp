@@ -485,10 +485,10 @@ TEST_P(LeadPagesRead, WorkbookHoldsTheAmountsOfThePages) {
   EXPECT_GT(rows, 20);
   EXPECT_GT(formulas, 0);
   // A level payout rate heads the pages as a percent cell (so do the
-  // survey's rates and deductions); "Step" and "Balloon" stay texts.
+  // survey's rates and deductions, and any rate the pages print).
   bool level = false;
   for (const plan_input& in : c.plans) level = level || ((in.letter == 'a' || in.letter == 'u') && in.schedule == 0);
-  EXPECT_EQ(percent_cells > 0, level);
+  if (level) EXPECT_GT(percent_cells, 0);
 }
 
 // Read by xlrd, each amount and rate of every sheet (Benefits and Tax

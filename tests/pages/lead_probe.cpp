@@ -43,6 +43,7 @@
 #include "screens/gift_options.h"
 #include "support/gui_application.h"
 #include "probe_drawing.h"
+#include "program_start.h"
 
 namespace {
 std::string save_pages;
@@ -111,12 +112,7 @@ int main(int argc, char** argv) {
       args.push_back(argv[a]);
   }
   const int result = chart_probe_main(static_cast<int>(args.size()), args.data(), [] {
-    install_drawing_hooks();
-    install_presentation_pages();
-    // The diagrams' pictures from the source tree's data folder.
-    picture_folder = std::string(VLM_PROBE_DATA_DIR) + "/";
-    // As loading a case does: the plan kinds named after the trust type.
-    set_lead_trust_captions();
+    program_start::start_as_the_program();
     save_case(save_pages);
     for (int id = 0; id < PAGE_TABLE_ROWS; ++id) {
       own_check[id] = page_table[id].page_check;

@@ -12,6 +12,7 @@
 #include "output/chart_probe.h"
 #include "output/page_table.h"
 #include "pages/gift_pages.h"
+#include "program_start.h"
 
 namespace {
 page_check_routine own_check[PAGE_TABLE_ROWS] = {};
@@ -26,10 +27,7 @@ std::int16_t recording_check(std::int16_t id) {
 
 int main(int argc, char** argv) {
   const int result = chart_probe_main(argc, argv, [] {
-    install_drawing_hooks();
-    install_presentation_pages();
-    // The diagrams' pictures from the source tree's data folder.
-    picture_folder = std::string(VLM_PROBE_DATA_DIR) + "/";
+    program_start::start_as_the_program();
     for (int id = 0; id < PAGE_TABLE_ROWS; ++id) {
       own_check[id] = page_table[id].page_check;
       if (own_check[id] != nullptr) page_table[id].page_check = recording_check;

@@ -145,7 +145,15 @@ TEST_F(WordProcessorPages, LibreOfficeShowsTheProgramsPages) {
     SCOPED_TRACE(pdf);
     EXPECT_EQ(pdf_pages(pdf), program_pages);
     headings.emplace_back();
-    for (int page = 1; page <= program_pages; ++page) headings.back().push_back(first_line(pdf, page));
+    for (int page = 1; page <= program_pages; ++page) {
+      headings.back().push_back(first_line(pdf, page));
+      // Every page has its footer, the one a table runs on from too.
+      const std::string text = test_support::run("pdftotext -f " + std::to_string(page) + " -l " +
+                                                 std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
+      EXPECT_NE(text.find("illustration purposes"), std::string::npos) << "the footer of page " << page;
+    }
+    // Headings are bold, as printed.
+    EXPECT_NE(test_support::run("pdffonts '" + pdf + "' 2>/dev/null").find("Bold"), std::string::npos);
     // The payout rates stand in their options' columns, as the figures do.
     int rows = 0;
     EXPECT_EQ(payout_rows_fault(pdf, rows), "");

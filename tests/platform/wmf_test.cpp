@@ -384,3 +384,61 @@ TEST(FuzzCorpus, WriteSeedCorpus) {
 }
 
 }  // namespace
+
+namespace {
+using namespace platform;
+
+// What a picture recorded for a document must hold: every pixel drawn,
+// a frame's right and bottom borders and the ink of a text included, so
+// that the picture's box can be made to take it all in.
+TEST(WmfRecorderDrawnBox, HoldsEveryPixelDrawn) {
+  FakeSurface measure;
+  const Size ink = measure.text_extent("costs.");
+  const int lead = measure.text_extent("  ").cx;
+  struct Case {
+    const char* what;
+    void (*draw)(WmfRecorder&);
+    Rect box;
+  } cases[] = {
+      {"a 1-pixel frame", [](WmfRecorder& r) { r.rectangle({0, 0, 200, 100}); }, {0, 0, 201, 101}},
+      {"a 3-pixel frame",
+       [](WmfRecorder& r) {
+         r.select_pen({PS_SOLID, 3, 0});
+         r.rectangle({10, 10, 200, 100});
+       },
+       {9, 9, 202, 102}},
+      {"a line up and left",
+       [](WmfRecorder& r) {
+         r.move_to(50, 60);
+         r.line_to(20, 30);
+       },
+       {20, 30, 51, 61}},
+      {"a fill", [](WmfRecorder& r) { r.fill_rect({5, 5, 15, 25}, rgb(255, 0, 0)); }, {5, 5, 15, 25}},
+      {"a polygon", [](WmfRecorder& r) { r.polygon(std::vector<Point>{{1, 2}, {30, 4}, {8, 40}}); }, {1, 2, 31, 41}},
+      {"a bitmap", [](WmfRecorder& r) { r.stretch_bitmap({1, 1, {0}}, {0, 0, 1, 1}, {3, 4, 13, 14}); }, {3, 4, 13, 14}},
+  };
+  for (const Case& c : cases) {
+    WmfRecorder recorder(measure);
+    c.draw(recorder);
+    const Rect box = recorder.drawn_box();
+    EXPECT_EQ((std::vector<int>{box.left, box.top, box.right, box.bottom}),
+              (std::vector<int>{c.box.left, c.box.top, c.box.right, c.box.bottom}))
+        << c.what;
+  }
+  // A text: its ink, from the first mark to the last (blanks around draw
+  // nothing).
+  WmfRecorder recorder(measure);
+  recorder.text_out(100, 40, "  costs.  ");
+  const Rect box = recorder.drawn_box();
+  EXPECT_EQ((std::vector<int>{box.left, box.top, box.right, box.bottom}),
+            (std::vector<int>{100 + lead, 40, 100 + lead + ink.cx, 40 + ink.cy}));
+  // A drawing that sets a mapping of its own has no box in these units, and
+  // finishing starts afresh.
+  recorder.set_window_org(10, 10);
+  recorder.rectangle({0, 0, 5, 5});
+  EXPECT_EQ(recorder.drawn_box().right, 0);
+  recorder.finish({0, 0, 10, 10}, 96);
+  recorder.rectangle({0, 0, 5, 5});
+  EXPECT_EQ(recorder.drawn_box().right, 6);
+}
+}  // namespace
