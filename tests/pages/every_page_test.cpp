@@ -201,9 +201,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
     {'l', 4, "", "letterhead",
      "turned box-and-arrow diagram pages are drawn without the letterhead (organization, date) of the other pages"},
     {0, 3, "Graph", "rule over text", "a graph's grid line runs through the third line of its legend"},
-    {'l', 1, "Summary of Benefits", "stranded", "a turned Summary of Benefits ends a page with 'Total After-Tax Benefit'"},
-    {'l', 1, "Estate without Charitable Plan", "stranded",
-     "a turned Estate without Charitable Plan ends a page with its block title 'At death of ... :'"},
     {0, 1, "", "short rows", "a year table's last page holds a year or two and the total (the balanced break "
                              "fills it with a few lines only)"},
     {'l', 1, "Investment Assumptions", "short rows", "turned Investment Assumptions pages of 5 years beside 21"},
