@@ -15,8 +15,8 @@
 //   vlm_every_page_probe [probe options] --every-page OUT CASE
 //
 // VLM_PROBE_CALCULATOR (loan, estate) lays out the report of that calculator
-// (the calculator job) instead of the case's program, from inputs of its own:
-// a 30-year monthly loan of $100,000 at 6%, or an estate of $20,000,000.
+// (the calculator job) instead of the case's program, in the build of the
+// probe that holds the calculators (tests/tools), which sets their inputs.
 // VLM_PROBE_ORG_NAME gives the organization's legal name (up to 79 letters).
 //
 // VLM_PROBE_SCHEME (Mono, ClrLight, ClrDark) picks the colour scheme and
@@ -60,10 +60,11 @@
 #include "shell/messages.h"
 #include "shell/output_device.h"
 #include "support/gui_application.h"
-#include "tools/calculators.h"
-#include "tools/tool_report.h"
-#include "calc/calculator_state.h"
 #include "probe_drawing.h"
+
+// Registers the calculators' report and gives the named calculator its
+// inputs; set by the calculators' build of the probe (null elsewhere).
+bool (*set_up_calculator_report)(const char* name) = nullptr;
 
 namespace {
 
@@ -330,25 +331,8 @@ int lay_out_every_page(const std::string& out) {
     std::snprintf(legal, sizeof legal, "%s", name);
   }
   if (const char* calculator = std::getenv("VLM_PROBE_CALCULATOR"); calculator != nullptr) {
-    install_tool_report();
+    if (set_up_calculator_report == nullptr || !set_up_calculator_report(calculator)) return 1;
     probe_job = 6;
-    tool_inputs = calculator_inputs_record{};
-    if (std::string(calculator) == "loan") {
-      calculator_state.current_tool = 150;
-      tool_inputs.loan.principal = 100000;
-      tool_inputs.loan.payments = 360;
-      tool_inputs.loan.rate = 6;
-      tool_inputs.loan.frequency = 3;  // monthly
-    } else {
-      calculator_state.current_tool = TOOL_ESTATE_TAX;
-      tool_inputs.estate.amount = 20000000;
-      tool_inputs.estate.charitable = 2000000;
-      tool_inputs.estate.prior = 1000000;
-      tool_inputs.estate.spousal = 5000000;
-      tool_inputs.estate.year = 2026;
-      tool_inputs.estate.first_use = false;
-    }
-    compute_tool_result();
   }
   if (const char* style = std::getenv("VLM_PROBE_DIAGRAMS"); style != nullptr)
     config_42->diagram_style = std::string(style) == "picture" ? 1 : 0;

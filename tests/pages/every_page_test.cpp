@@ -165,7 +165,8 @@ const std::vector<page>& pages_of(const layout_case& c) {
   if (c.calculator != nullptr) settings += std::string(" VLM_PROBE_CALCULATOR=") + c.calculator;
   if (c.org_name != nullptr) settings += std::string(" VLM_PROBE_ORG_NAME='") + c.org_name + "'";
   const std::string command = std::string("VLM_PROBE_DIAGRAMS=") + c.diagrams + " VLM_PROBE_SCHEME=" + c.scheme + settings +
-                              " " + VLM_EVERY_PAGE_PROBE + " --every-page " + out + " " + VLM_PAGE_CASES + "/" + c.file +
+                              " " + (c.calculator != nullptr ? VLM_EVERY_PAGE_CALCULATOR_PROBE : VLM_EVERY_PAGE_PROBE) +
+                              " --every-page " + out + " " + VLM_PAGE_CASES + "/" + c.file +
                               ".txt > " + out + ".log 2>&1";
   std::remove((out + ".txt").c_str());
   EXPECT_EQ(std::system(command.c_str()), 0) << read_text(out + ".log");
