@@ -209,7 +209,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
      "Costs and Returns: the Equivalent Rate of Return and the notes go to a page of their own though they fit"},
     {'l', 1, "Summary of Benefits", "notes alone",
      "a turned Summary of Benefits puts its gift tax lines on a page of their own though they fit"},
-    {'l', 1, "Actuarial", "heads", "a turned 80CNSMT Actuarial Calculations page ends with the head of item [b]"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column).
