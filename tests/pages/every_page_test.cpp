@@ -2,7 +2,10 @@
 // fixed-metric surface for a few rich cases: nothing drawn outside the
 // printable part of the paper or above its top margin, no text over the
 // footer block or over another text, a footer on every page, no table heads
-// ending a page; and the words: no placeholder ("<...>", "SAMPLE", "[...]")
+// ending a page; every line kept with what it belongs to (no page of notes
+// alone, no heading, block title or label stranded at a page's foot, no
+// year-table page of a few rows), every framed page under its letterhead
+// and no rule through a text; and the words: no placeholder ("<...>", "SAMPLE", "[...]")
 // and every narrative paragraph ended.
 #include <gtest/gtest.h>
 
@@ -202,9 +205,8 @@ const std::vector<known_layout_fault> known_layout_faults = {
     {'l', 4, "", "letterhead",
      "turned box-and-arrow diagram pages are drawn without the letterhead (organization, date) of the other pages"},
     {0, 3, "Graph", "rule over text", "a graph's grid line runs through the third line of its legend"},
-    {0, 1, "", "short rows", "a year table's last page holds a year or two and the total (the balanced break "
-                             "fills it with a few lines only)"},
-    {'l', 1, "Investment Assumptions", "short rows", "turned Investment Assumptions pages of 5 years beside 21"},
+    {0, 1, "", "short rows", "a year table's page holds a year or two and the total, or 5 turned Investment "
+                             "Assumptions years beside 21 (the balanced break fills a page with a few lines only)"},
     {'p', 1, "Return Based on", "notes alone",
      "Costs and Returns: the Equivalent Rate of Return and the notes go to a page of their own though they fit"},
     {'l', 1, "Summary of Benefits", "notes alone",
@@ -408,11 +410,7 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
     if (last.texts >= 2 && last.figures == 0) fault(p, "heads", "ends with a table's heads:" + last.words);
   }
   EXPECT_TRUE(portrait && landscape) << "both orientations laid out";
-  if (!skipped.empty() && !HasFailure()) {
-    std::string message = "known faults:";
-    for (const std::string& s : skipped) message += " " + s + ";";
-    GTEST_SKIP() << message;
-  }
+  if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 
 // ---- pages whole
