@@ -204,7 +204,6 @@ struct known_layout_fault {
 const std::vector<known_layout_fault> known_layout_faults = {
     {'l', 4, "", "letterhead",
      "turned box-and-arrow diagram pages are drawn without the letterhead (organization, date) of the other pages"},
-    {0, 3, "Graph", "rule over text", "a graph's grid line runs through the third line of its legend"},
     {0, 1, "", "short rows", "a year table's page holds a year or two and the total, or 5 turned Investment "
                              "Assumptions years beside 21 (the balanced break fills a page with a few lines only)"},
     {'p', 1, "Return Based on", "notes alone",
