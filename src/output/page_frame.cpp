@@ -56,6 +56,7 @@ struct remembered_heading {
 } heading;
 
 struct remembered_footer {
+  const totlist_record* the_case = nullptr;
   int rate_flag = 0;
   int mortality_flag = 0;
   int left = 10;
@@ -353,9 +354,9 @@ void draw_diagram_heading(const char* title, int left, int width) {
 
 // ---- footer
 
-void set_footer_params(const totlist_record*, int rate_flag, int mortality_flag, int left, int width,
+void set_footer_params(const totlist_record* the_case, int rate_flag, int mortality_flag, int left, int width,
                        double value) {
-  footer = {rate_flag, mortality_flag, left, width, value, true};
+  footer = {the_case, rate_flag, mortality_flag, left, width, value, true};
 }
 
 bool page_footer_remembered() { return footer.remembered; }
@@ -364,7 +365,7 @@ void forget_page_footer() { footer.remembered = false; }
 void draw_remembered_footer() {
   if (!footer.remembered) return;
   const remembered_footer kept = footer;
-  draw_page_footer(totlist, kept.rate_flag, kept.mortality_flag, kept.left, kept.width, kept.value);
+  draw_page_footer(kept.the_case, kept.rate_flag, kept.mortality_flag, kept.left, kept.width, kept.value);
 }
 
 namespace {

@@ -411,11 +411,14 @@ int annuity_trust_steps(const sheet_context& s) {
   else
     label = format("Value of $1 for measuring lives/term on [%d], rate on [%d]", sheet_steps.lives, sheet_steps.rate);
   const std::int16_t V1 = sheet_steps.value_of_1 = ++calc_step;
+  // Each step's label and the figure on the line under it stand on one page.
+  check_lines_fit(3);
   sheet_text_row(V1, label, "", L, W, 1);
   print_number_row(rtf_tab_prefix(factor_table_citation(agelist, 'a', limited), 1).c_str(), unit_value, -4, 0,
                    L + 5, W - 5, 2);
   // 2.-4. the sub-steps in a second reference column
   const auto sub_step = [&](const char* letter, const std::string& text) {
+    check_lines_fit(3);
     print_subref_text_row("", (std::string("[") + letter + "]").c_str(), text.c_str(), L, 1);
   };
   sub_step("a", format("Adjustment factor for schedule on [%d], rate on [%d]", sheet_steps.schedule, sheet_steps.rate));

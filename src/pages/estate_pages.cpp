@@ -49,6 +49,13 @@ std::string with_text(const char* pattern, const std::string& text) {
   return buffer;
 }
 
+// A block's title ("At death of ...:") and the block's first rows stand on
+// one page: a title never ends a page.
+void block_title(const std::string& title, int m) {
+  check_lines_fit(3);
+  print_text_line(title.c_str(), m, 1);
+}
+
 // "At first death in 2045:" with calendar years, else "At first death in 20
 // years:"; `who` fills a "%s" before the year when the pattern has one.
 std::string death_title(const char* calendar, const char* numbered, int years, const std::string& who = "") {
@@ -152,7 +159,7 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
     ws_row(m, 2, "  Second Spouse", b.second_estate, b.second_estate);
     advance_lines(1);
     if (const auto s = stop()) return s;
-    print_text_line(death_title("At first death in %d:", "At first death in %d year%s:", first_years()).c_str(), m, 1);
+    block_title(death_title("At first death in %d:", "At first death in %d year%s:", first_years()), m);
     ws_row(m, 2, "  Deceased Spouse's Estate", first(e[0]), first(e[0]));
     ws_row(m, 2, "  Estate Settlement Costs", first(e[2]), first(e[2]));
     ws_row(m, 2, "  Net Estate to Survivor", first(net_first), none);
@@ -166,8 +173,7 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
     ws_row(m, 2, "  Surviving Spouse's Total Assets", first(e[1] + net_first), first(e[1]));
     advance_lines(1);
     if (const auto s = stop()) return s;
-    print_text_line(
-        death_title("At death of survivor in %d:", "At death of survivor in %d year%s:", both_years()).c_str(), m, 1);
+    block_title(death_title("At death of survivor in %d:", "At death of survivor in %d year%s:", both_years()), m);
     ws_row(m, 2, "  Marital Trust (QTIP)", none, second(e[11]));
     ws_row(m, 2, "  Surviving Spouse's Estate", second(e[5]), second(e[10]));
     ws_row(m, 2, "  Estate Settlement Costs", second(e[6]), second(e[12]));
@@ -191,8 +197,7 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
     ws_row(m, 2, with_text("%s's Assets", r).c_str(), b.second_estate, b.second_estate);
     advance_lines(1);
     if (const auto s = stop()) return s;
-    print_text_line(death_title("At death of donor in %d:", "At death of donor in %d year%s:", first_years()).c_str(),
-                    m, 1);
+    block_title(death_title("At death of donor in %d:", "At death of donor in %d year%s:", first_years()), m);
     ws_row(m, 2, "  Donor's Estate", first(e[0]), first(e[0]));
     ws_row(m, 2, "  Estate Settlement Costs", first(e[2]), first(e[2]));
     ws_row(m, 2, "  Taxable Estate", first(e[15]), first(e[16]));
@@ -205,8 +210,7 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
     ws_row(m, 2, with_text("  %s's Total Assets", r).c_str(), first(e[1] + net_first), first(e[1]));
     advance_lines(1);
     if (const auto s = stop()) return s;
-    print_text_line(
-        death_title("At death of %s in %d:", "At death of %s in %d year%s:", both_years(), r).c_str(), m, 1);
+    block_title(death_title("At death of %s in %d:", "At death of %s in %d year%s:", both_years(), r), m);
     ws_row(m, 2, with_text("  %s's Estate", r).c_str(), second(e[5]), second(e[10]));
     ws_row(m, 2, "  Estate Settlement Costs", second(e[6]), second(e[12]));
     ws_row(m, 2, "  Taxable Estate", second(e[17]), second(e[18]));
@@ -226,8 +230,7 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
     ws_row(m, 1, "Deceased's Family Trust", b.second_estate);
     advance_lines(1);
     if (const auto s = stop()) return s;
-    print_text_line(death_title("At death of donor in %d:", "At death of donor in %d year%s:", first_years()).c_str(),
-                    m, 1);
+    block_title(death_title("At death of donor in %d:", "At death of donor in %d year%s:", first_years()), m);
     ws_row(m, 1, "  Donor's Estate", first(e[0]));
     ws_row(m, 1, "  Estate Settlement Costs", first(e[2]));
     ws_row(m, 1, "  Taxable Estate", first(e[15]));
@@ -727,7 +730,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
       if (const auto s = add_block(0)) return s;
       if (here()) {
         pv_line();
-        print_text_line(death_title("At death of donor in %d:", "At death of donor in %d year%s:", y1).c_str(), m, 1);
+        block_title(death_title("At death of donor in %d:", "At death of donor in %d year%s:", y1), m);
         row("  Donor's Estate", fd(5), y1);
         parts(42, 35, 7, y1);
         row("  Estate Settlement Costs", fd(9), y1);
@@ -766,7 +769,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
         }
         if (const auto s = add_block(0)) return s;
         if (here()) {
-          print_text_line(death_title("At death of %s in %d:", "At death of %s in %d year%s:", y2, r).c_str(), m, 1);
+          block_title(death_title("At death of %s in %d:", "At death of %s in %d year%s:", y2, r), m);
           row(with_text("  %s's Estate", r), fd(13), y2);
           parts(43, 36, 17, y2);
           row("  Estate Settlement Costs", fd(21), y2);
@@ -790,7 +793,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
       if (const auto s = add_block(0)) return s;
       if (here()) {
         pv_line();
-        print_text_line(death_title("At first death in %d:", "At first death in %d year%s:", y1).c_str(), m, 1);
+        block_title(death_title("At first death in %d:", "At first death in %d year%s:", y1), m);
         row("  Deceased Spouse's Estate", fd(5), y1);
         parts(42, 35, 7, y1);
         row("  Estate Settlement Costs", fd(9), y1);
@@ -816,8 +819,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
       }
       if (const auto s = add_block(0)) return s;
       if (here()) {
-        print_text_line(
-            death_title("At death of survivor in %d:", "At death of survivor in %d year%s:", y2).c_str(), m, 1);
+        block_title(death_title("At death of survivor in %d:", "At death of survivor in %d year%s:", y2), m);
         row("  Marital Trust (QTIP)", fd(14), y2);
         parts(45, 38, 18, y2);
         row("  Surviving Spouse's Estate", fd(13), y2);

@@ -375,13 +375,16 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
     print_text_line("Savings Account Accumulated", m, 1);
     figures_row("from Tax Savings & Inc.", &option_figures::after_tax, 2);
   } else if (!b.any_spend && rates_shown) {
+    // A total's label and its figures stand on one page.
     if (after_tax_shown != 1) {
+      check_lines_fit(3);
       print_text_line("Total Before-Tax Benefit", m, 1);
       figures_row(recipients, &option_figures::payments, 2);
       if (after_tax_shown != 0) advance_lines(1);
     }
     if (after_tax_shown != 0) {
       bold(true);
+      check_lines_fit(3);
       print_text_line("Total After-Tax Benefit", m, 1);
       figures_row(recipients, &option_figures::after_tax, 2);
       bold(false);

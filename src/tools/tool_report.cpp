@@ -677,11 +677,14 @@ std::int16_t tool_results_report(std::int16_t) {
   new_page_hook();
   count_page();
   page_top_hook();
-  if (tool != TOOL_ANNUITY_TERMINATION) advance_lines(2);
+  // The report's letterhead stands where every other page has it.
   L = left_margin_with_offset(5);
   // A tool's report belongs to no program: its footer names none.
   draw_page_heading(totlist != nullptr ? totlist->head_save : 0, -1, "Tools",
                     report_title(tool), 0, 0, top_lines_with_offset(0), L, W, 0);
+  // Each page a long report (a loan's schedule) runs onto gets the footer,
+  // and its rows end above it.
+  set_footer_params(nullptr, 0, 0, L, W, 0);
   const bool framed = tool != TOOL_STOCK_VALUATION;
   if (framed) {
     bold();

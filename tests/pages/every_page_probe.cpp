@@ -14,6 +14,11 @@
 //
 //   vlm_every_page_probe [probe options] --every-page OUT CASE
 //
+// VLM_PROBE_CALCULATOR (loan, estate) lays out the report of that calculator
+// (the calculator job) instead of the case's program, in the build of the
+// probe that holds the calculators (tests/tools), which sets their inputs.
+// VLM_PROBE_ORG_NAME gives the organization's legal name (up to 79 letters).
+//
 // VLM_PROBE_SCHEME (Mono, ClrLight, ClrDark) picks the colour scheme and
 // VLM_PROBE_DIAGRAMS (picture, box) the diagram style. VLM_PROBE_GRAPH_SIZE
 // "WIDTH,HEIGHT" (inches) turns the automatic graph size off and gives the
@@ -56,6 +61,10 @@
 #include "shell/output_device.h"
 #include "support/gui_application.h"
 #include "probe_drawing.h"
+
+// Registers the calculators' report and gives the named calculator its
+// inputs; set by the calculators' build of the probe (null elsewhere).
+bool (*set_up_calculator_report)(const char* name) = nullptr;
 
 namespace {
 
@@ -173,13 +182,17 @@ void select_rows(const std::vector<std::int16_t>& rows, bool landscape) {
       config_42->diagrams_portrait = landscape ? 0 : 1;
 }
 
-// Counts the selection on `measure` in one orientation; the pages counted.
+// The job laid out: the case's program (0) or a calculator's report (6).
+std::int16_t probe_job = 0;
+
+// Counts the job's selection on `measure` in one orientation; the pages
+// counted.
 int count_selection(platform::Surface& measure, bool landscape) {
   draw_dc = measure_dc = &measure;
   set_portrait(landscape ? 0 : 1);
   select_base_font();
   compute_page_metrics();
-  const int total = count_pages(0) ? total_pages : 0;
+  const int total = count_pages(probe_job) ? total_pages : 0;
   set_portrait(1);
   return total;
 }
@@ -203,28 +216,45 @@ std::vector<std::vector<std::int16_t>> row_groups() {
   return groups;
 }
 
+// The selections a job's pages are counted in: the program's rows in
+// groups, or the calculator's one report.
+std::vector<std::vector<std::int16_t>> job_groups() {
+  if (probe_job == 6) return {{}};
+  return row_groups();
+}
+
+// Counts the job's pages in one orientation, the group selected.
+int count_group(platform::Surface& measure, const std::vector<std::int16_t>& group, bool landscape) {
+  if (probe_job != 6)
+    select_rows(group, landscape);
+  else
+    config_42->charts_portrait = landscape ? 0 : 1;
+  return count_selection(measure, landscape);
+}
+
 void write_layout(const std::string& out) {
   LayoutSurface fake;
   std::ofstream file(out + ".txt", std::ios::binary);
   int number = 0;
   for (const bool landscape : {false, true}) {
-    for (const auto& group : row_groups()) {
-      select_rows(group, landscape);
-      const int total = count_selection(fake, landscape);
+    for (const auto& group : job_groups()) {
+      const int total = count_group(fake, group, landscape);
       const page_pixels paper = paper_pixels(fake.logpixels_x, fake.logpixels_y, landscape);
       const int mx = view_margin(fake.logpixels_x), my = view_margin(fake.logpixels_y);
       fake.lower_half = paper.height / 2;
       for (int p = 0; p < total; ++p) {
-        const auto [row, index] = row_of_page(p);
+        const auto [row, index] = probe_job == 6 ? std::pair<std::int16_t, int>{-1, p} : row_of_page(p);
         fake.items.clear();
         fake.calls.clear();
-        const int exit = run_long_operation([&] { print_job_page(fake, 0, static_cast<std::int16_t>(p), landscape); });
+        const int exit =
+            run_long_operation([&] { print_job_page(fake, probe_job, static_cast<std::int16_t>(p), landscape); });
         output_suppressed = 0;
         auto_page_breaks = 0;
         ++number;
         file << "page " << (landscape ? 'l' : 'p') << ' ' << number << ' ' << row << ' ' << index << ' '
-             << (row >= 0 ? page_table[row].kind : 0) << ' ' << (exit != 0 ? "stopped" : "drawn") << ' '
-             << (row >= 0 ? page_table[row].title : "") << '\n';
+             << (row >= 0 ? page_table[row].kind : probe_job == 6 ? 1 : 0) << ' '
+             << (exit != 0 ? "stopped" : "drawn") << ' '
+             << (row >= 0 ? page_table[row].title : probe_job == 6 ? "Calculator report" : "") << '\n';
         file << "area " << mx << ' ' << my << ' ' << paper.width - mx << ' ' << paper.height - my << '\n';
         for (const auto& it : fake.items) {
           // The paper's own background is no drawing.
@@ -249,12 +279,11 @@ bool write_pdfs(const std::string& out) {
   for (const bool landscape : {false, true}) {
     auto pdf = platform::make_pdf_document(out + (landscape ? "-landscape.pdf" : "-portrait.pdf"), "VLM Chart");
     if (!pdf) return false;
-    for (const auto& group : row_groups()) {
-      select_rows(group, landscape);
-      const int total = count_selection(*screen, landscape);
+    for (const auto& group : job_groups()) {
+      const int total = count_group(*screen, group, landscape);
       for (int p = 0; p < total; ++p) {
         if (!pdf->start_page(landscape)) return false;
-        run_long_operation([&] { print_job_page(*pdf, 0, static_cast<std::int16_t>(p), landscape); });
+        run_long_operation([&] { print_job_page(*pdf, probe_job, static_cast<std::int16_t>(p), landscape); });
         output_suppressed = 0;
         auto_page_breaks = 0;
       }
@@ -295,6 +324,15 @@ int lay_out_every_page(const std::string& out) {
     const int count = std::min<int>(static_cast<int>(narr_entry.size()), 20);
     for (int i = 0; i < count; ++i) totlist->text_format[i] = static_cast<std::int16_t>(i);
     totlist->num_text = static_cast<std::int16_t>(count);
+  }
+  if (const char* name = std::getenv("VLM_PROBE_ORG_NAME"); name != nullptr && totlist != nullptr &&
+      totlist->head_save >= 0 && totlist->head_save < static_cast<int>(org_info.size())) {
+    char(&legal)[sizeof org_info_t::legal_name] = org_info[totlist->head_save].legal_name;
+    std::snprintf(legal, sizeof legal, "%s", name);
+  }
+  if (const char* calculator = std::getenv("VLM_PROBE_CALCULATOR"); calculator != nullptr) {
+    if (set_up_calculator_report == nullptr || !set_up_calculator_report(calculator)) return 1;
+    probe_job = 6;
   }
   if (const char* style = std::getenv("VLM_PROBE_DIAGRAMS"); style != nullptr)
     config_42->diagram_style = std::string(style) == "picture" ? 1 : 0;

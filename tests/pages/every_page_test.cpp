@@ -2,7 +2,10 @@
 // fixed-metric surface for a few rich cases: nothing drawn outside the
 // printable part of the paper or above its top margin, no text over the
 // footer block or over another text, a footer on every page, no table heads
-// ending a page; and the words: no placeholder ("<...>", "SAMPLE", "[...]")
+// ending a page; every line kept with what it belongs to (no page of notes
+// alone, no heading, block title or label stranded at a page's foot, no
+// year-table page of a few rows), every framed page under its letterhead
+// and no rule through a text; and the words: no placeholder ("<...>", "SAMPLE", "[...]")
 // and every narrative paragraph ended.
 #include <gtest/gtest.h>
 
@@ -109,7 +112,16 @@ struct layout_case {
   // A graph size set by hand ("WIDTH,HEIGHT" in inches, the automatic size
   // off), or null for the automatic size.
   const char* graph_size = nullptr;
+  // A calculator whose report is laid out instead of the program ("loan",
+  // "estate"), or null.
+  const char* calculator = nullptr;
+  // The organization's legal name in place of the configured one, or null.
+  const char* org_name = nullptr;
 };
+
+// A legal name of 79 letters, as long as the organization's record holds.
+constexpr const char* long_org_name =
+    "The Northern Lakes and Prairie Regional Community Foundation for Education Inc.";
 
 const layout_case layout_cases[] = {
     {"NineOptions", "every_page_nine_options", "box", "Mono"},
@@ -130,6 +142,20 @@ const layout_case layout_cases[] = {
     {"ReturnsWideGraphs", "returns_trusts", "box", "Mono", nullptr, nullptr, "9.5,7"},
     {"EstateCoupleTallGraphs", "every_page_estate_couple", "box", "ClrLight", nullptr, nullptr, "7,8"},
     {"LeadTrustsTallGraphs", "diagram_lead_0", "box", "Mono", nullptr, nullptr, "8,10"},
+    // A large gift with gains: every Costs and Returns chart with its column
+    // notes and the "**" explanation.
+    {"ReturnsLargeGains", "every_page_returns_gains", "box", "Mono"},
+    // An annuity trust of 1988 under the tables and the rate of its time.
+    {"AnnuityTrust1988", "every_page_1988_annuity_trust", "box", "Mono"},
+    {"AnnuityTrust1988Pictures", "every_page_1988_annuity_trust", "picture", "ClrLight"},
+    // A 25-year projection (a year table just longer than an upright page),
+    // by an organization of a 79-letter legal name.
+    {"TwentyFiveYears", "every_page_25_years", "box", "Mono", nullptr, nullptr, nullptr, nullptr, long_org_name},
+    {"TwentyFiveYearsPictures", "every_page_25_years", "picture", "ClrLight", nullptr, nullptr, nullptr, nullptr,
+     long_org_name},
+    // The calculators' reports: a 360-payment loan schedule and an estate tax.
+    {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
+    {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
 };
 
 // Lays out the case once per test program and keeps its pages.
@@ -140,9 +166,12 @@ const std::vector<page>& pages_of(const layout_case& c) {
   // Named by the process too: the shards of a test program run at once and
   // each lays out the case.
   const std::string out = ::testing::TempDir() + "every_page_" + c.name + "_" + std::to_string(::getpid());
-  const std::string size = c.graph_size != nullptr ? std::string(" VLM_PROBE_GRAPH_SIZE=") + c.graph_size : "";
-  const std::string command = std::string("VLM_PROBE_DIAGRAMS=") + c.diagrams + " VLM_PROBE_SCHEME=" + c.scheme + size +
-                              " " + VLM_EVERY_PAGE_PROBE + " --every-page " + out + " " + VLM_PAGE_CASES + "/" + c.file +
+  std::string settings = c.graph_size != nullptr ? std::string(" VLM_PROBE_GRAPH_SIZE=") + c.graph_size : "";
+  if (c.calculator != nullptr) settings += std::string(" VLM_PROBE_CALCULATOR=") + c.calculator;
+  if (c.org_name != nullptr) settings += std::string(" VLM_PROBE_ORG_NAME='") + c.org_name + "'";
+  const std::string command = std::string("VLM_PROBE_DIAGRAMS=") + c.diagrams + " VLM_PROBE_SCHEME=" + c.scheme + settings +
+                              " " + (c.calculator != nullptr ? VLM_EVERY_PAGE_CALCULATOR_PROBE : VLM_EVERY_PAGE_PROBE) +
+                              " --every-page " + out + " " + VLM_PAGE_CASES + "/" + c.file +
                               ".txt > " + out + ".log 2>&1";
   std::remove((out + ".txt").c_str());
   EXPECT_EQ(std::system(command.c_str()), 0) << read_text(out + ".log");
@@ -169,10 +198,47 @@ struct known_layout_fault {
   char orientation;  // 'p', 'l', or 0 for both
   int kind;          // page kind: 1 text, 2 narrative, 3 graph, 4 diagram; 0 any
   const char* title;  // found in the page's title, "" for any
-  const char* check;  // "footer", "over footer", "overprint", "outside", "top margin", "spill", "heads"
+  // "footer", "over footer", "overprint", "outside", "top margin", "spill", "heads", "notes alone",
+  // "stranded", "short rows", "letterhead", "rule over text", "margin"
+  const char* check;
   const char* fault;
 };
-const std::vector<known_layout_fault> known_layout_faults = {};
+const std::vector<known_layout_fault> known_layout_faults = {
+    {'l', 4, "", "letterhead",
+     "turned box-and-arrow diagram pages are drawn without the letterhead (organization, date) of the other pages"},
+    {0, 1, "", "short rows", "a year table's page holds a year or two and the total, or 5 turned Investment "
+                             "Assumptions years beside 21 (the balanced break fills a page with a few lines only)"},
+    {'p', 1, "Return Based on", "notes alone",
+     "Costs and Returns: the Equivalent Rate of Return and the notes go to a page of their own though they fit"},
+    {'l', 1, "Summary of Benefits", "notes alone",
+     "a turned Summary of Benefits puts its gift tax lines on a page of their own though they fit"},
+};
+
+// A figure of a table row (a payout rate in bold, "5%", heads a column).
+bool row_figure(const drawn& d) {
+  const std::size_t at = d.text.find_first_not_of("$-( ");
+  if (at == std::string::npos || std::isdigit(static_cast<unsigned char>(d.text[at])) == 0) return false;
+  return !d.bold || d.text.find_first_of("$,.") != std::string::npos;
+}
+
+// Fails the test with the page's fault unless it is a known one, whose
+// message is kept in `skipped` instead.
+void report_layout_fault(const page& p, const char* check, const std::string& what,
+                         std::vector<std::string>& skipped) {
+  for (const known_layout_fault& k : known_layout_faults)
+    if ((k.orientation == 0 || k.orientation == p.orientation) && (k.kind == 0 || k.kind == p.kind) &&
+        p.title.find(k.title) != std::string::npos && std::string(k.check) == check) {
+      if (std::find(skipped.begin(), skipped.end(), k.fault) == skipped.end()) skipped.push_back(k.fault);
+      return;
+    }
+  ADD_FAILURE() << p.name() << ": " << what;
+}
+
+std::string known_faults_message(const std::vector<std::string>& skipped) {
+  std::string message = "known faults:";
+  for (const std::string& s : skipped) message += " " + s + ";";
+  return message;
+}
 
 class EveryPage : public ::testing::TestWithParam<layout_case> {};
 
@@ -189,13 +255,7 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
   ASSERT_FALSE(pages.empty());
   std::vector<std::string> skipped;
   const auto fault = [&](const page& p, const char* check, const std::string& what) {
-    for (const known_layout_fault& k : known_layout_faults)
-      if ((k.orientation == 0 || k.orientation == p.orientation) && (k.kind == 0 || k.kind == p.kind) &&
-          p.title.find(k.title) != std::string::npos && std::string(k.check) == check) {
-        if (std::find(skipped.begin(), skipped.end(), k.fault) == skipped.end()) skipped.push_back(k.fault);
-        return;
-      }
-    ADD_FAILURE() << p.name() << ": " << what;
+    report_layout_fault(p, check, what, skipped);
   };
   bool portrait = false, landscape = false;
   for (const page& p : pages) {
@@ -247,12 +307,7 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
       if (d.kind == 'T' && !d.footer && d.text.rfind("Page ", 0) == 0) top = d.at.top;
     return top;
   };
-  // A figure of a table row (a payout rate in bold, "5%", heads a column).
-  const auto figure = [](const drawn& d) {
-    const std::size_t at = d.text.find_first_not_of("$-( ");
-    if (at == std::string::npos || std::isdigit(static_cast<unsigned char>(d.text[at])) == 0) return false;
-    return !d.bold || d.text.find_first_of("$,.") != std::string::npos;
-  };
+  const auto figure = row_figure;
   // A page a chart continues on carries more than its heading and a line
   // or two: the lines of text under its "Page n". One of them is a row of
   // the chart (a line of two texts or more that hold words or figures, as a
@@ -356,11 +411,172 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
     if (last.texts >= 2 && last.figures == 0) fault(p, "heads", "ends with a table's heads:" + last.words);
   }
   EXPECT_TRUE(portrait && landscape) << "both orientations laid out";
-  if (!skipped.empty() && !HasFailure()) {
-    std::string message = "known faults:";
-    for (const std::string& s : skipped) message += " " + s + ";";
-    GTEST_SKIP() << message;
+  if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
+}
+
+// ---- pages whole
+
+// A page's body lines: its texts (not the footer's) by their top, each line
+// left to right.
+std::map<int, std::vector<const drawn*>> text_lines(const page& p) {
+  std::map<int, std::vector<const drawn*>> lines;
+  for (const drawn& d : p.items)
+    if (d.kind == 'T' && !d.footer && !d.text.empty()) lines[d.at.top].push_back(&d);
+  for (auto& [top, items] : lines)
+    std::sort(items.begin(), items.end(), [](const drawn* a, const drawn* b) { return a->at.left < b->at.left; });
+  return lines;
+}
+
+std::string joined(const std::vector<const drawn*>& line) {
+  std::string words;
+  for (const drawn* d : line) words += (words.empty() ? "" : " ") + d->text;
+  return words;
+}
+
+bool holds_figure(const std::vector<const drawn*>& line) { return std::any_of(line.begin(), line.end(), [](const drawn* d) { return row_figure(*d); }); }
+
+// Where a page's "Page n" line stands (a page a chart continues on); -1 on
+// a first page.
+int page_number_line(const page& p) {
+  for (const drawn& d : p.items)
+    if (d.kind == 'T' && !d.footer && std::regex_match(d.text, std::regex(R"(Page [0-9]+)"))) return d.at.top;
+  return -1;
+}
+
+bool year_row(const std::vector<const drawn*>& line) {
+  static const std::regex year(R"(^\s*(19|20)[0-9][0-9]\s*$)");
+  return line.size() >= 2 && std::regex_match(line.front()->text, year);
+}
+
+// What a page holds and where its lines belong: no chart page of notes
+// alone; no heading, block title ("...:") or label without its figures at
+// the foot of a page a chart goes on from; no page of a year table with a
+// few rows when the table's other pages hold many; every framed page under
+// its letterhead; no rule through a text.
+TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  std::vector<std::string> skipped;
+  const auto fault = [&](const page& p, const char* check, const std::string& what) {
+    report_layout_fault(p, check, what, skipped);
+  };
+  for (std::size_t at = 0; at < pages.size(); ++at) {
+    const page& p = pages[at];
+    const auto lines = text_lines(p);
+    const int page_line = page_number_line(p);
+    // Notes alone: a chart's page that goes on from another holds a row of
+    // the chart (a label with its figure), not only the notes under it.
+    if (p.kind == 1 && !unframed_page(p) && page_line >= 0) {
+      bool row = false;
+      std::string body;
+      for (const auto& [top, line] : lines)
+        if (top > page_line) {
+          row = row || (line.size() >= 2 && holds_figure(line));
+          body += " " + joined(line);
+        }
+      if (!row) fault(p, "notes alone", "holds no row of its chart, only:" + body);
+      // The rows and notes a page goes on with would have stood in the room
+      // the page before left above its footer: the break parted them from
+      // the rows they belong to for nothing.
+      box footer;
+      if (at > 0 && pages[at - 1].row == p.row && pages[at - 1].orientation == p.orientation &&
+          footer_block(pages[at - 1], footer)) {
+        const auto before = text_lines(pages[at - 1]);
+        int first = -1, last = -1, gap = 0;
+        for (const auto& [top, line] : lines) {
+          if (top <= page_line) continue;
+          const std::string words = joined(line);
+          const bool repeated = std::any_of(before.begin(), before.end(),
+                                            [&](const auto& other) { return joined(other.second) == words; });
+          if (first < 0 && repeated) continue;
+          if (first < 0) first = top, gap = line.front()->at.bottom - top;
+          for (const drawn* d : line) last = std::max(last, d->at.bottom);
+        }
+        int used = 0;
+        for (const auto& [top, line] : before)
+          for (const drawn* d : line) used = std::max(used, d->at.bottom);
+        // A line's room apart from the rows above.
+        if (first >= 0 && (last - first) + gap < footer.top - used)
+          fault(p, "notes alone",
+                "holds " + std::to_string(last - first) + " px of lines that fit in the " +
+                    std::to_string(footer.top - used) + " px the page before left free:" + body);
+      }
+    }
+    // Stranded: the last line of a page its chart goes on from.
+    const bool goes_on = at + 1 < pages.size() && pages[at + 1].row == p.row && pages[at + 1].index == p.index + 1 &&
+                         pages[at + 1].orientation == p.orientation;
+    if (p.kind == 1 && goes_on && !lines.empty()) {
+      const std::vector<const drawn*>& last = lines.rbegin()->second;
+      const std::string words = joined(last);
+      const bool bold = std::all_of(last.begin(), last.end(), [](const drawn* d) { return d->bold; });
+      // The next page's first row, past its "Page n" and the heads it repeats.
+      const page& next = pages[at + 1];
+      const int next_line = page_number_line(next);
+      const auto next_lines = text_lines(next);
+      const std::vector<const drawn*>* first_row = nullptr;
+      for (const auto& [top, line] : next_lines)
+        if (top > next_line && holds_figure(line)) {
+          first_row = &line;
+          break;
+        }
+      const bool figures_only = first_row != nullptr && row_figure(*first_row->front());
+      if (!holds_figure(last) && words.back() == ':')
+        fault(p, "stranded", "ends with the block title '" + words + "'");
+      else if (!holds_figure(last) && last.size() == 1 && bold && words.find('.') == std::string::npos)
+        fault(p, "stranded", "ends with the heading '" + words + "'");
+      else if (!holds_figure(last) && figures_only)
+        fault(p, "stranded", "ends with '" + words + "', whose figures open the next page");
+    }
   }
+  // Short rows: the pages of one year table hold a fair share of its rows
+  // each; the last never only a year or two and the total.
+  for (std::size_t at = 0; at < pages.size();) {
+    std::size_t end = at + 1;
+    while (end < pages.size() && pages[end].row == pages[at].row && pages[end].orientation == pages[at].orientation &&
+           pages[end].title == pages[at].title && pages[end].index == pages[end - 1].index + 1)
+      ++end;
+    std::vector<int> years;
+    for (std::size_t k = at; k < end; ++k) {
+      int n = 0;
+      for (const auto& [top, line] : text_lines(pages[k])) n += year_row(line) ? 1 : 0;
+      years.push_back(n);
+    }
+    const int most = years.empty() ? 0 : *std::max_element(years.begin(), years.end());
+    for (std::size_t k = 0; k < years.size() && most >= 9; ++k)
+      if (years[k] > 0 && years[k] * 3 < most)
+        fault(pages[at + k], "short rows",
+              "holds " + std::to_string(years[k]) + " year row(s) of a table whose pages hold up to " +
+                  std::to_string(most));
+    at = end;
+  }
+  // The letterhead: every framed page, diagrams and reports included, starts
+  // under its heading rule with the letterhead's lines.
+  for (const page& p : pages) {
+    if (unframed_page(p)) continue;
+    bool rule = false;
+    for (const drawn& d : p.items)
+      rule = rule || (d.kind == 'L' && !d.footer && d.at.top == d.at.bottom && d.at.right - d.at.left > 96 &&
+                      d.at.top < p.area.top + quarter_inch);
+    if (!rule) fault(p, "letterhead", "has no letterhead (no heading rule at the top of the page)");
+  }
+  // Rules through texts: a rule drawn across a text's letters (above its
+  // descenders), as a sum rule run into the next line or a graph's grid line
+  // behind a legend.
+  for (const page& p : pages) {
+    int found = 0;
+    for (const drawn& r : p.items) {
+      if (r.kind != 'L' || r.at.top != r.at.bottom || r.at.right - r.at.left < 4) continue;
+      for (const drawn& t : p.items) {
+        if (t.kind != 'T') continue;
+        const int height = t.at.bottom - t.at.top;
+        const bool across = std::min(r.at.right, t.at.right) - std::max(r.at.left, t.at.left) > 2;
+        const bool through = r.at.top > t.at.top + height / 5 && r.at.top < t.at.bottom - height / 4;
+        if (across && through && ++found <= 3)
+          fault(p, "rule over text", "a rule at " + r.at.text() + " runs through '" + t.text + "' at " + t.at.text());
+      }
+    }
+  }
+  if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 
 // ---- the words on the pages

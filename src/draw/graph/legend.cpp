@@ -48,22 +48,32 @@ void draw_marker(std::int16_t x, std::int16_t y, std::int16_t size, Draw&& draw)
 // Checks that `count` rows and the widest entry fit the viewport; the box's
 // width or -1 / -2.
 int column_box(std::int16_t font, std::int16_t count, const char* const* texts, std::int16_t spacing,
-               int symbol_width, int& bottom) {
-  const int h = font_height(font);
-  bottom = drawing.vy1 + spacing + count * (spacing + h);
+               bool symbols, int& bottom) {
+  const list_box extent = column_extent(font, count, texts, spacing, symbols, drawing.vx1, drawing.vy1);
+  bottom = extent.bottom;
   if (bottom > drawing.vy2) return -1;
-  int box = 0;
-  for (int i = 0; i < count; ++i) {
-    const char* text = texts[i] != nullptr ? texts[i] : "";
-    box = std::max(box, symbol_width + 2 * spacing +
-                            text_width(font, text, 0, static_cast<std::int16_t>(std::strlen(text))));
-  }
+  const int box = extent.right - extent.left;
   // The box must end inside the viewport, not merely be narrower than its
   // right edge's coordinate: a long name would run off the page.
   if (drawing.vx1 + box > drawing.vx2) return -2;
   return box;
 }
 }  // namespace
+
+std::vector<list_box> grid_clear_boxes;
+
+list_box column_extent(std::int16_t font, std::int16_t count, const char* const* texts, std::int16_t spacing,
+                       bool symbols, int left, int top) {
+  const int h = font_height(font);
+  const int symbol_width = symbols ? h + spacing : 0;
+  int box = 0;
+  for (int i = 0; i < count; ++i) {
+    const char* text = texts[i] != nullptr ? texts[i] : "";
+    box = std::max(box, symbol_width + 2 * spacing +
+                            text_width(font, text, 0, static_cast<std::int16_t>(std::strlen(text))));
+  }
+  return {left, top, left + box, top + spacing + count * (spacing + h)};
+}
 
 void set_marker_shape(symbol_callback callback) { marker_in_force = callback; }
 symbol_callback marker_shape() { return marker_in_force; }
@@ -110,7 +120,7 @@ std::int16_t draw_legend(std::int16_t font, std::int16_t count, const char* cons
                          std::int16_t spacing, std::int16_t background) {
   const int h = font_height(font);
   int bottom = 0;
-  const int box = column_box(font, count, texts, spacing, h + spacing, bottom);
+  const int box = column_box(font, count, texts, spacing, true, bottom);
   if (box < 0) return to16(box);
   const int left = drawing.vx1, top = drawing.vy1;
   draw_rectangle(to16(left), to16(top), to16(left + box), to16(bottom), background, 1, -1);
@@ -128,7 +138,7 @@ std::int16_t draw_label_list(std::int16_t font, std::int16_t count, const char* 
                              std::int16_t text_color, std::int16_t, std::int16_t spacing, std::int16_t background) {
   const int h = font_height(font);
   int bottom = 0;
-  const int box = column_box(font, count, texts, spacing, 0, bottom);
+  const int box = column_box(font, count, texts, spacing, false, bottom);
   if (box < 0) return to16(box);
   const int left = drawing.vx1, top = drawing.vy1;
   draw_rectangle(to16(left), to16(top), to16(left + box), to16(bottom), background, 1, -1);

@@ -5,6 +5,7 @@
 // markers for line charts, the bar swatch for stacked bars. The markers can
 // be thinned so that a long series shows one only on every n-th point.
 #include <cstdint>
+#include <vector>
 
 // A symbol centred on (x, y): size in pixels, a colour or fill style, fill.
 using symbol_callback = void (*)(std::int16_t x, std::int16_t y, std::int16_t size, std::int16_t argument,
@@ -40,3 +41,17 @@ std::int16_t draw_legend(std::int16_t font, std::int16_t count, const char* cons
 std::int16_t draw_label_list(std::int16_t font, std::int16_t count, const char* const* texts,
                              std::int16_t text_color, std::int16_t kind, std::int16_t spacing,
                              std::int16_t background);
+
+// A column's box in device pixels.
+struct list_box {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+// The box a legend's (`symbols`) or a list's column of `count` texts takes
+// when drawn with its top left corner at (left, top).
+list_box column_extent(std::int16_t font, std::int16_t count, const char* const* texts, std::int16_t spacing,
+                       bool symbols, int left, int top);
+// Boxes the plot's grid lines stop short of: the legend and the list of bar
+// names drawn over the plot, whose words no grid line may run through
+// (whatever an output paints, or fails to paint, under them). The painters
+// set them for the length of a chart.
+extern std::vector<list_box> grid_clear_boxes;

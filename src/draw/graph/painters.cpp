@@ -46,6 +46,15 @@ std::int16_t to16(long v) { return static_cast<std::int16_t>(v); }
 // white where it paints none.
 std::int16_t list_fill() { return word(STYLE_BACKGROUND) == -1 ? 58 : word(STYLE_BACKGROUND); }
 
+// Keeps the grid lines clear of a list the chart draws over its plot from
+// `left` parts of 640 across (a page W by H), when the list fits the page and
+// so will be drawn.
+void keep_grid_clear_of(int W, int H, int left, std::int16_t count, const char* const* texts, std::int16_t spacing,
+                        bool symbols) {
+  const list_box b = column_extent(1, count, texts, spacing, symbols, W * left / 640, lists_top * H / 480);
+  if (b.right <= W - 2 && b.bottom <= H) grid_clear_boxes.push_back(b);
+}
+
 bool on_picture_output() {
   return !output_suppressed && (output_device == OUTPUT_RTF || output_device == OUTPUT_TEXT ||
                                 output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT);
@@ -229,7 +238,14 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   page.open_chart_window(g);
   keep_records(r);
 
+  const char* legend_texts[3] = {layer_names != nullptr ? layer_names[1] : "",
+                                 layer_names != nullptr ? layer_names[0] : "",
+                                 layer_names != nullptr && layers >= 3 ? layer_names[2] : ""};
+  if (bar_labels != nullptr) keep_grid_clear_of(page.W, page.H, list_left, to16(bars), bar_labels, 3, false);
+  if (layers >= 2 && layer_names != nullptr)
+    keep_grid_clear_of(page.W, page.H, legend_left, to16(layers), legend_texts, to16(3 * page.H / 480), true);
   plot_graph(to16(bars), heights, 0, g, r.category, r.value);
+  grid_clear_boxes.clear();
   std::int16_t fixed = 0, space = 0, overhang = 0, leading = 0, label_height = 0, widest = 0, ascent = 0;
   get_font_metrics(1, fixed, space, overhang, leading, label_height, widest, ascent);
   for (int i = 0; i < bars; ++i) {
@@ -255,10 +271,9 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
     set_graph_window(to16(page.W * legend_left / 640), to16(lists_top * page.H / 480), to16(page.W - 2),
                      to16(page.H));
     set_world_coordinates(0);
-    const char* texts[3] = {layer_names[1], layer_names[0], layers >= 3 ? layer_names[2] : ""};
     const std::int16_t styles[3] = {2, 1, 3};
     const symbol_callback swatches[3] = {bar_swatch, bar_swatch, bar_swatch};
-    draw_legend(1, to16(layers), texts, g.frame_color, styles, swatches, 1, to16(3 * page.H / 480), list_fill());
+    draw_legend(1, to16(layers), legend_texts, g.frame_color, styles, swatches, 1, to16(3 * page.H / 480), list_fill());
   }
   page.end(g);
 }
@@ -314,6 +329,8 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
 
   const symbol_callback shapes[3] = {circle_marker, diamond_marker, star_marker};
   marker_thinning = {1, to16(step), 0, to16(points)};
+  if (series_names != nullptr)
+    keep_grid_clear_of(page.W, page.H, list_left, to16(series_count), series_names, to16(3 * page.H / 480), true);
   for (int s = 0; s < series_count; ++s) {
     set_marker_shape(shapes[s]);
     g.line_color = g.marker_color = word(10 + s);
@@ -321,6 +338,7 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
     if (s == 0) keep_records(r);
     plot_graph(to16(points), heights + max_line_points * s, to16(s > 0 ? 1 : 0), g, r.category, r.value);
   }
+  grid_clear_boxes.clear();
   // The legend's own markers are never thinned away.
   marker_thinning = {0, 1, 0, 0};
   set_graph_window(to16(page.W * list_left / 640), to16(lists_top * page.H / 480), to16(page.W - 2), to16(page.H));

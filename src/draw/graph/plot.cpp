@@ -204,6 +204,32 @@ void draw_graph_labels(const graph_params& g, const axis_params& c, const axis_p
   p.corner_y = to16(cy);
 }
 
+namespace {
+// A grid line at `at` (a y when `across`, else an x) from `from` to `to`,
+// stopped short of the boxes kept clear: drawn in the pieces between them.
+void grid_line(int at, int from, int to, bool across, std::int16_t colour) {
+  std::vector<std::pair<int, int>> gaps;
+  for (const list_box& b : grid_clear_boxes) {
+    const int lo = across ? b.top : b.left, hi = across ? b.bottom : b.right;
+    if (at >= lo && at <= hi) gaps.emplace_back(across ? b.left : b.top, across ? b.right : b.bottom);
+  }
+  std::sort(gaps.begin(), gaps.end());
+  int start = from;
+  const auto piece = [&](int end) {
+    if (end <= start) return;
+    if (across)
+      draw_line(to16(start), to16(at), to16(end), to16(at), colour);
+    else
+      draw_line(to16(at), to16(start), to16(at), to16(end), colour);
+  };
+  for (const auto& [lo, hi] : gaps) {
+    piece(std::min(lo, to));
+    start = std::max(start, hi);
+  }
+  piece(to);
+}
+}  // namespace
+
 void draw_graph_frame(const graph_params& g, const axis_params& c, const axis_params& v) {
   const plot_layout_t& p = plot_layout;
   const std::int16_t width = drawing.line_width, style = drawing.line_style;
@@ -224,12 +250,12 @@ void draw_graph_frame(const graph_params& g, const axis_params& c, const axis_pa
   set_line_style(c.grid_line_style);
   for (int k = 1; k < c.grid_count; ++k) {
     const std::int16_t x = spread(p.left, p.right, 0, c.grid_count, k);
-    draw_line(x, p.top, x, p.bottom, c.grid_color);
+    grid_line(x, p.top, p.bottom, false, c.grid_color);
   }
   set_line_style(v.grid_line_style);
   for (int k = 1; k < v.grid_count; ++k) {
     const std::int16_t y = spread(p.bottom, p.top, 0, v.grid_count, k);
-    draw_line(p.left, y, p.right, y, v.grid_color);
+    grid_line(y, p.left, p.right, true, v.grid_color);
   }
   set_line_style(1);
   if (c.tick_count > 1)
