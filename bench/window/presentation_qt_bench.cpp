@@ -199,25 +199,7 @@ void BM_FirstFlipLongProjection(benchmark::State& state) {
   }
   zoom = 1.0;
   state.counters["pages"] = total;
-  if (ms.empty() || total <= 0) return;
-  // Each page's time is its median over the iterations, so that one stall
-  // of a shared machine does not make a page slow.
-  double slowest = 0, sum = 0;
-  int slowest_page = 0;
-  for (int k = 0; k < total; ++k) {
-    std::vector<double> page;
-    for (std::size_t i = static_cast<std::size_t>(k); i < ms.size(); i += static_cast<std::size_t>(total))
-      page.push_back(ms[i]);
-    std::sort(page.begin(), page.end());
-    sum += page[page.size() / 2];
-    if (page[page.size() / 2] > slowest) {
-      slowest = page[page.size() / 2];
-      slowest_page = k + 1;
-    }
-  }
-  state.counters["mean_ms"] = sum / total;
-  state.counters["slowest_ms"] = slowest;
-  state.counters["slowest_page"] = slowest_page;
+  report_flips(state, ms, total);
 }
 BENCHMARK(BM_FirstFlipLongProjection)->Unit(benchmark::kMillisecond);
 
