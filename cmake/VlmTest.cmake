@@ -15,7 +15,8 @@ function(vlm_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE VLM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  target_compile_definitions(${name} PRIVATE VLM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    VLM_SOFFICE="${CMAKE_SOURCE_DIR}/tests/support/soffice.sh" VLM_OUTSIDE_READERS=$<IF:$<BOOL:${VLM_SANITIZE}>,0,1>)
   # Scratch files go to the build's own folder, so that builds of other
   # checkouts testing on the same machine cannot meet in /tmp.
   set(scratch ${CMAKE_BINARY_DIR}/test-scratch)
@@ -40,12 +41,24 @@ endfunction()
 # Workbooks are read back by xlrd through tests/export/xls_dump.py, with the
 # first Python that has it (Debian's python3-xlrd is for the system's Python,
 # which another python3 on PATH may hide).
+# Each is named by the interpreter's own file: a python3 on PATH may be a
+# version manager's shim, which costs more to start than Python itself.
 set(VLM_XLRD_PYTHON python3)
 foreach(candidate python3 /usr/bin/python3)
-  execute_process(COMMAND ${candidate} -c "import xlrd" RESULT_VARIABLE xlrd_missing OUTPUT_QUIET ERROR_QUIET)
+  execute_process(COMMAND ${candidate} -c "import xlrd, sys; print(sys.executable)" RESULT_VARIABLE xlrd_missing
+    OUTPUT_VARIABLE interpreter OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   if(xlrd_missing EQUAL 0)
-    set(VLM_XLRD_PYTHON ${candidate})
+    set(VLM_XLRD_PYTHON ${interpreter})
     break()
   endif()
 endforeach()
+# The python3 of the readers' commands (tests/support/run_command.h) is the
+# interpreter itself, in the scratch folder's bin/.
+set(VLM_TEST_BIN ${CMAKE_BINARY_DIR}/test-scratch/bin)
+file(MAKE_DIRECTORY ${VLM_TEST_BIN})
+execute_process(COMMAND python3 -c "import sys; print(sys.executable)" RESULT_VARIABLE python_missing
+  OUTPUT_VARIABLE interpreter OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(python_missing EQUAL 0 AND EXISTS "${interpreter}")
+  file(CREATE_LINK ${interpreter} ${VLM_TEST_BIN}/python3 SYMBOLIC)
+endif()
 set(VLM_XLS_DUMP ${CMAKE_SOURCE_DIR}/tests/export/xls_dump.py)

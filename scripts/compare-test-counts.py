@@ -8,6 +8,10 @@ compares the number of tests the normal build's program lists with the number
 the sanitizer build's shards report, and fails on any difference, so a shard
 that ran nothing or a program left out cannot pass unseen.
 
+The sanitizer build runs the tests whose documents LibreOffice reads up to
+the reading, which only the normal build asks for (tests/support/libreoffice.h):
+they end there as skipped, and are counted apart.
+
     scripts/compare-test-counts.py build-ci build-ci-asan
 """
 import os
@@ -26,12 +30,24 @@ def listed_tests(program: Path) -> int:
                if line.startswith("  ") and not line.strip().startswith("DISABLED_"))
 
 
-def reported_tests(results: Path, name: str) -> int:
-    total = 0
+READER_LEFT_TO_NORMAL_BUILD = "LibreOffice reads the documents in the normal build"
+
+
+def reported_tests(results: Path, name: str) -> tuple[int, int, int]:
+    """Tests run, of them those that stopped before LibreOffice read, and those skipped otherwise."""
+    total = before_reader = skipped = 0
     for report in sorted(results.glob(f"{name}.*.xml")):
         root = ET.parse(report).getroot()
         total += int(root.get("tests", "0")) - int(root.get("disabled", "0"))
-    return total
+        for case in root.iter("testcase"):
+            skip = case.find("skipped")
+            if skip is None:
+                continue
+            if READER_LEFT_TO_NORMAL_BUILD in (skip.get("message", "") + (skip.text or "")):
+                before_reader += 1
+            else:
+                skipped += 1
+    return total, before_reader, skipped
 
 
 def main() -> int:
@@ -42,17 +58,20 @@ def main() -> int:
         print(f"no test programs under {normal}/tests")
         return 1
     failed = False
-    total_normal = total_sanitizer = 0
+    total_normal = total_sanitizer = total_before_reader = total_skipped = 0
     for program in programs:
         want = listed_tests(program)
-        got = reported_tests(results, program.name)
+        got, before_reader, skipped = reported_tests(results, program.name)
         total_normal += want
         total_sanitizer += got
+        total_before_reader += before_reader
+        total_skipped += skipped
         if want != got:
             print(f"{program.name}: {want} tests in the normal build, {got} run in the sanitizer build")
             failed = True
     print(f"GoogleTest tests: {total_normal} in the normal build, {total_sanitizer} run in the sanitizer build "
-          f"({len(programs)} programs)")
+          f"({len(programs)} programs); {total_before_reader} of them stopped where LibreOffice would read, "
+          f"{total_skipped} skipped for other reasons")
     return 1 if failed else 0
 
 

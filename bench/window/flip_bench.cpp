@@ -2,8 +2,9 @@
 // nine-option case's presentation, each page recorded into its picture on its
 // first showing, then played into a view-sized window picture at the zoom of
 // a whole page. "first flip" records and plays each page once, "flip" plays a
-// page already recorded. Goals: a flip under 5 ms, none over 16 ms (the
-// counters give the median flip and the slowest page).
+// page already recorded; "into window" is the whole flip a user sees, the
+// window's paint into its backing store included. Goals: a flip under 5 ms,
+// none over 16 ms (the counters give the median flip and the slowest page).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "shell/output_device.h"
 #include "window/gift_pages_case.h"
 #include "window/toolkit.h"
+#include "window/view_window.h"
 
 namespace {
 constexpr int view_width = 1000, view_height = 650;  // a View window's client on a 1024x768 screen
@@ -61,30 +63,6 @@ struct flip_case {
   }
 };
 
-// The median over every flip, and the slowest page with its time (each
-// page's time its median over the iterations, so one stall of a shared
-// machine does not make a page slow).
-void report(benchmark::State& state, const std::vector<double>& ms, int pages) {
-  if (ms.empty() || pages <= 0) return;
-  std::vector<double> all = ms;
-  std::sort(all.begin(), all.end());
-  state.counters["median_ms"] = all[all.size() / 2];
-  double slowest = 0;
-  int slowest_page = 0;
-  for (int k = 0; k < pages; ++k) {
-    std::vector<double> page;
-    for (std::size_t i = static_cast<std::size_t>(k); i < ms.size(); i += static_cast<std::size_t>(pages))
-      page.push_back(ms[i]);
-    std::sort(page.begin(), page.end());
-    if (page[page.size() / 2] > slowest) {
-      slowest = page[page.size() / 2];
-      slowest_page = k + 1;
-    }
-  }
-  state.counters["slowest_ms"] = slowest;
-  state.counters["slowest_page"] = slowest_page;
-}
-
 double since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -100,7 +78,7 @@ void BM_FirstFlipInView(benchmark::State& state) {
     }
   }
   state.counters["pages"] = c.total;
-  report(state, ms, c.total);
+  report_flips(state, ms, c.total);
 }
 BENCHMARK(BM_FirstFlipInView)->Unit(benchmark::kMillisecond);
 
@@ -117,7 +95,15 @@ void BM_FlipInView(benchmark::State& state) {
     }
   }
   state.counters["pages"] = c.total;
-  report(state, ms, c.total);
+  report_flips(state, ms, c.total);
 }
 BENCHMARK(BM_FlipInView)->Unit(benchmark::kMillisecond);
+
+// The whole first flip of each page into a shown View window: recorded,
+// played into the window's pixels and painted into its backing store.
+void BM_FirstFlipIntoWindow(benchmark::State& state) {
+  flip_case c;
+  first_flips_into_window(state, *c.screen, c.total, view_width, view_height);
+}
+BENCHMARK(BM_FirstFlipIntoWindow)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -14,6 +14,8 @@
 //    with an estate, graphs, diagrams and assumptions (81 pages) recorded on
 //    its first showing and played into the view.
 //    Goal: the slowest flip under 16 ms.
+//  - BM_FirstFlipLongProjectionIntoWindow: those flips into a shown View
+//    window, its paint into the backing store included. Same goal.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,6 +46,7 @@
 #include "shell/output_device.h"
 #include "window/gift_pages_case.h"
 #include "window/toolkit.h"
+#include "window/view_window.h"
 
 namespace {
 std::unique_ptr<platform::Surface> measuring_surface(bool qt) {
@@ -175,14 +178,6 @@ void BM_YearTablesQt(benchmark::State& state) { year_tables(state, true); }
 BENCHMARK(BM_YearTables)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearTablesQt)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond);
 
-// The processor time of the process in milliseconds: on a shared machine the
-// time on the wall counts the other programs' turns as well.
-double cpu_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 // Every page shown once in a view of a whole page, in order, as a user
 // pages through: each page recorded into its picture on the Qt surface,
 // then played into the view's window picture.
@@ -204,25 +199,20 @@ void BM_FirstFlipLongProjection(benchmark::State& state) {
   }
   zoom = 1.0;
   state.counters["pages"] = total;
-  if (ms.empty() || total <= 0) return;
-  // Each page's time is its median over the iterations, so that one stall
-  // of a shared machine does not make a page slow.
-  double slowest = 0, sum = 0;
-  int slowest_page = 0;
-  for (int k = 0; k < total; ++k) {
-    std::vector<double> page;
-    for (std::size_t i = static_cast<std::size_t>(k); i < ms.size(); i += static_cast<std::size_t>(total))
-      page.push_back(ms[i]);
-    std::sort(page.begin(), page.end());
-    sum += page[page.size() / 2];
-    if (page[page.size() / 2] > slowest) {
-      slowest = page[page.size() / 2];
-      slowest_page = k + 1;
-    }
-  }
-  state.counters["mean_ms"] = sum / total;
-  state.counters["slowest_ms"] = slowest;
-  state.counters["slowest_page"] = slowest_page;
+  report_flips(state, ms, total);
 }
 BENCHMARK(BM_FirstFlipLongProjection)->Unit(benchmark::kMillisecond);
+
+// The same first flips into a shown View window, its paint into the
+// window's backing store included.
+void BM_FirstFlipLongProjectionIntoWindow(benchmark::State& state) {
+  constexpr int view_width = 1000, view_height = 650;
+  YearTables c(75, true, true);
+  if (!c.computed) state.SkipWithError("the case does not compute");
+  zoom = static_cast<double>(view_height) / paper_pixels(96, 96, false).height;
+  const int total = count_screen_pages(c.surface.get());
+  first_flips_into_window(state, *c.surface, total, view_width, view_height);
+  zoom = 1.0;
+}
+BENCHMARK(BM_FirstFlipLongProjectionIntoWindow)->Unit(benchmark::kMillisecond);
 }  // namespace

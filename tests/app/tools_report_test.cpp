@@ -28,6 +28,7 @@
 #include "output/pagination.h"
 #include "program_windows.h"
 #include "shell/numbers.h"
+#include "support/libreoffice.h"
 #include "support/run_command.h"
 #include "tools/calculators.h"
 #include "tools/lives_tool.h"
@@ -360,8 +361,8 @@ TEST_F(ToolsReport, SpreadsheetTotalsAreSumsOfThePaymentRows) {
   finish_output(0);
   register_output_writer(OUTPUT_EXCEL, nullptr);
 
-  const std::string profile = "file://" + (dir / "soffice-profile").string();
-  const std::string command = "cd '" + dir.string() + "' && soffice -env:UserInstallation=" + profile +
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  const std::string command = "cd '" + dir.string() + "' && " + test_support::soffice() +
                               " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' loan.xls"
                               " >soffice.log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << read_text(path("soffice.log"));
@@ -408,7 +409,7 @@ TEST_F(ToolsReport, SpreadsheetTotalsAreSumsOfThePaymentRows) {
   EXPECT_NEAR(totals[3], 0, 0.001);     // the final balance, not a sum of balances
 
   // The three totals are formulas over the payment rows, not figures.
-  const std::string formulas = "cd '" + dir.string() + "' && soffice -env:UserInstallation=" + profile +
+  const std::string formulas = "cd '" + dir.string() + "' && " + test_support::soffice() +
                                " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,"
                                "false,true' --outdir formulas loan.xls >soffice.log 2>&1";
   ASSERT_EQ(std::system(formulas.c_str()), 0) << read_text(path("soffice.log"));

@@ -16,6 +16,7 @@
 
 #include "platform/fake_surface.h"
 #include "platform/wmf.h"
+#include "support/libreoffice.h"
 #include "support/run_command.h"
 
 namespace documents {
@@ -62,7 +63,7 @@ inline std::string folder(const std::string& name) {
 inline std::vector<std::string> pdf_texts(const std::string& dir, const std::vector<std::string>& files) {
   std::string list;
   for (const std::string& f : files) list += " '" + f + "'";
-  test_support::run("soffice -env:UserInstallation=file://" + dir + "profile --headless --convert-to pdf --outdir '" +
+  test_support::run(test_support::soffice() + " --headless --convert-to pdf --outdir '" +
                     dir + "'" + list + " > '" + dir + "convert.log' 2>&1");
   std::vector<std::string> texts;
   for (const std::string& f : files) {

@@ -25,6 +25,7 @@
 #include "export/spreadsheet.h"
 #include "shell/numbers.h"
 #include "support/golden.h"
+#include "support/libreoffice.h"
 #include "support/run_command.h"
 
 namespace {
@@ -635,9 +636,8 @@ TEST_F(Spreadsheet, LibreOfficeRecomputesTheSums) {
   writer.NextLine();
   ASSERT_EQ(writer.CloseDocument(), 1);
 
-  // A profile of its own: other LibreOffice runs may be going on.
-  const std::string profile = "file://" + (folder / "soffice-profile").string();
-  const std::string command = "cd '" + folder.string() + "' && soffice -env:UserInstallation=" + profile +
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  const std::string command = "cd '" + folder.string() + "' && " + test_support::soffice() +
                               " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' sums.xls"
                               " >soffice.log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << read_text(path("soffice.log"));

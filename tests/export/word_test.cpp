@@ -234,6 +234,7 @@ TEST_F(WordWriter, ReadersFindTheTextAndThePicture) {
       ASSERT_NE(at, std::string::npos) << part << "\n" << text;
     }
   }
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
   ASSERT_TRUE(have("soffice") && have("pdftotext"));
   const auto texts = documents::pdf_texts(dir, {file});
   std::size_t at = 0;

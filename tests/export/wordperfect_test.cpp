@@ -294,6 +294,7 @@ TEST_F(WordPerfectWriter, ReadersFindTextAndPictures) {
     // LibreOffice draws as nothing when a byte is missing.
     EXPECT_EQ(got, expected);
   }
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
   ASSERT_TRUE(have("soffice") && have("pdftotext"));
   const auto pdf = documents::pdf_texts(dir, {file});
   at = 0;

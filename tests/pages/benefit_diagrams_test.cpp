@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "support/golden.h"
+#include "support/libreoffice.h"
 #include "support/run_command.h"
 #include "support/drawn_text.h"
 #include "support/scratch_files.h"
@@ -256,9 +257,8 @@ TEST(BenefitDiagrams, RtfDocumentHoldsTheDiagramAsAPicture) {
   ASSERT_NE(document.find("{\\pict\\wmetafile8"), std::string::npos);
   EXPECT_NE(p.stdout_text.find("picture_depth=0"), std::string::npos);
   if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
-  // A profile of its own: other LibreOffice runs may be going on.
-  const std::string profile = "file://" + (work_dir() / "soffice-profile").string();
-  const std::string command = "cd '" + work_dir().string() + "' && soffice -env:UserInstallation=" + profile +
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  const std::string command = "cd '" + work_dir().string() + "' && " + test_support::soffice() +
                               " --headless --convert-to pdf comparison.rtf >soffice.log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << read_text(work_dir() / "soffice.log");
   const std::string text = test_support::run("pdftotext -layout '" + (work_dir() / "comparison.pdf").string() + "' -");

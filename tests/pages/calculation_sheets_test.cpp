@@ -23,6 +23,7 @@
 
 #include "config/config.h"
 #include "support/golden.h"
+#include "support/libreoffice.h"
 
 namespace {
 std::string read_text(const std::string& path) {
@@ -511,9 +512,9 @@ TEST(CalculationSheetsRtf, CitationsStandUnderTheirLabels) {
     ASSERT_EQ(std::system(command.c_str()), 0) << read_text(chart + ".log");
     files += " " + chart;
   }
-  // A profile of its own: other LibreOffice runs may be going on.
-  const std::string convert = "soffice -env:UserInstallation=file://" + folder +
-                              "profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " + folder + files +
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  const std::string convert = test_support::soffice() +
+                              " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " + folder + files +
                               " > " + folder + "convert.log 2>&1";
   ASSERT_EQ(std::system(convert.c_str()), 0) << read_text(folder + "convert.log");
   for (const std::string& name : names) {

@@ -24,6 +24,7 @@
 #include "output/page_table.h"
 #include "pages/workbook_columns.h"
 #include "platform/system.h"
+#include "support/libreoffice.h"
 #include "support/run_command.h"
 
 namespace {
@@ -185,12 +186,13 @@ TEST_P(DocumentPages, LibreOfficeShowsEveryHeadingInOrderOnThePrintedPages) {
     EXPECT_TRUE(seen || (kind == PAGE_DIAGRAM && c.program == 1)) << "page kind " << kind;
   }
 
-  // One LibreOffice run for the four documents, with a profile of its own.
+  // One LibreOffice run for the four documents.
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
   std::string files;
   for (const std::string& kind : kinds)
     if (kind != "txt") files += " 'deck_" + kind + "." + kind + "'";
-  const std::string convert = "cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
-                              "profile --headless --convert-to pdf" + files + " > convert.log 2>&1";
+  const std::string convert =
+      "cd '" + dir + "' && " + test_support::soffice() + " --headless --convert-to pdf" + files + " > convert.log 2>&1";
   ASSERT_EQ(std::system(convert.c_str()), 0) << read_text(dir + "convert.log");
 
   std::vector<std::string> noted;

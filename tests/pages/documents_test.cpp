@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/libreoffice.h"
 #include "support/run_command.h"
 
 namespace {
@@ -155,10 +156,10 @@ TEST_F(PresentationDocuments, TextReadersFindEveryFigureInOrder) {
 // Writer alone leaves the picture boxes out (libwpd and libwpg still read
 // them whole, see the writer's tests).
 TEST_F(PresentationDocuments, LibreOfficeShowsTheFiguresAndTheGraphs) {
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
   ASSERT_TRUE(have("soffice") && have("pdftotext") && have("pdftoppm"));
-  const std::string convert = "soffice -env:UserInstallation=file://" + dir +
-                              "profile --headless --convert-to pdf --outdir " + dir + " " + dir + "deck_rtf.rtf " +
-                              dir + "deck_doc.doc " + dir + "deck_wpd.wpd > " + dir + "convert.log 2>&1";
+  const std::string convert = test_support::soffice() + " --headless --convert-to pdf --outdir " + dir + " " + dir +
+                              "deck_rtf.rtf " + dir + "deck_doc.doc " + dir + "deck_wpd.wpd > " + dir + "convert.log 2>&1";
   ASSERT_EQ(std::system(convert.c_str()), 0) << read_text(dir + "convert.log");
   auto pdf_figures = [&](const char* name) {
     return figures(test_support::run("pdftotext '" + dir + name + ".pdf' - 2>/dev/null"));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/libreoffice.h"
 #include "support/run_command.h"
 
 namespace {
@@ -105,8 +106,8 @@ class WordProcessorPages : public ::testing::Test {
   static bool convert_to_pdf(const std::string& dir, const std::vector<std::string>& names) {
     std::string files;
     for (const std::string& name : names) files += " " + name;
-    return std::system(("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
-                        "profile --headless --convert-to pdf" + files + " > convert.log 2>&1")
+    return std::system(("cd '" + dir + "' && " + test_support::soffice() + " --headless --convert-to pdf" + files +
+                        " > convert.log 2>&1")
                            .c_str()) == 0;
   }
 
@@ -138,6 +139,7 @@ TEST_F(WordProcessorPages, LibreOfficeShowsTheProgramsPages) {
   }
   ASSERT_EQ(program_pages, 8);
 
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
   ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
   std::vector<std::vector<std::string>> headings;
   for (const std::string& name : names) {
@@ -188,6 +190,7 @@ TEST_F(WordProcessorPages, EachDiagramPageIsOnePageWithItsHeadingAboveAndFooterU
   for (std::size_t at = 0; (at = rtf.find("{\\pict", at)) != std::string::npos; ++at) ++pictures;
   EXPECT_EQ(pictures, 4);
 
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
   ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
   const std::vector<std::string> plans = {"Charitable Remainder Annuity Trust", "Charitable Remainder Unitrust",
                                           "Charitable Remainder Unitrust", "Charitable Gift Annuity"};
@@ -234,6 +237,7 @@ TEST_F(WordProcessorPages, AYearTableBreaksInTheRtfFileWhereThePrintedPageDoes) 
     ASSERT_TRUE(write_document(VLM_PAGES_PROBE, dir, name, log)) << log;
     EXPECT_NE(log.find("chart_pages=2"), std::string::npos) << log;
   }
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
   ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
   std::vector<std::vector<std::string>> pages[3];
   for (int d = 0; d < 3; ++d) {

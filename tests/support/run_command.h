@@ -8,9 +8,13 @@
 #include <string>
 
 namespace test_support {
+// The build puts the Python interpreter's own file in the scratch folder's
+// bin/ (cmake/VlmTest.cmake): a python3 on PATH may be a version manager's
+// shim, which costs more to start than the reader it starts.
 inline std::string run(const std::string& command) {
   std::string out;
-  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+  const std::string with_path = "PATH=\"${TEST_TMPDIR:+$TEST_TMPDIR/bin:}$PATH\"; " + command;
+  if (std::FILE* pipe = ::popen(with_path.c_str(), "r")) {
     char chunk[4096];
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
     ::pclose(pipe);
