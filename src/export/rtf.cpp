@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "config/config.h"
@@ -201,7 +202,10 @@ void rtf_top_border(std::FILE* file, int style) {
 }
 
 void rtf_label_value_row(std::FILE* file, const char* label, const char* value) {
-  rtf_columns(file, 2, 50, 28);
+  // The value stands on one line, as printed: its column widens for a long
+  // value (a figure or letter is narrower than a column at 11 points).
+  const int value_columns = std::clamp(static_cast<int>(std::strlen(value != nullptr ? value : "")) + 2, 28, 60);
+  rtf_columns(file, 2, 78 - value_columns, value_columns);
   put(file, "\\fi-720\\li720 ");  // the label hangs half an inch
   rtf_text_left(file, label);
   rtf_column_break(file);

@@ -20,7 +20,6 @@ constexpr double paper_inches = 8.5;
 // A line of Arial (Liberation Sans, as LibreOffice shows it) is 1.15 times
 // the font's size high; WordPerfect's line spacing is a multiple of it.
 constexpr double face_line = 1.15;
-constexpr std::size_t rule_index_entries = 31;
 constexpr std::uint8_t attribute_bold = 12, attribute_italic = 8, attribute_underline = 14;
 
 struct bytes {
@@ -92,22 +91,24 @@ constexpr extended extended_characters[] = {
 // A left tab: the TAB of a text, and the tab after a hanging first line.
 const std::vector<std::uint8_t> left_tab_code = {0xE0, 0x11, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0xE0};
 
-std::vector<std::uint8_t> line_style_data(int style) {
-  const std::vector<std::uint8_t> line = {0x0B, 0x00, 0x00, 0x10, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00};
-  if (style == 3) {
-    bytes b;
-    b.hex({0x00, 0x00, 0x26, 0x00, 0x04, 0x00, 0x00, 0x01, 0xFF, 0xFF, 0x1E, 0x00, 0x00, 0x30, 0x00, 0x02});
-    return b.append(line).append(line).v;
-  }
-  std::vector<std::uint8_t> data = {0x00, 0x00, 0x19, 0x00, 0x04, 0x00, 0x00, 0x01, 0x00, 0x00, 0x11, 0x00, 0x00,
-                                    0x10, 0x00, 0x01, 0x0B, 0x00, 0x00, 0x10, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00,
-                                    0x64, 0x00, 0x00};
-  if (style == 2) {
-    data[8] = 0xFB, data[9] = 0xFF;
-    data[13] = 0xA0, data[14] = 0x00;
-    data[19] = 0xA0, data[20] = 0x00;
-  }
-  return data;
+// A standard metafile of black bars (twips): one filling the picture, or two
+// a third of its height each at its top and bottom.
+std::vector<std::uint8_t> rule_picture(std::int16_t width, std::int16_t height, bool two) {
+  bytes records;
+  records.u32(5).u16(0x020B).u16(0).u16(0);            // window origin
+  records.u32(5).u16(0x020C).u16(height).u16(width);   // window extent
+  records.u32(7).u16(0x02FC).u16(0).u32(0).u16(0);     // solid black brush
+  records.u32(4).u16(0x012D).u16(0);
+  records.u32(8).u16(0x02FA).u16(5).u32(0).u32(0);     // no pen
+  records.u32(4).u16(0x012D).u16(1);
+  const std::int16_t bar = two ? static_cast<std::int16_t>(height / 3) : height;
+  records.u32(7).u16(0x041B).u16(bar).u16(width).u16(0).u16(0);
+  if (two) records.u32(7).u16(0x041B).u16(height).u16(width).u16(height - bar).u16(0);
+  records.u32(3).u16(0);
+  bytes file;
+  const auto words = static_cast<std::uint32_t>(9 + records.v.size() / 2);
+  file.u16(1).u16(9).u16(0x0300).u32(words).u16(2).u32(8).u16(0);
+  return file.append(records.v).v;
 }
 
 std::vector<std::uint8_t> border_data(std::uint8_t v) {
@@ -460,35 +461,19 @@ std::int16_t WPWin::InsertRule(std::int16_t style, std::int16_t columns, std::in
   if (!open_) return 0;
   if (style < 1 || style > 3) return 1;
   try {
-    if (rule_packet_ == 0) {
-      rule_packet_ = add_packet(0, 0x45, 0, {0x00, 0x00});
-      while (packets_.size() < rule_index_entries) packets_.push_back({});
-    }
-    if (line_style_packet_[style] == 0)
-      line_style_packet_[style] = add_packet(9, 0x42, 1, line_style_data(style));
+    // Readers (LibreOffice among them) leave WordPerfect's own graphic lines
+    // out, so a rule is a picture of its bars: 1 point, 6 points, or two
+    // 1-point bars a point apart, as wide as its columns.
+    const auto width = static_cast<std::int16_t>(std::lround(columns * column_inches * 1440));
+    const std::int16_t height = style == 2 ? 120 : style == 3 ? 60 : 20;
+    picture_box(rule_picture(width, height, style == 3), width, height, 0);
     margin_codes(columns);
-    const unsigned indent = wpu(left_);
-    code(bytes{}
-             .hex({0xDF, 0x03, 0x36, 0x00, 0x80, 0x02})
-             .u16(line_style_packet_[style])
-             .u16(rule_packet_)
-             .hex({0x27, 0x00})
-             .zeros(14)
-             .hex({0x10, 0x00, 0x00, 0x0C})
-             .u16(indent)
-             .hex({0x01, 0x02})
-             .u16(indent)
-             .hex({0x10, 0x00})
-             .u16(wpu(columns * column_inches))
-             .hex({0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x64, 0x36, 0x00, 0xDF})
-             .v);
-    use(line_style_packet_[style]);
-    use(rule_packet_);
-    // The rule's line is a point high, as in the other documents; the next
-    // text brings its own size back.
+    // The rule's line is as high as its bar (a point, 6 points for the
+    // thick one), as in the other documents; the next text brings its own
+    // size back.
     if (font_set_) {
-      size_code(1);
-      written_.size = 1;
+      written_.size = style == 2 ? 6 : 1;
+      size_code(written_.size);
     }
     code({0x81, 0xCC});
   } catch (const std::bad_alloc&) {
@@ -537,6 +522,46 @@ std::uint16_t WPWin::box_style(std::int16_t w, std::int16_t h) {
   return box_style_packet_;
 }
 
+void WPWin::picture_box(const std::vector<std::uint8_t>& picture, std::int16_t goal_width,
+                        std::int16_t goal_height, std::int16_t flag) {
+  const std::uint16_t box = box_style(goal_width, goal_height);
+  const unsigned w = wpu_of_twips(goal_width), h = wpu_of_twips(goal_height);
+  const auto n = static_cast<std::uint32_t>(picture.size());
+  bytes wpg;
+  wpg.hex({0xFF, 0x57, 0x50, 0x43, 0x1A, 0x00, 0x00, 0x00, 0x01, 0x16, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00});
+  wpg.hex({0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+  wpg.hex({0x04, 0x01, 0x00, 0x27, 0xE8, 0x03, 0xDE, 0x03, 0x01}).zeros(8);
+  wpg.u16(0).u16(w).u16(0).u16(h).zeros(10).u16(w).u16(0).u16(h).u16(0);
+  wpg.hex({0x04, 0x21, 0x01, 0x1C, 0x00, 0x00}).zeros(8).u16(0).u16(w).u16(0).u16(h);
+  wpg.hex({0x01, 0x00, 0x1F, 0x00}).u8(flag != 0 ? 0xC0 : 0x80).hex({0x00, 0x00, 0x00, 0x00, 0x00});
+  // The image record carries one byte after the metafile: libwpg (the
+  // reader LibreOffice uses) counts a record's end inclusively and so
+  // leaves its last byte out, and a metafile without the last byte of its
+  // end record is drawn as nothing. Readers that take the whole record
+  // find a zero after the end record, which a metafile player never reads.
+  const std::uint32_t length = n + 3;
+  wpg.hex({0x04, 0x12, 0x00, 0xFF}).u16((length >> 16) + 0x8000).u16(length & 0xFFFF).u16(0);
+  wpg.append(picture).u8(0).hex({0x04, 0x02, 0x00, 0x00});
+  const std::uint16_t graphic = add_packet(0, 0x6F, 0, std::move(wpg.v));
+  const std::uint16_t name =
+      add_packet(1, 0x40, 0, bytes{}.u16(1).u16(graphic).u16(1).wide("{}\\{}\\{}{}{}{}.WMF").u16(0).v);
+  use(graphic);
+  bytes box_code;
+  // The box style anchors its boxes to the page, which puts the picture at
+  // the top of its page over the heading; the box overrides the anchor
+  // (mask 03, value 01) and stands at the top of its own paragraph, where
+  // the program's page has the picture.
+  box_code.hex({0xDF, 0x01, 0x4E, 0x00, 0x80, 0x02}).u16(box).u16(name).hex({0x3F, 0x00}).zeros(14);
+  box_code.hex({0x2F, 0x00, 0x2B, 0x00, 0x00, 0x62, 0x12, 0x00, 0x00, 0x7C, 0x03, 0x01, 0x01, 0x00, 0x00, 0x01,
+                0x02, 0x01, 0x00, 0x00, 0x00});
+  box_code.u16(w).u8(0).u16(h);
+  box_code.hex({0x0D, 0x00, 0x00, 0x60, 0x03, 0x08, 0x00, 0x00, 0xC0, 0x01, 0x01}).u16(w).u16(h);
+  box_code.hex({0x04, 0x00, 0x00, 0x40, 0x0F, 0x03, 0x00, 0x00, 0x4E, 0x00, 0xDF});
+  code(box_code.v);
+  use(box);
+  use(name);
+}
+
 std::int16_t WPWin::InsertWMF(const std::vector<std::uint8_t>& picture, std::int16_t x_extent,
                               std::int16_t y_extent, std::int16_t goal_width, std::int16_t goal_height, float,
                               std::int16_t flag) {
@@ -544,42 +569,7 @@ std::int16_t WPWin::InsertWMF(const std::vector<std::uint8_t>& picture, std::int
   if (picture.empty() || x_extent < 0 || y_extent < 0 || goal_width < 0 || goal_height < 0) return 1;
   page_empty_ = false;
   try {
-    const std::uint16_t box = box_style(goal_width, goal_height);
-    const unsigned w = wpu_of_twips(goal_width), h = wpu_of_twips(goal_height);
-    const auto n = static_cast<std::uint32_t>(picture.size());
-    bytes wpg;
-    wpg.hex({0xFF, 0x57, 0x50, 0x43, 0x1A, 0x00, 0x00, 0x00, 0x01, 0x16, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00});
-    wpg.hex({0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
-    wpg.hex({0x04, 0x01, 0x00, 0x27, 0xE8, 0x03, 0xDE, 0x03, 0x01}).zeros(8);
-    wpg.u16(0).u16(w).u16(0).u16(h).zeros(10).u16(w).u16(0).u16(h).u16(0);
-    wpg.hex({0x04, 0x21, 0x01, 0x1C, 0x00, 0x00}).zeros(8).u16(0).u16(w).u16(0).u16(h);
-    wpg.hex({0x01, 0x00, 0x1F, 0x00}).u8(flag != 0 ? 0xC0 : 0x80).hex({0x00, 0x00, 0x00, 0x00, 0x00});
-    // The image record carries one byte after the metafile: libwpg (the
-    // reader LibreOffice uses) counts a record's end inclusively and so
-    // leaves its last byte out, and a metafile without the last byte of its
-    // end record is drawn as nothing. Readers that take the whole record
-    // find a zero after the end record, which a metafile player never reads.
-    const std::uint32_t length = n + 3;
-    wpg.hex({0x04, 0x12, 0x00, 0xFF}).u16((length >> 16) + 0x8000).u16(length & 0xFFFF).u16(0);
-    wpg.append(picture).u8(0).hex({0x04, 0x02, 0x00, 0x00});
-    const std::uint16_t graphic = add_packet(0, 0x6F, 0, std::move(wpg.v));
-    const std::uint16_t name =
-        add_packet(1, 0x40, 0, bytes{}.u16(1).u16(graphic).u16(1).wide("{}\\{}\\{}{}{}{}.WMF").u16(0).v);
-    use(graphic);
-    bytes box_code;
-    // The box style anchors its boxes to the page, which puts the picture at
-    // the top of its page over the heading; the box overrides the anchor
-    // (mask 03, value 01) and stands at the top of its own paragraph, where
-    // the program's page has the picture.
-    box_code.hex({0xDF, 0x01, 0x4E, 0x00, 0x80, 0x02}).u16(box).u16(name).hex({0x3F, 0x00}).zeros(14);
-    box_code.hex({0x2F, 0x00, 0x2B, 0x00, 0x00, 0x62, 0x12, 0x00, 0x00, 0x7C, 0x03, 0x01, 0x01, 0x00, 0x00, 0x01,
-                  0x02, 0x01, 0x00, 0x00, 0x00});
-    box_code.u16(w).u8(0).u16(h);
-    box_code.hex({0x0D, 0x00, 0x00, 0x60, 0x03, 0x08, 0x00, 0x00, 0xC0, 0x01, 0x01}).u16(w).u16(h);
-    box_code.hex({0x04, 0x00, 0x00, 0x40, 0x0F, 0x03, 0x00, 0x00, 0x4E, 0x00, 0xDF});
-    code(box_code.v);
-    use(box);
-    use(name);
+    picture_box(picture, goal_width, goal_height, flag);
   } catch (const std::bad_alloc&) {
     return 0;
   }

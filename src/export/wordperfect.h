@@ -76,6 +76,9 @@ class WPWin : public FileFormat {
   bool wrapping() const { return wrap_ != 0; }
   bool first_differs() const { return first_ != margin_left_; }
   std::uint16_t box_style(std::int16_t w, std::int16_t h);
+  // A picture box of a standard metafile at its size in twips (throws on no memory).
+  void picture_box(const std::vector<std::uint8_t>& picture, std::int16_t goal_width, std::int16_t goal_height,
+                   std::int16_t flag);
 
   std::string file_;
   bool open_ = false;
@@ -90,8 +93,6 @@ class WPWin : public FileFormat {
   bool font_set_ = false;
   std::uint16_t font_packet_ = 0;
   std::vector<run> runs_;
-  std::uint16_t line_style_packet_[4] = {};
-  std::uint16_t rule_packet_ = 0;
   std::uint16_t box_style_packet_ = 0;
   // No text or picture was written since the last page break (or the start).
   bool page_empty_ = true;

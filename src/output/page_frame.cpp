@@ -589,11 +589,11 @@ void two_part_line(const char* left_text, double left_scale, std::int16_t left_s
   if (on_export()) SetIndents(column, 0, 0);
   set_presentation_font(left_scale, left_style);
   if (on_rtf()) {
+    // The right-hand text ends at the right edge, as on the printed page: a
+    // right tab there, which a text longer than 22 columns grows left from
+    // instead of wrapping.
     rtf_tab_position = static_cast<std::int16_t>((column + width - 22) * 140);
-    if (!output_suppressed) {
-      rtf_tab_left(output_file, 22);
-      rtf_tab_left(output_file, 22);
-    }
+    if (!output_suppressed) rtf_tab_right(output_file, 22);
     emit_text((std::string(left_text) + "\t" + right_text).c_str());
   } else {
     move_to_column(column);

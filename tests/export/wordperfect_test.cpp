@@ -179,38 +179,28 @@ TEST_F(WordPerfectWriter, LinesKeepThePageWidth) {
   EXPECT_NE(text.find("Column 2: payment schedule is quarterly, 0 months delay."), std::string::npos) << text;
 }
 
-TEST_F(WordPerfectWriter, RulesAreLineCodesWithTheirStylePackets) {
-  const auto file = write("rules.wpd", [](WPWin& wp) {
+// Readers leave WordPerfect's graphic lines out; a rule is a picture box of
+// its bars, as wide as its columns: 1 point, 6 points, or two 1-point bars.
+TEST_F(WordPerfectWriter, RulesArePicturesOfTheirBars) {
+  write("rules.wpd", [](WPWin& wp) {
+    wp.SetStyle(11, 0, 0, 0);
     EXPECT_EQ(wp.InsertRule(4, 60, 0, 0), 1);  // no such style: nothing
     wp.InsertRule(1, 60, 6, 6);
-    wp.InsertRule(1, 30, 0, 0);
+    wp.InsertRule(2, 30, 0, 0);
     wp.InsertRule(3, 60, 0, 0);
+    wp.AddText("After the rules", 40, 0);
+    wp.NextLine();
   });
-  // The rule packet, empty entries up to 31, then the two line styles.
-  EXPECT_EQ(u16(file, 512 + 2), 1 + 31 + 2);
-  const std::size_t rule_entry = 526 + 5 * 14;  // after the three opening and two font packets
-  EXPECT_EQ(file[rule_entry + 1], 0x45);
-  EXPECT_EQ(u16(file, rule_entry + 2), 3);  // used by the three rules
-  for (std::size_t k = 6; k < 31; ++k) EXPECT_EQ(u32(file, 526 + k * 14 + 6), 0u) << k;
-  EXPECT_EQ(file[526 + 31 * 14 + 1], 0x42);
-  EXPECT_EQ(u16(file, 526 + 31 * 14 + 2), 3);  // style 1: its entry's 1 and two rules
-  EXPECT_EQ(u32(file, 526 + 31 * 14 + 6), 29u);
-  EXPECT_EQ(u32(file, 526 + 32 * 14 + 6), 42u);
-  const auto area = document_area(file);
-  const std::vector<std::uint8_t> head = {0xDF, 0x03, 0x36, 0x00, 0x80, 0x02, 32, 0, 6, 0, 0x27, 0x00};
-  const std::size_t first = find(area, head);
-  ASSERT_NE(first, std::string::npos);
-  EXPECT_EQ(area[first + 53], 0xDF);
-  // The rule's line is a point high: a size code of 1 point (50), a hard
-  // space (a reader would give an empty line its default font's height), then
-  // the hard return.
-  EXPECT_EQ(area[first + 54], 0xD4);
-  EXPECT_EQ(u16(area, first + 54 + 10), 50);
-  EXPECT_EQ(area[first + 54 + 21], 0x81);
-  EXPECT_EQ(area[first + 54 + 22], 0xCC);
-  const unsigned width = static_cast<unsigned>(std::lround(60 * 8.5 / 85.5 * 1200));
-  EXPECT_EQ(u16(area, first + 38), width);
-  EXPECT_NE(find(area, {0xDF, 0x03, 0x36, 0x00, 0x80, 0x02, 33, 0, 6, 0}), std::string::npos);
+  ASSERT_TRUE(have("wpd2raw"));
+  const std::string raw = test_support::run("wpd2raw '" + dir + "rules.wpd' 2>&1");
+  static const std::regex frame(R"(openFrame\([^)]*svg:height: (\S+)in, svg:width: (\S+)in)");
+  std::vector<std::string> sizes;
+  for (auto it = std::sregex_iterator(raw.begin(), raw.end(), frame); it != std::sregex_iterator(); ++it)
+    sizes.push_back((*it)[2].str() + "x" + (*it)[1].str());
+  // 60 columns of 8.5/85.5 inch; 20, 120 and 60 twips high (in whole
+  // 1/1200 inches).
+  EXPECT_EQ(sizes, (std::vector<std::string>{"5.9642x0.0133", "2.9825x0.0833", "5.9642x0.0417"})) << raw;
+  EXPECT_NE(raw.find("After the rules"), std::string::npos);
 }
 
 // wpd2text reads the text; libwpd finds each picture as a frame holding our
@@ -265,11 +255,15 @@ TEST_F(WordPerfectWriter, ReadersFindTextAndPictures) {
   static const std::regex frame(R"(openFrame\([^)]*svg:height: (\S+)in, svg:width: (\S+)in[^)]*\)\s*insertBinaryObject\(librevenge:mime-type: image/x-wpg, office:binary-data: ([A-Za-z0-9+/=]+)\))");
   for (auto it = std::sregex_iterator(raw.begin(), raw.end(), frame); it != std::sregex_iterator(); ++it)
     graphics.push_back((*it)[2].str() + "x" + (*it)[1].str() + " " + (*it)[3].str());
-  ASSERT_EQ(graphics.size(), 2u) << raw;
+  // The rule comes first: a picture of its bar (LibreOffice leaves out
+  // WordPerfect's own graphic lines).
+  ASSERT_EQ(graphics.size(), 3u) << raw;
+  EXPECT_EQ(graphics[0].substr(0, graphics[0].find(' ')), "5.9642x0.0833");
+  graphics.erase(graphics.begin());
   // Each picture stands in its own paragraph, where it is written, not at
   // the top of its page over the text before it.
   static const std::regex anchored(R"(openFrame\([^)]*style:vertical-rel: paragraph[^)]*text:anchor-type: paragraph\))");
-  EXPECT_EQ(std::distance(std::sregex_iterator(raw.begin(), raw.end(), anchored), std::sregex_iterator()), 2) << raw;
+  EXPECT_EQ(std::distance(std::sregex_iterator(raw.begin(), raw.end(), anchored), std::sregex_iterator()), 3) << raw;
   EXPECT_EQ(graphics[0].substr(0, graphics[0].find(' ')), "4.0000x2.0000");
   EXPECT_EQ(graphics[1].substr(0, graphics[1].find(' ')), "2.0000x1.0000");
   if (have("wpg2raw") && have("base64")) {

@@ -1,10 +1,14 @@
 // The text formatter's dot commands and wrapping, and the page frame's
 // heading, footer and line budget, through the plain-text device on the
 // fixed-metric surface (one column a character).
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,7 @@
 #include "platform/bmp.h"
 #include "platform/wmf.h"
 #include "support/golden.h"
+#include "support/run_command.h"
 
 namespace {
 
@@ -296,6 +301,70 @@ TEST_F(TextFixture, FooterVariants) {
         written(OUTPUT_TEXT, [&] { draw_page_footer(totlist, c.rate_flag, c.mortality_flag, 0, 60, 0); });
     EXPECT_EQ(text, c.expected) << c.what;
   }
+}
+
+// LibreOffice shows a heading's right-hand texts flush with the right edge of
+// the heading, as printed (not at a left tab 22 columns from it), and the
+// footer's rate line on one line at the page's right margin, however long.
+TEST_F(TextFixture, RtfRightHandTextsEndAtTheRightEdgeOnOneLine) {
+  if (std::system("command -v soffice >/dev/null && command -v pdftotext >/dev/null") != 0)
+    GTEST_SKIP() << "LibreOffice or poppler is not installed";
+  configuration.resize_organizations(1);
+  charity_rec[0].heading = {"Community Foundation", "12 Main Street"};
+  org_info_60[0].show_headings = 1;
+  config_header->print_chart_title = 1;
+  set_case("Pat Donor", "JS");
+  std::strcpy(totlist->monthdate, "5/2024");
+  totlist->irs_rate = 0.052;
+  totlist->ask_mort_table = 3;
+  config_header->num_disclaimers = 0;
+  config_header->print_program_name = 0;
+  config_header->irs_rate_line = 1;  // "IRS Discount Rate for 5/2024 is 5.2%, Table 2000CM"
+  const auto document = [&](const std::function<void()>& write) {
+    return written(OUTPUT_RTF, [&] {
+      rtf_begin_document(output_file);
+      write();
+      rtf_end_document(output_file);
+    });
+  };
+  const std::string heading = document([] { draw_page_heading(0, 0, "", "Deduction Table", 0, 0, 0, 0, 75, 1); });
+  const std::string footer = document([] { draw_page_footer(totlist, 1, 1, 0, 60, 0); });
+  const std::string dir = ::testing::TempDir() + "rtf_right_" + std::to_string(::getpid()) + "/";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "heading.rtf", std::ios::binary) << heading;
+  std::ofstream(dir + "footer.rtf", std::ios::binary) << footer;
+  ASSERT_EQ(std::system(("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
+                         "profile --headless --convert-to pdf heading.rtf footer.rtf >convert.log 2>&1")
+                            .c_str()),
+            0);
+  struct box {
+    double y, right;
+  };
+  const auto words = [&](const std::string& name) {
+    const std::string boxes = test_support::run("pdftotext -bbox '" + dir + name + ".pdf' - 2>/dev/null");
+    static const std::regex word(R"re(<word xMin="[0-9.]+" yMin="([0-9.]+)" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    std::vector<std::pair<std::string, box>> found;
+    for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it)
+      found.push_back({(*it)[3], {std::stod((*it)[1]), std::stod((*it)[2])}});
+    return found;
+  };
+  const auto at = [](const std::vector<std::pair<std::string, box>>& found, const std::string& text) {
+    for (const auto& [t, b] : found)
+      if (t == text) return b;
+    ADD_FAILURE() << text << " not shown";
+    return box{-1, -1};
+  };
+  // The heading's 75 columns of 140 twips from the left margin, in points.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(heading, m, std::regex(R"(\\margl(\d+))")));
+  const double edge = (std::stod(m[1]) + 75 * 140) / 20;
+  const auto top = words("heading");
+  EXPECT_NEAR(at(top, "for:").right, edge, 3);
+  EXPECT_NEAR(at(top, "Donor").right, edge, 3);
+  const auto bottom = words("footer");
+  const box rate = at(bottom, "IRS"), table = at(bottom, "2000CM");
+  EXPECT_NEAR(table.y, rate.y, 0.5);
+  EXPECT_NEAR(table.right, 612 - 36, 3);  // Letter paper, half-inch right margin
 }
 
 TEST_F(TextFixture, HeadingWithoutADonorNameStartsWithTheDate) {
