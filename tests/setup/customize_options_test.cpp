@@ -150,7 +150,7 @@ TEST_F(CustomizeOptions, MarginsAboveTheSuggestedLimitsWarnAndStand) {
 TEST_F(CustomizeOptions, TheRateLineFollowsItsTwoQuestions) {
   config_header->irs_rate_line = 1;
   int rate = graphics_config->display_setup == 7 ? 7 : 8;  // the rate question's entry
-  then([rate] {
+  then([] {
     shot("chart_format_options.png");
     EXPECT_NE(prompts().find("Print month with IRS discount rate?"), std::string::npos);
   });
