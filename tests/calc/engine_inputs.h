@@ -37,9 +37,9 @@ inline void clear_option_inputs() {
 
 // A case of one life of 65 on cleared inputs: a gift of `principal` on
 // 2/14/2024 at a 5.0% IRS rate (Table 2010CM, a rate of its own), projected
-// from 2024 to 2034, one option. The first `slots` option slots pay 5% at the
+// from 2024 to 2034, one option. The first `slot_count` option slots pay 5% at the
 // end of each year, each of `principal` of long-term property.
-inline void set_one_life_case(double principal, int slots) {
+inline void set_one_life_case(double principal, int slot_count) {
   totlist->ask_mort_table = 4;  // 2010CM
   totlist->life_dorate = 3;  // a rate of its own: no advice about the three months
   totlist->giftyear = 2024;
@@ -53,7 +53,7 @@ inline void set_one_life_case(double principal, int slots) {
   bldlist->endyr = 2034;
   bldlist->count = 1;
   optlist->num_options = 1;
-  for (int i = 0; i < slots; ++i) {
+  for (int i = 0; i < slot_count; ++i) {
     optlist->interest[i] = optlist->orig_interest[i] = 5.0;
     optlist->payments[i] = 1;
     optlist->isend[i] = 1;
