@@ -238,11 +238,12 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   page.open_chart_window(g);
   keep_records(r);
 
-  const char* legend_texts[3] = {layer_names != nullptr ? layer_names[1] : "",
-                                 layer_names != nullptr ? layer_names[0] : "",
-                                 layer_names != nullptr && layers >= 3 ? layer_names[2] : ""};
+  // A legend has a name for each layer the graph has, and only those exist.
+  const bool legend = layers >= 2 && layer_names != nullptr;
+  const char* legend_texts[3] = {legend ? layer_names[1] : "", legend ? layer_names[0] : "",
+                                 legend && layers >= 3 ? layer_names[2] : ""};
   if (bar_labels != nullptr) keep_grid_clear_of(page.W, page.H, list_left, to16(bars), bar_labels, 3, false);
-  if (layers >= 2 && layer_names != nullptr)
+  if (legend)
     keep_grid_clear_of(page.W, page.H, legend_left, to16(layers), legend_texts, to16(3 * page.H / 480), true);
   plot_graph(to16(bars), heights, 0, g, r.category, r.value);
   grid_clear_boxes.clear();
@@ -267,7 +268,7 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   set_world_coordinates(0);
   if (bar_labels != nullptr)
     draw_label_list(1, to16(bars), bar_labels, g.frame_color, 1, 3, list_fill());
-  if (layers >= 2 && layer_names != nullptr) {
+  if (legend) {
     set_graph_window(to16(page.W * legend_left / 640), to16(lists_top * page.H / 480), to16(page.W - 2),
                      to16(page.H));
     set_world_coordinates(0);
