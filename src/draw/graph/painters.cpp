@@ -242,6 +242,8 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   const bool legend = layers >= 2 && layer_names != nullptr;
   const char* legend_texts[3] = {legend ? layer_names[1] : "", legend ? layer_names[0] : "",
                                  legend && layers >= 3 ? layer_names[2] : ""};
+  // A graph left by an error exit must not leave its boxes to the next one.
+  grid_clear_boxes.clear();
   if (bar_labels != nullptr) keep_grid_clear_of(page.W, page.H, list_left, to16(bars), bar_labels, 3, false);
   if (legend)
     keep_grid_clear_of(page.W, page.H, legend_left, to16(layers), legend_texts, to16(3 * page.H / 480), true);
@@ -330,6 +332,7 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
 
   const symbol_callback shapes[3] = {circle_marker, diamond_marker, star_marker};
   marker_thinning = {1, to16(step), 0, to16(points)};
+  grid_clear_boxes.clear();
   if (series_names != nullptr)
     keep_grid_clear_of(page.W, page.H, list_left, to16(series_count), series_names, to16(3 * page.H / 480), true);
   for (int s = 0; s < series_count; ++s) {
