@@ -37,13 +37,19 @@ std::string diagram_money(double amount) {
   return text;
 }
 
-std::string diagram_percent(double percent) {
+// A diagram shows a rate as the screen formats it, whatever device is drawing.
+template <typename Format>
+std::string as_screen_shows(Format format) {
   char text[48];
   const std::int16_t device = output_device;
   output_device = OUTPUT_SCREEN;
-  format_percent(text, percent, 2);
+  format(text);
   output_device = device;
   return text;
+}
+
+std::string diagram_percent(double percent) {
+  return as_screen_shows([&](char* text) { format_percent(text, percent, 2); });
 }
 
 double diagram_deduction(int option, double amount) {
@@ -51,12 +57,7 @@ double diagram_deduction(int option, double amount) {
 }
 
 std::string diagram_payout_rate(double percent) {
-  char text[48];
-  const std::int16_t device = output_device;
-  output_device = OUTPUT_SCREEN;
-  format_payout_rate(text, percent);
-  output_device = device;
-  return text;
+  return as_screen_shows([&](char* text) { format_payout_rate(text, percent); });
 }
 
 std::string lead_plan_full_name(int plan) {
