@@ -244,6 +244,11 @@ void put_chart_text(const char* label, const char* value, int n, int mode, int u
   const int width = measured_width(label);
   const int length = length_of(label);
   const bool drawn = !on_rtf() && !on_export();  // devices that get the text by emit_text
+  // The texts the documents get here are body text as emit_text's are: the
+  // page counts learn from them how many year rows each page holds, so that
+  // a document's table breaks where the printed page's does.
+  if (!drawn && (std::strspn(label, " ") != std::strlen(label) || std::strspn(value, " ") != std::strlen(value)))
+    note_body_text();
   switch (mode) {
     case FIELD_CENTER_NOFILL:
     case FIELD_CENTER:

@@ -549,20 +549,21 @@ TEST(ProjectionTablesWorkbook, TotalsAreSumsOverEveryYearRow) {
 }  // namespace
 
 namespace {
-// Saved as a workbook, each figure of the Taxation Schedules of a trust and a
-// gift annuity stands in its heading's column, the rate-change rows between
-// the years and the total row included. The gift annuity's five columns leave
-// two odd characters beside the year, which the heads once left out: each of
-// its figures stood one column right of its heading.
+// Saved as a workbook, each figure of the Cash Flow Comparisons and the
+// Taxation Schedules of a trust and a gift annuity stands in its heading's
+// column, the rate-change rows between the years and the total row included.
+// The gift annuity's five columns leave two odd characters beside the year,
+// which the heads once left out: each of its figures stood one column right
+// of its heading.
 TEST(ProjectionTablesWorkbook, EachFigureStandsUnderItsHeading) {
   if (std::system(VLM_XLRD_PYTHON " -c 'import xlrd' >/dev/null 2>&1") != 0) GTEST_SKIP() << "xlrd is missing";
-  case_input input{10, 1000000, 1, 0, {{'a', 5}, {'g', 6}}, {23}, "bldlist.complex_ben_tb=1\n"};
+  case_input input{10, 1000000, 1, 0, {{'a', 5}, {'g', 6}}, {21, 23}, "bldlist.complex_ben_tb=1\n"};
   for (int k = 0; k <= 10; ++k) input.extra += "bldlist.ben_bracket[" + std::to_string(k) + "]=" + (k < 7 ? "0.24\n" : "0.32\n");
   const std::string base = ::testing::TempDir() + "tables_heads_workbook";
   ASSERT_NE(run_probe("heads_workbook", input, base + ".xls").find("chart_written=1"), std::string::npos);
   ASSERT_EQ(std::system((std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + base + ".xls > " + base + ".dump 2>&1").c_str()), 0);
   const std::vector<workbook_columns::sheet> sheets = workbook_columns::read_dump(read_text(base + ".dump"));
-  ASSERT_EQ(sheets.size(), 2u);
+  ASSERT_EQ(sheets.size(), 3u);
   int checked = 0;
   const std::vector<std::string> wrong = workbook_columns::misplaced(sheets, checked);
   EXPECT_GT(checked, 100);

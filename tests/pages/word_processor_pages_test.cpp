@@ -364,20 +364,45 @@ const std::vector<placed_word>* line_starting(const std::vector<std::vector<plac
 // each column heading stands over its figures (the middle of each figure of
 // millions under its heading), the figures of a column end at one edge (a
 // row whose other column is empty too), and "Original principal is ..."
-// starts where the other assumption lines start.
+// starts where the other assumption lines start. The gift annuity's
+// Taxation Schedule of 40 years that follows breaks where the printed page
+// does (20 years a page, not 26 and 14) and every year row stands clear
+// above the footer's first line.
 TEST_F(WordProcessorPages, AWordEstatePageKeepsItsLinesAndColumnsWhereThePageHasThem) {
   const std::string dir = fresh_folder("word_estate");
   std::string base = read_text(std::string(VLM_PAGE_CASES) + "/every_page_estate_couple.txt");
   base = std::regex_replace(base, std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"), "");
   std::ofstream(dir + "case.txt") << base
                                   << "totlist.chart_format[40]=19\ntotlist.chart_format[41]=20\n"
-                                     "totlist.num_charts[2]=2\ntotlist.num_text=0\n";
+                                     "totlist.chart_format[42]=23\ntotlist.num_charts[2]=3\ntotlist.num_text=0\n";
   std::string log;
   ASSERT_TRUE(write_document(VLM_PAGES_PROBE, dir, "estate.doc", log)) << log;
+  EXPECT_NE(log.find("chart_pages=9"), std::string::npos) << log;
   SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
   ASSERT_TRUE(convert_to_pdf(dir, {"estate.doc"})) << read_text(dir + "convert.log");
   const std::string pdf = dir + "estate.pdf";
-  ASSERT_EQ(pdf_pages(pdf), 3);
+  ASSERT_EQ(pdf_pages(pdf), 9);
+
+  // The gift annuity's Taxation Schedule, its last two pages.
+  for (int page = 8; page <= 9; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    const std::string xml = test_support::run("pdftotext -bbox -f " + std::to_string(page) + " -l " +
+                                              std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
+    static const std::regex word(R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
+    static const std::regex year("20[4-6][0-9]|203[0-9]|202[7-9]");
+    double footer_top = 0;
+    std::vector<std::pair<std::string, double>> years;
+    for (std::sregex_iterator w(xml.begin(), xml.end(), word), end; w != end; ++w) {
+      const std::string text = (*w)[3];
+      if (text == "IRS" && footer_top == 0) footer_top = std::stod((*w)[1]);
+      if (std::regex_match(text, year) && years.size() < 40 && (years.empty() || years.back().first != text))
+        years.emplace_back(text, std::stod((*w)[2]));
+    }
+    ASSERT_GT(footer_top, 0) << "the footer's rate line";
+    ASSERT_EQ(years.size(), 20u);
+    EXPECT_EQ(years.front().first, page == 8 ? "2027" : "2047");
+    for (const auto& [label, bottom] : years) EXPECT_LT(bottom, footer_top) << label << " runs into the footer";
+  }
 
   // Estate without Charitable Plan: "Estate Plan" over each column.
   const auto page = placed_lines(pdf, 1);
