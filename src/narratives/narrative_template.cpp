@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -108,12 +109,15 @@ line_read read_template_line(template_text& text, std::string& line) {
 void prepare_template_line(std::string& line) {
   // The line ends at a CR, a line feed or a NUL, and its comment at a bar
   // ("||" keeps one bar).
-  // (One memchr a character sought: a loop testing four characters at every
-  // byte cost more than the rest of the interpreter's reading.)
-  std::size_t cut = line.size();
-  for (const char end : {'|', '\r', '\n', '\0'})
-    if (const void* at = cut > 0 ? std::memchr(line.data(), end, cut) : nullptr; at != nullptr)
-      cut = static_cast<std::size_t>(static_cast<const char*>(at) - line.data());
+  // (A table of the characters that end it: every line of every template
+  // passes here each time a narrative page is drawn.)
+  static constexpr auto ends = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {'\r', '\n', '\0', '|'}) table[c] = true;
+    return table;
+  }();
+  std::size_t cut = 0;
+  while (cut < line.size() && !ends[static_cast<unsigned char>(line[cut])]) ++cut;
   if (cut < line.size())
     line.erase(line[cut] == '|' && cut + 1 < line.size() && line[cut + 1] == '|' ? cut + 1 : cut);
   // Consecutive lines never run their words together, and a sentence that
