@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -109,15 +108,9 @@ line_read read_template_line(template_text& text, std::string& line) {
 void prepare_template_line(std::string& line) {
   // The line ends at a CR, a line feed or a NUL, and its comment at a bar
   // ("||" keeps one bar).
-  // (A table of the characters that end it: every line of every template
-  // passes here each time a narrative page is drawn.)
-  static constexpr auto ends = [] {
-    std::array<bool, 256> table{};
-    for (const unsigned char c : {'\r', '\n', '\0', '|'}) table[c] = true;
-    return table;
-  }();
-  std::size_t cut = 0;
-  while (cut < line.size() && !ends[static_cast<unsigned char>(line[cut])]) ++cut;
+  // (strcspn stops at the NUL too, and searches many bytes at a time: every
+  // line of every template passes here each time a narrative page is drawn.)
+  const std::size_t cut = std::strcspn(line.c_str(), "\r\n|");
   if (cut < line.size())
     line.erase(line[cut] == '|' && cut + 1 < line.size() && line[cut + 1] == '|' ? cut + 1 : cut);
   // Consecutive lines never run their words together, and a sentence that
@@ -147,7 +140,11 @@ dot_match match_dot_word(std::string_view line, std::size_t dot) {
     match.modifier = text[0];
     p = 1;
   }
+  // Most dot lines hold a substitution word, which no directive begins like.
+  const char first = p < text.size() ? text[p] : '\0';
+  const char upper_first = first >= 'a' && first <= 'z' ? static_cast<char>(first - ('a' - 'A')) : first;
   for (const narrative_keyword& keyword : keyword_table) {
+    if (keyword.text[0] != upper_first) continue;
     const std::size_t n = std::strlen(keyword.text);
     if (text.size() - p >= n && compare_text_n(text.data() + p, keyword.text, static_cast<std::int16_t>(n), 1) == 0) {
       match.word = keyword.word;
