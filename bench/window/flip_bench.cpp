@@ -3,8 +3,10 @@
 // first showing, then played into a view-sized window picture at the zoom of
 // a whole page. "first flip" records and plays each page once, "flip" plays a
 // page already recorded; "into window" is the whole flip a user sees, the
-// window's paint into its backing store included. Goals: a flip under 5 ms,
-// none over 16 ms (the counters give the median flip and the slowest page).
+// window's paint into its backing store included, for those pages and for
+// every page of the presentation with its narratives. Goals: a flip under
+// 5 ms, none over 16 ms (the counters give the median flip and the slowest
+// page).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,7 +17,9 @@
 #include "calc/compute.h"
 #include "case/case_records.h"
 #include "config/config.h"
+#include "draw/diagram/pictures.h"
 #include "draw/drawing.h"
+#include "narratives/narrative_services.h"
 #include "nine_option_case.h"
 #include "output/orientation.h"
 #include "output/output_hooks.h"
@@ -41,16 +45,35 @@ struct flip_case {
   std::unique_ptr<platform::Surface> window =
       platform::make_image_surface(view_width, view_height, platform::rgb(128, 128, 128), 96);
   int total = 0;
-  flip_case() {
+  // The five pages of the window benchmarks' case, or, for `presentation`,
+  // every page the first program offers with its ten narratives, whose
+  // templates and pictures are read from the data folder as installed.
+  explicit flip_case(bool presentation = false) {
     toolkit();
     platform::install(&backend);
-    computed_gift_pages_case();
+    if (presentation) {
+      nine_option_case();
+      install_output_hooks();
+      install_drawing_hooks();
+      install_page_table_hooks();
+      register_gift_pages();
+      install_narrative_hooks();
+      *windows_config = default_windows_config();
+      config_path = VLM_SOURCE_DATA_DIR "/";
+      picture_folder = VLM_SOURCE_DATA_DIR;
+      select_every_first_program_page();
+      compute_case();
+    } else {
+      computed_gift_pages_case();
+    }
     // A whole page in the view's height.
     zoom = static_cast<double>(view_height) / paper_pixels(96, 96, false).height;
     total = count_screen_pages(screen.get());
   }
   ~flip_case() {
     zoom = 1.0;
+    config_path.clear();
+    picture_folder.clear();
     clear_page_producers();
     compute_ok = 0;
     release_case();
@@ -78,7 +101,7 @@ void BM_FirstFlipInView(benchmark::State& state) {
     }
   }
   state.counters["pages"] = c.total;
-  report_flips(state, ms, c.total);
+  report_flips(state, ms, c.total, __func__);
 }
 BENCHMARK(BM_FirstFlipInView)->Unit(benchmark::kMillisecond);
 
@@ -95,7 +118,7 @@ void BM_FlipInView(benchmark::State& state) {
     }
   }
   state.counters["pages"] = c.total;
-  report_flips(state, ms, c.total);
+  report_flips(state, ms, c.total, __func__);
 }
 BENCHMARK(BM_FlipInView)->Unit(benchmark::kMillisecond);
 
@@ -103,7 +126,14 @@ BENCHMARK(BM_FlipInView)->Unit(benchmark::kMillisecond);
 // played into the window's pixels and painted into its backing store.
 void BM_FirstFlipIntoWindow(benchmark::State& state) {
   flip_case c;
-  first_flips_into_window(state, *c.screen, c.total, view_width, view_height);
+  first_flips_into_window(state, __func__, *c.screen, c.total, view_width, view_height);
 }
 BENCHMARK(BM_FirstFlipIntoWindow)->Unit(benchmark::kMillisecond);
+
+// The same for the nine-option presentation: every page and narrative.
+void BM_FirstFlipPresentationIntoWindow(benchmark::State& state) {
+  flip_case c(true);
+  first_flips_into_window(state, __func__, *c.screen, c.total, view_width, view_height);
+}
+BENCHMARK(BM_FirstFlipPresentationIntoWindow)->Unit(benchmark::kMillisecond);
 }  // namespace

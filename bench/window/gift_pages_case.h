@@ -33,6 +33,22 @@ inline void computed_gift_pages_case() {
   compute_case();
 }
 
+// Every page of the first program that has a producer, portrait, the ten
+// narratives included (73 pages of the nine-option case).
+inline void select_every_first_program_page() {
+  totlist->num_charts[0] = 0;
+  for (std::int16_t id = 0; id < PAGE_TABLE_ROWS && totlist->num_charts[0] < max_selected_pages; ++id) {
+    const page_row& row = page_table[id];
+    if (row.prog != 0 || row.producer == nullptr) continue;
+    totlist->chart_format[0][totlist->num_charts[0]++] = id;
+  }
+  totlist->text_flag = 1;
+  totlist->num_text = 10;
+  for (std::int16_t k = 0; k < 10; ++k) totlist->text_format[k] = k;
+  config_42->charts_portrait = config_42->graphs_portrait = config_42->diagrams_portrait = 1;
+  config_42->narratives_portrait = 1;
+}
+
 // The selected pages counted on `screen` at the current zoom, portrait, as
 // the program counts before it shows or prints them; 0 when counting fails.
 inline int count_screen_pages(platform::Surface* screen) {

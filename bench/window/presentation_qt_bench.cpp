@@ -57,22 +57,6 @@ std::unique_ptr<platform::Surface> measuring_surface(bool qt) {
   return std::make_unique<platform::FakeSurface>();
 }
 
-// Every page of the first program that has a producer, portrait, the ten
-// narratives included (73 pages of the nine-option case).
-void select_every_page() {
-  totlist->num_charts[0] = 0;
-  for (std::int16_t id = 0; id < PAGE_TABLE_ROWS && totlist->num_charts[0] < max_selected_pages; ++id) {
-    const page_row& row = page_table[id];
-    if (row.prog != 0 || row.producer == nullptr) continue;
-    totlist->chart_format[0][totlist->num_charts[0]++] = id;
-  }
-  totlist->text_flag = 1;
-  totlist->num_text = 10;
-  for (std::int16_t k = 0; k < 10; ++k) totlist->text_format[k] = k;
-  config_42->charts_portrait = config_42->graphs_portrait = config_42->diagrams_portrait = 1;
-  config_42->narratives_portrait = 1;
-}
-
 void nine_option_presentation(benchmark::State& state, bool qt) {
   QuietBackend backend;
   auto surface = measuring_surface(qt);
@@ -89,7 +73,7 @@ void nine_option_presentation(benchmark::State& state, bool qt) {
   // program finds them.
   config_path = VLM_SOURCE_DATA_DIR "/";
   picture_folder = VLM_SOURCE_DATA_DIR;
-  select_every_page();
+  select_every_first_program_page();
   if (compute_case() != 1) state.SkipWithError("the case does not compute");
   write_chart_file_repeatedly(state, qt ? "vlm_nine_qt_bench.txt" : "vlm_nine_fake_bench.txt", false);
   state.counters["pages"] = pages_written;
@@ -199,7 +183,7 @@ void BM_FirstFlipLongProjection(benchmark::State& state) {
   }
   zoom = 1.0;
   state.counters["pages"] = total;
-  report_flips(state, ms, total);
+  report_flips(state, ms, total, __func__);
 }
 BENCHMARK(BM_FirstFlipLongProjection)->Unit(benchmark::kMillisecond);
 
@@ -211,7 +195,7 @@ void BM_FirstFlipLongProjectionIntoWindow(benchmark::State& state) {
   if (!c.computed) state.SkipWithError("the case does not compute");
   zoom = static_cast<double>(view_height) / paper_pixels(96, 96, false).height;
   const int total = count_screen_pages(c.surface.get());
-  first_flips_into_window(state, *c.surface, total, view_width, view_height);
+  first_flips_into_window(state, __func__, *c.surface, total, view_width, view_height);
   zoom = 1.0;
 }
 BENCHMARK(BM_FirstFlipLongProjectionIntoWindow)->Unit(benchmark::kMillisecond);

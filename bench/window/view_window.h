@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <ctime>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -94,21 +96,39 @@ class ViewWindow {
   std::vector<std::optional<platform::Metafile>> pictures_;
 };
 
+// Every flip's time when VLM_FLIP_TIMES names a file: a line a page with the
+// benchmark's name, the page and its times in each iteration, in order (the
+// first one is the page's first showing in the first iteration).
+inline void write_flip_times(const char* name, const std::vector<double>& ms, int pages) {
+  const char* path = std::getenv("VLM_FLIP_TIMES");
+  if (path == nullptr || *path == '\0') return;
+  std::FILE* out = std::fopen(path, "a");
+  if (out == nullptr) return;
+  for (int k = 0; k < pages; ++k) {
+    std::fprintf(out, "%s %d", name, k + 1);
+    for (std::size_t i = static_cast<std::size_t>(k); i < ms.size(); i += static_cast<std::size_t>(pages))
+      std::fprintf(out, " %.2f", ms[i]);
+    std::fputc('\n', out);
+  }
+  std::fclose(out);
+}
+
 // The median over every flip, and the slowest page with its time (each
 // page's time its median over the iterations, so one stall of a shared
 // machine does not make a page slow).
-inline void report_flips(benchmark::State& state, const std::vector<double>& ms, int pages) {
+inline void report_flips(benchmark::State& state, const std::vector<double>& ms, int pages, const char* name) {
   if (ms.empty() || pages <= 0) return;
   std::vector<double> all = ms;
   std::sort(all.begin(), all.end());
   state.counters["median_ms"] = all[all.size() / 2];
   double slowest = 0;
-  int slowest_page = 0;
+  int slowest_page = 0, slow_pages = 0;
   for (int k = 0; k < pages; ++k) {
     std::vector<double> page;
     for (std::size_t i = static_cast<std::size_t>(k); i < ms.size(); i += static_cast<std::size_t>(pages))
       page.push_back(ms[i]);
     std::sort(page.begin(), page.end());
+    if (page[page.size() / 2] >= 16.0) ++slow_pages;
     if (page[page.size() / 2] > slowest) {
       slowest = page[page.size() / 2];
       slowest_page = k + 1;
@@ -116,13 +136,15 @@ inline void report_flips(benchmark::State& state, const std::vector<double>& ms,
   }
   state.counters["slowest_ms"] = slowest;
   state.counters["slowest_page"] = slowest_page;
+  state.counters["pages_16ms_or_more"] = slow_pages;
+  write_flip_times(name, ms, pages);
 }
 
 // Every page shown once, in order, as a user pages through from the first:
 // each flip records the page, plays it into the window and paints the
 // window's backing store. Each iteration starts with no page recorded.
-inline void first_flips_into_window(benchmark::State& state, platform::Surface& screen, int pages, int width,
-                                    int height) {
+inline void first_flips_into_window(benchmark::State& state, const char* name, platform::Surface& screen, int pages,
+                                    int width, int height) {
   ViewWindow view(screen, width, height, pages);
   if (!view.visible()) state.SkipWithError("the toolkit does not show the window");
   std::vector<double> ms;
@@ -131,9 +153,13 @@ inline void first_flips_into_window(benchmark::State& state, platform::Surface& 
     for (int k = 0; k < pages; ++k) ms.push_back(view.flip(k));
   }
   state.counters["pages"] = pages;
-  report_flips(state, ms, pages);
+  report_flips(state, ms, pages, name);
   // The first pass alone: the window's first paints, before any cache of
   // the toolkit is warm, as right after View opens.
   if (static_cast<int>(ms.size()) >= pages)
+  {
     state.counters["first_pass_slowest_ms"] = *std::max_element(ms.begin(), ms.begin() + pages);
+    state.counters["first_pass_16ms_or_more"] =
+        static_cast<double>(std::count_if(ms.begin(), ms.begin() + pages, [](double t) { return t >= 16.0; }));
+  }
 }

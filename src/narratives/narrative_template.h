@@ -28,7 +28,9 @@ struct template_text {
 };
 
 // Loads a template (regular files only, at most template_file_limit bytes).
-// False with the reason in `error`.
+// False with the reason in `error`. The text of a file read before is kept
+// for the program's run and given again while the file's identity, size and
+// times stay as they were.
 bool load_template_text(const std::string& path, template_text& text, std::string& error);
 
 enum class line_read { line, end, too_long };

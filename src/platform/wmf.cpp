@@ -807,7 +807,9 @@ void WmfRecorder::line_to(int x, int y) {
 
 void WmfRecorder::points_record(std::uint16_t function, std::span<const Point> points) {
   std::size_t count = std::min<std::size_t>(points.size(), 0x7FFF);
-  std::vector<std::uint16_t> params{static_cast<std::uint16_t>(count)};
+  std::vector<std::uint16_t> params;
+  params.reserve(1 + 2 * count);
+  params.push_back(static_cast<std::uint16_t>(count));
   for (std::size_t i = 0; i < count; ++i) {
     touch(points[i].x, points[i].y, points[i].x, points[i].y);
     params.push_back(w16(points[i].x));
@@ -924,7 +926,14 @@ Metafile WmfRecorder::finish(const Rect& box, int units_per_inch) {
   put16(out, static_cast<std::uint16_t>(std::max<std::size_t>(objects_.size(), 1)));
   put32(out, std::max<std::uint32_t>(largest_, 3));
   put16(out, 0);
-  for (std::uint16_t w : words_) put16(out, w);
+  // The records in one go: a page's picture holds tens of thousands of words.
+  const std::size_t start = out.size();
+  out.resize(start + words_.size() * 2);
+  std::uint8_t* at = out.data() + start;
+  for (std::uint16_t w : words_) {
+    *at++ = static_cast<std::uint8_t>(w & 0xFF);
+    *at++ = static_cast<std::uint8_t>(w >> 8);
+  }
   put32(out, 3);
   put16(out, META_EOF);
   words_.clear();

@@ -1,5 +1,6 @@
 #include "shell/texts.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,7 @@ bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' |
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // ASCII only: the C library's tolower/toupper follow the machine's locale.
-int lower(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+constexpr int lower(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 int upper(int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 int byte(char c) { return static_cast<unsigned char>(c); }
 
@@ -60,12 +61,25 @@ std::int16_t compare_text(const char* a, const char* b, std::int16_t ignore_case
 }
 
 std::int16_t compare_text_n(const char* a, const char* b, std::int16_t n, std::int16_t ignore_case) {
-  for (std::int16_t i = 0; i < n; ++i) {
-    int ca = byte(a[i]), cb = byte(b[i]);
-    if (ignore_case) {
-      ca = lower(ca);
-      cb = lower(cb);
+  // The narratives compare every template word with their tables: a loop a
+  // case, its letters lowered through a table.
+  static constexpr auto lowered = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = static_cast<unsigned char>(lower(c));
+    return table;
+  }();
+  const auto* x = reinterpret_cast<const unsigned char*>(a);
+  const auto* y = reinterpret_cast<const unsigned char*>(b);
+  if (ignore_case) {
+    for (std::int16_t i = 0; i < n; ++i) {
+      const int ca = lowered[x[i]], cb = lowered[y[i]];
+      if (ca != cb) return static_cast<std::int16_t>(ca - cb);
+      if (ca == 0) return 0;
     }
+    return 0;
+  }
+  for (std::int16_t i = 0; i < n; ++i) {
+    const int ca = x[i], cb = y[i];
     if (ca != cb) return static_cast<std::int16_t>(ca - cb);
     if (ca == 0) return 0;
   }

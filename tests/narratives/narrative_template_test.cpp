@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "narratives/narrative_conditions.h"
 #include "shell/texts.h"
+#include "support/scratch_files.h"
 
 namespace {
 
@@ -39,6 +41,8 @@ TEST(TemplateLines, ReadingAndPreparation) {
       {"cut\rat the CR\n", line_read::line, "cut "},
       {"tab\t\n", line_read::line, "tab\t "},
       {"nul\0after\n", line_read::line, "nul "},
+      {"first\r|then a bar\n", line_read::line, "first "},  // whichever comes first cuts
+      {"first|\rthen a CR\n", line_read::line, "first "},
       {"", line_read::end, ""},
   };
   for (const Row& row : rows) {
@@ -50,6 +54,41 @@ TEST(TemplateLines, ReadingAndPreparation) {
       EXPECT_EQ(line, row.line) << row.bytes.substr(0, 20);
     }
   }
+}
+
+// A template's text is kept between reads; a link that leads to another file,
+// or to none, is read for what it leads to now. The installed templates are
+// old files, the kind whose text is kept.
+TEST(TemplateFiles, AKeptTextFollowsItsFile) {
+  namespace fs = std::filesystem;
+  const fs::path data = VLM_INSTALLED_DATA_DIR, dir = process_scratch_dir("vlm_template_files_");
+  const fs::path link = dir / "linked.nar";
+  const std::string cover = read_text(data / "coverpg.nar"), thanks = read_text(data / "acksum.nar");
+  ASSERT_FALSE(cover.empty());
+  ASSERT_NE(cover, thanks);
+  auto loaded = [](const fs::path& path) {
+    template_text text;
+    std::string error;
+    text.at = 5;
+    if (!load_template_text(path.string(), text, error)) return "refused: " + error;
+    EXPECT_EQ(text.at, 0u);
+    return std::string(text.bytes.begin(), text.bytes.end());
+  };
+  fs::remove(link);
+  fs::create_symlink(data / "coverpg.nar", link);
+  EXPECT_EQ(loaded(link), cover);
+  EXPECT_EQ(loaded(link), cover);
+  fs::remove(link);
+  fs::create_symlink(data / "acksum.nar", link);
+  EXPECT_EQ(loaded(link), thanks);
+  fs::remove(link);
+  EXPECT_EQ(loaded(link).rfind("refused: ", 0), 0u);
+  // The same name in another folder is that folder's file.
+  { std::ofstream(dir / "coverpg.nar", std::ios::binary) << "Another folder's cover.\n"; }
+  EXPECT_EQ(loaded(data / "coverpg.nar"), cover);
+  EXPECT_EQ(loaded(dir / "coverpg.nar"), "Another folder's cover.\n");
+  EXPECT_EQ(loaded(data / "coverpg.nar"), cover);
+  fs::remove_all(dir);
 }
 
 TEST(TemplateLines, TheRestOfALineTooLongIsTheNextLine) {
