@@ -261,6 +261,8 @@ void share_year_rows(std::int16_t page_id, std::int16_t page_index, std::int16_t
     if (const double kept = balanced_break(page_id, page_index + k); kept > 0) early[page_index + k] = kept;
   if (count_with_breaks(page_id, page_index, early, first_line_height) != pages) return;
   std::vector<int> rows = year_rows_of(pages);
+  // The pages whose breaks the count of the breaks kept so far looked up.
+  std::set<int> consulted = consulted_balanced_breaks();
   bool tried = false;
   for (int k = 0; k + 1 < pages; ++k) {
     int rest = 0;
@@ -269,6 +271,9 @@ void share_year_rows(std::int16_t page_id, std::int16_t page_index, std::int16_t
     const int now = rows[static_cast<std::size_t>(k)];
     if (now <= share) continue;
     const int index = page_index + k;
+    // A break the count never looked up moves nothing: every trial would
+    // count what the kept breaks count.
+    if (consulted.count(index) == 0) continue;
     const double before = early.count(index) != 0 ? early[index] : 0;
     // The lines a year row takes are not known here (a rate change adds a
     // line, the table's font may be smaller): the break moves up from a
@@ -276,6 +281,7 @@ void share_year_rows(std::int16_t page_id, std::int16_t page_index, std::int16_t
     // table would grow a page.
     double lines = before + (now - share), best = before;
     std::vector<int> best_rows;
+    std::set<int> best_consulted;
     for (int tries = 0; tries < 8 && lines > before; ++tries) {
       early[index] = lines;
       tried = true;
@@ -286,7 +292,7 @@ void share_year_rows(std::int16_t page_id, std::int16_t page_index, std::int16_t
       }
       const std::vector<int> got = year_rows_of(pages);
       const int held = got[static_cast<std::size_t>(k)];
-      if (held < now) best = lines, best_rows = got;
+      if (held < now) best = lines, best_rows = got, best_consulted = consulted_balanced_breaks();
       if (held <= share) break;
       lines += held - share;
     }
@@ -294,7 +300,7 @@ void share_year_rows(std::int16_t page_id, std::int16_t page_index, std::int16_t
       early[index] = best;
     else
       early.erase(index);
-    if (!best_rows.empty()) rows = best_rows;
+    if (!best_rows.empty()) rows = best_rows, consulted = best_consulted;
   }
   // The count ends with the breaks it keeps.
   if (tried) count_with_breaks(page_id, page_index, early, first_line_height);
