@@ -249,7 +249,10 @@ std::vector<int> year_rows_of(int pages) {
 // come, so that the last holds about as many as the others (25 years on two
 // pages: 13 and 12, not 23 and 2). The count of pages stays; a page that
 // cannot give up rows without the table growing a page keeps them.
-void share_year_rows(std::int16_t page_id, std::int16_t page_index, std::int16_t pages, double first_line_height) {
+// `kept_counted`: the count last run was of the breaks kept, from the same
+// line height, so that its rows need not be counted again.
+void share_year_rows(std::int16_t page_id, std::int16_t page_index, std::int16_t pages, double first_line_height,
+                     bool kept_counted) {
   if (pages < 2) return;
   int total = 0;
   for (const int r : counted_year_rows()) total += r;
@@ -259,7 +262,7 @@ void share_year_rows(std::int16_t page_id, std::int16_t page_index, std::int16_t
   std::map<int, double> early;
   for (int k = 0; k + 1 < pages; ++k)
     if (const double kept = balanced_break(page_id, page_index + k); kept > 0) early[page_index + k] = kept;
-  if (count_with_breaks(page_id, page_index, early, first_line_height) != pages) return;
+  if (!kept_counted && count_with_breaks(page_id, page_index, early, first_line_height) != pages) return;
   std::vector<int> rows = year_rows_of(pages);
   // The pages whose breaks the count of the breaks kept so far looked up.
   std::set<int> consulted = consulted_balanced_breaks();
@@ -311,7 +314,7 @@ std::int16_t count_pages_shared(std::int16_t page_id, std::int16_t page_index) {
   const double first_line_height = line_height;
   count_balanced_from(page_id, page_index);
   const std::int16_t pages = count_pages_by_producer(page_id, page_index);
-  share_year_rows(page_id, page_index, pages, first_line_height);
+  share_year_rows(page_id, page_index, pages, first_line_height, true);
   count_balanced_from(page_id, -1);
   return pages;
 }
@@ -323,6 +326,7 @@ std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index)
   const double first_line_height = line_height;
   count_balanced_from(page_id, page_index);
   const std::int16_t pages = count_pages_by_producer(page_id, page_index);
+  bool kept_counted = true;
   if (pages >= 2 && continued_body_lines() >= 0 && continued_fill().first < 2) {
     // The page before the last ends early enough for the last to hold more
     // (in lines of the page's font); kept only when the row keeps its count.
@@ -346,8 +350,9 @@ std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index)
     set_balanced_break(page_id, before_last, best);
     line_height = first_line_height;
     if (best > 0) count_pages_by_producer(page_id, page_index);
+    kept_counted = best > 0;
   }
-  share_year_rows(page_id, page_index, pages, first_line_height);
+  share_year_rows(page_id, page_index, pages, first_line_height, kept_counted);
   count_balanced_from(page_id, -1);
   return pages;
 }
