@@ -9,7 +9,7 @@
 //    written to a plain-text chart file.
 //    Goals: under 10 ms, within 2x of BM_NineOptionPresentation (stand-in).
 //  - BM_YearTablesQt/years: a three-option projection with every year table.
-//    Goal: the 75-year one within 4.5x of the 20-year one.
+//    Goal: the 75-year one at most 4x the 20-year one.
 //  - BM_FirstFlipLongProjection: every page of that projection over 75 years
 //    with an estate, graphs, diagrams and assumptions (81 pages) recorded on
 //    its first showing and played into the view.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <set>
 #include <utility>
 #include <string>
 #include <vector>
@@ -399,6 +400,7 @@ struct balance_state {
   bool heads = false;      // a table's column heads are written
   bool year_row = false;   // the next text written is a year row's year
   std::vector<int> year_rows;  // of each page counted, from the part's first
+  std::set<int> consulted;     // pages whose early break the count looked up
 };
 balance_state balance;
 
@@ -424,6 +426,7 @@ void count_balanced_from(std::int16_t row, int first) {
   balance.drawn_index = -1;
   balance.year_row = false;
   balance.year_rows.clear();
+  balance.consulted.clear();
   if (first < 0) return;
   // A new count of the part forgets what an earlier one found from here on.
   for (auto it = balance.early.begin(); it != balance.early.end();)
@@ -452,6 +455,8 @@ double balanced_break(std::int16_t row, int index) {
 void note_year_row() { balance.year_row = true; }
 
 const std::vector<int>& counted_year_rows() { return balance.year_rows; }
+
+const std::set<int>& consulted_balanced_breaks() { return balance.consulted; }
 
 void note_body_text() {
   if (footer_writing || starting_page || balance.heads) return;
@@ -491,8 +496,10 @@ double page_text_bottom() {
   const double unscaled = unscaled_line();
   const double bottom = std::floor((static_cast<double>(paper_length) - 1260) * measure_logpixels_y() / 1440.0 + 0.5);
   double early = 0;
-  if (const int now = balanced_page_now(); now >= 0)
+  if (const int now = balanced_page_now(); now >= 0) {
+    if (balance.counting_first >= 0) balance.consulted.insert(now);
     if (auto found = balance.early.find({balance.row, now}); found != balance.early.end()) early = found->second;
+  }
   return bottom * zoom - (5 + early) * unscaled + page_top;
 }
 

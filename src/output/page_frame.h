@@ -8,6 +8,7 @@
 // pictures (logos and narrative pictures).
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "case/case_records.h"
@@ -133,6 +134,10 @@ void note_year_row();
 // The year rows each page of the part counted last holds, page by page from
 // the part's first.
 const std::vector<int>& counted_year_rows();
+// The pages of the part whose early break the count last run looked up: a
+// page whose break was not looked up ends where it does whatever its break
+// (a plain-text page breaks by the paper's length alone).
+const std::set<int>& consulted_balanced_breaks();
 
 // ---- lines and rules
 // Pen to the left origin and half a line down.

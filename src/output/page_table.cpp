@@ -249,7 +249,10 @@ std::vector<int> year_rows_of(int pages) {
 // come, so that the last holds about as many as the others (25 years on two
 // pages: 13 and 12, not 23 and 2). The count of pages stays; a page that
 // cannot give up rows without the table growing a page keeps them.
-void share_year_rows(std::int16_t page_id, std::int16_t page_index, std::int16_t pages, double first_line_height) {
+// `kept_counted`: the count last run was of the breaks kept, from the same
+// line height, so that its rows need not be counted again.
+void share_year_rows(std::int16_t page_id, std::int16_t page_index, std::int16_t pages, double first_line_height,
+                     bool kept_counted) {
   if (pages < 2) return;
   int total = 0;
   for (const int r : counted_year_rows()) total += r;
@@ -259,8 +262,10 @@ void share_year_rows(std::int16_t page_id, std::int16_t page_index, std::int16_t
   std::map<int, double> early;
   for (int k = 0; k + 1 < pages; ++k)
     if (const double kept = balanced_break(page_id, page_index + k); kept > 0) early[page_index + k] = kept;
-  if (count_with_breaks(page_id, page_index, early, first_line_height) != pages) return;
+  if (!kept_counted && count_with_breaks(page_id, page_index, early, first_line_height) != pages) return;
   std::vector<int> rows = year_rows_of(pages);
+  // The pages whose breaks the count of the breaks kept so far looked up.
+  std::set<int> consulted = consulted_balanced_breaks();
   bool tried = false;
   for (int k = 0; k + 1 < pages; ++k) {
     int rest = 0;
@@ -269,6 +274,9 @@ void share_year_rows(std::int16_t page_id, std::int16_t page_index, std::int16_t
     const int now = rows[static_cast<std::size_t>(k)];
     if (now <= share) continue;
     const int index = page_index + k;
+    // A break the count never looked up moves nothing: every trial would
+    // count what the kept breaks count.
+    if (consulted.count(index) == 0) continue;
     const double before = early.count(index) != 0 ? early[index] : 0;
     // The lines a year row takes are not known here (a rate change adds a
     // line, the table's font may be smaller): the break moves up from a
@@ -276,6 +284,7 @@ void share_year_rows(std::int16_t page_id, std::int16_t page_index, std::int16_t
     // table would grow a page.
     double lines = before + (now - share), best = before;
     std::vector<int> best_rows;
+    std::set<int> best_consulted;
     for (int tries = 0; tries < 8 && lines > before; ++tries) {
       early[index] = lines;
       tried = true;
@@ -286,7 +295,7 @@ void share_year_rows(std::int16_t page_id, std::int16_t page_index, std::int16_t
       }
       const std::vector<int> got = year_rows_of(pages);
       const int held = got[static_cast<std::size_t>(k)];
-      if (held < now) best = lines, best_rows = got;
+      if (held < now) best = lines, best_rows = got, best_consulted = consulted_balanced_breaks();
       if (held <= share) break;
       lines += held - share;
     }
@@ -294,7 +303,7 @@ void share_year_rows(std::int16_t page_id, std::int16_t page_index, std::int16_t
       early[index] = best;
     else
       early.erase(index);
-    if (!best_rows.empty()) rows = best_rows;
+    if (!best_rows.empty()) rows = best_rows, consulted = best_consulted;
   }
   // The count ends with the breaks it keeps.
   if (tried) count_with_breaks(page_id, page_index, early, first_line_height);
@@ -305,7 +314,7 @@ std::int16_t count_pages_shared(std::int16_t page_id, std::int16_t page_index) {
   const double first_line_height = line_height;
   count_balanced_from(page_id, page_index);
   const std::int16_t pages = count_pages_by_producer(page_id, page_index);
-  share_year_rows(page_id, page_index, pages, first_line_height);
+  share_year_rows(page_id, page_index, pages, first_line_height, true);
   count_balanced_from(page_id, -1);
   return pages;
 }
@@ -317,6 +326,7 @@ std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index)
   const double first_line_height = line_height;
   count_balanced_from(page_id, page_index);
   const std::int16_t pages = count_pages_by_producer(page_id, page_index);
+  bool kept_counted = true;
   if (pages >= 2 && continued_body_lines() >= 0 && continued_fill().first < 2) {
     // The page before the last ends early enough for the last to hold more
     // (in lines of the page's font); kept only when the row keeps its count.
@@ -340,8 +350,9 @@ std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index)
     set_balanced_break(page_id, before_last, best);
     line_height = first_line_height;
     if (best > 0) count_pages_by_producer(page_id, page_index);
+    kept_counted = best > 0;
   }
-  share_year_rows(page_id, page_index, pages, first_line_height);
+  share_year_rows(page_id, page_index, pages, first_line_height, kept_counted);
   count_balanced_from(page_id, -1);
   return pages;
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "calc/compute.h"
 #include "calc/mortality.h"
@@ -16,6 +17,7 @@
 #include "output/chart_file.h"
 #include "output/line_writer.h"
 #include "output/orientation.h"
+#include "output/page_frame.h"
 #include "output/output_fixture.h"
 #include "output/page_table.h"
 #include "output/pagination.h"
@@ -43,6 +45,33 @@ std::int16_t rows_page(std::int16_t id, std::int16_t index) {
   }
   auto_page_breaks = 0;
   return 0;
+}
+
+// A year table under a remembered footer: one year row a line.
+int year_rows_to_write = 0;
+std::int16_t year_rows_page(std::int16_t, std::int16_t) {
+  auto_page_breaks = 1;
+  set_footer_params(nullptr, 0, 0, 0, 80, 0);
+  for (int year = 1; year <= year_rows_to_write; ++year) {
+    note_year_row();
+    print_text_line(("Year " + std::to_string(year)).c_str(), 2, 1);
+  }
+  forget_page_footer();
+  auto_page_breaks = 0;
+  return 0;
+}
+
+// The year rows each page holds when the row is counted with the breaks a
+// count kept.
+std::vector<int> rows_with_kept_breaks(std::int16_t id, int pages) {
+  std::vector<double> kept;
+  for (int k = 0; k < pages; ++k) kept.push_back(balanced_break(id, k));
+  count_balanced_from(id, 0);
+  for (int k = 0; k < pages; ++k) set_balanced_break(id, k, kept[static_cast<std::size_t>(k)]);
+  EXPECT_EQ(count_pages_by_producer(id, 0), pages);
+  std::vector<int> rows = counted_year_rows();
+  count_balanced_from(id, -1);
+  return rows;
 }
 
 std::string read_file(const std::string& path) {
@@ -369,5 +398,35 @@ TEST_F(Pagination, ChecksCountFromTheOptions) {
   counting_pass = 0;
   EXPECT_EQ(page_check_pages(8), 0);
   EXPECT_EQ(fake.windows.size(), 1u);  // messages only while counting
+}
+// A drawn page of a year table gives up rows so that its last page holds
+// about as many as the others: two rows past a full page share out evenly,
+// three pages of years and a few leave no page of a year or two.
+TEST_F(Pagination, AYearTablesYearsAreSharedOutAmongItsPages) {
+  register_page_producer(1, year_rows_page);
+  output_device = OUTPUT_SCREEN;
+  counting_pass = 1;
+  year_rows_to_write = 200;
+  count_balanced_from(1, 0);
+  ASSERT_GE(count_pages_by_producer(1, 0), 2);
+  const int full = counted_year_rows()[0];
+  count_balanced_from(1, -1);
+  ASSERT_GT(full, 10);
+  for (const int years : {full + 2, 2 * full + 3}) {
+    year_rows_to_write = years;
+    forget_balanced_breaks();
+    const int pages = count_pages_shared(1, 0);
+    ASSERT_EQ(pages, years > 2 * full ? 3 : 2) << years << " years";
+    const std::vector<int> rows = rows_with_kept_breaks(1, pages);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(pages));
+    int sum = 0;
+    for (const int r : rows) sum += r;
+    EXPECT_EQ(sum, years);
+    const auto [fewest, most] = std::minmax_element(rows.begin(), rows.end());
+    EXPECT_LE(*most - *fewest, 1) << years << " years: " << rows[0] << " then " << rows[1];
+  }
+  counting_pass = 0;
+  forget_balanced_breaks();
+  year_rows_to_write = 0;
 }
 }  // namespace
