@@ -8,7 +8,9 @@
 // text, line, shape and fill drawn, as a box in paper pixels (96 a inch),
 // marked when the footer block drew it. With VLM_EVERY_PAGE_PDF set, the
 // printed pages are kept as OUT-portrait.pdf and OUT-landscape.pdf for a
-// person to look at.
+// person to look at. The sanitizer build draws every page over one PDF sheet
+// (see LayoutSurface::one_sheet): the same drawing and measuring, without
+// finishing a PDF page each time.
 //
 //   vlm_every_page_probe [probe options] --every-page OUT CASE
 //
@@ -82,6 +84,12 @@ class LayoutSurface : public platform::DocumentSurface {
   };
   std::vector<item> items;
   int lower_half = 0;
+  // Every page drawn over the document's first sheet: each page drawn and
+  // measured on the PDF as before (a page's drawing saves and restores the
+  // painter's state, so no page leaves anything to the next), without the
+  // PDF writer finishing each page, which under the address sanitizer (fresh
+  // mappings for its 10 MB page buffers) costs two thirds of the run.
+  bool one_sheet = false;
 
   explicit LayoutSurface(platform::DocumentSurface& paper) : paper_(paper) {}
 
@@ -200,6 +208,8 @@ class LayoutSurface : public platform::DocumentSurface {
   }
   bool start_page(bool landscape) override {
     items.clear();
+    if (one_sheet && started_) return true;
+    started_ = true;
     return paper_.start_page(landscape);
   }
   bool end_document() override { return paper_.end_document(); }
@@ -207,6 +217,7 @@ class LayoutSurface : public platform::DocumentSurface {
 
  private:
   platform::DocumentSurface& paper_;
+  bool started_ = false;
 
   platform::Rect device_box(const platform::Rect& r) const {
     platform::Rect d = to_device(r);
@@ -315,6 +326,17 @@ int count_group(platform::Surface& measure, const std::vector<std::int16_t>& gro
   return count_selection(measure, landscape);
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VLM_PROBE_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VLM_PROBE_SANITIZED)
+constexpr bool sanitizer_build = true;
+#else
+constexpr bool sanitizer_build = false;
+#endif
+
 // The layout is written in pixels of 96 an inch, whatever the printer's
 // resolution.
 constexpr int layout_dpi = 96;
@@ -332,6 +354,7 @@ bool write_layout(const std::string& out) {
     auto pdf = platform::make_pdf_document(out + (landscape ? "-landscape.pdf" : "-portrait.pdf"), "VLM Chart");
     if (!pdf) return false;
     LayoutSurface paper(*pdf);
+    paper.one_sheet = sanitizer_build && std::getenv("VLM_EVERY_PAGE_PDF") == nullptr;
     const int dpi = pdf->device_caps(platform::LOGPIXELSY);
     const auto scaled = [dpi](int v) {
       return static_cast<int>(std::lround(static_cast<double>(v) * layout_dpi / dpi));

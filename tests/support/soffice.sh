@@ -24,4 +24,16 @@ fi
 profile=$base/libreoffice-profile-$i
 # A run killed by a timeout leaves its lock file; the flock says nobody uses it.
 rm -f "$profile/.lock"
+# A profile that never records the version that made it (conversions do not)
+# counts every start as the first after an upgrade, and LibreOffice then runs
+# its graphics self-tests: 15 s of CPU a start, ten times the conversion's
+# own. The version goes into the profile once, after the run that made it.
+settings=$profile/user/registrymodifications.xcu
+if [ -f "$settings" ] && ! grep -q ooSetupLastVersion "$settings"; then
+  version=$(soffice --version 2>/dev/null | sed -n 's/^LibreOffice \([0-9]*\.[0-9]*\).*/\1/p')
+  if [ -n "$version" ]; then
+    item="<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>$version</value></prop></item>"
+    sed -i "s#</oor:items>#$item\n</oor:items>#" "$settings"
+  fi
+fi
 exec soffice "-env:UserInstallation=file://$profile" "$@"
