@@ -451,6 +451,21 @@ void print_text_percent_line(const char* text, double fraction, int decimals, in
   print_text_line(line.c_str(), c, 1);
 }
 
+namespace {
+// The pages are counted on a screen image of 96 pixels an inch and drawn on
+// the printer's finer pixels, where the font's ascent rounds to another
+// share of the line. A pen move taken from the ascent is rounded in the
+// count's pixels, so that the printed lines stand where the count put them
+// and the pages break alike.
+constexpr int layout_resolution = 96;
+
+int layout_text_height() {
+  return static_cast<int>(std::lround(text_height * layout_resolution / measure_logpixels_y()));
+}
+
+double layout_pixels_to_device(double pixels) { return pixels * measure_logpixels_y() / layout_resolution; }
+}  // namespace
+
 void draw_rule(char ch, int c, int n, int lines) {
   std::optional<platform::PenSpec> old_pen;
   if (on_surface() && draw_dc != nullptr) old_pen = draw_dc->select_pen({platform::PS_SOLID, 0, text_colour()});
@@ -464,7 +479,7 @@ void draw_rule(char ch, int c, int n, int lines) {
   const bool writing = !output_suppressed;
   if (on_text()) chart_line_blanks = -1;
   if (ch == '-' || ch == '_') {
-    pos_y -= std::trunc(text_height / 2);
+    pos_y -= layout_pixels_to_device(std::trunc(layout_text_height() / 2));
     if (writing) {
       if (on_rtf()) rtf_top_border(output_file, 1);
       if (on_text()) ascii_line.append(static_cast<std::size_t>(std::max(n + 1, 0)), ch);
@@ -480,7 +495,9 @@ void draw_rule(char ch, int c, int n, int lines) {
   } else if (ch == '=') {
     const int height = static_cast<int>(text_height);
     const int gap = std::min(std::max(2, static_cast<int>(text_height / 5)), static_cast<int>(text_height - 2));
-    if (gap < height) pos_y -= (height - gap) / 2;
+    const int layout_height = layout_text_height();
+    const int layout_gap = std::min(std::max(2, layout_height / 5), layout_height - 2);
+    if (layout_gap < layout_height) pos_y -= layout_pixels_to_device((layout_height - layout_gap) / 2);
     if (writing) {
       if (on_rtf()) rtf_top_border(output_file, 2);
       if (on_text()) ascii_line.append(static_cast<std::size_t>(std::max(n + 1, 0)), '=');

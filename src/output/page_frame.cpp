@@ -489,12 +489,23 @@ void begin_continued_body() {
   balance.row_lines = 0;
 }
 
+namespace {
+// Where the footer block ends: 7/8 inch above the paper's foot, rounded in
+// the pixels of the screen image the pages are counted on (96 an inch), so
+// that the printer's page ends its text where the count did.
+double footer_bottom_units() {
+  constexpr double layout_resolution = 96;
+  const double layout = std::floor((static_cast<double>(paper_length) - 1260) * layout_resolution / 1440.0 + 0.5);
+  return layout * measure_logpixels_y() / layout_resolution;
+}
+}  // namespace
+
 double page_text_bottom() {
   const double paper = std::floor(static_cast<double>(paper_length) * measure_logpixels_y() / 1440.0 + 0.5) * zoom;
   if (!footer.remembered) return paper + page_top;
   // A line of the unscaled font must end above the footer's first line.
   const double unscaled = unscaled_line();
-  const double bottom = std::floor((static_cast<double>(paper_length) - 1260) * measure_logpixels_y() / 1440.0 + 0.5);
+  const double bottom = footer_bottom_units();
   double early = 0;
   if (const int now = balanced_page_now(); now >= 0) {
     if (balance.counting_first >= 0) balance.consulted.insert(now);
@@ -504,7 +515,7 @@ double page_text_bottom() {
 }
 
 double page_footer_top() {
-  const double bottom = std::floor((static_cast<double>(paper_length) - 1260) * measure_logpixels_y() / 1440.0 + 0.5);
+  const double bottom = footer_bottom_units();
   return bottom * zoom - 4 * line_height + page_top;
 }
 

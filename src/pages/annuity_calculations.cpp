@@ -470,6 +470,8 @@ std::int16_t print_annuity_calculations(int i, std::int16_t page_id) {
       int return_ref = 0;
       if (letter == 'c') {
         const bool at_death = new62list->commuted_term_type[i] == 1;
+        // The row and the regulation cited under it stand on one page.
+        check_lines_fit(2);
         s.step(per_dollar_ref,
                at_death ? format_text("Expected Return per $1 for [%db] & %s", r.lives, L.c_str())
                         : format_text("Expected Return per $1 for %s", L.c_str()),
@@ -481,10 +483,12 @@ std::int16_t print_annuity_calculations(int i, std::int16_t page_id) {
       } else {
         const double base = rle ? std::round(principal * new70list->rle_ga_base[i] * 100) / 100 : principal;
         expected = rate * optlist->exp_return[i] * base;
+        check_lines_fit(2);
         s.sub(per_dollar_ref, 'a',
               format_text("Expected Return for age%s on [%d%s]", s_lives.c_str(), r.lives, immediate ? "" : "b"),
               fixed(optlist->exp_return[i] - optlist->ret_adjust[i], 1));
         s.cite(lives == 1 ? "(Table V in Reg. 1.72-9)" : "(Table VI in Reg. 1.72-9)", true);
+        check_lines_fit(2);
         s.sub(0, 'b', format_text("Adjustment for payment schedule on [%d]", r.payment_schedule),
               fixed(optlist->ret_adjust[i], 1));
         s.cite("(Reg. 1.72-5(a)(2)(i))", true);

@@ -343,7 +343,11 @@ void print_return_assumptions(const page_layout& p, std::int16_t page_id, bool a
 
 // ---- the table page
 
-void write_table(const page_layout& p, const return_figures& f) {
+// The parts of the table: its rows from the principal to the tax savings,
+// and the results under them (the cost, the rates and the closing rule).
+enum class table_part { rows, results };
+
+void write_table(const page_layout& p, const return_figures& f, table_part part) {
   const int kind = p.kind;
   const double hold = totlist->hold_investment;
   bool sale_tax = false, cost_flag = false, tax_free = false;
@@ -357,7 +361,15 @@ void write_table(const page_layout& p, const return_figures& f) {
   const auto row = [&](const char* tag, const char* caption, const double* values, char kind_letter) {
     figure_row(p, tag, caption, values, nullptr, kind_letter, ' ', 0);
   };
-
+  // The capital gains tax the gift avoids, when some option of the page avoids any.
+  bool gains_lt = false, gains_st = false;
+  for (int i = p.first; i <= p.last && kind == 1; ++i) {
+    gains_lt = gains_lt || f.cg_savings_lt[i] >= 0.5;
+    gains_st = gains_st || f.cg_savings_st[i] >= 0.5;
+  }
+  const bool gains_rows = gains_lt || gains_st;
+  char text[64];
+  if (part == table_part::rows) {
   // 1. The sale of a comparison that sells first.
   if (sale_tax) {
     row("", "Gross Principal", f.gross, 'd');
@@ -387,44 +399,45 @@ void write_table(const page_layout& p, const return_figures& f) {
   if (f.any_gain_portion) row("", "Capital Gain", f.gain_portion, 'D');
   // 7.
   advance_lines(1);
+  // A row stands on one page with the caption lines under it.
+  check_lines_fit(2);
   row("(c)", "Charitable", f.deduction, 'D');
   row("", "Deduction", f.deduction_percent, 'P');
   advance_lines(1);
   // 8.
+  check_lines_fit(2);
   figure_row(p, "(d)", "Income Tax Savings", f.tax_savings, f.reduced_savings, 'D', '#', 1);
-  char text[64];
   std::snprintf(text, sizeof text, "%s x (c)", percent3(donor_deduction_tax_rate()).c_str());
   caption_line(text, p.left + tag_columns, kind == 2 && hold <= 0 ? 1 : 2);
-  // The capital gains tax the gift avoids, when some option of the page avoids any.
-  bool gains_rows = false;
-  if (kind == 1) {
-    bool lt = false, st = false;
-    for (int i = p.first; i <= p.last; ++i) {
-      lt = lt || f.cg_savings_lt[i] >= 0.5;
-      st = st || f.cg_savings_st[i] >= 0.5;
-    }
+  {
+    const bool lt = gains_lt, st = gains_st;
     if (lt) {
+      check_lines_fit(3);
       row("", st ? "Long Term Capital Gains" : "Capital Gains", f.cg_savings_lt, 'D');
       caption_line("Tax Savings", p.left + tag_columns, 1);
       std::snprintf(text, sizeof text, "(%s bracket)", percent3(donor_gain_tax_rate()).c_str());
       caption_line(text, p.left + tag_columns, 2);
     }
     if (st) {
+      check_lines_fit(3);
       row("", is_ordinary_income_property() ? "Ordinary Gains" : "Short Term Capital Gains", f.cg_savings_st, 'D');
       caption_line("Tax Savings", p.left + tag_columns, 1);
       std::snprintf(text, sizeof text, "(%s bracket)", percent3(donor_deduction_tax_rate()).c_str());
       caption_line(text, p.left + tag_columns, 2);
     }
-    gains_rows = lt || st;
+  }
+  return;
   }
   // 9. The cost's formula names every row it takes off the principal: with
   // the capital gains tax savings above it, (a) less (d) alone would not
   // foot.
   if (kind != 2) {
+    check_lines_fit(3);
     row("(e)", "Out-of-pocket", f.cost, 'D');
     caption_line("Cost of Plan", p.left + tag_columns, 1);
     caption_line(gains_rows ? "(a)-(d)-Cap. Gains" : "(a)-(d)", p.left + tag_columns, 1);
   } else if (hold > 0) {
+    check_lines_fit(3);
     row("(e)", "Income from", f.income_from_savings, 'D');
     caption_line("Tax Savings", p.left + tag_columns, 1);
     std::snprintf(text, sizeof text, "%s x (d)", percent3(hold).c_str());
@@ -435,6 +448,7 @@ void write_table(const page_layout& p, const return_figures& f) {
   draw_rule('_', p.left, p.width, 1);
   // 11 and 12.
   if (kind != 2) {
+    check_lines_fit(2);
     bold(true);
     figure_row(p, "(f)", "Rate of Return", f.rate, nullptr, 'z', ' ', 0, f.no_cost);
     bold(false);
@@ -450,6 +464,7 @@ void write_table(const page_layout& p, const return_figures& f) {
     }
   } else {
     if (hold > 0) {
+      check_lines_fit(2);
       bold(true);
       row("(f)", "Total Payments", f.total_payments, 'd');
       bold(false);
@@ -496,19 +511,25 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   // The table and its notes closer together when at their spacing only the
   // last rows and the notes would go on to a page of their own, and closer
   // they all stand on this one.
-  const auto travel = [&](bool close) {
+  const auto notes = [&](const page_layout& layout) {
+    write_return_comparison_notes(layout, f);
+    write_deduction_notes(optlist, p.first, p.last, p.first, deduction_note_flags{}, p.left, p.width - 4);
+  };
+  // The lines `write` takes from here, at the table's spacing or closer.
+  const auto travel_of = [&](bool close, bool rows) {
     page_layout trial = p;
     trial.close = close;
     double height = 0;
     lay_out_unwritten([&] {
       const double top = pos_y;
-      write_table(trial, f);
-      write_return_comparison_notes(trial, f);
-      write_deduction_notes(optlist, p.first, p.last, p.first, deduction_note_flags{}, p.left, p.width - 4);
+      if (rows) write_table(trial, f, table_part::rows);
+      write_table(trial, f, table_part::results);
+      notes(trial);
       height = pos_y - top;
     });
     return line_height > 0 ? static_cast<int>(std::ceil(height / line_height)) : 0;
   };
+  const auto travel = [&](bool close) { return travel_of(close, true); };
   if (auto_page_breaks && !lines_fit(travel(false)) && lines_fit(travel(true))) p.close = true;
   {
     // The option heads come again at the top of a page the table runs onto.
@@ -516,10 +537,14 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
       print_option_headings_payout(optlist, 0, 1, p.first, p.last, p.left, label_columns, p.width - label_columns);
       draw_rule('=', p.left, p.width, 1);
     });
-    write_table(p, f);
+    write_table(p, f, table_part::rows);
+    // The results and the notes that explain them start the next page when
+    // they do not fit under the rows: else their last lines and the notes
+    // would go on to a page of their own, parted from the rows they explain.
+    if (auto_page_breaks) check_lines_fit(travel_of(p.close, false));
+    write_table(p, f, table_part::results);
   }
-  write_return_comparison_notes(p, f);
-  write_deduction_notes(optlist, p.first, p.last, p.first, deduction_note_flags{}, p.left, p.width - 4);
+  notes(p);
   if (after_page_part_hook()) return stop_page();
   finish_option_chart(term_flag, lives, p.left, p.width);
   return stop_page();

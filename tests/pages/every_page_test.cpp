@@ -578,6 +578,70 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
   if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 
+// ---- a table's rows across a page break
+
+// Where a table goes on to a further page, the break parts neither a row
+// from the caption lines under it nor the table's end from its body: a
+// continued page does not open with a caption line standing under the label
+// of the row that ends the page before (the Costs and Returns "(b)/(e)" under
+// "(f) Rate of Return", "Cost of Plan" under "(e) Out-of-pocket"), nor carry
+// on under the table's repeated heads with a single row of a table that
+// filled the page before (the "Equivalent Rate of Return" row alone with the
+// notes).
+TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
+  const std::vector<page>& pages = pages_of(GetParam());
+  std::vector<std::string> skipped;
+  for (std::size_t at = 1; at < pages.size(); ++at) {
+    const page &before = pages[at - 1], &p = pages[at];
+    if (p.kind != 1 || unframed_page(p) || before.row != p.row || before.orientation != p.orientation ||
+        p.index != before.index + 1)
+      continue;
+    const int page_line = page_number_line(p);
+    if (page_line < 0) continue;
+    const auto lines = text_lines(p), earlier = text_lines(before);
+    if (earlier.empty()) continue;
+    // The body under "Page n", past the heads repeated from the page before.
+    std::vector<const std::vector<const drawn*>*> body;
+    bool heads_repeated = false;
+    for (const auto& [top, line] : lines) {
+      if (top <= page_line) continue;
+      const std::string words = joined(line);
+      const bool repeated = !holds_figure(line) && std::any_of(earlier.begin(), earlier.end(), [&](const auto& other) {
+        return joined(other.second) == words;
+      });
+      if (body.empty() && repeated) {
+        heads_repeated = true;
+        continue;
+      }
+      body.push_back(&line);
+    }
+    if (body.empty()) continue;
+    const std::vector<const drawn*>& last = earlier.rbegin()->second;
+    const std::vector<const drawn*>& first = *body.front();
+    const bool caption_under_label =
+        first.size() == 1 && !holds_figure(first) && !first.front()->bold && first.front()->text.back() != ':' &&
+        holds_figure(last) && std::any_of(last.begin(), last.end(), [&](const drawn* d) {
+          return !row_figure(*d) && std::abs(d->at.left - first.front()->at.left) <= 2;
+        });
+    if (caption_under_label)
+      report_layout_fault(p, "stranded",
+                          "opens with '" + first.front()->text + "', the caption of '" + joined(last) +
+                              "' that ends the page before",
+                          skipped);
+    int rows = 0, rows_before = 0;
+    for (const auto* line : body) rows += line->size() >= 2 && holds_figure(*line) ? 1 : 0;
+    for (const auto& [top, line] : earlier) rows_before += line.size() >= 2 && holds_figure(line) ? 1 : 0;
+    // (A block of its own under its title, as a breakdown of the payments,
+    // may hold one row.)
+    if (heads_repeated && rows == 1 && body.size() > 1 && rows_before >= 4)
+      report_layout_fault(p, "spill",
+                          "goes on with a single row of its table (" + std::to_string(rows_before) +
+                              " on the page before) and " + std::to_string(body.size() - 1) + " other line(s)",
+                          skipped);
+  }
+  if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
+}
+
 // ---- the words on the pages
 
 // A placeholder left for a person to fill: "<Name>", "[Name]", "SAMPLE"

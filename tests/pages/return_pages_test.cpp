@@ -94,6 +94,22 @@ std::size_t page_start(const std::string& chart, const std::string& title, int n
   return at;
 }
 
+// The text of a chart from its title on, over the pages it runs onto (each
+// headed by its title and "Page n"); empty when the chart is not printed.
+std::string chart_pages(const std::string& chart, const std::string& title) {
+  const std::size_t at = page_start(chart, title);
+  if (at == std::string::npos) return {};
+  std::size_t end = chart.find('\f', at);
+  while (end != std::string::npos) {
+    const std::size_t next_end = chart.find('\f', end + 1);
+    const std::string next = chart.substr(end, next_end == std::string::npos ? std::string::npos : next_end - end);
+    const std::size_t named = next.find(title);
+    if (named == std::string::npos || next.find("Page ", named) == std::string::npos) break;
+    end = next_end;
+  }
+  return chart.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
 struct HandRow {
   const char* title;  // the page
   const char* label;  // the row
@@ -138,10 +154,8 @@ TEST_P(ReturnGolden, MatchesGoldenTheHandFiguresAndTheFirstProgramsDeduction) {
   // cost of savings that take the whole principal stays $0 (n/a).
   if (std::string(c.name) != "sale" && std::string(c.name) != "no_cost") {
     for (const char* title : {"Return Based on Cost of Plan", "Cost Reduced by Capital Gains Tax Savings"}) {
-      const std::size_t at = page_start(pages, title);
-      if (at == std::string::npos) continue;
-      const std::size_t end = pages.find('\f', at);
-      const std::string page = pages.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      const std::string page = chart_pages(pages, title);
+      if (page.empty()) continue;
       const std::vector<double> principal = row_figures(page, "(a) Principal");
       const std::vector<double> cost = row_figures(page, "(e) Out-of-pocket");
       std::vector<double> expected = principal;
@@ -161,10 +175,8 @@ TEST_P(ReturnGolden, MatchesGoldenTheHandFiguresAndTheFirstProgramsDeduction) {
   // no capital gains tax savings stand above it, else the savings too (the
   // trusts' $67,578 is 100,000 - 18,142 - 14,280, not (a) - (d) = $81,858).
   for (const char* title : {"Return Based on Cost of Plan", "Cost Reduced by Capital Gains Tax Savings"}) {
-    const std::size_t at = page_start(pages, title);
-    if (at == std::string::npos) continue;
-    const std::size_t end = pages.find('\f', at);
-    const std::string page = pages.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    const std::string page = chart_pages(pages, title);
+    if (page.empty()) continue;
     const bool gains = page.find("Tax Savings\n") != std::string::npos &&
                        (page.find(" Capital Gains ") != std::string::npos || page.find("Ordinary Gains") != std::string::npos);
     const bool names_gains = page.find("(a)-(d)-Cap. Gains") != std::string::npos;
