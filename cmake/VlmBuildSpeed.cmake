@@ -21,6 +21,15 @@
 # themselves, and with the headers precompiled the optimiser is most of their
 # compile time (-O1 saves nothing). No test measures time.
 #
+# VLM_UNITY_TESTS: the test programs' and probes' files compile a few to a
+# file (a unity build), so that the headers they share, the precompiled one's
+# loading and the templates they instantiate alike (GoogleTest's, the standard
+# library's, std::regex's) are paid once a batch rather than once a file; at
+# -O0 that is most of a test file's compile time. The files listed in
+# VLM_UNITY_ALONE keep a compile of their own: their file-local helpers share
+# names with another file's. Off by default, like VLM_PCH: a change to one
+# file recompiles its batch.
+#
 # VLM_FUZZ: the subsystem libraries get the fuzzer's coverage instrumentation,
 # so that the fuzz targets and the sanitizer tests share one build. A debug
 # build compiles them with -O1 as well: unoptimised, every small standard
@@ -32,6 +41,41 @@ set(VLM_PCH_STD <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstrin
 set(VLM_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
 set(VLM_PCH_QT <QApplication> <QDir> <QImage> <QWidget>)
 set(VLM_PCH_QT_TEST <QTest>)
+set(VLM_UNITY_BATCH 8)
+set(VLM_UNITY_ALONE
+  tests/app/gift_details_road_test.cpp
+  tests/app/lead_follow_up_road_test.cpp
+  tests/app/program_windows_test.cpp
+  tests/app/save_case_test.cpp
+  tests/app/save_prompts_test.cpp
+  tests/app/projection_screens_road_test.cpp
+  tests/app/projection_view_test.cpp
+  tests/app/screens_road_test.cpp
+  tests/app/tools_report_test.cpp
+  tests/app/tools_road_test.cpp
+  tests/calc/probe/case_probe.cpp
+  tests/export/spreadsheet_test.cpp
+  tests/export/word_test.cpp
+  tests/export/wordperfect_test.cpp
+  tests/pages/annuity_pages_test.cpp
+  tests/pages/benefit_diagrams_test.cpp
+  tests/pages/calculation_sheets_test.cpp
+  tests/pages/document_pages_test.cpp
+  tests/pages/documents_test.cpp
+  tests/pages/estate_diagrams_test.cpp
+  tests/pages/estate_flow_diagrams_test.cpp
+  tests/pages/estate_pages_test.cpp
+  tests/pages/every_page_test.cpp
+  tests/pages/golden_pages_test.cpp
+  tests/pages/projection_pages_test.cpp
+  tests/pages/projection_summary_test.cpp
+  tests/pages/projection_tables_test.cpp
+  tests/pages/published_examples_test.cpp
+  tests/pages/return_pages_test.cpp
+  tests/pages/word_processor_pages_test.cpp
+  tests/screens/annuity_dates_test.cpp
+  tests/screens/input_reset_test.cpp
+)
 
 # The targets a folder declared, its subfolders' included.
 function(vlm_folder_targets dir out)
@@ -111,6 +155,12 @@ function(vlm_tune_folder dir)
     endif()
     if(VLM_UNOPTIMISED_TESTS AND dir MATCHES "^tests/")
       target_compile_options(${t} PRIVATE -O0)
+    endif()
+    if(VLM_UNITY_TESTS AND dir MATCHES "^tests/")
+      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VLM_UNITY_BATCH})
+      get_target_property(target_dir ${t} SOURCE_DIR)
+      list(TRANSFORM VLM_UNITY_ALONE PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE alone)
+      set_source_files_properties(${alone} DIRECTORY ${target_dir} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
     get_target_property(no_pch ${t} DISABLE_PRECOMPILE_HEADERS)
     if(NOT VLM_PCH OR no_pch)

@@ -10,7 +10,8 @@
 # less than gcc's) and lld, and the normal build is optimised (-O2, assertions
 # off) but without debug information, which costs a third of the compile time
 # and which no test reads; its test programs' own files are not optimised
-# (VLM_UNOPTIMISED_TESTS: the code they test is). The sanitizer build keeps
+# (VLM_UNOPTIMISED_TESTS: the code they test is); in both builds the test
+# programs' files compile a few to a file (VLM_UNITY_TESTS). The sanitizer build keeps
 # only line tables, enough for its reports. The sanitizer build runs each
 # test program in four shards rather than a process a test (see
 # cmake/VlmTest.cmake), then checks that its shards ran as many tests as the
@@ -35,13 +36,13 @@ stage "install" scripts/install-deps.sh
 stage "layers" python3 scripts/check-layers.py
 
 stage "build" eval 'CC=clang CXX=clang++ configure -B build-ci -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVLM_UNOPTIMISED_TESTS=ON && cmake --build build-ci -j "$jobs"'
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVLM_UNOPTIMISED_TESTS=ON -DVLM_UNITY_TESTS=ON && cmake --build build-ci -j "$jobs"'
 stage "tests" ctest --test-dir build-ci --output-on-failure --timeout 300 -j "$jobs"
 stage "benchmarks" eval 'build-ci/bench/vlm_bench --benchmark_min_time=0.01 >/dev/null'
 
 stage "sanitizer build (with the fuzz targets)" eval 'CC=clang CXX=clang++ configure -B build-ci-asan \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DVLM_FUZZ=ON -DVLM_BUILD_BENCH=OFF \
-  -DVLM_TEST_SHARDS=4 && cmake --build build-ci-asan -j "$jobs"'
+  -DVLM_TEST_SHARDS=4 -DVLM_UNITY_TESTS=ON && cmake --build build-ci-asan -j "$jobs"'
 rm -rf build-ci-asan/test-results
 stage "sanitizer tests" env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   ctest --test-dir build-ci-asan --output-on-failure --timeout 600 -j "$jobs"
