@@ -254,6 +254,7 @@ std::int16_t WPWin::SetMargins(float left, float right, float top, float bottom)
   code(bytes{}.u16(wpu(top)).hex({0x0C, 0x00, 0xD1}).v);
   code({0xD1, 0x01, 0x0C, 0x00, 0x00, 0x02, 0x00});
   code(bytes{}.u16(wpu(bottom)).hex({0x0C, 0x00, 0xD1}).v);
+  page_margin_codes();
   // The line spacing that makes a line of any size as high as the program's
   // line of that size: a page of the program then fits a page here. The
   // spacing is a 16.16 fixed-point multiple of the font's own line.
@@ -309,6 +310,17 @@ void WPWin::first_line_code(double inches) {
   code(bytes{}.u16(wpu(inches)).hex({0x0C, 0x00, 0xD3}).v);
 }
 
+void WPWin::page_margin_codes() {
+  // Every page starts at the page's margins: a reader (libwpd) takes a
+  // page's margin from the first left margin on it and measures the page's
+  // paragraphs and pictures from it, and a page that began at the last
+  // line's indent would place some of them off by that indent.
+  code({0xD2, 0x00, 0x0C, 0x00, 0x00, 0x02, 0x00});
+  code(bytes{}.u16(wpu(margin_left_)).hex({0x0C, 0x00, 0xD2}).v);
+  code({0xD2, 0x01, 0x0C, 0x00, 0x00, 0x02, 0x00});
+  code(bytes{}.u16(wpu(margin_right_)).hex({0x0C, 0x00, 0xD2}).v);
+}
+
 void WPWin::margin_codes(int width) {
   // The right margin is the right edge of the page's text, so that a
   // wrapped paragraph fills the page's width and a line is never narrower
@@ -321,7 +333,9 @@ void WPWin::margin_codes(int width) {
   }
   if (right < margin_right_) right = margin_right_;
   if (wrapping() && first_differs()) first_line_code(first_ - left_);
-  const double left = !wrapping() && first_differs() ? first_ : left_;
+  // No line starts left of the page's margin: readers take a page's margin
+  // from the least left margin on it.
+  const double left = std::max<double>(margin_left_, !wrapping() && first_differs() ? first_ : left_);
   code({0xD2, 0x00, 0x0C, 0x00, 0x00, 0x02, 0x00});
   code(bytes{}.u16(wpu(left)).hex({0x0C, 0x00, 0xD2}).v);
   code({0xD2, 0x01, 0x0C, 0x00, 0x00, 0x02, 0x00});
@@ -450,6 +464,8 @@ std::int16_t WPWin::PageBreak() {
   page_empty_ = true;
   try {
     code({0xC7});
+    break_at_ = document_.size() - 1;
+    page_margin_codes();
     trailing_break_ = true;
   } catch (const std::bad_alloc&) {
     return 0;
@@ -467,8 +483,18 @@ std::int16_t WPWin::InsertRule(std::int16_t style, std::int16_t columns, std::in
     // 1-point bars a point apart, as wide as its columns.
     const auto width = static_cast<std::int16_t>(std::lround(columns * column_inches * 1440));
     const std::int16_t height = style == 2 ? 120 : style == 3 ? 60 : 20;
-    picture_box(rule_picture(width, height, style == 3), width, height, 0);
-    margin_codes(columns);
+    // The rule's line stands at the page's margin and its picture is moved
+    // from there to the rule's indent: a reader places a picture from the
+    // left margin in force, measured against the page's margin, and a rule
+    // placed by a line's indent came out wherever the line before (a
+    // heading, the last line of a page) had left it.
+    const double indent = (!wrapping() && first_differs() ? first_ : left_) - margin_left_;
+    const float kept_left = left_, kept_first = first_;
+    left_ = first_ = margin_left_;
+    margin_codes(columns + static_cast<int>(std::lround(indent / column_inches)));
+    left_ = kept_left, first_ = kept_first;
+    picture_box(rule_picture(width, height, style == 3), width, height, 0,
+                static_cast<std::int16_t>(std::lround(std::max(0.0, indent) * 1200)));
     // The rule's line is as high as its bar (a point, 6 points for the
     // thick one), as in the other documents; the next text brings its own
     // size back.
@@ -524,7 +550,7 @@ std::uint16_t WPWin::box_style(std::int16_t w, std::int16_t h) {
 }
 
 void WPWin::picture_box(const std::vector<std::uint8_t>& picture, std::int16_t goal_width,
-                        std::int16_t goal_height, std::int16_t flag) {
+                        std::int16_t goal_height, std::int16_t flag, std::int16_t offset) {
   const std::uint16_t box = box_style(goal_width, goal_height);
   const unsigned w = wpu_of_twips(goal_width), h = wpu_of_twips(goal_height);
   const auto n = static_cast<std::uint32_t>(picture.size());
@@ -559,8 +585,10 @@ void WPWin::picture_box(const std::vector<std::uint8_t>& picture, std::int16_t g
   // (mask 03, value 01) and stands at the top of its own paragraph, where
   // the program's page has the picture.
   box_code.hex({0xDF, 0x01, 0x4E, 0x00, 0x80, 0x02}).u16(box).u16(name).hex({0x3F, 0x00}).zeros(14);
-  box_code.hex({0x2F, 0x00, 0x2B, 0x00, 0x00, 0x62, 0x12, 0x00, 0x00, 0x7C, 0x03, 0x01, 0x01, 0x00, 0x00, 0x01,
-                0x02, 0x01, 0x00, 0x00, 0x00});
+  // The horizontal position: from the left margin, `offset` WPU in.
+  box_code.hex({0x2F, 0x00, 0x2B, 0x00, 0x00, 0x62, 0x12, 0x00, 0x00, 0x7C, 0x03, 0x01, 0x01})
+      .u16(static_cast<std::uint16_t>(offset))
+      .hex({0x01, 0x02, 0x01, 0x00, 0x00, 0x00});
   box_code.u16(w).u8(0).u16(h);
   box_code.hex({0x0D, 0x00, 0x00, 0x60, 0x03, 0x08, 0x00, 0x00, 0xC0, 0x01, 0x01}).u16(w).u16(h);
   box_code.hex({0x04, 0x00, 0x00, 0x40, 0x0F, 0x03, 0x00, 0x00, 0x4E, 0x00, 0xDF});
@@ -588,7 +616,7 @@ std::int16_t WPWin::CloseDocument() {
   // A break that nothing follows would end the document with an empty page:
   // a row of several pages is written whole with its first page, and the
   // break the job puts before the next page has no page after it.
-  if (trailing_break_ && !document_.empty() && document_.back() == 0xC7) document_.pop_back();
+  if (trailing_break_ && break_at_ < document_.size() && document_[break_at_] == 0xC7) document_.resize(break_at_);
   trailing_break_ = false;
   try {
     const std::size_t n = packets_.size();

@@ -70,6 +70,7 @@ class WPWin : public FileFormat {
   void use(std::uint16_t index);
   void code(const std::vector<std::uint8_t>& bytes);
   void margin_codes(int width);
+  void page_margin_codes();
   void style_codes(const style& wanted);
   void size_code(std::int16_t points);
   void first_line_code(double inches);
@@ -78,8 +79,9 @@ class WPWin : public FileFormat {
   bool first_differs() const { return first_ != margin_left_; }
   std::uint16_t box_style(std::int16_t w, std::int16_t h);
   // A picture box of a standard metafile at its size in twips (throws on no memory).
+  // `offset`: from the left margin in force, in WPU.
   void picture_box(const std::vector<std::uint8_t>& picture, std::int16_t goal_width, std::int16_t goal_height,
-                   std::int16_t flag);
+                   std::int16_t flag, std::int16_t offset = 0);
 
   std::string file_;
   bool open_ = false;
@@ -101,8 +103,10 @@ class WPWin : public FileFormat {
   std::map<std::string, std::uint16_t> graphic_names_;
   // No text or picture was written since the last page break (or the start).
   bool page_empty_ = true;
-  // The document's last code is a page break (dropped at the close).
+  // The document's last codes are a page break and the next page's margins
+  // (dropped at the close); where the break stands.
   bool trailing_break_ = false;
+  std::size_t break_at_ = 0;
 };
 
 // The writer of device 5 for the file.

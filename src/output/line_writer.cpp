@@ -69,11 +69,20 @@ void take_pending_break() {
   }
 }
 
+// A text the documents get by their own calls rather than by emit_text
+// counts as the page's body text as a drawn one does: the page counts learn
+// from it how many lines and year rows each page holds, so that a document's
+// page breaks where the printed page does.
+void note_written_text(const char* text) {
+  if (text != nullptr && std::strspn(text, " \t") != std::strlen(text)) note_body_text();
+}
+
 // Text straight to the RTF writer, which gets no emit_text: the pending break
 // is taken here as for every other text, so that a field starting a page
 // lands on that page.
 void rtf_field_text(void (*write)(std::FILE*, const char*), const char* text) {
   take_pending_break();
+  note_written_text(text);
   write(output_file, or_empty(text));
 }
 
@@ -244,16 +253,14 @@ void put_chart_text(const char* label, const char* value, int n, int mode, int u
   const int width = measured_width(label);
   const int length = length_of(label);
   const bool drawn = !on_rtf() && !on_export();  // devices that get the text by emit_text
-  // The texts the documents get here are body text as emit_text's are: the
-  // page counts learn from them how many year rows each page holds, so that
-  // a document's table breaks where the printed page's does.
-  if (!drawn && (std::strspn(label, " ") != std::strlen(label) || std::strspn(value, " ") != std::strlen(value)))
-    note_body_text();
   switch (mode) {
     case FIELD_CENTER_NOFILL:
     case FIELD_CENTER:
       if (on_rtf()) rtf_field_text(rtf_text_center, label);
-      if (on_export()) export_text_center(label, n);
+      if (on_export()) {
+        export_text_center(label, n);
+        note_written_text(label);
+      }
       if (width < field) pos_x += (field - width) / 2;
       if (length < n) append_blanks((n - length) / 2);
       if (drawn) emit_text(label);
@@ -265,14 +272,20 @@ void put_chart_text(const char* label, const char* value, int n, int mode, int u
     case FIELD_RIGHT:
       if (on_rtf()) rtf_field_text(rtf_text_right, label);
       if (length < n) append_blanks(n - length);
-      if (on_export()) export_text_right(label, n);
+      if (on_export()) {
+        export_text_right(label, n);
+        note_written_text(label);
+      }
       // A text wider than its field starts before it.
       pos_x += field - width;
       if (drawn) emit_text(label);
       break;
     case FIELD_LEFT:
       if (on_rtf()) rtf_field_text(rtf_text_left, label);
-      if (on_export()) export_text_left(label, n);
+      if (on_export()) {
+        export_text_left(label, n);
+        note_written_text(label);
+      }
       if (drawn) emit_text(label);
       append_blanks(n - length);
       pos_x += field - width;
@@ -283,6 +296,7 @@ void put_chart_text(const char* label, const char* value, int n, int mode, int u
         rtf_label_value_row(output_file, label, value);
       }
       if (on_export()) export_label_value(label, value, n);
+      if (!drawn) note_written_text((std::string(label) + value).c_str());
       if (drawn) emit_text(label);
       append_blanks(n - length - length_of(value));
       pos_x += field - width - measured_width(value);
@@ -472,7 +486,9 @@ void draw_rule(char ch, int c, int n, int lines) {
   if (on_export()) {
     SetIndents(c, 0, 0);
     export_rule_line(ch, static_cast<std::int16_t>(n), 0, 0);
-    SetIndents(-c, 0, 0);
+    // WordPerfect's indents add up and are back at the margins after the
+    // rule's line: taking the indent off again would move the next line.
+    if (output_device != OUTPUT_WORDPERFECT) SetIndents(-c, 0, 0);
   }
   advance_columns(c);
   const int field = columns_to_units(n, 0);

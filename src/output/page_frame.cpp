@@ -643,7 +643,9 @@ void two_part_line(const char* left_text, double left_scale, std::int16_t left_s
   const double unscaled = line_height;
   left_text = left_text != nullptr ? left_text : "";
   right_text = right_text != nullptr ? right_text : "";
-  if (on_export()) SetIndents(column, 0, 0);
+  // The left text's move to its column gives a document its indent; a
+  // second one would count twice where indents add up (WordPerfect).
+  if (on_export() && output_device != OUTPUT_WORDPERFECT) SetIndents(column, 0, 0);
   set_presentation_font(left_scale, left_style);
   if (on_rtf()) {
     // The right-hand text ends at the right edge, as on the printed page: a

@@ -274,7 +274,10 @@ void set_paragraph_indents() {
 
 void reset_paragraph_indents() {
   if (!fmt.indents_set) return;
-  if (on_export()) SetIndents(-fmt.left, 0, -fmt.export_third_indent);
+  // The WordPerfect writer adds indents and brings them back to the margins
+  // at the end of every line: the paragraph's last line has ended, and a
+  // reset now would take the indent off the next line.
+  if (on_export() && output_device != OUTPUT_WORDPERFECT) SetIndents(-fmt.left, 0, -fmt.export_third_indent);
   fmt.indents_set = false;
 }
 

@@ -76,10 +76,15 @@ TEST_F(WordPerfectWriter, AnEmptyDocumentHasTheHeaderAndThreePackets) {
   const std::size_t start = 526 + 3 * 14 + 267 + 40 + 15;
   EXPECT_EQ(u32(file, 526 + 10), 526 + 3 * 14);  // the first packet's data follow the index
   EXPECT_EQ(u32(file, 526 + 14 + 10), 526 + 3 * 14 + 267);
-  // Only the two page-margin codes and the line spacing of the opening.
+  // Only the opening: the top and bottom page margins, the left and right
+  // margins (where the first page starts, as every page does) and the line
+  // spacing.
   EXPECT_EQ(u32(file, 4), start);
-  ASSERT_EQ(file.size(), start + 24 + 14);
-  const std::vector<std::uint8_t> spacing(file.begin() + static_cast<long>(start + 24), file.end());
+  ASSERT_EQ(file.size(), start + 48 + 14);
+  const std::vector<std::uint8_t> left_margin = {0xD2, 0x00, 0x0C, 0x00, 0x00, 0x02, 0x00, 0x2C, 0x01, 0x0C, 0x00, 0xD2};
+  EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + static_cast<long>(start + 24), file.begin() + static_cast<long>(start + 36)),
+            left_margin);  // 0.25 inch: 300 WPU
+  const std::vector<std::uint8_t> spacing(file.begin() + static_cast<long>(start + 48), file.end());
   EXPECT_EQ(std::vector<std::uint8_t>(spacing.begin(), spacing.begin() + 7),
             (std::vector<std::uint8_t>{0xD3, 0x01, 0x0E, 0x00, 0x00, 0x04, 0x00}));
   EXPECT_EQ(u16(spacing, 9), 0);                                             // whole part

@@ -229,7 +229,10 @@ std::vector<std::string> years_on(const std::string& pdf, int page) {
 // A couple's Cash Flow Comparison over 40 years: a table of column rows that
 // runs onto a second page and ends the presentation. The documents break it
 // where the printed page does: two pages (and no empty page after the last),
-// each with its heading, the same years on each.
+// each with its heading, the same years on each. The printed page shares the
+// 41 year rows out between its two pages, 2026 to 2046 and 2047 to 2066; a
+// document that filled its first page instead would carry 2047 and 2048 on
+// it.
 TEST_F(WordProcessorPages, AYearTableBreaksInTheRtfFileWhereThePrintedPageDoes) {
   const std::string dir = fresh_folder("year_table");
   std::string base = read_text(std::string(VLM_PAGE_CASES) + "/every_page_estate_couple.txt");
@@ -256,6 +259,8 @@ TEST_F(WordProcessorPages, AYearTableBreaksInTheRtfFileWhereThePrintedPageDoes) 
   }
   ASSERT_EQ(pages[1].size(), 2u);
   EXPECT_EQ(pages[1][0].front(), "2026");
+  EXPECT_EQ(pages[1][0].back(), "2046");
+  EXPECT_EQ(pages[1][1].front(), "2047");
   EXPECT_EQ(pages[1][1].back(), "2066");
   EXPECT_EQ(pages[0], pages[1]);
   EXPECT_EQ(pages[2], pages[1]);
@@ -360,15 +365,41 @@ const std::vector<placed_word>* line_starting(const std::vector<std::vector<plac
   return nullptr;
 }
 
-// The couple's two estate pages as a Word document, opened in LibreOffice:
-// each column heading stands over its figures (the middle of each figure of
-// millions under its heading), the figures of a column end at one edge (a
-// row whose other column is empty too), and "Original principal is ..."
-// starts where the other assumption lines start. The gift annuity's
-// Taxation Schedule of 40 years that follows breaks where the printed page
-// does (20 years a page, not 26 and 14) and every year row stands clear
-// above the footer's first line.
-TEST_F(WordProcessorPages, AWordEstatePageKeepsItsLinesAndColumnsWhereThePageHasThem) {
+// The rules of a WordPerfect document as a reader places them (wpd2raw):
+// for each page, from its top bar on, the left and right ends of its rules
+// in inches from the paper's edge. A picture stands from the left margin of
+// its page's span.
+std::vector<std::vector<std::pair<double, double>>> wordperfect_rules(const std::string& wpd) {
+  const std::string raw = test_support::run("wpd2raw '" + wpd + "' 2>/dev/null");
+  static const std::regex span(R"(openPageSpan\([^)]*fo:margin-left: ([0-9.]+)in)");
+  static const std::regex frame(R"(openFrame\([^)]*svg:height: ([0-9.]+)in, svg:width: ([0-9.]+)in, svg:x: (-?[0-9.]+)in)");
+  std::vector<std::vector<std::pair<double, double>>> pages;
+  double margin = 0;
+  std::istringstream lines(raw);
+  std::smatch m;
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, m, span)) margin = std::stod(m[1]);
+    if (!std::regex_search(line, m, frame)) continue;
+    const double height = std::stod(m[1]), width = std::stod(m[2]), left = margin + std::stod(m[3]);
+    if (height > 0.1) continue;  // a picture, no rule
+    if (height > 0.08 || pages.empty()) pages.emplace_back();  // the top bar starts a page
+    pages.back().emplace_back(left, left + width);
+  }
+  return pages;
+}
+
+// The couple's two estate pages as Word and WordPerfect documents, opened in
+// LibreOffice. Word: each column heading stands over its figures (the
+// middle of each figure of millions under its heading), the figures of a
+// column end at one edge (a row whose other column is empty too). Both:
+// "Original principal is ..." and "Donor income tax bracket ..." start where
+// the other assumption lines start. WordPerfect: every rule of a page (the
+// top bar, the heading's underline, the footer's rule) starts at the page's
+// text and ends at one right margin, as the printed page has them. The gift
+// annuity's Taxation Schedule of 40 years that follows breaks where the
+// printed page does (20 years a page, not 26 and 14) and every year row
+// stands clear above the footer's first line.
+TEST_F(WordProcessorPages, AnEstatePageKeepsItsLinesAndColumnsWhereThePageHasThem) {
   const std::string dir = fresh_folder("word_estate");
   std::string base = read_text(std::string(VLM_PAGE_CASES) + "/every_page_estate_couple.txt");
   base = std::regex_replace(base, std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"), "");
@@ -378,8 +409,9 @@ TEST_F(WordProcessorPages, AWordEstatePageKeepsItsLinesAndColumnsWhereThePageHas
   std::string log;
   ASSERT_TRUE(write_document(VLM_PAGES_PROBE, dir, "estate.doc", log)) << log;
   EXPECT_NE(log.find("chart_pages=9"), std::string::npos) << log;
+  ASSERT_TRUE(write_document(VLM_PAGES_PROBE, dir, "estate_wp.wpd", log)) << log;
   SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
-  ASSERT_TRUE(convert_to_pdf(dir, {"estate.doc"})) << read_text(dir + "convert.log");
+  ASSERT_TRUE(convert_to_pdf(dir, {"estate.doc", "estate_wp.wpd"})) << read_text(dir + "convert.log");
   const std::string pdf = dir + "estate.pdf";
   ASSERT_EQ(pdf_pages(pdf), 9);
 
@@ -439,5 +471,33 @@ TEST_F(WordProcessorPages, AWordEstatePageKeepsItsLinesAndColumnsWhereThePageHas
   ASSERT_TRUE(projection != nullptr && original != nullptr && donor != nullptr);
   EXPECT_NEAR(original->front().left, projection->front().left, 1.0);
   EXPECT_NEAR(donor->front().left, projection->front().left, 1.0);
+
+  const std::string wp_pdf = dir + "estate_wp.pdf";
+  ASSERT_EQ(pdf_pages(wp_pdf), 9);
+  {
+    SCOPED_TRACE(wp_pdf);
+    const auto lines = placed_lines(wp_pdf, 2);
+    const auto* wp_projection = line_starting(lines, "Projection");
+    ASSERT_NE(wp_projection, nullptr);
+    for (const char* start : {"Original", "Donor", "Beneficiary"}) {
+      const auto* line = line_starting(lines, start);
+      ASSERT_NE(line, nullptr) << start;
+      EXPECT_NEAR(line->front().left, wp_projection->front().left, 1.0) << start;
+    }
+  }
+  const auto rules = wordperfect_rules(dir + "estate_wp.wpd");
+  ASSERT_EQ(rules.size(), 9u) << "a top bar on each page";
+  for (std::size_t page = 0; page < 3; ++page) {  // the estate pages
+
+    SCOPED_TRACE("page " + std::to_string(page + 1));
+    ASSERT_GE(rules[page].size(), 3u) << "the top bar, the heading's underline and the footer's rule";
+    const auto heading = placed_lines(wp_pdf, static_cast<int>(page) + 1);
+    const auto* title = line_starting(heading, "Estate");
+    ASSERT_NE(title, nullptr);
+    for (const auto& [left, right] : rules[page]) {
+      EXPECT_NEAR(left, title->front().left / 72, 0.02) << "a rule starts where the heading does";
+      EXPECT_NEAR(right, rules[page].front().second, 0.01) << "a rule ends at the page's right margin";
+    }
+  }
 }
 }  // namespace
