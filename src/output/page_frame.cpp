@@ -198,6 +198,16 @@ void heading_text_lines(double scale, std::int16_t left_style) {
       two_part_line(lines[i].c_str(), scale, left_style, "", scale, 0, heading.frame_left, heading.frame_width);
 }
 
+// The organisation's lines and the right-hand texts beside them, their first
+// line no higher than a quarter inch under the page's top, where every
+// page's first line stands; what follows keeps its place.
+void heading_text_lines_inside_margin(double scale, std::int16_t left_style) {
+  const double drop = pen_moves() ? std::max(0.0, page_top + measure_logpixels_y() * zoom / 4 - pos_y) : 0;
+  pos_y += drop;
+  heading_text_lines(scale, left_style);
+  pos_y -= drop;
+}
+
 // The letterhead's top: the thick rule, the logo and the organization's lines
 // beside it; a page's heading and a diagram's go on from here.
 void draw_letterhead_top(int L, int W) {
@@ -207,7 +217,7 @@ void draw_letterhead_top(int L, int W) {
   draw_thick_rule(6, L, W);
   newline_half();
   if (logo_present()) draw_org_logo(L);
-  if (!logo_on_document()) heading_text_lines(1, FONT_BOLD);
+  if (!logo_on_document()) heading_text_lines_inside_margin(1, FONT_BOLD);
 }
 
 void draw_heading_block() {
@@ -342,7 +352,7 @@ void draw_diagram_heading(const char* title, int left, int width) {
   else
     newline_half();
   if (logo_present()) draw_org_logo(left);
-  if (!logo_on_document()) heading_text_lines(text_scale, 0);
+  if (!logo_on_document()) heading_text_lines_inside_margin(text_scale, 0);
   const double target = start + measure_logpixels_y() * zoom * 1.5 - line_height * (text_scale / 2 + big_scale);
   if (pen_moves()) {
     const double moved = target - pos_y;
