@@ -497,13 +497,14 @@ void begin_continued_body() {
 double page_text_bottom() {
   const double paper = std::floor(static_cast<double>(paper_length) * measure_logpixels_y() / 1440.0 + 0.5) * zoom;
   if (!footer.remembered) return paper + page_top;
-  // A line of the unscaled font must end above the footer's first line.
+  // A line of the unscaled font must end a quarter line above the footer's
+  // first line: a line ending on it reads as one of the footer's.
   const double unscaled = unscaled_line();
   const double bottom = std::floor((static_cast<double>(paper_length) - 1260) * measure_logpixels_y() / 1440.0 + 0.5);
   double early = 0;
   if (const int now = balanced_page_now(); now >= 0)
     if (auto found = balance.early.find({balance.row, now}); found != balance.early.end()) early = found->second;
-  return bottom * zoom - (5 + early) * unscaled + page_top;
+  return bottom * zoom - (5.25 + early) * unscaled + page_top;
 }
 
 double page_footer_top() {
