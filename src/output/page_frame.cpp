@@ -199,6 +199,16 @@ void heading_text_lines(double scale, std::int16_t left_style) {
       two_part_line(lines[i].c_str(), scale, left_style, "", scale, 0, heading.frame_left, heading.frame_width);
 }
 
+// The organisation's lines and the right-hand texts beside them, their first
+// line no higher than a quarter inch under the page's top, where every
+// page's first line stands; what follows keeps its place.
+void heading_text_lines_inside_margin(double scale, std::int16_t left_style) {
+  const double drop = pen_moves() ? std::max(0.0, page_top + measure_logpixels_y() * zoom / 4 - pos_y) : 0;
+  pos_y += drop;
+  heading_text_lines(scale, left_style);
+  pos_y -= drop;
+}
+
 // The letterhead's top: the thick rule, the logo and the organization's lines
 // beside it; a page's heading and a diagram's go on from here.
 void draw_letterhead_top(int L, int W) {
@@ -208,7 +218,7 @@ void draw_letterhead_top(int L, int W) {
   draw_thick_rule(6, L, W);
   newline_half();
   if (logo_present()) draw_org_logo(L);
-  if (!logo_on_document()) heading_text_lines(1, FONT_BOLD);
+  if (!logo_on_document()) heading_text_lines_inside_margin(1, FONT_BOLD);
 }
 
 void draw_heading_block() {
@@ -343,7 +353,7 @@ void draw_diagram_heading(const char* title, int left, int width) {
   else
     newline_half();
   if (logo_present()) draw_org_logo(left);
-  if (!logo_on_document()) heading_text_lines(text_scale, 0);
+  if (!logo_on_document()) heading_text_lines_inside_margin(text_scale, 0);
   const double target = start + measure_logpixels_y() * zoom * 1.5 - line_height * (text_scale / 2 + big_scale);
   if (pen_moves()) {
     const double moved = target - pos_y;
@@ -503,7 +513,8 @@ double footer_bottom_units() {
 double page_text_bottom() {
   const double paper = std::floor(static_cast<double>(paper_length) * measure_logpixels_y() / 1440.0 + 0.5) * zoom;
   if (!footer.remembered) return paper + page_top;
-  // A line of the unscaled font must end above the footer's first line.
+  // A line of the unscaled font must end a quarter line above the footer's
+  // first line: a line ending on it reads as one of the footer's.
   const double unscaled = unscaled_line();
   const double bottom = footer_bottom_units();
   double early = 0;
@@ -511,7 +522,7 @@ double page_text_bottom() {
     if (balance.counting_first >= 0) balance.consulted.insert(now);
     if (auto found = balance.early.find({balance.row, now}); found != balance.early.end()) early = found->second;
   }
-  return bottom * zoom - (5 + early) * unscaled + page_top;
+  return bottom * zoom - (5.25 + early) * unscaled + page_top;
 }
 
 double page_footer_top() {

@@ -735,7 +735,16 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
         std::string(sale ? "" : "to ") + "beneficiar" + (agelist->num_lives == 1 ? "y" : "ies");
     box_label_amount_line(who.c_str(), series_pv(shown, n));
 
-    panel.heading("Future Benefits", next_top(box_g.top));
+    // The list ends no lower than the legend's line: below it the list
+    // would run into the footer of a turned page. Only a list that would
+    // comes up, as far as a narrower gap above its heading allows.
+    const int future_items = (annuity ? 0 : 1) + (bldlist->insure_flag[i] || bldlist->reinvest_flag ? 1 : 0) + 1;
+    const int future_lines = future_items + (bldlist->probate_cost != 0 && sale ? 1 : 0);
+    const int future_height = panel_line_height + rule_step + future_items * (list_number_step + panel_line_height) +
+                              (future_lines - future_items) * panel_line_height;
+    const int future_top =
+        std::max(text_box.y + 10, std::min(next_top(box_g.top), flow_legend_top - future_height));
+    panel.heading("Future Benefits", future_top);
     if (!annuity) {
       panel.item();
       item_line((organization + (letter == 'r' ? (new66list->rle_kind[i] ? " receives home" : " receives farm")

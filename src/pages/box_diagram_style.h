@@ -25,6 +25,9 @@ inline std::int16_t heading_font() { return diagram_font_codes[1]; }
 
 inline std::int16_t to16(int v) { return static_cast<std::int16_t>(v); }
 
+// The line height of a benefit panel's lists.
+inline constexpr int panel_line_height = 12;
+
 // A panel of numbered benefit lists: headings (each with a rule under it) and
 // items, the items written in the item box, their numbers at the heading's x.
 struct benefit_panel {
@@ -32,14 +35,14 @@ struct benefit_panel {
 
   void heading(const char* text, int top) const {
     start_box_list(to16(heading_x));
-    set_text_box(heading_font(), text_colour(), number_colour(), to16(heading_width), to16(heading_x), to16(top), 12,
+    set_text_box(heading_font(), text_colour(), number_colour(), to16(heading_width), to16(heading_x), to16(top), panel_line_height,
                  1);
     box_text_line(text);
     box_rule_line();
   }
   void item() const {
     const std::int16_t y = text_box.y;
-    set_text_box(box_font(), text_colour(), number_colour(), to16(item_width), to16(item_x), y, 12, 1);
+    set_text_box(box_font(), text_colour(), number_colour(), to16(item_width), to16(item_x), y, panel_line_height, 1);
     text_box.list_indent = to16(heading_x);
     box_list_number();
   }

@@ -346,7 +346,10 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
     box_label_amount_line("Insurance", pv(bldlist->death_benefit[o], last_death));
   }
   if (ev::family_total_plan(o) > ev::family_total_will()) {
-    skip(8);
+    // The two lines end a little above the legend's line, the gap above them
+    // narrowed where they would come lower: level with it, their taller font
+    // reaches down to the footer's rate line.
+    skip(std::clamp(flow_legend_top - 3 - (text_box.y + 2 * text_box.line_height), 2, 8));
     two_line_amount("Increased Benefit Vs.", "Simple Will", pv(ev::family_total_plan(o) - ev::family_total_will(), last_death));
   }
 

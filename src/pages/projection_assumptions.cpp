@@ -286,7 +286,10 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
   const bldlist_record& b = *bldlist;
   const bool estate = totlist->estate_flag != 0;
   life_income_page_heading(id, title);
-  advance_lines(1);
+  // "(Present Value)" stands on the line the heading leaves open: the
+  // assumptions start a line further down, as they do under a heading
+  // without it.
+  advance_lines(bldlist->pv_rate != 0 ? 2 : 1);
 
   if (estate && (id == WS || id == LS || id == WD || id == LD))
     estate_block(id, left);

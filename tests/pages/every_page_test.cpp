@@ -207,7 +207,7 @@ struct known_layout_fault {
   int kind;          // page kind: 1 text, 2 narrative, 3 graph, 4 diagram; 0 any
   const char* title;  // found in the page's title, "" for any
   // "footer", "over footer", "overprint", "outside", "top margin", "spill", "heads", "notes alone",
-  // "stranded", "short rows", "letterhead", "rule over text", "margin"
+  // "stranded", "short rows", "letterhead", "rule over text", "margin", "footer room", "crowded"
   const char* check;
   const char* fault;
 };
@@ -758,6 +758,58 @@ TEST_P(EveryPage, HoldsNoPlaceholderAndEndsEveryNarrativeSentence) {
     for (const std::string& s : skipped) message += " " + s + ";";
     GTEST_SKIP() << message;
   }
+}
+
+// ---- room above the footer and between lines
+
+// A quarter of a line of the pages' text (16 px): the least room between
+// the body and the footer below it.
+constexpr int footer_clearance = 4;
+
+// The body keeps clear of the footer: no text or rule of the page ends
+// within a quarter line above the footer's first line (its rate line or its
+// rule), wherever it stands across the page. The turned box-and-arrow
+// Summary once ended its list of future benefits on the rate line's top.
+// And two lines across each other stand no closer than their height lets
+// them: a line's box may share no more than its leading above the capitals
+// (an eighth of its height) with the line above.
+TEST_P(EveryPage, KeepsRoomAboveTheFooterAndBetweenLines) {
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  std::vector<std::string> skipped;
+  const auto fault = [&](const page& p, const char* check, const std::string& what) {
+    report_layout_fault(p, check, what, skipped);
+  };
+  for (const page& p : pages) {
+    box footer;
+    if (footer_block(p, footer)) {
+      int close = 0;
+      for (const drawn& d : p.items) {
+        const bool rule = d.kind == 'L' && d.at.top == d.at.bottom;
+        if (d.footer || (d.kind != 'T' && !rule) || d.at.top >= footer.top) continue;
+        if (d.at.bottom > footer.top - footer_clearance && ++close <= 3)
+          fault(p, "footer room",
+                std::string(rule ? "a rule" : "'" + d.text + "'") + " at " + d.at.text() + " ends " +
+                    std::to_string(footer.top - d.at.bottom) + " px above the footer at " + std::to_string(footer.top));
+      }
+    }
+    std::vector<const drawn*> texts;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T') texts.push_back(&d);
+    int crowded = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      for (std::size_t j = i + 1; j < texts.size(); ++j) {
+        const box& a = texts[i]->at;
+        const box& b = texts[j]->at;
+        const int leading = std::min(a.bottom - a.top, b.bottom - b.top) / 8;
+        const bool across = std::min(a.right, b.right) - std::max(a.left, b.left) > 1;
+        const int shared = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+        if (across && shared > leading && ++crowded <= 3)
+          fault(p, "crowded", "'" + texts[i]->text + "' at " + a.text() + " and '" + texts[j]->text + "' at " +
+                                  b.text() + " share " + std::to_string(shared) + " px");
+      }
+  }
+  if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 
 // ---- the width of a turned page

@@ -309,7 +309,7 @@ void draw_flow_legend(int x, int income, int reinvested) {
   select_page_font(flow_label_font);
   const int w = draw_flow_label(flow_label_font, "Principal", principal, to16(x), 460, 0);
   const int arrow_x = x + w + 10;
-  draw_box_arrow(to16(arrow_x), 447, to16(arrow_x), 463, principal);
+  draw_box_arrow(to16(arrow_x), flow_legend_top, to16(arrow_x), 463, principal);
   x = arrow_x + 20;
   const char* words = income && reinvested ? "Income:  Reinvested" : income ? "Income" : reinvested ? "Reinvested Income" : nullptr;
   if (words != nullptr) x += draw_flow_label(flow_label_font, words, flow, to16(x), 460, 0) + 10;

@@ -13,6 +13,9 @@ inline constexpr std::int16_t flow_world_width = 640, flow_world_height = 480;
 // The lowest line of a diagram in world units: the foot of the legend's
 // small arrow (its texts stand on 460).
 inline constexpr std::int16_t flow_drawing_bottom = 466;
+// The top of the legend's line (its arrow's top), the lowest line of a
+// diagram's texts.
+inline constexpr std::int16_t flow_legend_top = 447;
 // Font code of the labels between boxes and of the legend.
 inline constexpr std::int16_t flow_label_font = 0;
 
