@@ -11,6 +11,7 @@
 
 #include "case/case_records.h"
 #include "output/output_hooks.h"
+#include "shell/memory.h"
 #include "shell/hooks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -29,6 +30,13 @@ TEST(FuzzCorpus, NarrativeTemplatesReplayWithoutCrashing) {
     ++files;
   }
   EXPECT_GT(files, 0);
+  // The lists the replayed cases made are freed here: later tests clear the
+  // records without freeing what they point at.
+  for (auto& slot : narrlist->text_add) {
+    char** list = slot;
+    free_string_list(&list);
+    slot = nullptr;
+  }
   output_hooks() = OutputHooks{};
   shell_hooks() = ShellHooks{};
 }
