@@ -359,10 +359,15 @@ void print_gain_reporting_note(int i, int column, int width, int precision) {
   // has said so) there are no years to report the gain over or to recover
   // the investment in: nothing is claimed.
   if (!(optlist->exp_return[i] > 0) && !(R == 1 && G > 0)) return;
+  // A note with nothing to say writes no block: its blank lines alone would
+  // start a page after the last line that fits.
+  const bool gain_text = !(flexible && R != 1) && G > 0;
+  const bool recovery_text = flexible || (ends_at_death && optlist->exp_return[i] > 0);
+  if (!gain_text && !recovery_text) return;
   begin_text_block(0, column, width, 0, 0);
   format_text_line(".FONTSIZE %91");
   format_text_line(".br");
-  if (!(flexible && R != 1) && G > 0) {
+  if (gain_text) {
     std::string text = "Total reportable ";
     if (st <= 0) {
       text += "capital gain of " + amount(G);

@@ -148,6 +148,9 @@ const layout_case layout_cases[] = {
     // An annuity trust of 1988 under the tables and the rate of its time.
     {"AnnuityTrust1988", "every_page_1988_annuity_trust", "box", "Mono"},
     {"AnnuityTrust1988Pictures", "every_page_1988_annuity_trust", "picture", "ClrLight"},
+    // A commuted payment gift annuity: its "How it works" picture and the
+    // taxation of its deferred payments.
+    {"CommutedAnnuityPictures", "every_page_commuted_annuity", "picture", "ClrLight"},
     // A 25-year projection (a year table just longer than an upright page),
     // by an organization of a 79-letter legal name.
     {"TwentyFiveYears", "every_page_25_years", "box", "Mono", nullptr, nullptr, nullptr, nullptr, long_org_name},
