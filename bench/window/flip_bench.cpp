@@ -52,16 +52,7 @@ struct flip_case {
     toolkit();
     platform::install(&backend);
     if (presentation) {
-      nine_option_case();
-      install_output_hooks();
-      install_drawing_hooks();
-      install_page_table_hooks();
-      register_gift_pages();
-      install_narrative_hooks();
-      *windows_config = default_windows_config();
-      config_path = VLM_SOURCE_DATA_DIR "/";
-      picture_folder = VLM_SOURCE_DATA_DIR;
-      select_every_first_program_page();
+      every_first_program_page_case();
       compute_case();
     } else {
       computed_gift_pages_case();

@@ -6,7 +6,9 @@
 #include "calc/compute.h"
 #include "case/case_records.h"
 #include "config/config.h"
+#include "draw/diagram/pictures.h"
 #include "draw/drawing.h"
+#include "narratives/narrative_services.h"
 #include "nine_option_case.h"
 #include "output/orientation.h"
 #include "output/output_hooks.h"
@@ -47,6 +49,22 @@ inline void select_every_first_program_page() {
   for (std::int16_t k = 0; k < 10; ++k) totlist->text_format[k] = k;
   config_42->charts_portrait = config_42->graphs_portrait = config_42->diagrams_portrait = 1;
   config_42->narratives_portrait = 1;
+}
+
+// The nine-option case with every page of the first program selected and the
+// narratives' templates and the diagrams' pictures read where an installed
+// program finds them; not yet computed.
+inline void every_first_program_page_case() {
+  nine_option_case();
+  install_output_hooks();
+  install_drawing_hooks();
+  install_page_table_hooks();
+  register_gift_pages();
+  install_narrative_hooks();
+  *windows_config = default_windows_config();
+  config_path = VLM_SOURCE_DATA_DIR "/";
+  picture_folder = VLM_SOURCE_DATA_DIR;
+  select_every_first_program_page();
 }
 
 // The selected pages counted on `screen` at the current zoom, portrait, as

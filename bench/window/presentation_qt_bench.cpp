@@ -61,19 +61,8 @@ void nine_option_presentation(benchmark::State& state, bool qt) {
   QuietBackend backend;
   auto surface = measuring_surface(qt);
   platform::install(&backend);
-  nine_option_case();
-  install_output_hooks();
-  install_drawing_hooks();
-  install_page_table_hooks();
-  register_gift_pages();
-  install_narrative_hooks();
+  every_first_program_page_case();
   output_hooks().output_surface = [&surface] { return surface.get(); };
-  *windows_config = default_windows_config();
-  // The narratives' templates and the diagrams' pictures, where an installed
-  // program finds them.
-  config_path = VLM_SOURCE_DATA_DIR "/";
-  picture_folder = VLM_SOURCE_DATA_DIR;
-  select_every_first_program_page();
   if (compute_case() != 1) state.SkipWithError("the case does not compute");
   write_chart_file_repeatedly(state, qt ? "vlm_nine_qt_bench.txt" : "vlm_nine_fake_bench.txt", false);
   state.counters["pages"] = pages_written;
