@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "shell/output_device.h"
@@ -37,11 +38,14 @@ constexpr const char* face = "Arial";
 constexpr std::size_t max_sheet_name = 255;
 // Excel refuses longer worksheet names.
 constexpr std::size_t excel_sheet_name = 31;
-// The first cell format of the left, centred and right blocks.
-constexpr std::uint16_t block_base[3] = {21, 109, 197};
+// The formats of the cell formats of each font, in order: money, rates,
+// then plain figures with every decimal count the pages print (0 to 6).
+constexpr std::uint16_t cell_formats[] = {5, 7, 9, 164, 168, 169, 165, 167, 4, 166, 170, 171, 172, 173};
+constexpr int formats_per_font = static_cast<int>(std::size(cell_formats));
+// The first cell format of the left, centred and right blocks (eight fonts
+// each).
+constexpr std::uint16_t block_base[3] = {21, 21 + 8 * formats_per_font, 21 + 16 * formats_per_font};
 constexpr std::uint16_t block_alignment[3] = {0x1021, 0x1026, 0x1023};
-// The formats of the eleven cell formats of each font, in order.
-constexpr std::uint16_t cell_formats[11] = {5, 7, 9, 164, 168, 169, 165, 167, 4, 166, 170};
 
 struct body {
   std::vector<std::uint8_t> bytes;
@@ -67,7 +71,7 @@ struct body {
   }
 };
 
-// The offset of a number's format among the eleven cell formats of a font.
+// The offset of a number's format among the cell formats of a font.
 int format_offset(int kind, int decimals) {
   switch (kind) {
     case 1: return decimals > 0 ? 1 : 0;
@@ -81,9 +85,12 @@ int format_offset(int kind, int decimals) {
       }
     case 3:
       switch (decimals) {
+        case 1: return 11;
         case 2: return 8;
+        case 3: return 12;
         case 4: return 9;
         case 5: return 10;
+        case 6: return 13;
         default: return 7;
       }
     default: return 0;
@@ -178,7 +185,7 @@ bool money_text(const char* text, double& value, int& decimals) {
 // percentage ("5%", "6.25%"). Its kind (plain or percentage) and decimals
 // choose the format that shows it as the page does; a text no format shows
 // that way stays text: a number of four digits or more without commas (a
-// year, a zip code), a leading zero, decimals the formats do not have.
+// year, a zip code), a leading zero, more decimals than the formats have.
 bool figure_text(const char* text, double& value, int& kind, int& decimals) {
   std::string t = text;
   while (!t.empty() && t.front() == ' ') t.erase(t.begin());
@@ -213,7 +220,7 @@ bool figure_text(const char* text, double& value, int& kind, int& decimals) {
     decimals = static_cast<int>(part.size());
     digits += "." + part;
   }
-  if (kind == 3 && decimals != 0 && decimals != 2 && decimals != 4 && decimals != 5) return false;
+  if (kind == 3 && decimals > 6) return false;
   if (kind == 2 && decimals > 4) return false;
   value = std::strtod(digits.c_str(), nullptr);
   if (at == 1) value = -value;
@@ -281,6 +288,9 @@ bool MS_XL::write_globals() {
                  {168, "0.0#%"},
                  {169, "0.0##%"},
                  {170, "#,##0.00000"},
+                 {171, "#,##0.0"},
+                 {172, "#,##0.000"},
+                 {173, "#,##0.000000"},
                  {4, "#,##0.00"},
                  {5, "\"$\"#,##0;\\-\"$\"#,##0"},
                  {7, "\"$\"#,##0.00;\\-\"$\"#,##0.00"},
@@ -300,11 +310,11 @@ bool MS_XL::write_globals() {
   for (unsigned format : {43u, 41u, 44u, 42u, 9u}) ok = ok && xf(1, format, 0xFFF5, 0xF420);
   for (int block = 0; block < 3; ++block)
     for (int font = 0; font < 8; ++font)
-      for (int f = 0; f < 11 && ok; ++f) {
+      for (int f = 0; f < formats_per_font && ok; ++f) {
         // Font index 4 is never used in BIFF, so the eighth font is 8.
         const unsigned font_index = font < 4 ? font : font + 1;
         unsigned alignment = block_alignment[block];
-        if (font * 11 + f >= 8) alignment = (alignment + 0xFC00) & 0xFFFF;
+        if (font * formats_per_font + f >= 8) alignment = (alignment + 0xFC00) & 0xFFFF;
         ok = xf(font_index, cell_formats[f], 0x0001, alignment);
       }
   static const std::uint8_t styles[6][4] = {{0x10, 0x80, 0x03, 0xFF}, {0x11, 0x80, 0x06, 0xFF},
@@ -408,7 +418,7 @@ MS_XL::cell_place MS_XL::place_cell(int width, std::int16_t align, int length, b
 }
 
 std::uint16_t MS_XL::xf_index(int block, int offset) const {
-  return static_cast<std::uint16_t>(block_base[block] + 11 * (bold_ + 2 * italic_ + 4 * underline_) + offset);
+  return static_cast<std::uint16_t>(block_base[block] + formats_per_font * (bold_ + 2 * italic_ + 4 * underline_) + offset);
 }
 
 std::int16_t MS_XL::OpenDocument() {

@@ -162,7 +162,7 @@ TEST_F(Spreadsheet, CellsStandWhereTheirTextsStandOnThePage) {
   // cell of its first character, a centred one to that of its field's
   // middle, a right one to that of its text's middle; blanks only move
   // along and make no cell.
-  const unsigned plain_left = 21, plain_centred = 109, plain_right = 197;
+  const unsigned plain_left = 21, plain_centred = 133, plain_right = 245;
   struct Case {
     const char* what;
     std::function<void(MS_XL&)> calls;
@@ -186,7 +186,7 @@ TEST_F(Spreadsheet, CellsStandWhereTheirTextsStandOnThePage) {
        {{LABEL, 0, 0, plain_left}, {LABEL, 0, 1, plain_left}, {LABEL, 0, 2, plain_left}}},
       {"bold centred percent, 1 decimal: format 164",
        [](MS_XL& w) { w.SetStyle(10, 1, 0, 0), w.AddNumber(5.5, 2, 10, 1, 1), w.SetStyle(10, 0, 0, 0); },
-       {{NUMBER, 0, 0, 109 + 11 + 3}, {LABEL, 0, 1, plain_left}}},
+       {{NUMBER, 0, 0, plain_centred + 14 + 3}, {LABEL, 0, 1, plain_left}}},
       {"right money in 30 columns, shown as $1,200", [](MS_XL& w) { w.AddNumber(1200, 1, 30, 2, 0); },
        {{NUMBER, 0, 2, plain_right}, {LABEL, 0, 3, plain_left}}},
       {"money sent as text is a number", [](MS_XL& w) { w.AddText("$1,234.50", 30, 2); },
@@ -194,7 +194,7 @@ TEST_F(Spreadsheet, CellsStandWhereTheirTextsStandOnThePage) {
       {"left number in 30 columns", [](MS_XL& w) { w.AddNumber(3, 3, 30, 0, 0); },
        {{NUMBER, 0, 0, plain_left + 7}, {LABEL, 0, 3, plain_left}}},
       {"italic underlined sum with cents", [](MS_XL& w) { w.SetStyle(10, 0, 1, 1), w.AddSum(2, 1, 10, 0, 2); },
-       {{FORMULA, 0, 0, plain_left + 11 * 6 + 1}, {LABEL, 0, 1, plain_left + 11 * 6}}},
+       {{FORMULA, 0, 0, plain_left + 14 * 6 + 1}, {LABEL, 0, 1, plain_left + 14 * 6}}},
       {"past the last column nothing is written", [](MS_XL& w) { w.AddText(" ", 2600, 0), w.AddText("far", 10, 0); },
        {}},
   };
@@ -237,8 +237,9 @@ TEST_F(Spreadsheet, NumberFormatsByKindAndDecimals) {
   struct Case {
     int kind, decimals;
     unsigned format_offset;
-  } cases[] = {{1, 0, 0}, {1, 2, 1}, {2, 0, 2}, {2, 1, 3}, {2, 2, 4}, {2, 3, 5}, {2, 4, 6}, {2, 5, 2},
-               {3, 0, 7}, {3, 2, 8}, {3, 4, 9}, {3, 5, 10}, {3, 1, 7}, {0, 2, 0}, {7, 2, 0}};
+  } cases[] = {{1, 0, 0},  {1, 2, 1},  {2, 0, 2},  {2, 1, 3}, {2, 2, 4}, {2, 3, 5}, {2, 4, 6},
+               {2, 5, 2},  {3, 0, 7},  {3, 1, 11}, {3, 2, 8}, {3, 3, 12}, {3, 4, 9}, {3, 5, 10},
+               {3, 6, 13}, {3, 7, 7},  {0, 2, 0},  {7, 2, 0}};
   auto records = workbook([&](MS_XL& w) {
     for (const auto& c : cases) {
       w.AddNumber(12.5, static_cast<std::int16_t>(c.kind), 10, 0, static_cast<std::int16_t>(c.decimals));
@@ -321,14 +322,14 @@ TEST_F(Spreadsheet, WorkbookGlobalsAndWorksheetsByteForByte) {
   std::size_t at = 0;
   for (; at < records.size() && records[at].type != 0x000A; ++at) ++counts[records[at].type];
   EXPECT_EQ(counts, (std::map<std::uint16_t, int>{
-                        {0x0809, 1}, {0x0042, 1}, {0x003D, 1}, {0x0031, 8}, {0x041E, 15}, {0x00E0, 285}, {0x0293, 6},
+                        {0x0809, 1}, {0x0042, 1}, {0x003D, 1}, {0x0031, 8}, {0x041E, 18}, {0x00E0, 357}, {0x0293, 6},
                         {0x0085, 2}}));
 
   // Records quoted from the format as we write it: the globals' BOF, the
   // first and last fonts, a format, the default cell format, the first cell
   // format of each alignment block and the ninth of the first (0xFC00 added
   // to its alignment), a style.
-  constexpr std::size_t xf = 26;  // the first cell format record
+  constexpr std::size_t xf = 29;  // the first cell format record
   struct Quoted {
     std::size_t index;
     const char* bytes;
@@ -338,14 +339,16 @@ TEST_F(Spreadsheet, WorkbookGlobalsAndWorksheetsByteForByte) {
       {3, "C8 00 00 00 FF 7F 90 01 00 00 00 00 00 37 05 41 72 69 61 6C"},
       {10, "C8 00 02 00 FF 7F BC 02 00 00 01 00 00 00 05 41 72 69 61 6C"},
       {14, "A7 00 0D 23 2C 23 23 30 3B 5C 2D 23 2C 23 23 30"},  // 167 "#,##0;\-#,##0"
-      {19, "05 00 13 22 24 22 23 2C 23 23 30 3B 5C 2D 22 24 22 23 2C 23 23 30"},  // 5 "$"#,##0;\-"$"#,##0
+      {18, "AB 00 07 23 2C 23 23 30 2E 30"},                                   // 171 "#,##0.0"
+      {20, "AD 00 0C 23 2C 23 23 30 2E 30 30 30 30 30 30"},                    // 173 "#,##0.000000"
+      {22, "05 00 13 22 24 22 23 2C 23 23 30 3B 5C 2D 22 24 22 23 2C 23 23 30"},  // 5 "$"#,##0;\-"$"#,##0
       {xf + 15, "00 00 00 00 01 00 20 00 C0 20 00 00 00 00 00 00"},
       {xf + 21, "00 00 05 00 01 00 21 10 C0 20 00 00 00 00 00 00"},
       {xf + 29, "00 00 04 00 01 00 21 0C C0 20 00 00 00 00 00 00"},
-      {xf + 109, "00 00 05 00 01 00 26 10 C0 20 00 00 00 00 00 00"},
-      {xf + 197, "00 00 05 00 01 00 23 10 C0 20 00 00 00 00 00 00"},
-      {xf + 284, "08 00 AA 00 01 00 23 0C C0 20 00 00 00 00 00 00"},
-      {xf + 285, "10 80 03 FF"},
+      {xf + 133, "00 00 05 00 01 00 26 10 C0 20 00 00 00 00 00 00"},
+      {xf + 245, "00 00 05 00 01 00 23 10 C0 20 00 00 00 00 00 00"},
+      {xf + 356, "08 00 AD 00 01 00 23 0C C0 20 00 00 00 00 00 00"},
+      {xf + 357, "10 80 03 FF"},
   };
   for (const auto& q : quoted) {
     ASSERT_LT(q.index, records.size());
@@ -532,8 +535,9 @@ TEST_F(Spreadsheet, XlrdReadsWhatThePagesWrite) {
 // schedule's amounts) are number cells whose format shows them as the page
 // does; a text no format shows that way stays a text.
 TEST_F(Spreadsheet, FiguresSentAsTextAreNumbersInThePagesFormat) {
-  // The format offset among a font's eleven cell formats: 7 "#,##0",
-  // 8 "#,##0.00", 9 "#,##0.0000", 2 "0%", 3 "0.0%", 4 "0.0#%"; -1 a label.
+  // The format offset among a font's cell formats: 7 "#,##0", 11 "#,##0.0",
+  // 8 "#,##0.00", 12 "#,##0.000", 9 "#,##0.0000", 10 "#,##0.00000",
+  // 13 "#,##0.000000", 2 "0%", 3 "0.0%", 4 "0.0#%"; -1 a label.
   struct Case {
     const char* text;
     std::int16_t align;
@@ -543,9 +547,12 @@ TEST_F(Spreadsheet, FiguresSentAsTextAreNumbersInThePagesFormat) {
       {"65", 0, 65, 7},           {"  65 ", 2, 65, 7},           {"-1,500", 2, -1500, 7},
       {"110,273.82", 2, 110273.82, 8}, {"11.3512", 2, 11.3512, 9}, {"5%", 2, 0.05, 2},
       {"6.5%", 0, 0.065, 3},      {"6.25%", 2, 0.0625, 4},       {"0.43244", 2, 0.43244, 10},
-      // Years and zip codes, a leading zero, decimals no format has, a
-      // broken comma group, words, a centred heading figure.
-      {"2026", 0, 0, -1},         {"02134", 0, 0, -1},           {"1.5", 2, 0, -1},
+      // Factors and terms of one, three and six decimals.
+      {"20.0", 2, 20, 11},        {"-1.5", 2, -1.5, 11},         {"0.565", 2, 0.565, 12},
+      {"1.000000", 2, 1, 13},
+      // Years and zip codes, a leading zero, more decimals than a format
+      // has, a broken comma group, words, a centred heading figure.
+      {"2026", 0, 0, -1},         {"02134", 0, 0, -1},           {"12.3456789", 2, 0, -1},
       {"12,34", 2, 0, -1},        {"1,2345", 2, 0, -1},          {"Page 2", 0, 0, -1},
       {"(5%)", 1, 0, -1},         {"65", 1, 0, -1},              {"5.5.5", 2, 0, -1},
   };
@@ -567,7 +574,7 @@ TEST_F(Spreadsheet, FiguresSentAsTextAreNumbersInThePagesFormat) {
     }
     ASSERT_EQ(r.type, NUMBER);
     EXPECT_DOUBLE_EQ(f64(r.body, 6), c.value);
-    const unsigned base = c.align == 0 ? 21 : c.align == 2 ? 197 : 109;
+    const unsigned base = c.align == 0 ? 21 : c.align == 2 ? 245 : 133;
     EXPECT_EQ(u16(r.body, 4), base + c.offset);
   }
   EXPECT_EQ(i, std::size(cases));
