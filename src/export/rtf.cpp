@@ -10,6 +10,7 @@
 
 #include "config/config.h"
 #include "export/export_hooks.h"
+#include "export/face_widths.h"
 #include "shell/output_device.h"
 
 std::int16_t rtf_last_element = 0;
@@ -119,35 +120,13 @@ void append_escaped(std::string& out, const char* text) {
   }
 }
 
-// Advance widths (thousandths of an em) of the printable ASCII characters in
-// the sans-serif faces a reader sets Arial in (the same metrics as Arial's),
-// plain and bold; other characters count as a digit.
-constexpr short plain_widths[95] = {
-    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278, 556, 556, 556, 556,
-    556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556, 1015, 667, 667, 722, 722, 667, 611, 778,
-    722, 278, 500, 667, 556, 833, 722, 778, 667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278,
-    278, 278, 469, 556, 333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,
-    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};
-constexpr short bold_widths[95] = {
-    278, 333, 474, 556, 556, 889, 722, 238, 333, 333, 389, 584, 278, 333, 278, 278, 556, 556, 556, 556,
-    556, 556, 556, 556, 556, 556, 333, 333, 584, 584, 584, 611, 975, 722, 722, 722, 722, 667, 611, 778,
-    722, 278, 556, 722, 611, 833, 722, 778, 667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 333,
-    278, 333, 584, 556, 333, 556, 611, 556, 611, 556, 333, 611, 611, 278, 278, 556, 278, 889, 611, 611,
-    611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500, 389, 280, 389, 584};
-
 int base_half_points() { return export_base_font_size() / 5; }
 
 // Twips of a text at a character style (as style_in_force encodes it).
 double text_twips(const char* text, int style) {
   const int half_points = style < 0 ? base_half_points() : style / 8;
-  const short* widths = style >= 0 && (style & 1) != 0 ? bold_widths : plain_widths;
-  long units = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    units += c >= 32 && c < 127 ? widths[c - 32] : 556;
-  }
   // An em is the size in points: half points x 10 twips.
-  return static_cast<double>(units) * half_points * 10 / 1000.0;
+  return static_cast<double>(arial_units(text, style >= 0 && (style & 1) != 0)) * half_points * 10 / 1000.0;
 }
 
 // The words of a section of columns of the given widths (twips, gap included).

@@ -8,6 +8,7 @@
 #include "config/block_io.h"
 #include "export/compound_file.h"
 #include "export/export_hooks.h"
+#include "export/face_widths.h"
 #include "shell/output_device.h"
 
 namespace {
@@ -20,6 +21,11 @@ constexpr double paper_inches = 8.5;
 // A line of Arial (Liberation Sans, as LibreOffice shows it) is 1.15 times
 // the font's size high; WordPerfect's line spacing is a multiple of it.
 constexpr double face_line = 1.15;
+// The least room between two texts of a line, in ems of their size: a
+// reader's text extraction reads two texts closer than that as one word.
+constexpr double min_gap_ems = 0.15;
+// A line is never set smaller than this to make its texts fit.
+constexpr int min_fit_points = 6;
 constexpr std::uint8_t attribute_bold = 12, attribute_italic = 8, attribute_underline = 14;
 
 struct bytes {
@@ -284,6 +290,7 @@ std::int16_t WPWin::AddText(const char* text, int width, std::int16_t align) {
   try {
     run r;
     r.text = wordperfect_text(text);
+    if (text != nullptr) r.plain = text;
     // A width of 0 is the text's own length.
     r.width = width != 0 || text == nullptr ? width : static_cast<int>(std::strlen(text));
     r.align = align;
@@ -370,6 +377,44 @@ void WPWin::size_code(std::int16_t points) {
   written_.size = points;
 }
 
+void WPWin::fit_line_size(const std::vector<bool>& tabbed) {
+  // A reader pushes a text that would start before the one left of it ends
+  // to that end, and the texts after it with it: on a row of wide figures
+  // (a table's bold totals) every figure then touches the next. Such a line
+  // is set in the largest whole-point size at which each text starts a
+  // little after the one before it ends; its tab stops stay those of its
+  // table.
+  std::int16_t largest = 0;
+  for (const run& r : runs_) largest = std::max(largest, r.size);
+  if (largest <= 0) return;
+  const auto sized = [&](const run& r, int smaller) { return static_cast<double>(std::max(1, r.size - smaller)); };
+  const auto fits = [&](int smaller) {
+    double end = 0;  // points from the edge
+    int start = 0;
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+      const run& r = runs_[i];
+      const double size = sized(r, smaller);
+      const double width = static_cast<double>(arial_units(r.plain.c_str(), r.bold != 0)) * size / 1000;
+      double left = end;
+      if (tabbed[i]) {
+        const double stop = (start + (r.align == 1 ? r.width / 2.0 : r.align == 2 ? r.width : 0)) * column_inches * 72;
+        left = r.align == 1 ? stop - width / 2 : r.align == 2 ? stop - width : stop;
+        if (i > 0 && !r.plain.empty() && left < end + size * min_gap_ems) return false;
+      } else if (i == 0) {
+        left = 0;
+      }
+      if (!r.plain.empty()) end = left + width;
+      start += r.width;
+    }
+    return true;
+  };
+  int smaller = 0;
+  while (largest - smaller > min_fit_points && !fits(smaller)) ++smaller;
+  if (smaller == 0 || !fits(smaller)) return;
+  for (run& r : runs_)
+    if (r.size > 0) r.size = static_cast<std::int16_t>(std::max(1, r.size - smaller));
+}
+
 void WPWin::after_line() {
   left_ = first_ = margin_left_;
   right_ = margin_right_;
@@ -409,6 +454,7 @@ std::int16_t WPWin::NextLine() {
           }
           start += r.width;
         }
+        fit_line_size(tabbed);
         if (!stops.empty()) {
           const unsigned n = static_cast<unsigned>(stops.size());
           bytes set;

@@ -57,6 +57,7 @@ class WPWin : public FileFormat {
   };
   struct run {
     std::vector<std::uint8_t> text;
+    std::string plain;  // as given, to measure
     int width = 0;
     std::int16_t align = 0;
     std::int16_t size = 0, bold = 0, italic = 0, underline = 0;
@@ -74,6 +75,8 @@ class WPWin : public FileFormat {
   void style_codes(const style& wanted);
   void size_code(std::int16_t points);
   void first_line_code(double inches);
+  // Sets a table line's texts smaller when a reader would push them together.
+  void fit_line_size(const std::vector<bool>& tabbed);
   void after_line();
   bool wrapping() const { return wrap_ != 0; }
   bool first_differs() const { return first_ != margin_left_; }

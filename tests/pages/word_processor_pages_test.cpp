@@ -485,6 +485,29 @@ TEST_F(WordProcessorPages, AnEstatePageKeepsItsLinesAndColumnsWhereThePageHasThe
       EXPECT_NEAR(line->front().left, wp_projection->front().left, 1.0) << start;
     }
   }
+  // Every figure of the Taxation Schedules a word of its own: the bold
+  // totals of the ten columns are as wide as their columns, and a reader
+  // that pushed one right would run it into the next.
+  int schedule_pages = 0;
+  for (int page = 1; page <= 9; ++page) {
+    const auto lines = placed_lines(wp_pdf, page);
+    if (line_starting(lines, "Taxation") == nullptr) continue;
+    SCOPED_TRACE("page " + std::to_string(page) + " of " + wp_pdf);
+    ++schedule_pages;
+    static const std::regex figures(R"([$\d][\d,$]*)");
+    static const std::regex one_figure(R"(\$?\d{1,3}(,\d{3})*[,.]?|\d{4})");  // a year, a figure ending a clause
+    int totals = 0;
+    for (const auto& line : lines)
+      for (const placed_word& w : line) {
+        if (w.text.rfind("TOT", 0) == 0) {
+          EXPECT_EQ(w.text, "TOT");
+          ++totals;
+        }
+        if (std::regex_match(w.text, figures)) EXPECT_TRUE(std::regex_match(w.text, one_figure)) << w.text;
+      }
+    EXPECT_LE(totals, 1);
+  }
+  EXPECT_GE(schedule_pages, 2);
   const auto rules = wordperfect_rules(dir + "estate_wp.wpd");
   ASSERT_EQ(rules.size(), 9u) << "a top bar on each page";
   for (std::size_t page = 0; page < 3; ++page) {  // the estate pages
