@@ -209,6 +209,17 @@ void heading_text_lines_inside_margin(double scale, std::int16_t left_style) {
   pos_y -= drop;
 }
 
+// Turned graph and diagram pages set their own texts larger than the chart
+// pages; the letterhead keeps the turned chart pages' size on every turned
+// page, so that it reads and stands alike from page to page.
+double letterhead_scale() {
+  if (is_portrait()) return 1;
+  const int page = get_base_font_size();
+  const double chart = static_cast<int>(windows_config->base_font_size * config_42->charts_landscape_scale);
+  // Half a tenth over, so that the page's size times the scale truncates to the chart's.
+  return page > 0 && chart > 0 ? (chart + 0.5) / page : 1;
+}
+
 // The letterhead's top: the thick rule, the logo and the organization's lines
 // beside it; a page's heading and a diagram's go on from here.
 void draw_letterhead_top(int L, int W) {
@@ -218,29 +229,31 @@ void draw_letterhead_top(int L, int W) {
   draw_thick_rule(6, L, W);
   newline_half();
   if (logo_present()) draw_org_logo(L);
-  if (!logo_on_document()) heading_text_lines_inside_margin(1, FONT_BOLD);
+  if (!logo_on_document()) heading_text_lines_inside_margin(letterhead_scale(), FONT_BOLD);
 }
 
 void draw_heading_block() {
   const int L = heading.frame_left, W = heading.frame_width;
   draw_letterhead_top(L, W);
   advance_lines(logo_on_document() ? 1 : 2);
-  if (logo_present()) organisation_lines_under_logo(1);
+  const double scale = letterhead_scale();
+  if (logo_present()) organisation_lines_under_logo(scale);
 
   // The title line.
   const char* right = "";
-  double right_scale = 1;
+  double right_scale = scale;
+  const double title = title_scale * scale;
   if (!blank(optional_heading())) {
     right = optional_heading();
-    right_scale = title_scale;
+    right_scale = title;
   } else if (logo_on_document()) {
     right = !blank(personalization_text()) ? personalization_text() : donor_name();
   }
-  const char* title = heading.title.c_str();
-  if (config_header->print_chart_title && (!blank(title) || !blank(right)))
-    two_part_line(title, title_scale, FONT_BOLD, right, right_scale, 0, L, W);
+  const char* text = heading.title.c_str();
+  if (config_header->print_chart_title && (!blank(text) || !blank(right)))
+    two_part_line(text, title, FONT_BOLD, right, right_scale, 0, L, W);
   else if (!config_header->print_chart_title && !blank(right))
-    two_part_line("", title_scale, 0, right, right_scale, 0, L, excel_wider(W, ""));
+    two_part_line("", title, 0, right, right_scale, 0, L, excel_wider(W, ""));
   newline_half();
   draw_thick_rule(1.5, L, W);
   advance_lines(1);
@@ -327,7 +340,7 @@ void draw_diagram_letterhead(int left, int width) {
   page_frame_columns(heading.frame_left, heading.frame_width);
   const int L = heading.frame_left, W = heading.frame_width;
   draw_letterhead_top(L, W);
-  if (logo_present()) organisation_lines_under_logo(1);
+  if (logo_present()) organisation_lines_under_logo(letterhead_scale());
   newline_half();
   draw_thick_rule(1.5, L, W);
   newline_half();

@@ -164,6 +164,8 @@ const layout_case layout_cases[] = {
     // long), and a single person's estate with its graphs.
     {"DiagramInsured", "diagram_insured", "box", "Mono"},
     {"EstateSingle", "estate_single", "box", "Mono"},
+    // A donor named in the letterhead of every page, present values shown.
+    {"DonorNamed", "every_page_donor_name", "box", "Mono"},
     // The calculators' reports: a 360-payment loan schedule and an estate tax.
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
