@@ -528,6 +528,21 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
         fault(p, "stranded", "ends with the heading '" + words + "'");
       else if (!holds_figure(last) && figures_only)
         fault(p, "stranded", "ends with '" + words + "', whose figures open the next page");
+      // A rule under every line of the body stands over a row that went on
+      // to the next page without it.
+      const drawn* lowest = nullptr;
+      for (const drawn& d : p.items)
+        if (!d.footer && (lowest == nullptr || d.at.bottom > lowest->at.bottom)) lowest = &d;
+      // (A double rule closes the table's page: it stands over nothing.)
+      int text_bottom = 0;
+      for (const drawn* d : last) text_bottom = std::max(text_bottom, d->at.bottom);
+      const bool doubled = lowest != nullptr && std::any_of(p.items.begin(), p.items.end(), [&](const drawn& d) {
+        return &d != lowest && d.kind == 'L' && !d.footer && d.at.top == d.at.bottom &&
+               std::abs(d.at.top - lowest->at.top) <= 3;
+      });
+      if (lowest != nullptr && lowest->kind == 'L' && lowest->at.top == lowest->at.bottom && !doubled &&
+          lowest->at.top > text_bottom)
+        fault(p, "stranded", "ends with a rule at " + lowest->at.text() + " under '" + words + "'");
     }
   }
   // Short rows: the pages of one year table hold a fair share of its rows
