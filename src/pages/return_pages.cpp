@@ -160,16 +160,17 @@ void restore_export_margins(const page_layout& p) {
 // One piece of a text block (the formatter joins the pieces).
 void put(const std::string& piece) { format_text_line(piece.c_str()); }
 
-void write_return_comparison_notes(const page_layout& p, const return_figures& f) {
+// The "#" notes of row (d); `away` when they stand on the page after the
+// row's, where the mark alone would not say which row it explains.
+void write_savings_notes(const page_layout& p, const return_figures& f, bool away) {
   const double r_d = donor_deduction_tax_rate(), r_g = donor_gain_tax_rate(), r_i = donor_income_tax_rate();
-  const double b_i = ben_income_tax_rate(), b_g = ben_gain_tax_rate();
   int n = 0;
   for (int i = p.first; i <= p.last; ++i) {
     if (!f.reduced_savings[i]) continue;
     ++n;
     begin_note(p, n, '#', n > 1);
     const double gain = optlist->gain_total[i];
-    put("Equals tax savings of ");
+    put(away ? "Row (d) on the page before equals tax savings of " : "Equals tax savings of ");
     put(dollars(r_d * f.deduction[i]));
     put(" from charitable deduction less ");
     if (short_term_gain_share(i) > 0) {
@@ -188,7 +189,13 @@ void write_return_comparison_notes(const page_layout& p, const return_figures& f
     put(" payable in first year.");
     end_note();
   }
-  n = 0;
+}
+
+// The notes of the results: the "*" notes of the equivalent rows and the
+// "n/a" of a cost of $0.
+void write_result_notes(const page_layout& p, const return_figures& f) {
+  const double b_i = ben_income_tax_rate(), b_g = ben_gain_tax_rate();
+  int n = 0;
   for (int i = p.first; i <= p.last; ++i) {
     if (!f.equivalent[i]) continue;
     ++n;
@@ -443,7 +450,10 @@ void write_table(const page_layout& p, const return_figures& f, table_part part)
     std::snprintf(text, sizeof text, "%s x (d)", percent3(hold).c_str());
     caption_line(text, p.left + tag_columns, 1);
   }
-  // 10.
+  // 10. The rule stands over the row under it: they go on to the next page
+  // together.
+  const bool row_under = kind != 2 || hold > 0 || equivalent_rows;
+  check_lines_fit(row_under ? 4 : 2);
   advance_lines(1);
   draw_rule('_', p.left, p.width, 1);
   // 11 and 12.
@@ -511,8 +521,12 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   // The table and its notes closer together when at their spacing only the
   // last rows and the notes would go on to a page of their own, and closer
   // they all stand on this one.
+  // The "#" notes stand under the rows when the results go on to the next
+  // page: they explain row (d), which stays on this one.
+  bool savings_noted = false, results_parted = false;
   const auto notes = [&](const page_layout& layout) {
-    write_return_comparison_notes(layout, f);
+    if (!savings_noted) write_savings_notes(layout, f, results_parted);
+    write_result_notes(layout, f);
     write_deduction_notes(optlist, p.first, p.last, p.first, deduction_note_flags{}, p.left, p.width - 4);
   };
   // The lines `write` takes from here, at the table's spacing or closer.
@@ -541,7 +555,20 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     // The results and the notes that explain them start the next page when
     // they do not fit under the rows: else their last lines and the notes
     // would go on to a page of their own, parted from the rows they explain.
-    if (auto_page_breaks) check_lines_fit(travel_of(p.close, false));
+    if (auto_page_breaks && !lines_fit(travel_of(p.close, false))) {
+      double height = 0;
+      lay_out_unwritten([&] {
+        const double top = pos_y;
+        write_savings_notes(p, f, false);
+        height = pos_y - top;
+      });
+      if (height > 0 && lines_fit(static_cast<int>(std::ceil(height / line_height)))) {
+        write_savings_notes(p, f, false);
+        savings_noted = true;
+      }
+      results_parted = true;
+      check_lines_fit(travel_of(p.close, false));
+    }
     write_table(p, f, table_part::results);
   }
   notes(p);

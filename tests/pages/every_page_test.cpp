@@ -403,16 +403,22 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
       std::string words;
     };
     std::map<int, line_counts> lines;  // by top
+    std::map<int, int> lefts;  // by top, the line's leftmost text
+    std::map<int, std::string> firsts;
     for (const drawn& d : p.items)
       if (d.kind == 'T' && !d.footer && !d.text.empty()) {
         line_counts& l = lines[d.at.top];
         ++l.texts;
         if (figure(d)) ++l.figures;
         l.words += " " + d.text;
+        if (!lefts.count(d.at.top) || d.at.left < lefts[d.at.top]) lefts[d.at.top] = d.at.left, firsts[d.at.top] = d.text;
       }
     if (lines.empty()) continue;
     const line_counts& last = lines.rbegin()->second;
-    if (last.texts >= 2 && last.figures == 0) fault(p, "heads", "ends with a table's heads:" + last.words);
+    // A note under the rows (its mark, then its words) is no line of heads.
+    const std::string& mark = firsts.rbegin()->second;
+    const bool note = mark.find_first_not_of("*#+") == std::string::npos;
+    if (last.texts >= 2 && last.figures == 0 && !note) fault(p, "heads", "ends with a table's heads:" + last.words);
   }
   EXPECT_TRUE(portrait && landscape) << "both orientations laid out";
   if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
@@ -530,6 +536,20 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
         fault(p, "stranded", "ends with the heading '" + words + "'");
       else if (!holds_figure(last) && figures_only)
         fault(p, "stranded", "ends with '" + words + "', whose figures open the next page");
+      // A rule under every line of the body, when the next page opens with
+      // a bold row (a result the rule sets off from the rows above), stood
+      // over that row and was parted from it. (A table's border closing each
+      // of its pages stands over rows of its body.)
+      const drawn* lowest = nullptr;
+      for (const drawn& d : p.items)
+        if (!d.footer && (lowest == nullptr || d.at.bottom > lowest->at.bottom)) lowest = &d;
+      int text_bottom = 0;
+      for (const drawn* d : last) text_bottom = std::max(text_bottom, d->at.bottom);
+      const bool result_opens = first_row != nullptr && std::all_of(first_row->begin(), first_row->end(),
+                                                                    [](const drawn* d) { return d->bold; });
+      if (lowest != nullptr && lowest->kind == 'L' && lowest->at.top == lowest->at.bottom && result_opens &&
+          lowest->at.top > text_bottom)
+        fault(p, "stranded", "ends with a rule at " + lowest->at.text() + " under '" + words + "'");
     }
   }
   // Short rows: the pages of one year table hold a fair share of its rows
