@@ -466,18 +466,11 @@ void print_text_percent_line(const char* text, double fraction, int decimals, in
 }
 
 namespace {
-// The pages are counted on a screen image of 96 pixels an inch and drawn on
-// the printer's finer pixels, where the font's ascent rounds to another
-// share of the line. A pen move taken from the ascent is rounded in the
-// count's pixels, so that the printed lines stand where the count put them
-// and the pages break alike.
-constexpr int layout_resolution = 96;
-
+// A pen move taken from the font's ascent is rounded in the count's pixels:
+// the ascent rounds to another share of the line in the printer's pixels.
 int layout_text_height() {
-  return static_cast<int>(std::lround(text_height * layout_resolution / measure_logpixels_y()));
+  return static_cast<int>(std::lround(text_height * count_resolution / measure_logpixels_y()));
 }
-
-double layout_pixels_to_device(double pixels) { return pixels * measure_logpixels_y() / layout_resolution; }
 }  // namespace
 
 void draw_rule(char ch, int c, int n, int lines) {
@@ -495,7 +488,7 @@ void draw_rule(char ch, int c, int n, int lines) {
   const bool writing = !output_suppressed;
   if (on_text()) chart_line_blanks = -1;
   if (ch == '-' || ch == '_') {
-    pos_y -= layout_pixels_to_device(std::trunc(layout_text_height() / 2));
+    pos_y -= count_pixels_to_device(std::trunc(layout_text_height() / 2));
     if (writing) {
       if (on_rtf()) rtf_top_border(output_file, 1);
       if (on_text()) ascii_line.append(static_cast<std::size_t>(std::max(n + 1, 0)), ch);
@@ -513,7 +506,7 @@ void draw_rule(char ch, int c, int n, int lines) {
     const int gap = std::min(std::max(2, static_cast<int>(text_height / 5)), static_cast<int>(text_height - 2));
     const int layout_height = layout_text_height();
     const int layout_gap = std::min(std::max(2, layout_height / 5), layout_height - 2);
-    if (layout_gap < layout_height) pos_y -= layout_pixels_to_device((layout_height - layout_gap) / 2);
+    if (layout_gap < layout_height) pos_y -= count_pixels_to_device((layout_height - layout_gap) / 2);
     if (writing) {
       if (on_rtf()) rtf_top_border(output_file, 2);
       if (on_text()) ascii_line.append(static_cast<std::size_t>(std::max(n + 1, 0)), '=');

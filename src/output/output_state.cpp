@@ -49,6 +49,8 @@ int measure_logpixels_y() {
   return measure_dc != nullptr ? measure_dc->device_caps(platform::LOGPIXELSY) : default_resolution;
 }
 
+double count_pixels_to_device(double pixels) { return pixels * measure_logpixels_y() / count_resolution; }
+
 long paper_length_units() {
   return static_cast<long>(std::floor(static_cast<double>(paper_length) * measure_logpixels_y() / 1440.0 + 0.5));
 }

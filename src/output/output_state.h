@@ -90,6 +90,12 @@ int measure_logpixels_y();
 // The paper's length in device units of the measuring surface, rounded to
 // the nearest unit.
 long paper_length_units();
+// The pages are counted on a screen image of 96 pixels an inch and drawn on
+// the printer's finer pixels: what decides where a page breaks is rounded in
+// the count's pixels, so that the printed page breaks where the count did.
+constexpr int count_resolution = 96;
+// `pixels` of the count's resolution in device units of the measuring surface.
+double count_pixels_to_device(double pixels);
 
 // Holds `output_file` for its lifetime and closes it on every way out, the
 // error exit of a fatal message included.

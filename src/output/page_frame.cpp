@@ -514,12 +514,9 @@ void begin_continued_body() {
 
 namespace {
 // Where the footer block ends: 7/8 inch above the paper's foot, rounded in
-// the pixels of the screen image the pages are counted on (96 an inch), so
-// that the printer's page ends its text where the count did.
+// the count's pixels.
 double footer_bottom_units() {
-  constexpr double layout_resolution = 96;
-  const double layout = std::floor((static_cast<double>(paper_length) - 1260) * layout_resolution / 1440.0 + 0.5);
-  return layout * measure_logpixels_y() / layout_resolution;
+  return count_pixels_to_device(std::floor((static_cast<double>(paper_length) - 1260) * count_resolution / 1440.0 + 0.5));
 }
 }  // namespace
 
