@@ -1,7 +1,11 @@
 #include "export/file_format.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "shell/output_device.h"
@@ -31,6 +35,28 @@ struct armed_sum_cell {
   std::int16_t first = 0;  // 0: not armed
   std::int16_t last = 0;
 } armed_sum;
+
+// Whether a numeric cell text (digits and ".,$%-" only) shows `value` at
+// `decimals` decimals. A number is armed when the page formats it, and the
+// page may format several before it sends their cells (a row's figures
+// built first, then sent one by one): only the cell that shows the armed
+// number takes it; any other keeps the figure its text shows.
+bool text_shows(const char* text, double value, std::int16_t decimals) {
+  std::string digits;
+  bool negative = false;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c == '-')
+      negative = true;
+    else if ((*c >= '0' && *c <= '9') || *c == '.')
+      digits += *c;
+  }
+  if (digits.empty() || digits == ".") return false;
+  double shown = std::strtod(digits.c_str(), nullptr);
+  if (negative) shown = -shown;
+  const int places = std::clamp<int>(decimals, 0, 15);
+  const double half_unit = 0.5 * std::pow(10.0, -places);
+  return std::fabs(shown - value) <= half_unit + 1e-9 * std::max(1.0, std::fabs(value));
+}
 
 template <class Operation>
 std::int16_t forward(Operation&& operation) {
@@ -92,8 +118,10 @@ std::int16_t send_table_cell(const char* text, int width, std::int16_t align) {
     return writer.AddText(text, width, align);
   }
   if (export_writer_device == OUTPUT_EXCEL && armed_number.kind != 0) {
-    armed_number_cell number = std::exchange(armed_number, {});
-    if (is_numeric_text(text)) return writer.AddNumber(number.value, number.kind, columns, align, number.decimals);
+    if (is_numeric_text(text) && text_shows(text, armed_number.value, armed_number.decimals)) {
+      armed_number_cell number = std::exchange(armed_number, {});
+      return writer.AddNumber(number.value, number.kind, columns, align, number.decimals);
+    }
   }
   return writer.AddText(text, width, align);
 }

@@ -492,11 +492,14 @@ TEST_F(Spreadsheet, XlrdReadsWhatThePagesWrite) {
   export_text_center("Dollar Deductions \x96 Caf\xE9 \x80", 60);
   SetStyle(10, 0, 0, 0);
   NextLine(2);
-  const double amounts[] = {43244.0, 41634.0, 31892.0};
-  for (double amount : amounts) {
+  const struct {
+    double value;
+    const char* shown;
+  } amounts[] = {{43244.0, "$43,244"}, {41634.0, "$41,634"}, {31892.0, "$31,892"}};
+  for (const auto& amount : amounts) {
     export_text_left("Deduction", 20);
-    SendDoubleNumber(amount, 0, 1);
-    export_text_right("$43,244", 12);
+    SendDoubleNumber(amount.value, 0, 1);
+    export_text_right(amount.shown, 12);
     mark_next_number_percent(1);
     SendDoubleNumber(43.2, 1, 3);
     export_text_right("43.2%", 10);
@@ -529,6 +532,29 @@ TEST_F(Spreadsheet, XlrdReadsWhatThePagesWrite) {
                             ".encode('utf-8'))\" '") +
                 file + "' 2>&1"),
             "Dollar Deductions \u2013 Caf\u00e9 \u20ac");
+}
+
+// A page may format a row's figures before it sends their cells (each
+// format arms a number): every cell holds the figure its text shows, never
+// the last one armed.
+TEST_F(Spreadsheet, ARowFormattedBeforeItIsSentKeepsEachFigure) {
+  if (!xlrd_available()) GTEST_SKIP() << "python3-xlrd is not installed";
+  register_spreadsheet_writer();
+  output_device = OUTPUT_EXCEL;
+  const std::string file = path("row_first.xls");
+  ASSERT_EQ(open_export_document(file.c_str(), OUTPUT_EXCEL), 1);
+  SetChartName("Schedule");
+  SendDoubleNumber(2747.7, 2, 1);
+  SendDoubleNumber(4352.3, 2, 1);
+  SendDoubleNumber(7100, 2, 1);
+  export_text_right("$2,747.70", 12);
+  export_text_right("$4,352.30", 12);
+  export_text_right("$7,100.00", 12);
+  NextLine(1);
+  ASSERT_EQ(close_export_document(), 1);
+  const std::string dump = xlrd_dump(file);
+  for (const char* cell : {"0 1 number 2747.7 ", "0 2 number 4352.3 ", "0 3 number 7100.0 "})
+    EXPECT_NE(dump.find(cell), std::string::npos) << cell << " in\n" << dump;
 }
 
 // Figures the pages send as text (ages, counts, factors, percentages, a

@@ -4,7 +4,8 @@
 // document into a PDF, as a gift officer or donor would open it: the PDF
 // holds every page heading of the presentation in order, and a word
 // processor's document takes as many pages as the program prints; read by
-// xlrd, each figure of the workbook stands in its heading's column.
+// xlrd, each figure of the workbook stands in its heading's column, and each
+// row of a table's sheet holds the figures of its line of the chart file.
 //
 // The page headings are the first line of each page of the plain-text chart
 // file, whose pages are those the program counted. A workbook holds the table
@@ -184,6 +185,30 @@ TEST_P(DocumentPages, LibreOfficeShowsEveryHeadingInOrderOnThePrintedPages) {
     bool seen = false;
     for (std::size_t r = 0; r < c.rows.size(); ++r) seen = seen || (page_table[c.rows[r]].kind == kind && row_pages[r] > 0);
     EXPECT_TRUE(seen || (kind == PAGE_DIAGRAM && c.program == 1)) << "page kind " << kind;
+  }
+
+  // The table pages alone saved as a workbook: each row holds the figures
+  // of its line of the chart file, in their order (a graph's sheet holds
+  // the figures it draws, which no line of the chart shows).
+  if (std::system(VLM_XLRD_PYTHON " -c 'import xlrd' >/dev/null 2>&1") == 0) {
+    std::ostringstream tables;
+    int count = 0;
+    for (const int row : c.rows)
+      if (page_table[row].kind == PAGE_TEXT)
+        tables << "totlist.chart_format[" << c.program * 20 + count++ << "]=" << row << "\n";
+    tables << "totlist.num_charts[" << c.program << "]=" << count << "\n";
+    std::ofstream(dir + "tables.txt") << base << c.more << tables.str();
+    const std::string file = dir + "tables.xls";
+    const std::string save = std::string(c.probe) + " --chart '" + file + "' '" + dir + "tables.txt'";
+    std::system((save + " > '" + file + ".log' 2>&1").c_str());
+    ASSERT_NE(read_text(file + ".log").find("chart_written=1"), std::string::npos) << read_text(file + ".log");
+    const std::string dump = std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " '") + file + "'";
+    ASSERT_EQ(std::system((dump + " > '" + file + ".dump' 2>&1").c_str()), 0) << read_text(file + ".dump");
+    int checked = 0;
+    const std::vector<std::string> off = workbook_columns::rows_off_the_chart(
+        workbook_columns::read_dump(read_text(file + ".dump")), read_text(dir + "deck_txt.txt"), checked);
+    EXPECT_GT(checked, 20);
+    for (std::size_t k = 0; k < off.size() && k < 10; ++k) ADD_FAILURE() << off[k];
   }
 
   // One LibreOffice run for the four documents.

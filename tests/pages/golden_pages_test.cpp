@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/workbook_columns.h"
 #include "support/drawn_text.h"
 #include "support/golden.h"
 
@@ -145,6 +146,35 @@ TEST(WorkbookPages, EveryFigureIsANumberCellWithThePagesFormat) {
     ++checked;
   }
   EXPECT_GT(checked, 20);
+}
+
+// Each row of a workbook shows the figures of its line of the plain-text
+// chart, in the same order: a row whose cells the page formats before it
+// sends them (the flexible annuity's schedule of start dates) once had its
+// first amount replaced by the row's last.
+TEST(WorkbookPages, EachRowHoldsTheFiguresOfItsChartLine) {
+  if (std::system(VLM_XLRD_PYTHON " -c 'import xlrd' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3-xlrd is not installed";
+  for (const char* name : {"annuity_flexible", "annuity_two_lives", "annuity_deferred", "gift_annuity", "eight_options",
+                           "crat_2020", "cru_two_lives"}) {
+    SCOPED_TRACE(name);
+    const std::string base = ::testing::TempDir() + "rows_" + name;
+    const std::string cases = std::string(VLM_PAGE_CASES) + "/" + name + ".txt";
+    for (const char* ending : {".txt", ".xls"}) {
+      const std::string command =
+          std::string(VLM_PAGES_PROBE) + " --chart " + base + ending + " " + cases + " > " + base + ".log 2>&1";
+      ASSERT_EQ(std::system(command.c_str()), 0) << read_text(base + ".log");
+      ASSERT_NE(read_text(base + ".log").find("chart_written=1"), std::string::npos) << ending;
+    }
+    const std::string dump_command =
+        std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + base + ".xls > " + base + ".dump 2>&1";
+    ASSERT_EQ(std::system(dump_command.c_str()), 0) << read_text(base + ".dump");
+    int checked = 0;
+    const std::vector<std::string> wrong = workbook_columns::rows_off_the_chart(
+        workbook_columns::read_dump(read_text(base + ".dump")), read_text(base + ".txt"), checked);
+    EXPECT_GT(checked, 3);
+    for (std::size_t k = 0; k < wrong.size() && k < 10; ++k) ADD_FAILURE() << wrong[k];
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenPages,
