@@ -79,12 +79,11 @@
 #include <map>
 
 namespace platform {
-namespace {
 
 // Text from the toolkit back into the program's code page; a character that
 // has none becomes its nearest letter there (edit controls show the same
 // replacement as it is typed).
-std::string from_qt(const QString& text) {
+inline std::string from_qt(const QString& text) {
   std::string out;
   for (QChar c : fold_to_cp1252(text)) {
     auto one = utf8_to_cp1252(QString(c).toStdString());
@@ -93,9 +92,11 @@ std::string from_qt(const QString& text) {
   return out;
 }
 
-Colour from_qcolor(const QColor& c) { return rgb(c.red(), c.green(), c.blue()); }
-QRect to_qrect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
-Rect from_qrect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+inline Colour from_qcolor(const QColor& c) { return rgb(c.red(), c.green(), c.blue()); }
+inline QRect to_qrect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+inline Rect from_qrect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+namespace {
 
 std::uint16_t virtual_key(const QKeyEvent* e) {
   int k = e->key();
@@ -144,9 +145,9 @@ unsigned modifiers_of(Qt::KeyboardModifiers m, bool backtab) {
   return out;
 }
 
-enum class Role { frame, client, child, control };
-
 }  // namespace
+
+enum class Role { frame, client, child, control };
 
 // One window or control of the program.
 struct Window {
@@ -502,6 +503,8 @@ class OwnerDrawDelegate : public RowHeightDelegate {
   }
 };
 
+}  // namespace
+
 // A button is at least as wide as its caption needs in the font it shows
 // (the layout gave it a fixed width); a push button grows about its
 // centre so a row of them keeps its spacing.
@@ -517,6 +520,7 @@ void fit_to_text(QWidget* widget, int& x, int& width) {
     x = std::max(0, parent->width() - width);
 }
 
+namespace {
 // Whether a window manager runs on the display: one selects the redirection
 // of the root window's children. Asked once; only X11 can tell, elsewhere
 // one is taken to run but offscreen.
@@ -544,6 +548,8 @@ bool window_manager_running() {
   return running;
 }
 
+}  // namespace
+
 // The window manager's frame around a shown top-level window; it is known
 // only once the window manager has framed the window, so that is waited for
 // briefly when a window manager runs (without one no frame comes).
@@ -558,8 +564,6 @@ QMargins decoration_margins(QWidget* window) {
   return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
           outer.bottom() - inner.bottom()};
 }
-
-}  // namespace
 
 void FrameClient::resizeEvent(QResizeEvent*) {
   Handle frame = state_->handle_of(parentWidget());
@@ -755,7 +759,6 @@ QtBackend::~QtBackend() {
 
 void QtBackend::beep() { QApplication::beep(); }
 
-namespace {
 // The window a message or dialog belongs to: the modal dialog open now, else
 // the program's active window, else the frame. Owned, it stays above that
 // window when the window manager raises the one clicked.
@@ -767,7 +770,6 @@ QWidget* dialog_owner(QWidget* frame) {
     return active;
   return frame;
 }
-}  // namespace
 
 namespace {
 // A message comes in front with the keyboard once its loop runs, whatever
