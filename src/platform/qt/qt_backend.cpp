@@ -1,3 +1,4 @@
+// The Qt backend's construction, the frame window and the screen's metrics.
 #include "platform/qt/qt_state.h"
 
 #include <QCloseEvent>

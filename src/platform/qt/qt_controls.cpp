@@ -1,3 +1,4 @@
+// Controls: edit fields, list and combo boxes, buttons, and the edit commands.
 #include "platform/qt/qt_state.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,5 @@
+// Message windows, the note on replaced letters, the file, colour and font
+// dialogs, and menus.
 #include "platform/qt/qt_state.h"
 
 #include <QColorDialog>

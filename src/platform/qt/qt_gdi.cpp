@@ -1,3 +1,5 @@
+// Drawing: device contexts on a window's pixels or a toolkit painter, fonts,
+// pens, brushes, bitmaps and the system colours.
 #include "platform/qt/qt_state.h"
 
 #include <QFontMetrics>

@@ -1,3 +1,6 @@
+// The message flow: keys and mouse input taken from the toolkit and held until
+// their message is dispatched, the queue, sending and default handling,
+// timers and the cursor.
 #include "platform/qt/qt_state.h"
 
 #include <QKeyEvent>

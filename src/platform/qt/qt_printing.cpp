@@ -1,3 +1,4 @@
+// Printing, picture surfaces and the clipboard's pictures.
 #include "platform/qt/qt_state.h"
 #include "platform/qt/qt_surface.h"
 

@@ -1,4 +1,8 @@
 #pragma once
+// The Qt backend's private records, shared by its files and by nothing else:
+// a window or control of the program, a device context, the backend's state,
+// and the conversions between the program's texts, colours and rectangles
+// and the toolkit's.
 
 #include "platform/qt/qt_backend.h"
 

@@ -1,3 +1,5 @@
+// Windows of the program: registered classes, child windows and their frames,
+// pop-up windows, their places, texts, focus, painting and scroll bars.
 #include "platform/qt/qt_state.h"
 
 #include <QAbstractButton>
