@@ -220,8 +220,10 @@ struct QtBackend::State {
   void draw(DC d, Step&& step);
 };
 
-// Shared by the backend's files: a button widened to its caption, the window
-// manager's frame around a top-level window, and the window a dialog belongs to.
+// Called from more than one of the backend's files: a button widened to its
+// caption (defined with the controls), the window manager's frame around a
+// top-level window (with the frame) and the window a dialog belongs to (with
+// the dialogs).
 void fit_to_text(QWidget* widget, int& x, int& width);
 QMargins decoration_margins(QWidget* window);
 QWidget* dialog_owner(QWidget* frame);
