@@ -9,7 +9,7 @@
 #include "calc/result_records.h"
 #include "case/case_records.h"
 #include "config/config.h"
-#include "pages/lead_pages.h"
+#include "pages/lead_trust/lead_pages.h"
 
 namespace {
 void set_up_case() {

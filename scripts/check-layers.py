@@ -2,7 +2,9 @@
 """Checks that every include and every library link goes down the layers.
 
 The source folders are layered, lowest first, in LAYERS: a folder may use its
-own folder and the folders before it, never one after it. The engine, the case
+own folder and the folders before it, never one after it. A file in a
+subfolder (src/pages/estate) is of its top folder's layer, and so is a header
+("pages/estate/estate_pages.h" is of pages). The engine, the case
 model, the configuration and the file writers (NO_WINDOWS) may not use any
 window code: not the platform layer's window header, not the Qt backend, not
 the form framework nor any folder of screens. Qt headers are included only in

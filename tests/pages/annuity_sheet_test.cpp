@@ -19,9 +19,9 @@
 #include "output/output_fixture.h"
 #include "output/output_state.h"
 #include "output/text_format.h"
-#include "pages/annuity_calculations.h"
-#include "pages/annuity_tier_pages.h"
-#include "pages/chart_notes.h"
+#include "pages/deductions/annuity_calculations.h"
+#include "pages/deductions/annuity_tier_pages.h"
+#include "pages/common/chart_notes.h"
 
 namespace {
 struct SavedSettings {

@@ -6,7 +6,7 @@
 // Option 0 gives $100,000 (gross principal), deduction $40,000 (saves up to
 // $14,000; 20% gain tax), remainder $120,000 at year 10, payments of $5,000 each year from
 // year 1 ($50,000 in all), of which $1,200 tax-free.
-#include "pages/benefit_sentences.h"
+#include "pages/diagrams/benefit_sentences.h"
 
 #include <gtest/gtest.h>
 

@@ -13,10 +13,10 @@
 #include "output/line_writer.h"
 #include "output/output_fixture.h"
 #include "output/page_hooks.h"
-#include "pages/calculation_sheets.h"
-#include "pages/chart_notes.h"
-#include "pages/summary_sheet.h"
-#include "pages/lives_texts.h"
+#include "pages/deductions/calculation_sheets.h"
+#include "pages/common/chart_notes.h"
+#include "pages/deductions/summary_sheet.h"
+#include "pages/common/lives_texts.h"
 
 namespace {
 class ChartTexts : public OutputFixture {

@@ -26,7 +26,7 @@
 #include "output/page_table.h"
 #include "output/test_producer.h"
 #include "pages/gift_pages.h"
-#include "pages/picture_diagram_page.h"
+#include "pages/common/picture_diagram_page.h"
 #include "draw/diagram/wording.h"
 #include "platform/fake_surface.h"
 #include "platform/qt/qt_surface.h"

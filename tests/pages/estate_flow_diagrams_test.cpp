@@ -22,7 +22,7 @@
 
 #include "case/case_records.h"
 #include "config/config.h"
-#include "pages/estate_flow_diagrams.h"
+#include "pages/estate/estate_flow_diagrams.h"
 #include "support/golden.h"
 #include "support/run_command.h"
 #include "support/drawn_text.h"

@@ -23,7 +23,7 @@
 #include "output/page_metrics.h"
 #include "output/page_table.h"
 #include "output/test_producer.h"
-#include "pages/estate_flow_diagrams.h"
+#include "pages/estate/estate_flow_diagrams.h"
 #include "platform/fake_surface.h"
 #include "platform/qt/qt_surface.h"
 #include "support/gui_application.h"

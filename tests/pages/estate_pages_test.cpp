@@ -641,7 +641,7 @@ INSTANTIATE_TEST_SUITE_P(
 #include "output/output_fixture.h"
 #include "output/page_table.h"
 #include "output/pagination.h"
-#include "pages/estate_pages.h"
+#include "pages/estate/estate_pages.h"
 
 namespace {
 class EstateLabels : public PageFixture {

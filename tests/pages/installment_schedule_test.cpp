@@ -15,8 +15,8 @@
 #include "output/line_writer.h"
 #include "output/output_fixture.h"
 #include "output/text_format.h"
-#include "pages/calculation_sheets.h"
-#include "pages/installment_schedule.h"
+#include "pages/deductions/calculation_sheets.h"
+#include "pages/deductions/installment_schedule.h"
 
 namespace {
 class InstallmentSchedule : public OutputFixture {

@@ -22,7 +22,7 @@
 #include "output/page_table.h"
 #include "output/pagination.h"
 #include "pages/gift_pages.h"
-#include "pages/investment_page.h"
+#include "pages/life_income/investment_page.h"
 #include "pages/page_test_support.h"
 #include "support/golden.h"
 

@@ -1,7 +1,7 @@
 // The payment wordings of a lead plan. The hand-worked plan: 5 years,
 // payments of $10,000, $10,500, $11,025, $11,576, $12,155 ($55,256 in all,
 // no discounting), organization "Hope Foundation".
-#include "pages/lead_payment_wording.h"
+#include "pages/lead_trust/lead_payment_wording.h"
 
 #include <gtest/gtest.h>
 

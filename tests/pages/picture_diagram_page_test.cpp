@@ -1,6 +1,6 @@
 // What the picture-style diagram pages share: the column they are laid out
 // in on a landscape page, and the lead plan's name in their titles.
-#include "pages/picture_diagram_page.h"
+#include "pages/common/picture_diagram_page.h"
 
 #include <gtest/gtest.h>
 

@@ -39,7 +39,7 @@
 #include "output/page_table.h"
 #include "output/pagination.h"
 #include "pages/gift_pages.h"
-#include "pages/return_pages.h"
+#include "pages/returns/return_pages.h"
 #include "platform/qt/qt_surface.h"
 #include "pages/page_test_support.h"
 #include "support/golden.h"

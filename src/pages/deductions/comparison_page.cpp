@@ -1,0 +1,217 @@
+#include "pages/deductions/comparison_page.h"
+
+#include <algorithm>
+#include <string>
+
+#include "calc/disc_rate.h"
+#include "calc/option_setup.h"
+#include "calc/result_records.h"
+#include "case/case_records.h"
+#include "case/option_predicates.h"
+#include "output/fonts.h"
+#include "output/line_writer.h"
+#include "output/output_state.h"
+#include "output/page_frame.h"
+#include "output/page_hooks.h"
+#include "output/page_table.h"
+#include "output/text_format.h"
+#include "pages/common/chart_notes.h"
+#include "pages/deductions/deduction_pages.h"
+#include "pages/common/lives_texts.h"
+#include "pages/common/option_headings.h"
+#include "pages/common/page_helpers.h"
+#include "shell/output_device.h"
+
+namespace {
+constexpr int label_columns = 24;
+constexpr int value_columns = 51;
+
+// A row of texts under the option columns.
+void print_column_texts(const char* const* texts, int first, int last, int left) {
+  print_value_headings(texts, first, last, left + label_columns, value_columns, 1);
+}
+
+using page_helpers::bold;
+}  // namespace
+
+void write_ordinary_income_footnote(int basis_seen, int tax_free_ends_early, int gain_ends_early, int left,
+                                    int width) {
+  if (!tax_free_ends_early && !gain_ends_early) return;
+  begin_text_block(0, left + 3, width - 3, 0, 0);
+  for (const char* line : {".FONTSIZE %91", ".br", ".T 1 3 *", "Once "}) format_text_line(line);
+  if (tax_free_ends_early || basis_seen) {
+    format_text_line("all tax-free portions have been ");
+    format_text_line(gain_ends_early ? "distributed and all capital gain reported, " : "distributed, ");
+  } else {
+    format_text_line("all capital gain has been reported, ");
+  }
+  format_text_line("the entire annuity will become ordinary income.");
+  format_text_line(".FONTSIZE +0");
+  end_text_block();
+}
+
+void print_cb_property_rows(std::int16_t page_id, int left, int width) {
+  const int kind = new62list->property_type[0];
+  const std::string L = kind == 0 ? "Cash Donated" : "Principal Donated";
+  const bool non_bequest = page_has_non_bequest_option(page_id, 0) != 0;
+  if (kind != 5) {
+    print_number_row(L.c_str(), new60list->principal[0], -2, 1, left, width, 2);
+    if (non_bequest && kind != 0 && kind != 4)
+      print_number_row(cost_basis_caption(0), new60list->cost_basis[0], -2, 1, left, width, 2);
+    return;
+  }
+  std::string parts;
+  const auto part = [&](const char* name) { parts += (parts.empty() ? "" : " + ") + std::string(name); };
+  if (new63list->ltg_value > 0) {
+    print_number_row("Value of Long Term Gain Property", new63list->ltg_value, -2, 1, left, width, 1);
+    if (non_bequest)
+      print_number_row("Cost Basis of Long Term Gain Property", new63list->ltg_basis, -2, 1, left, width, 2);
+    part("LTG");
+  }
+  if (new63list->stg_value > 0) {
+    print_number_row("Value of Short Term Gain Property", new63list->stg_value, -2, 1, left, width, 1);
+    if (non_bequest)
+      print_number_row("Cost Basis of Short Term Gain Property", new63list->stg_basis, -2, 1, left, width, 2);
+    part("STG");
+  }
+  if (new63list->cash_amount > 0) {
+    print_number_row("Cash", new63list->cash_amount, -2, 1, left, width, 2);
+    part("Cash");
+  }
+  print_number_row(("Total " + L + " (Value of " + parts + ")").c_str(), new60list->principal[0], -2, 1, left,
+                   width, 1);
+  if (non_bequest)
+    print_number_row(("Total Cost Basis (Basis of " + parts + ")").c_str(), new60list->cost_basis[0], -2, 1, left,
+                     width, 2);
+}
+
+std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page_index) {
+  auto_page_breaks = 1;
+  const int options = std::clamp<int>(optlist->num_options, 0, 9);
+  const int left = page_left_margin(page_id);
+  const int width = page_table[page_id].width;
+
+  payment_breakdown values[9] = {};
+  char text_store[9][3][40] = {};
+  std::int16_t presence[DISC_RATE_PRESENCE] = {};
+  double deduction[9] = {}, payout[9] = {}, tax_free[9] = {}, gain[9] = {}, ordinary[9] = {}, reportable[9] = {};
+  std::int16_t marks[9] = {};
+  const int first = 3 * select_page_option(page_id, page_index);
+  const int last = std::min(first + 3, options) - 1;
+  // Rows and notes follow the options on this page only: a gift annuity on
+  // another page gives this one no tax-free or ordinary income rows.
+  std::int16_t other_pages[DISC_RATE_PRESENCE] = {};
+  for (int i = 0; i < options; ++i) {
+    char* texts[3] = {text_store[i][0], text_store[i][1], text_store[i][2]};
+    option_payment_breakdown(optlist, i, page_id, &values[i], texts, i >= first && i <= last ? presence : other_pages);
+    deduction[i] = values[i].deduction;
+    payout[i] = values[i].payment;
+    tax_free[i] = values[i].tax_free;
+    gain[i] = values[i].gain;
+    ordinary[i] = values[i].ordinary;
+    reportable[i] = values[i].reportable_gain;
+    marks[i] = values[i].note_flag;
+  }
+
+  if (last < first) {
+    auto_page_breaks = 0;
+    return 0;
+  }
+  const bool no_payout = options_all_of(first, last, "roqb");
+  const bool no_lives = options_all_of(first, last, "bqo");
+  const bool pays = !options_all_of(first, last, "qobr");
+  std::int16_t rate_flag = 0;
+  for (int i = first; i <= last; ++i) mark_term_option(&rate_flag, optlist, i);
+  const int mortality = !no_lives && agelist->num_lives > 0;
+  const bool compare = new60list->compare_amounts != 0;
+
+  draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, page_table[page_id].title, 0, 0,
+                    top_lines_with_offset(0), left, width, 0);
+  set_footer_params(totlist, rate_flag, mortality, left, width, 0);
+  advance_lines(1);
+  bold(true);
+  print_text_line("ASSUMPTIONS:", left, 0);
+  bold(false);
+  advance_lines(2);
+  if (!no_lives) describe_lives_term(agelist, nullptr, 'u', 0, page_id, left, width);
+  if (!compare) print_cb_property_rows(page_id, left, width);
+  draw_rule('=', left, width, 1);
+  if (after_page_part_hook()) {
+    auto_page_breaks = 0;
+    return 0;
+  }
+  if (!compare) {
+    bold(true);
+    print_text_line("BENEFITS:", left, 0);
+    bold(false);
+    advance_lines(1);
+  }
+  print_option_headings_payout(optlist, no_payout, 0, first, last, left, label_columns, value_columns);
+  if (compare) {
+    double_spread("Principal Donated", 1, new60list->principal, first, last, left, label_columns, value_columns, 1,
+                  0);
+    advance_lines(1);
+    if (page_has_non_bequest_option(page_id, first)) {
+      double_spread("Cost Basis", 1, new60list->cost_basis, first, last, left, label_columns, value_columns, 1, 0);
+      advance_lines(1);
+    }
+    draw_rule('-', left, width, 1);
+    bold(true);
+    print_text_line("BENEFITS:", left, 0);
+    bold(false);
+    advance_lines(2);
+  }
+  bold(true);
+  double_spread("Charitable Deduction", 1, deduction, first, last, left, label_columns, value_columns, 1, 0);
+  advance_lines(1);
+  if (pays) {
+    print_value_row("Annual Payout", payout, nullptr, first, last, left, label_columns, value_columns, 'D', ' ', 0);
+    bold(false);
+    const char* kinds[9];
+    for (int i = first; i <= last; ++i) kinds[i] = optlist->rate_kind[i] ? optlist->rate_kind[i].address : "";
+    print_column_texts(kinds, first, last, left);
+  } else {
+    bold(false);
+  }
+  // A first-year row indented 3 columns, with its period texts under it.
+  const auto period_row = [&](const char* label, const double* values, int texts) {
+    advance_lines(1);
+    print_value_row(label, values, nullptr, first, last, left + 3, label_columns - 3, value_columns, 'D', ' ', 0);
+    const char* period[9];
+    for (int i = first; i <= last; ++i) period[i] = text_store[i][texts];
+    print_column_texts(period, first, last, left);
+  };
+  if (presence[dp_tax_free]) period_row("Tax-free Portion", tax_free, 0);
+  if (presence[dp_gain]) period_row("Capital Gain Income", gain, 1);
+  if (presence[dp_ordinary]) {
+    advance_lines(1);
+    print_value_row("Ordinary Income", ordinary, marks, first, last, left + 3, label_columns - 3, value_columns,
+                    'D', '*', 0);
+  }
+  if (presence[dp_reportable_gain]) {
+    advance_lines(1);
+    draw_rule('-', left, width, 1);
+    print_value_row("Total Reportable Gain", reportable, nullptr, first, last, left, label_columns, value_columns,
+                    'D', ' ', 0);
+    if (presence[dp_gain_in_gift_year]) {
+      const char* spread[9];
+      for (int i = first; i <= last; ++i) spread[i] = text_store[i][2];
+      print_column_texts(spread, first, last, left);
+    }
+  }
+  if (presence[dp_reportable_gain])
+    advance_lines(compare || new62list->property_type[0] == 5 ? 2 : 4);
+  else
+    advance_lines(presence[dp_ordinary] ? 5 : 7);
+  write_ordinary_income_footnote(presence[dp_basis], presence[dp_tax_free_note], presence[dp_gain_note], left,
+                                 width);
+  deduction_note_flags flags;
+  flags.show_flex_year = 1;
+  write_deduction_notes(optlist, first, last, first, flags, left, value_columns);
+  if (!after_page_part_hook()) {
+    advance_lines(1);
+    finish_option_chart(rate_flag, mortality, left, width);
+  }
+  auto_page_breaks = 0;
+  return 0;
+}

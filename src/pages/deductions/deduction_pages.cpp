@@ -1,0 +1,417 @@
+#include "pages/deductions/deduction_pages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "calc/deduction.h"
+#include "calc/option_setup.h"
+#include "case/case_records.h"
+#include "config/config.h"
+#include "draw/drawing.h"
+#include "draw/graph/painters.h"
+#include "output/fonts.h"
+#include "output/line_writer.h"
+#include "output/orientation.h"
+#include "output/output_state.h"
+#include "output/page_frame.h"
+#include "output/page_hooks.h"
+#include "output/page_table.h"
+#include "pages/common/chart_notes.h"
+#include "pages/common/option_headings.h"
+#include "shell/messages.h"
+#include "shell/numbers.h"
+#include "shell/output_device.h"
+
+namespace {
+constexpr int label_columns = 24;
+constexpr int value_columns = 51;
+constexpr int rule_columns = 75;
+
+const char* const life_count_words[] = {"Zero ", "One ", "Two ", "Three ", "Four ", "Five ",
+                                        "Six ",  "Seven ", "Eight ", "Nine ", "Ten "};
+
+int lives() { return std::clamp<int>(agelist->num_lives, 0, 10); }
+bool term_row_kind() { return agelist->fixed_term == 1 || agelist->fixed_term == 2; }
+
+std::string term_years_text(const char* pattern, int decimals) {
+  char text[60];
+  std::snprintf(text, sizeof text, pattern, decimals, agelist->term_length);
+  return text;
+}
+
+std::string money_text(double x) {
+  char text[40];
+  format_number(x, text, 0, 0, 1);
+  return text;
+}
+
+
+// Starts a producer run: the wanted page of the run, output suppressed
+// until it begins.
+void begin_producer_run(std::int16_t page_index) {
+  auto_page_breaks = 1;
+  if (!counting_pass) {
+    page_counter = 1;
+    wanted_page = static_cast<std::int16_t>(page_index + 1);
+    output_suppressed = page_index != 0;
+  }
+}
+
+// The charitable (non-charitable on NID) share of the principal P.
+double deduction_value(double factor, int i, std::int16_t page_id, double base) {
+  return deduction_fraction(factor, optlist, i, page_id == 5 ? 5 : 0) * base;
+}
+
+std::string title_buffer;
+}  // namespace
+
+const char* deduction_page_title(std::int16_t page_id) {
+  const int last = std::max(0, optlist->num_options - 1);
+  const bool compare = new60list->compare_amounts != 0;
+  const std::string gift = money_text(new60list->principal[last]);
+  switch (page_id) {
+    case 1:
+    case 8:
+      title_buffer = compare ? "Charitable Deductions" : "Charitable Deductions for " + gift + " Gift";
+      break;
+    case 2:
+    case 9:
+      title_buffer = page_table[2].title;
+      break;
+    case 5:
+      title_buffer = compare ? "Non-Charitable Interests" : "Non-Charitable Interests for " + gift + " Gift";
+      break;
+    case 7:
+      title_buffer = compare ? "AMT Preference"
+                             : "AMT Preference for " + gift + " Gift with " +
+                                   money_text(new60list->cost_basis[last]) + " Basis";
+      break;
+    default:
+      report_message("can't format unknown chart option.", MSG_FATAL_PROGRAM | MSG_LONGJMP);
+      title_buffer.clear();
+  }
+  return title_buffer.c_str();
+}
+
+std::int16_t page_has_non_bequest_option(std::int16_t page_id, int option) {
+  if (page_id == 0 || page_id == 3 || page_id == 6) return optlist->optchar[option] != 'q' ? 1 : 0;
+  if (page_id == 52) {
+    for (int i = 0; i < optlist->num_options; ++i)
+      if (optlist->optchar[i] != 'q') return 1;
+  }
+  return 0;
+}
+
+void print_deduction_rows(const char* label, int show_label, const double* deductions, const double* bases,
+                          const double* preferences, int first, int last, int page_id, int left) {
+  const int precision = page_id == 2 ? -1 : 0;
+  const auto row = [&](const char* text, int shown, const double* values) {
+    if (output_device == OUTPUT_EXCEL) skip_excel_cell(10);
+    double_spread(text, shown, values, first, last, left, label_columns, value_columns, page_id, precision);
+  };
+  if (page_id != 7) {
+    row(label, show_label, deductions);
+    return;
+  }
+  if (!show_label)
+    advance_lines(2);
+  else if (*label != '\0')
+    print_text_line(label, left, 2);
+  row("Charitable Deduction", 1, deductions);
+  row("Attributable Basis", 1, bases);
+  row("AMT Preference Generated", 1, preferences);
+}
+
+std::string print_lives_list(int first, int count, int show_dates, int in_field, int final_run, int left,
+                             int width) {
+  if (count < 1 || count > 10) {
+    report_message("Too many lives!", MSG_FATAL_PROGRAM | MSG_LONGJMP);
+    return "";
+  }
+  const bool dates = show_dates && agelist->isbirth;
+  std::string text = std::string(life_count_words[count]) + (count == 1 ? "Life " : "Lives ");
+  const int limit = dates ? width - 15 : width - 2;
+  char part[40];
+  for (int k = first; k < first + count; ++k) {
+    if (static_cast<int>(text.size()) > limit) {
+      print_text_line(text.c_str(), left, 1);
+      text.clear();
+    }
+    std::snprintf(part, sizeof part, "%d ", agelist->ages[k]);
+    text += part;
+    if (dates) {
+      std::snprintf(part, sizeof part, "[%s] ", agelist->bdays[k]);
+      text += part;
+    }
+  }
+  if (!final_run) {
+    text += "Then";
+    print_text_line(text.c_str(), left, 1);
+  } else if (in_field) {
+    return text;
+  } else {
+    print_text_line(text.c_str(), left, 0);
+  }
+  return "";
+}
+
+std::string print_lives_heading(int single_life_with_date, int in_field, int left, int width) {
+  const int n = lives();
+  const int kind = agelist->fixed_term;
+  const int decimals = decimals_needed(agelist->term_length, 4);
+  if (n == 0) {
+    const std::string text = term_years_text("%.*f Year Term", decimals);
+    if (in_field) return text;
+    print_text_line(text.c_str(), left, 0);
+    return "";
+  }
+  const int split = kind == 3 ? std::clamp<int>(agelist->term_life, 0, n) : 0;
+  if (kind == 3) print_lives_list(0, split, 1, in_field, 0, left, width);
+  if (kind != 0) {
+    const char* words = kind == 1 ? "The Longer of " : "The Shorter of ";
+    if (single_life_with_date) {
+      move_to_column(left);
+      emit_text(words);
+    } else {
+      print_text_line(words, left, 1);
+    }
+    const bool whole = std::fabs(agelist->term_length - std::round(agelist->term_length)) <= 0.00005;
+    print_text_line(whole ? term_years_text("%.*f Year Term or", 0).c_str()
+                          : term_years_text("%.*f Year Term or", decimals).c_str(),
+                    single_life_with_date ? 0 : left, 1);
+  }
+  return print_lives_list(split, n - split, 1, in_field, 1, left, width);
+}
+
+std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index) {
+  if (page_id != 1 && page_id != 2 && page_id != 5 && page_id != 7) {
+    report_message("can't format unknown chart option.", MSG_FATAL_PROGRAM | MSG_LONGJMP);
+    return 0;
+  }
+  begin_producer_run(page_index);
+  const int options = std::clamp<int>(optlist->num_options, 0, 9);
+  const int n = lives();
+  const bool amt = page_id == 7, nid = page_id == 5, pd = page_id == 2;
+
+  // Rows: each life alone, the term alone, then the option as computed.
+  double deduction[11][9] = {}, basis[9] = {}, preference[9] = {};
+  const int term_rows = term_row_kind() ? 1 : 0;
+  const int last_row = amt ? 0 : std::min(n + term_rows, 10);
+  for (int i = 0; i < options; ++i) {
+    const double P = pd ? 100 : new60list->principal[i];
+    const double B = new60list->cost_basis[i];
+    if (!amt)
+      for (int k = 0; k < n + term_rows && k < 10; ++k)
+        deduction[k][i] = deduction_value(optlist->deduct_rows[k][i], i, page_id, P);
+    const double F = optlist->charity_frac[i];
+    const double D = deduction[last_row][i] = deduction_value(F, i, page_id, P);
+    if (!amt) continue;
+    const char letter = optlist->optchar[i];
+    const int kind = new62list->property_type[i];
+    if ((letter == 'l' || letter == 't') && optlist->grantor_flag[i]) {
+      basis[i] = B * (1 - F);
+      preference[i] = (1 - F) * (P - B);
+    } else if (letter == 'l' || letter == 't' || kind == 2 || kind == 3) {
+      basis[i] = D;
+    } else {
+      basis[i] = F * B;
+      preference[i] = (P - B) * F;
+    }
+  }
+  const std::string title = deduction_page_title(page_id);
+  if (options == 0) {
+    auto_page_breaks = 0;
+    return 0;
+  }
+  const int left = page_left_margin(page_id);
+  const int width = page_table[page_id].width;
+  draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, title.c_str(), 0, 0, top_lines_with_offset(0),
+                    left, width, 0);
+  std::int16_t rate_flag = 0;
+  int mortality = 0;
+  const bool single_rows = config_header->single_life_calcs != 0;
+  for (int first = 0; first < options; first += 3) {
+    const int last = std::min(first + 3, options) - 1;
+    const bool no_payout = options_all_of(first, last, "roqb");
+    const bool no_lives = options_all_of(first, last, "bqo");
+    for (int i = first; i <= last; ++i) mark_term_option(&rate_flag, optlist, i);
+    mortality = !no_lives && n > 0;
+    set_footer_params(totlist, rate_flag, mortality, left, width, 0);
+
+    // A group's heads stand on the page of its first row: the two lines
+    // above them, up to four lines of heads and rule, a line, and the first
+    // row (on the AMT page its label line and three rows) with its rule.
+    check_lines_fit(2 + 4 + 1 + (amt ? 4 : 1) + 1);
+    advance_lines(2);
+    const auto column_heads = [&] {
+      print_option_headings_payout(optlist, no_payout, 1, first, last, left, label_columns, value_columns);
+      draw_rule('-', left, rule_columns, 1);
+    };
+    column_heads();
+    std::optional<ContinuedHeads> continued;
+    continued.emplace(column_heads);
+
+    if (new60list->compare_amounts && !pd) {
+      if (output_device == OUTPUT_EXCEL) skip_excel_cell(10);
+      double_spread(nid ? "Principal Value" : "Principal Donated", 1, new60list->principal, first, last, left,
+                    label_columns, value_columns, 1, 0);
+      advance_lines(1);
+      draw_rule('-', left, rule_columns, 0);
+      advance_lines(1);
+      set_font_bold(get_font_scale());
+      print_text_line(nid ? "Non-Charitable Interest" : "Charitable Deduction", left, 0);
+      set_font_plain(get_font_scale());
+      advance_lines(1);
+    }
+
+    advance_lines(1);
+    // The last run of the lives heading stands in the label column of the option row.
+    std::string heading;
+    if (!no_lives)
+      heading = print_lives_heading(n == 1 && agelist->isbirth && agelist->fixed_term == 0, 1, left, label_columns);
+    print_deduction_rows(heading.c_str(), 1, deduction[last_row], basis, preference, first, last, page_id, left);
+
+    advance_lines(1);
+    if (!new60list->compare_amounts || pd || no_lives || n == 0 || (n == 1 && agelist->fixed_term == 0))
+      draw_rule('-', left, rule_columns, 2);
+
+    if (!no_lives && (n >= 2 || (n == 1 && agelist->fixed_term != 0))) {
+      if (single_rows && !amt && n > 6 && after_page_part_hook()) break;
+      char label[60];
+      for (int k = 0; k < n; ++k) {
+        if (single_rows && !amt) {
+          std::snprintf(label, sizeof label, agelist->isbirth ? "One Life %d [%s]" : "One Life %d",
+                        agelist->ages[k], agelist->bdays[k]);
+          print_deduction_rows(label, 1, deduction[k], basis, preference, first, last, page_id, left);
+        } else if (agelist->isbirth) {
+          std::snprintf(label, sizeof label, "%d [%s]", agelist->ages[k], agelist->bdays[k]);
+          print_text_line(label, left, 1);
+        }
+      }
+    }
+    if (term_row_kind() && n > 0 && single_rows) {
+      const std::string label = term_years_text("%.*f Year Term", decimals_needed(agelist->term_length, 4));
+      if (amt)
+        print_text_line(label.c_str(), left, 1);
+      else
+        print_deduction_rows(label.c_str(), 1, deduction[n], basis, preference, first, last, page_id, left);
+    }
+    if (!no_lives) {
+      if (agelist->isbirth || agelist->fixdate) {
+        advance_lines(1);
+        const std::string line = std::string(nid ? "Valuation Date" : "Gift Date") + " " + agelist->gift_date;
+        print_text_line(line.c_str(), left, 1);
+      }
+      if (agelist->fixdate) print_text_line((std::string("Term Ends ") + agelist->end_date).c_str(), left, 1);
+    }
+    // The notes under the table start a page without its heads.
+    continued.reset();
+    deduction_note_flags flags;
+    flags.property_note = 1;
+    flags.non_charitable = nid ? 1 : 0;
+    write_deduction_notes(optlist, first, last, 0, flags, left, value_columns);
+    if (after_page_part_hook()) break;
+    advance_lines(1);
+  }
+  finish_option_chart(rate_flag, mortality, left, width);
+  auto_page_breaks = 0;
+  return 0;
+}
+
+std::int16_t deduction_bar_graph_page(std::int16_t page_id, std::int16_t page_index) {
+  if (page_id != 8 && page_id != 9) {
+    report_message("can't format unknown chart option.", MSG_FATAL_PROGRAM | MSG_LONGJMP);
+    return 0;
+  }
+  const int options = std::clamp<int>(optlist->num_options, 0, 9);
+  if (options == 0) return 0;
+  const bool percent = page_id == 9;
+  double values[9] = {};
+  for (int i = 0; i < options; ++i)
+    values[i] = deduction_value(optlist->charity_frac[i], i, page_id, percent ? 100 : new60list->principal[i]);
+
+  // Each graph page is produced on its own: the page index picks the group.
+  auto_page_breaks = 1;
+  if (!counting_pass) page_counter = wanted_page = 1;
+  const bool portrait = is_portrait() != 0;
+  const bool assumption_pages = !portrait && config_header->print_assumption_pages;
+  const int group = assumption_pages ? page_index / 2 : page_index;
+  const int first = 3 * group;
+  const int last = std::min(first + 3, options) - 1;
+  if (last < first) {
+    auto_page_breaks = 0;
+    return 0;
+  }
+  const std::string title = deduction_page_title(page_id);
+  std::string captions[3];
+  const char* labels[3];
+  for (int i = first; i <= last; ++i) {
+    captions[i - first] = build_option_title(optlist, i, i - first + 1, 1, !percent && new60list->compare_amounts);
+    labels[i - first] = captions[i - first].c_str();
+  }
+  const char* const series[1] = {"Deduction"};
+  const int left = page_left_margin(page_id);
+  const int width = page_table[page_id].width;
+  const bool no_lives = options_all_of(first, last, "bqo");
+  std::int16_t rate_flag = 0;
+  for (int i = first; i <= last; ++i) mark_term_option(&rate_flag, optlist, i);
+  const int mortality = !no_lives && lives() > 0;
+  std::int16_t answer = 0;
+
+  if (portrait || page_index % 2 == 0 || !assumption_pages) {
+    if (portrait || assumption_pages) {
+      draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, title.c_str(), 0, 0,
+                        top_lines_with_offset(0), left, width, 0);
+      set_footer_params(totlist, rate_flag, mortality, left, width, 0);
+      advance_lines(4);
+      if (!no_lives) {
+        print_lives_heading(1, 0, left, width);
+        advance_lines(1);
+        if (agelist->isbirth || agelist->fixdate)
+          print_text_line((std::string("Gift Date ") + agelist->gift_date).c_str(), left, 1);
+        if (agelist->fixdate) print_text_line((std::string("Term Ends ") + agelist->end_date).c_str(), left, 1);
+      }
+      advance_lines(1);
+      const auto notes = [&] {
+        if (!(heading_line_count() >= 2 && logo_present() && heading_lines_shown())) advance_lines(2);
+        deduction_note_flags flags;
+        flags.bar_words = 1;
+        flags.property_note = 1;
+        write_deduction_notes(optlist, first, last, first, flags, left, value_columns);
+      };
+      if (portrait) {
+        if ((answer = static_cast<std::int16_t>(after_page_part_hook())) != 0) return answer;
+        const upright_graph_fit fit(page_footer_top(), left, notes);
+        plot_bar_chart(nullptr, labels, series, nullptr, values, nullptr, nullptr, 1, first, last + 1, options,
+                       percent ? 1 : 0, page_id);
+        if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return answer;
+      }
+      notes();
+      draw_page_footer(totlist, rate_flag, mortality, left, width, 0);
+      answer = static_cast<std::int16_t>(page_select_counter());
+      auto_page_breaks = 0;
+      if (answer != 0) return answer;
+      if (portrait) return 1;
+      if (assumption_pages) return 0;
+    }
+  }
+  // The landscape graph page: the heading, the graph down to the footer and
+  // the footer, the page's width wide.
+  const int wide = turned_page_columns(left, width);
+  draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, title.c_str(), 0, 0, top_lines_with_offset(0),
+                    left, wide, 0);
+  set_footer_params(totlist, rate_flag, mortality, left, wide, 0);
+  {
+    const graph_room room(page_footer_top() - line_height, wide);
+    plot_bar_chart(nullptr, labels, series, nullptr, values, nullptr, nullptr, 1, first, last + 1, options,
+                   percent ? 1 : 0, page_id);
+  }
+  if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return answer;
+  draw_page_footer(totlist, rate_flag, mortality, left, wide, 0);
+  answer = static_cast<std::int16_t>(page_select_counter());
+  auto_page_breaks = 0;
+  return answer;
+}

@@ -1,0 +1,393 @@
+#include "pages/deductions/installment_schedule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "case/case_records.h"
+#include "output/line_writer.h"
+#include "output/text_format.h"
+#include "pages/deductions/calculation_sheets.h"
+#include "pages/deductions/property_gift_steps.h"
+#include "screens/bargain_sale.h"
+#include "shell/dates.h"
+#include "shell/memory.h"
+#include "shell/messages.h"
+#include "shell/numbers.h"
+
+namespace {
+struct date3 {
+  std::int16_t y = 0, m = 0, d = 0;
+};
+
+bool read_date(const char* text, date3& out) {
+  char copy[13] = {};
+  if (text != nullptr) std::strncpy(copy, text, 12);
+  return parse_date(&out.y, &out.m, &out.d, copy, 0, 0, 2000) != 0;
+}
+
+date3 day_after(date3 t) {
+  if (t.d < days_in_month(t.y, t.m)) {
+    ++t.d;
+  } else {
+    t.d = 1;
+    if (++t.m > 12) {
+      t.m = 1;
+      ++t.y;
+    }
+  }
+  return t;
+}
+
+date3 gift_date() {
+  return {totlist->giftyear, totlist->giftmonth, totlist->giftday};
+}
+
+double years_from(const date3& start, const date3& end) {
+  return years_between_dates(start.y, start.m, start.d, end.y, end.m, end.d);
+}
+
+void report_date(const char* pattern, const char* text, int number = 0) {
+  char message[160];
+  std::snprintf(message, sizeof message, pattern, text != nullptr ? text : "", number);
+  report_message(message, MSG_ERROR);
+}
+
+const char* installment_date(int slot, int k) {
+  char* const* dates = ibs70list->installment_dates[slot];
+  return dates != nullptr ? dates[k] : nullptr;
+}
+
+double cents(double x) { return round_decimal(x, -2, 1); }
+
+std::string amount_text(double x, bool dollar) {
+  char text[48];
+  format_number(x, text, 0, -2, dollar ? 1 : 0);
+  return text;
+}
+}  // namespace
+
+namespace {
+// The interest-only dates of the bargain sale inputs, as a list of texts.
+std::vector<std::string> interest_only_dates(int slot) {
+  std::vector<std::string> found;
+  char** list = list_pre_installment_dates(slot);
+  for (char** p = list; p != nullptr && *p != nullptr; ++p) found.emplace_back(*p);
+  free_string_list(&list);
+  return found;
+}
+}  // namespace
+
+double installment_period_years(int slot, int k, const char* last_interest_only_date) {
+  date3 end, start = gift_date();
+  const char* text = installment_date(slot, k);
+  if (!read_date(text, end)) {
+    report_date("Payment date %s for installment %d is not a valid date.", text, k + 1);
+    return 0;
+  }
+  if (k > 0) {
+    date3 previous;
+    // An unreadable earlier date was reported with its own period.
+    if (!read_date(installment_date(slot, k - 1), previous)) return 0;
+    start = day_after(previous);
+  } else if (last_interest_only_date != nullptr) {
+    date3 previous;
+    if (!read_date(last_interest_only_date, previous)) {
+      report_date("Interest only period date %s is not a valid date.", last_interest_only_date);
+      return 0;
+    }
+    start = day_after(previous);
+  }
+  return years_from(start, end);
+}
+
+double interest_period_years(const char* previous_date, const char* date) {
+  date3 end, start = gift_date();
+  if (!read_date(date, end)) {
+    report_date("Interest period date %s is not a valid date.", date);
+    return 0;
+  }
+  if (previous_date != nullptr) {
+    date3 previous;
+    if (!read_date(previous_date, previous)) {
+      report_date("Interest period date %s is not a valid date.", previous_date);
+      return 0;
+    }
+    start = day_after(previous);
+  }
+  return years_from(start, end);
+}
+
+installment_schedule_table compute_installment_schedule(int slot) {
+  installment_schedule_table s;
+  const double r = new70list->installment_factor[slot];
+  const int K = std::max<int>(new70list->num_installments[slot], 0);
+  const double* payments = ibs70list->installment_payments[slot];
+  const std::vector<std::string> early = interest_only_dates(slot);
+  const int J = static_cast<int>(early.size());
+  const int T = J + (payments != nullptr ? K : 0);
+  for (auto* column : {&s.payment, &s.interest, &s.interest_paid, &s.deferred, &s.accumulated, &s.principal, &s.gain,
+                       &s.tax_free, &s.balance})
+    column->assign(static_cast<std::size_t>(T) + 1, 0.0);
+  s.interest_only = J;
+  s.opening_balance = new70list->installment_pv[slot];
+  s.gain_ratio = bargain_sale_gain_ratio(slot);
+  const double g = s.gain_ratio;
+  double balance = s.opening_balance, accumulated = 0;
+
+  for (int j = 0; j < J; ++j) {
+    s.deferral = true;
+    const double y = interest_period_years(j > 0 ? early[j - 1].c_str() : nullptr, early[j].c_str());
+    const double interest = cents((std::pow(1 + r, y) - 1) * balance);
+    s.dates.push_back(early[j]);
+    s.interest[j] = s.deferred[j] = interest;
+    balance += interest;
+    accumulated += interest;
+    s.balance[j] = balance;
+    s.accumulated[j] = accumulated;
+  }
+  for (int k = 0; J + k < T; ++k) {
+    const int t = J + k;
+    const double p = payments[k];
+    const char* text = installment_date(slot, k);
+    s.dates.push_back(text != nullptr ? text : "");
+    const double y = installment_period_years(slot, k, J > 0 ? early[J - 1].c_str() : nullptr);
+    const double I = cents((std::pow(1 + r, y) - 1) * balance);
+    double principal = 0, paid = 0, shown = I, deferred = 0;
+    if (k == K - 1) {
+      if (balance <= p) {
+        principal = balance;
+        balance = 0;
+      } else {
+        principal = p;
+        balance -= p;
+      }
+      paid = p - principal;
+      if (accumulated <= 0) {
+        shown = paid;
+      } else {
+        shown = paid - accumulated;
+        deferred = -accumulated;
+        accumulated = 0;
+      }
+    } else if (I <= p) {
+      paid = I;
+      principal = p - I;
+      balance -= principal;
+      if (accumulated > 0) {
+        if (principal <= accumulated) {
+          accumulated -= principal;
+          deferred = -principal;
+          principal = 0;
+        } else {
+          principal -= accumulated;
+          deferred = -accumulated;
+          accumulated = 0;
+        }
+      }
+    } else {
+      s.deferral = true;
+      paid = p;
+      deferred = I - p;
+      balance += deferred;
+      accumulated += deferred;
+    }
+    double gain = 0, tax_free = 0;
+    if (principal > 0 && g > 0) {
+      gain = cents(principal * g);
+      tax_free = principal - gain;
+    } else if (principal > 0) {
+      tax_free = principal;
+    }
+    s.payment[t] = p;
+    s.interest[t] = shown;
+    s.interest_paid[t] = paid;
+    s.deferred[t] = deferred;
+    s.principal[t] = principal;
+    s.gain[t] = gain;
+    s.tax_free[t] = tax_free;
+    s.balance[t] = balance;
+    s.accumulated[t] = accumulated;
+  }
+  for (int t = 0; t < T; ++t) {
+    s.payment[T] += s.payment[t];
+    s.interest[T] += s.interest[t];
+    s.interest_paid[T] += s.interest_paid[t];
+    s.deferred[T] += s.deferred[t];
+    s.principal[T] += s.principal[t];
+    s.gain[T] += s.gain[t];
+    s.tax_free[T] += s.tax_free[t];
+  }
+  s.balance[T] = balance;
+  s.accumulated[T] = accumulated;
+  return s;
+}
+
+void format_installment_schedule(int slot, int headers, int notes, int in_narrative, int numbered, int first_step,
+                                 int left, int width) {
+  const installment_schedule_table s = compute_installment_schedule(slot);
+  const int T = s.periods();
+  const bool gain = s.gain_ratio > 0, deferral = s.deferral;
+  const int n = 5 + (gain ? 1 : 0) + (deferral ? 1 : 0);
+  // The date column holds "12/31/2025": ten characters.
+  const int w = (width - 10) / (n - 1);
+  const int extra = std::min((width - 10) - (n - 1) * w, 2);
+  const int kind = new62list->property_type[slot];
+  const char* gain_word = bargain_sale_gain_word(slot);
+
+  const auto line = [](const std::string& text) { format_text_line(text.c_str()); };
+  const auto cell = [&](const std::string& text) {
+    if (!text.empty()) line(text);
+    line(".RCOL");
+  };
+  // The cells of one row in column order; the optional columns only when present.
+  const auto row = [&](const std::string& date, const std::string& payment, const std::string& gain_text,
+                       const std::string& tax_free, const std::string& interest, const std::string& deferred,
+                       const std::string& balance) {
+    cell(date);
+    cell(payment);
+    if (gain) cell(gain_text);
+    cell(tax_free);
+    cell(interest);
+    if (deferral) cell(deferred);
+    cell(balance);
+    line(".br");
+  };
+
+  if (in_narrative) {
+    line(".SAMEPAGE 8");
+  } else {
+    if (kind == 5) check_lines_fit(8);
+    begin_text_block(0, left, width, 0, 0);
+  }
+  line(".BOLD");
+  if (headers) {
+    line("PAYMENTS AND TAXATION:");
+    line(".br");
+    line(".br");
+  }
+  std::string columns = ".STARTCOL " + std::to_string(width - (n - 1) * w - extra);
+  for (int c = 1; c < n - 1; ++c) columns += " " + std::to_string(w);
+  columns += " " + std::to_string(w + extra);
+  line(columns);
+
+  // Step numbers of the columns.
+  int step = first_step;
+  const int payment_step = numbered ? ++step : 0;
+  const int gain_step = numbered && gain ? ++step : 0;
+  const int tax_free_step = numbered ? ++step : 0;
+  const int interest_step = numbered ? ++step : 0;
+  const int deferred_step = numbered && deferral ? ++step : 0;
+  const int balance_step = numbered ? ++step : 0;
+  if (numbered) {
+    sheet_steps.gain_column = static_cast<std::int16_t>(gain_step);
+    row("", step_ref(payment_step), step_ref(gain_step), step_ref(tax_free_step), step_ref(interest_step),
+        step_ref(deferred_step), step_ref(balance_step));
+    calc_step = static_cast<std::int16_t>(step);
+  }
+  row("Payment", "Payment", gain_word, "Tax-free", "Interest", "Deferred", "Remaining");
+  row("Date", "Amount", "Gain", "Portion", "Income", "Interest", "Balance");
+  line(".NOBOLD");
+  line(".br");
+  row(agelist->gift_date, "", "", "", "", "", amount_text(s.opening_balance, true));
+  for (int t = 0; t < T; ++t) {
+    const bool dollar = t == 0;
+    row(s.dates[t], amount_text(s.payment[t], dollar), amount_text(s.gain[t], dollar),
+        amount_text(s.tax_free[t], dollar), amount_text(s.interest[t], dollar), amount_text(s.deferred[t], dollar),
+        amount_text(s.balance[t], false));
+  }
+  line(".br");
+  line(".BOLD");
+  row("Total", amount_text(s.payment[T], true), amount_text(s.gain[T], true), amount_text(s.tax_free[T], true),
+      amount_text(s.interest[T], true), amount_text(s.deferred[T], true), amount_text(s.balance[T], true));
+  line(".NOBOLD");
+  line(".ENDCOL");
+  if (notes && deferral && !numbered) {
+    line(".br");
+    line("When Interest Income exceeds Payment Amount for a period, ");
+    line("the excess is shown as Deferred Interest. Accumulated Deferred Interest ");
+    line("is distributed in subsequent years when Payment Amount exceeds Interest Income.");
+    line(".br");
+  }
+  if (in_narrative) return;
+  end_text_block();
+  if (!numbered) return;
+
+  // The formula notes under a numbered schedule.
+  char text[200];
+  const auto note = [&](int k, const std::string& formula) {
+    print_numbered_text_row(k, formula.c_str(), "", left, 5, width - 5, 1);
+  };
+  const auto split_notes = [&] {
+    if (kind != 5 || new63list->ltg_value - new63list->ltg_basis < 0.005 ||
+        new63list->stg_value - new63list->stg_basis < 0.005)
+      return;
+    std::snprintf(text, sizeof text, "Long Term Gain = [%d] x [%d]", sheet_steps.lt_gain_ratio, gain_step);
+    print_text_line(text, left + 5, 1);
+    std::snprintf(text, sizeof text, "Short Term Gain = [%d] x [%d]", sheet_steps.st_gain_ratio, gain_step);
+    print_text_line(text, left + 5, 1);
+  };
+  advance_lines(1);
+  const int GR = sheet_steps.gain_ratio;
+  if (deferral && gain) {
+    std::snprintf(text, sizeof text, "%s Gain = [%d] x ([%d] - [%d] + [%d])", gain_word, GR, payment_step,
+                  interest_step, deferred_step);
+    note(gain_step, text);
+    split_notes();
+    std::snprintf(text, sizeof text, "Tax-free Portion = [%d] - [%d] - [%d] + [%d]", payment_step, gain_step,
+                  interest_step, deferred_step);
+    note(tax_free_step, text);
+  } else if (deferral) {
+    std::snprintf(text, sizeof text, "Tax-free Portion = [%d] - [%d] + [%d]", payment_step, interest_step,
+                  deferred_step);
+    note(tax_free_step, text);
+  } else if (gain) {
+    std::snprintf(text, sizeof text, "%s Gain = [%d] x ([%d] - [%d])", gain_word, GR, payment_step, interest_step);
+    note(gain_step, text);
+    split_notes();
+    std::snprintf(text, sizeof text, "Tax-free Portion = [%d] - [%d] - [%d]", payment_step, interest_step, gain_step);
+    note(tax_free_step, text);
+  } else {
+    std::snprintf(text, sizeof text, "Tax-free Portion = [%d] - [%d]", payment_step, interest_step);
+    note(tax_free_step, text);
+  }
+  std::snprintf(text, sizeof text, "Interest Income = interest for period at rate on [%d]", installment_rate_step);
+  note(interest_step, text);
+  if (deferral) {
+    std::snprintf(text, sizeof text, "Deferred Interest = [%d] - [%d] to extent of Deferred Interest", interest_step,
+                  payment_step);
+    note(deferred_step, text);
+    if (gain)
+      std::snprintf(text, sizeof text, "Remaining Balance = [%d] for previous period - [%d] - [%d] + [%d]",
+                    balance_step, gain_step, tax_free_step, deferred_step);
+    else
+      std::snprintf(text, sizeof text, "Remaining Balance = [%d] for previous period - [%d] + [%d]", balance_step,
+                    tax_free_step, deferred_step);
+  } else if (gain) {
+    std::snprintf(text, sizeof text, "Remaining Balance = [%d] for previous period - [%d] - [%d]", balance_step,
+                  gain_step, tax_free_step);
+  } else {
+    std::snprintf(text, sizeof text, "Remaining Balance = [%d] for previous period - [%d]", balance_step,
+                  tax_free_step);
+  }
+  note(balance_step, text);
+}
+
+int installment_schedule_keyword(const char* keyword, int slot) {
+  if (keyword == nullptr) return 0;
+  static const struct {
+    const char* name;
+    int headers, notes;
+  } variants[] = {{"SCHEDINSTALLMENTS", 1, 1},
+                  {"SCHEDINSTALLMENTS_NONOTES", 1, 0},
+                  {"SCHEDINSTALLMENTS_NOHEADERS", 0, 1},
+                  {"SCHEDINSTALLMENTS_NOHEADERS_NONOTES", 0, 0}};
+  for (const auto& v : variants)
+    if (std::strcmp(keyword, v.name) == 0) {
+      format_installment_schedule(slot, v.headers, v.notes, 1, 0, 0, get_text_left_margin(), get_text_width());
+      return 1;
+    }
+  return 0;
+}

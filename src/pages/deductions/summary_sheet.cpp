@@ -1,0 +1,229 @@
+#include "pages/deductions/summary_sheet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "calc/option_setup.h"
+#include "calc/payment_dates.h"
+#include "calc/tax.h"
+#include "case/case_records.h"
+#include "config/config.h"
+#include "output/fonts.h"
+#include "output/line_writer.h"
+#include "output/page_frame.h"
+#include "output/page_hooks.h"
+#include "output/page_table.h"
+#include "pages/deductions/calculation_sheets.h"
+#include "pages/common/chart_notes.h"
+#include "pages/deductions/installment_schedule.h"
+#include "pages/common/lives_texts.h"
+#include "pages/common/page_helpers.h"
+#include "pages/deductions/property_gift_steps.h"
+#include "shell/messages.h"
+#include "shell/output_device.h"
+
+namespace {
+const char* text_of(const case_pointer<const char>& p) { return p ? p.address : ""; }
+
+using page_helpers::bold;
+
+// The short name of the organization chosen for the case.
+std::string organization_name() {
+  const int k = totlist->head_save;
+  if (k < 0 || static_cast<std::size_t>(k) >= charity_rec.size()) return "";
+  return std::string(charity_rec[static_cast<std::size_t>(k)].short_name,
+                     strnlen(charity_rec[static_cast<std::size_t>(k)].short_name,
+                             sizeof charity_rec[static_cast<std::size_t>(k)].short_name));
+}
+
+std::string with_name(const char* pattern, const std::string& name) {
+  char text[200];
+  std::snprintf(text, sizeof text, pattern, name.c_str());
+  return text;
+}
+
+// The page-part hook's answer when it stopped the rows.
+int assumption_rows(int i, std::int16_t page_id, int L, int W) {
+  const char c = optlist->optchar[i];
+  const int lives = agelist->num_lives;
+  const bool fixed = agelist->fixed_term != 0;
+  const int kind = new62list->property_type[i];
+  const auto money = [&](const char* label, double x, int lines) { print_number_row(label, x, -2, 1, L, W, lines); };
+  const auto percent = [&](const char* label, double points, int decimals, int lines) {
+    print_percent_row(label, points, -decimals, L, W, lines);
+  };
+  switch (c) {
+    case 'o':
+    case 'q': {
+      const std::string label =
+          std::string(kind == 0 ? "Cash" : "Principal") + (optlist->part_gift[i] >= 1 ? " Donated" : "");
+      print_property_rows(label.c_str(), new60list->principal[i], new60list->cost_basis[i], i, page_id, L, W);
+      if (c == 'o' && optlist->part_gift[i] < 1)
+        percent("Portion of Principal Donated", optlist->part_gift[i] * 100, 2, 2);
+      break;
+    }
+    case 'b': {
+      const int K = new70list->num_installments[i];
+      if (K > 1) print_label_value_row("Date of Gift", agelist->gift_date, L, W, 2);
+      print_property_rows("Value of Property", optlist->initial_principal[i], optlist->cost_basis[i], i, page_id, L, W);
+      if (K <= 1) money("Bargain Sale Price of Property", optlist->sales_price[i], 1);
+      if (optlist->mort_debt[i] != 0) money("Debt/Mortgage in Property", optlist->mort_debt[i], 1);
+      if (new60list->target_solve[i]) {
+        const double income = donor_income_tax_rate(), savings = donor_deduction_tax_rate();
+        percent("Donor's Marginal Income Tax Rate", income * 100, 2, 1);
+        if (savings != income) percent("Donor's Income Tax Rate for Tax Savings", savings * 100, 2, 1);
+        if (kind != 2 && kind != 3) percent("Donor's Capital Gains Tax Rate", donor_gain_tax_rate() * 100, 2, 1);
+      }
+      if (K > 1) {
+        percent("Interest Rate for Installment Loan", new70list->installment_factor[i] * 100, 2, 1);
+        const char* frequency = text_of(optlist->freq_name[i]);
+        if (*frequency != '\0') print_label_value_row("Payment Schedule", frequency, L, W, 1);
+      }
+      advance_lines(1);
+      break;
+    }
+    case 'r':
+      print_property_rows("Value of Property", optlist->initial_principal[i], new60list->cost_basis[i], i, page_id,
+                          L, W);
+      if (lives >= (fixed ? 2 : 4))
+        if (const int stop = after_page_part_hook()) return stop;
+      if (optlist->depreciable_value[i] > 0) {
+        money("Value of Building(s)", optlist->depreciable_value[i], 1);
+        const int years = optlist->useful_life[i];
+        print_label_value_row("Estimated Useful Life of Building(s)",
+                              (std::to_string(years) + (years == 1 ? " year" : " years")).c_str(), L, W, 1);
+        money("Salvage Value of Building(s)", optlist->salvage_value[i], 2);
+      }
+      break;
+    default:
+      print_property_rows(trust_principal_label(i, page_id), new60list->principal[i], new60list->cost_basis[i], i,
+                          page_id, L, W);
+      if (lives >= (fixed ? 4 : 6))
+        if (const int stop = after_page_part_hook()) return stop;
+      if (c == 'p' || c == 'x') {
+        percent("Current Estimated Income Rate", optlist->interest[i], 4, 2);
+        if (c == 'p' && std::fabs(optlist->interest[i] - optlist->adj_rate[i] * 100) > 0.00001)
+          percent("Rate of Return Used for IRS Valuation", optlist->adj_rate[i] * 100, 4, 2);
+      } else {
+        percent("Payout Rate", optlist->interest[i], 4, 2);
+        print_label_value_row("Payment Schedule", text_of(optlist->freq_name[i]), L, W, 1);
+        print_label_value_row("", payment_timing_text(i).c_str(), L, W, 2);
+      }
+      break;
+  }
+  return 0;
+}
+
+// The reportable gains of a bargain sale.
+void bargain_sale_gains(int i, int L, int W) {
+  const double V = optlist->initial_principal[i], B = optlist->cost_basis[i], S = optlist->sales_price[i];
+  const double M = optlist->mort_debt[i];
+  const int K = new70list->num_installments[i];
+  const int kind = new62list->property_type[i];
+  if (V == B || !(K < 2 || M != 0)) return;
+  const double R = (K < 2 || M == 0) ? M + S : M;
+  const double ratio = bargain_sale_gain_ratio(i);
+  const std::string suffix = K > 1 ? " Attributable to Debt/Mortgage" : "";
+  const auto row = [&](const char* label, double share) {
+    print_number_row((label + suffix).c_str(), R * ratio * share, -2, 1, L, W, 2);
+  };
+  if (kind == 5) {
+    const double GL = new63list->ltg_value - new63list->ltg_basis, GS = new63list->stg_value - new63list->stg_basis;
+    if (GL >= 0.005) row("Reportable Long Term Gain", GL / (GL + GS));
+    if (GS >= 0.005) row("Reportable Short Term Gain", GS / (GS + GL));
+    return;
+  }
+  row(kind == 2 ? "Reportable Short Term Gain" : kind == 3 ? "Reportable Ordinary Gain" : "Reportable Capital Gain", 1);
+}
+
+void benefit_rows(int i, int L, int W) {
+  const char c = optlist->optchar[i];
+  const double P = new60list->principal[i], F = optlist->charity_frac[i], D = optlist->deduct_frac[i];
+  const double rate = optlist->interest[i];
+  const auto money = [&](const std::string& label, double x, int lines) {
+    print_number_row(label.c_str(), x, -2, 1, L, W, lines);
+  };
+  switch (c) {
+    case 'a':
+    case 'l':
+    case 'p':
+    case 't':
+    case 'u':
+    case 'x': {
+      if (c == 't' || c == 'l')
+        money(optlist->grantor_flag[i] ? "Income Tax Deduction" : "Gift Tax Deduction", option_gift_value(i, 0), 2);
+      else
+        money("Charitable Deduction", D * P, 2);
+      const std::string label = c == 'l'   ? with_name("Annual Payment to %s", organization_name())
+                                : c == 't' ? with_name("Estimated Payment to %s in First Full Year", organization_name())
+                                : c == 'a' ? "Annual Payments"
+                                           : "Estimated Payments in First Full Year";
+      money(label, rate / 100 * P, 1);
+      if (c == 'a' || c == 'l')
+        advance_lines(1);
+      else
+        print_text_line(c == 't' || c == 'u' ? "(future payments will vary with trust value)"
+                                             : "(future payments will vary with fund earnings)",
+                        L, 2);
+      break;
+    }
+    case 'b':
+      money("Charitable Deduction", optlist->initial_principal[i] * D, 2);
+      if (new70list->num_installments[i] <= 1) money("Payment to Donor", optlist->sales_price[i], 2);
+      bargain_sale_gains(i, L, W);
+      if (new70list->num_installments[i] > 1) format_installment_schedule(i, 1, 1, 0, 0, 0, L, W);
+      break;
+    case 'o':
+      money("Charitable Deduction", D * P, 2);
+      break;
+    case 'q':
+      money("Estate Tax Charitable Deduction", P * F, 2);
+      print_text_line("Retain access to your gift assets during life should your needs or wishes change", L, 2);
+      break;
+    case 'r':
+      money("Charitable Deduction", retained_life_estate_deduction(i), 2);
+      break;
+    default: {
+      char text[40];
+      std::snprintf(text, sizeof text, "Unknown Option %c", c);
+      report_message(text, MSG_FATAL_PROGRAM | MSG_LONGJMP);
+    }
+  }
+}
+}  // namespace
+
+std::int16_t format_calc_sheet(int slot, std::int16_t page_id) {
+  const char c = optlist->optchar[slot];
+  const int L = page_left_margin(page_id), W = page_table[page_id].width;
+  const bool no_lives = c == 'b' || c == 'q' || c == 'o';
+  std::int16_t rate_flag = 0;
+  mark_term_option(&rate_flag, optlist, slot);
+  set_footer_params(totlist, rate_flag, !no_lives, L, W, 3);
+  draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, "Summary of Benefits", 0, 0,
+                    top_lines_with_offset(0), L, W, 2);
+  print_sheet_title(slot, L);
+  bold(true);
+  print_text_line("ASSUMPTIONS:", L, 2);
+  bold(false);
+  if (!no_lives) describe_lives_term(agelist, nullptr, c, 0, 0, L, W);
+  if (const int stop = assumption_rows(slot, page_id, L, W)) return static_cast<std::int16_t>(stop);
+  draw_rule('=', L, W, 2);
+  if (std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
+  bold(true);
+  print_text_line("BENEFITS:", L, 2);
+  bold(false);
+  benefit_rows(slot, L, W);
+  if ((c == 'l' || c == 't') && !optlist->grantor_flag[slot])
+    print_lead_gift_tax(slot, page_id, 0, L, W);
+  else
+    advance_lines(1);
+  if (c == 'a' && optlist->aux_factor[slot] > 0.05)
+    print_percent_row_fixed("Probability of Corpus Exhaustion", optlist->aux_factor[slot] * 100, -2, L, W, 2);
+  if (rate_flag) write_irs_rate_election_note(L, W);
+  write_option_crt_warning(slot, L, W);
+  draw_page_footer(totlist, rate_flag, !no_lives && agelist->num_lives > 0, L, W, 3);
+  return static_cast<std::int16_t>(page_select_counter());
+}

@@ -1,0 +1,864 @@
+#include "pages/estate/estate_pages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc/interest.h"
+#include "calc/option_setup.h"
+#include "calc/result_records.h"
+#include "calc/tax.h"
+#include "case/case_records.h"
+#include "case/option_predicates.h"
+#include "config/config.h"
+#include "export/rtf.h"
+#include "output/fonts.h"
+#include "output/line_writer.h"
+#include "output/output_state.h"
+#include "output/page_frame.h"
+#include "output/page_hooks.h"
+#include "output/page_table.h"
+#include "pages/common/assumption_lines.h"
+#include "pages/common/chart_notes.h"
+#include "pages/common/page_helpers.h"
+#include "pages/common/projection_assumptions.h"
+#include "pages/common/projection_counts.h"
+#include "pages/common/projection_rows.h"
+#include "shell/numbers.h"
+
+namespace {
+using page_helpers::projection::option_count;
+using page_helpers::on_rtf;
+bool testamentary_plan() { return bldlist->plan_type == 2 || bldlist->plan_type == 4; }
+bool lives_shown() { return agelist->num_lives > 0; }
+
+using page_helpers::bold;
+
+std::string relative(const char* name, std::size_t size) { return std::string(name, strnlen(name, size)); }
+std::string first_relative() { return relative(bldlist->first_relative, sizeof bldlist->first_relative); }
+std::string second_relative() { return relative(bldlist->second_relative, sizeof bldlist->second_relative); }
+
+std::string with_text(const char* pattern, const std::string& text) {
+  char buffer[240];
+  std::snprintf(buffer, sizeof buffer, pattern, text.c_str());
+  return buffer;
+}
+
+// A block's title ("At death of ...:") and the block's first rows stand on
+// one page: a title never ends a page.
+void block_title(const std::string& title, int m) {
+  check_lines_fit(3);
+  print_text_line(title.c_str(), m, 1);
+}
+
+// "At first death in 2045:" with calendar years, else "At first death in 20
+// years:"; `who` fills a "%s" before the year when the pattern has one.
+std::string death_title(const char* calendar, const char* numbered, int years, const std::string& who = "") {
+  char buffer[240];
+  if (config_header->calendar_years) {
+    const int year = bldlist->yr + years;
+    if (who.empty())
+      std::snprintf(buffer, sizeof buffer, calendar, year);
+    else
+      std::snprintf(buffer, sizeof buffer, calendar, who.c_str(), year);
+  } else {
+    const char* s = years == 1 ? "" : "s";
+    if (who.empty())
+      std::snprintf(buffer, sizeof buffer, numbered, years, s);
+    else
+      std::snprintf(buffer, sizeof buffer, numbered, who.c_str(), years, s);
+  }
+  return buffer;
+}
+
+int first_years() { return bldlist->first_years; }
+int both_years() { return bldlist->first_years + bldlist->second_years; }
+
+// The exclusions the engine used without a plan at the first and the
+// second death. At the second death the trust plan's survivor inherits only
+// what the first spouse's credit shelter trust left unused, so a married
+// couple's trust column has its own amount there.
+double exclusion_without_plan(int death) { return option_work->death_exclusions[0][death]; }
+double second_trust_exclusion() {
+  const bldlist_record& b = *bldlist;
+  if (b.estate_type != 0) return exclusion_without_plan(1);
+  const auto y1 = static_cast<std::int16_t>(b.yr + b.first_years);
+  const auto y2 = static_cast<std::int16_t>(y1 + b.second_years);
+  return estate_applicable_exclusion(portable_exclusion(b.first_priors + b.estate_figures[16], y1), y2);
+}
+
+// ---- the simple will beside the trust plan
+
+constexpr int ws_label = 43, ws_column = 17, ws_amount = 12, ws_head_left = 41;
+
+// A row of the comparison: the label, then each column's amount (nothing
+// for an empty one).
+void ws_row(int m, int columns, const char* label, std::optional<double> will, std::optional<double> trust = {}) {
+  if (on_rtf()) rtf_columns(output_file, columns + 1, m + ws_label, ws_column);
+  move_to_column(m);
+  write_left_cell(label, ws_label);
+  if (columns == 1) {
+    if (will) print_number(*will, ws_amount, 0, 1);
+  } else {
+    if (will) {
+      print_number_cell(*will, ws_amount, 0, 1);
+      skip_word_cell(ws_column - ws_amount);
+    } else {
+      skip_cell_end_column(ws_column);
+    }
+    if (trust)
+      print_number(*trust, ws_amount, 0, 1);
+    else
+      skip_cell(ws_column);
+  }
+  end_columns_advance_lines(1);
+}
+
+void ws_heads(int m, const std::vector<std::vector<const char*>>& lines) {
+  bold(true);
+  for (const auto& line : lines) {
+    if (on_rtf()) rtf_columns(output_file, static_cast<int>(line.size()) + 1, m + ws_head_left, ws_column);
+    move_to_column_end_cell(m + ws_head_left);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (i + 1 < line.size())
+        write_centered_cell(line[i], ws_column);
+      else
+        write_centered(line[i], ws_column);
+    }
+    end_columns_advance_lines(1);
+  }
+  bold(false);
+  advance_lines(1);
+}
+
+std::int16_t ws_comparison(std::int16_t id, int m) {
+  const bldlist_record& b = *bldlist;
+  const double* e = b.estate_figures;
+  const double pv = b.pv_rate;
+  const auto first = [&](double v) { return discount_value(v, pv, static_cast<std::int16_t>(first_years())); };
+  const auto second = [&](double v) { return discount_value(v, pv, static_cast<std::int16_t>(both_years())); };
+  const auto stop = [] { return static_cast<std::int16_t>(after_page_part_hook()); };
+  const double net_first = e[0] - e[2] - e[3];
+  const double shelter_later = e[8] * std::pow(1 + b.estate_growth, std::max<int>(b.second_years, 0));
+  const std::optional<double> none;
+  // The heads come again at the top of a page the chart runs onto.
+  std::optional<ContinuedHeads> continued;
+  const auto heads = [&](const std::vector<std::vector<const char*>>& lines) {
+    ws_heads(m, lines);
+    continued.emplace([m, lines] { ws_heads(m, lines); });
+  };
+  if (b.estate_type == 0) {
+    heads({{"", "Credit Shelter &"}, {"Simple Will", "Marital Trust"}, {"Estate Plan", "Estate Plan"}});
+    ws_row(m, 2, "Total Assets", b.first_estate + b.second_estate, b.first_estate + b.second_estate);
+    ws_row(m, 2, "  First Spouse", b.first_estate, b.first_estate);
+    ws_row(m, 2, "  Second Spouse", b.second_estate, b.second_estate);
+    advance_lines(1);
+    if (const auto s = stop()) return s;
+    block_title(death_title("At first death in %d:", "At first death in %d year%s:", first_years()), m);
+    ws_row(m, 2, "  Deceased Spouse's Estate", first(e[0]), first(e[0]));
+    ws_row(m, 2, "  Estate Settlement Costs", first(e[2]), first(e[2]));
+    ws_row(m, 2, "  Net Estate to Survivor", first(net_first), none);
+    ws_row(m, 2, "  Credit Shelter Trust", none, first(e[8]));
+    ws_row(m, 2, "  Marital Trust (QTIP)", none, first(e[9]));
+    ws_row(m, 2, "  Taxable Estate", first(e[15]), first(e[16]));
+    ws_row(m, 2, "  Applicable Exclusion", first(exclusion_without_plan(0)), first(exclusion_without_plan(0)));
+    ws_row(m, 2, "  Federal Estate Tax", first(e[3]), first(e[3]));
+    advance_lines(1);
+    ws_row(m, 2, "  Surviving Spouse's Assets", first(e[1]), first(e[1]));
+    ws_row(m, 2, "  Surviving Spouse's Total Assets", first(e[1] + net_first), first(e[1]));
+    advance_lines(1);
+    if (const auto s = stop()) return s;
+    block_title(death_title("At death of survivor in %d:", "At death of survivor in %d year%s:", both_years()), m);
+    ws_row(m, 2, "  Marital Trust (QTIP)", none, second(e[11]));
+    ws_row(m, 2, "  Surviving Spouse's Estate", second(e[5]), second(e[10]));
+    ws_row(m, 2, "  Estate Settlement Costs", second(e[6]), second(e[12]));
+    ws_row(m, 2, "  Taxable Estate", second(e[17]), second(e[18]));
+    // The survivor adds the first spouse's unused exclusion: the executor
+    // must have made the portability election.
+    ws_row(m, 2, "  Exclusion with Portability Election", second(exclusion_without_plan(1)),
+           second(second_trust_exclusion()));
+    ws_row(m, 2, "  Federal Estate Tax", second(e[7]), second(e[13]));
+    ws_row(m, 2, "  Credit Shelter Trust", none, second(shelter_later));
+    advance_lines(1);
+    if (const auto s = stop()) return s;
+    bold(true);
+    ws_row(m, 2, "  Total to Family", second(e[4]), second(e[14]));
+    ws_row(m, 2, "  Increased Benefit vs. Simple Will", none, second(e[14]) - second(e[4]));
+    bold(false);
+  } else if (b.estate_type == 2) {
+    const std::string r = first_relative();
+    heads({{"Simple Will", "Trust"}, {"Estate Plan", "Estate Plan"}});
+    ws_row(m, 2, "Donor's Assets", b.first_estate, b.first_estate);
+    ws_row(m, 2, with_text("%s's Assets", r).c_str(), b.second_estate, b.second_estate);
+    advance_lines(1);
+    if (const auto s = stop()) return s;
+    block_title(death_title("At death of donor in %d:", "At death of donor in %d year%s:", first_years()), m);
+    ws_row(m, 2, "  Donor's Estate", first(e[0]), first(e[0]));
+    ws_row(m, 2, "  Estate Settlement Costs", first(e[2]), first(e[2]));
+    ws_row(m, 2, "  Taxable Estate", first(e[15]), first(e[16]));
+    ws_row(m, 2, "  Applicable Exclusion", first(exclusion_without_plan(0)), first(exclusion_without_plan(0)));
+    ws_row(m, 2, "  Federal Estate Tax", first(e[3]), first(e[3]));
+    ws_row(m, 2, with_text("  Net Estate to %s", r).c_str(), first(net_first), none);
+    ws_row(m, 2, "  Net Estate to Trust", none, first(e[8]));
+    advance_lines(1);
+    ws_row(m, 2, with_text("  %s's Assets", r).c_str(), first(e[1]), first(e[1]));
+    ws_row(m, 2, with_text("  %s's Total Assets", r).c_str(), first(e[1] + net_first), first(e[1]));
+    advance_lines(1);
+    if (const auto s = stop()) return s;
+    block_title(death_title("At death of %s in %d:", "At death of %s in %d year%s:", both_years(), r), m);
+    ws_row(m, 2, with_text("  %s's Estate", r).c_str(), second(e[5]), second(e[10]));
+    ws_row(m, 2, "  Estate Settlement Costs", second(e[6]), second(e[12]));
+    ws_row(m, 2, "  Taxable Estate", second(e[17]), second(e[18]));
+    ws_row(m, 2, "  Applicable Exclusion", second(exclusion_without_plan(1)), second(second_trust_exclusion()));
+    ws_row(m, 2, "  Federal Estate Tax", second(e[7]), second(e[13]));
+    ws_row(m, 2, "  Net Estate", second(e[5] - e[6] - e[7]), second(e[10] - e[12] - e[13]));
+    ws_row(m, 2, "  Trust Assets", none, second(shelter_later));
+    advance_lines(1);
+    if (const auto s = stop()) return s;
+    bold(true);
+    ws_row(m, 2, with_text("  Total to %s", r).c_str(), second(e[4]), second(e[14]));
+    ws_row(m, 2, "  Increased Benefit vs. Simple Will", none, second(e[14]) - second(e[4]));
+    bold(false);
+  } else {
+    heads({{"Simple Will"}, {"Estate Plan"}});
+    ws_row(m, 1, "Donor's Assets", b.first_estate);
+    ws_row(m, 1, "Deceased's Family Trust", b.second_estate);
+    advance_lines(1);
+    if (const auto s = stop()) return s;
+    block_title(death_title("At death of donor in %d:", "At death of donor in %d year%s:", first_years()), m);
+    ws_row(m, 1, "  Donor's Estate", first(e[0]));
+    ws_row(m, 1, "  Estate Settlement Costs", first(e[2]));
+    ws_row(m, 1, "  Taxable Estate", first(e[15]));
+    ws_row(m, 1, "  Applicable Exclusion", first(exclusion_without_plan(0)));
+    ws_row(m, 1, "  Federal Estate Tax", first(e[3]));
+    ws_row(m, 1, "  Net Estate", first(net_first));
+    advance_lines(1);
+    ws_row(m, 1, "  Deceased's Family Trust", first(e[1]));
+    advance_lines(1);
+    if (const auto s = stop()) return s;
+    bold(true);
+    ws_row(m, 1, "  Total to Family", first(e[1] + net_first));
+    bold(false);
+  }
+  (void)id;
+  return 0;
+}
+
+// ---- rows of one or more amounts after a 26-column label
+
+constexpr int t_label = 26, t_values = 51;
+
+std::string gst_tax_label() {
+  char rate[48];
+  format_percent(rate, top_marginal_rate(bldlist->yr) * 100, 3);
+  return with_text("  GST Tax (@%s x IR)", rate);
+}
+
+// The testamentary bequest's taxes without a plan.
+std::int16_t ws_testamentary(int m) {
+  const double* d = estate_plan_results;
+  const bool credit = new44list->state_death_credit != 0;
+  const bool gst = newlist->gst_flag != 0;
+  const auto row = [&](const char* label, double value) { print_amount_row(label, &value, 1, m, t_label, t_values, 1); };
+  advance_lines(1);
+  if (on_rtf()) rtf_columns(output_file, 2, m + ws_head_left, ws_column);
+  move_to_column_end_cell(m + ws_head_left);
+  write_centered("Bequest to", ws_column);
+  end_columns_advance_lines(1);
+  if (on_rtf()) rtf_columns(output_file, 2, m + ws_head_left, ws_column);
+  move_to_column_end_cell(m + ws_head_left);
+  write_centered(gst ? "Grandchildren" : "Family", ws_column);
+  end_columns_advance_lines(1);
+  advance_lines(1);
+  row("Gross Principal", totlist->principal);
+  advance_lines(1);
+  print_text_line("Tax Consequences to Estate:", m, 1);
+  row("  Total Estate", d[78]);
+  row("  Taxable Estate", d[80]);
+  row("  Applicable Exclusion", option_work->estate_exclusion[0]);
+  if (credit) {
+    row("  Total Federal Estate Tax", d[85]);
+    row("  Total State Death Tax", d[86]);
+  } else {
+    row("  Total Federal Estate Tax", d[81]);
+  }
+  row("  Taxable Estate w/o Prin.", d[79]);
+  if (credit) {
+    row("  Federal Estate Tax w/o Prin.", d[87]);
+    row("  State Death Tax w/o Prin.", d[88]);
+    row("  Fed. Estate Tax on Principal", d[90]);
+    row("  State Death Tax on Principal", d[89]);
+  } else {
+    row("  Tax on Estate w/o Prin.", d[82]);
+    row("  Estate Tax on Principal", d[65]);
+  }
+  advance_lines(1);
+  if (bldlist->plan_type == 4) {
+    row("  Income Taxable Amount", d[83]);
+    row("  Income Tax", d[67]);
+    advance_lines(1);
+  }
+  if (gst) {
+    row("  GST Exemption Used", d[71]);
+    print_rate_or_amount_row("  GST Inclusion Ratio", &d[72], 1, m, t_label, t_values, 0, 5);
+    row(gst_tax_label().c_str(), d[66]);
+    advance_lines(1);
+    if (const auto s = static_cast<std::int16_t>(after_page_part_hook())) return s;
+  }
+  const char* effect = "Effect on Principal:";
+  if (bldlist->plan_type == 4) effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
+  print_text_line(effect, m, 1);
+  row("  Total Taxes on Principal", d[68]);
+  print_rate_or_amount_row("  Effective Tax Rate", &d[69], 1, m, t_label, t_values, 1, 2);
+  row("  Net Bequest to Family", d[74]);
+  advance_lines(1);
+  print_text_line("Effect on Estate:", m, 1);
+  row("  Total Taxes on Estate", d[84]);
+  row("  Net Estate", d[73]);
+  row("    Net Bequest to Family", d[74]);
+  row("    Net Remaining Estate", d[70]);
+  return 0;
+}
+}  // namespace
+
+std::int16_t estate_without_plan_page(std::int16_t id, std::int16_t mode) {
+  auto_page_breaks = 1;
+  if (!counting_pass) {
+    page_counter = 1;
+    wanted_page = static_cast<std::int16_t>(mode + 1);
+    output_suppressed = mode != 0;
+  }
+  const bool estate = totlist->estate_flag != 0;
+  if (!estate && !testamentary_plan()) {
+    auto_page_breaks = 0;
+    return 0;
+  }
+  print_life_income_assumptions(0, 0, id, page_table[id].title, 0);
+  const int m = page_left_margin(id);
+  const int w = page_table[id].width;
+  set_footer_params(totlist, 0, lives_shown(), m, w, 2);
+  std::int16_t stop = 0;
+  if (estate) {
+    stop = ws_comparison(id, m);
+  } else {
+    stop = static_cast<std::int16_t>(after_page_part_hook());
+    if (stop == 0) stop = ws_testamentary(m);
+  }
+  if (stop == 0) stop = static_cast<std::int16_t>(after_page_part_hook());
+  if (stop != 0) {
+    auto_page_breaks = 0;
+    return stop;
+  }
+  draw_page_footer(totlist, 0, lives_shown(), m, w, 2);
+  page_select_counter();
+  auto_page_breaks = 0;
+  return 0;
+}
+
+// ---- the estate with each projected option
+
+namespace {
+constexpr int ls_label = 28, ls_values = 48;
+
+struct ls_flags {
+  bool non_charitable = false, savings = false, tax_savings = false, sale_form = false, any_gain = false;
+  bool either() const { return savings || non_charitable; }
+};
+
+ls_flags page_flags() {
+  ls_flags f;
+  const bldlist_record& b = *bldlist;
+  for (int i = 0; i < option_count(); ++i) {
+    const char letter = optlist->optchar[i];
+    if (letter == 's' || letter == 'k') f.non_charitable = true;
+    if (letter == 's' && b.totals[8][i] != 0) f.sale_form = true;
+    if (b.totals[8][i] != 0) f.any_gain = true;
+  }
+  f.savings = b.reinvest_flag != 0;
+  f.tax_savings = b.reinvest_flag >= 2 && b.reinvest_flag <= 4;
+  return f;
+}
+
+bool has_charitable_option() {
+  for (int i = 0; i < option_count(); ++i)
+    if (option_is_charitable(i)) return true;
+  return false;
+}
+
+const char* ls_title(std::int16_t id) {
+  return has_charitable_option() ? page_table[id].title : "Estate with Non-Charitable Plan";
+}
+
+bool pv_heading() { return bldlist->pv_rate != 0 && bldlist->complex_bldup != 0; }
+
+namespace {
+// The pen's travel down the page while `lay_out` writes with output
+// suppressed, everything it touches put back: how a block whose lines grow
+// with the case is measured before it is drawn.
+double measured_travel(const std::function<void()>& lay_out) {
+  double travel = 0;
+  lay_out_unwritten([&] {
+    pos_x = left_origin;
+    pos_y = page_top;
+    lay_out();
+    travel = pos_y - page_top;
+  });
+  return travel;
+}
+
+// The lines of the chart's notes, measured: one per option's payment
+// schedule and more as the options call for.
+int notes_lines() {
+  if (line_height <= 0) return 4;
+  const double used = measured_travel([] {
+    write_deduction_notes(optlist, 0, option_count() - 1, 0, deduction_note_flags{}, page_left_margin(20),
+                          page_table[20].width);
+  });
+  return static_cast<int>(std::ceil(used / line_height - 0.01));
+}
+
+// The notes close the page of the last rows, never a page of their own:
+// their lines count with the last rows' block, and the notes block itself
+// takes no more room.
+std::vector<int> with_notes(std::vector<int> sizes) {
+  sizes.back() += notes_lines();
+  sizes.push_back(0);
+  return sizes;
+}
+}  // namespace
+
+// The block sizes of the page in the order they are added: the first
+// block's (which sets the first page's line count), then every later one,
+// the notes block last.
+std::vector<int> ls_block_sizes() {
+  const bldlist_record& b = *bldlist;
+  const ls_flags f = page_flags();
+  const int nc = f.non_charitable ? 1 : 0, sv = f.savings ? 1 : 0, ei = f.either() ? 1 : 0;
+  const int g1 = b.tl_gp_flag1 ? 2 : 0, g2 = b.tl_gp_flag2 ? 2 : 0, ins = b.any_insure ? 1 : 0;
+  const int pvh = pv_heading() ? 2 : 0;
+  std::vector<int> sizes;
+  if (!totlist->estate_flag) {
+    sizes.push_back(4 + (f.sale_form ? 1 : 0) + (b.plan_type == 4 ? 3 : 0) + (newlist->gst_flag ? 4 : 0));
+    sizes.push_back(10);
+    return with_notes(sizes);
+  }
+  int first = 8 + (f.sale_form ? 1 : 0) + (f.any_gain ? 1 : 0);
+  if (b.estate_type == 0) {
+    if (f.tax_savings && b.source_type != 2) first += 2;
+    if (f.tax_savings && b.source_type != 1) first += 2;
+  } else if (f.tax_savings) {
+    first += 2;
+  }
+  if (b.estate_type != 0) first -= 2;
+  sizes.push_back(first);
+  if (b.estate_type != 0) sizes.push_back(2);
+  if (b.estate_type == 2) {
+    sizes.push_back(7 + pvh + nc + sv + ei + g1);
+    sizes.push_back(3 + nc + sv + ((f.either() || b.any_insure) ? 1 : 0) + ins);
+    sizes.push_back(10 + 2 * nc + 2 * sv + 2 * ei + g2);
+  } else if (b.estate_type == 1) {
+    sizes.push_back(11 + pvh + nc + sv + ei + g1 + ins);
+  } else {
+    sizes.push_back(9 + pvh + 2 * nc + 2 * sv + 2 * ei + g1);
+    sizes.push_back(2 + nc + sv + ei);
+    sizes.push_back(10 + 2 * nc + 2 * sv + 2 * ei + g2 + ins);
+  }
+  return with_notes(sizes);
+}
+
+double field(int n, int i) { return bldlist->plan_estate_figures[n - 1][i]; }
+}  // namespace
+
+namespace {
+// The lines a continued page holds between its heading and column heads and
+// its footer: the heading block (two rules and its lines, the title line
+// in the larger font), "(Present Value)", the page number, the column heads.
+int continued_page_room() {
+  const double rules = 1.5 * (6 + 1.5) / 72.0 * measure_logpixels_y() * zoom;
+  const double heading_lines = top_lines_with_offset(0) + std::max(0, heading_line_count()) +
+                               std::max<int>(config_header->top_margin_offset, 0) + 17.455 +
+                               (bldlist->pv_rate != 0 ? 1 : 0);
+  const double room = page_footer_top() - page_top - rules - heading_lines * line_height;
+  return line_height > 0 ? static_cast<int>(std::floor(room / line_height)) : 0;
+}
+
+// The page-break rule of the chart's blocks, with each page's real room: a
+// page holds no more than fits above its footer (`first_room`: the first
+// page's room, below its assumptions and column heads).
+int add_block_lines(int page, int* lines, int n, int first_room) {
+  const int room = page != 0 ? continued_page_room() : first_room;
+  if (*lines + n > room && *lines > 0) {
+    *lines = n;
+    return 1;
+  }
+  return add_lines_to_page(page, lines, n);
+}
+}  // namespace
+
+
+// The first page's assumptions grow with the case (an estate block, a line
+// per option's income and growth), so its room is measured, as a continued
+// page's is.
+int ls_first_page_room(std::int16_t id) {
+  if (line_height <= 0) return 0;
+  const double used = measured_travel([id] {
+    print_life_income_assumptions(0, 0, id, ls_title(id), 0);
+    advance_lines(1);
+    print_option_column_heads(page_left_margin(id) + ls_label, ls_values, 0);
+  });
+  return static_cast<int>(std::floor((page_footer_top() - page_top - used) / line_height));
+}
+
+int ls_add_block(int n, int* lines, int* page_index, int wanted, int no_heads, std::int16_t id, int m, int w,
+                 int first_room) {
+  if (!add_block_lines(*page_index, lines, n, first_room)) return *page_index == wanted ? after_page_part_hook() : 0;
+  if (*page_index == wanted) {
+    // A page the chart continues from has its footer as the last page has.
+    std::int16_t term_flag = 0;
+    for (int i = 0; i < option_count(); ++i) mark_term_option(&term_flag, optlist, i);
+    draw_page_footer(totlist, term_flag, lives_shown(), m, w, 2);
+    if (page_end_stop(*page_index, 1)) return 1;
+  }
+  ++*page_index;
+  if (*page_index == wanted) {
+    draw_numbered_page_heading(*page_index, 2, totlist->head_save, ls_title(id), bldlist->pv_rate, m, w);
+    if (!no_heads) {
+      advance_lines(1);
+      print_option_column_heads(m + ls_label, ls_values, 0);
+    }
+  }
+  return 0;
+}
+
+std::int16_t ls_page_count(std::int16_t id) {
+  if (!totlist->estate_flag && !testamentary_plan()) return 0;
+  const std::vector<int> sizes = ls_block_sizes();
+  const int first_room = ls_first_page_room(id);
+  int lines = sizes[0], page = 0;
+  for (std::size_t k = 1; k < sizes.size(); ++k)
+    if (add_block_lines(page, &lines, sizes[k], first_room)) ++page;
+  return static_cast<std::int16_t>(page + 1);
+}
+
+std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
+  const bldlist_record& b = *bldlist;
+  const bool estate = totlist->estate_flag != 0;
+  if (!estate && !testamentary_plan()) return 0;
+  const int count = option_count();
+  const int m = page_left_margin(id);
+  const int w = page_table[id].width;
+  const bool lives = lives_shown();
+  const ls_flags f = page_flags();
+  const bool build_up = b.complex_bldup != 0;
+  const double pv = b.pv_rate;
+  const std::vector<int> sizes = ls_block_sizes();
+  std::size_t next_block = 1;
+  const int first_room = ls_first_page_room(id);
+  int lines = sizes[0], page_index = 0;
+  std::int16_t term_flag = 0;
+  for (int i = 0; i < count; ++i) mark_term_option(&term_flag, optlist, i);
+  if (wanted == 0) {
+    print_life_income_assumptions(0, 0, id, ls_title(id), 0);
+    if (const auto s = static_cast<std::int16_t>(after_page_part_hook())) return s;
+  }
+  // The next block: 0 to go on, else the value that ends the page.
+  const auto add_block = [&](int no_heads) {
+    return static_cast<std::int16_t>(ls_add_block(sizes[next_block++], &lines, &page_index, wanted, no_heads, id, m, w, first_room));
+  };
+  const auto here = [&] { return page_index == wanted; };
+
+  double values[MAX_PLANS];
+  const auto row = [&](const std::string& label, const std::function<double(int)>& value, int years) {
+    for (int i = 0; i < count; ++i) values[i] = value(i);
+    print_discounted_amount_row(label.c_str(), values, count, pv, years, m, ls_label, ls_values, 1);
+  };
+  const auto total_of = [&](const char* label) { return build_up ? with_text("Total %s", label) : std::string(label); };
+  const auto totals = [&](int k) { return [k, &b](int i) { return b.totals[k][i]; }; };
+  const auto fd = [](int n) { return [n](int i) { return field(n, i); }; };
+  const std::string gross = build_up ? "Gross Principal (Buildup)" : "Gross Principal";
+  const char* savings_caption = b.reinvest_flag == 4 ? "    Savings Accounts" : "    Savings Account";
+  const auto basis_row = [&] {
+    if (!new60list->compare_amounts) return;
+    row("Cost Basis", [](int i) { return new60list->cost_basis[i]; }, 0);
+  };
+  // The parts of an estate or trust the rows around them name: the
+  // non-charitable plan, the reinvestment accounts and the other assets.
+  const auto parts = [&](int plan_field, int account_field, int other_field, int years) {
+    if (f.non_charitable) row("    Non-Charitable Plan", fd(plan_field), years);
+    if (f.savings) row(savings_caption, fd(account_field), years);
+    if (f.either()) row("    Other Assets", fd(other_field), years);
+  };
+  const auto charitable_rows = [&](bool flag, int value_field, int charity_field, int years) {
+    if (!flag) return;
+    row("  Charitable Plan", fd(value_field), years);
+    row("  Charitable Deduction", fd(charity_field), years);
+  };
+  const auto exclusion_row = [&](int death, int years) {
+    row("  Applicable Exclusion", [death](int i) { return option_work->death_exclusions[1 + i][death]; }, years);
+  };
+  const auto pv_line = [&] {
+    if (pv_heading()) print_present_value_at_line(m, pv, 2);
+  };
+  const auto insurance = [&b](int i) { return b.insure_flag[i] ? b.death_benefit[i] : 0.0; };
+
+  if (!estate) {
+    // The testamentary plan's taxes, every option in its column.
+    const double* d = estate_plan_results;
+    const bool credit = new44list->state_death_credit != 0;
+    const bool gst = newlist->gst_flag != 0;
+    const auto result = [d](int base) { return [d, base](int i) { return d[base + i]; }; };
+    const auto trow = [&](const std::string& label, const std::function<double(int)>& value) {
+      for (int i = 0; i < count; ++i) values[i] = value(i);
+      print_amount_row(label.c_str(), values, count, m, t_label, t_values, 1);
+    };
+    if (here()) {
+      advance_lines(1);
+      print_option_column_heads(m + ls_label, ls_values, 0);
+      if (f.sale_form) {
+        trow(gross, totals(0));
+        trow(total_of("Net Principal"), totals(1));
+      } else {
+        trow(gross, totals(1));
+      }
+      advance_lines(1);
+      print_text_line("Tax Consequences to Estate:", m, 1);
+      trow("  Total Estate", result(39));
+      trow(build_up ? "  Total Charitable Deduction" : "  Charitable Deduction", totals(7));
+      trow("  Taxable Estate", result(45));
+      trow("  Applicable Exclusion", [](int i) { return option_work->estate_exclusion[i]; });
+      if (credit) {
+        trow("  Total Federal Estate Tax", result(91));
+        trow("  Total State Death Estate Tax", result(94));
+      } else {
+        trow("  Total Federal Estate Tax", result(48));
+      }
+      trow("  Taxable Estate w/o Prin.", result(42));
+      if (credit) {
+        trow("  Federal Estate Tax w/o Prin.", result(97));
+        trow("  State Death Tax w/o Prin.", result(100));
+        trow("  Fed. Estate Tax on Principal", result(106));
+        trow("  State Death Tax on Principal", result(103));
+      } else {
+        trow("  Tax on Estate w/o Prin.", result(51));
+        trow("  Estate Tax on Principal", result(6));
+      }
+      advance_lines(1);
+      if (b.plan_type == 4) {
+        trow("  Income Taxable Amount", result(54));
+        trow("  Income Tax", result(12));
+        advance_lines(1);
+      }
+      if (gst) {
+        trow("  GST Exemption Used", result(24));
+        print_rate_or_amount_row("  GST Inclusion Ratio", &d[27], count, m, t_label, t_values, 0, 5);
+        bool any_tax = false;
+        for (int i = 0; i < count; ++i) any_tax = any_tax || d[9 + i] != 0;
+        if (any_tax) trow(gst_tax_label(), result(9));
+        advance_lines(1);
+      }
+    }
+    if (const auto s = add_block(0)) return s;
+    if (here()) {
+      const char* effect = "Effect on Principal:";
+      if (b.plan_type == 4) effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
+      print_text_line(effect, m, 1);
+      trow("  Total Taxes on Principal", result(15));
+      print_rate_or_amount_row("  Effective Tax Rate", &d[18], count, m, t_label, t_values, 1, 2);
+      trow("  Tax Savings v. Bequest to Family", totals(3));
+      advance_lines(1);
+      print_text_line("Effect on Estate:", m, 1);
+      trow("  Total Taxes on Estate", result(57));
+      trow("  Net Estate", result(60));
+      trow("    Charitable Plan", totals(1));
+      trow("    Net Remaining Estate", result(21));
+    }
+  } else {
+    set_footer_params(totlist, term_flag, lives, m, w - 4, 2);
+    const int y1 = first_years(), y2 = both_years();
+    // The first block: the gift and the estate's assets after it.
+    if (here()) {
+      advance_lines(1);
+      print_option_column_heads(m + ls_label, ls_values, 0);
+      if (b.estate_type == 0)
+        row("Total Assets", [&b](int) { return b.first_estate + b.second_estate; }, 0);
+      else
+        row("Donor's Total Assets", [&b](int) { return b.first_estate; }, 0);
+      if (f.sale_form) {
+        row(gross, totals(0), 0);
+        basis_row();
+        row(total_of("Net Principal"), totals(1), 0);
+      } else {
+        row(gross, totals(1), 0);
+        basis_row();
+      }
+      row(total_of("Charitable Deduction"), totals(7), 0);
+      row(total_of("Income Tax Savings"), totals(3), 0);
+      if (f.any_gain) row("Capital Gains Tax", totals(8), 0);
+      if (b.estate_type == 0) {
+        const char* first_share = b.source_type == 0 ? " (50%)" : b.source_type == 1 ? " (100%)" : "";
+        const char* second_share = b.source_type == 0 ? " (50%)" : b.source_type == 2 ? " (100%)" : "";
+        row("Net Assets", [&b](int i) { return b.first_estate + b.second_estate - b.totals[2][i]; }, 0);
+        row(std::string("  First Spouse") + first_share, [](int i) { return field(1, i) + field(30, i); }, 0);
+        if (f.tax_savings && b.source_type != 2) {
+          row(savings_caption, fd(30), 0);
+          row("    Other Assets", fd(1), 0);
+        }
+        row(std::string("  Second Spouse") + second_share, [](int i) { return field(2, i) + field(31, i); }, 0);
+        if (f.tax_savings && b.source_type != 1) {
+          row(savings_caption, fd(31), 0);
+          row("    Other Assets", fd(2), 0);
+        }
+        advance_lines(1);
+      } else {
+        row("Donor's Net Assets", [](int i) { return field(1, i) + field(30, i); }, 0);
+        if (f.tax_savings) {
+          row(savings_caption, fd(30), 0);
+          row("    Other Assets", fd(1), 0);
+        }
+        advance_lines(1);
+      }
+    }
+    // The relative's assets or the family trust are a block of their own:
+    // under long assumptions the first page has room for the donor's rows
+    // only, and the row would stand over the footer.
+    if (b.estate_type != 0) {
+      if (const auto s = add_block(0)) return s;
+      if (here()) {
+        if (b.estate_type == 2)
+          row(with_text("%s's Total Assets", first_relative()), fd(2), 0);
+        else
+          row("Deceased's Family Trust", fd(2), 0);
+        advance_lines(1);
+      }
+    }
+    if (b.estate_type == 1 || b.estate_type == 2) {
+      if (const auto s = add_block(0)) return s;
+      if (here()) {
+        pv_line();
+        block_title(death_title("At death of donor in %d:", "At death of donor in %d year%s:", y1), m);
+        row("  Donor's Estate", fd(5), y1);
+        parts(42, 35, 7, y1);
+        row("  Estate Settlement Costs", fd(9), y1);
+        charitable_rows(b.tl_gp_flag1 != 0, 26, 28, y1);
+        row("  Taxable Estate", fd(24), y1);
+        exclusion_row(0, y1);
+        row("  Federal Estate Tax", fd(10), y1);
+        if (b.estate_type == 1) {
+          row("  Net Estate", fd(11), y1);
+          advance_lines(1);
+          row("  Deceased's Family Trust", fd(8), y1);
+          if (b.any_insure) row("  Life Insurance Benefit", insurance, y1);
+          advance_lines(1);
+          bold(true);
+          row("  Total to Family", fd(23), y1);
+          bold(false);
+        } else {
+          advance_lines(1);
+        }
+      }
+      if (b.estate_type == 2) {
+        const std::string r = first_relative();
+        if (const auto s = add_block(0)) return s;
+        if (here()) {
+          // The trust receives the net estate and, with insurance, the death benefit.
+          row("  Net Estate to Trust", [&](int i) { return field(11, i) + insurance(i); }, y1);
+          if (f.non_charitable) row("    Non-Charitable Plan", fd(46), y1);
+          if (f.savings) row(savings_caption, [](int i) { return field(32, i) + field(33, i); }, y1);
+          if (f.either())
+            row("    Other Assets", [](int i) { return field(11, i) - field(46, i) - field(32, i) - field(33, i); }, y1);
+          else if (b.any_insure)
+            row("    Net Estate", fd(11), y1);
+          if (b.any_insure) row("    Life Insurance Benefit", insurance, y1);
+          row(with_text("  %s's Assets", r), fd(6), y1);
+          advance_lines(1);
+        }
+        if (const auto s = add_block(0)) return s;
+        if (here()) {
+          block_title(death_title("At death of %s in %d:", "At death of %s in %d year%s:", y2, r), m);
+          row(with_text("  %s's Estate", r), fd(13), y2);
+          parts(43, 36, 17, y2);
+          row("  Estate Settlement Costs", fd(21), y2);
+          charitable_rows(b.tl_gp_flag2 != 0, 27, 29, y2);
+          row("  Taxable Estate", fd(25), y2);
+          exclusion_row(1, y2);
+          row("  Federal Estate Tax", fd(22), y2);
+          row("  Net Estate", [](int i) { return field(13, i) - field(21, i) - field(22, i); }, y2);
+          row("  Trust Assets", fd(15), y2);
+          if (f.non_charitable) row("    Non-Charitable Plan", fd(45), y2);
+          if (f.savings) row(savings_caption, fd(38), y2);
+          if (f.either())
+            row("    Other Assets", [](int i) { return field(15, i) - field(38, i) - field(45, i); }, y2);
+          advance_lines(1);
+          bold(true);
+          row(with_text("  Total to %s", second_relative()), fd(23), y2);
+          bold(false);
+        }
+      }
+    } else {
+      if (const auto s = add_block(0)) return s;
+      if (here()) {
+        pv_line();
+        block_title(death_title("At first death in %d:", "At first death in %d year%s:", y1), m);
+        row("  Deceased Spouse's Estate", fd(5), y1);
+        parts(42, 35, 7, y1);
+        row("  Estate Settlement Costs", fd(9), y1);
+        row("  Credit Shelter Trust", fd(19), y1);
+        // The survivor's marital share holds the outside assets left after
+        // the credit shelter trust and the decedent's accounts and plan.
+        row("  Marital Trust (QTIP)",
+            [](int i) { return field(20, i) + field(32, i) + field(33, i) + field(46, i); }, y1);
+        if (f.non_charitable) row("    Non-Charitable Plan", fd(46), y1);
+        if (f.savings) row(savings_caption, [](int i) { return field(32, i) + field(33, i); }, y1);
+        if (f.either()) row("    Other Assets", fd(20), y1);
+        charitable_rows(b.tl_gp_flag1 != 0, 26, 28, y1);
+        row("  Taxable Estate", fd(24), y1);
+        exclusion_row(0, y1);
+        row("  Federal Estate Tax", fd(10), y1);
+        advance_lines(1);
+      }
+      if (const auto s = add_block(0)) return s;
+      if (here()) {
+        row("  Surviving Spouse's Assets", fd(6), y1);
+        parts(41, 34, 8, y1);
+        advance_lines(1);
+      }
+      if (const auto s = add_block(0)) return s;
+      if (here()) {
+        block_title(death_title("At death of survivor in %d:", "At death of survivor in %d year%s:", y2), m);
+        row("  Marital Trust (QTIP)", fd(14), y2);
+        parts(45, 38, 18, y2);
+        row("  Surviving Spouse's Estate", fd(13), y2);
+        parts(43, 36, 17, y2);
+        row("  Estate Settlement Costs", fd(21), y2);
+        charitable_rows(b.tl_gp_flag2 != 0, 27, 29, y2);
+        row("  Taxable Estate", fd(25), y2);
+        exclusion_row(1, y2);
+        row("  Federal Estate Tax", fd(22), y2);
+        row("  Credit Shelter Trust", fd(15), y2);
+        if (b.any_insure) row("  Life Insurance Benefit", insurance, y2);
+        advance_lines(1);
+        bold(true);
+        row("  Total to Family", fd(23), y2);
+        bold(false);
+      }
+    }
+  }
+  // The notes block.
+  if (const auto s = add_block(1)) return s;
+  if (here()) {
+    write_deduction_notes(optlist, 0, count - 1, 0, deduction_note_flags{}, m, w);
+    draw_page_footer(totlist, term_flag, lives, m, w, 2);
+    page_select_counter();
+  }
+  return 0;
+}
+
+void register_estate_pages() {
+  register_page_producer(19, estate_without_plan_page);
+  register_page_producer(20, estate_with_plan_page, ls_page_count);
+}

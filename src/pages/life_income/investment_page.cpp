@@ -1,0 +1,201 @@
+#include "pages/life_income/investment_page.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "calc/tax.h"
+#include "case/case_records.h"
+#include "case/option_predicates.h"
+#include "export/rtf.h"
+#include "output/fonts.h"
+#include "output/line_writer.h"
+#include "output/output_state.h"
+#include "output/page_frame.h"
+#include "output/page_table.h"
+#include "pages/common/projection_assumptions.h"
+#include "pages/common/projection_counts.h"
+#include "pages/common/projection_services.h"
+#include "shell/messages.h"
+#include "shell/numbers.h"
+
+namespace {
+constexpr std::int16_t life_income_page = 54;
+constexpr std::int16_t lead_trust_page = 56;
+
+// The rates of one part: an option, the reinvestment plan or a lead plan.
+struct part_data {
+  const double* yield = nullptr;
+  const double* appreciation = nullptr;
+  const sale_flags* flags = nullptr;
+  const double* qualified = nullptr;
+  const double* exempt = nullptr;
+  const double* turnover = nullptr;
+  bool tax_columns = false;
+  bool annuity_layout = false;
+  int first_year = 0;
+};
+
+// Layout of the table: margin, column width and the year column's extra width.
+struct layout {
+  int left = 0, width = 0, column = 0, extra = 0;
+};
+
+enum part_kind { LIFE_OPTION, REINVESTMENT, LEAD_PLAN };
+
+void print_caption(part_kind kind, int part, int left) {
+  if (kind == LIFE_OPTION) {
+    print_option_caption(part, left, 0);
+  } else if (kind == LEAD_PLAN) {
+    print_lead_option_caption(part, left);
+  } else {
+    set_font_bold_italic(get_font_scale());
+    print_text_line("Wealth Replacement", left, 1);
+    set_font_plain(get_font_scale());
+  }
+}
+
+void print_headings(const part_data& d, const layout& t) {
+  // Year, income tax, gains tax, income, qualified dividends, tax-exempt,
+  // appreciation, turnover, cost of sale.
+  static const char* const rows[2][9] = {
+      {"", "Income", "Cap. Gains", "Income", "% Income", "% Income", "Capital", "Asset", "Cost of"},
+      {"YR", "Tax Rate", "Tax Rate", "", "Qual. Div.", "Tax-Exempt", "Apprec.", "Turnover", "Sale"}};
+  advance_lines(2);
+  for (const auto& row : rows) {
+    if (output_device == OUTPUT_RTF) rtf_columns(output_file, 9, t.left + 4, t.column);
+    move_to_column(t.left);
+    write_left_cell(row[0], 4);
+    advance_columns(std::max(2, t.extra + (t.column - 6) / 2));
+    for (int k = 1; k < 9; ++k) {
+      if (!d.tax_columns && (k == 1 || k == 2)) continue;
+      if (d.annuity_layout && (k == 4 || k == 5)) continue;
+      if (k == 8)
+        write_centered(row[k], t.column);
+      else
+        write_centered_cell(row[k], t.column);
+    }
+    end_columns_advance_lines(1);
+  }
+  advance_lines(1);
+}
+
+void write_percent_cell(double percent, int width) {
+  char text[48];
+  format_percent(text, percent, 3);
+  write_right_cell(text, width);
+}
+
+void print_year_row(const part_data& d, const layout& t, int columns, int y) {
+  if (output_device == OUTPUT_RTF) rtf_columns(output_file, columns + 1, t.left + t.extra + 4, t.column);
+  move_to_column(t.left);
+  write_left_cell(format_year_label(d.first_year + y, y).c_str(), t.extra + 4);
+  if (d.tax_columns) {
+    write_percent_cell(ben_income_tax_rate_of_year(y) * 100, t.column);
+    write_percent_cell(ben_gain_tax_rate_of_year(y) * 100, t.column);
+  }
+  write_percent_cell(d.yield[y] * 100, t.column);
+  if (!d.annuity_layout) {
+    write_percent_cell(d.qualified[y] * 100, t.column);
+    write_percent_cell(d.exempt[y] * 100, t.column);
+  }
+  write_percent_cell(d.appreciation[y] * 100, t.column);
+  // A year of sale turns the whole portfolio over, whatever was entered.
+  write_percent_cell((d.flags[y].word & SALE_SELL) ? 100 : d.turnover[y] * 100, t.column);
+  const double cost = d.flags[y].cost;
+  char text[48] = "-";
+  if (cost != 0) {
+    if (cost <= 1)
+      format_percent(text, cost * 100, 3);
+    else
+      format_number(cost, text, 0, 0, 1);
+  }
+  write_right(text, t.column);
+  end_columns_advance_lines(1);
+}
+
+std::int16_t finish() {
+  auto_page_breaks = 0;
+  return 0;
+}
+}  // namespace
+
+std::int16_t investment_assumptions_page(std::int16_t page_id, std::int16_t page_index) {
+  auto_page_breaks = 1;
+  const int program = totlist->prog_num & 3;
+  if (program != 2 && program != 3) {
+    report_message("Unable to produce Investment Assumptions chart. This is a fault of the program; please report it with the case file.", MSG_ERROR);
+    return finish();
+  }
+  const bool life = program == 2;
+  const int years = std::clamp<int>(life ? bldlist->endyr - bldlist->yr : leadin->years, 0, MAX_YEARS - 1);
+  const int parts = investment_sections();
+  std::int16_t within = 0;
+  const int s = map_investment_page(page_index, &within);
+  if (!counting_pass) {
+    page_counter = 1;
+    wanted_page = static_cast<std::int16_t>(within + 1);
+    output_suppressed = within != 0;
+  }
+  if (s < 0 || s >= parts) return finish();
+  const int options = life ? optlist->num_options : 0;
+  // The projections hold three plans; outright gifts, bequests, life estates
+  // and bargain sales have no investments of their own.
+  if (life && s < options && (s >= MAX_PLANS || std::string_view("oqrb").find(optlist->optchar[s]) != std::string_view::npos))
+    return finish();
+  if (!life && s >= MAX_PLANS) return finish();
+
+  layout t;
+  t.left = page_left_margin(page_id);
+  t.width = page_table[page_id].width;
+  set_footer_params(totlist, 0, 0, t.left, t.width, 2);
+
+  part_kind kind;
+  part_data d;
+  if (life && s < options) {
+    kind = LIFE_OPTION;
+    d = {bldlist->yield[s], bldlist->appreciation[s], bldlist->flags[s], new53list->bld_gain_share[s],
+         new53list->bld_exempt_share[s], new53list->bld_turnover[s], true, option_is_gift_annuity(s) != 0,
+         bldlist->yr};
+  } else if (life) {
+    kind = REINVESTMENT;
+    d = {bldlist->s_yield, bldlist->s_appreciation, bldlist->s_flags, new53list->s_gain_share,
+         new53list->s_exempt_share, new53list->s_turnover, true, false, bldlist->yr};
+  } else {
+    kind = LEAD_PLAN;
+    d = {leadin->yield[s], leadin->appreciation[s], leadin->flags[s], new53list->gain_share[s],
+         new53list->exempt_share[s], new53list->turnover[s], false, false, leadin->yr};
+  }
+  const int columns = (d.tax_columns ? 6 : 4) + (d.annuity_layout ? 0 : 2);
+  t.column = (t.width - 4) / columns;
+  t.extra = (t.width - 4) % columns;
+  if (output_device == OUTPUT_WORDPERFECT) t.extra -= 2;
+
+  if (kind == LEAD_PLAN)
+    projection_assumptions_block(s, 1, page_id);
+  else
+    print_life_income_assumptions(kind == LIFE_OPTION ? s : 0, 1, page_id, page_table[page_id].title, 0);
+  advance_lines(2);
+  print_caption(kind, s, t.left);
+  print_headings(d, t);
+
+  for (int y = 1; y <= years; ++y) {
+    if (past_wanted_page()) break;
+    if (page_full) {
+      print_caption(kind, s, t.left);
+      print_headings(d, t);
+    }
+    print_year_row(d, t, columns, y);
+  }
+  if (page_full) {
+    print_caption(kind, s, t.left);
+    print_headings(d, t);
+  }
+  advance_lines(1);
+  draw_page_footer(totlist, 0, 0, t.left, t.width, 2);
+  return finish();
+}
+
+void register_investment_pages() {
+  for (std::int16_t id : {life_income_page, lead_trust_page})
+    register_page_producer(id, investment_assumptions_page, investment_page_count);
+}

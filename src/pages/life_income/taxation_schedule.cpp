@@ -1,0 +1,214 @@
+#include "pages/life_income/taxation_schedule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "calc/interest.h"
+#include "calc/option_setup.h"
+#include "calc/result_records.h"
+#include "calc/tax.h"
+#include "case/case_records.h"
+#include "export/rtf.h"
+#include "output/line_writer.h"
+#include "output/output_state.h"
+#include "output/page_frame.h"
+#include "output/page_table.h"
+#include "pages/common/assumption_lines.h"
+#include "pages/common/page_helpers.h"
+#include "pages/common/projection_assumptions.h"
+#include "pages/common/projection_counts.h"
+#include "pages/common/projection_rows.h"
+#include "pages/common/projection_services.h"
+#include "pages/common/projection_tables.h"
+
+namespace {
+using page_helpers::on_rtf;
+
+// The value columns in the order of the table.
+enum ts_column { PAYMENTS, ORDINARY, ORDINARY_TIER, QUALIFIED, QUALIFIED_TIER, CAPITAL, CAPITAL_TIER, TAX_FREE,
+                 GST, AFTER_TAX, TS_COLUMNS };
+constexpr int column_slot[TS_COLUMNS] = {yr_payout, yr_ordinary, yr_undist_ordinary, yr_qualified,
+                                         yr_undist_qualified, yr_gain, yr_undist_gain, yr_tax_free,
+                                         yr_gst_taxable, yr_after_tax};
+bool is_tier(int k) { return k == ORDINARY_TIER || k == QUALIFIED_TIER || k == CAPITAL_TIER; }
+
+struct ts_layout {
+  bool shown[TS_COLUMNS] = {};
+  int values = 0, column = 0, extra = 0, left = 0;
+  int last_shown = 0;
+};
+
+std::string rate_text(double fraction) { return format_rate_text(fraction * 100, 3, 0, 1, 0); }
+
+// A head-style row: the year-column text, then the texts of the shown
+// columns centred in their columns, s columns to the right of the values.
+void head_row(const std::string& first, const std::string* texts, const ts_layout& t) {
+  if (on_rtf()) rtf_columns(output_file, t.values + 1, t.left + 4, t.column);
+  move_to_column(t.left);
+  // The year column is as wide as the year rows' (the odd columns left by
+  // the division included), so that a document's heads stand in the
+  // columns of the figures under them.
+  write_left(first.c_str(), t.extra + 4);
+  advance_columns(std::max(2, (t.column - 6) / 2));
+  if (on_rtf()) rtf_column_break(output_file);
+  for (int k = 0; k < TS_COLUMNS; ++k) {
+    if (!t.shown[k]) continue;
+    if (k == t.last_shown)
+      write_centered(texts[k].c_str(), t.column);
+    else
+      write_centered_cell(texts[k].c_str(), t.column);
+  }
+  end_columns_advance_lines(1);
+}
+
+void heads(int y, const ts_layout& t) {
+  static const char* const line1[TS_COLUMNS] = {"Before-Tax", "Ordinary", "Ordinary", "Qualified", "Qualified",
+                                                "Capital", "Capital", "Tax-Free", "GST", "After-Tax"};
+  static const char* const line2[TS_COLUMNS] = {"Payments", "Income", "Tier", "Dividends", "Tier",
+                                                "Gain", "Tier", "Portion", "Taxable", "Payments"};
+  std::string texts[TS_COLUMNS];
+  advance_lines(2);
+  for (int k = 0; k < TS_COLUMNS; ++k) texts[k] = line1[k];
+  head_row(" ", texts, t);
+  for (int k = 0; k < TS_COLUMNS; ++k) texts[k] = line2[k];
+  head_row(" ", texts, t);
+  for (auto& text : texts) text = " ";
+  texts[ORDINARY] = rate_text(ben_income_tax_rate_of_year(y));
+  texts[QUALIFIED] = texts[CAPITAL] = rate_text(ben_gain_tax_rate_of_year(y));
+  texts[GST] = rate_text(top_marginal_rate(bldlist->yr));
+  head_row("YR", texts, t);
+  advance_lines(1);
+}
+}  // namespace
+
+std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
+  auto_page_breaks = 1;
+  const int count = std::clamp<int>(optlist->num_options, 0, MAX_PLANS);
+  const int n = projection_years();
+  std::int16_t within = 0;
+  const int slot = ts_page_option(page, &within);
+  begin_page_run(within);
+  if (slot < 0 || slot >= count || std::strchr("oqrb", optlist->optchar[slot]) != nullptr) {
+    auto_page_breaks = 0;
+    return 0;
+  }
+  const char letter = optlist->optchar[slot];
+  const bool trust = letter == 'a' || letter == 'u';
+  const bool gst = !totlist->estate_flag && (bldlist->plan_type == 2 || bldlist->plan_type == 4) && newlist->gst_flag;
+  const bool annuity = letter >= 'c' && letter <= 'h';
+  ts_layout t;
+  t.left = page_left_margin(id);
+  const int w = page_table[id].width;
+  for (int k : {PAYMENTS, ORDINARY, CAPITAL, TAX_FREE}) t.shown[k] = true;
+  t.shown[ORDINARY_TIER] = t.shown[CAPITAL_TIER] = trust;
+  t.shown[QUALIFIED] = !annuity;
+  t.shown[QUALIFIED_TIER] = !annuity && trust;
+  t.shown[GST] = gst;
+  // With both, the generation-skipping column takes the after-tax column's place.
+  t.shown[AFTER_TAX] = !(trust && gst);
+  for (int k = 0; k < TS_COLUMNS; ++k)
+    if (t.shown[k]) {
+      ++t.values;
+      t.last_shown = k;
+    }
+  t.column = (w - 4) / t.values;
+  t.extra = (w - 4) % t.values;
+  if (output_device == OUTPUT_WORDPERFECT) t.extra -= 2;
+  std::int16_t term_flag = 0;
+  mark_term_option(&term_flag, optlist, slot);
+  const bool lives = agelist->num_lives > 0;
+  set_footer_params(totlist, term_flag, lives, t.left, w, 2);
+
+  const double* series[TS_COLUMNS];
+  for (int k = 0; k < TS_COLUMNS; ++k) series[k] = option_series(slot, column_slot[k]);
+  const std::int16_t* calendar = yearly_words(yearly_results, slot, yr_year);
+
+  print_life_income_assumptions(slot, 1, id, page_table[id].title, 0);
+  heads(0, t);
+  // Lines of the table from the first year row (line 0), so that each sum
+  // of the total row covers every year row, rate-change rows or not.
+  int line = 0;
+  // The summed columns, so that their rows add up to the total row.
+  page_helpers::footing_column footed[TS_COLUMNS];
+  for (int j = 1; j <= n; ++j) {
+    if (past_wanted_page()) break;
+    // The last year row goes with the total row.
+    if (j == n) check_lines_fit(3);
+    if (page_full) {
+      print_option_caption(slot, t.left, 0);
+      heads(j - 1, t);
+    }
+    const double ordinary = ben_income_tax_rate_of_year(j), gain = ben_gain_tax_rate_of_year(j);
+    if (ordinary != ben_income_tax_rate_of_year(j - 1) || gain != ben_gain_tax_rate_of_year(j - 1)) {
+      std::string texts[TS_COLUMNS];
+      texts[ORDINARY] = rate_text(ordinary);
+      texts[QUALIFIED] = texts[CAPITAL] = rate_text(std::min(ordinary, gain));
+      advance_lines(1);
+      head_row("", texts, t);
+      if (j > 1) line += 2;
+    }
+    if (on_rtf()) rtf_columns(output_file, t.values + 1, t.left + 4, t.column);
+    move_to_column(t.left);
+    write_left_cell(format_year_label(calendar != nullptr ? calendar[j] : bldlist->yr + j, j).c_str(), t.extra + 4);
+    for (int k = 0; k < TS_COLUMNS; ++k)
+      if (t.shown[k])
+        amount_cell(is_tier(k) ? series_at(series[k], j) : footed[k].next(series_at(series[k], j)), t.column,
+                    j == 1, k == t.last_shown);
+    end_columns_advance_lines(1);
+    ++line;
+  }
+  // The total row never stands on a page without the heads.
+  check_lines_fit(2);
+  if (page_full) {
+    print_option_caption(slot, t.left, 0);
+    heads(n, t);
+  }
+  advance_lines(1);
+  ++line;
+  table_bold(true);
+  if (on_rtf()) rtf_columns(output_file, t.values + 1, t.left + 4, t.column);
+  move_to_column(t.left);
+  write_left_cell("TOT", t.extra + 4);
+  for (int k = 0; k < TS_COLUMNS; ++k) {
+    if (!t.shown[k]) continue;
+    // A tier's total is its balance at the end; the others sum the year rows.
+    if (is_tier(k)) {
+      sum_rows_above(2, 2);
+      amount_cell(series_at(series[k], n), t.column, true, k == t.last_shown);
+    } else {
+      double sum = 0;
+      for (int j = 1; j <= n; ++j) sum += series_at(series[k], j);
+      sum_rows_above(line, 2);
+      amount_cell(sum, t.column, true, k == t.last_shown);
+    }
+  }
+  end_columns_advance_lines(1);
+  table_bold(false);
+  const double pv = bldlist->pv_rate;
+  if (pv != 0) {
+    end_columns_advance_lines(2);
+    if (on_rtf()) rtf_columns(output_file, t.values + 1, t.left + 4, t.column);
+    move_to_column(t.left);
+    write_left_cell("PV", t.extra + 4);
+    for (int k = 0; k < TS_COLUMNS; ++k) {
+      if (!t.shown[k]) continue;
+      if (is_tier(k)) {
+        if (k == t.last_shown)
+          advance_columns(t.column);
+        else
+          skip_cell_end_column(t.column);
+        continue;
+      }
+      amount_cell(series_present_value(series[k], n, pv), t.column, true, k == t.last_shown);
+    }
+    end_columns_advance_lines(1);
+    print_rate_in_parentheses(t.left, pv, 1);
+  }
+  end_columns_advance_lines(1);
+  draw_page_footer(totlist, term_flag, lives, t.left, w, 2);
+  auto_page_breaks = 0;
+  return 0;
+}

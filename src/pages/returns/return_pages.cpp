@@ -1,0 +1,815 @@
+#include "pages/returns/return_pages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "calc/annuity_tax.h"
+#include "calc/option_setup.h"
+#include "calc/tax.h"
+#include "case/case_records.h"
+#include "case/option_predicates.h"
+#include "config/config.h"
+#include "export/export_calls.h"
+#include "export/rtf.h"
+#include "output/fonts.h"
+#include "output/line_writer.h"
+#include "output/orientation.h"
+#include "output/output_state.h"
+#include "output/page_frame.h"
+#include "output/page_hooks.h"
+#include "output/page_table.h"
+#include "output/text_format.h"
+#include "draw/drawing.h"
+#include "draw/graph/painters.h"
+#include "pages/common/assumption_lines.h"
+#include "pages/common/chart_notes.h"
+#include "pages/common/lives_texts.h"
+#include "pages/common/option_headings.h"
+#include "pages/common/page_helpers.h"
+#include "shell/numbers.h"
+#include "shell/output_device.h"
+
+namespace {
+constexpr int label_columns = 22;
+constexpr int tag_columns = 4;
+
+using page_helpers::option_count;
+
+int return_kind_of(std::int16_t page_id) { return (page_id - 12) % 3; }
+
+using page_helpers::dollars;
+
+// A rate given as a fraction, in percent with at most three decimals.
+std::string percent3(double fraction) {
+  char text[64];
+  format_percent(text, fraction * 100, 3);
+  return text;
+}
+
+using page_helpers::bold;
+
+bool on_exported_document() {
+  return output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT || output_device == OUTPUT_EXCEL;
+}
+
+// A caption written on a line of its own under a row; on RTF behind a tab,
+// so that it stands under the row's caption.
+void caption_line(const std::string& text, int column, int lines) {
+  const std::string line = output_device == OUTPUT_RTF ? "\t" + text : text;
+  print_text_line(line.c_str(), column, lines);
+}
+
+// The capital gain of a gift annuity's first-year payments that earns the
+// beneficiary the lower gains rate.
+bool annuity_gain_counts(int i) {
+  return !totlist->maxflag && new60list->amount_word[i] && optlist->gain_per_year[i] > 0 &&
+         long_term_gain_share(i) > 0;
+}
+
+struct page_layout {
+  int first = 0, last = -1, left = 0, width = 0, kind = 0;
+  // The blank lines before the equivalent rows and the closing rule left
+  // out, so that the table's last rows and its notes stay on its page.
+  bool close = false;
+};
+
+// ---- rows of the table
+
+// A row of one figure per option of the page: a 4-column tag and an
+// 18-column caption (or the caption indented 4). Options without a rate of
+// return show "n/a" in rows of rates.
+void figure_row(const page_layout& p, const char* tag, const char* caption, const double* values,
+                const std::int16_t* marks, char kind, char mark, int counting, const std::int16_t* not_available = nullptr) {
+  const int total = p.width - label_columns;
+  bool any_missing = false;
+  for (int i = p.first; i <= p.last && not_available != nullptr; ++i) any_missing = any_missing || not_available[i];
+  if (!any_missing) {
+    print_value_row_labels(tag, caption, values, marks, p.first, p.last, p.left, tag_columns, label_columns, total,
+                           kind, mark, counting);
+    return;
+  }
+  // The same layout as the numeric row, with a text in place of the figure.
+  const int count = p.last - p.first + 1;
+  const int column = total / count;
+  const int field = column / 2 + 4;
+  const bool rtf = output_device == OUTPUT_RTF && output_file != nullptr;
+  if (rtf) {
+    rtf_columns(output_file, count + 1, p.left + label_columns, column);
+    write_left((std::string(tag) + "\t" + caption).c_str(), label_columns);
+  } else {
+    write_left_at(tag, p.left, tag_columns);
+    write_left(caption, label_columns - tag_columns);
+  }
+  int marked = 0;
+  for (int i = p.first; i <= p.last; ++i) {
+    if (rtf) rtf_column_break(output_file);
+    std::string text;
+    const double v = values[i];
+    const bool blank = ((kind == 'D' || kind == 'P' || kind == 'Z') && std::fabs(v) < 0.00005) ||
+                       ((kind == 'z' || kind == 'Z') && v < 0);
+    if (not_available[i]) {
+      text = "n/a";
+    } else if (!blank) {
+      char buffer[64];
+      format_percent(buffer, v, 1);
+      text = buffer;
+    }
+    if (text.empty()) {
+      skip_cell(column);
+      continue;
+    }
+    write_right(text.c_str(), std::max(field, static_cast<int>(text.size())));
+    const int rest = column - std::max(field, static_cast<int>(text.size()));
+    if (marks != nullptr && marks[i] && !not_available[i]) {
+      ++marked;
+      write_left((" " + std::string(static_cast<std::size_t>(counting ? marked : 1), mark)).c_str(), rest);
+    } else {
+      skip_cell(rest);
+    }
+  }
+  end_columns_advance_lines(1);
+}
+
+// ---- footnotes
+
+void begin_note(const page_layout& p, int number, char tag, bool half_line_before) {
+  if (half_line_before) newline_half();
+  begin_text_block(0, p.left + 4, p.width - 4, 0, 0);
+  format_text_line(".FONTSIZE %88");
+  char line[40];
+  std::snprintf(line, sizeof line, ".T %d %d %c", number, 4, tag);
+  format_text_line(line);
+}
+
+void end_note() {
+  format_text_line(".FONTSIZE +0");
+  end_text_block();
+  // The font change wrote the last line without ending it.
+  advance_lines(1);
+}
+
+void restore_export_margins(const page_layout& p) {
+  if (!on_exported_document()) return;
+  set_export_left_margin(p.left);
+  SetPageIndent2(0);
+  SetPageSpan(static_cast<std::int16_t>(p.width));
+}
+
+// One piece of a text block (the formatter joins the pieces).
+void put(const std::string& piece) { format_text_line(piece.c_str()); }
+
+// The "#" notes of row (d); `away` when they stand on the page after the
+// row's, where the mark alone would not say which row it explains.
+void write_savings_notes(const page_layout& p, const return_figures& f, bool away) {
+  const double r_d = donor_deduction_tax_rate(), r_g = donor_gain_tax_rate(), r_i = donor_income_tax_rate();
+  int n = 0;
+  for (int i = p.first; i <= p.last; ++i) {
+    if (!f.reduced_savings[i]) continue;
+    ++n;
+    begin_note(p, n, '#', n > 1);
+    const double gain = optlist->gain_total[i];
+    put(away ? "Row (d) on the page before equals tax savings of " : "Equals tax savings of ");
+    put(dollars(r_d * f.deduction[i]));
+    put(" from charitable deduction less ");
+    if (short_term_gain_share(i) > 0) {
+      put(new62list->property_type[i] == 3 ? "ordinary gains tax of " : "short term capital gains tax of ");
+      if (long_term_gain_share(i) > 0) {
+        put(dollars(short_term_gain_part(gain, i) * r_i));
+        put(" and long term capital gains tax of ");
+        put(dollars(long_term_gain_part(gain, i) * r_g));
+      } else {
+        put(dollars(gain * r_i));
+      }
+    } else {
+      put("capital gains tax of ");
+      put(dollars(gain * r_g));
+    }
+    put(" payable in first year.");
+    end_note();
+  }
+}
+
+// The notes of the results: the "*" notes of the equivalent rows and the
+// "n/a" of a cost of $0.
+void write_result_notes(const page_layout& p, const return_figures& f) {
+  const double b_i = ben_income_tax_rate(), b_g = ben_gain_tax_rate();
+  int n = 0;
+  for (int i = p.first; i <= p.last; ++i) {
+    if (!f.equivalent[i]) continue;
+    ++n;
+    begin_note(p, n, '*', true);
+    const bool annuity = option_is_gift_annuity(i) != 0;
+    const double F = f.tax_free[i];
+    // The payments alone, without the income from the tax savings.
+    double E = F / (1 - b_i) + (f.payments[i] - F);
+    put("Adjusted upward because ");
+    const bool tax_free_written = F >= 0.5;
+    if (tax_free_written) {
+      put("tax-free portion of ");
+      put(dollars(F));
+    }
+    bool gain_used = false;
+    if (annuity) {
+      if (annuity_gain_counts(i)) {
+        gain_used = true;
+        const double lt = long_term_gain_part(optlist->gain_per_year[i], i);
+        E += ((1 - b_g) / (1 - b_i) - 1) * lt;
+        if (tax_free_written) put(" and ");
+        put(short_term_gain_share(i) > 0 ? "long term capital gain portion of " : "capital gain portion of ");
+        put(dollars(lt));
+        switch (optlist->prop_type[i]) {
+          case 2: put(" (reportable over first beneficiary's lifetime)"); break;
+          case 3: put(" (reportable over second beneficiary's lifetime)"); break;
+          case 4: put(" (reportable over joint life expectancy)"); break;
+          default: break;
+        }
+      }
+      put(" makes the ");
+      put(dollars(f.payments[i]));
+      put(" annuity");
+    } else {
+      put(" is");
+    }
+    put(" equivalent to ");
+    put(dollars(E));
+    put(" of taxable income for a beneficiary in the ");
+    put(percent3(b_i));
+    put(" income tax bracket");
+    if (gain_used) {
+      put(" and the ");
+      put(percent3(b_g));
+      put(" capital gains bracket");
+    }
+    put(".  ");
+    end_note();
+    restore_export_margins(p);
+  }
+  // A cost of plan of $0 leaves nothing to divide the payments by.
+  bool missing = false;
+  for (int i = p.first; i <= p.last; ++i) missing = missing || f.no_cost[i];
+  if (missing) {
+    newline_half();
+    begin_text_block(0, p.left + 4, p.width - 4, 0, 0);
+    format_text_line(".FONTSIZE %88");
+    put("n/a: the tax savings equal the whole principal, so the cost of the plan is $0 ");
+    put("and no rate of return can be computed.");
+    end_note();
+    restore_export_margins(p);
+  }
+}
+
+// ---- the assumption block
+
+void property_line(int left, int width) {
+  const double principal = new60list->principal[0], basis = new60list->cost_basis[0];
+  const int kind = new62list->property_type[0];
+  if (kind == 5) {
+    begin_text_block(0, left, width, 0, 0);
+    put("Total principal of ");
+    put(dollars(principal));
+    put(": ");
+    write_property_mix_text(1);
+    end_text_block();
+    restore_export_margins(page_layout{0, -1, left, width, 0});
+    return;
+  }
+  std::string text = kind == 0   ? "Cash gift of "
+                     : kind == 2 ? "Short term gain property valued at "
+                     : kind == 3 ? "Ordinary income property valued at "
+                                 : "Property valued at ";
+  text += dollars(principal);
+  if (kind >= 1 && kind <= 3) text += " with a cost basis of " + dollars(basis);
+  text += ".";
+  print_text_line(text.c_str(), left, 1);
+}
+
+void gain_tax_lines(const page_layout& p, bool any_cost_of_sale) {
+  const double r_g = donor_gain_tax_rate(), r_i = donor_income_tax_rate();
+  const auto taxes = [&](int i, double& lt, double& st) {
+    const double gain = new60list->principal[i] - new60list->cost_basis[i];
+    lt = long_term_gain_part(gain, i) * r_g;
+    st = short_term_gain_part(gain, i) * r_i;
+  };
+  bool bracket_line = false;
+  double lt = 0, st = 0;
+  if (new60list->compare_amounts) {
+    for (int i = 0; i < option_count(); ++i) {
+      taxes(i, lt, st);
+      if (lt + st > 0) bracket_line = true;
+    }
+  } else if (option_count() > 0) {
+    taxes(0, lt, st);
+    if (lt + st > 0 && any_cost_of_sale) {
+      bracket_line = true;
+    } else if (lt > 0 && st > 0) {
+      begin_text_block(0, p.left, p.width, 0, 0);
+      for (const std::string& piece : {"Long term gain tax of " + dollars(lt), " (" + percent3(r_g) + " bracket)",
+                                        " and short term gain tax of " + dollars(st), " (" + percent3(r_i) + " bracket)",
+                                        std::string(" if sold by donor.")})
+        put(piece);
+      end_text_block();
+      restore_export_margins(p);
+    } else if (st > 0) {
+      const std::string text = std::string(is_ordinary_income_property() ? "Ordinary gains tax of "
+                                                                         : "Short term capital gains tax of ") +
+                               dollars(st) + " (" + percent3(r_i) + " bracket)" + " if sold by donor.";
+      print_text_line(text.c_str(), p.left, 1);
+    } else if (lt > 0) {
+      const std::string text = "Long term capital gains tax of " + dollars(lt) + " (" + percent3(r_g) + " bracket)" +
+                               " if sold by donor.";
+      print_text_line(text.c_str(), p.left, 1);
+    }
+  }
+  if (bracket_line)
+    print_text_line(("Donor's capital gains tax bracket is " + percent3(r_g) + ".").c_str(), p.left, 1);
+}
+
+void print_return_assumptions(const page_layout& p, std::int16_t page_id, bool any_cost_of_sale, bool table) {
+  draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, return_page_title(p.kind), 0, 0,
+                    top_lines_with_offset(0), p.left, p.width, 0);
+  advance_lines(1);
+  set_font_italic(get_font_scale());
+  print_text_line("ASSUMPTIONS:", p.left, 1);
+  bold(false);
+  advance_lines(1);
+  if (!new60list->compare_amounts) property_line(p.left, p.width);
+  print_term_assumption(agelist, p.left, 0);
+  const double r_i = donor_income_tax_rate(), r_d = donor_deduction_tax_rate();
+  std::string line = "Donor's marginal income tax bracket is " + percent3(r_i);
+  line += r_i == r_d ? "." : ", " + percent3(r_d) + " for tax savings.";
+  print_text_line(line.c_str(), p.left, 1);
+  gain_tax_lines(p, any_cost_of_sale);
+  (void)page_id;
+  if (!table) return;
+  advance_lines(1);
+  print_option_headings_payout(optlist, 0, 1, p.first, p.last, p.left, label_columns, p.width - label_columns);
+  draw_rule('=', p.left, p.width, 1);
+}
+
+// ---- the table page
+
+// The parts of the table: its rows from the principal to the tax savings,
+// and the results under them (the cost, the rates and the closing rule).
+enum class table_part { rows, results };
+
+void write_table(const page_layout& p, const return_figures& f, table_part part) {
+  const int kind = p.kind;
+  const double hold = totlist->hold_investment;
+  bool sale_tax = false, cost_flag = false, tax_free = false;
+  for (int i = p.first; i <= p.last; ++i) {
+    sale_tax = sale_tax || f.sale_tax_lt[i] >= 0.5 || f.sale_tax_st[i] >= 0.5;
+    cost_flag = cost_flag || optlist->cost_flag[i];
+    tax_free = tax_free || f.tax_free[i] >= 0.5;
+  }
+  const bool equivalent_rows = tax_free || f.any_gain_portion;
+  const bool compare = new60list->compare_amounts != 0;
+  const auto row = [&](const char* tag, const char* caption, const double* values, char kind_letter) {
+    figure_row(p, tag, caption, values, nullptr, kind_letter, ' ', 0);
+  };
+  // The capital gains tax the gift avoids, when some option of the page avoids any.
+  bool gains_lt = false, gains_st = false;
+  for (int i = p.first; i <= p.last && kind == 1; ++i) {
+    gains_lt = gains_lt || f.cg_savings_lt[i] >= 0.5;
+    gains_st = gains_st || f.cg_savings_st[i] >= 0.5;
+  }
+  const bool gains_rows = gains_lt || gains_st;
+  char text[64];
+  if (part == table_part::rows) {
+  // 1. The sale of a comparison that sells first.
+  if (sale_tax) {
+    row("", "Gross Principal", f.gross, 'd');
+    if (compare) row("", "Cost Basis", f.basis, 'd');
+    if (long_term_gain_share(0) > 0)
+      row("", short_term_gain_share(0) > 0 ? "Long Term Gains Tax" : "Capital Gains Tax", f.sale_tax_lt, 'D');
+    if (short_term_gain_share(0) > 0)
+      row("", is_ordinary_income_property() ? "Ordinary Gains Tax" : "Short Term Gains Tax", f.sale_tax_st, 'D');
+    advance_lines(1);
+  }
+  // 2 to 4.
+  char caption[40];
+  std::snprintf(caption, sizeof caption, "%sPrincipal", sale_tax ? "Net " : "");
+  row("(a)", caption, f.net_principal, 'd');
+  if (!sale_tax && compare) row("", "Cost Basis", f.basis, 'd');
+  if (cost_flag) {
+    row("", "Cost of Sale", f.sale_cost, 'D');
+    row("", "Reinvested Prin.", f.reinvested, 'D');
+  }
+  // 5 and 6.
+  advance_lines(1);
+  row("(b)", "Payments", f.payments, 'd');
+  const char* rate_kinds[9];
+  for (int i = p.first; i <= p.last; ++i) rate_kinds[i] = optlist->rate_kind[i] ? optlist->rate_kind[i].address : "";
+  print_value_headings(rate_kinds, p.first, p.last, p.left + label_columns, p.width - label_columns, 1);
+  if (tax_free) row("", "Tax-free Portion", f.tax_free, 'D');
+  if (f.any_gain_portion) row("", "Capital Gain", f.gain_portion, 'D');
+  // 7.
+  advance_lines(1);
+  // A row stands on one page with the caption lines under it.
+  check_lines_fit(2);
+  row("(c)", "Charitable", f.deduction, 'D');
+  row("", "Deduction", f.deduction_percent, 'P');
+  advance_lines(1);
+  // 8.
+  check_lines_fit(2);
+  figure_row(p, "(d)", "Income Tax Savings", f.tax_savings, f.reduced_savings, 'D', '#', 1);
+  std::snprintf(text, sizeof text, "%s x (c)", percent3(donor_deduction_tax_rate()).c_str());
+  caption_line(text, p.left + tag_columns, kind == 2 && hold <= 0 ? 1 : 2);
+  {
+    const bool lt = gains_lt, st = gains_st;
+    if (lt) {
+      check_lines_fit(3);
+      row("", st ? "Long Term Capital Gains" : "Capital Gains", f.cg_savings_lt, 'D');
+      caption_line("Tax Savings", p.left + tag_columns, 1);
+      std::snprintf(text, sizeof text, "(%s bracket)", percent3(donor_gain_tax_rate()).c_str());
+      caption_line(text, p.left + tag_columns, 2);
+    }
+    if (st) {
+      check_lines_fit(3);
+      row("", is_ordinary_income_property() ? "Ordinary Gains" : "Short Term Capital Gains", f.cg_savings_st, 'D');
+      caption_line("Tax Savings", p.left + tag_columns, 1);
+      std::snprintf(text, sizeof text, "(%s bracket)", percent3(donor_deduction_tax_rate()).c_str());
+      caption_line(text, p.left + tag_columns, 2);
+    }
+  }
+  return;
+  }
+  // 9. The cost's formula names every row it takes off the principal: with
+  // the capital gains tax savings above it, (a) less (d) alone would not
+  // foot.
+  if (kind != 2) {
+    check_lines_fit(3);
+    row("(e)", "Out-of-pocket", f.cost, 'D');
+    caption_line("Cost of Plan", p.left + tag_columns, 1);
+    caption_line(gains_rows ? "(a)-(d)-Cap. Gains" : "(a)-(d)", p.left + tag_columns, 1);
+  } else if (hold > 0) {
+    check_lines_fit(3);
+    row("(e)", "Income from", f.income_from_savings, 'D');
+    caption_line("Tax Savings", p.left + tag_columns, 1);
+    std::snprintf(text, sizeof text, "%s x (d)", percent3(hold).c_str());
+    caption_line(text, p.left + tag_columns, 1);
+  }
+  // 10. The rule stands over the row under it: they go on to the next page
+  // together.
+  const bool row_under = kind != 2 || hold > 0 || equivalent_rows;
+  check_lines_fit(row_under ? 4 : 2);
+  advance_lines(1);
+  draw_rule('_', p.left, p.width, 1);
+  // 11 and 12.
+  if (kind != 2) {
+    check_lines_fit(2);
+    bold(true);
+    figure_row(p, "(f)", "Rate of Return", f.rate, nullptr, 'z', ' ', 0, f.no_cost);
+    bold(false);
+    caption_line("(b)/(e)", p.left + tag_columns, 1);
+    if (equivalent_rows) {
+      if (!p.close) advance_lines(1);
+      // The row and its caption line stand on one page.
+      check_lines_fit(2);
+      bold(true);
+      figure_row(p, "", "Equivalent", f.equivalent_return, f.equivalent, 'Z', '*', 1, f.no_cost);
+      caption_line("Rate of Return", p.left + tag_columns, 1);
+      bold(false);
+    }
+  } else {
+    if (hold > 0) {
+      check_lines_fit(2);
+      bold(true);
+      row("(f)", "Total Payments", f.total_payments, 'd');
+      bold(false);
+      figure_row(p, "", "(b)+(e)", f.rate, nullptr, 'p', ' ', 0, f.no_cost);
+    }
+    if (equivalent_rows) {
+      if (hold > 0 && !p.close) advance_lines(1);
+      check_lines_fit(2);
+      bold(true);
+      // Marked as the note of its option is, as the row under it.
+      figure_row(p, "", "Equivalent", f.equivalent_payments, f.equivalent, 'D', '*', 1);
+      bold(false);
+      figure_row(p, "", "Payments", f.equivalent_return, f.equivalent, 'P', '*', 1, f.no_cost);
+    }
+  }
+  // 13.
+  if (!p.close) advance_lines(1);
+  if (!(kind == 2 && hold <= 0 && !f.any_gain_portion)) draw_rule('_', p.left, p.width, 1);
+}
+
+std::int16_t stop_page() {
+  auto_page_breaks = 0;
+  return 0;
+}
+
+std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
+  const int kind = return_kind_of(page_id);
+  return_figures f;
+  compute_return_figures(kind, 0, f);
+  page_layout p;
+  p.kind = kind;
+  p.first = 3 * select_page_option(page_id, page_index);
+  p.last = std::min(p.first + 3, option_count()) - 1;
+  if (p.last < p.first) return stop_page();
+  p.left = page_left_margin(page_id);
+  p.width = page_table[page_id].width;
+  std::int16_t term_flag = 0;
+  for (int i = p.first; i <= p.last; ++i) mark_term_option(&term_flag, optlist, i);
+  const int lives = agelist->num_lives > 0;
+  set_footer_params(totlist, term_flag, lives, p.left, p.width, 0);
+
+  print_return_assumptions(p, page_id, f.any_cost_of_sale, true);
+  if (after_page_part_hook()) return stop_page();
+  // The table and its notes closer together when at their spacing only the
+  // last rows and the notes would go on to a page of their own, and closer
+  // they all stand on this one.
+  // The "#" notes stand under the rows when the results go on to the next
+  // page: they explain row (d), which stays on this one.
+  bool savings_noted = false, results_parted = false;
+  const auto notes = [&](const page_layout& layout) {
+    if (!savings_noted) write_savings_notes(layout, f, results_parted);
+    write_result_notes(layout, f);
+    write_deduction_notes(optlist, p.first, p.last, p.first, deduction_note_flags{}, p.left, p.width - 4);
+  };
+  // The lines `write` takes from here, at the table's spacing or closer.
+  const auto travel_of = [&](bool close, bool rows) {
+    page_layout trial = p;
+    trial.close = close;
+    double height = 0;
+    lay_out_unwritten([&] {
+      const double top = pos_y;
+      if (rows) write_table(trial, f, table_part::rows);
+      write_table(trial, f, table_part::results);
+      notes(trial);
+      height = pos_y - top;
+    });
+    return line_height > 0 ? static_cast<int>(std::ceil(height / line_height)) : 0;
+  };
+  const auto travel = [&](bool close) { return travel_of(close, true); };
+  if (auto_page_breaks && !lines_fit(travel(false)) && lines_fit(travel(true))) p.close = true;
+  {
+    // The option heads come again at the top of a page the table runs onto.
+    const ContinuedHeads continued([&p] {
+      print_option_headings_payout(optlist, 0, 1, p.first, p.last, p.left, label_columns, p.width - label_columns);
+      draw_rule('=', p.left, p.width, 1);
+    });
+    write_table(p, f, table_part::rows);
+    // The results and the notes that explain them start the next page when
+    // they do not fit under the rows: else their last lines and the notes
+    // would go on to a page of their own, parted from the rows they explain.
+    if (auto_page_breaks && !lines_fit(travel_of(p.close, false))) {
+      double height = 0;
+      lay_out_unwritten([&] {
+        const double top = pos_y;
+        write_savings_notes(p, f, false);
+        height = pos_y - top;
+      });
+      if (height > 0 && lines_fit(static_cast<int>(std::ceil(height / line_height)))) {
+        write_savings_notes(p, f, false);
+        savings_noted = true;
+      }
+      results_parted = true;
+      check_lines_fit(travel_of(p.close, false));
+    }
+    write_table(p, f, table_part::results);
+  }
+  notes(p);
+  if (after_page_part_hook()) return stop_page();
+  finish_option_chart(term_flag, lives, p.left, p.width);
+  return stop_page();
+}
+
+std::int16_t graph_page(std::int16_t page_id, std::int16_t page_index) {
+  const int kind = return_kind_of(page_id);
+  const int options = option_count();
+  if (options == 0) return 0;
+  return_figures f;
+  compute_return_figures(kind, 1, f);
+
+  // Each graph page is produced on its own: the page index picks the group.
+  auto_page_breaks = 1;
+  if (!counting_pass) page_counter = wanted_page = 1;
+  const bool portrait = is_portrait() != 0;
+  const bool assumption_pages = !portrait && config_header->print_assumption_pages;
+  const int group = assumption_pages ? page_index / 2 : page_index;
+  page_layout p;
+  p.kind = kind;
+  p.first = 3 * group;
+  p.last = std::min(p.first + 3, options) - 1;
+  if (p.last < p.first) return stop_page();
+  p.left = page_left_margin(page_id);
+  p.width = page_table[page_id].width;
+
+  const char* layers[2] = {"Rate of Return", "Equivalent Return"};
+  const char* title = "Rate of Return";
+  if (kind == 2) {
+    layers[0] = "Total Payments";
+    layers[1] = "Equivalent Payments";
+    title = "Total Payments";
+  }
+  std::string captions[3];
+  const char* labels[3];
+  bool two_layers = f.any_gain_portion;
+  for (int i = p.first; i <= p.last; ++i) {
+    captions[i - p.first] = build_option_title(optlist, i, i - p.first + 1, 1, new60list->compare_amounts);
+    if (f.no_cost[i]) captions[i - p.first] += " (n/a)";
+    labels[i - p.first] = captions[i - p.first].c_str();
+    two_layers = two_layers || f.equivalent_return[i] > 0.0001;
+  }
+  std::int16_t term_flag = 0;
+  for (int i = p.first; i <= p.last; ++i) mark_term_option(&term_flag, optlist, i);
+  const int lives = agelist->num_lives > 0;
+  const auto plot = [&] {
+    plot_bar_chart(nullptr, labels, layers, title, f.rate, two_layers ? f.equivalent_return : nullptr, nullptr,
+                   two_layers ? 2 : 1, p.first, p.last + 1, options, 1, page_id);
+  };
+  const auto notes = [&] {
+    write_deduction_notes(optlist, p.first, p.last, p.first, deduction_note_flags{0, 1, 0, 0, 0}, p.left,
+                          p.width - 4);
+  };
+  std::int16_t answer = 0;
+  if (portrait || (assumption_pages && page_index % 2 == 0)) {
+    set_footer_params(totlist, term_flag, lives, p.left, p.width, 0);
+    print_return_assumptions(p, page_id, f.any_cost_of_sale, false);
+    if (portrait) {
+      advance_lines(2);
+      if ((answer = static_cast<std::int16_t>(after_page_part_hook())) != 0) return stop_page();
+      const upright_graph_fit fit(page_footer_top(), p.left, notes);
+      plot();
+      if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return stop_page();
+    }
+    notes();
+    draw_page_footer(totlist, term_flag, lives, p.left, p.width, 0);
+    answer = static_cast<std::int16_t>(page_select_counter());
+    auto_page_breaks = 0;
+    return answer;
+  }
+  // The landscape graph page: the heading, the chart down to the footer and
+  // the footer, the page's width wide.
+  const int wide = turned_page_columns(p.left, p.width);
+  draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, return_page_title(p.kind), 0, 0,
+                    top_lines_with_offset(0), p.left, wide, 0);
+  set_footer_params(totlist, term_flag, lives, p.left, wide, 0);
+  {
+    const graph_room room(page_footer_top() - line_height, wide);
+    plot();
+  }
+  if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return stop_page();
+  draw_page_footer(totlist, term_flag, lives, p.left, wide, 0);
+  answer = static_cast<std::int16_t>(page_select_counter());
+  auto_page_breaks = 0;
+  return answer;
+}
+}  // namespace
+
+const char* return_page_title(int return_kind) {
+  switch (return_kind) {
+    case 0: return "Return Based on Cost of Plan";
+    case 1: return "Cost Reduced by Capital Gains Tax Savings";
+    case 2: return "Return Based on Total Payments from Plan";
+    default: return "";
+  }
+}
+
+void compute_return_figures(int return_kind, int graph, return_figures& f) {
+  f = return_figures{};
+  const int n = option_count();
+  const double r_d = donor_deduction_tax_rate(), r_g = donor_gain_tax_rate(), r_i = donor_income_tax_rate();
+  const double b_i = ben_income_tax_rate(), b_g = ben_gain_tax_rate();
+  const double hold = totlist->hold_investment;
+
+  // 1. What each option starts from, and the sale cost the sale and unitrust
+  // options share (0 unless they all have the same one).
+  double common = 0;
+  bool common_seen = false, common_differs = false;
+  for (int i = 0; i < n; ++i) {
+    const double principal = new60list->principal[i];
+    f.gross[i] = principal;
+    f.basis[i] = new60list->cost_basis[i];
+    f.deduction[i] = optlist->deduct_frac[i] * principal;
+    f.deduction_percent[i] = optlist->deduct_frac[i] * 100;
+    if (optlist->cost_flag[i]) {
+      const double c = optlist->cost_sale[i];
+      f.sale_cost[i] = c <= 1 ? c * principal : c;
+      f.any_cost_of_sale = true;
+    }
+    const char letter = optlist->optchar[i];
+    if (letter == 's' || letter == 'u') {
+      if (!common_seen) {
+        common = f.sale_cost[i];
+        common_seen = true;
+      } else if (f.sale_cost[i] != common) {
+        common_differs = true;
+      }
+    }
+  }
+  if (common_differs) common = 0;
+
+  for (int i = 0; i < n; ++i) {
+    const char letter = optlist->optchar[i];
+    const double principal = f.gross[i], basis = f.basis[i];
+    // A figure made of others is made of them as they are printed (whole
+    // dollars), so that it foots with the rows above it.
+    // Savings that take the whole principal leave no cost, whatever the
+    // rounding of the rows.
+    const auto shown = [](double x) { return round_decimal(x, 0, 1); };
+    const auto footed = [](double exact, double of_rows) { return std::fabs(exact) < 0.5 ? exact : of_rows; };
+    const bool gain_flag = new60list->amount_word[i] != 0;
+    const bool annuity = option_is_gift_annuity(i) != 0;
+    if (letter != 's') {
+      // 2. A gift, or the property kept intact.
+      f.net_principal[i] = principal;
+      const double reportable = optlist->gain_total[i];
+      if (gain_flag && annuity && optlist->prop_type[i] == 1) {
+        f.reduced_savings[i] = 1;
+        f.tax_savings[i] = r_d * f.deduction[i] - long_term_gain_part(reportable, i) * r_g -
+                           short_term_gain_part(reportable, i) * r_i;
+      } else {
+        f.tax_savings[i] = r_d * f.deduction[i];
+      }
+      if (return_kind == 0) {
+        f.cost[i] = footed(principal - f.tax_savings[i], shown(principal) - shown(f.tax_savings[i]));
+      } else if (return_kind == 1) {
+        if (gain_flag) {
+          const double own_sale = letter == 'u' ? f.sale_cost[i] : common;
+          const double gain = annuity ? principal - basis - reportable : std::max(0.0, principal - basis - own_sale);
+          f.cg_savings_lt[i] = long_term_gain_part(gain, i) * r_g;
+          f.cg_savings_st[i] = short_term_gain_part(gain, i) * r_i;
+        }
+        f.cost[i] = footed(principal - f.tax_savings[i] - f.cg_savings_lt[i] - f.cg_savings_st[i],
+                           shown(principal) - shown(f.tax_savings[i]) - shown(f.cg_savings_lt[i]) -
+                               shown(f.cg_savings_st[i]));
+      } else {
+        f.cost[i] = principal;
+      }
+    } else {
+      // 3. The property sold and reinvested: no gift, the sale taxes paid.
+      const double gain = std::max(0.0, principal - basis - f.sale_cost[i]);
+      f.sale_tax_lt[i] = long_term_gain_part(gain, i) * r_g;
+      f.sale_tax_st[i] = short_term_gain_part(gain, i) * r_i;
+      f.net_principal[i] = principal - f.sale_tax_lt[i] - f.sale_tax_st[i];
+      if (return_kind == 0) {
+        f.tax_savings[i] = -(f.sale_tax_lt[i] + f.sale_tax_st[i]);
+        f.cost[i] = principal;
+      } else {
+        f.cost[i] = return_kind == 1 ? f.net_principal[i] : principal;
+      }
+    }
+    // 4.
+    f.income_from_savings[i] = return_kind == 2 ? f.tax_savings[i] * hold : 0;
+    if (optlist->cost_flag[i]) f.reinvested[i] = f.net_principal[i] - f.sale_cost[i];
+    f.payments[i] = optlist->interest[i] / 100 * (optlist->cost_flag[i] ? f.reinvested[i] : f.net_principal[i]);
+    // (f) is (b) + (e) as they are printed.
+    f.total_payments[i] = f.income_from_savings[i] + f.payments[i];
+    if (return_kind == 2)
+      f.total_payments[i] = footed(f.total_payments[i], shown(f.income_from_savings[i]) + shown(f.payments[i]));
+    // A cost that shows as $0 has no rate of return.
+    f.no_cost[i] = std::fabs(f.cost[i]) < 0.5 ? 1 : 0;
+    f.rate[i] = f.no_cost[i] ? 0 : f.total_payments[i] / f.cost[i] * 100;
+
+    // 5. The tax-free and capital gain parts of the payments. The case's flag
+    // also holds the user's answer, so it is only read here.
+    f.equivalent[i] = optlist->notes[i] ? 1 : 0;
+    if (f.equivalent[i]) {
+      if (annuity) {
+        f.tax_free[i] = optlist->tax_free_per_year[i];
+        if (annuity_gain_counts(i)) {
+          f.gain_portion[i] = long_term_gain_part(optlist->gain_per_year[i], i);
+          f.any_gain_portion = true;
+        }
+      } else {
+        f.tax_free[i] = f.payments[i];
+      }
+      if (f.tax_free[i] < 0.5 && f.gain_portion[i] < 0.5) {
+        f.equivalent[i] = 0;
+        f.tax_free[i] = f.gain_portion[i] = 0;
+      }
+    }
+    // 6. The payments fully taxed as ordinary income that leave the
+    // beneficiary as much after tax.
+    if (f.equivalent[i]) {
+      const double F = f.tax_free[i];
+      // The payments' equivalent, which the note prints, and then the
+      // income from the savings as row (e) prints it: the row foots with
+      // the two.
+      double E = F / (1 - b_i) + (f.payments[i] - F);
+      if (annuity && annuity_gain_counts(i))
+        E += ((1 - b_g) / (1 - b_i) - 1) * long_term_gain_part(optlist->gain_per_year[i], i);
+      if (return_kind == 2) E = footed(E + f.income_from_savings[i], shown(E) + shown(f.income_from_savings[i]));
+      f.equivalent_payments[i] = E;
+      if (!f.no_cost[i]) {
+        f.equivalent_return[i] = E / f.cost[i] * 100;
+        if (graph) f.equivalent_return[i] -= f.rate[i];
+      }
+    }
+  }
+}
+
+std::int16_t rate_of_return_page(std::int16_t page_id, std::int16_t page_index) {
+  if (page_id < 12 || page_id > 17) return 0;
+  // Without a gain there is no capital gains tax to save.
+  if ((page_id == 13 || page_id == 16) && !totlist->cgflag) return 0;
+  if (page_id <= 14) {
+    auto_page_breaks = 1;
+    return table_page(page_id, page_index);
+  }
+  return graph_page(page_id, page_index);
+}
