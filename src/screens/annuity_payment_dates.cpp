@@ -167,7 +167,7 @@ bool derive_begin(int i, std::int16_t base) {
 // Step 4: the period's last day.
 void derive_end(int i) {
   const calendar_date b = ps.begin;
-  calendar_date e = months_later({b.year, b.month, 1}, period_months(i) - (b.day == 1 ? 1 : 0));
+  calendar_date e = months_later({.year = b.year, .month = b.month, .day = 1}, period_months(i) - (b.day == 1 ? 1 : 0));
   const std::int16_t length = days_in_month(e.year, e.month);
   e.day = b.day == 1 ? length : std::min<std::int16_t>(static_cast<std::int16_t>(b.day - 1), length);
   write_date_text(paylist->pay_end[i], e);
