@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read_input_image(std::span(data, size), "fuzz.inp", 1, 0) < 0) return 0;
     compute_case();
   } catch (const ProcessExit&) {
-    // A fatal message: the program would end here, as designed.
+    // A fatal message: the program would end here on purpose, not by a fault.
   }
   // A projection's yearly tables are the caller's to let go, as the output
   // does when it is done with them.

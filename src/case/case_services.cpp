@@ -13,12 +13,27 @@ case_rate_fields* rate_fields() {
   if (!case_lists_exist()) return nullptr;
   static case_rate_fields fields;
   fields = case_rate_fields{
-      &totlist->prog_num,    &totlist->giftyear,   &totlist->giftmonth,     &totlist->giftday,
-      &totlist->leadyear,    &totlist->leadmonth,  &totlist->leadday,       agelist->gift_date,
-      totlist->lead_date,    &totlist->life_off,   &totlist->lead_off,      &totlist->life_dorate,
-      &totlist->lead_dorate, &totlist->irs_rate,   &totlist->life_irs_rate, &totlist->lead_irs_rate,
-      totlist->monthdate,    sizeof totlist->monthdate, &totlist->ask_mort_table, &new67list->compare_rates,
-      &leadin->yr,
+      .prog_num = &totlist->prog_num,
+      .giftyear = &totlist->giftyear,
+      .giftmonth = &totlist->giftmonth,
+      .giftday = &totlist->giftday,
+      .leadyear = &totlist->leadyear,
+      .leadmonth = &totlist->leadmonth,
+      .leadday = &totlist->leadday,
+      .gift_date = agelist->gift_date,
+      .lead_date = totlist->lead_date,
+      .life_off = &totlist->life_off,
+      .lead_off = &totlist->lead_off,
+      .life_dorate = &totlist->life_dorate,
+      .lead_dorate = &totlist->lead_dorate,
+      .irs_rate = &totlist->irs_rate,
+      .life_irs_rate = &totlist->life_irs_rate,
+      .lead_irs_rate = &totlist->lead_irs_rate,
+      .monthdate = totlist->monthdate,
+      .monthdate_size = sizeof totlist->monthdate,
+      .ask_mort_table = &totlist->ask_mort_table,
+      .compare_rates = &new67list->compare_rates,
+      .lead_year = &leadin->yr,
   };
   return &fields;
 }

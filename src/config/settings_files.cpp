@@ -28,7 +28,7 @@ std::int16_t afr_download_wait = 1;
 std::int16_t frame_maximized = 1;
 std::int16_t table_2010cm_optional_month = 360;
 std::int16_t table_2010cm_required_month = 409;
-calendar_date table_2010cm_required_date = {6, 2, 2023};
+calendar_date table_2010cm_required_date = {.year = 2023, .month = 6, .day = 2};
 char table_2010cm_menu_label[80] = "Table 2010CM (optional 1/1/2021, required TBD)";
 char table_2010cm_revision[80] = "proposed 5-2022";
 char (*ini_descramble)(char c, int position) = nullptr;
@@ -543,7 +543,7 @@ void tax_ini_unusable(const std::string& why) {
   reset_tax_settings();
   table_2010cm_optional_month = 360;
   table_2010cm_required_month = 409;
-  table_2010cm_required_date = {6, 2, 2023};
+  table_2010cm_required_date = {.year = 2023, .month = 6, .day = 2};
   std::strcpy(table_2010cm_menu_label, "Table 2010CM (optional 1/1/2021, required TBD)");
   std::strcpy(table_2010cm_revision, "proposed 5-2022");
   if (tax_ini_told) return;
@@ -601,7 +601,7 @@ void read_tax_ini() {
       std::int16_t y, m, d;
       if (*text && parse_settings_date(text, y, m, d) && y >= 1989 && y <= 2200) {
         table_2010cm_required_month = static_cast<std::int16_t>(settings_month_index(y, m));
-        table_2010cm_required_date = {m, d, y};
+        table_2010cm_required_date = {.year = y, .month = m, .day = d};
       }
     } else if (ini_text("Table2010CMMenuLabel=", line, sizeof table_2010cm_menu_label, table_2010cm_menu_label) ||
                ini_text("Table2010CMIRSPublicationRevision=", line, sizeof table_2010cm_revision,
@@ -636,7 +636,7 @@ void reset_settings_defaults() {
   frame_maximized = 1;
   table_2010cm_optional_month = 360;
   table_2010cm_required_month = 409;
-  table_2010cm_required_date = {6, 2, 2023};
+  table_2010cm_required_date = {.year = 2023, .month = 6, .day = 2};
   std::strcpy(table_2010cm_menu_label, "Table 2010CM (optional 1/1/2021, required TBD)");
   std::strcpy(table_2010cm_revision, "proposed 5-2022");
   reset_tax_settings();

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "shell/dates.h"
+
 inline constexpr int ini_line_size = 132;
 
 // Settings filled by the readers (process-wide).
@@ -26,9 +28,6 @@ extern std::int16_t afr_download_wait;  // 0 no download, 1 start and go on, 2+ 
 extern std::int16_t frame_maximized;    // the main window fills the screen (display.ini "Maximized=")
 extern std::int16_t table_2010cm_optional_month;  // month index, May 1989 = 0
 extern std::int16_t table_2010cm_required_month;
-struct calendar_date {
-  std::int16_t month, day, year;
-};
 extern calendar_date table_2010cm_required_date;
 extern char table_2010cm_menu_label[80];
 extern char table_2010cm_revision[80];

@@ -161,7 +161,7 @@ void right_line(const char* text, double scale) {
   two_part_line("", scale, 0, text, scale, 0, heading.frame_left, heading.frame_width);
 }
 
-// Step 5 of the heading: the organisation's lines under a logo.
+// The heading's organisation lines under a logo.
 void organisation_lines_under_logo(double scale) {
   const std::vector<std::string>& lines = organisation_lines();
   const int L = heading.frame_left, W = heading.frame_width;
@@ -183,8 +183,8 @@ void organisation_lines_under_logo(double scale) {
   }
 }
 
-// Steps 2 and 3 of the heading: three lines of the organisation's heading
-// lines beside the right-hand texts, then any further heading lines.
+// The heading's text lines: three of the organisation's heading lines
+// beside the right-hand texts, then any further heading lines.
 void heading_text_lines(double scale, std::int16_t left_style) {
   const right_texts rights = heading_right_texts();
   const bool shown = heading_lines_shown();

@@ -281,8 +281,9 @@ void reset_paragraph_indents() {
   fmt.indents_set = false;
 }
 
-// Step 2 of emitting a line: the line by its mode, with its line advance
-// unless `with_advance` is clear (a fragment flush) or the line is soft-wrapped.
+// A line, once its indents are set, laid out by its mode, with its line
+// advance unless `with_advance` is clear (a fragment flush) or the line is
+// soft-wrapped.
 void lay_out_line(bool with_advance) {
   const ParagraphLine paragraph;
   const bool advance = with_advance && !fmt.soft_wrap;

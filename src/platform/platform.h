@@ -38,12 +38,12 @@ struct MessageWindow {
 // ---------------------------------------------------------------------------
 // Windows, messages and drawing.
 //
-// The program was designed around the Windows message flow, and the screen
-// framework is written in its terms: window classes with a window procedure,
-// one message queue read by get_message, WM_COMMAND notifications from
-// controls, keys as virtual-key codes, timers as WM_TIMER, device contexts for
-// drawing. This layer keeps those terms (and their Windows numbers) so that the
-// forms code reads in the terms it was written in; the Qt backend maps them onto widgets.
+// The screen framework is written in the terms of the Windows message flow:
+// window classes with a window procedure, one message queue read by
+// get_message, WM_COMMAND notifications from controls, keys as virtual-key
+// codes, timers as WM_TIMER, device contexts for drawing. This layer keeps
+// those terms (and their Windows numbers) so that the forms code reads in its
+// own terms; the Qt backend maps them onto widgets.
 //
 // What is modelled, and how:
 // - Input to our windows and controls (keys, mouse buttons) is taken from the

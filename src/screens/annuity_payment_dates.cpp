@@ -89,7 +89,7 @@ calendar_date months_later(calendar_date d, int months) {
   return d;
 }
 
-// Step 1: the credit date from the option's start, one day on where the
+// The credit date from the option's start, one day on where the
 // setting credits immediate annuities the day after the gift.
 bool derive_credit(int i) {
   const char* source = credited_on_first_payment(i) ? optlist->defer_date[i] : agelist->gift_date;
@@ -118,8 +118,9 @@ bool read_page_date(const char* text, calendar_date& d, std::int16_t base) {
   return true;
 }
 
-// Step 3: the first day of the period that holds the credit date, read back
-// from its text; 0 when it is unreadable or after the latest allowed begin.
+// The begin date: the first day of the period that holds the credit date,
+// read back from its text; 0 when it is unreadable or after the latest
+// allowed begin.
 bool derive_begin(int i, std::int16_t base) {
   const int p = period_months(i);
   const calendar_date c = ps.credit;
@@ -164,17 +165,17 @@ bool derive_begin(int i, std::int16_t base) {
   return true;
 }
 
-// Step 4: the period's last day.
+// The end date: the period's last day.
 void derive_end(int i) {
   const calendar_date b = ps.begin;
-  calendar_date e = months_later({b.year, b.month, 1}, period_months(i) - (b.day == 1 ? 1 : 0));
+  calendar_date e = months_later({.year = b.year, .month = b.month, .day = 1}, period_months(i) - (b.day == 1 ? 1 : 0));
   const std::int16_t length = days_in_month(e.year, e.month);
   e.day = b.day == 1 ? length : std::min<std::int16_t>(static_cast<std::int16_t>(b.day - 1), length);
   write_date_text(paylist->pay_end[i], e);
   ps.end = e;
 }
 
-// Step 5: the end date against the begin and credit dates.
+// The end date checked against the begin and credit dates.
 bool check_end(const char* text, std::int16_t base) {
   if (!read_page_date(text, ps.end, base)) return false;
   if (date_before(ps.end, ps.begin)) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "case/case_records.h"
+#include "shell/dates.h"
 
 struct agelist_record;
 
@@ -23,10 +24,6 @@ void for_each_addition(const auto& action) {
     if (!action(j, r)) return;
   }
 }
-
-struct calendar_date {
-  std::int16_t year = 0, month = 0, day = 0;
-};
 
 // Reads a date text (two-digit years get `base`); 1 when it is a date.
 bool read_date_text(const char* text, calendar_date& d, std::int16_t base);

@@ -355,7 +355,7 @@ std::int16_t on_life_number_left(std::int16_t window, std::int16_t slot, input_e
   return 0;
 }
 
-// Step 1 of the build: the term as it stands for the choice.
+// Before the term fields are built: the term as it stands for the choice.
 void settle_term() {
   agelist_record& a = *agelist;
   if (ts.term_choice == CHOICE_LIVES) {

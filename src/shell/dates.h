@@ -4,6 +4,11 @@
 // (month, day, year separated by any of "/", ",", "-" and ".").
 #include <cstdint>
 
+// A calendar date, held year first like every function here.
+struct calendar_date {
+  std::int16_t year = 0, month = 0, day = 0;
+};
+
 // Years accepted in typed dates.
 inline constexpr std::int16_t first_date_year = 1850;
 inline constexpr std::int16_t last_date_year = 2150;

@@ -342,7 +342,7 @@ TEST_F(ProgramWindows, TheDayThe2010TableIsRequiredRemovesTheTableChoice) {
   const auto saved_month = table_2010cm_required_month;
   const auto saved_date = table_2010cm_required_date;
   table_2010cm_required_month = static_cast<std::int16_t>(12 * 2023 + 6 - 23872 - 1);  // June 2023, May 1989 = 0
-  table_2010cm_required_date = {6, 2, 2023};
+  table_2010cm_required_date = {.year = 2023, .month = 6, .day = 2};
   ASSERT_GT(agelist->num_lives, 0);
   ui.scripted = true;
   ui.type("6/1/2023");

@@ -32,10 +32,27 @@ struct TestCase {
   double irs_rate = 0.1, life_irs_rate = 0.1, lead_irs_rate = 0.1;
   char monthdate[20] = "";
   std::int16_t ask_mort_table = 3, compare_rates = 0, lead_year = 0;
-  case_rate_fields fields{&prog_num,    &giftyear,    &giftmonth,   &giftday,      &leadyear,      &leadmonth,
-                          &leadday,     gift_date,    lead_date,    &life_off,     &lead_off,      &life_dorate,
-                          &lead_dorate, &irs_rate,    &life_irs_rate, &lead_irs_rate, monthdate, sizeof monthdate,
-                          &ask_mort_table, &compare_rates, &lead_year};
+  case_rate_fields fields{.prog_num = &prog_num,
+                          .giftyear = &giftyear,
+                          .giftmonth = &giftmonth,
+                          .giftday = &giftday,
+                          .leadyear = &leadyear,
+                          .leadmonth = &leadmonth,
+                          .leadday = &leadday,
+                          .gift_date = gift_date,
+                          .lead_date = lead_date,
+                          .life_off = &life_off,
+                          .lead_off = &lead_off,
+                          .life_dorate = &life_dorate,
+                          .lead_dorate = &lead_dorate,
+                          .irs_rate = &irs_rate,
+                          .life_irs_rate = &life_irs_rate,
+                          .lead_irs_rate = &lead_irs_rate,
+                          .monthdate = monthdate,
+                          .monthdate_size = sizeof monthdate,
+                          .ask_mort_table = &ask_mort_table,
+                          .compare_rates = &compare_rates,
+                          .lead_year = &lead_year};
   void set_gift_date(int y, int m, int d) {
     giftyear = static_cast<std::int16_t>(y);
     giftmonth = static_cast<std::int16_t>(m);

@@ -314,6 +314,8 @@ TEST_F(Settings, TaxIniKeysAndBlocks) {
   EXPECT_DOUBLE_EQ(tax_params.gst_exemption_from_2010, 5250000);
   EXPECT_EQ(table_2010cm_optional_month, settings_month_index(2021, 1));
   EXPECT_EQ(table_2010cm_required_month, 409);
+  EXPECT_EQ(table_2010cm_required_date.year, 2023);
+  EXPECT_EQ(table_2010cm_required_date.month, 6);
   EXPECT_EQ(table_2010cm_required_date.day, 1);
   EXPECT_STREQ(table_2010cm_menu_label, "Table 2010CM (required 6/1/2023)");
   EXPECT_STREQ(table_2010cm_revision, "5-2023");

@@ -559,8 +559,9 @@ TEST_P(ReplacementPages, TotalsAreTheEnginesYearlyFigures) {
     EXPECT_GE(footed, 3);
   }
   if (c.extra.find("reinvest_flag=4") != std::string::npos) {
-    // Part I, the beneficiary's account: after-tax payments, appreciation,
-    // income, gain, fees, tax, net increase, account; part II the donor's.
+    // Wealth Replacement Analysis I, the beneficiary's account: after-tax
+    // payments, appreciation, income, gain, fees, tax, net increase, account;
+    // Wealth Replacement Analysis II the donor's.
     ASSERT_EQ(tot.size(), 2u);
     const char* ben[] = {"yr_after_tax", "yr_inc_acct_apprec", "yr_inc_acct_income", "yr_inc_acct_gain",
                          "yr_inc_acct_fees", "yr_inc_acct_tax", "yr_inc_acct_change"};
