@@ -8,6 +8,7 @@
 #include "export/export_calls.h"
 #include "export/file_format.h"
 #include "platform/system.h"
+#include "forms/keys.h"
 #include "forms/windows.h"
 #include "app/case_commands.h"
 #include "app/frame.h"
@@ -106,76 +107,82 @@ void export_document(bool excel) {
 
 void carry_out(int command) {
   switch (command) {
-    case 0: case 1: case 2: case 3: presentation_menu(static_cast<std::int16_t>(command), 0); break;
-    case 100: save_case(0); break;
-    case 163: save_case_file(0); break;
-    case 101: open_case_file(0); break;
-    case 102: startup_defaults_screen(); break;
-    case 103: save_chart_file(); break;
-    case 104: gift_info_command(save_gift_info_files, "tlinfo.gft", "Gift Administration File"); break;
-    case 105: {
+    case CMD_DEDUCTIONS_AND_BENEFITS: case CMD_COSTS_AND_RETURNS: case CMD_LIFE_INCOME_PROJECTIONS:
+    case CMD_LEAD_TRUST_PROJECTIONS: presentation_menu(static_cast<std::int16_t>(command), 0); break;
+    case CMD_SAVE: save_case(0); break;
+    case CMD_SAVE_AS: save_case_file(0); break;
+    case CMD_OPEN: open_case_file(0); break;
+    case CMD_STARTUP_DEFAULTS: startup_defaults_screen(); break;
+    case CMD_SAVE_CHART_FILE: save_chart_file(); break;
+    case CMD_SAVE_GIFT_ADMINISTRATION_FILE:
+      gift_info_command(save_gift_info_files, "tlinfo.gft", "Gift Administration File");
+      break;
+    case CMD_PRINT_CHART_FILE: {
       output_counters saved = save_counters();
       choose_and_print_chart_file();
       restore_counters(saved);
       break;
     }
-    case 106: save_configuration_prompt(1); break;
-    case 107: print_configuration_command(); break;
-    case 108: organization_info_screen(); break;
-    case 109: disclaimers_screen(); break;
-    case 110: calculation_options_list(); break;
-    case 111: chart_format_options_screen(); break;
-    case 112: pooled_funds_screen(); break;
-    case 113: narratives_screen(); break;
-    case 114: irs_rate_table_screen(); break;
-    case 115: setup_window(); break;
-    case 117: title_window(); break;
-    case 118: exit_check(0); break;
-    case 120: edit_focus(EditAction::undo); break;
-    case 121: edit_focus(EditAction::cut); break;
-    case 122:
+    case CMD_SAVE_CONFIGURATION: save_configuration_prompt(1); break;
+    case CMD_PRINT_CONFIGURATION: print_configuration_command(); break;
+    case CMD_ORGANIZATION_INFORMATION: organization_info_screen(); break;
+    case CMD_DISCLAIMERS: disclaimers_screen(); break;
+    case CMD_CALCULATION_OPTIONS: calculation_options_list(); break;
+    case CMD_CHART_FORMAT_OPTIONS: chart_format_options_screen(); break;
+    case CMD_POOLED_FUNDS: pooled_funds_screen(); break;
+    case CMD_NARRATIVES: narratives_screen(); break;
+    case CMD_IRS_DISCOUNT_RATE_TABLE: irs_rate_table_screen(); break;
+    case CMD_SETUP: setup_window(); break;
+    case CMD_ABOUT: title_window(); break;
+    case CMD_EXIT: exit_check(0); break;
+    case CMD_UNDO: edit_focus(EditAction::undo); break;
+    case CMD_CUT: edit_focus(EditAction::cut); break;
+    case CMD_COPY:
       if (is_view_window(current_form))
         copy_page_to_clipboard();
       else
         edit_focus(EditAction::copy);
       break;
-    case 123: edit_focus(EditAction::paste); break;
-    case 124: edit_focus(EditAction::clear); break;
-    case 125: printer_setup_dialog(); break;
-    case 126: choose_presentation_font(); break;
-    case 127: field_help(); break;
-    case 129: preview_prev_page(); break;
-    case 130: preview_next_page(); break;
-    case 131: preview_toggle_zoom(); break;
-    case 132:
+    case CMD_PASTE: edit_focus(EditAction::paste); break;
+    case CMD_CLEAR: edit_focus(EditAction::clear); break;
+    case CMD_PRINT_SETUP: printer_setup_dialog(); break;
+    case CMD_FONT: choose_presentation_font(); break;
+    case CMD_HELP_CURRENT_TOPIC: field_help(); break;
+    case CMD_PREVIOUS_PAGE: preview_prev_page(); break;
+    case CMD_NEXT_PAGE: preview_next_page(); break;
+    case CMD_ZOOM: preview_toggle_zoom(); break;
+    case CMD_SELECT_ALL:
       if (Handle focus = current().focus(); focus != 0 && current().is_edit_control(focus))
         current().edit_set_selection(focus, 0, -1);
       break;
-    case 133: print_command(); break;
-    case 134: annuity_rate_tables_screen(); break;
-    case 135:
-    case 143:
-      powerpoint_preview = command == 143 ? 1 : 0;
+    case CMD_PRINT: print_command(); break;
+    case CMD_GIFT_ANNUITY_RATE_TABLES: annuity_rate_tables_screen(); break;
+    case CMD_PRINT_PREVIEW:
+    case CMD_POWERPOINT_PREVIEW:
+      powerpoint_preview = command == CMD_POWERPOINT_PREVIEW ? 1 : 0;
       if (Handle button = view_button_control(current_form))
         current().post_message(frame_window, WM_COMMAND,
                                make_wparam(static_cast<std::uint16_t>(current().control_id(button)), BN_CLICKED),
                                static_cast<std::intptr_t>(button));
       break;
-    case 136: export_document(false); break;
-    case 137: export_document(true); break;
-    case 139: orientation_options_screen(); break;
-    case 140: show_help(1); break;
-    case 141: show_help(418); break;
-    case 144: powerpoint_preview_options_screen(); break;
-    case 145: open_template_file(); break;
-    case 146: new_case(); break;
-    case 147:
+    case CMD_EDIT_IN_WORD: export_document(false); break;
+    case CMD_TRANSFER_TO_EXCEL: export_document(true); break;
+    case CMD_ORIENTATION_OPTIONS: orientation_options_screen(); break;
+    case CMD_HELP_CONTENTS: show_help(1); break;
+    case CMD_GLOSSARY: show_help(418); break;
+    case CMD_POWERPOINT_PREVIEW_OPTIONS: powerpoint_preview_options_screen(); break;
+    case CMD_TEMPLATES: open_template_file(); break;
+    case CMD_NEW: new_case(); break;
+    case CMD_SAVE_GIFT_INFORMATION_FILE:
       gift_info_command(save_raisers_edge_file, "tlinfo.txt", "The Raiser's Edge Gift Information File");
       break;
-    case 148: case 149: case 150: case 151: case 152: case 153: case 154: case 155: case 156:
-    case 157: case 158: case 159: case 161: open_tool(command); break;
-    case 160: show_help(619); break;
-    case 162: {
+    case CMD_PRESENT_VALUE: case CMD_FUTURE_VALUE: case CMD_LOAN_AMORTIZATION: case CMD_LIFE_EXPECTANCY:
+    case CMD_FUTURE_BEQUEST: case CMD_INCOME_TAX: case CMD_CAPITAL_GAINS_TAX: case CMD_ESTATE_TAX: case CMD_GIFT_TAX:
+    case CMD_ANNUITY_TERMINATION: case CMD_BLENDED_TAX_RATES: case CMD_BLENDED_INVESTMENTS: case CMD_STOCK_VALUATION:
+      open_tool(command);
+      break;
+    case CMD_DEMONSTRATION: show_help(619); break;
+    case CMD_CONVERT_FOR_WEB: {
       output_counters saved = save_counters();
       convert_folder_command("web.inpx");
       restore_counters(saved);
@@ -199,7 +206,7 @@ void menu_command(int command) {
   update_all_menu_items();
   MenuHandle bar = ui.menu_bar(frame_window);
   int state = -1;
-  if (command == 0) {
+  if (command == CMD_DEDUCTIONS_AND_BENEFITS) {
     // Programs is the third menu; its first item carries command 0.
     MenuHandle programs = ui.sub_menu(bar, 2);
     state = ui.menu_item_state(programs, ui.menu_item_id(programs, 0));

@@ -4,6 +4,8 @@
 // item exists and is enabled are carried out.
 #include <cstdint>
 
+#include "forms/keys.h"  // command_id: the commands by name
+
 void menu_command(int command);
 // A path for a new document beside the case file that does not exist yet
 // (".wpd" for WordPerfect, else ".xls" for Excel, else ".doc").

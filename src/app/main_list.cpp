@@ -391,7 +391,7 @@ void set_main_list_title(const char* text) {
 
 void fit_main_list_window() {
   if (window_at(main_list_window) == nullptr) return;
-  set_window_attribute(20, main_list_window, 0, 0, frame_client_width, frame_client_height);
+  set_window_attribute(ATTR_RECT, main_list_window, 0, 0, frame_client_width, frame_client_height);
   save_window_rect(main_list_window);
 }
 

@@ -3,6 +3,7 @@
 #include "calc/calculator_state.h"
 #include "case/case_records.h"
 #include "config/config.h"
+#include "forms/keys.h"
 #include "forms/windows.h"
 #include "app/frame.h"
 #include "app/startup_screens.h"
@@ -17,80 +18,82 @@ const char* const demonstration_text = "Self-Running &Demonstration";
 
 namespace {
 const menu_item_record file_items[] = {
-    {"&New\tCtrl+N", 146},
-    {"Te&mplates...", 145},
-    {"&Open...\tCtrl+O", 101},
-    {"&Save\tCtrl+S", 100},
-    {"Save &As...", 163},
-    {"Startup &Defaults...", 102},
+    {"&New\tCtrl+N", CMD_NEW},
+    {"Te&mplates...", CMD_TEMPLATES},
+    {"&Open...\tCtrl+O", CMD_OPEN},
+    {"&Save\tCtrl+S", CMD_SAVE},
+    {"Save &As...", CMD_SAVE_AS},
+    {"Startup &Defaults...", CMD_STARTUP_DEFAULTS},
     {"", menu_separator},
-    {"Save C&hart File...", 103},
-    {"Save &Gift Administration File...", 104},
-    {"Save &The Raiser's Edge Gift Information File...", 147},
-    {"Convert Case Folder for We&b Edition...", 162},
-    {"P&rint Chart File...", 105},
+    {"Save C&hart File...", CMD_SAVE_CHART_FILE},
+    {"Save &Gift Administration File...", CMD_SAVE_GIFT_ADMINISTRATION_FILE},
+    {"Save &The Raiser's Edge Gift Information File...", CMD_SAVE_GIFT_INFORMATION_FILE},
+    {"Convert Case Folder for We&b Edition...", CMD_CONVERT_FOR_WEB},
+    {"P&rint Chart File...", CMD_PRINT_CHART_FILE},
     {"", menu_separator},
-    {"Edit in &Word", 136},
-    {"Transfer to Microsoft Exce&l", 137},
-    {"Preview for Microsoft Pow&erPoint", 143},
+    {"Edit in &Word", CMD_EDIT_IN_WORD},
+    {"Transfer to Microsoft Exce&l", CMD_TRANSFER_TO_EXCEL},
+    {"Preview for Microsoft Pow&erPoint", CMD_POWERPOINT_PREVIEW},
     {"", menu_separator},
-    {"Save &Configuration...", 106},
-    {"Print Con&figuration...", 107},
+    {"Save &Configuration...", CMD_SAVE_CONFIGURATION},
+    {"Print Con&figuration...", CMD_PRINT_CONFIGURATION},
     {"", menu_separator},
-    {"Print Set&up...", 125},
-    {"Print Pre&view...", 135},
-    {"&Print...\tCtrl+P", 133},
+    {"Print Set&up...", CMD_PRINT_SETUP},
+    {"Print Pre&view...", CMD_PRINT_PREVIEW},
+    {"&Print...\tCtrl+P", CMD_PRINT},
     {"", menu_separator},
-    {"E&xit", 118},
+    {"E&xit", CMD_EXIT},
 };
 const menu_item_record edit_items[] = {
-    {"&Undo\tCtrl+Z", 120}, {"", menu_separator},    {"Cu&t\tCtrl+X", 121},        {"&Copy\tCtrl+C", 122},
-    {"&Paste\tCtrl+V", 123}, {"Cle&ar\tDel", 124}, {"Select A&ll\tCtrl+A", 132},
+    {"&Undo\tCtrl+Z", CMD_UNDO},   {"", menu_separator},        {"Cu&t\tCtrl+X", CMD_CUT},
+    {"&Copy\tCtrl+C", CMD_COPY},   {"&Paste\tCtrl+V", CMD_PASTE}, {"Cle&ar\tDel", CMD_CLEAR},
+    {"Select A&ll\tCtrl+A", CMD_SELECT_ALL},
 };
 const menu_item_record program_items[] = {
-    {"(1) &Deductions and Benefits\tAlt+1", 0},
-    {"(2) &Costs and Returns\tAlt+2", 1},
-    {"(3) &Life Income Projections\tAlt+3", 2},
-    {"(4) Lead &Trust Projections\tAlt+4", 3},
+    {"(1) &Deductions and Benefits\tAlt+1", CMD_DEDUCTIONS_AND_BENEFITS},
+    {"(2) &Costs and Returns\tAlt+2", CMD_COSTS_AND_RETURNS},
+    {"(3) &Life Income Projections\tAlt+3", CMD_LIFE_INCOME_PROJECTIONS},
+    {"(4) Lead &Trust Projections\tAlt+4", CMD_LEAD_TRUST_PROJECTIONS},
 };
 const menu_item_record tool_items[] = {
-    {"&Present Value...", 148},
-    {"&Future Value...", 149},
-    {"&Loan Amortization...", 150},
-    {"Life &Expectancy...", 151},
-    {"Present Value of Future &Bequest...", 152},
+    {"&Present Value...", CMD_PRESENT_VALUE},
+    {"&Future Value...", CMD_FUTURE_VALUE},
+    {"&Loan Amortization...", CMD_LOAN_AMORTIZATION},
+    {"Life &Expectancy...", CMD_LIFE_EXPECTANCY},
+    {"Present Value of Future &Bequest...", CMD_FUTURE_BEQUEST},
     {"", menu_separator},
-    {"&Income Tax...", 153},
-    {"&Capital Gains Tax...", 154},
-    {"Es&tate Tax...", 155},
-    {"&Gift Tax...", 156},
-    {"&Deduction for Gift Annuity Termination...", 157},
+    {"&Income Tax...", CMD_INCOME_TAX},
+    {"&Capital Gains Tax...", CMD_CAPITAL_GAINS_TAX},
+    {"Es&tate Tax...", CMD_ESTATE_TAX},
+    {"&Gift Tax...", CMD_GIFT_TAX},
+    {"&Deduction for Gift Annuity Termination...", CMD_ANNUITY_TERMINATION},
     {"", menu_separator},
-    {"&Stock Valuation...", 161},
-    {"Blended Federal and State Tax &Rates...", 158},
-    {"Blended Investment &Assumptions...", 159},
+    {"&Stock Valuation...", CMD_STOCK_VALUATION},
+    {"Blended Federal and State Tax &Rates...", CMD_BLENDED_TAX_RATES},
+    {"Blended Investment &Assumptions...", CMD_BLENDED_INVESTMENTS},
 };
 const menu_item_record customize_items[] = {
-    {"&Font...", 126},
-    {"Portrait/&Landscape Options...", 139},
-    {"Pow&erPoint Preview Options...", 144},
-    {"&Chart Format Options...", 111},
+    {"&Font...", CMD_FONT},
+    {"Portrait/&Landscape Options...", CMD_ORIENTATION_OPTIONS},
+    {"Pow&erPoint Preview Options...", CMD_POWERPOINT_PREVIEW_OPTIONS},
+    {"&Chart Format Options...", CMD_CHART_FORMAT_OPTIONS},
     {"", menu_separator},
-    {"O&rganization Information...", 108},
-    {"&Disclaimers...", 109},
-    {"&Pooled Funds...", 112},
-    {"&Narratives...", 113},
-    {"&IRS Discount Rate Table...", 114},
-    {"&Gift Annuity Rate Tables...", 134},
+    {"O&rganization Information...", CMD_ORGANIZATION_INFORMATION},
+    {"&Disclaimers...", CMD_DISCLAIMERS},
+    {"&Pooled Funds...", CMD_POOLED_FUNDS},
+    {"&Narratives...", CMD_NARRATIVES},
+    {"&IRS Discount Rate Table...", CMD_IRS_DISCOUNT_RATE_TABLE},
+    {"&Gift Annuity Rate Tables...", CMD_GIFT_ANNUITY_RATE_TABLES},
     {"", menu_separator},
-    {"Calculation &Options...", 110},
-    {"&Setup...", 115},
+    {"Calculation &Options...", CMD_CALCULATION_OPTIONS},
+    {"&Setup...", CMD_SETUP},
 };
-const menu_item_record view_items[] = {{"&Previous Page", 129}, {"&Next Page", 130}, {"&Zoom", 131}};
+const menu_item_record view_items[] = {
+    {"&Previous Page", CMD_PREVIOUS_PAGE}, {"&Next Page", CMD_NEXT_PAGE}, {"&Zoom", CMD_ZOOM}};
 const menu_item_record help_items[] = {
-    {"&Contents and Index", 140}, {"&Glossary of Terms", 141}, {"Current &Topic\tF1", 127},
-    {demonstration_text, 160}, {"", menu_separator},
-    {"&About...", 117},
+    {"&Contents and Index", CMD_HELP_CONTENTS}, {"&Glossary of Terms", CMD_GLOSSARY},
+    {"Current &Topic\tF1", CMD_HELP_CURRENT_TOPIC}, {demonstration_text, CMD_DEMONSTRATION},
+    {"", menu_separator}, {"&About...", CMD_ABOUT},
 };
 
 // The conditions of the item states, computed once per update.
@@ -143,31 +146,37 @@ bool item_enabled(const menu_conditions& c, int id, bool& known, bool& repaint_t
   known = true;
   bool main_or_view = c.main || c.view;
   switch (id) {
-    case 0: case 1: case 2: case 3: repaint_toolbar_after = true; return c.main;
-    case 100: case 163: return c.main || (c.view && c.output_kind == 0);
-    case 101: case 102: case 145: case 146: case 162: return c.main;
-    case 103: return c.main || (c.view && (c.output_kind == 0 || c.output_kind == 6));
-    case 104: case 147: return (c.main || (c.view && c.output_kind == 0)) && c.gift_info;
-    case 105: case 107: return c.main;
-    case 106: case 125: case 133: case 126: return main_or_view;
-    case 108: case 109: case 110: case 111: case 112: case 113: case 114: case 115:
-    case 134: case 139: case 144: return c.main;
-    case 140: case 160: return !c.help_busy;
-    case 117: return !c.title_or_printing;
-    case 118: return c.main || c.view || c.opening;
-    case 120: return c.edit_focus && c.can_undo;
-    case 121: case 124: return c.edit_focus && c.selection;
-    case 122: return c.view || (c.edit_focus && c.selection);
-    case 123: return c.edit_focus && current().clipboard_has_text();
-    case 127: return !c.help_busy && message_nesting() == 0;
-    case 129: repaint_toolbar_after = true; return c.view && view_page > 0;
-    case 130: repaint_toolbar_after = true; return c.view && view_page + 1 < view_page_count;
-    case 131: return c.view;
-    case 132: return c.edit_focus;
-    case 135: case 143: return c.view_button && !c.tool_open;
-    case 136: case 137: return main_or_view;
-    case 148: case 149: case 150: case 151: case 152: case 153: case 154: case 155: case 156:
-    case 157: case 158: case 159: case 161: return !c.tool_open && !c.view && c.case_exists;
+    case CMD_DEDUCTIONS_AND_BENEFITS: case CMD_COSTS_AND_RETURNS: case CMD_LIFE_INCOME_PROJECTIONS:
+    case CMD_LEAD_TRUST_PROJECTIONS: repaint_toolbar_after = true; return c.main;
+    case CMD_SAVE: case CMD_SAVE_AS: return c.main || (c.view && c.output_kind == 0);
+    case CMD_OPEN: case CMD_STARTUP_DEFAULTS: case CMD_TEMPLATES: case CMD_NEW: case CMD_CONVERT_FOR_WEB: return c.main;
+    case CMD_SAVE_CHART_FILE: return c.main || (c.view && (c.output_kind == 0 || c.output_kind == 6));
+    case CMD_SAVE_GIFT_ADMINISTRATION_FILE: case CMD_SAVE_GIFT_INFORMATION_FILE:
+      return (c.main || (c.view && c.output_kind == 0)) && c.gift_info;
+    case CMD_PRINT_CHART_FILE: case CMD_PRINT_CONFIGURATION: return c.main;
+    case CMD_SAVE_CONFIGURATION: case CMD_PRINT_SETUP: case CMD_PRINT: case CMD_FONT: return main_or_view;
+    case CMD_ORGANIZATION_INFORMATION: case CMD_DISCLAIMERS: case CMD_CALCULATION_OPTIONS:
+    case CMD_CHART_FORMAT_OPTIONS: case CMD_POOLED_FUNDS: case CMD_NARRATIVES: case CMD_IRS_DISCOUNT_RATE_TABLE:
+    case CMD_SETUP: case CMD_GIFT_ANNUITY_RATE_TABLES: case CMD_ORIENTATION_OPTIONS:
+    case CMD_POWERPOINT_PREVIEW_OPTIONS: return c.main;
+    case CMD_HELP_CONTENTS: case CMD_DEMONSTRATION: return !c.help_busy;
+    case CMD_ABOUT: return !c.title_or_printing;
+    case CMD_EXIT: return c.main || c.view || c.opening;
+    case CMD_UNDO: return c.edit_focus && c.can_undo;
+    case CMD_CUT: case CMD_CLEAR: return c.edit_focus && c.selection;
+    case CMD_COPY: return c.view || (c.edit_focus && c.selection);
+    case CMD_PASTE: return c.edit_focus && current().clipboard_has_text();
+    case CMD_HELP_CURRENT_TOPIC: return !c.help_busy && message_nesting() == 0;
+    case CMD_PREVIOUS_PAGE: repaint_toolbar_after = true; return c.view && view_page > 0;
+    case CMD_NEXT_PAGE: repaint_toolbar_after = true; return c.view && view_page + 1 < view_page_count;
+    case CMD_ZOOM: return c.view;
+    case CMD_SELECT_ALL: return c.edit_focus;
+    case CMD_PRINT_PREVIEW: case CMD_POWERPOINT_PREVIEW: return c.view_button && !c.tool_open;
+    case CMD_EDIT_IN_WORD: case CMD_TRANSFER_TO_EXCEL: return main_or_view;
+    case CMD_PRESENT_VALUE: case CMD_FUTURE_VALUE: case CMD_LOAN_AMORTIZATION: case CMD_LIFE_EXPECTANCY:
+    case CMD_FUTURE_BEQUEST: case CMD_INCOME_TAX: case CMD_CAPITAL_GAINS_TAX: case CMD_ESTATE_TAX: case CMD_GIFT_TAX:
+    case CMD_ANNUITY_TERMINATION: case CMD_BLENDED_TAX_RATES: case CMD_BLENDED_INVESTMENTS: case CMD_STOCK_VALUATION:
+      return !c.tool_open && !c.view && c.case_exists;
     default: known = false; return true;
   }
 }
@@ -214,9 +223,9 @@ void update_menu_items(MenuHandle menu) {
     bool known = false;
     bool on = item_enabled(c, id, known, repaint);
     if (known) ui.enable_menu_item(menu, id, on ? MF_ENABLED : MF_GRAYED);
-    if (id == 136)
+    if (id == CMD_EDIT_IN_WORD)
       ui.set_menu_item_text(menu, id, config_42->word_processor ? "Edit in &WordPerfect" : "Edit in &Word");
-    if (id == 137) ui.set_menu_item_text(menu, id, "Transfer to Microsoft Exce&l");
+    if (id == CMD_TRANSFER_TO_EXCEL) ui.set_menu_item_text(menu, id, "Transfer to Microsoft Exce&l");
   }
   if (repaint) repaint_toolbar();
 }

@@ -8,7 +8,7 @@
 
 // Identifier 99 in the table is a separator.
 inline constexpr std::int16_t menu_separator = 99;
-// The demonstration item (command 160) and its toolbar tooltip.
+// The demonstration item (CMD_DEMONSTRATION) and its toolbar tooltip.
 extern const char* const demonstration_text;
 
 struct menu_item_record {

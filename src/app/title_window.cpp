@@ -113,8 +113,8 @@ void title_window() {
                                      static_cast<std::int16_t>(inner - margin),
                                      static_cast<std::int16_t>(top + picture_height));
     if (logo >= 0) {
-      set_window_property(800, window, logo, PLACE_OWN_RECT);
-      set_window_property(79, window, logo, property_value::of_routine(draw_title_logo));
+      set_window_property(PROP_PLACEMENT, window, logo, PLACE_OWN_RECT);
+      set_window_property(PROP_DRAW_ROUTINE, window, logo, property_value::of_routine(draw_title_logo));
     }
     // The button's own press closes the window; its handler only runs first.
     static const button_record buttons[] = {{title_continue, nullptr, nullptr, 1, 0, -1, 2, "C&ontinue"}};

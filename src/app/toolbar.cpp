@@ -7,6 +7,7 @@
 
 #include "case/case_records.h"
 #include "config/config.h"
+#include "forms/keys.h"
 #include "forms/windows.h"
 #include "app/commands.h"
 #include "app/frame.h"
@@ -24,41 +25,43 @@ const char* const tooltip_class = "VLMToolTipClass";
 const char* const zoom_rows[8] = {"200%", "150%", "100%", "75%", "50%", "25%", "Page Width", "Whole Page"};
 
 toolbar_button main_toolbar[main_button_count] = {
-    {0, {218, 219, 220}, 5, 146, "New"},
-    {1, {221, 222, 223}, 0, 145, "Templates"},
-    {2, {135, 155, 199}, 0, 101, "Open"},
-    {3, {130, 158, 202}, 0, 100, "Save"},
-    {4, {137, 150, 194}, 10, 133, "Print"},
-    {5, {139, 149, 195}, 0, 135, "Print Preview"},
-    {6, {134, 157, 201}, 10, 104, "Save Gift Administration File"},
-    {7, {232, 233, 234}, 0, 147, "Save The Raiser's Edge Gift Information File"},
-    {8, {141, 160, 205}, 0, 136, "Edit in Word"},
-    {9, {143, 159, 203}, 0, 137, "Transfer to Excel"},
-    {10, {215, 216, 217}, 0, 143, "Preview for PowerPoint"},
-    {11, {144, 151, 188}, 10, 0, "Deductions and Benefits"},
-    {12, {145, 152, 196}, 0, 1, "Costs and Returns"},
-    {13, {146, 153, 197}, 0, 2, "Life Income Projections"},
-    {14, {147, 154, 198}, 0, 3, "Lead Trust Projections"},
-    {15, {126, 148, 193}, 10, 127, "Help on Current Topic"},
-    {16, {209, 210, 211}, 0, 140, "Help Contents and Index"},
-    {17, {227, 228, 229}, 0, 160, "Self-Running Demonstration"},
+    {0, {218, 219, 220}, 5, CMD_NEW, "New"},
+    {1, {221, 222, 223}, 0, CMD_TEMPLATES, "Templates"},
+    {2, {135, 155, 199}, 0, CMD_OPEN, "Open"},
+    {3, {130, 158, 202}, 0, CMD_SAVE, "Save"},
+    {4, {137, 150, 194}, 10, CMD_PRINT, "Print"},
+    {5, {139, 149, 195}, 0, CMD_PRINT_PREVIEW, "Print Preview"},
+    {6, {134, 157, 201}, 10, CMD_SAVE_GIFT_ADMINISTRATION_FILE, "Save Gift Administration File"},
+    {7, {232, 233, 234}, 0, CMD_SAVE_GIFT_INFORMATION_FILE, "Save The Raiser's Edge Gift Information File"},
+    {8, {141, 160, 205}, 0, CMD_EDIT_IN_WORD, "Edit in Word"},
+    {9, {143, 159, 203}, 0, CMD_TRANSFER_TO_EXCEL, "Transfer to Excel"},
+    {10, {215, 216, 217}, 0, CMD_POWERPOINT_PREVIEW, "Preview for PowerPoint"},
+    {11, {144, 151, 188}, 10, CMD_DEDUCTIONS_AND_BENEFITS, "Deductions and Benefits"},
+    {12, {145, 152, 196}, 0, CMD_COSTS_AND_RETURNS, "Costs and Returns"},
+    {13, {146, 153, 197}, 0, CMD_LIFE_INCOME_PROJECTIONS, "Life Income Projections"},
+    {14, {147, 154, 198}, 0, CMD_LEAD_TRUST_PROJECTIONS, "Lead Trust Projections"},
+    {15, {126, 148, 193}, 10, CMD_HELP_CURRENT_TOPIC, "Help on Current Topic"},
+    {16, {209, 210, 211}, 0, CMD_HELP_CONTENTS, "Help Contents and Index"},
+    {17, {227, 228, 229}, 0, CMD_DEMONSTRATION, "Self-Running Demonstration"},
 };
 
 toolbar_button view_toolbar[view_button_count] = {
-    {0, {130, 158, 202}, 5, 100, "Save Inputs"},
-    {1, {137, 150, 194}, 10, 133, "Print"},
-    {2, {171, 173, 191}, 0, 122, "Copy Page to Clipboard"},
-    {3, {134, 157, 201}, 10, 104, "Save Gift Administration File"},
-    {4, {232, 233, 234}, 0, 147, "Save The Raiser's Edge Gift Information File"},
-    {5, {141, 160, 205}, 0, 136, "Edit in Word"},
-    {6, {143, 159, 203}, 0, 137, "Transfer to Excel"},
-    {7, {176, 177, 192}, 10, 126, "Font"},
-    {8, {178, 179, 189}, 0, 0, "Change Graphics Style"},
-    {9, {166, 165, 168}, 10, 129, "Previous Page"},
-    {10, {164, 161, 167}, 0, 130, "Next Page"},
-    {11, {126, 148, 193}, 170, 127, "Help on Current Topic"},
-    {12, {209, 210, 211}, 0, 140, "Help Contents and Index"},
-    {13, {227, 228, 229}, 0, 160, "Self-Running Demonstration"},
+    {0, {130, 158, 202}, 5, CMD_SAVE, "Save Inputs"},
+    {1, {137, 150, 194}, 10, CMD_PRINT, "Print"},
+    {2, {171, 173, 191}, 0, CMD_COPY, "Copy Page to Clipboard"},
+    {3, {134, 157, 201}, 10, CMD_SAVE_GIFT_ADMINISTRATION_FILE, "Save Gift Administration File"},
+    {4, {232, 233, 234}, 0, CMD_SAVE_GIFT_INFORMATION_FILE, "Save The Raiser's Edge Gift Information File"},
+    {5, {141, 160, 205}, 0, CMD_EDIT_IN_WORD, "Edit in Word"},
+    {6, {143, 159, 203}, 0, CMD_TRANSFER_TO_EXCEL, "Transfer to Excel"},
+    {7, {176, 177, 192}, 10, CMD_FONT, "Font"},
+    // The style button carries the first program's command, which is greyed
+    // in a page view; the button does its work itself (button_clicked).
+    {8, {178, 179, 189}, 0, CMD_DEDUCTIONS_AND_BENEFITS, "Change Graphics Style"},
+    {9, {166, 165, 168}, 10, CMD_PREVIOUS_PAGE, "Previous Page"},
+    {10, {164, 161, 167}, 0, CMD_NEXT_PAGE, "Next Page"},
+    {11, {126, 148, 193}, 170, CMD_HELP_CURRENT_TOPIC, "Help on Current Topic"},
+    {12, {209, 210, 211}, 0, CMD_HELP_CONTENTS, "Help Contents and Index"},
+    {13, {227, 228, 229}, 0, CMD_DEMONSTRATION, "Self-Running Demonstration"},
 };
 
 namespace {

@@ -159,27 +159,27 @@ std::int16_t add_button_bar(std::int16_t window, std::int16_t* pressed, std::int
     f->control = ui.create_control(ControlKind::push_button, w->hwnd, CMD_FIELD_BASE + slot,
                                    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, r.caption ? r.caption : "", p.x, p.y, c + m,
                                    control_height);
-    set_window_property(19, window, slot, 1);
-    set_window_property(110, window, slot, 1);
-    set_window_property(120, window, slot, 1);
-    set_window_property(124, window, slot, r.help_id);
+    set_window_property(PROP_FONT, window, slot, 1);
+    set_window_property(PROP_ATTRIBUTE_0, window, slot, 1);
+    set_window_property(PROP_FIT_TO_TEXT, window, slot, 1);
+    set_window_property(PROP_HELP_ID, window, slot, r.help_id);
     f->part.button.extra_words[0] = r.flag;
-    set_window_property(111, window, slot, button_border);
-    if (r.caption != nullptr) set_window_property(13, window, slot, property_value::of_pointer(r.caption));
-    set_window_property(305, window, slot, r.hot_index);
+    set_window_property(PROP_ATTRIBUTE_2, window, slot, button_border);
+    if (r.caption != nullptr) set_window_property(PROP_CAPTION, window, slot, property_value::of_pointer(r.caption));
+    set_window_property(PROP_BUTTON_HOT_INDEX, window, slot, r.hot_index);
     f->part.button.key_code = r.key_code;
     if (pressed != nullptr) {
       pressed[i] = 0;
-      set_window_property(36, window, slot, property_value::of_pointer(&pressed[i]));
+      set_window_property(PROP_PRESSED_FLAG, window, slot, property_value::of_pointer(&pressed[i]));
     }
-    set_window_property(9, window, slot, property_value::of_routine(r.before_enter));
-    set_window_property(10, window, slot, property_value::of_routine(r.after_leave));
+    set_window_property(PROP_BEFORE_ENTER, window, slot, property_value::of_routine(r.before_enter));
+    set_window_property(PROP_AFTER_LEAVE, window, slot, property_value::of_routine(r.after_leave));
     if (r.press != nullptr) f->part.button.action = r.press;
     std::int16_t number = add_to_order(window, slot);
     if (numbers != nullptr) numbers[i] = number;
     if (r.caption != nullptr)
       if (const char* amp = std::strchr(r.caption, '&'); amp != nullptr && amp[1] != '\0')
-        set_window_property(121, window, slot, std::tolower(static_cast<unsigned char>(amp[1])));
+        set_window_property(PROP_HOT_KEY, window, slot, std::tolower(static_cast<unsigned char>(amp[1])));
   }
   return count;
 }

@@ -187,12 +187,10 @@ void setup_button_field(std::int16_t window, std::int16_t slot) {
   field_record* f = field_at(window, slot);
   if (f == nullptr) return;
   button_part& b = f->part.button;
-  b.word_35 = 58;
   b.pressed_flag = nullptr;
   f->caption = "NO LABEL";
   f->colour = 47;
   b.hot_index = -1;
-  b.word_306 = b.word_307 = 58;
   b.extra_words[0] = 1;
   b.extra_words[1] = -1;
   b.key_code = -1;
@@ -208,8 +206,6 @@ void setup_choice_field(std::int16_t window, std::int16_t slot) {
   field_record* f = field_at(window, slot);
   if (f == nullptr) return;
   choice_part& c = f->part.choice;
-  c.word_351 = 2;
-  c.word_357 = 58;
   c.bound = &choice_dummy;
   f->value = 0;
   c.choice = choice_dummy;
@@ -217,11 +213,6 @@ void setup_choice_field(std::int16_t window, std::int16_t slot) {
   c.yes_caption = "Yes";
   c.no_caption = "No";
   f->colour = 47;
-  c.word_355 = 0;
-  c.word_363 = 0;
-  c.word_356 = -1;
-  c.word_364 = -1;
-  c.word_358[0] = c.word_358[1] = 58;
   c.on_change = nullptr;
   f->on_enter = choice_enter;
   f->on_leave = choice_leave;
@@ -260,10 +251,10 @@ void set_button_caption(std::int16_t window, std::int16_t position, const char* 
   window_record* w = window_at(window);
   if (f == nullptr || text == nullptr) return;
   std::int16_t slot = w->order[position];
-  set_window_property(13, window, slot, property_value::of_pointer(text));
+  set_window_property(PROP_CAPTION, window, slot, property_value::of_pointer(text));
   if (f->control != 0) current().set_window_text(f->control, text);
   if (const char* amp = std::strchr(text, '&'); amp != nullptr && amp[1] != '\0')
-    set_window_property(121, window, slot, std::tolower(static_cast<unsigned char>(amp[1])));
+    set_window_property(PROP_HOT_KEY, window, slot, std::tolower(static_cast<unsigned char>(amp[1])));
 }
 
 std::int16_t find_button_captioned(std::int16_t window, const char* caption) {

@@ -200,10 +200,9 @@ std::int16_t add_text_kind(std::int16_t window, char* buffer, const char* prompt
     if (layout_cursor < needed) layout_cursor = static_cast<std::int16_t>(needed);
   }
   set_field_text_buffer(window, slot, buffer);
-  set_window_property(44, window, slot, static_cast<std::int16_t>(size - 1));
-  set_window_property(47, window, slot, std::min<int>(size - 1, edit_width_of(window, *f)));
-  set_window_property(9, window, slot, property_value::of_routine(before_enter));
-  set_window_property(10, window, slot, property_value::of_routine(after_leave));
+  set_window_property(PROP_TEXT_LIMIT, window, slot, static_cast<std::int16_t>(size - 1));
+  set_window_property(PROP_BEFORE_ENTER, window, slot, property_value::of_routine(before_enter));
+  set_window_property(PROP_AFTER_LEAVE, window, slot, property_value::of_routine(after_leave));
   create_edit_control(window, slot, buffer, -1, 0, lines);
   if (slot_out != nullptr) *slot_out = slot;
   return number;
@@ -248,16 +247,15 @@ std::int16_t add_real_field(std::int16_t window, double* bound, const char* prom
   field_record* f = field_at(window, slot);
   if (f == nullptr) return -1;
   real_part& r = f->part.real;
-  set_window_property(52, window, slot, property_value::of_double(minimum));
-  set_window_property(53, window, slot, property_value::of_double(maximum));
-  set_window_property(502, window, slot, flags);
-  set_window_property(501, window, slot, min_decimals);
-  set_window_property(54, window, slot, property_value::of_pointer(bound));
-  set_window_property(55, window, slot, edit_width_of(window, *f));
-  set_window_property(500, window, slot, 1);
-  set_window_property(50, window, slot, layout_word(36));
-  set_window_property(9, window, slot, property_value::of_routine(before_enter));
-  set_window_property(10, window, slot, property_value::of_routine(after_leave));
+  set_window_property(PROP_REAL_MINIMUM, window, slot, property_value::of_double(minimum));
+  set_window_property(PROP_REAL_MAXIMUM, window, slot, property_value::of_double(maximum));
+  set_window_property(PROP_REAL_FLAGS, window, slot, flags);
+  set_window_property(PROP_REAL_MIN_DECIMALS, window, slot, min_decimals);
+  set_window_property(PROP_REAL_BOUND, window, slot, property_value::of_pointer(bound));
+  set_window_property(PROP_REAL_EDIT_LIMIT, window, slot, edit_width_of(window, *f));
+  set_window_property(PROP_REAL_RESTORE_ON_ERROR, window, slot, 1);
+  set_window_property(PROP_BEFORE_ENTER, window, slot, property_value::of_routine(before_enter));
+  set_window_property(PROP_AFTER_LEAVE, window, slot, property_value::of_routine(after_leave));
   // The shown value is kept in range; the bound variable keeps its own.
   r.shown = std::clamp(r.shown, r.minimum, std::max(r.minimum, r.maximum));
   char text[64];
@@ -385,12 +383,11 @@ std::int16_t add_integer_field(std::int16_t window, std::int16_t* bound, const c
   field_record* f = field_at(window, slot);
   if (f == nullptr) return -1;
   set_integer_field_range(window, slot, minimum, maximum);
-  set_window_property(63, window, slot, property_value::of_pointer(bound));
-  set_window_property(64, window, slot, edit_width_of(window, *f));
-  set_window_property(600, window, slot, 1);
-  set_window_property(59, window, slot, layout_word(36));
-  set_window_property(9, window, slot, property_value::of_routine(before_enter));
-  set_window_property(10, window, slot, property_value::of_routine(after_leave));
+  set_window_property(PROP_INTEGER_BOUND, window, slot, property_value::of_pointer(bound));
+  set_window_property(PROP_INTEGER_EDIT_LIMIT, window, slot, edit_width_of(window, *f));
+  set_window_property(PROP_INTEGER_RESTORE_ON_ERROR, window, slot, 1);
+  set_window_property(PROP_BEFORE_ENTER, window, slot, property_value::of_routine(before_enter));
+  set_window_property(PROP_AFTER_LEAVE, window, slot, property_value::of_routine(after_leave));
   char text[16];
   std::snprintf(text, sizeof text, "%d", bound != nullptr ? *bound : 0);
   create_edit_control(window, slot, text, -1, 0, 1);

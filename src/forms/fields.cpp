@@ -12,8 +12,6 @@
 #include "shell/memory.h"
 #include "shell/metrics.h"
 
-std::int16_t prompt_property_word = 0;
-
 namespace {
 void set_rect(field_record& f, std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
   f.left = f.saved_left = left;
@@ -63,16 +61,17 @@ bool kind_is_known(std::int16_t kind) {
 // The kind whose part a property code writes; 0 for the common part.
 std::int16_t kind_of_property(int code) {
   switch (code) {
-    case 35: case 36: case 305: case 306: case 307: return FIELD_BUTTON;
-    case 41: case 43: case 44: case 46: case 47: case 10000: return FIELD_TEXT;
-    case 48: case 50: case 52: case 53: case 54: case 55: case 500: case 501: case 502: return FIELD_REAL;
-    case 57: case 59: case 63: case 64: case 600: return FIELD_INTEGER;
-    case 79: case 800: return FIELD_ICON;
-    case 89: case 90: case 92: case 93: case 94: case 95: case 97: case 98: case 99: case 100: case 101:
-    case 108: return FIELD_LIST;
-    case 351: case 355: case 356: case 357: case 358: case 359: case 361: case 362: case 363: case 364:
-      return FIELD_YES_NO;
-    case 1021: case 1022: case 1023: case 1024: case 1025: case 1026: case 1027: return FIELD_TEXT_LINES;
+    case PROP_PRESSED_FLAG: case PROP_BUTTON_HOT_INDEX: return FIELD_BUTTON;
+    case PROP_TEXT_LIMIT: case PROP_OWNS_TEXT: case PROP_TEXT: return FIELD_TEXT;
+    case PROP_REAL_MINIMUM: case PROP_REAL_MAXIMUM: case PROP_REAL_BOUND: case PROP_REAL_EDIT_LIMIT:
+    case PROP_REAL_RESTORE_ON_ERROR: case PROP_REAL_MIN_DECIMALS: case PROP_REAL_FLAGS: return FIELD_REAL;
+    case PROP_INTEGER_BOUND: case PROP_INTEGER_EDIT_LIMIT: case PROP_INTEGER_RESTORE_ON_ERROR: return FIELD_INTEGER;
+    case PROP_DRAW_ROUTINE: case PROP_PLACEMENT: return FIELD_ICON;
+    case PROP_LIST_ITEMS: case PROP_LIST_ITEM_COUNT: case PROP_LIST_VISIBLE_ROWS: case PROP_LIST_SELECTION:
+    case PROP_LIST_MARKS: case PROP_LIST_CHOSEN: return FIELD_LIST;
+    case PROP_CHOICE_BOUND: case PROP_YES_CAPTION: case PROP_NO_CAPTION: return FIELD_YES_NO;
+    case PROP_LINE_COUNT: case PROP_LINES_COLOUR: case PROP_LINES: case PROP_LINES_CENTRED: case PROP_LINE_GAP:
+      return FIELD_TEXT_LINES;
     default: return 0;
   }
 }
@@ -211,8 +210,6 @@ void setup_text_lines_field(std::int16_t window, std::int16_t slot) {
   if (f == nullptr) return;
   f->caption = "Untitled";
   f->colour = 58;
-  f->part.lines.word_1026 = -1;
-  f->part.lines.word_1027 = 58;
   f->on_enter = f->on_leave = f->on_event = nullptr;
   f->focus_state = 0;
 }
@@ -257,57 +254,48 @@ int set_window_property(int code, std::int16_t window, std::int16_t slot, const 
   if (owner != 0 && owner != f->kind) return -1;
   auto word = static_cast<std::int16_t>(v.word);
   switch (code) {
-    case 0: f->left = word; break;
-    case 1: f->top = word; break;
-    case 2: f->right = word; break;
-    case 3: f->bottom = word; break;
-    case 9: f->before_enter = routine_of<field_handler>(v); break;
-    case 10: f->after_leave = routine_of<field_handler>(v); break;
-    case 12: f->tag = word; break;
-    case 13: f->caption = static_cast<const char*>(v.pointer); break;
-    case 14: f->slot_state = word; break;
-    case 16: f->colour = word; break;
-    case 18: set_rect(*f, v.words[0], v.words[1], v.words[2], v.words[3]); break;
-    case 19: set_font(window, *f, word); break;
-    case 35: f->part.button.word_35 = word; break;
-    case 36: f->part.button.pressed_flag = static_cast<std::int16_t*>(const_cast<void*>(v.pointer)); break;
-    case 41: f->part.text.word_41 = word; break;
-    case 43: f->part.text.word_43 = word; break;
-    case 47: f->part.text.word_47 = word; break;
-    case 44:
+    case PROP_LEFT: f->left = word; break;
+    case PROP_TOP: f->top = word; break;
+    case PROP_RIGHT: f->right = word; break;
+    case PROP_BOTTOM: f->bottom = word; break;
+    case PROP_BEFORE_ENTER: f->before_enter = routine_of<field_handler>(v); break;
+    case PROP_AFTER_LEAVE: f->after_leave = routine_of<field_handler>(v); break;
+    case PROP_TAG: f->tag = word; break;
+    case PROP_CAPTION: f->caption = static_cast<const char*>(v.pointer); break;
+    case PROP_SLOT_STATE: f->slot_state = word; break;
+    case PROP_COLOUR: f->colour = word; break;
+    case PROP_RECT: set_rect(*f, v.words[0], v.words[1], v.words[2], v.words[3]); break;
+    case PROP_FONT: set_font(window, *f, word); break;
+    case PROP_PRESSED_FLAG:
+      f->part.button.pressed_flag = static_cast<std::int16_t*>(const_cast<void*>(v.pointer));
+      break;
+    case PROP_TEXT_LIMIT:
       f->part.text.text_limit = word;
       f->limit_copy = word;
       break;
-    case 46: f->part.text.owns_text = static_cast<std::int32_t>(v.word); break;
-    case 48: f->part.real.word_48 = word; break;
-    case 50: f->part.real.word_50 = word; break;
-    case 52: f->part.real.minimum = v.real; break;
-    case 53: f->part.real.maximum = v.real; break;
-    case 54:
+    case PROP_OWNS_TEXT: f->part.text.owns_text = static_cast<std::int32_t>(v.word); break;
+    case PROP_REAL_MINIMUM: f->part.real.minimum = v.real; break;
+    case PROP_REAL_MAXIMUM: f->part.real.maximum = v.real; break;
+    case PROP_REAL_BOUND:
       f->part.real.bound = static_cast<double*>(const_cast<void*>(v.pointer));
       f->value = 0;
       real_shown_from_bound(*f);
       break;
-    case 55:
+    case PROP_REAL_EDIT_LIMIT:
       f->part.real.edit_limit = word;
       f->limit_copy = word;
       break;
-    case 57: f->part.integer.word_57 = word; break;
-    case 59: f->part.integer.word_59 = word; break;
-    case 64: f->part.integer.edit_limit = word; break;
-    case 63:
+    case PROP_INTEGER_EDIT_LIMIT: f->part.integer.edit_limit = word; break;
+    case PROP_INTEGER_BOUND:
       f->part.integer.bound = static_cast<std::int16_t*>(const_cast<void*>(v.pointer));
       f->value = 0;
       break;
-    case 79: f->part.icon.draw = routine_of<draw_routine>(v); break;
-    case 89:
-      for (int i = 0; i < 4; ++i) f->part.list.words_89[i] = v.words[i];
-      break;
-    case 90:
+    case PROP_DRAW_ROUTINE: f->part.icon.draw = routine_of<draw_routine>(v); break;
+    case PROP_LIST_ITEMS:
       f->value = 0;
       f->part.list.items = static_cast<char**>(const_cast<void*>(v.pointer));
       break;
-    case 92: {
+    case PROP_LIST_ITEM_COUNT: {
       if (word < 0) return -1;
       auto* keys = static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(word) + 1, sizeof(std::int16_t)));
       if (keys == nullptr) return -1;
@@ -317,17 +305,13 @@ int set_window_property(int code, std::int16_t window, std::int16_t slot, const 
       f->part.list.select_limit = word;
       break;
     }
-    case 93: f->part.list.visible_rows = word; break;
-    case 94: f->part.list.word_94 = word; break;
-    case 95: f->part.list.word_95 = word; break;
-    case 97: f->part.list.word_97 = word; break;
-    case 101: f->part.list.word_101 = word; break;
-    case 98: f->part.list.selection = static_cast<std::int16_t*>(const_cast<void*>(v.pointer)); break;
-    case 99:
+    case PROP_LIST_VISIBLE_ROWS: f->part.list.visible_rows = word; break;
+    case PROP_LIST_SELECTION: f->part.list.selection = static_cast<std::int16_t*>(const_cast<void*>(v.pointer)); break;
+    case PROP_LIST_MARKS:
       f->part.list.multiple = word;
       f->part.list.marks = static_cast<std::int16_t*>(const_cast<void*>(v.pointer));
       break;
-    case 100: {
+    case PROP_LIST_CHOSEN: {
       list_part& l = f->part.list;
       if (word < 0) {
         l.top_row = 0;
@@ -345,47 +329,31 @@ int set_window_property(int code, std::int16_t window, std::int16_t slot, const 
       l.chosen = word;
       break;
     }
-    case 108: f->part.list.pointer_108 = const_cast<void*>(v.pointer); break;
-    case 110: f->attribute_words[0] = word; break;
-    case 111: f->attribute_words[2] = word; break;
-    case 119: f->frame_style = word; break;
-    case 120: f->fit_to_text = word; break;
-    case 121: f->hot_key = word; break;
-    case 123: prompt_property_word = word; break;
-    case 124: f->help_id = word; break;
-    case 305: f->part.button.hot_index = word; break;
-    case 306: f->part.button.word_306 = word; break;
-    case 307: f->part.button.word_307 = word; break;
-    case 351: f->part.choice.word_351 = word; break;
-    case 355: f->part.choice.word_355 = word; break;
-    case 356: f->part.choice.word_356 = word; break;
-    case 357: f->part.choice.word_357 = word; break;
-    case 363: f->part.choice.word_363 = word; break;
-    case 364: f->part.choice.word_364 = word; break;
-    case 358:
-      f->part.choice.word_358[0] = v.words[0];
-      f->part.choice.word_358[1] = v.words[1];
-      break;
-    case 359:
+    case PROP_ATTRIBUTE_0: f->attribute_words[0] = word; break;
+    case PROP_ATTRIBUTE_2: f->attribute_words[2] = word; break;
+    case PROP_FRAME_STYLE: f->frame_style = word; break;
+    case PROP_FIT_TO_TEXT: f->fit_to_text = word; break;
+    case PROP_HOT_KEY: f->hot_key = word; break;
+    case PROP_HELP_ID: f->help_id = word; break;
+    case PROP_BUTTON_HOT_INDEX: f->part.button.hot_index = word; break;
+    case PROP_CHOICE_BOUND:
       f->part.choice.bound = static_cast<std::int16_t*>(const_cast<void*>(v.pointer));
       f->value = 0;
       if (f->part.choice.bound != nullptr) f->part.choice.choice = *f->part.choice.bound;
       break;
-    case 361: f->part.choice.yes_caption = static_cast<const char*>(v.pointer); break;
-    case 362: f->part.choice.no_caption = static_cast<const char*>(v.pointer); break;
-    case 500: f->part.real.restore_on_error = word; break;
-    case 501: f->part.real.min_decimals = word; break;
-    case 502: f->part.real.real_flags = word; break;
-    case 600: f->part.integer.restore_on_error = word; break;
-    case 800: f->part.icon.placement = word; break;
-    case 1021: f->part.lines.line_count = word; break;
-    case 1022: f->part.lines.text_colour = word; break;
-    case 1024: f->part.lines.centred = word; break;
-    case 1025: f->part.lines.line_gap = word; break;
-    case 1026: f->part.lines.word_1026 = word; break;
-    case 1027: f->part.lines.word_1027 = word; break;
-    case 1023: f->part.lines.lines = static_cast<char**>(const_cast<void*>(v.pointer)); break;
-    case 10000: {
+    case PROP_YES_CAPTION: f->part.choice.yes_caption = static_cast<const char*>(v.pointer); break;
+    case PROP_NO_CAPTION: f->part.choice.no_caption = static_cast<const char*>(v.pointer); break;
+    case PROP_REAL_RESTORE_ON_ERROR: f->part.real.restore_on_error = word; break;
+    case PROP_REAL_MIN_DECIMALS: f->part.real.min_decimals = word; break;
+    case PROP_REAL_FLAGS: f->part.real.real_flags = word; break;
+    case PROP_INTEGER_RESTORE_ON_ERROR: f->part.integer.restore_on_error = word; break;
+    case PROP_PLACEMENT: f->part.icon.placement = word; break;
+    case PROP_LINE_COUNT: f->part.lines.line_count = word; break;
+    case PROP_LINES_COLOUR: f->part.lines.text_colour = word; break;
+    case PROP_LINES_CENTRED: f->part.lines.centred = word; break;
+    case PROP_LINE_GAP: f->part.lines.line_gap = word; break;
+    case PROP_LINES: f->part.lines.lines = static_cast<char**>(const_cast<void*>(v.pointer)); break;
+    case PROP_TEXT: {
       text_part& t = f->part.text;
       const char* text = static_cast<const char*>(v.pointer);
       if (t.text == nullptr || text == nullptr) break;

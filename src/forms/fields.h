@@ -1,7 +1,7 @@
 #pragma once
 // Field records: the fields of a screen window (texts, edit boxes, lists, push
 // buttons, yes/no choices, drawing areas), their kinds, creation, stacking
-// order and the numeric property codes through which every kind sets them.
+// order and the property codes through which every kind sets them.
 #include <cstdint>
 
 #include "platform/platform.h"
@@ -44,16 +44,13 @@ enum field_kind : std::int16_t {
 // Placement of a drawing area.
 enum : std::int16_t { PLACE_OWN_RECT = 801, PLACE_WHOLE_WINDOW = 802 };
 
-// The kind-specific parts, one per kind. Words that the framework stores but
-// never reads keep the property code they come from in their name.
+// The kind-specific parts, one per kind.
 struct text_lines_part {
   std::int16_t centred;
   std::int16_t text_colour;
   std::int16_t line_gap;    // pixels between lines
   std::int16_t line_count;
   char** lines;             // line_count texts, owned: freed with the field
-  std::int16_t word_1026;
-  std::int16_t word_1027;
 };
 
 struct icon_part {
@@ -63,22 +60,16 @@ struct icon_part {
 };
 
 struct text_part {
-  std::int16_t word_41;
-  std::int16_t word_43;
   std::int16_t text_limit;
-  std::int16_t word_47;
   char* text;               // the caller's buffer, text_limit + 1 bytes
   std::int32_t owns_text;   // nonzero: freed with the field
   char* saved_text;         // copy taken on entry
   char_test char_filter;
-  std::int16_t word_2000;
   std::int16_t cursor, scroll, first_key;
   std::int16_t date_century;  // century base of a date field
 };
 
 struct integer_part {
-  std::int16_t word_59;
-  std::int16_t word_57;
   std::int16_t edit_limit;
   std::int16_t caret_state[3];
   std::int16_t minimum, maximum;
@@ -89,8 +80,6 @@ struct integer_part {
 };
 
 struct real_part {
-  std::int16_t word_50;
-  std::int16_t word_48;
   std::int16_t edit_limit;
   std::int16_t caret_state[3];
   double minimum;
@@ -106,20 +95,16 @@ struct real_part {
 
 struct list_part {
   char** items;
-  void* pointer_108;
   std::int16_t* marks;      // entry 0 the marked count, entry i + 1 item i
   std::int16_t* hot_keys;   // hot-key position per item, -1 none
   std::int16_t item_count;
   std::int16_t visible_rows;
-  std::int16_t word_101, word_94, word_95;
   std::int16_t top_row;
   std::int16_t spare;
   std::int16_t* selection;
-  std::int16_t word_97;
   std::int16_t chosen;
   std::int16_t select_limit;
   std::int16_t item_text_width;
-  std::int16_t words_89[4];
   std::int16_t multiple;
   std::int16_t list_style;
   std::int16_t highlight;
@@ -133,8 +118,6 @@ struct button_part {
   std::int16_t key_code;
   std::int16_t* pressed_flag;
   field_handler action;
-  std::int16_t word_35;
-  std::int16_t word_306, word_307;
   std::int16_t extra_words[2];
 };
 
@@ -146,7 +129,6 @@ struct choice_part {
   const char* no_caption;
   field_handler on_change;
   platform::Handle no_control;  // the second radio button
-  std::int16_t word_351, word_355, word_356, word_357, word_358[2], word_363, word_364;
 };
 
 struct field_record {
@@ -192,6 +174,69 @@ struct field_record {
     button_part button;
     choice_part choice;
   } part;
+};
+
+// The property codes of set_window_property: what each sets. Codes of one
+// kind's part are refused on a field of another kind.
+enum field_property : int {
+  // Every kind.
+  PROP_LEFT = 0,
+  PROP_TOP = 1,
+  PROP_RIGHT = 2,
+  PROP_BOTTOM = 3,
+  PROP_BEFORE_ENTER = 9,  // a routine
+  PROP_AFTER_LEAVE = 10,  // a routine
+  PROP_TAG = 12,
+  PROP_CAPTION = 13,  // a pointer, not copied
+  PROP_SLOT_STATE = 14,
+  PROP_COLOUR = 16,
+  PROP_RECT = 18,  // four words: left, top, right, bottom, also kept as the saved rectangle
+  PROP_FONT = 19,  // measures the font into the character sizes
+  PROP_ATTRIBUTE_0 = 110,  // attribute_words[0]
+  PROP_ATTRIBUTE_2 = 111,  // attribute_words[2]
+  PROP_FRAME_STYLE = 119,
+  PROP_FIT_TO_TEXT = 120,
+  PROP_HOT_KEY = 121,
+  PROP_HELP_ID = 124,
+  // Push buttons.
+  PROP_PRESSED_FLAG = 36,  // a pointer
+  PROP_BUTTON_HOT_INDEX = 305,
+  // Text entry fields.
+  PROP_TEXT_LIMIT = 44,
+  PROP_OWNS_TEXT = 46,
+  PROP_TEXT = 10000,  // copies a text into the field's buffer, cut to its size
+  // Real number fields.
+  PROP_REAL_MINIMUM = 52,  // a double
+  PROP_REAL_MAXIMUM = 53,  // a double
+  PROP_REAL_BOUND = 54,    // a pointer; the shown value follows it
+  PROP_REAL_EDIT_LIMIT = 55,
+  PROP_REAL_RESTORE_ON_ERROR = 500,
+  PROP_REAL_MIN_DECIMALS = 501,
+  PROP_REAL_FLAGS = 502,
+  // Integer fields.
+  PROP_INTEGER_BOUND = 63,  // a pointer
+  PROP_INTEGER_EDIT_LIMIT = 64,
+  PROP_INTEGER_RESTORE_ON_ERROR = 600,
+  // Drawing areas.
+  PROP_DRAW_ROUTINE = 79,
+  PROP_PLACEMENT = 800,  // PLACE_OWN_RECT or PLACE_WHOLE_WINDOW
+  // Lists.
+  PROP_LIST_ITEMS = 90,        // a pointer
+  PROP_LIST_ITEM_COUNT = 92,   // also a new, zeroed hot-key array
+  PROP_LIST_VISIBLE_ROWS = 93,
+  PROP_LIST_SELECTION = 98,    // a pointer
+  PROP_LIST_MARKS = 99,        // a word (several may be marked) and a pointer
+  PROP_LIST_CHOSEN = 100,      // scrolls the chosen row into view; -1 none
+  // Yes/no choices.
+  PROP_CHOICE_BOUND = 359,  // a pointer; the choice follows it
+  PROP_YES_CAPTION = 361,
+  PROP_NO_CAPTION = 362,
+  // Text lines.
+  PROP_LINE_COUNT = 1021,
+  PROP_LINES_COLOUR = 1022,
+  PROP_LINES = 1023,  // a pointer to line_count texts, owned by the field
+  PROP_LINES_CENTRED = 1024,
+  PROP_LINE_GAP = 1025,
 };
 
 // A 16-bit word, 32-bit value, pointer, routine or double for set_window_property.
@@ -267,5 +312,3 @@ void measure_field_hook(std::uint8_t* area);
 void measure_hook_begin(int flag, std::uint8_t* buffer);
 void measure_hook_end(std::uint8_t* buffer);
 
-// The word of property 123, which nothing reads.
-extern std::int16_t prompt_property_word;

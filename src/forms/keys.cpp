@@ -21,9 +21,17 @@ std::int16_t slot_of_command(int id) {
 
 const std::vector<Accelerator>& accelerator_table() {
   static const std::vector<Accelerator> table = {
-      {'1', MOD_ALT, 0},       {'2', MOD_ALT, 1},       {'3', MOD_ALT, 2},       {'4', MOD_ALT, 3},
-      {'A', MOD_CONTROL, 132}, {'C', MOD_CONTROL, 122}, {'N', MOD_CONTROL, 146}, {'O', MOD_CONTROL, 101},
-      {'P', MOD_CONTROL, 133}, {'S', MOD_CONTROL, 100}, {VK_F1, 0, 127},
+      {'1', MOD_ALT, CMD_DEDUCTIONS_AND_BENEFITS},
+      {'2', MOD_ALT, CMD_COSTS_AND_RETURNS},
+      {'3', MOD_ALT, CMD_LIFE_INCOME_PROJECTIONS},
+      {'4', MOD_ALT, CMD_LEAD_TRUST_PROJECTIONS},
+      {'A', MOD_CONTROL, CMD_SELECT_ALL},
+      {'C', MOD_CONTROL, CMD_COPY},
+      {'N', MOD_CONTROL, CMD_NEW},
+      {'O', MOD_CONTROL, CMD_OPEN},
+      {'P', MOD_CONTROL, CMD_PRINT},
+      {'S', MOD_CONTROL, CMD_SAVE},
+      {VK_F1, 0, CMD_HELP_CURRENT_TOPIC},
   };
   return table;
 }

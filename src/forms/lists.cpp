@@ -373,7 +373,6 @@ void init_list_field(std::int16_t window, std::int16_t slot) {
   l.highlight = -1;
   l.item_text_width = 0;
   l.list_style = 0;
-  l.word_101 = 27;
   l.spare_2 = -1;
   l.on_pick = l.on_edit_item = l.on_insert_item = l.on_delete_item = nullptr;
   f->control = 0;
@@ -391,13 +390,14 @@ std::int16_t add_icon_field(std::int16_t window, std::int16_t left, std::int16_t
   field_record* f = field_at(window, slot);
   if (f == nullptr) return slot;
   f->part.icon.icon_value = value;
-  set_window_property(79, window, slot, property_value::of_routine(routine != nullptr ? routine : draw_window_icon_field));
+  set_window_property(PROP_DRAW_ROUTINE, window, slot,
+                      property_value::of_routine(routine != nullptr ? routine : draw_window_icon_field));
   if (fill) {
-    set_window_property(19, window, slot, 1);
-    set_window_property(120, window, slot, 1);
-    set_window_property(800, window, slot, PLACE_WHOLE_WINDOW);
+    set_window_property(PROP_FONT, window, slot, 1);
+    set_window_property(PROP_FIT_TO_TEXT, window, slot, 1);
+    set_window_property(PROP_PLACEMENT, window, slot, PLACE_WHOLE_WINDOW);
   } else {
-    set_window_property(800, window, slot, PLACE_OWN_RECT);
+    set_window_property(PROP_PLACEMENT, window, slot, PLACE_OWN_RECT);
   }
   return slot;
 }
@@ -443,14 +443,14 @@ std::int16_t create_list_field(std::int16_t window, std::int16_t* selection, std
   if (f == nullptr) return -1;
   list_part& l = f->part.list;
   std::int16_t n = count_items(items);
-  set_window_property(99, window, slot, property_value::of_word_and_pointer(multiple, marks));
-  set_window_property(90, window, slot, property_value::of_pointer(items));
-  set_window_property(93, window, slot, std::min(n, rows));
-  set_window_property(92, window, slot, n);
-  set_window_property(98, window, slot, property_value::of_pointer(selection));
-  set_window_property(100, window, slot, selection != nullptr ? *selection : -1);
-  set_window_property(9, window, slot, property_value::of_routine(before_enter));
-  set_window_property(10, window, slot, property_value::of_routine(after_leave));
+  set_window_property(PROP_LIST_MARKS, window, slot, property_value::of_word_and_pointer(multiple, marks));
+  set_window_property(PROP_LIST_ITEMS, window, slot, property_value::of_pointer(items));
+  set_window_property(PROP_LIST_VISIBLE_ROWS, window, slot, std::min(n, rows));
+  set_window_property(PROP_LIST_ITEM_COUNT, window, slot, n);
+  set_window_property(PROP_LIST_SELECTION, window, slot, property_value::of_pointer(selection));
+  set_window_property(PROP_LIST_CHOSEN, window, slot, selection != nullptr ? *selection : -1);
+  set_window_property(PROP_BEFORE_ENTER, window, slot, property_value::of_routine(before_enter));
+  set_window_property(PROP_AFTER_LEAVE, window, slot, property_value::of_routine(after_leave));
   l.list_style = style;
   l.on_pick = on_pick;
   if (style & LIST_NO_HOTKEYS) clear_list_hotkeys(window, number);
@@ -624,7 +624,7 @@ void set_list_selection(std::int16_t window, std::int16_t slot, std::int16_t ite
   list_part* l = list_of(window, slot);
   if (l == nullptr) return;
   if (l->selection != nullptr) *l->selection = item;
-  set_window_property(100, window, slot, item);
+  set_window_property(PROP_LIST_CHOSEN, window, slot, item);
   if (l->highlight != item) l->highlight = -1;
   select_list_item(window, slot, item);
 }

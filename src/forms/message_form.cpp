@@ -47,9 +47,9 @@ int run_message_form(const platform::MessageWindow& message) {
   std::int16_t window = open_window({message.title.c_str(), question ? WINDOW_TYPE_4 : WINDOW_MESSAGE,
                                      message_position_code, width});
   if (window < 0) return -1;
-  set_window_attribute(18, window, message.icon);
-  set_window_attribute(6, window, icon_x);
-  set_window_attribute(7, window, icon_y);
+  set_window_attribute(ATTR_ICON, window, message.icon);
+  set_window_attribute(ATTR_ICON_X, window, icon_x);
+  set_window_attribute(ATTR_ICON_Y, window, icon_y);
   std::vector<const char*> lines;
   for (const auto& line : message.lines) lines.push_back(line.c_str());
   lines.push_back(nullptr);

@@ -208,13 +208,13 @@ std::int16_t add_prompted_control(std::int16_t window, std::int16_t* slot_out, s
     prompt_slot = create_field(window, FIELD_TEXT_LINES, prompt_left, static_cast<std::int16_t>(top),
                                static_cast<std::int16_t>(control_left), static_cast<std::int16_t>(top + n * line_pitch()));
     if (prompt_slot >= 0) {
-      set_window_property(120, window, prompt_slot, 1);
-      set_window_property(19, window, prompt_slot, 1);
-      set_window_property(1021, window, prompt_slot, n);
-      set_window_property(1025, window, prompt_slot, line_spacing);
-      set_window_property(1022, window, prompt_slot, text_colour_normal);
-      set_window_property(1024, window, prompt_slot, 0);
-      set_window_property(1023, window, prompt_slot, property_value::of_pointer(copy_lines(lines)));
+      set_window_property(PROP_FIT_TO_TEXT, window, prompt_slot, 1);
+      set_window_property(PROP_FONT, window, prompt_slot, 1);
+      set_window_property(PROP_LINE_COUNT, window, prompt_slot, n);
+      set_window_property(PROP_LINE_GAP, window, prompt_slot, line_spacing);
+      set_window_property(PROP_LINES_COLOUR, window, prompt_slot, text_colour_normal);
+      set_window_property(PROP_LINES_CENTRED, window, prompt_slot, 0);
+      set_window_property(PROP_LINES, window, prompt_slot, property_value::of_pointer(copy_lines(lines)));
       add_field_to_order(window, prompt_slot);
     }
   }
@@ -224,9 +224,9 @@ std::int16_t add_prompted_control(std::int16_t window, std::int16_t* slot_out, s
                                    static_cast<std::int16_t>(std::max<int>(right, control_left + 1)),
                                    static_cast<std::int16_t>(top + line_height));
   if (slot < 0) return 0;
-  set_window_property(120, window, slot, 1);
-  set_window_property(19, window, slot, 1);
-  set_window_property(124, window, slot, help_id);
+  set_window_property(PROP_FIT_TO_TEXT, window, slot, 1);
+  set_window_property(PROP_FONT, window, slot, 1);
+  set_window_property(PROP_HELP_ID, window, slot, help_id);
   field_at(window, slot)->partner = prompt_slot;
   std::int16_t number = add_field_to_order(window, slot);
   if (slot_out != nullptr) *slot_out = slot;
@@ -269,13 +269,13 @@ std::int16_t add_yes_no_field(std::int16_t window, std::int16_t* bound, const ch
   field_record* f = field_at(window, slot);
   if (f == nullptr) return -1;
   choice_part& c = f->part.choice;
-  set_window_property(359, window, slot, property_value::of_pointer(bound));
+  set_window_property(PROP_CHOICE_BOUND, window, slot, property_value::of_pointer(bound));
   if (captions != nullptr) {
     c.yes_caption = captions[0];
     c.no_caption = captions[1];
   }
-  set_window_property(9, window, slot, property_value::of_routine(before_enter));
-  set_window_property(10, window, slot, property_value::of_routine(after_leave));
+  set_window_property(PROP_BEFORE_ENTER, window, slot, property_value::of_routine(before_enter));
+  set_window_property(PROP_AFTER_LEAVE, window, slot, property_value::of_routine(after_leave));
   c.on_change = on_change;
   layout_cursor = static_cast<std::int16_t>(layout_cursor - 4);
   auto& ui = current();
@@ -299,7 +299,7 @@ void set_yes_no_value(std::int16_t window, std::int16_t position, std::int16_t* 
   if (f == nullptr || f->kind != FIELD_YES_NO) return;
   window_record* w = window_at(window);
   std::int16_t slot = w->order[position];
-  set_window_property(359, window, slot, property_value::of_pointer(bound));
+  set_window_property(PROP_CHOICE_BOUND, window, slot, property_value::of_pointer(bound));
   choice_sync_focus(window, slot);
   auto& ui = current();
   bool yes = f->part.choice.choice != 0;
@@ -319,13 +319,13 @@ std::int16_t add_text_lines(std::int16_t window, const char* const* lines, std::
                                    static_cast<std::int16_t>(left + std::max(width, 1)),
                                    static_cast<std::int16_t>(layout_cursor + n * line_pitch()));
   if (slot < 0) return -1;
-  set_window_property(120, window, slot, 1);
-  set_window_property(19, window, slot, 1);
-  set_window_property(1021, window, slot, n);
-  set_window_property(1025, window, slot, line_spacing);
-  set_window_property(1022, window, slot, emphasis ? text_colour_emphasis : text_colour_normal);
-  set_window_property(1024, window, slot, centre ? 1 : 0);
-  set_window_property(1023, window, slot, property_value::of_pointer(copy_lines(copies)));
+  set_window_property(PROP_FIT_TO_TEXT, window, slot, 1);
+  set_window_property(PROP_FONT, window, slot, 1);
+  set_window_property(PROP_LINE_COUNT, window, slot, n);
+  set_window_property(PROP_LINE_GAP, window, slot, line_spacing);
+  set_window_property(PROP_LINES_COLOUR, window, slot, emphasis ? text_colour_emphasis : text_colour_normal);
+  set_window_property(PROP_LINES_CENTRED, window, slot, centre ? 1 : 0);
+  set_window_property(PROP_LINES, window, slot, property_value::of_pointer(copy_lines(copies)));
   std::int16_t number = add_field_to_order(window, slot);
   layout_cursor = static_cast<std::int16_t>(layout_cursor + field_spacing + n * line_pitch() - text_block_rise);
   return number;

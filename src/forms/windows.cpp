@@ -326,32 +326,29 @@ int set_window_attribute(int code, std::int16_t window, std::intptr_t value) {
   if (w == nullptr) return -1;
   auto word = static_cast<std::int16_t>(value);
   switch (code) {
-    case 0: w->capacity = word; break;
-    case 1: w->attribute_1 = word; break;
-    case 2: w->field_colour = word; break;
-    case 3: w->colour = word; break;
-    case 4: w->state = word; break;
-    case 6: w->icon_x = word; break;
-    case 7: w->icon_y = word; break;
-    case 8: w->attribute_8 = word; break;
-    case 9: w->attribute_9 = word; break;
-    case 10: w->attribute_10 = static_cast<std::int32_t>(value); break;
-    case 11: w->attribute_11 = word; break;
-    case 12: w->left = word; break;
-    case 13: w->top = word; break;
-    case 14: w->right = word; break;
-    case 15: w->bottom = word; break;
-    case 18: w->icon = word; break;
-    case 19: w->minimised_title = reinterpret_cast<const char*>(value); break;
-    case 21: w->bottom_margin = word; break;
-    case 22: w->attribute_22 = static_cast<std::int32_t>(value); break;
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-    case 27:
-    case 28: w->attribute_23_28[code - 23] = word; break;
-    default: return -1;
+    case ATTR_CAPACITY: w->capacity = word; break;
+    case ATTR_1: w->attribute_1 = word; break;
+    case ATTR_FIELD_COLOUR: w->field_colour = word; break;
+    case ATTR_COLOUR: w->colour = word; break;
+    case ATTR_STATE: w->state = word; break;
+    case ATTR_ICON_X: w->icon_x = word; break;
+    case ATTR_ICON_Y: w->icon_y = word; break;
+    case ATTR_8: w->attribute_8 = word; break;
+    case ATTR_9: w->attribute_9 = word; break;
+    case ATTR_10: w->attribute_10 = static_cast<std::int32_t>(value); break;
+    case ATTR_11: w->attribute_11 = word; break;
+    case ATTR_LEFT: w->left = word; break;
+    case ATTR_TOP: w->top = word; break;
+    case ATTR_RIGHT: w->right = word; break;
+    case ATTR_BOTTOM: w->bottom = word; break;
+    case ATTR_ICON: w->icon = word; break;
+    case ATTR_MINIMISED_TITLE: w->minimised_title = reinterpret_cast<const char*>(value); break;
+    case ATTR_BOTTOM_MARGIN: w->bottom_margin = word; break;
+    case ATTR_22: w->attribute_22 = static_cast<std::int32_t>(value); break;
+    default:
+      if (code < ATTR_23_FIRST || code > ATTR_23_LAST) return -1;
+      w->attribute_23_28[code - ATTR_23_FIRST] = word;
+      break;
   }
   return 0;
 }
@@ -359,7 +356,7 @@ int set_window_attribute(int code, std::int16_t window, std::intptr_t value) {
 int set_window_attribute(int code, std::int16_t window, std::int16_t left, std::int16_t top, std::int16_t right,
                          std::int16_t bottom) {
   window_record* w = window_at(window);
-  if (w == nullptr || code != 20) return -1;
+  if (w == nullptr || code != ATTR_RECT) return -1;
   w->left = left;
   w->top = top;
   w->right = right;

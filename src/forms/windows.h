@@ -98,7 +98,33 @@ std::int16_t create_screen_window(std::int16_t left, std::int16_t top, std::int1
                                   std::int16_t capacity, std::int16_t state, std::int16_t type);
 std::int16_t close_window(std::int16_t window);
 std::int16_t close_window_and_reset(std::int16_t window);
-// Codes 10, 19 and 22 take a 32-bit value (19 a text pointer), code 20 four words.
+// The attribute codes of set_window_attribute, by the window_record field
+// each sets; attribute_N fields are stored and not interpreted.
+enum window_attribute : int {
+  ATTR_CAPACITY = 0,
+  ATTR_1 = 1,
+  ATTR_FIELD_COLOUR = 2,
+  ATTR_COLOUR = 3,
+  ATTR_STATE = 4,
+  ATTR_ICON_X = 6,
+  ATTR_ICON_Y = 7,
+  ATTR_8 = 8,
+  ATTR_9 = 9,
+  ATTR_10 = 10,  // 32 bits
+  ATTR_11 = 11,
+  ATTR_LEFT = 12,
+  ATTR_TOP = 13,
+  ATTR_RIGHT = 14,
+  ATTR_BOTTOM = 15,
+  ATTR_ICON = 18,
+  ATTR_MINIMISED_TITLE = 19,  // a text pointer
+  ATTR_RECT = 20,  // four words: left, top, right, bottom
+  ATTR_BOTTOM_MARGIN = 21,
+  ATTR_22 = 22,  // 32 bits
+  ATTR_23_FIRST = 23,  // 23 to 28: attribute_23_28
+  ATTR_23_LAST = 28,
+};
+// ATTR_10, ATTR_MINIMISED_TITLE and ATTR_22 take a 32-bit value, ATTR_RECT four words.
 int set_window_attribute(int code, std::int16_t window, std::intptr_t value);
 int set_window_attribute(int code, std::int16_t window, std::int16_t left, std::int16_t top, std::int16_t right,
                          std::int16_t bottom);

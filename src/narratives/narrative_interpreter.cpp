@@ -284,4 +284,4 @@ std::int16_t narratives_page(std::int16_t, std::int16_t page) {
   return 0;
 }
 
-void register_narrative_page() { register_page_producer(11, narratives_page, count_narrative_pages); }
+void register_narrative_page() { register_page_producer(PAGE_ID_NARRATIVES, narratives_page, count_narrative_pages); }

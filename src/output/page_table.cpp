@@ -205,7 +205,8 @@ std::int16_t page_check_pages(std::int16_t page_id) {
 std::int16_t page_left_margin(std::int16_t page_id) {
   if (!valid_id(page_id)) return 0;
   page_row& row = page_table[page_id];
-  if ((page_id >= 43 && page_id <= 51) || page_id == 53 || page_id == 57) {
+  if ((page_id >= PAGE_ID_LEAD_NUMBERS_DIAGRAM && page_id <= PAGE_ID_ESTATE_WITH_PLAN_HOW_IT_WORKS) ||
+      page_id == PAGE_ID_GIFT_HOW_IT_WORKS_DIAGRAM || page_id == PAGE_ID_GIFT_NUMBERS_DIAGRAM) {
     row.width = is_portrait() ? 68 : 75;
     row.margin = is_portrait() ? 6 : 3;
   }
@@ -406,7 +407,9 @@ std::int16_t income_interest_conflict(std::int16_t page_id) {
         optlist->interest[j] / 100.0 > totlist->irs_rate)
       last = j;
   if (last < 0) return 0;
-  const bool bare = page_id == 8 || page_id == 9 || page_id == 11 || page_id == 53 || page_id == 57;
+  const bool bare = page_id == PAGE_ID_DOLLAR_DEDUCTIONS_GRAPH || page_id == PAGE_ID_PERCENTAGE_DEDUCTIONS_GRAPH ||
+                    page_id == PAGE_ID_NARRATIVES || page_id == PAGE_ID_GIFT_HOW_IT_WORKS_DIAGRAM ||
+                    page_id == PAGE_ID_GIFT_NUMBERS_DIAGRAM;
   char text[400];
   std::snprintf(text, sizeof text,
                 "the %s%s cannot be produced with the \"Compute value of income interest\" option selected for gift "
@@ -445,12 +448,12 @@ std::int16_t has_step_or_balloon_lead() {
 }
 
 std::int16_t count_option_pages(std::int16_t page_id) {
-  if (page_id != 6 && income_interest_conflict(page_id)) return 0;
+  if (page_id != PAGE_ID_NONCHARITABLE_ACTUARIALS && income_interest_conflict(page_id)) return 0;
   return count_per_part(page_id, num_options());
 }
 
 std::int16_t count_deduction_pages(std::int16_t page_id) {
-  if (page_id != 5 && income_interest_conflict(page_id)) return 0;
+  if (page_id != PAGE_ID_NONCHARITABLE_DOLLARS && income_interest_conflict(page_id)) return 0;
   return count_pages_balanced(page_id, 0);
 }
 
@@ -516,14 +519,14 @@ std::int16_t count_payout_graph_pages(std::int16_t page_id) {
 }
 
 std::int16_t count_return_pages(std::int16_t page_id) {
-  if ((page_id == 13 || page_id == 16) && !totlist->cgflag) {
+  if ((page_id == PAGE_ID_RETURN_ON_NET_COST || page_id == PAGE_ID_RETURN_ON_NET_COST_GRAPH) && !totlist->cgflag) {
     char text[300];
     std::snprintf(text, sizeof text, "the %s %s can be produced for a gift of appreciated property only.",
-                  title_of(page_id), page_id == 13 ? "chart" : "graph");
+                  title_of(page_id), page_id == PAGE_ID_RETURN_ON_NET_COST ? "chart" : "graph");
     check_message(text);
     return 0;
   }
-  if (page_id <= 14) return count_per_part(page_id, option_groups());
+  if (page_id <= PAGE_ID_RETURN_ON_PAYMENTS) return count_per_part(page_id, option_groups());
   return split_in_landscape(option_groups());
 }
 

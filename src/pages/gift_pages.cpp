@@ -35,15 +35,21 @@ std::int16_t tier_information(int slot, int mode) { return write_tax_tier_info(s
 }  // namespace
 
 void register_gift_pages() {
-  for (std::int16_t id : {1, 2, 5, 7}) register_page_producer(id, deduction_table_page);
-  for (std::int16_t id : {8, 9}) register_page_producer(id, deduction_bar_graph_page);
-  register_page_producer(52, comparison_of_benefits_page);
-  for (std::int16_t id : {0, 3, 6}) register_page_producer(id, actuarial_page_dispatch);
-  for (std::int16_t id : {4, 10}) register_page_producer(id, taxation_page_dispatch);
-  register_page_producer(18, projection_summary_page);
+  for (std::int16_t id :
+       {PAGE_ID_DOLLAR_DEDUCTIONS, PAGE_ID_PERCENTAGE_DEDUCTIONS, PAGE_ID_NONCHARITABLE_DOLLARS, PAGE_ID_AMT_PREFERENCE})
+    register_page_producer(id, deduction_table_page);
+  for (std::int16_t id : {PAGE_ID_DOLLAR_DEDUCTIONS_GRAPH, PAGE_ID_PERCENTAGE_DEDUCTIONS_GRAPH})
+    register_page_producer(id, deduction_bar_graph_page);
+  register_page_producer(PAGE_ID_COMPARISON_OF_BENEFITS, comparison_of_benefits_page);
+  for (std::int16_t id : {PAGE_ID_BENEFITS_SUMMARY, PAGE_ID_ACTUARIAL_CALCULATIONS, PAGE_ID_NONCHARITABLE_ACTUARIALS})
+    register_page_producer(id, actuarial_page_dispatch);
+  for (std::int16_t id : {PAGE_ID_ANNUITY_TAXATION, PAGE_ID_GIFT_ADMINISTRATION})
+    register_page_producer(id, taxation_page_dispatch);
+  register_page_producer(PAGE_ID_PROJECTION_SUMMARY, projection_summary_page);
   register_estate_pages();
-  register_page_producer(25, wealth_replacement_page);
-  for (std::int16_t id = 12; id <= 17; ++id) register_page_producer(id, rate_of_return_page);
+  register_page_producer(PAGE_ID_WEALTH_REPLACEMENT, wealth_replacement_page);
+  for (std::int16_t id = PAGE_ID_RETURN_ON_COST; id <= PAGE_ID_RETURN_ON_PAYMENTS_GRAPH; ++id)
+    register_page_producer(id, rate_of_return_page);
   register_projection_counts();
   register_projection_pages();
   register_lead_pages();

@@ -215,7 +215,7 @@ std::int16_t add_icon_picker(std::int16_t window, int role, const char* prompt, 
                    static_cast<std::int16_t>(top + size.height));
   layout_cursor_set(static_cast<std::int16_t>(top + size.advance));
   if (slot < 0) return -1;
-  set_window_property(124, window, slot, help_id);
+  set_window_property(PROP_HELP_ID, window, slot, help_id);
   if (role > 0 && role < static_cast<int>(std::size(role_help))) role_help[role] = help_id;
 
   auto p = std::make_unique<icon_picker>();

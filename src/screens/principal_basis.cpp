@@ -165,7 +165,7 @@ void focus_to(std::int16_t window, std::int16_t position) {
 
 void set_maximum(std::int16_t window, std::int16_t position, double maximum) {
   const std::int16_t slot = slot_of(window, position);
-  if (slot >= 0) set_window_property(53, window, slot, property_value::of_double(maximum));
+  if (slot >= 0) set_window_property(PROP_REAL_MAXIMUM, window, slot, property_value::of_double(maximum));
 }
 void show_value(std::int16_t window, std::int16_t position, double value) {
   const std::int16_t slot = slot_of(window, position);

@@ -48,6 +48,9 @@ auto& in = tool_inputs;
 // Help ids of the calculators' fields: the command times ten plus the field's place.
 std::int16_t help_of(int tool, int place) { return static_cast<std::int16_t>(tool * 10 + place); }
 
+// The tax engine, below the forms layer, names the transfer tax calculators itself.
+static_assert(TOOL_ESTATE_TAX == CMD_ESTATE_TAX && TOOL_GIFT_TAX == CMD_GIFT_TAX);
+
 std::int16_t add_money(std::int16_t window, double* value, const char* prompt, double most, std::int16_t help,
                        field_handler changed = tool_field_changed) {
   return add_real_field(window, value, prompt, 0, most, 0, 2, nullptr, changed, help, tool_prompt_left,
@@ -171,18 +174,19 @@ void loan_screen() {
   if (window < 0) return;
   tool_frame.window = window;
   at = {};
-  at.first = add_money(window, &l.principal, "Principal amount of loan:", most_amount, help_of(150, 1));
-  at.second = add_frequency(window, &l.frequency, "Payment frequency:", help_of(150, 2), loan_frequency_changed,
+  const auto help = [](int place) { return help_of(CMD_LOAN_AMORTIZATION, place); };
+  at.first = add_money(window, &l.principal, "Principal amount of loan:", most_amount, help(1));
+  at.second = add_frequency(window, &l.frequency, "Payment frequency:", help(2), loan_frequency_changed,
                             [](std::int16_t w, std::int16_t s, input_event*) {
                               sync_list_choice(w, s);
                               return loan_frequency_changed(w, s, in.loan.frequency);
                             });
   at.third = add_integer_field(window, &l.payments, "Number of payments:", 0, most_payments, nullptr,
-                               tool_field_changed, help_of(150, 3), tool_prompt_left, tool_field_left);
+                               tool_field_changed, help(3), tool_prompt_left, tool_field_left);
   at.fourth = add_real_field(window, &l.rate, "Annual interest rate:", 0, 100, 0, -1, nullptr, tool_field_changed,
-                             help_of(150, 4), tool_prompt_left, tool_field_left);
+                             help(4), tool_prompt_left, tool_field_left);
   add_result_heading(window);
-  at.fifth = add_result(window, &l.payment, "Payment amount:", 0, 0, tool_result_limit, help_of(150, 5));
+  at.fifth = add_result(window, &l.payment, "Payment amount:", 0, 0, tool_result_limit, help(5));
   add_tool_button_bar(window);
   run_tool_form(window);
 }
@@ -294,13 +298,13 @@ void blended_tax_screen() {
   if (window < 0) return;
   tool_frame.window = window;
   at = {};
-  at.first = add_percent(window, &b.federal, "Federal income tax rate:", help_of(158, 1));
-  at.second = add_yes_no(window, &b.surtax, net_investment_tax_prompt(nullptr), help_of(158, 2));
-  at.third = add_percent(window, &b.state, "State income tax rate:", help_of(158, 3));
+  at.first = add_percent(window, &b.federal, "Federal income tax rate:", help_of(CMD_BLENDED_TAX_RATES, 1));
+  at.second = add_yes_no(window, &b.surtax, net_investment_tax_prompt(nullptr), help_of(CMD_BLENDED_TAX_RATES, 2));
+  at.third = add_percent(window, &b.state, "State income tax rate:", help_of(CMD_BLENDED_TAX_RATES, 3));
   add_yes_no(window, &b.deductible, "Assume state tax deductibility in computing blended tax rates?",
-             help_of(158, 4));
+             help_of(CMD_BLENDED_TAX_RATES, 4));
   add_result_heading(window);
-  add_result(window, &b.result, "Blended income tax rate:", rate_flags, 0, 100, help_of(158, 5));
+  add_result(window, &b.result, "Blended income tax rate:", rate_flags, 0, 100, help_of(CMD_BLENDED_TAX_RATES, 5));
   add_tool_button_bar(window);
   run_tool_form(window);
 }
@@ -339,33 +343,34 @@ void blend_fields(std::int16_t window, std::int16_t rebuild) {
   b.had_stocks = b.stocks > 0;
   b.had_bonds = b.bonds > 0;
   b.had_cash = b.cash > 0;
-  bp.stocks = add_percent(window, &b.stocks, "% allocated to stocks:", help_of(159, 1), stocks_changed);
+  const auto help = [](int place) { return help_of(CMD_BLENDED_INVESTMENTS, place); };
+  bp.stocks = add_percent(window, &b.stocks, "% allocated to stocks:", help(1), stocks_changed);
   if (b.had_stocks) {
-    bp.dividend = add_rate(window, &b.dividend, "  Rate of dividend income (%):", help_of(159, 2));
-    add_percent(window, &b.qualified, "  % taxed as qualified dividends:", help_of(159, 3));
-    add_rate(window, &b.stock_growth, "  Rate of capital appreciation (%):", help_of(159, 4));
+    bp.dividend = add_rate(window, &b.dividend, "  Rate of dividend income (%):", help(2));
+    add_percent(window, &b.qualified, "  % taxed as qualified dividends:", help(3));
+    add_rate(window, &b.stock_growth, "  Rate of capital appreciation (%):", help(4));
   }
-  bp.bonds = add_percent(window, &b.bonds, "% allocated to bonds:", help_of(159, 5), bonds_changed);
+  bp.bonds = add_percent(window, &b.bonds, "% allocated to bonds:", help(5), bonds_changed);
   if (b.had_bonds) {
-    bp.interest = add_rate(window, &b.interest, "  Rate of interest income (%):", help_of(159, 6));
-    add_percent(window, &b.exempt, "  % exempt from tax:", help_of(159, 7));
-    add_rate(window, &b.bond_growth, "  Rate of capital appreciation (%):", help_of(159, 8));
+    bp.interest = add_rate(window, &b.interest, "  Rate of interest income (%):", help(6));
+    add_percent(window, &b.exempt, "  % exempt from tax:", help(7));
+    add_rate(window, &b.bond_growth, "  Rate of capital appreciation (%):", help(8));
   }
-  bp.cash = add_percent(window, &b.cash, "% allocated to cash:", help_of(159, 9), cash_changed);
+  bp.cash = add_percent(window, &b.cash, "% allocated to cash:", help(9), cash_changed);
   if (b.had_cash) bp.cash_interest = add_rate(window, &b.cash_interest, "  Rate of interest income (%):",
-                                              help_of(159, 10));
+                                              help(10));
   add_result_heading(window, "Results:");
   bp.income = add_result(window, &b.income, "Blended rate of income (%):", rate_flags, -most_rate, most_rate,
-                         help_of(159, 11), false);
+                         help(11), false);
   if (b.had_bonds)
     bp.exempt = add_real_field(window, &b.exempt_share, "  Blended % of income exempt from tax:", 0, 100, rate_flags,
-                               -1, nullptr, nullptr, help_of(159, 12), tool_prompt_left, tool_field_left);
+                               -1, nullptr, nullptr, help(12), tool_prompt_left, tool_field_left);
   if (b.had_stocks)
     bp.qualified = add_real_field(window, &b.qualified_share, "  Blended % of income taxed as qualified dividends:", 0,
-                                  100, rate_flags, -1, nullptr, nullptr, help_of(159, 13), tool_prompt_left,
+                                  100, rate_flags, -1, nullptr, nullptr, help(13), tool_prompt_left,
                                   tool_field_left);
   bp.growth = add_real_field(window, &b.growth, "Blended rate of capital appreciation (%):", -most_rate, most_rate,
-                             rate_flags, -1, nullptr, nullptr, help_of(159, 14), tool_prompt_left, tool_field_left);
+                             rate_flags, -1, nullptr, nullptr, help(14), tool_prompt_left, tool_field_left);
   add_tool_apply_bar(window, apply_blend);
   if (rebuild != 0) finish_window_layout(window);
 }
@@ -439,21 +444,21 @@ void compute_blend() {
 
 double compute_single_result() {
   switch (calculator_state.current_tool) {
-    case 148: {
+    case CMD_PRESENT_VALUE: {
       auto& v = in.present;
       return v.result = present_value(v.amount, v.years, v.rate, v.frequency);
     }
-    case 149: {
+    case CMD_FUTURE_VALUE: {
       auto& v = in.future;
       return v.result = future_value(v.amount, v.years, v.rate, v.frequency);
     }
-    case 150: {
+    case CMD_LOAN_AMORTIZATION: {
       auto& l = in.loan;
       return l.payment = loan_payment(l.principal, l.payments, l.rate, l.frequency);
     }
-    case 153:
-    case 154: {
-      auto& t = calculator_state.current_tool == 153 ? in.income_tax : in.gain_tax;
+    case CMD_INCOME_TAX:
+    case CMD_CAPITAL_GAINS_TAX: {
+      auto& t = calculator_state.current_tool == CMD_INCOME_TAX ? in.income_tax : in.gain_tax;
       flat_tax_result r = flat_tax(t.amount, t.federal, t.state, t.surtax != 0, tax_params.niit_rate, t.deductible != 0);
       t.state_part = r.state;
       t.federal_part = r.federal;
@@ -474,7 +479,7 @@ double compute_single_result() {
     }
     case TOOL_ANNUITY_TERMINATION:
       return compute_termination();
-    case 158: {
+    case CMD_BLENDED_TAX_RATES: {
       auto& b = in.blended_tax;
       return b.result = blended_tax_rate(b.federal, b.surtax != 0, tax_params.niit_rate, b.state, b.deductible != 0);
     }
@@ -500,9 +505,9 @@ std::int16_t clear_tool_inputs(std::int16_t window, std::int16_t, input_event* e
   const int tool = calculator_state.current_tool;
   std::int16_t focus = at.first;
   switch (tool) {
-    case 148:
-    case 149: {
-      auto& v = tool == 148 ? in.present : in.future;
+    case CMD_PRESENT_VALUE:
+    case CMD_FUTURE_VALUE: {
+      auto& v = tool == CMD_PRESENT_VALUE ? in.present : in.future;
       v.frequency = 0;
       for (auto [position, value] : {std::pair{at.first, &v.amount}, {at.second, &v.years}, {at.third, &v.rate},
                                      {at.fifth, &v.result}}) {
@@ -512,7 +517,7 @@ std::int16_t clear_tool_inputs(std::int16_t window, std::int16_t, input_event* e
       set_list_at(window, at.fourth, 0);
       break;
     }
-    case 150: {
+    case CMD_LOAN_AMORTIZATION: {
       auto& l = in.loan;
       l.principal = l.rate = l.payment = 0;
       l.payments = l.frequency = 0;
@@ -524,18 +529,18 @@ std::int16_t clear_tool_inputs(std::int16_t window, std::int16_t, input_event* e
       show_real(window, at.fifth, 0);
       break;
     }
-    case 151:
-    case 152:
+    case CMD_LIFE_EXPECTANCY:
+    case CMD_FUTURE_BEQUEST:
       return clear_lives_tool(window);
     case TOOL_ANNUITY_TERMINATION:
       return clear_termination_tool(window);
     case TOOL_STOCK_VALUATION:
       return clear_stock_valuation(window);
-    case 153:
-    case 154: {
-      auto& t = tool == 153 ? in.income_tax : in.gain_tax;
+    case CMD_INCOME_TAX:
+    case CMD_CAPITAL_GAINS_TAX: {
+      auto& t = tool == CMD_INCOME_TAX ? in.income_tax : in.gain_tax;
       t.amount = t.state = t.result = 0;
-      t.federal = tool == 153 ? tax_params.ordinary_income_rate : tax_params.capital_gain_rate;
+      t.federal = tool == CMD_INCOME_TAX ? tax_params.ordinary_income_rate : tax_params.capital_gain_rate;
       t.surtax = 1;
       show_real(window, at.first, 0);
       show_real(window, at.second, t.federal);
@@ -559,7 +564,7 @@ std::int16_t clear_tool_inputs(std::int16_t window, std::int16_t, input_event* e
       show_real(window, tool_frame.result_field, 0);
       break;
     }
-    case 158: {
+    case CMD_BLENDED_TAX_RATES: {
       auto& b = in.blended_tax;
       b.federal = tax_params.ordinary_income_rate;
       b.surtax = 1;
@@ -571,7 +576,7 @@ std::int16_t clear_tool_inputs(std::int16_t window, std::int16_t, input_event* e
       show_real(window, tool_frame.result_field, b.result);
       break;
     }
-    case 159: {
+    case CMD_BLENDED_INVESTMENTS: {
       auto& b = in.blend;
       b = blended_investment_inputs{};
       blend_fields(window, 1);
@@ -636,11 +641,11 @@ std::int16_t tool_list_changed(std::int16_t window, std::int16_t slot, std::int1
 
 std::int16_t compute_tool_result() {
   const int tool = calculator_state.current_tool;
-  if (tool == 151 || tool == 152) {
+  if (tool == CMD_LIFE_EXPECTANCY || tool == CMD_FUTURE_BEQUEST) {
     compute_lives_tool();
     return 1;
   }
-  if (tool == 159) {
+  if (tool == CMD_BLENDED_INVESTMENTS) {
     compute_blend();
     return 1;
   }
@@ -721,30 +726,30 @@ void open_tool(int command) {
     error_beep();
     return;
   }
-  if (command < 148 || command > 161 || command == 160) return;
+  if (command < CMD_PRESENT_VALUE || command > CMD_STOCK_VALUATION || command == CMD_DEMONSTRATION) return;
   calculator_state.tool_open = 1;
   calculator_state.current_tool = static_cast<std::int16_t>(command);
   tool_frame = tool_frame_record{};
   switch (command) {
-    case 148:
-      time_value_screen(in.present, 148, "Present Value", "Amount to be received in future:",
+    case CMD_PRESENT_VALUE:
+      time_value_screen(in.present, CMD_PRESENT_VALUE, "Present Value", "Amount to be received in future:",
                         "Years until amount will be received:", "Present value:");
       break;
-    case 149:
-      time_value_screen(in.future, 149, "Future Value", "Amount to be invested:", "Years amount will be invested:",
-                        "Future value:");
+    case CMD_FUTURE_VALUE:
+      time_value_screen(in.future, CMD_FUTURE_VALUE, "Future Value", "Amount to be invested:",
+                        "Years amount will be invested:", "Future value:");
       break;
-    case 150: loan_screen(); break;
-    case 151: life_expectancy_screen(); break;
-    case 152: future_bequest_screen(); break;
-    case 153: flat_tax_screen(in.income_tax, 153, false); break;
-    case 154: flat_tax_screen(in.gain_tax, 154, true); break;
-    case 155:
-    case 156: transfer_tax_screen(); break;
-    case 158: blended_tax_screen(); break;
-    case 159: blended_investments_screen(); break;
-    case 157: termination_screen(); break;
-    case 161: stock_valuation_screen(); break;
+    case CMD_LOAN_AMORTIZATION: loan_screen(); break;
+    case CMD_LIFE_EXPECTANCY: life_expectancy_screen(); break;
+    case CMD_FUTURE_BEQUEST: future_bequest_screen(); break;
+    case CMD_INCOME_TAX: flat_tax_screen(in.income_tax, CMD_INCOME_TAX, false); break;
+    case CMD_CAPITAL_GAINS_TAX: flat_tax_screen(in.gain_tax, CMD_CAPITAL_GAINS_TAX, true); break;
+    case TOOL_ESTATE_TAX:
+    case TOOL_GIFT_TAX: transfer_tax_screen(); break;
+    case CMD_BLENDED_TAX_RATES: blended_tax_screen(); break;
+    case CMD_BLENDED_INVESTMENTS: blended_investments_screen(); break;
+    case TOOL_ANNUITY_TERMINATION: termination_screen(); break;
+    case TOOL_STOCK_VALUATION: stock_valuation_screen(); break;
     default: break;
   }
   tool_frame = tool_frame_record{};

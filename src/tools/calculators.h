@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "forms/fields.h"
+#include "forms/keys.h"
 
 // The commands of the two calculators that exchange most with the case.
-inline constexpr std::int16_t TOOL_ANNUITY_TERMINATION = 157;
-inline constexpr std::int16_t TOOL_STOCK_VALUATION = 161;
+inline constexpr std::int16_t TOOL_ANNUITY_TERMINATION = CMD_ANNUITY_TERMINATION;
+inline constexpr std::int16_t TOOL_STOCK_VALUATION = CMD_STOCK_VALUATION;
 
 // Tools menu commands 148 to 161; while a calculator is open only beeps.
 void open_tool(int command);

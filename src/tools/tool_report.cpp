@@ -480,18 +480,18 @@ void stock_rows() {
 // --- The page frame ---
 const char* report_title(int tool) {
   switch (tool) {
-    case 148: return "Present Value";
-    case 149: return "Future Value";
-    case 150: return "Loan Amortization";
-    case 151: return "Life Expectancy";
-    case 152: return "Present Value of Future Bequest";
-    case 153: return "Income Tax";
-    case 154: return "Capital Gains Tax";
+    case CMD_PRESENT_VALUE: return "Present Value";
+    case CMD_FUTURE_VALUE: return "Future Value";
+    case CMD_LOAN_AMORTIZATION: return "Loan Amortization";
+    case CMD_LIFE_EXPECTANCY: return "Life Expectancy";
+    case CMD_FUTURE_BEQUEST: return "Present Value of Future Bequest";
+    case CMD_INCOME_TAX: return "Income Tax";
+    case CMD_CAPITAL_GAINS_TAX: return "Capital Gains Tax";
     case TOOL_ESTATE_TAX: return "Estate Tax";
     case TOOL_GIFT_TAX: return "Gift Tax";
     case TOOL_ANNUITY_TERMINATION: return "Deduction for Gift Annuity Termination";
-    case 158: return "Blended Federal and State Tax Rates";
-    case 159: return "Blended Investment Assumptions";
+    case CMD_BLENDED_TAX_RATES: return "Blended Federal and State Tax Rates";
+    case CMD_BLENDED_INVESTMENTS: return "Blended Investment Assumptions";
     case TOOL_STOCK_VALUATION: return "Stock Valuation";
     default: return "";
   }
@@ -499,18 +499,18 @@ const char* report_title(int tool) {
 
 int assumption_rows(int tool) {
   switch (tool) {
-    case 148:
-    case 149: time_value_rows(tool == 148); break;
-    case 150: loan_rows(); break;
-    case 151:
-    case 152: lives_rows(tool == 152); break;
-    case 153:
-    case 154: flat_tax_rows(tool == 154); break;
+    case CMD_PRESENT_VALUE:
+    case CMD_FUTURE_VALUE: time_value_rows(tool == CMD_PRESENT_VALUE); break;
+    case CMD_LOAN_AMORTIZATION: loan_rows(); break;
+    case CMD_LIFE_EXPECTANCY:
+    case CMD_FUTURE_BEQUEST: lives_rows(tool == CMD_FUTURE_BEQUEST); break;
+    case CMD_INCOME_TAX:
+    case CMD_CAPITAL_GAINS_TAX: flat_tax_rows(tool == CMD_CAPITAL_GAINS_TAX); break;
     case TOOL_ESTATE_TAX:
     case TOOL_GIFT_TAX: transfer_tax_rows(tool == TOOL_ESTATE_TAX); break;
     case TOOL_ANNUITY_TERMINATION: return termination_rows();
-    case 158: blended_tax_rows(); break;
-    case 159: blend_rows(); break;
+    case CMD_BLENDED_TAX_RATES: blended_tax_rows(); break;
+    case CMD_BLENDED_INVESTMENTS: blend_rows(); break;
     case TOOL_STOCK_VALUATION: stock_rows(); break;
     default: break;
   }
@@ -518,18 +518,18 @@ int assumption_rows(int tool) {
 }
 void result_rows(int tool) {
   switch (tool) {
-    case 148: money_row("Present Value", in.present.result); break;
-    case 149: money_row("Future Value", in.future.result); break;
-    case 150: loan_results(); break;
-    case 151:
-    case 152: lives_results(tool == 152); break;
-    case 153:
-    case 154: flat_tax_results(tool == 154); break;
+    case CMD_PRESENT_VALUE: money_row("Present Value", in.present.result); break;
+    case CMD_FUTURE_VALUE: money_row("Future Value", in.future.result); break;
+    case CMD_LOAN_AMORTIZATION: loan_results(); break;
+    case CMD_LIFE_EXPECTANCY:
+    case CMD_FUTURE_BEQUEST: lives_results(tool == CMD_FUTURE_BEQUEST); break;
+    case CMD_INCOME_TAX:
+    case CMD_CAPITAL_GAINS_TAX: flat_tax_results(tool == CMD_CAPITAL_GAINS_TAX); break;
     case TOOL_ESTATE_TAX:
     case TOOL_GIFT_TAX: transfer_tax_results(tool == TOOL_ESTATE_TAX); break;
     case TOOL_ANNUITY_TERMINATION: termination_results(); break;
-    case 158: blended_tax_results(); break;
-    case 159: blend_results(); break;
+    case CMD_BLENDED_TAX_RATES: blended_tax_results(); break;
+    case CMD_BLENDED_INVESTMENTS: blend_results(); break;
     default: break;
   }
 }

@@ -97,7 +97,7 @@ TEST_F(AnnuityView, ViewsAndPrintsTheGiftAnnuityPages) {
     save_screen("view_annuity_taxation.png");
   });
   // File > Print: computed again for the same inputs, the warning not said again.
-  ui.then([&] { menu_command(133); });
+  ui.then([&] { menu_command(CMD_PRINT); });
   ui.press(Qt::Key_Escape);
   view_from_main_list();
   EXPECT_TRUE(ui.script.empty());

@@ -149,7 +149,7 @@ TEST_F(ChartFileWindow, TheCommandListsFiltersPicksAndReadsAChartFileThenViewsIt
     EXPECT_EQ(view_page_count, 1);
   });
   ui.press(Qt::Key_Escape);
-  menu_command(105);
+  menu_command(CMD_PRINT_CHART_FILE);
   EXPECT_TRUE(ui.script.empty());
   EXPECT_EQ(chart_file_action, CHART_FILE_VIEW);
   EXPECT_EQ(chart_file_loaded, 0);  // forgotten when the command ends

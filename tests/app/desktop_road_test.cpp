@@ -165,7 +165,7 @@ TEST_F(DesktopRoad, CtrlSSavesANamedCaseAtOnceAndTheDialogsStartInTheCasesFolder
   fs::create_directories(dir / "cases");
   const std::string named = path("cases/smith.inp");
   ui.file_answers = {named};
-  menu_command(100);  // a new case: the dialog
+  menu_command(CMD_SAVE);  // a new case: the dialog
   ASSERT_EQ(ui.file_dialogs.size(), 1u);
   EXPECT_EQ(folder(ui.file_dialogs[0].folder), folder(user_data_folder()));
   ASSERT_TRUE(fs::exists(named));
@@ -189,7 +189,7 @@ TEST_F(DesktopRoad, CtrlSSavesANamedCaseAtOnceAndTheDialogsStartInTheCasesFolder
 
   ui.scripted = false;
   ui.file_answers = {std::nullopt};
-  menu_command(163);  // Save As
+  menu_command(CMD_SAVE_AS);  // Save As
   ASSERT_EQ(ui.file_dialogs.size(), 2u);
   EXPECT_EQ(folder(ui.file_dialogs[1].folder), path("cases"));
   EXPECT_EQ(ui.file_dialogs[1].file_name, "smith.inp");
@@ -228,7 +228,7 @@ TEST_F(DesktopRoad, AltSSavesTheChangedOptionsAtExit) {
 TEST_F(DesktopRoad, TheConversionStartsInTheDataFolderAndEndsWithOK) {
   auto& ui = program_backend();
   ui.file_answers = {std::nullopt};
-  menu_command(162);
+  menu_command(CMD_CONVERT_FOR_WEB);
   ASSERT_EQ(ui.file_dialogs.size(), 1u);  // the folder browser, cancelled: the command ends there
   EXPECT_EQ(folder(ui.file_dialogs[0].folder), folder(user_data_folder()));
   EXPECT_NE(ui.file_dialogs[0].folder.rfind(path("bin"), 0), 0u);
@@ -277,13 +277,13 @@ TEST_F(DesktopRoad, TheFileDialogsStartInTheLastFolderChosenElseTheCasesFolder) 
   ASSERT_EQ(save_input_file("", path("cases/smith.inp"), 0), 1);
   auto& ui = program_backend();
   ui.file_answers = {std::nullopt};
-  menu_command(101);  // Open
+  menu_command(CMD_OPEN);  // Open
   ui.file_answers = {path("exports"), std::nullopt};
-  menu_command(162);  // the folder conversion: its folder, then its file
+  menu_command(CMD_CONVERT_FOR_WEB);  // the folder conversion: its folder, then its file
   ui.file_answers = {std::nullopt};
-  menu_command(163);  // Save As
+  menu_command(CMD_SAVE_AS);  // Save As
   ui.file_answers = {std::nullopt};
-  menu_command(101);
+  menu_command(CMD_OPEN);
   ASSERT_EQ(ui.file_dialogs.size(), 5u);
   const std::string expected[] = {path("cases"), path("cases"), path("exports"), path("exports"), path("exports")};
   for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(folder(ui.file_dialogs[k].folder), expected[k]) << k;
@@ -310,7 +310,7 @@ TEST_F(DesktopRoad, TheFolderConversionKeepsTheOpenCase) {
     if (changed) agelist->ages[0] = 72;
     said.clear();
     ui.file_answers = {path("convert"), path(changed ? "changed.inpx" : "kept.inpx")};
-    menu_command(162);
+    menu_command(CMD_CONVERT_FOR_WEB);
     EXPECT_TRUE(fs::exists(path(changed ? "changed.inpx" : "kept.inpx")));
     EXPECT_NE(read(path(changed ? "changed.inpx" : "kept.inpx")).find("other"), std::string::npos);
     for (const std::string& line : said) EXPECT_EQ(line.find("Save your current inputs"), std::string::npos) << line;

@@ -204,49 +204,59 @@ TEST_F(Frame, MenuStatesFollowWhatIsOnTop) {
   update();
   // On the main list every File item is enabled but the gift information
   // items, which need a gift option in the first program.
-  for (int id : {146, 145, 101, 100, 102, 103, 105, 162, 136, 137, 106, 107, 125, 133, 118})
+  for (int id : {CMD_NEW, CMD_TEMPLATES, CMD_OPEN, CMD_SAVE, CMD_STARTUP_DEFAULTS, CMD_SAVE_CHART_FILE,
+                  CMD_PRINT_CHART_FILE, CMD_CONVERT_FOR_WEB, CMD_EDIT_IN_WORD, CMD_TRANSFER_TO_EXCEL,
+                  CMD_SAVE_CONFIGURATION, CMD_PRINT_CONFIGURATION, CMD_PRINT_SETUP, CMD_PRINT, CMD_EXIT})
     EXPECT_EQ(state(id), MF_ENABLED) << id;
-  for (int id : {104, 147}) EXPECT_EQ(state(id), MF_GRAYED) << id;
-  EXPECT_EQ(state(135), MF_GRAYED);  // no View button stands in yet
+  for (int id : {CMD_SAVE_GIFT_ADMINISTRATION_FILE, CMD_SAVE_GIFT_INFORMATION_FILE})
+    EXPECT_EQ(state(id), MF_GRAYED) << id;
+  EXPECT_EQ(state(CMD_PRINT_PREVIEW), MF_GRAYED);  // no View button stands in yet
   optlist->num_options = 1;
   update();
-  for (int id : {104, 147}) EXPECT_EQ(state(id), MF_ENABLED) << id;
+  for (int id : {CMD_SAVE_GIFT_ADMINISTRATION_FILE, CMD_SAVE_GIFT_INFORMATION_FILE})
+    EXPECT_EQ(state(id), MF_ENABLED) << id;
   totlist->prog_num = 1;
   update();
-  EXPECT_EQ(state(104), MF_GRAYED);
+  EXPECT_EQ(state(CMD_SAVE_GIFT_ADMINISTRATION_FILE), MF_GRAYED);
 
   // An input screen on top: Save, Open and the Customize items are greyed.
   open(WINDOW_INPUT, "Lives");
   update();
-  for (int id : {100, 101, 108, 115, 134, 0, 1, 118, 162}) EXPECT_EQ(state(id), MF_GRAYED) << id;
-  for (int id : {148, 140, 117}) EXPECT_EQ(state(id), MF_ENABLED) << id;
+  for (int id : {CMD_SAVE, CMD_OPEN, CMD_ORGANIZATION_INFORMATION, CMD_SETUP, CMD_GIFT_ANNUITY_RATE_TABLES,
+                  CMD_DEDUCTIONS_AND_BENEFITS, CMD_COSTS_AND_RETURNS, CMD_EXIT, CMD_CONVERT_FOR_WEB})
+    EXPECT_EQ(state(id), MF_GRAYED) << id;
+  for (int id : {CMD_PRESENT_VALUE, CMD_HELP_CONTENTS, CMD_ABOUT}) EXPECT_EQ(state(id), MF_ENABLED) << id;
 
   // A view: programs and tools greyed, paging by the page shown.
   std::int16_t view = open(WINDOW_VIEW, "View");
   view_page = 0;
   view_page_count = 3;
   update();
-  for (int id : {0, 1, 2, 3, 148, 161, 129}) EXPECT_EQ(state(id), MF_GRAYED) << id;
-  for (int id : {100, 103, 130, 131, 122, 118}) EXPECT_EQ(state(id), MF_ENABLED) << id;
+  for (int id : {CMD_DEDUCTIONS_AND_BENEFITS, CMD_COSTS_AND_RETURNS, CMD_LIFE_INCOME_PROJECTIONS,
+                  CMD_LEAD_TRUST_PROJECTIONS, CMD_PRESENT_VALUE, CMD_STOCK_VALUATION, CMD_PREVIOUS_PAGE})
+    EXPECT_EQ(state(id), MF_GRAYED) << id;
+  for (int id : {CMD_SAVE, CMD_SAVE_CHART_FILE, CMD_NEXT_PAGE, CMD_ZOOM, CMD_COPY, CMD_EXIT})
+    EXPECT_EQ(state(id), MF_ENABLED) << id;
   view_page = 2;
   output_kind_shown = 3;  // a setup report
   update();
-  EXPECT_EQ(state(129), MF_ENABLED);
-  EXPECT_EQ(state(130), MF_GRAYED);
-  EXPECT_EQ(state(100), MF_GRAYED);
-  EXPECT_EQ(state(103), MF_GRAYED);
+  EXPECT_EQ(state(CMD_PREVIOUS_PAGE), MF_ENABLED);
+  EXPECT_EQ(state(CMD_NEXT_PAGE), MF_GRAYED);
+  EXPECT_EQ(state(CMD_SAVE), MF_GRAYED);
+  EXPECT_EQ(state(CMD_SAVE_CHART_FILE), MF_GRAYED);
   close_window(view);
 
   // While printing: the help items and About greyed, the glossary not.
   toolbar_hidden = 1;
   help_busy = 1;
   update();
-  for (int id : {140, 127, 160, 117}) EXPECT_EQ(state(id), MF_GRAYED) << id;
-  EXPECT_EQ(state(141), MF_ENABLED);
-  EXPECT_EQ(backend().menu_item_text(backend().menu_bar(frame_window), 136), "Edit in &Word");
+  for (int id : {CMD_HELP_CONTENTS, CMD_HELP_CURRENT_TOPIC, CMD_DEMONSTRATION, CMD_ABOUT})
+    EXPECT_EQ(state(id), MF_GRAYED) << id;
+  EXPECT_EQ(state(CMD_GLOSSARY), MF_ENABLED);
+  EXPECT_EQ(backend().menu_item_text(backend().menu_bar(frame_window), CMD_EDIT_IN_WORD), "Edit in &Word");
   config_42->word_processor = 1;
   update();
-  EXPECT_EQ(backend().menu_item_text(backend().menu_bar(frame_window), 136), "Edit in &WordPerfect");
+  EXPECT_EQ(backend().menu_item_text(backend().menu_bar(frame_window), CMD_EDIT_IN_WORD), "Edit in &WordPerfect");
 }
 
 TEST_F(Frame, EachMenuGivesEveryAcceleratorToOneItem) {
@@ -275,19 +285,19 @@ TEST_F(Frame, EditItemsFollowTheFocusedTextBox) {
   backend().set_focus(edit);
   QApplication::clipboard()->clear();
   update();
-  for (int id : {120, 121, 122, 124, 123}) EXPECT_EQ(state(id), MF_GRAYED) << id;
-  EXPECT_EQ(state(132), MF_ENABLED);
+  for (int id : {CMD_UNDO, CMD_CUT, CMD_COPY, CMD_CLEAR, CMD_PASTE}) EXPECT_EQ(state(id), MF_GRAYED) << id;
+  EXPECT_EQ(state(CMD_SELECT_ALL), MF_ENABLED);
   QApplication::clipboard()->setText("Smith");
   update();
-  EXPECT_EQ(state(123), MF_ENABLED);
+  EXPECT_EQ(state(CMD_PASTE), MF_ENABLED);
   // Paste, Select All and Cut through the dispatcher.
-  menu_command(123);
+  menu_command(CMD_PASTE);
   EXPECT_EQ(backend().window_text(edit), "Smith");
-  menu_command(132);
+  menu_command(CMD_SELECT_ALL);
   update();
-  EXPECT_EQ(state(121), MF_ENABLED);
-  EXPECT_EQ(state(120), MF_ENABLED);
-  menu_command(124);
+  EXPECT_EQ(state(CMD_CUT), MF_ENABLED);
+  EXPECT_EQ(state(CMD_UNDO), MF_ENABLED);
+  menu_command(CMD_CLEAR);
   EXPECT_EQ(backend().window_text(edit), "");
 }
 
@@ -328,7 +338,7 @@ TEST_F(Frame, GiftInformationWithoutAnOptionSaysWhy) {
   open_main_list();
   optlist->num_options = 0;
   // The item is greyed, so the dispatcher refuses it silently.
-  menu_command(104);
+  menu_command(CMD_SAVE_GIFT_ADMINISTRATION_FILE);
   EXPECT_TRUE(backend().notes.empty());
 }
 
@@ -500,7 +510,7 @@ TEST_F(Frame, OpenMenuScreenshot) {
   menu->popup(QPoint(0, 0));
   pump_for(30);
   // Opening the menu made its item states.
-  EXPECT_EQ(state(104), MF_GRAYED);
+  EXPECT_EQ(state(CMD_SAVE_GIFT_ADMINISTRATION_FILE), MF_GRAYED);
   save_screen(menu, "frame_file_menu.png");
   menu->hide();
 }
@@ -523,7 +533,7 @@ TEST_F(Frame, DocumentCommandsPutTheOutputStateBack) {
   optlist->num_options = 1;
   optlist->optchar[0] = 'o';
   new60list->principal[0] = 100000.0;
-  for (int command : {103, 136, 137}) {
+  for (int command : {CMD_SAVE_CHART_FILE, CMD_EDIT_IN_WORD, CMD_TRANSFER_TO_EXCEL}) {
     backend().notes.clear();
     menu_command(command);
     EXPECT_EQ(output_device, OUTPUT_SCREEN) << command;
@@ -533,7 +543,7 @@ TEST_F(Frame, DocumentCommandsPutTheOutputStateBack) {
     EXPECT_EQ(document_export, 0) << command;
     // Save Chart File's dialog is cancelled; a document without its writer
     // says that it could not be made.
-    EXPECT_EQ(backend().notes.size(), command == 103 ? 0u : 1u) << command;
+    EXPECT_EQ(backend().notes.size(), command == CMD_SAVE_CHART_FILE ? 0u : 1u) << command;
   }
   // A document that could not be written leaves no file behind, but a file
   // the user chose to replace stays.

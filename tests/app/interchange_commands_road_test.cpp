@@ -94,7 +94,7 @@ TEST_F(InterchangeCommands, GiftAdministrationFilesThroughTheSaveDialog) {
     save_screen("gift_administration_outcome.png");
   });
   ui.press(Qt::Key_Return);
-  menu_command(104);
+  menu_command(CMD_SAVE_GIFT_ADMINISTRATION_FILE);
   EXPECT_TRUE(ui.script.empty());
   ASSERT_EQ(ui.file_dialogs.size(), 2u);
   EXPECT_EQ(ui.file_dialogs[0].title, "Save Gift Administration Gift Information File");
@@ -127,7 +127,7 @@ TEST_F(InterchangeCommands, PersonAndGiftFileWhenEveryNameIsComplete) {
   ui.scripted = true;
   ui.then([&] { outcome = texts_of_current_form(); });
   ui.press(Qt::Key_Return);
-  menu_command(104);
+  menu_command(CMD_SAVE_GIFT_ADMINISTRATION_FILE);
   EXPECT_TRUE(ui.script.empty());
   ASSERT_TRUE(fs::exists(path("annuity.gftx"))) << outcome;
   if (fs::exists(path("annuity.biox"))) {
@@ -164,7 +164,7 @@ TEST_F(InterchangeCommands, DonorDatabaseFileFromItsWindow) {
   std::string finished;
   ui.then([&] { finished = texts_of_current_form(); });
   ui.press(Qt::Key_Return);  // the note that the file is saved
-  menu_command(147);
+  menu_command(CMD_SAVE_GIFT_INFORMATION_FILE);
   EXPECT_TRUE(ui.script.empty());
   ASSERT_EQ(ui.file_dialogs.size(), 1u);
   EXPECT_EQ(ui.file_dialogs[0].title, "Save The Raiser's Edge Gift Information File");
@@ -192,7 +192,7 @@ TEST_F(InterchangeCommands, DonorDatabaseFileKeepsTheNearestLettersTyped) {
   ui.press(Qt::Key_Tab);
   ui.press(Qt::Key_Return);  // "&Save"
   ui.press(Qt::Key_Return);  // the note that the file is saved
-  menu_command(147);
+  menu_command(CMD_SAVE_GIFT_INFORMATION_FILE);
   EXPECT_TRUE(ui.script.empty());
   const std::string csv = read(path("donor.csv"));
   EXPECT_NE(csv.find(",Walesa-L,"), std::string::npos) << csv;
@@ -217,7 +217,7 @@ TEST_F(InterchangeCommands, ConversionEndsWithASummaryAndTheProgramGoesOn) {
     save_screen("conversion_summary.png");
   });
   ui.press(Qt::Key_Return);  // "&OK"
-  menu_command(162);
+  menu_command(CMD_CONVERT_FOR_WEB);
   EXPECT_TRUE(ui.script.empty());
   EXPECT_EQ(summary.rfind("Converted 2 VLM desktop input files for import to the web edition.", 0), 0u) << summary;
   ASSERT_EQ(ui.file_dialogs.size(), 2u);
@@ -246,7 +246,7 @@ TEST_F(InterchangeCommands, ConversionFolderCancelledOrUnnameableConvertsNothing
   conversion_folder = path("before");
 
   ui.file_answers = {std::nullopt, path("web")};
-  menu_command(162);
+  menu_command(CMD_CONVERT_FOR_WEB);
   EXPECT_EQ(ui.file_dialogs.size(), 1u);
   EXPECT_FALSE(fs::exists(path("web.inpx")));
 
@@ -256,7 +256,7 @@ TEST_F(InterchangeCommands, ConversionFolderCancelledOrUnnameableConvertsNothing
   ui.scripted = true;
   ui.then([&] { said = texts_of_current_form(); });
   ui.press(Qt::Key_Return);
-  menu_command(162);
+  menu_command(CMD_CONVERT_FOR_WEB);
   EXPECT_TRUE(ui.script.empty());
   EXPECT_EQ(said, "Error: The folder " + dir.string() + "/\x81\u0141\xF3" "d\x81\u017A cannot be converted: its name has letters outside the "
                   "character set VLM keeps case names in. Rename it, or choose another folder.");
@@ -268,7 +268,7 @@ TEST_F(InterchangeCommands, ConversionFolderCancelledOrUnnameableConvertsNothing
   ui.file_answers = {path("Caf\u00E9"), path("web")};
   ui.then([] {});
   ui.press(Qt::Key_Return);  // the summary's "&OK"
-  menu_command(162);
+  menu_command(CMD_CONVERT_FOR_WEB);
   EXPECT_TRUE(ui.script.empty());
   EXPECT_EQ(conversion_folder, dir.string() + "/Caf\xE9");
   EXPECT_NE(read(path("web.log")).find("File to convert:\ta.inp\n"), std::string::npos) << read(path("web.log"));

@@ -514,7 +514,7 @@ TEST(SplitTabText, FirstAndLastPart) {
 TEST_F(MainList, PowerPointPreviewShowsItsInformationWindowFirst) {
   config_50->ppt_info_window = 1;
   open_main_list();
-  then([] { menu_command(143); });
+  then([] { menu_command(CMD_POWERPOINT_PREVIEW); });
   then([] {
     std::int16_t info = top_window();
     EXPECT_EQ(title_of(info), "PowerPoint Preview Information");

@@ -210,17 +210,17 @@ TEST_F(PageView, ViewsPagesByZoomPagesWithKeysCopiesAndPrintsToPdf) {
   for (int i = 0; i < 40; ++i) ui.press(Qt::Key_Down);
   ui.then([&] { EXPECT_GE(view_page, 1); });
   ui.then([&] {
-    menu_command(130);  // View > Next Page: the fourth page, the first landscape one
-    menu_command(130);
+    menu_command(CMD_NEXT_PAGE);  // View > Next Page: the fourth page, the first landscape one
+    menu_command(CMD_NEXT_PAGE);
     preview_go_to_page(window_at(current_form)->hwnd, 3);
     EXPECT_EQ(view_page, 3);
     QApplication::processEvents();
     save_screen("view_landscape_page.png");
-    menu_command(129);
+    menu_command(CMD_PREVIOUS_PAGE);
     EXPECT_EQ(view_page, 2);
   });
   ui.then([&] {
-    menu_command(122);  // Edit > Copy
+    menu_command(CMD_COPY);  // Edit > Copy
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->hasFormat("image/x-wmf"));
@@ -238,7 +238,7 @@ TEST_F(PageView, ViewsPagesByZoomPagesWithKeysCopiesAndPrintsToPdf) {
         << error;
     EXPECT_EQ(copied.box.width(), 816);
   });
-  ui.then([&] { menu_command(133); });  // File > Print, from the view
+  ui.then([&] { menu_command(CMD_PRINT); });  // File > Print, from the view
   ui.press(Qt::Key_Escape);
   view_from_main_list();
   EXPECT_TRUE(ui.script.empty());
@@ -274,14 +274,14 @@ TEST_F(PageView, PrintsARangeAndCancelLeavesNoPdf) {
   auto& ui = program_backend();
   const std::string finished = path("finished.pdf");
   print_to(finished);
-  ui.post_message(ui.frame_window(), platform::WM_COMMAND, 133, 0);  // File > Print
+  ui.post_message(ui.frame_window(), platform::WM_COMMAND, CMD_PRINT, 0);  // File > Print
   ui.post_message(ui.frame_window(), platform::WM_COMMAND, platform::make_wparam(7, 4), 0);  // a list's focus
   ui.scripted = true;  // no message window is expected: one would fail the test
   EXPECT_EQ(print_presentation(0), 5);
   ui.scripted = false;
   EXPECT_TRUE(fs::exists(finished));
   for (platform::Message left; ui.peek_message(left, true);)
-    EXPECT_FALSE(left.message == platform::WM_COMMAND && platform::low_word(left.wparam) == 133) << "Print again";
+    EXPECT_FALSE(left.message == platform::WM_COMMAND && platform::low_word(left.wparam) == CMD_PRINT) << "Print again";
   EXPECT_EQ(ui.print_requests.size(), 2u);
 
   // The progress window's own Cancel, clicked or its Escape, drops the job,
@@ -452,7 +452,7 @@ TEST_F(PageView, SaveChartFileWritesAnExcelWorkbook) {
   auto& ui = program_backend();
   ui.file_answers = {path("Deck")};
   ui.chosen_filters = {2};
-  menu_command(103);
+  menu_command(CMD_SAVE_CHART_FILE);
   register_output_writer(OUTPUT_EXCEL, nullptr);
   EXPECT_EQ(output_device, OUTPUT_SCREEN);
   const std::string file = path("Deck.XLS");
@@ -481,7 +481,7 @@ void save_chart_file_as(int filter, const std::string& typed, const std::string&
   auto& ui = program_backend();
   ui.file_answers = {typed};
   ui.chosen_filters = {filter};
-  menu_command(103);
+  menu_command(CMD_SAVE_CHART_FILE);
   register_output_writer(OUTPUT_WORD, nullptr);
   register_output_writer(OUTPUT_WORDPERFECT, nullptr);
   EXPECT_EQ(output_device, OUTPUT_SCREEN);
@@ -571,7 +571,7 @@ TEST_F(PageView, ACaseOfTheCommandLineViewsAndPrintsItsDeductions) {
     save_screen("view_case_deductions.png");
   });
   // File > Print: computed again for the same inputs, the warning not said again.
-  ui.then([&] { menu_command(133); });
+  ui.then([&] { menu_command(CMD_PRINT); });
   ui.press(Qt::Key_Escape);
   view_from_main_list();
   EXPECT_TRUE(ui.script.empty());
@@ -669,7 +669,7 @@ TEST_F(PageView, ViewingAndPrintingLeaveACaseUnchanged) {
     snapshot_case_inputs();
     print_to(pdf);
     ui.scripted = true;
-    ui.then([&] { menu_command(133); });  // File > Print, from the view
+    ui.then([&] { menu_command(CMD_PRINT); });  // File > Print, from the view
     ui.press(Qt::Key_Escape);
     view_from_main_list();
     EXPECT_TRUE(ui.script.empty());
@@ -714,14 +714,14 @@ TEST_F(PageView, ACaseJustSavedIsUnchangedAfterViewingPrintingAndExporting) {
     ASSERT_EQ(save_input_file("", path((name + ".inp").c_str()), 0), 1);
     print_to(path((name + ".pdf").c_str()));
     ui.scripted = true;
-    ui.then([&] { menu_command(133); });  // File > Print, from the view
+    ui.then([&] { menu_command(CMD_PRINT); });  // File > Print, from the view
     ui.press(Qt::Key_Escape);
     view_from_main_list();
     ui.scripted = false;
     EXPECT_EQ(inputs_match_snapshot(), 1) << last_snapshot_difference();
     ui.file_answers = {path((name + ".doc").c_str())};
     ui.chosen_filters = {0};
-    menu_command(103);  // Save Chart File, as a Word document
+    menu_command(CMD_SAVE_CHART_FILE);  // Save Chart File, as a Word document
     EXPECT_TRUE(fs::exists(path((name + ".doc").c_str()))) << ::testing::PrintToString(asked);
     EXPECT_EQ(inputs_match_snapshot(), 1) << last_snapshot_difference();
     asked.clear();
@@ -818,7 +818,7 @@ TEST_F(PageView, TheLowestRateQuestionIsAskedOncePerRates) {
     print_to(path("lead.pdf"));
     if (print.from_view) {
       ui.scripted = true;
-      ui.then([&] { menu_command(133); });  // File > Print, from the view
+      ui.then([&] { menu_command(CMD_PRINT); });  // File > Print, from the view
       ui.press(Qt::Key_Escape);
       view_from_main_list();
       ui.scripted = false;
@@ -882,7 +882,7 @@ TEST_F(PageView, ACaseOfFourKindsViewsAndPrintsItsCalculationSheets) {
     save_screen("view_actuarial_calculations.png");
   });
   // File > Print: computed again for the same inputs, the warning not said again.
-  ui.then([&] { menu_command(133); });
+  ui.then([&] { menu_command(CMD_PRINT); });
   ui.press(Qt::Key_Escape);
   view_from_main_list();
   EXPECT_TRUE(ui.script.empty());

@@ -147,7 +147,7 @@ TEST_F(ProgramWindows, AGiftDateEnteredSavedChangedAndSavedAgainWhereItIs) {
   std::string asked;
   ui.then([&] { asked = texts_of_current_form(); });
   ui.press(Qt::Key_S);
-  ui.post_message(frame_window, WM_COMMAND, make_wparam(101, 0), 0);
+  ui.post_message(frame_window, WM_COMMAND, make_wparam(CMD_OPEN, 0), 0);
   EXPECT_NO_THROW(pump_for(50));
   EXPECT_EQ(asked, "Save your current inputs before opening new file?");
   EXPECT_TRUE(ui.script.empty());

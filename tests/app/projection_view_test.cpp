@@ -126,7 +126,7 @@ TEST_F(ProjectionView, SummaryAndInvestmentAssumptionsViewedAndPrinted) {
     QApplication::processEvents();
     save_screen("view_projection_investment.png");
   });
-  ui.then([&] { menu_command(133); });  // File > Print
+  ui.then([&] { menu_command(CMD_PRINT); });  // File > Print
   ui.press(Qt::Key_Escape);
   view_from_main_list();
   EXPECT_TRUE(ui.script.empty());
@@ -197,7 +197,7 @@ TEST_F(ProjectionView, GraphsViewedAndPrinted) {
         save_screen(name.c_str());
       }
     });
-    ui.then([&] { menu_command(133); });  // File > Print
+    ui.then([&] { menu_command(CMD_PRINT); });  // File > Print
     ui.press(Qt::Key_Escape);
     view_from_main_list();
     EXPECT_TRUE(ui.script.empty());
@@ -255,7 +255,7 @@ TEST_F(ProjectionView, YearTablesViewedAndPrinted) {
       save_screen(("view_projection_table_" + std::to_string(page + 1) + ".png").c_str());
     }
   });
-  ui.then([&] { menu_command(133); });  // File > Print
+  ui.then([&] { menu_command(CMD_PRINT); });  // File > Print
   ui.press(Qt::Key_Escape);
   view_from_main_list();
   EXPECT_TRUE(ui.script.empty());
@@ -328,7 +328,7 @@ TEST_F(ProjectionView, WarningsAndQuestionsAreSaidOnceForTheSameInputs) {
   std::vector<std::string> before_print;
   ui.then([&] {
     before_print = said;
-    menu_command(133);  // File > Print, from the view
+    menu_command(CMD_PRINT);  // File > Print, from the view
   });
   ui.press(Qt::Key_Escape);
   view_from_main_list();

@@ -454,13 +454,13 @@ TEST_F(ToolsReport, ViewAndPrintFromTheCalculatorWindows) {
     std::vector<std::string> (*figures)();
   };
   const Case cases[] = {
-      {148, "tool_report_present_value.png",
+      {CMD_PRESENT_VALUE, "tool_report_present_value.png",
        [] { return std::vector<std::string>{"Present Value", money(tool_inputs.present.result), "$10,000.00"}; }},
-      {150, "tool_report_loan.png",
+      {CMD_LOAN_AMORTIZATION, "tool_report_loan.png",
        [] { return std::vector<std::string>{"$576.19", "$52.38", "$1,152.38", "Remaining"}; }},
-      {154, nullptr,
+      {CMD_CAPITAL_GAINS_TAX, nullptr,
        [] { return std::vector<std::string>{"Total Capital Gains Tax", money(tool_inputs.gain_tax.result)}; }},
-      {159, "tool_report_blend.png",
+      {CMD_BLENDED_INVESTMENTS, "tool_report_blend.png",
        [] { return std::vector<std::string>{"Blended Rate of Income", "% Allocated to Cash"}; }},
       {TOOL_STOCK_VALUATION, "tool_report_stocks.png",
        [] { return std::vector<std::string>{"$5,000.00", "$5,100.00", "$10,100.00", "Acme Widgets"}; }},

@@ -110,26 +110,28 @@ TEST_F(ToolsRoad, EachCalculatorRecomputesAsAValueIsTyped) {
     return std::string(text);
   }();
   const Case cases[] = {
-      {148, "Present Value", {{"10000", Qt::Key_Tab}, {"10", Qt::Key_Tab}, {"5", Qt::Key_Tab}}, "6,139.13",
-       "tool_present_value.png"},
-      {149, "Future Value", {{"10000", Qt::Key_Tab}, {"10", Qt::Key_Tab}, {"5", Qt::Key_Tab}}, "16,288.95", nullptr},
+      {CMD_PRESENT_VALUE, "Present Value", {{"10000", Qt::Key_Tab}, {"10", Qt::Key_Tab}, {"5", Qt::Key_Tab}},
+       "6,139.13", "tool_present_value.png"},
+      {CMD_FUTURE_VALUE, "Future Value", {{"10000", Qt::Key_Tab}, {"10", Qt::Key_Tab}, {"5", Qt::Key_Tab}},
+       "16,288.95", nullptr},
       // Monthly payments: the list's fourth row.
-      {150, "Loan Amortization",
+      {CMD_LOAN_AMORTIZATION, "Loan Amortization",
        {{"100000", Qt::Key_Tab}, {nullptr, Qt::Key_Down}, {nullptr, Qt::Key_Down}, {nullptr, Qt::Key_Down},
         {nullptr, Qt::Key_Tab}, {"360", Qt::Key_Tab}, {"6", Qt::Key_Tab}},
        "599.55", "tool_loan.png"},
       // Money shows its cents: 665.50, never 665.5.
-      {150, "Loan Amortization", {{"111000", Qt::Key_Tab}, {nullptr, Qt::Key_Tab}, {nullptr, Qt::Key_Tab},
-       {nullptr, Qt::Key_Tab}}, "665.50", nullptr},
+      {CMD_LOAN_AMORTIZATION, "Loan Amortization",
+       {{"111000", Qt::Key_Tab}, {nullptr, Qt::Key_Tab}, {nullptr, Qt::Key_Tab}, {nullptr, Qt::Key_Tab}}, "665.50",
+       nullptr},
       // 2010CM is the table list's fourth row; life 1 typed as 70.
-      {151, "Life Expectancy",
+      {CMD_LIFE_EXPECTANCY, "Life Expectancy",
        {{nullptr, Qt::Key_Down}, {nullptr, Qt::Key_Down}, {nullptr, Qt::Key_Down}, {nullptr, Qt::Key_Tab},
         {"12/14/2026", Qt::Key_Tab}, {"70", Qt::Key_Tab}},
        le70, "tool_life_expectancy.png"},
-      {153, "Income Tax", {{"100000", Qt::Key_Tab}}, "40,800", "tool_income_tax.png"},
-      {154, "Capital Gains Tax", {{"100000", Qt::Key_Tab}}, "23,800", nullptr},
+      {CMD_INCOME_TAX, "Income Tax", {{"100000", Qt::Key_Tab}}, "40,800", "tool_income_tax.png"},
+      {CMD_CAPITAL_GAINS_TAX, "Capital Gains Tax", {{"100000", Qt::Key_Tab}}, "23,800", nullptr},
       // 37% federal and 3.8% surtax already there; 5% state, not deductible.
-      {158, "Blended Federal and State Tax Rates",
+      {CMD_BLENDED_TAX_RATES, "Blended Federal and State Tax Rates",
        {{nullptr, Qt::Key_Tab}, {nullptr, Qt::Key_Tab}, {"5", Qt::Key_Tab}}, "45.8", "tool_blended_tax.png"},
   };
   for (const auto& c : cases) {
@@ -151,7 +153,7 @@ TEST_F(ToolsRoad, EachCalculatorRecomputesAsAValueIsTyped) {
   // Opened again, a calculator shows what was left in it.
   ui.then([] { EXPECT_NE(result_text().find("665.50"), std::string::npos); });
   ui.press(Qt::Key_Escape);
-  menu_command(150);
+  menu_command(CMD_LOAN_AMORTIZATION);
 }
 
 TEST_F(ToolsRoad, EstateTaxAndTheSunsetQuestionFollowTheYear) {
@@ -194,7 +196,7 @@ TEST_F(ToolsRoad, EstateTaxAndTheSunsetQuestionFollowTheYear) {
     EXPECT_EQ(calculator_state.estate_sunset, 1);  // answered yes from the start, and kept
   });
   ui.press(Qt::Key_Escape);
-  menu_command(155);
+  menu_command(CMD_ESTATE_TAX);
   tax_params.sunset_year = sunset_year;
   std::copy(saved_sunset.begin(), saved_sunset.end(), estate_exclusions_sunset);
 }
@@ -212,7 +214,7 @@ TEST_F(ToolsRoad, TheSunsetQuestionIsNotAskedWhenItChangesNothing) {
   ui.press(Qt::Key_Tab);
   ui.then([&] { EXPECT_FALSE(question_shown()); });
   ui.press(Qt::Key_Escape);
-  menu_command(155);
+  menu_command(CMD_ESTATE_TAX);
 }
 
 // The gift tax of a gift past the annual exclusion, with the year's tables.
@@ -235,7 +237,7 @@ TEST_F(ToolsRoad, GiftTaxOfATypedGift) {
     EXPECT_NE(result_text(), "0");
   });
   ui.press(Qt::Key_Escape);
-  menu_command(156);
+  menu_command(CMD_GIFT_TAX);
 }
 
 // A second calculator asked for while one is open only beeps.
@@ -244,13 +246,13 @@ TEST_F(ToolsRoad, CalculatorsNeverNest) {
   int beeps = 0;
   ui.then([&] {
     beeps = ui.beeps;
-    open_tool(149);
+    open_tool(CMD_FUTURE_VALUE);
     EXPECT_EQ(ui.beeps, beeps + 1);
     EXPECT_EQ(calculator_state.current_tool, 148);
     EXPECT_EQ(title_of_current_form(), "Present Value");
   });
   ui.press(Qt::Key_Escape);
-  menu_command(148);
+  menu_command(CMD_PRESENT_VALUE);
 }
 
 TEST_F(ToolsRoad, BlendedInvestmentsAppliedToTheCaseSavedAndReadBack) {
@@ -290,7 +292,7 @@ TEST_F(ToolsRoad, BlendedInvestmentsAppliedToTheCaseSavedAndReadBack) {
   ui.click([] { return button_control("App&ly"); });
   ui.click([] { return button_control("App&ly"); });
   ui.press(Qt::Key_Escape);
-  menu_command(159);
+  menu_command(CMD_BLENDED_INVESTMENTS);
   EXPECT_NEAR(default_investment_rates[0], 0.03, 1e-12);
   EXPECT_NEAR(bldlist->appreciation[0][5], 0.046, 1e-12);
   EXPECT_NEAR(new53list->gain_share[0][0], 0.36, 1e-12);
@@ -328,7 +330,7 @@ TEST_F(ToolsRoad, LifeExpectancyReloadTakesTheCaseLives) {
     save_screen("tool_life_expectancy_reloaded.png");
   });
   ui.press(Qt::Key_Escape);
-  menu_command(151);
+  menu_command(CMD_LIFE_EXPECTANCY);
 }
 
 // The entries of the lives: adding, removing, the messages of a refused
@@ -392,7 +394,7 @@ TEST_F(ToolsRoad, LivesAreAddedRemovedAndCheckedAsTheyAreTyped) {
     EXPECT_EQ(entry(1), "");
   });
   ui.press(Qt::Key_Escape);
-  menu_command(151);
+  menu_command(CMD_LIFE_EXPECTANCY);
 }
 
 // The bequest calculator holds two lives at most, also from a case of three.
@@ -430,7 +432,7 @@ TEST_F(ToolsRoad, FutureBequestOfTwoLivesAtMost) {
     save_screen("tool_future_bequest.png");
   });
   ui.press(Qt::Key_Escape);
-  menu_command(152);
+  menu_command(CMD_FUTURE_BEQUEST);
 }
 
 // A result of a million millions or more is refused with a message and shown as 0.
@@ -465,7 +467,7 @@ TEST_F(ToolsRoad, ResultLimitAndClear) {
     EXPECT_EQ(result_text(), "0.00");  // money in cents
   });
   ui.click([] { return button_control("&Done"); });
-  menu_command(149);
+  menu_command(CMD_FUTURE_VALUE);
 }
 
 // Annual to monthly and back keeps the loan's length; Clear starts from Annual.
@@ -488,7 +490,7 @@ TEST_F(ToolsRoad, LoanFrequencyChangeKeepsTheYears) {
   ui.press(Qt::Key_Tab);
   ui.then([] { EXPECT_EQ(tool_inputs.loan.payments, 30); });
   ui.press(Qt::Key_Escape);
-  menu_command(150);
+  menu_command(CMD_LOAN_AMORTIZATION);
 }
 
 }  // namespace

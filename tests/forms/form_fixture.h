@@ -73,7 +73,7 @@ class FormTest : public ScreenTest {
   std::int16_t add_text(int top, char* buffer, int limit) {
     std::int16_t slot = add_field(FIELD_TEXT, 10, top, 260, top + 24);
     set_field_text_buffer(window, slot, buffer);
-    set_window_property(44, window, slot, limit);
+    set_window_property(PROP_TEXT_LIMIT, window, slot, limit);
     create_edit_control(window, slot, buffer, 240, 0, 1);
     return slot;
   }
@@ -87,15 +87,15 @@ class FormTest : public ScreenTest {
     f.part.choice.no_control = ui.create_control(platform::ControlKind::radio_button, rec(window).hwnd,
                                                  CMD_BUTTON_BASE + 2 * slot + 1,
                                                  platform::WS_CHILD | platform::WS_VISIBLE, "No", 100, top, 70, 22);
-    set_window_property(359, window, slot, property_value::of_pointer(bound));
+    set_window_property(PROP_CHOICE_BOUND, window, slot, property_value::of_pointer(bound));
     choice_update(window, slot, 0, nullptr);
     return slot;
   }
   std::int16_t add_button(int left, int top, const char* caption, std::int16_t hot_index, std::int16_t* flag) {
     std::int16_t slot = add_field(FIELD_BUTTON, left, top, left + 90, top + 28);
-    set_window_property(13, window, slot, property_value::of_pointer(caption));
-    set_window_property(305, window, slot, hot_index);
-    set_window_property(36, window, slot, property_value::of_pointer(flag));
+    set_window_property(PROP_CAPTION, window, slot, property_value::of_pointer(caption));
+    set_window_property(PROP_BUTTON_HOT_INDEX, window, slot, hot_index);
+    set_window_property(PROP_PRESSED_FLAG, window, slot, property_value::of_pointer(flag));
     field(slot).control = platform::current().create_control(platform::ControlKind::push_button, rec(window).hwnd,
                                                             CMD_FIELD_BASE + slot,
                                                             platform::WS_CHILD | platform::WS_VISIBLE, caption, left,
@@ -105,11 +105,11 @@ class FormTest : public ScreenTest {
   // The field owns its lines: they are copied to the heap.
   std::int16_t add_lines(int top, const char* const* lines, int count) {
     std::int16_t slot = add_field(FIELD_TEXT_LINES, 10, top, 200, top + 20);
-    set_window_property(19, window, slot, 1);
+    set_window_property(PROP_FONT, window, slot, 1);
     auto** owned = static_cast<char**>(std::calloc(static_cast<std::size_t>(count) + 1, sizeof(char*)));
     for (int i = 0; i < count; ++i) owned[i] = strdup(lines[i]);
-    set_window_property(1023, window, slot, property_value::of_pointer(owned));
-    set_window_property(1021, window, slot, count);
+    set_window_property(PROP_LINES, window, slot, property_value::of_pointer(owned));
+    set_window_property(PROP_LINE_COUNT, window, slot, count);
     return slot;
   }
 

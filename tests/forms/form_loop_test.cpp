@@ -76,7 +76,8 @@ TEST_F(FormLoop, TheOnlyFocusableFieldIsLeftAndEnteredAgainByTab) {
   std::int16_t slot = add_text(40, name, 40);
   static int enters;
   enters = 0;
-  set_window_property(9, window, slot, property_value::of_routine(+[](std::int16_t, std::int16_t, input_event*) -> std::int16_t {
+  set_window_property(PROP_BEFORE_ENTER, window, slot,
+                      property_value::of_routine(+[](std::int16_t, std::int16_t, input_event*) -> std::int16_t {
                         ++enters;
                         return 0;
                       }));
@@ -101,7 +102,7 @@ TEST_F(FormLoop, AFieldThatRefusesToBeLeftKeepsTheFocusAndTheFormOpen) {
   build();
   leaving_allowed = false;
   leave_checks = 0;
-  set_window_property(10, window, name_slot, property_value::of_routine(refuse_until_allowed));
+  set_window_property(PROP_AFTER_LEAVE, window, name_slot, property_value::of_routine(refuse_until_allowed));
   press(Qt::Key_Tab);
   click(field(done_slot).control);
   press(Qt::Key_Escape);
@@ -186,7 +187,8 @@ TEST_F(FormLoop, AClickMovesTheFocusUnlessTheFieldRefusesIt) {
   build();
   static bool city_open;
   city_open = false;
-  set_window_property(9, window, city_slot, property_value::of_routine(+[](std::int16_t, std::int16_t, input_event*) -> std::int16_t {
+  set_window_property(PROP_BEFORE_ENTER, window, city_slot,
+                      property_value::of_routine(+[](std::int16_t, std::int16_t, input_event*) -> std::int16_t {
                         return city_open ? 0 : 1;
                       }));
   click(field(city_slot).control);
@@ -213,7 +215,7 @@ TEST_F(FormLoop, TheFocusSearchStopsAfterOneCycleWhenEveryFieldRefuses) {
   };
   for (int i = 0; i < 3; ++i) {
     std::int16_t slot = add_text(10 + 30 * i, name, 40);
-    set_window_property(9, window, slot, property_value::of_routine(refuse));
+    set_window_property(PROP_BEFORE_ENTER, window, slot, property_value::of_routine(refuse));
   }
   input_event none;
   EXPECT_EQ(move_focus(window, 1, &none, 0), 0);
@@ -247,7 +249,7 @@ TEST_F(FormLoop, RefusedCharactersBeepAndLeaveTextAndCaretAsTheyWere) {
     field_record& f = field(slot);
     if (c.kind == FIELD_TEXT) {
       set_field_text_buffer(window, slot, buffer);
-      set_window_property(44, window, slot, 40);
+      set_window_property(PROP_TEXT_LIMIT, window, slot, 40);
       f.part.text.char_filter = digits_only;
     } else {
       // Only the keystroke loop is tried here: the field takes the focus and
@@ -296,7 +298,7 @@ TEST_F(FormLoop, PastedTextWithNothingToKeepBringsBackTheFieldsText) {
 
 TEST_F(FormLoop, KeysThatMeanNothingBeepAndF1AsksForTheFieldsHelp) {
   build();
-  set_window_property(124, window, city_slot, 412);
+  set_window_property(PROP_HELP_ID, window, city_slot, 412);
   static std::vector<int> topics;
   static std::vector<int> commands;
   topics.clear();

@@ -264,9 +264,9 @@ TEST_F(Lists, APictureOfAScreenWithEveryFieldKind) {
   static std::int16_t option = 1;
   add_list_field(window, &option, nullptr, "Gift option:", items.data(), nullptr, nullptr, nullptr, 0, 10, 220);
   add_icon_field(window, 20, 5, 32, 32, 0, 0, nullptr);
-  set_window_attribute(18, window, 2);
-  set_window_attribute(6, window, 500);
-  set_window_attribute(7, window, 8);
+  set_window_attribute(ATTR_ICON, window, 2);
+  set_window_attribute(ATTR_ICON_X, window, 500);
+  set_window_attribute(ATTR_ICON_Y, window, 8);
   add_page_buttons(window, 1, 3);
   finish_window_layout(window);
   press(Qt::Key_Tab);

@@ -133,14 +133,14 @@ TEST_F(Painting, HintTextsOfTheModes) {
 TEST_F(Painting, TextLinesGrowToTheirTextAndCentredLinesWiderThanTheFieldStartAtItsLeft) {
   const char* long_line = "A line much wider than the field that holds it";
   std::int16_t fit = add_lines(10, &long_line, 1);
-  set_window_property(120, window, fit, 1);
-  set_window_property(1025, window, fit, 2);
+  set_window_property(PROP_FIT_TO_TEXT, window, fit, 1);
+  set_window_property(PROP_LINE_GAP, window, fit, 2);
   int wanted = screen_backend().text_width(1, long_line) + field(fit).char_width;
   std::int16_t right_before = field(fit).right;
   std::int16_t centred = add_lines(60, &long_line, 1);
   field(centred).left = field(centred).saved_left = 40;
   field(centred).right = field(centred).saved_right = 80;
-  set_window_property(1024, window, centred, 1);
+  set_window_property(PROP_LINES_CENTRED, window, centred, 1);
   layout_cursor = 100;
   fit_window_height(window);
   repaint_window_fields(window);
@@ -163,10 +163,10 @@ void record_draw(std::int16_t, std::int16_t, std::int16_t left, std::int16_t top
 
 TEST_F(Painting, AWholeWindowDrawingAreaCoversTheWindowAndAFreeSlotIsNeverPainted) {
   std::int16_t area = add_field(FIELD_ICON, 5, 5, 20, 20);
-  set_window_property(79, window, area, property_value::of_routine(record_draw));
+  set_window_property(PROP_DRAW_ROUTINE, window, area, property_value::of_routine(record_draw));
   std::int16_t freed = add_field(FIELD_ICON, 30, 30, 40, 40);
-  set_window_property(79, window, freed, property_value::of_routine(record_draw));
-  set_window_property(14, window, freed, 3);
+  set_window_property(PROP_DRAW_ROUTINE, window, freed, property_value::of_routine(record_draw));
+  set_window_property(PROP_SLOT_STATE, window, freed, 3);
   draw_calls = 0;
   repaint_window_fields(window);
   const window_record& w = rec(window);

@@ -78,13 +78,13 @@ TEST_F(Screens, EveryWindowTypeWithAFewFieldsIsSavedAsAPicture) {
     save_window_rect(id);
 
     std::int16_t text = create_field(id, FIELD_TEXT_LINES, 10, 8, 380, 48);
-    set_window_property(19, id, text, 1);
-    set_window_property(1023, id, text, property_value::of_pointer(lines));
-    set_window_property(1021, id, text, 2);
-    set_window_property(1025, id, text, 2);
+    set_window_property(PROP_FONT, id, text, 1);
+    set_window_property(PROP_LINES, id, text, property_value::of_pointer(lines));
+    set_window_property(PROP_LINE_COUNT, id, text, 2);
+    set_window_property(PROP_LINE_GAP, id, text, 2);
     std::int16_t box = create_field(id, FIELD_ICON, 10, 60, 70, 110);
-    set_window_property(79, id, box, property_value::of_routine(draw_frame_box));
-    set_window_property(800, id, box, PLACE_OWN_RECT);
+    set_window_property(PROP_DRAW_ROUTINE, id, box, property_value::of_routine(draw_frame_box));
+    set_window_property(PROP_PLACEMENT, id, box, PLACE_OWN_RECT);
     qt.create_control(ControlKind::edit, w->hwnd, CMD_FIELD_BASE + 2, WS_CHILD | WS_VISIBLE | WS_BORDER,
                                     "$125,000.00", 90, 60, 150, 26);
     Handle list = qt.create_control(ControlKind::list_box, w->hwnd, CMD_FIELD_BASE + 3,

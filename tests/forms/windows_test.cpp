@@ -173,14 +173,22 @@ TEST_F(WindowTable, AttributeCodesWriteTheirFieldsAndOthersChangeNothing) {
     int code;
     std::int16_t window_record::*field;
   };
-  const row rows[] = {{0, &window_record::capacity},    {1, &window_record::attribute_1},
-                      {2, &window_record::field_colour}, {3, &window_record::colour},
-                      {4, &window_record::state},       {6, &window_record::icon_x},
-                      {7, &window_record::icon_y},      {8, &window_record::attribute_8},
-                      {9, &window_record::attribute_9}, {11, &window_record::attribute_11},
-                      {12, &window_record::left},       {13, &window_record::top},
-                      {14, &window_record::right},      {15, &window_record::bottom},
-                      {18, &window_record::icon},       {21, &window_record::bottom_margin}};
+  const row rows[] = {{ATTR_CAPACITY, &window_record::capacity},
+                      {ATTR_1, &window_record::attribute_1},
+                      {ATTR_FIELD_COLOUR, &window_record::field_colour},
+                      {ATTR_COLOUR, &window_record::colour},
+                      {ATTR_STATE, &window_record::state},
+                      {ATTR_ICON_X, &window_record::icon_x},
+                      {ATTR_ICON_Y, &window_record::icon_y},
+                      {ATTR_8, &window_record::attribute_8},
+                      {ATTR_9, &window_record::attribute_9},
+                      {ATTR_11, &window_record::attribute_11},
+                      {ATTR_LEFT, &window_record::left},
+                      {ATTR_TOP, &window_record::top},
+                      {ATTR_RIGHT, &window_record::right},
+                      {ATTR_BOTTOM, &window_record::bottom},
+                      {ATTR_ICON, &window_record::icon},
+                      {ATTR_BOTTOM_MARGIN, &window_record::bottom_margin}};
   std::int16_t capacity = w->capacity;
   for (const auto& r : rows) {
     std::int16_t before = w->*r.field;
@@ -188,23 +196,23 @@ TEST_F(WindowTable, AttributeCodesWriteTheirFieldsAndOthersChangeNothing) {
     EXPECT_EQ(w->*r.field, 777) << r.code;
     w->*r.field = before;
   }
-  for (int code = 23; code <= 28; ++code) {
+  for (int code = ATTR_23_FIRST; code <= ATTR_23_LAST; ++code) {
     EXPECT_EQ(set_window_attribute(code, id, code), 0);
-    EXPECT_EQ(w->attribute_23_28[code - 23], code);
+    EXPECT_EQ(w->attribute_23_28[code - ATTR_23_FIRST], code);
   }
-  EXPECT_EQ(set_window_attribute(10, id, 0x12345678), 0);
+  EXPECT_EQ(set_window_attribute(ATTR_10, id, 0x12345678), 0);
   EXPECT_EQ(w->attribute_10, 0x12345678);
   static const char title[] = "Minimised";
-  EXPECT_EQ(set_window_attribute(19, id, reinterpret_cast<std::intptr_t>(title)), 0);
+  EXPECT_EQ(set_window_attribute(ATTR_MINIMISED_TITLE, id, reinterpret_cast<std::intptr_t>(title)), 0);
   EXPECT_EQ(w->minimised_title, title);
-  EXPECT_EQ(set_window_attribute(20, id, 1, 2, 3, 4), 0);
+  EXPECT_EQ(set_window_attribute(ATTR_RECT, id, 1, 2, 3, 4), 0);
   EXPECT_EQ((platform::Rect{w->left, w->top, w->right, w->bottom}), (platform::Rect{1, 2, 3, 4}));
 
   std::vector<unsigned char> image(sizeof(window_record));
   std::memcpy(image.data(), w, sizeof(window_record));
   for (int code : {5, 16, 17, 29, 100, -1}) EXPECT_EQ(set_window_attribute(code, id, 9), -1) << code;
   EXPECT_EQ(std::memcmp(image.data(), w, sizeof(window_record)), 0);
-  EXPECT_EQ(set_window_attribute(0, 9, 1), -1);  // no such window
+  EXPECT_EQ(set_window_attribute(ATTR_CAPACITY, 9, 1), -1);  // no such window
   EXPECT_EQ(w->capacity, capacity);
 }
 

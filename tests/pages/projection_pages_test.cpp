@@ -104,8 +104,8 @@ TEST_P(EstateBlock, EstatePageOpensWithTheFamilysEstateFacts) {
   std::snprintf(bldlist->first_relative, sizeof bldlist->first_relative, "Sister");
   new64list->dsue = c.donor_dsue;
   new64list->dsue_second = c.second_dsue;
-  register_page_producer(20, block_page, one_page);
-  select(20);
+  register_page_producer(PAGE_ID_ESTATE_WITH_PLAN, block_page, one_page);
+  select(PAGE_ID_ESTATE_WITH_PLAN);
   const std::string text = save();
   expect_golden(std::string("assumptions_") + c.name + ".txt", text);
   EXPECT_NE(text.find("Growth rate of estate is 3%.  Estate settlement costs are 2.5%."), std::string::npos);
@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Families, EstateBlock,
 TEST_F(ProjectionPages, EstateWithoutPlanPageHoldsOnlyTheEstateBlock) {
   totlist->estate_flag = 1;
   bldlist->estate_type = 0;
-  register_page_producer(19, block_page, one_page);
-  select(19);
+  register_page_producer(PAGE_ID_ESTATE_WITHOUT_PLAN, block_page, one_page);
+  select(PAGE_ID_ESTATE_WITHOUT_PLAN);
   const std::string text = save();
   EXPECT_NE(text.find("ASSUMPTIONS FOR MARRIED COUPLE ESTATE PLAN:"), std::string::npos);
   EXPECT_EQ(text.find("Projection"), text.find("Projection of first death"));
@@ -142,8 +142,8 @@ TEST_F(ProjectionPages, BuildUpAdditionsAreWrittenInRuns) {
   for (int k : {1, 2, 3}) bldlist->principal[k] = 10000;
   bldlist->principal[5] = 5000;
   agelist->fixed_term = 0;
-  register_page_producer(18, block_page, one_page);
-  select(18);
+  register_page_producer(PAGE_ID_PROJECTION_SUMMARY, block_page, one_page);
+  select(PAGE_ID_PROJECTION_SUMMARY);
   std::string text = save();
   EXPECT_NE(text.find("Build-up Projection begins in 2025 and runs through 2035."), std::string::npos) << text;
   EXPECT_NE(text.find("Original principal is $100,000: $10,000 in 2026-2028, and $5,000 in 2030."),
@@ -195,14 +195,14 @@ TEST_F(ProjectionPages, FeeAndCostOfSaleSentences) {
     config_header->flat_fee_base = 0;
     static std::string expected;
     expected = r.expected;
-    register_page_producer(18, [](std::int16_t, std::int16_t) -> std::int16_t {
+    register_page_producer(PAGE_ID_PROJECTION_SUMMARY, [](std::int16_t, std::int16_t) -> std::int16_t {
       management_fee_note(0.01, 0.005, 250, 2, 74);
       sale_flags records[MAX_YEARS] = {};
       records[3].cost = 0.02;
       cost_of_sale_note(2025, 10, records, 2, 74);
       return 0;
     }, one_page);
-    select(18);
+    select(PAGE_ID_PROJECTION_SUMMARY);
     const std::string text = flowing(save());
     EXPECT_NE(text.find(expected), std::string::npos) << text;
     EXPECT_NE(text.find("Cost of sale is 2% on 1/1/2028."), std::string::npos) << text;
@@ -216,13 +216,13 @@ TEST_F(ProjectionPages, PropertyMixOfShortTermPropertyAndCash) {
   new63list->ltg_value = 0;
   new63list->stg_value = 30000;
   new63list->stg_basis = 12000;
-  register_page_producer(18, [](std::int16_t, std::int16_t) -> std::int16_t {
+  register_page_producer(PAGE_ID_PROJECTION_SUMMARY, [](std::int16_t, std::int16_t) -> std::int16_t {
     begin_text_block(0, 2, 74, 0, 0);
     write_property_mix_text(1);
     end_text_block();
     return 0;
   }, one_page);
-  select(18);
+  select(PAGE_ID_PROJECTION_SUMMARY);
   const std::string text = flowing(save());
   EXPECT_NE(text.find("short term gain property valued at $30,000 with a cost basis of $12,000 and $20,000 cash."),
             std::string::npos)
@@ -236,12 +236,12 @@ TEST_F(ProjectionPages, RowColumnsAndPercentCells) {
   EXPECT_EQ(row_value_width(23), 15);
   EXPECT_EQ(row_value_width(row_column_width(51, 1)), 29);
   EXPECT_EQ(row_value_width(row_column_width(51, 3)), 12);
-  register_page_producer(18, [](std::int16_t, std::int16_t) -> std::int16_t {
+  register_page_producer(PAGE_ID_PROJECTION_SUMMARY, [](std::int16_t, std::int16_t) -> std::int16_t {
     const double fractions[] = {0.00005, 0.05, 0.123456};
     print_percent_cells_row("Rates", fractions, 3, 2, 26, 69);
     return 0;
   }, one_page);
-  select(18);
+  select(PAGE_ID_PROJECTION_SUMMARY);
   const std::string text = save();
   const auto at = text.find("  Rates ");
   ASSERT_NE(at, std::string::npos) << text;
@@ -277,13 +277,13 @@ TEST_F(ProjectionPages, EachSectionIsCountedUnderItsOwnOption) {
   optlist->optchar[0] = 'a';
   optlist->optchar[1] = 'u';
   optlist->optchar[2] = 'g';
-  register_page_producer(23, sections_page);
+  register_page_producer(PAGE_ID_TAXATION_SCHEDULE, sections_page);
   for (const auto& lengths : {std::vector<int>{1, 1, 3}, std::vector<int>{3, 1, 2}}) {
     for (int k = 0; k < 3; ++k) {
       section_pages[k] = lengths[k];
       sections_seen[k] = 0;
     }
-    EXPECT_EQ(ts_page_count(23), lengths[0] + lengths[1] + lengths[2]);
+    EXPECT_EQ(ts_page_count(PAGE_ID_TAXATION_SCHEDULE), lengths[0] + lengths[1] + lengths[2]);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(sections_seen[k], 1) << "option " << k + 1;
   }
   EXPECT_EQ(page_start_table[SECTIONS_TS][0], 0);
@@ -301,26 +301,26 @@ TEST_F(ProjectionPages, EachSectionIsCountedUnderItsOwnOption) {
 // unitrust's first page; last, its entry lies 1000 pages beyond the end.
 // A lookup of page 0 when the first option has none yields the next.
 TEST_F(ProjectionPages, OptionsWithoutPagesArePassedOver) {
-  register_page_producer(23, sections_page);
+  register_page_producer(PAGE_ID_TAXATION_SCHEDULE, sections_page);
   section_pages[0] = section_pages[1] = section_pages[2] = 2;
   optlist->num_options = 3;
   optlist->optchar[0] = 'a';
   optlist->optchar[1] = 'o';
   optlist->optchar[2] = 'u';
-  EXPECT_EQ(ts_page_count(23), 4);
+  EXPECT_EQ(ts_page_count(PAGE_ID_TAXATION_SCHEDULE), 4);
   EXPECT_EQ(page_start_table[SECTIONS_TS][1], page_start_table[SECTIONS_TS][2]);
   EXPECT_EQ(ts_page_option(2, nullptr), 2);
 
   optlist->optchar[1] = 'u';
   optlist->optchar[2] = 'o';
-  EXPECT_EQ(ts_page_count(23), 4);
+  EXPECT_EQ(ts_page_count(PAGE_ID_TAXATION_SCHEDULE), 4);
   EXPECT_EQ(page_start_table[SECTIONS_TS][2], 1004);
   EXPECT_EQ(ts_page_option(3, nullptr), 1);
 
   optlist->optchar[0] = 'b';
   optlist->optchar[1] = 'u';
   optlist->optchar[2] = 'a';
-  EXPECT_EQ(ts_page_count(23), 4);
+  EXPECT_EQ(ts_page_count(PAGE_ID_TAXATION_SCHEDULE), 4);
   EXPECT_EQ(ts_page_option(0, nullptr), 1);
 }
 
@@ -356,7 +356,7 @@ namespace {
 // usable) the heading and the option's heads take 14 + 8 lines, so 40
 // additions break across pages. Without a build-up the row has no pages.
 TEST_F(ProjectionPages, BuildUpCountBreaksTheAdditionsAcrossPages) {
-  register_page_producer(26, buildup_additions_page);
+  register_page_producer(PAGE_ID_BUILDUP_ADDITIONS, buildup_additions_page);
   lines_per_page = 40;
   bldlist->yr = 2025;
   bldlist->endyr = 2100;
@@ -364,9 +364,9 @@ TEST_F(ProjectionPages, BuildUpCountBreaksTheAdditionsAcrossPages) {
   bldlist->complex_bldup = 1;
   optlist->num_options = 1;
   for (int k = 0; k < MAX_YEARS; ++k) bldlist->principal[k] = k <= 40 && k > 0 ? 1000 : 0;
-  EXPECT_GE(ba_page_count(26), 2);
+  EXPECT_GE(ba_page_count(PAGE_ID_BUILDUP_ADDITIONS), 2);
   bldlist->complex_bldup = 0;
-  EXPECT_EQ(ba_page_count(26), 0);
+  EXPECT_EQ(ba_page_count(PAGE_ID_BUILDUP_ADDITIONS), 0);
 }
 
 // The pages counted for the Build-Up page are the pages drawn, for an
@@ -374,8 +374,8 @@ TEST_F(ProjectionPages, BuildUpCountBreaksTheAdditionsAcrossPages) {
 // present-value rate: every page holds addition rows, each of the 40
 // additions of both options stands once, and each option's total once.
 TEST_F(ProjectionPages, BuildUpPagesCountedAreThePagesDrawn) {
-  register_page_producer(26, buildup_additions_page, ba_page_count);
-  select(26);
+  register_page_producer(PAGE_ID_BUILDUP_ADDITIONS, buildup_additions_page, ba_page_count);
+  select(PAGE_ID_BUILDUP_ADDITIONS);
   bldlist->yr = 2025;
   bldlist->endyr = 2100;
   bldlist->complex_bldup = 1;
@@ -419,7 +419,7 @@ TEST_F(ProjectionPages, BuildUpPagesCountedAreThePagesDrawn) {
         }
       }
       ASSERT_GE(pages.size(), 2u) << heading.size() << " heading lines, pv " << pv;
-      EXPECT_EQ(ba_page_count(26), static_cast<std::int16_t>(pages.size()));
+      EXPECT_EQ(ba_page_count(PAGE_ID_BUILDUP_ADDITIONS), static_cast<std::int16_t>(pages.size()));
       int totals = 0;
       for (const std::string& p : pages) {
         EXPECT_NE(p.find("\n    20"), std::string::npos) << "a page without additions:\n" << p;
@@ -454,12 +454,12 @@ TEST_F(ProjectionPages, LeadTrustEstimateCountsYearLinesAndRateChanges) {
     leadin->flags[0][k] = {};
   }
   leadin->years = 20;
-  EXPECT_EQ(lead_dcf_page_count(37), 1);
+  EXPECT_EQ(lead_dcf_page_count(PAGE_ID_LEAD_DETAILED_CASH_FLOW), 1);
   EXPECT_EQ(lead_rate_change_lines(0, 5), 0);
   leadin->yield[0][5] = 0.05;
   EXPECT_EQ(lead_rate_change_lines(0, 5), 2);
   leadin->years = 75;
-  EXPECT_GT(lead_dcf_page_count(37), 1);
+  EXPECT_GT(lead_dcf_page_count(PAGE_ID_LEAD_DETAILED_CASH_FLOW), 1);
   EXPECT_EQ(page_start_table[SECTIONS_LEAD_DCF][0], 0);
 }
 }  // namespace

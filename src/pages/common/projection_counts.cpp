@@ -321,15 +321,15 @@ int lead_rate_change_lines(int plan, int j) {
 }
 
 void register_projection_counts() {
-  register_page_check(21, cf_page_count);
-  register_page_check(22, dcf_page_count);
-  register_page_check(23, ts_page_count);
-  register_page_check(24, um_page_count);
-  register_page_check(25, wr_page_count);
-  register_page_check(26, ba_page_count);
-  register_page_check(36, lead_cf_page_count);
-  register_page_check(37, lead_dcf_page_count);
-  register_page_check(55, lead_ts_page_count);
-  register_page_check(54, investment_page_count);
-  register_page_check(56, investment_page_count);
+  register_page_check(PAGE_ID_CASH_FLOW_COMPARISON, cf_page_count);
+  register_page_check(PAGE_ID_DETAILED_CASH_FLOW, dcf_page_count);
+  register_page_check(PAGE_ID_TAXATION_SCHEDULE, ts_page_count);
+  register_page_check(PAGE_ID_MAKEUP_ANALYSIS, um_page_count);
+  register_page_check(PAGE_ID_WEALTH_REPLACEMENT, wr_page_count);
+  register_page_check(PAGE_ID_BUILDUP_ADDITIONS, ba_page_count);
+  register_page_check(PAGE_ID_LEAD_CASH_FLOW_COMPARISON, lead_cf_page_count);
+  register_page_check(PAGE_ID_LEAD_DETAILED_CASH_FLOW, lead_dcf_page_count);
+  register_page_check(PAGE_ID_LEAD_TAXATION_SCHEDULE, lead_ts_page_count);
+  register_page_check(PAGE_ID_INVESTMENT_ASSUMPTIONS, investment_page_count);
+  register_page_check(PAGE_ID_LEAD_INVESTMENT_ASSUMPTIONS, investment_page_count);
 }

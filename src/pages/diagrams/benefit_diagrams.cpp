@@ -798,7 +798,7 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
 }
 
 void register_benefit_diagrams() {
-  register_page_producer(30, draw_summary_diagram);
-  register_page_producer(31, draw_comparison_diagram);
+  register_page_producer(PAGE_ID_SUMMARY_DIAGRAM, draw_summary_diagram);
+  register_page_producer(PAGE_ID_COMPARISON_DIAGRAM, draw_comparison_diagram);
   option_has_nonzero_flows = [](int option, int years) { return option_shows_replacement(option, years) != 0; };
 }

@@ -479,9 +479,9 @@ std::int16_t option_page_count(std::int16_t) {
 }  // namespace
 
 void register_benefit_flow_pages() {
-  register_page_producer(45, draw_benefit_numbers_page, option_page_count);
-  register_page_producer(57, draw_benefit_numbers_page, option_page_count);
-  register_page_producer(46, draw_benefit_how_it_works_page, option_page_count);
-  register_page_producer(53, draw_benefit_how_it_works_page, option_page_count);
-  register_page_producer(47, draw_benefit_full_page, option_page_count);
+  register_page_producer(PAGE_ID_SUMMARY_NUMBERS_DIAGRAM, draw_benefit_numbers_page, option_page_count);
+  register_page_producer(PAGE_ID_GIFT_NUMBERS_DIAGRAM, draw_benefit_numbers_page, option_page_count);
+  register_page_producer(PAGE_ID_SUMMARY_HOW_IT_WORKS_DIAGRAM, draw_benefit_how_it_works_page, option_page_count);
+  register_page_producer(PAGE_ID_GIFT_HOW_IT_WORKS_DIAGRAM, draw_benefit_how_it_works_page, option_page_count);
+  register_page_producer(PAGE_ID_SUMMARY_FULL_PAGE_DIAGRAM, draw_benefit_full_page, option_page_count);
 }

@@ -773,10 +773,10 @@ std::int16_t draw_estate_without_plan_how_it_works(std::int16_t row, std::int16_
 }
 
 void register_estate_diagram_pages() {
-  register_page_producer(32, draw_estate_without_plan_diagram);
-  register_page_producer(33, draw_estate_with_plan_diagram);
-  register_page_producer(48, draw_estate_without_plan_numbers);
-  register_page_producer(49, draw_estate_without_plan_how_it_works);
-  register_page_producer(50, draw_estate_with_plan_numbers);
-  register_page_producer(51, draw_estate_with_plan_how_it_works);
+  register_page_producer(PAGE_ID_ESTATE_WITHOUT_PLAN_DIAGRAM, draw_estate_without_plan_diagram);
+  register_page_producer(PAGE_ID_ESTATE_WITH_PLAN_DIAGRAM, draw_estate_with_plan_diagram);
+  register_page_producer(PAGE_ID_ESTATE_WITHOUT_PLAN_NUMBERS, draw_estate_without_plan_numbers);
+  register_page_producer(PAGE_ID_ESTATE_WITHOUT_PLAN_HOW_IT_WORKS, draw_estate_without_plan_how_it_works);
+  register_page_producer(PAGE_ID_ESTATE_WITH_PLAN_NUMBERS, draw_estate_with_plan_numbers);
+  register_page_producer(PAGE_ID_ESTATE_WITH_PLAN_HOW_IT_WORKS, draw_estate_with_plan_how_it_works);
 }

@@ -859,6 +859,6 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
 }
 
 void register_estate_pages() {
-  register_page_producer(19, estate_without_plan_page);
-  register_page_producer(20, estate_with_plan_page, ls_page_count);
+  register_page_producer(PAGE_ID_ESTATE_WITHOUT_PLAN, estate_without_plan_page);
+  register_page_producer(PAGE_ID_ESTATE_WITH_PLAN, estate_with_plan_page, ls_page_count);
 }

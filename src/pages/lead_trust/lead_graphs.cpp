@@ -121,7 +121,7 @@ std::int16_t lead_summary_bar_graph_page(std::int16_t id, std::int16_t page) {
 }
 
 void register_lead_graph_pages() {
-  register_page_producer(39, lead_summary_bar_graph_page);
-  register_page_producer(40, lead_principal_graph_page);
-  register_page_producer(41, lead_payout_graph_page);
+  register_page_producer(PAGE_ID_LEAD_SUMMARY_BAR_GRAPH, lead_summary_bar_graph_page);
+  register_page_producer(PAGE_ID_LEAD_PRINCIPAL_GRAPH, lead_principal_graph_page);
+  register_page_producer(PAGE_ID_LEAD_PAYOUT_GRAPH, lead_payout_graph_page);
 }

@@ -295,7 +295,12 @@ void print_lead_plan_heads(int plans, int column, int width) {
 // ---- the heading and assumptions block
 
 namespace {
-constexpr std::int16_t BT = 34, S = 35, CF = 36, DCF = 37, SG = 39, PG = 40, CPG = 41, SBD = 42, INV = 56;
+// The pages' abbreviations in the page table.
+constexpr std::int16_t BT = PAGE_ID_LEAD_BENEFITS_AND_TAX, S = PAGE_ID_LEAD_SUMMARY,
+                       CF = PAGE_ID_LEAD_CASH_FLOW_COMPARISON, DCF = PAGE_ID_LEAD_DETAILED_CASH_FLOW,
+                       SG = PAGE_ID_LEAD_SUMMARY_BAR_GRAPH, PG = PAGE_ID_LEAD_PRINCIPAL_GRAPH,
+                       CPG = PAGE_ID_LEAD_PAYOUT_GRAPH, SBD = PAGE_ID_LEAD_SUMMARY_DIAGRAM,
+                       INV = PAGE_ID_LEAD_INVESTMENT_ASSUMPTIONS;
 
 bool any_stepped() {
   for (int i = 0; i < plan_count(); ++i)
@@ -1343,12 +1348,12 @@ std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
 }
 
 void register_lead_pages() {
-  register_page_producer(34, benefits_and_tax_page);
-  register_page_producer(35, lead_summary_page);
-  register_page_producer(36, lead_cash_flow_page);
-  register_page_producer(37, lead_detailed_cash_flow_page);
-  register_page_producer(38, payout_survey_page);
-  register_page_producer(55, lead_taxation_schedule_page);
+  register_page_producer(PAGE_ID_LEAD_BENEFITS_AND_TAX, benefits_and_tax_page);
+  register_page_producer(PAGE_ID_LEAD_SUMMARY, lead_summary_page);
+  register_page_producer(PAGE_ID_LEAD_CASH_FLOW_COMPARISON, lead_cash_flow_page);
+  register_page_producer(PAGE_ID_LEAD_DETAILED_CASH_FLOW, lead_detailed_cash_flow_page);
+  register_page_producer(PAGE_ID_LEAD_PAYOUT_SURVEY, payout_survey_page);
+  register_page_producer(PAGE_ID_LEAD_TAXATION_SCHEDULE, lead_taxation_schedule_page);
   register_lead_graph_pages();
   wording_hooks().lead_payout_text = [](int plan, int decimals) { return lead_payout_text(plan, decimals, false); };
 }

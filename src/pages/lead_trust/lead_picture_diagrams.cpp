@@ -200,6 +200,6 @@ std::int16_t lead_numbers_diagram_page(std::int16_t row, std::int16_t page) { re
 std::int16_t lead_how_it_works_page(std::int16_t row, std::int16_t page) { return draw_lead_diagram(row, page, false); }
 
 void register_lead_picture_diagrams() {
-  register_page_producer(43, lead_numbers_diagram_page, plan_page_count);
-  register_page_producer(44, lead_how_it_works_page, plan_page_count);
+  register_page_producer(PAGE_ID_LEAD_NUMBERS_DIAGRAM, lead_numbers_diagram_page, plan_page_count);
+  register_page_producer(PAGE_ID_LEAD_HOW_IT_WORKS_DIAGRAM, lead_how_it_works_page, plan_page_count);
 }

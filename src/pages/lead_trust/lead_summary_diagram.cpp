@@ -294,7 +294,7 @@ std::int16_t lead_summary_diagram_page(std::int16_t page_id, std::int16_t page_i
 }
 
 void register_lead_summary_diagram() {
-  register_page_producer(42, lead_summary_diagram_page);
+  register_page_producer(PAGE_ID_LEAD_SUMMARY_DIAGRAM, lead_summary_diagram_page);
   if (!wording_hooks().lead_payout_text)
     wording_hooks().lead_payout_text = [](int plan, int decimals) { return lead_payout_text(plan, decimals, false); };
 }

@@ -19,8 +19,8 @@
 #include "shell/numbers.h"
 
 namespace {
-constexpr std::int16_t life_income_page = 54;
-constexpr std::int16_t lead_trust_page = 56;
+constexpr std::int16_t life_income_page = PAGE_ID_INVESTMENT_ASSUMPTIONS;
+constexpr std::int16_t lead_trust_page = PAGE_ID_LEAD_INVESTMENT_ASSUMPTIONS;
 
 // The rates of one part: an option, the reinvestment plan or a lead plan.
 struct part_data {

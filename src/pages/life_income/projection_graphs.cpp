@@ -243,12 +243,12 @@ std::int16_t summary_bar_graph(std::int16_t id, std::int16_t page) {
 }
 
 void register_projection_pages() {
-  register_page_producer(21, cash_flow_comparison_page);
-  register_page_producer(22, detailed_cash_flow_page);
-  register_page_producer(23, taxation_schedule_page);
-  register_page_producer(24, makeup_analysis_page);
-  register_page_producer(26, buildup_additions_page);
-  register_page_producer(27, summary_bar_graph);
-  register_page_producer(28, principal_projection_graph);
-  register_page_producer(29, income_projection_graph);
+  register_page_producer(PAGE_ID_CASH_FLOW_COMPARISON, cash_flow_comparison_page);
+  register_page_producer(PAGE_ID_DETAILED_CASH_FLOW, detailed_cash_flow_page);
+  register_page_producer(PAGE_ID_TAXATION_SCHEDULE, taxation_schedule_page);
+  register_page_producer(PAGE_ID_MAKEUP_ANALYSIS, makeup_analysis_page);
+  register_page_producer(PAGE_ID_BUILDUP_ADDITIONS, buildup_additions_page);
+  register_page_producer(PAGE_ID_SUMMARY_BAR_GRAPH, summary_bar_graph);
+  register_page_producer(PAGE_ID_PRINCIPAL_GRAPH, principal_projection_graph);
+  register_page_producer(PAGE_ID_INCOME_GRAPH, income_projection_graph);
 }
