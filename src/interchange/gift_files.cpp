@@ -18,6 +18,7 @@
 #include "shell/messages.h"
 #include "shell/numbers.h"
 #include "shell/output_device.h"
+#include "shell/texts.h"
 
 namespace {
 bool is_blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
@@ -364,14 +365,8 @@ void connect_tax_tier_xml() {
 
 namespace {
 bool white(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-char lower_char(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-std::string trimmed(std::string_view text) {
-  std::size_t a = 0, b = text.size();
-  while (a < b && white(text[a])) ++a;
-  while (b > a && white(text[b - 1])) --b;
-  return std::string(text.substr(a, b - a));
-}
+std::string trimmed(std::string_view text) { return std::string(trim_end(skip_white(text))); }
 
 // A money text of an entered asset: 0 when blank or unreadable.
 enum value_state { VALUE_READ, VALUE_BLANK, VALUE_INVALID };
@@ -495,9 +490,7 @@ void write_taxes() {
 bool has_word(std::string_view text, std::string_view word) {
   if (word.empty() || text.size() < word.size()) return false;
   for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
-    bool match = true;
-    for (std::size_t k = 0; k < word.size() && match; ++k) match = lower_char(text[at + k]) == lower_char(word[k]);
-    if (!match) continue;
+    if (!begins_with(text.substr(at), word)) continue;
     // Only the first occurrence is looked at.
     const std::size_t end = at + word.size();
     return (end == text.size() || white(text[end])) && (at == 0 || white(text[at - 1]));

@@ -10,6 +10,7 @@
 #include "interchange/interchange_file.h"
 #include "interchange/person_names.h"
 #include "shell/messages.h"
+#include "shell/texts.h"
 
 bool persons_hold_private_data = false;
 
@@ -25,9 +26,6 @@ bool same_text(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (lower(a[i]) != lower(b[i])) return false;
   return true;
-}
-bool begins_with(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() && same_text(text.substr(0, start.size()), start);
 }
 
 // Answer texts, answer blocks and follow-up answers of the case.
