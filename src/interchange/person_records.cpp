@@ -47,8 +47,6 @@ std::string birth_date(int i, const std::string& fallback) {
   return fallback;
 }
 
-bool letter_in(char letter, const char* letters) { return letter != '\0' && std::strchr(letters, letter) != nullptr; }
-
 void write_person_element(const std::string& type, const std::string& prefix, const std::string& first,
                           const std::string& last, const std::string& suffix, const std::string& salutation,
                           const std::string& ssn, const std::string& birth, const std::string& gender,
@@ -335,22 +333,22 @@ gift_narrative_flags selected_gift_narratives() {
 
 const char* donor_beneficiary_role(char letter) {
   if (letter_in(letter, "blrt")) return "Donor/Bene-N";
-  if (letter_in(letter, "oq")) return "Donor";
+  if (letter_in(letter, outright_or_bequest_letters)) return "Donor";
   return "Donor/Bene-A";
 }
 const char* second_donor_beneficiary_role(char letter) {
   if (letter_in(letter, "blrt")) return "Donor/Bene-N";
-  if (letter_in(letter, "oq")) return "Donor";
+  if (letter_in(letter, outright_or_bequest_letters)) return "Donor";
   return "Donor/Bene-I";
 }
 const char* beneficiary_role(char letter) {
   if (letter_in(letter, "blrt")) return "Bene-N";
-  if (letter_in(letter, "oq")) return "Donor";
+  if (letter_in(letter, outright_or_bequest_letters)) return "Donor";
   return "Bene-A";
 }
 const char* second_beneficiary_role(char letter) {
   if (letter_in(letter, "blrt")) return "Bene-N";
-  if (letter_in(letter, "oq")) return "Donor";
+  if (letter_in(letter, outright_or_bequest_letters)) return "Donor";
   return "Bene-I";
 }
 
