@@ -98,7 +98,8 @@ void plan_type_caption(int page_id, int slot, std::string& out) {
   if (numbers_page(page_id)) {
     const char letter = letter_of(slot);
     if (build_up()) out += "Build-up\n";
-    if (letter_in(letter, remainder_trust_letters) || (letter_in(letter, gift_annuity_without_rle_letters) && !build_up()))
+    if (letter_in(letter, remainder_trust_letters) ||
+        (letter_in(letter, gift_annuity_without_rle_letters) && !build_up()))
       append_rate(out, slot, "\n");
     caption_by_letter(out, slot, build_up());
     return;
