@@ -71,7 +71,7 @@ void warn_about_property_and_targets() {
     const char letter = optlist->optchar[i];
     if (option_property_is_cash(i)) {
       if (letter == 'b') bargain_cash = true;
-      if (letter == 'r' || letter == 'h' || letter == 'e') estate_cash = true;
+      if (letter_in(letter, retained_life_estate_letters)) estate_cash = true;
     }
     if (letter == 'l' && agelist->num_lives != 0 && new60list->target_solve[i] && new62list->target_lead[i] >= 1.0)
       lead_target = true;
@@ -194,8 +194,7 @@ void compute_options() {
       if (program == 0) {
         compute_life_factors(agelist, optlist, i, 1);
         const char letter = optlist->optchar[i];
-        if (summary_of_benefits_selected() &&
-            (letter == 'c' || letter == 'd' || letter == 'e' || letter == 'g' || letter == 'h') &&
+        if (summary_of_benefits_selected() && letter_in(letter, fixed_start_annuity_letters) &&
             new67list->compare_rates && totlist->life_dorate != 3)
           disc_rate_note(i);
       } else if (program == 1) {

@@ -71,7 +71,7 @@ void option_payment_breakdown(const optlist_record* record, int i, std::int16_t 
     out->payment = principal * record->commute_amt[i];
   else if (letter == 'e' || letter == 'h')
     out->payment = cents(principal * new70list->rle_ga_base[i]) * rate / 100.0;
-  else if (letter == 'b' || letter == 'o' || letter == 'r' || letter == 'q')
+  else if (letter_in(letter, no_payout_letters))
     out->payment = 0.0;
   else
     out->payment = rate / 100.0 * principal;

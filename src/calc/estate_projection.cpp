@@ -8,6 +8,7 @@
 #include "calc/result_records.h"
 #include "calc/tax.h"
 #include "case/case_records.h"
+#include "case/option_predicates.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ void plan_value_at_death(const agelist_record* ages, optlist_record* options, bl
   const char letter = options->optchar[slot];
   const int years = build->endyr - build->yr;
   const int at = std::clamp(k, 0, years);
-  if (letter == 'b' || letter == 'o' || letter == 'q' || letter == 'r' || retained_letter(letter)) return;
+  if (letter_in(letter, no_payout_letters) || retained_letter(letter)) return;
   const double rate = options->interest[slot] / 100;
   // The fixed payments a year due at the death from the gift and each
   // addition made by then; deferred ones not yet begun count apart.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "case/case_records.h"
+#include "case/option_predicates.h"
 #include "config/gar_table.h"
 
 
@@ -69,7 +70,7 @@ void set_frequency_name(int slot) {
   optlist->num_months[slot] = row.months;
   optlist->ret_adjust_table[slot] = row.adjust;
   char letter = optlist->optchar[slot];
-  bool no_income = std::string_view("koprqsx").find(letter) != std::string_view::npos ||
+  bool no_income = letter_in(letter, "koprqsx") ||
                    (letter == 'b' && new70list->num_installments[slot] < 2);
   optlist->freq_name[slot] = no_income ? "" : row.name;
 }

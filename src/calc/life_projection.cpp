@@ -10,6 +10,7 @@
 #include "calc/projection_values.h"
 #include "calc/result_records.h"
 #include "calc/tax.h"
+#include "case/option_predicates.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
 
@@ -29,7 +30,7 @@ struct year_row {
   }
 };
 
-bool no_plan_assets(char letter) { return letter == 'b' || letter == 'o' || letter == 'q' || letter == 'r'; }
+bool no_plan_assets(char letter) { return letter_in(letter, no_payout_letters); }
 bool retained_property(char letter) { return letter == 'k' || letter == 's'; }
 
 // One account's year: withdrawal, turnover, income, appreciation and fees.

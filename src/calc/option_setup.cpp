@@ -11,6 +11,7 @@
 #include "calc/gift_options.h"
 #include "calc/result_records.h"
 #include "case/case_records.h"
+#include "case/option_predicates.h"
 #include "case/option_slots.h"
 #include "config/config.h"
 #include "shell/messages.h"
@@ -399,7 +400,7 @@ std::int16_t any_insure_or_reinvest() {
 }
 
 void mark_term_option(std::int16_t* flag, const optlist_record* options, int slot) {
-  if (std::string_view("acdefghlrtu").find(options->optchar[slot]) != std::string_view::npos)
+  if (letter_in(options->optchar[slot], lives_or_term_letters))
     *flag = 1;
 }
 

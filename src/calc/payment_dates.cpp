@@ -46,11 +46,7 @@ void put_last_day(char* text, int year, int month) {
 // month-end, any other day is cut to the new month's length.
 void one_period_later(int* year, int* month, int* day, int k) {
   const bool month_end = *day == days_in_month(static_cast<std::int16_t>(*year), static_cast<std::int16_t>(*month));
-  *month += 12 / k;
-  while (*month > 12) {
-    *month -= 12;
-    ++*year;
-  }
+  add_months(*year, *month, 12 / k);
   const int length = days_in_month(static_cast<std::int16_t>(*year), static_cast<std::int16_t>(*month));
   if (month_end || *day > length) *day = length;
 }
@@ -90,13 +86,7 @@ int months_from_partial_start(int i) {
   if (!read_date(credit.c_str(), &y0, &m0, &d0) || !read_date(paid.c_str(), &y1, &m1, &d1)) return -1;
   // The day after the payment, so that a payment on a month's last day
   // completes that month.
-  if (++d1 > days_in_month(static_cast<std::int16_t>(y1), static_cast<std::int16_t>(m1))) {
-    d1 = 1;
-    if (++m1 > 12) {
-      m1 = 1;
-      ++y1;
-    }
-  }
+  step_day(y1, m1, d1);
   int months = (y1 - y0) * 12 + (m1 - m0);
   if (d1 < d0) --months;
   return std::max(months, 0);
@@ -142,11 +132,8 @@ std::int16_t option_payment_date_texts(char* first, char* next, std::int16_t k,
   if (end_month < 1) end_month = 1;
   if (end_month > 12) end_month = 12;
   put_last_day(first, year, end_month);
-  int next_month = end_month + f, next_year = year;
-  if (next_month > 12) {
-    next_month -= 12;
-    ++next_year;
-  }
+  int next_month = end_month, next_year = year;
+  add_months(next_year, next_month, f);
   put_last_day(next, next_year, next_month);
   return 1;
 }
@@ -235,13 +222,7 @@ std::int16_t get_option_payment_dates(char* first, char* next, std::int16_t plac
       put_text(next, "<DATE ERROR>");
       return 0;
     }
-    if (++day > days_in_month(static_cast<std::int16_t>(year), static_cast<std::int16_t>(month))) {
-      day = 1;
-      if (++month > 12) {
-        month = 1;
-        ++year;
-      }
-    }
+    step_day(year, month, day);
   }
   put_date(next, month, day, year);
   if (partial && new62list->combine_partial[i]) {

@@ -13,6 +13,7 @@
 #include "case/case_hooks.h"
 #include "case/case_records.h"
 #include "case/case_snapshot.h"
+#include "case/option_predicates.h"
 #include "case/record_image.h"
 #include "config/block_io.h"
 #include "config/config.h"
@@ -623,7 +624,7 @@ void restore_starting_ages() {
   if (years > MAX_YEARS - 1) years = MAX_YEARS - 1;
   for (int l = 0; l < lives; ++l)
     for (int slot = 0; slot < optlist->num_options; ++slot) {
-      if (!std::strchr("cdegh", optlist->optchar[slot]) || optlist->optchar[slot] == '\0') continue;
+      if (!letter_in(optlist->optchar[slot], fixed_start_annuity_letters)) continue;
       case_hooks().store_option_work_age(slot, -1, l, optlist->ages_deferred[slot][l]);
       if (!bldlist->complex_bldup || slot >= MAX_PLANS) continue;
       for (int y = 0; y <= years; ++y) {

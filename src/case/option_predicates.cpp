@@ -13,9 +13,7 @@ bool valid_slot(int slot) { return slot >= 0 && slot < MAX_OPTIONS; }
 
 char letter_of(int slot) { return valid_slot(slot) ? optlist->optchar[slot] : '\0'; }
 
-bool letter_in(char letter, const char* letters) { return letter != '\0' && std::strchr(letters, letter) != nullptr; }
-
-std::int16_t slot_letter_in(int slot, const char* letters) {
+std::int16_t slot_letter_in(int slot, std::string_view letters) {
   return valid_slot(slot) && letter_in(optlist->optchar[slot], letters) ? 1 : 0;
 }
 
@@ -25,26 +23,24 @@ int options_in_use() {
   return n < 0 ? 0 : n > MAX_OPTIONS ? MAX_OPTIONS : n;
 }
 
-bool any_option_in(const char* letters) {
+bool any_option_in(std::string_view letters) {
   for (int i = 0; i < options_in_use(); ++i)
     if (letter_in(optlist->optchar[i], letters)) return true;
   return false;
 }
-
-constexpr const char* gift_annuities = "cdefgh";
 }  // namespace
 
 std::int16_t option_is_charitable(int slot) {
   return valid_slot(slot) && letter_of(slot) != 'k' && letter_of(slot) != 's' ? 1 : 0;
 }
 std::int16_t option_pays_fixed_annuity(int slot) { return slot_letter_in(slot, "acdefghl"); }
-std::int16_t option_is_gift_annuity(int slot) { return slot_letter_in(slot, gift_annuities); }
-std::int16_t option_is_ga_without_rle(int slot) { return slot_letter_in(slot, "cdfg"); }
+std::int16_t option_is_gift_annuity(int slot) { return slot_letter_in(slot, gift_annuity_letters); }
+std::int16_t option_is_ga_without_rle(int slot) { return slot_letter_in(slot, gift_annuity_without_rle_letters); }
 std::int16_t option_is_deferred_annuity(int slot) { return slot_letter_in(slot, "cdef"); }
 std::int16_t option_is_immediate_annuity(int slot) { return slot_letter_in(slot, "gh"); }
 std::int16_t option_is_dga(int slot) { return slot_letter_in(slot, "de"); }
-std::int16_t option_is_rle_annuity(int slot) { return slot_letter_in(slot, "eh"); }
-std::int16_t option_is_remainder_trust(int slot) { return slot_letter_in(slot, "au"); }
+std::int16_t option_is_rle_annuity(int slot) { return slot_letter_in(slot, rle_annuity_letters); }
+std::int16_t option_is_remainder_trust(int slot) { return slot_letter_in(slot, remainder_trust_letters); }
 std::int16_t option_is_dga_or_ga(int slot) { return slot_letter_in(slot, "dg"); }
 std::int16_t option_is_dga_only(int slot) { return slot_letter_in(slot, "d"); }
 
@@ -62,7 +58,7 @@ std::int16_t case_has_no_charitable_option() {
   return 1;
 }
 std::int16_t case_has_flexible_annuity() { return any_option_in("f") ? 1 : 0; }
-std::int16_t case_has_fixed_start_annuity() { return any_option_in("cdegh") ? 1 : 0; }
+std::int16_t case_has_fixed_start_annuity() { return any_option_in(fixed_start_annuity_letters) ? 1 : 0; }
 
 std::int16_t summary_of_benefits_selected() {
   int program = totlist->prog_num;

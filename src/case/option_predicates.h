@@ -3,8 +3,40 @@
 // (optlist->optchar). None of them changes the case. Slots are 0 to 8; the
 // case-wide questions look only at the slots in use (below num_options).
 #include <cstdint>
+#include <string_view>
 
 struct pifentry_t;
+
+// True when the letter is one of the set's. An empty letter ('\0', an unused
+// slot) belongs to no set.
+constexpr bool letter_in(char letter, std::string_view set) {
+  return letter != '\0' && set.find(letter) != std::string_view::npos;
+}
+
+// Type letters that go together. The letters: a annuity trust, u unitrust;
+// c commuted, d deferred, e retained life estate + deferred, f flexible,
+// g immediate, h retained life estate + immediate gift annuity; l lead annuity
+// trust, t lead unitrust; p pooled income fund, x an organization's pooled
+// fund; b bargain sale, r retained life estate, o outright gift, q bequest;
+// k kept intact and s sold and reinvested, the two comparisons.
+inline constexpr std::string_view remainder_trust_letters = "au";
+inline constexpr std::string_view gift_annuity_letters = "cdefgh";
+inline constexpr std::string_view gift_annuity_without_rle_letters = "cdfg";
+inline constexpr std::string_view fixed_start_annuity_letters = "cdegh";  // not the flexible one
+inline constexpr std::string_view rle_annuity_letters = "eh";
+inline constexpr std::string_view retained_life_estate_letters = "ehr";  // alone or before an annuity
+inline constexpr std::string_view pooled_fund_letters = "px";
+inline constexpr std::string_view comparison_letters = "ks";
+inline constexpr std::string_view outright_or_bequest_letters = "oq";
+// Gifts measured by no lives or term.
+inline constexpr std::string_view no_lives_letters = "boq";
+// Gifts without payments and so without a payout rate: those and the
+// retained life estate.
+inline constexpr std::string_view no_payout_letters = "boqr";
+// Gifts measured by lives or a term.
+inline constexpr std::string_view lives_or_term_letters = "acdefghlrtu";
+// Every letter of the type table; any other is an organization's pooled fund.
+inline constexpr std::string_view built_in_option_letters = "abcdefghklopqrstu";
 
 // One option slot: 1 or 0. A slot outside 0 to 8 answers 0.
 std::int16_t option_is_charitable(int slot);          // not 'k' or 's'

@@ -18,6 +18,7 @@
 #include "platform/system.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
+#include "shell/texts.h"
 
 const char* const program_version = "7.7";
 std::string installed_version_text = "7.7";
@@ -34,8 +35,6 @@ char table_2010cm_revision[80] = "proposed 5-2022";
 char (*ini_descramble)(char c, int position) = nullptr;
 
 namespace {
-
-bool starts_with_nocase(const char* line, const char* key) { return strncasecmp(line, key, std::strlen(key)) == 0; }
 
 const char* skip_blanks(const char* p) {
   while (*p == ' ' || *p == '\t') ++p;
@@ -84,7 +83,7 @@ bool next_line(std::FILE* file, char* line, bool* overlong = nullptr) {
 // A number of a settings file that is finite and within [low, high].
 bool in_range(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
 
-bool is_endfile(const char* line) { return starts_with_nocase(line, "[ENDFILE]"); }
+bool is_endfile(const char* line) { return begins_with(line, "[ENDFILE]"); }
 
 }  // namespace
 
@@ -150,7 +149,7 @@ int read_ini_line(std::FILE* file, char* buffer, int size, int scrambled) {
 }
 
 const char* ini_value(const char* key, const char* line) {
-  if (!starts_with_nocase(line, key)) return nullptr;
+  if (!begins_with(line, key)) return nullptr;
   return skip_blanks(line + std::strlen(key));
 }
 
@@ -340,7 +339,7 @@ int afr_file::read() {
   if (!file) return 0;
   char line[ini_line_size];
   read_ini_line(file, line, ini_line_size, 0);
-  if (!std::ferror(file) && starts_with_nocase(line, "[Applicable Federal Rates]")) {
+  if (!std::ferror(file) && begins_with(line, "[Applicable Federal Rates]")) {
     header = true;
     while (next_line(file, line)) {
       if (is_endfile(line)) {
@@ -369,8 +368,8 @@ int afr_file::rate(const char* key, double& rate) const {
   if (auto found = lines.find(wanted); found != lines.end()) {
     for (const std::string& after : found->second) {
       if (taken) return AFR_BAD_FILE;  // the key occurs twice
-      if (starts_with_nocase(after.c_str(), "unavailable")) return AFR_UNAVAILABLE;
-      if (starts_with_nocase(after.c_str(), "suspended")) return AFR_SUSPENDED;
+      if (begins_with(after.c_str(), "unavailable")) return AFR_UNAVAILABLE;
+      if (begins_with(after.c_str(), "suspended")) return AFR_SUSPENDED;
       double percent = 0;
       const char* text = skip_blanks(after.c_str());
       if (*text && parse_number(&percent, text, 0)) {
@@ -398,7 +397,7 @@ void check_afr_ini_version() {
   char line[ini_line_size];
   std::string version, tax_code_date;
   read_ini_line(file, line, ini_line_size, 0);
-  if (starts_with_nocase(line, "[Applicable Federal Rates]")) {
+  if (begins_with(line, "[Applicable Federal Rates]")) {
     while (next_line(file, line)) {
       if (is_endfile(line)) break;
       if (const char* value = ini_value("Version=", line)) {
@@ -446,7 +445,7 @@ void read_trust_brackets(std::FILE* file, std::int16_t year) {
       normal = true;
       break;
     }
-    if (starts_with_nocase(line, "TrustAndEstateIncomeTaxBrackets=End")) {
+    if (begins_with(line, "TrustAndEstateIncomeTaxBrackets=End")) {
       normal = true;
       break;
     }
@@ -484,7 +483,7 @@ void read_basic_exclusions(std::FILE* file) {
   char line[ini_line_size];
   auto row_of = [](exclusion_row* table, int year) { return table + exclusion_first_read_row(table) + (year - 2012); };
   while (next_line(file, line)) {
-    if (starts_with_nocase(line, "BasicExclusion=END")) break;
+    if (begins_with(line, "BasicExclusion=END")) break;
     if (is_blank_line(line)) continue;
     double values[3];
     // The year is checked before it becomes an integer: a number beyond
@@ -528,7 +527,7 @@ void read_annual_exclusions(std::FILE* file) {
   int this_year = platform::services().today().year;
   char line[ini_line_size];
   while (next_line(file, line)) {
-    if (starts_with_nocase(line, "AnnualExclusionForGifts=END") || is_endfile(line)) break;
+    if (begins_with(line, "AnnualExclusionForGifts=END") || is_endfile(line)) break;
     double values[2];
     if (!parse_numbers(line, values, 2) || !in_range(values[1], 0, 1e12)) continue;
     if (values[0] <= this_year) tax_params.annual_gift_exclusion = values[1];
@@ -589,9 +588,9 @@ void read_tax_ini() {
         tax_params.sunset_year = 2026;
         report_message("VLM 2017ActSunsetYear variable corrupted, please reinstall VLM.", MSG_ERROR);
       }
-    } else if (starts_with_nocase(line, "BasicExclusion=START")) {
+    } else if (begins_with(line, "BasicExclusion=START")) {
       read_basic_exclusions(file);
-    } else if (starts_with_nocase(line, "AnnualExclusionForGifts=START")) {
+    } else if (begins_with(line, "AnnualExclusionForGifts=START")) {
       read_annual_exclusions(file);
     } else if (ini_text("Table2010CMOptionalDate=", line, 30, text)) {
       std::int16_t y, m, d;
@@ -649,7 +648,7 @@ const char* read_narrative_revised_date(const char* name) {
   if (!file) return text.c_str();
   char line[ini_line_size];
   read_ini_line(file, line, ini_line_size, 0);
-  if (starts_with_nocase(line, "|Revised")) {
+  if (begins_with(line, "|Revised")) {
     const char* rest = skip_blanks(line + 8);
     if (*rest) text = rest;
   }

@@ -2,35 +2,10 @@
 
 #include <cctype>
 
+#include "shell/texts.h"
+
 namespace {
 bool white(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool begins_with(std::string_view text, std::string_view start) {
-  if (text.size() < start.size()) return false;
-  for (std::size_t i = 0; i < start.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(start[i])))
-      return false;
-  return true;
-}
-std::string_view skip_white(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size() && white(text[at])) ++at;
-  return text.substr(at);
-}
-std::string_view next_word(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size() && !white(text[at])) ++at;
-  return skip_white(text.substr(at));
-}
-std::string_view first_word(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size() && !white(text[at])) ++at;
-  return text.substr(0, at);
-}
-std::string_view trim_end(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 0 && white(text[n - 1])) --n;
-  return text.substr(0, n);
-}
 // Start of the last word of a text without trailing white space.
 std::size_t last_word_start(std::string_view text) {
   std::size_t at = text.size();
@@ -90,7 +65,7 @@ address_parts parse_address_lines(const std::vector<std::string>& all, std::size
     if (c != std::string_view::npos && is_state_and_zip(after)) {
       out.city = L.substr(0, c);
       out.state = state_of(after);
-      out.zip = first_word(next_word(after));
+      out.zip = word_at(next_word(after), 0);
       used = n - 1;
       found = true;
     } else if (c != std::string_view::npos && is_state_code(after)) {
@@ -120,7 +95,7 @@ address_parts parse_address_lines(const std::vector<std::string>& all, std::size
       if (c == std::string_view::npos && pc != std::string_view::npos && is_state_code(p_after)) {
         out.city = P.substr(0, pc);
         out.state = state_of(p_after);
-        out.zip = first_word(next_word(p_after));
+        out.zip = word_at(next_word(p_after), 0);
         out.country = L;
         used = n - 2;
         found = true;

@@ -18,10 +18,10 @@
 #include "shell/messages.h"
 #include "shell/numbers.h"
 #include "shell/output_device.h"
+#include "shell/texts.h"
 
 namespace {
 bool is_blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
-bool letter_in(char letter, const char* letters) { return letter != '\0' && std::strchr(letters, letter) != nullptr; }
 bool gift_annuity_letter(char letter) { return letter >= 'c' && letter <= 'h'; }
 
 std::string gift_date_text() {
@@ -32,7 +32,7 @@ std::string gift_date_text() {
 
 double gift_amount(int i) {
   double value = new60list->principal[i];
-  if (letter_in(optlist->optchar[i], "eh")) value *= new70list->rle_ga_base[i];
+  if (letter_in(optlist->optchar[i], rle_annuity_letters)) value *= new70list->rle_ga_base[i];
   return value;
 }
 
@@ -111,7 +111,7 @@ double payout_rate(int i) {
   const char letter = optlist->optchar[i];
   if (letter_in(letter, "bopqrx")) return 0;
   if (letter == 'f') return flex_start_rate(i, 0);
-  if (letter_in(letter, "eh") && optlist->dollar_flag[i] != 0) return optlist->eff_rate[i];
+  if (letter_in(letter, rle_annuity_letters) && optlist->dollar_flag[i] != 0) return optlist->eff_rate[i];
   return optlist->interest[i];
 }
 
@@ -364,14 +364,8 @@ void connect_tax_tier_xml() {
 
 namespace {
 bool white(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-char lower_char(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-std::string trimmed(std::string_view text) {
-  std::size_t a = 0, b = text.size();
-  while (a < b && white(text[a])) ++a;
-  while (b > a && white(text[b - 1])) --b;
-  return std::string(text.substr(a, b - a));
-}
+std::string trimmed(std::string_view text) { return std::string(trim_end(skip_white(text))); }
 
 // A money text of an entered asset: 0 when blank or unreadable.
 enum value_state { VALUE_READ, VALUE_BLANK, VALUE_INVALID };
@@ -437,14 +431,14 @@ flex_start_taxation earliest_start_taxation(int i) {
 double xml_exclusion_ratio(int i) {
   const char letter = optlist->optchar[i];
   if (letter == 'f') return earliest_start_taxation(i).exclusion_ratio;
-  if (letter_in(letter, "cdegh")) return exclusion_ratio(optlist, i);
+  if (letter_in(letter, fixed_start_annuity_letters)) return exclusion_ratio(optlist, i);
   return 0;
 }
 
 double expected_return_years(int i) {
   const char letter = optlist->optchar[i];
   if (letter == 'f') return earliest_start_taxation(i).return_multiple;
-  if (letter_in(letter, "cdegh")) return optlist->exp_return[i];
+  if (letter_in(letter, fixed_start_annuity_letters)) return optlist->exp_return[i];
   return 0;
 }
 
@@ -495,9 +489,7 @@ void write_taxes() {
 bool has_word(std::string_view text, std::string_view word) {
   if (word.empty() || text.size() < word.size()) return false;
   for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
-    bool match = true;
-    for (std::size_t k = 0; k < word.size() && match; ++k) match = lower_char(text[at + k]) == lower_char(word[k]);
-    if (!match) continue;
+    if (!begins_with(text.substr(at), word)) continue;
     // Only the first occurrence is looked at.
     const std::size_t end = at + word.size();
     return (end == text.size() || white(text[end])) && (at == 0 || white(text[at - 1]));
@@ -526,8 +518,9 @@ double bargain_sale_ratio(int i) {
     const double ratio = (proceeds + optlist->mort_debt[i]) / value;
     return ratio >= 1 ? 1 : ratio;
   }
-  if (letter_in(letter, "cdfg")) return optlist->gain_total[i] > 0 ? 1 - optlist->charity_frac[i] : 0;
-  if (letter_in(letter, "eh")) return optlist->gain_total[i] > 0 ? 1 - new70list->rle_ga_factor[i] : 0;
+  if (letter_in(letter, gift_annuity_without_rle_letters))
+    return optlist->gain_total[i] > 0 ? 1 - optlist->charity_frac[i] : 0;
+  if (letter_in(letter, rle_annuity_letters)) return optlist->gain_total[i] > 0 ? 1 - new70list->rle_ga_factor[i] : 0;
   return 0;
 }
 
@@ -558,7 +551,7 @@ void write_gift_assets(int i, bool entered_assets, bool warn) {
   const char letter = optlist->optchar[i];
   if (entered_assets && block_has_first_line(13)) {
     for (int k = 13; k <= 16 && block_has_first_line(k); ++k) write_entered_asset(answer_block(k), warn);
-  } else if (letter_in(letter, "eh")) {
+  } else if (letter_in(letter, rle_annuity_letters)) {
     const double share = new70list->rle_ga_base[i];
     char money[80];
     format_number(new60list->principal[i], money, 0, -2, 1);
@@ -620,7 +613,8 @@ int write_gift_info_xml(const std::string& path, std::int16_t* person_counts, st
     xml_write_element("GiftType", gift_type_code(letter));
     xml_write_element("SubType", xml_sub_type(i));
     xml_write_amount("GiftAmount", gift_amount(i));
-    xml_write_amount("CostBasis", new60list->cost_basis[i] * (letter_in(letter, "eh") ? new70list->rle_ga_base[i] : 1));
+    const double basis_share = letter_in(letter, rle_annuity_letters) ? new70list->rle_ga_base[i] : 1;
+    xml_write_amount("CostBasis", new60list->cost_basis[i] * basis_share);
     xml_write_rate("PayoutPercent", payout_rate(i));
     xml_write_amount("CharitableDeduction", charitable_deduction(i));
     xml_write_amount("MarketValue", gift_amount(i));

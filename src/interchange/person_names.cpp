@@ -4,16 +4,9 @@
 #include <initializer_list>
 #include <vector>
 
-namespace {
-bool white(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+#include "shell/texts.h"
 
-bool begins_with(std::string_view text, std::string_view start) {
-  if (text.size() < start.size()) return false;
-  for (std::size_t i = 0; i < start.size(); ++i)
-    if (lower(text[i]) != lower(start[i])) return false;
-  return true;
-}
+namespace {
 bool begins_with_any(std::string_view text, std::initializer_list<const char*> starts) {
   for (const char* s : starts)
     if (begins_with(text, s)) return true;
@@ -25,24 +18,6 @@ std::size_t find(std::string_view text, std::string_view sought, std::size_t fro
   for (std::size_t i = from; i + sought.size() <= text.size(); ++i)
     if (begins_with(text.substr(i), sought)) return i;
   return std::string_view::npos;
-}
-std::size_t skip_white(std::string_view text, std::size_t at) {
-  while (at < text.size() && white(text[at])) ++at;
-  return at;
-}
-std::size_t next_word(std::string_view text, std::size_t at) {
-  while (at < text.size() && !white(text[at])) ++at;
-  return skip_white(text, at);
-}
-std::string_view word_at(std::string_view text, std::size_t at) {
-  std::size_t end = at;
-  while (end < text.size() && !white(text[end])) ++end;
-  return text.substr(at, end - at);
-}
-std::string trim_end(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 0 && white(text[n - 1])) --n;
-  return std::string(text.substr(0, n));
 }
 
 constexpr const char* joiners[] = {" and ", " & ", "&", " / ", "/", " or ", " and/or "};
@@ -85,7 +60,7 @@ std::size_t skip_number_prefix(std::string_view text) {
 
 std::string title_of_salutation(std::string_view salutation) {
   if (salutation.empty()) return {};
-  return trim_end(salutation.substr(0, skip_title(salutation)));
+  return std::string(trim_end(salutation.substr(0, skip_title(salutation))));
 }
 
 person_name parse_person_name(std::string_view name, std::string_view salutation) {
@@ -150,7 +125,7 @@ person_name parse_person_name(std::string_view name, std::string_view salutation
         }
     }
   }
-  out.first = last_start > rest ? trim_end(name.substr(rest, last_start - rest)) : std::string();
+  out.first = last_start > rest ? std::string(trim_end(name.substr(rest, last_start - rest))) : std::string();
   out.last = trim_end(name.substr(last_start, end - last_start));
   if (out.prefix.find_first_not_of(" \t\r\n") == std::string::npos) out.prefix = title_of_salutation(salutation);
   return out;

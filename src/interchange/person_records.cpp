@@ -10,6 +10,7 @@
 #include "interchange/interchange_file.h"
 #include "interchange/person_names.h"
 #include "shell/messages.h"
+#include "shell/texts.h"
 
 bool persons_hold_private_data = false;
 
@@ -25,9 +26,6 @@ bool same_text(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (lower(a[i]) != lower(b[i])) return false;
   return true;
-}
-bool begins_with(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() && same_text(text.substr(0, start.size()), start);
 }
 
 // Answer texts, answer blocks and follow-up answers of the case.
@@ -48,8 +46,6 @@ std::string birth_date(int i, const std::string& fallback) {
     return std::string(agelist->bdays[i], strnlen(agelist->bdays[i], sizeof agelist->bdays[i]));
   return fallback;
 }
-
-bool letter_in(char letter, const char* letters) { return letter != '\0' && std::strchr(letters, letter) != nullptr; }
 
 void write_person_element(const std::string& type, const std::string& prefix, const std::string& first,
                           const std::string& last, const std::string& suffix, const std::string& salutation,
@@ -337,22 +333,22 @@ gift_narrative_flags selected_gift_narratives() {
 
 const char* donor_beneficiary_role(char letter) {
   if (letter_in(letter, "blrt")) return "Donor/Bene-N";
-  if (letter_in(letter, "oq")) return "Donor";
+  if (letter_in(letter, outright_or_bequest_letters)) return "Donor";
   return "Donor/Bene-A";
 }
 const char* second_donor_beneficiary_role(char letter) {
   if (letter_in(letter, "blrt")) return "Donor/Bene-N";
-  if (letter_in(letter, "oq")) return "Donor";
+  if (letter_in(letter, outright_or_bequest_letters)) return "Donor";
   return "Donor/Bene-I";
 }
 const char* beneficiary_role(char letter) {
   if (letter_in(letter, "blrt")) return "Bene-N";
-  if (letter_in(letter, "oq")) return "Donor";
+  if (letter_in(letter, outright_or_bequest_letters)) return "Donor";
   return "Bene-A";
 }
 const char* second_beneficiary_role(char letter) {
   if (letter_in(letter, "blrt")) return "Bene-N";
-  if (letter_in(letter, "oq")) return "Donor";
+  if (letter_in(letter, outright_or_bequest_letters)) return "Donor";
   return "Bene-I";
 }
 

@@ -10,13 +10,13 @@
 #include "calc/compute.h"
 #include "calc/gift_options.h"
 #include "case/case_records.h"
+#include "case/option_predicates.h"
 #include "interchange/interchange_file.h"
 #include "interchange/web_case_xml.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
 
 namespace {
-bool letter_in(char letter, const char* letters) { return letter != '\0' && std::strchr(letters, letter) != nullptr; }
 
 std::string fixed_text(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 

@@ -206,7 +206,7 @@ bool address_given(const text_list& lines) {
 }
 bool made_now(int slot) {
   const char l = optlist->optchar[slot];
-  return l != '\0' && std::strchr("ksq", l) == nullptr && option_qualification_failures(slot) == 0;
+  return l != '\0' && !letter_in(l, "ksq") && option_qualification_failures(slot) == 0;
 }
 bool is_grantor_option(int slot, int grantor) {
   return (optlist->optchar[slot] == 'l' || optlist->optchar[slot] == 't') && optlist->grantor_flag[slot] == grantor;
@@ -218,7 +218,7 @@ bool payment_date_undetermined(int slot) {
 }
 bool rle_home(int slot, int home) {
   const char l = optlist->optchar[slot];
-  return (l == 'r' || l == 'h' || l == 'e') && new66list->rle_kind[slot] == home;
+  return letter_in(l, retained_life_estate_letters) && new66list->rle_kind[slot] == home;
 }
 bool all_installments_equal(int slot) {
   const double* payments = ibs70list->installment_payments[slot];
@@ -413,7 +413,7 @@ const condition_word words[] = {
     // Of the letters after the word, when some are given.
     {"any made now", TEST(any_slot([&](int j) {
        const char* letters = skip_white(c.rest);
-       return made_now(j) && (*letters == '\0' || std::strchr(letters, optlist->optchar[j]) != nullptr);
+       return made_now(j) && (*letters == '\0' || letter_in(optlist->optchar[j], letters));
      }))},
     // A gift made now whose charitable interest the section 7520 rate values.
     {"any rate valued", TEST(any_slot([](int j) { return made_now(j) && option_valued_at_section_7520_rate(j); }))},

@@ -176,7 +176,7 @@ int option_qualification_failures(int slot) {
 
 bool option_valued_at_section_7520_rate(int slot) {
   if (slot < 0 || slot >= MAX_OPTIONS) return false;
-  return std::strchr("aucdefghlrt", optlist->optchar[slot]) != nullptr && optlist->optchar[slot] != '\0';
+  return letter_in(optlist->optchar[slot], lives_or_term_letters);
 }
 
 namespace {

@@ -70,22 +70,12 @@ bool credited_on_first_payment(int i) { return option_is_deferred_annuity(i) != 
 bool credit_day_after(int i) { return config_header->credit_day_after_gift == 1 && option_is_immediate_annuity(i); }
 
 calendar_date next_day(calendar_date d) {
-  if (++d.day > days_in_month(d.year, d.month)) {
-    d.day = 1;
-    if (++d.month > 12) {
-      d.month = 1;
-      ++d.year;
-    }
-  }
+  step_day(d.year, d.month, d.day);
   return d;
 }
 
 calendar_date months_later(calendar_date d, int months) {
-  d.month = static_cast<std::int16_t>(d.month + months);
-  while (d.month > 12) {
-    d.month = static_cast<std::int16_t>(d.month - 12);
-    ++d.year;
-  }
+  add_months(d.year, d.month, months);
   return d;
 }
 

@@ -220,34 +220,21 @@ annuity_start_info annuity_start_dates(int i, calendar_date first, int n) {
   const std::int16_t months = clamp_months(optlist->num_months[i]);
   calendar_date& s = out.start;
   s.year = first.year;
+  s.month = first.month;
   if (first.day == days_in_month(first.year, first.month)) {
     s.day = 1;
-    s.month = static_cast<std::int16_t>(first.month - months + 1);
+    add_months(s.year, s.month, 1 - months);
   } else {
     s.day = static_cast<std::int16_t>(first.day + 1);
-    s.month = static_cast<std::int16_t>(first.month - months);
+    add_months(s.year, s.month, -months);
   }
-  if (s.month <= 0) {
-    s.month = static_cast<std::int16_t>(s.month + 12);
-    --s.year;
-  }
-  if (s.day > days_in_month(s.year, s.month)) {
-    s.day = 1;
-    if (++s.month > 12) {
-      s.month = 1;
-      ++s.year;
-    }
-  }
+  carry_past_month_end(s.year, s.month, s.day);
   out.age_date = config_43->deferred_end_of_period ? s : first;
   if (rules.ages_at_start) {
     out.rate_age_date = s;
   } else {
     calendar_date r = first;
-    r.month = static_cast<std::int16_t>(r.month - rules.months_before_payment);
-    while (r.month <= 0) {
-      r.month = static_cast<std::int16_t>(r.month + 12);
-      --r.year;
-    }
+    add_months(r.year, r.month, -rules.months_before_payment);
     r.day = std::min(r.day, days_in_month(r.year, r.month));
     out.rate_age_date = r;
   }
@@ -409,13 +396,7 @@ calendar_date default_first_payment_date(char* text, int i, int years) {
     case 1:  // with the gift date; a February 29 without its day goes to March 1
       d.month = static_cast<std::int16_t>(gm);
       d.day = static_cast<std::int16_t>(gd);
-      if (d.day > days_in_month(d.year, d.month)) {
-        d.day = 1;
-        if (++d.month > 12) {
-          d.month = 1;
-          ++d.year;
-        }
-      }
+      carry_past_month_end(d.year, d.month, d.day);
       break;
     case 2:  // the day after the end of the calendar period that holds the gift
       d.month = static_cast<std::int16_t>(((gm - 1) / months + 1) * months + 1);

@@ -448,11 +448,7 @@ char** list_pre_installment_dates(int option) {
   std::vector<std::string> found;
   int y = year, m = month;
   while (static_cast<int>(found.size()) < estimate) {
-    m -= step;
-    while (m <= 0) {
-      m += 12;
-      --y;
-    }
+    add_months(y, m, -step);
     const std::int16_t length = days_in_month(static_cast<std::int16_t>(y), static_cast<std::int16_t>(m));
     const std::int16_t d = month_end || length < day ? length : day;
     if (days_between(totlist->giftyear, totlist->giftmonth, totlist->giftday, static_cast<std::int16_t>(y),
@@ -488,13 +484,7 @@ std::vector<std::string> installment_date_series(int year, int month, int day, i
   const int step = std::max(months, 1);
   const bool month_end = day == days_in_month(static_cast<std::int16_t>(year), static_cast<std::int16_t>(month));
   for (int k = 0; k < count; ++k) {
-    if (k >= 1) {
-      month += step;
-      while (month > 12) {
-        month -= 12;
-        ++year;
-      }
-    }
+    if (k >= 1) add_months(year, month, step);
     const int length = days_in_month(static_cast<std::int16_t>(year), static_cast<std::int16_t>(month));
     const int d = month_end || length < day ? length : day;
     char text[32];

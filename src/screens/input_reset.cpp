@@ -339,7 +339,7 @@ void reset_changed_values(int show_note) {
   bool sale_with = false, sale_without = false, dates_changed = false;
   for (int i = 0; i < option_count(); ++i) {
     const char letter = optlist->optchar[i];
-    if (letter == 'r' || letter == 'e' || letter == 'h') reset_buildings(i, listed);
+    if (letter_in(letter, retained_life_estate_letters)) reset_buildings(i, listed);
     switch (letter) {
       case 'b': reset_bargain_sale(i, &sale_with, &sale_without, &dates_changed); break;
       case 'g':

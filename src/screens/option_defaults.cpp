@@ -6,6 +6,7 @@
 #include "calc/gift_options.h"
 #include "calc/option_setup.h"
 #include "case/case_records.h"
+#include "case/option_predicates.h"
 #include "config/config.h"
 #include "config/gar_table.h"
 #include "screens/annuity_follow_up.h"
@@ -137,7 +138,8 @@ void init_gift_option(int slot, char letter) {
   if (slot < 0 || slot >= MAX_OPTIONS) return;
   optlist->optchar[slot] = optlist->anschar[slot] = letter;
   const pifentry_t* fund = nullptr;
-  if (std::strchr("abcdefghklopqrstu", letter) == nullptr) {
+  // An empty letter names no fund.
+  if (letter != '\0' && !letter_in(letter, built_in_option_letters)) {
     fund = pooled_fund(letter);
     if (fund != nullptr) optlist->optchar[slot] = 'x';
   }
@@ -238,5 +240,5 @@ void init_gift_option(int slot, char letter) {
       }
       break;
   }
-  if (std::strchr("bkopqrs", letter) != nullptr || fund != nullptr) optlist->freq_name[slot] = nullptr;
+  if (letter_in(letter, "bkopqrs") || fund != nullptr) optlist->freq_name[slot] = nullptr;
 }

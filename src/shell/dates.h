@@ -2,6 +2,7 @@
 // Gregorian calendar arithmetic on dates given as three 16-bit integers,
 // always in the order year, month, day, and the reading of typed dates
 // (month, day, year separated by any of "/", ",", "-" and ".").
+#include <concepts>
 #include <cstdint>
 
 // A calendar date, held year first like every function here.
@@ -15,6 +16,39 @@ inline constexpr std::int16_t last_date_year = 2150;
 
 // The month's length (0 for month 0 and for months beyond 12).
 std::int16_t days_in_month(std::int16_t year, std::int16_t month);
+// Stepping a date held in any integer type, months 1 to 12.
+// The month moved by `months` (either way), the year following it.
+template <std::integral Int>
+constexpr void add_months(Int& year, Int& month, int months) {
+  int m = month + months, y = year;
+  while (m > 12) {
+    m -= 12;
+    ++y;
+  }
+  while (m <= 0) {
+    m += 12;
+    --y;
+  }
+  month = static_cast<Int>(m);
+  year = static_cast<Int>(y);
+}
+// A day beyond the month's length becomes the first of the next month.
+template <std::integral Int>
+void carry_past_month_end(Int& year, Int& month, Int& day) {
+  if (day <= days_in_month(static_cast<std::int16_t>(year), static_cast<std::int16_t>(month))) return;
+  day = 1;
+  if (++month > 12) {
+    month = 1;
+    ++year;
+  }
+}
+// The next day.
+template <std::integral Int>
+void step_day(Int& year, Int& month, Int& day) {
+  ++day;
+  carry_past_month_end(year, month, day);
+}
+
 // January 1 is day 1.
 std::int16_t day_of_year(std::int16_t year, std::int16_t month, std::int16_t day);
 // Signed days from the first date to the second. Spans beyond 32767 days do

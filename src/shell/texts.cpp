@@ -113,6 +113,38 @@ char* prev_word(char* position, char* start) { return prev_word_in(position, sta
 const char* word_end(const char* position) { return word_end_in(position); }
 char* word_end(char* position) { return word_end_in(position); }
 
+bool begins_with(std::string_view text, std::string_view start) {
+  if (text.size() < start.size()) return false;
+  for (std::size_t i = 0; i < start.size(); ++i)
+    if (lower(byte(text[i])) != lower(byte(start[i]))) return false;
+  return true;
+}
+
+std::size_t skip_white(std::string_view text, std::size_t at) {
+  while (at < text.size() && is_white(text[at])) ++at;
+  return at;
+}
+
+std::size_t next_word(std::string_view text, std::size_t at) {
+  while (at < text.size() && !is_white(text[at])) ++at;
+  return skip_white(text, at);
+}
+
+std::string_view skip_white(std::string_view text) { return text.substr(skip_white(text, 0)); }
+std::string_view next_word(std::string_view text) { return text.substr(next_word(text, 0)); }
+
+std::string_view trim_end(std::string_view text) {
+  std::size_t n = text.size();
+  while (n > 0 && is_white(text[n - 1])) --n;
+  return text.substr(0, n);
+}
+
+std::string_view word_at(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && !is_white(text[end])) ++end;
+  return text.substr(at, end - at);
+}
+
 std::int16_t fill_chars(char* buffer, char c, std::int16_t n) {
   if (n <= 0) {
     buffer[0] = '\0';

@@ -6,7 +6,9 @@
 // Positions and counts are 16-bit; a position of -1 means nothing was found.
 // Letter case is ASCII only, whatever the machine's locale.
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 // 0 when equal, else the difference of the first differing characters as
 // unsigned bytes (both lower-cased when ignore_case is set).
@@ -31,6 +33,22 @@ char* prev_word(char* position, char* start);
 // gives the position itself.
 const char* word_end(const char* position);
 char* word_end(char* position);
+
+// The same on string views, which need no terminator.
+// The text starts with `start`, letter case ignored.
+bool begins_with(std::string_view text, std::string_view start);
+// Positions: the first at or after `at` that is not white space; past the
+// rest of the word at `at` and the white space after it. Both stop at the
+// text's size and give `at` itself when it is beyond.
+std::size_t skip_white(std::string_view text, std::size_t at);
+std::size_t next_word(std::string_view text, std::size_t at);
+// The text from its first character that is not white space; from its second
+// word; without its trailing white space.
+std::string_view skip_white(std::string_view text);
+std::string_view next_word(std::string_view text);
+std::string_view trim_end(std::string_view text);
+// The word that starts at `at` (empty at white space).
+std::string_view word_at(std::string_view text, std::size_t at);
 
 // n copies of c and a NUL; returns n (an empty text and 0 for n <= 0).
 std::int16_t fill_chars(char* buffer, char c, std::int16_t n);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "case/case_records.h"
 #include "case/option_predicates.h"
@@ -60,6 +61,53 @@ TEST_F(Predicates, SlotAndLetterArrayPredicatesOverEveryLetter) {
   for (auto predicate : slot_predicates) {
     EXPECT_EQ(predicate(-1), 0);
     EXPECT_EQ(predicate(9), 0);
+  }
+}
+
+// An empty letter ('\0', as an unused slot holds) is in no set, not even
+// in one written as a C string, whose terminator strchr would have found.
+static_assert(!letter_in('\0', "au"));
+static_assert(!letter_in('\0', std::string_view("a\0u", 3)));
+static_assert(!letter_in('a', ""));
+static_assert(letter_in('u', "au") && !letter_in('U', "au"));
+
+// Each named set against the kinds of the type table.
+TEST(LetterSets, EachSetHoldsTheKindsItNames) {
+  const std::string_view sets[] = {
+      remainder_trust_letters,     gift_annuity_letters, gift_annuity_without_rle_letters, fixed_start_annuity_letters,
+      rle_annuity_letters,         retained_life_estate_letters, pooled_fund_letters,   comparison_letters,
+      outright_or_bequest_letters, no_lives_letters,     no_payout_letters,             lives_or_term_letters,
+      built_in_option_letters,
+  };
+  // Columns: the sets above in order.
+  const struct {
+    char letter;
+    const char* expected;
+  } rows[] = {
+      {'a', "1000000000011"},  // annuity trust
+      {'u', "1000000000011"},  // unitrust
+      {'c', "0111000000011"},  // commuted gift annuity
+      {'d', "0111000000011"},  // deferred
+      {'e', "0101110000011"},  // retained life estate + deferred
+      {'f', "0110000000011"},  // flexible
+      {'g', "0111000000011"},  // immediate
+      {'h', "0101110000011"},  // retained life estate + immediate
+      {'l', "0000000000011"},  // lead annuity trust
+      {'t', "0000000000011"},  // lead unitrust
+      {'p', "0000001000001"},  // pooled income fund
+      {'x', "0000001000000"},  // an organization's pooled fund
+      {'b', "0000000001101"},  // bargain sale
+      {'r', "0000010000111"},  // retained life estate
+      {'o', "0000000011101"},  // outright gift
+      {'q', "0000000011101"},  // bequest
+      {'k', "0000000100001"},  // kept intact
+      {'s', "0000000100001"},  // sold and reinvested
+      {'\0', "0000000000000"},
+  };
+  for (const auto& row : rows) {
+    std::string got;
+    for (std::string_view set : sets) got += letter_in(row.letter, set) ? '1' : '0';
+    EXPECT_EQ(got, row.expected) << "letter '" << row.letter << "'";
   }
 }
 

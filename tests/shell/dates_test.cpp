@@ -46,6 +46,48 @@ TEST_F(Dates, MonthLengthsAndDayOfYear) {
     EXPECT_EQ(day_of_year(s(r.date.y), s(r.date.m), s(r.date.d)), r.expected) << r.date.y << "-" << r.date.m;
 }
 
+// Stepping works alike on int and on 16-bit fields; the day is left alone by
+// add_months (callers cut it to the month they land in).
+TEST_F(Dates, StepByMonthsAndDays) {
+  struct Months {
+    Date from;
+    int months;
+    Date to;
+  } month_rows[] = {
+      {{2023, 11, 30}, 1, {2023, 12, 30}}, {{2023, 11, 30}, 2, {2024, 1, 30}}, {{2023, 12, 1}, 25, {2026, 1, 1}},
+      {{2023, 3, 5}, -2, {2023, 1, 5}},    {{2023, 3, 5}, -3, {2022, 12, 5}},  {{2023, 1, 5}, -13, {2021, 12, 5}},
+      {{2023, 6, 5}, 0, {2023, 6, 5}},
+  };
+  for (const auto& r : month_rows) {
+    int y = r.from.y, m = r.from.m;
+    add_months(y, m, r.months);
+    i16 y16 = s(r.from.y), m16 = s(r.from.m);
+    add_months(y16, m16, r.months);
+    EXPECT_EQ(y * 100 + m, r.to.y * 100 + r.to.m) << r.from.y << "-" << r.from.m << " " << r.months;
+    EXPECT_EQ(y16 * 100 + m16, r.to.y * 100 + r.to.m) << r.from.y << "-" << r.from.m << " " << r.months << " (16-bit)";
+  }
+
+  struct Day {
+    Date from, next, carried;  // step_day, carry_past_month_end
+  } day_rows[] = {
+      {{2023, 1, 30}, {2023, 1, 31}, {2023, 1, 30}},  {{2023, 1, 31}, {2023, 2, 1}, {2023, 1, 31}},
+      {{2023, 2, 28}, {2023, 3, 1}, {2023, 2, 28}},   {{2024, 2, 28}, {2024, 2, 29}, {2024, 2, 28}},
+      {{2024, 2, 29}, {2024, 3, 1}, {2024, 2, 29}},   {{2023, 12, 31}, {2024, 1, 1}, {2023, 12, 31}},
+      {{2023, 2, 29}, {2023, 3, 1}, {2023, 3, 1}},    {{2023, 4, 31}, {2023, 5, 1}, {2023, 5, 1}},
+      {{2023, 12, 32}, {2024, 1, 1}, {2024, 1, 1}},
+  };
+  for (const auto& r : day_rows) {
+    i16 y = s(r.from.y), m = s(r.from.m), d = s(r.from.d);
+    step_day(y, m, d);
+    EXPECT_EQ(y * 10000 + m * 100 + d, r.next.y * 10000 + r.next.m * 100 + r.next.d)
+        << "after " << r.from.y << "-" << r.from.m << "-" << r.from.d;
+    int cy = r.from.y, cm = r.from.m, cd = r.from.d;
+    carry_past_month_end(cy, cm, cd);
+    EXPECT_EQ(cy * 10000 + cm * 100 + cd, r.carried.y * 10000 + r.carried.m * 100 + r.carried.d)
+        << "carried " << r.from.y << "-" << r.from.m << "-" << r.from.d;
+  }
+}
+
 // Expected counts from the calendar (checked with Python's datetime.date).
 TEST_F(Dates, DaysBetween) {
   struct Row {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "shell/hooks.h"
 #include "shell/messages.h"
@@ -82,6 +83,45 @@ TEST(Texts, WordSteppingStaysInsideTheText) {
   EXPECT_EQ(word_end(empty), empty);
   // Never before the start, even when the start is inside a longer text.
   EXPECT_EQ(prev_word(text + 6, text + 4) - text, 4);
+}
+
+// The string-view forms step as the terminated ones do, and stop at the
+// view's end rather than at a NUL.
+TEST(Texts, ViewWordSteppingMatchesTheTerminatedForms) {
+  const char* text = "  one two\t three \r\n";
+  const std::string_view view(text);
+  for (std::size_t at = 0; at <= view.size(); ++at) {
+    EXPECT_EQ(skip_white(view, at), static_cast<std::size_t>(skip_white(text + at) - text)) << at;
+    EXPECT_EQ(next_word(view, at), static_cast<std::size_t>(next_word(text + at) - text)) << at;
+  }
+  EXPECT_EQ(skip_white(view, 40), 40u);  // beyond the end: the position itself
+  EXPECT_EQ(next_word(view.substr(0, 4), 2), 4u);
+  EXPECT_EQ(skip_white(view), "one two\t three \r\n");
+  EXPECT_EQ(next_word(view), "one two\t three \r\n");  // at white space the word is empty
+  EXPECT_EQ(next_word(skip_white(view)), "two\t three \r\n");
+  EXPECT_EQ(next_word(std::string_view("one")), "");
+  EXPECT_EQ(trim_end(view), "  one two\t three");
+  EXPECT_EQ(trim_end(" \t"), "");
+  EXPECT_EQ(word_at(view, 2), "one");
+  EXPECT_EQ(word_at(view, 5), "");
+  EXPECT_EQ(word_at(view, view.size()), "");
+}
+
+TEST(Texts, BeginsWithIgnoresAsciiCaseOnly) {
+  struct Row {
+    std::string_view text, start;
+    bool expected;
+  } rows[] = {
+      {"Attention: Ms Lee", "attention:", true},
+      {"c/o", "C/O", true},
+      {"Mr", "Mr.", false},  // a shorter text never begins with a longer one
+      {"", "", true},
+      {"Dear", "", true},
+      {"\xC9tat", "\xE9tat", false},  // no case outside ASCII
+      {std::string_view("A\0B", 3), std::string_view("a\0b", 3), true},  // a NUL is a character like any
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(begins_with(r.text, r.start), r.expected) << '"' << r.text << "\" \"" << r.start << '"';
 }
 
 TEST(Texts, FillCharsWritesNCopiesAndANul) {

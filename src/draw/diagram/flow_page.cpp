@@ -244,7 +244,7 @@ void option_box_caption(int slot) {
   if (slot < 0 || slot >= MAX_OPTIONS) return;
   const char letter = static_cast<char>(optlist->optchar[slot]);
   std::string first;
-  const bool rated = std::strchr("adfgu", letter) != nullptr && letter != '\0';
+  const bool rated = letter_in(letter, "adfgu");
   if (rated && !(bldlist->complex_bldup && option_is_gift_annuity(slot))) {
     char rate[48];
     drawn_percent(optlist->interest[slot], rate, payout_rate_decimals);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "case/case_records.h"
+#include "case/option_predicates.h"
 #include "config/config.h"
 #include "shell/numbers.h"
 
@@ -11,7 +12,6 @@ namespace {
 char letter_of(int slot) { return slot >= 0 && slot < 9 ? optlist->optchar[slot] : '\0'; }
 int unitrust_kind(int slot) { return slot >= 0 && slot < 9 ? optlist->unit_type[slot] : 0; }
 bool build_up() { return bldlist->complex_bldup != 0; }
-bool is_one_of(char letter, const char* letters) { return letter != '\0' && std::strchr(letters, letter) != nullptr; }
 
 char lead_letter(int plan) { return plan >= 0 && plan < 3 ? static_cast<char>(leadin->char_opt[plan]) : '\0'; }
 bool lead_schedule_varies(int plan) { return plan >= 0 && plan < 3 && new66list->schedule_type[plan] != 0; }
@@ -98,7 +98,9 @@ void plan_type_caption(int page_id, int slot, std::string& out) {
   if (numbers_page(page_id)) {
     const char letter = letter_of(slot);
     if (build_up()) out += "Build-up\n";
-    if (is_one_of(letter, "au") || (is_one_of(letter, "cdfg") && !build_up())) append_rate(out, slot, "\n");
+    if (letter_in(letter, remainder_trust_letters) ||
+        (letter_in(letter, gift_annuity_without_rle_letters) && !build_up()))
+      append_rate(out, slot, "\n");
     caption_by_letter(out, slot, build_up());
     return;
   }
@@ -109,7 +111,7 @@ void plan_rate_title(int page_id, int slot, std::string& out) {
   out.clear();
   if (page_id == 43 || page_id == 44) {
     const char letter = lead_letter(slot);
-    if (is_one_of(letter, "au") && (page_id == 43 || (letter == 'a' && lead_schedule_varies(slot))))
+    if (letter_in(letter, remainder_trust_letters) && (page_id == 43 || (letter == 'a' && lead_schedule_varies(slot))))
       append_lead_payout(out, slot, " ");
     auto& name = wording_hooks().lead_plan_name;
     if (name) out += name(slot);
@@ -120,7 +122,7 @@ void plan_rate_title(int page_id, int slot, std::string& out) {
   }
   const char letter = letter_of(slot);
   if ((page_id == 45 || page_id == 48 || page_id == 50) &&
-      (is_one_of(letter, "au") || (is_one_of(letter, "dfg") && !build_up())))
+      (letter_in(letter, remainder_trust_letters) || (letter_in(letter, "dfg") && !build_up())))
     append_rate(out, slot, " ");
   if (letter == 'u' && unitrust_kind(slot) >= 1 && unitrust_kind(slot) <= 4) {
     static const char* const names[] = {"Net Income Unitrust", "Makeup Unitrust", "Flip Unitrust",
@@ -133,27 +135,27 @@ void plan_rate_title(int page_id, int slot, std::string& out) {
 
 void plan_kind_noun(std::string& out, int slot) {
   const char letter = letter_of(slot);
-  if (is_one_of(letter, "au")) out += "trust";
+  if (letter_in(letter, remainder_trust_letters)) out += "trust";
   else if (letter == 'c') out += "commuted payment gift annuity";
-  else if (is_one_of(letter, "de")) out += "deferred annuity";
+  else if (letter_in(letter, "de")) out += "deferred annuity";
   else if (letter == 'f') out += "flexible gift annuity";
-  else if (is_one_of(letter, "gh")) out += "gift annuity";
-  else if (is_one_of(letter, "px")) out += "fund";
+  else if (letter_in(letter, "gh")) out += "gift annuity";
+  else if (letter_in(letter, pooled_fund_letters)) out += "fund";
 }
 
 void plan_term_noun(std::string& out, int slot, bool charitable) {
   const char letter = letter_of(slot);
-  if (is_one_of(letter, "au")) out += charitable ? "charitable trust" : "trust";
-  else if (is_one_of(letter, "px")) out += "gift term";
+  if (letter_in(letter, remainder_trust_letters)) out += charitable ? "charitable trust" : "trust";
+  else if (letter_in(letter, pooled_fund_letters)) out += "gift term";
   else if (letter == 'r') out += "life estate";
   else plan_kind_noun(out, slot);
 }
 
 void plan_vehicle_name(std::string& out, int slot, int page_id, bool charitable) {
   const char letter = letter_of(slot);
-  if (is_one_of(letter, "au")) {
+  if (letter_in(letter, remainder_trust_letters)) {
     out += charitable ? "a charitable trust" : "a trust";
-  } else if (is_one_of(letter, "boqcdefgh")) {
+  } else if (letter_in(letter, "boqcdefgh")) {
     out += organization_name();
   } else if (letter == 'p') {
     out += "the pooled income fund";
@@ -172,17 +174,17 @@ void plan_payout_phrase(std::string& out, int slot) {
     const int kind = unitrust_kind(slot);
     if (kind == 0) out += "a percentage of its value";
     else if (kind >= 1 && kind <= 4) out += "the lesser of its net income and a percentage of its value";
-  } else if (is_one_of(letter, "acdefgh")) {
+  } else if (letter_in(letter, "acdefgh")) {
     out += "a fixed amount";
-  } else if (is_one_of(letter, "px")) {
+  } else if (letter_in(letter, pooled_fund_letters)) {
     out += "your share of the fund's income";
   }
 }
 
 void plan_remainder_phrase(std::string& out, int slot) {
   const char letter = letter_of(slot);
-  if (is_one_of(letter, "ehr")) out += home(slot) ? "your home" : "your farm";
-  else if (is_one_of(letter, "px")) out += "your share of the fund's principal";
+  if (letter_in(letter, retained_life_estate_letters)) out += home(slot) ? "your home" : "your farm";
+  else if (letter_in(letter, pooled_fund_letters)) out += "your share of the fund's principal";
   else out += "its remaining principal";
 }
 
@@ -210,7 +212,7 @@ void term_opening_phrase(std::string& out, int slot) {
 void replacement_funding_sources(int option, bool& payments, bool& tax_savings) {
   payments = tax_savings = false;
   const bool insured = has_insurance(option), saving = has_savings();
-  if (is_one_of(letter_of(option), "sk")) {
+  if (letter_in(letter_of(option), comparison_letters)) {
     payments = insured || saving;
     return;
   }
@@ -262,7 +264,7 @@ void funding_sources_phrase(std::string& out, int option) {
 void funding_caption(std::string& out, int option, bool two_lines) {
   bool payments = false, tax_savings = false;
   replacement_funding_sources(option, payments, tax_savings);
-  const bool income = is_one_of(letter_of(option), "sk");
+  const bool income = letter_in(letter_of(option), comparison_letters);
   if (payments && tax_savings) {
     if (two_lines) out = income ? "Funded from income\nand tax savings" : "Funded from payments\nand tax savings";
     else out = income ? "Funded from income and tax savings" : "Funded from payments and tax savings";

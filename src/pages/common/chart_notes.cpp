@@ -262,7 +262,7 @@ void write_deduction_notes(const optlist_record* o, int first, int last, int num
         (flags.always_pool_note || std::fabs(o->interest[i] / 100 - o->adj_rate[i]) > 0.000005))
       note(L + "rate of return used for IRS valuation is " + percent(o->adj_rate[i] * 100, 4) + ".");
 
-    if ((letter == 'r' || letter == 'e' || letter == 'h') && o->depreciable_frac[i] > 0) {
+    if (letter_in(letter, retained_life_estate_letters) && o->depreciable_frac[i] > 0) {
       char text[40];
       std::snprintf(text, sizeof text, "%d years.", o->useful_life[i]);
       if (o->salvage_value[i] != 0)

@@ -79,9 +79,9 @@ std::string build_option_title(const optlist_record* options, int slot, int numb
   return title;
 }
 
-bool options_all_of(int first, int last, const char* letters) {
+bool options_all_of(int first, int last, std::string_view letters) {
   for (int i = first; i <= last; ++i)
-    if (std::strchr(letters, optlist->optchar[i]) == nullptr || optlist->optchar[i] == '\0') return false;
+    if (!letter_in(optlist->optchar[i], letters)) return false;
   return true;
 }
 

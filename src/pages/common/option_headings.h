@@ -4,6 +4,7 @@
 // option's bar on the bar graphs.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct optlist_record;
 
@@ -20,7 +21,7 @@ std::string build_option_title(const optlist_record* options, int slot, int numb
                                int principal);
 
 // Every option of first..last has one of the letters.
-bool options_all_of(int first, int last, const char* letters);
+bool options_all_of(int first, int last, std::string_view letters);
 // The end of an option chart: unless the graph hook stops it, the footer
 // and the page count.
 void finish_option_chart(std::int16_t rate_flag, int mortality, int left, int width);

@@ -57,7 +57,6 @@ bool per_option_page(std::int16_t id) {
 
 using page_helpers::projection::option_count;
 char letter_of(int slot) { return slot >= 0 && slot < MAX_OPTIONS ? optlist->optchar[slot] : 0; }
-bool is_one_of(char letter, const char* letters) { return letter != 0 && std::strchr(letters, letter) != nullptr; }
 
 // Some option (whole-case pages) or the page's option (per-option pages)
 // passes the test; never on other pages.
@@ -284,7 +283,7 @@ int shows_cost_basis(std::int16_t id, int slot) {
 }
 
 int shows_income_assumptions(std::int16_t id, int slot) {
-  return page_test(id, slot, [](char c) { return !is_one_of(c, "qor"); }) ? 1 : 0;
+  return page_test(id, slot, [](char c) { return !letter_in(c, "qor"); }) ? 1 : 0;
 }
 
 void life_income_page_heading(std::int16_t id, const char* title, int width) {
@@ -428,7 +427,7 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
   if (income) {
     const char letter = letter_of(slot);
     const bool note_page = id == CF || id == SG || id == PG || id == IG || id == TS || id == UM || id == CD ||
-                           id == LD || (id == SD && !is_one_of(letter, "qobr")) || (id == LS && estate);
+                           id == LD || (id == SD && !letter_in(letter, no_payout_letters)) || (id == LS && estate);
     if (note_page && !details && !vary)
       income_appreciation_note(b.yield, b.appreciation, b.flags, option_count(), slot, per_option, left, id);
     if (id == DCF) cost_of_sale_note(b.yr, b.endyr - b.yr, b.flags[slot], left, width);
@@ -475,8 +474,8 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
     }
   }
   // 9. Where the estate figures are.
-  if (estate && (id == S || (id == DCF && is_one_of(letter_of(slot), "ks")) || id == CF || id == SG || id == PG ||
-                 id == IG || id == SD || id == CD || wr_account))
+  if (estate && (id == S || (id == DCF && letter_in(letter_of(slot), comparison_letters)) || id == CF || id == SG ||
+                 id == PG || id == IG || id == SD || id == CD || wr_account))
     line(case_has_no_charitable_option() ? "For more information, see Estate with Non-Charitable Plan."
                                          : "For more information, see Estate with Charitable Plan.",
          left);

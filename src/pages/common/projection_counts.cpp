@@ -7,6 +7,7 @@
 
 #include "calc/result_records.h"
 #include "calc/tax.h"
+#include "case/option_predicates.h"
 #include "config/config.h"
 #include "output/output_state.h"
 #include "output/page_frame.h"
@@ -24,7 +25,6 @@ int program() { return totlist->prog_num & 3; }
 using page_helpers::projection::option_count;
 int lead_count() { return std::clamp<int>(leadin->num_options, 0, MAX_PLANS); }
 int years() { return std::clamp<int>(bldlist->endyr - bldlist->yr, 0, MAX_YEARS - 1); }
-bool is_one_of(char letter, const char* letters) { return letter != 0 && std::strchr(letters, letter) != nullptr; }
 
 void count_warning(const char* format, std::int16_t page_id) {
   if (!counting_pass) return;
@@ -73,7 +73,7 @@ void pass_over(std::int16_t* table, int count, bool (*has_pages)(int)) {
 bool makeup_unitrust(int i) {
   return optlist->optchar[i] == 'u' && (optlist->unit_type[i] == 2 || optlist->unit_type[i] == 4);
 }
-bool not_outright_or_bargain(int i) { return !is_one_of(optlist->optchar[i], "ob"); }
+bool not_outright_or_bargain(int i) { return !letter_in(optlist->optchar[i], "ob"); }
 
 double sum_of(int option, int slot) {
   const double* values = yearly_doubles(yearly_results, option, slot);
@@ -93,7 +93,7 @@ std::int16_t dcf_page_count(std::int16_t page_id) {
   int s = 0;
   for (int i = 0; i < option_count(); ++i) {
     table[i] = static_cast<std::int16_t>(s);
-    if (is_one_of(optlist->optchar[i], "obrq")) continue;
+    if (letter_in(optlist->optchar[i], no_payout_letters)) continue;
     s += counting_run(page_id, static_cast<std::int16_t>(s), i);
   }
   return static_cast<std::int16_t>(s);
@@ -104,7 +104,7 @@ std::int16_t ts_page_count(std::int16_t page_id) {
   int s = 0;
   for (int i = 0; i < option_count(); ++i) {
     table[i] = static_cast<std::int16_t>(s);
-    if (is_one_of(optlist->optchar[i], "obrq")) continue;
+    if (letter_in(optlist->optchar[i], no_payout_letters)) continue;
     s += counting_run(page_id, static_cast<std::int16_t>(s), i);
   }
   pass_over(table, option_count(), not_outright_or_bargain);
@@ -163,7 +163,7 @@ std::int16_t investment_page_count(std::int16_t page_id) {
   int s = 0;
   for (int i = 0; i < sections; ++i) {
     table[i] = static_cast<std::int16_t>(s);
-    if (program() == 2 && i < options && is_one_of(optlist->optchar[i], "obrq")) continue;
+    if (program() == 2 && i < options && letter_in(optlist->optchar[i], no_payout_letters)) continue;
     s += counting_run(page_id, static_cast<std::int16_t>(s), i);
   }
   return static_cast<std::int16_t>(s);

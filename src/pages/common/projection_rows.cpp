@@ -8,6 +8,7 @@
 #include "calc/interest.h"
 #include "calc/result_records.h"
 #include "case/case_records.h"
+#include "case/option_predicates.h"
 #include "config/config.h"
 #include "export/rtf.h"
 #include "output/fonts.h"
@@ -64,7 +65,7 @@ void print_option_column_heads(int left, int total_width, int annuity_blank) {
         text = text_of(optlist->short_name1[i]);
       } else if (line == 1) {
         text = text_of(optlist->short_name2[i]);
-      } else if (std::strchr("skpxhebrqo", letter) != nullptr || (annuity_blank && letter >= 'c' && letter <= 'h')) {
+      } else if (letter_in(letter, "skpxhebrqo") || (annuity_blank && letter >= 'c' && letter <= 'h')) {
         text = " ";
       } else {
         char rate[48];

@@ -60,8 +60,6 @@ std::string percent_up_to(double points, int m) {
 
 double principal_of(int i) { return new60list->principal[i]; }
 
-bool has_letter(char letter, const char* letters) { return letter != 0 && std::strchr(letters, letter) != nullptr; }
-
 using page_helpers::bold;
 
 // The parts of a gift of several property types.
@@ -197,7 +195,7 @@ void print_property_rows(const char* label, double principal, double basis, int 
 void print_sheet_title(int slot, int left) {
   const char c = optlist->optchar[slot];
   std::string title;
-  if (has_letter(c, "pxrbqo"))
+  if (letter_in(c, "pxrbqo"))
     title = std::string(text_of(optlist->short_name1[slot])) + " " + text_of(optlist->short_name2[slot]);
   else
     title = percent_up_to(optlist->interest[slot], 4) + " " + text_of(optlist->short_name1[slot]) + " " +
@@ -570,7 +568,7 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
                   optlist->optchar[slot]};
   const int L = s.L, W = s.W;
   const char c = s.c;
-  const bool no_lives = has_letter(c, "bqo");
+  const bool no_lives = letter_in(c, no_lives_letters);
   set_footer_params(totlist, 0, !no_lives, L, W, 0);
   draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, page_table[page_id].title, 0, 0,
                     top_lines_with_offset(0), L, W, 2);

@@ -117,9 +117,9 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
     auto_page_breaks = 0;
     return 0;
   }
-  const bool no_payout = options_all_of(first, last, "roqb");
-  const bool no_lives = options_all_of(first, last, "bqo");
-  const bool pays = !options_all_of(first, last, "qobr");
+  const bool no_payout = options_all_of(first, last, no_payout_letters);
+  const bool no_lives = options_all_of(first, last, no_lives_letters);
+  const bool pays = !options_all_of(first, last, no_payout_letters);
   std::int16_t rate_flag = 0;
   for (int i = first; i <= last; ++i) mark_term_option(&rate_flag, optlist, i);
   const int mortality = !no_lives && agelist->num_lives > 0;

@@ -9,6 +9,7 @@
 #include "calc/deduction.h"
 #include "calc/option_setup.h"
 #include "case/case_records.h"
+#include "case/option_predicates.h"
 #include "config/config.h"
 #include "draw/drawing.h"
 #include "draw/graph/painters.h"
@@ -235,8 +236,8 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
   const bool single_rows = config_header->single_life_calcs != 0;
   for (int first = 0; first < options; first += 3) {
     const int last = std::min(first + 3, options) - 1;
-    const bool no_payout = options_all_of(first, last, "roqb");
-    const bool no_lives = options_all_of(first, last, "bqo");
+    const bool no_payout = options_all_of(first, last, no_payout_letters);
+    const bool no_lives = options_all_of(first, last, no_lives_letters);
     for (int i = first; i <= last; ++i) mark_term_option(&rate_flag, optlist, i);
     mortality = !no_lives && n > 0;
     set_footer_params(totlist, rate_flag, mortality, left, width, 0);
@@ -355,7 +356,7 @@ std::int16_t deduction_bar_graph_page(std::int16_t page_id, std::int16_t page_in
   const char* const series[1] = {"Deduction"};
   const int left = page_left_margin(page_id);
   const int width = page_table[page_id].width;
-  const bool no_lives = options_all_of(first, last, "bqo");
+  const bool no_lives = options_all_of(first, last, no_lives_letters);
   std::int16_t rate_flag = 0;
   for (int i = first; i <= last; ++i) mark_term_option(&rate_flag, optlist, i);
   const int mortality = !no_lives && lives() > 0;

@@ -29,15 +29,7 @@ bool read_date(const char* text, date3& out) {
 }
 
 date3 day_after(date3 t) {
-  if (t.d < days_in_month(t.y, t.m)) {
-    ++t.d;
-  } else {
-    t.d = 1;
-    if (++t.m > 12) {
-      t.m = 1;
-      ++t.y;
-    }
-  }
+  step_day(t.y, t.m, t.d);
   return t;
 }
 

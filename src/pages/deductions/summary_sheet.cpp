@@ -10,6 +10,7 @@
 #include "calc/payment_dates.h"
 #include "calc/tax.h"
 #include "case/case_records.h"
+#include "case/option_predicates.h"
 #include "config/config.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
@@ -198,7 +199,7 @@ void benefit_rows(int i, int L, int W) {
 std::int16_t format_calc_sheet(int slot, std::int16_t page_id) {
   const char c = optlist->optchar[slot];
   const int L = page_left_margin(page_id), W = page_table[page_id].width;
-  const bool no_lives = c == 'b' || c == 'q' || c == 'o';
+  const bool no_lives = letter_in(c, no_lives_letters);
   std::int16_t rate_flag = 0;
   mark_term_option(&rate_flag, optlist, slot);
   set_footer_params(totlist, rate_flag, !no_lives, L, W, 3);

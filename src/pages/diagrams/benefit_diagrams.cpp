@@ -50,7 +50,6 @@ diagram_box box_g{220, 80, 15, 30, 370, 60, 15, 15, 0, 2, 0};
 int options() { return std::clamp<int>(optlist->num_options, 0, MAX_PLANS); }
 int years() { return std::clamp<int>(bldlist->endyr - bldlist->yr, 0, MAX_YEARS - 1); }
 char letter_of(int slot) { return static_cast<char>(optlist->optchar[slot]); }
-bool one_of(char letter, const char* letters) { return letter != '\0' && std::strchr(letters, letter) != nullptr; }
 
 const double* slot_of(int option, int slot) { return yearly_doubles(yearly_results, option, slot); }
 double value_at(int option, int slot, int year) {
@@ -99,7 +98,8 @@ void footer(std::int16_t page_id, std::int16_t term_flag) {
 void asset_lines(int i, double asset) {
   const char letter = letter_of(i);
   box_label_amount_line("Asset", asset);
-  if (!bldlist->complex_bldup && !one_of(letter, "rboq")) box_label_amount_line("Income", asset * bldlist->old_income);
+  if (!bldlist->complex_bldup && !letter_in(letter, no_payout_letters))
+    box_label_amount_line("Income", asset * bldlist->old_income);
   box_label_amount_line("Basis", asset * cost_fraction(i));
   box_label_amount_line("Gain", asset - asset * cost_fraction(i));
 }
@@ -137,7 +137,7 @@ void move_to_extra_column(int& c) {
 }
 
 void remainder_year_line(int i, int n) {
-  if (one_of(letter_of(i), "bo"))
+  if (letter_in(letter_of(i), "bo"))
     box_text_line("(immediate)");
   else
     box_text_line(year_line(n).c_str());
@@ -162,7 +162,7 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
     set_solid_line();
   }
 
-  const bool plain_asset = bldlist->complex_bldup || one_of(letter, "rboq");
+  const bool plain_asset = bldlist->complex_bldup || letter_in(letter, no_payout_letters);
   draw_diagram_box(box_a, box_font(), 15, to16(plain_asset ? 10 : 5));
   asset_lines(i, gross_principal(i));
 
@@ -178,7 +178,7 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
   }
 
   draw_diagram_box(box_c, box_font(), 15, 7);
-  box_text_line(one_of(letter, "sk") ? "Family" : diagram_organization_name().c_str());
+  box_text_line(letter_in(letter, comparison_letters) ? "Family" : diagram_organization_name().c_str());
   box_amount_line(discounted(value_at(i, yr_value, n), n));
   remainder_year_line(i, n);
 
@@ -186,7 +186,7 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
   connect_boxes(box_b, 0, box_c, 0, arrow_colour());
   draw_transfer_label(i, box_a, box_b, 1);
 
-  if (!one_of(letter, "rbqo")) {
+  if (!letter_in(letter, no_payout_letters)) {
     const double* series = nullptr;
     const char* const* lines = nullptr;
     bool amount = true;
@@ -318,7 +318,7 @@ bool is_gift_and_sale() { return !totlist->estate_flag && bldlist->plan_type == 
 int summary_option(int p) {
   int i = 0;
   for (; i < optlist->num_options && i < MAX_OPTIONS; ++i) {
-    if (one_of(letter_of(i), "ks")) ++p;
+    if (letter_in(letter_of(i), comparison_letters)) ++p;
     if (i == p) break;
   }
   return p;
@@ -346,12 +346,12 @@ void draw_transfer_label(int i, const diagram_box& from, const diagram_box& to, 
   static const char* lines[3] = {nullptr, nullptr, nullptr};
   const char letter = letter_of(i);
   lines[2] = nullptr;
-  if (one_of(letter, "au")) {
+  if (letter_in(letter, remainder_trust_letters)) {
     lines[0] = "Transfer", lines[1] = "to Trust";
-  } else if (one_of(letter, "defgh")) {
+  } else if (letter_in(letter, "defgh")) {
     organization = diagram_organization_name();
     lines[0] = "Transfer to", lines[1] = organization.c_str();
-  } else if (one_of(letter, "px")) {
+  } else if (letter_in(letter, pooled_fund_letters)) {
     lines[0] = "Transfer", lines[1] = "to Fund";
   } else if (letter == 'k') {
     lines[0] = "Hold", lines[1] = "Asset";
@@ -373,13 +373,13 @@ void draw_benefit_diagram_title(int i, std::int16_t page_id) {
     title = "Comparison of Benefits";
   } else {
     const char letter = letter_of(i);
-    if (one_of(letter, "acdfgu") && !(bldlist->complex_bldup && option_is_gift_annuity(i)))
+    if (letter_in(letter, "acdfgu") && !(bldlist->complex_bldup && option_is_gift_annuity(i)))
       title += diagram_payout_rate(optlist->interest[i]) + " ";
-    if (one_of(letter, "cde")) {
+    if (letter_in(letter, "cde")) {
       title += "Deferred Annuity";
     } else if (letter == 'f') {
       title += "FGA ";
-    } else if (one_of(letter, "agh")) {
+    } else if (letter_in(letter, "agh")) {
     } else if (letter == 'u') {
       if (optlist->unit_type[i] >= 1 && optlist->unit_type[i] <= 4)
         title += std::string(name_part(optlist->short_name1[i])) + " ";
@@ -388,7 +388,7 @@ void draw_benefit_diagram_title(int i, std::int16_t page_id) {
     }
     if (letter == 'p')
       title += "Fund";
-    else if (!one_of(letter, "de"))
+    else if (!letter_in(letter, "de"))
       title += name_part(optlist->short_name2[i]);
   }
   set_text_box(title_font(), title_colour(), title_colour(), 640, 0, 0, 35, 1);
@@ -527,7 +527,7 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
   start_page();
   const int p = assumption_pages() ? page_index / 2 : page_index;
   const int i = summary_option(p);
-  if (i < 0 || i >= options() || one_of(letter_of(i), "ks")) {
+  if (i < 0 || i >= options() || letter_in(letter_of(i), comparison_letters)) {
     auto_page_breaks = 0;
     return 0;
   }
@@ -565,7 +565,7 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
     box_amount_line(bldlist->first_estate);
   } else {
     box_d.height = 65;
-    const bool plain_asset = bldlist->complex_bldup || one_of(letter, "rboq");
+    const bool plain_asset = bldlist->complex_bldup || letter_in(letter, no_payout_letters);
     draw_diagram_box(box_d, box_font(), 15, to16(plain_asset ? 10 : 5));
     asset_lines(i, gross_principal(i) + (sale ? s_amount : 0));
   }
@@ -574,7 +574,7 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
   box_text_line("Principal");
   box_amount_line(gross_principal(i));
   const double remainder =
-      one_of(letter, "ob") ? value_at(i, yr_value, 0) : discounted(value_at(i, yr_value, n), n);
+      letter_in(letter, "ob") ? value_at(i, yr_value, 0) : discounted(value_at(i, yr_value, n), n);
   draw_diagram_box(box_g, second_font(), 18, 4);
   box_text_line(organization.c_str());
   box_amount_line(remainder);
@@ -616,21 +616,21 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
   }
   if (t == 0) g = 1;
   income_caption caption;
-  if (!one_of(letter, "rbqo")) {
+  if (!letter_in(letter, no_payout_letters)) {
     fill_income_caption(caption, i, f, m, t, before);
     double maximum = 0;
     for (int y = 1; shown != nullptr && y <= n; ++y) maximum = std::max(maximum, shown[y]);
     if (shown != nullptr)
       draw_flow_arrow_column(caption.lines, shown + 1, maximum, n, box_e, box_g, flow_colour(), 0, 0, 10, 0, -1000);
   }
-  draw_flow_legend(sale ? 220 : 40, one_of(letter, "qrob") ? 0 : 1, 0);
+  draw_flow_legend(sale ? 220 : 40, letter_in(letter, no_payout_letters) ? 0 : 1, 0);
 
   // The benefit panel.
   const benefit_panel panel = sale ? benefit_panel{405, 215, 425, 195} : benefit_panel{370, 250, 390, 230};
   panel.heading("Current Benefits", box_d.top);
   panel.item();
   {
-    const std::string gift = std::string(annuity || one_of(letter, "ob") ? "Gift " : "Deferred gift ") + "to ";
+    const std::string gift = std::string(annuity || letter_in(letter, "ob") ? "Gift " : "Deferred gift ") + "to ";
     if (sale && !annuity && organization.size() > 7) {
       item_line(gift.c_str());
       item_line(organization.c_str());
@@ -676,7 +676,7 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
                           optlist->sales_price[i]);
   }
 
-  if (!one_of(letter, "bqo")) {
+  if (!letter_in(letter, no_lives_letters)) {
     panel.heading("Annual Benefits", next_top(box_e.top));
     panel.item();
     const double current = gross_principal(i) * bldlist->old_income;
@@ -686,7 +686,7 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
       item_line(new66list->rle_kind[i] ? "Live in home" : "Use farm");
     } else {
       item_line(increase ? "Increase income:" : "Substantial income");
-      if (one_of(letter, "pxu")) {
+      if (letter_in(letter, "pxu")) {
         const std::string label = config_header->calendar_years ? format("%d income", bldlist->yr + f)
                                                                 : format("Year %d income", f);
         box_label_amount_line(label.c_str(), m);

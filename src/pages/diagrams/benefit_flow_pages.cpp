@@ -33,8 +33,7 @@ namespace {
 
 bool valid(int i) { return i >= 0 && i < 9; }
 char letter_of(int i) { return valid(i) ? static_cast<char>(optlist->optchar[i]) : '\0'; }
-bool one_of(char letter, const char* letters) { return letter != '\0' && std::strchr(letters, letter) != nullptr; }
-bool skipped(char letter) { return one_of(letter, "kslt"); }
+bool skipped(char letter) { return letter_in(letter, "kslt"); }
 bool life_income() { return totlist->prog_num == 2; }
 bool home(int i) { return valid(i) && new66list->rle_kind[i] != 0; }
 bool has_gain(int i) { return valid(i) && new60list->amount_word[i] != 0; }
@@ -91,13 +90,14 @@ std::string gain_words(int i, bool numbers, bool gift_tax_variant, bool sale) {
       const double w = life_income() && !gift_tax_variant ? gross_principal(i) : optlist->initial_principal[i];
       avoided = (w - new70list->installment_pv[i] - optlist->mort_debt[i]) * (1 - c);
     }
-    return std::string("\nGains not taxed\n") + (one_of(letter, "au") ? "up to " : "") + diagram_money(avoided);
+    return std::string("\nGains not taxed\n") + (letter_in(letter, remainder_trust_letters) ? "up to " : "") +
+           diagram_money(avoided);
   }
   if (sale && !gift_tax_variant) return "\nGains tax offset";
   std::string t = "\n";
   if (!gift_tax_variant && rle_annuity(i)) t += "May reduce";
   else if (gift_annuity(i) || letter == 'b') t += "Reduced";
-  else if (one_of(letter, "au")) t += "No or reduced";
+  else if (letter_in(letter, remainder_trust_letters)) t += "No or reduced";
   else t += "No";
   return t + " gains tax";
 }
@@ -277,7 +277,7 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
   plan_type_caption(row, i, plan_caption);
   const std::string amount_line = numbers && sale ? diagram_money(gross_principal(i)) : "";
   const int plan_left = 2 * cw + cw / 2, plan_right = 3 * cw + cw / 2;
-  if (one_of(letter, "qob")) {
+  if (letter_in(letter, no_lives_letters)) {
     element(ELEMENT_ORGANIZATION, plan_left, 2 * ch + gy, plan_right, 3 * ch + gy, plan_caption.c_str(),
             amount_line.c_str(), 5, 6);
   } else {
@@ -362,7 +362,7 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
         pay = new70list->num_installments[i] < 2 ? "\nCheck from\n" + org : "\nPayments on agreed upon schedule\n";
       else if (letter == 'r')
         pay = home(i) ? "\nLive in the home" : "\nUse of the farm";
-      else if (!one_of(letter, "oq"))
+      else if (!letter_in(letter, outright_or_bequest_letters))
         pay = fixed_word + " payments" + (deferred(i) ? "\nafter deferral" : "");
     } else if (letter == 'r') {
       pay = home(i) ? "Live in the home" : "Use of the farm";
@@ -404,7 +404,7 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
         t += new70list->num_installments[i] < 2 ? "\nCheck from " + org : std::string("\nPayments on agreed upon schedule\n");
       else if (letter == 'r')
         t += std::string("\n") + keep_words(i);
-      else if (!one_of(letter, "oq"))
+      else if (!letter_in(letter, outright_or_bequest_letters))
         t += "\n" + fixed_word + " payments" + (deferred(i) ? " after deferral" : "");
       if (sale) t += "\nCash from sale";
     } else {
@@ -416,7 +416,7 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
         t += std::string("Total ") + frequency + " payments\n" + diagram_money(total);
       } else if (letter == 'r') {
         t += keep_words(i);
-      } else if (!one_of(letter, "qob")) {
+      } else if (!letter_in(letter, no_lives_letters)) {
         t += payments_word + " payments";
         if (deferred(i)) t += " start in " + std::to_string(bldlist->yr + m);
         t += "\n" + diagram_money(p1);

@@ -24,7 +24,6 @@ namespace {
 
 bool valid(int i) { return i >= 0 && i < 9; }
 char letter_of(int i) { return valid(i) ? static_cast<char>(optlist->optchar[i]) : '\0'; }
-bool one_of(char letter, const char* letters) { return letter != '\0' && std::strchr(letters, letter) != nullptr; }
 bool life_income() { return totlist->prog_num == 2; }
 bool deductions_program() { return totlist->prog_num == 0; }
 bool gift_annuity(int i) { return valid(i) && option_is_gift_annuity(i) != 0; }
@@ -98,7 +97,7 @@ int lives() { return std::clamp<int>(agelist->num_lives, 0, 10); }
 std::string payments_text(int i, const benefit_figures& f) {
   const char letter = letter_of(i);
   std::string t = fixed_annuity(i) && !build_up() ? "Annual" : "First year";
-  if (one_of(letter, "px")) t += " estimated";
+  if (letter_in(letter, pooled_fund_letters)) t += " estimated";
   t += " payments of " + diagram_money(f.first_payment);
   if (gift_annuity(i) && !build_up()) t += " for life";
   if (deferred(i)) append_start_year_phrase(t, i, f.first_year);
@@ -285,7 +284,7 @@ void gift_transfer_sentence(std::string& out, int option, int page_row, bool tes
 }
 
 void remainder_sentence(std::string& out, int option) {
-  if (one_of(letter_of(option), "qob")) return;
+  if (letter_in(letter_of(option), no_lives_letters)) return;
   out += "When the ";
   plan_term_noun(out, option, false);
   out += " ends, ";
@@ -402,13 +401,13 @@ void payment_paragraph(std::string& p, int option, bool testamentary) {
   const char letter = letter_of(option);
   const std::string org = diagram_organization_name();
   const char* to_whom = testamentary ? " each year to anyone you name" : " each year to you or to anyone you name";
-  if (one_of(letter, "au")) {
+  if (letter_in(letter, remainder_trust_letters)) {
     term_opening_phrase(p, option);
     p += "the trust pays ";
     plan_payout_phrase(p, option);
     p += std::string(to_whom) + ".";
     makeup_flip_sentence(p, option);
-  } else if (one_of(letter, "cdefgh")) {
+  } else if (letter_in(letter, gift_annuity_letters)) {
     p += org + " pays a fixed amount" + to_whom + " for life.";
     if (testamentary) p += "  Typically, a portion of these payments is tax-free.";
     if (letter == 'c' && !testamentary) p += "  You may opt to receive a greater fixed amount for a specified number of years.";
@@ -416,7 +415,7 @@ void payment_paragraph(std::string& p, int option, bool testamentary) {
       p += std::string("  ") + deferral_sentences[0];
     else if (deferred(option))
       p += std::string("  ") + deferral_sentences[1];
-  } else if (one_of(letter, "px")) {
+  } else if (letter_in(letter, pooled_fund_letters)) {
     p += std::string("The fund pays your share of its income") + to_whom + " for life.";
   } else if (letter == 'r' && testamentary) {
     p += std::string("Your designated beneficiary or beneficiaries receive the right to ") + use_words(option) +
@@ -595,7 +594,7 @@ benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
   p[2] = with_pv_suffix("Annual");
   std::string& t = p[3];
   t = fixed_annuity(option) && !build_up() ? "Annual" : "First year";
-  if (one_of(letter, "px")) t += " estimated";
+  if (letter_in(letter, pooled_fund_letters)) t += " estimated";
   t += " payments of " + diagram_money(f.first_payment);
   if (deductions_program() && letter == 'u' && optlist->unit_type[option] >= 1 && optlist->unit_type[option] <= 4)
     t += " or net income earned by trust, whichever is less";

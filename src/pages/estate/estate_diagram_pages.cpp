@@ -40,7 +40,6 @@ int years() { return std::clamp<int>(bldlist->endyr - bldlist->yr, 0, MAX_YEARS 
 int first_years() { return bldlist->first_years; }
 int both_years() { return bldlist->first_years + bldlist->second_years; }
 char letter_of(int i) { return static_cast<char>(optlist->optchar[i]); }
-bool one_of(char letter, const char* letters) { return letter != '\0' && std::strchr(letters, letter) != nullptr; }
 bool assumption_pages() { return !is_portrait() && config_header->print_assumption_pages; }
 // The diagram of a page: with assumptions pages each diagram takes two.
 int diagram_of(int page) { return assumption_pages() ? page / 2 : page; }
@@ -266,7 +265,7 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
   const int type = estate_type();
   const bool married = type == MARRIED, survivor = type == SURVIVOR, single = type == SINGLE;
   const char letter = letter_of(o);
-  const bool kept = one_of(letter, "sk");
+  const bool kept = letter_in(letter, comparison_letters);
   const bool insured = bldlist->insure_flag[o] != 0;
   const bool credit = married && ev::shelter_trust_plan(o) > 0;
   const bool landscape = is_portrait() == 0;
@@ -430,7 +429,7 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
   }
 
   flow_marks marks;
-  if (!one_of(letter, "qobr")) marks = draw_income_flow(o, n, principal, remainder, caption_size, minimum_top, family_level);
+  if (!letter_in(letter, no_payout_letters)) marks = draw_income_flow(o, n, principal, remainder, caption_size, minimum_top, family_level);
   draw_flow_legend(marks.income && marks.reinvested ? 210 : 280, marks.income ? 1 : 0, marks.reinvested ? 1 : 0);
   return end_flow_page(row, term_flag);
 }
@@ -490,7 +489,7 @@ std::int16_t draw_bequest_plan_flow(std::int16_t row, std::int16_t page) {
   box_amount_line(ev::net_principal(o));
   draw_diagram_box(remainder, second_font(), 18, 4);
   box_text_line(diagram_organization_name().c_str());
-  box_amount_line(one_of(letter, "sk") ? 0 : pv(value_at(o, yr_value, n), n));
+  box_amount_line(letter_in(letter, comparison_letters) ? 0 : pv(value_at(o, yr_value, n), n));
   box_text_line(years_text("(%d year%s)", n).c_str());
 
   const std::int16_t arrow = arrow_colour();
@@ -509,7 +508,7 @@ std::int16_t draw_bequest_plan_flow(std::int16_t row, std::int16_t page) {
   draw_option_label_between_boxes(funding, o, estate, plan, 0, arrow, 44);
 
   flow_marks marks = draw_income_flow(o, n, plan, remainder, 15, 0, -1000);
-  if (one_of(letter, "qobr")) marks.income = false;
+  if (letter_in(letter, no_payout_letters)) marks.income = false;
   draw_flow_legend(marks.income && marks.reinvested ? 210 : estate.left, marks.income ? 1 : 0,
                    marks.reinvested ? 1 : 0);
   return end_flow_page(row, term_flag);

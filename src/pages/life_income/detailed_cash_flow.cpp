@@ -9,6 +9,7 @@
 #include "calc/option_setup.h"
 #include "calc/result_records.h"
 #include "case/case_records.h"
+#include "case/option_predicates.h"
 #include "export/rtf.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
@@ -98,7 +99,7 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     output_suppressed = suppressed_on_entry;
     return suppressed_on_entry;
   };
-  if (slot < 0 || slot >= count || std::strchr("brqo", optlist->optchar[slot]) != nullptr) return done();
+  if (slot < 0 || slot >= count || letter_in(optlist->optchar[slot], no_payout_letters)) return done();
 
   t.slot = slot;
   t.columns = 5 + (t.fees ? 1 : 0) + (t.tax_free ? 1 : 0);

@@ -140,7 +140,7 @@ std::int16_t investment_assumptions_page(std::int16_t page_id, std::int16_t page
   const int options = life ? optlist->num_options : 0;
   // The projections hold three plans; outright gifts, bequests, life estates
   // and bargain sales have no investments of their own.
-  if (life && s < options && (s >= MAX_PLANS || std::string_view("oqrb").find(optlist->optchar[s]) != std::string_view::npos))
+  if (life && s < options && (s >= MAX_PLANS || letter_in(optlist->optchar[s], no_payout_letters)))
     return finish();
   if (!life && s >= MAX_PLANS) return finish();
 

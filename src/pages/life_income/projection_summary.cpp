@@ -12,6 +12,7 @@
 #include "calc/result_records.h"
 #include "calc/tax.h"
 #include "case/case_records.h"
+#include "case/option_predicates.h"
 #include "config/config.h"
 #include "export/rtf.h"
 #include "output/fonts.h"
@@ -126,7 +127,7 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
   if (reinvest_income || b.any_insure) after_tax_shown = 1;
   bool fixed_payment = !build_up;
   for (int i = 0; i < count; ++i)
-    if (std::strchr("kpsux", optlist->optchar[i]) != nullptr) fixed_payment = false;
+    if (letter_in(optlist->optchar[i], "kpsux")) fixed_payment = false;
 
   // 3. The figures of each option.
   option_figures f[MAX_PLANS];
@@ -209,7 +210,7 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
       }
       o.net_cash = o.proceeds - o.sales_cost - o.gain_tax + b.totals[7][i] * donor_deduction_tax_rate();
     }
-    shows_rates[i] = std::strchr("boqr", letter) == nullptr;
+    shows_rates[i] = !letter_in(letter, no_payout_letters);
     if (shows_rates[i]) rates_shown = true;
   }
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;

@@ -11,6 +11,7 @@
 #include "calc/result_records.h"
 #include "calc/tax.h"
 #include "case/case_records.h"
+#include "case/option_predicates.h"
 #include "export/rtf.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
@@ -91,7 +92,7 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   std::int16_t within = 0;
   const int slot = ts_page_option(page, &within);
   begin_page_run(within);
-  if (slot < 0 || slot >= count || std::strchr("oqrb", optlist->optchar[slot]) != nullptr) {
+  if (slot < 0 || slot >= count || letter_in(optlist->optchar[slot], no_payout_letters)) {
     auto_page_breaks = 0;
     return 0;
   }
