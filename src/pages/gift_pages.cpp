@@ -30,7 +30,9 @@
 namespace {
 
 // The tiers page of the option the dispatch picked.
-std::int16_t tier_information(int slot, int mode) { return write_tax_tier_info(slot, 10, mode); }
+std::int16_t tier_information(int slot, int mode) {
+  return write_tax_tier_info(slot, PAGE_ID_GIFT_ADMINISTRATION, mode);
+}
 
 }  // namespace
 
@@ -71,6 +73,8 @@ void install_presentation_pages() {
   wording_hooks().lead_plan_name = lead_plan_full_name;
   install_narrative_hooks();
   narrative_tables().installment_schedule = installment_schedule_keyword;
-  narrative_tables().tax_tiers = [](int slot, int kind) { write_tax_tier_info(slot, 10, static_cast<std::int16_t>(kind)); };
+  narrative_tables().tax_tiers = [](int slot, int kind) {
+    write_tax_tier_info(slot, PAGE_ID_GIFT_ADMINISTRATION, static_cast<std::int16_t>(kind));
+  };
   narrative_tables().flex_start_rows = [](int slot) { write_flex_start_rows(slot); };
 }

@@ -18,6 +18,7 @@
 #include "output/output_state.h"
 #include "output/page_frame.h"
 #include "output/page_metrics.h"
+#include "output/page_table.h"
 #include "output/page_picture.h"
 #include "shell/numbers.h"
 #include "shell/output_device.h"
@@ -91,17 +92,16 @@ int value_index(int i, int rows, int count) { return rows > 1 ? i * (count - 1) 
 
 std::int16_t large_amount_flag(std::int16_t page_id) {
   switch (page_id) {
-    case 43:
-      return leadin->lead_type == 1 && leadin->principal >= 10000000 ? 1 : 0;
-    case 45: {
+    case PAGE_ID_LEAD_NUMBERS_DIAGRAM: return leadin->lead_type == 1 && leadin->principal >= 10000000 ? 1 : 0;
+    case PAGE_ID_SUMMARY_NUMBERS_DIAGRAM: {
       if (totlist->estate_flag == 0 && bldlist->plan_type == 3) return 1;
       const int n = std::clamp<int>(optlist->num_options, 0, MAX_OPTIONS);
       for (int i = 0; i < n; ++i)
         if (new60list->principal[i] >= 10000000) return 1;
       return 0;
     }
-    case 48:
-    case 50:
+    case PAGE_ID_ESTATE_WITHOUT_PLAN_NUMBERS:
+    case PAGE_ID_ESTATE_WITH_PLAN_NUMBERS:
       if (totlist->estate_flag) {
         if (bldlist->estate_type == 0 || bldlist->estate_type == 2)
           return bldlist->first_estate >= 1000000 || bldlist->second_estate >= 1000000 ? 1 : 0;

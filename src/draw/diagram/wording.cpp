@@ -5,6 +5,7 @@
 #include "case/case_records.h"
 #include "case/option_predicates.h"
 #include "config/config.h"
+#include "output/page_table.h"
 #include "shell/numbers.h"
 
 namespace {
@@ -68,9 +69,14 @@ void caption_by_letter(std::string& out, int slot, bool short_unitrust) {
   }
 }
 
-bool numbers_page(int page_id) { return page_id == 45 || page_id == 48 || page_id == 50 || page_id == 57; }
+bool numbers_page(int page_id) {
+  return page_id == PAGE_ID_SUMMARY_NUMBERS_DIAGRAM || page_id == PAGE_ID_ESTATE_WITHOUT_PLAN_NUMBERS ||
+         page_id == PAGE_ID_ESTATE_WITH_PLAN_NUMBERS || page_id == PAGE_ID_GIFT_NUMBERS_DIAGRAM;
+}
 bool how_it_works_page(int page_id) {
-  return page_id == 46 || page_id == 47 || page_id == 49 || page_id == 51 || page_id == 53;
+  return page_id == PAGE_ID_SUMMARY_HOW_IT_WORKS_DIAGRAM || page_id == PAGE_ID_SUMMARY_FULL_PAGE_DIAGRAM ||
+         page_id == PAGE_ID_ESTATE_WITHOUT_PLAN_HOW_IT_WORKS || page_id == PAGE_ID_ESTATE_WITH_PLAN_HOW_IT_WORKS ||
+         page_id == PAGE_ID_GIFT_HOW_IT_WORKS_DIAGRAM;
 }
 
 bool has_insurance(int option) { return option >= 0 && option < 3 && bldlist->insure_flag[option] != 0; }
@@ -88,9 +94,10 @@ WordingHooks& wording_hooks() {
 
 void plan_type_caption(int page_id, int slot, std::string& out) {
   out.clear();
-  if (page_id == 43 || page_id == 44) {
+  if (page_id == PAGE_ID_LEAD_NUMBERS_DIAGRAM || page_id == PAGE_ID_LEAD_HOW_IT_WORKS_DIAGRAM) {
     const char letter = lead_letter(slot);
-    if (page_id == 43 || (letter == 'a' && lead_schedule_varies(slot))) append_lead_payout(out, slot, "\n");
+    if (page_id == PAGE_ID_LEAD_NUMBERS_DIAGRAM || (letter == 'a' && lead_schedule_varies(slot)))
+      append_lead_payout(out, slot, "\n");
     if (letter == 'a') out += "Lead Annuity\nTrust";
     if (letter == 'u') out += "Lead\nUnitrust";
     return;
@@ -109,9 +116,10 @@ void plan_type_caption(int page_id, int slot, std::string& out) {
 
 void plan_rate_title(int page_id, int slot, std::string& out) {
   out.clear();
-  if (page_id == 43 || page_id == 44) {
+  if (page_id == PAGE_ID_LEAD_NUMBERS_DIAGRAM || page_id == PAGE_ID_LEAD_HOW_IT_WORKS_DIAGRAM) {
     const char letter = lead_letter(slot);
-    if (letter_in(letter, remainder_trust_letters) && (page_id == 43 || (letter == 'a' && lead_schedule_varies(slot))))
+    if (letter_in(letter, remainder_trust_letters) &&
+        (page_id == PAGE_ID_LEAD_NUMBERS_DIAGRAM || (letter == 'a' && lead_schedule_varies(slot))))
       append_lead_payout(out, slot, " ");
     auto& name = wording_hooks().lead_plan_name;
     if (name) out += name(slot);
@@ -121,7 +129,8 @@ void plan_rate_title(int page_id, int slot, std::string& out) {
     return;
   }
   const char letter = letter_of(slot);
-  if ((page_id == 45 || page_id == 48 || page_id == 50) &&
+  if ((page_id == PAGE_ID_SUMMARY_NUMBERS_DIAGRAM || page_id == PAGE_ID_ESTATE_WITHOUT_PLAN_NUMBERS ||
+       page_id == PAGE_ID_ESTATE_WITH_PLAN_NUMBERS) &&
       (letter_in(letter, remainder_trust_letters) || (letter_in(letter, "dfg") && !build_up())))
     append_rate(out, slot, " ");
   if (letter == 'u' && unitrust_kind(slot) >= 1 && unitrust_kind(slot) <= 4) {

@@ -8,6 +8,7 @@
 #include "output/line_writer.h"
 #include "output/text_format.h"
 #include "pages/common/page_helpers.h"
+#include "output/page_table.h"
 #include "shell/numbers.h"
 
 namespace {
@@ -117,9 +118,11 @@ void income_appreciation_note(const double (*yield)[MAX_YEARS], const double (*a
           records[i][1].cost != records[0][1].cost || sold(i) != sold(0))
         agree = false;
   }
-  const char* label = page_id == 27 || page_id == 39                                      ? "Bar"
-                      : page_id == 28 || page_id == 29 || page_id == 38 || page_id == 40 ? "Option"
-                                                                                          : "Column";
+  const char* label = page_id == PAGE_ID_SUMMARY_BAR_GRAPH || page_id == PAGE_ID_LEAD_SUMMARY_BAR_GRAPH ? "Bar"
+                      : page_id == PAGE_ID_PRINCIPAL_GRAPH || page_id == PAGE_ID_INCOME_GRAPH ||
+                              page_id == PAGE_ID_LEAD_PAYOUT_SURVEY || page_id == PAGE_ID_LEAD_PRINCIPAL_GRAPH
+                          ? "Option"
+                          : "Column";
   const auto line_of = [&](int i, bool numbered) {
     const std::string income = percent(yield[i][0], 3);
     const std::string apprec = percent(appreciation[i][0], 3);

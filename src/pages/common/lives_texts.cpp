@@ -8,6 +8,7 @@
 #include "case/case_records.h"
 #include "config/settings_files.h"
 #include "output/line_writer.h"
+#include "output/page_table.h"
 #include "shell/numbers.h"
 #include "shell/output_device.h"
 
@@ -188,7 +189,8 @@ void describe_lives_term(const agelist_record* ages, const std::int16_t* genders
   if (lives > 0) {
     print_lives_rows(ages, genders, split, lives - split, letter, group(), kind == 0 ? 1 : 0, column, width);
     first_row = false;
-    if (letter != 0 && (ages->isbirth || numbered)) row(page_id == 6 ? "Date of Valuation" : "Date of Gift", ages->gift_date);
+    if (letter != 0 && (ages->isbirth || numbered))
+      row(page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS ? "Date of Valuation" : "Date of Gift", ages->gift_date);
   }
   if (kind != 0 && ages->fixdate) {
     if (!ages->isbirth) row("Term Begins", ages->gift_date);

@@ -51,8 +51,9 @@ bool whole_case_page(std::int16_t id) {
   return id == S || id == LS || id == CF || id == BA || id == SG || id == PG || id == IG || id == CD;
 }
 bool per_option_page(std::int16_t id) {
-  return id == DCF || id == TS || id == UM || id == WR || id == SD || id == LD || (id >= 45 && id <= 47) ||
-         id == 50 || id == 51 || id == IA;
+  return id == DCF || id == TS || id == UM || id == WR || id == SD || id == LD ||
+         (id >= PAGE_ID_SUMMARY_NUMBERS_DIAGRAM && id <= PAGE_ID_SUMMARY_FULL_PAGE_DIAGRAM) ||
+         id == PAGE_ID_ESTATE_WITH_PLAN_NUMBERS || id == PAGE_ID_ESTATE_WITH_PLAN_HOW_IT_WORKS || id == IA;
 }
 
 using page_helpers::projection::option_count;

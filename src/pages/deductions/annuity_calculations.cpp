@@ -297,7 +297,7 @@ std::int16_t print_annuity_calculations(int i, std::int16_t page_id) {
   Sheet s{page_left_margin(page_id), page_table[page_id].width};
   annuity_references& r = annuity_refs;
   const char letter = optlist->optchar[i];
-  const bool page3 = page_id == 3;
+  const bool page3 = page_id == PAGE_ID_ACTUARIAL_CALCULATIONS;
   const bool rle = option_is_rle_annuity(i);
   const bool immediate = letter == 'g' || letter == 'h';
   const bool at_end = optlist->isend[i] != 0;
@@ -329,7 +329,8 @@ std::int16_t print_annuity_calculations(int i, std::int16_t page_id) {
   std::string last_sub;
   if (letter == 'f') {
     value = s.take();
-    s.step(value, page_id == 6 ? "Value of Life Interest" : "Investment in Contract", money_text((1 - cf) * principal));
+    s.step(value, page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS ? "Value of Life Interest" : "Investment in Contract",
+           money_text((1 - cf) * principal));
     s.cite("(Highest Value of Annuity from Schedule)");
     value_reference = value;
     if (page3) deduction_row(s, i, s.take());
@@ -445,14 +446,16 @@ std::int16_t print_annuity_calculations(int i, std::int16_t page_id) {
       }
     }
     // The value of the annuity.
-    if (page_id == 6) advance_lines(1);
+    if (page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS) advance_lines(1);
     value = s.take();
-    const char* name = page_id == 6 ? (rle ? "Value of Annuity" : "Value of Life Interest") : "Investment in Contract";
+    const char* name = page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS
+                           ? (rle ? "Value of Annuity" : "Value of Life Interest")
+                           : "Investment in Contract";
     const double value_amount = rle ? principal * new70list->rle_ga_base[i] * (1 - cf) : (1 - cf) * principal;
     s.step(value, format_text("%s ([%d%s] x [%d%s])", name, pay, letter == 'c' ? "c" : "", unit, last_sub.c_str()),
            money_text(value_amount));
     value_reference = value;
-    if (page_id == 6 && rle) {
+    if (page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS && rle) {
       const int estate = s.take();
       s.step(estate,
              format_text("Value of Life Estate in %s ([%d] - [%d])", new66list->rle_kind[i] ? "Home" : "Farm", r.principal,

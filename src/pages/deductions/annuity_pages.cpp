@@ -223,8 +223,10 @@ int print_assumptions(int i, std::int16_t page_id) {
   const int column = page_left_margin(page_id);
   const int width = page_table[page_id].width;
   const char letter = optlist->optchar[i];
-  const int numbered = page_id == 3 || page_id == 6;
-  const bool compact = (page_id == 0 && rates_compared(i)) || page_id == 3 || page_id == 4 || page_id == 6;
+  const int numbered = page_id == PAGE_ID_ACTUARIAL_CALCULATIONS || page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS;
+  const bool compact = (page_id == PAGE_ID_BENEFITS_SUMMARY && rates_compared(i)) ||
+                       page_id == PAGE_ID_ACTUARIAL_CALCULATIONS || page_id == PAGE_ID_ANNUITY_TAXATION ||
+                       page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS;
   const bool immediate = letter == 'g' || letter == 'h';
   const int lives = lives_of_case();
   if (numbered) r = annuity_references{};
@@ -263,12 +265,12 @@ int print_assumptions(int i, std::int16_t page_id) {
     else
       row("", "", "", value);
   }
-  if (agelist->isbirth || page_id == 4 || numbered)
-    row("", "", page_id == 6 ? "Date of Valuation" : "Date of Gift", agelist->gift_date);
+  if (agelist->isbirth || page_id == PAGE_ID_ANNUITY_TAXATION || numbered)
+    row("", "", page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS ? "Date of Valuation" : "Date of Gift", agelist->gift_date);
 
   const std::string s = lives > 1 ? "s" : "";
   if (letter == 'f') {
-    if (page_id != 4 && !numbered) advance_lines(1);
+    if (page_id != PAGE_ID_ANNUITY_TAXATION && !numbered) advance_lines(1);
     row("", numbered ? "[b]" : "", "First Payment Start Date in Range",
         flex_start_date_text(i, flexlist->first_start[i]));
     row("", "", "Last Payment Start Date in Range", flex_start_date_text(i, flexlist->last_start[i]));
@@ -296,11 +298,11 @@ int print_assumptions(int i, std::int16_t page_id) {
   }
 
   advance_lines(1);
-  const char* principal_label = page_id == 6 ? "Principal Value"
+  const char* principal_label = page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS                      ? "Principal Value"
                                 : (new62list->property_type[i] != 0 || option_is_rle_annuity(i)) ? "Principal Donated"
-                                                                                                  : "Cash Donated";
+                                                                                                 : "Cash Donated";
   // The principal rows keep to the two reference fields of the block.
-  print_principal_rows(numbered, page_id == 0, principal_label, i, column, width);
+  print_principal_rows(numbered, page_id == PAGE_ID_BENEFITS_SUMMARY, principal_label, i, column, width);
 
   if (((lives >= 4 && agelist->fixed_term) || lives >= 6) && after_page_part_hook()) return 1;
 

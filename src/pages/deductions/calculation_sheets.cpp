@@ -225,7 +225,7 @@ void print_discount_rate_row(int k, int left, int width) {
 const char* trust_principal_label(int slot, std::int16_t page_id) {
   const char c = optlist->optchar[slot];
   if (c == 't' || c == 'l') return "Trust Principal";
-  if (page_id == 6) return "Principal Value";
+  if (page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS) return "Principal Value";
   return new62list->property_type[slot] == 0 ? "Cash Donated" : "Principal Donated";
 }
 
@@ -237,7 +237,7 @@ void print_lead_gift_tax(int slot, std::int16_t page_id, int numbered, int left,
   // page of the benefits above (a turned page is short of room), instead of
   // going to a page of their own.
   int spacing = 2;
-  if (!numbered && page_id != 6) {
+  if (!numbered && page_id != PAGE_ID_NONCHARITABLE_ACTUARIALS) {
     const int rows = gift_has_spousal_exclusion(dsue, year) ? 5 : 4;
     if (!lines_fit(2 + 2 * (rows - 1)) && lines_fit(2 + (rows - 1))) spacing = 1;
   }
@@ -255,7 +255,7 @@ void print_lead_gift_tax(int slot, std::int16_t page_id, int numbered, int left,
     draw_rule('_', left, width, 2);
   }
   const std::string refs = numbered ? format(" ([%d] - [%d])", principal_step, sheet_steps.interest) : "";
-  if (page_id == 6) {
+  if (page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS) {
     row("Value of Remainder Interest" + refs, P * F, 2);
     return;
   }
@@ -564,7 +564,11 @@ int unitrust_steps(const sheet_context& s) {
 
 std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
   reset_sheet_steps();
-  sheet_context s{slot, page_id, page_left_margin(page_id), page_table[page_id].width, page_id == 6,
+  sheet_context s{slot,
+                  page_id,
+                  page_left_margin(page_id),
+                  page_table[page_id].width,
+                  page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS,
                   optlist->optchar[slot]};
   const int L = s.L, W = s.W;
   const char c = s.c;
@@ -639,12 +643,13 @@ std::int16_t actuarial_page_dispatch(std::int16_t page_id, std::int16_t page_ind
   std::int16_t result = 0;
   if (slot_in_use(slot)) {
     if (option_is_gift_annuity(slot)) {
-      auto entry = page_id == 0 ? gift_annuity_sheets.choice_of_benefits : gift_annuity_sheets.annuity_calculations;
+      auto entry = page_id == PAGE_ID_BENEFITS_SUMMARY ? gift_annuity_sheets.choice_of_benefits
+                                                       : gift_annuity_sheets.annuity_calculations;
       if (entry != nullptr)
         result = entry(slot, page_id);
       else
         page_counter = 0;
-    } else if (page_id == 0) {
+    } else if (page_id == PAGE_ID_BENEFITS_SUMMARY) {
       result = format_calc_sheet(slot, page_id);
     } else {
       result = actuarial_calculation_sheet(slot, page_id);
@@ -659,7 +664,7 @@ std::int16_t taxation_page_dispatch(std::int16_t page_id, std::int16_t page_inde
   // The tier information is one page for the case, not counted option by
   // option: it shows the first gift annuity.
   int slot = -1;
-  if (page_id == 10) {
+  if (page_id == PAGE_ID_GIFT_ADMINISTRATION) {
     for (int j = 0; j < std::clamp<int>(optlist->num_options, 0, MAX_OPTIONS) && slot < 0; ++j)
       if (option_is_gift_annuity(j)) slot = j;
   } else {
@@ -667,8 +672,10 @@ std::int16_t taxation_page_dispatch(std::int16_t page_id, std::int16_t page_inde
   }
   std::int16_t result = 0;
   if (slot_in_use(slot) && option_is_gift_annuity(slot) &&
-      (page_id == 4 ? gift_annuity_sheets.annuity_taxation != nullptr : gift_annuity_sheets.tax_tier_info != nullptr))
-    result = page_id == 4 ? gift_annuity_sheets.annuity_taxation(slot, page_id) : gift_annuity_sheets.tax_tier_info(slot, 0);
+      (page_id == PAGE_ID_ANNUITY_TAXATION ? gift_annuity_sheets.annuity_taxation != nullptr
+                                           : gift_annuity_sheets.tax_tier_info != nullptr))
+    result = page_id == PAGE_ID_ANNUITY_TAXATION ? gift_annuity_sheets.annuity_taxation(slot, page_id)
+                                                 : gift_annuity_sheets.tax_tier_info(slot, 0);
   else
     page_counter = 0;
   auto_page_breaks = 0;

@@ -63,7 +63,9 @@ void begin_producer_run(std::int16_t page_index) {
 
 // The charitable (non-charitable on NID) share of the principal P.
 double deduction_value(double factor, int i, std::int16_t page_id, double base) {
-  return deduction_fraction(factor, optlist, i, page_id == 5 ? 5 : 0) * base;
+  return deduction_fraction(factor, optlist, i,
+                            page_id == PAGE_ID_NONCHARITABLE_DOLLARS ? PAGE_ID_NONCHARITABLE_DOLLARS : 0) *
+         base;
 }
 
 std::string title_buffer;
@@ -74,18 +76,16 @@ const char* deduction_page_title(std::int16_t page_id) {
   const bool compare = new60list->compare_amounts != 0;
   const std::string gift = money_text(new60list->principal[last]);
   switch (page_id) {
-    case 1:
-    case 8:
+    case PAGE_ID_DOLLAR_DEDUCTIONS:
+    case PAGE_ID_DOLLAR_DEDUCTIONS_GRAPH:
       title_buffer = compare ? "Charitable Deductions" : "Charitable Deductions for " + gift + " Gift";
       break;
-    case 2:
-    case 9:
-      title_buffer = page_table[2].title;
-      break;
-    case 5:
+    case PAGE_ID_PERCENTAGE_DEDUCTIONS:
+    case PAGE_ID_PERCENTAGE_DEDUCTIONS_GRAPH: title_buffer = page_table[PAGE_ID_PERCENTAGE_DEDUCTIONS].title; break;
+    case PAGE_ID_NONCHARITABLE_DOLLARS:
       title_buffer = compare ? "Non-Charitable Interests" : "Non-Charitable Interests for " + gift + " Gift";
       break;
-    case 7:
+    case PAGE_ID_AMT_PREFERENCE:
       title_buffer = compare ? "AMT Preference"
                              : "AMT Preference for " + gift + " Gift with " +
                                    money_text(new60list->cost_basis[last]) + " Basis";
@@ -98,8 +98,10 @@ const char* deduction_page_title(std::int16_t page_id) {
 }
 
 std::int16_t page_has_non_bequest_option(std::int16_t page_id, int option) {
-  if (page_id == 0 || page_id == 3 || page_id == 6) return optlist->optchar[option] != 'q' ? 1 : 0;
-  if (page_id == 52) {
+  if (page_id == PAGE_ID_BENEFITS_SUMMARY || page_id == PAGE_ID_ACTUARIAL_CALCULATIONS ||
+      page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS)
+    return optlist->optchar[option] != 'q' ? 1 : 0;
+  if (page_id == PAGE_ID_COMPARISON_OF_BENEFITS) {
     for (int i = 0; i < optlist->num_options; ++i)
       if (optlist->optchar[i] != 'q') return 1;
   }
@@ -108,12 +110,12 @@ std::int16_t page_has_non_bequest_option(std::int16_t page_id, int option) {
 
 void print_deduction_rows(const char* label, int show_label, const double* deductions, const double* bases,
                           const double* preferences, int first, int last, int page_id, int left) {
-  const int precision = page_id == 2 ? -1 : 0;
+  const int precision = page_id == PAGE_ID_PERCENTAGE_DEDUCTIONS ? -1 : 0;
   const auto row = [&](const char* text, int shown, const double* values) {
     if (output_device == OUTPUT_EXCEL) skip_excel_cell(10);
     double_spread(text, shown, values, first, last, left, label_columns, value_columns, page_id, precision);
   };
-  if (page_id != 7) {
+  if (page_id != PAGE_ID_AMT_PREFERENCE) {
     row(label, show_label, deductions);
     return;
   }
@@ -188,14 +190,16 @@ std::string print_lives_heading(int single_life_with_date, int in_field, int lef
 }
 
 std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index) {
-  if (page_id != 1 && page_id != 2 && page_id != 5 && page_id != 7) {
+  if (page_id != PAGE_ID_DOLLAR_DEDUCTIONS && page_id != PAGE_ID_PERCENTAGE_DEDUCTIONS &&
+      page_id != PAGE_ID_NONCHARITABLE_DOLLARS && page_id != PAGE_ID_AMT_PREFERENCE) {
     report_message("can't format unknown chart option.", MSG_FATAL_PROGRAM | MSG_LONGJMP);
     return 0;
   }
   begin_producer_run(page_index);
   const int options = std::clamp<int>(optlist->num_options, 0, 9);
   const int n = lives();
-  const bool amt = page_id == 7, nid = page_id == 5, pd = page_id == 2;
+  const bool amt = page_id == PAGE_ID_AMT_PREFERENCE, nid = page_id == PAGE_ID_NONCHARITABLE_DOLLARS,
+             pd = page_id == PAGE_ID_PERCENTAGE_DEDUCTIONS;
 
   // Rows: each life alone, the term alone, then the option as computed.
   double deduction[11][9] = {}, basis[9] = {}, preference[9] = {};
@@ -323,13 +327,13 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
 }
 
 std::int16_t deduction_bar_graph_page(std::int16_t page_id, std::int16_t page_index) {
-  if (page_id != 8 && page_id != 9) {
+  if (page_id != PAGE_ID_DOLLAR_DEDUCTIONS_GRAPH && page_id != PAGE_ID_PERCENTAGE_DEDUCTIONS_GRAPH) {
     report_message("can't format unknown chart option.", MSG_FATAL_PROGRAM | MSG_LONGJMP);
     return 0;
   }
   const int options = std::clamp<int>(optlist->num_options, 0, 9);
   if (options == 0) return 0;
-  const bool percent = page_id == 9;
+  const bool percent = page_id == PAGE_ID_PERCENTAGE_DEDUCTIONS_GRAPH;
   double values[9] = {};
   for (int i = 0; i < options; ++i)
     values[i] = deduction_value(optlist->charity_frac[i], i, page_id, percent ? 100 : new60list->principal[i]);

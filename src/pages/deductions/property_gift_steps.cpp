@@ -6,6 +6,7 @@
 #include "calc/factors.h"
 #include "case/case_records.h"
 #include "output/line_writer.h"
+#include "output/page_table.h"
 #include "pages/deductions/calculation_sheets.h"
 #include "pages/deductions/installment_schedule.h"
 #include "pages/common/lives_texts.h"
@@ -228,7 +229,7 @@ const char* bargain_sale_gain_word(int i) {
 }
 
 void write_property_gift_steps(int slot, std::int16_t page_id, int left, int width) {
-  const bool nia = page_id == 6;
+  const bool nia = page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS;
   switch (optlist->optchar[slot]) {
     case 'b':
       bargain_sale_steps(slot, nia, left, width);

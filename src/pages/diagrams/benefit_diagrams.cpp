@@ -369,7 +369,7 @@ void draw_transfer_label(int i, const diagram_box& from, const diagram_box& to, 
 
 void draw_benefit_diagram_title(int i, std::int16_t page_id) {
   std::string title;
-  if (page_id != 30) {
+  if (page_id != PAGE_ID_SUMMARY_DIAGRAM) {
     title = "Comparison of Benefits";
   } else {
     const char letter = letter_of(i);
@@ -397,7 +397,7 @@ void draw_benefit_diagram_title(int i, std::int16_t page_id) {
   text_box.y = to16(text_box.y + 5);
   const int lives = agelist->num_lives;
   const int fixed = agelist->fixed_term;
-  const bool large = page_id == 30 || lives == 0 || (fixed != 1 && fixed != 2 && fixed != 3);
+  const bool large = page_id == PAGE_ID_SUMMARY_DIAGRAM || lives == 0 || (fixed != 1 && fixed != 2 && fixed != 3);
   set_box_font(large ? second_font() : box_font(), to16(large ? 25 : 18), 1);
   char text[160];
   if (lives == 0) {
@@ -423,7 +423,7 @@ void draw_benefit_diagram_title(int i, std::int16_t page_id) {
       box_text_line(rest.c_str());
     }
   }
-  if (page_id == 30 && option_is_deferred_annuity(i) && !bldlist->complex_bldup)
+  if (page_id == PAGE_ID_SUMMARY_DIAGRAM && option_is_deferred_annuity(i) && !bldlist->complex_bldup)
     box_text_line(name_part(optlist->short_name2[i]));
 }
 
@@ -546,7 +546,7 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
   if (is_portrait()) {
     box_d.top = 10, box_e.top = box_f.top = 170;
   } else {
-    draw_benefit_diagram_title(i, 30);
+    draw_benefit_diagram_title(i, PAGE_ID_SUMMARY_DIAGRAM);
     box_d.top = 100, box_e.top = box_f.top = 220;
   }
   box_g.top = 370;

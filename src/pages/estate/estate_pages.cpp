@@ -416,8 +416,8 @@ double measured_travel(const std::function<void()>& lay_out) {
 int notes_lines() {
   if (line_height <= 0) return 4;
   const double used = measured_travel([] {
-    write_deduction_notes(optlist, 0, option_count() - 1, 0, deduction_note_flags{}, page_left_margin(20),
-                          page_table[20].width);
+    write_deduction_notes(optlist, 0, option_count() - 1, 0, deduction_note_flags{},
+                          page_left_margin(PAGE_ID_ESTATE_WITH_PLAN), page_table[PAGE_ID_ESTATE_WITH_PLAN].width);
   });
   return static_cast<int>(std::ceil(used / line_height - 0.01));
 }

@@ -418,13 +418,14 @@ void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id) 
     line(t == GRANTOR ? "Benefit to donor is shown less potential capital gains tax."
                       : "Benefit to family is shown less potential capital gains tax.",
          left);
-  const bool summary_row = page_id == BT || page_id == S || page_id == 38 || page_id == SG || page_id == PG ||
-                           page_id == CPG;
-  const bool plan_row = page_id == SBD || page_id == 43 || page_id == 44 || page_id == 55;
+  const bool summary_row = page_id == BT || page_id == S || page_id == PAGE_ID_LEAD_PAYOUT_SURVEY || page_id == SG ||
+                           page_id == PG || page_id == CPG;
+  const bool plan_row = page_id == SBD || page_id == PAGE_ID_LEAD_NUMBERS_DIAGRAM ||
+                        page_id == PAGE_ID_LEAD_HOW_IT_WORKS_DIAGRAM || page_id == PAGE_ID_LEAD_TAXATION_SCHEDULE;
   if ((summary_row && any_stepped()) || (plan_row && (schedule(plan) == 1 || schedule(plan) == 2)))
     line("See Detailed Cash Flow Analysis for schedule of lead trust payments to charity.", left);
-  if (leadin->pv_rate != 0 && (page_id == CF || page_id == 38 || page_id == SG || page_id == PG || page_id == CPG ||
-                               page_id == SBD)) {
+  if (leadin->pv_rate != 0 && (page_id == CF || page_id == PAGE_ID_LEAD_PAYOUT_SURVEY || page_id == SG ||
+                               page_id == PG || page_id == CPG || page_id == SBD)) {
     advance_lines(1);
     print_present_value_at_line(left, leadin->pv_rate, 1);
   }

@@ -804,10 +804,11 @@ void compute_return_figures(int return_kind, int graph, return_figures& f) {
 }
 
 std::int16_t rate_of_return_page(std::int16_t page_id, std::int16_t page_index) {
-  if (page_id < 12 || page_id > 17) return 0;
+  if (page_id < PAGE_ID_RETURN_ON_COST || page_id > PAGE_ID_RETURN_ON_PAYMENTS_GRAPH) return 0;
   // Without a gain there is no capital gains tax to save.
-  if ((page_id == 13 || page_id == 16) && !totlist->cgflag) return 0;
-  if (page_id <= 14) {
+  if ((page_id == PAGE_ID_RETURN_ON_NET_COST || page_id == PAGE_ID_RETURN_ON_NET_COST_GRAPH) && !totlist->cgflag)
+    return 0;
+  if (page_id <= PAGE_ID_RETURN_ON_PAYMENTS) {
     auto_page_breaks = 1;
     return table_page(page_id, page_index);
   }
