@@ -92,7 +92,8 @@ int value_index(int i, int rows, int count) { return rows > 1 ? i * (count - 1) 
 
 std::int16_t large_amount_flag(std::int16_t page_id) {
   switch (page_id) {
-    case PAGE_ID_LEAD_NUMBERS_DIAGRAM: return leadin->lead_type == 1 && leadin->principal >= 10000000 ? 1 : 0;
+    case PAGE_ID_LEAD_NUMBERS_DIAGRAM:
+      return leadin->lead_type == 1 && leadin->principal >= 10000000 ? 1 : 0;
     case PAGE_ID_SUMMARY_NUMBERS_DIAGRAM: {
       if (totlist->estate_flag == 0 && bldlist->plan_type == 3) return 1;
       const int n = std::clamp<int>(optlist->num_options, 0, MAX_OPTIONS);

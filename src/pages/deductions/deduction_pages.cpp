@@ -81,7 +81,9 @@ const char* deduction_page_title(std::int16_t page_id) {
       title_buffer = compare ? "Charitable Deductions" : "Charitable Deductions for " + gift + " Gift";
       break;
     case PAGE_ID_PERCENTAGE_DEDUCTIONS:
-    case PAGE_ID_PERCENTAGE_DEDUCTIONS_GRAPH: title_buffer = page_table[PAGE_ID_PERCENTAGE_DEDUCTIONS].title; break;
+    case PAGE_ID_PERCENTAGE_DEDUCTIONS_GRAPH:
+      title_buffer = page_table[PAGE_ID_PERCENTAGE_DEDUCTIONS].title;
+      break;
     case PAGE_ID_NONCHARITABLE_DOLLARS:
       title_buffer = compare ? "Non-Charitable Interests" : "Non-Charitable Interests for " + gift + " Gift";
       break;

@@ -37,7 +37,7 @@ constexpr int tag_columns = 4;
 
 using page_helpers::option_count;
 
-int return_kind_of(std::int16_t page_id) { return (page_id - 12) % 3; }
+int return_kind_of(std::int16_t page_id) { return (page_id - PAGE_ID_RETURN_ON_COST) % 3; }
 
 using page_helpers::dollars;
 
