@@ -37,10 +37,7 @@ template <std::integral Int>
 void carry_past_month_end(Int& year, Int& month, Int& day) {
   if (day <= days_in_month(static_cast<std::int16_t>(year), static_cast<std::int16_t>(month))) return;
   day = 1;
-  if (++month > 12) {
-    month = 1;
-    ++year;
-  }
+  add_months(year, month, 1);
 }
 // The next day.
 template <std::integral Int>
