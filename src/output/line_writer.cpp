@@ -502,7 +502,6 @@ void draw_rule(char ch, int c, int n, int lines) {
     }
     pos_x += field;
   } else if (ch == '=') {
-    const int height = static_cast<int>(text_height);
     const int gap = std::min(std::max(2, static_cast<int>(text_height / 5)), static_cast<int>(text_height - 2));
     const int layout_height = layout_text_height();
     const int layout_gap = std::min(std::max(2, layout_height / 5), layout_height - 2);

@@ -134,6 +134,7 @@ TEST_F(InstallmentSchedule, InterestOnlyPeriodsDeferInterestThatLaterPaymentsDis
     balance += s.deferred[j];
     deferred += s.deferred[j];
     EXPECT_NEAR(s.balance[j], balance, 1e-9);
+    EXPECT_NEAR(s.accumulated[j], deferred, 1e-9);
   }
   // 3,000 covers the quarter's interest, but what is left only distributes
   // part of the deferred interest: a negative deferred amount, no principal.
