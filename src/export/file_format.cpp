@@ -118,7 +118,10 @@ std::int16_t send_table_cell(const char* text, int width, std::int16_t align) {
     return writer.AddText(text, width, align);
   }
   if (export_writer_device == OUTPUT_EXCEL && armed_number.kind != 0) {
-    if (is_numeric_text(text) && text_shows(text, armed_number.value, armed_number.decimals)) {
+    // A text that is no figure ends the number armed before it.
+    if (!is_numeric_text(text)) {
+      armed_number = {};
+    } else if (text_shows(text, armed_number.value, armed_number.decimals)) {
       armed_number_cell number = std::exchange(armed_number, {});
       return writer.AddNumber(number.value, number.kind, columns, align, number.decimals);
     }
