@@ -822,6 +822,29 @@ TEST_P(EveryPage, HoldsNoPlaceholderAndEndsEveryNarrativeSentence) {
   }
 }
 
+// A narrative page carries more than a stranded line or two: the last line
+// of a paragraph, or a closing and signature parted from the letter, once
+// stood alone on a page of their own. A page of one centred line is a title
+// page.
+TEST_P(EveryPage, LeavesNoNarrativeLinesStrandedOnAPageOfTheirOwn) {
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  for (const page& p : pages) {
+    if (!is_narrative_page(p)) continue;
+    std::vector<const drawn*> lines;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer &&
+          (lines.empty() || d.at.top != lines.back()->at.top))
+        lines.push_back(&d);
+    if (lines.empty() || lines.size() > 2) continue;
+    const box& t = lines.front()->at;
+    const int middle = (p.area.left + p.area.right) / 2;
+    const bool title = lines.size() == 1 && std::abs((t.left + t.right) / 2 - middle) < quarter_inch;
+    EXPECT_TRUE(title) << p.name() << " holds only '" << lines.front()->text << "'"
+                       << (lines.size() > 1 ? " and '" + lines.back()->text + "'" : std::string());
+  }
+}
+
 // ---- room above the footer and between lines
 
 // A quarter of a line of the pages' text (16 px): the least room between
