@@ -384,13 +384,13 @@ TEST_F(ScreensRoad, EditBoxesOfOneRowStandApart) {
     int pairs;  // rows holding two boxes, at least
   };
   const Screen screens[] = {
-      {"tax rates",
+      {"tax_rates",
        [] {
          totlist->prog_num = 1;
          totlist->ben_bracket = totlist->donor_bracket + 0.01;  // different rates: the beneficiary's rows show
        },
        tax_rates_screen, 4},
-      {"principal and basis",
+      {"principal_and_basis",
        [] {
          totlist->prog_num = 1;
          new60list->num_amounts = 3;
