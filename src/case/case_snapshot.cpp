@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "case/case_records.h"
+#include "case/option_predicates.h"
 #include "case/record_image.h"
 #include "shell/memory.h"
 
@@ -235,9 +236,11 @@ int inputs_match_snapshot() {
     if (!whole(r)) return 0;
   // Figures a calculation derives from the inputs and keeps beside them: the
   // flexible annuity's rates grown over each deferral, the installments'
-  // present value.
+  // present value, a retained life estate annuity's charitable factor and the
+  // share funding it.
   if (!compare_record(R_FLEXLIST, saved[R_FLEXLIST], flexlist, {"grown_rate"}, text_mode::raw) ||
-      !compare_record(R_NEW70, saved[R_NEW70], new70list, {"installment_pv"}, text_mode::raw))
+      !compare_record(R_NEW70, saved[R_NEW70], new70list, {"installment_pv", "rle_ga_factor", "rle_ga_base"},
+                      text_mode::raw))
     return 0;
 
   const auto* tot = saved_as<totlist_record>(R_TOTLIST);
@@ -288,8 +291,8 @@ int inputs_match_snapshot() {
       const field_layout& field = layout.fields[f];
       if (!named({"num_options",  "interest",      "orig_interest", "cost_sale",     "cost_basis",    "sales_price",
                   "mort_debt",    "salvage_value", "part_gift",     "priors",        "optchar",       "anschar",
-                  "delay",        "other_delay",   "prop_type",     "payments",      "num_months",    "exp_index",
-                  "useful_life",  "term_pay",      "unit_type",     "ages_deferred", "ages_cga",      "isend",
+                  "delay",        "other_delay",   "prop_type",     "payments",      "num_months",
+                  "useful_life",  "term_pay",      "unit_type",     "ages_deferred", "ages_cga",
                   "cap_flag",     "recalc",        "cost_flag",     "notes",         "old_reduction", "commute_flag",
                   "grantor_flag", "dollar_flag"},
                  field.name))
@@ -299,6 +302,14 @@ int inputs_match_snapshot() {
                          field.count * memory_element_size(field.kind), std::string("optlist->") + field.name))
         return 0;
     }
+  }
+  for (int i = 0; i < MAX_OPTIONS; ++i) {
+    // A deferred annuity's payment timing is the configuration's, set by
+    // each calculation: not something the user changed.
+    if (i < options && option_is_deferred_annuity(i)) continue;
+    if (!compare_field(&opt->exp_index[i], &optlist->exp_index[i], 2, indexed("optlist->exp_index", i)) ||
+        !compare_field(&opt->isend[i], &optlist->isend[i], 2, indexed("optlist->isend", i)))
+      return 0;
   }
   for (int i = 0; i < options; ++i) {
     if (!compare_text(opt->defer_date[i], optlist->defer_date[i], 12, indexed("optlist->defer_date", i))) return 0;

@@ -38,6 +38,32 @@ std::int16_t window_of_handle(Handle hwnd) {
 
 std::int16_t topmost_window() { return window_of_handle(current().active_child()); }
 
+// Edit boxes side by side on one row keep this much room between them.
+constexpr int edit_box_gap = 10;
+constexpr int narrowest_edit_box = 20;
+
+// Two edit boxes of one row that touch or overlap read as one box: the one
+// on the left is made to end short of the one on its right, whichever of the
+// two was made first.
+void keep_edit_boxes_apart(std::int16_t window, std::int16_t slot) {
+  window_record* w = window_at(window);
+  field_record* f = field_at(window, slot);
+  if (w == nullptr || f == nullptr || f->control == 0) return;
+  auto& ui = current();
+  for (std::int16_t s = 0; s < w->capacity; ++s) {
+    field_record* g = field_at(window, s);
+    if (s == slot || g == nullptr || g->slot_state != 0 || !is_edit_kind(g->kind) || g->control == 0) continue;
+    const Rect mine = ui.window_rect(f->control), other = ui.window_rect(g->control);
+    if (other.top >= mine.bottom || mine.top >= other.bottom) continue;  // another row
+    const bool mine_first = mine.left <= other.left;
+    const Rect& left = mine_first ? mine : other;
+    const Rect& right = mine_first ? other : mine;
+    const int width = right.left - edit_box_gap - left.left;
+    if (left.right + edit_box_gap <= right.left || width < narrowest_edit_box) continue;
+    ui.move_window(mine_first ? f->control : g->control, left.left, left.top, width, left.height(), true);
+  }
+}
+
 // A pick event at the middle of a field, in the coordinates the hit test uses.
 void make_pick_event(input_event* event, std::int16_t window, std::int16_t slot) {
   event->type = EVENT_PICK;
@@ -308,6 +334,7 @@ void create_edit_control(std::int16_t window, std::int16_t slot, const char* tex
   int height = f->char_height * (lines < 1 ? 1 : lines) + layout_word(37) + layout_word(41) + 1;
   f->control = current().create_control(ControlKind::edit, w->hwnd, CMD_FIELD_BASE + slot, style,
                                         text != nullptr ? text : "", x, y, layout_word(40) + width, height);
+  keep_edit_boxes_apart(window, slot);
 }
 
 std::int16_t edit_field_text(std::int16_t window, std::int16_t slot, input_event* event, char* text, std::int16_t,

@@ -189,7 +189,10 @@ std::intptr_t icon_strip_proc(platform::Handle window, std::uint32_t message, st
     switch (message) {
       case platform::WM_PAINT: paint_strip(window, *p); return 0;
       case platform::WM_HSCROLL: scroll_strip(window, *p, wparam); return 0;
-      case platform::WM_LBUTTONDOWN: click_strip(window, *p, lparam); break;
+      // The strip's class takes no double clicks: the second press of one
+      // chooses as any press does.
+      case platform::WM_LBUTTONDOWN:
+      case platform::WM_LBUTTONDBLCLK: click_strip(window, *p, lparam); break;
       default: break;
     }
   }

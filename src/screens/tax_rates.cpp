@@ -13,6 +13,7 @@
 #include "forms/buttons.h"
 #include "forms/entry_fields.h"
 #include "forms/forms.h"
+#include "forms/input.h"
 #include "forms/lists.h"
 #include "forms/prompts.h"
 #include "forms/windows.h"
@@ -114,10 +115,13 @@ void add_rate_pair(std::int16_t window, const char* prompt, double* income, doub
                    field_handler income_left, field_handler gain_left, std::int16_t income_help,
                    std::int16_t gain_help) {
   std::int16_t top = layout_cursor;
+  // Each rate in a box as wide as its column heading's room, apart from the other.
+  edit_width_override = static_cast<std::int16_t>(second_column - 10);
   add_real_field(window, income, prompt, 0, 100, REAL_PERCENT_FRACTION | REAL_NO_MAXIMUM, -1, nullptr, income_left,
                  income_help, prompt_left, first_column);
   std::int16_t below = layout_cursor;
   layout_cursor_set(top);
+  edit_width_override = static_cast<std::int16_t>(2 * second_column - first_column - 10);
   add_real_field(window, gain, "", 0, 100,
                  static_cast<std::int16_t>(REAL_PERCENT_FRACTION | (gain_takes_100 ? 0 : REAL_NO_MAXIMUM)), -1,
                  nullptr, gain_left, gain_help, prompt_left, second_column);

@@ -210,6 +210,86 @@ TEST_F(DesktopRoad, CtrlSSavesANamedCaseAtOnceAndTheDialogsStartInTheCasesFolder
   EXPECT_EQ(agelist->ages[0], 74);
 }
 
+// Escape on the main list brings the exit question; Escape in it stays and
+// changes nothing, whichever question it is. Its first button, which Return
+// presses, never loses work: it saves, or quits when there is nothing to save.
+TEST_F(DesktopRoad, EscapeInTheExitQuestionStaysAndReturnLosesNothing) {
+  config_42->prompt_save_inputs = 1;
+  auto& ui = program_backend();
+  fs::create_directories(dir / "cases");
+  const std::string named = path("cases/jones.inp");
+  const fs::path configuration = dir / "vlmw32.dat";
+  const std::string save_inputs = "Save your current inputs before exit?", quit = "Quit VLM?";
+  struct Case {
+    const char* what;
+    bool own_file, case_changed, options_changed;
+    std::vector<std::string> asked_by_return;  // the questions Return answers, in turn
+    int dialogs_by_return;                     // file dialogs it opens (cancelled)
+    int exits;                                 // confirm_exit after them
+  };
+  const Case cases[] = {
+      {"a changed case with its file", true, true, false, {save_inputs, quit}, 0, 1},
+      {"a changed new case", false, true, false, {save_inputs}, 1, 0},
+      {"changed options", true, false, true, {"You have changed the following options:"}, 0, 1},
+      {"nothing changed", true, false, false, {quit}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    one_option_case('g', 70);
+    optlist->interest[0] = optlist->orig_interest[0] = 6;
+    fs::remove(named);
+    fs::remove(configuration);
+    ui.file_answers = {named};
+    ASSERT_EQ(save_case_file(0), 1);
+    if (!c.own_file) std::strcpy(vlm42_icons->case_path, "");
+    if (c.case_changed) agelist->ages[0] = 72;
+    if (c.options_changed) changed_options[CHANGED_SETUP] = 1;
+    const std::string saved = read(named);
+    const std::size_t dialogs = ui.file_dialogs.size();
+
+    std::vector<std::string> asked;
+    auto note_question = [&] { asked.push_back(texts_of_current_form()); };
+    build_main_list(main_window, 0);
+    ui.scripted = true;
+    ui.press(Qt::Key_Escape);  // on the main list: its form ends, the exit check follows
+    run_form(main_window, nullptr, 1, 0, 1);
+    ui.then(note_question);
+    ui.press(Qt::Key_Escape);
+    EXPECT_EQ(confirm_exit(1), 0);
+    EXPECT_TRUE(ui.script.empty());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].rfind(c.asked_by_return[0], 0), 0u) << asked[0];
+    EXPECT_EQ(read(named), saved);
+    EXPECT_EQ(ui.file_dialogs.size(), dialogs);
+    EXPECT_FALSE(fs::exists(configuration));
+    EXPECT_EQ(changed_options[CHANGED_SETUP], c.options_changed ? 1 : 0);
+    EXPECT_EQ(agelist->ages[0], c.case_changed ? 72 : 70);
+
+    asked.clear();
+    ui.file_answers = {std::nullopt};
+    for (std::size_t i = 0; i < c.asked_by_return.size(); ++i) {
+      ui.then(note_question);
+      ui.press(Qt::Key_Return);
+    }
+    EXPECT_EQ(confirm_exit(1), c.exits);
+    EXPECT_TRUE(ui.script.empty());
+    ui.scripted = false;
+    ASSERT_EQ(asked.size(), c.asked_by_return.size());
+    for (std::size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(asked[i].rfind(c.asked_by_return[i], 0), 0u) << asked[i];
+    EXPECT_EQ(ui.file_dialogs.size(), dialogs + static_cast<std::size_t>(c.dialogs_by_return));
+    if (c.own_file && c.case_changed) {  // saved where it is
+      set_case_defaults(0);
+      ASSERT_EQ(read_input_file("", named, 0, 0), 0);
+      EXPECT_EQ(agelist->ages[0], 72);
+    }
+    if (c.options_changed) {
+      EXPECT_TRUE(fs::exists(configuration));
+      EXPECT_EQ(changed_options[CHANGED_SETUP], 0);
+    }
+    changed_options[CHANGED_SETUP] = 0;
+  }
+}
+
 // Alt and the underlined letter press the exit question's buttons: Alt+S
 // saves the changed options and lets the program end.
 TEST_F(DesktopRoad, AltSSavesTheChangedOptionsAtExit) {

@@ -27,6 +27,7 @@
 #include "program_windows.h"
 #include "screens/icon_picker.h"
 #include "screens/personalization.h"
+#include "setup/organizations.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -223,3 +224,56 @@ TEST_F(IconPickerRoad, SpousesHaveAColumnOfTheirOwn) {
 }
 
 }  // namespace
+
+// Organization Information, Edit by keys: a single click on a picture of the
+// organization's strips chooses it at once and frames its cell in the
+// highlight colour, as a list highlights its item; a double click chooses the
+// picture it lands on too.
+TEST_F(IconPickerRoad, AClickOnAnOrganizationsPictureChoosesAndFramesIt) {
+  const std::vector<icon_entry> heading = list_icon_files(ICON_HEADING_IMAGE).entries;
+  ASSERT_GE(heading.size(), 2u);  // the empty choice and the installed charity picture
+  std::strcpy(org_info_70[0].image_file, "");
+  std::strcpy(org_info_70[0].icon_file, "");
+  auto& ui = program_backend();
+  const platform::Colour highlight = ui.system_colour(platform::COLOR_HIGHLIGHT);
+  const QColor framed(platform::red_of(highlight), platform::green_of(highlight), platform::blue_of(highlight));
+  // Whether the strip's cell shows the highlight frame at its left edge.
+  auto frame_shown = [&](platform::Handle strip, int cell) {
+    const QImage shown = strip_widget(strip)->grab().toImage();
+    const int width = shown.width() / 5;
+    return shown.pixelColor(cell * width + 1, shown.height() / 2) == framed;
+  };
+  bool first_framed_before = false, second_framed_before = true, first_framed = true, second_framed = false;
+  std::string after_click, after_double_click;
+  ui.scripted = true;
+  ui.press(Qt::Key_Return);  // Edit the first organization: its first page
+  ui.then([&] {
+    const auto strips = strips_of_current_form();
+    ASSERT_EQ(strips.size(), 2u);
+    first_framed_before = frame_shown(strips[0], 0);
+    second_framed_before = frame_shown(strips[0], 1);
+    click_cell(strips[0], 1);
+  });
+  ui.then([&] {
+    const auto strips = strips_of_current_form();
+    after_click = org_info_70[0].image_file;
+    first_framed = frame_shown(strips[0], 0);
+    second_framed = frame_shown(strips[0], 1);
+    save_screen("organization_picture_clicked.png");
+    QWidget* canvas = strip_widget(strips[1]);
+    const int width = canvas->width() / 5;
+    QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(width + width / 2, canvas->height() / 2));
+  });
+  ui.then([&] { after_double_click = org_info_70[0].icon_file; });
+  ui.press(Qt::Key_Escape);  // the pages
+  ui.press(Qt::Key_Return);  // the note on a heading picture of WMF
+  ui.press(Qt::Key_Escape);  // the list
+  organization_info_screen();
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_TRUE(first_framed_before);
+  EXPECT_FALSE(second_framed_before);
+  EXPECT_EQ(after_click, heading[1].name);
+  EXPECT_FALSE(first_framed);
+  EXPECT_TRUE(second_framed);
+  EXPECT_EQ(after_double_click, list_icon_files(ICON_CHARITY).entries.at(1).name);
+}

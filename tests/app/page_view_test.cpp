@@ -41,6 +41,7 @@
 #include "screens/annuity_start.h"
 #include "case/case_file.h"
 #include "case/case_snapshot.h"
+#include "case/changed_options.h"
 #include "config/config.h"
 #include "config/gift_date.h"
 #include "forms/buttons.h"
@@ -862,6 +863,57 @@ TEST_F(PageView, ACaseJustSavedIsUnchangedAfterViewingPrintingAndExporting) {
                 asked.end());
   }
   register_output_writer(OUTPUT_WORD, nullptr);
+}
+
+// A case saved where it is (Ctrl+S) and printed from the main list's Print,
+// with nothing typed between, is still the case saved: quitting asks
+// nothing. A deferred annuity's calculation sets its payment timing from the
+// configuration, which is no change of the user's. A change typed after it asks.
+TEST_F(PageView, ACaseSavedByCtrlSAndPrintedFromTheMainListQuitsWithoutAQuestion) {
+  clear_page_producers();
+  install_output_hooks();
+  install_page_table_hooks();
+  register_gift_pages();
+  std::vector<std::string> asked;
+  shell_hooks().run_message_window = [&](const platform::MessageWindow& window) {
+    asked.push_back(window.lines.empty() ? "" : window.lines[0]);
+    return window.buttons.size() > 1 ? 1 : 0;  // Don't Save; Continue
+  };
+  config_42->prompt_save_inputs = 1;
+  option_setup_hooks().refresh_option_annuity_rate = refresh_option_annuity_rate;
+  const std::string save_inputs = "Save your current inputs before exit?";
+  auto& ui = program_backend();
+  for (const bool end_of_period : {false, true}) {
+    config_43->deferred_end_of_period = end_of_period ? 1 : 0;
+    for (const char letter : {'g', 'u', 'd', 'e'}) {
+      const std::string name = std::string(1, letter) + (end_of_period ? "_end" : "_begin");
+      SCOPED_TRACE(name);
+      set_case_defaults(0);
+      select_program(0);
+      one_option_case(letter, 70);
+      if (letter != 'u') optlist->interest[0] = optlist->orig_interest[0] = 6;
+      new67list->compare_rates = 1;  // the three months' rates compared too
+      apply_page_selection();
+      ui.file_answers = {path((name + ".inp").c_str())};
+      menu_command(CMD_SAVE);  // a new case: through the dialog
+      menu_command(CMD_SAVE);  // Ctrl+S, where it is now
+      print_to(path((name + ".pdf").c_str()));
+      asked.clear();
+      print_from_main_list();
+      EXPECT_TRUE(fs::exists(path((name + ".pdf").c_str()))) << ::testing::PrintToString(asked);
+      EXPECT_EQ(inputs_match_snapshot(), 1) << last_snapshot_difference();
+      // (The options question may come: the case's rate corrects the table's.)
+      asked.clear();
+      EXPECT_EQ(confirm_exit(0), 1);
+      EXPECT_EQ(std::count(asked.begin(), asked.end(), save_inputs), 0) << ::testing::PrintToString(asked);
+      totlist->principal += 1000;
+      new60list->principal[0] += 1000;
+      asked.clear();
+      EXPECT_EQ(confirm_exit(0), 1);  // Don't Save
+      EXPECT_EQ(std::count(asked.begin(), asked.end(), save_inputs), 1) << ::testing::PrintToString(asked);
+      for (auto& flag : changed_options) flag = 0;
+    }
+  }
 }
 
 // A view opened again, after the main list's own line stood between, shows

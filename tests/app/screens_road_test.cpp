@@ -25,6 +25,8 @@
 #include "app/main_list.h"
 #include "config/config.h"
 #include "screens/gift_options.h"
+#include "screens/lives_term.h"
+#include "screens/principal_basis.h"
 #include "screens/screen_hooks.h"
 #include "screens/status_texts.h"
 #include "screens/tax_rates.h"
@@ -370,6 +372,67 @@ TEST_F(ScreensRoad, ALeadUnitrustInsertedBeforeTheAnnuityTrust) {
   EXPECT_EQ(leadin->char_opt[2], 'n');
   EXPECT_STREQ(leadin->str_plans, "5% CLUT  5% CLAT  NT");
   EXPECT_EQ(leadin->num_survey, 2);
+}
+
+// Edit boxes that share a row stand apart, so that two fields never read as
+// one box: the rate pairs of the tax rates screen (donor and beneficiary),
+// the compared principal and basis, the lives in two columns.
+TEST_F(ScreensRoad, EditBoxesOfOneRowStandApart) {
+  struct Screen {
+    const char* name;
+    std::function<void()> prepare, open;
+    int pairs;  // rows holding two boxes, at least
+  };
+  const Screen screens[] = {
+      {"tax_rates",
+       [] {
+         totlist->prog_num = 1;
+         totlist->ben_bracket = totlist->donor_bracket + 0.01;  // different rates: the beneficiary's rows show
+       },
+       tax_rates_screen, 4},
+      {"principal_and_basis",
+       [] {
+         totlist->prog_num = 1;
+         new60list->num_amounts = 3;
+         new60list->compare_amounts = 1;
+       },
+       principal_screen, 3},
+      {"lives", [] { totlist->prog_num = 0; }, gift_term_screen, 5},
+  };
+  auto& ui = program_backend();
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    screen.prepare();
+    int pairs = 0;
+    std::vector<std::string> touching;
+    ui.scripted = true;
+    ui.then([&] {
+      window_record* w = window_at(current_form);
+      ASSERT_NE(w, nullptr);
+      std::vector<platform::Rect> boxes;
+      for (std::int16_t s = 0; s < w->capacity; ++s) {
+        field_record* f = field_at(current_form, s);
+        if (f != nullptr && f->slot_state == 0 && f->control != 0 &&
+            (f->kind == FIELD_TEXT || f->kind == FIELD_INTEGER || f->kind == FIELD_REAL))
+          boxes.push_back(ui.window_rect(f->control));
+      }
+      for (const auto& a : boxes)
+        for (const auto& b : boxes) {
+          if (a.left >= b.left || a.top >= b.bottom || b.top >= a.bottom) continue;  // a left of b on its row
+          ++pairs;
+          if (a.right + 4 > b.left)
+            touching.push_back(std::to_string(a.left) + ".." + std::to_string(a.right) + " and " +
+                               std::to_string(b.left) + ".." + std::to_string(b.right));
+        }
+      save_screen((std::string("apart_") + screen.name + ".png").c_str());
+    });
+    ui.press(Qt::Key_Escape);
+    screen.open();
+    EXPECT_TRUE(ui.script.empty());
+    ui.scripted = false;
+    EXPECT_GE(pairs, screen.pairs);
+    EXPECT_TRUE(touching.empty()) << ::testing::PrintToString(touching);
+  }
 }
 
 TEST_F(ScreensRoad, BeneficiaryRatesVaryFromAYearOn) {
