@@ -576,6 +576,17 @@ TEST(ProjectionTablesWorkbook, EachFigureStandsUnderItsHeading) {
 }  // namespace
 
 namespace {
+// Every sheet of the workbook `file` in `dir` to a CSV file of its own
+// there ("tables.xls" to "tables-<sheet name>.csv"), the cells as
+// LibreOffice shows them.
+void sheets_to_csv(const std::string& dir, const std::string& file) {
+  const std::string command = "cd '" + dir + "' && " + test_support::soffice() +
+                              " --headless --convert-to"
+                              " 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1' '" +
+                              file + "' > soffice.log 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << read_text(dir + "soffice.log");
+}
+
 // The figures of a text ("$1,234", "5.5%", "-$12"), as written.
 std::vector<std::string> figure_texts(const std::string& line) {
   static const std::regex figure(R"(-?\$?-?\d[\d,]*(\.\d+)?%?)");
@@ -651,12 +662,7 @@ TEST(ProjectionTablesWorkbook, RateChangeLinesKeepEachFigureUnderItsHeadingAndEa
   // it, is the page's.
   if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
   SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
-  // Every sheet to a CSV file of its own, the cells as shown.
-  const std::string command = "cd '" + dir + "' && " + test_support::soffice() +
-                              " --headless --convert-to"
-                              " 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1'"
-                              " tables.xls > soffice.log 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << read_text(dir + "soffice.log");
+  ASSERT_NO_FATAL_FAILURE(sheets_to_csv(dir, "tables.xls"));
   std::vector<std::string> pages;
   {
     std::istringstream in(chart);
@@ -777,16 +783,11 @@ TEST_P(WorkbookYears, AreNumbersShownAsThePagePrintsThem) {
       }
   EXPECT_EQ(numbers, printed);
 
-  // LibreOffice shows each year as printed: every sheet to a CSV file of its
-  // own, the cells as shown; the first field of a line that is a year,
-  // with a separator or without.
+  // LibreOffice shows each year as printed: the first field of a line that
+  // is a year, with a separator or without, sheet by sheet.
   if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
   SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
-  const std::string command = "cd '" + dir + "' && " + test_support::soffice() +
-                              " --headless --convert-to"
-                              " 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1'"
-                              " years.xls > soffice.log 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << read_text(dir + "soffice.log");
+  ASSERT_NO_FATAL_FAILURE(sheets_to_csv(dir, "years.xls"));
   std::vector<std::string> shown;
   static const std::regex shown_year(R"(^(\d{4}|"\d,\d{3}"),)");
   for (const workbook_columns::sheet& s : sheets) {
