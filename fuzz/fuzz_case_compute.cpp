@@ -21,6 +21,7 @@
 #include "config/discount_rates.h"
 #include "config/gar_table.h"
 #include "config/settings_files.h"
+#include "case_input_run.h"
 #include "support/fake_backend.h"
 
 namespace {
@@ -42,17 +43,8 @@ bool ready() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool once = ready();
   (void)once;
-  FakeBackend fake;
-  try {
-    set_case_defaults(0);
-    if (read_input_image(std::span(data, size), "fuzz.inp", 1, 0) < 0) return 0;
-    compute_case();
-  } catch (const ProcessExit&) {
-    // A fatal message: the program would end here on purpose, not by a fault.
-  }
-  // A projection's yearly tables are the caller's to let go, as the output
-  // does when it is done with them.
-  free_projection_arrays(yearly_results);
-  free_option_year_arrays(option_year_arrays);
+  run_case_input([&] {
+    if (read_input_image(std::span(data, size), "fuzz.inp", 1, 0) >= 0) compute_case();
+  });
   return 0;
 }

@@ -40,6 +40,7 @@
 #include "pages/gift_pages.h"
 #include "platform/fake_surface.h"
 #include "shell/output_device.h"
+#include "case_input_run.h"
 #include "support/fake_backend.h"
 
 namespace {
@@ -133,15 +134,9 @@ void write_every_page() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool once = ready();
   (void)once;
-  FakeBackend fake;
-  try {
-    set_case_defaults(0);
+  run_case_input([&] {
     if (read_input_image(std::span(data, size), "fuzz.inp", 1, 0) >= 0 && prepare_output(0)) write_every_page();
-  } catch (const ProcessExit&) {
-    // A fatal message: the program would end here on purpose, not by a fault.
-  }
+  });
   output_device = OUTPUT_SCREEN;
-  free_projection_arrays(yearly_results);
-  free_option_year_arrays(option_year_arrays);
   return 0;
 }

@@ -39,9 +39,11 @@ constexpr std::size_t max_sheet_name = 255;
 // Excel refuses longer worksheet names.
 constexpr std::size_t excel_sheet_name = 31;
 // The formats of the cell formats of each font, in order: money, rates,
-// then plain figures with every decimal count the pages print (0 to 6).
-constexpr std::uint16_t cell_formats[] = {5, 7, 9, 164, 168, 169, 165, 167, 4, 166, 170, 171, 172, 173};
+// plain figures with every decimal count the pages print (0 to 6), then
+// years (2026, never 2,026).
+constexpr std::uint16_t cell_formats[] = {5, 7, 9, 164, 168, 169, 165, 167, 4, 166, 170, 171, 172, 173, 1};
 constexpr int formats_per_font = static_cast<int>(std::size(cell_formats));
+constexpr int year_format_offset = formats_per_font - 1;
 // The first cell format of the left, centred and right blocks (eight fonts
 // each).
 constexpr std::uint16_t block_base[3] = {21, 21 + 8 * formats_per_font, 21 + 16 * formats_per_font};
@@ -99,6 +101,13 @@ int format_offset(int kind, int decimals) {
 
 bool money_text(const char* text, double& value, int& decimals);
 
+std::string without_blanks_around(const char* text) {
+  std::string t = text;
+  t.erase(0, t.find_first_not_of(' '));
+  t.erase(t.find_last_not_of(' ') + 1);
+  return t;
+}
+
 // About how many characters a number takes on the page ("$1,234.50",
 // "12.5%"), for placing its cell.
 int shown_length(double value, int kind, int decimals) {
@@ -145,9 +154,7 @@ namespace {
 bool money_text(const char* text, double& value, int& decimals) {
   // "$1,234", "$1,234.50", "-$1,234", "$-1,234" and "($1,234)": an amount
   // the page formatted without arming a number.
-  std::string t = text;
-  while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-  while (!t.empty() && t.back() == ' ') t.pop_back();
+  std::string t = without_blanks_around(text);
   bool negative = false;
   if (t.size() > 2 && t.front() == '(' && t.back() == ')') {
     negative = true;
@@ -184,12 +191,11 @@ bool money_text(const char* text, double& value, int& decimals) {
 // factor ("11.3512"), a figure with thousands commas ("110,273.82") or a
 // percentage ("5%", "6.25%"). Its kind (plain or percentage) and decimals
 // choose the format that shows it as the page does; a text no format shows
-// that way stays text: a number of four digits or more without commas (a
-// year, a zip code), a leading zero, more decimals than the formats have.
+// that way stays text: a number of five digits or more without commas (a
+// zip code), a leading zero, more decimals than the formats have. (Four
+// digits without commas are a year: see year_text.)
 bool figure_text(const char* text, double& value, int& kind, int& decimals) {
-  std::string t = text;
-  while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-  while (!t.empty() && t.back() == ' ') t.pop_back();
+  std::string t = without_blanks_around(text);
   kind = 3;
   if (!t.empty() && t.back() == '%') kind = 2, t.pop_back();
   std::size_t at = t.empty() || t.front() != '-' ? 0 : 1;
@@ -224,6 +230,15 @@ bool figure_text(const char* text, double& value, int& kind, int& decimals) {
   if (kind == 2 && decimals > 4) return false;
   value = std::strtod(digits.c_str(), nullptr);
   if (at == 1) value = -value;
+  return true;
+}
+
+// A year the page sent as text ("2026"): four digits, the first not 0. It
+// is a number shown without a thousands separator, as the page shows it.
+bool year_text(const char* text, double& year) {
+  std::string t = without_blanks_around(text);
+  if (t.size() != 4 || t.front() == '0' || t.find_first_not_of("0123456789") != std::string::npos) return false;
+  year = std::strtod(t.c_str(), nullptr);
   return true;
 }
 }  // namespace
@@ -291,6 +306,7 @@ bool MS_XL::write_globals() {
                  {171, "#,##0.0"},
                  {172, "#,##0.000"},
                  {173, "#,##0.000000"},
+                 {1, "0"},
                  {4, "#,##0.00"},
                  {5, "\"$\"#,##0;\\-\"$\"#,##0"},
                  {7, "\"$\"#,##0.00;\\-\"$\"#,##0.00"},
@@ -472,6 +488,7 @@ std::int16_t MS_XL::AddText(const char* text, int width, std::int16_t align) {
   if (align != 1 && figure_text(text, amount, kind, decimals))
     return AddNumber(amount, static_cast<std::int16_t>(kind), static_cast<std::int16_t>(width), align,
                      static_cast<std::int16_t>(decimals));
+  if (align != 1 && year_text(text, amount)) return add_number_cell(amount, width, align, 4, year_format_offset);
   std::string label = workbook_text(text);
   if (label.size() > max_label) label.resize(max_label);
   cell_place place = place_cell(width, align, static_cast<int>(label.size()), true);
@@ -485,7 +502,7 @@ std::int16_t MS_XL::AddText(const char* text, int width, std::int16_t align) {
 
 std::int16_t MS_XL::AddNumber(double value, std::int16_t kind, std::int16_t width, std::int16_t align,
                               std::int16_t decimals) {
-  cell_place place = place_cell(width, align, shown_length(value, kind, decimals), false);
+  const int shown = shown_length(value, kind, decimals);
   if (kind == 2) value /= 100;
   // Money and plain figures are stored in cents (or the decimals shown, when
   // more), rates without the noise of binary fractions (0.05 / 100 is not
@@ -494,7 +511,11 @@ std::int16_t MS_XL::AddNumber(double value, std::int16_t kind, std::int16_t widt
     const double scale = kind == 1 ? 100 : kind == 3 ? std::pow(10.0, std::max<int>(2, decimals)) : 1e10;
     value = std::round(value * scale) / scale;
   }
-  const int offset = format_offset(kind, decimals);
+  return add_number_cell(value, width, align, shown, format_offset(kind, decimals));
+}
+
+std::int16_t MS_XL::add_number_cell(double value, int width, std::int16_t align, int length, int offset) {
+  cell_place place = place_cell(width, align, length, false);
   bool ok = true;
   if (column_exists()) {
     ok = append(REC_NUMBER,

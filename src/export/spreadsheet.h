@@ -71,6 +71,10 @@ class MS_XL : public FileFormat {
   bool start_worksheet();
   cell_place place_cell(int width, std::int16_t align, int length, bool text);
   std::uint16_t xf_index(int block, int format_offset) const;
+  // A NUMBER cell of the value as stored, in the format at `offset` among a
+  // font's cell formats; `length` is how many characters the page shows of
+  // it.
+  std::int16_t add_number_cell(double value, int width, std::int16_t align, int length, int offset);
   // Moves right; past the last column a worksheet has, the cells of the
   // line are left out rather than written where no reader takes them.
   void advance(int cells) { column_ = static_cast<std::uint16_t>(std::min(column_ + cells, last_column + 1)); }

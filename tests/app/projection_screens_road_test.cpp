@@ -32,6 +32,7 @@
 #include "forms/lists.h"
 #include "forms/windows.h"
 #include "program_windows.h"
+#include "shipped_tax_settings.h"
 #include "screens/gift_options.h"
 #include "screens/investment.h"
 #include "screens/projection_lines.h"
@@ -533,14 +534,7 @@ TEST_F(ProjectionScreensRoad, IncomeToSpendPortionsAndTheirKinds) {
 // The sunset question names the year before the sunset year of the shipped
 // tax settings.
 TEST_F(ProjectionScreensRoad, SunsetQuestionFollowsTheShippedTaxSettings) {
-  // The configuration folder has none of its own: the installed one is read.
-  const std::string kept_config = config_path, kept_installed = installed_data_path;
-  config_path = dir.string();
-  installed_data_path = VLM_INSTALLED_DATA_DIR;
-  reset_tax_settings();
-  read_tax_ini();
-  config_path = kept_config;
-  installed_data_path = kept_installed;
+  read_shipped_tax_settings(dir);
   EXPECT_EQ(tax_params.sunset_year, 2030);
   auto& ui = program_backend();
   totlist->prog_num = 3;

@@ -28,6 +28,7 @@
 #include "output/page_hooks.h"
 #include "output/pagination.h"
 #include "program_windows.h"
+#include "shipped_tax_settings.h"
 #include "shell/numbers.h"
 #include "support/libreoffice.h"
 #include "support/run_command.h"
@@ -229,13 +230,7 @@ TEST_F(ToolsReport, NumberedRowsFollowTheRowsPrinted) {
 // says so in the pages' wording rather than naming it the 2035 basic
 // exclusion; a death within the table keeps the plain name.
 TEST_F(ToolsReport, EstateTaxPastTheTablesLastRowNamesTheUnindexedAmount) {
-  const std::string kept_config = config_path, kept_installed = installed_data_path;
-  config_path = dir.string();
-  installed_data_path = VLM_INSTALLED_DATA_DIR;
-  reset_tax_settings();
-  read_tax_ini();
-  config_path = kept_config;
-  installed_data_path = kept_installed;
+  read_shipped_tax_settings(dir);
   auto& e = tool_inputs.estate;
   e.amount = 20000000;
   e.year = 2035;

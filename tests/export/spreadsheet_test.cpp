@@ -155,6 +155,10 @@ std::ostream& operator<<(std::ostream& out, const cell& c) {
 }
 
 constexpr std::uint16_t LABEL = 0x0204, NUMBER = 0x0203, FORMULA = 0x0406;
+// The cell formats: a block each for left, centred and right cells, of eight
+// fonts (plain first) with the same 15 number formats each.
+constexpr unsigned formats_per_font = 15, plain_left = 21, plain_centred = plain_left + 8 * formats_per_font,
+                   plain_right = plain_centred + 8 * formats_per_font;
 
 TEST_F(Spreadsheet, CellsStandWhereTheirTextsStandOnThePage) {
   // Each case ends with a marker "x" (left, width 10) where the line has got
@@ -162,7 +166,6 @@ TEST_F(Spreadsheet, CellsStandWhereTheirTextsStandOnThePage) {
   // cell of its first character, a centred one to that of its field's
   // middle, a right one to that of its text's middle; blanks only move
   // along and make no cell.
-  const unsigned plain_left = 21, plain_centred = 133, plain_right = 245;
   struct Case {
     const char* what;
     std::function<void(MS_XL&)> calls;
@@ -186,7 +189,7 @@ TEST_F(Spreadsheet, CellsStandWhereTheirTextsStandOnThePage) {
        {{LABEL, 0, 0, plain_left}, {LABEL, 0, 1, plain_left}, {LABEL, 0, 2, plain_left}}},
       {"bold centred percent, 1 decimal: format 164",
        [](MS_XL& w) { w.SetStyle(10, 1, 0, 0), w.AddNumber(5.5, 2, 10, 1, 1), w.SetStyle(10, 0, 0, 0); },
-       {{NUMBER, 0, 0, plain_centred + 14 + 3}, {LABEL, 0, 1, plain_left}}},
+       {{NUMBER, 0, 0, plain_centred + formats_per_font + 3}, {LABEL, 0, 1, plain_left}}},
       {"right money in 30 columns, shown as $1,200", [](MS_XL& w) { w.AddNumber(1200, 1, 30, 2, 0); },
        {{NUMBER, 0, 2, plain_right}, {LABEL, 0, 3, plain_left}}},
       {"money sent as text is a number", [](MS_XL& w) { w.AddText("$1,234.50", 30, 2); },
@@ -194,7 +197,7 @@ TEST_F(Spreadsheet, CellsStandWhereTheirTextsStandOnThePage) {
       {"left number in 30 columns", [](MS_XL& w) { w.AddNumber(3, 3, 30, 0, 0); },
        {{NUMBER, 0, 0, plain_left + 7}, {LABEL, 0, 3, plain_left}}},
       {"italic underlined sum with cents", [](MS_XL& w) { w.SetStyle(10, 0, 1, 1), w.AddSum(2, 1, 10, 0, 1, 2); },
-       {{FORMULA, 0, 0, plain_left + 14 * 6 + 1}, {LABEL, 0, 1, plain_left + 14 * 6}}},
+       {{FORMULA, 0, 0, plain_left + formats_per_font * 6 + 1}, {LABEL, 0, 1, plain_left + formats_per_font * 6}}},
       {"past the last column nothing is written", [](MS_XL& w) { w.AddText(" ", 2600, 0), w.AddText("far", 10, 0); },
        {}},
   };
@@ -325,14 +328,14 @@ TEST_F(Spreadsheet, WorkbookGlobalsAndWorksheetsByteForByte) {
   std::size_t at = 0;
   for (; at < records.size() && records[at].type != 0x000A; ++at) ++counts[records[at].type];
   EXPECT_EQ(counts, (std::map<std::uint16_t, int>{
-                        {0x0809, 1}, {0x0042, 1}, {0x003D, 1}, {0x0031, 8}, {0x041E, 18}, {0x00E0, 357}, {0x0293, 6},
+                        {0x0809, 1}, {0x0042, 1}, {0x003D, 1}, {0x0031, 8}, {0x041E, 19}, {0x00E0, 381}, {0x0293, 6},
                         {0x0085, 2}}));
 
   // Records quoted from the format as we write it: the globals' BOF, the
-  // first and last fonts, a format, the default cell format, the first cell
-  // format of each alignment block and the ninth of the first (0xFC00 added
-  // to its alignment), a style.
-  constexpr std::size_t xf = 29;  // the first cell format record
+  // first and last fonts, formats, the default cell format, the first cell
+  // format of each alignment block, the ninth and the year's of the first
+  // (0xFC00 added to their alignment), the last, a style.
+  constexpr std::size_t xf = 30;  // the first cell format record
   struct Quoted {
     std::size_t index;
     const char* bytes;
@@ -344,14 +347,16 @@ TEST_F(Spreadsheet, WorkbookGlobalsAndWorksheetsByteForByte) {
       {14, "A7 00 0D 23 2C 23 23 30 3B 5C 2D 23 2C 23 23 30"},  // 167 "#,##0;\-#,##0"
       {18, "AB 00 07 23 2C 23 23 30 2E 30"},                                   // 171 "#,##0.0"
       {20, "AD 00 0C 23 2C 23 23 30 2E 30 30 30 30 30 30"},                    // 173 "#,##0.000000"
-      {22, "05 00 13 22 24 22 23 2C 23 23 30 3B 5C 2D 22 24 22 23 2C 23 23 30"},  // 5 "$"#,##0;\-"$"#,##0
+      {21, "01 00 01 30"},                                                         // 1 "0", years
+      {23, "05 00 13 22 24 22 23 2C 23 23 30 3B 5C 2D 22 24 22 23 2C 23 23 30"},  // 5 "$"#,##0;\-"$"#,##0
       {xf + 15, "00 00 00 00 01 00 20 00 C0 20 00 00 00 00 00 00"},
       {xf + 21, "00 00 05 00 01 00 21 10 C0 20 00 00 00 00 00 00"},
       {xf + 29, "00 00 04 00 01 00 21 0C C0 20 00 00 00 00 00 00"},
-      {xf + 133, "00 00 05 00 01 00 26 10 C0 20 00 00 00 00 00 00"},
-      {xf + 245, "00 00 05 00 01 00 23 10 C0 20 00 00 00 00 00 00"},
-      {xf + 356, "08 00 AD 00 01 00 23 0C C0 20 00 00 00 00 00 00"},
-      {xf + 357, "10 80 03 FF"},
+      {xf + plain_left + formats_per_font - 1, "00 00 01 00 01 00 21 0C C0 20 00 00 00 00 00 00"},
+      {xf + plain_centred, "00 00 05 00 01 00 26 10 C0 20 00 00 00 00 00 00"},
+      {xf + plain_right, "00 00 05 00 01 00 23 10 C0 20 00 00 00 00 00 00"},
+      {xf + 380, "08 00 01 00 01 00 23 0C C0 20 00 00 00 00 00 00"},
+      {xf + 381, "10 80 03 FF"},
   };
   for (const auto& q : quoted) {
     ASSERT_LT(q.index, records.size());
@@ -561,12 +566,13 @@ TEST_F(Spreadsheet, ARowFormattedBeforeItIsSentKeepsEachFigure) {
 }
 
 // Figures the pages send as text (ages, counts, factors, percentages, a
-// schedule's amounts) are number cells whose format shows them as the page
-// does; a text no format shows that way stays a text.
+// schedule's amounts, years) are number cells whose format shows them as the
+// page does (a year without a thousands separator); a text no format shows
+// that way stays a text.
 TEST_F(Spreadsheet, FiguresSentAsTextAreNumbersInThePagesFormat) {
   // The format offset among a font's cell formats: 7 "#,##0", 11 "#,##0.0",
   // 8 "#,##0.00", 12 "#,##0.000", 9 "#,##0.0000", 10 "#,##0.00000",
-  // 13 "#,##0.000000", 2 "0%", 3 "0.0%", 4 "0.00%"; -1 a label.
+  // 13 "#,##0.000000", 2 "0%", 3 "0.0%", 4 "0.00%", 14 "0"; -1 a label.
   struct Case {
     const char* text;
     std::int16_t align;
@@ -579,9 +585,14 @@ TEST_F(Spreadsheet, FiguresSentAsTextAreNumbersInThePagesFormat) {
       // Factors and terms of one, three and six decimals.
       {"20.0", 2, 20, 11},        {"-1.5", 2, -1.5, 11},         {"0.565", 2, 0.565, 12},
       {"1.000000", 2, 1, 13},
-      // Years and zip codes, a leading zero, more decimals than a format
-      // has, a broken comma group, words, a centred heading figure.
-      {"2026", 0, 0, -1},         {"02134", 0, 0, -1},           {"12.3456789", 2, 0, -1},
+      // Years, in the year column or right-aligned.
+      {"2026", 0, 2026, 14},      {" 1999  ", 2, 1999, 14},
+      // Zip codes, a leading zero, a year with more than its digits, more
+      // decimals than a format has, a broken comma group, words, a centred
+      // heading figure or year.
+      {"20260", 0, 0, -1},        {"02134", 0, 0, -1},           {"0999", 0, 0, -1},
+      {"2026*", 0, 0, -1},        {"2026.5", 2, 0, -1},          {"-2026", 2, 0, -1},
+      {"2026 Sale", 0, 0, -1},    {"2026", 1, 0, -1},            {"12.3456789", 2, 0, -1},
       {"12,34", 2, 0, -1},        {"1,2345", 2, 0, -1},          {"Page 2", 0, 0, -1},
       {"(5%)", 1, 0, -1},         {"65", 1, 0, -1},              {"5.5.5", 2, 0, -1},
   };
@@ -603,7 +614,7 @@ TEST_F(Spreadsheet, FiguresSentAsTextAreNumbersInThePagesFormat) {
     }
     ASSERT_EQ(r.type, NUMBER);
     EXPECT_DOUBLE_EQ(f64(r.body, 6), c.value);
-    const unsigned base = c.align == 0 ? 21 : c.align == 2 ? 245 : 133;
+    const unsigned base = c.align == 0 ? plain_left : c.align == 2 ? plain_right : plain_centred;
     EXPECT_EQ(u16(r.body, 4), base + c.offset);
   }
   EXPECT_EQ(i, std::size(cases));
@@ -709,7 +720,8 @@ TEST_F(Spreadsheet, ARateShowsTheDecimalsItsTextShows) {
 }
 
 // LibreOffice Calc, headless, recomputes the totals: each sum is the sum of
-// its column's figures; it reads the texts in Windows-1252.
+// its column's figures; it reads the texts in Windows-1252 and shows the
+// year cells as years.
 TEST_F(Spreadsheet, LibreOfficeRecomputesTheSums) {
   if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
   const std::string file = path("sums.xls");
@@ -767,6 +779,8 @@ TEST_F(Spreadsheet, LibreOfficeRecomputesTheSums) {
   EXPECT_NE(csv.find("\"$5,000.25\""), std::string::npos) << csv;
   EXPECT_NE(csv.find("\"$20,921.50\""), std::string::npos) << csv;
   EXPECT_NE(csv.find(",5.50%"), std::string::npos) << csv;  // a rate shows the decimals it was sent with
+  // A year shows as printed, without a thousands separator.
+  for (int y = 2025; y <= 2028; ++y) EXPECT_NE(csv.find("\n" + std::to_string(y) + ","), std::string::npos) << csv;
   EXPECT_NEAR(totals[0], 20921.5, 1e-9) << csv;
   // The percents are stored as fractions, and their total shown in their
   // format: 5% + 5.5% + 6% + 6.25% = 22.75%.

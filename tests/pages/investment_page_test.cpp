@@ -152,7 +152,8 @@ TEST_F(InvestmentPage, LifeIncomeOptionsAndReinvestmentMakeThreeParts) {
 
 // The same page as a workbook: each rate of a year is a number cell holding
 // the entered rate as a fraction, shown with a percent format; the cost of
-// sale is money. No rate is left a text.
+// sale is money; the year is a number shown as a year. No rate or year is
+// left a text.
 TEST_F(InvestmentPage, WorkbookHoldsTheRatesAsPercentNumbers) {
   life_income_case();
   optlist->num_options = 1;
@@ -165,25 +166,25 @@ TEST_F(InvestmentPage, WorkbookHoldsTheRatesAsPercentNumbers) {
   select(2, 54);
   const std::string dump = save_workbook();
   if (dump.empty()) GTEST_SKIP() << "python3-xlrd is not installed";
-  // Row by row: the year's label, then its cells.
+  // Row by row: the year (a number shown as a year), then its cells.
   std::map<std::string, std::vector<std::string>> years;
   std::map<int, std::string> year_of_row;
   std::istringstream lines(dump);
   const std::regex cell(R"(^(\d+) (\d+) (label|number) (.*)$)");
   for (std::string line; std::getline(lines, line);) {
-    std::smatch m;
+    std::smatch m, year;
     if (!std::regex_match(line, m, cell)) continue;
     const int row = std::stoi(m[1]);
     std::string rest = m[4];
     if (m[3] == "label") {
       rest = rest.substr(0, rest.find(" | "));
-      const bool figure = std::regex_match(rest, std::regex(R"( *-?\$?[0-9][0-9,.]*%?)")) &&
-                          rest.find_first_of("$%") != std::string::npos;
+      const bool figure = (std::regex_match(rest, std::regex(R"( *-?\$?[0-9][0-9,.]*%?)")) &&
+                           rest.find_first_of("$%") != std::string::npos) ||
+                          std::regex_match(rest, std::regex(" *20[0-9][0-9] *"));
       EXPECT_FALSE(figure) << "a figure written as a text: " << line;
-      if (m[2] == "0" && std::regex_match(rest, std::regex("20[23][0-9]"))) {
-        year_of_row[row] = rest;
-        continue;
-      }
+    } else if (m[2] == "0" && std::regex_match(rest, year, std::regex(R"((20[23][0-9])\.0 \| 0)"))) {
+      year_of_row[row] = year[1];
+      continue;
     }
     if (year_of_row.count(row)) years[year_of_row[row]].push_back(m[3] == "label" ? rest : std::string(m[4]));
   }

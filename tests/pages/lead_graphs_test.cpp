@@ -159,6 +159,7 @@ struct sheet {
   std::string name;
   std::map<int, std::map<int, std::string>> labels;
   std::map<int, std::map<int, double>> numbers;
+  std::map<int, int> years;  // the rows a year names (a number cell in the format "0" first)
   // The numbers of the first row whose first cell is `label`.
   std::vector<double> row_numbers(const std::string& label) const {
     for (const auto& [r, cells] : labels) {
@@ -168,6 +169,17 @@ struct sheet {
       auto it = numbers.find(r);
       if (it != numbers.end())
         for (const auto& [col, v] : it->second) out.push_back(v);
+      return out;
+    }
+    return {};
+  }
+  // The numbers of the row that `year` names, after the year.
+  std::vector<double> year_numbers(int year) const {
+    for (const auto& [r, y] : years) {
+      if (y != year) continue;
+      std::vector<double> out;
+      for (const auto& [col, v] : numbers.at(r))
+        if (col > 0) out.push_back(v);
       return out;
     }
     return {};
@@ -190,7 +202,7 @@ std::vector<sheet> read_workbook(const std::string& xls) {
   EXPECT_EQ(std::system((std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + xls + " > " + dump + " 2>&1").c_str()), 0);
   std::vector<sheet> sheets;
   std::istringstream in(read_text(dump));
-  static const std::regex cell(R"((\d+) (\d+) (label|number|formula) (.*?) \|.*)");
+  static const std::regex cell(R"((\d+) (\d+) (label|number|formula) (.*?) \| (.*))");
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("sheet ", 0) == 0) {
       sheets.emplace_back();
@@ -202,6 +214,7 @@ std::vector<sheet> read_workbook(const std::string& xls) {
     const int r = std::stoi(m[1]), col = std::stoi(m[2]);
     if (m[3] == "label") sheets.back().labels[r][col] = m[4];
     if (m[3] == "number") sheets.back().numbers[r][col] = std::atof(m[4].str().c_str());
+    if (m[3] == "number" && col == 0 && m[5] == "0") sheets.back().years[r] = std::stoi(m[4]);
   }
   return sheets;
 }
@@ -235,14 +248,14 @@ TEST_P(LeadGraphValues, AreTheEnginesYearlyFigures) {
   ASSERT_NE(principal, nullptr);
   EXPECT_EQ(static_cast<int>(principal->row_labels("Year").size()), plans);
   for (int y = 0; y <= n; ++y) {
-    const auto values = principal->row_numbers(std::to_string(2024 + y));
+    const auto values = principal->year_numbers(2024 + y);
     ASSERT_EQ(static_cast<int>(values.size()), plans) << 2024 + y;
     for (int i = 0; i < plans; ++i)
       // Whole dollars, as the page prints them (the discounting here may
       // differ from the page's by a little).
       EXPECT_NEAR(values[static_cast<std::size_t>(i)], discounted(i, "yr_value", y), 0.51) << 2024 + y;
   }
-  EXPECT_TRUE(principal->row_numbers(std::to_string(2024 + n + 1)).empty());
+  EXPECT_TRUE(principal->year_numbers(2024 + n + 1).empty());
 
   // The payments to the organization, years 1 to the term; zero for a plan
   // that pays it nothing.
@@ -251,9 +264,9 @@ TEST_P(LeadGraphValues, AreTheEnginesYearlyFigures) {
     EXPECT_EQ(payout, nullptr);
   } else {
     ASSERT_NE(payout, nullptr);
-    EXPECT_TRUE(payout->row_numbers("2024").empty());
+    EXPECT_TRUE(payout->year_numbers(2024).empty());
     for (int y = 1; y <= n; ++y) {
-      const auto values = payout->row_numbers(std::to_string(2024 + y));
+      const auto values = payout->year_numbers(2024 + y);
       ASSERT_EQ(static_cast<int>(values.size()), plans) << 2024 + y;
       for (int i = 0; i < plans; ++i)
         EXPECT_NEAR(values[static_cast<std::size_t>(i)], charitable(i) ? discounted(i, "yr_payout", y) : 0, 0.51);

@@ -491,8 +491,8 @@ TEST(ProjectionTablesWorkbook, TotalsAreSumsOverEveryYearRow) {
     for (std::string line; std::getline(in, line);)
       if (trimmed(line).rfind("TOT ", 0) == 0) chart_totals.push_back(numbers_of(trimmed(line).substr(3)));
   }
-  // The workbook, sheet by sheet: numbers and year labels by row and
-  // column, and the total rows' formulas.
+  // The workbook, sheet by sheet: numbers by row and column, the rows a year
+  // names, and the total rows' formulas.
   struct sheet {
     std::map<std::pair<int, int>, double> numbers;
     std::vector<int> year_rows;
@@ -500,7 +500,7 @@ TEST(ProjectionTablesWorkbook, TotalsAreSumsOverEveryYearRow) {
   };
   std::vector<sheet> sheets;
   std::istringstream dump(read_text(base + ".dump"));
-  static const std::regex cell(R"((\d+) (\d+) (label|number|formula) (.*?) \|.*)");
+  static const std::regex cell(R"((\d+) (\d+) (label|number|formula) (.*?) \| (.*))");
   int tot_row = -1;
   for (std::string line; std::getline(dump, line);) {
     if (line.rfind("sheet ", 0) == 0) {
@@ -513,7 +513,8 @@ TEST(ProjectionTablesWorkbook, TotalsAreSumsOverEveryYearRow) {
     const int r = std::stoi(m[1]), col = std::stoi(m[2]);
     const std::string kind = m[3], value = m[4];
     if (kind == "number") sheets.back().numbers[{r, col}] = std::atof(value.c_str());
-    if (kind == "label" && col == 0 && std::regex_match(value, std::regex(R"(20\d\d)"))) sheets.back().year_rows.push_back(r);
+    if (kind == "number" && col == 0 && m[5] == "0" && std::regex_match(value, std::regex(R"(20\d\d\.0)")))
+      sheets.back().year_rows.push_back(r);
     if (kind == "label" && col == 0 && value == "TOT") tot_row = r;
     if (kind == "formula" && r == tot_row) sheets.back().total_formulas.push_back({col, value});
   }
@@ -525,6 +526,7 @@ TEST(ProjectionTablesWorkbook, TotalsAreSumsOverEveryYearRow) {
     const std::vector<double>& expected = chart_totals[next_total++];
     ASSERT_EQ(s.total_formulas.size(), expected.size());
     ++tables;
+    ASSERT_FALSE(s.year_rows.empty());
     // Rows counted from 1 in formulas: the year rows of the table.
     const int first = s.year_rows.front() + 1, last = s.year_rows.back() + 1;
     for (std::size_t k = 0; k < s.total_formulas.size(); ++k) {
@@ -574,6 +576,17 @@ TEST(ProjectionTablesWorkbook, EachFigureStandsUnderItsHeading) {
 }  // namespace
 
 namespace {
+// Every sheet of the workbook `file` in `dir` to a CSV file of its own
+// there ("tables.xls" to "tables-<sheet name>.csv"), the cells as
+// LibreOffice shows them.
+void sheets_to_csv(const std::string& dir, const std::string& file) {
+  const std::string command = "cd '" + dir + "' && " + test_support::soffice() +
+                              " --headless --convert-to"
+                              " 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1' '" +
+                              file + "' > soffice.log 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << read_text(dir + "soffice.log");
+}
+
 // The figures of a text ("$1,234", "5.5%", "-$12"), as written.
 std::vector<std::string> figure_texts(const std::string& line) {
   static const std::regex figure(R"(-?\$?-?\d[\d,]*(\.\d+)?%?)");
@@ -623,7 +636,7 @@ TEST(ProjectionTablesWorkbook, RateChangeLinesKeepEachFigureUnderItsHeadingAndEa
     std::size_t widest = 0;
     for (const auto& [r, cells] : s.rows) {
       const auto year = cells.find(0);
-      if (year == cells.end() || !std::regex_match(year->second.value, std::regex(R"(20\d\d)"))) continue;
+      if (year == cells.end() || !year->second.year()) continue;
       rows.push_back({year->second.value, {}});
       for (const auto& [c, x] : cells)
         if (x.figure()) rows.back().second.push_back(c);
@@ -649,12 +662,7 @@ TEST(ProjectionTablesWorkbook, RateChangeLinesKeepEachFigureUnderItsHeadingAndEa
   // it, is the page's.
   if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
   SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
-  // Every sheet to a CSV file of its own, the cells as shown.
-  const std::string command = "cd '" + dir + "' && " + test_support::soffice() +
-                              " --headless --convert-to"
-                              " 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1'"
-                              " tables.xls > soffice.log 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << read_text(dir + "soffice.log");
+  ASSERT_NO_FATAL_FAILURE(sheets_to_csv(dir, "tables.xls"));
   std::vector<std::string> pages;
   {
     std::istringstream in(chart);
@@ -694,6 +702,107 @@ TEST(ProjectionTablesWorkbook, RateChangeLinesKeepEachFigureUnderItsHeadingAndEa
     EXPECT_EQ(shown, figure_texts(page_total.substr(3))) << page_total << "\n" << sheet_total;
   }
 }
+}  // namespace
+
+namespace {
+// The year tables of the two projection programs saved as a workbook: every
+// year that names a row of a table on the page ("2026") is a number cell in
+// the row's first column holding the year, in the format "0", and
+// LibreOffice shows it as the page prints it, never "2,026"; no year is left
+// a text (which a spreadsheet flags as a number stored as text). Texts that
+// hold a year among words stay texts.
+struct year_table_case {
+  const char* name;
+  const char* probe;
+  const char* file;  // in the page cases folder
+  int program;
+  std::vector<int> rows;  // the selected page rows
+};
+std::ostream& operator<<(std::ostream& out, const year_table_case& c) { return out << c.name; }
+
+const year_table_case year_table_cases[] = {
+    // A married couple's estates beside a 40-year projection of three
+    // plans: the summary, both estates and every year table.
+    {"EstateOverFortyYears", VLM_PROJECTION_PROBE, "every_page_estate_couple", 2, {18, 19, 20, 21, 22, 23, 54}},
+    // Rate-change lines between the years, and the makeup analysis.
+    {"MakeupRateChanges", VLM_PROJECTION_PROBE, "makeup_rate_changes", 2, {21, 22, 23, 24, 54}},
+    {"WealthReplacement", VLM_PROJECTION_PROBE, "every_page_wealth_replacement", 2, {21, 25}},
+    // A lead annuity trust and a lead unitrust: every table of the program.
+    {"LeadTrusts", VLM_LEAD_PROBE, "diagram_lead_0", 3, {34, 35, 36, 37, 38, 55, 56}},
+};
+
+class WorkbookYears : public ::testing::TestWithParam<year_table_case> {};
+
+TEST_P(WorkbookYears, AreNumbersShownAsThePagePrintsThem) {
+  if (std::system(VLM_XLRD_PYTHON " -c 'import xlrd' >/dev/null 2>&1") != 0) GTEST_SKIP() << "xlrd is missing";
+  const year_table_case& c = GetParam();
+  const std::string dir = ::testing::TempDir() + "workbook_years_" + c.name + "/";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  // The case with the selection of the test instead of its own.
+  std::string input = read_text(std::string(VLM_PAGE_CASES) + "/" + c.file + ".txt");
+  input = std::regex_replace(input, std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"), "");
+  for (std::size_t i = 0; i < c.rows.size(); ++i)
+    input += "totlist.chart_format[" + std::to_string(c.program * 20 + static_cast<int>(i)) + "]=" +
+             std::to_string(c.rows[i]) + "\n";
+  input += "totlist.num_charts[" + std::to_string(c.program) + "]=" + std::to_string(c.rows.size()) + "\n";
+  std::ofstream(dir + "case.txt") << input;
+  for (const char* kind : {"txt", "xls"})
+    ASSERT_NE(run_probe_on(c.probe, dir + "case.txt", dir + "years." + kind, dir + kind + ".log").find("chart_written=1"),
+              std::string::npos);
+
+  // The years that name the rows of the page's tables, in order.
+  std::vector<std::string> printed;
+  {
+    std::istringstream in(read_text(dir + "years.txt"));
+    static const std::regex year_row(R"( *(\d{4}) +[-$(\d].*)");
+    std::smatch m;
+    for (std::string line; std::getline(in, line);)
+      if (std::regex_match(line, m, year_row)) printed.push_back(m[1]);
+  }
+  ASSERT_GE(printed.size(), 20u);
+
+  // Read by xlrd: the cells shown as years, sheet by sheet.
+  ASSERT_EQ(std::system((std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + dir + "years.xls > " + dir +
+                         "years.dump 2>&1")
+                            .c_str()),
+            0);
+  const std::vector<workbook_columns::sheet> sheets = workbook_columns::read_dump(read_text(dir + "years.dump"));
+  std::vector<std::string> numbers;
+  static const std::regex whole_year(R"((\d{4})\.0)"), year_text(R"( *\d{4} *)");
+  for (const workbook_columns::sheet& s : sheets)
+    for (const auto& [r, cells] : s.rows)
+      for (const auto& [col, x] : cells) {
+        const std::string where = s.name + " row " + std::to_string(r) + " column " + std::to_string(col);
+        EXPECT_FALSE(x.kind == "label" && std::regex_match(x.value, year_text)) << where << ": a year left a text";
+        if (!x.year()) continue;
+        std::smatch m;
+        EXPECT_EQ(col, 0) << where;
+        ASSERT_TRUE(std::regex_match(x.value, m, whole_year)) << where << ": " << x.value;
+        numbers.push_back(m[1]);
+      }
+  EXPECT_EQ(numbers, printed);
+
+  // LibreOffice shows each year as printed: the first field of a line that
+  // is a year, with a separator or without, sheet by sheet.
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_NO_FATAL_FAILURE(sheets_to_csv(dir, "years.xls"));
+  std::vector<std::string> shown;
+  static const std::regex shown_year(R"(^(\d{4}|"\d,\d{3}"),)");
+  for (const workbook_columns::sheet& s : sheets) {
+    const std::string csv = dir + "years-" + s.name + ".csv";
+    ASSERT_TRUE(std::filesystem::exists(csv)) << read_text(dir + "soffice.log");
+    std::istringstream in(read_text(csv));
+    std::smatch m;
+    for (std::string line; std::getline(in, line);)
+      if (std::regex_search(line, m, shown_year)) shown.push_back(m[1]);
+  }
+  EXPECT_EQ(shown, printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProjectionPrograms, WorkbookYears, ::testing::ValuesIn(year_table_cases),
+                         [](const ::testing::TestParamInfo<year_table_case>& info) { return info.param.name; });
 }  // namespace
 
 namespace {

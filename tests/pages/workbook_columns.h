@@ -8,8 +8,9 @@
 // under the figures, such as "(fixed)"); heading rows one after the other make
 // one block of headings. Every number and sum cell of the rows after a block
 // (rate rows between the years included) must stand in a column where the
-// block has a text. A row of rates just above a block (the payout rates over
-// the plans) belongs to that block.
+// block has a text, but for the year that names a row in the first column.
+// A row of rates just above a block (the payout rates over the plans)
+// belongs to that block.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -23,7 +24,11 @@ namespace workbook_columns {
 
 struct cell {
   std::string kind, value, format;
-  bool amount() const { return kind == "formula" || (kind == "number" && format.find('%') == std::string::npos); }
+  // A year ("2026", in the format "0") names its row; it is no amount.
+  bool year() const { return kind == "number" && format == "0"; }
+  bool amount() const {
+    return kind == "formula" || (kind == "number" && format.find('%') == std::string::npos && !year());
+  }
   bool figure() const { return kind == "formula" || kind == "number"; }
 };
 
@@ -92,7 +97,7 @@ inline std::vector<std::string> misplaced(const std::vector<sheet>& sheets, int&
         if (b.first == r + 1 && !has_amount(r)) over = &b;
       if (over == nullptr) continue;
       for (const auto& [c, x] : cells) {
-        if (!x.figure()) continue;
+        if (!x.figure() || (c == 0 && x.year())) continue;
         ++checked;
         if (over->columns.count(c) != 0) continue;
         std::string heads;
