@@ -14,6 +14,8 @@
 #include "case/case_file.h"
 #include "case/case_records.h"
 #include "config/block_io.h"
+#include "config/config.h"
+#include "config/discount_rates.h"
 #include "shell/memory.h"
 
 namespace {
@@ -30,11 +32,15 @@ void full_case(int lines) {
   set_lead_trust_defaults();
   totlist->lead_first = 0;
   totlist->ask_mort_table = 4;
-  agelist->gift_date[0] = '\0';  // no rate-month check against an empty rate table
+  std::snprintf(agelist->gift_date, sizeof agelist->gift_date, "2/14/2022");
   const char letters[] = "gfbcaduxo";
   optlist->num_options = 9;
   for (int i = 0; i < 9; ++i) optlist->optchar[i] = optlist->anschar[i] = letters[i];
+  // A whole outright gift and a dated first installment, as the input screens
+  // leave them: the reader has nothing to mend and says nothing.
+  optlist->part_gift[8] = 1;
   new70list->num_installments[2] = 12;
+  std::snprintf(new70list->first_installment_date[2], sizeof new70list->first_installment_date[2], "1/1/2027");
   auto* payments = static_cast<double*>(get_memory(12, sizeof(double)));
   auto** dates = static_cast<char**>(get_memory(13, sizeof(char*)));
   for (int k = 0; k < 12; ++k) {
@@ -69,8 +75,14 @@ std::vector<std::uint8_t> written() {
 }  // namespace
 
 static void BM_CaseFileRead(benchmark::State& state) {
+  // The gift month (2/2022) is in the built-in IRS rate table, as a saved
+  // case's month is in the program's, so the reader has no missing rate to
+  // warn of.
+  if (irs_rate_count() == 0) install_builtin_irs_rates();
   full_case(static_cast<int>(state.range(0)));
   auto bytes = written();
+  // A file the reader refuses would time its error path.
+  if (read_input_image(bytes, "bench.inp", 1, 0) < 0) state.SkipWithError("the case file is not read");
   for (auto _ : state) benchmark::DoNotOptimize(read_input_image(bytes, "bench.inp", 1, 0));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
   state.counters["file_bytes"] = static_cast<double>(bytes.size());

@@ -30,7 +30,6 @@ void BM_TenNarrativesThreeOptionsCountAndWrite(benchmark::State& state) {
   platform::FakeSurface surface;
   output_hooks().output_surface = [&surface] { return &surface; };
   *windows_config = default_windows_config();
-  config_path = VLM_SOURCE_DATA_DIR "/";
   totlist->num_charts[0] = 1;
   totlist->chart_format[0][0] = 11;
   totlist->text_flag = 1;
@@ -40,7 +39,6 @@ void BM_TenNarrativesThreeOptionsCountAndWrite(benchmark::State& state) {
   compute_case();
   write_chart_file_repeatedly(state, "vlm_narratives_bench.txt", true);
   clear_page_producers();
-  config_path.clear();
   compute_ok = 0;
   release_case();
   platform::install(nullptr);

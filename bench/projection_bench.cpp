@@ -10,6 +10,8 @@
 #include "calc/result_records.h"
 #include "case/case_records.h"
 #include "config/config.h"
+#include "nine_option_case.h"
+#include "platform/platform.h"
 #include "presentation_bench.h"
 
 namespace {
@@ -61,16 +63,23 @@ void BM_ProjectThreeOptionsFortyYears(benchmark::State& state) {
 }
 BENCHMARK(BM_ProjectThreeOptionsFortyYears);
 
+// The case's estate plan ends at the deaths, before the projection does, and
+// each computation says so: the note is counted, not printed.
 void BM_ComputeCaseThreeOptionsFortyYears(benchmark::State& state) {
+  QuietBackend backend;
+  platform::install(&backend);
   set_up_case();
   if (compute_case() != 1) state.SkipWithError("the case does not compute");
   free_projection_arrays(yearly_results);
   free_option_year_arrays(option_year_arrays);
+  backend.messages = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(compute_case());
     free_projection_arrays(yearly_results);
     free_option_year_arrays(option_year_arrays);
   }
+  state.counters["messages_per_case"] = benchmark::Counter(backend.messages, benchmark::Counter::kAvgIterations);
+  platform::install(nullptr);
 }
 BENCHMARK(BM_ComputeCaseThreeOptionsFortyYears);
 

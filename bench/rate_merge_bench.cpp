@@ -31,6 +31,7 @@ void BM_MergeDownloadedRates(benchmark::State& state) {
     }
     out << "[ENDFILE]\n";
   }
+  const std::string kept_config_path = config_path;
   config_path = folder.string() + "/";
   for (auto _ : state) {
     free_and_null(&irs_rate_table);
@@ -42,6 +43,8 @@ void BM_MergeDownloadedRates(benchmark::State& state) {
   }
   free_and_null(&irs_rate_table);
   irs_rate_count() = 0;
+  // The benchmarks after this one read the configuration folder they had.
+  config_path = kept_config_path;
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_MergeDownloadedRates)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);

@@ -32,7 +32,7 @@ configure() {
   cmake -S . -G Ninja -DVLM_PCH=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld "$@" >/dev/null
 }
 
-stage "install" scripts/install-deps.sh
+stage "install" scripts/install-deps.sh tests
 stage "layers" python3 scripts/check-layers.py
 
 stage "build" eval 'CC=clang CXX=clang++ configure -B build-ci -DCMAKE_BUILD_TYPE=Release \
