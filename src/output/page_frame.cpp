@@ -371,7 +371,9 @@ void draw_diagram_heading(const char* title, int left, int width) {
   if (pen_moves()) {
     const double moved = target - pos_y;
     pos_x = left_origin;
-    pos_y = target;
+    // Under the organization's last heading line where its lines run lower
+    // (five of them), not over it.
+    pos_y = std::max(target, pos_y);
     if ((output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT) && !logo_on_document() && moved > 0) {
       const int points = std::max(1, static_cast<int>(moved * 72 / measure_logpixels_y()));
       SetStyle(static_cast<std::int16_t>(points), 0, 0, 0);

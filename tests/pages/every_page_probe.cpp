@@ -17,7 +17,10 @@
 // VLM_PROBE_CALCULATOR (loan, estate) lays out the report of that calculator
 // (the calculator job) instead of the case's program, in the build of the
 // probe that holds the calculators (tests/tools), which sets their inputs.
-// VLM_PROBE_ORG_NAME gives the organization's legal name (up to 79 letters).
+// VLM_PROBE_ORG_NAME gives the organization's legal name (up to 79 letters),
+// VLM_PROBE_HEADING its heading lines ("|" between them) and
+// VLM_PROBE_TOP_MARGIN the charts' additional top margin in lines;
+// VLM_PROBE_FONT_SIZE the presentation font's size (tenths of a point).
 //
 // VLM_PROBE_SCHEME (Mono, ClrLight, ClrDark) picks the colour scheme and
 // VLM_PROBE_DIAGRAMS (picture, box) the diagram style. VLM_PROBE_GRAPH_SIZE
@@ -435,6 +438,26 @@ int lay_out_every_page(const std::string& out) {
     char(&legal)[sizeof org_info_t::legal_name] = org_info[totlist->head_save].legal_name;
     std::snprintf(legal, sizeof legal, "%s", name);
   }
+  // The letterhead as a user may set it up: the organization's heading lines
+  // ("|" between lines, up to the five the organization's record takes) and
+  // the additional top margin of the charts, in lines.
+  if (const char* lines = std::getenv("VLM_PROBE_HEADING"); lines != nullptr && totlist != nullptr &&
+      totlist->head_save >= 0 && totlist->head_save < static_cast<int>(charity_rec.size()) &&
+      totlist->head_save < static_cast<int>(org_info_60.size())) {
+    text_list& heading = charity_rec[totlist->head_save].heading;
+    heading.clear();
+    for (std::string_view rest = lines; !rest.empty();) {
+      const std::size_t bar = rest.find('|');
+      heading.emplace_back(rest.substr(0, bar));
+      rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+    }
+    org_info_60[totlist->head_save].show_headings = 1;
+  }
+  if (const char* margin = std::getenv("VLM_PROBE_TOP_MARGIN"); margin != nullptr)
+    config_header->top_margin_offset = static_cast<std::int16_t>(std::atoi(margin));
+  // The presentation font's size in tenths of a point, as its font window sets it.
+  if (const char* size = std::getenv("VLM_PROBE_FONT_SIZE"); size != nullptr)
+    windows_config->base_font_size = static_cast<std::int16_t>(std::atoi(size));
   if (const char* calculator = std::getenv("VLM_PROBE_CALCULATOR"); calculator != nullptr) {
     if (set_up_calculator_report == nullptr || !set_up_calculator_report(calculator)) return 1;
     probe_job = 6;

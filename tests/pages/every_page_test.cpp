@@ -120,6 +120,9 @@ struct layout_case {
   const char* calculator = nullptr;
   // The organization's legal name in place of the configured one, or null.
   const char* org_name = nullptr;
+  // Settings a user may change, as the probe's "NAME=VALUE" words (the
+  // presentation font's size, the letterhead's lines...), or null.
+  const char* settings = nullptr;
 };
 
 // A legal name of 79 letters, as long as the organization's record holds.
@@ -183,6 +186,15 @@ const layout_case layout_cases[] = {
      long_org_name},
     {"LeadTrustZeroedOutPictures", "every_page_lead_zeroed_out", "picture", "ClrLight", nullptr, nullptr, nullptr,
      nullptr, long_org_name},
+    // The same in a 12-point presentation font under a letterhead of five
+    // lines: the Benefits panel's Future paragraph ran over the footer, and
+    // the diagram's title over the fifth line.
+    {"LeadTrustZeroedOutLargeFont", "every_page_lead_zeroed_out", "picture", "ClrLight", nullptr, nullptr, nullptr,
+     nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_HEADING='Northern Lakes|Suite 1500|Minneapolis|555-0100|northernlakes.org'"},
+    // Lead trusts with no trust compared last: the payout survey's last plans
+    // go on to a page of their own, each plan's rows under its name.
+    {"LeadTrustsNoTrustLast", "every_page_lead_no_trust_last", "box", "Mono"},
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
 };
@@ -202,6 +214,7 @@ const std::vector<page>& pages_of(const layout_case& c) {
   std::string settings = c.graph_size != nullptr ? std::string(" VLM_PROBE_GRAPH_SIZE=") + c.graph_size : "";
   if (c.calculator != nullptr) settings += std::string(" VLM_PROBE_CALCULATOR=") + c.calculator;
   if (c.org_name != nullptr) settings += std::string(" VLM_PROBE_ORG_NAME='") + c.org_name + "'";
+  if (c.settings != nullptr) settings += std::string(" ") + c.settings;
   const std::string command = std::string("VLM_PROBE_DIAGRAMS=") + c.diagrams + " VLM_PROBE_SCHEME=" + c.scheme + settings +
                               " " + (c.calculator != nullptr ? VLM_EVERY_PAGE_CALCULATOR_PROBE : VLM_EVERY_PAGE_PROBE) +
                               " --every-page " + out + " " + VLM_PAGE_CASES + "/" + c.file +
@@ -246,6 +259,13 @@ const std::vector<known_layout_fault> known_layout_faults = {
      "a flexible annuity's turned sheets move their start-date schedule on early"},
     {"FlexibleAnnuity", 'l', 1, "Actuaria", "notes alone",
      "a flexible annuity's turned sheets move their start-date schedule on early"},
+    // In a 12-point presentation font the turned lead trust survey and
+    // investment pages break by the line budget of the base font a few lines
+    // before they must.
+    {"LeadTrustZeroedOutLargeFont", 'l', 1, "Payout Comparison Survey", "notes alone",
+     "turned lead trust tables in a large font go on to a next page a few lines early"},
+    {"LeadTrustZeroedOutLargeFont", 'l', 1, "Investment Assumptions", "notes alone",
+     "turned lead trust tables in a large font go on to a next page a few lines early"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column).

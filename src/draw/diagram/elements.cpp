@@ -273,8 +273,10 @@ void draw_text_lines(int line_count, const std::string& text, int flags, int lef
   }
 }
 
-void draw_diagram_text(const char* text, int left, int top, int right, int bottom, int flags, int& out_left,
-                       int& out_top, int& out_right, int& out_bottom) {
+namespace {
+// Places a text block as draw_diagram_text does, drawing it only when `draw`.
+void place_diagram_text(bool draw, const char* text, int left, int top, int right, int bottom, int flags,
+                        int& out_left, int& out_top, int& out_right, int& out_bottom) {
   out_left = left;
   out_right = right;
   out_top = top;
@@ -294,11 +296,25 @@ void draw_diagram_text(const char* text, int left, int top, int right, int botto
   else if ((flags & 0x38) == TEXT_BOTTOM)
     y = device_bottom - lines * height;
   out_top = rounded(device_to_diagram_y(y)) - diagram.y_offset;
-  {
+  if (draw) {
     text_colour_scope colour(diagram_text_colour);
     draw_text_lines(lines, lines_text, flags, device_left, device_right, y);
+  } else {
+    y += lines * height;
   }
   out_bottom = rounded(device_to_diagram_y(y)) - diagram.y_offset;
+}
+}  // namespace
+
+void draw_diagram_text(const char* text, int left, int top, int right, int bottom, int flags, int& out_left,
+                       int& out_top, int& out_right, int& out_bottom) {
+  place_diagram_text(true, text, left, top, right, bottom, flags, out_left, out_top, out_right, out_bottom);
+}
+
+int diagram_text_bottom(const char* text, int left, int top, int right, int bottom, int flags) {
+  int l, t, r, b;
+  place_diagram_text(false, text, left, top, right, bottom, flags, l, t, r, b);
+  return b;
 }
 
 // ---- elements

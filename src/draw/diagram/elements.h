@@ -85,6 +85,9 @@ void draw_text_lines(int line_count, const std::string& text, int flags, int lef
 // ends. A null text draws nothing and returns the box.
 void draw_diagram_text(const char* text, int left, int top, int right, int bottom, int flags, int& out_left,
                        int& out_top, int& out_right, int& out_bottom);
+// Where draw_diagram_text would end that text block (its bottom), without
+// drawing it.
+int diagram_text_bottom(const char* text, int left, int top, int right, int bottom, int flags);
 
 // ---- elements
 // Element kinds: 2 donor, 3 beneficiary, 4 family, 5 organization, 6 spouse

@@ -92,39 +92,18 @@ int diagram_grid(int rows, int columns, int row_gutters, int column_gutters, dia
 
 namespace {
 
-// Where the how-it-works panel's last paragraph ends (diagram units) in the
-// fonts of the current font factor, as draw_how_it_works lays it out.
-int how_it_works_end(const char* const* texts, int count, int left, int top, int right) {
-  const int n = inches_to_diagram_x(0.25), g = inches_to_diagram_x(0.125);
-  diag_panel_heading_font();
-  const int device_left = diagram_to_device_x(left + n + g, true), device_right = diagram_to_device_x(right, true);
-  int y = top + lines_to_diagram_y(2), end = y;
-  for (int i = 0; i < 3 && i < count && present(texts[i]); ++i) {
-    const std::string lines = word_wrap_text(device_right - device_left, texts[i], TEXT_WRAP | TEXT_TOP | 1);
-    const int line_count = 1 + static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
-    const double device_end = diagram_to_device_y(y, true) + line_count * get_line_height();
-    end = static_cast<int>(std::lround((device_end - drawing.origin_y) / diagram.y_scale)) - diagram.y_offset;
-    y = end + lines_to_diagram_y(1);
-  }
-  return end;
+// Places a text block, drawn only when `draw`; returns its bottom.
+int panel_text(bool draw, const char* text, int left, int top, int right, int bottom, int flags) {
+  if (!draw) return diagram_text_bottom(text, left, top, right, bottom, flags);
+  int l, t, r, b;
+  draw_diagram_text(text, left, top, right, bottom, flags, l, t, r, b);
+  return b;
 }
 
-}  // namespace
-
-void draw_how_it_works_above(const char* heading, const char* const* texts, int count, int left, int top, int right,
-                             int bottom) {
-  const double kept = diagram.font_factor;
-  const int g = inches_to_diagram_x(0.125);
-  // A smaller font, step by step, until the paragraphs end above the bottom;
-  // no smaller than keeps them readable.
-  for (int step = 0; step < 8 && how_it_works_end(texts, count, left + g, top, right - g) > bottom; ++step)
-    diagram.font_factor *= 0.95;
-  draw_how_it_works(heading, texts, count, left, top, right, bottom);
-  diagram.font_factor = kept;
-}
-
-void draw_how_it_works(const char* heading, const char* const* texts, int count, int left, int top, int right,
-                       int bottom) {
+// The how-it-works panel, drawn only when `draw`: where its last paragraph
+// ends (diagram units).
+int how_it_works(bool draw, const char* heading, const char* const* texts, int count, int left, int top, int right,
+                 int bottom) {
   const int n = inches_to_diagram_x(0.25), g = inches_to_diagram_x(0.125);
   // The texts stand a gutter inside the band, clear of the edges of a
   // coloured background.
@@ -132,56 +111,94 @@ void draw_how_it_works(const char* heading, const char* const* texts, int count,
   right -= g;
   int l, t, r, b;
   diag_panel_title_font();
-  draw_diagram_text(heading, left, top, right, bottom, TEXT_RAISED | TEXT_TOP | 1, l, t, r, b);
+  int end = panel_text(draw, heading, left, top, right, bottom, TEXT_RAISED | TEXT_TOP | 1);
   int y = top + lines_to_diagram_y(2);
   diag_panel_heading_font();
   for (int i = 0; i < 3 && i < count && present(texts[i]); ++i) {
     const int line = lines_to_diagram_y(1);
-    draw_diagram_element(15 + i, left, y, left + n, y + line, "", "", 25, 5, l, t, r, b);
-    draw_diagram_text(texts[i], left + n + g, y, right, bottom, TEXT_WRAP | TEXT_TOP | 1, l, t, r, b);
-    y = b + line;
+    if (draw) draw_diagram_element(15 + i, left, y, left + n, y + line, "", "", 25, 5, l, t, r, b);
+    end = panel_text(draw, texts[i], left + n + g, y, right, bottom, TEXT_WRAP | TEXT_TOP | 1);
+    y = end + line;
   }
   diag_label_font();
+  return end;
 }
 
-void draw_results_panel(const char* heading, const char* const* pairs, int count, int left, int top, int right,
-                        int bottom) {
+// The results panel, drawn only when `draw`: where its last paragraph ends
+// (diagram units).
+int results_panel(bool draw, const char* heading, const char* const* pairs, int count, int left, int top, int right,
+                  int bottom) {
   const bool portrait = is_portrait() != 0;
   const int n = inches_to_diagram_x(0.05), g = inches_to_diagram_x(0.125);
-  left += g;  // as in draw_how_it_works
+  left += g;  // as in the how-it-works panel
   right -= g;
   int l, t, r, b;
   diag_panel_title_font();
-  draw_diagram_text(heading, left, top, right, bottom, TEXT_RAISED | TEXT_TOP | 1, l, t, r, b);
+  int end = panel_text(draw, heading, left, top, right, bottom, TEXT_RAISED | TEXT_TOP | 1);
   int y = top + lines_to_diagram_y(portrait ? 1 : 2);
   diag_panel_heading_font();
   if (portrait) y += lines_to_diagram_y(1);
   for (int i = 0; i < 3 && 2 * i < count && present(pairs[2 * i]); ++i) {
     if (i > 0) diag_panel_heading_font();
-    draw_diagram_text(pairs[2 * i], left, y, right, bottom, TEXT_TOP | 1, l, t, r, b);
+    panel_text(draw, pairs[2 * i], left, y, right, bottom, TEXT_TOP | 1);
     y += lines_to_diagram_y(1);
     diag_panel_text_font();
     const char* text = 2 * i + 1 < count && pairs[2 * i + 1] != nullptr ? pairs[2 * i + 1] : "";
     int last = y;
     if (portrait) {
-      draw_diagram_text(text, left, y, right, bottom, TEXT_JOIN | TEXT_WRAP | TEXT_TOP | 1, l, t, r, last);
+      last = panel_text(draw, text, left, y, right, bottom, TEXT_JOIN | TEXT_WRAP | TEXT_TOP | 1);
     } else {
       const std::string all = text;
       std::size_t start = 0;
       do {
-        std::size_t end = all.find('\n', start);
-        if (end == std::string::npos) end = all.size();
-        const std::string piece = all.substr(start, end - start);
+        std::size_t stop = all.find('\n', start);
+        if (stop == std::string::npos) stop = all.size();
+        const std::string piece = all.substr(start, stop - start);
         const int bullet_height = static_cast<int>(0.8 * lines_to_diagram_y(1));
-        draw_diagram_element(25, left, y, left + n, y + bullet_height, "", "", 25, 5, l, t, r, b);
-        draw_diagram_text(piece.c_str(), left + n + g, y, right, bottom, TEXT_WRAP | TEXT_TOP | 1, l, t, r, last);
+        if (draw) draw_diagram_element(25, left, y, left + n, y + bullet_height, "", "", 25, 5, l, t, r, b);
+        last = panel_text(draw, piece.c_str(), left + n + g, y, right, bottom, TEXT_WRAP | TEXT_TOP | 1);
         y = last;
-        start = end + 1;
+        start = stop + 1;
       } while (start <= all.size());
     }
+    end = last;
     y = last + lines_to_diagram_y(1);
   }
   diag_label_font();
+  return end;
+}
+
+// Draws a panel laid out by `panel` (drawing when given true, returning where
+// it ends), its fonts a step smaller at a time while it would end below
+// `bottom`, down to a size that still reads; the font size is put back after.
+template <class Panel>
+void draw_panel_above(int bottom, const Panel& panel) {
+  const double kept = diagram.font_factor;
+  for (int step = 0; step < 8 && panel(false) > bottom; ++step) diagram.font_factor *= 0.95;
+  panel(true);
+  diagram.font_factor = kept;
+}
+
+}  // namespace
+
+void draw_how_it_works_above(const char* heading, const char* const* texts, int count, int left, int top, int right,
+                             int bottom) {
+  draw_panel_above(bottom, [&](bool draw) { return how_it_works(draw, heading, texts, count, left, top, right, bottom); });
+}
+
+void draw_how_it_works(const char* heading, const char* const* texts, int count, int left, int top, int right,
+                       int bottom) {
+  how_it_works(true, heading, texts, count, left, top, right, bottom);
+}
+
+void draw_results_panel(const char* heading, const char* const* pairs, int count, int left, int top, int right,
+                        int bottom) {
+  results_panel(true, heading, pairs, count, left, top, right, bottom);
+}
+
+void draw_results_panel_above(const char* heading, const char* const* pairs, int count, int left, int top, int right,
+                              int bottom) {
+  draw_panel_above(bottom, [&](bool draw) { return results_panel(draw, heading, pairs, count, left, top, right, bottom); });
 }
 
 int arrow_shaft_width() { return static_cast<int>(measure_logpixels_x() * 0.025 * zoom + 0.5); }

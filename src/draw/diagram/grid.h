@@ -32,6 +32,10 @@ void draw_how_it_works_above(const char* heading, const char* const* texts, int 
 // ending at the first null or empty heading); ends with the label font.
 void draw_results_panel(const char* heading, const char* const* pairs, int count, int left, int top, int right,
                         int bottom);
+// The same, its fonts smaller where the paragraphs would run below `bottom`
+// (diagram units); the font size is put back after.
+void draw_results_panel_above(const char* heading, const char* const* pairs, int count, int left, int top, int right,
+                              int bottom);
 
 // The arrow's shaft width in device pixels: 1/40 inch at the zoom.
 int arrow_shaft_width();

@@ -142,6 +142,11 @@ int picture_diagram_top() {
   return static_cast<int>(std::ceil((picture_top - drawing.origin_y) / diagram.y_scale));
 }
 
+int picture_panel_bottom() {
+  return static_cast<int>((page_footer_top() - line_height / 2 - drawing.origin_y) / diagram.y_scale) -
+         diagram.y_offset;
+}
+
 std::int16_t end_picture_diagram_page() {
   diagram.font_factor = 1.0;
   draw_page_footer(totlist, 1, agelist->num_lives != 0, page_left_margin(picture_row), picture_width, 2);

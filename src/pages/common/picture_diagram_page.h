@@ -64,6 +64,11 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title);
 // Where the page begun last leaves room under its heading, in diagram units
 // (at no offset): negative where the drawing starts lower.
 int picture_diagram_top();
+// Where the text panel of the page begun last must end, half a line above
+// the footer, in diagram units at the current offset: its texts keep their
+// size as the drawing shrinks, so a long panel (large fonts, long sentences)
+// is set smaller to end there.
+int picture_panel_bottom();
 // The footer of the page begun last, then the diagram drawing ended; its
 // answer.
 std::int16_t end_picture_diagram_page();

@@ -441,17 +441,16 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
       else if (is_testamentary_plan() && letter != 'q') pairs = numbers_texts_testamentary(i, f);
       else if (replacement) pairs = numbers_texts_wealth_replacement(i, f);
       else pairs = numbers_texts_standard(i, f);
-      draw_benefit_pairs(pairs, panel_left, panel_top, graph_area_width, graph_area_height);
+      draw_benefit_pairs(pairs, panel_left, panel_top, graph_area_width, picture_panel_bottom());
     } else {
       how_it_works_texts texts;
       if (sale) texts = how_it_works_gift_and_sale(i, row);
       else if (!totlist->estate_flag && is_testamentary_plan() && letter != 'q') texts = how_it_works_testamentary(i, row);
       else if (replacement) texts = how_it_works_wealth_replacement(i, row);
       else texts = how_it_works_standard(i, row);
-      // The panel ends half a line above the footer, its fonts smaller where
-      // its paragraphs are long (a flip unitrust insured from its payments).
-      const int panel_bottom = static_cast<int>((page_footer_top() - line_height / 2 - drawing.origin_y) / diagram.y_scale);
-      draw_how_it_works_texts(texts, panel_left, panel_top, graph_area_width, panel_bottom);
+      // Its fonts smaller where its paragraphs are long (a flip unitrust
+      // insured from its payments).
+      draw_how_it_works_texts(texts, panel_left, panel_top, graph_area_width, picture_panel_bottom());
     }
   }
   set_diagram_offset(0, 0);

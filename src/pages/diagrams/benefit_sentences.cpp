@@ -658,7 +658,7 @@ benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
 
 // ---- drawing
 
-void draw_benefit_pairs(const benefit_pairs& pairs, int left, int top, int width, int page_height) {
+void draw_benefit_pairs(const benefit_pairs& pairs, int left, int top, int width, int bottom) {
   const char* texts[6] = {};
   int count = 0;
   for (int k = 0; k < 3 && !pairs[2 * k].empty(); ++k) {
@@ -666,7 +666,7 @@ void draw_benefit_pairs(const benefit_pairs& pairs, int left, int top, int width
     texts[2 * k + 1] = pairs[2 * k + 1].c_str();
     ++count;
   }
-  draw_results_panel("Benefits", texts, 2 * count, left, top, width, page_height);
+  draw_results_panel_above("Benefits", texts, 2 * count, left, top, width, bottom);
 }
 
 void draw_how_it_works_texts(const how_it_works_texts& paragraphs, int left, int top, int width, int bottom) {

@@ -56,8 +56,9 @@ how_it_works_texts how_it_works_wealth_replacement(int option, int page_row);
 how_it_works_texts how_it_works_gift_and_sale(int option, int page_row);
 how_it_works_texts how_it_works_testamentary(int option, int page_row);
 
-// Draw the texts in a panel from (left, top) to (width, page height).
-void draw_benefit_pairs(const benefit_pairs& pairs, int left, int top, int width, int page_height);
+// Draw the texts in a panel from (left, top) to width, its fonts smaller where
+// it would end below `bottom` (diagram units).
+void draw_benefit_pairs(const benefit_pairs& pairs, int left, int top, int width, int bottom);
 // The same for the how-it-works paragraphs, in smaller fonts where they would
 // run below `bottom`.
 void draw_how_it_works_texts(const how_it_works_texts& texts, int left, int top, int width, int bottom);

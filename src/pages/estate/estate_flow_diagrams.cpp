@@ -272,11 +272,11 @@ void time_cells(const frame& f, int right, int height, int count) {
 void results_panel(const std::string (&pairs)[6], int left, int top) {
   const char* p[6];
   for (int i = 0; i < 6; ++i) p[i] = pairs[i].c_str();
-  draw_results_panel("Results", p, 6, left, top, graph_area_width, graph_area_height);
+  draw_results_panel_above("Results", p, 6, left, top, graph_area_width, picture_panel_bottom());
 }
 void how_it_works_panel(const char* heading, const std::string (&texts)[3], int left, int top) {
   const char* t[3] = {texts[0].c_str(), texts[1].c_str(), texts[2].c_str()};
-  draw_how_it_works(heading, t, 3, left, top, graph_area_width, graph_area_height);
+  draw_how_it_works_above(heading, t, 3, left, top, graph_area_width, picture_panel_bottom());
 }
 
 std::string today_text(int k) {
@@ -612,13 +612,13 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
     replacement_pieces(f, k, true, plan);
     if (f.portrait) {
       if (numbers) {
-        if (single) heir_replacement_results(f.band_left(), f.band_top(), graph_area_width, graph_area_height, k);
-        else couple_replacement_results(f.band_left(), f.band_top(), graph_area_width, graph_area_height, k);
+        if (single) heir_replacement_results(f.band_left(), f.band_top(), graph_area_width, picture_panel_bottom(), k);
+        else couple_replacement_results(f.band_left(), f.band_top(), graph_area_width, picture_panel_bottom(), k);
       } else {
         if (single)
-          heir_replacement_how_it_works(f.band_left(), f.band_top(), graph_area_width, graph_area_height, k, page_id);
+          heir_replacement_how_it_works(f.band_left(), f.band_top(), graph_area_width, picture_panel_bottom(), k, page_id);
         else
-          couple_replacement_how_it_works(f.band_left(), f.band_top(), graph_area_width, graph_area_height, k, page_id);
+          couple_replacement_how_it_works(f.band_left(), f.band_top(), graph_area_width, picture_panel_bottom(), k, page_id);
       }
     }
     return end_frame(f);
@@ -932,7 +932,7 @@ std::int16_t simple_will_heir_diagram(std::int16_t page_id, std::int16_t, std::i
 
 // ---- the panels of the two-estate wealth-replacement diagram
 
-void heir_replacement_results(int left, int top, int page_width, int page_height, int slot) {
+void heir_replacement_results(int left, int top, int page_width, int bottom, int slot) {
   const int k = slot;
   if (!valid(k)) return;
   std::string today = today_text(k) + "\nYour heir's estate is worth " + diagram_money(bldlist->second_estate) + ".";
@@ -950,10 +950,10 @@ void heir_replacement_results(int left, int top, int page_width, int page_height
   add_left_out_of_family(second, k);
   const std::string h1 = year_heading(d1), h2 = year_heading(d2);
   const char* pairs[6] = {"Today", today.c_str(), h1.c_str(), first.c_str(), h2.c_str(), second.c_str()};
-  draw_results_panel("Results", pairs, 6, left, top, page_width, page_height);
+  draw_results_panel_above("Results", pairs, 6, left, top, page_width, bottom);
 }
 
-void couple_replacement_results(int left, int top, int page_width, int page_height, int slot) {
+void couple_replacement_results(int left, int top, int page_width, int bottom, int slot) {
   const int k = slot;
   if (!valid(k)) return;
   std::string today;
@@ -972,10 +972,10 @@ void couple_replacement_results(int left, int top, int page_width, int page_heig
   add_left_out_of_family(second, k);
   const std::string h1 = year_heading(d1), h2 = year_heading(d2);
   const char* pairs[6] = {"Today", today.c_str(), h1.c_str(), first.c_str(), h2.c_str(), second.c_str()};
-  draw_results_panel("Results", pairs, 6, left, top, page_width, page_height);
+  draw_results_panel_above("Results", pairs, 6, left, top, page_width, bottom);
 }
 
-void heir_replacement_how_it_works(int left, int top, int page_width, int page_height, int slot, int page_id) {
+void heir_replacement_how_it_works(int left, int top, int page_width, int bottom, int slot, int page_id) {
   const int k = slot;
   if (!valid(k)) return;
   std::string texts[3];
@@ -995,10 +995,10 @@ void heir_replacement_how_it_works(int left, int top, int page_width, int page_h
              "remaining trust principal and your heir's own estate pass to the same ultimate heirs (" +
              second_relative() + ") at the same time.  " + distribution_sentence(k);
   const char* t[3] = {texts[0].c_str(), texts[1].c_str(), texts[2].c_str()};
-  draw_how_it_works("How it works", t, 3, left, top, page_width, page_height);
+  draw_how_it_works_above("How it works", t, 3, left, top, page_width, bottom);
 }
 
-void couple_replacement_how_it_works(int left, int top, int page_width, int page_height, int slot, int page_id) {
+void couple_replacement_how_it_works(int left, int top, int page_width, int bottom, int slot, int page_id) {
   const int k = slot;
   if (!valid(k)) return;
   const bool credit = ev::shelter_trust_plan(k) > 0, insurance = insured(k);
@@ -1029,5 +1029,5 @@ void couple_replacement_how_it_works(int left, int top, int page_width, int page
   texts[2] += " pass to family members.";
   if (!kept_or_sold(k)) texts[2] += "  " + distribution_sentence(k);
   const char* t[3] = {texts[0].c_str(), texts[1].c_str(), texts[2].c_str()};
-  draw_how_it_works("How it works", t, 3, left, top, page_width, page_height);
+  draw_how_it_works_above("How it works", t, 3, left, top, page_width, bottom);
 }

@@ -35,10 +35,11 @@ std::int16_t simple_will_heir_diagram(std::int16_t page_id, std::int16_t slot, s
 void append_bequest_distribution(std::string& text, int slot);
 
 // The text panels of the two-estate wealth-replacement diagram in portrait,
-// drawn in the band from (left, top) to the page's width and height: the
+// drawn in the band from (left, top) to the page's width, ending above
+// `bottom` (its fonts smaller where it would run below): the
 // "Results" panel (numbers) and the "How it works" panel (how it works) of a
 // single person with an heir and of a married couple.
-void heir_replacement_results(int left, int top, int page_width, int page_height, int slot);
-void couple_replacement_results(int left, int top, int page_width, int page_height, int slot);
-void heir_replacement_how_it_works(int left, int top, int page_width, int page_height, int slot, int page_id);
-void couple_replacement_how_it_works(int left, int top, int page_width, int page_height, int slot, int page_id);
+void heir_replacement_results(int left, int top, int page_width, int bottom, int slot);
+void couple_replacement_results(int left, int top, int page_width, int bottom, int slot);
+void heir_replacement_how_it_works(int left, int top, int page_width, int bottom, int slot, int page_id);
+void couple_replacement_how_it_works(int left, int top, int page_width, int bottom, int slot, int page_id);

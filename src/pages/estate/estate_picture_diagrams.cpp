@@ -107,12 +107,12 @@ struct page_frame {
   }
   void how_it_works(const char* heading, const std::string& a, const std::string& b, const std::string& c) const {
     const char* texts[3] = {a.c_str(), b.c_str(), c.c_str()};
-    draw_how_it_works(heading, texts, 3, g.band_left, g.band_top, graph_area_width, graph_area_height);
+    draw_how_it_works_above(heading, texts, 3, g.band_left, g.band_top, graph_area_width, picture_panel_bottom());
   }
   void results(const std::string pairs[], int count) const {
     const char* texts[6] = {};
     for (int k = 0; k < count && k < 6; ++k) texts[k] = pairs[k].c_str();
-    draw_results_panel("Results", texts, count, g.band_left, g.band_top, graph_area_width, graph_area_height);
+    draw_results_panel_above("Results", texts, count, g.band_left, g.band_top, graph_area_width, picture_panel_bottom());
   }
 };
 

@@ -1208,9 +1208,13 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
       auto_page_breaks = 0;
       return 0;
     }
-    // The plan's caption never ends a page: when its first row (below a
-    // blank line) would not fit, the caption goes over with it.
-    check_lines_fit(2);
+    // The plan's caption never ends a page, and a plan's rows stay under
+    // it: when they (below a blank line) would not fit, the caption goes over
+    // with them, so that a page never goes on with rows whose plan is named
+    // only on the page before. (A survey of one plan in 21 rows breaks where
+    // it must.)
+    const int rows = letter(plan) == 'r' || letter(plan) == 'n' || schedule(plan) != 0 ? 1 : survey_steps() + 1;
+    check_lines_fit(survey_steps() == 20 ? 2 : rows + 1);
     set_font_bold_italic(get_font_scale());
     line(lead_plan_full_name(plan), m);
     advance_lines(1);

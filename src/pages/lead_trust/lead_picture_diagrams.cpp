@@ -162,7 +162,7 @@ std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers
     const std::string annual_heading = "Annual " + suffix, future_heading = "Future " + suffix;
     const char* pairs[6] = {"Immediate", immediate.c_str(), annual_heading.c_str(), annual.c_str(),
                             future_heading.c_str(), future.c_str()};
-    draw_results_panel("Benefits", pairs, 6, g.band_left, g.band_top, graph_area_width, graph_area_height);
+    draw_results_panel_above("Benefits", pairs, 6, g.band_left, g.band_top, graph_area_width, picture_panel_bottom());
   } else {
     std::string step1, step2, step3;
     if (testamentary) {
@@ -182,7 +182,7 @@ std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers
     lead_payment_how_it_works_sentence(step2, i);
     if (!testamentary && (grantor || super)) step2 += "  You pay income tax on all of the trust's taxable income.";
     const char* texts[3] = {step1.c_str(), step2.c_str(), step3.c_str()};
-    draw_how_it_works("How it Works", texts, 3, g.band_left, g.band_top, graph_area_width, graph_area_height);
+    draw_how_it_works_above("How it Works", texts, 3, g.band_left, g.band_top, graph_area_width, picture_panel_bottom());
   }
   diag_plain_font();
   end_graph_page(portrait ? 0 : 1);
