@@ -487,8 +487,8 @@ const field_layout* layout_field(int r, const char* name) {
   return nullptr;
 }
 
-// Every double of the case file has its range, and every range names a field
-// that is there.
+// Every double and every 16-bit word of the case file (counts, dates, flags
+// and choices) has its range, and every range names a field that is there.
 TEST(CaseRanges, EveryNumberOfTheFileHasARange) {
   std::set<std::pair<int, std::string>> ranged;
   for (const case_field_range& range : case_field_ranges()) {
@@ -500,7 +500,8 @@ TEST(CaseRanges, EveryNumberOfTheFileHasARange) {
     const record_layout& layout = *case_record_layouts[r];
     for (std::size_t i = 0; i < layout.field_count; ++i) {
       const field_layout& field = layout.fields[i];
-      if (field.kind != field_kind::f64 && field.kind != field_kind::sale_flags) continue;
+      if (field.kind != field_kind::f64 && field.kind != field_kind::sale_flags && field.kind != field_kind::i16)
+        continue;
       EXPECT_TRUE(ranged.count({r, field.name})) << layout.name << "->" << field.name << " has no range";
     }
   }
@@ -558,8 +559,14 @@ TEST_F(CaseFileTest, EveryFieldOutsideItsRangeIsRefusedOrReset) {
       auto file = old_case_file("7.5D", 750);
       kept.put_back();
       fake.windows.clear();
-      EXPECT_EQ(read_image(file), 0) << bound << " " << ::testing::PrintToString(window_texts());
-      EXPECT_EQ(element(range.record, field, 0), bound);
+      EXPECT_GE(read_image(file), 0) << bound << " " << ::testing::PrintToString(window_texts());
+      // The organization and disclaimer are held to those installed, and a
+      // mortality table the gift date no longer allows gives way to 2010CM.
+      const double read = element(range.record, field, 0);
+      if (name == "totlist->head_save" || name == "totlist->num_disc" || name == "totlist->ask_mort_table")
+        EXPECT_TRUE(read >= range.low && read <= range.high) << read;
+      else
+        EXPECT_EQ(read, bound);
     }
   }
 }
