@@ -80,7 +80,7 @@ const case_field_range field_ranges[] = {
     {R_OPTLIST, "orig_adj_rate", -derived, derived, reset, whole, "saved adjusted rate"},
     {R_OPTLIST, "disc_factor", -derived, derived, reset, whole, "discount factor"},
     {R_OPTLIST, "period_add", -derived, derived, reset, whole, "period addition"},
-    {R_OPTLIST, "first_period", -derived, derived, reset, whole, "first period"},
+    {R_OPTLIST, "first_period", 0, 1, reset, whole, "first period"},
     {R_OPTLIST, "freq_adjust", -derived, derived, reset, whole, "frequency adjustment"},
     {R_OPTLIST, "ret_adjust", -derived, derived, reset, whole, "expected return adjustment"},
     {R_OPTLIST, "tax_free_per_year", -derived, derived, reset, whole, "tax-free amount a year"},
@@ -121,8 +121,8 @@ const case_field_range field_ranges[] = {
     {R_LEADIN, "askgst", 0, dollars, refuse, whole, "GST exemption available"},
     {R_LEADIN, "yield", -investment_rate, investment_rate, refuse, lead_plan, "rate of income"},
     {R_LEADIN, "appreciation", -investment_rate, investment_rate, refuse, lead_plan, "rate of appreciation"},
-    {R_LEADIN, "askfirst", 0, dollars, refuse, whole, "first payout to survey"},
-    {R_LEADIN, "asklast", 0, dollars, refuse, whole, "last payout to survey"},
+    {R_LEADIN, "askfirst", 0, 1, refuse, whole, "first payout to survey"},
+    {R_LEADIN, "asklast", 0, 1, refuse, whole, "last payout to survey"},
     {R_LEADIN, "pv_rate", 0, 1, refuse, whole, "present value rate"},
     {R_LEADIN, "flags", 0, dollars, refuse, lead_plan, "cost of sale"},
     // bldlist
@@ -566,6 +566,32 @@ std::string check_case_ranges(case_images& images, std::string& field_name) {
       if (range.scope != range_scope::whole) what += use.noun + std::to_string(slot + 1);
       return what + " (" + number_text(value) + ") is outside " + number_text(range.low) + " to " +
              number_text(range.high) + ".";
+    }
+  }
+
+  // A lead annuity trust pays at most its principal a year (a one-year trust
+  // the principal grown a year at the IRS rate; a payout up to 1 is a rate),
+  // a lead unitrust at most all of it.
+  if (!images[R_LEADIN].empty()) {
+    const auto f64_of = [&](const char* name, std::uint32_t e) {
+      const field_layout* f = find_field(R_LEADIN, name);
+      return get_f64(images[R_LEADIN].data() + f->file_offset + 8 * e);
+    };
+    const double principal = f64_of("principal", 0);
+    const double rate = images[R_TOTLIST].empty()
+                            ? 0
+                            : get_f64(images[R_TOTLIST].data() + find_field(R_TOTLIST, "lead_irs_rate")->file_offset);
+    const double grown = i16_of(R_LEADIN, "years") == 1 && std::isfinite(rate) && rate > 0
+                             ? std::round(principal * (1 + rate))
+                             : principal;
+    for (int p = 0; p < lead_plans; ++p) {
+      const double payout = f64_of("annuity", static_cast<std::uint32_t>(p));
+      const std::uint8_t* letter = images[R_LEADIN].data() + find_field(R_LEADIN, "char_opt")->file_offset + 2 * p;
+      const double most = get_i16(letter) == 'u' ? 1.0 : std::max(grown, 1.0);
+      if (payout <= most) continue;
+      field_name = "leadin->annuity";
+      return "The charitable payout of lead trust plan " + std::to_string(p + 1) + " (" + number_text(payout) +
+             ") is more than " + (most == 1.0 ? std::string("all of the principal") : "the principal (" + number_text(most) + ")") + ".";
     }
   }
 

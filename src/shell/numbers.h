@@ -20,8 +20,9 @@ enum number_format : std::int16_t {
 
 // The number text of x rounded at 10^n (n 0 or negative), blank-filled on the
 // left to `width` characters (a smaller width never cuts the text). Values
-// that are not finite, or of 10^18 and more, are written as "###" so that the
-// text stays short.
+// of 10^18 and more are written with three digits and a power of ten
+// ("$1.25E+21"), so that the text stays short; a value that is no number, or
+// one rounded far above its units, as "###".
 void format_number(double x, char* buffer, std::int16_t width, std::int16_t n, std::int16_t dollar);
 // format_number with width 0, written into the presentation: right-aligned in
 // `width` columns, or at the current position when `width` is 0.

@@ -431,6 +431,11 @@ TEST_F(CaseFileTest, CountsOutOfRangeChangeNothing) {
       {"optlist->defer_date", [] { put_text(optlist->defer_date[3], "nan"); }},
       {"paylist->pay_begin", [] { put_text(paylist->pay_begin[0], "2/30/2026"); }},
       {"new70list->first_installment_date", [] { put_text(new70list->first_installment_date[2], "0/0/0"); }},
+      // A lead annuity trust paying more than its principal a year (a payout
+      // of $1,000,000,000 printed "###" for its payments), a lead unitrust
+      // more than all of it.
+      {"leadin->annuity", [] { leadin->char_opt[1] = 'a', leadin->principal = 1e6, leadin->annuity[1] = 1000000.01; }},
+      {"leadin->annuity", [] { leadin->char_opt[1] = 'u', leadin->annuity[1] = 1.01; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -555,6 +560,9 @@ TEST_F(CaseFileTest, EveryFieldOutsideItsRangeIsRefusedOrReset) {
       const kept_records kept;
       // A day that its month has is a bound of its own.
       if (std::string(range.field).ends_with("day")) bound = std::min(bound, 28.0);
+      // A lead trust pays at most its principal a year: the principal is
+      // then the largest too.
+      if (name == "leadin->annuity") leadin->principal = bound;
       set_element(range.record, field, 0, bound);
       auto file = old_case_file("7.5D", 750);
       kept.put_back();
