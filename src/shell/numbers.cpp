@@ -112,12 +112,17 @@ std::string_view exact_digits(double f, int decimals, char (&out)[64]) {
   return std::string_view(out, static_cast<std::size_t>(p - out));
 }
 
+}  // namespace
+
+std::string decimal_text(double x, int decimals) {
+  if (!std::isfinite(x)) return too_large_mark;
+  return std::fabs(x) < largest_written ? fixed_text(x, decimals) : power_text(x);
+}
+
+namespace {
 void write_percent(char* buffer, double x, std::int16_t decimals) {
   if (output_device == OUTPUT_EXCEL && std::isfinite(x)) send_double_number(x, decimals, NUMBER_PERCENTAGE);
-  std::string text = !std::isfinite(x)                ? too_large_mark
-                     : std::fabs(x) < largest_written ? fixed_text(x, decimals)
-                                                      : power_text(x);
-  text += '%';
+  std::string text = decimal_text(x, decimals) + '%';
   std::memcpy(buffer, text.c_str(), text.size() + 1);
 }
 }  // namespace

@@ -10,6 +10,7 @@
 // OUTPUT_EXCEL) the formatters also hand the value itself to the export
 // writer, so that the cell is numeric and not only text.
 #include <cstdint>
+#include <string>
 
 // Number formats of the export writer's numeric cells.
 enum number_format : std::int16_t {
@@ -45,6 +46,10 @@ std::int16_t decimals_needed(double x, std::int16_t m);
 // Decimals worth showing for x, at least `minimum`.
 std::int16_t decimal_places(double x, std::int16_t minimum);
 
+// x by "%.*f" as the C locale writes it, for the texts that put a number
+// among words; as format_number, 10^18 and more with a power of ten and no
+// number as "###" (never "nan" or "inf").
+std::string decimal_text(double x, int decimals);
 // x by "%.*f%%" with decimals_needed(x, m) decimals.
 void format_percent(char* buffer, double x, std::int16_t m);
 // x by "%.*f%%" with the given decimals.

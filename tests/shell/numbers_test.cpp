@@ -420,6 +420,26 @@ TEST_F(Numbers, PercentTexts) {
   }
 }
 
+// The numbers pages put among words ("Income 5.25%", a start year's rate)
+// read as "%.*f" writes them, but a rate or ratio that is no number or
+// beyond any figure never reads "nan" or "inf" (as "Income nan%" did).
+TEST_F(Numbers, DecimalTextsNeverSayNanOrInf) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double x;
+    int decimals;
+    const char* expected;
+  } rows[] = {
+      {5.25, 2, "5.25"}, {-0.125, 1, "-0.1"}, {1234567.891, 3, "1234567.891"},
+      {nan, 2, "###"},   {inf, 1, "###"},     {-inf, 0, "###"},
+      {1e308, 4, "1.00E+308"}, {-2.5e19, 0, "-2.50E+19"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(decimal_text(r.x, r.decimals), r.expected) << r.x;
+  char buffer[64];
+  format_percent(buffer, nan, 2);
+  EXPECT_STREQ(buffer, "###%");
+}
+
 // The percent texts are what the C library's "%.*f%%" writes in the C locale.
 TEST_F(Numbers, PercentTextsMatchTheCLibrary) {
   std::mt19937_64 random(7);
