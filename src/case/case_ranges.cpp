@@ -315,7 +315,7 @@ const case_field_range field_ranges[] = {
     {R_PAYLIST, "period_days", 0, 366, reset, whole, "days in the first payment period"},
     {R_PAYLIST, "days_credited", 0, 366, reset, whole, "days credited to the first payment"},
     {R_PAYLIST, "full_pay", 0, 9, refuse, option, "partial payment choice"},
-    {R_PAYLIST, "pay_year", 0, last_date_year, refuse, option, "year of the partial payment"},
+    {R_PAYLIST, "pay_year", 0, last_date_year + max_age, refuse, option, "year of the partial payment"},
     {R_PAYLIST, "part_flag", 0, 1, refuse, option, "partial first payment choice"},
     // agelist
     {R_AGELIST, "ages", 0, max_age, refuse, whole, "age"},
@@ -399,7 +399,7 @@ const case_field_range field_ranges[] = {
     {R_BLDLIST, "first_years", 0, max_age, refuse, whole, "years to the first death"},
     {R_BLDLIST, "second_years", 0, max_age, refuse, whole, "years between the deaths"},
     {R_BLDLIST, "ages_deferred", 0, max_age, refuse, plan, "age payments start"},
-    {R_BLDLIST, "defyr", 0, max_age, refuse, plan, "years of deferral"},
+    {R_BLDLIST, "defyr", 0, last_date_year + max_age, refuse, plan, "year of the first deferred payment"},
     // newlist
     {R_NEWLIST, "retirement_plan", 0, 1, refuse, whole, "retirement plan choice"},
     {R_NEWLIST, "gst_flag", 0, 1, refuse, whole, "GST tax choice"},
