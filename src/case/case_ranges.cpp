@@ -25,6 +25,10 @@ constexpr double projection_years = 75;
 // Months of IRS discount rates either side of the first table month.
 constexpr double irs_months = 12 * 300;
 
+// The bits a sale flags word may hold: the old tax-exempt mark, the sale and
+// the user's change of it.
+constexpr std::int16_t sale_flag_bits = SALE_OLD_EXEMPT | SALE_SELL | SALE_CH_SELL;
+
 constexpr auto refuse = range_action::refuse;
 constexpr auto reset = range_action::reset;
 constexpr auto whole = range_scope::whole;
@@ -550,9 +554,24 @@ std::string check_case_ranges(case_images& images, std::string& field_name) {
         case field_kind::i16: at += 2 * e; value = get_i16(at); break;
         default: continue;
       }
+      const int slot = static_cast<int>(e / per_slot);
+      // The sale flags' word beside the cost holds only the sale bits.
+      if (field->kind == field_kind::sale_flags) {
+        std::uint8_t* word = image.data() + field->file_offset + 10 * e;
+        const std::int16_t bits = get_i16(word);
+        if ((bits & ~sale_flag_bits) != 0) {
+          if (slot >= use.used) {
+            put_i16(word, 0);
+          } else {
+            field_name = std::string(case_record_layouts[range.record]->name) + "->" + range.field;
+            std::string what = "The sale choices";
+            if (range.scope != range_scope::whole) what += use.noun + std::to_string(slot + 1);
+            return what + " (" + std::to_string(bits) + ") are outside 0 to " + std::to_string(sale_flag_bits) + ".";
+          }
+        }
+      }
       if (value >= range.low && value <= range.high) continue;
       if (range.missing_allowed && std::isnan(value)) continue;
-      const int slot = static_cast<int>(e / per_slot);
       if (range.action == range_action::reset || slot >= use.used) {
         const double fresh = range.low <= 0 && range.high >= 0 ? 0 : range.low;
         if (field->kind == field_kind::i16)

@@ -436,6 +436,9 @@ TEST_F(CaseFileTest, CountsOutOfRangeChangeNothing) {
       // more than all of it.
       {"leadin->annuity", [] { leadin->char_opt[1] = 'a', leadin->principal = 1e6, leadin->annuity[1] = 1000000.01; }},
       {"leadin->annuity", [] { leadin->char_opt[1] = 'u', leadin->annuity[1] = 1.01; }},
+      // A sale flags word with bits no sale choice has.
+      {"leadin->flags", [] { leadin->flags[1][3].word = 8; }},
+      {"bldlist->s_flags", [] { bldlist->s_flags[75].word = -1; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
