@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +35,7 @@
 #include "config/settings_files.h"
 #include "draw/diagram/pictures.h"
 #include "draw/drawing.h"
+#include "fuzz_case_pages.h"
 #include "output/orientation.h"
 #include "output/output_hooks.h"
 #include "output/output_state.h"
@@ -116,27 +120,41 @@ std::vector<std::vector<std::int16_t>> program_row_groups() {
   return groups;
 }
 
-void write_every_page() {
+void write_every_page(std::string* text) {
   const int program = totlist->prog_num & 3;
   for (const auto& group : program_row_groups()) {
     totlist->num_charts[program] = static_cast<std::int16_t>(group.size());
     for (std::size_t i = 0; i < group.size(); ++i) totlist->chart_format[program][i] = group[i];
     for (std::int16_t device : {OUTPUT_TEXT, OUTPUT_RTF}) {
+      if (text != nullptr && device != OUTPUT_TEXT) continue;
       if (!open_chart_file(chart_path)) return;
       output_device = device;
       write_presentation_file(0);
+      if (text == nullptr) continue;
+      std::ifstream written(chart_path, std::ios::binary);
+      text->append(std::istreambuf_iterator<char>(written), {});
     }
   }
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int write_case_pages(std::span<const std::uint8_t> bytes, const std::function<void()>& adjust, std::string* text) {
   static const bool once = ready();
   (void)once;
+  int read = -1;
   run_case_input([&] {
-    if (read_input_image(std::span(data, size), "fuzz.inp", 1, 0) >= 0 && prepare_output(0)) write_every_page();
+    read = read_input_image(bytes, "fuzz.inp", 1, 0);
+    if (read >= 0) {
+      if (adjust) adjust();
+      if (prepare_output(0)) write_every_page(text);
+    }
   });
   output_device = OUTPUT_SCREEN;
+  return read;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  write_case_pages(std::span(data, size), {}, nullptr);
   return 0;
 }

@@ -69,9 +69,6 @@ namespace {
 constexpr unsigned MSG_FILE = 0x20;  // passed with file messages; the reporter ignores it
 constexpr int SCRAMBLED_FROM = 660;
 constexpr std::size_t DATE_SIZE = 12;
-// The payments of one installment sale are one block, whose size the format
-// keeps in a signed 16-bit number.
-constexpr int MAX_INSTALLMENTS = 32767 / 8;
 constexpr int NUM_OLD_TEXTS = 50;
 
 const struct {
@@ -286,6 +283,9 @@ parse_status parse_blocks(block_input& in, parsed_case& pc) {
     return parse_status::damaged;
   }
 
+  // Whether the lead trust's record follows: no other value says.
+  if (!count_in_range(in, "totlist->lead_first", image_i16(tot, R_TOTLIST, "lead_first"), 0, 1))
+    return parse_status::damaged;
   if (image_i16(tot, R_TOTLIST, "lead_first") == 0) {
     if (!read_image(in, pc, R_LEADIN, scrambled)) return parse_status::damaged;
     if (!count_in_range(in, "leadin->num_options", image_i16(pc.images[R_LEADIN], R_LEADIN, "num_options"), 0,
@@ -315,7 +315,7 @@ parse_status parse_blocks(block_input& in, parsed_case& pc) {
     for (int i = 0; i < num_options; ++i) {
       int n = image_i16(pc.images[R_NEW70], R_NEW70, "num_installments", i);
       if (letter(i) != 'b' || n <= 1) continue;
-      if (!count_in_range(in, "new70list->num_installments", n, 2, MAX_INSTALLMENTS)) return parse_status::damaged;
+      if (!count_in_range(in, "new70list->num_installments", n, 2, most_installments)) return parse_status::damaged;
       installment_image& inst = pc.installments[i];
       std::vector<std::uint8_t> block(static_cast<std::size_t>(n) * 8);
       if (!read_block(in, "ibs70list installment payments", block.data(), static_cast<long>(block.size()), scrambled))

@@ -1,7 +1,8 @@
 #pragma once
 // The ranges the numbers and dates of a case file must lie in to be read. A
 // file holds raw doubles and 16-bit words: a damaged or hand-made one may hold
-// numbers no screen takes (not a number, infinite, 1e308, a year of -32768),
+// numbers no screen takes (not a number, infinite, 1e308, a year of -32768,
+// a flag of 2 or a choice past the screen's last),
 // which the calculations and pages cannot make sense of. Each field an input
 // screen sets gets that screen's limits; a value outside them refuses the
 // file, naming the field. Values the program derives itself are recomputed
@@ -33,6 +34,10 @@ struct case_field_range {
   // gave): kept as it is, so such a case opens and asks for its rate.
   bool missing_allowed = false;
 };
+
+// The most installments a bargain sale can have: their amounts are one block
+// of the file, whose size the format keeps in a signed 16-bit number.
+inline constexpr int most_installments = 32767 / 8;
 
 // A date kept as three words (year, month and day fields of one record).
 struct case_date_fields {

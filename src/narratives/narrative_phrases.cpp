@@ -99,9 +99,7 @@ void write_amount(const char* suffix, double value, int exponent, bool cents_fla
 
 void write_decimal(const char* suffix, double value, int most_decimals, bool years) {
   if (skipping()) return;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals_needed(value, static_cast<std::int16_t>(most_decimals)), value);
-  std::string text = buffer;
+  std::string text = decimal_text(value, decimals_needed(value, static_cast<std::int16_t>(most_decimals)));
   if (years) text += text == "1" ? " year" : " years";
   narrative_append(text, suffix);
 }
@@ -236,9 +234,8 @@ annuity_split annuity_split_of(int slot, double principal) {
 
 namespace {
 std::string years_text(double years) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals_needed(years, 1), years);
-  return std::string(buffer) + (std::string(buffer) == "1" ? " year" : " years");
+  const std::string number = decimal_text(years, decimals_needed(years, 1));
+  return number + (number == "1" ? " year" : " years");
 }
 }  // namespace
 

@@ -18,9 +18,19 @@ namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Amounts are written digit by digit; from 10^18 on the digits would be noise
-// and the text longer than any caller's buffer, so such values get a marker.
+// and the text longer than any caller's buffer, so such values are written
+// with a power of ten ("$1.25E+21"), as a growth compounded over many years
+// can make them. A value that is no number (a calculation's fault) gets a
+// marker.
 constexpr double largest_written = 1e18;
 constexpr const char* too_large_mark = "###";
+
+// A value of 10^18 or more: three digits and its power of ten.
+std::string power_text(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2E", x);
+  return text;
+}
 
 // Writes `text` right-aligned in `width` (never cut).
 void write_padded(char* buffer, const char* text, int width) {
@@ -102,10 +112,17 @@ std::string_view exact_digits(double f, int decimals, char (&out)[64]) {
   return std::string_view(out, static_cast<std::size_t>(p - out));
 }
 
+}  // namespace
+
+std::string decimal_text(double x, int decimals) {
+  if (!std::isfinite(x)) return too_large_mark;
+  return std::fabs(x) < largest_written ? fixed_text(x, decimals) : power_text(x);
+}
+
+namespace {
 void write_percent(char* buffer, double x, std::int16_t decimals) {
   if (output_device == OUTPUT_EXCEL && std::isfinite(x)) send_double_number(x, decimals, NUMBER_PERCENTAGE);
-  std::string text = std::isfinite(x) && std::fabs(x) < largest_written ? fixed_text(x, decimals) : too_large_mark;
-  text += '%';
+  std::string text = decimal_text(x, decimals) + '%';
   std::memcpy(buffer, text.c_str(), text.size() + 1);
 }
 }  // namespace
@@ -136,7 +153,10 @@ void format_number(double x, char* buffer, std::int16_t width, std::int16_t n, s
   double f = x + 0.5 * power_of_ten(n);
   if (f >= largest_written) {
     send();
-    write_padded(buffer, too_large_mark, width);
+    if (x >= largest_written)
+      write_padded(buffer, ((negative ? "-" : "") + std::string(dollar ? "$" : "") + power_text(x)).c_str(), width);
+    else  // rounded at a position far above the units
+      write_padded(buffer, too_large_mark, width);
     return;
   }
   // The digits are those of f's exact decimal expansion: dividing f down and

@@ -10,6 +10,7 @@
 // OUTPUT_EXCEL) the formatters also hand the value itself to the export
 // writer, so that the cell is numeric and not only text.
 #include <cstdint>
+#include <string>
 
 // Number formats of the export writer's numeric cells.
 enum number_format : std::int16_t {
@@ -20,8 +21,9 @@ enum number_format : std::int16_t {
 
 // The number text of x rounded at 10^n (n 0 or negative), blank-filled on the
 // left to `width` characters (a smaller width never cuts the text). Values
-// that are not finite, or of 10^18 and more, are written as "###" so that the
-// text stays short.
+// of 10^18 and more are written with three digits and a power of ten
+// ("$1.25E+21"), so that the text stays short; a value that is no number, or
+// one rounded far above its units, as "###".
 void format_number(double x, char* buffer, std::int16_t width, std::int16_t n, std::int16_t dollar);
 // format_number with width 0, written into the presentation: right-aligned in
 // `width` columns, or at the current position when `width` is 0.
@@ -44,6 +46,10 @@ std::int16_t decimals_needed(double x, std::int16_t m);
 // Decimals worth showing for x, at least `minimum`.
 std::int16_t decimal_places(double x, std::int16_t minimum);
 
+// x by "%.*f" as the C locale writes it, for the texts that put a number
+// among words; as format_number, 10^18 and more with a power of ten and no
+// number as "###" (never "nan" or "inf").
+std::string decimal_text(double x, int decimals);
 // x by "%.*f%%" with decimals_needed(x, m) decimals.
 void format_percent(char* buffer, double x, std::int16_t m);
 // x by "%.*f%%" with the given decimals.

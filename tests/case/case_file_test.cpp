@@ -431,6 +431,14 @@ TEST_F(CaseFileTest, CountsOutOfRangeChangeNothing) {
       {"optlist->defer_date", [] { put_text(optlist->defer_date[3], "nan"); }},
       {"paylist->pay_begin", [] { put_text(paylist->pay_begin[0], "2/30/2026"); }},
       {"new70list->first_installment_date", [] { put_text(new70list->first_installment_date[2], "0/0/0"); }},
+      // A lead annuity trust paying more than its principal a year (a payout
+      // of $1,000,000,000 printed "###" for its payments), a lead unitrust
+      // more than all of it.
+      {"leadin->annuity", [] { leadin->char_opt[1] = 'a', leadin->principal = 1e6, leadin->annuity[1] = 1000000.01; }},
+      {"leadin->annuity", [] { leadin->char_opt[1] = 'u', leadin->annuity[1] = 1.01; }},
+      // A sale flags word with bits no sale choice has.
+      {"leadin->flags", [] { leadin->flags[1][3].word = 8; }},
+      {"bldlist->s_flags", [] { bldlist->s_flags[75].word = -1; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -487,8 +495,8 @@ const field_layout* layout_field(int r, const char* name) {
   return nullptr;
 }
 
-// Every double of the case file has its range, and every range names a field
-// that is there.
+// Every double and every 16-bit word of the case file (counts, dates, flags
+// and choices) has its range, and every range names a field that is there.
 TEST(CaseRanges, EveryNumberOfTheFileHasARange) {
   std::set<std::pair<int, std::string>> ranged;
   for (const case_field_range& range : case_field_ranges()) {
@@ -500,7 +508,8 @@ TEST(CaseRanges, EveryNumberOfTheFileHasARange) {
     const record_layout& layout = *case_record_layouts[r];
     for (std::size_t i = 0; i < layout.field_count; ++i) {
       const field_layout& field = layout.fields[i];
-      if (field.kind != field_kind::f64 && field.kind != field_kind::sale_flags) continue;
+      if (field.kind != field_kind::f64 && field.kind != field_kind::sale_flags && field.kind != field_kind::i16)
+        continue;
       EXPECT_TRUE(ranged.count({r, field.name})) << layout.name << "->" << field.name << " has no range";
     }
   }
@@ -554,12 +563,21 @@ TEST_F(CaseFileTest, EveryFieldOutsideItsRangeIsRefusedOrReset) {
       const kept_records kept;
       // A day that its month has is a bound of its own.
       if (std::string(range.field).ends_with("day")) bound = std::min(bound, 28.0);
+      // A lead trust pays at most its principal a year: the principal is
+      // then the largest too.
+      if (name == "leadin->annuity") leadin->principal = bound;
       set_element(range.record, field, 0, bound);
       auto file = old_case_file("7.5D", 750);
       kept.put_back();
       fake.windows.clear();
-      EXPECT_EQ(read_image(file), 0) << bound << " " << ::testing::PrintToString(window_texts());
-      EXPECT_EQ(element(range.record, field, 0), bound);
+      EXPECT_GE(read_image(file), 0) << bound << " " << ::testing::PrintToString(window_texts());
+      // The organization and disclaimer are held to those installed, and a
+      // mortality table the gift date no longer allows gives way to 2010CM.
+      const double read = element(range.record, field, 0);
+      if (name == "totlist->head_save" || name == "totlist->num_disc" || name == "totlist->ask_mort_table")
+        EXPECT_TRUE(read >= range.low && read <= range.high) << read;
+      else
+        EXPECT_EQ(read, bound);
     }
   }
 }

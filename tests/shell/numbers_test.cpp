@@ -83,9 +83,11 @@ TEST_F(Numbers, FormatNumberHouseStyle) {
       {-0.004, 0, -2, 1, "$0.00"},
       {-0.004, 5, -2, 0, " 0.00"},  // width equal to the signed text
       {-0.004, 6, -2, 1, " $0.00"},
-      // Values with no sensible digits keep the text short.
-      {1e18, 0, -2, 1, "###"},
-      {-1e300, 5, 0, 0, "  ###"},
+      // Values with no sensible digits keep the text short: from 10^18 on
+      // three digits and a power of ten, no number a marker.
+      {1e18, 0, -2, 1, "$1.00E+18"},
+      {-1e300, 5, 0, 0, "-1.00E+300"},
+      {-1.2345e21, 12, -2, 1, "  -$1.23E+21"},
       {5, 0, 300, 0, "###"},  // a rounding position far above the units
       {std::numeric_limits<double>::infinity(), 0, -2, 0, "###"},
       {std::numeric_limits<double>::quiet_NaN(), 0, -2, 0, "###"},
@@ -153,7 +155,7 @@ TEST_F(Numbers, FormatNumberDigitsOfTrickyValues) {
       {0.49999999999999994, 0, 0, 0, "1"},
       {4503599627370495.5, 0, 0, 0, "4,503,599,627,370,496"},
       {9007199254740993.0, 0, 0, 1, "$9,007,199,254,740,992"},
-      {999999999999999999.0, 0, 0, 0, "###"},
+      {999999999999999999.0, 0, 0, 0, "1.00E+18"},  // the double is 10^18
       {999999999999999872.0, 0, 0, 0, "999,999,999,999,999,872"},
       {99999999999999.995, 0, -2, 0, "100,000,000,000,000.00"},
       {12345678.125, 0, -2, 0, "12,345,678.13"},
@@ -416,6 +418,26 @@ TEST_F(Numbers, PercentTexts) {
       format_percent(buffer, r.x, static_cast<std::int16_t>(r.decimals));
     EXPECT_STREQ(buffer, r.expected) << "x " << r.x << " decimals " << r.decimals;
   }
+}
+
+// The numbers pages put among words ("Income 5.25%", a start year's rate)
+// read as "%.*f" writes them, but a rate or ratio that is no number or
+// beyond any figure never reads "nan" or "inf" (as "Income nan%" did).
+TEST_F(Numbers, DecimalTextsNeverSayNanOrInf) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double x;
+    int decimals;
+    const char* expected;
+  } rows[] = {
+      {5.25, 2, "5.25"}, {-0.125, 1, "-0.1"}, {1234567.891, 3, "1234567.891"},
+      {nan, 2, "###"},   {inf, 1, "###"},     {-inf, 0, "###"},
+      {1e308, 4, "1.00E+308"}, {-2.5e19, 0, "-2.50E+19"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(decimal_text(r.x, r.decimals), r.expected) << r.x;
+  char buffer[64];
+  format_percent(buffer, nan, 2);
+  EXPECT_STREQ(buffer, "###%");
 }
 
 // The percent texts are what the C library's "%.*f%%" writes in the C locale.

@@ -16,6 +16,7 @@
 #include "output/output_state.h"
 #include "output/page_metrics.h"
 #include "output/page_picture.h"
+#include "shell/numbers.h"
 
 chart_records_t last_chart_records;
 
@@ -139,11 +140,7 @@ struct chart_page {
 
 std::vector<std::string> value_labels(const axis_scale_t& a) {
   std::vector<std::string> labels;
-  for (int k = 0; k <= a.intervals; ++k) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", a.decimals, k * a.tick_step);
-    labels.emplace_back(text);
-  }
+  for (int k = 0; k <= a.intervals; ++k) labels.push_back(decimal_text(k * a.tick_step, a.decimals));
   return labels;
 }
 

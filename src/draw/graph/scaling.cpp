@@ -13,6 +13,7 @@
 #include "output/output_state.h"
 #include "output/page_metrics.h"
 #include "output/orientation.h"
+#include "shell/numbers.h"
 
 namespace {
 // The line spacing in pixels of a graph title written as a text line.
@@ -137,7 +138,7 @@ axis_scale_t scale_bar_stacks(const double* series1, const double* series2, cons
       totals[i] = static_cast<std::int16_t>(totals[i] + heights[3 * i + layer]);
     }
     if (percent) {
-      std::snprintf(labels[i], bar_label_size, "%.1f%%", sum);
+      std::snprintf(labels[i], bar_label_size, "%s%%", decimal_text(sum, 1).c_str());
     } else {
       // Only drawn: on the spreadsheet it arms no number cell that the
       // chart's data table would take for its first text.

@@ -150,8 +150,8 @@ void income_appreciation_note(const double (*yield)[MAX_YEARS], const double (*a
 std::string format_rate_text(double value, int decimals, int times, int parentheses, int fixed) {
   const int d = fixed ? decimals : decimals_needed(value, static_cast<std::int16_t>(decimals));
   char text[64];
-  std::snprintf(text, sizeof text, "%s%.*f%s%s", parentheses ? "(" : "", d, value, times ? "x%" : "%",
-                parentheses ? ")" : "");
+  std::snprintf(text, sizeof text, "%s%s%s%s", parentheses ? "(" : "", decimal_text(value, d).c_str(),
+                times ? "x%" : "%", parentheses ? ")" : "");
   return text;
 }
 

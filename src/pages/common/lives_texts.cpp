@@ -20,11 +20,7 @@ std::string tab_if_rtf(int count) { return on_rtf() ? std::string(count, '\t') :
 int life_count(const agelist_record* ages) { return std::clamp<int>(ages->num_lives, 0, 10); }
 
 // The term in years with the fewest decimals (up to 4) that show it.
-std::string term_text(double years) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.*f", decimals_needed(years, 4), years);
-  return text;
-}
+std::string term_text(double years) { return decimal_text(years, decimals_needed(years, 4)); }
 std::string years_word(const std::string& number) { return number == "1" ? " year" : " years"; }
 
 std::string format_with(const char* pattern, const char* a, const char* b = "", const char* c = "") {

@@ -52,9 +52,7 @@ void print_lead_option_caption(int plan, int c) {
       // A payout entered in dollars has no rate to show.
       const double rate = leadin->annuity[plan] <= 1 ? leadin->annuity[plan] * 100 : 0;
       if (rate != 0) {
-        char number[40];
-        std::snprintf(number, sizeof number, "%.*f%%", decimals_needed(rate, payout_rate_decimals), rate);
-        text = number;
+        text = decimal_text(rate, decimals_needed(rate, payout_rate_decimals)) + "%";
       }
       break;
     }

@@ -30,7 +30,7 @@
 #include "shell/texts.h"
 
 namespace {
-std::string fixed(double x, int decimals) { return format_text("%.*f", decimals, x); }
+std::string fixed(double x, int decimals) { return decimal_text(x, decimals); }
 std::string fewest(double x, int most) { return fixed(x, decimals_needed(x, static_cast<std::int16_t>(most))); }
 std::string ref(int k) { return "[" + std::to_string(k) + "]"; }
 

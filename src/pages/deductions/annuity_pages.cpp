@@ -63,7 +63,7 @@ bool genders_shown() {
   return totlist->life_off <= 200;
 }
 
-std::string one_decimal(double x) { return format_text("%.1f", x); }
+std::string one_decimal(double x) { return decimal_text(x, 1); }
 
 // The formatter takes lines of at most 131 characters: a longer text goes
 // in pieces cut after a blank, joined again as they come.
@@ -331,7 +331,7 @@ int print_assumptions(int i, std::int16_t page_id) {
     const std::string label = discount_rate_label();
     const double percent = totlist->irs_rate * 100;
     const int decimals = std::max<int>(1, decimals_needed(percent, 4));
-    row(take(&r.discount_rate), "", label, format_text("%.*f%%", decimals, percent));
+    row(take(&r.discount_rate), "", label, decimal_text(percent, decimals) + "%");
   } else if (!compact) {
     advance_lines(1);
   }
@@ -503,7 +503,7 @@ int print_elective_schedule(int i, int column, int width) {
     annuity_tax_for_start_year(&t, i, k);
     const double rate = flex_start_rate(i, k);
     const double year_gain = t.gain_per_year;
-    cells({flex_start_date_text(i, flexlist->first_start[i] + k), start_ages(i, k), format_text("%.*f%%", decimals, rate)});
+    cells({flex_start_date_text(i, flexlist->first_start[i] + k), start_ages(i, k), decimal_text(rate, decimals) + "%"});
     if (gain) cells({money_text(long_term_gain_part(year_gain, i))});
     double ordinary = t.ordinary;
     if (short_gain && year_gain > 0) ordinary += short_term_gain_part(year_gain, i);
@@ -543,10 +543,10 @@ int print_elective_value_schedule(int i, int exclusion_columns, int column, int 
     if (exclusion_columns) {
       flex_start_taxation t;
       annuity_tax_for_start_year(&t, i, k);
-      cells({format_text("%.3f", t.exclusion_ratio), one_decimal(report_gain ? t.gain_years : t.return_multiple)});
+      cells({decimal_text(t.exclusion_ratio, 3), one_decimal(report_gain ? t.gain_years : t.return_multiple)});
     }
     const double factor = flex_work != nullptr ? flex_work[FLEX_START_YEARS * i + k] : optlist->charity_frac[i];
-    cells({format_text("%.*f%%", decimals, rate), money_text(rate / 100 * principal), money_text((1 - factor) * principal)});
+    cells({decimal_text(rate, decimals) + "%", money_text(rate / 100 * principal), money_text((1 - factor) * principal)});
     format_text_line(".br");
   }
   format_text_line(".ENDCOL");

@@ -16,6 +16,7 @@
 #include "output/page_hooks.h"
 #include "output/page_table.h"
 #include "output/text_format.h"
+#include "shell/numbers.h"
 #include "shell/output_device.h"
 
 namespace {
@@ -30,11 +31,7 @@ std::string years_text(const tax_tier& t) {
   return text;
 }
 
-std::string cents_text(double x) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", x);
-  return text;
-}
+std::string cents_text(double x) { return decimal_text(x, 2); }
 
 // On RTF every row of the table is a section of five columns: the years
 // and the four amounts.

@@ -46,10 +46,11 @@ double charitable_deduction(int i) { return diagram_deduction(i, bldlist->totals
 
 
 
+// `pattern` with its "%.*f" written by the shared formatter.
 std::string printf_text(const char* pattern, double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, pattern, decimals, value);
-  return text;
+  std::string text = pattern;
+  const std::size_t at = text.find("%.*f");
+  return at == std::string::npos ? text : text.replace(at, 4, decimal_text(value, decimals));
 }
 // "%.*f" with the fewest decimals up to 4.
 std::string years_text(double years) { return printf_text("%.*f years", years, decimals_needed(years, 4)); }

@@ -140,10 +140,7 @@ std::string lead_payout_text(int plan, int decimals, bool with_name) {
     case 0: {
       const double rate = result(4, plan) * 100;
       if (rate != 0) {
-        char number[40];
-        std::snprintf(number, sizeof number, "%.*f%%", decimals_needed(rate, static_cast<std::int16_t>(decimals)),
-                      rate);
-        text = number;
+        text = decimal_text(rate, decimals_needed(rate, static_cast<std::int16_t>(decimals))) + "%";
       }
       break;
     }

@@ -276,10 +276,10 @@ std::int16_t buildup_additions_page(std::int16_t id, std::int16_t page_index) {
       write_left_cell(format_year_label(bldlist->yr + k, k).c_str(), 4);
       char text[48];
       if (c.annuity) {
-        std::snprintf(text, sizeof text, " %5.*f ", decimals, bldlist->annuity[i][p]);
+        std::snprintf(text, sizeof text, " %5s ", decimal_text(bldlist->annuity[i][p], decimals).c_str());
         write_centered_cell(text, 7);
         advance_columns(1);
-        std::snprintf(text, sizeof text, "%.3f ", addition_value(i, oy_exclusion_ratio, p));
+        std::snprintf(text, sizeof text, "%s ", decimal_text(addition_value(i, oy_exclusion_ratio, p), 3).c_str());
         write_right_cell(text, 6);
       }
       if (c.ages) {

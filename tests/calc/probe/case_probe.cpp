@@ -444,6 +444,9 @@ int probe_main(int argc, char** argv, const probe_extension* extension) {
     // memory stays as assigned.
     const totlist_record assigned = *totlist;
     if (!case_file) keep_rate_in_use();
+    // A lead trust case holds its lead trust inputs, as the program marks
+    // them in use once Lead Trust Projections is used.
+    if (totlist->prog_num == 3) totlist->lead_first = 0;
     const bool saved = save_input_file(folder_of_path(save_path), file_part_of_path(save_path), 0);
     *totlist = assigned;
     if (!saved) {
