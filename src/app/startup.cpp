@@ -248,9 +248,11 @@ void win_main(const std::string& command_line) {
     title_auto_close = 0;
     state.title_auto_close = false;
   }
-  // Asking the print system for its default printer takes a while: after
-  // the title, which shows no pages, so that the first window comes sooner.
-  load_default_printer();
+  // Asking the print system for its default printer takes a while, and the
+  // page metrics it sets measure the presentation's fonts: both wait until
+  // the next window (the main list, or the opening window) is drawn, and are
+  // done before any key or click is handled.
+  platform::current().when_drawn(load_default_printer);
   state.starting_up = false;
   update_discount_rates();
   std::int16_t program = state.program_argument;

@@ -164,6 +164,10 @@ void Backend::button_set_default(Handle, bool) {}
 void Backend::button_set_check(Handle, bool) {}
 bool Backend::button_checked(Handle) { return false; }
 
+void Backend::when_drawn(std::function<void()> work) {
+  if (work) work();
+}
+
 bool Backend::get_message(Message& message) {
   message = Message{};
   return false;

@@ -7,6 +7,7 @@
 // The default backend is headless and needs no display; the Qt backend
 // (platform/qt) replaces it in the program, and tests install fakes.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -506,6 +507,11 @@ class Backend : public SystemServices {
   // false for WM_QUIT (and, in the headless backend, when the queue is empty).
   virtual bool get_message(Message& message);
   virtual bool peek_message(Message& message, bool remove);
+  // Runs `work` once the windows shown so far are drawn on the screen, before
+  // the next message is taken from the queue: start-up work the first screen
+  // does not need waits until that screen shows. Without a screen (the
+  // headless backend) it runs at once.
+  virtual void when_drawn(std::function<void()> work);
   virtual void post_message(Handle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam);
   virtual void post_quit_message(int code);
   virtual std::intptr_t send_message(Handle window, std::uint32_t message, std::uintptr_t wparam,

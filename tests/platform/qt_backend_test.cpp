@@ -726,6 +726,34 @@ TEST_F(QtWindows, TimersPostTheirIdUntilKilled) {
   EXPECT_FALSE(qt.peek_message(m, true) && m.message == WM_TIMER);
 }
 
+// Start-up work the first screen does not need waits until the windows
+// shown are drawn and the program's own messages are handled, and runs once,
+// before the next message is handed over.
+TEST_F(QtWindows, WorkWaitingForTheDrawingRunsAfterThePaintsAndBeforeTheNextMessage) {
+  auto& qt = backend();
+  qt.invalidate_rect(child, nullptr, true);
+  qt.post_message(child, WM_USER + 7, 0, 0);
+  int runs = 0;
+  bool painted_first = false;
+  qt.when_drawn([&] {
+    ++runs;
+    painted_first = has(WM_PAINT);
+  });
+  Message m;
+  ASSERT_TRUE(qt.get_message(m));
+  EXPECT_EQ(m.message, WM_USER + 7u);
+  EXPECT_EQ(runs, 0);
+  qt.set_timer(child, 10102, 5);
+  ASSERT_TRUE(qt.get_message(m));
+  qt.kill_timer(child, 10102);
+  EXPECT_EQ(m.message, WM_TIMER);
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(painted_first);
+  while (qt.peek_message(m, true)) {
+  }
+  EXPECT_EQ(runs, 1);
+}
+
 TEST_F(QtWindows, FontsMapTheWindowsFacesToMetricCompatibleOnes) {
   auto& qt = backend();
   DC dc = qt.get_dc(child);

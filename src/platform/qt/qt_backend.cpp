@@ -172,7 +172,7 @@ int QtBackend::line_height(int font) { return QFontMetrics(state_->screen_font(f
 
 void QtBackend::set_screen_font(int font, const FontSpec& font_spec) { state_->screen_fonts[font] = make_font(font_spec); }
 
-TextMetrics QtBackend::screen_font_metrics(int font) { return metrics_of(state_->screen_font(font)); }
+TextMetrics QtBackend::screen_font_metrics(int font) { return state_->metrics(state_->screen_font(font)); }
 
 bool QtBackend::display_found() {
   QScreen* screen = QApplication::primaryScreen();

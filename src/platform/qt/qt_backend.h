@@ -128,6 +128,7 @@ class QtBackend : public Backend, public ClassControls {
 
   bool get_message(Message& message) override;
   bool peek_message(Message& message, bool remove) override;
+  void when_drawn(std::function<void()> work) override;
   void post_message(Handle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) override;
   void post_quit_message(int code) override;
   std::intptr_t send_message(Handle window, std::uint32_t message, std::uintptr_t wparam,

@@ -178,7 +178,7 @@ BrushHandle QtBackend::select_brush(DC dc, BrushHandle brush) {
 
 TextMetrics QtBackend::text_metrics(DC dc) {
   DeviceContext* c = state_->dc(dc);
-  return metrics_of(c == nullptr ? state_->screen_font(1) : c->font);
+  return state_->metrics(c == nullptr ? state_->screen_font(1) : c->font);
 }
 
 int QtBackend::text_extent(DC dc, std::string_view text) {

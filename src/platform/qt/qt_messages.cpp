@@ -129,9 +129,28 @@ bool QtBackend::State::filter_event(QObject* watched, QEvent* event) {
   }
 }
 
+void QtBackend::when_drawn(std::function<void()> work) {
+  if (work) state_->after_drawing.push_back(std::move(work));
+}
+
+// Once the paints the windows shown so far wait for are done and the
+// program's own messages are handled, the work runs; input stays with the
+// toolkit meanwhile, so that no key or click is handled before it.
+void QtBackend::State::run_after_drawing() {
+  if (after_drawing.empty() || !queue.empty()) return;
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (!queue.empty()) return;
+  std::vector<std::function<void()>> work;
+  work.swap(after_drawing);
+  for (auto& w : work) w();
+}
+
 bool QtBackend::get_message(Message& message) {
-  while (state_->queue.empty() && !state_->quit)
+  state_->run_after_drawing();
+  while (state_->queue.empty() && !state_->quit) {
     QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    state_->run_after_drawing();
+  }
   if (state_->queue.empty()) {
     state_->quit = false;
     message = Message{};
@@ -152,7 +171,9 @@ bool QtBackend::get_message(Message& message) {
 }
 
 bool QtBackend::peek_message(Message& message, bool remove) {
-  QApplication::processEvents(QEventLoop::AllEvents);
+  state_->run_after_drawing();
+  QApplication::processEvents(state_->after_drawing.empty() ? QEventLoop::AllEvents
+                                                           : QEventLoop::ExcludeUserInputEvents);
   if (state_->queue.empty()) {
     message = Message{};
     return false;

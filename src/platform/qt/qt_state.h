@@ -122,6 +122,9 @@ struct QtBackend::State {
   std::map<int, QFont> screen_fonts;
 
   std::deque<Message> queue;
+  // Work waiting for the windows shown so far to be drawn (when_drawn).
+  std::vector<std::function<void()>> after_drawing;
+  void run_after_drawing();
   bool quit = false;
   unsigned current_modifiers = 0;
   // Input events taken from the toolkit, kept until their message is dispatched.
@@ -169,6 +172,14 @@ struct QtBackend::State {
       o = o->parent();
     }
     return 0;
+  }
+  // Each font's metrics, measured once: the screens ask for them on every
+  // field and row they lay out. Few fonts are ever made; the cap only guards.
+  QHash<QFont, TextMetrics> measured_fonts;
+  TextMetrics metrics(const QFont& font) {
+    if (auto it = measured_fonts.constFind(font); it != measured_fonts.cend()) return it.value();
+    if (measured_fonts.size() >= 256) measured_fonts.clear();
+    return measured_fonts.insert(font, metrics_of(font)).value();
   }
   QFont screen_font(int code) const {
     auto it = screen_fonts.find(code);
