@@ -7,7 +7,7 @@
 #include "draw/color_schemes.h"
 #include "draw/drawing.h"
 #include "export/export_calls.h"
-#include "export/rtf.h"
+#include "output/document_events.h"
 #include "output/line_writer.h"
 #include "output/output_hooks.h"
 #include "output/orientation.h"
@@ -19,7 +19,7 @@
 
 void attach_drawing_to_output() {
   drawing.measure = measure_dc;
-  drawing.draw = output_suppressed || output_device == OUTPUT_EXCEL ? nullptr : draw_dc;
+  drawing.draw = output_suppressed || figures_in_cells() ? nullptr : draw_dc;
   drawing.origin_x = pos_x;
   drawing.origin_y = pos_y;
   drawing.view_zoom = zoom;
@@ -101,13 +101,12 @@ void end_graph(std::int16_t) {
   // comes after the picture (in RTF that ends the picture's paragraph, else
   // the footer's columns would take the picture in).
   const bool in_place = page_picture_in_place();
-  const bool line_after = output_device != OUTPUT_WORDPERFECT;
+  const bool line_after = pictures_end_with_line();
   pos_y += std::trunc(graph_area_height * drawing.graph_zoom_y);
   if (line_after && !in_place) advance_lines(1);
   const int w = static_cast<int>(graph_area_width * drawing.graph_zoom_x);
   const int h = static_cast<int>(graph_area_height * drawing.graph_zoom_y);
-  if (output_device == OUTPUT_RTF || output_device == OUTPUT_TEXT || output_device == OUTPUT_WORD ||
-      output_device == OUTPUT_WORDPERFECT || output_device == OUTPUT_EXCEL) {
+  if (output_to_file()) {
     const int left = static_cast<int>(drawing.origin_x), top = static_cast<int>(drawing.origin_y);
     int bottom = std::max(top + h, static_cast<int>(page_footer_top() - 2 * line_height));
     // The picture holds everything drawn in it: a frame's right border on
@@ -130,14 +129,7 @@ void end_graph(std::int16_t) {
     const int goal_w = in_place ? twips(wide, measure_logpixels_x()) : page_width_twips();
     const int high = in_place ? frame.height() : h;
     const int goal_h = in_place ? twips(high, measure_logpixels_y()) : page_height_twips();
-    if (picture && output_device == OUTPUT_RTF && output_file != nullptr) {
-      rtf_insert_wmf(output_file, picture->bits, wide, high, goal_w, goal_h);
-    } else if (picture && output_device != OUTPUT_TEXT) {
-      const int per_inch = measure_logpixels_y();
-      const double inches = std::trunc(pos_y / (per_inch > 0 ? per_inch : 96) * 1440) / 1440;
-      InsertWMF(picture->bits, static_cast<std::int16_t>(wide), static_cast<std::int16_t>(high),
-                static_cast<std::int16_t>(goal_w), static_cast<std::int16_t>(goal_h), static_cast<float>(inches), 0);
-    }
+    if (picture) place_recorded_picture(picture->bits, wide, high, goal_w, goal_h);
     if (in_place && line_after) advance_lines(1);
   }
   drawing.graph_zoom_x = drawing.graph_zoom_y = 1.0;

@@ -39,7 +39,7 @@ int failed(const char* message) {
 
 // The break the line writer left pending, taken before the next text.
 void take_pending_page_break() {
-  if (page_break_pending && auto_page_breaks && !starting_page) export_page_break();
+  if (page_break_pending && auto_page_breaks && !starting_page) export_next_page();
 }
 
 // What every text call does first; true when the text is to be sent.
@@ -160,12 +160,13 @@ int NextLine(int count) {
 
 int PageBreak() {
   if (output_suppressed) return 1;
-  if (!writer_page_break()) failed("Error writing external file format in PageBreak.");
+  FileFormat* writer = get_export_writer();
+  if (writer == nullptr || !writer->PageBreak()) failed("Error writing external file format in PageBreak.");
   export_line_has_text = 0;
   return 1;
 }
 
-int export_page_break() {
+int export_next_page() {
   if (auto& finish = export_hooks().finish_page) finish();
   float left = 0, right = 0, first = 0;
   if (!writer_get_current_indents(&left, &right, &first)) return 0;

@@ -35,8 +35,12 @@ int export_blanks(int n);
 
 // Lines, pages and indents (in character columns).
 int NextLine(int count);
+// The document goes on on a new page (the writer's PageBreak).
 int PageBreak();
-int export_page_break();
+// The line writer's pending break in a document: the page being left gets
+// its footer (the finish_page hook), the page breaks and the next page is
+// started with its heading.
+int export_next_page();
 int SetIndents(int a, int b, int c);
 int export_indent(int n);
 int export_pad_to_column(int column);

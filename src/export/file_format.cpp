@@ -182,9 +182,6 @@ std::int16_t writer_open() {
 std::int16_t writer_next_line() {
   return forward([](FileFormat& w) { return w.NextLine(); });
 }
-std::int16_t writer_page_break() {
-  return forward([](FileFormat& w) { return w.PageBreak(); });
-}
 std::int16_t writer_set_font(std::int16_t points, const char* face, std::int16_t weight, std::uint8_t charset,
                              std::uint8_t pitch_family) {
   return forward([&](FileFormat& w) { return w.SetFont(points, face, weight, charset, pitch_family); });

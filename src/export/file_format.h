@@ -93,7 +93,6 @@ int is_numeric_text(const char* text);
 // Forwarders: 0 when there is no writer, else the writer's answer.
 std::int16_t writer_open();
 std::int16_t writer_next_line();
-std::int16_t writer_page_break();
 std::int16_t writer_set_font(std::int16_t points, const char* face, std::int16_t weight, std::uint8_t charset,
                              std::uint8_t pitch_family);
 std::int16_t writer_set_style(std::int16_t points, std::int16_t bold, std::int16_t italic, std::int16_t underline);

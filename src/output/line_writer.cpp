@@ -82,9 +82,12 @@ namespace {
 void take_pending_break() {
   page_full = 0;
   if (page_break_pending && auto_page_breaks && !starting_page) {
+    // The page being left gets its footer in every document: RTF's here,
+    // Word's and WordPerfect's in export_next_page (its finish_page hook,
+    // set in output_hooks.cpp, is write_document_page_footer).
     if (on_rtf()) write_document_page_footer();
     if (on_word_or_wordperfect()) {
-      export_page_break();
+      export_next_page();
     } else {
       start_next_page();
       if (on_rtf()) rtf_resume_columns(output_file);

@@ -17,6 +17,8 @@
 
 #include "calc/shown_message.h"
 #include "export/recording_writer.h"
+#include "export/rtf.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_fixture.h"
@@ -256,6 +258,41 @@ TEST_F(OutputFixture, BadChartKindsEndTheOutputWithEveryStatePoppedAndTheFileClo
     EXPECT_EQ(output_state_depth(), 0);
     EXPECT_EQ(output_file, nullptr);
   }
+}
+
+// A table row's column events mean something only to the document that sets
+// rows as column sections: the plain-text file and the Word writer let them
+// pass without a byte, a call or a move of the pen.
+TEST_F(OutputFixture, TableRowEventsReachOnlyTheDocumentThatSetsColumns) {
+  const auto send_row = [] {
+    pos_y = 100;
+    begin_table_row(3, 10, 8);
+    next_table_column();
+    EXPECT_EQ(pos_y, 100) << "device " << output_device;
+  };
+  const std::string text = file_text([&](std::FILE* file) {
+    begin_test_output(OUTPUT_TEXT, file, surface);
+    send_row();
+  });
+  EXPECT_EQ(text, "");
+
+  writer_record() = {};
+  register_output_writer(OUTPUT_WORD, RecordingWriter::make);
+  begin_test_output(OUTPUT_WORD, nullptr, surface);
+  ASSERT_EQ(open_export_document("chart.doc", OUTPUT_WORD), 1);
+  writer_record().calls.clear();
+  send_row();
+  EXPECT_TRUE(writer_record().calls.empty()) << writer_record().trace();
+  close_export_document();
+  register_output_writer(OUTPUT_WORD, nullptr);
+
+  const std::string rtf = file_text([&](std::FILE* file) {
+    begin_test_output(OUTPUT_RTF, file, surface);
+    send_row();
+    rtf_end_table();
+  });
+  EXPECT_NE(rtf.find("\\cols3"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\column"), std::string::npos) << rtf;
 }
 
 }  // namespace

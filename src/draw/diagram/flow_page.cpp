@@ -14,6 +14,7 @@
 #include "draw/diagram/page_setup.h"
 #include "draw/diagram/text_box.h"
 #include "draw/drawing.h"
+#include "output/document_events.h"
 #include "output/orientation.h"
 #include "output/output_state.h"
 #include "output/page_frame.h"
@@ -51,9 +52,7 @@ void drawn_percent(double percent, char* buffer, std::int16_t decimals) {
 }
 
 bool on_picture_output() {
-  return !output_suppressed && (output_device == OUTPUT_RTF || output_device == OUTPUT_TEXT ||
-                                output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT ||
-                                output_device == OUTPUT_EXCEL);
+  return !output_suppressed && output_to_file();
 }
 
 // The text box of a label between boxes; returns the line height.
@@ -135,7 +134,7 @@ void begin_diagram_page(std::int16_t page_id, bool under_letterhead) {
     // A document's diagram is drawn where the page has it, below the
     // heading; the picture is cut to the drawing when it ends (end_graph).
     // A chart file's picture keeps its own place (its offsets line).
-    begin_page_picture(output_device != OUTPUT_TEXT);
+    begin_page_picture(pictures_stand_in_text());
     if (page_picture_in_place()) {
       attach_drawing_to_output();
       if (drawing.draw != nullptr) {

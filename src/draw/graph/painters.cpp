@@ -13,6 +13,7 @@
 #include "draw/graph/legend.h"
 #include "draw/graph/scaling.h"
 #include "export/export_calls.h"
+#include "output/document_events.h"
 #include "output/output_state.h"
 #include "output/page_metrics.h"
 #include "output/page_picture.h"
@@ -57,8 +58,7 @@ void keep_grid_clear_of(int W, int H, int left, std::int16_t count, const char* 
 }
 
 bool on_picture_output() {
-  return !output_suppressed && (output_device == OUTPUT_RTF || output_device == OUTPUT_TEXT ||
-                                output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT);
+  return !output_suppressed && output_to_file() && !figures_in_cells();
 }
 
 // What a painter changes on the surface and in the drawing state for the
@@ -106,7 +106,7 @@ struct chart_page {
         drawing.draw->select_pen(pen);
         if (landscape) drawing.draw->offset_window_org(0, -quarter);
       }
-    } else if (output_device == OUTPUT_EXCEL) {
+    } else if (figures_in_cells()) {
       send_data();
     }
   }

@@ -7,15 +7,14 @@
 
 #include "case/case_records.h"
 #include "config/settings_files.h"
+#include "output/document_events.h"
 #include "output/line_writer.h"
 #include "output/page_table.h"
 #include "shell/numbers.h"
-#include "shell/output_device.h"
 
 namespace {
 int generation() { return totlist != nullptr ? totlist->ask_mort_table : 4; }
-bool on_rtf() { return output_device == OUTPUT_RTF; }
-std::string tab_if_rtf(int count) { return on_rtf() ? std::string(count, '\t') : std::string(); }
+std::string tab_if_rtf(int count) { return row_texts_join_by_tabs() ? std::string(count, '\t') : std::string(); }
 
 int life_count(const agelist_record* ages) { return std::clamp<int>(ages->num_lives, 0, 10); }
 
@@ -121,7 +120,7 @@ void lives_block_row(const char* label, const char* value, int numbered, bool fi
     print_label_value_row(label, value, column, width, 1);
     return;
   }
-  if (on_rtf()) {
+  if (row_texts_join_by_tabs()) {
     const std::string text = std::string(first_row ? "[1]" : "") + "\t" + label;
     print_label_value_row(text.c_str(), value, 0, width, 1);
     return;
@@ -148,7 +147,7 @@ void print_lives_rows(const agelist_record* ages, const std::int16_t* genders, i
     if (genders != nullptr) value += genders[life] ? "Male " : "Female ";
     if (ages->isbirth) value += format_with("[%s]  ", ages->bdays[life]);
     value += std::to_string(ages->ages[life]);
-    if (k > 0 && output_device == OUTPUT_EXCEL) skip_excel_cell(10);
+    if (k > 0) skip_excel_cell(10);
     lives_block_row(k == 0 ? label.c_str() : "", value.c_str(), numbered != 0, k == 0 && numbered == 1, column,
                     width);
   }
@@ -287,7 +286,7 @@ std::string depreciable_factor_citation(const agelist_record* ages) {
 // ---- reference rows
 
 char* rtf_tab_prefix(char* buffer, int count) {
-  if (!on_rtf()) return buffer;
+  if (!row_texts_join_by_tabs()) return buffer;
   for (int k = 0; k < count; ++k) *buffer++ = '\t';
   *buffer = '\0';
   return buffer;
@@ -297,7 +296,7 @@ std::string rtf_tab_prefix(const std::string& citation, int count) { return tab_
 
 void print_ref_text_row(const char* reference, const char* text, int column, int lines) {
   const std::string ref = reference != nullptr ? reference : "";
-  if (on_rtf()) {
+  if (row_texts_join_by_tabs()) {
     print_text_line((ref + "\t" + text).c_str(), 0, lines);
     return;
   }
@@ -322,7 +321,7 @@ namespace {
 std::string subref_columns(const char* reference, const char* sub_reference, int column) {
   const std::string ref = reference != nullptr ? reference : "";
   const std::string sub = sub_reference != nullptr ? sub_reference : "";
-  if (on_rtf()) return ref + "\t" + sub + "\t";
+  if (row_texts_join_by_tabs()) return ref + "\t" + sub + "\t";
   if (!ref.empty()) {
     move_to_column(column);
     write_left(ref.c_str(), 5);

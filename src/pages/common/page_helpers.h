@@ -1,7 +1,6 @@
 #pragma once
 // Small helpers the page producers share: the number of options a page
-// shows, whether the page is being written into an RTF document, the bold
-// face of the page font, and an amount in dollars.
+// shows, the bold face of the page font, and an amount in dollars.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -20,9 +19,6 @@ namespace projection {
 // The options a projection page shows: at most its three plans.
 inline int option_count() { return std::clamp<int>(optlist->num_options, 0, MAX_PLANS); }
 }  // namespace projection
-
-// The page is written into an RTF document (its columns are tab stops there).
-inline bool on_rtf() { return output_device == OUTPUT_RTF && output_file != nullptr; }
 
 // The page font in bold, or plain again, at the page's font scale.
 inline void bold(bool on) {

@@ -11,6 +11,7 @@
 #include "case/option_predicates.h"
 #include "config/config.h"
 #include "export/export_calls.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/orientation.h"
@@ -242,7 +243,7 @@ void original_principal(std::int16_t id, int slot, int left, int width) {
     format_text_line((text + ".").c_str());
   }
   end_text_block();
-  if (output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT || output_device == OUTPUT_EXCEL) {
+  if (document_states_layout()) {
     set_export_left_margin(left);
     SetPageIndent2(0);
     SetPageSpan(static_cast<std::int16_t>(width));

@@ -10,7 +10,7 @@
 #include "case/case_records.h"
 #include "case/option_predicates.h"
 #include "config/config.h"
-#include "export/rtf.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
@@ -22,12 +22,11 @@ using page_helpers::option_count;
 
 const char* text_of(const case_pointer<const char>& p) { return p ? p.address : ""; }
 
-using page_helpers::on_rtf;
 
 // The label field of a row, on RTF the first column of a section of
 // count + 1 columns; returns the label's overrun of the plain-text line.
 int row_label(const char* label, int count, int left, int label_width, int column) {
-  if (on_rtf()) rtf_columns(output_file, count + 1, left + label_width, column);
+  begin_table_row(count + 1, left + label_width, column);
   move_to_column(left);
   write_left_cell(label, label_width);
   return text_label_overflow(label, label_width);
@@ -46,7 +45,7 @@ void value_cell(const char* text, int column, bool last, int overrun = 0) {
 }  // namespace
 
 int text_label_overflow(const char* label, int width) {
-  if (output_device != OUTPUT_TEXT || label == nullptr) return 0;
+  if (!labels_overflow_fields() || label == nullptr) return 0;
   return std::max(0, static_cast<int>(std::strlen(label)) - width);
 }
 
@@ -56,7 +55,7 @@ void print_option_column_heads(int left, int total_width, int annuity_blank) {
   const int column = row_column_width(total_width, count);
   set_font_bold(get_font_scale());
   for (int line = 0; line < 3; ++line) {
-    if (on_rtf()) rtf_columns(output_file, count + 1, left, column);
+    begin_table_row(count + 1, left, column);
     move_to_column_end_cell(left);
     for (int i = 0; i < count; ++i) {
       std::string text;

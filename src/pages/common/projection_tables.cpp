@@ -5,6 +5,7 @@
 #include "calc/result_records.h"
 #include "case/case_records.h"
 #include "export/export_calls.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
@@ -47,5 +48,5 @@ void amount_cell(double x, int width, bool dollar, bool last) {
 }
 
 void sum_rows_above(int first, int last) {
-  if (output_device == OUTPUT_EXCEL) SendSum(static_cast<std::int16_t>(first), static_cast<std::int16_t>(last));
+  SendSum(static_cast<std::int16_t>(first), static_cast<std::int16_t>(last));
 }

@@ -18,6 +18,7 @@
 #include "case/case_records.h"
 #include "case/option_predicates.h"
 #include "config/config.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
@@ -106,7 +107,7 @@ void print_sheet_row(const std::string& reference, const std::string& sub, int f
     return;
   }
   const int narrower = width - field * fields;
-  if (output_device == OUTPUT_RTF) {
+  if (row_texts_join_by_tabs()) {
     std::string joined = reference + "\t";
     if (fields == 2) joined += sub + "\t";
     print_label_value_row((joined + label).c_str(), value.c_str(), column, narrower, lines);
@@ -141,7 +142,7 @@ void print_counted_number_row(int numbered, int* reference, const std::string& l
 }
 
 void print_citation_line(const std::string& text, int column, int indent, int lines) {
-  if (output_device == OUTPUT_RTF) {
+  if (row_texts_join_by_tabs()) {
     print_text_line(("\t" + text).c_str(), column, lines);
     return;
   }
@@ -667,7 +668,7 @@ std::int16_t print_choice_of_benefits(int i, std::int16_t page_id) {
   } else {
     print_number_row(label, A, -2, 1, column, width, 3);
     plain();
-    const std::string tab = output_device == OUTPUT_RTF ? "\t" : "";
+    const std::string tab = row_texts_join_by_tabs() ? "\t" : "";
     const auto part = [&](const char* text, double value) {
       print_number_row((tab + text).c_str(), value, -2, 1, column + 3, width - 3, 1);
     };

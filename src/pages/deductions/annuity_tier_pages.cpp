@@ -9,7 +9,7 @@
 #include "calc/payout_solver.h"
 #include "case/case_records.h"
 #include "case/option_predicates.h"
-#include "export/rtf.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
@@ -17,7 +17,6 @@
 #include "output/page_table.h"
 #include "output/text_format.h"
 #include "shell/numbers.h"
-#include "shell/output_device.h"
 
 namespace {
 constexpr int cell = 12;
@@ -33,14 +32,8 @@ std::string years_text(const tax_tier& t) {
 
 std::string cents_text(double x) { return decimal_text(x, 2); }
 
-// On RTF every row of the table is a section of five columns: the years
-// and the four amounts.
-void begin_rtf_row(int year_width) {
-  if (output_device == OUTPUT_RTF) rtf_columns(output_file, 5, year_width, cell);
-}
-
-// A file rather than the screen or the printer.
-bool writing_file() { return output_device != OUTPUT_SCREEN && output_device != OUTPUT_CHART_PRINT; }
+// Every row of the table has five columns: the years and the four amounts.
+void begin_tier_row(int year_width) { begin_table_row(5, year_width, cell); }
 
 void write_page_heading(int i, int first_year, bool gain, int column, int width) {
   // The table is kept on one page with its heading.
@@ -55,7 +48,7 @@ void write_page_heading(int i, int first_year, bool gain, int column, int width)
   const char* first[] = {gain ? "Capital" : "", "Tax-free", "Ordinary", "Total"};
   const char* second[] = {gain ? "Gain" : "", "Portion", "Income", "Annuity"};
   for (int row = 0; row < 2; ++row) {
-    begin_rtf_row(column + width - 45);
+    begin_tier_row(column + width - 45);
     move_to_column(column);
     skip_cell_end_column(year_width);
     for (const char* text : row == 0 ? first : second) write_centered_cell(text, cell);
@@ -65,7 +58,7 @@ void write_page_heading(int i, int first_year, bool gain, int column, int width)
 
 void write_page_tier(const tax_tier& t, bool gain, int column, int width) {
   const std::string years = years_text(t);
-  begin_rtf_row(column + width - 45);
+  begin_tier_row(column + width - 45);
   move_to_column(column);
   write_left_cell(years.c_str(), width - 4 * cell);
   if (gain)
@@ -101,7 +94,7 @@ void write_tax_tiers(int i, int first_year, bool gain_column, int kind, int colu
       break;
     case TIERS_FILE:
       for (int k = 0; k < tax_tier_count; ++k) {
-        if (output_device == OUTPUT_TEXT) emit_text(tax_tier_file_line(tax_tiers[k], gain_column).c_str());
+        plain_text_line(tax_tier_file_line(tax_tiers[k], gain_column).c_str());
         advance_lines(1);
       }
       break;
@@ -155,7 +148,7 @@ std::int16_t write_tax_tier_info(int i, std::int16_t page_id, int kind) {
   const int column = page_left_margin(page_id);
   const int width = page_table[page_id].width;
   new_page_hook();
-  if (!writing_file() && kind != TIERS_TEXT_HEADED && kind != TIERS_TEXT) {
+  if (!output_to_file() && kind != TIERS_TEXT_HEADED && kind != TIERS_TEXT) {
     // Two lines down and at the page's margin, as a narrative page starts:
     // not on the edge of what the printer prints.
     advance_lines(2);
@@ -186,7 +179,7 @@ std::int16_t write_tax_tier_info(int i, std::int16_t page_id, int kind) {
     }
   }
   const std::int16_t counted = kind == TIERS_PAGE ? static_cast<std::int16_t>(page_select_counter()) : 0;
-  if (writing_file()) return 1;
+  if (output_to_file()) return 1;
   if (kind == TIERS_TEXT_HEADED || kind == TIERS_TEXT) return static_cast<std::int16_t>(kind);
   return counted;
 }

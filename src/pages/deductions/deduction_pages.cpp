@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "draw/drawing.h"
 #include "draw/graph/painters.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/orientation.h"
@@ -114,7 +115,7 @@ void print_deduction_rows(const char* label, int show_label, const double* deduc
                           const double* preferences, int first, int last, int page_id, int left) {
   const int precision = page_id == PAGE_ID_PERCENTAGE_DEDUCTIONS ? -1 : 0;
   const auto row = [&](const char* text, int shown, const double* values) {
-    if (output_device == OUTPUT_EXCEL) skip_excel_cell(10);
+    skip_excel_cell(10);
     double_spread(text, shown, values, first, last, left, label_columns, value_columns, page_id, precision);
   };
   if (page_id != PAGE_ID_AMT_PREFERENCE) {
@@ -262,7 +263,7 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
     continued.emplace(column_heads);
 
     if (new60list->compare_amounts && !pd) {
-      if (output_device == OUTPUT_EXCEL) skip_excel_cell(10);
+      skip_excel_cell(10);
       double_spread(nid ? "Principal Value" : "Principal Donated", 1, new60list->principal, first, last, left,
                     label_columns, value_columns, 1, 0);
       advance_lines(1);

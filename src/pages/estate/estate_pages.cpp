@@ -16,7 +16,7 @@
 #include "case/case_records.h"
 #include "case/option_predicates.h"
 #include "config/config.h"
-#include "export/rtf.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
@@ -34,7 +34,6 @@
 
 namespace {
 using page_helpers::projection::option_count;
-using page_helpers::on_rtf;
 bool testamentary_plan() { return bldlist->plan_type == 2 || bldlist->plan_type == 4; }
 bool lives_shown() { return agelist->num_lives > 0; }
 
@@ -106,7 +105,7 @@ constexpr int ws_label = 43, ws_column = 17, ws_amount = 12, ws_head_left = 41;
 // A row of the comparison: the label, then each column's amount (nothing
 // for an empty one).
 void ws_row(int m, int columns, const char* label, std::optional<double> will, std::optional<double> trust = {}) {
-  if (on_rtf()) rtf_columns(output_file, columns + 1, m + ws_label, ws_column);
+  begin_table_row(columns + 1, m + ws_label, ws_column);
   move_to_column(m);
   write_left_cell(label, ws_label);
   if (columns == 1) {
@@ -129,7 +128,7 @@ void ws_row(int m, int columns, const char* label, std::optional<double> will, s
 void ws_heads(int m, const std::vector<std::vector<const char*>>& lines) {
   bold(true);
   for (const auto& line : lines) {
-    if (on_rtf()) rtf_columns(output_file, static_cast<int>(line.size()) + 1, m + ws_head_left, ws_column);
+    begin_table_row(static_cast<int>(line.size()) + 1, m + ws_head_left, ws_column);
     move_to_column_end_cell(m + ws_head_left);
     for (std::size_t i = 0; i < line.size(); ++i) {
       if (i + 1 < line.size())
@@ -273,11 +272,11 @@ std::int16_t ws_testamentary(int m) {
   const bool gst = newlist->gst_flag != 0;
   const auto row = [&](const char* label, double value) { print_amount_row(label, &value, 1, m, t_label, t_values, 1); };
   advance_lines(1);
-  if (on_rtf()) rtf_columns(output_file, 2, m + ws_head_left, ws_column);
+  begin_table_row(2, m + ws_head_left, ws_column);
   move_to_column_end_cell(m + ws_head_left);
   write_centered("Bequest to", ws_column);
   end_columns_advance_lines(1);
-  if (on_rtf()) rtf_columns(output_file, 2, m + ws_head_left, ws_column);
+  begin_table_row(2, m + ws_head_left, ws_column);
   move_to_column_end_cell(m + ws_head_left);
   write_centered(gst ? "Grandchildren" : "Family", ws_column);
   end_columns_advance_lines(1);

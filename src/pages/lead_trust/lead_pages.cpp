@@ -15,7 +15,7 @@
 #include "config/config.h"
 #include "export/export_calls.h"
 #include "draw/diagram/wording.h"
-#include "export/rtf.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
@@ -74,7 +74,6 @@ int kind() { return leadin->lead_type; }
 char letter(int i) { return static_cast<char>(leadin->char_opt[i]); }
 bool charitable(int i) { return letter(i) == 'a' || letter(i) == 'u'; }
 int schedule(int i) { return new66list != nullptr ? new66list->schedule_type[i] : 0; }
-using page_helpers::on_rtf;
 bool calendar() { return config_header->calendar_years != 0; }
 bool less_gain_tax() { return config_header->subtract_gain_tax != 0; }
 
@@ -98,7 +97,7 @@ void line(const std::string& text, int left) { print_text_line(text.c_str(), lef
 // a percent format: the formatter arms the cell that the text then fills.
 // The text itself is the same on every device.
 void arm_percent(double percent_value, int most_decimals) {
-  if (output_device != OUTPUT_EXCEL) return;
+  if (!figures_in_cells()) return;
   char scratch[64];
   format_percent(scratch, percent_value, static_cast<std::int16_t>(most_decimals));
 }
@@ -116,16 +115,16 @@ int cell_width(int plans) { return 42 / std::max(plans, 2); }
 // columns the first cell gives up as much room, so that the amounts still
 // end at their columns.
 int row_label(const char* label, int plans, int left) {
-  if (on_rtf()) rtf_columns(output_file, plans + 1, left + 30, cell_width(plans));
+  begin_table_row(plans + 1, left + 30, cell_width(plans));
   move_to_column(left);
   write_left_cell(label, 30);
   const int overflow = static_cast<int>(std::strlen(label)) - 30;
-  return output_device == OUTPUT_TEXT && overflow > 0 ? overflow : 0;
+  return labels_overflow_fields() && overflow > 0 ? overflow : 0;
 }
 
 // One blank column, then the cell right-aligned in the rest.
 void blank_cell(int w, bool last, bool wide_excel) {
-  if (output_device == OUTPUT_EXCEL) skip_excel_cell(wide_excel ? 10 : 20);
+  skip_excel_cell(wide_excel ? 10 : 20);
   if (last)
     advance_columns(w);
   else
@@ -264,7 +263,7 @@ void print_lead_plan_heads(int plans, int column, int width) {
       blocks[static_cast<std::size_t>(i)] =
           std::min<int>(w, std::max<int>(blocks[static_cast<std::size_t>(i)], static_cast<int>(head_text(row, i).size())));
   for (int row = 0; row < 4; ++row) {
-    if (on_rtf()) rtf_columns(output_file, plans + 1, column, w);
+    begin_table_row(plans + 1, column, w);
     move_to_column(column);
     for (int i = 0; i < plans; ++i) {
       const std::string text = head_text(row, i);
@@ -733,7 +732,7 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
   advance_lines(pv != 0 ? 1 : 2);
   table_bold(true);
   for (int row = 0; row < 4; ++row) {
-    if (on_rtf()) rtf_columns(output_file, plans + 1, m + 4, 23);
+    begin_table_row(plans + 1, m + 4, 23);
     move_to_column(m + 4);
     for (int i = 0; i < plans; ++i) {
       std::string text;
@@ -762,7 +761,7 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
     for (int row = 0; row < head_rows; ++row) {
       const bool last = row == head_rows - 1;
       const char* principal_head = last ? "Principal" : row == head_rows - 2 ? "Year-End" : "";
-      if (on_rtf()) rtf_columns(output_file, 2 * plans + 1, m + 4, 13);
+      begin_table_row(2 * plans + 1, m + 4, 13);
       move_to_column(m);
       write_left_cell(last ? "YR" : "", 4);
       for (int i = 0; i < plans; ++i) {
@@ -784,7 +783,7 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
     // The last year row goes with the total row.
     if (y == n && y > 0) check_lines_fit(3);
     if (y == 0 || page_full) column_heads();
-    if (on_rtf()) rtf_columns(output_file, 2 * plans + 1, m + 4, 13);
+    begin_table_row(2 * plans + 1, m + 4, 13);
     move_to_column(m);
     write_left_cell(format_year_label(calendar_years != nullptr ? calendar_years[y] : leadin->yr + y, y).c_str(), 4);
     for (int i = 0; i < plans; ++i) {
@@ -798,7 +797,7 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
   if (page_full) column_heads();
   advance_lines(1);
   table_bold(true);
-  if (on_rtf()) rtf_columns(output_file, 2 * plans + 1, m + 4, 13);
+  begin_table_row(2 * plans + 1, m + 4, 13);
   move_to_column(m);
   write_left_cell("TOT", 4);
   for (int i = 0; i < plans; ++i) {
@@ -826,7 +825,7 @@ constexpr int dcf_column = 12;
 bool principal_first(int plan) { return (kind() == GRANTOR || kind() == SUPER_GRANTOR) && charitable(plan); }
 
 void dcf_row_start(int m, const char* label, int columns) {
-  if (on_rtf()) rtf_columns(output_file, columns, m + 4, dcf_column);
+  begin_table_row(columns, m + 4, dcf_column);
   move_to_column(m);
   write_left_cell(label, 4);
 }
@@ -936,7 +935,7 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
       const sale_flags& f = leadin->flags[plan][y];
       const double cost = series_at(cost_of_sale, y);
       if (cost != 0) {
-        if (on_rtf()) rtf_columns(output_file, 2, m + 64, dcf_column);
+        begin_table_row(2, m + 64, dcf_column);
         move_to_column(m + 64);
         print_number(-cost, dcf_column, 0, 0);
         end_columns_advance_lines(1);
@@ -948,7 +947,7 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
       const std::string a = changed_a ? rate_text(leadin->appreciation[plan][y]) : "";
       const std::string yi = changed_y ? rate_text(leadin->yield[plan][y]) : "";
       const bool sale = (f.word & SALE_CH_SELL) != 0 && (f.word & SALE_SELL) != 0;
-      if (on_rtf()) rtf_columns(output_file, 6, m + 4, dcf_column);
+      begin_table_row(6, m + 4, dcf_column);
       move_to_column(m);
       write_left_cell(sale ? "Sale" : "", 4);
       if (cost != 0) {
@@ -1040,13 +1039,11 @@ namespace {
 void print_centered_text_grid(const std::vector<std::vector<std::string>>& grid, const std::vector<int>& widths,
                               int left) {
   for (const auto& texts : grid) {
-    if (on_rtf()) {
-      std::vector<std::int16_t> columns{static_cast<std::int16_t>(left)};
-      for (int w : widths) columns.push_back(static_cast<std::int16_t>(w));
-      rtf_columns_list(output_file, columns);
-    }
+    std::vector<std::int16_t> columns{static_cast<std::int16_t>(left)};
+    for (int w : widths) columns.push_back(static_cast<std::int16_t>(w));
+    begin_table_row(columns);
     move_to_column(left);
-    if (output_device == OUTPUT_EXCEL) skip_excel_cell(10);
+    skip_excel_cell(10);
     for (std::size_t c = 0; c < widths.size(); ++c) {
       const int w = widths[c];
       const std::string& text = c < texts.size() ? texts[c] : std::string();
@@ -1099,7 +1096,7 @@ std::string survey_percent(double percent_value, int decimals, std::size_t width
   char text[64];
   format_percent_fixed(text, percent_value, static_cast<std::int16_t>(decimals));
   std::string out = text;
-  if (output_device != OUTPUT_EXCEL && out.size() < width) out.insert(0, width - out.size(), ' ');
+  if (!figures_in_cells() && out.size() < width) out.insert(0, width - out.size(), ' ');
   return out;
 }
 
@@ -1107,10 +1104,8 @@ void print_survey_row(const lead_results_record& results, const lead_totals_reco
                       int plan, int row, int decimals, int m) {
   const auto group = [&](int k) { return reinterpret_cast<const double*>(&results)[3 * k + plan]; };
   const bool dollar = row == 0;
-  if (on_rtf()) {
-    const std::int16_t columns[7] = {static_cast<std::int16_t>(m), 10, 12, 15, 8, 15, 15};
-    rtf_columns_list(output_file, columns);
-  }
+  const std::int16_t columns[7] = {static_cast<std::int16_t>(m), 10, 12, 15, 8, 15, 15};
+  begin_table_row(columns);
   move_to_column(m);
   if (charitable(plan)) {
     std::string payout;
@@ -1244,13 +1239,13 @@ struct tax_layout {
 };
 
 void lead_tax_head_row(const char* const* texts, const tax_layout& t) {
-  if (on_rtf()) rtf_columns(output_file, 6, t.left + 4, t.column);
+  begin_table_row(6, t.left + 4, t.column);
   move_to_column(t.left);
   write_left(texts[0], 4);
   // Sent to the documents as blanks too: each heading stands over its
   // figures there as on the page.
   skip_cell(t.extra + std::max(2, (t.column - 6) / 2));
-  if (on_rtf()) rtf_column_break(output_file);
+  next_table_column();
   for (int k = 1; k <= 5; ++k) {
     if (k < 5)
       write_centered_cell(texts[k], t.column);
@@ -1294,7 +1289,7 @@ std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
   tax_layout t;
   t.left = page_left_margin(id);
   t.column = (w - 4) / 5;
-  t.extra = (w - 4) % 5 - (output_device == OUTPUT_WORDPERFECT ? 2 : 0);
+  t.extra = (w - 4) % 5 - (table_cells_keep_margins() ? 2 : 0);
   const bool lives = agelist->num_lives != 0;
   set_footer_params(totlist, 1, lives, t.left, w, 2);
   projection_assumptions_block(plan, 1, id);
@@ -1306,7 +1301,7 @@ std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
   for (int k = 0; k < 5; ++k) series[k] = yearly_doubles(yearly_results, plan, slots[k]);
   const std::int16_t* calendar_years = yearly_words(yearly_results, plan, yr_year);
   const auto row_start = [&](const char* label) {
-    if (on_rtf()) rtf_columns(output_file, 6, t.left + 4, t.column);
+    begin_table_row(6, t.left + 4, t.column);
     move_to_column(t.left);
     write_left_cell(label, t.extra + 4);
   };

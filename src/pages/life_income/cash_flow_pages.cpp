@@ -10,7 +10,7 @@
 #include "calc/option_setup.h"
 #include "calc/result_records.h"
 #include "case/case_records.h"
-#include "export/rtf.h"
+#include "output/document_events.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
 #include "output/page_frame.h"
@@ -25,7 +25,6 @@
 #include "shell/numbers.h"
 
 namespace {
-using page_helpers::on_rtf;
 using page_helpers::projection::option_count;
 
 // ---- Cash Flow Comparison
@@ -37,7 +36,7 @@ void cash_flow_heads(int count, int m, bool before_tax, bool build_up, double pv
   const char* line1[2] = {build_up ? "Principal" : "Year-End ", before_tax ? "Before-Tax" : "After-Tax"};
   const char* line2[2] = {build_up ? "(BUILDUP)" : "Principal", "Payments"};
   for (const char* const* line : {line1, line2}) {
-    if (on_rtf()) rtf_columns(output_file, 2 * count + 1, m + 4, 13);
+    begin_table_row(2 * count + 1, m + 4, 13);
     move_to_column(m);
     write_left_cell(line == line1 ? "" : "YR", 3);
     for (int i = 0; i < count; ++i) {
@@ -88,7 +87,7 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
       // The last year row goes with the total row.
       if (k == n && k > 0) check_lines_fit(3);
       if (k == 0 || page_full) cash_flow_heads(count, m, before_tax, build_up, pv);
-      if (on_rtf()) rtf_columns(output_file, 2 * count + 1, m + 4, 13);
+      begin_table_row(2 * count + 1, m + 4, 13);
       move_to_column(m);
       write_left_cell(format_year_label(bldlist->yr + k, k).c_str(), 4);
       for (int i = 0; i < count; ++i) {
@@ -112,7 +111,7 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
     // n + 2 rows above.
     advance_lines(1);
     table_bold(true);
-    if (on_rtf()) rtf_columns(output_file, 2 * count + 1, m + 4, 13);
+    begin_table_row(2 * count + 1, m + 4, 13);
     move_to_column(m);
     write_left_cell(pv != 0 ? "PV" : "TOT", 4);
     for (int i = 0; i < count; ++i) {

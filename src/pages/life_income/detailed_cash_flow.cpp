@@ -10,7 +10,7 @@
 #include "calc/result_records.h"
 #include "case/case_records.h"
 #include "case/option_predicates.h"
-#include "export/rtf.h"
+#include "output/document_events.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
 #include "output/page_frame.h"
@@ -24,7 +24,6 @@
 #include "pages/common/projection_tables.h"
 
 namespace {
-using page_helpers::on_rtf;
 
 struct dcf_layout {
   int slot = 0, left = 0, column = 0, extra = 0, columns = 5;
@@ -36,13 +35,13 @@ std::string rate_in_parentheses(double fraction) { return format_rate_text(fract
 // One head line: the first text in 4 columns, then the captions centred in
 // the value columns (fees and tax-free only when shown).
 void dcf_head_line(const char* first, const char* const* captions, const dcf_layout& t) {
-  if (on_rtf()) rtf_columns(output_file, t.columns + 1, t.left + t.extra + 4, t.column);
+  begin_table_row(t.columns + 1, t.left + t.extra + 4, t.column);
   move_to_column(t.left);
   write_left(first, 4);
   // Sent to the documents as blanks too: each caption stands over its
   // figures there as on the page.
   skip_cell(t.extra + std::max(0, (t.column - 6) / 2));
-  if (on_rtf()) rtf_column_break(output_file);
+  next_table_column();
   const int last = 6;
   for (int k = 0; k <= last; ++k) {
     if (k == 3 && !t.fees) continue;
@@ -72,7 +71,7 @@ void dcf_column_heads(const dcf_layout& t, int rate_year) {
 
 // The year column, then the principal column's amount (or nothing).
 void year_and_principal(const dcf_layout& t, const char* label, const double* principal, bool dollar) {
-  if (on_rtf()) rtf_columns(output_file, t.columns + 1, t.left + t.extra + 4, t.column);
+  begin_table_row(t.columns + 1, t.left + t.extra + 4, t.column);
   move_to_column(t.left);
   write_left_cell(label, t.extra + 4);
   if (principal != nullptr) amount_cell(*principal, t.column, dollar, true);
@@ -107,7 +106,7 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   const int w = page_table[id].width;
   t.column = (w - 4) / t.columns;
   t.extra = (w - 4) % t.columns;
-  if (output_device == OUTPUT_WORDPERFECT) t.column -= 1;
+  if (table_cells_keep_margins()) t.column -= 1;
   std::int16_t term_flag = 0;
   mark_term_option(&term_flag, optlist, slot);
   const bool lives = agelist->num_lives > 0;
@@ -171,7 +170,7 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
       } else if (!estate_shown) {
         advance_lines(1);
       }
-      if (on_rtf()) rtf_columns(output_file, t.columns + 1, t.left + t.extra + 4, t.column);
+      begin_table_row(t.columns + 1, t.left + t.extra + 4, t.column);
       move_to_column(t.left);
       write_left_cell(texts.sale.c_str(), t.extra + 4);
       const double before = series_at(principal, i - 1) - (cost_shown ? cost : 0);
@@ -191,7 +190,7 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
       line += cost_shown || flip || !estate_shown ? 2 : 1;
     }
     // The year row: principal before an estate settlement at the year's end.
-    if (on_rtf()) rtf_columns(output_file, t.columns + 1, t.left + t.extra + 4, t.column);
+    begin_table_row(t.columns + 1, t.left + t.extra + 4, t.column);
     move_to_column(t.left);
     write_left_cell(format_year_label(year_of(i), i).c_str(), t.extra + 4);
     const bool dollar = i == 1;
@@ -232,7 +231,7 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   advance_lines(1);
   ++line;
   table_bold(true);
-  if (on_rtf()) rtf_columns(output_file, t.columns + 1, t.left + t.extra + 4, t.column);
+  begin_table_row(t.columns + 1, t.left + t.extra + 4, t.column);
   move_to_column(t.left);
   write_left_cell("TOT", t.extra + 4);
   const int top = line;
@@ -260,7 +259,7 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     at_rate.after_tax = &after_total;
     option_present_values(yearly_results[slot], slot, n, pv, at_rate);
     advance_lines(1);
-    if (on_rtf()) rtf_columns(output_file, t.columns + 1, t.left + t.extra + 4, t.column);
+    begin_table_row(t.columns + 1, t.left + t.extra + 4, t.column);
     move_to_column(t.left);
     write_left_cell("PV", t.extra + 4);
     amount_cell(discount_value(series_at(principal, n), pv, static_cast<std::int16_t>(n)), t.column, true, false);

@@ -6,7 +6,7 @@
 #include "calc/tax.h"
 #include "case/case_records.h"
 #include "case/option_predicates.h"
-#include "export/rtf.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
@@ -62,7 +62,7 @@ void print_headings(const part_data& d, const layout& t) {
       {"YR", "Tax Rate", "Tax Rate", "", "Qual. Div.", "Tax-Exempt", "Apprec.", "Turnover", "Sale"}};
   advance_lines(2);
   for (const auto& row : rows) {
-    if (output_device == OUTPUT_RTF) rtf_columns(output_file, 9, t.left + 4, t.column);
+    begin_table_row(9, t.left + 4, t.column);
     move_to_column(t.left);
     write_left_cell(row[0], 4);
     advance_columns(std::max(2, t.extra + (t.column - 6) / 2));
@@ -86,7 +86,7 @@ void write_percent_cell(double percent, int width) {
 }
 
 void print_year_row(const part_data& d, const layout& t, int columns, int y) {
-  if (output_device == OUTPUT_RTF) rtf_columns(output_file, columns + 1, t.left + t.extra + 4, t.column);
+  begin_table_row(columns + 1, t.left + t.extra + 4, t.column);
   move_to_column(t.left);
   write_left_cell(format_year_label(d.first_year + y, y).c_str(), t.extra + 4);
   if (d.tax_columns) {
@@ -168,7 +168,7 @@ std::int16_t investment_assumptions_page(std::int16_t page_id, std::int16_t page
   const int columns = (d.tax_columns ? 6 : 4) + (d.annuity_layout ? 0 : 2);
   t.column = (t.width - 4) / columns;
   t.extra = (t.width - 4) % columns;
-  if (output_device == OUTPUT_WORDPERFECT) t.extra -= 2;
+  if (table_cells_keep_margins()) t.extra -= 2;
 
   if (kind == LEAD_PLAN)
     projection_assumptions_block(s, 1, page_id);

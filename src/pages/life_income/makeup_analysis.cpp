@@ -7,7 +7,7 @@
 #include "calc/option_setup.h"
 #include "calc/result_records.h"
 #include "case/case_records.h"
-#include "export/rtf.h"
+#include "output/document_events.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
 #include "output/page_frame.h"
@@ -21,7 +21,6 @@
 #include "pages/common/projection_tables.h"
 
 namespace {
-using page_helpers::on_rtf;
 
 struct um_layout {
   int left = 0, column = 0, extra = 0;
@@ -32,13 +31,13 @@ struct um_layout {
 // column less the heads' shift.
 void head_row(const char* first, const char* const* texts, const um_layout& t, bool appreciation) {
   const int s = std::max(2, (t.column - 6) / 2);
-  if (on_rtf()) rtf_columns(output_file, appreciation ? 8 : 7, t.extra + t.left + 4, t.column);
+  begin_table_row(appreciation ? 8 : 7, t.extra + t.left + 4, t.column);
   move_to_column(t.left);
   write_left(first, 4);
   // Sent to the documents as blanks too: a workbook puts each figure under
   // the head it stands under on the page.
   skip_cell(t.extra + s);
-  if (on_rtf()) rtf_column_break(output_file);
+  next_table_column();
   for (int k = 0; k < 6; ++k) {
     if (k == 1 && !appreciation) continue;
     write_centered_cell(texts[k], t.column);
@@ -113,7 +112,7 @@ std::int16_t makeup_analysis_page(std::int16_t id, std::int16_t page) {
     }
     double v[6];
     values_of(j, v);
-    if (on_rtf()) rtf_columns(output_file, 7, t.left + t.extra + 4, t.column);
+    begin_table_row(7, t.left + t.extra + 4, t.column);
     move_to_column(t.left);
     write_left_cell(format_year_label(calendar != nullptr ? calendar[j] : bldlist->yr + j, j).c_str(), t.extra + 4);
     for (int k = 0; k < 6; ++k) {
@@ -132,7 +131,7 @@ std::int16_t makeup_analysis_page(std::int16_t id, std::int16_t page) {
   // the balance is the last year's.
   advance_lines(1);
   table_bold(true);
-  if (on_rtf()) rtf_columns(output_file, 7, t.left + t.extra + 4, t.column);
+  begin_table_row(7, t.left + t.extra + 4, t.column);
   move_to_column(t.left);
   write_left_cell("TOT", t.extra + 4);
   for (int k = 0; k < 5; ++k) {
@@ -145,8 +144,8 @@ std::int16_t makeup_analysis_page(std::int16_t id, std::int16_t page) {
   table_bold(false);
   const double pv = bldlist->pv_rate;
   if (pv != 0) {
-    advance_lines(on_rtf() ? 1 : 2);
-    if (on_rtf()) rtf_columns(output_file, 7, t.left + t.extra + 4, t.column);
+    advance_lines(table_rows_start_sections() ? 1 : 2);
+    begin_table_row(7, t.left + t.extra + 4, t.column);
     move_to_column(t.left);
     write_left_cell("PV", t.extra + 4);
     const double present[6] = {

@@ -14,7 +14,7 @@
 #include "case/case_records.h"
 #include "case/option_predicates.h"
 #include "config/config.h"
-#include "export/rtf.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
@@ -67,7 +67,7 @@ struct option_figures {
 void text_cells_row(const char* label, const std::string* texts, const bool* shown, int count, int m, bool pad) {
   const int column = row_column_width(value_columns, count);
   const int value = row_value_width(column);
-  if (output_device == OUTPUT_RTF && output_file != nullptr) rtf_columns(output_file, count + 1, m + label_columns, column);
+  begin_table_row(count + 1, m + label_columns, column);
   move_to_column(m);
   write_left_cell(label, label_columns);
   int overrun = text_label_overflow(label, label_columns);
@@ -82,7 +82,7 @@ void text_cells_row(const char* label, const std::string* texts, const bool* sho
       skip_cell(std::max(0, column - overrun));
     }
     overrun = 0;
-    if (!last && output_device == OUTPUT_RTF && output_file != nullptr) rtf_column_break(output_file);
+    if (!last) next_table_column();
   }
   end_columns_advance_lines(1);
 }

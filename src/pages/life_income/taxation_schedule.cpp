@@ -12,7 +12,7 @@
 #include "calc/tax.h"
 #include "case/case_records.h"
 #include "case/option_predicates.h"
-#include "export/rtf.h"
+#include "output/document_events.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
 #include "output/page_frame.h"
@@ -26,7 +26,6 @@
 #include "pages/common/projection_tables.h"
 
 namespace {
-using page_helpers::on_rtf;
 
 // The value columns in the order of the table.
 enum ts_column { PAYMENTS, ORDINARY, ORDINARY_TIER, QUALIFIED, QUALIFIED_TIER, CAPITAL, CAPITAL_TIER, TAX_FREE,
@@ -47,14 +46,14 @@ std::string rate_text(double fraction) { return format_rate_text(fraction * 100,
 // A head-style row: the year-column text, then the texts of the shown
 // columns centred in their columns, s columns to the right of the values.
 void head_row(const std::string& first, const std::string* texts, const ts_layout& t) {
-  if (on_rtf()) rtf_columns(output_file, t.values + 1, t.left + 4, t.column);
+  begin_table_row(t.values + 1, t.left + 4, t.column);
   move_to_column(t.left);
   // The year column is as wide as the year rows' (the odd columns left by
   // the division included), so that a document's heads stand in the
   // columns of the figures under them.
   write_left(first.c_str(), t.extra + 4);
   advance_columns(std::max(2, (t.column - 6) / 2));
-  if (on_rtf()) rtf_column_break(output_file);
+  next_table_column();
   for (int k = 0; k < TS_COLUMNS; ++k) {
     if (!t.shown[k]) continue;
     if (k == t.last_shown)
@@ -117,7 +116,7 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
     }
   t.column = (w - 4) / t.values;
   t.extra = (w - 4) % t.values;
-  if (output_device == OUTPUT_WORDPERFECT) t.extra -= 2;
+  if (table_cells_keep_margins()) t.extra -= 2;
   std::int16_t term_flag = 0;
   mark_term_option(&term_flag, optlist, slot);
   const bool lives = agelist->num_lives > 0;
@@ -151,7 +150,7 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
       head_row("", texts, t);
       if (j > 1) line += 2;
     }
-    if (on_rtf()) rtf_columns(output_file, t.values + 1, t.left + 4, t.column);
+    begin_table_row(t.values + 1, t.left + 4, t.column);
     move_to_column(t.left);
     write_left_cell(format_year_label(calendar != nullptr ? calendar[j] : bldlist->yr + j, j).c_str(), t.extra + 4);
     for (int k = 0; k < TS_COLUMNS; ++k)
@@ -170,7 +169,7 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   advance_lines(1);
   ++line;
   table_bold(true);
-  if (on_rtf()) rtf_columns(output_file, t.values + 1, t.left + 4, t.column);
+  begin_table_row(t.values + 1, t.left + 4, t.column);
   move_to_column(t.left);
   write_left_cell("TOT", t.extra + 4);
   for (int k = 0; k < TS_COLUMNS; ++k) {
@@ -191,7 +190,7 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   const double pv = bldlist->pv_rate;
   if (pv != 0) {
     end_columns_advance_lines(2);
-    if (on_rtf()) rtf_columns(output_file, t.values + 1, t.left + 4, t.column);
+    begin_table_row(t.values + 1, t.left + 4, t.column);
     move_to_column(t.left);
     write_left_cell("PV", t.extra + 4);
     for (int k = 0; k < TS_COLUMNS; ++k) {

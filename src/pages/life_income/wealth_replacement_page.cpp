@@ -11,7 +11,7 @@
 #include "calc/tax.h"
 #include "case/case_records.h"
 #include "config/config.h"
-#include "export/rtf.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
@@ -28,7 +28,6 @@
 namespace {
 using page_helpers::projection::option_count;
 int years() { return std::clamp<int>(bldlist->endyr - bldlist->yr, 0, MAX_YEARS - 1); }
-using page_helpers::on_rtf;
 
 const double* slot_of(int option, int slot) { return yearly_doubles(yearly_results, option, slot); }
 double at(int option, int slot, int k) {
@@ -79,7 +78,7 @@ cell words(const std::string& s) { return {cell::text, 0, false, s}; }
 // A row: the year text in `first` columns at the margin, then the cells,
 // each `width` columns, numbers right-aligned without decimals.
 void table_row(int left, int first, int width, const std::string& year, const std::vector<cell>& cells) {
-  if (on_rtf()) rtf_columns(output_file, static_cast<int>(cells.size()) + 1, first, width);
+  begin_table_row(static_cast<int>(cells.size()) + 1, first, width);
   move_to_column(left);
   write_left_cell(year.c_str(), first);
   for (std::size_t k = 0; k < cells.size(); ++k) {
@@ -107,7 +106,7 @@ void table_row(int left, int first, int width, const std::string& year, const st
 // A head line: the first text in 4 columns at the margin, `skip` columns,
 // then each caption centred in `width`.
 void head_line(int left, int skip, int width, const char* first, const std::vector<std::string>& captions) {
-  if (on_rtf()) rtf_columns(output_file, static_cast<int>(captions.size()) + 1, 4 + skip, width);
+  begin_table_row(static_cast<int>(captions.size()) + 1, 4 + skip, width);
   move_to_column(left);
   write_left_cell(first, 4);
   advance_columns(skip);
@@ -369,7 +368,7 @@ void print_account_table(const account_table& t) {
   set_font_plain(get_font_scale());
   const double pv = b.pv_rate;
   if (pv != 0) {
-    advance_lines(on_rtf() ? 1 : 2);
+    advance_lines(table_rows_start_sections() ? 1 : 2);
     std::vector<cell> values;
     for (column_role r : t.columns) {
       switch (r) {
@@ -436,7 +435,7 @@ void print_beneficiary_insurance(int o, int left) {
   set_font_plain(get_font_scale());
   const double pv = bldlist->pv_rate;
   if (pv != 0) {
-    advance_lines(on_rtf() ? 1 : 2);
+    advance_lines(table_rows_start_sections() ? 1 : 2);
     table_row(left, 4, insurance_width, "PV",
               {amount(pv_of(o, yr_after_tax)), amount(pv_of(o, yr_premiums)),
                amount(pv_of(o, yr_spent) - (row0 ? premium0 : 0.0))});
@@ -475,7 +474,7 @@ void print_donor_insurance(int o, int left) {
   set_font_plain(get_font_scale());
   const double pv = bldlist->pv_rate;
   if (pv != 0) {
-    advance_lines(on_rtf() ? 1 : 2);
+    advance_lines(table_rows_start_sections() ? 1 : 2);
     table_row(left, 4, insurance_width, "PV",
               {amount(pv_of(o, yr_tax_acct_premiums)),
                amount(discount_by_rate(at(o, yr_tax_acct_value, n), pv, static_cast<std::int16_t>(n)))});

@@ -12,7 +12,7 @@
 #include "case/option_predicates.h"
 #include "config/config.h"
 #include "export/export_calls.h"
-#include "export/rtf.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/orientation.h"
@@ -50,14 +50,10 @@ std::string percent3(double fraction) {
 
 using page_helpers::bold;
 
-bool on_exported_document() {
-  return output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT || output_device == OUTPUT_EXCEL;
-}
-
 // A caption written on a line of its own under a row; on RTF behind a tab,
 // so that it stands under the row's caption.
 void caption_line(const std::string& text, int column, int lines) {
-  const std::string line = output_device == OUTPUT_RTF ? "\t" + text : text;
+  const std::string line = row_texts_join_by_tabs() ? "\t" + text : text;
   print_text_line(line.c_str(), column, lines);
 }
 
@@ -100,9 +96,8 @@ void figure_row(const page_layout& p, const char* tag, const char* caption, cons
   const int count = p.last - p.first + 1;
   const int column = total / count;
   const int field = column / 2 + 4;
-  const bool rtf = output_device == OUTPUT_RTF && output_file != nullptr;
-  if (rtf) {
-    rtf_columns(output_file, count + 1, p.left + label_columns, column);
+  begin_table_row(count + 1, p.left + label_columns, column);
+  if (table_rows_start_sections()) {
     write_left((std::string(tag) + "\t" + caption).c_str(), label_columns);
   } else {
     write_left_at(tag, p.left, tag_columns);
@@ -110,7 +105,7 @@ void figure_row(const page_layout& p, const char* tag, const char* caption, cons
   }
   int marked = 0;
   for (int i = p.first; i <= p.last; ++i) {
-    if (rtf) rtf_column_break(output_file);
+    next_table_column();
     std::string text;
     const double v = values[i];
     const bool blank = ((kind == 'D' || kind == 'P' || kind == 'Z') && std::fabs(v) < 0.00005) ||
@@ -157,7 +152,7 @@ void end_note() {
 }
 
 void restore_export_margins(const page_layout& p) {
-  if (!on_exported_document()) return;
+  if (!document_states_layout()) return;
   set_export_left_margin(p.left);
   SetPageIndent2(0);
   SetPageSpan(static_cast<std::int16_t>(p.width));

@@ -1,0 +1,62 @@
+#include "output/document_events.h"
+
+#include <cmath>
+
+#include "export/export_calls.h"
+#include "export/rtf.h"
+#include "output/line_writer.h"
+#include "output/output_state.h"
+
+namespace {
+// Rows are column sections of an RTF document being written.
+bool rtf_file() { return output_device == OUTPUT_RTF && output_file != nullptr; }
+}  // namespace
+
+void begin_table_row(int cells, int first_width, int other_width) {
+  if (rtf_file()) rtf_columns(output_file, cells, first_width, other_width);
+}
+
+void begin_table_row(std::span<const std::int16_t> widths) {
+  if (rtf_file()) rtf_columns_list(output_file, widths);
+}
+
+void next_table_column() {
+  if (rtf_file()) rtf_column_break(output_file);
+}
+
+void plain_text_line(const char* text) {
+  if (output_device == OUTPUT_TEXT) emit_text(text);
+}
+
+void place_recorded_picture(const std::vector<std::uint8_t>& picture, int width, int height, int goal_width,
+                   int goal_height) {
+  if (rtf_file()) {
+    rtf_insert_wmf(output_file, picture, width, height, goal_width, goal_height);
+  } else if (output_device != OUTPUT_TEXT) {
+    const int per_inch = measure_logpixels_y();
+    const double inches = std::trunc(pos_y / (per_inch > 0 ? per_inch : 96) * 1440) / 1440;
+    InsertWMF(picture, static_cast<std::int16_t>(width), static_cast<std::int16_t>(height),
+              static_cast<std::int16_t>(goal_width), static_cast<std::int16_t>(goal_height),
+              static_cast<float>(inches), 0);
+  }
+}
+
+bool row_texts_join_by_tabs() { return output_device == OUTPUT_RTF; }
+
+bool table_rows_start_sections() { return rtf_file(); }
+
+bool labels_overflow_fields() { return output_device == OUTPUT_TEXT; }
+
+bool document_states_layout() {
+  return output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT || output_device == OUTPUT_EXCEL;
+}
+
+bool table_cells_keep_margins() { return output_device == OUTPUT_WORDPERFECT; }
+
+bool figures_in_cells() { return output_device == OUTPUT_EXCEL; }
+
+bool output_to_file() { return output_device != OUTPUT_SCREEN && output_device != OUTPUT_CHART_PRINT; }
+
+bool pictures_stand_in_text() { return output_device != OUTPUT_TEXT; }
+
+bool pictures_end_with_line() { return output_device != OUTPUT_WORDPERFECT; }
