@@ -38,11 +38,6 @@ namespace {
 constexpr int field = 5;  // a reference field of a numbered page
 
 const char* text_of(const char* p) { return p != nullptr ? p : ""; }
-bool blank(const char* text) {
-  for (; text != nullptr && *text; ++text)
-    if (!std::isspace(static_cast<unsigned char>(*text))) return false;
-  return true;
-}
 void bold() { set_font_bold(get_font_scale()); }
 void plain() { set_font_plain(get_font_scale()); }
 
@@ -310,7 +305,7 @@ int print_assumptions(int i, std::int16_t page_id) {
     const double rate =
         option_is_rle_annuity(i) && optlist->dollar_flag[i] ? optlist->eff_rate[i] : optlist->interest[i];
     std::string label = "Payout Rate";
-    if (new70list->rate_reduced[i] == 1 && !blank(new70list->rate_text[i]) &&
+    if (new70list->rate_reduced[i] == 1 && !is_all_white(new70list->rate_text[i]) &&
         (configuration.config_66.show_gar_name || numbered))
       label += std::string(" from ") + new70list->rate_text[i] + " Table";
     if (new70list->rate_reduced[i] == 2) label += " (adjusted to achieve 10% deduction)";
@@ -456,7 +451,7 @@ void schedule_title(int i) {
   check_lines_fit(4 + (rows <= 12 ? rows : 3));
   format_text_line(".BOLD");
   format_text_line("Schedule for Elective Payment Start Dates");
-  if (new70list->rate_reduced[i] == 1 && !blank(new70list->rate_text[i]) && optlist->recalc[i] &&
+  if (new70list->rate_reduced[i] == 1 && !is_all_white(new70list->rate_text[i]) && optlist->recalc[i] &&
       configuration.config_66.show_gar_name) {
     format_text_line(".NOBOLD");
     format_text_line(format_text(" (annuity rates from %s table)", new70list->rate_text[i]).c_str());
@@ -604,7 +599,7 @@ void print_rate_comparison(int i, int column, int width) {
     print_value_row(label, values, nullptr, 0, 2, column + 3, label_columns - 3, value_columns, 'D', ' ', 0);
     // A period the three share goes once under the label (beside it the
     // label would run into the first column), else each under its column.
-    if (shared && !blank(periods[0]))
+    if (shared && !is_all_white(periods[0]))
       print_text_line(periods[0], column + 3, 1);
     else if (!shared)
       print_value_headings(periods, 0, 2, column + label_columns, value_columns, 1);
