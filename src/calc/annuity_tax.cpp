@@ -19,8 +19,6 @@ const double* annuity_lx = annuity_unisex_lx;
 
 namespace {
 
-double cents(double x) { return round_decimal(x, -2, 1); }
-
 constexpr const char* under_five_warning =
     "For annuitant ages less than 5, annuity expected return multiples (which affect reporting "
     "of capital gain and tax-free income) are extrapolated.";
@@ -187,14 +185,14 @@ double capital_gain_exclusion(int i) {
 double option_property_value(int i) {
   double value = new60list->principal[i];
   if (optlist->optchar[i] == 'e' || optlist->optchar[i] == 'h')
-    value = cents(value * new70list->rle_ga_base[i]);
+    value = to_cents(value * new70list->rle_ga_base[i]);
   return value;
 }
 
 double option_cost_basis(int i) {
   double basis = new60list->cost_basis[i];
   if (optlist->optchar[i] == 'e' || optlist->optchar[i] == 'h')
-    basis = cents(basis * new70list->rle_ga_base[i]);
+    basis = to_cents(basis * new70list->rle_ga_base[i]);
   return basis;
 }
 
@@ -211,17 +209,17 @@ void annuity_tax_parts(const agelist_record* ages, optlist_record* options, int 
   double gain, share, exclusion = 0;
   if (rle) {
     double factor = new70list->rle_ga_factor[i];
-    gain = cents((option_property_value(i) - option_cost_basis(i)) * (1 - factor));
+    gain = to_cents((option_property_value(i) - option_cost_basis(i)) * (1 - factor));
     exclusion = capital_gain_exclusion(i);
     if (exclusion >= gain) {
       options->gain_years[i] = 0;
       return;
     }
     gain -= exclusion;
-    double base = cents(amount * new70list->rle_ga_base[i]) * (1 - factor);
+    double base = to_cents(amount * new70list->rle_ga_base[i]) * (1 - factor);
     share = base != 0 ? gain / base : 0;
   } else {
-    gain = cents((amount - cost_basis) * (1 - options->charity_frac[i]));
+    gain = to_cents((amount - cost_basis) * (1 - options->charity_frac[i]));
     share = (amount - cost_basis) / amount;
   }
   options->gain_total[i] = gain;
@@ -255,10 +253,10 @@ void annuity_tax_parts(const agelist_record* ages, optlist_record* options, int 
     if (letter == 'c')
       payment = amount * options->commute_amt[i];
     else if (rle)
-      payment = cents(cents(amount * new70list->rle_ga_base[i]) * rate / 100);
+      payment = to_cents(to_cents(amount * new70list->rle_ga_base[i]) * rate / 100);
     else
-      payment = cents(amount * rate / 100);
-    double ordinary = cents((1 - exclusion_ratio(options, i)) * payment);
+      payment = to_cents(amount * rate / 100);
+    double ordinary = to_cents((1 - exclusion_ratio(options, i)) * payment);
     double tax_free = payment - ordinary;
     // Up to the next cent, so the gain is reported within its years.
     double per_year = std::ceil(std::round(tax_free * ratio * share * 1e8) / 1e6) / 100;
@@ -287,7 +285,7 @@ void calc_annuity_payments(const optlist_record* options, int i, double amount,
   double a;
   if (letter == 'e' || letter == 'h') {
     *label = "Annuity";
-    a = cents(amount * new70list->rle_ga_base[i]) * rate / 100;
+    a = to_cents(amount * new70list->rle_ga_base[i]) * rate / 100;
   } else if (letter == 'c') {
     *label = "Commuted Annual Payment";
     a = amount * options->commute_amt[i];
@@ -298,13 +296,13 @@ void calc_annuity_payments(const optlist_record* options, int i, double amount,
     *label = "Annuity";
     a = amount * rate / 100;
   }
-  a = cents(a);
-  double q = cents(a / k);
+  a = to_cents(a);
+  double q = to_cents(a / k);
   *annual = a;
   *per_period = q;
   double f = configuration.config_51.partial_payment_basis == 1 ? first_fraction * a / k
                                                                 : first_fraction * q;
-  f = cents(f);
+  f = to_cents(f);
   if (paylist->part_flag[i] && new62list->combine_partial[i]) f += q;
   *first = f;
 }
@@ -334,14 +332,14 @@ double long_term_gain_share(int i) {
 
 double short_term_gain_share(int i) { return 1 - long_term_gain_share(i); }
 
-double long_term_gain_part(double amount, int i) { return cents(amount * long_term_gain_share(i)); }
+double long_term_gain_part(double amount, int i) { return to_cents(amount * long_term_gain_share(i)); }
 
 double short_term_gain_part(double amount, int i) { return amount - long_term_gain_part(amount, i); }
 
-double share_in_cents(double amount, double share) { return cents(amount * share); }
+double share_in_cents(double amount, double share) { return to_cents(amount * share); }
 
 double share_in_cents_by_rest(double amount, double share) {
-  return amount - cents((1 - share) * amount);
+  return amount - to_cents((1 - share) * amount);
 }
 
 double product_of_rates(double a, double b) { return a * b; }

@@ -67,7 +67,6 @@ annuity_payment payments_of(int slot, double principal, double fraction) {
     calc_annuity_payments(optlist, slot, principal, fraction, &label, &p.annual, &p.per_period, &p.first);
   return p;
 }
-double cents(double value) { return round_decimal(value, -2, 1); }
 
 int life_count() { return std::clamp<int>(agelist->num_lives, 0, MAX_LIVES); }
 }  // namespace
@@ -187,7 +186,7 @@ void write_first_rate_income(const char* suffix, bool cents_flag, int slot, doub
   if (skipping()) return;
   slot = narrative_slot(slot);
   if (option_is_gift_annuity(slot))
-    write_amount(suffix, cents(principal * first_rate_percent(slot) / 100.0), 0, cents_flag, true);
+    write_amount(suffix, to_cents(principal * first_rate_percent(slot) / 100.0), 0, cents_flag, true);
   else
     write_amount(suffix, principal * optlist->interest[slot] / 100.0, 0, cents_flag, true);
 }
@@ -197,8 +196,8 @@ void write_first_rate_payment(const char* suffix, int slot, double principal, bo
   slot = narrative_slot(slot);
   if (!option_is_gift_annuity(slot)) return narrative_append("", suffix);
   const int payments = optlist->payments[slot] > 0 ? optlist->payments[slot] : 1;
-  const double annual = cents(principal * first_rate_percent(slot) / 100.0);
-  write_amount(suffix, cents(annual / payments), 0, !whole_dollars, true);
+  const double annual = to_cents(principal * first_rate_percent(slot) / 100.0);
+  write_amount(suffix, to_cents(annual / payments), 0, !whole_dollars, true);
 }
 
 void write_partial_payment(const char* suffix, int slot, double principal, bool whole_dollars) {
@@ -217,20 +216,20 @@ annuity_split annuity_split_of(int slot, double principal) {
   if (optlist->optchar[slot] == 'f') {
     flex_start_taxation t;
     annuity_tax_for_start_year(&t, slot, flex_described_start(slot));
-    s.ordinary = cents((1.0 - t.exclusion_ratio) * s.annual);
-    s.gain = cents(t.gain_per_year);
+    s.ordinary = to_cents((1.0 - t.exclusion_ratio) * s.annual);
+    s.gain = to_cents(t.gain_per_year);
     s.return_years = t.return_multiple;
     s.gain_years = t.gain_years;
     s.gain_total = t.gain_total;
   } else {
-    s.ordinary = cents((1.0 - exclusion_ratio(optlist, slot)) * s.annual);
-    s.gain = cents(optlist->gain_per_year[slot]);
+    s.ordinary = to_cents((1.0 - exclusion_ratio(optlist, slot)) * s.annual);
+    s.gain = to_cents(optlist->gain_per_year[slot]);
     s.return_years = optlist->exp_return[slot];
     s.gain_years = optlist->gain_years[slot];
     s.gain_total = optlist->gain_total[slot];
   }
-  s.excluded = cents(s.annual - s.ordinary);
-  s.tax_free = cents(s.excluded - s.gain);
+  s.excluded = to_cents(s.annual - s.ordinary);
+  s.tax_free = to_cents(s.excluded - s.gain);
   return s;
 }
 

@@ -31,8 +31,6 @@ stock_valuation_record stock_tool;
 namespace {
 auto& st = stock_tool;
 
-double to_cents(double x) { return round_decimal(x, -2, 1); }
-
 bool read_date(const char* text, std::int16_t* y, std::int16_t* m, std::int16_t* d) {
   return !is_spaces_or_tabs(text) && parse_date(y, m, d, text, 0, 0, 2000) != 0;
 }
