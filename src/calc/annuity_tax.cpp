@@ -48,8 +48,6 @@ double annuity_survival(int age, int t) {
   return annuity_lx[age + t] / base;
 }
 
-int life_count(std::int16_t lives) { return std::clamp<int>(lives, 1, MAX_LIVES); }
-
 // The probability that some life (last survivor) or every life (joint) is
 // alive t years on.
 double survival(int lives, const std::int16_t* ages, int t, bool joint) {
@@ -91,7 +89,7 @@ void begin_annuity_taxation() {
 }
 
 double survivorship_return_multiple(std::int16_t lives, const std::int16_t* ages, bool joint) {
-  int n = life_count(lives);
+  int n = measuring_lives(lives);
   double sum = 0;
   for (int t = 1; t <= engine_params.annuity_ages - 2; ++t) sum += survival(n, ages, t, joint);
   return round_return_multiple(sum + final_year_share);
@@ -101,7 +99,7 @@ void hold_annuity_taxation_notices(bool hold) { notices_held = hold; }
 
 double expected_return_multiple(std::int16_t lives, const std::int16_t* ages, double adjustment,
                                 std::int16_t report) {
-  int n = life_count(lives);
+  int n = measuring_lives(lives);
   if (report) warn_under_five(std::min(n, 2), ages);
   double multiple = within_published_table(n, ages) ? published_two_lives(ages, false)
                                                      : survivorship_return_multiple(n, ages, false);
@@ -110,7 +108,7 @@ double expected_return_multiple(std::int16_t lives, const std::int16_t* ages, do
 
 double temporary_return_multiple(std::int16_t lives, const std::int16_t* ages,
                                  std::int16_t years) {
-  int n = life_count(lives);
+  int n = measuring_lives(lives);
   warn_under_five(n, ages);
   if (years <= 0) return 0;
   double sum = 0;
@@ -120,7 +118,7 @@ double temporary_return_multiple(std::int16_t lives, const std::int16_t* ages,
 
 double joint_life_return_multiple(std::int16_t lives, const std::int16_t* ages,
                                   double adjustment) {
-  int n = life_count(lives);
+  int n = measuring_lives(lives);
   warn_under_five(n, ages);
   double multiple = within_published_table(n, ages) ? published_two_lives(ages, true)
                                                      : survivorship_return_multiple(n, ages, true);

@@ -26,8 +26,6 @@ bool preview_recounting() {
   return solver_hooks().preview_recounting && solver_hooks().preview_recounting();
 }
 
-int lives_of(const agelist_record* ages) { return std::clamp<int>(ages->num_lives, 0, MAX_LIVES); }
-
 }  // namespace
 
 double try_payout_rate(const agelist_record* ages, optlist_record* options, int slot,
@@ -37,9 +35,9 @@ double try_payout_rate(const agelist_record* ages, optlist_record* options, int 
     case 'a':
       options->interest[slot] = options->eff_rate[slot] = rate;
       set_annuity_trust_factors(slot);
-      if (lives_of(ages) > 0)
+      if (lives_in_case(ages) > 0)
         probability_of_exhaustion(&options->aux_factor[slot], &options->exhaust_years[slot],
-                                  ages->ages, static_cast<std::int16_t>(lives_of(ages)),
+                                  ages->ages, static_cast<std::int16_t>(lives_in_case(ages)),
                                   ages->term_life, options->adj_rate[slot], totlist->irs_rate,
                                   ages->fixed_term ? ages->term_length : 0, ages->fixed_term,
                                   options->first_period[slot] * options->interest[slot] / 100);

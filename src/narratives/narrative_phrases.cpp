@@ -68,7 +68,6 @@ annuity_payment payments_of(int slot, double principal, double fraction) {
   return p;
 }
 
-int life_count() { return std::clamp<int>(agelist->num_lives, 0, MAX_LIVES); }
 }  // namespace
 
 void narrative_append(const std::string& text, const char* suffix) {
@@ -166,7 +165,7 @@ void write_annual_income(const char* suffix, bool cents_flag, int slot, double p
 void write_income_per_person(const char* suffix, bool cents_flag, int slot, double principal, bool per_donor) {
   if (skipping()) return;
   slot = narrative_slot(slot);
-  int divisor = std::max(life_count(), 1);
+  int divisor = std::max(lives_in_case(agelist), 1);
   if (per_donor) divisor = new45list->answers[101] >= 1 ? new45list->answers[101] + 1 : 1;
   const double annual = option_is_gift_annuity(slot) ? payments_of(slot, principal, 0).annual
                                                      : principal * optlist->interest[slot] / 100.0;
@@ -379,7 +378,7 @@ void write_birthday_list(const char* suffix, bool words) {
   if (skipping()) return;
   std::string phrase;
   if (agelist->isbirth) {
-    const int count = life_count();
+    const int count = lives_in_case(agelist);
     for (int k = 0; k < count; ++k) {
       if (k > 0) phrase += k == count - 1 ? " and " : ", ";
       phrase += date_words(birth_date(k).c_str(), words);
@@ -416,7 +415,7 @@ void date_in_words(const char* suffix, const char* date, bool words) {
 void write_birthday_of_life(const char* suffix, int n, bool words) {
   if (skipping()) return;
   suffix = safe(suffix);
-  if (n < 1 || n > MAX_LIVES || n > life_count()) {
+  if (n < 1 || n > MAX_LIVES || n > lives_in_case(agelist)) {
     const char* rest = suffix;
     const int part = selector(suffix, &rest);
     narrative_append(n >= 1 && n <= MAX_LIVES ? "n/a" : "", part >= 2 ? rest : suffix);
@@ -496,7 +495,7 @@ std::int16_t first_payment_age(int slot, int life) {
 void write_duration(int slot, const char* suffix, bool generic) {
   if (skipping()) return;
   slot = narrative_slot(slot);
-  const int lives = life_count();
+  const int lives = lives_in_case(agelist);
   const int kind = agelist->fixed_term;
   const std::int16_t* ages = agelist->ages;
   const char* to = !generic && optlist->optchar[slot] == 'r' ? "by " : "to ";
@@ -575,7 +574,7 @@ std::string gender_word(int life, int kind, bool capital) {
       {"n/a", "N/A"}, {"he/she", "He/she"}, {"his/her", "His/her"}, {"him/her", "Him/her"}, {"his/hers", "His/hers"}};
   const int k = kind >= 1 && kind <= 4 ? kind : 0;
   const int c = capital ? 1 : 0;
-  const bool exists = life >= 1 && life <= MAX_LIVES && life <= life_count() && new53list != nullptr;
+  const bool exists = life >= 1 && life <= MAX_LIVES && life <= lives_in_case(agelist) && new53list != nullptr;
   const int gender = exists ? new53list->gender[life - 1] : 0;
   if (gender == 1) return male[k][c];
   if (gender == 2) return female[k][c];

@@ -41,8 +41,6 @@ const char* text_of(const char* p) { return p != nullptr ? p : ""; }
 void bold() { set_font_bold(get_font_scale()); }
 void plain() { set_font_plain(get_font_scale()); }
 
-int lives_of_case() { return std::clamp<int>(agelist->num_lives, 0, 2); }
-
 // The engine compares the three rates only with three months in the IRS
 // rate table; without them there is no comparison to show.
 bool rates_compared(int i) {
@@ -53,7 +51,7 @@ bool rates_compared(int i) {
 std::string gender_word(int k) { return new53list->gender[k] == 1 ? "male" : "female"; }
 
 bool genders_shown() {
-  for (int k = 0; k < lives_of_case(); ++k)
+  for (int k = 0; k < annuitant_lives(agelist); ++k)
     if (new53list->gender[k] != 1 && new53list->gender[k] != 2) return false;
   return totlist->life_off <= 200;
 }
@@ -223,7 +221,7 @@ int print_assumptions(int i, std::int16_t page_id) {
                        page_id == PAGE_ID_ACTUARIAL_CALCULATIONS || page_id == PAGE_ID_ANNUITY_TAXATION ||
                        page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS;
   const bool immediate = letter == 'g' || letter == 'h';
-  const int lives = lives_of_case();
+  const int lives = annuitant_lives(agelist);
   if (numbered) r = annuity_references{};
   draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, page_table[page_id].title, 0, 0,
                     top_lines_with_offset(0), column, width, 0);
@@ -384,7 +382,7 @@ void print_gain_reporting_note(int i, int column, int width, int precision) {
       text += " must be reported ";
       if (st > 0) text += "as ordinary income ";
       text += "over " + one_decimal(years);
-      const int lives = lives_of_case();
+      const int lives = annuitant_lives(agelist);
       if (commuted) {
         text += " years.";
       } else if (lives == 1 || R == 2 || R == 3) {
@@ -408,7 +406,7 @@ void print_gain_reporting_note(int i, int column, int width, int precision) {
   }
   if (flexible) {
     format_long_text(std::string("The entire annuity will become ordinary income after the life expectancy of the ")
-                         .append(lives_of_case() > 1 ? "annuitants." : "annuitant."));
+                         .append(annuitant_lives(agelist) > 1 ? "annuitants." : "annuitant."));
   } else if (ends_at_death && optlist->exp_return[i] > 0) {
     double years = optlist->exp_return[i];
     if (!commuted && exclusion_ratio(optlist, i) == 1 && optlist->eff_rate[i] != 0)
@@ -432,7 +430,7 @@ int start_year_count(int i) {
 std::string start_ages(int i, int k) {
   const int offset = flex_year_offset(i);
   const int first = optlist->ages_deferred[i][0] + k - offset;
-  if (lives_of_case() > 1) return format_text("%d %d", first, optlist->ages_deferred[i][1] + k - offset);
+  if (annuitant_lives(agelist) > 1) return format_text("%d %d", first, optlist->ages_deferred[i][1] + k - offset);
   return format_text("%d", first);
 }
 
@@ -480,7 +478,7 @@ int print_elective_schedule(int i, int column, int width) {
   const bool gain = long_term_gain_share(i) > 0 && new60list->principal[i] > new60list->cost_basis[i];
   const bool short_gain = short_term_gain_share(i) > 0;
   const int decimals = rate_decimals(i);
-  const std::string ages = lives_of_case() > 1 ? "Ages at" : "Age at";
+  const std::string ages = annuitant_lives(agelist) > 1 ? "Ages at" : "Age at";
   begin_text_block(0, column, width, 0, 0);
   schedule_title(i);
   format_text_line(gain ? ".STARTCOL 10 10 10 10 10 10 10" : ".STARTCOL 10 12 12 12 12 12");
@@ -513,7 +511,7 @@ int print_elective_schedule(int i, int column, int width) {
 int print_elective_value_schedule(int i, int exclusion_columns, int column, int width) {
   const bool report_gain = new60list->principal[i] > new60list->cost_basis[i] && gain_relation(i) != 1;
   const int decimals = rate_decimals(i);
-  const std::string ages = lives_of_case() > 1 ? "Ages at" : "Age at";
+  const std::string ages = annuitant_lives(agelist) > 1 ? "Ages at" : "Age at";
   begin_text_block(0, column, width, 0, 0);
   schedule_title(i);
   format_text_line(exclusion_columns ? ".STARTCOL 10 10 10 10 8 11 11" : ".STARTCOL 10 10 8 11 11");
