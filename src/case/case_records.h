@@ -54,6 +54,10 @@ extern newlist_record* const newlist;
 extern flexlist_record* const flexlist;
 extern vlm42_icons_record* const vlm42_icons;
 
+// The income tax deduction of the option in `slot`, in dollars: its principal
+// times its deductible fraction, unrounded.
+inline double deduction_in_dollars(int slot) { return new60list->principal[slot] * optlist->deduct_frac[slot]; }
+
 // Allocates the records of the first group zero-filled through get_memory and
 // sets their pointers (running out of memory ends the program there). Called
 // once, when no case exists yet; a second call changes nothing.

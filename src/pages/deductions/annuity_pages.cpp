@@ -650,7 +650,7 @@ std::int16_t print_choice_of_benefits(int i, std::int16_t page_id) {
   }
   bold();
   print_text_line("BENEFITS:", column, 2);
-  print_number_row("Charitable Deduction", new60list->principal[i] * optlist->deduct_frac[i], -2, 1, column, width, 2);
+  print_number_row("Charitable Deduction", deduction_in_dollars(i), -2, 1, column, width, 2);
   if (optlist->optchar[i] == 'f') {
     plain();
     if (print_elective_schedule(i, column, width)) {
@@ -693,7 +693,7 @@ std::int16_t print_annuity_taxation(int i, std::int16_t page_id) {
   bold();
   print_text_line("CALCULATIONS:", column, 1);
   plain();
-  print_number_row("Charitable Deduction", new60list->principal[i] * optlist->deduct_frac[i], -2, 1, column, width, 2);
+  print_number_row("Charitable Deduction", deduction_in_dollars(i), -2, 1, column, width, 2);
   const bool prorated = paylist->part_flag[i] != 0;
   print_integer_row("Number of Payments in First Year", paylist->full_pay[i] + (prorated ? 1 : 0), column, width, 1);
   // The date the expected return multiple and the exclusion are counted

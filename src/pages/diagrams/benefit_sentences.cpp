@@ -530,7 +530,7 @@ benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
   else if (option_loses_deduction(option))
     immediate = no_deduction_words;
   else
-    immediate = "Income tax deduction of " + diagram_money(principal * optlist->deduct_frac[option]) + ".  ";
+    immediate = "Income tax deduction of " + diagram_money(deduction_in_dollars(option)) + ".  ";
   if (!rle_annuity(option)) immediate += gain_saving_text(option, life_income());
   immediate += gift_tax_text(option);
   if (letter == 'o') return p;
