@@ -88,8 +88,7 @@ int ask(const std::string& question, const char* button) {
   window.buttons = {button, "Ca&ncel"};
   auto& hooks = shell_hooks();
   if (hooks.push_output_state) hooks.push_output_state();
-  int pressed = hooks.run_message_window ? hooks.run_message_window(window)
-                                         : platform::current().run_message_window(window);
+  int pressed = run_message_window(window);
   if (hooks.pop_output_state) hooks.pop_output_state();
   return pressed;
 }

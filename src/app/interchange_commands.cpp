@@ -37,6 +37,7 @@
 #include "shell/memory.h"
 #include "shell/messages.h"
 #include "shell/output_device.h"
+#include "shell/texts.h"
 
 std::string conversion_folder;
 
@@ -51,11 +52,9 @@ constexpr std::int16_t prompt_left = 10;
 constexpr std::int16_t control_left = 300;
 constexpr std::int16_t donor_window_help = 9999;
 
-bool is_blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
-
 std::string configured_file_location() {
   std::string folder(data_folder->folder, strnlen(data_folder->folder, sizeof data_folder->folder));
-  return is_blank(folder) ? std::string() : to_slashes(folder);
+  return is_spaces_or_tabs(folder) ? std::string() : to_slashes(folder);
 }
 
 // Whether a file can be made at path: a scratch file is made beside it and

@@ -12,10 +12,6 @@
 #include "shell/messages.h"
 
 namespace {
-constexpr int message_font = 1;
-// Side margins, border and icon room of a question window.
-constexpr int window_allowance = 2 * 15 + 8 + 48;
-
 std::int16_t mark_if_set(std::int16_t window, std::int16_t slot, changed_option option) {
   if (get_field_value(window, slot) != 0) changed_options[option] = 1;
   return 1;
@@ -29,13 +25,10 @@ int ask(const std::vector<std::string>& lines, std::vector<std::string> buttons)
   platform::MessageWindow window;
   window.title = product_name;
   window.icon = 3;
-  int widest = 0;
-  for (const auto& line : lines) widest = std::max(widest, platform::current().text_width(message_font, line));
   window.lines = lines;
-  window.width = widest + window_allowance;
+  window.width = message_window_width(lines);
   window.buttons = std::move(buttons);
-  int pressed = hooks.run_message_window ? hooks.run_message_window(window)
-                                         : platform::current().run_message_window(window);
+  int pressed = run_message_window(window);
   if (hooks.pop_output_state) hooks.pop_output_state();
   return pressed;
 }

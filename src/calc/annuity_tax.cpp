@@ -19,8 +19,6 @@ const double* annuity_lx = annuity_unisex_lx;
 
 namespace {
 
-double cents(double x) { return round_decimal(x, -2, 1); }
-
 constexpr const char* under_five_warning =
     "For annuitant ages less than 5, annuity expected return multiples (which affect reporting "
     "of capital gain and tax-free income) are extrapolated.";
@@ -49,8 +47,6 @@ double annuity_survival(int age, int t) {
   if (base <= 0) return 0;
   return annuity_lx[age + t] / base;
 }
-
-int life_count(std::int16_t lives) { return std::clamp<int>(lives, 1, MAX_LIVES); }
 
 // The probability that some life (last survivor) or every life (joint) is
 // alive t years on.
@@ -93,7 +89,7 @@ void begin_annuity_taxation() {
 }
 
 double survivorship_return_multiple(std::int16_t lives, const std::int16_t* ages, bool joint) {
-  int n = life_count(lives);
+  int n = measuring_lives(lives);
   double sum = 0;
   for (int t = 1; t <= engine_params.annuity_ages - 2; ++t) sum += survival(n, ages, t, joint);
   return round_return_multiple(sum + final_year_share);
@@ -103,7 +99,7 @@ void hold_annuity_taxation_notices(bool hold) { notices_held = hold; }
 
 double expected_return_multiple(std::int16_t lives, const std::int16_t* ages, double adjustment,
                                 std::int16_t report) {
-  int n = life_count(lives);
+  int n = measuring_lives(lives);
   if (report) warn_under_five(std::min(n, 2), ages);
   double multiple = within_published_table(n, ages) ? published_two_lives(ages, false)
                                                      : survivorship_return_multiple(n, ages, false);
@@ -112,7 +108,7 @@ double expected_return_multiple(std::int16_t lives, const std::int16_t* ages, do
 
 double temporary_return_multiple(std::int16_t lives, const std::int16_t* ages,
                                  std::int16_t years) {
-  int n = life_count(lives);
+  int n = measuring_lives(lives);
   warn_under_five(n, ages);
   if (years <= 0) return 0;
   double sum = 0;
@@ -122,7 +118,7 @@ double temporary_return_multiple(std::int16_t lives, const std::int16_t* ages,
 
 double joint_life_return_multiple(std::int16_t lives, const std::int16_t* ages,
                                   double adjustment) {
-  int n = life_count(lives);
+  int n = measuring_lives(lives);
   warn_under_five(n, ages);
   double multiple = within_published_table(n, ages) ? published_two_lives(ages, true)
                                                      : survivorship_return_multiple(n, ages, true);
@@ -187,14 +183,14 @@ double capital_gain_exclusion(int i) {
 double option_property_value(int i) {
   double value = new60list->principal[i];
   if (optlist->optchar[i] == 'e' || optlist->optchar[i] == 'h')
-    value = cents(value * new70list->rle_ga_base[i]);
+    value = to_cents(value * new70list->rle_ga_base[i]);
   return value;
 }
 
 double option_cost_basis(int i) {
   double basis = new60list->cost_basis[i];
   if (optlist->optchar[i] == 'e' || optlist->optchar[i] == 'h')
-    basis = cents(basis * new70list->rle_ga_base[i]);
+    basis = to_cents(basis * new70list->rle_ga_base[i]);
   return basis;
 }
 
@@ -211,17 +207,17 @@ void annuity_tax_parts(const agelist_record* ages, optlist_record* options, int 
   double gain, share, exclusion = 0;
   if (rle) {
     double factor = new70list->rle_ga_factor[i];
-    gain = cents((option_property_value(i) - option_cost_basis(i)) * (1 - factor));
+    gain = to_cents((option_property_value(i) - option_cost_basis(i)) * (1 - factor));
     exclusion = capital_gain_exclusion(i);
     if (exclusion >= gain) {
       options->gain_years[i] = 0;
       return;
     }
     gain -= exclusion;
-    double base = cents(amount * new70list->rle_ga_base[i]) * (1 - factor);
+    double base = to_cents(amount * new70list->rle_ga_base[i]) * (1 - factor);
     share = base != 0 ? gain / base : 0;
   } else {
-    gain = cents((amount - cost_basis) * (1 - options->charity_frac[i]));
+    gain = to_cents((amount - cost_basis) * (1 - options->charity_frac[i]));
     share = (amount - cost_basis) / amount;
   }
   options->gain_total[i] = gain;
@@ -255,10 +251,10 @@ void annuity_tax_parts(const agelist_record* ages, optlist_record* options, int 
     if (letter == 'c')
       payment = amount * options->commute_amt[i];
     else if (rle)
-      payment = cents(cents(amount * new70list->rle_ga_base[i]) * rate / 100);
+      payment = to_cents(to_cents(amount * new70list->rle_ga_base[i]) * rate / 100);
     else
-      payment = cents(amount * rate / 100);
-    double ordinary = cents((1 - exclusion_ratio(options, i)) * payment);
+      payment = to_cents(amount * rate / 100);
+    double ordinary = to_cents((1 - exclusion_ratio(options, i)) * payment);
     double tax_free = payment - ordinary;
     // Up to the next cent, so the gain is reported within its years.
     double per_year = std::ceil(std::round(tax_free * ratio * share * 1e8) / 1e6) / 100;
@@ -287,7 +283,7 @@ void calc_annuity_payments(const optlist_record* options, int i, double amount,
   double a;
   if (letter == 'e' || letter == 'h') {
     *label = "Annuity";
-    a = cents(amount * new70list->rle_ga_base[i]) * rate / 100;
+    a = to_cents(amount * new70list->rle_ga_base[i]) * rate / 100;
   } else if (letter == 'c') {
     *label = "Commuted Annual Payment";
     a = amount * options->commute_amt[i];
@@ -298,13 +294,13 @@ void calc_annuity_payments(const optlist_record* options, int i, double amount,
     *label = "Annuity";
     a = amount * rate / 100;
   }
-  a = cents(a);
-  double q = cents(a / k);
+  a = to_cents(a);
+  double q = to_cents(a / k);
   *annual = a;
   *per_period = q;
   double f = configuration.config_51.partial_payment_basis == 1 ? first_fraction * a / k
                                                                 : first_fraction * q;
-  f = cents(f);
+  f = to_cents(f);
   if (paylist->part_flag[i] && new62list->combine_partial[i]) f += q;
   *first = f;
 }
@@ -334,14 +330,14 @@ double long_term_gain_share(int i) {
 
 double short_term_gain_share(int i) { return 1 - long_term_gain_share(i); }
 
-double long_term_gain_part(double amount, int i) { return cents(amount * long_term_gain_share(i)); }
+double long_term_gain_part(double amount, int i) { return to_cents(amount * long_term_gain_share(i)); }
 
 double short_term_gain_part(double amount, int i) { return amount - long_term_gain_part(amount, i); }
 
-double share_in_cents(double amount, double share) { return cents(amount * share); }
+double share_in_cents(double amount, double share) { return to_cents(amount * share); }
 
 double share_in_cents_by_rest(double amount, double share) {
-  return amount - cents((1 - share) * amount);
+  return amount - to_cents((1 - share) * amount);
 }
 
 double product_of_rates(double a, double b) { return a * b; }

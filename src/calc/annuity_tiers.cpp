@@ -15,7 +15,6 @@ tax_tier tax_tiers[MAX_TAX_TIERS];
 std::int16_t tax_tier_count = 0;
 
 namespace {
-double cents(double x) { return round_decimal(x, -2, 1); }
 
 bool valid_slot(int i) { return i >= 0 && i < MAX_OPTIONS; }
 
@@ -35,10 +34,10 @@ std::int16_t add_tax_tier(int start_year, int finish_year, double capital_gain, 
   t.start_year = static_cast<std::int16_t>(start_year);
   t.finish_year = static_cast<std::int16_t>(finish_year);
   // Every part is a sum of cents; rounding takes off the binary noise only.
-  t.capital_gain = cents(capital_gain);
-  t.tax_free = cents(tax_free);
-  t.ordinary = cents(ordinary);
-  t.total = cents(total);
+  t.capital_gain = to_cents(capital_gain);
+  t.tax_free = to_cents(tax_free);
+  t.ordinary = to_cents(ordinary);
+  t.total = to_cents(total);
   return ++tax_tier_count;
 }
 
@@ -58,16 +57,16 @@ void compute_tax_tiers(const tax_tier_inputs& in) {
     ++Y;
     K = n;
   }
-  const double O = cents((1 - x) * A);
+  const double O = to_cents((1 - x) * A);
   const double X = A - O;
   int fs = f == 0 && K == n ? 0 : 1;
-  double E = cents(K * P + F1);
-  double O1 = cents((1 - x) * E);
+  double E = to_cents(K * P + F1);
+  double O1 = to_cents((1 - x) * E);
   if (fs == 0) {
     // A full first year still stands alone when it would recover more than
     // half of the investment.
-    const double I = cents((1 - c) * V);
-    if (2 * cents(E * x) > I)
+    const double I = to_cents((1 - c) * V);
+    if (2 * to_cents(E * x) > I)
       fs = 1;
     else
       E = O1 = 0;
@@ -76,14 +75,14 @@ void compute_tax_tiers(const tax_tier_inputs& in) {
 
   double gy = 0, gl = 0, gs = 0, g1 = 0, g1l = 0, g1s = 0;
   if (in.yearly_gain > 0) {
-    gy = cents(in.yearly_gain);
+    gy = to_cents(in.yearly_gain);
     gl = lt(gy);
     gs = st(gy);
     if (fs == 1) {
       if (in.cost_basis == 0 || X == gy)
         g1 = E - O1;
       else
-        g1 = std::clamp(A != 0 ? cents(E / A * gy) : 0.0, 0.0, std::max(E - O1, 0.0));
+        g1 = std::clamp(A != 0 ? to_cents(E / A * gy) : 0.0, 0.0, std::max(E - O1, 0.0));
       g1l = lt(g1);
       g1s = st(g1);
     }
@@ -92,7 +91,7 @@ void compute_tax_tiers(const tax_tier_inputs& in) {
 
   // Return of the investment: N the offset of the last year with a full
   // exclusion, R what is left of it for the year after.
-  double I = cents((1 - c) * V);
+  double I = to_cents((1 - c) * V);
   int N;
   double R;
   if (X == 0) {
@@ -103,7 +102,7 @@ void compute_tax_tiers(const tax_tier_inputs& in) {
   } else {
     const double U = I - (E - O1);
     N = fs + whole(U / X) - 1;
-    R = cents(U - X * (N + 1 - fs));
+    R = to_cents(U - X * (N + 1 - fs));
     if (std::fabs(X - R) < 0.001) {
       ++N;
       R = 0;
@@ -116,8 +115,8 @@ void compute_tax_tiers(const tax_tier_inputs& in) {
   double Q = 0, S = 0;
   if (gy > 0) {
     M = fs + whole((G - g1) / gy) - 1;
-    Q = cents(lt(G) - g1l - (M + 1 - fs) * gl);
-    S = cents(st(G) - g1s - (M + 1 - fs) * gs);
+    Q = to_cents(lt(G) - g1l - (M + 1 - fs) * gl);
+    S = to_cents(st(G) - g1s - (M + 1 - fs) * gs);
     if (M != 0) {
       if (N != 0) {
         add_tax_tier(Y + fs, Y + std::min(M, N), gl, in.all_gain ? 0 : X - gs - gl, O + gs, A);
@@ -175,7 +174,7 @@ void compute_tax_tiers(const tax_tier_inputs& in) {
       add_tax_tier(Y + fs + N + 1, Y + fs + N + k, 0, 0, A, A);
       L -= k * A;
     }
-    L = cents(L);
+    L = to_cents(L);
     if (L > 0.0049) add_tax_tier(Y + fs + N + k + 1, Y + fs + N + k + 1, 0, 0, L, L);
   }
 }
@@ -202,12 +201,12 @@ void calc_annuity_year_payments(int i, double base, double fraction, int k, cons
                                 double* per_payment, double* first_payment) {
   const int n = valid_slot(i) && optlist->payments[i] > 0 ? optlist->payments[i] : 1;
   *label = "Annuity";
-  const double a = cents(flex_start_rate(i, k) / 100 * base);
-  const double q = cents(a / n);
+  const double a = to_cents(flex_start_rate(i, k) / 100 * base);
+  const double q = to_cents(a / n);
   *annual = a;
   *per_payment = q;
   *first_payment =
-      configuration.config_51.partial_payment_basis == 1 ? cents(fraction * a / n) : cents(fraction * q);
+      configuration.config_51.partial_payment_basis == 1 ? to_cents(fraction * a / n) : to_cents(fraction * q);
 }
 
 double option_first_fraction(int i) {

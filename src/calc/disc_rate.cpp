@@ -26,8 +26,6 @@ char rate_buffers[3][80];
 char period_buffers[MAX_OPTIONS][3][3][40];
 optlist_record* rate_copy = nullptr;
 
-double cents(double x) { return round_decimal(x, -2, 1); }
-
 // Into a 40-character period buffer, cut short rather than overrun.
 void years_text(char* buffer, const char* format, double years) {
   char number[40];
@@ -70,7 +68,7 @@ void option_payment_breakdown(const optlist_record* record, int i, std::int16_t 
   if (letter == 'c')
     out->payment = principal * record->commute_amt[i];
   else if (letter == 'e' || letter == 'h')
-    out->payment = cents(principal * new70list->rle_ga_base[i]) * rate / 100.0;
+    out->payment = to_cents(principal * new70list->rle_ga_base[i]) * rate / 100.0;
   else if (letter_in(letter, no_payout_letters))
     out->payment = 0.0;
   else
@@ -82,9 +80,9 @@ void option_payment_breakdown(const optlist_record* record, int i, std::int16_t 
   double annuity = 0.0, per_period = 0.0, first = 0.0;
   calc_annuity_payments(record, i, principal, 0.0, &label, &annuity, &per_period, &first);
   const double exclusion = exclusion_ratio(record, i);
-  double ordinary = cents((1.0 - exclusion) * annuity);
+  double ordinary = to_cents((1.0 - exclusion) * annuity);
   if (letter == 'c' && (1.0 - f) * principal < annuity) ordinary = annuity - (1.0 - f) * principal;
-  const double gain_per_year = cents(record->gain_per_year[i]);
+  const double gain_per_year = to_cents(record->gain_per_year[i]);
   if (new60list->cost_basis[i] > 0.0) presence[dp_basis] = 1;
 
   const bool commuted = letter == 'c';

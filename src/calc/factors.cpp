@@ -30,8 +30,6 @@ double survival(int age, int s) {
   return lx(age + s) / base;
 }
 
-double cents(double x) { return round_decimal(x, -2, 1); }
-
 // Probability that some of the lives is alive s years on.
 double any_alive(const std::int16_t* ages, std::int16_t lives, int s) {
   double all_dead = 1;
@@ -142,12 +140,12 @@ double payment_per_period(double annual, std::int16_t n, std::int16_t mode) {
     // Up to the next cent unless within a hundredth of a cent above one.
     return (h - std::floor(h) > 0.005 ? std::ceil(h) : std::floor(h)) / 100;
   }
-  return cents(annual / n);
+  return to_cents(annual / n);
 }
 
 double rounded_annual_payment(double annual, std::int16_t n, std::int16_t mode, bool dollar,
                               double* per_payment) {
-  if (mode == 0 || dollar) annual = cents(annual);
+  if (mode == 0 || dollar) annual = to_cents(annual);
   double q = payment_per_period(annual, n, mode);
   if (mode != 0 && n > 0) annual = n * q;
   if (per_payment) *per_payment = q;
@@ -168,7 +166,7 @@ void round_option_annuity_payment(optlist_record* options, int slot) {
   double base = principal;
   double annual = r * principal;
   if (letter == 'e' || letter == 'h') {
-    base = cents(principal * new70list->rle_ga_base[slot]);
+    base = to_cents(principal * new70list->rle_ga_base[slot]);
     annual = base * r;
     if (options->dollar_flag[slot] && base != 0) {
       if (letter == 'e') {

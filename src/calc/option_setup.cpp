@@ -72,10 +72,6 @@ void warn(const std::string& text) { report_message(text, OPTION_WARNING_FLAGS);
 
 bool build_up_in_projection() { return totlist->prog_num == 2 && bldlist->complex_bldup; }
 
-int lives_in_case(const agelist_record* ages) {
-  return std::clamp<int>(ages->num_lives, 0, MAX_LIVES);
-}
-
 std::int16_t last_addition_age_ok(const agelist_record* ages, const bldlist_record* build,
                                   int number, const char* name, std::int16_t report) {
   int lives = lives_in_case(ages);

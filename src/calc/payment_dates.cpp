@@ -9,6 +9,7 @@
 #include "case/case_records.h"
 #include "case/option_predicates.h"
 #include "shell/dates.h"
+#include "shell/texts.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ void put_text(char* text, const char* value) {
 // A printed page never shows a stand-in: where no date can be given the
 // reader gets a line to write it on.
 const char* placeholder_text(std::int16_t placeholder) { return placeholder ? "______________" : ""; }
-
-bool blank(const char* text) {
-  for (; *text != '\0'; ++text)
-    if (*text != ' ') return false;
-  return true;
-}
 
 void put_last_day(char* text, int year, int month) {
   put_date(text, month, days_in_month(static_cast<std::int16_t>(year), static_cast<std::int16_t>(month)),
@@ -214,7 +209,7 @@ std::int16_t get_option_payment_dates(char* first, char* next, std::int16_t plac
       return 1;
   }
   date[12] = '\0';
-  if (blank(date)) {
+  if (is_all_spaces(date)) {
     put_text(first, p);
     put_text(next, p);
     return 0;

@@ -22,13 +22,9 @@ std::int16_t flex_reduce_answers[9] = {};
 
 namespace {
 
-double cents(double x) { return round_decimal(x, -2, 1); }
-
 bool preview_recounting() {
   return solver_hooks().preview_recounting && solver_hooks().preview_recounting();
 }
-
-int lives_of(const agelist_record* ages) { return std::clamp<int>(ages->num_lives, 0, MAX_LIVES); }
 
 }  // namespace
 
@@ -39,9 +35,9 @@ double try_payout_rate(const agelist_record* ages, optlist_record* options, int 
     case 'a':
       options->interest[slot] = options->eff_rate[slot] = rate;
       set_annuity_trust_factors(slot);
-      if (lives_of(ages) > 0)
+      if (lives_in_case(ages) > 0)
         probability_of_exhaustion(&options->aux_factor[slot], &options->exhaust_years[slot],
-                                  ages->ages, static_cast<std::int16_t>(lives_of(ages)),
+                                  ages->ages, static_cast<std::int16_t>(lives_in_case(ages)),
                                   ages->term_life, options->adj_rate[slot], totlist->irs_rate,
                                   ages->fixed_term ? ages->term_length : 0, ages->fixed_term,
                                   options->first_period[slot] * options->interest[slot] / 100);
@@ -75,7 +71,7 @@ double try_payout_rate(const agelist_record* ages, optlist_record* options, int 
       const std::int16_t mode = config_header->payment_rounding;
       double annual = rate * principal;
       const double per_payment = payment_per_period(annual, n, mode);
-      annual = mode != 0 && n > 0 ? n * per_payment : cents(annual);
+      annual = mode != 0 && n > 0 ? n * per_payment : to_cents(annual);
       options->commute_amt[slot] = principal != 0 ? annual / principal : 0;
     } else if (letter == 'c' || letter == 'd' || letter == 'e') {
       options->eff_rate[slot] = options->orig_interest[slot] = rate;
@@ -366,15 +362,15 @@ void annuity_tax_for_start_year(flex_start_taxation* out, int slot, int start) {
   const double principal = new60list->principal[slot];
   option_return_multiple(agelist, optlist, slot);
   annuity_tax_parts(agelist, optlist, slot, principal, new60list->cost_basis[slot]);
-  const double payment = cents(optlist->eff_rate[slot] / 100 * principal);
+  const double payment = to_cents(optlist->eff_rate[slot] / 100 * principal);
   out->return_multiple = optlist->exp_return[slot];
   out->gain_years = optlist->gain_years[slot];
   out->capital_gain = optlist->cap_flag[slot];
   out->gain_total = optlist->gain_total[slot];
   out->gain_per_year = optlist->gain_per_year[slot];
   out->exclusion_ratio = exclusion_ratio(optlist, slot);
-  out->ordinary = cents((1 - out->exclusion_ratio) * payment);
-  out->tax_free = cents(payment - out->ordinary - out->gain_per_year);
+  out->ordinary = to_cents((1 - out->exclusion_ratio) * payment);
+  out->tax_free = to_cents(payment - out->ordinary - out->gain_per_year);
 
   optlist->ages_deferred[slot][0] = saved_ages[0];
   optlist->ages_deferred[slot][1] = saved_ages[1];

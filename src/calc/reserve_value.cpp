@@ -66,8 +66,6 @@ double survival(std::int16_t gender, int age, int t) {
   return std::max(l_of(gender, age + t), 0.0) / base;
 }
 
-int life_count(std::int16_t lives) { return std::clamp<int>(lives, 0, MAX_LIVES); }
-
 }  // namespace
 
 double reserve_lx(std::int16_t gender, int age) {
@@ -80,7 +78,7 @@ double reserve_lx(std::int16_t gender, int age) {
 void reserve_survival(const std::int16_t* ages, const std::int16_t* genders, std::int16_t lives,
                       std::int16_t b, double v, double* alive, double* all_alive, double* v_b) {
   double all = 1, none = 1;
-  for (int k = 0; k < life_count(lives); ++k) {
+  for (int k = 0; k < lives_in_case(lives); ++k) {
     const int age = ages[k];
     if (age + b >= N || age + b < 0 || l_of(genders[k], age) <= 0) continue;
     const double p = survival(genders[k], age, b);
@@ -112,7 +110,7 @@ double reserve_annuity_one_life(std::int16_t age, std::int16_t gender, std::int1
 
 double reserve_annuity_joint(const std::int16_t* ages, const std::int16_t* genders,
                              std::int16_t lives, std::int16_t b, std::int16_t m, double rate) {
-  const int n = std::min(life_count(lives), 2);
+  const int n = std::min(lives_in_case(lives), 2);
   const double v = 1 / (1 + rate);
   const double d = 1 - v;
   const double mm = m > 0 ? m : 1;
@@ -162,7 +160,7 @@ double reserve_annuity_joint(const std::int16_t* ages, const std::int16_t* gende
 void california_reserve(const std::int16_t* ages, const std::int16_t* genders, std::int16_t lives,
                         std::int16_t m, std::int16_t b, reserve_figures* out) {
   *out = reserve_figures{};
-  const int n = life_count(lives);
+  const int n = lives_in_case(lives);
   if (n == 0 || totlist->life_off <= LAST_MONTH_BEFORE_1992) return;
   for (int k = 0; k < n; ++k)
     if (genders[k] != 1 && genders[k] != 2) return;
@@ -224,7 +222,7 @@ bool calculator_computes() {
 
 bool gender_blank(std::int16_t lives) {
   if (reserve_hooks().any_gender_blank) return reserve_hooks().any_gender_blank();
-  for (int k = 0; k < life_count(lives); ++k)
+  for (int k = 0; k < lives_in_case(lives); ++k)
     if (new53list->gender[k] == 0) return true;
   return false;
 }
@@ -262,7 +260,7 @@ void option_california_reserve(const agelist_record* ages, optlist_record* optio
                      MSG_NOTE);
     return;
   }
-  const int lives = life_count(ages->num_lives);
+  const int lives = lives_in_case(ages);
   for (int k = 0; k < lives; ++k) {
     if (ages->ages[k] < RESERVE_FIRST_AGE) {
       // The published reserve tables start at age 5.

@@ -2,6 +2,7 @@
 // The case: 22 fixed-layout records, one instance each, reached through one
 // global pointer per record. Their file images are fixed byte for byte (see
 // record_image.h); in memory they hold native pointers.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -15,6 +16,18 @@ inline constexpr int MAX_LIVES = 10;
 inline constexpr int NUM_NARRATIVES = 100;
 inline constexpr int NUM_PROGRAMS = 4;
 inline constexpr int PAGE_TABLE_ROWS = 58;
+
+// A stored count of lives (agelist_record::num_lives) kept in what a case can
+// hold, 0 to MAX_LIVES.
+inline int lives_in_case(std::int16_t num_lives) { return std::clamp<int>(num_lives, 0, MAX_LIVES); }
+// The lives a return multiple is measured over: as above, but at least one.
+inline int measuring_lives(std::int16_t num_lives) { return std::clamp<int>(num_lives, 1, MAX_LIVES); }
+// The lives an annuity is paid over, whose ages its screens and pages show:
+// as above, but at most two.
+inline int annuitant_lives(std::int16_t num_lives) { return std::clamp<int>(num_lives, 0, 2); }
+// The same of a case's ages.
+inline int lives_in_case(const agelist_record* ages) { return lives_in_case(ages->num_lives); }
+inline int annuitant_lives(const agelist_record* ages) { return annuitant_lives(ages->num_lives); }
 
 // Allocated on first use by alloc_case_lists; null before.
 extern totlist_record* totlist;
@@ -40,6 +53,10 @@ extern bldlist_record* const bldlist;
 extern newlist_record* const newlist;
 extern flexlist_record* const flexlist;
 extern vlm42_icons_record* const vlm42_icons;
+
+// The income tax deduction of the option in `slot`, in dollars: its principal
+// times its deductible fraction, unrounded.
+inline double deduction_in_dollars(int slot) { return new60list->principal[slot] * optlist->deduct_frac[slot]; }
 
 // Allocates the records of the first group zero-filled through get_memory and
 // sets their pointers (running out of memory ends the program there). Called

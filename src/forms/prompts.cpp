@@ -12,6 +12,7 @@
 #include "shell/memory.h"
 #include "shell/metrics.h"
 #include "shell/text_wrap.h"
+#include "shell/texts.h"
 
 using namespace platform;
 using namespace form_layout;
@@ -22,13 +23,6 @@ constexpr std::size_t wrapped_line_limit = 20;
 
 int line_pitch() { return current().line_height(1) + line_spacing; }
 int widest_char() { return current().widest_char_width(1); }
-
-bool is_blank(const char* text) {
-  if (text == nullptr) return true;
-  for (; *text; ++text)
-    if (*text != ' ' && *text != '\t') return false;
-  return true;
-}
 
 void control_offsets(std::int16_t kind, int prompt_lines, int& control, int& prompt) {
   int before_last = prompt_lines > 1 ? (prompt_lines - 1) * line_pitch() : 0;
@@ -115,7 +109,7 @@ int control_column(std::int16_t window, std::int16_t kind, const char* prompt, i
   int inner = w->saved_right - w->saved_left;
   int room = kind == FIELD_YES_NO ? yes_no_width()
                                   : std::min(inner - right_margin - design_left, edit_room_chars * widest_char());
-  if (!is_blank(prompt)) {
+  if (!is_spaces_or_tabs(prompt)) {
     // One line where the window has the room (wrapping keeps a text whole
     // that is narrower than its width less the continuation indent), else
     // the narrowest column that holds the prompt in two lines.
@@ -193,7 +187,7 @@ std::int16_t add_prompted_control(std::int16_t window, std::int16_t* slot_out, s
   control_left = static_cast<std::int16_t>(control_column(window, kind, prompt, prompt_left, control_left));
   w = window_at(window);
   std::vector<std::string> lines;
-  if (!is_blank(prompt)) {
+  if (!is_spaces_or_tabs(prompt)) {
     int width = control_left - prompt_left - prompt_gap_chars * widest_char();
     lines = wrap_text_lines(prompt, width, 1, widest_char(), true);
     if (lines.size() > wrapped_line_limit) lines.resize(wrapped_line_limit);

@@ -22,6 +22,7 @@
 #include "shell/hooks.h"
 #include "shell/messages.h"
 #include "shell/output_device.h"
+#include "shell/texts.h"
 
 conversion_state conversion;
 
@@ -34,8 +35,6 @@ std::string lower(std::string_view text) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
-
-bool is_blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
 std::string join(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
@@ -181,13 +180,13 @@ void log_conversion_message(std::string_view text, unsigned flags, bool case_not
     line = "Fatal Error: ";
   else if (flags & (MSG_FATAL_PROGRAM | MSG_FATAL_MODULE))
     line = "Fatal Error (VLM): ";
-  else if (!is_blank(conversion.current_file) && text.find(':') == std::string_view::npos)
+  else if (!is_spaces_or_tabs(conversion.current_file) && text.find(':') == std::string_view::npos)
     line = "Note: ";
   // One message is one line: a line break inside it would start a line of
   // its own that names no case.
   for (char c : text) line += c == '\n' || c == '\r' ? ' ' : c;
   if (case_note) add_case_note(text);
-  if (!is_blank(conversion.current_file)) line += "\t" + conversion.current_relative;
+  if (!is_spaces_or_tabs(conversion.current_file)) line += "\t" + conversion.current_relative;
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), log);
   std::fclose(log);
@@ -391,7 +390,7 @@ int convert_inp_folder(const std::string& output_name, const std::string& root_f
     xml_begin_document("  ");
     xml_open_element("cases");
     // No folder chosen converts nothing (never the whole file system).
-    if (!is_blank(root_folder)) convert_folder(root_folder, "");
+    if (!is_spaces_or_tabs(root_folder)) convert_folder(root_folder, "");
     xml_close_element("cases");
     owner_only = conversion.birth_dates;
     return true;

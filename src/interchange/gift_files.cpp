@@ -21,7 +21,6 @@
 #include "shell/texts.h"
 
 namespace {
-bool is_blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 bool gift_annuity_letter(char letter) { return letter >= 'c' && letter <= 'h'; }
 
 std::string gift_date_text() {
@@ -267,7 +266,7 @@ void write_donor_gift_row(const std::string& fund_id, std::int16_t identifier_ty
   const char letter = optlist->optchar[i];
   csv_first_field = 1;
   csv_cell_amount("GFTAmt", header, gift_amount(i));
-  if (!is_blank(identifier) && identifier_type >= 0 && identifier_type <= 2) {
+  if (!is_spaces_tabs_or_line_ends(identifier) && identifier_type >= 0 && identifier_type <= 2) {
     csv_cell_text("Type", header, type_codes[identifier_type]);
     csv_cell_text(identifier_columns[identifier_type], header, identifier);
   }
@@ -277,7 +276,7 @@ void write_donor_gift_row(const std::string& fund_id, std::int16_t identifier_ty
   csv_cell_rate("GFDiscountRt", header,
                 (letter == 'p' || letter == 'x' ? optlist->adj_rate[i] : totlist->irs_rate) * 100);
   if (gift_annuity_letter(letter)) csv_cell_text("GFFlexibleDef", header, letter == 'f' ? "Yes" : "No");
-  if (!is_blank(fund_id)) csv_cell_text("FundID", header, fund_id);
+  if (!is_spaces_tabs_or_line_ends(fund_id)) csv_cell_text("FundID", header, fund_id);
   csv_cell_text("GFVehicle", header, vehicle(letter));
   if (!letter_in(letter, "bopqrx")) {
     const double rate = letter == 'f' ? flex_start_rate(i, 0) : optlist->eff_rate[i];
@@ -318,7 +317,7 @@ int write_donor_gift_file(const std::string& path, const std::string& fund_id, s
     report_message("Enter a gift term with a specific end date rather than just a number of years if you wish to "
                    "import the fixed term end date into The Raiser's Edge.",
                    MSG_WARNING);
-  const bool private_data = identifier_type == IDENTIFIER_SSN && !is_blank(identifier);
+  const bool private_data = identifier_type == IDENTIFIER_SSN && !is_spaces_tabs_or_line_ends(identifier);
   return write_interchange_file(path, private_data, [&] {
     write_donor_gift_row(fund_id, identifier_type, identifier, 0, 1);
     write_donor_gift_row(fund_id, identifier_type, identifier, 0, 0);
@@ -382,7 +381,7 @@ value_state read_asset_value(const char* line, double& value) {
 
 std::string quoted_value(const char* line) {
   const std::string text = line != nullptr ? std::string(line) : std::string();
-  return is_blank(text) ? std::string() : "\"" + text + "\" ";
+  return is_spaces_tabs_or_line_ends(text) ? std::string() : "\"" + text + "\" ";
 }
 
 void report_asset_values(const char* cost_line, value_state cost, const char* market_line, value_state market) {

@@ -17,6 +17,7 @@
 #include "shell/messages.h"
 #include "shell/numbers.h"
 #include "shell/output_device.h"
+#include "shell/texts.h"
 
 std::int16_t csv_first_field = 1;
 std::string xml_indent_unit;
@@ -36,12 +37,6 @@ std::string format(const char* pattern, double value, int decimals = -1) {
   else
     std::snprintf(buffer, sizeof buffer, pattern, value);
   return buffer;
-}
-
-bool is_blank(std::string_view text) {
-  for (char c : text)
-    if (!std::isspace(static_cast<unsigned char>(c))) return false;
-  return true;
 }
 
 // Why a save did not happen, for its message.
@@ -93,7 +88,7 @@ bool read_date(std::string_view date, int& year, int& month, int& day) {
 }
 
 void write_date(const char* name, std::string_view date, std::int16_t report, bool iso) {
-  if (is_blank(date)) {
+  if (is_all_white(date)) {
     xml_write_element(name, date);
     return;
   }
@@ -265,7 +260,7 @@ void xml_write_element(const char* name, std::string_view text) {
   put("<" + std::string(name) + ">" + xml_escape(text) + "</" + name + ">" + line_end);
 }
 void xml_write_text_or_empty(const char* name, const char* text) {
-  if (text != nullptr && !is_blank(text))
+  if (text != nullptr && !is_all_white(text))
     xml_write_element(name, text);
   else
     xml_write_empty(name);

@@ -15,11 +15,6 @@
 bool persons_hold_private_data = false;
 
 namespace {
-bool is_blank(std::string_view text) {
-  for (char c : text)
-    if (!std::isspace(static_cast<unsigned char>(c))) return false;
-  return true;
-}
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 bool same_text(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -53,7 +48,7 @@ void write_person_element(const std::string& type, const std::string& prefix, co
                           const address_parts& address, const std::string& phone, const std::string& email) {
   const std::string saved_ssn = config_66->save_ssn != 0 ? ssn : std::string();
   const std::string saved_birth = config_66->save_birth_date != 0 ? birth : std::string();
-  if (!is_blank(saved_ssn) || !is_blank(saved_birth)) persons_hold_private_data = true;
+  if (!is_all_white(saved_ssn) || !is_all_white(saved_birth)) persons_hold_private_data = true;
   xml_open_element("Person");
   xml_write_element("AssociationType", type);
   xml_write_limited("Prefix", prefix, 10, 1);
@@ -82,7 +77,7 @@ void write_person_element(const std::string& type, const std::string& prefix, co
 }
 
 void count_incomplete(const person_fields& person, std::int16_t* counts, const char* warning) {
-  if (!is_blank(person.name)) {
+  if (!is_all_white(person.name)) {
     ++counts[PERSONS_INCOMPLETE];
     report_message("\"" + person.name + "\"" + warning, MSG_WARNING);
   } else {
@@ -92,7 +87,7 @@ void count_incomplete(const person_fields& person, std::int16_t* counts, const c
 }
 
 void count_ssn(const std::string& ssn, std::int16_t* counts) {
-  if (config_66->save_ssn != 0 && !is_blank(ssn)) ++counts[PERSONS_WITH_SSN];
+  if (config_66->save_ssn != 0 && !is_all_white(ssn)) ++counts[PERSONS_WITH_SSN];
 }
 
 // The four persons a scenario may write.
@@ -370,14 +365,14 @@ void write_person(const person_fields& person, std::int16_t* counts, bool write)
     split_at_joiner(name.prefix, before, after);
     name.prefix = before;
   }
-  if (is_blank(name.first) || is_blank(name.last)) {
+  if (is_all_white(name.first) || is_all_white(name.last)) {
     count_incomplete(person, counts, " does not contain a first and last name.");
     return;
   }
   ++counts[PERSONS_COMPLETE];
   count_ssn(person.ssn, counts);
   if (!write) return;
-  const std::string gender = !is_blank(person.gender)
+  const std::string gender = !is_all_white(person.gender)
                                  ? person.gender
                                  : guess_gender(salutation, name.prefix, name.first, name.last, name.suffix);
   write_person_element(person.type, name.prefix, name.first, name.last, name.suffix, salutation, person.ssn,
@@ -390,8 +385,8 @@ void write_joint_persons(const person_fields& person, const std::string& second_
   const person_name name = parse_person_name(person.name, person.salutation);
   std::string first1, first2;
   const bool joiner = split_at_joiner(name.first, first1, first2);
-  const bool joint = joiner && !is_blank(first2) && !is_blank(name.last);
-  if (is_blank(first1) || is_blank(name.last)) {
+  const bool joint = joiner && !is_all_white(first2) && !is_all_white(name.last);
+  if (is_all_white(first1) || is_all_white(name.last)) {
     count_incomplete(person, counts, " does not contain first and last name.");
     return;
   }
@@ -401,7 +396,7 @@ void write_joint_persons(const person_fields& person, const std::string& second_
   std::string salutation1, salutation2, prefix1, prefix2;
   split_couple_salutation(person.salutation, salutation1, salutation2);
   split_at_joiner(name.prefix, prefix1, prefix2);
-  const std::string gender1 = !is_blank(person.gender)
+  const std::string gender1 = !is_all_white(person.gender)
                                   ? person.gender
                                   : guess_gender(salutation1, prefix1, first1, name.last, name.suffix);
   const address_parts address = parse_address_lines(person.address, 0, true);
@@ -414,7 +409,7 @@ void write_joint_persons(const person_fields& person, const std::string& second_
     if (!gender1.empty() && gender1[0] == 'M') gender2 = "F";
   }
   address_parts second_address = parse_address_lines(person.address, 0, true);
-  if (is_blank(second_address.city)) second_address.city = "[enter city name here]";
+  if (is_all_white(second_address.city)) second_address.city = "[enter city name here]";
   write_person_element(second_type, prefix2, first2, name.last, "", salutation2, "", second_birth_date, gender2,
                        second_address, person.phone, person.email);
 }

@@ -22,6 +22,7 @@
 #include "shell/dates.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
+#include "shell/texts.h"
 
 web_conversion_counts conversion_counts;
 std::function<void(std::string_view, unsigned)> conversion_log_sink;
@@ -37,10 +38,6 @@ std::string fixed_text(const char* field, std::size_t size) { return std::string
 template <std::size_t N>
 std::string fixed_text(const char (&field)[N]) {
   return fixed_text(field, N);
-}
-
-bool is_blank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
 }
 
 bool same_text(std::string_view a, std::string_view b) {
@@ -527,7 +524,7 @@ void write_personalization(const std::string& subfolder) {
   xml_open_element("personalizationdetails");
   write_text_or_empty("PreparedFor", fixed_text(totlist->name));
   write_text_or_empty("PreparedBy", fixed_text(totlist->initials));
-  if (!is_blank(subfolder)) {
+  if (!is_all_white(subfolder)) {
     std::string folder = subfolder;
     std::replace(folder.begin(), folder.end(), '/', '\\');
     add_case_note("Desktop subfolder: " + folder);
@@ -628,7 +625,7 @@ void log_conversion_line(std::string_view text, unsigned flags) {
 void write_case_xml(const std::string& case_name, const std::string& subfolder, std::int16_t first_slot,
                     std::int16_t short_term_part, std::int16_t optimized_sale, const std::string& case_note) {
   reset_case_notes();
-  if (!is_blank(case_note)) add_case_note(case_note);
+  if (!is_all_white(case_note)) add_case_note(case_note);
   report_property_split(short_term_part);
   report_lacking_features();
   count_unimplemented_presentations();

@@ -29,7 +29,6 @@ template <std::size_t N>
 std::string field(const char (&text)[N]) {
   return std::string(text, strnlen(text, N));
 }
-bool blank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
 template <class T>
 const T& org_record(const std::vector<T>& records) {
@@ -270,7 +269,7 @@ const condition_word words[] = {
     {"orgsigntitle", TEST(text_condition(org_record(org_info).officer_title, c.rest))},
     {"orgaddress", TEST(address_given(org_record(org_info).address))},
     {"rateschedule", TEST(option_is_gift_annuity(c.slot) && new70list->rate_reduced[c.slot] == 1 &&
-                          !blank(field(new70list->rate_text[c.slot])))},
+                          !is_spaces_or_tabs(field(new70list->rate_text[c.slot])))},
     {"orgstate", TEST(state_in_text(field(org_record(org_info).state).c_str(), skip_white(c.rest)) != 0)},
     {"orgtype", TEST(choice_in_text(org_record(org_info).pa_institution_type, c.rest) != 0)},
     {"governinglaw", TEST(choice_in_text(org_record(org_info).law_of_donor_state, c.rest) != 0)},
@@ -348,11 +347,11 @@ const condition_word words[] = {
     {"any freq", TEST(any_frequency_in(c.rest) != 0)},
     {"any narrative", TEST(any_selected_narrative_in(c.rest) != 0)},
     {"compare principal", TEST(new60list->compare_amounts != 0)},
-    {"name", TEST(!blank(field(totlist->name)))},
-    {"by", TEST(!blank(field(totlist->initials)))},
+    {"name", TEST(!is_spaces_or_tabs(field(totlist->name)))},
+    {"by", TEST(!is_spaces_or_tabs(field(totlist->initials)))},
     {"date", TEST(([] {
        const char* date = output_hooks().personalization_date ? output_hooks().personalization_date() : nullptr;
-       return date != nullptr && !blank(date);
+       return date != nullptr && !is_spaces_or_tabs(date);
      })())},
     // Property and gain.
     {"any cash", TEST(any_slot([](int j) { return kind_of(j) == 0 || (kind_of(j) == 5 && new63list->cash_amount > 0); }))},
@@ -395,7 +394,7 @@ const condition_word words[] = {
     {"any property type ordinary income", TEST(any_kind(3))},
     {"any property type loss", TEST(any_kind(4))},
     // Dates, discount rate, payments and lives.
-    {"monthdate", TEST(!blank(field(totlist->monthdate)))},
+    {"monthdate", TEST(!is_spaces_or_tabs(field(totlist->monthdate)))},
     {"discratepriorelection", TEST(rate_month_before_gift() >= 1)},
     {"prior month elected", TEST(rate_month_before_gift() >= 1)},
     {"discrateother", TEST(totlist->life_dorate == 3)},
@@ -471,8 +470,8 @@ const condition_word words[] = {
     {"hasgamanagedoutside", TEST(org_record(org_info_53).managed_externally != 0)},
     {"revoke during life", TEST(org_record(org_info_60).revoke_during_life != 0)},
     {"displayheadinglines", TEST(org_record(org_info_60).show_headings != 0)},
-    {"haschardiagramlogo", TEST(!blank(field(org_record(org_info_70).icon_file)))},
-    {"hascharheadinglogo", TEST(!blank(field(org_record(org_info_70).image_file)))},
+    {"haschardiagramlogo", TEST(!is_spaces_or_tabs(field(org_record(org_info_70).icon_file)))},
+    {"hascharheadinglogo", TEST(!is_spaces_or_tabs(field(org_record(org_info_70).image_file)))},
     {"carcvcalculate", TEST(config_51->calc_rcv != 0 && totlist->life_off >= 33 && totlist->life_off <= 200)},
     {"carcvwarndate", TEST(config_51->calc_rcv != 0 && totlist->life_off < 33)},
     {"gender", TEST(([&] {
@@ -494,7 +493,7 @@ bool text_condition(const char* stored, const char* given) {
     s.erase(end == std::string::npos ? 0 : end + 1);
   };
   trim(b);
-  if (b.empty()) return !blank(a);
+  if (b.empty()) return !is_spaces_or_tabs(a);
   a.erase(0, std::min(a.find_first_not_of(" \t"), a.size()));
   trim(a);
   return compare_text(a.c_str(), b.c_str(), 1) == 0;

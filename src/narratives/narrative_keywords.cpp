@@ -396,11 +396,10 @@ void flex_base_date(word_context& c) {
   narrative_append("", rest);
 }
 
-int lives() { return std::clamp<int>(agelist->num_lives, 0, MAX_LIVES); }
 std::array<std::int16_t, 2> first_payment_ages(const word_context& c) {
   return {first_payment_age(c.slot, 0), first_payment_age(c.slot, 1)};
 }
-int deferred_lives() { return std::min(lives(), 2); }
+int deferred_lives() { return std::min(lives_in_case(agelist), 2); }
 
 // The legal name, with its continuation (when not blank) on the next line.
 void full_legal_name(word_context& c) {
@@ -669,11 +668,12 @@ const keyword_entry case_table[] = {
     {"WBIRTHDAYS", W(write_birthday_list(c.rest, true))},
     {"BIRTHDAY", W(int n = number_after(c); write_birthday_of_life(c.rest, n, false))},
     {"WBIRTHDAY", W(int n = number_after(c); write_birthday_of_life(c.rest, n, true))},
-    {"AGES", W(write_age_list(c.rest, agelist->ages, 0, lives()))},
-    {"AGE", W(int n = number_after(c); write_age_of_life(c.rest, agelist->ages, lives(), n))},
-    {"TERMAGES", W(int from = std::clamp<int>(agelist->term_life, 0, lives());
-                   write_age_list(c.rest, agelist->ages, from, lives() - from)), FIXED_TERM_3},
-    {"NOTERMAGES", W(write_age_list(c.rest, agelist->ages, 0, std::clamp<int>(agelist->term_life, 0, lives()))),
+    {"AGES", W(write_age_list(c.rest, agelist->ages, 0, lives_in_case(agelist)))},
+    {"AGE", W(int n = number_after(c); write_age_of_life(c.rest, agelist->ages, lives_in_case(agelist), n))},
+    {"TERMAGES", W(int from = std::clamp<int>(agelist->term_life, 0, lives_in_case(agelist));
+                   write_age_list(c.rest, agelist->ages, from, lives_in_case(agelist) - from)), FIXED_TERM_3},
+    {"NOTERMAGES",
+     W(write_age_list(c.rest, agelist->ages, 0, std::clamp<int>(agelist->term_life, 0, lives_in_case(agelist)))),
      FIXED_TERM_3},
     {"TERM", W(number(c, agelist->term_length, 4))},
     {"WTERM", W(number(c, agelist->term_length, 4, true))},

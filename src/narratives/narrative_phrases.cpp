@@ -67,9 +67,7 @@ annuity_payment payments_of(int slot, double principal, double fraction) {
     calc_annuity_payments(optlist, slot, principal, fraction, &label, &p.annual, &p.per_period, &p.first);
   return p;
 }
-double cents(double value) { return round_decimal(value, -2, 1); }
 
-int life_count() { return std::clamp<int>(agelist->num_lives, 0, MAX_LIVES); }
 }  // namespace
 
 void narrative_append(const std::string& text, const char* suffix) {
@@ -165,7 +163,7 @@ void write_annual_income(const char* suffix, bool cents_flag, int slot, double p
 void write_income_per_person(const char* suffix, bool cents_flag, int slot, double principal, bool per_donor) {
   if (skipping()) return;
   slot = narrative_slot(slot);
-  int divisor = std::max(life_count(), 1);
+  int divisor = std::max(lives_in_case(agelist), 1);
   if (per_donor) divisor = new45list->answers[101] >= 1 ? new45list->answers[101] + 1 : 1;
   const double annual = option_is_gift_annuity(slot) ? payments_of(slot, principal, 0).annual
                                                      : principal * optlist->interest[slot] / 100.0;
@@ -185,7 +183,7 @@ void write_first_rate_income(const char* suffix, bool cents_flag, int slot, doub
   if (skipping()) return;
   slot = narrative_slot(slot);
   if (option_is_gift_annuity(slot))
-    write_amount(suffix, cents(principal * first_rate_percent(slot) / 100.0), 0, cents_flag, true);
+    write_amount(suffix, to_cents(principal * first_rate_percent(slot) / 100.0), 0, cents_flag, true);
   else
     write_amount(suffix, principal * optlist->interest[slot] / 100.0, 0, cents_flag, true);
 }
@@ -195,8 +193,8 @@ void write_first_rate_payment(const char* suffix, int slot, double principal, bo
   slot = narrative_slot(slot);
   if (!option_is_gift_annuity(slot)) return narrative_append("", suffix);
   const int payments = optlist->payments[slot] > 0 ? optlist->payments[slot] : 1;
-  const double annual = cents(principal * first_rate_percent(slot) / 100.0);
-  write_amount(suffix, cents(annual / payments), 0, !whole_dollars, true);
+  const double annual = to_cents(principal * first_rate_percent(slot) / 100.0);
+  write_amount(suffix, to_cents(annual / payments), 0, !whole_dollars, true);
 }
 
 void write_partial_payment(const char* suffix, int slot, double principal, bool whole_dollars) {
@@ -215,20 +213,20 @@ annuity_split annuity_split_of(int slot, double principal) {
   if (optlist->optchar[slot] == 'f') {
     flex_start_taxation t;
     annuity_tax_for_start_year(&t, slot, flex_described_start(slot));
-    s.ordinary = cents((1.0 - t.exclusion_ratio) * s.annual);
-    s.gain = cents(t.gain_per_year);
+    s.ordinary = to_cents((1.0 - t.exclusion_ratio) * s.annual);
+    s.gain = to_cents(t.gain_per_year);
     s.return_years = t.return_multiple;
     s.gain_years = t.gain_years;
     s.gain_total = t.gain_total;
   } else {
-    s.ordinary = cents((1.0 - exclusion_ratio(optlist, slot)) * s.annual);
-    s.gain = cents(optlist->gain_per_year[slot]);
+    s.ordinary = to_cents((1.0 - exclusion_ratio(optlist, slot)) * s.annual);
+    s.gain = to_cents(optlist->gain_per_year[slot]);
     s.return_years = optlist->exp_return[slot];
     s.gain_years = optlist->gain_years[slot];
     s.gain_total = optlist->gain_total[slot];
   }
-  s.excluded = cents(s.annual - s.ordinary);
-  s.tax_free = cents(s.excluded - s.gain);
+  s.excluded = to_cents(s.annual - s.ordinary);
+  s.tax_free = to_cents(s.excluded - s.gain);
   return s;
 }
 
@@ -377,7 +375,7 @@ void write_birthday_list(const char* suffix, bool words) {
   if (skipping()) return;
   std::string phrase;
   if (agelist->isbirth) {
-    const int count = life_count();
+    const int count = lives_in_case(agelist);
     for (int k = 0; k < count; ++k) {
       if (k > 0) phrase += k == count - 1 ? " and " : ", ";
       phrase += date_words(birth_date(k).c_str(), words);
@@ -414,7 +412,7 @@ void date_in_words(const char* suffix, const char* date, bool words) {
 void write_birthday_of_life(const char* suffix, int n, bool words) {
   if (skipping()) return;
   suffix = safe(suffix);
-  if (n < 1 || n > MAX_LIVES || n > life_count()) {
+  if (n < 1 || n > MAX_LIVES || n > lives_in_case(agelist)) {
     const char* rest = suffix;
     const int part = selector(suffix, &rest);
     narrative_append(n >= 1 && n <= MAX_LIVES ? "n/a" : "", part >= 2 ? rest : suffix);
@@ -494,7 +492,7 @@ std::int16_t first_payment_age(int slot, int life) {
 void write_duration(int slot, const char* suffix, bool generic) {
   if (skipping()) return;
   slot = narrative_slot(slot);
-  const int lives = life_count();
+  const int lives = lives_in_case(agelist);
   const int kind = agelist->fixed_term;
   const std::int16_t* ages = agelist->ages;
   const char* to = !generic && optlist->optchar[slot] == 'r' ? "by " : "to ";
@@ -573,7 +571,7 @@ std::string gender_word(int life, int kind, bool capital) {
       {"n/a", "N/A"}, {"he/she", "He/she"}, {"his/her", "His/her"}, {"him/her", "Him/her"}, {"his/hers", "His/hers"}};
   const int k = kind >= 1 && kind <= 4 ? kind : 0;
   const int c = capital ? 1 : 0;
-  const bool exists = life >= 1 && life <= MAX_LIVES && life <= life_count() && new53list != nullptr;
+  const bool exists = life >= 1 && life <= MAX_LIVES && life <= lives_in_case(agelist) && new53list != nullptr;
   const int gender = exists ? new53list->gender[life - 1] : 0;
   if (gender == 1) return male[k][c];
   if (gender == 2) return female[k][c];

@@ -87,11 +87,12 @@ bool on_rtf() { return output_device == OUTPUT_RTF; }
 bool on_export() { return output_device >= OUTPUT_WORD && output_device <= OUTPUT_EXCEL; }
 bool on_excel() { return output_device == OUTPUT_EXCEL; }
 bool on_surface() { return output_device == OUTPUT_SCREEN || output_device == OUTPUT_CHART_PRINT; }
-bool blank(const char* text) { return text == nullptr || *skip_white(text) == '\0'; }
 // The pen moves as a line advance moves it: while pages are run, or output is written.
 bool pen_moves() { return auto_page_breaks || !output_suppressed; }
 
-int excel_wider(int width, const char* left_text) { return on_excel() && blank(left_text) ? width + excel_extra : width; }
+int excel_wider(int width, const char* left_text) {
+  return on_excel() && is_all_white(left_text) ? width + excel_extra : width;
+}
 
 int case_organisation() { return totlist != nullptr ? totlist->head_save : 0; }
 
@@ -140,7 +141,7 @@ struct right_texts {
 };
 right_texts heading_right_texts() {
   const char* date = personalization_text();
-  if (!blank(donor_name())) return {{"Prepared for:", donor_name(), date}};
+  if (!is_all_white(donor_name())) return {{"Prepared for:", donor_name(), date}};
   return {{date, donor_name(), ""}};
 }
 
@@ -148,10 +149,10 @@ right_texts heading_right_texts() {
 // with a name, the name when a date or an optional text follows, the date
 // when both do (the title line carries the last one).
 std::vector<const char*> document_right_lines() {
-  const bool dated = !blank(personalization_text());
-  const bool optional = !blank(optional_heading());
+  const bool dated = !is_all_white(personalization_text());
+  const bool optional = !is_all_white(optional_heading());
   std::vector<const char*> lines;
-  if (!blank(donor_name())) lines.push_back("Prepared for:");
+  if (!is_all_white(donor_name())) lines.push_back("Prepared for:");
   if (dated || optional) lines.push_back(donor_name());
   if (dated && optional) lines.push_back(personalization_text());
   return lines;
@@ -243,16 +244,16 @@ void draw_heading_block() {
   const char* right = "";
   double right_scale = scale;
   const double title = title_scale * scale;
-  if (!blank(optional_heading())) {
+  if (!is_all_white(optional_heading())) {
     right = optional_heading();
     right_scale = title;
   } else if (logo_on_document()) {
-    right = !blank(personalization_text()) ? personalization_text() : donor_name();
+    right = !is_all_white(personalization_text()) ? personalization_text() : donor_name();
   }
   const char* text = heading.title.c_str();
-  if (config_header->print_chart_title && (!blank(text) || !blank(right)))
+  if (config_header->print_chart_title && (!is_all_white(text) || !is_all_white(right)))
     two_part_line(text, title, FONT_BOLD, right, right_scale, 0, L, W);
-  else if (!config_header->print_chart_title && !blank(right))
+  else if (!config_header->print_chart_title && !is_all_white(right))
     two_part_line("", title, 0, right, right_scale, 0, L, excel_wider(W, ""));
   newline_half();
   draw_thick_rule(1.5, L, W);
@@ -385,10 +386,10 @@ void draw_diagram_heading(const char* title, int left, int width) {
     for (const char* right : document_right_lines()) right_line(right, text_scale);
   const char* right = "";
   double right_scale = big_scale;
-  if (!blank(optional_heading())) {
+  if (!is_all_white(optional_heading())) {
     right = optional_heading();
   } else if (logo_on_document()) {
-    right = !blank(personalization_text()) ? personalization_text() : donor_name();
+    right = !is_all_white(personalization_text()) ? personalization_text() : donor_name();
     right_scale = text_scale;
   }
   two_part_line(title, big_scale, FONT_BOLD, right, right_scale, 0, left, width);
@@ -598,7 +599,7 @@ void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortali
   }
 
   const char* initials = the_case != nullptr ? the_case->initials : "";
-  std::string label = blank(initials) ? "" : std::string("Prepared by: ") + initials;
+  std::string label = is_all_white(initials) ? "" : std::string("Prepared by: ") + initials;
   std::string program = config_header->print_program_name ? program_text(heading.program) : "";
   if (label.empty()) label.swap(program);
   const int rate_mode = config_header->irs_rate_line;
@@ -616,7 +617,8 @@ void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortali
   if (rate_flag && rate_mode != 2) {
     program_line_alone();
     std::string text = "IRS Discount Rate";
-    if (rate_mode == 1 && the_case != nullptr && !blank(the_case->monthdate)) text += std::string(" for ") + the_case->monthdate;
+    if (rate_mode == 1 && the_case != nullptr && !is_all_white(the_case->monthdate))
+      text += std::string(" for ") + the_case->monthdate;
     char percent[40];
     format_percent(percent, (the_case != nullptr ? the_case->irs_rate : 0) * 100, 4);
     text += std::string(" is ") + percent;
@@ -716,7 +718,7 @@ void two_part_line(const char* left_text, double left_scale, std::int16_t left_s
 
 // ---- logo and heading lines
 
-bool logo_present() { return !blank(logo_file().c_str()) && !on_excel(); }
+bool logo_present() { return !is_all_white(logo_file().c_str()) && !on_excel(); }
 
 bool logo_on_document() {
   return logo_present() && (on_rtf() || output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT);
@@ -817,7 +819,7 @@ int draw_bitmap_logo(const std::string& path, int x, int y, double height, int a
 }  // namespace
 
 int draw_logo(const char* file, int x, int y, double height, int alignment) {
-  if (blank(file) || measure_dc == nullptr) return 0;
+  if (is_all_white(file) || measure_dc == nullptr) return 0;
   auto& full_path = output_hooks().icon_file_path;
   const std::string path = full_path ? full_path(file) : std::string(file);
   if (find_text(path.c_str(), ".wmf", 1) < 1) return draw_bitmap_logo(path, x, y, height, alignment);
@@ -854,7 +856,7 @@ void draw_org_logo(int column) {
   // middle of drawing a window).
   static std::string said_for;
   if (draw_logo(file.c_str(), x, static_cast<int>(pos_y), 0.75, 0) == 0 && counting_pass && measure_dc != nullptr &&
-      !blank(file.c_str()) && file != said_for) {
+      !is_all_white(file.c_str()) && file != said_for) {
     said_for = file;
     report_message("The organization's letterhead picture " + platform::path_text(file) +
                        " cannot be read as a picture (.wmf or .bmp) and is left off the pages.",

@@ -57,7 +57,6 @@ addition_start_state ads;
 
 
 
-int life_count() { return std::clamp<int>(agelist->num_lives, 0, 2); }
 int row_count() { return static_cast<int>(ads.row_year.size()); }
 int year_of(int r) { return ads.row_year[static_cast<std::size_t>(r)]; }
 
@@ -66,7 +65,7 @@ std::string addition_start_row(int r) {
   char date[13] = {};
   std::memcpy(date, bldlist->defer_date[i][r], 12);
   char start[40];
-  if (life_count() == 2)
+  if (annuitant_lives(agelist) == 2)
     std::snprintf(start, sizeof start, "%-*s  %d %d", 11, date, bldlist->ages_deferred[i][r][0],
                   bldlist->ages_deferred[i][r][1]);
   else
@@ -90,7 +89,7 @@ void rewrite_row(int r) {
 bool same_start(int p, int r) {
   const int i = current_option;
   if (bldlist->orig_annuity[i][p] != bldlist->orig_annuity[i][r]) return false;
-  for (int k = 0; k < std::max(life_count(), 1); ++k)
+  for (int k = 0; k < std::max(annuitant_lives(agelist), 1); ++k)
     if (bldlist->ages_deferred[i][p][k] != bldlist->ages_deferred[i][r][k]) return false;
   return true;
 }
@@ -222,7 +221,7 @@ std::int16_t addition_start_window(std::int16_t window, std::int16_t slot, std::
     const agelist_record lives = addition_lives(j);
     follow_kept_start_ages(&lives, i, bldlist->defer_date[i][r], j, option_work->addition_payment_ages[i][r],
                            bldlist->ages_deferred[i][r]);
-    for (int k = 0; k < life_count(); ++k) {
+    for (int k = 0; k < annuitant_lives(agelist); ++k) {
       std::snprintf(ads.age_prompts[k], sizeof ads.age_prompts[k], "Age at %s for age %d:",
                     end_method ? "annuity starting date" : "first payment", agelist->ages[k]);
       ads.age_positions[k] = add_integer_field(nested, &bldlist->ages_deferred[i][r][k], ads.age_prompts[k],

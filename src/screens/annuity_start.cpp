@@ -35,12 +35,10 @@ void put_date_text(char* text, calendar_date d) { write_date_text(text, d); }
 
 std::int16_t clamp_months(std::int16_t m) { return static_cast<std::int16_t>(std::clamp<int>(m, 1, 12)); }
 
-int lives_of(const agelist_record* lives) { return std::clamp<int>(lives->num_lives, 0, 2); }
-
 // The oldest life (the first of equal ages).
 int oldest_life(const agelist_record* lives) {
   int oldest = 0;
-  for (int k = 1; k < lives_of(lives); ++k)
+  for (int k = 1; k < annuitant_lives(lives); ++k)
     if (lives->ages[k] > lives->ages[oldest]) oldest = k;
   return oldest;
 }
@@ -105,7 +103,7 @@ void report_first_payment_too_soon(int n, bool addition_wording, int copy_throug
 // lives whose deferrals differ by more than a year.
 bool ages_pass(const agelist_record* lives, const std::int16_t* deferred, const std::int16_t* payment,
                bool addition_wording, int n) {
-  const int count = lives_of(lives);
+  const int count = annuitant_lives(lives);
   for (int k = 0; k < count; ++k) {
     if (deferred[k] > age_limit - 1) {
       report_too_old(deferred[k]);
@@ -164,7 +162,7 @@ bool age_on_date(const agelist_record* lives, int k, calendar_date d, int n, std
 // dates' own keeps that year at the other two dates. 0 after a message.
 bool ages_of_start(const agelist_record* lives, int i, const annuity_start_info& dates, calendar_date first, int n,
                    bool derive, std::int16_t* deferred_ages, std::int16_t* payment_ages, const char* unreadable) {
-  for (int k = 0; k < lives_of(lives); ++k) {
+  for (int k = 0; k < annuitant_lives(lives); ++k) {
     std::int16_t at_age_date = 0, at_payment = 0, at_rate_date = 0;
     if (!age_on_date(lives, k, dates.age_date, n, &at_age_date, unreadable) ||
         !age_on_date(lives, k, first, n, &at_payment, unreadable) ||
@@ -186,7 +184,7 @@ void store_start(const agelist_record* lives, int i, int n, calendar_date first,
     const int r = bldlist->princ_pos[n];
     if (r >= 0 && r < MAX_YEARS) bldlist->defyr[i][r] = first.year;
   }
-  if (!lives->isbirth && lives_of(lives) == 2 && store)
+  if (!lives->isbirth && annuitant_lives(lives) == 2 && store)
     totlist->gap_defer = static_cast<std::int16_t>(deferred_ages[0] - deferred_ages[1]);
 }
 
@@ -290,7 +288,7 @@ annuity_start_info annuity_start_dates(int i, calendar_date first, int n) {
 std::int16_t check_annuity_start(const agelist_record* lives, int i, double* deferral_years, const char* date_text,
                                  char* age_date_text, char* deferral_end_text, std::int16_t* payment_ages,
                                  std::int16_t* deferred_ages, int n, int store, int derive, int copy_through_year) {
-  const int count = lives_of(lives);
+  const int count = annuitant_lives(lives);
   const int oldest = oldest_life(lives);
   const bool additions = projection() && bldlist->complex_bldup;
   const int oldest_age = lives->ages[oldest] + (additions ? last_addition_index(bldlist) : 0);
@@ -322,7 +320,8 @@ std::int16_t check_annuity_start(const agelist_record* lives, int i, double* def
 
 std::int16_t dated_start_age(const agelist_record* lives, int life, int i, const char* date_text, int n) {
   calendar_date first;
-  if (life < 0 || life >= lives_of(lives) || !read_date(date_text, first) || !year_after_gift(first, n)) return -1;
+  if (life < 0 || life >= annuitant_lives(lives) || !read_date(date_text, first) || !year_after_gift(first, n))
+    return -1;
   std::int16_t age = 0;
   return age_on_date(lives, life, annuity_start_dates(i, first, n).age_date, n, &age, "can't read birthdays: %s")
              ? age
@@ -336,7 +335,7 @@ void follow_kept_start_ages(const agelist_record* lives, int i, const char* date
       ages_of_start(lives, i, annuity_start_dates(i, first, n), first, n, false, deferred_ages, payment_ages,
                     "can't read birthdays: %s"))
     return;
-  for (int k = 0; k < lives_of(lives); ++k) optlist->ages_cga[i][k] = payment_ages[k] = deferred_ages[k];
+  for (int k = 0; k < annuitant_lives(lives); ++k) optlist->ages_cga[i][k] = payment_ages[k] = deferred_ages[k];
 }
 
 std::int16_t check_entered_start_age(const agelist_record* lives, int life, const std::int16_t* ages,
@@ -364,7 +363,7 @@ std::int16_t check_entered_start_age(const agelist_record* lives, int life, cons
     *error = 1;
     return 0;
   }
-  if (lives_of(lives) == 2 && std::abs((ages[0] - lives->ages[0]) - (ages[1] - lives->ages[1])) >= 2) {
+  if (annuitant_lives(lives) == 2 && std::abs((ages[0] - lives->ages[0]) - (ages[1] - lives->ages[1])) >= 2) {
     if (focus_to_age_field) return 0;
     report_lives_differ();
     *error = 1;
@@ -383,7 +382,7 @@ std::int16_t rate_ages_from_birth_dates(const char* date_text, int i) {
   }
   const annuity_start_info dates = annuity_start_dates(i, first, 0);
   const bool at_start = current_annuity_start_rules().ages_at_start != 0;
-  for (int k = 0; k < lives_of(agelist); ++k) {
+  for (int k = 0; k < annuitant_lives(agelist); ++k) {
     calendar_date birth;
     if (!read_date(agelist->bdays[k], birth)) {
       report_unreadable_birthday("can't read birthdays: %s", text_of(agelist->bdays[k]).c_str());
@@ -471,7 +470,7 @@ namespace {
 // annuitant a year older at it, and every further reset a year later.
 std::int16_t reset_deferral_years(const std::int16_t* payment_ages, int i, int use_stored) {
   std::int16_t years = default_deferral_years(payment_ages, i, use_stored);
-  if (!use_stored || years <= 1 || lives_of(agelist) == 0) return years;
+  if (!use_stored || years <= 1 || annuitant_lives(agelist) == 0) return years;
   char scratch[date_text_size] = {};
   std::int16_t age = 0;
   if (age_on_date(agelist, oldest_life(agelist), default_first_payment_date(scratch, i, years), 0, &age,
@@ -501,7 +500,7 @@ std::int16_t reset_annuity_start(const agelist_record* lives, int i, double* rat
     report_first_payment_too_soon(n, false, 0);
     return 0;
   }
-  const int count = lives_of(lives);
+  const int count = annuitant_lives(lives);
   if (!ages_of_start(lives, i, dates, first, n, true, deferred_ages, payment_ages, "improper format for birthdays: %s"))
     return 0;
   if (!ages_pass(lives, deferred_ages, payment_ages, false, n)) return 0;
@@ -627,7 +626,7 @@ void mend_saved_start_ages() {
       if (!read_date(date_text, first) || !year_after_gift(first, n)) return;
       const annuity_start_info dates = annuity_start_dates(i, first, n);
       std::int16_t dated[2] = {};
-      const int count = lives_of(lives);
+      const int count = annuitant_lives(lives);
       for (int k = 0; k < count; ++k) {
         const double old_rule = lives->ages[k] + whole_years(dates.deferral_years) + 1;
         if (!age_on_date(lives, k, dates.age_date, n, &dated[k], "can't read birthdays: %s") ||
@@ -647,8 +646,8 @@ void mend_saved_start_ages() {
     // next reset follow from the deferred ages as a calculation leaves
     // them, so that viewing the case read changes none of its inputs.
     calendar_date first;
-    if (lives_of(agelist) == 0 || (projection() && bldlist->complex_bldup) || !read_date(optlist->defer_date[i], first) ||
-        !year_after_gift(first, 0))
+    if (annuitant_lives(agelist) == 0 || (projection() && bldlist->complex_bldup) ||
+        !read_date(optlist->defer_date[i], first) || !year_after_gift(first, 0))
       continue;
     follow_kept_start_ages(agelist, i, optlist->defer_date[i], 0, option_work->first_payment_ages[i],
                            optlist->ages_deferred[i]);

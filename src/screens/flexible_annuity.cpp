@@ -54,7 +54,6 @@ flexible_screen_state fs;
 
 
 
-int life_count() { return std::clamp<int>(agelist->num_lives, 0, 2); }
 
 std::int16_t oldest_age_at_gift() {
   std::int16_t oldest = 0;
@@ -66,7 +65,7 @@ std::string flex_rate_row(int k) {
   const int i = current_option;
   const int shift = k - flex_year_offset(i);
   char ages[24];
-  if (life_count() == 2)
+  if (annuitant_lives(agelist) == 2)
     std::snprintf(ages, sizeof ages, "%d %d", optlist->ages_deferred[i][0] + shift,
                   optlist->ages_deferred[i][1] + shift);
   else
@@ -197,7 +196,7 @@ std::int16_t flex_rate_window(std::int16_t window, std::int16_t slot, std::int16
   if (nested < 0) return 1;
   std::snprintf(fs.rate_lines[0], sizeof fs.rate_lines[0], "Rate for %s Starting Date",
                 flex_start_date_text(i, flexlist->first_start[i] + row));
-  if (life_count() == 2)
+  if (annuitant_lives(agelist) == 2)
     std::snprintf(fs.rate_lines[1], sizeof fs.rate_lines[1], "Deferred Ages %d %d",
                   optlist->ages_deferred[i][0] + shift, optlist->ages_deferred[i][1] + shift);
   else

@@ -81,7 +81,6 @@ constexpr double rate_tolerance = 0.00005;
 
 bool projection() { return totlist->prog_num == 2; }
 int option_count() { return std::clamp<int>(optlist->num_options, 0, MAX_OPTIONS); }
-int life_count() { return std::clamp<int>(agelist->num_lives, 0, MAX_LIVES); }
 bool buildup_slot(int i) { return bldlist->complex_bldup && i < MAX_PLANS; }
 
 std::string money(double x) {
@@ -97,7 +96,7 @@ void set_rate_label(int i) {
 // The table's rate for the lives' ages moved n years on.
 double table_rate_at(const std::int16_t* ages, int n) {
   std::int16_t moved[MAX_LIVES] = {};
-  for (int k = 0; k < life_count(); ++k) moved[k] = static_cast<std::int16_t>(ages[k] + n);
+  for (int k = 0; k < lives_in_case(agelist); ++k) moved[k] = static_cast<std::int16_t>(ages[k] + n);
   return gar_rate_for_ages(agelist->num_lives, moved);
 }
 
@@ -459,7 +458,7 @@ std::int16_t check_term_end_date(unsigned flags) {
 std::int16_t recompute_life_ages(unsigned) {
   std::int16_t result = 0;
   char text[120];
-  for (int k = 0; k < life_count(); ++k) {
+  for (int k = 0; k < lives_in_case(agelist); ++k) {
     char* birth = agelist->bdays[k];
     char copy[sizeof agelist->bdays[0] + 1] = {};
     std::memcpy(copy, birth, sizeof agelist->bdays[0]);

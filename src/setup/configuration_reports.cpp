@@ -24,6 +24,7 @@
 #include "shell/dates.h"
 #include "shell/numbers.h"
 #include "shell/output_device.h"
+#include "shell/texts.h"
 
 namespace {
 
@@ -41,10 +42,7 @@ template <std::size_t N>
 std::string field(const char (&text)[N]) {
   return std::string(text, strnlen(text, N));
 }
-bool blank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
-std::string or_none(const std::string& text) { return blank(text) ? "none" : text; }
+std::string or_none(const std::string& text) { return is_all_white(text) ? "none" : text; }
 
 // The fewest decimals (at least `least`, at most 6) that show x exactly.
 int decimals_needed(double x, int least) {
@@ -160,7 +158,7 @@ std::vector<report_line> section_configuration(int L) {
     b.text_line("No gift annuity rate table loaded.", L);
   } else {
     const std::string title = gar_title_name(field(current_gar.header.title));
-    b.text_line("Annuity rate file is " + file + (blank(title) ? "" : ": " + title) + ".", L);
+    b.text_line("Annuity rate file is " + file + (is_all_white(title) ? "" : ": " + title) + ".", L);
   }
   b.blank_lines(1);
   return b.lines;
@@ -264,7 +262,7 @@ std::vector<report_line> section_setup(int L) {
                      afr_download_wait),
               L);
   const std::string args = field(config_66->download_args);
-  if (!blank(args)) {
+  if (!is_all_white(args)) {
     b.text_line("Additional wget command line arguments for automatic IRS discount rate download:", L);
     b.text_line(args, L + 2);
   }
@@ -312,9 +310,9 @@ std::vector<report_line> section_setup(int L) {
 int setup_estimate() {
   int n = 20;
   if (std::getenv("VLMLIB") != nullptr) ++n;
-  if (!blank(field(config_66->download_args))) n += 2;
+  if (!is_all_white(field(config_66->download_args))) n += 2;
   if (new_header->output_words[0] == 0) ++n;
-  if (!blank(field(config_header->output_device_2)) || !blank(field(config_header->output_device_3))) ++n;
+  if (!is_all_white(field(config_header->output_device_2)) || !is_all_white(field(config_header->output_device_3))) ++n;
   const int t = graphics_config->device;
   if (t >= 0 && t < 9 && (graphics_config->records[t][0] != 0 || graphics_config->records[t + 9][0] != 0)) ++n;
   if (config_header->output_option_3 != 0) ++n;
@@ -506,7 +504,7 @@ std::vector<report_line> organization_report_lines(int L, int k) {
   for (const std::string& line : info.address) b.pair_line("Charity address: ", line, C);
   const bool two = info.signing_officers == 2 || (info.signing_officers == 1 && o60.ny_attest_line == 0);
   auto officer = [](const std::string& name, const std::string& title) {
-    return name + (!blank(name) && !blank(title) ? ", " : "") + title;
+    return name + (!is_all_white(name) && !is_all_white(title) ? ", " : "") + title;
   };
   b.text_line((two ? "Signing officer #1: " : "Signing officer: ") +
                   officer(field(info.officer_name), field(info.officer_title)),
@@ -531,13 +529,13 @@ std::vector<report_line> organization_report_lines(int L, int k) {
   b.pair_line("Include payment correction paragraph in agreements ",
               o72.correction_all_states ? "for all states" : "only for states that require it", C);
   b.text_line(format("Charity state: %s, use %s for governing law paragraph.",
-                     blank(field(info.state)) ? "not chosen" : field(info.state).c_str(),
+                     is_all_white(field(info.state)) ? "not chosen" : field(info.state).c_str(),
                      info.law_of_donor_state == 1 ? "donor state of residence" : "charity state"),
               C);
   std::string numbers = format("%s serial number, %s form number", info.show_serial_number ? "Show" : "Don't show",
                                info.show_form_number ? "show" : "don't show");
-  if (!blank(field(info.serial_prefix))) numbers += "; prefix: " + field(info.serial_prefix);
-  if (!blank(field(info.serial_suffix))) numbers += "; suffix: " + field(info.serial_suffix);
+  if (!is_all_white(field(info.serial_prefix))) numbers += "; prefix: " + field(info.serial_prefix);
+  if (!is_all_white(field(info.serial_suffix))) numbers += "; suffix: " + field(info.serial_suffix);
   b.text_line(numbers + ".", C);
   b.text_line(format("Florida: charity %s a Florida public college or university.",
                      o53.fl_public_college ? "is" : "is not"),
@@ -547,9 +545,9 @@ std::vector<report_line> organization_report_lines(int L, int k) {
               C);
   if (o60.mt_payout_warning)
     b.text_line("Montana: Warn if DGA payout is less than minimum 5% required for state tax credit.", C);
-  if (!blank(field(info.nj_publication_date)))
+  if (!is_all_white(field(info.nj_publication_date)))
     b.pair_line("New Jersey agreement publication date: ", field(info.nj_publication_date), C);
-  if (!blank(field(o61.wa_publication_date)))
+  if (!is_all_white(field(o61.wa_publication_date)))
     b.pair_line("Washington State agreement publication date: ", field(o61.wa_publication_date), C);
   for (const std::string& line : info.financial_address)
     b.pair_line("Pennsylvania address for financial information: ", line, C);
@@ -599,7 +597,7 @@ std::vector<report_line> organization_report_lines(int L, int k) {
                     {"Residuary bequest language: ", field(o66->bequest_residuary)},
                     {"General bequest language: ", field(o66->bequest_general)}};
     for (const auto& bequest : bequests)
-      if (!blank(bequest.text)) b.paragraph("", C, bequest.label + bequest.text, C, 65);
+      if (!is_all_white(bequest.text)) b.paragraph("", C, bequest.label + bequest.text, C, 65);
   }
   return b.lines;
 }

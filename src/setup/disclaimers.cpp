@@ -17,6 +17,7 @@
 #include "setup/list_editor.h"
 #include "setup/setup_text.h"
 #include "shell/messages.h"
+#include "shell/texts.h"
 
 namespace {
 constexpr std::size_t line_fields = 10;
@@ -33,11 +34,6 @@ disclaimer_state ds;
 
 void sync_count() { config_header->num_disclaimers = static_cast<std::int16_t>(disclaimers.size()); }
 text_list& lines() { return disclaimers[static_cast<std::size_t>(ds.current)]; }
-
-bool blank(const char* text) {
-  while (*text != '\0' && std::isspace(static_cast<unsigned char>(*text))) ++text;
-  return *text == '\0';
-}
 
 int line_index(std::int16_t slot) {
   for (std::size_t k = 0; k < line_fields; ++k)
@@ -65,7 +61,7 @@ std::int16_t store_disclaimer_line(std::int16_t window, std::int16_t slot, input
   text_list& list = lines();
   const std::size_t n = list.size();
   const auto at = static_cast<std::size_t>(k);
-  if (blank(ds.buffers[k])) {
+  if (is_all_white(ds.buffers[k])) {
     if (at >= n) {
       show_line(window, at);
       return 1;

@@ -133,11 +133,8 @@ int run_buttons(const std::vector<std::string>& lines, std::vector<std::string> 
   box.lines = lines;
   box.buttons = std::move(buttons);
   box.icon = icon;
-  int widest = 0;
-  for (const auto& line : lines) widest = std::max(widest, platform::current().text_width(1, line.c_str()));
-  box.width = widest + 2 * 15 + 8 + 48;
-  auto& hooks = shell_hooks();
-  return hooks.run_message_window ? hooks.run_message_window(box) : platform::current().run_message_window(box);
+  box.width = message_window_width(box.lines);
+  return run_message_window(box);
 }
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "setup/list_editor.h"
 #include "setup/setup_text.h"
 #include "shell/messages.h"
+#include "shell/texts.h"
 
 namespace {
 constexpr std::int16_t prompt_left = 10;
@@ -37,11 +38,6 @@ int count() { return static_cast<int>(narr_entry.size()); }
 void sync_count() { config_header->num_narratives = static_cast<std::int16_t>(narr_entry.size()); }
 narr_entry_t& entry() { return narr_entry[static_cast<std::size_t>(ns.current)]; }
 bool is_default(int index) { return index < config_header->num_builtin_narratives; }
-
-bool blank(const char* text) {
-  while (*text != '\0' && std::isspace(static_cast<unsigned char>(*text))) ++text;
-  return *text == '\0';
-}
 
 int largest_enabled_position() {
   int largest = 0;
@@ -106,9 +102,9 @@ bool edit_narrative(const char* title, bool adding, int selected_position) {
     finish_window_layout(window);
     run_form(window, nullptr, 0, 1, 1);
     std::vector<std::string> missing;
-    if (blank(entry().name)) missing.emplace_back("Narrative must have title.");
-    if (blank(entry().abbreviation)) missing.emplace_back("Narrative must have abbreviation.");
-    if (blank(entry().file_name)) missing.emplace_back("Narrative must have file name.");
+    if (is_all_white(entry().name)) missing.emplace_back("Narrative must have title.");
+    if (is_all_white(entry().abbreviation)) missing.emplace_back("Narrative must have abbreviation.");
+    if (is_all_white(entry().file_name)) missing.emplace_back("Narrative must have file name.");
     if (missing.empty()) {
       reorder_after_edit(ns.current, was_enabled, selected_position + 1);
       return true;

@@ -697,9 +697,8 @@ void remove_organization(std::int16_t index) {
   box.lines = {question};
   box.buttons = {"Re&move", "Ca&ncel"};
   box.icon = 3;
-  box.width = platform::current().text_width(1, question) + 2 * 15 + 8 + 48;
-  auto& hooks = shell_hooks();
-  int pressed = hooks.run_message_window ? hooks.run_message_window(box) : platform::current().run_message_window(box);
+  box.width = message_window_width(box.lines);
+  int pressed = run_message_window(box);
   if (pressed != 0) return;
   std::int16_t case_organization = case_lists_exist() ? totlist->head_save : 0;
   bool case_changed = false;

@@ -17,6 +17,7 @@
 #include "setup/list_editor.h"
 #include "setup/setup_text.h"
 #include "shell/messages.h"
+#include "shell/texts.h"
 
 namespace {
 constexpr std::int16_t prompt_left = 10;
@@ -27,12 +28,6 @@ char letter_text[2] = {};
 
 void sync_count() { config_header->num_pooled_funds = static_cast<std::int16_t>(pifentry.size()); }
 pifentry_t& fund() { return pifentry[static_cast<std::size_t>(current_fund)]; }
-
-bool blank(const char* text) {
-  for (; *text != 0; ++text)
-    if (!std::isspace(static_cast<unsigned char>(*text))) return false;
-  return true;
-}
 
 std::int16_t mark_fund(std::int16_t window, std::int16_t slot, input_event*) {
   return raise_if_changed(window, slot, CHANGED_POOLED_FUNDS);
@@ -118,7 +113,7 @@ bool edit_pooled_fund(const char* title, bool adding) {
     add_done_bar(window);
     finish_window_layout(window);
     run_form(window, nullptr, 0, 1, 1);
-    const bool labelled = !blank(fund().name_1) || !blank(fund().name_2);
+    const bool labelled = !is_all_white(fund().name_1) || !is_all_white(fund().name_2);
     const bool unique = letter_unique();
     if (labelled && unique) {
       build_pooled_fund_names(fund());

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "shell/hooks.h"
 #include "shell/messages.h"
+#include "shell/texts.h"
 
 std::int16_t error_bell_setting = 1;
 std::string case_file_folder;
@@ -20,9 +21,6 @@ platform::InstanceMark& instance_mark() {
   return mark;
 }
 
-bool is_blank(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
 }  // namespace
 
 ShellHooks& shell_hooks() {
@@ -76,7 +74,7 @@ std::string to_slashes(std::string_view path) {
 
 std::string join_path(std::string_view folder, std::string_view name) {
   bool name_has_folder = name.find_first_of(":/\\") != std::string_view::npos;
-  if (is_blank(folder) || name_has_folder) return to_slashes(name);
+  if (is_spaces_tabs_or_line_ends(folder) || name_has_folder) return to_slashes(name);
   std::string out = to_slashes(folder);
   if (out.back() != ':' && out.back() != '/') out += '/';
   out += to_slashes(name);

@@ -129,12 +129,6 @@ bool admit_message(std::string_view first_text, unsigned flags) {
   return false;
 }
 
-// The window runs as a form of the screen framework when it is there.
-int run_window(const platform::MessageWindow& window) {
-  if (shell_hooks().run_message_window) return shell_hooks().run_message_window(window);
-  return platform::current().run_message_window(window);
-}
-
 platform::MessageWindow open_message_window(const std::vector<std::string>& lines, unsigned flags,
                                             int minimum_width) {
   platform::MessageWindow window;
@@ -158,6 +152,17 @@ platform::MessageWindow open_message_window(const std::vector<std::string>& line
 }
 }  // namespace
 
+int run_message_window(const platform::MessageWindow& window) {
+  if (shell_hooks().run_message_window) return shell_hooks().run_message_window(window);
+  return platform::current().run_message_window(window);
+}
+
+int message_window_width(const std::vector<std::string>& lines) {
+  int widest = 0;
+  for (const auto& line : lines) widest = std::max(widest, platform::current().text_width(message_font, line));
+  return widest + window_side_allowance + icon_allowance;
+}
+
 std::vector<std::string> format_message_lines(std::string_view text, unsigned flags, bool indent) {
   std::string prefixed = prefixed_text(text, flags);
   if (ends_program(flags)) fatal_system_box(prefixed);
@@ -172,7 +177,7 @@ void show_message_window(const std::vector<std::string>& lines, unsigned flags) 
   ++nesting_count;
   platform::MessageWindow window = open_message_window(lines, flags, 0);
   window.buttons = {"C&ontinue"};
-  run_window(window);
+  run_message_window(window);
   --nesting_count;
 }
 
@@ -270,7 +275,7 @@ int ask_yes_no(const std::vector<std::string>& texts) {
     MessageScope scope;
     platform::MessageWindow window = open_message_window(texts, MSG_WARNING, 0);
     window.buttons = {"&Yes", "&No"};
-    yes = run_window(window) == 0 ? 1 : 0;
+    yes = run_message_window(window) == 0 ? 1 : 0;
   }
   said_now({});
   remember(key, yes);
@@ -294,7 +299,7 @@ int show_message_buttons(std::string_view text, unsigned flags, const std::vecto
   bool indent = !(text.find(':') != std::string_view::npos);
   platform::MessageWindow window = open_message_window(format_message_lines(text, 0, indent), flags, 0);
   window.buttons = buttons;
-  return run_window(window);
+  return run_message_window(window);
 }
 
 void set_message_count(int count) { message_count = count; }

@@ -7,6 +7,10 @@
 
 #include "shell/output_device.h"
 
+namespace platform {
+struct MessageWindow;
+}
+
 enum message_flag : std::uint16_t {
   MSG_NOTE = 0x0,
   MSG_WARNING = 0x1,
@@ -80,6 +84,13 @@ void forget_messages();
 
 std::vector<std::string> format_message_lines(std::string_view text, unsigned flags, bool indent);
 void show_message_window(const std::vector<std::string>& lines, unsigned flags);
+// Runs a message window as a form of the screen framework when it is there
+// (shell_hooks().run_message_window), else as the platform's own; gives what
+// the window gives (the index of the button pressed).
+int run_message_window(const platform::MessageWindow& window);
+// The width of a message window that holds the widest of `lines` beside its
+// icon, within its margins.
+int message_window_width(const std::vector<std::string>& lines);
 
 // Shows the text without a kind prefix (the flags give the look and the
 // bell) with the buttons given; the index of the button pressed, -1 when

@@ -41,6 +41,8 @@ std::int16_t parse_integer(std::int16_t* destination, const char* text, char ter
 
 // x rounded at 10^n: mode non-zero rounds half away from zero, 0 cuts toward zero.
 double round_decimal(double x, std::int16_t n, std::int16_t mode);
+// x rounded half away from zero to the cent.
+inline double to_cents(double x) { return round_decimal(x, -2, 1); }
 // Fewest decimals 0..m that show x to within 0.49 units of its m-th decimal.
 std::int16_t decimals_needed(double x, std::int16_t m);
 // Decimals worth showing for x, at least `minimum`.

@@ -145,6 +145,21 @@ std::string_view word_at(std::string_view text, std::size_t at) {
   return text.substr(at, end - at);
 }
 
+bool is_all_white(std::string_view text) {
+  for (char c : text)
+    if (!is_white(c)) return false;
+  return true;
+}
+bool is_all_white(const char* text) { return text == nullptr || is_all_white(std::string_view(text)); }
+bool is_spaces_or_tabs(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+bool is_spaces_or_tabs(const char* text) { return text == nullptr || is_spaces_or_tabs(std::string_view(text)); }
+bool is_spaces_tabs_or_line_ends(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+bool is_all_spaces(const char* text) {
+  return text == nullptr || std::string_view(text).find_first_not_of(' ') == std::string_view::npos;
+}
+
 std::int16_t fill_chars(char* buffer, char c, std::int16_t n) {
   if (n <= 0) {
     buffer[0] = '\0';

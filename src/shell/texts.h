@@ -50,6 +50,20 @@ std::string_view trim_end(std::string_view text);
 // The word that starts at `at` (empty at white space).
 std::string_view word_at(std::string_view text, std::size_t at);
 
+// Whether a text holds nothing that shows, each test with its own idea of
+// nothing; an empty text passes every one, and so does a null one.
+// Nothing but white space (as above: what isspace means for a byte in every
+// locale the C library has).
+bool is_all_white(const char* text);
+bool is_all_white(std::string_view text);
+// Nothing but blanks and tabs: an entry field left empty.
+bool is_spaces_or_tabs(const char* text);
+bool is_spaces_or_tabs(std::string_view text);
+// Nothing but blanks, tabs, carriage returns and line feeds.
+bool is_spaces_tabs_or_line_ends(std::string_view text);
+// Nothing but blanks.
+bool is_all_spaces(const char* text);
+
 // n copies of c and a NUL; returns n (an empty text and 0 for n <= 0).
 std::int16_t fill_chars(char* buffer, char c, std::int16_t n);
 // `end` is one past the text's last character. Moves it back over white space

@@ -705,14 +705,8 @@ bool confirm_apply(const char* text) {
   question.icon = 3;  // the look of a warning, without the bell
   question.lines = format_message_lines(text, 0, false);
   question.buttons = {"App&ly", "Ca&ncel"};
-  // Wide enough for the longest line beside the icon, within its margins.
-  constexpr int message_font = 1, allowance = 2 * 15 + 8 + 48;
-  int widest = 0;
-  for (const auto& line : question.lines) widest = std::max(widest, platform::current().text_width(message_font, line));
-  question.width = widest + allowance;
-  auto& hooks = shell_hooks();
-  int pressed = hooks.run_message_window ? hooks.run_message_window(question)
-                                         : platform::current().run_message_window(question);
+  question.width = message_window_width(question.lines);
+  int pressed = run_message_window(question);
   return pressed == 0;
 }
 

@@ -23,6 +23,7 @@
 #include "forms/prompts.h"
 #include "forms/text_field.h"
 #include "forms/windows.h"
+#include "shell/texts.h"
 #include "tools/calculators.h"
 
 stock_valuation_record stock_tool;
@@ -30,16 +31,8 @@ stock_valuation_record stock_tool;
 namespace {
 auto& st = stock_tool;
 
-double to_cents(double x) { return round_decimal(x, -2, 1); }
-
-bool blank(const char* text) {
-  for (; *text != '\0'; ++text)
-    if (*text != ' ' && *text != '\t') return false;
-  return true;
-}
-
 bool read_date(const char* text, std::int16_t* y, std::int16_t* m, std::int16_t* d) {
-  return !blank(text) && parse_date(y, m, d, text, 0, 0, 2000) != 0;
+  return !is_spaces_or_tabs(text) && parse_date(y, m, d, text, 0, 0, 2000) != 0;
 }
 
 void copy_text(char* to, std::size_t size, const char* from) {
@@ -73,7 +66,7 @@ void replace_answer_list(int n, const std::vector<std::string>& lines) {
   narrlist->text_add[n] = list;
 }
 
-std::string text_or_dash(const char* text) { return blank(text) ? std::string("-") : std::string(text); }
+std::string text_or_dash(const char* text) { return is_spaces_or_tabs(text) ? std::string("-") : std::string(text); }
 }  // namespace
 
 void reset_stock_valuation(bool force) {
@@ -268,7 +261,7 @@ void apply_stock_results() {
 std::int16_t check_stock_entry() {
   const stock_entry& s = st.stock[st.current];
   std::vector<std::string> lines{"The following input question(s) were left blank or zero:"};
-  if (blank(s.name)) lines.emplace_back("  Name of stock or mutual fund");
+  if (is_spaces_or_tabs(s.name)) lines.emplace_back("  Name of stock or mutual fund");
   if (s.shares == 0) lines.emplace_back("  Number of shares transferred");
   if (s.method == STOCK_CLOSING_PRICE) {
     if (s.closing == 0) lines.emplace_back("  Closing share price on date of gift");
@@ -338,7 +331,7 @@ std::int16_t gift_date_changed(std::int16_t window, std::int16_t slot, input_eve
   int bad_count = 0, late_count = 0;
   for (int k = 0; k < std::clamp<int>(st.count, 1, max_stocks); ++k) {
     stock_entry& e = st.stock[k];
-    if (blank(e.acquired)) continue;
+    if (is_spaces_or_tabs(e.acquired)) continue;
     std::int16_t ay = 0, am = 0, ad = 0;
     const bool readable = read_date(e.acquired, &ay, &am, &ad);
     const bool after = readable && (ay > gy || (ay == gy && (am > gm || (am == gm && ad > gd))));
@@ -365,7 +358,7 @@ std::int16_t gift_date_changed(std::int16_t window, std::int16_t slot, input_eve
 std::int16_t acquisition_date_changed(std::int16_t window, std::int16_t slot, input_event* event) {
   if (!take_change(window, slot)) return 1;
   stock_entry& e = st.stock[st.current];
-  if (!blank(e.acquired)) {
+  if (!is_spaces_or_tabs(e.acquired)) {
     normalize_date_field(window, slot, event);
     std::int16_t gy = 0, gm = 0, gd = 0, ay = 0, am = 0, ad = 0;
     if (!read_date(st.gift_date, &gy, &gm, &gd)) {

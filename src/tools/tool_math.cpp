@@ -7,7 +7,6 @@
 #include "shell/numbers.h"
 
 namespace {
-double to_cents(double x) { return round_decimal(x, -2, 1); }
 double to_six(double x) { return round_decimal(x, -6, 1); }
 }  // namespace
 

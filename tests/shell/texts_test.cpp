@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -122,6 +123,42 @@ TEST(Texts, BeginsWithIgnoresAsciiCaseOnly) {
   };
   for (const auto& r : rows)
     EXPECT_EQ(begins_with(r.text, r.start), r.expected) << '"' << r.text << "\" \"" << r.start << '"';
+}
+
+TEST(Texts, BlankTestsEachKeepTheirOwnIdeaOfNothing) {
+  struct Row {
+    const char* text;
+    bool white, spaces_or_tabs, line_ends, spaces;
+  };
+  const Row rows[] = {
+      {"", true, true, true, true},
+      {"   ", true, true, true, true},
+      {" \t ", true, true, true, false},
+      {" \r\n", true, false, true, false},
+      {"\v\f", true, false, false, false},
+      {" x ", false, false, false, false},
+      {"\xa0", false, false, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(is_all_white(row.text), row.white);
+    EXPECT_EQ(is_all_white(std::string_view(row.text)), row.white);
+    EXPECT_EQ(is_spaces_or_tabs(row.text), row.spaces_or_tabs);
+    EXPECT_EQ(is_spaces_or_tabs(std::string_view(row.text)), row.spaces_or_tabs);
+    EXPECT_EQ(is_spaces_tabs_or_line_ends(row.text), row.line_ends);
+    EXPECT_EQ(is_all_spaces(row.text), row.spaces);
+  }
+  // A view stops at its size, not at a NUL inside it.
+  EXPECT_FALSE(is_all_white(std::string_view(" \0x", 3)));
+  const char* none = nullptr;
+  EXPECT_TRUE(is_all_white(none));
+  EXPECT_TRUE(is_spaces_or_tabs(none));
+  EXPECT_TRUE(is_all_spaces(none));
+  // The callers that used isspace see the same answer for every byte.
+  for (int c = 1; c < 256; ++c) {
+    const char text[2] = {static_cast<char>(c), '\0'};
+    EXPECT_EQ(is_all_white(text), std::isspace(c) != 0) << c;
+  }
 }
 
 TEST(Texts, FillCharsWritesNCopiesAndANul) {

@@ -16,8 +16,6 @@ namespace {
 int generation() { return totlist != nullptr ? totlist->ask_mort_table : 4; }
 std::string tab_if_rtf(int count) { return row_texts_join_by_tabs() ? std::string(count, '\t') : std::string(); }
 
-int life_count(const agelist_record* ages) { return std::clamp<int>(ages->num_lives, 0, 10); }
-
 // The term in years with the fewest decimals (up to 4) that show it.
 std::string term_text(double years) { return decimal_text(years, decimals_needed(years, 4)); }
 std::string years_word(const std::string& number) { return number == "1" ? " year" : " years"; }
@@ -79,7 +77,7 @@ void append_lives_phrase(const agelist_record* ages, std::string& buffer, int fi
 }
 
 void print_term_assumption(const agelist_record* ages, int column, int measuring) {
-  const int lives = life_count(ages);
+  const int lives = lives_in_case(ages);
   const int kind = ages->fixed_term;
   const int first = kind == 3 ? std::clamp<int>(ages->term_life, 0, lives) : 0;
   std::string line;
@@ -155,7 +153,7 @@ void print_lives_rows(const agelist_record* ages, const std::int16_t* genders, i
 
 void describe_lives_term(const agelist_record* ages, const std::int16_t* genders, char letter, int numbered,
                          int page_id, int column, int width) {
-  const int lives = life_count(ages);
+  const int lives = lives_in_case(ages);
   const int kind = ages->fixed_term;
   const int split = kind == 3 ? std::clamp<int>(ages->term_life, 0, lives) : 0;
   bool first_row = numbered != 0;  // "[1]" not yet written
@@ -210,7 +208,7 @@ const char* table_revision_text() {
 }
 
 std::string factor_table_citation(const agelist_record* ages, char letter, int example) {
-  const int lives = life_count(ages);
+  const int lives = lives_in_case(ages);
   const bool term = ages->fixed_term != 0;
   if (example) return "(Reg. 25.7520-3(b)(2)(v) Example 5)";
   if ((term && lives > 0) || (!term && lives > 2)) return "(Reg. 1.7520-1)";
@@ -269,7 +267,7 @@ std::string schedule_adjustment_citation(int slot) {
 
 namespace {
 std::string rle_citation(const agelist_record* ages, const char* one_life) {
-  const int lives = life_count(ages);
+  const int lives = lives_in_case(ages);
   if (ages->fixed_term != 0) return lives > 0 ? "(Reg. 1.170A-12(e))" : "(Reg. 1.170A-12(c))";
   if (lives == 1) return one_life;
   return lives == 2 ? "(Reg. 1.170A-12(e)(2))" : "(Reg. 1.170A-12(e))";

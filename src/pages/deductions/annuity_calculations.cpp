@@ -86,7 +86,7 @@ namespace {
 void deduction_row(const Sheet& s, int i, int k) {
   set_font_bold(get_font_scale());
   s.step(k, "CHARITABLE DEDUCTION " + deduction_formula(i, value_reference),
-         money_text(new60list->principal[i] * optlist->deduct_frac[i]));
+         money_text(deduction_in_dollars(i)));
   set_font_plain(get_font_scale());
 }
 

@@ -39,15 +39,8 @@ namespace {
 constexpr int field = 5;  // a reference field of a numbered page
 
 const char* text_of(const char* p) { return p != nullptr ? p : ""; }
-bool blank(const char* text) {
-  for (; text != nullptr && *text; ++text)
-    if (!std::isspace(static_cast<unsigned char>(*text))) return false;
-  return true;
-}
 void bold() { set_font_bold(get_font_scale()); }
 void plain() { set_font_plain(get_font_scale()); }
-
-int lives_of_case() { return std::clamp<int>(agelist->num_lives, 0, 2); }
 
 // The engine compares the three rates only with three months in the IRS
 // rate table; without them there is no comparison to show.
@@ -59,7 +52,7 @@ bool rates_compared(int i) {
 std::string gender_word(int k) { return new53list->gender[k] == 1 ? "male" : "female"; }
 
 bool genders_shown() {
-  for (int k = 0; k < lives_of_case(); ++k)
+  for (int k = 0; k < annuitant_lives(agelist); ++k)
     if (new53list->gender[k] != 1 && new53list->gender[k] != 2) return false;
   return totlist->life_off <= 200;
 }
@@ -229,7 +222,7 @@ int print_assumptions(int i, std::int16_t page_id) {
                        page_id == PAGE_ID_ACTUARIAL_CALCULATIONS || page_id == PAGE_ID_ANNUITY_TAXATION ||
                        page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS;
   const bool immediate = letter == 'g' || letter == 'h';
-  const int lives = lives_of_case();
+  const int lives = annuitant_lives(agelist);
   if (numbered) r = annuity_references{};
   draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, page_table[page_id].title, 0, 0,
                     top_lines_with_offset(0), column, width, 0);
@@ -311,7 +304,7 @@ int print_assumptions(int i, std::int16_t page_id) {
     const double rate =
         option_is_rle_annuity(i) && optlist->dollar_flag[i] ? optlist->eff_rate[i] : optlist->interest[i];
     std::string label = "Payout Rate";
-    if (new70list->rate_reduced[i] == 1 && !blank(new70list->rate_text[i]) &&
+    if (new70list->rate_reduced[i] == 1 && !is_all_white(new70list->rate_text[i]) &&
         (configuration.config_66.show_gar_name || numbered))
       label += std::string(" from ") + new70list->rate_text[i] + " Table";
     if (new70list->rate_reduced[i] == 2) label += " (adjusted to achieve 10% deduction)";
@@ -390,7 +383,7 @@ void print_gain_reporting_note(int i, int column, int width, int precision) {
       text += " must be reported ";
       if (st > 0) text += "as ordinary income ";
       text += "over " + one_decimal(years);
-      const int lives = lives_of_case();
+      const int lives = annuitant_lives(agelist);
       if (commuted) {
         text += " years.";
       } else if (lives == 1 || R == 2 || R == 3) {
@@ -414,7 +407,7 @@ void print_gain_reporting_note(int i, int column, int width, int precision) {
   }
   if (flexible) {
     format_long_text(std::string("The entire annuity will become ordinary income after the life expectancy of the ")
-                         .append(lives_of_case() > 1 ? "annuitants." : "annuitant."));
+                         .append(annuitant_lives(agelist) > 1 ? "annuitants." : "annuitant."));
   } else if (ends_at_death && optlist->exp_return[i] > 0) {
     double years = optlist->exp_return[i];
     if (!commuted && exclusion_ratio(optlist, i) == 1 && optlist->eff_rate[i] != 0)
@@ -438,7 +431,7 @@ int start_year_count(int i) {
 std::string start_ages(int i, int k) {
   const int offset = flex_year_offset(i);
   const int first = optlist->ages_deferred[i][0] + k - offset;
-  if (lives_of_case() > 1) return format_text("%d %d", first, optlist->ages_deferred[i][1] + k - offset);
+  if (annuitant_lives(agelist) > 1) return format_text("%d %d", first, optlist->ages_deferred[i][1] + k - offset);
   return format_text("%d", first);
 }
 
@@ -457,7 +450,7 @@ void schedule_title(int i) {
   check_lines_fit(4 + (rows <= 12 ? rows : 3));
   format_text_line(".BOLD");
   format_text_line("Schedule for Elective Payment Start Dates");
-  if (new70list->rate_reduced[i] == 1 && !blank(new70list->rate_text[i]) && optlist->recalc[i] &&
+  if (new70list->rate_reduced[i] == 1 && !is_all_white(new70list->rate_text[i]) && optlist->recalc[i] &&
       configuration.config_66.show_gar_name) {
     format_text_line(".NOBOLD");
     format_text_line(format_text(" (annuity rates from %s table)", new70list->rate_text[i]).c_str());
@@ -486,7 +479,7 @@ int print_elective_schedule(int i, int column, int width) {
   const bool gain = long_term_gain_share(i) > 0 && new60list->principal[i] > new60list->cost_basis[i];
   const bool short_gain = short_term_gain_share(i) > 0;
   const int decimals = rate_decimals(i);
-  const std::string ages = lives_of_case() > 1 ? "Ages at" : "Age at";
+  const std::string ages = annuitant_lives(agelist) > 1 ? "Ages at" : "Age at";
   begin_text_block(0, column, width, 0, 0);
   schedule_title(i);
   format_text_line(gain ? ".STARTCOL 10 10 10 10 10 10 10" : ".STARTCOL 10 12 12 12 12 12");
@@ -519,7 +512,7 @@ int print_elective_schedule(int i, int column, int width) {
 int print_elective_value_schedule(int i, int exclusion_columns, int column, int width) {
   const bool report_gain = new60list->principal[i] > new60list->cost_basis[i] && gain_relation(i) != 1;
   const int decimals = rate_decimals(i);
-  const std::string ages = lives_of_case() > 1 ? "Ages at" : "Age at";
+  const std::string ages = annuitant_lives(agelist) > 1 ? "Ages at" : "Age at";
   begin_text_block(0, column, width, 0, 0);
   schedule_title(i);
   format_text_line(exclusion_columns ? ".STARTCOL 10 10 10 10 8 11 11" : ".STARTCOL 10 10 8 11 11");
@@ -605,7 +598,7 @@ void print_rate_comparison(int i, int column, int width) {
     print_value_row(label, values, nullptr, 0, 2, column + 3, label_columns - 3, value_columns, 'D', ' ', 0);
     // A period the three share goes once under the label (beside it the
     // label would run into the first column), else each under its column.
-    if (shared && !blank(periods[0]))
+    if (shared && !is_all_white(periods[0]))
       print_text_line(periods[0], column + 3, 1);
     else if (!shared)
       print_value_headings(periods, 0, 2, column + label_columns, value_columns, 1);
@@ -658,7 +651,7 @@ std::int16_t print_choice_of_benefits(int i, std::int16_t page_id) {
   }
   bold();
   print_text_line("BENEFITS:", column, 2);
-  print_number_row("Charitable Deduction", new60list->principal[i] * optlist->deduct_frac[i], -2, 1, column, width, 2);
+  print_number_row("Charitable Deduction", deduction_in_dollars(i), -2, 1, column, width, 2);
   if (optlist->optchar[i] == 'f') {
     plain();
     if (print_elective_schedule(i, column, width)) {
@@ -701,7 +694,7 @@ std::int16_t print_annuity_taxation(int i, std::int16_t page_id) {
   bold();
   print_text_line("CALCULATIONS:", column, 1);
   plain();
-  print_number_row("Charitable Deduction", new60list->principal[i] * optlist->deduct_frac[i], -2, 1, column, width, 2);
+  print_number_row("Charitable Deduction", deduction_in_dollars(i), -2, 1, column, width, 2);
   const bool prorated = paylist->part_flag[i] != 0;
   print_integer_row("Number of Payments in First Year", paylist->full_pay[i] + (prorated ? 1 : 0), column, width, 1);
   // The date the expected return multiple and the exclusion are counted

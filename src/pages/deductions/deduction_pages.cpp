@@ -35,7 +35,6 @@ constexpr int rule_columns = 75;
 const char* const life_count_words[] = {"Zero ", "One ", "Two ", "Three ", "Four ", "Five ",
                                         "Six ",  "Seven ", "Eight ", "Nine ", "Ten "};
 
-int lives() { return std::clamp<int>(agelist->num_lives, 0, 10); }
 bool term_row_kind() { return agelist->fixed_term == 1 || agelist->fixed_term == 2; }
 
 std::string term_years_text(const char* pattern, int decimals) {
@@ -165,7 +164,7 @@ std::string print_lives_list(int first, int count, int show_dates, int in_field,
 }
 
 std::string print_lives_heading(int single_life_with_date, int in_field, int left, int width) {
-  const int n = lives();
+  const int n = lives_in_case(agelist);
   const int kind = agelist->fixed_term;
   const int decimals = decimals_needed(agelist->term_length, 4);
   if (n == 0) {
@@ -200,7 +199,7 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
   }
   begin_producer_run(page_index);
   const int options = std::clamp<int>(optlist->num_options, 0, 9);
-  const int n = lives();
+  const int n = lives_in_case(agelist);
   const bool amt = page_id == PAGE_ID_AMT_PREFERENCE, nid = page_id == PAGE_ID_NONCHARITABLE_DOLLARS,
              pd = page_id == PAGE_ID_PERCENTAGE_DEDUCTIONS;
 
@@ -366,7 +365,7 @@ std::int16_t deduction_bar_graph_page(std::int16_t page_id, std::int16_t page_in
   const bool no_lives = options_all_of(first, last, no_lives_letters);
   std::int16_t rate_flag = 0;
   for (int i = first; i <= last; ++i) mark_term_option(&rate_flag, optlist, i);
-  const int mortality = !no_lives && lives() > 0;
+  const int mortality = !no_lives && lives_in_case(agelist) > 0;
   std::int16_t answer = 0;
 
   if (portrait || page_index % 2 == 0 || !assumption_pages) {

@@ -52,8 +52,6 @@ const char* installment_date(int slot, int k) {
   return dates != nullptr ? dates[k] : nullptr;
 }
 
-double cents(double x) { return round_decimal(x, -2, 1); }
-
 std::string amount_text(double x, bool dollar) {
   char text[48];
   format_number(x, text, 0, -2, dollar ? 1 : 0);
@@ -132,7 +130,7 @@ installment_schedule_table compute_installment_schedule(int slot) {
   for (int j = 0; j < J; ++j) {
     s.deferral = true;
     const double y = interest_period_years(j > 0 ? early[j - 1].c_str() : nullptr, early[j].c_str());
-    const double interest = cents((std::pow(1 + r, y) - 1) * balance);
+    const double interest = to_cents((std::pow(1 + r, y) - 1) * balance);
     s.dates.push_back(early[j]);
     s.interest[j] = s.deferred[j] = interest;
     balance += interest;
@@ -146,7 +144,7 @@ installment_schedule_table compute_installment_schedule(int slot) {
     const char* text = installment_date(slot, k);
     s.dates.push_back(text != nullptr ? text : "");
     const double y = installment_period_years(slot, k, J > 0 ? early[J - 1].c_str() : nullptr);
-    const double I = cents((std::pow(1 + r, y) - 1) * balance);
+    const double I = to_cents((std::pow(1 + r, y) - 1) * balance);
     double principal = 0, paid = 0, shown = I, deferred = 0;
     if (k == K - 1) {
       if (balance <= p) {
@@ -188,7 +186,7 @@ installment_schedule_table compute_installment_schedule(int slot) {
     }
     double gain = 0, tax_free = 0;
     if (principal > 0 && g > 0) {
-      gain = cents(principal * g);
+      gain = to_cents(principal * g);
       tax_free = principal - gain;
     } else if (principal > 0) {
       tax_free = principal;

@@ -395,7 +395,7 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
       t += "Income tax deduction";
       if (numbers)
         t += "\n" + diagram_money(life_income() ? charitable_deduction(i)
-                                               : diagram_deduction(i, new60list->principal[i] * optlist->deduct_frac[i]));
+                                               : diagram_deduction(i, deduction_in_dollars(i)));
     }
     if (has_gain(i) && letter != 'q' && !is_testamentary_plan()) t += gain_words(i, numbers, false, sale);
     if (numbers) t += "\n";

@@ -92,7 +92,6 @@ void append_ages(std::string& out, int from, int to) {
   }
 }
 
-int lives() { return std::clamp<int>(agelist->num_lives, 0, 10); }
 
 // The payments text of the wealth-replacement, gift-and-sale and testamentary panels.
 std::string payments_text(int i, const benefit_figures& f) {
@@ -205,7 +204,8 @@ std::string bypass_gain_tax_title(int option) { return "Bypass " + [&] {
 
 void append_start_year_phrase(std::string& out, int option, int first_year) {
   if (letter_of(option) == 'f')
-    out += lives() < 2 ? " if annuitant elects to start payments in " : " if annuitants elect to start payments in ";
+    out += lives_in_case(agelist) < 2 ? " if annuitant elects to start payments in "
+                                      : " if annuitants elect to start payments in ";
   else
     out += " starting in ";
   if (config_header->calendar_years || !life_income())
@@ -216,7 +216,7 @@ void append_start_year_phrase(std::string& out, int option, int first_year) {
 
 void append_lives_term_phrase(std::string& out, int option) {
   out += " for ";
-  const int n = lives();
+  const int n = lives_in_case(agelist);
   if (n == 0) {
     out += years_text(agelist->term_length);
     return;
@@ -480,7 +480,7 @@ benefit_pairs numbers_texts_gift_and_sale(int option, const benefit_figures& f) 
 
 benefit_pairs numbers_texts_testamentary(int option, const benefit_figures& f) {
   benefit_pairs p;
-  const bool several = lives() >= 2;
+  const bool several = lives_in_case(agelist) >= 2;
   p[0] = "Immediate";
   p[1] = is_retirement_plan_gift() ? "Total tax savings of " + diagram_money(tax_savings(option)) + "."
                                    : "Estate tax deduction of " + diagram_money(charitable_deduction(option)) + ".";
@@ -490,7 +490,7 @@ benefit_pairs numbers_texts_testamentary(int option, const benefit_figures& f) {
     t = std::string("Your designated ") + (several ? "beneficiaries receive " : "beneficiary receives ") +
         "the right to " + use_words(option);
     append_lives_term_phrase(t, option);
-    if (lives() > 0) t += ",";
+    if (lives_in_case(agelist) > 0) t += ",";
     t += std::string(several ? " and are " : " and is ") +
          "responsible for upkeep, taxes, and other expenses during this time.";
   } else {
@@ -531,7 +531,7 @@ benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
   else if (option_loses_deduction(option))
     immediate = no_deduction_words;
   else
-    immediate = "Income tax deduction of " + diagram_money(principal * optlist->deduct_frac[option]) + ".  ";
+    immediate = "Income tax deduction of " + diagram_money(deduction_in_dollars(option)) + ".  ";
   if (!rle_annuity(option)) immediate += gain_saving_text(option, life_income());
   immediate += gift_tax_text(option);
   if (letter == 'o') return p;
@@ -573,7 +573,7 @@ benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
   if (letter == 'r') {
     p[2] = with_pv_suffix("Annual");
     std::string& t = p[3];
-    const bool several = lives() >= 2;
+    const bool several = lives_in_case(agelist) >= 2;
     if (is_gift_tax_plan())
       t = std::string("Your designated ") + (several ? "beneficiaries receive " : "beneficiary receives ");
     else
@@ -581,7 +581,7 @@ benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
     t += std::string("the right to ") + use_words(option);
     append_lives_term_phrase(t, option);
     if (is_gift_tax_plan()) {
-      if (lives() > 0) t += ",";
+      if (lives_in_case(agelist) > 0) t += ",";
       t += several ? " and are " : " and is ";
     } else {
       t += ".  You remain ";
@@ -610,7 +610,7 @@ benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
     append_lives_term_phrase(t, option);
   }
   const int kind = property_kind(option);
-  if (gift_annuity(option) && !(has_gain(option) && lives() == 2 && (kind == 2 || kind == 3))) {
+  if (gift_annuity(option) && !(has_gain(option) && lives_in_case(agelist) == 2 && (kind == 2 || kind == 3))) {
     if (life_income() && !build_up()) {
       t += ", " + diagram_money(value_at(option, yr_tax_free, f.peak_year)) + " tax-free";
     } else if (deductions_program() && optlist->cap_flag[option] == 0) {

@@ -740,7 +740,7 @@ void compute_return_figures(int return_kind, int graph, return_figures& f) {
     const double principal = new60list->principal[i];
     f.gross[i] = principal;
     f.basis[i] = new60list->cost_basis[i];
-    f.deduction[i] = optlist->deduct_frac[i] * principal;
+    f.deduction[i] = deduction_in_dollars(i);
     f.deduction_percent[i] = optlist->deduct_frac[i] * 100;
     if (optlist->cost_flag[i]) {
       const double c = optlist->cost_sale[i];
