@@ -61,7 +61,7 @@ struct gift_date_state {
 };
 gift_date_state gd;
 
-bool lead_program() { return totlist->prog_num == 3; }
+bool lead_program() { return totlist->prog_num == PROGRAM_LEAD_TRUST; }
 char* date_text() { return lead_program() ? totlist->lead_date : agelist->gift_date; }
 std::size_t date_size() { return lead_program() ? sizeof totlist->lead_date : sizeof agelist->gift_date; }
 std::int16_t& rate_choice() { return lead_program() ? totlist->lead_dorate : totlist->life_dorate; }
@@ -153,7 +153,7 @@ void add_rest_of_fields(std::int16_t window) {
                           static_cast<std::int16_t>(gd.table_texts.size()), list_style, nullptr, nullptr,
                           mortality_picked, help_table, prompt_left, control_left);
   }
-  if (totlist->prog_num == 0 && rate_choice() != RATE_OTHER)
+  if (totlist->prog_num == PROGRAM_DEDUCTIONS && rate_choice() != RATE_OTHER)
     add_yes_no_field(window, &new67list->compare_rates,
                      "Compare gift annuity benefits on Summary of Benefits chart under all 3 available rates?",
                      nullptr, nullptr, nullptr, nullptr, help_compare, prompt_left, control_left);
@@ -298,7 +298,7 @@ std::int16_t date_left(std::int16_t window, std::int16_t slot, input_event*) {
 
 // Leaving the window: a comparison asked for needs its page and an annuity.
 std::int16_t gift_date_done() {
-  if (totlist->prog_num == 0 && rate_choice() != RATE_OTHER && new67list->compare_rates) {
+  if (totlist->prog_num == PROGRAM_DEDUCTIONS && rate_choice() != RATE_OTHER && new67list->compare_rates) {
     bool chart = summary_of_benefits_selected() != 0;
     bool annuity = false;
     for (int i = 0; i < optlist->num_options && i < MAX_OPTIONS; ++i) annuity = annuity || option_is_gift_annuity(i);

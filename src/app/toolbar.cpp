@@ -348,7 +348,7 @@ int button_column(int index, int main_flag, bool down) {
       bool report = output_kind_shown != 0;
       if (index == 9 && view_page == 0) column = 2;
       if (index == 10 && view_page + 1 == view_page_count) column = 2;
-      if (index == 8 && (report || (program != 2 && program != 3))) column = 2;
+      if (index == 8 && (report || (program != PROGRAM_LIFE_INCOME && program != PROGRAM_LEAD_TRUST))) column = 2;
       if (index == 0 && report) column = 2;
       if ((index == 3 || index == 4) && (report || !gift)) column = 2;
     }

@@ -380,7 +380,7 @@ double option_factor(const agelist_record* ages, optlist_record* options, int sl
       return 1 - owed / principal;
     }
     case 'o':
-      return totlist->prog_num == 0 ? options->part_gift[slot] : 1;
+      return totlist->prog_num == PROGRAM_DEDUCTIONS ? options->part_gift[slot] : 1;
     case 'q':
       return 1;
     case 'k':
@@ -472,7 +472,7 @@ double compute_option_deduction(const agelist_record* ages, optlist_record* opti
   if (letter >= 'c' && letter <= 'h' && charts_charitable) {
     double tested = (letter == 'e' || letter == 'h') ? new70list->rle_ga_factor[slot] : factor;
     if (tested <= 0.1) {
-      const bool with_additions = (letter == 'g' || letter == 'h') && totlist->prog_num == 2 &&
+      const bool with_additions = (letter == 'g' || letter == 'h') && totlist->prog_num == PROGRAM_LIFE_INCOME &&
                                   bldlist->complex_bldup;
       if (!solve || letter == 'f' || with_additions) {
         std::snprintf(text, sizeof text,

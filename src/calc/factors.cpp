@@ -42,7 +42,7 @@ double any_alive(const std::int16_t* ages, std::int16_t lives, int s) {
 }  // namespace
 
 std::int16_t factor_precision() {
-  if (totlist->prog_num == 3) return -6;
+  if (totlist->prog_num == PROGRAM_LEAD_TRUST) return -6;
   if (agelist->num_lives == 0 && agelist->fixed_term == 1) return -6;
   return -5;
 }
@@ -98,7 +98,7 @@ void set_unitrust_factors(int slot) {
   double p = r * adjust;
   // A net income unitrust whose life interest is valued pays no more than
   // the IRS rate earns.
-  if (totlist->prog_num == 0 && optlist->unit_type[slot] >= 1 && optlist->unit_type[slot] <= 4 &&
+  if (totlist->prog_num == PROGRAM_DEDUCTIONS && optlist->unit_type[slot] >= 1 && optlist->unit_type[slot] <= 4 &&
       new62list->compute_netincome[slot] && !new60list->target_solve[slot] && r > i)
     p = i * adjust;
   optlist->period_add[slot] = optlist->first_period[slot] = 0;

@@ -70,7 +70,7 @@ void copy_text(char (&to)[N], const char (&from)[M]) {
 
 void warn(const std::string& text) { report_message(text, OPTION_WARNING_FLAGS); }
 
-bool build_up_in_projection() { return totlist->prog_num == 2 && bldlist->complex_bldup; }
+bool build_up_in_projection() { return totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->complex_bldup; }
 
 int lives_in_case(const agelist_record* ages) {
   return std::clamp<int>(ages->num_lives, 0, MAX_LIVES);
@@ -149,7 +149,7 @@ bool term_over_twenty(int number, int slot) {
 }
 
 void payout_limits(int slot, int number, std::int16_t enforce, std::int16_t quiet) {
-  if (totlist->prog_num == 0 || (!enforce && !quiet)) return;
+  if (totlist->prog_num == PROGRAM_DEDUCTIONS || (!enforce && !quiet)) return;
   double& rate = optlist->interest[slot];
   const char* pattern = nullptr;
   if (rate < 5) {
@@ -229,7 +229,7 @@ bool annuity_block(int slot, bool deferred, std::int16_t enforce, std::int16_t q
   if (agelist->num_lives == 2 && relation == 5) relation = totlist->hold_rat2;
   if (option_setup_hooks().set_first_period_days) option_setup_hooks().set_first_period_days(slot);
   if ((enforce || quiet) &&
-      (new60list->principal[slot] == new60list->cost_basis[slot] || totlist->prog_num != 0))
+      (new60list->principal[slot] == new60list->cost_basis[slot] || totlist->prog_num != PROGRAM_DEDUCTIONS))
     optlist->old_reduction[slot] = 0;
   return true;
 }
@@ -614,7 +614,7 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
 }
 
 void normalize_gift_options(std::int16_t enforce, std::int16_t quiet, std::int16_t) {
-  const int limit = totlist->prog_num == 2 ? MAX_PLANS : MAX_OPTIONS;
+  const int limit = totlist->prog_num == PROGRAM_LIFE_INCOME ? MAX_PLANS : MAX_OPTIONS;
   optlist->any_annuity = 0;
   auto in_use = [&] { return std::clamp<int>(optlist->num_options, 0, limit); };
   int n = in_use();

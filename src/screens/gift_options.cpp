@@ -93,7 +93,7 @@ page_state page;
 
 std::int16_t option_count() { return optlist->num_options; }
 void set_option_count(std::int16_t n) { optlist->num_options = n; }
-bool buildup_form() { return totlist->prog_num == 2 && bldlist->complex_bldup; }
+bool buildup_form() { return totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->complex_bldup; }
 std::string option_description(int slot) { return option_short_text(nullptr, slot, buildup_form() ? 1 : 0); }
 char option_letter(int slot) { return optlist->anschar[slot]; }
 

@@ -79,7 +79,7 @@ std::vector<std::string> reset_note;
 
 constexpr double rate_tolerance = 0.00005;
 
-bool projection() { return totlist->prog_num == 2; }
+bool projection() { return totlist->prog_num == PROGRAM_LIFE_INCOME; }
 int option_count() { return std::clamp<int>(optlist->num_options, 0, MAX_OPTIONS); }
 int life_count() { return std::clamp<int>(agelist->num_lives, 0, MAX_LIVES); }
 bool buildup_slot(int i) { return bldlist->complex_bldup && i < MAX_PLANS; }

@@ -188,7 +188,7 @@ std::int16_t on_term_type_left(std::int16_t window, std::int16_t, input_event*) 
 
 // The years a term may run.
 bool term_years_in_range(double years, bool from_date) {
-  if (totlist->prog_num == 0) {
+  if (totlist->prog_num == PROGRAM_DEDUCTIONS) {
     if (!from_date && years <= 0) {
       error("term must be greater than zero.");
       return false;
@@ -377,7 +377,7 @@ void settle_term() {
 }
 
 bool gender_window_wanted() {
-  return totlist->prog_num == 0 && ts.term_choice != CHOICE_TERM && config_51->calc_rcv &&
+  return totlist->prog_num == PROGRAM_DEDUCTIONS && ts.term_choice != CHOICE_TERM && config_51->calc_rcv &&
          totlist->life_off <= last_gender_month;
 }
 

@@ -272,7 +272,7 @@ void build_more_window(std::int16_t window, std::int16_t rebuild) {
 
 std::int16_t estate_input_checks() {
   refresh_plan_type_status();
-  if (totlist->prog_num == 2) {
+  if (totlist->prog_num == PROGRAM_LIFE_INCOME) {
     if (totlist->estate_flag || bldlist->plan_type == 2 || bldlist->plan_type == 4) check_estate_assets(MSG_WARNING);
     if (bldlist->complex_bldup || bldlist->used_as == 1) check_buildup_additions(MSG_WARNING);
     if (!totlist->estate_flag && bldlist->plan_type == 3) check_principal_to_sell(MSG_WARNING);

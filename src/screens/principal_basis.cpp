@@ -98,7 +98,7 @@ struct principal_screen_state {
 };
 principal_screen_state ps;
 
-bool projection() { return totlist->prog_num == 2; }
+bool projection() { return totlist->prog_num == PROGRAM_LIFE_INCOME; }
 int most_options() { return projection() ? MAX_PLANS : MAX_OPTIONS; }
 std::int16_t& property_type() { return new62list->property_type[0]; }
 

@@ -126,7 +126,7 @@ void refresh_principal_status() {
   std::string s;
   if (amounts.compare_amounts) {
     s = "Compare Principals:";
-    int count = std::min<int>(amounts.num_amounts, totlist->prog_num == 2 ? MAX_PLANS : MAX_OPTIONS);
+    int count = std::min<int>(amounts.num_amounts, totlist->prog_num == PROGRAM_LIFE_INCOME ? MAX_PLANS : MAX_OPTIONS);
     for (int j = 0; j < count; ++j) {
       std::string amount = money_text(amounts.principal[j]);
       if (s.size() + amount.size() + 2 < size) {
@@ -136,7 +136,7 @@ void refresh_principal_status() {
         break;
       }
     }
-  } else if (totlist->prog_num == 2 && bldlist->complex_bldup) {
+  } else if (totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->complex_bldup) {
     s = "Build-up: " + money_text(totlist->principal) + "  Basis: " + money_text(totlist->cost_basis);
   } else {
     s = "Principal: " + money_text(amounts.principal[0]);
@@ -174,7 +174,7 @@ const char* option_short_text(const char** texts, int slot, int buildup) {
     case 'a': case 'l': case 't': case 'u': payout = new60list->target_solve[slot] == 0; break;
     case 'p': payout = true; break;
     case 'd': case 'g': payout = !buildup; break;
-    case 'k': case 's': payout = totlist->prog_num == 1; break;
+    case 'k': case 's': payout = totlist->prog_num == PROGRAM_COSTS; break;
     default: break;
   }
   std::string text;
@@ -190,7 +190,7 @@ void build_options_status(int redraw_line) {
   // The field holds 79 characters: whole descriptions only, and "..." when
   // the rest do not fit.
   constexpr std::size_t most = sizeof totlist->opt_string - 1;
-  const int buildup = totlist->prog_num == 2 && bldlist->complex_bldup ? 1 : 0;
+  const int buildup = totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->complex_bldup ? 1 : 0;
   const int count = std::clamp<int>(optlist->num_options, 0, MAX_OPTIONS);
   std::string text;
   for (int i = 0; i < count; ++i) {
@@ -212,7 +212,7 @@ void refresh_tax_rates_status(int program) {
   auto rate = [](double r) { return percent_text(r * 100, 2); };
   std::string text;
   const double donor_income = donor_income_tax_rate(), donor_gain = donor_gain_tax_rate();
-  if (program == 2) {
+  if (program == PROGRAM_LIFE_INCOME) {
     summarize_beneficiary_years();
     totlist->maxflag = 1;
     for (int k = 0; k <= bldlist->endyr - bldlist->yr && k < MAX_YEARS; ++k)
@@ -226,11 +226,11 @@ void refresh_tax_rates_status(int program) {
     const double ben_income = ben_income_tax_rate(), ben_gain = ben_gain_tax_rate();
     totlist->maxflag = ben_gain >= ben_income ? 1 : 0;
     const bool differ = ben_income != donor_income || ben_gain != donor_gain;
-    const bool grantor = program == 3 && lead_grantor_type();
+    const bool grantor = program == PROGRAM_LEAD_TRUST && lead_grantor_type();
     text = grantor && differ ? "Gift Year: " : "Donor: ";
     text += rate(donor_income) + " / " + rate(donor_gain);
     if (differ) text += (grantor ? "  During Term: " : "  Ben.: ") + rate(ben_income) + " / " + rate(ben_gain);
-    if (program == 3 && !lead_grantor_type() && leadin->state != 0) text += "  State: " + rate(leadin->state);
+    if (program == PROGRAM_LEAD_TRUST && !lead_grantor_type() && leadin->state != 0) text += "  State: " + rate(leadin->state);
   }
   store(totlist->ben_str, text);
   redraw(totlist->ben_str);

@@ -116,7 +116,7 @@ std::int16_t run_finished() {
   }
   if (run.premiums) {
     bldlist->insure_choice = later_premium(run.option) ? 1 : 0;  // the "premiums vary" flag
-    if (totlist->prog_num == 2 && totlist->estate_flag)
+    if (totlist->prog_num == PROGRAM_LIFE_INCOME && totlist->estate_flag)
       for (int y = first; y <= last; ++y)
         if (check_premium_year(MSG_WARNING, y, run.option)) break;
   } else {
@@ -247,7 +247,7 @@ std::int16_t insurance_closing() {
     if (!any) {
       bldlist->insure_flag[k] = 0;
       bldlist->insure_type[k] = 3;
-    } else if (totlist->prog_num == 2 && totlist->estate_flag) {
+    } else if (totlist->prog_num == PROGRAM_LIFE_INCOME && totlist->estate_flag) {
       check_option_premium_years(MSG_WARNING, k);
     }
   }

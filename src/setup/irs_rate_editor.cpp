@@ -111,7 +111,7 @@ void remove_last_irs_rate() {
 void reselect_case_rates() {
   if (!case_lists_exist()) return;
   const bool g = rs.gift_reset, l = rs.lead_reset;
-  const bool lead_program = totlist->prog_num == 3;
+  const bool lead_program = totlist->prog_num == PROGRAM_LEAD_TRUST;
   if (lead_program) {
     if (g) reset_discount_rate_month(0);
     if (l)

@@ -279,6 +279,6 @@ void narratives_screen() {
   run_list_editor(editor);
   if (case_lists_exist()) {
     refresh_page_selections(1);
-    if (ns.selection_changed && totlist->prog_num == 0) apply_page_selection();
+    if (ns.selection_changed && totlist->prog_num == PROGRAM_DEDUCTIONS) apply_page_selection();
   }
 }

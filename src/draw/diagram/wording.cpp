@@ -242,13 +242,13 @@ void family_benefit_line(std::string& out, int option) {
   if (insured && saving) out += "  \nInsurance proceeds and savings account pass to family.";
   else if (saving) out += "  \nSavings account passes to family.";
   else if (insured) out += "  \nInsurance proceeds pass to family.";
-  else if (!(totlist->estate_flag == 0 && totlist->prog_num != 0 && (bldlist->plan_type == 2 || bldlist->plan_type == 4)))
+  else if (!(totlist->estate_flag == 0 && totlist->prog_num != PROGRAM_DEDUCTIONS && (bldlist->plan_type == 2 || bldlist->plan_type == 4)))
     out += "  \nReduced estate taxes and costs.";
 }
 
 void wealth_replacement_sentence(std::string& out, int option) {
   const bool insured = has_insurance(option), saving = has_savings();
-  if (totlist->prog_num == 0 || !(insured || saving)) return;
+  if (totlist->prog_num == PROGRAM_DEDUCTIONS || !(insured || saving)) return;
   bool payments = false, tax_savings = false;
   replacement_funding_sources(option, payments, tax_savings);
   out += "  To replace the gift property for your family, you use some or all of ";

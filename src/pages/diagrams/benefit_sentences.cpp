@@ -24,8 +24,8 @@ namespace {
 
 bool valid(int i) { return i >= 0 && i < 9; }
 char letter_of(int i) { return valid(i) ? static_cast<char>(optlist->optchar[i]) : '\0'; }
-bool life_income() { return totlist->prog_num == 2; }
-bool deductions_program() { return totlist->prog_num == 0; }
+bool life_income() { return totlist->prog_num == PROGRAM_LIFE_INCOME; }
+bool deductions_program() { return totlist->prog_num == PROGRAM_DEDUCTIONS; }
 bool gift_annuity(int i) { return valid(i) && option_is_gift_annuity(i) != 0; }
 bool remainder_trust(int i) { return valid(i) && option_is_remainder_trust(i) != 0; }
 bool deferred(int i) { return valid(i) && option_is_deferred_annuity(i) != 0; }
