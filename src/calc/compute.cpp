@@ -58,7 +58,7 @@ void report_option(const char* format, int slot, unsigned flags) {
   report_message(text, flags);
 }
 
-bool testamentary_plan() { return bldlist->plan_type == 2 || bldlist->plan_type == 4; }
+bool testamentary_plan() { return bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD; }
 
 bool option_property_is_cash(int i) {
   const std::int16_t kind = new62list->property_type[i];
@@ -138,7 +138,7 @@ void check_projection_inputs() {
   const ComputeHooks& checks = compute_hooks();
   if ((estate || testamentary_plan()) && run_check(checks.check_estate_assets, MSG_ERROR)) fail();
   if ((bldlist->complex_bldup || bldlist->used_as == 1) && run_check(checks.check_buildup_additions, MSG_ERROR)) fail();
-  if (!estate && bldlist->plan_type == 3 && run_check(checks.check_principal_to_sell, MSG_ERROR)) fail();
+  if (!estate && bldlist->plan_type == PLAN_SELL_AND_GIVE && run_check(checks.check_principal_to_sell, MSG_ERROR)) fail();
   if (!estate && testamentary_plan()) {
     const std::int16_t reinvest = bldlist->reinvest_flag;
     if (reinvest == 2 || reinvest == 3 || reinvest == 4) {

@@ -119,8 +119,8 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
   const char letter = options->optchar[slot];
   const int years = std::clamp(build->endyr - build->yr, 0, MAX_YEARS - 1);
   const bool estate_projection = totlist->estate_flag != 0;
-  const bool testamentary = (build->plan_type == 2 || build->plan_type == 4) && !estate_projection;
-  const bool sale_plan = build->plan_type == 3 && !estate_projection;
+  const bool testamentary = (build->plan_type == PLAN_TESTAMENTARY || build->plan_type == PLAN_TESTAMENTARY_IRD) && !estate_projection;
+  const bool sale_plan = build->plan_type == PLAN_SELL_AND_GIVE && !estate_projection;
   const std::int16_t reinvest = build->reinvest_flag;
   const bool income_account = reinvest == 1 || reinvest == 3 || reinvest == 4;
   const bool savings_account = reinvest == 2 || reinvest == 4;
@@ -188,7 +188,7 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
                                              st.annuity_by_year, ordinary_parts, gain_parts, &placed);
     st.value += n;
     row.set(yr_value, 0, row.get(yr_value, 0) + n);
-    if (build->plan_type == 4 && !estate_projection) st.tier_ordinary += n - estate_tax_on_principal();
+    if (build->plan_type == PLAN_TESTAMENTARY_IRD && !estate_projection) st.tier_ordinary += n - estate_tax_on_principal();
   }
   if (build->spend_type[slot] == 2 && income_account) {
     st.spend_base = placed;
@@ -308,7 +308,7 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
                                                &st.tier_basis, st.annuity_by_year, ordinary_parts, gain_parts,
                                                &placed_now);
       st.value += n;
-      if (build->plan_type == 4 && !estate_projection) st.tier_ordinary += n - estate_tax_on_principal();
+      if (build->plan_type == PLAN_TESTAMENTARY_IRD && !estate_projection) st.tier_ordinary += n - estate_tax_on_principal();
     }
     if (build->spend_type[slot] == 2 && income_account) {
       build->spend[slot][k] = (1 - r) * st.spend_base * build->old_income;

@@ -424,7 +424,7 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
   };
   switch (letter) {
     case 'a':
-      if (p == 2 && b) return refuse();
+      if (p == PROGRAM_LIFE_INCOME && b) return refuse();
       if (term_over_twenty(number, slot)) return 0;
       if (enforce && !last_addition_age_ok(agelist, bldlist, number, long_name, 1)) return 0;
       payout_limits(slot, number, enforce, quiet);
@@ -437,7 +437,7 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
     case 'u':
       if (term_over_twenty(number, slot)) return 0;
       if (enforce && !last_addition_age_ok(agelist, bldlist, number, long_name, 1)) return 0;
-      if (p != 0 && (enforce || quiet) && new62list->compute_netincome[slot]) {
+      if (p != PROGRAM_DEDUCTIONS && (enforce || quiet) && new62list->compute_netincome[slot]) {
         new62list->compute_netincome[slot] = 0;
         if (enforce) {
           char text[300];
@@ -456,8 +456,8 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
     case 'd':
     case 'e':
     case 'f': {
-      if ((letter == 'c' || letter == 'e') && enforce && p != 0) return refuse();
-      if (letter == 'f' && p == 2 && b) return refuse();
+      if ((letter == 'c' || letter == 'e') && enforce && p != PROGRAM_DEDUCTIONS) return refuse();
+      if (letter == 'f' && p == PROGRAM_LIFE_INCOME && b) return refuse();
       if (!lives_check(slot, shown)) return 0;
       if (!age_checks(number, enforce, long_name)) return 0;
       if (letter == 'f') alloc_flex_work();
@@ -465,12 +465,12 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
       if (letter == 'c') {
         deferred_name(slot, "Commuted at %d", "Commuted at %d %d");
       } else if (letter == 'f') {
-        if (p != 0) {
+        if (p != PROGRAM_DEDUCTIONS) {
           deferred_name(slot, "Deferred to %d", "Deferred to %d %d");
           optlist->short_name1[slot] = "Flexible Annuity";
           optlist->short_name2[slot] = optlist->name_buf[slot];
         }
-      } else if (p == 2 && b) {
+      } else if (p == PROGRAM_LIFE_INCOME && b) {
         std::snprintf(optlist->name_buf[slot], 20, "Deferred");
         optlist->short_name1[slot] = optlist->name_buf[slot];
         optlist->short_name2[slot] = "Gift Annuity";
@@ -484,7 +484,7 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
     }
     case 'g':
     case 'h':
-      if (letter == 'h' && enforce && p != 0) return refuse();
+      if (letter == 'h' && enforce && p != PROGRAM_DEDUCTIONS) return refuse();
       if (!lives_check(slot, shown)) return 0;
       if (enforce && !last_addition_age_ok(agelist, bldlist, number, long_name, 1)) return 0;
       if (!annuity_block(slot, false, enforce, quiet)) return 0;
@@ -492,7 +492,7 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
       break;
     case 'l':
     case 't':
-      if (enforce && p != 0) return refuse();
+      if (enforce && p != PROGRAM_DEDUCTIONS) return refuse();
       optlist->old_reduction[slot] = optlist->cost_flag[slot] = optlist->notes[slot] = 0;
       optlist->unit_type[slot] = 0;
       new62list->compute_netincome[slot] = 0;
@@ -506,9 +506,9 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
       }
       break;
     case 'b':
-      if (enforce && (p == 1 || p == 3)) return refuse();
-      if (p == 2 && !(!b && bldlist->used_as != 1 && !ir &&
-                      (e ? !in(estate, {0, 1, 2}) : !in(plan, {0, 1, 2, 3, 4}))))
+      if (enforce && (p == PROGRAM_COSTS || p == PROGRAM_LEAD_TRUST)) return refuse();
+      if (p == PROGRAM_LIFE_INCOME && !(!b && bldlist->used_as != 1 && !ir &&
+                      (e ? !in(estate, {0, 1, 2}) : !in(plan, {PLAN_STANDARD, PLAN_GIFT_TAX, PLAN_TESTAMENTARY, PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}))))
         return refuse();
       set_frequency_name(slot);  // none for fewer than two installments
       optlist->notes[slot] = optlist->cost_flag[slot] = optlist->grantor_flag[slot] = 0;
@@ -521,15 +521,15 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
       break;
     case 'o':
     case 'q':
-      if (enforce && (p == 1 || p == 3)) return refuse();
-      if (p == 2 && (b || ir || (e && in(estate, {0, 1, 2})) ||
-                     (!e && (letter == 'o' ? in(plan, {1, 2, 3, 4}) : in(plan, {1, 3})))))
+      if (enforce && (p == PROGRAM_COSTS || p == PROGRAM_LEAD_TRUST)) return refuse();
+      if (p == PROGRAM_LIFE_INCOME && (b || ir || (e && in(estate, {0, 1, 2})) ||
+                     (!e && (letter == 'o' ? in(plan, {PLAN_GIFT_TAX, PLAN_TESTAMENTARY, PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}) : in(plan, {PLAN_GIFT_TAX, PLAN_SELL_AND_GIVE})))))
         return refuse();
       clear_common(slot);
       break;
     case 'r':
-      if (enforce && (p == 1 || p == 3)) return refuse();
-      if (p == 2 && (b || bldlist->used_as == 1 || ir || (!e && in(plan, {3, 4}))))
+      if (enforce && (p == PROGRAM_COSTS || p == PROGRAM_LEAD_TRUST)) return refuse();
+      if (p == PROGRAM_LIFE_INCOME && (b || bldlist->used_as == 1 || ir || (!e && in(plan, {PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}))))
         return refuse();
       if (agelist->fixed_term == 3) {
         char text[160];
@@ -544,17 +544,17 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
       break;
     case 'k':
     case 's':
-      if (enforce && (p == 0 || (p == 2 && !e && in(plan, {2, 4})))) return refuse();
+      if (enforce && (p == PROGRAM_DEDUCTIONS || (p == PROGRAM_LIFE_INCOME && !e && in(plan, {PLAN_TESTAMENTARY, PLAN_TESTAMENTARY_IRD})))) return refuse();
       {
         std::int16_t cost = optlist->cost_flag[slot];
         clear_common(slot);
         if (letter == 's') optlist->cost_flag[slot] = cost;
       }
-      optlist->adj_rate[slot] = p == 1 ? optlist->interest[slot] / 100 : 0;
+      optlist->adj_rate[slot] = p == PROGRAM_COSTS ? optlist->interest[slot] / 100 : 0;
       optlist->orig_adj_rate[slot] = optlist->adj_rate[slot];
       break;
     case 'p':
-      if (enforce && p == 2 && !e && plan == 4) return refuse();
+      if (enforce && p == PROGRAM_LIFE_INCOME && !e && plan == PLAN_TESTAMENTARY_IRD) return refuse();
       if (agelist->fixed_term) {
         char text[160];
         std::snprintf(text, sizeof text, "fixed term %s", "Pooled Income Fund");
@@ -576,7 +576,7 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
         }
         return 0;
       }
-      if (enforce && p == 2 && !e && plan == 4) return refuse();
+      if (enforce && p == PROGRAM_LIFE_INCOME && !e && plan == PLAN_TESTAMENTARY_IRD) return refuse();
       if (agelist->fixed_term) {
         char text[160];
         std::snprintf(text, sizeof text, "fixed term %s", "Pooled Income Fund");

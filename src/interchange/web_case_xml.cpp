@@ -149,10 +149,10 @@ void report_lacking_features() {
       }
     } else {
       switch (bldlist->plan_type) {
-        case 1: lacking(not_implemented("gift tax on life income plan"), counts.gift_tax_life_income); break;
-        case 2: lacking(not_implemented("testamentary life income plan"), counts.testamentary_life_income); break;
-        case 3: lacking(not_implemented("sell part and give part"), counts.sell_part_give_part); break;
-        case 4: lacking(not_implemented("testamentary gift of retirement plan or IRD"), counts.testamentary_ird); break;
+        case PLAN_GIFT_TAX: lacking(not_implemented("gift tax on life income plan"), counts.gift_tax_life_income); break;
+        case PLAN_TESTAMENTARY: lacking(not_implemented("testamentary life income plan"), counts.testamentary_life_income); break;
+        case PLAN_SELL_AND_GIVE: lacking(not_implemented("sell part and give part"), counts.sell_part_give_part); break;
+        case PLAN_TESTAMENTARY_IRD: lacking(not_implemented("testamentary gift of retirement plan or IRD"), counts.testamentary_ird); break;
         default: break;
       }
     }

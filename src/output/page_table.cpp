@@ -141,7 +141,7 @@ std::int16_t split_unless_maker_style(int count) {
 }
 
 bool estate_pages_available() {
-  return totlist->estate_flag || bldlist->plan_type == 2 || bldlist->plan_type == 4;
+  return totlist->estate_flag || bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD;
 }
 
 // The producer run once per option (or group of three options), each run's

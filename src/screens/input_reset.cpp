@@ -541,11 +541,11 @@ std::int16_t check_estate_assets(unsigned flags) {
       result = report("value of second spouse's assets of " + money(second_estate) +
                           " is less than principal share of " + money(second) + ".",
                       flags);
-  } else if ((bldlist->plan_type == 2 || bldlist->plan_type == 4) && first > first_estate) {
+  } else if ((bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD) && first > first_estate) {
     result = report("value of estate of " + money(first_estate) + " is less than principal of " + money(first) + ".",
                     flags);
   }
-  if (flags == MSG_ERROR && bldlist->plan_type == 4 && new44list->state_death_credit && totlist->giftyear > 2012) {
+  if (flags == MSG_ERROR && bldlist->plan_type == PLAN_TESTAMENTARY_IRD && new44list->state_death_credit && totlist->giftyear > 2012) {
     new44list->state_death_credit = 0;
     report_message("state death tax (sponge tax) credit does not apply for years after 2012.", MSG_WARNING);
   }
@@ -567,8 +567,8 @@ std::int16_t check_buildup_additions(unsigned flags) {
     }
     return 0;
   }
-  const char* why = bldlist->plan_type == 1                              ? "not allowed with gift tax on life income plan."
-                    : bldlist->plan_type == 2 || bldlist->plan_type == 4 ? "not allowed with testamentary life income plan."
+  const char* why = bldlist->plan_type == PLAN_GIFT_TAX                              ? "not allowed with gift tax on life income plan."
+                    : bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD ? "not allowed with testamentary life income plan."
                                                                          : nullptr;
   if (why == nullptr) return 0;
   bldlist->used_as = 0;
@@ -577,7 +577,7 @@ std::int16_t check_buildup_additions(unsigned flags) {
 }
 
 std::int16_t check_principal_to_sell(unsigned flags) {
-  if (!projection() || totlist->estate_flag || bldlist->plan_type != 3) return 0;
+  if (!projection() || totlist->estate_flag || bldlist->plan_type != PLAN_SELL_AND_GIVE) return 0;
   double reference = totlist->principal;
   if (bldlist->complex_bldup) {
     reference = bldlist->principal[0];

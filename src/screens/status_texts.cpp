@@ -244,7 +244,7 @@ void refresh_plan_type_status() {
                                       "Testamentary gift of retirement plan or IRD"};
   const char* text = "";
   if (totlist->estate_flag) {
-    bldlist->plan_type = 0;
+    bldlist->plan_type = PLAN_STANDARD;
     if (bldlist->estate_type >= 0 && bldlist->estate_type <= 2) text = estates[bldlist->estate_type];
   } else if (bldlist->plan_type >= 0 && bldlist->plan_type <= 4) {
     text = plans[bldlist->plan_type];

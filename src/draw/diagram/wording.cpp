@@ -82,7 +82,7 @@ bool how_it_works_page(int page_id) {
 bool has_insurance(int option) { return option >= 0 && option < 3 && bldlist->insure_flag[option] != 0; }
 bool has_savings() { return bldlist->reinvest_flag != 0; }
 bool testamentary_without_estate() {
-  return totlist->estate_flag == 0 && (bldlist->plan_type == 2 || bldlist->plan_type == 4);
+  return totlist->estate_flag == 0 && (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD);
 }
 
 }  // namespace
@@ -242,7 +242,7 @@ void family_benefit_line(std::string& out, int option) {
   if (insured && saving) out += "  \nInsurance proceeds and savings account pass to family.";
   else if (saving) out += "  \nSavings account passes to family.";
   else if (insured) out += "  \nInsurance proceeds pass to family.";
-  else if (!(totlist->estate_flag == 0 && totlist->prog_num != PROGRAM_DEDUCTIONS && (bldlist->plan_type == 2 || bldlist->plan_type == 4)))
+  else if (!(totlist->estate_flag == 0 && totlist->prog_num != PROGRAM_DEDUCTIONS && (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD)))
     out += "  \nReduced estate taxes and costs.";
 }
 

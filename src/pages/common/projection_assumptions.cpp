@@ -72,7 +72,7 @@ bool page_test(std::int16_t id, int slot, Test test) {
   return false;
 }
 
-bool testamentary() { return !totlist->estate_flag && (bldlist->plan_type == 2 || bldlist->plan_type == 4); }
+bool testamentary() { return !totlist->estate_flag && (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD); }
 bool build_up() { return bldlist->complex_bldup != 0; }
 
 using page_helpers::dollars;
@@ -216,7 +216,7 @@ void write_addition_runs() {
 
 void original_principal(std::int16_t id, int slot, int left, int width) {
   const int kind = new62list->property_type[0];
-  const bool retirement_plan_gift = bldlist->plan_type == 4 && !totlist->estate_flag;
+  const bool retirement_plan_gift = bldlist->plan_type == PLAN_TESTAMENTARY_IRD && !totlist->estate_flag;
   begin_text_block(0, left, std::min(width, 74), 0, 0);
   format_text_line("Original principal is ");
   if (build_up()) {
@@ -263,7 +263,7 @@ std::string donor_sentence() {
 void estate_facts_without_comparison(int left) {
   const bldlist_record& b = *bldlist;
   const std::string exclusion = exclusion_words(b.yr);
-  if (b.plan_type == 1) {
+  if (b.plan_type == PLAN_GIFT_TAX) {
     line("Prior taxable gifts are " + dollars(b.first_priors) + ".  Available annual exclusion is " +
              dollars(b.gift_exclusion) + ".",
          left);
@@ -271,7 +271,7 @@ void estate_facts_without_comparison(int left) {
     if (gift_has_spousal_exclusion(new64list->dsue, b.yr))
       text += " and deceased spousal unused exclusion is " + dollars(new64list->dsue);
     line(text + ".", left);
-  } else if (b.plan_type == 2 || b.plan_type == 4) {
+  } else if (b.plan_type == PLAN_TESTAMENTARY || b.plan_type == PLAN_TESTAMENTARY_IRD) {
     line("Value of estate is " + dollars(b.first_estate) + ".  Prior taxable gifts are " + dollars(b.first_priors) +
              ".",
          left);
@@ -291,9 +291,9 @@ int shows_projection_lines(std::int16_t id, int slot) {
 int shows_donor_tax_bracket(std::int16_t id, int slot) {
   const bool estate = totlist->estate_flag != 0;
   if (whole_case_page(id))
-    return (estate || bldlist->plan_type != 2) && page_test(id, slot, [](char c) { return c != 'q'; }) ? 1 : 0;
-  if (per_option_page(id)) return letter_of(slot) != 'q' && !(!estate && bldlist->plan_type == 2) ? 1 : 0;
-  return !estate && bldlist->plan_type == 4 ? 1 : 0;
+    return (estate || bldlist->plan_type != PLAN_TESTAMENTARY) && page_test(id, slot, [](char c) { return c != 'q'; }) ? 1 : 0;
+  if (per_option_page(id)) return letter_of(slot) != 'q' && !(!estate && bldlist->plan_type == PLAN_TESTAMENTARY) ? 1 : 0;
+  return !estate && bldlist->plan_type == PLAN_TESTAMENTARY_IRD ? 1 : 0;
 }
 
 int shows_cost_basis(std::int16_t id, int slot) {
@@ -368,7 +368,7 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
     // 2. Original principal.
     if (!new60list->compare_amounts || per_option_page(id)) original_principal(id, slot, left, width);
     // 3. The part sold.
-    if (!estate && b.plan_type == 3) {
+    if (!estate && b.plan_type == PLAN_SELL_AND_GIVE) {
       const std::string part = b.sale_amt <= 1 ? percent(b.sale_amt, 2) : dollars(b.sale_amt);
       line("Portion of original principal to sell is " + part + ".", left);
     }

@@ -312,7 +312,7 @@ void start_page() {
 
 const char* const sale_lines[] = {"Sell Portion", "of Asset", nullptr};
 
-bool is_gift_and_sale() { return !totlist->estate_flag && bldlist->plan_type == 3; }
+bool is_gift_and_sale() { return !totlist->estate_flag && bldlist->plan_type == PLAN_SELL_AND_GIVE; }
 
 // The option of Summary page p: options of letters k and s are not counted.
 int summary_option(int p) {
@@ -660,7 +660,7 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
     item_line(bldlist->complex_bldup ? "Total charitable income" : "Charitable income");
     box_label_amount_line("tax deduction", charitable_deduction(i));
     box_label_amount_line("may save up to", deduction_rate * charitable_deduction(i));
-    if (bldlist->plan_type == 1) {
+    if (bldlist->plan_type == PLAN_GIFT_TAX) {
       panel.item();
       box_label_amount_line(letter == 'r' ? "Life estate value" : letter == 'b' ? "Noncharitable value"
                                                                                 : "Value of income",

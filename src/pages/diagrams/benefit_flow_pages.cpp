@@ -193,7 +193,7 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
   const bool fixed = option_pays_fixed_annuity(i) != 0;
   const std::string payments_word = fixed && !bldlist->complex_bldup ? "Annual" : "First year";
   const std::string fixed_word = fixed ? "Fixed" : "Variable";
-  const bool sale = totlist->prog_num != PROGRAM_DEDUCTIONS && !totlist->estate_flag && bldlist->plan_type == 3;
+  const bool sale = totlist->prog_num != PROGRAM_DEDUCTIONS && !totlist->estate_flag && bldlist->plan_type == PLAN_SELL_AND_GIVE;
   double s = 0, s_cost = 0, s_gain = 0, s_tax = 0;
   if (sale) partial_sale_amounts(i, s, s_cost, s_gain, s_tax);
   const bool replacement = totlist->prog_num != PROGRAM_DEDUCTIONS && (bldlist->insure_flag[plan(i)] || bldlist->reinvest_flag);

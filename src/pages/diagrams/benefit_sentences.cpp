@@ -171,12 +171,12 @@ bool plan_predicates_apply() { return life_income() && totlist->estate_flag == 0
 }  // namespace
 
 std::int16_t is_testamentary_plan() {
-  return plan_predicates_apply() && (bldlist->plan_type == 2 || bldlist->plan_type == 4);
+  return plan_predicates_apply() && (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD);
 }
-std::int16_t is_retirement_plan_gift() { return plan_predicates_apply() && bldlist->plan_type == 4; }
+std::int16_t is_retirement_plan_gift() { return plan_predicates_apply() && bldlist->plan_type == PLAN_TESTAMENTARY_IRD; }
 std::int16_t is_retirement_plan_funding() { return is_retirement_plan_gift() && newlist->retirement_plan != 0; }
-std::int16_t is_testamentary_life_income_plan() { return plan_predicates_apply() && bldlist->plan_type == 2; }
-std::int16_t is_gift_tax_plan() { return plan_predicates_apply() && bldlist->plan_type == 1; }
+std::int16_t is_testamentary_life_income_plan() { return plan_predicates_apply() && bldlist->plan_type == PLAN_TESTAMENTARY; }
+std::int16_t is_gift_tax_plan() { return plan_predicates_apply() && bldlist->plan_type == PLAN_GIFT_TAX; }
 
 void append_gain_tax_words(std::string& out, int option) {
   switch (property_kind(option)) {

@@ -34,7 +34,7 @@ using namespace box_diagram_style;
 namespace {
 enum estate_kind { MARRIED = 0, SURVIVOR = 1, SINGLE = 2 };
 int estate_type() { return bldlist->estate_type; }
-bool testamentary() { return bldlist->plan_type == 2 || bldlist->plan_type == 4; }
+bool testamentary() { return bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD; }
 int options() { return std::clamp<int>(optlist->num_options, 0, MAX_PLANS); }
 int years() { return std::clamp<int>(bldlist->endyr - bldlist->yr, 0, MAX_YEARS - 1); }
 int first_years() { return bldlist->first_years; }
@@ -166,7 +166,7 @@ void landscape_title(const std::string& title, int x, int width, const char* sec
 }
 
 const char* funding_title() {
-  if (bldlist->plan_type != 4) return nullptr;
+  if (bldlist->plan_type != PLAN_TESTAMENTARY_IRD) return nullptr;
   return newlist->retirement_plan ? "Funded with Retirement Plan" : "Funded with IRD Property";
 }
 
@@ -459,11 +459,11 @@ std::int16_t draw_bequest_plan_flow(std::int16_t row, std::int16_t page) {
   panel_heading("Effect on Estate", 25, 200, estate.top);
   box_label_amount_line("Total Estate", ev::total_estate(o));
   box_minus_amount_line("Estate Tax", ev::estate_taxes(o));
-  if (bldlist->plan_type == 4) box_minus_amount_line("Income Tax", ev::income_tax(o));
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) box_minus_amount_line("Income Tax", ev::income_tax(o));
   box_subtracted_amount_line("Principal", ev::net_principal(o));
   box_label_amount_line("Rem. Estate", ev::net_remaining_estate(o));
   const char* effect = "Effect on Principal";
-  if (bldlist->plan_type == 4) effect = newlist->retirement_plan ? "Effect on Retirement Plan" : "Effect on IRD Property";
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) effect = newlist->retirement_plan ? "Effect on Retirement Plan" : "Effect on IRD Property";
   panel_heading(effect, 25, 200, text_box.y + 32);
   box_label_amount_line("Principal", ev::net_principal(o));
   box_label_amount_line("Total Taxes", ev::taxes_on_principal(o));
@@ -500,7 +500,7 @@ std::int16_t draw_bequest_plan_flow(std::int16_t row, std::int16_t page) {
   set_box_font(box_font(), 15, 1);
   draw_label_between_boxes(remaining, estate, family, 0, arrow, 44);
   const char* funding[3] = {"Principal", "Funds", nullptr};
-  if (bldlist->plan_type == 4) {
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) {
     funding[0] = newlist->retirement_plan ? "Retirement" : "IRD Property";
     funding[1] = newlist->retirement_plan ? "Plan Funds" : "Funds";
   }
@@ -677,12 +677,12 @@ std::int16_t draw_bequest_to_family_flow(std::int16_t row, std::int16_t page) {
   panel_heading("Effect on Estate", 25, 200, estate.top);
   box_label_amount_line("Total Estate", ev::bequest_total_estate());
   box_minus_amount_line("Estate Tax", ev::bequest_estate_tax());
-  if (bldlist->plan_type == 4) box_minus_amount_line("Income Tax", ev::bequest_income_tax());
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) box_minus_amount_line("Income Tax", ev::bequest_income_tax());
   if (grandchildren) box_minus_amount_line("GST Tax", ev::bequest_gst_tax());
   box_subtracted_amount_line("Net Bequest", ev::net_bequest());
   box_label_amount_line("Rem. Estate", ev::bequest_remaining_estate());
   const char* effect = "Effect on Principal";
-  if (bldlist->plan_type == 4) effect = newlist->retirement_plan ? "Effect on Retirement Plan" : "Effect on IRD Property";
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) effect = newlist->retirement_plan ? "Effect on Retirement Plan" : "Effect on IRD Property";
   panel_heading(effect, 25, 200, text_box.y + 32);
   box_label_amount_line("Principal", totlist->principal);
   box_subtracted_amount_line("Total Taxes", ev::bequest_total_taxes());
@@ -705,7 +705,7 @@ std::int16_t draw_bequest_to_family_flow(std::int16_t row, std::int16_t page) {
   draw_label_between_boxes(remaining, estate, family, 0, arrow, 44);
   const std::string principal = diagram_money(totlist->principal);
   const char* funding[4] = {principal.c_str(), "Principal", "Funds", nullptr};
-  if (bldlist->plan_type == 4) {
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) {
     funding[1] = newlist->retirement_plan ? "Retirement" : "IRD Property";
     funding[2] = newlist->retirement_plan ? "Plan Funds" : "Funds";
   }

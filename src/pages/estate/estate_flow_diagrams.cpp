@@ -764,7 +764,7 @@ std::int16_t bequest_to_charity_diagram(std::int16_t page_id, std::int16_t slot,
   const int W = f.W, H = f.H, gx = f.gx, gy = f.gy;
   const bool numbers = f.numbers;
   const bool plan_kept = letter != 'q' && letter != 'o' && letter != 'b';  // a plan that pays over years
-  const bool retirement = bldlist->plan_type == 4;
+  const bool retirement = bldlist->plan_type == PLAN_TESTAMENTARY_IRD;
   const int n = projection_years();
   const int T = W / 2 + 4 * W;
   const std::string org = diagram_organization_name();

@@ -35,7 +35,7 @@
 namespace {
 using page_helpers::projection::option_count;
 using page_helpers::on_rtf;
-bool testamentary_plan() { return bldlist->plan_type == 2 || bldlist->plan_type == 4; }
+bool testamentary_plan() { return bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD; }
 bool lives_shown() { return agelist->num_lives > 0; }
 
 using page_helpers::bold;
@@ -305,7 +305,7 @@ std::int16_t ws_testamentary(int m) {
     row("  Estate Tax on Principal", d[65]);
   }
   advance_lines(1);
-  if (bldlist->plan_type == 4) {
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) {
     row("  Income Taxable Amount", d[83]);
     row("  Income Tax", d[67]);
     advance_lines(1);
@@ -318,7 +318,7 @@ std::int16_t ws_testamentary(int m) {
     if (const auto s = static_cast<std::int16_t>(after_page_part_hook())) return s;
   }
   const char* effect = "Effect on Principal:";
-  if (bldlist->plan_type == 4) effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
   print_text_line(effect, m, 1);
   row("  Total Taxes on Principal", d[68]);
   print_rate_or_amount_row("  Effective Tax Rate", &d[69], 1, m, t_label, t_values, 1, 2);
@@ -455,7 +455,7 @@ std::vector<int> ls_block_sizes() {
   const int pvh = pv_heading() ? 2 : 0, sp = f.spent ? 1 : 0;
   std::vector<int> sizes;
   if (!totlist->estate_flag) {
-    sizes.push_back(4 + (f.sale_form ? 1 : 0) + (b.plan_type == 4 ? 3 : 0) + (newlist->gst_flag ? 4 : 0));
+    sizes.push_back(4 + (f.sale_form ? 1 : 0) + (b.plan_type == PLAN_TESTAMENTARY_IRD ? 3 : 0) + (newlist->gst_flag ? 4 : 0));
     sizes.push_back(10);
     return with_notes(sizes);
   }
@@ -668,7 +668,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
         trow("  Estate Tax on Principal", result(6));
       }
       advance_lines(1);
-      if (b.plan_type == 4) {
+      if (b.plan_type == PLAN_TESTAMENTARY_IRD) {
         trow("  Income Taxable Amount", result(54));
         trow("  Income Tax", result(12));
         advance_lines(1);
@@ -685,7 +685,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
     if (const auto s = add_block(0)) return s;
     if (here()) {
       const char* effect = "Effect on Principal:";
-      if (b.plan_type == 4) effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
+      if (b.plan_type == PLAN_TESTAMENTARY_IRD) effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
       print_text_line(effect, m, 1);
       trow("  Total Taxes on Principal", result(15));
       print_rate_or_amount_row("  Effective Tax Rate", &d[18], count, m, t_label, t_values, 1, 2);

@@ -144,7 +144,7 @@ std::string costs_and_taxes(double costs, double tax, int years) {
   return text + "Estate taxes of " + diagram_money(pv(tax, years)) + ".";
 }
 
-bool retirement_or_ird() { return bldlist->plan_type == 4; }
+bool retirement_or_ird() { return bldlist->plan_type == PLAN_TESTAMENTARY_IRD; }
 bool state_split() { return new44list->state_death_credit != 0; }
 bool gst_shown() { return newlist->gst_flag != 0 && ev::bequest_gst_tax() > 0; }
 }  // namespace

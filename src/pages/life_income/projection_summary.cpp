@@ -134,7 +134,7 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
   std::int16_t term_flag = 0;
   bool gain_tax_row = false, sale_form = false, fees_row = false, donor_row = false, sales_cost_row = false;
   bool rates_shown = false, shows_rates[MAX_PLANS] = {};
-  const bool sale_plan = !estate && b.plan_type == 3;
+  const bool sale_plan = !estate && b.plan_type == PLAN_SELL_AND_GIVE;
   for (int i = 0; i < count; ++i) {
     option_figures& o = f[i];
     const char letter = optlist->optchar[i];
@@ -245,18 +245,18 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
   figures_row(fixed_payment ? "Annual Payment" : "Average Annual Payment", &option_figures::average_payment);
   totals_row(total_of("Charitable Deduction"), 7);
   const char* savings = "Income Tax Savings";
-  if (!estate && b.plan_type == 2) savings = newlist->gst_flag ? "Transfer Tax Savings" : "Estate Tax Savings";
-  if (!estate && b.plan_type == 4) savings = "Total Tax Savings";
+  if (!estate && b.plan_type == PLAN_TESTAMENTARY) savings = newlist->gst_flag ? "Transfer Tax Savings" : "Estate Tax Savings";
+  if (!estate && b.plan_type == PLAN_TESTAMENTARY_IRD) savings = "Total Tax Savings";
   totals_row(total_of(savings), 3);
   if (gain_tax_row) totals_row("Capital Gains Tax", 8);
-  if (!estate && b.plan_type == 1) {
+  if (!estate && b.plan_type == PLAN_GIFT_TAX) {
     totals_row("Value of Income Interest", 4);
     totals_row("Taxable Gift", 6);
     for (int i = 0; i < count; ++i) values[i] = option_work->gift_exclusion[i];
     print_amount_row("Applicable Exclusion", values, count, m, label_columns, value_columns, 1);
     totals_row("Gift Tax", 5);
   }
-  if ((!config_header->suppress_cost_of_gift || b.used_as == 1) && (estate || b.plan_type != 3)) {
+  if ((!config_header->suppress_cost_of_gift || b.used_as == 1) && (estate || b.plan_type != PLAN_SELL_AND_GIVE)) {
     if (b.used_as == 1) {
       // The cost was typed: it stands as given, the rows are grossed up from it.
       totals_row("Cost of Gift", 2);
