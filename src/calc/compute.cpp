@@ -248,7 +248,7 @@ void compute_lead_case() {
 void note_two_horizons() {
   const bldlist_record& b = *bldlist;
   const int first = b.yr + b.first_years;
-  const int last = first + (b.estate_type == 1 ? 0 : b.second_years);
+  const int last = first + (b.estate_type == ESTATE_SURVIVOR ? 0 : b.second_years);
   if (last == b.endyr) return;
   char text[400];
   std::snprintf(text, sizeof text,

@@ -232,7 +232,7 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
 
   const int first_death = build->first_years;
   const int second_death = build->first_years + build->second_years;
-  const bool married = build->estate_type != 1;
+  const bool married = build->estate_type != ESTATE_SURVIVOR;
   auto settle = [&](bool first, int k, double* estate, double* inc_estate, double* tax_estate) {
     if (first)
       settle_first_estate(ages, options, build, row_pointers, slot, k, &st.value, &st.basis, estate, &st.inc_acct,

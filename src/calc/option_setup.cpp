@@ -508,7 +508,7 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
     case 'b':
       if (enforce && (p == PROGRAM_COSTS || p == PROGRAM_LEAD_TRUST)) return refuse();
       if (p == PROGRAM_LIFE_INCOME && !(!b && bldlist->used_as != 1 && !ir &&
-                      (e ? !in(estate, {0, 1, 2}) : !in(plan, {PLAN_STANDARD, PLAN_GIFT_TAX, PLAN_TESTAMENTARY, PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}))))
+                      (e ? !in(estate, {ESTATE_MARRIED_COUPLE, ESTATE_SURVIVOR, ESTATE_SINGLE_PERSON}) : !in(plan, {PLAN_STANDARD, PLAN_GIFT_TAX, PLAN_TESTAMENTARY, PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}))))
         return refuse();
       set_frequency_name(slot);  // none for fewer than two installments
       optlist->notes[slot] = optlist->cost_flag[slot] = optlist->grantor_flag[slot] = 0;
@@ -522,7 +522,7 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
     case 'o':
     case 'q':
       if (enforce && (p == PROGRAM_COSTS || p == PROGRAM_LEAD_TRUST)) return refuse();
-      if (p == PROGRAM_LIFE_INCOME && (b || ir || (e && in(estate, {0, 1, 2})) ||
+      if (p == PROGRAM_LIFE_INCOME && (b || ir || (e && in(estate, {ESTATE_MARRIED_COUPLE, ESTATE_SURVIVOR, ESTATE_SINGLE_PERSON})) ||
                      (!e && (letter == 'o' ? in(plan, {PLAN_GIFT_TAX, PLAN_TESTAMENTARY, PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}) : in(plan, {PLAN_GIFT_TAX, PLAN_SELL_AND_GIVE})))))
         return refuse();
       clear_common(slot);

@@ -143,8 +143,8 @@ void report_lacking_features() {
   if (program == program_life) {
     if (totlist->estate_flag != 0) {
       switch (bldlist->estate_type) {
-        case 1: lacking(not_implemented("estate plan for survivor"), counts.estate_survivor); break;
-        case 2: lacking(not_implemented("estate plan for single person"), counts.estate_single); break;
+        case ESTATE_SURVIVOR: lacking(not_implemented("estate plan for survivor"), counts.estate_survivor); break;
+        case ESTATE_SINGLE_PERSON: lacking(not_implemented("estate plan for single person"), counts.estate_single); break;
         default: lacking(not_implemented("estate plan for married couple"), counts.estate_married); break;
       }
     } else {

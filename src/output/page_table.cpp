@@ -500,7 +500,7 @@ std::int16_t count_comparison_diagram_pages(std::int16_t) {
 
 std::int16_t count_estate_without_diagram_pages(std::int16_t) {
   if (!estate_pages_available()) return 0;
-  const int pages = totlist->estate_flag && bldlist->estate_type != 1 ? 2 : 1;
+  const int pages = totlist->estate_flag && bldlist->estate_type != ESTATE_SURVIVOR ? 2 : 1;
   return split_unless_maker_style(pages);
 }
 

@@ -508,7 +508,7 @@ void principal_shares(double* first, double* second) {
   }
   *first = p;
   *second = 0;
-  if (!totlist->estate_flag || bldlist->estate_type != 0) return;
+  if (!totlist->estate_flag || bldlist->estate_type != ESTATE_MARRIED_COUPLE) return;
   if (bldlist->source_type == 0) {
     *first = *second = p / 2;
   } else if (bldlist->source_type == 2) {
@@ -522,7 +522,7 @@ std::int16_t check_estate_assets(unsigned flags) {
   principal_shares(&first, &second);
   const double first_estate = bldlist->first_estate, second_estate = bldlist->second_estate;
   std::int16_t result = 0;
-  if (totlist->estate_flag && bldlist->estate_type != 0) {
+  if (totlist->estate_flag && bldlist->estate_type != ESTATE_MARRIED_COUPLE) {
     if (first > first_estate)
       result = report("value of donor's assets of " + money(first_estate) + " is less than principal of " +
                           money(first) + ".",
@@ -598,7 +598,7 @@ std::int16_t check_principal_to_sell(unsigned flags) {
 
 std::int16_t check_premium_year(unsigned flags, int year_index, int slot) {
   if (slot < 0 || slot >= MAX_PLANS || year_index < 0 || year_index >= MAX_YEARS) return 0;
-  const bool one_estate = bldlist->estate_type != 0;
+  const bool one_estate = bldlist->estate_type != ESTATE_MARRIED_COUPLE;
   const int death = bldlist->first_years + (one_estate ? 0 : bldlist->second_years);
   if (!bldlist->insure_flag[slot] || bldlist->insure[slot][year_index] == 0 || year_index <= death) return 0;
   char text[100];

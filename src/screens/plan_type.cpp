@@ -61,7 +61,7 @@ plan_screen_state ps;
 std::int16_t row_of_case() {
   if (totlist->estate_flag) {
     bldlist->plan_type = PLAN_STANDARD;
-    return bldlist->estate_type == 1 ? 6 : bldlist->estate_type == 2 ? 7 : 5;
+    return bldlist->estate_type == ESTATE_SURVIVOR ? 6 : bldlist->estate_type == ESTATE_SINGLE_PERSON ? 7 : 5;
   }
   switch (bldlist->plan_type) {
     case PLAN_GIFT_TAX: return 1;
@@ -99,39 +99,39 @@ void add_done_bar(std::int16_t window) {
 
 void estate_plan_fields(std::int16_t window) {
   const std::int16_t type = bldlist->estate_type;
-  if (type == 0)
+  if (type == ESTATE_MARRIED_COUPLE)
     add_list_field(window, &bldlist->source_type, nullptr, "Source of gift principal:", source_items, nullptr, nullptr,
                    nullptr, 59, prompt_left, field_left);
-  if (type == 0)
+  if (type == ESTATE_MARRIED_COUPLE)
     add_amount(window, &bldlist->first_estate, "First spouse to die - value of assets:", false, 60);
   else
-    add_amount(window, &bldlist->first_estate, "Value of donor's assets:", true, type == 1 ? 64 : 66);
-  if (type == 1) add_amount(window, &bldlist->second_estate, "Value of deceased's family trust:", false, 67);
-  add_amount(window, &bldlist->first_priors, type == 0 ? "Prior taxable gifts:" : "Donor's prior taxable gifts:", false,
-             type == 0 ? 72 : type == 1 ? 74 : 76);
-  if (type != 0) add_dsue(window, &new64list->dsue);
+    add_amount(window, &bldlist->first_estate, "Value of donor's assets:", true, type == ESTATE_SURVIVOR ? 64 : 66);
+  if (type == ESTATE_SURVIVOR) add_amount(window, &bldlist->second_estate, "Value of deceased's family trust:", false, 67);
+  add_amount(window, &bldlist->first_priors, type == ESTATE_MARRIED_COUPLE ? "Prior taxable gifts:" : "Donor's prior taxable gifts:", false,
+             type == ESTATE_MARRIED_COUPLE ? 72 : type == ESTATE_SURVIVOR ? 74 : 76);
+  if (type != ESTATE_MARRIED_COUPLE) add_dsue(window, &new64list->dsue);
   add_years(window, &bldlist->first_years,
-            type == 0 ? "Estimated years to first death:" : "Estimated years to donor's death:",
-            type == 0 ? 77 : type == 1 ? 105 : 108);
-  if (type == 2)
+            type == ESTATE_MARRIED_COUPLE ? "Estimated years to first death:" : "Estimated years to donor's death:",
+            type == ESTATE_MARRIED_COUPLE ? 77 : type == ESTATE_SURVIVOR ? 105 : 108);
+  if (type == ESTATE_SINGLE_PERSON)
     add_text_field(window, bldlist->first_relative, "Beneficiary of donor's estate:", 21, nullptr, nullptr, 110,
                    prompt_left, field_left);
-  if (type != 1) {
+  if (type != ESTATE_SURVIVOR) {
     layout_cursor_add(6);
     add_amount(window, &bldlist->second_estate,
-               type == 0 ? "Second spouse to die - value of assets:" : "Value of beneficiary's assets:", false,
-               type == 0 ? 111 : 115);
-    add_amount(window, &bldlist->second_priors, type == 0 ? "Prior taxable gifts:" : "Beneficiary's prior taxable gifts:",
-               false, type == 0 ? 116 : 118);
-    if (type == 2) add_dsue(window, &new64list->dsue_second);
+               type == ESTATE_MARRIED_COUPLE ? "Second spouse to die - value of assets:" : "Value of beneficiary's assets:", false,
+               type == ESTATE_MARRIED_COUPLE ? 111 : 115);
+    add_amount(window, &bldlist->second_priors, type == ESTATE_MARRIED_COUPLE ? "Prior taxable gifts:" : "Beneficiary's prior taxable gifts:",
+               false, type == ESTATE_MARRIED_COUPLE ? 116 : 118);
+    if (type == ESTATE_SINGLE_PERSON) add_dsue(window, &new64list->dsue_second);
     add_years(window, &bldlist->second_years,
-              type == 0 ? "Estimated years later to second death:" : "Estimated years later to beneficiary's death:",
-              type == 0 ? 123 : 126);
-    if (type == 2)
+              type == ESTATE_MARRIED_COUPLE ? "Estimated years later to second death:" : "Estimated years later to beneficiary's death:",
+              type == ESTATE_MARRIED_COUPLE ? 123 : 126);
+    if (type == ESTATE_SINGLE_PERSON)
       add_text_field(window, bldlist->second_relative, "Ultimate beneficiary of estates:", 21, nullptr, nullptr, 128,
                      prompt_left, field_left);
   }
-  layout_cursor_add(type == 1 ? 2 : 6);
+  layout_cursor_add(type == ESTATE_SURVIVOR ? 2 : 6);
   add_real_field(window, &bldlist->estate_growth, "Growth rate of assets (%):", 0, 100, REAL_PERCENT_FRACTION, -1,
                  nullptr, nullptr, 135, prompt_left, field_left);
   add_real_field(window, &bldlist->probate_cost, "Estate settlement costs (%):", 0, 100, REAL_PERCENT_FRACTION, -1,

@@ -104,7 +104,7 @@ std::int16_t large_amount_flag(std::int16_t page_id) {
     case PAGE_ID_ESTATE_WITHOUT_PLAN_NUMBERS:
     case PAGE_ID_ESTATE_WITH_PLAN_NUMBERS:
       if (totlist->estate_flag) {
-        if (bldlist->estate_type == 0 || bldlist->estate_type == 2)
+        if (bldlist->estate_type == ESTATE_MARRIED_COUPLE || bldlist->estate_type == ESTATE_SINGLE_PERSON)
           return bldlist->first_estate >= 1000000 || bldlist->second_estate >= 1000000 ? 1 : 0;
         return bldlist->second_estate >= 10000000 ? 1 : 0;
       }

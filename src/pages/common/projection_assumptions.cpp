@@ -112,9 +112,9 @@ void two_exclusions(std::int16_t y1, std::int16_t y2, const std::string& who1, c
 std::string horizon_words(std::int16_t id) {
   const bldlist_record& b = *bldlist;
   if (!totlist->estate_flag || (id != LS && id != LD)) return "";
-  const int last_death = b.first_years + (b.estate_type == 1 ? 0 : b.second_years);
+  const int last_death = b.first_years + (b.estate_type == ESTATE_SURVIVOR ? 0 : b.second_years);
   if (b.endyr == b.yr + last_death) return "";
-  return b.estate_type == 1 ? "; estate figures are at the death" : "; estate figures are at the deaths";
+  return b.estate_type == ESTATE_SURVIVOR ? "; estate figures are at the death" : "; estate figures are at the deaths";
 }
 
 // The estate block of the estate pages of an estate plan comparison.
@@ -125,7 +125,7 @@ void estate_block(std::int16_t id, int left) {
   const double e1 = estate_exclusion_amount(y1);
   const std::string r(b.first_relative, strnlen(b.first_relative, sizeof b.first_relative));
   const double donor_dsue = new64list->dsue, second_dsue = new64list->dsue_second;
-  if (b.estate_type == 0) {
+  if (b.estate_type == ESTATE_MARRIED_COUPLE) {
     italic_line("ASSUMPTIONS FOR MARRIED COUPLE ESTATE PLAN:", left);
     line("Total assets are " + dollars(b.first_estate + b.second_estate) + " (" + dollars(b.first_estate) +
              " 1st spouse, " + dollars(b.second_estate) + " 2nd).",
@@ -137,7 +137,7 @@ void estate_block(std::int16_t id, int left) {
     line("Projection of first death in " + years_text(b.first_years) + " and second death " +
              years_text(b.second_years) + " later.",
          left);
-  } else if (b.estate_type == 2) {
+  } else if (b.estate_type == ESTATE_SINGLE_PERSON) {
     italic_line("ASSUMPTIONS FOR SINGLE PERSON ESTATE PLAN:", left);
     line("Donor's assets are " + dollars(b.first_estate) + " and " + r + "'s assets are " + dollars(b.second_estate) +
              ".",

@@ -252,7 +252,7 @@ int add_lines_to_page(int page, int* lines, int n) {
         if (agelist->fixed_term == 3) x += 1;
         if (agelist->isbirth && agelist->num_lives > 4) x += 1;
       }
-      if (totlist->estate_flag && bldlist->estate_type == 2) {
+      if (totlist->estate_flag && bldlist->estate_type == ESTATE_SINGLE_PERSON) {
         const std::int16_t y1 = static_cast<std::int16_t>(bldlist->yr + bldlist->first_years);
         const std::int16_t y2 = static_cast<std::int16_t>(y1 + bldlist->second_years);
         if (estate_has_spousal_exclusion(new64list->dsue, y1) || estate_has_spousal_exclusion(new64list->dsue_second, y2))

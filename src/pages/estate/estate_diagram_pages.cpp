@@ -32,7 +32,6 @@ namespace ev = estate_values;
 using namespace box_diagram_style;
 
 namespace {
-enum estate_kind { MARRIED = 0, SURVIVOR = 1, SINGLE = 2 };
 int estate_type() { return bldlist->estate_type; }
 bool testamentary() { return bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD; }
 int options() { return std::clamp<int>(optlist->num_options, 0, MAX_PLANS); }
@@ -263,7 +262,7 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
   if (!begin_option_flow_page(row, page, o, term_flag, answer)) return answer;
 
   const int type = estate_type();
-  const bool married = type == MARRIED, survivor = type == SURVIVOR, single = type == SINGLE;
+  const bool married = type == ESTATE_MARRIED_COUPLE, survivor = type == ESTATE_SURVIVOR, single = type == ESTATE_SINGLE_PERSON;
   const char letter = letter_of(o);
   const bool kept = letter_in(letter, comparison_letters);
   const bool insured = bldlist->insure_flag[o] != 0;
@@ -530,7 +529,7 @@ estate_rows rows_without_plan() {
 // The "Present" panel of both pages.
 void present_panel(int top) {
   panel_heading("Present", 50, 210, top);
-  if (estate_type() == MARRIED) box_label_amount_line("Total Assets", bldlist->first_estate + bldlist->second_estate);
+  if (estate_type() == ESTATE_MARRIED_COUPLE) box_label_amount_line("Total Assets", bldlist->first_estate + bldlist->second_estate);
 }
 
 // The spouses' box with both estates today.
@@ -546,7 +545,7 @@ std::int16_t draw_simple_will_flow(std::int16_t row, std::int16_t page) {
   if (!begin_flow_page(row, page, 0, 0, "Simple Will", 0, answer)) return answer;
   const estate_rows r = rows_without_plan();
   const int type = estate_type();
-  const bool married = type == MARRIED, survivor = type == SURVIVOR, single = type == SINGLE;
+  const bool married = type == ESTATE_MARRIED_COUPLE, survivor = type == ESTATE_SURVIVOR, single = type == ESTATE_SINGLE_PERSON;
   const int t = first_years(), tu = both_years();
   if (!is_portrait()) landscape_title("Simple Will", 50, 570);
 
@@ -595,8 +594,8 @@ std::int16_t draw_simple_will_flow(std::int16_t row, std::int16_t page) {
 
 std::int16_t draw_marital_trusts_flow(std::int16_t row, std::int16_t page) {
   const int type = estate_type();
-  if (type == SURVIVOR) return 0;
-  const bool married = type == MARRIED;
+  if (type == ESTATE_SURVIVOR) return 0;
+  const bool married = type == ESTATE_MARRIED_COUPLE;
   const bool credit = married && ev::shelter_trust() > 0;
   const std::string heir_title = "Trust for " + first_relative();
   std::int16_t answer = 0;
@@ -720,7 +719,7 @@ std::int16_t with_plan_picture(std::int16_t row, std::int16_t page, std::int16_t
   if (page < 0 || page >= options()) return 0;
   if (totlist->estate_flag) {
     const bool replacement = bldlist->insure_flag[page] != 0 || bldlist->reinvest_flag != 0;
-    if (estate_type() == SURVIVOR) return estate_plan_diagram(row, page, mode);
+    if (estate_type() == ESTATE_SURVIVOR) return estate_plan_diagram(row, page, mode);
     return replacement ? two_estate_replacement_diagram(row, page, mode) : two_estate_plan_diagram(row, page, mode);
   }
   if (testamentary()) return bequest_to_charity_diagram(row, page, mode);
@@ -732,11 +731,11 @@ std::int16_t without_plan_picture(std::int16_t row, std::int16_t page, std::int1
   if (totlist->estate_flag) {
     const int type = estate_type();
     if (page == 0) {
-      if (type == MARRIED) return simple_will_couple_diagram(row, page, mode);
-      if (type == SINGLE) return simple_will_heir_diagram(row, page, mode);
+      if (type == ESTATE_MARRIED_COUPLE) return simple_will_couple_diagram(row, page, mode);
+      if (type == ESTATE_SINGLE_PERSON) return simple_will_heir_diagram(row, page, mode);
       return simple_will_single_diagram(row, page, mode);
     }
-    if (page == 1 && type != SURVIVOR) return marital_trusts_diagram(row, page, mode);
+    if (page == 1 && type != ESTATE_SURVIVOR) return marital_trusts_diagram(row, page, mode);
     return 0;
   }
   if (testamentary()) return bequest_to_family_diagram(row, page, mode);

@@ -93,7 +93,7 @@ int both_years() { return bldlist->first_years + bldlist->second_years; }
 double exclusion_without_plan(int death) { return option_work->death_exclusions[0][death]; }
 double second_trust_exclusion() {
   const bldlist_record& b = *bldlist;
-  if (b.estate_type != 0) return exclusion_without_plan(1);
+  if (b.estate_type != ESTATE_MARRIED_COUPLE) return exclusion_without_plan(1);
   const auto y1 = static_cast<std::int16_t>(b.yr + b.first_years);
   const auto y2 = static_cast<std::int16_t>(y1 + b.second_years);
   return estate_applicable_exclusion(portable_exclusion(b.first_priors + b.estate_figures[16], y1), y2);
@@ -159,7 +159,7 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
     ws_heads(m, lines);
     continued.emplace([m, lines] { ws_heads(m, lines); });
   };
-  if (b.estate_type == 0) {
+  if (b.estate_type == ESTATE_MARRIED_COUPLE) {
     heads({{"", "Credit Shelter &"}, {"Simple Will", "Marital Trust"}, {"Estate Plan", "Estate Plan"}});
     ws_row(m, 2, "Total Assets", b.first_estate + b.second_estate, b.first_estate + b.second_estate);
     ws_row(m, 2, "  First Spouse", b.first_estate, b.first_estate);
@@ -197,7 +197,7 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
     ws_row(m, 2, "  Total to Family", second(e[4]), second(e[14]));
     ws_row(m, 2, "  Increased Benefit vs. Simple Will", none, second(e[14]) - second(e[4]));
     bold(false);
-  } else if (b.estate_type == 2) {
+  } else if (b.estate_type == ESTATE_SINGLE_PERSON) {
     const std::string r = first_relative();
     heads({{"Simple Will", "Trust"}, {"Estate Plan", "Estate Plan"}});
     ws_row(m, 2, "Donor's Assets", b.first_estate, b.first_estate);
@@ -460,20 +460,20 @@ std::vector<int> ls_block_sizes() {
     return with_notes(sizes);
   }
   int first = 8 + (f.sale_form ? 1 : 0) + (f.any_gain ? 1 : 0);
-  if (b.estate_type == 0) {
+  if (b.estate_type == ESTATE_MARRIED_COUPLE) {
     if (f.tax_savings && b.source_type != 2) first += 2;
     if (f.tax_savings && b.source_type != 1) first += 2;
   } else if (f.tax_savings) {
     first += 2;
   }
-  if (b.estate_type != 0) first -= 2;
+  if (b.estate_type != ESTATE_MARRIED_COUPLE) first -= 2;
   sizes.push_back(first);
-  if (b.estate_type != 0) sizes.push_back(2);
-  if (b.estate_type == 2) {
+  if (b.estate_type != ESTATE_MARRIED_COUPLE) sizes.push_back(2);
+  if (b.estate_type == ESTATE_SINGLE_PERSON) {
     sizes.push_back(7 + pvh + nc + sv + ei + g1);
     sizes.push_back(3 + nc + sv + ((f.either() || b.any_insure) ? 1 : 0) + ins);
     sizes.push_back(10 + 2 * nc + 2 * sv + 2 * ei + g2 + sp);
-  } else if (b.estate_type == 1) {
+  } else if (b.estate_type == ESTATE_SURVIVOR) {
     sizes.push_back(11 + pvh + nc + sv + ei + g1 + ins + sp);
   } else {
     sizes.push_back(9 + pvh + 2 * nc + 2 * sv + 2 * ei + g1);
@@ -704,7 +704,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
     if (here()) {
       advance_lines(1);
       print_option_column_heads(m + ls_label, ls_values, 0);
-      if (b.estate_type == 0)
+      if (b.estate_type == ESTATE_MARRIED_COUPLE)
         row("Total Assets", [&b](int) { return b.first_estate + b.second_estate; }, 0);
       else
         row("Donor's Total Assets", [&b](int) { return b.first_estate; }, 0);
@@ -719,7 +719,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
       row(total_of("Charitable Deduction"), totals(7), 0);
       row(total_of("Income Tax Savings"), totals(3), 0);
       if (f.any_gain) row("Capital Gains Tax", totals(8), 0);
-      if (b.estate_type == 0) {
+      if (b.estate_type == ESTATE_MARRIED_COUPLE) {
         const char* first_share = b.source_type == 0 ? " (50%)" : b.source_type == 1 ? " (100%)" : "";
         const char* second_share = b.source_type == 0 ? " (50%)" : b.source_type == 2 ? " (100%)" : "";
         row("Net Assets", [&b](int i) { return b.first_estate + b.second_estate - b.totals[2][i]; }, 0);
@@ -746,17 +746,17 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
     // The relative's assets or the family trust are a block of their own:
     // under long assumptions the first page has room for the donor's rows
     // only, and the row would stand over the footer.
-    if (b.estate_type != 0) {
+    if (b.estate_type != ESTATE_MARRIED_COUPLE) {
       if (const auto s = add_block(0)) return s;
       if (here()) {
-        if (b.estate_type == 2)
+        if (b.estate_type == ESTATE_SINGLE_PERSON)
           row(with_text("%s's Total Assets", first_relative()), fd(2), 0);
         else
           row("Deceased's Family Trust", fd(2), 0);
         advance_lines(1);
       }
     }
-    if (b.estate_type == 1 || b.estate_type == 2) {
+    if (b.estate_type == ESTATE_SURVIVOR || b.estate_type == ESTATE_SINGLE_PERSON) {
       if (const auto s = add_block(0)) return s;
       if (here()) {
         pv_line();
@@ -768,7 +768,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
         row("  Taxable Estate", fd(24), y1);
         exclusion_row(0, y1);
         row("  Federal Estate Tax", fd(10), y1);
-        if (b.estate_type == 1) {
+        if (b.estate_type == ESTATE_SURVIVOR) {
           row("  Net Estate", fd(11), y1);
           advance_lines(1);
           row("  Deceased's Family Trust", fd(8), y1);
@@ -779,7 +779,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
           advance_lines(1);
         }
       }
-      if (b.estate_type == 2) {
+      if (b.estate_type == ESTATE_SINGLE_PERSON) {
         const std::string r = first_relative();
         if (const auto s = add_block(0)) return s;
         if (here()) {

@@ -308,7 +308,7 @@ std::int16_t simple_will_single_diagram(std::int16_t row, std::int16_t, std::int
 }
 
 std::int16_t marital_trusts_diagram(std::int16_t row, std::int16_t, std::int16_t mode) {
-  const bool heir = bldlist->estate_type == 2;
+  const bool heir = bldlist->estate_type == ESTATE_SINGLE_PERSON;
   const bool credit = !heir && ev::shelter_trust() > 0;
   const std::string relative = first_relative();
   const std::string title = heir ? "Trust for " + relative
