@@ -141,7 +141,7 @@ void check_projection_inputs() {
   if (!estate && bldlist->plan_type == PLAN_SELL_AND_GIVE && run_check(checks.check_principal_to_sell, MSG_ERROR)) fail();
   if (!estate && testamentary_plan()) {
     const std::int16_t reinvest = bldlist->reinvest_flag;
-    if (reinvest == 2 || reinvest == 3 || reinvest == 4) {
+    if (reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY) {
       report_message("selection to reinvest tax savings not permitted with testamentary plan type (you may reinvest "
                      "income only).",
                      MSG_ERROR);
@@ -166,7 +166,7 @@ void check_projection_inputs() {
   const std::int16_t reinvest = bldlist->reinvest_flag;
   alloc_projection_arrays(yearly_results, optlist->num_options,
                           static_cast<std::int16_t>(bldlist->endyr - bldlist->yr),
-                          reinvest == 1 || reinvest == 3 || reinvest == 4, reinvest == 2 || reinvest == 4, 1);
+                          reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY, reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY, 1);
   alloc_option_year_arrays(option_year_arrays, bldlist->count, optlist->num_options);
   bldlist->any_spend = 0;
   bldlist->any_insure = 0;

@@ -75,10 +75,10 @@ double remaining_factor(const agelist_record* ages, optlist_record* options, int
 
 // The reinvestment accounts present.
 bool has_income_account(const bldlist_record* build) {
-  return build->reinvest_flag == 1 || build->reinvest_flag == 3 || build->reinvest_flag == 4;
+  return build->reinvest_flag == REINVEST_INCOME || build->reinvest_flag == REINVEST_BOTH || build->reinvest_flag == REINVEST_SEPARATELY;
 }
 bool has_savings_account(const bldlist_record* build) {
-  return build->reinvest_flag == 2 || build->reinvest_flag == 4;
+  return build->reinvest_flag == REINVEST_TAX_SAVINGS || build->reinvest_flag == REINVEST_SEPARATELY;
 }
 
 // The cost (or amount, when the savings are reinvested) of the gift or
@@ -223,7 +223,7 @@ void settle_first_estate(const agelist_record* ages, optlist_record* options, bl
   const int years = build->endyr - build->yr;
   const double c = build->probate_cost;
   const std::int16_t y1 = static_cast<std::int16_t>(build->yr + build->first_years);
-  const bool savings_reinvested = build->reinvest_flag >= 2 && build->reinvest_flag <= 4;
+  const bool savings_reinvested = build->reinvest_flag >= REINVEST_TAX_SAVINGS && build->reinvest_flag <= REINVEST_SEPARATELY;
   const bool income_account = has_income_account(build), savings_account = has_savings_account(build);
   double share1, share2;
   giving_shares(build, &share1, &share2);

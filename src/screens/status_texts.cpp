@@ -262,7 +262,7 @@ void refresh_wealth_status() {
   const int reinvest = bldlist->reinvest_flag;
   const char* text = "";
   if (insured) {
-    text = reinvest != 0 ? "Reinvestment and life insurance" : "Life insurance";
+    text = reinvest != REINVEST_NONE ? "Reinvestment and life insurance" : "Life insurance";
   } else if (reinvest >= 0 && reinvest <= 3) {
     text = names[reinvest];
   }

@@ -80,7 +80,7 @@ bool how_it_works_page(int page_id) {
 }
 
 bool has_insurance(int option) { return option >= 0 && option < 3 && bldlist->insure_flag[option] != 0; }
-bool has_savings() { return bldlist->reinvest_flag != 0; }
+bool has_savings() { return bldlist->reinvest_flag != REINVEST_NONE; }
 bool testamentary_without_estate() {
   return totlist->estate_flag == 0 && (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD);
 }
@@ -227,8 +227,8 @@ void replacement_funding_sources(int option, bool& payments, bool& tax_savings) 
   }
   if (saving) {
     const int flag = bldlist->reinvest_flag;
-    payments = payments || flag == 1 || flag == 3 || flag == 4;
-    tax_savings = tax_savings || flag == 2 || flag == 3 || flag == 4;
+    payments = payments || flag == REINVEST_INCOME || flag == REINVEST_BOTH || flag == REINVEST_SEPARATELY;
+    tax_savings = tax_savings || flag == REINVEST_TAX_SAVINGS || flag == REINVEST_BOTH || flag == REINVEST_SEPARATELY;
   }
   if (insured) {
     const int type = bldlist->insure_type[option];

@@ -456,10 +456,10 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
   // 5. Reinvestment.
   if (id == S || id == SG || (id == LS && estate)) {
     switch (b.reinvest_flag) {
-      case 3: line("Donor tax savings and beneficiary income reinvested.", left); break;
-      case 4: line("Donor tax savings and beneficiary income reinvested separately.", left); break;
-      case 1: line("Beneficiary income reinvested.", left); break;
-      case 2: line("Donor tax savings reinvested.", left); break;
+      case REINVEST_BOTH: line("Donor tax savings and beneficiary income reinvested.", left); break;
+      case REINVEST_SEPARATELY: line("Donor tax savings and beneficiary income reinvested separately.", left); break;
+      case REINVEST_INCOME: line("Beneficiary income reinvested.", left); break;
+      case REINVEST_TAX_SAVINGS: line("Donor tax savings reinvested.", left); break;
       default: break;
     }
   }
@@ -479,10 +479,10 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
     if (wr_section == 1 || wr_section == 3) policy = true;
     if (wr_section == 2) policy = type == 1 || type == 2;
     if (wr_section == 0)
-      policy = (insured && b.reinvest_flag == 3) || type == 0 || type == 2 || letter == 'k' || letter == 's';
+      policy = (insured && b.reinvest_flag == REINVEST_BOTH) || type == 0 || type == 2 || letter == 'k' || letter == 's';
     if (policy) print_insurance_line(slot, left);
     if (insured) {
-      if (wr_section == 0 && b.reinvest_flag == 3)
+      if (wr_section == 0 && b.reinvest_flag == REINVEST_BOTH)
         line("Insurance premiums paid from donor tax savings or beneficiary payments.", left);
       else if (type == 2)
         line("Insurance premiums paid from donor tax savings, then beneficiary payments.", left);
@@ -514,8 +514,8 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
   // 12. The section title of the wealth replacement page.
   if (id == WR) {
     const char* section = nullptr;
-    if (wr_section == 0 && b.reinvest_flag == 3) section = "Reinvestment of Donor Tax Savings and Beneficiary Income";
-    else if (wr_section == 0 && (b.reinvest_flag == 1 || b.reinvest_flag == 4)) section = "Reinvestment of Beneficiary Income";
+    if (wr_section == 0 && b.reinvest_flag == REINVEST_BOTH) section = "Reinvestment of Donor Tax Savings and Beneficiary Income";
+    else if (wr_section == 0 && (b.reinvest_flag == REINVEST_INCOME || b.reinvest_flag == REINVEST_SEPARATELY)) section = "Reinvestment of Beneficiary Income";
     else if (wr_section == 2) section = "Reinvestment of Donor Tax Savings";
     if (section != nullptr) {
       set_font_bold_italic(get_font_scale());

@@ -132,10 +132,10 @@ std::int16_t wr_page_count(std::int16_t page_id) {
     for (int k = 0; k < 2; ++k) {
       bool exists;
       if (k == 0)
-        exists = reinvest == 1 || reinvest == 3 || reinvest == 4 || (insured && sum_of(option, yr_premiums) != 0);
+        exists = reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY || (insured && sum_of(option, yr_premiums) != 0);
       else
-        exists = ((reinvest == 2 || reinvest == 4) && letter != 'k' && letter != 's') ||
-                 (reinvest != 3 && insured && sum_of(option, yr_tax_acct_premiums) != 0);
+        exists = ((reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY) && letter != 'k' && letter != 's') ||
+                 (reinvest != REINVEST_BOTH && insured && sum_of(option, yr_tax_acct_premiums) != 0);
       if (!exists || r >= wr_records - 1) continue;
       wr_section_table[r++] = {static_cast<std::int16_t>(s), static_cast<std::int16_t>(option),
                                static_cast<std::int16_t>(k)};
@@ -150,7 +150,7 @@ std::int16_t wr_page_count(std::int16_t page_id) {
 int investment_sections() {
   int sections = 0;
   if (program() == 2)
-    sections = optlist->num_options + (bldlist->reinvest_flag != 0 ? 1 : 0);
+    sections = optlist->num_options + (bldlist->reinvest_flag != REINVEST_NONE ? 1 : 0);
   else if (program() == 3)
     sections = leadin->num_options;
   return std::clamp(sections, 0, section_entries);

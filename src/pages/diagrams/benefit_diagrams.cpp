@@ -195,7 +195,7 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
       lines = spent_lines;
       series = slot_of(i, yr_spent);
       spent = true;
-    } else if (reinvest == 0 || reinvest == 2) {
+    } else if (reinvest == REINVEST_NONE || reinvest == REINVEST_TAX_SAVINGS) {
       const bool before = shows_before_tax_income() != 0;
       before_after_lines[1] = before ? "Before-" : "After-";
       lines = before_after_lines;
@@ -211,8 +211,8 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
   }
 
   const bool insured = bldlist->insure_flag[i] != 0;
-  if (reinvest != 0 && flagged) {
-    int L = 4 + (insured ? 2 : 0) + (reinvest == 3 || reinvest == 4 ? 1 : 0);
+  if (reinvest != REINVEST_NONE && flagged) {
+    int L = 4 + (insured ? 2 : 0) + (reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY ? 1 : 0);
     const bool spends = has_spent_income(yearly_results[i], i, n) != 0;
     if (spends) ++L;
     set_text_box(box_font(), text_colour(), number_colour(), 130, to16(box_a.left + 180), to16(box_b.top - 15 * L),
@@ -221,11 +221,11 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
       box_text_line("Life Insurance");
       box_text_line("Trust &");
     }
-    box_text_line(reinvest == 4 ? "Savings Accounts" : "Savings Account");
+    box_text_line(reinvest == REINVEST_SEPARATELY ? "Savings Accounts" : "Savings Account");
     box_text_line("Accumulated from");
-    if (reinvest == 2) {
+    if (reinvest == REINVEST_TAX_SAVINGS) {
       box_text_line("Donor Tax Savings");
-    } else if (reinvest == 1) {
+    } else if (reinvest == REINVEST_INCOME) {
       box_text_line("After-Tax Income");
     } else {
       box_text_line("Tax Savings &");
@@ -240,7 +240,7 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
     }
     move_to_extra_column(c);
     draw_diagram_box(box_b, box_font(), 15, 7);
-    if (reinvest == 1) {
+    if (reinvest == REINVEST_INCOME) {
       box_text_line("Savings");
       box_text_line("Account");
       box_amount_line(0);
@@ -250,9 +250,9 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
       box_amount_line(tax_savings(i));
     }
     double v = value_at(i, yr_inc_acct_value, n);
-    if (reinvest == 2)
+    if (reinvest == REINVEST_TAX_SAVINGS)
       v = value_at(i, yr_tax_acct_value, n);
-    else if (reinvest == 4)
+    else if (reinvest == REINVEST_SEPARATELY)
       v += value_at(i, yr_tax_acct_value, n);
     const double account = discounted(v, n);
     draw_diagram_box(box_c, box_font(), 15, 7);
@@ -268,7 +268,7 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
       remainder_year_line(i, n);
     }
     connect_boxes(box_b, 0, box_c, 0, arrow_colour());
-  } else if (reinvest == 0 && insured) {
+  } else if (reinvest == REINVEST_NONE && insured) {
     move_to_extra_column(c);
     draw_diagram_box(box_b, box_font(), 15, 7);
     box_text_line("Irrevocable");
@@ -336,8 +336,8 @@ int option_shows_replacement(int i, int n) {
       if (std::abs(v[y]) > 0.004) return true;
     return false;
   };
-  if ((reinvest == 2 || reinvest == 4) && any(yr_tax_acct_value)) return 1;
-  if ((reinvest == 1 || reinvest == 3 || reinvest == 4) && any(yr_inc_acct_value)) return 1;
+  if ((reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY) && any(yr_tax_acct_value)) return 1;
+  if ((reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY) && any(yr_inc_acct_value)) return 1;
   return 0;
 }
 

@@ -315,15 +315,15 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
   if (markers) marker(16, (L + R) / 2, 2 * gy + 4 * ch - ch / 4 - (portrait ? ch / 16 : ch / 8), gx, gy);
   if (replacement) {
     const int x = (flow.left + flow.right) / 2, top = flow.bottom + gy;
-    const bool insured = bldlist->insure_flag[plan(i)] != 0, saving = bldlist->reinvest_flag != 0;
+    const bool insured = bldlist->insure_flag[plan(i)] != 0, saving = bldlist->reinvest_flag != REINVEST_NONE;
     double insurance = 0, account = 0;
     if (numbers && life_income()) {
       insurance = insured ? discounted(bldlist->death_benefit[plan(i)], n) : 0;
       if (saving) {
         const int flag = bldlist->reinvest_flag;
         double v = 0;
-        if (flag == 1 || flag == 3 || flag == 4) v += value_at(i, yr_inc_acct_value, n);
-        if (flag == 2 || flag == 4) v += value_at(i, yr_tax_acct_value, n);
+        if (flag == REINVEST_INCOME || flag == REINVEST_BOTH || flag == REINVEST_SEPARATELY) v += value_at(i, yr_inc_acct_value, n);
+        if (flag == REINVEST_TAX_SAVINGS || flag == REINVEST_SEPARATELY) v += value_at(i, yr_tax_acct_value, n);
         account = discounted(v, n);
       }
     }

@@ -172,11 +172,11 @@ const char* funding_title() {
 // The reinvestment lines of a panel.
 void reinvestment_lines(int slot, int n) {
   const int reinvest = bldlist->reinvest_flag;
-  if (reinvest == 0) return;
+  if (reinvest == REINVEST_NONE) return;
   skip(8);
-  if (reinvest == 2) {
+  if (reinvest == REINVEST_TAX_SAVINGS) {
     box_text_line("Reinvest Tax Savings");
-  } else if (reinvest == 1) {
+  } else if (reinvest == REINVEST_INCOME) {
     box_text_line("Reinvest Life Income");
   } else {
     box_text_line("Reinvest Tax Savings");
@@ -203,7 +203,7 @@ flow_marks draw_income_flow(int i, int n, const diagram_box& from, const diagram
                             int minimum_top, int skipped_y) {
   flow_marks marks;
   const int reinvest = bldlist->reinvest_flag;
-  const bool reinvesting = reinvest == 1 || reinvest == 3 || reinvest == 4;
+  const bool reinvesting = reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY;
   set_box_font(box_font(), to16(caption_size), 1);
   if (has_spent_income(yearly_results[i], i, n)) {
     const double* spent = slot_of(i, yr_spent);
@@ -718,7 +718,7 @@ std::int16_t draw_bequest_to_family_flow(std::int16_t row, std::int16_t page) {
 std::int16_t with_plan_picture(std::int16_t row, std::int16_t page, std::int16_t mode) {
   if (page < 0 || page >= options()) return 0;
   if (totlist->estate_flag) {
-    const bool replacement = bldlist->insure_flag[page] != 0 || bldlist->reinvest_flag != 0;
+    const bool replacement = bldlist->insure_flag[page] != 0 || bldlist->reinvest_flag != REINVEST_NONE;
     if (estate_type() == ESTATE_SURVIVOR) return estate_plan_diagram(row, page, mode);
     return replacement ? two_estate_replacement_diagram(row, page, mode) : two_estate_plan_diagram(row, page, mode);
   }
@@ -749,7 +749,7 @@ double estate_values::payments_spent(int i) {
   if (i < 0 || i >= MAX_PLANS) return 0;
   const int n = payments_spent_years();
   if (bldlist->spend_flag[i]) return series_pv(slot_of(i, yr_spent), n);
-  if (bldlist->reinvest_flag == 0 || bldlist->reinvest_flag == 2) return series_pv(slot_of(i, yr_after_tax), n);
+  if (bldlist->reinvest_flag == REINVEST_NONE || bldlist->reinvest_flag == REINVEST_TAX_SAVINGS) return series_pv(slot_of(i, yr_after_tax), n);
   return 0;
 }
 

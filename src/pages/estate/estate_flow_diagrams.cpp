@@ -46,7 +46,7 @@ double discounted(double amount, int years) {
   return discount_value(amount, bldlist->pv_rate, static_cast<std::int16_t>(years));
 }
 bool insured(int k) { return bldlist->insure_flag[k] != 0; }
-bool reinvesting() { return bldlist->reinvest_flag != 0; }
+bool reinvesting() { return bldlist->reinvest_flag != REINVEST_NONE; }
 bool replaces_wealth(int k) { return insured(k) || reinvesting(); }
 bool home(int k) { return new66list->rle_kind[k] != 0; }
 
@@ -371,7 +371,7 @@ void replacement_pieces(const frame& f, int k, bool twin, const box& plan) {
   if (bldlist->spend_flag[k]) {
     spend = present_value_of(k, yr_spent);
     spends = true;
-  } else if (bldlist->reinvest_flag == 0 || bldlist->reinvest_flag == 2) {
+  } else if (bldlist->reinvest_flag == REINVEST_NONE || bldlist->reinvest_flag == REINVEST_TAX_SAVINGS) {
     spend = present_value_of(k, yr_after_tax);
     spends = true;
   }

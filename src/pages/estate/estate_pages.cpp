@@ -391,8 +391,8 @@ ls_flags page_flags() {
   }
   for (int i = 0; i < option_count(); ++i)
     if (estate_values::payments_spent(i) >= 0.5) f.spent = true;
-  f.savings = b.reinvest_flag != 0;
-  f.tax_savings = b.reinvest_flag >= 2 && b.reinvest_flag <= 4;
+  f.savings = b.reinvest_flag != REINVEST_NONE;
+  f.tax_savings = b.reinvest_flag >= REINVEST_TAX_SAVINGS && b.reinvest_flag <= REINVEST_SEPARATELY;
   return f;
 }
 
@@ -593,7 +593,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
   const auto totals = [&](int k) { return [k, &b](int i) { return b.totals[k][i]; }; };
   const auto fd = [](int n) { return [n](int i) { return field(n, i); }; };
   const std::string gross = build_up ? "Gross Principal (Buildup)" : "Gross Principal";
-  const char* savings_caption = b.reinvest_flag == 4 ? "    Savings Accounts" : "    Savings Account";
+  const char* savings_caption = b.reinvest_flag == REINVEST_SEPARATELY ? "    Savings Accounts" : "    Savings Account";
   const auto basis_row = [&] {
     if (!new60list->compare_amounts) return;
     row("Cost Basis", [](int i) { return new60list->cost_basis[i]; }, 0);
