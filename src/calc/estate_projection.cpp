@@ -29,7 +29,7 @@ bool retained_letter(char letter) { return letter == 'k' || letter == 's'; }
 bool survivor_only_beneficiary(const agelist_record* ages, char letter) {
   const bool trust = letter == 'a' || letter == 'u';
   const bool annuity = letter >= 'd' && letter <= 'h';
-  return (trust || annuity) && ages->num_lives == 2 && ages->fixed_term != 1;
+  return (trust || annuity) && ages->num_lives == 2 && ages->fixed_term != TERM_LONGER;
 }
 
 // The shares of the gift that come out of the first and the second
@@ -59,10 +59,10 @@ double remaining_factor(const agelist_record* ages, optlist_record* options, int
   for (int l = life + 1; l < ages->num_lives && l < MAX_LIVES; ++l)
     aged.ages[lives++] = static_cast<std::int16_t>(ages->ages[l] + k);
   aged.num_lives = static_cast<std::int16_t>(lives);
-  if (aged.fixed_term != 0 && aged.fixed_term != 3) aged.term_length -= k;
-  const bool term_left = aged.fixed_term != 0 && aged.term_length > 0;
+  if (aged.fixed_term != TERM_NONE && aged.fixed_term != TERM_LIVES_THEN_SHORTER) aged.term_length -= k;
+  const bool term_left = aged.fixed_term != TERM_NONE && aged.term_length > 0;
   if (lives == 0 && !term_left) return 1.0;  // nothing left to pay: all to charity
-  if (lives == 0) aged.fixed_term = 1;
+  if (lives == 0) aged.fixed_term = TERM_LONGER;
   optlist_record copy;
   std::memcpy(static_cast<void*>(&copy), options, sizeof copy);
   option_work_record saved;
@@ -278,8 +278,8 @@ void settle_first_estate(const agelist_record* ages, optlist_record* options, bl
     const bool counts =
         years > build->first_years && build->source_type != 2 && !retained &&
         (lives >= 3 ||
-         ((lives == 1 || lives == 2) && years > total_years && (fixed == 0 || (fixed == 1 && total_years < term))) ||
-         ((lives == 1 || lives == 2) && years < total_years && (fixed == 0 || fixed == 1 || (fixed == 2 && lives == 1))));
+         ((lives == 1 || lives == 2) && years > total_years && (fixed == TERM_NONE || (fixed == TERM_LONGER && total_years < term))) ||
+         ((lives == 1 || lives == 2) && years < total_years && (fixed == TERM_NONE || fixed == TERM_LONGER || (fixed == TERM_SHORTER && lives == 1))));
     // The plan's value less its charitable part is what passes to the
     // other lives. When the survivor is the only one of them, that interest
     // passes to the spouse and is deducted as well (a charitable remainder

@@ -531,7 +531,7 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
       if (enforce && (p == PROGRAM_COSTS || p == PROGRAM_LEAD_TRUST)) return refuse();
       if (p == PROGRAM_LIFE_INCOME && (b || bldlist->used_as == 1 || ir || (!e && in(plan, {PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}))))
         return refuse();
-      if (agelist->fixed_term == 3) {
+      if (agelist->fixed_term == TERM_LIVES_THEN_SHORTER) {
         char text[160];
         std::snprintf(text, sizeof text, "%s for lives then shorter of lives and fixed term",
                       "Retained Life Estate");

@@ -178,7 +178,7 @@ double compute_option_for_year(const agelist_record* ages, optlist_record* optio
   agelist_record aged = *ages;
   for (int life = 0; life < aged.num_lives && life < MAX_LIVES; ++life)
     aged.ages[life] = static_cast<std::int16_t>(aged.ages[life] + k);
-  if (aged.fixed_term != 0 && aged.fixed_term != 3) aged.term_length -= k;
+  if (aged.fixed_term != TERM_NONE && aged.fixed_term != TERM_LIVES_THEN_SHORTER) aged.term_length -= k;
   option_work_record saved_work;
   std::memcpy(static_cast<void*>(&saved_work), option_work, sizeof saved_work);
 

@@ -348,9 +348,9 @@ void write_birth_date(const char* name, int life, bool known) {
 
 void write_lives_and_term() {
   const int fixed = agelist->fixed_term;
-  const bool by_date = fixed != 0 && agelist->fixdate != 0;
+  const bool by_date = fixed != TERM_NONE && agelist->fixdate != 0;
   auto term_elements = [&] {
-    xml_write_decimal("TermLength", fixed != 0 ? agelist->term_length : 0);
+    xml_write_decimal("TermLength", fixed != TERM_NONE ? agelist->term_length : 0);
     xml_write_element("SelectedFixedTermAs", by_date ? "DatetermEnds" : "NumberofYears");
     if (by_date)
       xml_write_iso_date("TermEndDate", fixed_text(agelist->end_date), 1);
@@ -382,7 +382,7 @@ void write_lives_and_term() {
   }
   const int lives = std::min<int>(agelist->num_lives, MAX_LIVES);
   const bool births = agelist->isbirth != 0;
-  xml_write_element("SelectedGiftTerm", fixed != 0 ? "LivesAndFixedTerm" : "Lives");
+  xml_write_element("SelectedGiftTerm", fixed != TERM_NONE ? "LivesAndFixedTerm" : "Lives");
   xml_write_element("SelectedAgeOrBirthDate", births ? "BirthDates" : "Ages");
   xml_open_element("Ages");
   for (int i = 0; i < lives; ++i) xml_write_int("int", agelist->ages[i]);
@@ -391,9 +391,9 @@ void write_lives_and_term() {
   for (int i = 0; i < lives; ++i) write_birth_date("dateTime", i, births);
   xml_close_element("BirthDates");
   term_elements();
-  xml_write_int("FixedTermFirstApplies", static_cast<std::int16_t>(fixed == 3 ? agelist->term_life + 1 : 0));
-  xml_write_element("TermType", fixed == 1   ? "Fixed term or lives, whichever is longer"
-                                : fixed == 3 ? "Lives, then shorter of fixed term or lives"
+  xml_write_int("FixedTermFirstApplies", static_cast<std::int16_t>(fixed == TERM_LIVES_THEN_SHORTER ? agelist->term_life + 1 : 0));
+  xml_write_element("TermType", fixed == TERM_LONGER   ? "Fixed term or lives, whichever is longer"
+                                : fixed == TERM_LIVES_THEN_SHORTER ? "Lives, then shorter of fixed term or lives"
                                              : "Fixed term or lives, whichever is shorter");
   auto age = [&](int i) { return static_cast<std::int16_t>(i < lives ? agelist->ages[i] : -1); };
   xml_write_int("Age1", age(0));
@@ -402,7 +402,7 @@ void write_lives_and_term() {
   write_birth_date("BirthDate2", 1, births && lives > 1);
   xml_write_int("ActurialAge1", age(0));
   xml_write_int("ActurialAge2", age(1));
-  xml_write_decimal("YearsInTerm", fixed != 0 ? agelist->term_length : 0);
+  xml_write_decimal("YearsInTerm", fixed != TERM_NONE ? agelist->term_length : 0);
 }
 
 void write_projection_end() {
@@ -414,8 +414,8 @@ void write_projection_end() {
   }
   const int y = bldlist->yr, lives = agelist->life_exp, term = static_cast<int>(agelist->term_length);
   int years = lives;
-  if (agelist->fixed_term == 2) years = std::min(lives, term);
-  if (agelist->fixed_term == 1) years = std::max(lives, term);
+  if (agelist->fixed_term == TERM_SHORTER) years = std::min(lives, term);
+  if (agelist->fixed_term == TERM_LONGER) years = std::max(lives, term);
   xml_write_int("YearProjectionEnds", static_cast<std::int16_t>(std::max(y + years, y + 1)));
   xml_write_int("YearProjectionEndsManual", bldlist->endyr);
 }

@@ -883,7 +883,7 @@ int line_budget(int k) {
     if (agelist->num_lives > 0) {
       if (agelist->fixed_term) ++x;
       if (bldlist->complex_ben_tb) ++x;
-      if (agelist->fixed_term == 3) ++x;
+      if (agelist->fixed_term == TERM_LIVES_THEN_SHORTER) ++x;
       if (agelist->isbirth && agelist->num_lives > 4) ++x;
     } else if (bldlist->complex_ben_tb) {
       ++x;

@@ -573,7 +573,7 @@ int list_addable_option_types(std::vector<std::string>& names, std::vector<char>
   names.clear();
   letters.clear();
   const int p = totlist->prog_num;
-  const bool term = agelist->fixed_term != 0;
+  const bool term = agelist->fixed_term != TERM_NONE;
   const bool short_term = !term || agelist->term_length <= 20;
   const int plan = bldlist->plan_type;
   const bool estate = totlist->estate_flag != 0;
@@ -603,7 +603,7 @@ int list_addable_option_types(std::vector<std::string>& names, std::vector<char>
   if (annuities && deferred_ok) add('d', "Deferred Gift Annuity");
   if (annuities && deferred_ok && !(p == PROGRAM_LIFE_INCOME && buildup)) add('f', "Flexible Gift Annuity");
   if (annuities && deferred_ok && p == PROGRAM_DEDUCTIONS) add('c', "Commuted Payment Gift Annuity");
-  if ((p == PROGRAM_DEDUCTIONS || p == PROGRAM_LIFE_INCOME) && agelist->fixed_term != 3 &&
+  if ((p == PROGRAM_DEDUCTIONS || p == PROGRAM_LIFE_INCOME) && agelist->fixed_term != TERM_LIVES_THEN_SHORTER &&
       (p == PROGRAM_DEDUCTIONS || (!buildup && !increase && !insured && (estate || (plan != PLAN_SELL_AND_GIVE && plan != PLAN_TESTAMENTARY_IRD)))))
     add('r', "Retained Life Estate (RLE)");
   if (p == PROGRAM_DEDUCTIONS && !term && two_lives) {
@@ -709,7 +709,7 @@ void gift_options_page() {
   normalize_gift_options(1, 0, 0);
   const int age_test = check_last_addition_age(agelist, bldlist, 0, 0);
   const int p = totlist->prog_num;
-  const bool term_over_20 = agelist->fixed_term != 0 && agelist->term_length > 20;
+  const bool term_over_20 = agelist->fixed_term != TERM_NONE && agelist->term_length > 20;
   if (p == PROGRAM_LIFE_INCOME && !totlist->estate_flag && bldlist->plan_type == PLAN_TESTAMENTARY_IRD && (!age_test || term_over_20)) {
     if (age_test) {
       char text[160];

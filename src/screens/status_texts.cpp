@@ -70,13 +70,13 @@ void append_status_text(char* text, const char* piece) {
 void build_lives_status() {
   agelist_record& a = *agelist;
   const int lives = a.num_lives;
-  if (a.fixed_term == 3 && lives > 0 && a.term_life >= lives) {
+  if (a.fixed_term == TERM_LIVES_THEN_SHORTER && lives > 0 && a.term_life >= lives) {
     report_message("response for first life to whom term applies is out of range, term will apply to last life.",
                    MSG_WARNING);
     a.term_life = static_cast<std::int16_t>(lives - 1);
   }
   std::string term;
-  if (a.fixed_term != 0) {
+  if (a.fixed_term != TERM_NONE) {
     std::string number = number_text(a.term_length, decimals_needed(a.term_length, 4));
     term = number + (number == "1" ? " yr " : " yrs ");
   }
@@ -89,14 +89,14 @@ void build_lives_status() {
     }
   };
   if (lives > 0) {
-    if (a.fixed_term == 3) {
+    if (a.fixed_term == TERM_LIVES_THEN_SHORTER) {
       ages(0, a.term_life);
       text += "then shorter of " + term + "or ";
       ages(a.term_life, lives);
     } else {
-      if (a.fixed_term == 1) text = "Longer of " + term + "or ";
-      if (a.fixed_term == 2) text = "Shorter of " + term + "or ";
-      if (a.isbirth && lives <= 2 && a.fixed_term == 0) {
+      if (a.fixed_term == TERM_LONGER) text = "Longer of " + term + "or ";
+      if (a.fixed_term == TERM_SHORTER) text = "Shorter of " + term + "or ";
+      if (a.isbirth && lives <= 2 && a.fixed_term == TERM_NONE) {
         for (int i = 0; i < lives; ++i) {
           std::string birth(a.bdays[i], strnlen(a.bdays[i], sizeof a.bdays[i]));
           text += std::to_string(a.ages[i]) + " [" + birth + "]  ";
@@ -105,7 +105,7 @@ void build_lives_status() {
         ages(0, lives);
       }
     }
-  } else if (a.fixed_term != 0 && a.fixdate) {
+  } else if (a.fixed_term != TERM_NONE && a.fixdate) {
     std::snprintf(piece, sizeof piece, " [%d/%d/%d]", totlist->termmonth, totlist->termday, totlist->termyear);
     text = term + piece;
   } else {
@@ -455,7 +455,7 @@ int update_projection_years(int show_note) {
   if ((a.new_ages || totlist->new_year || gift_year_changed) && case_hooks().reset_changed_values)
     case_hooks().reset_changed_values(show_note);
   // The yearly tables hold 75 years after the gift year, a longer term too.
-  const int span = a.num_lives > 0 && a.fixed_term != 2 ? MAX_YEARS - 1
+  const int span = a.num_lives > 0 && a.fixed_term != TERM_SHORTER ? MAX_YEARS - 1
                                                          : std::min(static_cast<int>(a.term_length), MAX_YEARS - 1);
   const int latest = b.yr + span;
   b.endyr = static_cast<std::int16_t>(std::max<int>(std::min<int>(b.endyr, latest), b.yr + 1));

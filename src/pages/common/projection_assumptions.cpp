@@ -356,7 +356,7 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
         std::string text = "For principal additions, deductions are based on ";
         if (agelist->fixed_term) {
           text += "term ";
-          if (agelist->fixed_term != 3) text += "remaining ";
+          if (agelist->fixed_term != TERM_LIVES_THEN_SHORTER) text += "remaining ";
           if (lives) text += "and ";
           line(text, left);
           text.clear();

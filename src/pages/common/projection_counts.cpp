@@ -244,12 +244,12 @@ int add_lines_to_page(int page, int* lines, int n) {
   } else {
     int x = 0;
     if (program() == 2) {
-      const bool fixed = agelist->fixed_term != 0;
+      const bool fixed = agelist->fixed_term != TERM_NONE;
       if (bldlist->complex_bldup) x += fixed ? 3 : 2;
       if (bldlist->complex_ben_tb) x += 1;
       if (agelist->num_lives > 0) {
         if (fixed) x += 1;
-        if (agelist->fixed_term == 3) x += 1;
+        if (agelist->fixed_term == TERM_LIVES_THEN_SHORTER) x += 1;
         if (agelist->isbirth && agelist->num_lives > 4) x += 1;
       }
       if (totlist->estate_flag && bldlist->estate_type == ESTATE_SINGLE_PERSON) {

@@ -397,25 +397,25 @@ void draw_benefit_diagram_title(int i, std::int16_t page_id) {
   text_box.y = to16(text_box.y + 5);
   const int lives = agelist->num_lives;
   const int fixed = agelist->fixed_term;
-  const bool large = page_id == PAGE_ID_SUMMARY_DIAGRAM || lives == 0 || (fixed != 1 && fixed != 2 && fixed != 3);
+  const bool large = page_id == PAGE_ID_SUMMARY_DIAGRAM || lives == 0 || (fixed != TERM_LONGER && fixed != TERM_SHORTER && fixed != TERM_LIVES_THEN_SHORTER);
   set_box_font(large ? second_font() : box_font(), to16(large ? 25 : 18), 1);
   char text[160];
   if (lives == 0) {
     std::snprintf(text, sizeof text, "%.1f Year Fixed Term", agelist->term_length);
     box_text_line(text);
   } else {
-    if (fixed == 1 || fixed == 2) {
-      std::snprintf(text, sizeof text, "The %s of %.1f Year Fixed Term and", fixed == 1 ? "Longer" : "Shorter",
+    if (fixed == TERM_LONGER || fixed == TERM_SHORTER) {
+      std::snprintf(text, sizeof text, "The %s of %.1f Year Fixed Term and", fixed == TERM_LONGER ? "Longer" : "Shorter",
                     agelist->term_length);
       box_text_line(text);
     }
     const int n = std::clamp<int>(lives, 0, 10);
-    const int first = fixed == 3 ? std::clamp<int>(agelist->term_life, 0, n) : n;
-    std::string ages = std::string("Beneficiar") + ((fixed == 3 ? first : n) == 1 ? "y" : "ies") + " Age";
+    const int first = fixed == TERM_LIVES_THEN_SHORTER ? std::clamp<int>(agelist->term_life, 0, n) : n;
+    std::string ages = std::string("Beneficiar") + ((fixed == TERM_LIVES_THEN_SHORTER ? first : n) == 1 ? "y" : "ies") + " Age";
     for (int k = 0; k < first; ++k) ages += format(" %d", agelist->ages[k]);
-    if (fixed == 3) ages += " then the Shorter of";
+    if (fixed == TERM_LIVES_THEN_SHORTER) ages += " then the Shorter of";
     box_text_line(ages.c_str());
-    if (fixed == 3) {
+    if (fixed == TERM_LIVES_THEN_SHORTER) {
       std::snprintf(text, sizeof text, "%.1f Year Fixed Term and Beneficiar%s Age", agelist->term_length,
                     n - first == 1 ? "y" : "ies");
       std::string rest = text;

@@ -221,7 +221,7 @@ void append_lives_term_phrase(std::string& out, int option) {
     return;
   }
   const int fixed = agelist->fixed_term;
-  if (fixed == 3) {
+  if (fixed == TERM_LIVES_THEN_SHORTER) {
     const int first = std::clamp<int>(agelist->term_life, 0, n);
     out += first == 1 ? "life of beneficiary, " : "lives of beneficiaries, ";
     append_ages(out, 0, first);
@@ -230,9 +230,9 @@ void append_lives_term_phrase(std::string& out, int option) {
     append_ages(out, first, n);
     return;
   }
-  if (fixed == 2)
+  if (fixed == TERM_SHORTER)
     out += printf_text("shorter of %.*f years or ", agelist->term_length, decimals_needed(agelist->term_length, 4));
-  else if (fixed == 1)
+  else if (fixed == TERM_LONGER)
     out += printf_text("longer of %.*f years or ", agelist->term_length, decimals_needed(agelist->term_length, 4));
   out += n == 1 ? "life of " : "lives of ";
   if (gift_annuity(option))
