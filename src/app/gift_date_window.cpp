@@ -92,7 +92,7 @@ std::int16_t month_hot_key(const std::string& text, int entry) {
   if (at == std::string::npos) return 0;
   at += 5;
   if (entry == 0) return static_cast<std::int16_t>(at);  // "Pre-May 1989"
-  int month = (entry + 109) % 12 + 1;
+  int month = (entry + irs_first_entry_month) % 12 + 1;
   int letter = month == 3 ? 2 : (month == 7 || month == 10) ? 1 : 0;
   return static_cast<std::int16_t>(at + static_cast<std::size_t>(letter));
 }
@@ -142,7 +142,10 @@ void add_rest_of_fields(std::int16_t window) {
                    help_other_rate, prompt_left, control_left);
   }
   if (!lead_program() && agelist->num_lives > 0 && !table_2010cm_required(c)) {
-    gd.first_table = static_cast<std::int16_t>(c < 3 ? TABLE_LN : c < 123 ? TABLE_80CNSMT : c < 243 ? TABLE_90CM : TABLE_2000CM);
+    gd.first_table = static_cast<std::int16_t>(c < first_month_80cnsmt_required ? TABLE_LN
+                                               : c < first_month_90cm_required    ? TABLE_80CNSMT
+                                               : c < first_month_2000cm_required  ? TABLE_90CM
+                                                                                 : TABLE_2000CM);
     gd.table_texts.clear();
     for (int t = gd.first_table; t < TABLE_2010CM; ++t) gd.table_texts.emplace_back(table_names[t]);
     gd.table_texts.emplace_back(table_2010cm_menu_label);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "config/config.h"
+#include "config/discount_rates.h"
 #include "config/programs.h"
 #include "config/settings_files.h"
 #include "config/rate_text.h"
@@ -65,7 +66,7 @@ typed_rate typed_rates[2];
 
 // The month text ("%d/%d", month/year) of table entry `entry`.
 std::string entry_month_text(int entry) {
-  const int m = entry + 109;
+  const int m = entry + irs_first_entry_month;
   return std::to_string(m % 12 + 1) + "/" + std::to_string(m / 12 + 1980);
 }
 
@@ -101,9 +102,9 @@ void apply_rate_month(case_rate_fields& f, bool lead, int year, int month, int d
       std::int16_t table = TABLE_LN;
       if (required_2010cm_on(c, year, month, day))
         table = TABLE_2010CM;
-      else if (c >= 243)
+      else if (c >= first_month_2000cm_required)
         table = TABLE_2000CM;
-      else if (c >= 123)
+      else if (c >= first_month_90cm_required)
         table = TABLE_90CM;
       else if (c >= 1)
         table = TABLE_80CNSMT;
@@ -419,7 +420,7 @@ void advise_discount_rate_choice() {
 }
 
 std::string rate_month_name(int d, int k) {
-  const int m = d - k + 2 + 109;
+  const int m = d - k + 2 + irs_first_entry_month;
   return std::string(month_name(m % 12 + 1)) + " " + std::to_string(m / 12 + 1980);
 }
 
