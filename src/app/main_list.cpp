@@ -338,7 +338,7 @@ void build_main_list(std::int16_t window, std::int16_t rebuild) {
       // Every row shows: the rows are as tall as the window procedure
       // measures them (the main list's rows have extra height).
       platform::TextMetrics m = ui.screen_font_metrics(1);
-      int row_height = m.height + m.external_leading + layout_word(76);
+      int row_height = m.height + m.external_leading + layout_word(LAYOUT_MAIN_LIST_EXTRA_LINE);
       platform::Rect at = ui.window_rect(f->control);
       int height = rows * row_height + 5;
       ui.move_window(f->control, at.left, at.top, width, height, true);

@@ -574,14 +574,14 @@ int pump_print_messages(std::int16_t window) {
     if (message.message == platform::WM_COMMAND) {
       if (button != 0 && static_cast<platform::Handle>(message.lparam) == button &&
           platform::high_word(message.wparam) == platform::BN_CLICKED)
-        w->reserved_3 = 1;
+        w->print_cancelled = 1;
     } else if (message.message == platform::WM_KEYDOWN && message.wparam == platform::VK_ESCAPE) {
-      if (in_window(message.window, w->hwnd)) w->reserved_3 = 1;
+      if (in_window(message.window, w->hwnd)) w->print_cancelled = 1;
     } else {
       ui.dispatch_message(message);
     }
   }
-  return w->reserved_3;
+  return w->print_cancelled;
 }
 
 void close_print_progress_window(std::int16_t window) {
