@@ -99,13 +99,13 @@ void restore_custom_defaults() {
   if (!path) return;
   std::int16_t program = totlist->prog_num;
   if (read_input_file("", *path, 0, 1) < 0) return;
-  if (totlist->lead_first != 0 && program == 3) {
+  if (totlist->lead_first != 0 && program == PROGRAM_LEAD_TRUST) {
     set_lead_trust_defaults();
     totlist->lead_first = 0;
   }
   set_personalization_date_today();
   totlist->prog_num = program;
-  if (program != 3) refresh_principal_status();
+  if (program != PROGRAM_LEAD_TRUST) refresh_principal_status();
   check_capital_gains_rates();
   set_rate_month_from_today(rate_fields(), 1);
   update_gift_date_line();

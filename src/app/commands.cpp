@@ -18,6 +18,7 @@
 #include "app/startup_screens.h"
 #include "app/title_window.h"
 #include "app/frame_services.h"
+#include "app/help.h"
 #include "output/pagination.h"
 #include "app/startup.h"
 #include "shell/memory.h"
@@ -168,8 +169,8 @@ void carry_out(int command) {
     case CMD_EDIT_IN_WORD: export_document(false); break;
     case CMD_TRANSFER_TO_EXCEL: export_document(true); break;
     case CMD_ORIENTATION_OPTIONS: orientation_options_screen(); break;
-    case CMD_HELP_CONTENTS: show_help(1); break;
-    case CMD_GLOSSARY: show_help(418); break;
+    case CMD_HELP_CONTENTS: show_help(HELP_CONTENTS); break;
+    case CMD_GLOSSARY: show_help(HELP_GLOSSARY); break;
     case CMD_POWERPOINT_PREVIEW_OPTIONS: powerpoint_preview_options_screen(); break;
     case CMD_TEMPLATES: open_template_file(); break;
     case CMD_NEW: new_case(); break;
@@ -181,7 +182,7 @@ void carry_out(int command) {
     case CMD_ANNUITY_TERMINATION: case CMD_BLENDED_TAX_RATES: case CMD_BLENDED_INVESTMENTS: case CMD_STOCK_VALUATION:
       open_tool(command);
       break;
-    case CMD_DEMONSTRATION: show_help(619); break;
+    case CMD_DEMONSTRATION: show_help(HELP_DEMONSTRATION); break;
     case CMD_CONVERT_FOR_WEB: {
       output_counters saved = save_counters();
       convert_folder_command("web.inpx");

@@ -15,6 +15,7 @@
 #include "forms/windows.h"
 #include "app/chart_file_window.h"
 #include "app/frame.h"
+#include "output/pagination.h"
 #include "shell/messages.h"
 #include "shell/output_device.h"
 
@@ -104,7 +105,7 @@ void install_compute_hooks() {
 void init_color_chooser() {}
 void toggle_diagram_style() {
   // Only the case's presentation (output kind 0) has diagrams to switch.
-  if (output_kind_shown != 0) return;
+  if (output_kind_shown != JOB_PRESENTATION) return;
   if (switch_diagram_style()) preview_recount(0);
 }
 

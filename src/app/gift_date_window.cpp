@@ -61,7 +61,7 @@ struct gift_date_state {
 };
 gift_date_state gd;
 
-bool lead_program() { return totlist->prog_num == 3; }
+bool lead_program() { return totlist->prog_num == PROGRAM_LEAD_TRUST; }
 char* date_text() { return lead_program() ? totlist->lead_date : agelist->gift_date; }
 std::size_t date_size() { return lead_program() ? sizeof totlist->lead_date : sizeof agelist->gift_date; }
 std::int16_t& rate_choice() { return lead_program() ? totlist->lead_dorate : totlist->life_dorate; }
@@ -92,7 +92,7 @@ std::int16_t month_hot_key(const std::string& text, int entry) {
   if (at == std::string::npos) return 0;
   at += 5;
   if (entry == 0) return static_cast<std::int16_t>(at);  // "Pre-May 1989"
-  int month = (entry + 109) % 12 + 1;
+  int month = (entry + irs_first_entry_month) % 12 + 1;
   int letter = month == 3 ? 2 : (month == 7 || month == 10) ? 1 : 0;
   return static_cast<std::int16_t>(at + static_cast<std::size_t>(letter));
 }
@@ -142,7 +142,10 @@ void add_rest_of_fields(std::int16_t window) {
                    help_other_rate, prompt_left, control_left);
   }
   if (!lead_program() && agelist->num_lives > 0 && !table_2010cm_required(c)) {
-    gd.first_table = static_cast<std::int16_t>(c < 3 ? TABLE_LN : c < 123 ? TABLE_80CNSMT : c < 243 ? TABLE_90CM : TABLE_2000CM);
+    gd.first_table = static_cast<std::int16_t>(c < first_month_80cnsmt_required ? TABLE_LN
+                                               : c < first_month_90cm_required    ? TABLE_80CNSMT
+                                               : c < first_month_2000cm_required  ? TABLE_90CM
+                                                                                 : TABLE_2000CM);
     gd.table_texts.clear();
     for (int t = gd.first_table; t < TABLE_2010CM; ++t) gd.table_texts.emplace_back(table_names[t]);
     gd.table_texts.emplace_back(table_2010cm_menu_label);
@@ -153,7 +156,7 @@ void add_rest_of_fields(std::int16_t window) {
                           static_cast<std::int16_t>(gd.table_texts.size()), list_style, nullptr, nullptr,
                           mortality_picked, help_table, prompt_left, control_left);
   }
-  if (totlist->prog_num == 0 && rate_choice() != RATE_OTHER)
+  if (totlist->prog_num == PROGRAM_DEDUCTIONS && rate_choice() != RATE_OTHER)
     add_yes_no_field(window, &new67list->compare_rates,
                      "Compare gift annuity benefits on Summary of Benefits chart under all 3 available rates?",
                      nullptr, nullptr, nullptr, nullptr, help_compare, prompt_left, control_left);
@@ -298,7 +301,7 @@ std::int16_t date_left(std::int16_t window, std::int16_t slot, input_event*) {
 
 // Leaving the window: a comparison asked for needs its page and an annuity.
 std::int16_t gift_date_done() {
-  if (totlist->prog_num == 0 && rate_choice() != RATE_OTHER && new67list->compare_rates) {
+  if (totlist->prog_num == PROGRAM_DEDUCTIONS && rate_choice() != RATE_OTHER && new67list->compare_rates) {
     bool chart = summary_of_benefits_selected() != 0;
     bool annuity = false;
     for (int i = 0; i < optlist->num_options && i < MAX_OPTIONS; ++i) annuity = annuity || option_is_gift_annuity(i);

@@ -11,6 +11,11 @@ extern std::int16_t help_busy;
 
 inline constexpr const char* help_contents_page = "index.html";
 
+// Help topics the menus and the opening window open by name.
+inline constexpr std::int16_t HELP_CONTENTS = 1;
+inline constexpr std::int16_t HELP_GLOSSARY = 418;
+inline constexpr std::int16_t HELP_DEMONSTRATION = 619;
+
 // 0 after opening the help; the id for 0, 999 and 9999 (no help); -1 after
 // the error bell (id -1, or the help already being opened).
 int show_help(std::int16_t id);

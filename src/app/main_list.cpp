@@ -40,6 +40,7 @@
 #include "app/view_title.h"
 #include "app/frame_services.h"
 #include "app/startup.h"
+#include "output/pagination.h"
 #include "shell/memory.h"
 #include "shell/metrics.h"
 #include "shell/messages.h"
@@ -337,7 +338,7 @@ void build_main_list(std::int16_t window, std::int16_t rebuild) {
       // Every row shows: the rows are as tall as the window procedure
       // measures them (the main list's rows have extra height).
       platform::TextMetrics m = ui.screen_font_metrics(1);
-      int row_height = m.height + m.external_leading + layout_word(76);
+      int row_height = m.height + m.external_leading + layout_word(LAYOUT_MAIN_LIST_EXTRA_LINE);
       platform::Rect at = ui.window_rect(f->control);
       int height = rows * row_height + 5;
       ui.move_window(f->control, at.left, at.top, width, height, true);
@@ -473,13 +474,13 @@ void powerpoint_information_window() {
 void view_from_main_list() {
   if (powerpoint_preview && config_50->ppt_info_window) powerpoint_information_window();
   preview_window_title = powerpoint_preview ? "PowerPoint Preview" : "View";
-  print_preview(0);
+  print_preview(JOB_PRESENTATION);
   // Every other view (a calculator's, a chart file's) is titled "View".
   preview_window_title = "View";
   powerpoint_preview = 0;
 }
 
-void print_from_main_list() { print_presentation(0); }
+void print_from_main_list() { print_presentation(JOB_PRESENTATION); }
 
 void show_opening_menu() {
   std::int16_t program = -1;

@@ -241,5 +241,5 @@ void redraw_menu_bar() { current().draw_menu_bar(frame_window); }
 
 std::int16_t gift_info_available() {
   if (totlist == nullptr) return 0;
-  return totlist->pay_flag && totlist->prog_num == 0 && optlist->num_options > 0 ? 1 : 0;
+  return totlist->pay_flag && totlist->prog_num == PROGRAM_DEDUCTIONS && optlist->num_options > 0 ? 1 : 0;
 }

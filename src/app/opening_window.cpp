@@ -48,7 +48,7 @@ std::int16_t opening_row_chosen(std::int16_t window, std::int16_t, std::int16_t 
   if (row < 0 || row >= opening_item_count) return 0;
   if (opening_items[row].action == OPENING_DEMO) {
     // Through the forms' help hook, which the frame connects to the help file.
-    if (forms_hooks().show_help) forms_hooks().show_help(demo_help_topic); else show_help(demo_help_topic);
+    if (forms_hooks().show_help) forms_hooks().show_help(HELP_DEMONSTRATION); else show_help(HELP_DEMONSTRATION);
     return 0;
   }
   if (window_record* w = window_at(window)) w->done = 1;
@@ -62,7 +62,7 @@ void opening_window(std::int16_t* program, std::int16_t at_startup) {
   for (int i = 0; i < opening_item_count; ++i) items[i] = const_cast<char*>(opening_items[i].text);
   items[opening_item_count] = nullptr;
 
-  std::int16_t window = open_window({"Menu", WINDOW_TYPE_12, 1, -1});
+  std::int16_t window = open_window({"Menu", WINDOW_OPENING_MENU, 1, -1});
   if (window < 0) return;
   opening_window_id = window;
   const char* prompt[] = {"What do you want to do (click on your choice)?", nullptr};

@@ -16,7 +16,6 @@ inline constexpr int opening_item_count = 7;
 extern const opening_item opening_items[opening_item_count];
 
 inline constexpr std::int16_t OPENING_DEMO = 6;
-inline constexpr int demo_help_topic = 619;
 
 // Runs the window. At start-up a program chosen (or the program of the case
 // opened) is stored in *program; outside start-up a program chosen is

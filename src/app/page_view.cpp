@@ -574,14 +574,14 @@ int pump_print_messages(std::int16_t window) {
     if (message.message == platform::WM_COMMAND) {
       if (button != 0 && static_cast<platform::Handle>(message.lparam) == button &&
           platform::high_word(message.wparam) == platform::BN_CLICKED)
-        w->reserved_3 = 1;
+        w->print_cancelled = 1;
     } else if (message.message == platform::WM_KEYDOWN && message.wparam == platform::VK_ESCAPE) {
-      if (in_window(message.window, w->hwnd)) w->reserved_3 = 1;
+      if (in_window(message.window, w->hwnd)) w->print_cancelled = 1;
     } else {
       ui.dispatch_message(message);
     }
   }
-  return w->reserved_3;
+  return w->print_cancelled;
 }
 
 void close_print_progress_window(std::int16_t window) {
@@ -708,7 +708,7 @@ int print_presentation(int job) {
     if (total > 0) {
       auto answer = ask_printer(total);
       if (answer) apply_chosen_printer();
-      if (answer) sent = print_pages(*answer, job, chart, total, job != 3 && job != 6);
+      if (answer) sent = print_pages(*answer, job, chart, total, job != JOB_CONFIGURATION && job != JOB_CALCULATORS);
     }
   }
   if (prepared && !chart) finish_output(0);
@@ -743,7 +743,7 @@ void print_command() {
 int print_chart_file() {
   const std::int16_t kept = output_device;
   output_device = OUTPUT_CHART_PRINT;
-  const int sent = print_presentation(0);
+  const int sent = print_presentation(JOB_PRESENTATION);
   output_device = kept;
   return sent;
 }
@@ -811,9 +811,9 @@ void print_chart_file(std::int16_t action) {
   output_device = OUTPUT_CHART_PRINT;
   if (action == 2) {
     preview_window_title = "View";
-    print_preview(0);
+    print_preview(JOB_PRESENTATION);
   } else {
-    print_presentation(0);
+    print_presentation(JOB_PRESENTATION);
   }
   output_device = kept;
 }

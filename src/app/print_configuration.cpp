@@ -8,6 +8,7 @@
 #include "forms/forms.h"
 #include "forms/buttons.h"
 #include "forms/windows.h"
+#include "output/pagination.h"
 
 namespace {
 enum print_configuration_choice : std::int16_t { CHOICE_CANCEL = 0, CHOICE_VIEW = 1, CHOICE_PRINT = 2 };
@@ -36,7 +37,7 @@ void print_configuration_command() {
   finish_window_layout(window);
   run_form(window, nullptr, 0, 1, 1);
   if (choice == CHOICE_VIEW)
-    print_preview(3);
+    print_preview(JOB_CONFIGURATION);
   else if (choice == CHOICE_PRINT)
-    print_presentation(3);
+    print_presentation(JOB_CONFIGURATION);
 }

@@ -282,7 +282,7 @@ void select_program(int program) {
   } else {
     set_case_page_table();
   }
-  if (totlist->lead_first && program == 3) {
+  if (totlist->lead_first && program == PROGRAM_LEAD_TRUST) {
     set_lead_trust_defaults();
     totlist->lead_first = 0;
   }

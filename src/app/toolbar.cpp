@@ -16,6 +16,7 @@
 #include "app/frame_services.h"
 #include "app/pictures.h"
 #include "app/startup.h"
+#include "output/pagination.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
 
@@ -345,10 +346,10 @@ int button_column(int index, int main_flag, bool down) {
       if ((index == 6 || index == 7) && !gift) column = 2;
       else if (!down && index == program + 11) column = 1;
     } else {
-      bool report = output_kind_shown != 0;
+      bool report = output_kind_shown != JOB_PRESENTATION;
       if (index == 9 && view_page == 0) column = 2;
       if (index == 10 && view_page + 1 == view_page_count) column = 2;
-      if (index == 8 && (report || (program != 2 && program != 3))) column = 2;
+      if (index == 8 && (report || (program != PROGRAM_LIFE_INCOME && program != PROGRAM_LEAD_TRUST))) column = 2;
       if (index == 0 && report) column = 2;
       if ((index == 3 || index == 4) && (report || !gift)) column = 2;
     }

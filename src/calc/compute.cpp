@@ -58,7 +58,7 @@ void report_option(const char* format, int slot, unsigned flags) {
   report_message(text, flags);
 }
 
-bool testamentary_plan() { return bldlist->plan_type == 2 || bldlist->plan_type == 4; }
+bool testamentary_plan() { return bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD; }
 
 bool option_property_is_cash(int i) {
   const std::int16_t kind = new62list->property_type[i];
@@ -97,7 +97,7 @@ void warn_about_property_and_targets() {
 
 void compare_principal_amounts() {
   if (!new60list->compare_amounts) return;
-  if (totlist->prog_num == 2 && new60list->num_amounts > 3) {
+  if (totlist->prog_num == PROGRAM_LIFE_INCOME && new60list->num_amounts > 3) {
     new60list->num_amounts = 3;
     for (int i = 3; i < MAX_OPTIONS; ++i) {
       new60list->principal[i] = new60list->principal[2];
@@ -116,7 +116,7 @@ void compare_principal_amounts() {
                    "be ignored.  To compare all of your principal amounts, open Gift Options and select a gift "
                    "option for each amount.",
                    MSG_WARNING);
-  if (totlist->prog_num == 0 && new62list->comparison_flag == 0)
+  if (totlist->prog_num == PROGRAM_DEDUCTIONS && new62list->comparison_flag == 0)
     report_message("To best compare different gift amounts side-by-side, select the Comparison of Benefits chart.",
                    MSG_WARNING);
 }
@@ -138,10 +138,10 @@ void check_projection_inputs() {
   const ComputeHooks& checks = compute_hooks();
   if ((estate || testamentary_plan()) && run_check(checks.check_estate_assets, MSG_ERROR)) fail();
   if ((bldlist->complex_bldup || bldlist->used_as == 1) && run_check(checks.check_buildup_additions, MSG_ERROR)) fail();
-  if (!estate && bldlist->plan_type == 3 && run_check(checks.check_principal_to_sell, MSG_ERROR)) fail();
+  if (!estate && bldlist->plan_type == PLAN_SELL_AND_GIVE && run_check(checks.check_principal_to_sell, MSG_ERROR)) fail();
   if (!estate && testamentary_plan()) {
     const std::int16_t reinvest = bldlist->reinvest_flag;
-    if (reinvest == 2 || reinvest == 3 || reinvest == 4) {
+    if (reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY) {
       report_message("selection to reinvest tax savings not permitted with testamentary plan type (you may reinvest "
                      "income only).",
                      MSG_ERROR);
@@ -166,7 +166,7 @@ void check_projection_inputs() {
   const std::int16_t reinvest = bldlist->reinvest_flag;
   alloc_projection_arrays(yearly_results, optlist->num_options,
                           static_cast<std::int16_t>(bldlist->endyr - bldlist->yr),
-                          reinvest == 1 || reinvest == 3 || reinvest == 4, reinvest == 2 || reinvest == 4, 1);
+                          reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY, reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY, 1);
   alloc_option_year_arrays(option_year_arrays, bldlist->count, optlist->num_options);
   bldlist->any_spend = 0;
   bldlist->any_insure = 0;
@@ -188,16 +188,16 @@ void compute_options() {
   const std::int16_t program = totlist->prog_num;
   {
     CalculatingWindow window;
-    if (program == 2 && totlist->estate_flag) project_estate(bldlist);
+    if (program == PROGRAM_LIFE_INCOME && totlist->estate_flag) project_estate(bldlist);
     options_ok = 1;
     for (int i = 0; i < optlist->num_options && i < MAX_OPTIONS; ++i) {
-      if (program == 0) {
+      if (program == PROGRAM_DEDUCTIONS) {
         compute_life_factors(agelist, optlist, i, 1);
         const char letter = optlist->optchar[i];
         if (summary_of_benefits_selected() && letter_in(letter, fixed_start_annuity_letters) &&
             new67list->compare_rates && totlist->life_dorate != 3)
           disc_rate_note(i);
-      } else if (program == 1) {
+      } else if (program == PROGRAM_COSTS) {
         compute_first_year_option(i);
       } else if (i < MAX_PLANS) {
         project_life_income_option(totlist, agelist, optlist, bldlist, yearly_results[i], i);
@@ -211,7 +211,7 @@ void compute_options() {
         new70list->installment_pv[i] + optlist->mort_debt[i] > optlist->initial_principal[i])
       fail();
   }
-  if (program == 2 && !totlist->estate_flag && testamentary_plan()) {
+  if (program == PROGRAM_LIFE_INCOME && !totlist->estate_flag && testamentary_plan()) {
     for (int i = 0; i < optlist->num_options && i < MAX_PLANS; ++i) {
       if (estate_plan_results[60 + i] < 0.0) {
         report_option("total taxes exceed estate for option %d.", i, MSG_ERROR);
@@ -248,7 +248,7 @@ void compute_lead_case() {
 void note_two_horizons() {
   const bldlist_record& b = *bldlist;
   const int first = b.yr + b.first_years;
-  const int last = first + (b.estate_type == 1 ? 0 : b.second_years);
+  const int last = first + (b.estate_type == ESTATE_SURVIVOR ? 0 : b.second_years);
   if (last == b.endyr) return;
   char text[400];
   std::snprintf(text, sizeof text,
@@ -265,7 +265,7 @@ void note_two_horizons() {
 void ask_for_missing_discount_rate() {
   if (compute_hooks().ask_missing_discount_rate) compute_hooks().ask_missing_discount_rate();
   if (!case_discount_rate_missing()) return;
-  const bool lead = totlist->prog_num == 3;
+  const bool lead = totlist->prog_num == PROGRAM_LEAD_TRUST;
   const int d = rate_entry_position(lead ? gift_month_index(totlist->leadyear, totlist->leadmonth)
                                          : gift_month_index(totlist->giftyear, totlist->giftmonth));
   report_message("This case has no IRS discount rate: your IRS discount rate table lacks the rates of " +
@@ -286,11 +286,11 @@ void compute_steps() {
   if (case_discount_rate_missing()) ask_for_missing_discount_rate();
   if (check_case_numbers(MSG_ERROR)) fail();
   if (compute_hooks().show_wait_cursor) compute_hooks().show_wait_cursor(1);
-  if (program == 3) {
+  if (program == PROGRAM_LEAD_TRUST) {
     compute_lead_case();
     return;
   }
-  if (program == 2 && case_hooks().sync_projection_investment_table) case_hooks().sync_projection_investment_table();
+  if (program == PROGRAM_LIFE_INCOME && case_hooks().sync_projection_investment_table) case_hooks().sync_projection_investment_table();
   if (agelist->fixed_term && agelist->fixdate && run_check(compute_hooks().check_term_end_date, MSG_ERROR)) fail();
   if (agelist->num_lives > 0 && agelist->isbirth && case_hooks().recompute_life_ages &&
       case_hooks().recompute_life_ages(MSG_ERROR))
@@ -310,7 +310,7 @@ void compute_steps() {
   for (int i = 0; i < optlist->num_options && i < MAX_OPTIONS; ++i)
     if (check_zero_annuity_rate(i)) fail();
   if (check_installment_dates(MSG_ERROR)) fail();
-  if (program == 1) {
+  if (program == PROGRAM_COSTS) {
     for (int i = 0; i < optlist->num_options && i < MAX_OPTIONS; ++i) {
       if (optlist->cost_flag[i] && optlist->cost_sale[i] > new60list->principal[i]) {
         report_option("cost of reinvestment for gift option %d must be less than principal value.", i, MSG_ERROR);
@@ -318,8 +318,8 @@ void compute_steps() {
       }
     }
   }
-  if (program == 2) check_projection_inputs();
-  if (program == 2 && totlist->estate_flag) note_two_horizons();
+  if (program == PROGRAM_LIFE_INCOME) check_projection_inputs();
+  if (program == PROGRAM_LIFE_INCOME && totlist->estate_flag) note_two_horizons();
   compute_options();
 }
 

@@ -82,12 +82,12 @@ void probability_of_exhaustion(double* probability, double* years, const std::in
   if (!std::isfinite(e)) return;
   *years = e;
   int n = std::clamp<int>(lives, 0, 10);
-  if (term_type == 2 && term < e) return;
-  if (term_type == 1 && term >= e) {
+  if (term_type == TERM_SHORTER && term < e) return;
+  if (term_type == TERM_LONGER && term >= e) {
     *probability = 1;
     return;
   }
-  if (term_type == 3 && term < e) {
+  if (term_type == TERM_LIVES_THEN_SHORTER && term < e) {
     int h = std::clamp<int>(first_group, 0, n);
     double t = alive_at(ages, h, e);
     double r = alive_at(ages, h, e - term);
@@ -136,10 +136,10 @@ double annuity_trust_factor(const agelist_record* ages, optlist_record* options,
     if (limited) {
       *exhaust_limited = 1;
       switch (type) {
-        case 0:
+        case TERM_NONE:
           factor = life_term_factor_at(ages->ages, lives, v, a, c, e, f, p, years, 0, 2, true);
           break;
-        case 1: {
+        case TERM_LONGER: {
           factor = term_factor_interpolated(a, v, term);
           if (term < years) {
             double lost = life_term_factor_at(ages->ages, lives, v, a, c, e, f, p, term, 0, 2, false) -
@@ -149,7 +149,7 @@ double annuity_trust_factor(const agelist_record* ages, optlist_record* options,
           factor = std::max(factor, 0.0);
           break;
         }
-        case 2:
+        case TERM_SHORTER:
           factor = life_term_factor_at(ages->ages, lives, v, a, c, e, f, p, std::min(term, years),
                                        0, 2, true);
           break;
@@ -380,7 +380,7 @@ double option_factor(const agelist_record* ages, optlist_record* options, int sl
       return 1 - owed / principal;
     }
     case 'o':
-      return totlist->prog_num == 0 ? options->part_gift[slot] : 1;
+      return totlist->prog_num == PROGRAM_DEDUCTIONS ? options->part_gift[slot] : 1;
     case 'q':
       return 1;
     case 'k':
@@ -472,7 +472,7 @@ double compute_option_deduction(const agelist_record* ages, optlist_record* opti
   if (letter >= 'c' && letter <= 'h' && charts_charitable) {
     double tested = (letter == 'e' || letter == 'h') ? new70list->rle_ga_factor[slot] : factor;
     if (tested <= 0.1) {
-      const bool with_additions = (letter == 'g' || letter == 'h') && totlist->prog_num == 2 &&
+      const bool with_additions = (letter == 'g' || letter == 'h') && totlist->prog_num == PROGRAM_LIFE_INCOME &&
                                   bldlist->complex_bldup;
       if (!solve || letter == 'f' || with_additions) {
         std::snprintf(text, sizeof text,
@@ -559,7 +559,7 @@ void compute_life_factors(const agelist_record* ages, optlist_record* options, i
   const std::int16_t type = ages->fixed_term;
   compute_option_deduction(ages, options, slot, &flag, solve);
 
-  if (lives > 0 && (type != 0 || lives > 1)) {
+  if (lives > 0 && (type != TERM_NONE || lives > 1)) {
     for (int k = 0; k < lives; ++k) {
       agelist_record alone = *ages;
       alone.num_lives = 1;
@@ -592,7 +592,7 @@ void compute_life_factors(const agelist_record* ages, optlist_record* options, i
           break;
         }
         default:
-          alone.fixed_term = 0;
+          alone.fixed_term = TERM_NONE;
           alone.term_length = 0;
           row = compute_option_deduction(&alone, options, slot, &flag, solve);
           break;
@@ -601,7 +601,7 @@ void compute_life_factors(const agelist_record* ages, optlist_record* options, i
     }
   }
 
-  if ((type == 1 || type == 2) && lives < 11) {
+  if ((type == TERM_LONGER || type == TERM_SHORTER) && lives < 11) {
     const double v = options->disc_factor[slot];
     double row = 0;
     switch (letter) {
@@ -670,7 +670,7 @@ void compute_life_factors(const agelist_record* ages, optlist_record* options, i
         letter >= 'd' ? annuity_tax_free_per_year(options, slot, new60list->principal[slot]) : 0.0;
   }
   option_california_reserve(ages, options, slot);
-  if ((lives == 1 && type == 0) || lives == 0) options->deduct_rows[0][slot] = factor;
+  if ((lives == 1 && type == TERM_NONE) || lives == 0) options->deduct_rows[0][slot] = factor;
 }
 
 std::int16_t years_to_deferral_date(const char* date) {

@@ -13,6 +13,7 @@
 #include "case/case_records.h"
 #include "case/option_predicates.h"
 #include "config/config.h"
+#include "config/discount_rates.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
@@ -158,7 +159,7 @@ void disc_rate_note(int i) {
     set_annuity_payment_factors(rate_copy, option_is_deferred_annuity(i), i);
     compute_life_factors(agelist, rate_copy, i, 0);
 
-    const int month = start + j + 109;
+    const int month = start + j + irs_first_entry_month;
     std::snprintf(label_buffers[j], sizeof label_buffers[j], "%s %d", month_names[month % 12], month / 12 + 1980);
     std::snprintf(rate_buffers[j], sizeof rate_buffers[j], "%.1f%%", totlist->irs_rate * 100.0);
     disc_rate_compare->label[i][j] = label_buffers[j];

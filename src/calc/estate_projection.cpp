@@ -29,7 +29,7 @@ bool retained_letter(char letter) { return letter == 'k' || letter == 's'; }
 bool survivor_only_beneficiary(const agelist_record* ages, char letter) {
   const bool trust = letter == 'a' || letter == 'u';
   const bool annuity = letter >= 'd' && letter <= 'h';
-  return (trust || annuity) && ages->num_lives == 2 && ages->fixed_term != 1;
+  return (trust || annuity) && ages->num_lives == 2 && ages->fixed_term != TERM_LONGER;
 }
 
 // The shares of the gift that come out of the first and the second
@@ -37,7 +37,7 @@ bool survivor_only_beneficiary(const agelist_record* ages, char letter) {
 void giving_shares(const bldlist_record* build, double* first, double* second) {
   *first = 1;
   *second = 0;
-  if (build->estate_type == 0) {
+  if (build->estate_type == ESTATE_MARRIED_COUPLE) {
     if (build->source_type == 0) *first = *second = 0.5;
     if (build->source_type == 2) {
       *first = 0;
@@ -59,10 +59,10 @@ double remaining_factor(const agelist_record* ages, optlist_record* options, int
   for (int l = life + 1; l < ages->num_lives && l < MAX_LIVES; ++l)
     aged.ages[lives++] = static_cast<std::int16_t>(ages->ages[l] + k);
   aged.num_lives = static_cast<std::int16_t>(lives);
-  if (aged.fixed_term != 0 && aged.fixed_term != 3) aged.term_length -= k;
-  const bool term_left = aged.fixed_term != 0 && aged.term_length > 0;
+  if (aged.fixed_term != TERM_NONE && aged.fixed_term != TERM_LIVES_THEN_SHORTER) aged.term_length -= k;
+  const bool term_left = aged.fixed_term != TERM_NONE && aged.term_length > 0;
   if (lives == 0 && !term_left) return 1.0;  // nothing left to pay: all to charity
-  if (lives == 0) aged.fixed_term = 1;
+  if (lives == 0) aged.fixed_term = TERM_LONGER;
   optlist_record copy;
   std::memcpy(static_cast<void*>(&copy), options, sizeof copy);
   option_work_record saved;
@@ -75,10 +75,10 @@ double remaining_factor(const agelist_record* ages, optlist_record* options, int
 
 // The reinvestment accounts present.
 bool has_income_account(const bldlist_record* build) {
-  return build->reinvest_flag == 1 || build->reinvest_flag == 3 || build->reinvest_flag == 4;
+  return build->reinvest_flag == REINVEST_INCOME || build->reinvest_flag == REINVEST_BOTH || build->reinvest_flag == REINVEST_SEPARATELY;
 }
 bool has_savings_account(const bldlist_record* build) {
-  return build->reinvest_flag == 2 || build->reinvest_flag == 4;
+  return build->reinvest_flag == REINVEST_TAX_SAVINGS || build->reinvest_flag == REINVEST_SEPARATELY;
 }
 
 // The cost (or amount, when the savings are reinvested) of the gift or
@@ -109,7 +109,7 @@ void project_estate(bldlist_record* build) {
   f[1] = f1;
   f[2] = c1;
   double t1 = 0;
-  if (build->estate_type == 0) {
+  if (build->estate_type == ESTATE_MARRIED_COUPLE) {
     option_work->death_exclusions[0][0] = estate_applicable_exclusion(0, y1);
   } else {
     f[15] = std::max(e1 - c1, 0.0);
@@ -117,7 +117,7 @@ void project_estate(bldlist_record* build) {
     option_work->death_exclusions[0][0] = estate_applicable_exclusion(new64list->dsue, y1);
   }
   f[3] = t1;
-  if (build->estate_type == 1) {
+  if (build->estate_type == ESTATE_SURVIVOR) {
     f[4] = e1 - c1 - t1 + f1;
     return;
   }
@@ -126,13 +126,13 @@ void project_estate(bldlist_record* build) {
   f[6] = c2;
   f[17] = std::max(e2 - c2, 0.0);
   const double unused =
-      build->estate_type == 0 ? portable_exclusion(build->first_priors, y1) : new64list->dsue_second;
+      build->estate_type == ESTATE_MARRIED_COUPLE ? portable_exclusion(build->first_priors, y1) : new64list->dsue_second;
   f[7] = estate_tax(f[17], build->second_priors, unused, y2);
   option_work->death_exclusions[0][1] = estate_applicable_exclusion(unused, y2);
   f[4] = e2 - c2 - f[7];
 
   double shelter, marital, survivor_base;
-  if (build->estate_type == 0) {
+  if (build->estate_type == ESTATE_MARRIED_COUPLE) {
     shelter = std::min(remaining_estate_exclusion(build->first_priors, y1), e1 - c1 - t1);
     marital = std::max(e1 - c1 - t1 - shelter, 0.0);
     survivor_base = std::max(e1 - c1 - marital, 0.0);
@@ -149,7 +149,7 @@ void project_estate(bldlist_record* build) {
   f[12] = c3;
   f[16] = survivor_base;
   f[18] = std::max(s2 + q2 - c3, 0.0);
-  const double unused_trusts = build->estate_type == 0
+  const double unused_trusts = build->estate_type == ESTATE_MARRIED_COUPLE
                                    ? portable_exclusion(build->first_priors + survivor_base, y1)
                                    : new64list->dsue_second;
   f[13] = estate_tax(s2 + q2 - c3, build->second_priors, unused_trusts, y2);
@@ -223,7 +223,7 @@ void settle_first_estate(const agelist_record* ages, optlist_record* options, bl
   const int years = build->endyr - build->yr;
   const double c = build->probate_cost;
   const std::int16_t y1 = static_cast<std::int16_t>(build->yr + build->first_years);
-  const bool savings_reinvested = build->reinvest_flag >= 2 && build->reinvest_flag <= 4;
+  const bool savings_reinvested = build->reinvest_flag >= REINVEST_TAX_SAVINGS && build->reinvest_flag <= REINVEST_SEPARATELY;
   const bool income_account = has_income_account(build), savings_account = has_savings_account(build);
   double share1, share2;
   giving_shares(build, &share1, &share2);
@@ -272,14 +272,14 @@ void settle_first_estate(const agelist_record* ages, optlist_record* options, bl
   const int lives = ages->num_lives;
   const int total_years = build->first_years + build->second_years;
   double account_tax = 0, retained_tax = 0;
-  if (build->estate_type == 0) {
+  if (build->estate_type == ESTATE_MARRIED_COUPLE) {
     const std::int16_t fixed = ages->fixed_term;
     const double term = ages->term_length;
     const bool counts =
         years > build->first_years && build->source_type != 2 && !retained &&
         (lives >= 3 ||
-         ((lives == 1 || lives == 2) && years > total_years && (fixed == 0 || (fixed == 1 && total_years < term))) ||
-         ((lives == 1 || lives == 2) && years < total_years && (fixed == 0 || fixed == 1 || (fixed == 2 && lives == 1))));
+         ((lives == 1 || lives == 2) && years > total_years && (fixed == TERM_NONE || (fixed == TERM_LONGER && total_years < term))) ||
+         ((lives == 1 || lives == 2) && years < total_years && (fixed == TERM_NONE || fixed == TERM_LONGER || (fixed == TERM_SHORTER && lives == 1))));
     // The plan's value less its charitable part is what passes to the
     // other lives. When the survivor is the only one of them, that interest
     // passes to the spouse and is deducted as well (a charitable remainder
@@ -315,7 +315,7 @@ void settle_first_estate(const agelist_record* ages, optlist_record* options, bl
     retained_tax = fd(10) - estate_tax(std::max(taxable - own_retained * (1 - c), 0.0), build->first_priors,
                                        new64list->dsue, y1);
     fd(11) = fd(5) - fd(9) - fd(10);
-    if (build->estate_type == 2) fd(19) = fd(11);
+    if (build->estate_type == ESTATE_SINGLE_PERSON) fd(19) = fd(11);
   }
 
   // 7. The accounts bear their costs and taxes in proportion to their values.
@@ -329,8 +329,8 @@ void settle_first_estate(const agelist_record* ages, optlist_record* options, bl
   fd(32) = share1 * income_value - income_charge;
   fd(33) = share1 * savings_value - savings_charge;
   auto step_up = [&](double new_value, double old_basis) {
-    if (build->estate_type == 0 && build->source_type == 2) return old_basis;
-    if (build->estate_type == 0 && build->source_type == 0) return new_value / 2 + old_basis / 2;
+    if (build->estate_type == ESTATE_MARRIED_COUPLE && build->source_type == 2) return old_basis;
+    if (build->estate_type == ESTATE_MARRIED_COUPLE && build->source_type == 0) return new_value / 2 + old_basis / 2;
     return new_value;
   };
   if (income_account) {
@@ -355,7 +355,7 @@ void settle_first_estate(const agelist_record* ages, optlist_record* options, bl
   }
 
   // 9. A single donor's total to the family.
-  if (build->estate_type == 1) {
+  if (build->estate_type == ESTATE_SURVIVOR) {
     fd(23) = fd(11) + fd(8) + (build->insure_flag[slot] ? build->death_benefit[slot] : 0.0);
   }
 }
@@ -365,7 +365,7 @@ void settle_second_estate(const agelist_record* ages, optlist_record* options, b
                           double* inc_basis, double* inc_estate, double* tax_acct, double* tax_basis,
                           double* tax_estate) {
   // 1. A single donor has no second estate.
-  if (build->estate_type == 1) return;
+  if (build->estate_type == ESTATE_SURVIVOR) return;
   auto fd = [&](int n) -> double& { return field(build, n, slot); };
   const char letter = options->optchar[slot];
   const bool retained = retained_letter(letter);
@@ -374,7 +374,7 @@ void settle_second_estate(const agelist_record* ages, optlist_record* options, b
   const std::int16_t y2 = static_cast<std::int16_t>(build->yr + both);
   const double gs = growth_power(build, second), c = build->probate_cost;
   const double growth = build->estate_growth;
-  const bool type2 = build->estate_type == 2;
+  const bool type2 = build->estate_type == ESTATE_SINGLE_PERSON;
 
   // 2. The base values.
   fd(13) = fd(17) = gs * fd(8);

@@ -40,8 +40,8 @@ double any_alive(const std::int16_t* ages, std::int16_t lives, int s) {
 }  // namespace
 
 std::int16_t factor_precision() {
-  if (totlist->prog_num == 3) return -6;
-  if (agelist->num_lives == 0 && agelist->fixed_term == 1) return -6;
+  if (totlist->prog_num == PROGRAM_LEAD_TRUST) return -6;
+  if (agelist->num_lives == 0 && agelist->fixed_term == TERM_LONGER) return -6;
   return -5;
 }
 
@@ -67,7 +67,7 @@ void set_annuity_trust_factors(int slot) {
   double r = optlist->interest[slot] / 100;
   std::int16_t n = optlist->payments[slot];
   std::int16_t end = optlist->isend[slot];
-  if (end || agelist->fixed_term == 1 || agelist->fixed_term == 2) {
+  if (end || agelist->fixed_term == TERM_LONGER || agelist->fixed_term == TERM_SHORTER) {
     optlist->period_add[slot] = 0;
     optlist->freq_adjust[slot] = frequency_adjustment(n, end, i);
     optlist->first_period[slot] = (end || n <= 0) ? 0 : 1.0 / n;
@@ -96,7 +96,7 @@ void set_unitrust_factors(int slot) {
   double p = r * adjust;
   // A net income unitrust whose life interest is valued pays no more than
   // the IRS rate earns.
-  if (totlist->prog_num == 0 && optlist->unit_type[slot] >= 1 && optlist->unit_type[slot] <= 4 &&
+  if (totlist->prog_num == PROGRAM_DEDUCTIONS && optlist->unit_type[slot] >= 1 && optlist->unit_type[slot] <= 4 &&
       new62list->compute_netincome[slot] && !new60list->target_solve[slot] && r > i)
     p = i * adjust;
   optlist->period_add[slot] = optlist->first_period[slot] = 0;
@@ -277,13 +277,13 @@ double life_term_factor(const std::int16_t* ages, std::int16_t lives, double v, 
   double l = life_annuity_factor(ages, lives, v);
   // (c / p x L + f) x p, written so that a payout of 0 needs no division.
   double f1 = clamp_at_zero(f == 0 ? 1 - c * l : 1 - (c * l + f * p), clamp);
-  double f0 = (term_type == 1 || term_type == 2) ? clamp_at_zero(1 - a * l, clamp) : f1;
-  if (term_type != 1 && term_type != 2) return f0;
+  double f0 = (term_type == TERM_LONGER || term_type == TERM_SHORTER) ? clamp_at_zero(1 - a * l, clamp) : f1;
+  if (term_type != TERM_LONGER && term_type != TERM_SHORTER) return f0;
   double z = 0;
   double s2 = survival_sum(ages, lives, v, std::max<int>(term, 0), &z);
   double l2 = (1 + v) / 2 * s2 - 0.5 - z * v / 2;
   double f2 = clamp_at_zero(e == 0 ? 1 - a * l2 : 1 - (a * l2 + e * p), clamp);
-  if (term_type == 2) return std::max(f2, f1);
+  if (term_type == TERM_SHORTER) return std::max(f2, f1);
   double f3 = clamp_at_zero(term_annuity_factor(a, v, term), clamp);
   double g = f3 - (f2 - f0);
   if (g <= 0 || f1 <= 0) return 0;
@@ -295,7 +295,7 @@ namespace {
 double life_term_factor_whole(const std::int16_t* ages, std::int16_t lives, double v, double a,
                               double c, double e, double f, double p, std::int16_t term,
                               std::int16_t first_group, std::int16_t term_type, bool clamp) {
-  if (term_type != 3 || lives <= 0)
+  if (term_type != TERM_LIVES_THEN_SHORTER || lives <= 0)
     return life_term_factor(ages, lives, v, a, c, e, f, p, term, term_type, clamp);
   first_group = std::clamp<std::int16_t>(first_group, 0, lives);
   std::int16_t advanced[MAX_LIVES];
@@ -319,7 +319,7 @@ double life_term_factor_whole(const std::int16_t* ages, std::int16_t lives, doub
 double life_term_factor_at(const std::int16_t* ages, std::int16_t lives, double v, double a,
                            double c, double e, double f, double p, double term,
                            std::int16_t first_group, std::int16_t term_type, bool clamp) {
-  if (term_type == 0) return life_term_factor(ages, lives, v, a, c, e, f, p, 0, 0, clamp);
+  if (term_type == TERM_NONE) return life_term_factor(ages, lives, v, a, c, e, f, p, 0, 0, clamp);
   double whole = std::floor(term);
   auto low = static_cast<std::int16_t>(whole);
   double below = life_term_factor_whole(ages, lives, v, a, c, e, f, p, low, first_group,
@@ -436,11 +436,11 @@ void remainder_value_sums(const std::int16_t* ages, std::int16_t lives, std::int
     *d_last = d_prev;
   };
   double a1 = 0, b1 = 0, a2 = 0, b2 = 0, d_end = 0;
-  if (lives > 0 && term_type != 2) {
+  if (lives > 0 && term_type != TERM_SHORTER) {
     sums(n_ages - 1, &a1, &b1, &d_end);
     a1 *= 1 + i / 2;
     b1 *= 1 + i / 2;
-    if (term_type == 0 || term_type == 3) {
+    if (term_type == TERM_NONE || term_type == TERM_LIVES_THEN_SHORTER) {
       *a = a1;
       *b = b1;
       return;
@@ -452,7 +452,7 @@ void remainder_value_sums(const std::int16_t* ages, std::int16_t lives, std::int
     b2 *= 1 + i / 2;
     a2 = (1 - d_end) * at_term + (1 + i / 2) * a2;
     if (term < n) b2 += (1 - static_cast<double>(term) / n) * (1 - d_end) * at_term;
-    if (term_type == 2) {
+    if (term_type == TERM_SHORTER) {
       *a = a2;
       *b = b2;
       return;

@@ -43,7 +43,7 @@ std::int16_t check_case_numbers(unsigned flags) {
   if (!within(totlist->principal, 0, most_money)) return refuse("principal value" + money_range(), flags);
   if (!within(totlist->irs_rate, -0.5, 1))
     return refuse("IRS discount rate must be a number from -50% to 100%.", flags);
-  if (totlist->prog_num == 3) {
+  if (totlist->prog_num == PROGRAM_LEAD_TRUST) {
     if (!within(leadin->principal, 0, most_money)) return refuse("principal value" + money_range(), flags);
     for (int plan = 0; plan < leadin->num_options && plan < MAX_PLANS; ++plan)
       if (!within(leadin->annuity[plan], 0, most_money))

@@ -119,11 +119,11 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
   const char letter = options->optchar[slot];
   const int years = std::clamp(build->endyr - build->yr, 0, MAX_YEARS - 1);
   const bool estate_projection = totlist->estate_flag != 0;
-  const bool testamentary = (build->plan_type == 2 || build->plan_type == 4) && !estate_projection;
-  const bool sale_plan = build->plan_type == 3 && !estate_projection;
+  const bool testamentary = (build->plan_type == PLAN_TESTAMENTARY || build->plan_type == PLAN_TESTAMENTARY_IRD) && !estate_projection;
+  const bool sale_plan = build->plan_type == PLAN_SELL_AND_GIVE && !estate_projection;
   const std::int16_t reinvest = build->reinvest_flag;
-  const bool income_account = reinvest == 1 || reinvest == 3 || reinvest == 4;
-  const bool savings_account = reinvest == 2 || reinvest == 4;
+  const bool income_account = reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY;
+  const bool savings_account = reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY;
   const bool premiums = build->insure_flag[slot] != 0;
   const std::int16_t insure_type = retained_property(letter) ? 0 : build->insure_type[slot];
   const bool flip_unitrust = letter == 'u' && (options->unit_type[slot] == 3 || options->unit_type[slot] == 4);
@@ -188,7 +188,7 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
                                              st.annuity_by_year, ordinary_parts, gain_parts, &placed);
     st.value += n;
     row.set(yr_value, 0, row.get(yr_value, 0) + n);
-    if (build->plan_type == 4 && !estate_projection) st.tier_ordinary += n - estate_tax_on_principal();
+    if (build->plan_type == PLAN_TESTAMENTARY_IRD && !estate_projection) st.tier_ordinary += n - estate_tax_on_principal();
   }
   if (build->spend_type[slot] == 2 && income_account) {
     st.spend_base = placed;
@@ -197,7 +197,7 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
 
   // The accounts at the start, and the premium of the gift year.
   const double first_savings = amount != 0 ? tax_savings_of(0) : 0.0;
-  if (reinvest == 3)
+  if (reinvest == REINVEST_BOTH)
     st.inc_acct = first_savings;
   else
     st.tax_acct = first_savings;
@@ -210,7 +210,7 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
       build->any_spend = 1;
     }
   };
-  if (reinvest == 3) {
+  if (reinvest == REINVEST_BOTH) {
     st.inc_acct -= first_premium;
     row.set(yr_premiums, 0, first_premium);
   } else if (insure_type == 1) {
@@ -232,7 +232,7 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
 
   const int first_death = build->first_years;
   const int second_death = build->first_years + build->second_years;
-  const bool married = build->estate_type != 1;
+  const bool married = build->estate_type != ESTATE_SURVIVOR;
   auto settle = [&](bool first, int k, double* estate, double* inc_estate, double* tax_estate) {
     if (first)
       settle_first_estate(ages, options, build, row_pointers, slot, k, &st.value, &st.basis, estate, &st.inc_acct,
@@ -308,7 +308,7 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
                                                &st.tier_basis, st.annuity_by_year, ordinary_parts, gain_parts,
                                                &placed_now);
       st.value += n;
-      if (build->plan_type == 4 && !estate_projection) st.tier_ordinary += n - estate_tax_on_principal();
+      if (build->plan_type == PLAN_TESTAMENTARY_IRD && !estate_projection) st.tier_ordinary += n - estate_tax_on_principal();
     }
     if (build->spend_type[slot] == 2 && income_account) {
       build->spend[slot][k] = (1 - r) * st.spend_base * build->old_income;
@@ -397,7 +397,7 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
       row.set(yr_tax_acct_fees, k, y.fees);
       row.set(yr_tax_acct_tax, k, acct_tax);
       row.set(yr_tax_acct_change, k, net + y.apprec);
-    } else if (reinvest != 3) {
+    } else if (reinvest != REINVEST_BOTH) {
       st.tax_acct += new_savings;
       if (insure_type == 1)
         from_savings = premium;
@@ -410,7 +410,7 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
 
     // The premium that falls on the payout or the income account.
     double premium_paid;
-    if (reinvest == 3 || insure_type == 0)
+    if (reinvest == REINVEST_BOTH || insure_type == 0)
       premium_paid = premium;
     else if (insure_type == 2)
       premium_paid = premium - from_savings;
@@ -431,7 +431,7 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
         build->spend_flag[slot] = 1;
         build->any_spend = 1;
       }
-      if (reinvest == 3) net += new_savings;
+      if (reinvest == REINVEST_BOTH) net += new_savings;
       st.inc_acct += net;
       st.inc_basis += net;
       row.set(yr_inc_acct_withdrawn, k, y.withdrawn);

@@ -70,7 +70,7 @@ void copy_text(char (&to)[N], const char (&from)[M]) {
 
 void warn(const std::string& text) { report_message(text, OPTION_WARNING_FLAGS); }
 
-bool build_up_in_projection() { return totlist->prog_num == 2 && bldlist->complex_bldup; }
+bool build_up_in_projection() { return totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->complex_bldup; }
 
 std::int16_t last_addition_age_ok(const agelist_record* ages, const bldlist_record* build,
                                   int number, const char* name, std::int16_t report) {
@@ -145,7 +145,7 @@ bool term_over_twenty(int number, int slot) {
 }
 
 void payout_limits(int slot, int number, std::int16_t enforce, std::int16_t quiet) {
-  if (totlist->prog_num == 0 || (!enforce && !quiet)) return;
+  if (totlist->prog_num == PROGRAM_DEDUCTIONS || (!enforce && !quiet)) return;
   double& rate = optlist->interest[slot];
   const char* pattern = nullptr;
   if (rate < 5) {
@@ -225,7 +225,7 @@ bool annuity_block(int slot, bool deferred, std::int16_t enforce, std::int16_t q
   if (agelist->num_lives == 2 && relation == 5) relation = totlist->hold_rat2;
   if (option_setup_hooks().set_first_period_days) option_setup_hooks().set_first_period_days(slot);
   if ((enforce || quiet) &&
-      (new60list->principal[slot] == new60list->cost_basis[slot] || totlist->prog_num != 0))
+      (new60list->principal[slot] == new60list->cost_basis[slot] || totlist->prog_num != PROGRAM_DEDUCTIONS))
     optlist->old_reduction[slot] = 0;
   return true;
 }
@@ -420,7 +420,7 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
   };
   switch (letter) {
     case 'a':
-      if (p == 2 && b) return refuse();
+      if (p == PROGRAM_LIFE_INCOME && b) return refuse();
       if (term_over_twenty(number, slot)) return 0;
       if (enforce && !last_addition_age_ok(agelist, bldlist, number, long_name, 1)) return 0;
       payout_limits(slot, number, enforce, quiet);
@@ -433,7 +433,7 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
     case 'u':
       if (term_over_twenty(number, slot)) return 0;
       if (enforce && !last_addition_age_ok(agelist, bldlist, number, long_name, 1)) return 0;
-      if (p != 0 && (enforce || quiet) && new62list->compute_netincome[slot]) {
+      if (p != PROGRAM_DEDUCTIONS && (enforce || quiet) && new62list->compute_netincome[slot]) {
         new62list->compute_netincome[slot] = 0;
         if (enforce) {
           char text[300];
@@ -452,8 +452,8 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
     case 'd':
     case 'e':
     case 'f': {
-      if ((letter == 'c' || letter == 'e') && enforce && p != 0) return refuse();
-      if (letter == 'f' && p == 2 && b) return refuse();
+      if ((letter == 'c' || letter == 'e') && enforce && p != PROGRAM_DEDUCTIONS) return refuse();
+      if (letter == 'f' && p == PROGRAM_LIFE_INCOME && b) return refuse();
       if (!lives_check(slot, shown)) return 0;
       if (!age_checks(number, enforce, long_name)) return 0;
       if (letter == 'f') alloc_flex_work();
@@ -461,12 +461,12 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
       if (letter == 'c') {
         deferred_name(slot, "Commuted at %d", "Commuted at %d %d");
       } else if (letter == 'f') {
-        if (p != 0) {
+        if (p != PROGRAM_DEDUCTIONS) {
           deferred_name(slot, "Deferred to %d", "Deferred to %d %d");
           optlist->short_name1[slot] = "Flexible Annuity";
           optlist->short_name2[slot] = optlist->name_buf[slot];
         }
-      } else if (p == 2 && b) {
+      } else if (p == PROGRAM_LIFE_INCOME && b) {
         std::snprintf(optlist->name_buf[slot], 20, "Deferred");
         optlist->short_name1[slot] = optlist->name_buf[slot];
         optlist->short_name2[slot] = "Gift Annuity";
@@ -480,7 +480,7 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
     }
     case 'g':
     case 'h':
-      if (letter == 'h' && enforce && p != 0) return refuse();
+      if (letter == 'h' && enforce && p != PROGRAM_DEDUCTIONS) return refuse();
       if (!lives_check(slot, shown)) return 0;
       if (enforce && !last_addition_age_ok(agelist, bldlist, number, long_name, 1)) return 0;
       if (!annuity_block(slot, false, enforce, quiet)) return 0;
@@ -488,7 +488,7 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
       break;
     case 'l':
     case 't':
-      if (enforce && p != 0) return refuse();
+      if (enforce && p != PROGRAM_DEDUCTIONS) return refuse();
       optlist->old_reduction[slot] = optlist->cost_flag[slot] = optlist->notes[slot] = 0;
       optlist->unit_type[slot] = 0;
       new62list->compute_netincome[slot] = 0;
@@ -502,9 +502,9 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
       }
       break;
     case 'b':
-      if (enforce && (p == 1 || p == 3)) return refuse();
-      if (p == 2 && !(!b && bldlist->used_as != 1 && !ir &&
-                      (e ? !in(estate, {0, 1, 2}) : !in(plan, {0, 1, 2, 3, 4}))))
+      if (enforce && (p == PROGRAM_COSTS || p == PROGRAM_LEAD_TRUST)) return refuse();
+      if (p == PROGRAM_LIFE_INCOME && !(!b && bldlist->used_as != 1 && !ir &&
+                      (e ? !in(estate, {ESTATE_MARRIED_COUPLE, ESTATE_SURVIVOR, ESTATE_SINGLE_PERSON}) : !in(plan, {PLAN_STANDARD, PLAN_GIFT_TAX, PLAN_TESTAMENTARY, PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}))))
         return refuse();
       set_frequency_name(slot);  // none for fewer than two installments
       optlist->notes[slot] = optlist->cost_flag[slot] = optlist->grantor_flag[slot] = 0;
@@ -517,17 +517,17 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
       break;
     case 'o':
     case 'q':
-      if (enforce && (p == 1 || p == 3)) return refuse();
-      if (p == 2 && (b || ir || (e && in(estate, {0, 1, 2})) ||
-                     (!e && (letter == 'o' ? in(plan, {1, 2, 3, 4}) : in(plan, {1, 3})))))
+      if (enforce && (p == PROGRAM_COSTS || p == PROGRAM_LEAD_TRUST)) return refuse();
+      if (p == PROGRAM_LIFE_INCOME && (b || ir || (e && in(estate, {ESTATE_MARRIED_COUPLE, ESTATE_SURVIVOR, ESTATE_SINGLE_PERSON})) ||
+                     (!e && (letter == 'o' ? in(plan, {PLAN_GIFT_TAX, PLAN_TESTAMENTARY, PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}) : in(plan, {PLAN_GIFT_TAX, PLAN_SELL_AND_GIVE})))))
         return refuse();
       clear_common(slot);
       break;
     case 'r':
-      if (enforce && (p == 1 || p == 3)) return refuse();
-      if (p == 2 && (b || bldlist->used_as == 1 || ir || (!e && in(plan, {3, 4}))))
+      if (enforce && (p == PROGRAM_COSTS || p == PROGRAM_LEAD_TRUST)) return refuse();
+      if (p == PROGRAM_LIFE_INCOME && (b || bldlist->used_as == 1 || ir || (!e && in(plan, {PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}))))
         return refuse();
-      if (agelist->fixed_term == 3) {
+      if (agelist->fixed_term == TERM_LIVES_THEN_SHORTER) {
         char text[160];
         std::snprintf(text, sizeof text, "%s for lives then shorter of lives and fixed term",
                       "Retained Life Estate");
@@ -540,17 +540,17 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
       break;
     case 'k':
     case 's':
-      if (enforce && (p == 0 || (p == 2 && !e && in(plan, {2, 4})))) return refuse();
+      if (enforce && (p == PROGRAM_DEDUCTIONS || (p == PROGRAM_LIFE_INCOME && !e && in(plan, {PLAN_TESTAMENTARY, PLAN_TESTAMENTARY_IRD})))) return refuse();
       {
         std::int16_t cost = optlist->cost_flag[slot];
         clear_common(slot);
         if (letter == 's') optlist->cost_flag[slot] = cost;
       }
-      optlist->adj_rate[slot] = p == 1 ? optlist->interest[slot] / 100 : 0;
+      optlist->adj_rate[slot] = p == PROGRAM_COSTS ? optlist->interest[slot] / 100 : 0;
       optlist->orig_adj_rate[slot] = optlist->adj_rate[slot];
       break;
     case 'p':
-      if (enforce && p == 2 && !e && plan == 4) return refuse();
+      if (enforce && p == PROGRAM_LIFE_INCOME && !e && plan == PLAN_TESTAMENTARY_IRD) return refuse();
       if (agelist->fixed_term) {
         char text[160];
         std::snprintf(text, sizeof text, "fixed term %s", "Pooled Income Fund");
@@ -572,7 +572,7 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
         }
         return 0;
       }
-      if (enforce && p == 2 && !e && plan == 4) return refuse();
+      if (enforce && p == PROGRAM_LIFE_INCOME && !e && plan == PLAN_TESTAMENTARY_IRD) return refuse();
       if (agelist->fixed_term) {
         char text[160];
         std::snprintf(text, sizeof text, "fixed term %s", "Pooled Income Fund");
@@ -610,7 +610,7 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
 }
 
 void normalize_gift_options(std::int16_t enforce, std::int16_t quiet, std::int16_t) {
-  const int limit = totlist->prog_num == 2 ? MAX_PLANS : MAX_OPTIONS;
+  const int limit = totlist->prog_num == PROGRAM_LIFE_INCOME ? MAX_PLANS : MAX_OPTIONS;
   optlist->any_annuity = 0;
   auto in_use = [&] { return std::clamp<int>(optlist->num_options, 0, limit); };
   int n = in_use();

@@ -69,7 +69,7 @@ double testamentary_estate_comparison(int slot, double n, double charity_frac, s
       d[85] = d[86] = d[87] = d[88] = d[89] = 0;
       d[90] = d[65];
     }
-    if (bldlist->plan_type == 4) {
+    if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) {
       d[83] = n - std::max(d[90], 0.0);
       d[67] = donor_income_tax_rate() * d[83];
     } else {
@@ -102,7 +102,7 @@ double testamentary_estate_comparison(int slot, double n, double charity_frac, s
   const double tax_without = tax_on(e - n);
   double w = d[81] - tax_without;
   if (credit) w -= std::max(d[86] - std::min(death_credit(e - n, tax_without, year), tax_without), 0.0);
-  const double income_tax = bldlist->plan_type == 4 ? donor_income_tax_rate() * (n - std::max(w, 0.0)) : 0.0;
+  const double income_tax = bldlist->plan_type == PLAN_TESTAMENTARY_IRD ? donor_income_tax_rate() * (n - std::max(w, 0.0)) : 0.0;
   double gst_tax = 0;
   if (gst) {
     const double x = std::max(n - w - income_tax, 0.0);
@@ -172,13 +172,13 @@ double compute_option_for_year(const agelist_record* ages, optlist_record* optio
   const int years = build->endyr - build->yr;
   const std::int16_t year = static_cast<std::int16_t>(build->yr + k);
   const bool estate_projection = totlist->estate_flag != 0;
-  const bool testamentary = (build->plan_type == 2 || build->plan_type == 4) && !estate_projection;
+  const bool testamentary = (build->plan_type == PLAN_TESTAMENTARY || build->plan_type == PLAN_TESTAMENTARY_IRD) && !estate_projection;
 
   // 1. The lives k years older and the term left.
   agelist_record aged = *ages;
   for (int life = 0; life < aged.num_lives && life < MAX_LIVES; ++life)
     aged.ages[life] = static_cast<std::int16_t>(aged.ages[life] + k);
-  if (aged.fixed_term != 0 && aged.fixed_term != 3) aged.term_length -= k;
+  if (aged.fixed_term != TERM_NONE && aged.fixed_term != TERM_LIVES_THEN_SHORTER) aged.term_length -= k;
   option_work_record saved_work;
   std::memcpy(static_cast<void*>(&saved_work), option_work, sizeof saved_work);
 
@@ -223,7 +223,7 @@ double compute_option_for_year(const agelist_record* ages, optlist_record* optio
     amount = k == 0 ? new60list->principal[slot] : 0.0;
   else
     amount = build->principal[k];
-  if (build->plan_type == 3 && !estate_projection && k == 0) {
+  if (build->plan_type == PLAN_SELL_AND_GIVE && !estate_projection && k == 0) {
     if (new60list->optimize_sale && slot == 0) build->sale_amt = optimal_sale_fraction(amount, slot);
     amount -= build->sale_amt > 1 ? build->sale_amt : build->sale_amt * amount;
   }
@@ -259,7 +259,7 @@ double compute_option_for_year(const agelist_record* ages, optlist_record* optio
     put_year_value(build, slot, j, oy_deduction, total_deduction,
                    testamentary || letter == 'q' ? n * charity : n * deduct);
     double taxable = 0, after_exclusion = 0, tax = 0;
-    if (build->plan_type == 1) {
+    if (build->plan_type == PLAN_GIFT_TAX) {
       taxable = (1 - charity) * n;
       after_exclusion = std::max(taxable - build->gift_exclusion, 0.0);
       if (after_exclusion > 0) {
@@ -323,7 +323,7 @@ double compute_option_for_year(const agelist_record* ages, optlist_record* optio
                                                             : options->interest[slot] / 100 * n;
     const double ratio = exclusion_ratio(options, slot);
     put_year_value(build, slot, j, oy_exclusion_ratio, -1, ratio);
-    options->tax_free_per_year[slot] = build->plan_type == 4 && !estate_projection ? 0.0 : payment * ratio;
+    options->tax_free_per_year[slot] = build->plan_type == PLAN_TESTAMENTARY_IRD && !estate_projection ? 0.0 : payment * ratio;
     const double tax_free = options->tax_free_per_year[slot];
     double gain_left = options->gain_total[slot];
     double investment_left = (1 - charity) * n;

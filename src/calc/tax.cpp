@@ -23,7 +23,7 @@ double blended_tax_rate(double federal, double surtax, double state, bool state_
 double donor_income_tax_rate() {
   double surtax = surtax_if(new67list->donor_niit);
   // An estate plan funded with a retirement plan is not investment income.
-  if (totlist->prog_num == 2 && bldlist->plan_type == 4 && newlist->retirement_plan != 0)
+  if (totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->plan_type == PLAN_TESTAMENTARY_IRD && newlist->retirement_plan != 0)
     surtax = 0;
   return blended_tax_rate(totlist->donor_bracket, surtax, new67list->donor_state_rate,
                           new75list->donor_state_deductible != 0);

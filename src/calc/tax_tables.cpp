@@ -149,9 +149,9 @@ void select_tax_tables() {
              (calculator_state.current_tool == TOOL_GIFT_TAX && calculator_state.gift_sunset != 0);
   } else {
     switch (totlist->prog_num) {
-      case 0: sunset = new75list->sunset[0] != 0; break;
-      case 2: sunset = new75list->sunset[1] != 0; break;
-      case 3: sunset = new75list->sunset[2] != 0; break;
+      case PROGRAM_DEDUCTIONS: sunset = new75list->sunset[0] != 0; break;
+      case PROGRAM_LIFE_INCOME: sunset = new75list->sunset[1] != 0; break;
+      case PROGRAM_LEAD_TRUST: sunset = new75list->sunset[2] != 0; break;
       default: sunset = false; break;  // program 1 compares on the standard tables
     }
   }

@@ -660,7 +660,7 @@ void defaults_steps() {
     leadin->askgst = exemption;
     for (double& most : leadin->gst_exmax) most = exemption;
   }
-  call(totlist->prog_num == 3 ? case_hooks().refresh_lead_pv_status : case_hooks().refresh_projection_pv_status);
+  call(totlist->prog_num == PROGRAM_LEAD_TRUST ? case_hooks().refresh_lead_pv_status : case_hooks().refresh_projection_pv_status);
   bool changed = false;
   totlist->donor_bracket = current_top_rate(totlist->donor_bracket, changed);
   if (bldlist->complex_ben_tb == 0) {
@@ -821,7 +821,7 @@ void post_load(const std::string& path, int defaults) {
     std::int16_t y, m, d;
     // The lead date is the lead trust program's own: in the other programs
     // it is a default the user never saw, and its month says nothing.
-    const bool lead_in_use = totlist->prog_num == 3;
+    const bool lead_in_use = totlist->prog_num == PROGRAM_LEAD_TRUST;
     if (parse_date(&y, &m, &d, gift, 0, 0, 1900) &&
         (!month_has_irs_rate(gift) || (lead_in_use && !month_has_irs_rate(lead))))
       report_message(

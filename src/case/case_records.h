@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "case/case_codes.h"
 #include "case/case_pointer.h"
 #include "case/records_generated.h"
 

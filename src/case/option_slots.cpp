@@ -174,7 +174,7 @@ int open_option_slot(int slot, int max_options) {
 
   new60list_record& amounts = *new60list;
   if (amounts.compare_amounts && slot + 1 < optlist->num_options && amounts.num_amounts >= slot + 1) {
-    const int most = totlist->prog_num == 2 ? MAX_PLANS : MAX_OPTIONS;
+    const int most = totlist->prog_num == PROGRAM_LIFE_INCOME ? MAX_PLANS : MAX_OPTIONS;
     if (amounts.num_amounts < most) ++amounts.num_amounts;
     call(case_hooks().refresh_principal_status);
   }

@@ -83,7 +83,7 @@ bool on_irs_grid(double rate) { return std::fabs(std::round(rate * 500) / 500 - 
 
 
 std::string afr_key(int entry) {
-  int month = entry + 109;
+  int month = entry + irs_first_entry_month;
   char key[32];
   std::snprintf(key, sizeof key, "AFR%d%02d=", month / 12 + 1980, month % 12 + 1);
   return key;
@@ -165,7 +165,7 @@ void take_complete_download() {
 }  // namespace
 
 std::string irs_entry_month_text(int entry) {
-  int month = entry + 109;
+  int month = entry + irs_first_entry_month;
   return std::string(month_name(month % 12 + 1)) + " " + std::to_string(month / 12 + 1980);
 }
 

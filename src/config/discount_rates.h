@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+// Entry 0 (February 1989) in months counted from January 1980.
+inline constexpr int irs_first_entry_month = 109;
 inline constexpr int builtin_irs_months = 401;
 // The most months the table holds: the configuration keeps its count in 16
 // bits. Months beyond are not added.

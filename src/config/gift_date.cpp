@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "config/config.h"
+#include "config/discount_rates.h"
+#include "config/programs.h"
 #include "config/settings_files.h"
 #include "config/rate_text.h"
 #include "shell/dates.h"
@@ -64,7 +66,7 @@ typed_rate typed_rates[2];
 
 // The month text ("%d/%d", month/year) of table entry `entry`.
 std::string entry_month_text(int entry) {
-  const int m = entry + 109;
+  const int m = entry + irs_first_entry_month;
   return std::to_string(m % 12 + 1) + "/" + std::to_string(m / 12 + 1980);
 }
 
@@ -100,9 +102,9 @@ void apply_rate_month(case_rate_fields& f, bool lead, int year, int month, int d
       std::int16_t table = TABLE_LN;
       if (required_2010cm_on(c, year, month, day))
         table = TABLE_2010CM;
-      else if (c >= 243)
+      else if (c >= first_month_2000cm_required)
         table = TABLE_2000CM;
-      else if (c >= 123)
+      else if (c >= first_month_90cm_required)
         table = TABLE_90CM;
       else if (c >= 1)
         table = TABLE_80CNSMT;
@@ -194,7 +196,7 @@ rate_favour classify_options_for_rate() {
   rate_favour favour{};
   auto& hooks = config_hooks();
   case_rate_fields* f = current_case();
-  if (f && f->prog_num && *f->prog_num == 3) {
+  if (f && f->prog_num && *f->prog_num == PROGRAM_LEAD_TRUST) {
     for (char letter : hooks.lead_plan_letters ? hooks.lead_plan_letters() : std::string())
       if (letter == 'a' || letter == 'u') favour.lowest = favour.lead_trust = true;
     return favour;
@@ -217,14 +219,14 @@ int table_2010cm_required(int c) {
   case_rate_fields* f = current_case();
   if (!f) return c > table_2010cm_required_month ? 1 : 0;
   int year, month, day;
-  program_date(*f, f->prog_num && *f->prog_num == 3, year, month, day);
+  program_date(*f, f->prog_num && *f->prog_num == PROGRAM_LEAD_TRUST, year, month, day);
   return required_2010cm_on(c, year, month, day) ? 1 : 0;
 }
 
 int gift_month_has_irs_rate() {
   case_rate_fields* f = current_case();
   if (!f) return 0;
-  return (*f->prog_num == 3 ? *f->lead_off : *f->life_off) > 0 ? 1 : 0;
+  return (*f->prog_num == PROGRAM_LEAD_TRUST ? *f->lead_off : *f->life_off) > 0 ? 1 : 0;
 }
 
 double missing_discount_rate() { return std::nan(""); }
@@ -245,22 +247,22 @@ void update_discount_rate_month(int program) {
   case_rate_fields* f = current_case();
   if (!f) return;
   int year, month, day;
-  program_date(*f, program == 3, year, month, day);
-  apply_rate_month(*f, program == 3, year, month, day, false, true);
+  program_date(*f, program == PROGRAM_LEAD_TRUST, year, month, day);
+  apply_rate_month(*f, program == PROGRAM_LEAD_TRUST, year, month, day, false, true);
 }
 
 void reset_discount_rate_month(int program) {
   case_rate_fields* f = current_case();
   if (!f) return;
   int year, month, day;
-  program_date(*f, program == 3, year, month, day);
-  apply_rate_month(*f, program == 3, year, month, day, true, true);
+  program_date(*f, program == PROGRAM_LEAD_TRUST, year, month, day);
+  apply_rate_month(*f, program == PROGRAM_LEAD_TRUST, year, month, day, true, true);
 }
 
 void set_rate_month_from_today(case_rate_fields* f, int flag) {
   if (!f) return;
   auto today = platform::services().today();
-  bool lead_current = *f->prog_num == 3;
+  bool lead_current = *f->prog_num == PROGRAM_LEAD_TRUST;
   apply_rate_month(*f, !lead_current, today.year, today.month, today.day, flag != 0, false);
   apply_rate_month(*f, lead_current, today.year, today.month, today.day, flag != 0, true);
   select_mortality_table();
@@ -268,7 +270,7 @@ void set_rate_month_from_today(case_rate_fields* f, int flag) {
 
 void refresh_rate_months_from_case(case_rate_fields* f) {
   if (!f) return;
-  bool lead_current = *f->prog_num == 3;
+  bool lead_current = *f->prog_num == PROGRAM_LEAD_TRUST;
   int year, month, day;
   program_date(*f, !lead_current, year, month, day);
   apply_rate_month(*f, !lead_current, year, month, day, true, false);
@@ -280,7 +282,7 @@ void refresh_rate_months_from_case(case_rate_fields* f) {
 void set_rate_choice(int choice) {
   case_rate_fields* f = current_case();
   if (!f) return;
-  bool lead = *f->prog_num == 3;
+  bool lead = *f->prog_num == PROGRAM_LEAD_TRUST;
   (lead ? *f->lead_dorate : *f->life_dorate) = static_cast<std::int16_t>(choice);
   int year, month, day;
   program_date(*f, lead, year, month, day);
@@ -290,7 +292,7 @@ void set_rate_choice(int choice) {
 
 void elect_rate_choice(int choice) {
   set_rate_choice(choice);
-  if (case_rate_fields* f = current_case()) rate_elected[*f->prog_num == 3 ? 1 : 0] = choice >= 0 && choice <= 2;
+  if (case_rate_fields* f = current_case()) rate_elected[*f->prog_num == PROGRAM_LEAD_TRUST ? 1 : 0] = choice >= 0 && choice <= 2;
 }
 
 void note_saved_rate_choices(int defaults) {
@@ -310,7 +312,7 @@ void note_saved_rate_choices(int defaults) {
 
 int rate_choice_elected() {
   case_rate_fields* f = current_case();
-  return f && rate_elected[*f->prog_num == 3 ? 1 : 0] ? 1 : 0;
+  return f && rate_elected[*f->prog_num == PROGRAM_LEAD_TRUST ? 1 : 0] ? 1 : 0;
 }
 
 int check_table_for_date(int table, int c, int k) {
@@ -349,13 +351,13 @@ std::string update_gift_date_line() {
   case_rate_fields* f = current_case();
   if (!f) return {};
   int program = *f->prog_num;
-  bool lead = program == 3;
+  bool lead = program == PROGRAM_LEAD_TRUST;
   std::string line = lead ? f->lead_date : f->gift_date;
   line += "  " + (std::isnan(*f->irs_rate) ? std::string("IRS discount rate missing") : percent_min1(*f->irs_rate));
   std::string month_text = f->monthdate ? f->monthdate : "";
   if (month_text.find_first_not_of(' ') != std::string::npos) line += " for " + month_text;
   int choice = lead ? *f->lead_dorate : *f->life_dorate;
-  if (program == 0 && choice != RATE_OTHER && f->compare_rates && *f->compare_rates) line += "  Compare GAs";
+  if (program == PROGRAM_DEDUCTIONS && choice != RATE_OTHER && f->compare_rates && *f->compare_rates) line += "  Compare GAs";
   if (!lead && case_has_lives() && !table_2010cm_required(*f->life_off))
     line += std::string("  ") + mortality_table_short_name(*f->ask_mort_table);
   if (mortality_note_armed) {
@@ -371,7 +373,7 @@ std::string update_gift_date_line() {
 void advise_discount_rate_choice() {
   case_rate_fields* f = current_case();
   if (!f) return;
-  bool lead = *f->prog_num == 3;
+  bool lead = *f->prog_num == PROGRAM_LEAD_TRUST;
   int choice = lead ? *f->lead_dorate : *f->life_dorate;
   if (choice < 0 || choice > 2) return;
   int c = lead ? *f->lead_off : *f->life_off;
@@ -418,7 +420,7 @@ void advise_discount_rate_choice() {
 }
 
 std::string rate_month_name(int d, int k) {
-  const int m = d - k + 2 + 109;
+  const int m = d - k + 2 + irs_first_entry_month;
   return std::string(month_name(m % 12 + 1)) + " " + std::to_string(m / 12 + 1980);
 }
 
@@ -438,7 +440,7 @@ std::string discount_rate_item_text(int d, int k, const double* kept_rate) {
 void keep_typed_rate_month(int k, double rate) {
   case_rate_fields* f = current_case();
   if (!f || k < 0 || k > 2) return;
-  const bool lead = *f->prog_num == 3;
+  const bool lead = *f->prog_num == PROGRAM_LEAD_TRUST;
   const int c = lead ? *f->lead_off : *f->life_off;
   (lead ? *f->lead_dorate : *f->life_dorate) = static_cast<std::int16_t>(k);
   (lead ? *f->lead_irs_rate : *f->life_irs_rate) = rate;
@@ -452,7 +454,7 @@ void keep_typed_rate_month(int k, double rate) {
 int check_saved_rate_month() {
   case_rate_fields* f = current_case();
   if (!f || !f->monthdate) return 0;
-  const bool lead = *f->prog_num == 3;
+  const bool lead = *f->prog_num == PROGRAM_LEAD_TRUST;
   const int choice = lead ? *f->lead_dorate : *f->life_dorate;
   int year, month, day;
   program_date(*f, lead, year, month, day);

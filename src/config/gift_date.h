@@ -18,7 +18,12 @@ enum irs_mortality_table : std::int16_t { TABLE_LN = 0, TABLE_80CNSMT = 1, TABLE
 // Rate choices: 0 the gift month, 1 and 2 one or two months back, 3 another rate.
 inline constexpr std::int16_t RATE_OTHER = 3;
 
-inline int gift_month_index(int year, int month) { return 12 * year + month - 23872; }
+constexpr int gift_month_index(int year, int month) { return 12 * year + month - 23872; }
+// The first gift months in which a newer mortality table is required, its
+// months of choice between the old and the new table over.
+inline constexpr int first_month_80cnsmt_required = gift_month_index(1989, 7);
+inline constexpr int first_month_90cm_required = gift_month_index(1999, 7);
+inline constexpr int first_month_2000cm_required = gift_month_index(2009, 7);
 // The entry position d of month index c: max(c, 0). Only the gift month and
 // the two months before it may be elected (IRC 7520(a)), so the months
 // offered never move back to the table's last ones.

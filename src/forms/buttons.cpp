@@ -345,7 +345,7 @@ void fit_window_height(std::int16_t window) {
   window_record* w = window_at(window);
   if (w == nullptr) return;
   if (!(w->hscroll_view || w->vscroll_view)) {
-    w->bottom = static_cast<std::int16_t>(w->saved_top + layout_cursor + metrics_word(8) + caption_height);
+    w->bottom = static_cast<std::int16_t>(w->saved_top + layout_cursor + metrics_word(METRICS_BELOW_CURSOR) + caption_height);
     if (w->bottom > frame_client_height) {
       w->bottom = static_cast<std::int16_t>(w->bottom - w->top);
       w->top = 0;
@@ -370,7 +370,7 @@ void finish_window_layout(std::int16_t window) {
   }
   save_window_rect(window);
   w->painted = 1;
-  auto fitted = static_cast<std::int16_t>(w->saved_top + w->bottom_margin + layout_cursor + metrics_word(8) +
+  auto fitted = static_cast<std::int16_t>(w->saved_top + w->bottom_margin + layout_cursor + metrics_word(METRICS_BELOW_CURSOR) +
                                           caption_height);
   // The client area holds a window as tall as frame_client_height plus a caption.
   if (const int excess = fitted - w->saved_top - (frame_client_height + caption_height); excess > 0)

@@ -196,7 +196,7 @@ std::int16_t add_text_kind(std::int16_t window, char* buffer, const char* prompt
   field_record* f = field_at(window, slot);
   if (f == nullptr) return -1;
   if (lines >= 2) {
-    int needed = cursor + 3 + lines * f->char_height + layout_word(37) + layout_word(41) + 1 + 6;
+    int needed = cursor + 3 + lines * f->char_height + layout_word(LAYOUT_EDIT_HEIGHT_ALLOWANCE) + layout_word(LAYOUT_EDIT_Y_INSET) + 1 + 6;
     if (layout_cursor < needed) layout_cursor = static_cast<std::int16_t>(needed);
   }
   set_field_text_buffer(window, slot, buffer);

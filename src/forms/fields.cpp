@@ -31,7 +31,7 @@ void set_font(std::int16_t window, field_record& f, std::int16_t font) {
   f.font_ascent = static_cast<std::int16_t>(m.ascent);
   f.font_spare = 0;
   f.line_height = static_cast<std::int16_t>(m.height);
-  if (window == main_list_window) f.line_height = static_cast<std::int16_t>(f.line_height + layout_word(76));
+  if (window == main_list_window) f.line_height = static_cast<std::int16_t>(f.line_height + layout_word(LAYOUT_MAIN_LIST_EXTRA_LINE));
   if (window == opening_window_id && f.line_height < 24) f.line_height = 24;
 }
 

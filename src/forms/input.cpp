@@ -324,16 +324,16 @@ void create_edit_control(std::int16_t window, std::int16_t slot, const char* tex
   if (w == nullptr || f == nullptr) return;
   int usable = edit_width_override > 0 ? edit_width_override : w->saved_right - w->saved_left;
   edit_width_override = -1;
-  usable += layout_word(36);
-  usable -= f->left + 2 * layout_word(40) + layout_word(4);
+  usable += layout_word(LAYOUT_EDIT_WIDTH_ALLOWANCE);
+  usable -= f->left + 2 * layout_word(LAYOUT_EDIT_X_INSET) + layout_word(LAYOUT_EDIT_MARGIN);
   if (width < 0 || width > usable) width = static_cast<std::int16_t>(usable);
   std::uint32_t style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
   style |= lines > 1 ? (ES_MULTILINE | ES_AUTOVSCROLL) : ES_AUTOHSCROLL;
-  int x = f->left + layout_word(40);
-  int y = f->top + layout_word(41);
-  int height = f->char_height * (lines < 1 ? 1 : lines) + layout_word(37) + layout_word(41) + 1;
+  int x = f->left + layout_word(LAYOUT_EDIT_X_INSET);
+  int y = f->top + layout_word(LAYOUT_EDIT_Y_INSET);
+  int height = f->char_height * (lines < 1 ? 1 : lines) + layout_word(LAYOUT_EDIT_HEIGHT_ALLOWANCE) + layout_word(LAYOUT_EDIT_Y_INSET) + 1;
   f->control = current().create_control(ControlKind::edit, w->hwnd, CMD_FIELD_BASE + slot, style,
-                                        text != nullptr ? text : "", x, y, layout_word(40) + width, height);
+                                        text != nullptr ? text : "", x, y, layout_word(LAYOUT_EDIT_X_INSET) + width, height);
   keep_edit_boxes_apart(window, slot);
 }
 

@@ -63,7 +63,7 @@ int measure_tabbed(const std::string& text, bool main_list) {
     // As its rows are drawn, in the list's own font (bold on large screens):
     // the line's text after the arrow, its summary at the second column.
     return std::max(main_list_text_left + ui.text_width(1, text.substr(0, text.find('\t'))),
-                    layout_word(75) + ui.text_width(1, text.substr(text.rfind('\t') + 1)));
+                    layout_word(LAYOUT_SECOND_COLUMN) + ui.text_width(1, text.substr(text.rfind('\t') + 1)));
   }
   Handle frame = ui.frame_window();
   DC dc = frame != 0 ? ui.get_dc(frame) : 0;
@@ -75,7 +75,7 @@ int measure_tabbed(const std::string& text, bool main_list) {
   FontHandle old = ui.select_font(dc, font);
   std::vector<int> stops;
   if (main_list) {
-    stops.push_back(layout_word(75));
+    stops.push_back(layout_word(LAYOUT_SECOND_COLUMN));
   } else {
     for (int s : {8, 16, 24, 32, 40}) stops.push_back(dialog_units(s));
   }

@@ -44,7 +44,7 @@ int pane_rows(int line_count, int fixed) {
 int run_message_form(const platform::MessageWindow& message) {
   bool question = message.buttons.size() != 1;
   std::int16_t width = static_cast<std::int16_t>(message.width > 0 ? message.width : 300);
-  std::int16_t window = open_window({message.title.c_str(), question ? WINDOW_TYPE_4 : WINDOW_MESSAGE,
+  std::int16_t window = open_window({message.title.c_str(), question ? WINDOW_QUESTION : WINDOW_MESSAGE,
                                      message_position_code, width});
   if (window < 0) return -1;
   set_window_attribute(ATTR_ICON, window, message.icon);
@@ -56,7 +56,7 @@ int run_message_form(const platform::MessageWindow& message) {
   std::int16_t before = layout_cursor;
   window_record* w = window_at(window);
   int rows = pane_rows(static_cast<int>(message.lines.size()),
-                       caption_height + w->bottom_margin + metrics_word(8) + before + button_row_height);
+                       caption_height + w->bottom_margin + metrics_word(METRICS_BELOW_CURSOR) + before + button_row_height);
   // Lines that would make the window taller than the work area go into a
   // scrolling pane of as many rows as fit, so the buttons always show.
   std::vector<char*> items;

@@ -107,7 +107,7 @@ void paint_window(Handle hwnd, std::int16_t window) {
 std::int16_t dialog_line_height(std::int16_t window) {
   TextMetrics m = current().screen_font_metrics(1);
   int h = m.height + m.external_leading;
-  if (window == main_list_window) h += layout_word(76);
+  if (window == main_list_window) h += layout_word(LAYOUT_MAIN_LIST_EXTRA_LINE);
   if (window == opening_window_id && h < 24) h = 24;
   return static_cast<std::int16_t>(h);
 }
@@ -162,12 +162,12 @@ std::intptr_t draw_list_row(std::int16_t window, const DrawItem& item) {
   if (window == opening_window_id) {
     if (forms_hooks().opening_row_picture) {
       if (BitmapHandle picture = forms_hooks().opening_row_picture(static_cast<std::int16_t>(item.item), selected))
-        ui.draw_bitmap(item.dc, picture, row.left + 4, row.top + layout_word(94) + 1);
+        ui.draw_bitmap(item.dc, picture, row.left + 4, row.top + layout_word(LAYOUT_PICTURE_Y) + 1);
     }
   } else if (arrows) {
-    draw_arrow(item.dc, row.left + 4, row.top + layout_word(93) + 1, text_height, ink);
+    draw_arrow(item.dc, row.left + 4, row.top + layout_word(LAYOUT_ARROW_Y) + 1, text_height, ink);
   } else if (l.marks != nullptr && item.item < l.item_count && l.marks[item.item + 1]) {
-    draw_check(item.dc, row.left + 1, row.top + layout_word(92) + 1, text_height, ink);
+    draw_check(item.dc, row.left + 1, row.top + layout_word(LAYOUT_CHECK_Y) + 1, text_height, ink);
   }
   std::string text = ui.list_text(item.control, item.item);
   if (text.size() > 255) text.resize(255);
@@ -177,7 +177,7 @@ std::intptr_t draw_list_row(std::int16_t window, const DrawItem& item) {
       std::size_t first_tab = text.find('\t');
       std::size_t last_tab = text.rfind('\t');
       ui.text_out(item.dc, row.left + form_layout::main_list_text_left, row.top, text.substr(0, first_tab));
-      if (last_tab != std::string::npos) ui.text_out(item.dc, row.left + layout_word(75), row.top, text.substr(last_tab + 1));
+      if (last_tab != std::string::npos) ui.text_out(item.dc, row.left + layout_word(LAYOUT_SECOND_COLUMN), row.top, text.substr(last_tab + 1));
     } else if (window == opening_window_id) {
       ui.text_out(item.dc, row.left + 36, row.top + 2, text);
     } else if (l.list_style & 0x40) {

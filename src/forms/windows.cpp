@@ -45,7 +45,7 @@ constexpr int position_code_none_metrics_word = 0;
 void reset_window_attributes(window_record& w) {
   w.left = w.top = w.right = w.bottom = 0;
   w.capacity = 0;
-  w.attribute_1 = 1;
+  w.first_spare_word = 1;
   w.field_colour = 58;
   w.bottom_margin = 1;
   w.colour = 46;
@@ -53,10 +53,10 @@ void reset_window_attributes(window_record& w) {
   w.minimised_title = "Icon";
   w.icon_x = w.left;
   w.icon_y = w.top;
-  w.attribute_8 = w.attribute_9 = 0;
-  w.attribute_10 = 0;
+  w.spare_pair_first = w.spare_pair_second = 0;
+  w.first_spare_long = 0;
   w.icon = 0;
-  w.attribute_11 = 58;
+  w.second_spare_word = 58;
   w.fields = nullptr;
 }
 
@@ -118,7 +118,7 @@ void unregister_screen_window_classes() {
 
 std::int16_t window_x(std::int16_t code, std::int16_t width) {
   int e = (frame_client_width - width + 1) / 2;
-  int s = layout_word(35);
+  int s = layout_word(LAYOUT_CASCADE_STEP);
   switch (code) {
     case -1000: return static_cast<std::int16_t>(e <= s ? 0 : e - s);
     case -999: return static_cast<std::int16_t>(e <= 0 ? 0 : e);
@@ -199,7 +199,7 @@ std::int16_t create_screen_window(std::int16_t left, std::int16_t top, std::int1
   w->state = state;
   w->icon_x = left;
   w->icon_y = top;
-  w->attribute_8 = w->attribute_9 = 0;
+  w->spare_pair_first = w->spare_pair_second = 0;
   w->painted = 0;
   // The field records are the tail of the same block.
   static_assert(sizeof(window_record) % alignof(field_record) == 0);
@@ -212,7 +212,7 @@ std::int16_t create_screen_window(std::int16_t left, std::int16_t top, std::int1
   w->direction = 1;
   w->target = -1;
   w->current = -1;
-  w->reserved_1 = w->escaped = w->reserved_3 = 0;
+  w->reserved_1 = w->escaped = w->print_cancelled = 0;
   return id;
 }
 
@@ -222,31 +222,31 @@ std::int16_t open_window(const window_request& request) {
   std::int16_t width = 0;
   auto L = [](int word) { return static_cast<std::int16_t>(layout_word(word)); };
   switch (type) {
-    case WINDOW_INPUT: x_code = L(19); width = L(20); break;
-    case WINDOW_OPTION_LIST: x_code = L(57); width = L(58); break;
-    case WINDOW_HELP: x_code = L(21); width = static_cast<std::int16_t>(74 * L(62) + 2 * L(4)); break;
+    case WINDOW_INPUT: x_code = L(LAYOUT_INPUT_X); width = L(LAYOUT_INPUT_WIDTH); break;
+    case WINDOW_OPTION_LIST: x_code = L(LAYOUT_OPTION_LIST_X); width = L(LAYOUT_OPTION_LIST_WIDTH); break;
+    case WINDOW_HELP: x_code = L(LAYOUT_HELP_X); width = static_cast<std::int16_t>(74 * L(LAYOUT_HELP_WIDTH_FACTOR) + 2 * L(LAYOUT_EDIT_MARGIN)); break;
     case WINDOW_MESSAGE:
-    case WINDOW_TYPE_4: x_code = L(26); width = request.level_or_width; break;
-    case WINDOW_PRINT_LIST: x_code = L(24); width = L(25); break;
-    case WINDOW_CALCULATOR: x_code = L(14); width = request.level_or_width; break;
-    case WINDOW_MAIN_LIST: x_code = L(2); width = L(3); break;
-    case WINDOW_VIEW: x_code = L(33); width = request.level_or_width; break;
-    case WINDOW_POPUP: x_code = L(22); width = L(23); break;
-    case WINDOW_TYPE_10: x_code = L(22); width = request.level_or_width; break;
-    case WINDOW_TYPE_12: x_code = L(100); width = L(101); break;
+    case WINDOW_QUESTION: x_code = L(LAYOUT_MESSAGE_X); width = request.level_or_width; break;
+    case WINDOW_PRINT_LIST: x_code = L(LAYOUT_PRINT_LIST_X); width = L(LAYOUT_PRINT_LIST_WIDTH); break;
+    case WINDOW_CALCULATOR: x_code = L(LAYOUT_CALCULATOR_X); width = request.level_or_width; break;
+    case WINDOW_MAIN_LIST: x_code = L(LAYOUT_MAIN_LIST_X); width = L(LAYOUT_MAIN_LIST_WIDTH); break;
+    case WINDOW_VIEW: x_code = L(LAYOUT_VIEW_X); width = request.level_or_width; break;
+    case WINDOW_POPUP: x_code = L(LAYOUT_POPUP_X); width = L(LAYOUT_POPUP_WIDTH); break;
+    case WINDOW_SIZED_POPUP: x_code = L(LAYOUT_POPUP_X); width = request.level_or_width; break;
+    case WINDOW_OPENING_MENU: x_code = L(LAYOUT_MENU_X); width = L(LAYOUT_MENU_WIDTH); break;
     default: break;
   }
 
   if (type == WINDOW_COPY) {
-    std::int16_t w = L(70);
+    std::int16_t w = L(LAYOUT_COPY_WIDTH);
     std::int16_t x = window_x(-999, w);
-    std::int16_t id = create_screen_window(x, static_cast<std::int16_t>(L(30) + L(31)),
+    std::int16_t id = create_screen_window(x, static_cast<std::int16_t>(L(LAYOUT_COPY_TOP) + L(LAYOUT_COPY_TOP_EXTRA)),
                                            static_cast<std::int16_t>(x + w - 8),
-                                           static_cast<std::int16_t>(L(71) - metrics_word(23) - 1),
+                                           static_cast<std::int16_t>(L(LAYOUT_COPY_BOTTOM) - metrics_word(METRICS_COPY_BOTTOM_REDUCTION) - 1),
                                            window_field_slots, 0, type);
     if (id < 0) return id;
     window_record* r = window_table[id];
-    r->attribute_1 = 0;
+    r->first_spare_word = 0;
     r->colour = screen_colours[0];
     r->field_count = 0;
     if (request.title != nullptr) platform::current().set_window_text(r->hwnd, request.title);
@@ -257,21 +257,21 @@ std::int16_t open_window(const window_request& request) {
   std::int16_t level = request.level_or_width;
   const char* title = request.title;
   if (type == WINDOW_INPUT || type == WINDOW_OPTION_LIST) {
-    if (level > 0 && L(65) != 0) {
+    if (level > 0 && L(LAYOUT_CASCADE) != 0) {
       std::int16_t code = request.position_code;
-      if (L(64) == 0 || code == 2 || code == 3 || code == 4)
-        top = static_cast<std::int16_t>(metrics_word(18) + 20 * level);
-      if (L(64) == 0) x_code = static_cast<std::int16_t>((frame_client_width - width + 1) / 2 + (level - 1) * L(35));
+      if (L(LAYOUT_CASCADE_RESTRICTED) == 0 || code == 2 || code == 3 || code == 4)
+        top = static_cast<std::int16_t>(metrics_word(METRICS_CASCADE_TOP) + 20 * level);
+      if (L(LAYOUT_CASCADE_RESTRICTED) == 0) x_code = static_cast<std::int16_t>((frame_client_width - width + 1) / 2 + (level - 1) * L(LAYOUT_CASCADE_STEP));
     }
     if (title == nullptr && forms_hooks().current_line_title) title = forms_hooks().current_line_title();
   }
 
   std::int16_t x = window_x(x_code, width);
   layout_cursor = static_cast<std::int16_t>(
-      (type == WINDOW_MESSAGE || type == WINDOW_TYPE_4 || type == WINDOW_CALCULATOR) ? metrics_word(5)
-                                                                                      : metrics_word(19));
-  int g = metrics_word(82);
-  int h = metrics_word(7);
+      (type == WINDOW_MESSAGE || type == WINDOW_QUESTION || type == WINDOW_CALCULATOR) ? metrics_word(METRICS_MESSAGE_CURSOR)
+                                                                                      : metrics_word(METRICS_FIRST_CURSOR));
+  int g = metrics_word(METRICS_WINDOW_MARGIN);
+  int h = metrics_word(METRICS_FIRST_HEIGHT);
   auto left = static_cast<std::int16_t>(x <= g ? 0 : x - g);
   auto right = static_cast<std::int16_t>(x + width + g);
   auto bottom = static_cast<std::int16_t>(top + h + 2 * g);
@@ -327,16 +327,16 @@ int set_window_attribute(int code, std::int16_t window, std::intptr_t value) {
   auto word = static_cast<std::int16_t>(value);
   switch (code) {
     case ATTR_CAPACITY: w->capacity = word; break;
-    case ATTR_1: w->attribute_1 = word; break;
+    case ATTR_FIRST_SPARE_WORD: w->first_spare_word = word; break;
     case ATTR_FIELD_COLOUR: w->field_colour = word; break;
     case ATTR_COLOUR: w->colour = word; break;
     case ATTR_STATE: w->state = word; break;
     case ATTR_ICON_X: w->icon_x = word; break;
     case ATTR_ICON_Y: w->icon_y = word; break;
-    case ATTR_8: w->attribute_8 = word; break;
-    case ATTR_9: w->attribute_9 = word; break;
-    case ATTR_10: w->attribute_10 = static_cast<std::int32_t>(value); break;
-    case ATTR_11: w->attribute_11 = word; break;
+    case ATTR_SPARE_PAIR_FIRST: w->spare_pair_first = word; break;
+    case ATTR_SPARE_PAIR_SECOND: w->spare_pair_second = word; break;
+    case ATTR_FIRST_SPARE_LONG: w->first_spare_long = static_cast<std::int32_t>(value); break;
+    case ATTR_SECOND_SPARE_WORD: w->second_spare_word = word; break;
     case ATTR_LEFT: w->left = word; break;
     case ATTR_TOP: w->top = word; break;
     case ATTR_RIGHT: w->right = word; break;
@@ -344,10 +344,10 @@ int set_window_attribute(int code, std::int16_t window, std::intptr_t value) {
     case ATTR_ICON: w->icon = word; break;
     case ATTR_MINIMISED_TITLE: w->minimised_title = reinterpret_cast<const char*>(value); break;
     case ATTR_BOTTOM_MARGIN: w->bottom_margin = word; break;
-    case ATTR_22: w->attribute_22 = static_cast<std::int32_t>(value); break;
+    case ATTR_SECOND_SPARE_LONG: w->second_spare_long = static_cast<std::int32_t>(value); break;
     default:
-      if (code < ATTR_23_FIRST || code > ATTR_23_LAST) return -1;
-      w->attribute_23_28[code - ATTR_23_FIRST] = word;
+      if (code < ATTR_SPARE_WORDS_FIRST || code > ATTR_SPARE_WORDS_LAST) return -1;
+      w->spare_words[code - ATTR_SPARE_WORDS_FIRST] = word;
       break;
   }
   return 0;
@@ -381,7 +381,7 @@ int open_first_screen() {
   first_window = id;
   if (id < 0) return -1;
   window_record* w = window_table[id];
-  w->attribute_1 = 0;
+  w->first_spare_word = 0;
   w->field_colour = -1;
   w->colour = -1;
   repaint_fields(id);

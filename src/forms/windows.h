@@ -17,32 +17,32 @@ enum window_type : std::int16_t {
   WINDOW_OPTION_LIST = 1,
   WINDOW_HELP = 2,
   WINDOW_MESSAGE = 3,
-  WINDOW_TYPE_4 = 4,
+  WINDOW_QUESTION = 4,      // a message window that asks (more than one button)
   WINDOW_PRINT_LIST = 5,
   WINDOW_CALCULATOR = 6,
   WINDOW_MAIN_LIST = 7,
   WINDOW_VIEW = 8,
   WINDOW_POPUP = 9,
-  WINDOW_TYPE_10 = 10,
+  WINDOW_SIZED_POPUP = 10,  // placed as the pop-ups, at the width asked
   WINDOW_COPY = 11,
-  WINDOW_TYPE_12 = 12,
+  WINDOW_OPENING_MENU = 12, // the opening window's "Menu"
   WINDOW_FIRST = -1,
 };
 
 struct window_record {
   std::int16_t capacity;         // attribute 0
-  std::int16_t attribute_1;      // 1 after reset; not interpreted
+  std::int16_t first_spare_word;  // attribute 1; 1 after reset
   std::int16_t field_colour;     // attribute 2
   std::int16_t bottom_margin;    // attribute 21
-  std::int16_t attribute_23_28[6];
+  std::int16_t spare_words[6];   // attributes 23..28
   std::int16_t colour;           // attribute 3
   std::int16_t state;            // attribute 4: 0 open, 2 being reset, 4 fields not repainted
   std::int16_t icon_x, icon_y;   // attributes 6, 7
-  std::int16_t attribute_8, attribute_9;
+  std::int16_t spare_pair_first, spare_pair_second;  // attributes 8, 9
   std::int16_t icon;             // attribute 18
-  std::int16_t attribute_11;
+  std::int16_t second_spare_word;  // attribute 11; 58 after reset
   std::int16_t left, top, right, bottom;  // attributes 12..15, 20 all four
-  std::int32_t attribute_10, attribute_22;
+  std::int32_t first_spare_long, second_spare_long;  // attributes 10, 22
   std::int16_t saved_left, saved_top, saved_right, saved_bottom;
   std::int16_t stacking[window_field_slots];  // field slots, front first
   field_record* fields;
@@ -55,7 +55,7 @@ struct window_record {
   std::int16_t direction;
   std::int16_t escaped;          // 1 when Escape (or the close box) asked the form to end
   std::int16_t hscroll_view, vscroll_view;
-  std::int16_t reserved_3;
+  std::int16_t print_cancelled;  // 1 once Cancel or Escape stopped the printout this window shows
   std::int16_t painted;
   std::int16_t order[window_field_slots];     // field slots in form order
   platform::Handle hwnd;
@@ -99,19 +99,19 @@ std::int16_t create_screen_window(std::int16_t left, std::int16_t top, std::int1
 std::int16_t close_window(std::int16_t window);
 std::int16_t close_window_and_reset(std::int16_t window);
 // The attribute codes of set_window_attribute, by the window_record field
-// each sets; attribute_N fields are stored and not interpreted.
+// each sets. The spare words and longs are stored and never interpreted.
 enum window_attribute : int {
   ATTR_CAPACITY = 0,
-  ATTR_1 = 1,
+  ATTR_FIRST_SPARE_WORD = 1,
   ATTR_FIELD_COLOUR = 2,
   ATTR_COLOUR = 3,
   ATTR_STATE = 4,
   ATTR_ICON_X = 6,
   ATTR_ICON_Y = 7,
-  ATTR_8 = 8,
-  ATTR_9 = 9,
-  ATTR_10 = 10,  // 32 bits
-  ATTR_11 = 11,
+  ATTR_SPARE_PAIR_FIRST = 8,
+  ATTR_SPARE_PAIR_SECOND = 9,
+  ATTR_FIRST_SPARE_LONG = 10,  // 32 bits
+  ATTR_SECOND_SPARE_WORD = 11,
   ATTR_LEFT = 12,
   ATTR_TOP = 13,
   ATTR_RIGHT = 14,
@@ -120,11 +120,12 @@ enum window_attribute : int {
   ATTR_MINIMISED_TITLE = 19,  // a text pointer
   ATTR_RECT = 20,  // four words: left, top, right, bottom
   ATTR_BOTTOM_MARGIN = 21,
-  ATTR_22 = 22,  // 32 bits
-  ATTR_23_FIRST = 23,  // 23 to 28: attribute_23_28
-  ATTR_23_LAST = 28,
+  ATTR_SECOND_SPARE_LONG = 22,  // 32 bits
+  ATTR_SPARE_WORDS_FIRST = 23,  // 23 to 28: spare_words
+  ATTR_SPARE_WORDS_LAST = 28,
 };
-// ATTR_10, ATTR_MINIMISED_TITLE and ATTR_22 take a 32-bit value, ATTR_RECT four words.
+// ATTR_FIRST_SPARE_LONG, ATTR_MINIMISED_TITLE and ATTR_SECOND_SPARE_LONG take
+// a 32-bit value, ATTR_RECT four words.
 int set_window_attribute(int code, std::int16_t window, std::intptr_t value);
 int set_window_attribute(int code, std::int16_t window, std::int16_t left, std::int16_t top, std::int16_t right,
                          std::int16_t bottom);

@@ -94,12 +94,12 @@ const char* vehicle(char letter) {
 }
 
 const char* term_type() {
-  if (agelist->fixed_term == 0) return "Lives Only";
+  if (agelist->fixed_term == TERM_NONE) return "Lives Only";
   if (agelist->num_lives == 0) return "Fixed Term";
   switch (agelist->fixed_term) {
-    case 1: return "Longer of Fixed Term or Lives";
-    case 2: return "Shorter of Fixed Term or Lives";
-    case 3: return "Lives then Shorter of Fixed Term or Lives";
+    case TERM_LONGER: return "Longer of Fixed Term or Lives";
+    case TERM_SHORTER: return "Shorter of Fixed Term or Lives";
+    case TERM_LIVES_THEN_SHORTER: return "Lives then Shorter of Fixed Term or Lives";
     default: return "";
   }
 }
@@ -144,17 +144,17 @@ std::int16_t months_to_payment(int i) {
 }
 
 std::string term_end_date() {
-  return agelist->fixed_term != 0 && agelist->fixdate != 0 ? fixed_text(agelist->end_date, sizeof agelist->end_date)
+  return agelist->fixed_term != TERM_NONE && agelist->fixdate != 0 ? fixed_text(agelist->end_date, sizeof agelist->end_date)
                                                            : std::string();
 }
 
 const char* gift_file_term_type() {
-  if (agelist->fixed_term == 0) return "";
+  if (agelist->fixed_term == TERM_NONE) return "";
   if (agelist->num_lives == 0) return "T";
   switch (agelist->fixed_term) {
-    case 1: return "L";
-    case 2: return "S";
-    case 3: return "X";
+    case TERM_LONGER: return "L";
+    case TERM_SHORTER: return "S";
+    case TERM_LIVES_THEN_SHORTER: return "X";
     default: return "";
   }
 }
@@ -247,7 +247,7 @@ int write_gift_info_csv(const std::string& path) {
     csv_write_string("");
     csv_write_string(term_end_date());
     csv_write_string(gift_file_term_type());
-    csv_write_amount(agelist->fixed_term == 3 ? agelist->term_length : 0);
+    csv_write_amount(agelist->fixed_term == TERM_LIVES_THEN_SHORTER ? agelist->term_length : 0);
     csv_write_string("");
     csv_write_string("");
     csv_write_amount(0);
@@ -283,11 +283,11 @@ void write_donor_gift_row(const std::string& fund_id, std::int16_t identifier_ty
     csv_cell_rate("GFPayoutPct", header, rate);
     csv_cell_amount("GFPayoutAmt", header, rate / 100 * gift_amount(i));
   }
-  if (agelist->fixed_term != 0 && agelist->fixdate != 0)
+  if (agelist->fixed_term != TERM_NONE && agelist->fixdate != 0)
     csv_cell_text("GFTermEndDt", header, fixed_text(agelist->end_date, sizeof agelist->end_date));
   if (letter_in(letter, "alrtu")) csv_cell_text("GFTermType", header, term_type());
   csv_cell_text("GFType", header, "Planned Gift");
-  if (agelist->fixed_term == 3) csv_cell_whole("GFTermYears", header, round_decimal(agelist->term_length, 0, 0));
+  if (agelist->fixed_term == TERM_LIVES_THEN_SHORTER) csv_cell_whole("GFTermYears", header, round_decimal(agelist->term_length, 0, 0));
   if (const std::string frequency = installment_frequency(i); !frequency.empty())
     csv_cell_text("GFInsFreq", header, frequency);
   if (const std::string start = installment_start(i); !start.empty())
@@ -313,7 +313,7 @@ int write_donor_gift_file(const std::string& path, const std::string& fund_id, s
     report_message("more than one gift option chosen. The Raiser's Edge Gift Information File will save only the "
                    "first option.",
                    MSG_WARNING);
-  if (agelist->fixed_term != 0 && agelist->fixdate == 0)
+  if (agelist->fixed_term != TERM_NONE && agelist->fixdate == 0)
     report_message("Enter a gift term with a specific end date rather than just a number of years if you wish to "
                    "import the fixed term end date into The Raiser's Edge.",
                    MSG_WARNING);
@@ -457,7 +457,7 @@ std::string xml_sub_type(int i) {
 }
 
 std::string xml_term_type(int i) {
-  if (agelist->fixed_term == 0) return letter_in(optlist->optchar[i], "alrtu") ? "O" : "";
+  if (agelist->fixed_term == TERM_NONE) return letter_in(optlist->optchar[i], "alrtu") ? "O" : "";
   return gift_file_term_type();
 }
 
@@ -626,7 +626,7 @@ int write_gift_info_xml(const std::string& path, std::int16_t* person_counts, st
     xml_write_int("MonthsToPayment", months_to_payment(i));
     xml_write_element("TermEndDate", term_end_date());
     xml_write_element("TermType", xml_term_type(i));
-    xml_write_amount("TermYears", agelist->fixed_term == 3 ? agelist->term_length : 0);
+    xml_write_amount("TermYears", agelist->fixed_term == TERM_LIVES_THEN_SHORTER ? agelist->term_length : 0);
     xml_write_rate("ExclusionRatio", xml_exclusion_ratio(i));
     xml_write_rate("BargainSaleRatio", bargain_sale_ratio(i));
     xml_write_fixed("ExpectedReturnYears", expected_return_years(i), 1);

@@ -140,16 +140,16 @@ void report_lacking_features() {
   if (program == program_life) {
     if (totlist->estate_flag != 0) {
       switch (bldlist->estate_type) {
-        case 1: lacking(not_implemented("estate plan for survivor"), counts.estate_survivor); break;
-        case 2: lacking(not_implemented("estate plan for single person"), counts.estate_single); break;
+        case ESTATE_SURVIVOR: lacking(not_implemented("estate plan for survivor"), counts.estate_survivor); break;
+        case ESTATE_SINGLE_PERSON: lacking(not_implemented("estate plan for single person"), counts.estate_single); break;
         default: lacking(not_implemented("estate plan for married couple"), counts.estate_married); break;
       }
     } else {
       switch (bldlist->plan_type) {
-        case 1: lacking(not_implemented("gift tax on life income plan"), counts.gift_tax_life_income); break;
-        case 2: lacking(not_implemented("testamentary life income plan"), counts.testamentary_life_income); break;
-        case 3: lacking(not_implemented("sell part and give part"), counts.sell_part_give_part); break;
-        case 4: lacking(not_implemented("testamentary gift of retirement plan or IRD"), counts.testamentary_ird); break;
+        case PLAN_GIFT_TAX: lacking(not_implemented("gift tax on life income plan"), counts.gift_tax_life_income); break;
+        case PLAN_TESTAMENTARY: lacking(not_implemented("testamentary life income plan"), counts.testamentary_life_income); break;
+        case PLAN_SELL_AND_GIVE: lacking(not_implemented("sell part and give part"), counts.sell_part_give_part); break;
+        case PLAN_TESTAMENTARY_IRD: lacking(not_implemented("testamentary gift of retirement plan or IRD"), counts.testamentary_ird); break;
         default: break;
       }
     }
@@ -345,9 +345,9 @@ void write_birth_date(const char* name, int life, bool known) {
 
 void write_lives_and_term() {
   const int fixed = agelist->fixed_term;
-  const bool by_date = fixed != 0 && agelist->fixdate != 0;
+  const bool by_date = fixed != TERM_NONE && agelist->fixdate != 0;
   auto term_elements = [&] {
-    xml_write_decimal("TermLength", fixed != 0 ? agelist->term_length : 0);
+    xml_write_decimal("TermLength", fixed != TERM_NONE ? agelist->term_length : 0);
     xml_write_element("SelectedFixedTermAs", by_date ? "DatetermEnds" : "NumberofYears");
     if (by_date)
       xml_write_iso_date("TermEndDate", fixed_text(agelist->end_date), 1);
@@ -379,7 +379,7 @@ void write_lives_and_term() {
   }
   const int lives = std::min<int>(agelist->num_lives, MAX_LIVES);
   const bool births = agelist->isbirth != 0;
-  xml_write_element("SelectedGiftTerm", fixed != 0 ? "LivesAndFixedTerm" : "Lives");
+  xml_write_element("SelectedGiftTerm", fixed != TERM_NONE ? "LivesAndFixedTerm" : "Lives");
   xml_write_element("SelectedAgeOrBirthDate", births ? "BirthDates" : "Ages");
   xml_open_element("Ages");
   for (int i = 0; i < lives; ++i) xml_write_int("int", agelist->ages[i]);
@@ -388,9 +388,9 @@ void write_lives_and_term() {
   for (int i = 0; i < lives; ++i) write_birth_date("dateTime", i, births);
   xml_close_element("BirthDates");
   term_elements();
-  xml_write_int("FixedTermFirstApplies", static_cast<std::int16_t>(fixed == 3 ? agelist->term_life + 1 : 0));
-  xml_write_element("TermType", fixed == 1   ? "Fixed term or lives, whichever is longer"
-                                : fixed == 3 ? "Lives, then shorter of fixed term or lives"
+  xml_write_int("FixedTermFirstApplies", static_cast<std::int16_t>(fixed == TERM_LIVES_THEN_SHORTER ? agelist->term_life + 1 : 0));
+  xml_write_element("TermType", fixed == TERM_LONGER   ? "Fixed term or lives, whichever is longer"
+                                : fixed == TERM_LIVES_THEN_SHORTER ? "Lives, then shorter of fixed term or lives"
                                              : "Fixed term or lives, whichever is shorter");
   auto age = [&](int i) { return static_cast<std::int16_t>(i < lives ? agelist->ages[i] : -1); };
   xml_write_int("Age1", age(0));
@@ -399,7 +399,7 @@ void write_lives_and_term() {
   write_birth_date("BirthDate2", 1, births && lives > 1);
   xml_write_int("ActurialAge1", age(0));
   xml_write_int("ActurialAge2", age(1));
-  xml_write_decimal("YearsInTerm", fixed != 0 ? agelist->term_length : 0);
+  xml_write_decimal("YearsInTerm", fixed != TERM_NONE ? agelist->term_length : 0);
 }
 
 void write_projection_end() {
@@ -411,8 +411,8 @@ void write_projection_end() {
   }
   const int y = bldlist->yr, lives = agelist->life_exp, term = static_cast<int>(agelist->term_length);
   int years = lives;
-  if (agelist->fixed_term == 2) years = std::min(lives, term);
-  if (agelist->fixed_term == 1) years = std::max(lives, term);
+  if (agelist->fixed_term == TERM_SHORTER) years = std::min(lives, term);
+  if (agelist->fixed_term == TERM_LONGER) years = std::max(lives, term);
   xml_write_int("YearProjectionEnds", static_cast<std::int16_t>(std::max(y + years, y + 1)));
   xml_write_int("YearProjectionEndsManual", bldlist->endyr);
 }

@@ -520,7 +520,7 @@ double part_cost_basis(int slot, std::int16_t short_term_part) {
 }
 
 std::int16_t check_option_convertible(int slot, std::int16_t report, std::int16_t short_term_part) {
-  if (totlist->prog_num == 3) return 1;
+  if (totlist->prog_num == PROGRAM_LEAD_TRUST) return 1;
   if (slot < 0 || slot >= MAX_OPTIONS) return 0;
   const char letter = optlist->optchar[slot];
   if (letter < 'a' || letter > 'o') return 1;
@@ -599,7 +599,7 @@ std::int16_t check_option_convertible(int slot, std::int16_t report, std::int16_
 void write_gift_list(std::int16_t first_slot, std::int16_t short_term_part) {
   xml_open_element("giftlists");
   int written = 0;
-  if (totlist->prog_num == 3) {
+  if (totlist->prog_num == PROGRAM_LEAD_TRUST) {
     const int plans = std::min<int>(leadin->num_options, MAX_PLANS);
     for (int k = std::max<int>(first_slot, 0); k < plans && written < 3; ++k) write_lead_gift(k, ++written);
   } else {

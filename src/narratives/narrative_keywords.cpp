@@ -738,7 +738,7 @@ bool family_holds(family kind, const word_context& c) {
     case GENDER:
       return true;
     case FIXED_TERM_3:
-      return agelist->fixed_term == 3;
+      return agelist->fixed_term == TERM_LIVES_THEN_SHORTER;
     case DEFERRED:
       return option_is_deferred_annuity(c.slot) != 0 && option_work != nullptr;
     case PARTIAL:

@@ -499,16 +499,16 @@ void write_duration(int slot, const char* suffix, bool generic) {
   // A lead trust pays the organization: the lives only measure its term, and
   // nobody is paid "to" or "for the benefit of".
   const bool lead = optlist->optchar[slot] == 'l' || optlist->optchar[slot] == 't';
-  if (lead && (kind == 0 || kind == 1 || kind == 2)) {
+  if (lead && (kind == TERM_NONE || kind == TERM_LONGER || kind == TERM_SHORTER)) {
     if (lives == 0) {
       narrative_write("for a fixed term of ");
       write_term_years(suffix);
       return;
     }
-    narrative_write(kind == 0 ? "for " : kind == 2 ? "for the shorter of " : "for the longer of ");
+    narrative_write(kind == TERM_NONE ? "for " : kind == TERM_SHORTER ? "for the shorter of " : "for the longer of ");
     narrative_write(lives < 2 ? "the lifetime of " : "the lifetimes of ");
     write_individuals_age(lives);
-    if (kind == 0) {
+    if (kind == TERM_NONE) {
       narrative_append(format_number_list(ages, 0, lives), suffix);
       return;
     }
@@ -529,22 +529,22 @@ void write_duration(int slot, const char* suffix, bool generic) {
     } else {
       narrative_append(format_number_list(ages, 0, lives), suffix);
     }
-  } else if (kind == 0) {
+  } else if (kind == TERM_NONE) {
     narrative_write(lives < 2 ? "for the life of an individual, age " : "for the lives of individuals, ages ");
     narrative_append(format_number_list(ages, 0, lives), suffix);
   } else if (lives == 0) {
     narrative_write(to);
     narrative_write("an individual for a fixed term of ");
     write_term_years(suffix);
-  } else if (kind == 1 || kind == 2) {
+  } else if (kind == TERM_LONGER || kind == TERM_SHORTER) {
     narrative_write(to);
     write_individuals_age(lives);
     narrative_write((format_number_list(ages, 0, lives) + ", ").c_str());
-    narrative_write(kind == 2 ? "for the shorter of " : "for the longer of ");
+    narrative_write(kind == TERM_SHORTER ? "for the shorter of " : "for the longer of ");
     write_lifetimes(lives, false);
     narrative_write("or ");
     write_term_years(suffix);
-  } else if (kind == 3) {
+  } else if (kind == TERM_LIVES_THEN_SHORTER) {
     const int first = std::clamp<int>(agelist->term_life, 0, lives);
     narrative_write("to ");
     write_individuals_age(first);

@@ -226,7 +226,7 @@ bool option_valued_at_section_7520_rate(int slot) {
 namespace {
 // The gift's year and month: the lead trust program keeps its own date.
 bool gift_year_month(int* year, int* month) {
-  const bool lead = totlist->prog_num == 3;
+  const bool lead = totlist->prog_num == PROGRAM_LEAD_TRUST;
   *year = lead ? totlist->leadyear : totlist->giftyear;
   *month = lead ? totlist->leadmonth : totlist->giftmonth;
   return *year > 0 && *month >= 1 && *month <= 12;

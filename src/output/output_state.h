@@ -32,8 +32,7 @@ extern std::int16_t one_page_mode;
 extern std::int16_t page_end_count;
 extern std::int16_t one_page_wanted;
 extern std::int16_t powerpoint_preview;
-// 0 presentation, 1 a one-page job, 2 IRS discount rate report, 3
-// configuration report, 5 gift annuity rate tables, 6 calculator results.
+// The job being counted or drawn (JOB_PRESENTATION ..., pagination.h).
 extern std::int16_t output_job;
 extern std::int16_t total_pages;
 inline constexpr int max_selected_pages = 20;

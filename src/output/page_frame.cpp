@@ -880,17 +880,17 @@ int line_budget(int k) {
   const int b = lines_per_page - (h - 1);
   int x = 0;
   const int program = totlist != nullptr ? totlist->prog_num : 0;
-  if (program == 2) {
+  if (program == PROGRAM_LIFE_INCOME) {
     if (bldlist->complex_bldup) x += agelist->fixed_term ? 3 : 2;
     if (agelist->num_lives > 0) {
       if (agelist->fixed_term) ++x;
       if (bldlist->complex_ben_tb) ++x;
-      if (agelist->fixed_term == 3) ++x;
+      if (agelist->fixed_term == TERM_LIVES_THEN_SHORTER) ++x;
       if (agelist->isbirth && agelist->num_lives > 4) ++x;
     } else if (bldlist->complex_ben_tb) {
       ++x;
     }
-  } else if (program == 3) {
+  } else if (program == PROGRAM_LEAD_TRUST) {
     x = leadin->pv_rate != 0 && leadin->state != 0 && leadin->pay_gst != 0 ? 1 : 0;
   }
   const int first = b - x - d < 30 ? 2 : b - x - d - 27;

@@ -141,7 +141,7 @@ std::int16_t split_unless_maker_style(int count) {
 }
 
 bool estate_pages_available() {
-  return totlist->estate_flag || bldlist->plan_type == 2 || bldlist->plan_type == 4;
+  return totlist->estate_flag || bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD;
 }
 
 // The producer run once per option (or group of three options), each run's
@@ -500,7 +500,7 @@ std::int16_t count_comparison_diagram_pages(std::int16_t) {
 
 std::int16_t count_estate_without_diagram_pages(std::int16_t) {
   if (!estate_pages_available()) return 0;
-  const int pages = totlist->estate_flag && bldlist->estate_type != 1 ? 2 : 1;
+  const int pages = totlist->estate_flag && bldlist->estate_type != ESTATE_SURVIVOR ? 2 : 1;
   return split_unless_maker_style(pages);
 }
 

@@ -36,7 +36,7 @@ struct job_routines {
   job_count_routine count = nullptr;
   job_render_routine render = nullptr;
 };
-job_routines jobs[7];
+job_routines jobs[job_slots];
 
 // The chart file being written: its bytes are kept in memory until the job
 // has ended well, then saved through a temporary file.
@@ -151,7 +151,7 @@ struct CountingMessages {
 }  // namespace
 
 void register_job_pages(std::int16_t job, job_count_routine count, job_render_routine render) {
-  if (job >= 0 && job < 7) jobs[job] = {count, render};
+  if (job >= 0 && job < job_slots) jobs[job] = {count, render};
 }
 
 std::int32_t selected_page_start(int i) { return i >= 0 && i < max_selected_pages ? page_starts[i] : 0; }
@@ -237,20 +237,20 @@ std::int16_t count_pages(std::int16_t job) {
     job_portrait = config_50->ppt_landscape ? 0 : config_50->ppt_strip ? config_42->graphs_portrait != 0 : job_portrait;
   CountingMessages counting;
   output_job = job;
-  if (job != 0 && job_portrait != is_portrait()) {
+  if (job != JOB_PRESENTATION && job_portrait != is_portrait()) {
     total_pages = 0;
     if (get_message_count() == 0) no_pages_flag = 1;
     return 0;
   }
   counting_pass = 1;
-  if (job == 1) {
+  if (job == JOB_ONE_PAGE) {
     total_pages = 1;
   } else {
     compute_lines_per_page();
-    if (job == 0)
+    if (job == JOB_PRESENTATION)
       count_presentation_pages();
     else
-      total_pages = job >= 0 && job < 7 && jobs[job].count != nullptr ? jobs[job].count() : 0;
+      total_pages = job >= 0 && job < job_slots && jobs[job].count != nullptr ? jobs[job].count() : 0;
   }
   counting_pass = 0;
   if (total_pages <= 0 && get_message_count() == 0) no_pages_flag = 1;
@@ -299,17 +299,17 @@ std::int16_t render_presentation_page(std::int16_t page) {
 
 std::int16_t render_job_page(std::int16_t job, std::int16_t page) {
   wanted_page = -1;
-  const int width = job == 5 ? 70 : 65;
+  const int width = job == JOB_RATE_TABLES ? 70 : 65;
   switch (job) {
-    case 0:
+    case JOB_PRESENTATION:
       return render_presentation_page(page);
-    case 2:
-    case 3:
-    case 5:
-    case 6: {
-      const char* name = job == 2 ? "Rates" : job == 3 ? "Config" : "Chart";
-      if (job == 5) name = page == 0 ? "One Life" : page == 1 ? "Two Life" : page == 2 ? "Deferal Factors" : "GAR";
-      begin_job_page(name, page, 0, job == 6 ? 5 : 10, job == 6 ? 70 : width);
+    case JOB_IRS_RATES:
+    case JOB_CONFIGURATION:
+    case JOB_RATE_TABLES:
+    case JOB_CALCULATORS: {
+      const char* name = job == JOB_IRS_RATES ? "Rates" : job == JOB_CONFIGURATION ? "Config" : "Chart";
+      if (job == JOB_RATE_TABLES) name = page == 0 ? "One Life" : page == 1 ? "Two Life" : page == 2 ? "Deferal Factors" : "GAR";
+      begin_job_page(name, page, 0, job == JOB_CALCULATORS ? 5 : 10, job == JOB_CALCULATORS ? 70 : width);
       return jobs[job].render != nullptr ? jobs[job].render(page) : 0;
     }
     default:

@@ -30,9 +30,18 @@ void set_selected_page_start(int i, std::int32_t value);
 std::int16_t selected_page_count(int i);
 void set_selected_page_count(int i, std::int16_t value);
 
-// The report jobs (2 IRS rates, 3 configuration, 5 rate tables, 6 the
-// calculators) come from the libraries that own them; a job without its
-// routines has no pages.
+// The print jobs: what a count, a view or a print produces.
+inline constexpr std::int16_t JOB_PRESENTATION = 0;   // the case's selected pages
+inline constexpr std::int16_t JOB_ONE_PAGE = 1;
+inline constexpr std::int16_t JOB_IRS_RATES = 2;      // IRS discount rate report
+inline constexpr std::int16_t JOB_CONFIGURATION = 3;  // configuration report
+inline constexpr std::int16_t JOB_RATE_TABLES = 5;    // gift annuity rate tables
+inline constexpr std::int16_t JOB_CALCULATORS = 6;    // calculator results
+inline constexpr int job_slots = 7;
+
+// The report jobs (IRS rates, configuration, rate tables, the calculators)
+// come from the libraries that own them; a job without its routines has no
+// pages.
 using job_count_routine = std::int16_t (*)();
 using job_render_routine = std::int16_t (*)(std::int16_t page);
 void register_job_pages(std::int16_t job, job_count_routine count, job_render_routine render);

@@ -28,8 +28,6 @@ namespace {
 constexpr std::int16_t prompt_left = 10;
 constexpr std::int16_t field_left = 400;
 constexpr std::size_t date_size = 12;
-// The first layout position of an input window (the framework's).
-constexpr int first_cursor_word = 19;
 
 enum schedule_button { BUTTON_DONE, BUTTON_CUSTOM };
 
@@ -525,7 +523,7 @@ void partial_payment_page(std::int16_t window, std::int16_t rebuild) {
       run_form(window, first_page_closing, 0, 0, 1);
       custom = ps.pressed[BUTTON_CUSTOM] != 0;
       // The schedule fills the window alone.
-      trim_form_fields(window, 0, static_cast<std::int16_t>(metrics_word(first_cursor_word)), 0);
+      trim_form_fields(window, 0, static_cast<std::int16_t>(metrics_word(METRICS_FIRST_CURSOR)), 0);
     }
   }
   if (!read_date_text(paylist->pay_credit[i], ps.credit, 1900))

@@ -43,7 +43,7 @@ int oldest_life(const agelist_record* lives) {
   return oldest;
 }
 
-bool projection() { return totlist->prog_num == 2; }
+bool projection() { return totlist->prog_num == PROGRAM_LIFE_INCOME; }
 bool buildup(int i) { return bldlist->complex_bldup && i < MAX_PLANS; }
 
 const char* start_word() { return config_43->deferred_end_of_period ? "annuity starting date" : "first payment"; }

@@ -38,9 +38,9 @@ constexpr std::int16_t months_left = 330;
 // Where the payment frequency list stands, so the unitrust type list lines up with it.
 constexpr std::int16_t list_left = 200;
 
-bool projection() { return totlist->prog_num == 1; }
-bool buildup_form() { return totlist->prog_num == 2 && bldlist->complex_bldup; }
-bool plans_program() { return totlist->prog_num == 0; }
+bool projection() { return totlist->prog_num == PROGRAM_COSTS; }
+bool buildup_form() { return totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->complex_bldup; }
+bool plans_program() { return totlist->prog_num == PROGRAM_DEDUCTIONS; }
 
 // An entry acts only when it changed the field; the mark is cleared.
 
@@ -57,7 +57,7 @@ std::int16_t on_pool_return_left(std::int16_t window, std::int16_t slot, input_e
   const int i = current_option;
   totlist->payout_pool = pool_rate;
   optlist->adj_rate[i] = pool_rate / 100;
-  if (totlist->prog_num == 2) optlist->interest[i] = optlist->eff_rate[i] = pool_rate;
+  if (totlist->prog_num == PROGRAM_LIFE_INCOME) optlist->interest[i] = optlist->eff_rate[i] = pool_rate;
   warn_low_pool_rate(pool_rate);
   return 1;
 }
@@ -77,7 +77,7 @@ void pooled_fund_screen() {
   pool_rate = optlist->adj_rate[i] * 100;
   add_real_field(window, &pool_rate, "Highest return of last 3 years:", 0, 100, REAL_NO_MINIMUM | REAL_NO_MAXIMUM, 0,
                  nullptr, on_pool_return_left, 121, prompt_left, field_left);
-  if (totlist->prog_num != 2)
+  if (totlist->prog_num != PROGRAM_LIFE_INCOME)
     add_real_field(window, &optlist->interest[i], "Current payout rate to quote:", 0, 100,
                    REAL_NO_MINIMUM | REAL_NO_MAXIMUM, 0, nullptr, on_pool_payout_left, 122, prompt_left, field_left);
   add_follow_up_buttons(window);
@@ -281,7 +281,7 @@ void add_unitrust_tail(std::int16_t window, int rebuild) {
   mark_form_fields(window, &ts.tail_count, &ts.tail_cursor, static_cast<std::int16_t>(rebuild));
   ts.income_kind = unitrust_income_kind();
   const int kind = optlist->unit_type[i];
-  if (totlist->prog_num == 2 && kind != 0)
+  if (totlist->prog_num == PROGRAM_LIFE_INCOME && kind != 0)
     add_yes_no_field(window, &newlist->gains_as_income[i], "Does distributable net income include capital gains?",
                      nullptr, nullptr, nullptr, on_dni_gains, 370, prompt_left, field_left);
   if (ts.income_kind == 2) {

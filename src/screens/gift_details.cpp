@@ -74,8 +74,8 @@ std::int16_t on_cost_left(std::int16_t window, std::int16_t slot, input_event*) 
 
 std::int16_t sunset_program_index() {
   switch (totlist->prog_num) {
-    case 2: return 1;
-    case 3: return 2;
+    case PROGRAM_LIFE_INCOME: return 1;
+    case PROGRAM_LEAD_TRUST: return 2;
     default: return 0;
   }
 }
@@ -202,7 +202,7 @@ void cost_of_sale_page(std::int16_t window, std::int16_t finish) {
   }
   if (optlist->cost_flag[i]) {
     // The projection program sets the cost right under its question.
-    if (totlist->prog_num == 1) layout_cursor_add(static_cast<std::int16_t>(-form_layout::field_spacing));
+    if (totlist->prog_num == PROGRAM_COSTS) layout_cursor_add(static_cast<std::int16_t>(-form_layout::field_spacing));
     const double principal = new60list->principal[i];
     add_real_field(window, &optlist->cost_sale[i], "Cost of sale (in % or $):", 0, principal > 100 ? principal : 100,
                    REAL_PERCENT_OR_AMOUNT | REAL_NO_MINIMUM | REAL_NO_MAXIMUM, -1, nullptr, on_cost_left, 109,

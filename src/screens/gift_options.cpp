@@ -93,7 +93,7 @@ page_state page;
 
 std::int16_t option_count() { return optlist->num_options; }
 void set_option_count(std::int16_t n) { optlist->num_options = n; }
-bool buildup_form() { return totlist->prog_num == 2 && bldlist->complex_bldup; }
+bool buildup_form() { return totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->complex_bldup; }
 std::string option_description(int slot) { return option_short_text(nullptr, slot, buildup_form() ? 1 : 0); }
 char option_letter(int slot) { return optlist->anschar[slot]; }
 
@@ -573,7 +573,7 @@ int list_addable_option_types(std::vector<std::string>& names, std::vector<char>
   names.clear();
   letters.clear();
   const int p = totlist->prog_num;
-  const bool term = agelist->fixed_term != 0;
+  const bool term = agelist->fixed_term != TERM_NONE;
   const bool short_term = !term || agelist->term_length <= 20;
   const int plan = bldlist->plan_type;
   const bool estate = totlist->estate_flag != 0;
@@ -597,35 +597,35 @@ int list_addable_option_types(std::vector<std::string>& names, std::vector<char>
   }
   const bool annuities = age_test && !term && two_lives;
   if (age_test && short_term) add('u', "Charitable Remainder Unitrust");
-  if (age_test && short_term && !(p == 2 && buildup)) add('a', "Charitable Remainder Annuity Trust");
-  if (age_test && !term && !(p == 2 && !estate && plan == 4)) add('p', "Pooled Income Fund");
+  if (age_test && short_term && !(p == PROGRAM_LIFE_INCOME && buildup)) add('a', "Charitable Remainder Annuity Trust");
+  if (age_test && !term && !(p == PROGRAM_LIFE_INCOME && !estate && plan == PLAN_TESTAMENTARY_IRD)) add('p', "Pooled Income Fund");
   if (annuities) add('g', annuity);
   if (annuities && deferred_ok) add('d', "Deferred Gift Annuity");
-  if (annuities && deferred_ok && !(p == 2 && buildup)) add('f', "Flexible Gift Annuity");
-  if (annuities && deferred_ok && p == 0) add('c', "Commuted Payment Gift Annuity");
-  if ((p == 0 || p == 2) && agelist->fixed_term != 3 &&
-      (p == 0 || (!buildup && !increase && !insured && (estate || (plan != 3 && plan != 4)))))
+  if (annuities && deferred_ok && !(p == PROGRAM_LIFE_INCOME && buildup)) add('f', "Flexible Gift Annuity");
+  if (annuities && deferred_ok && p == PROGRAM_DEDUCTIONS) add('c', "Commuted Payment Gift Annuity");
+  if ((p == PROGRAM_DEDUCTIONS || p == PROGRAM_LIFE_INCOME) && agelist->fixed_term != TERM_LIVES_THEN_SHORTER &&
+      (p == PROGRAM_DEDUCTIONS || (!buildup && !increase && !insured && (estate || (plan != PLAN_SELL_AND_GIVE && plan != PLAN_TESTAMENTARY_IRD)))))
     add('r', "Retained Life Estate (RLE)");
-  if (p == 0 && !term && two_lives) {
+  if (p == PROGRAM_DEDUCTIONS && !term && two_lives) {
     add('h', "RLE + Gift Annuity");
     add('e', "RLE + Deferred Gift Annuity");
   }
-  if (p == 0) {
+  if (p == PROGRAM_DEDUCTIONS) {
     add('t', "Charitable Lead Unitrust");
     add('l', "Charitable Lead Annuity Trust");
   }
-  const bool program_2_gift = p == 2 && !buildup && !insured;
-  if (p == 0 || (program_2_gift && !increase && (estate ? !estate_kind_012 : !(plan >= 0 && plan <= 4))))
+  const bool program_2_gift = p == PROGRAM_LIFE_INCOME && !buildup && !insured;
+  if (p == PROGRAM_DEDUCTIONS || (program_2_gift && !increase && (estate ? !estate_kind_012 : !(plan >= 0 && plan <= 4))))
     add('b', "Bargain Sale");
-  if (p == 0 || (program_2_gift && (estate ? !estate_kind_012 : !(plan >= 1 && plan <= 4)))) add('o', "Outright Gift");
-  if (p == 0 || (program_2_gift && (estate ? !estate_kind_012 : (plan != 1 && plan != 3))))
+  if (p == PROGRAM_DEDUCTIONS || (program_2_gift && (estate ? !estate_kind_012 : !(plan >= 1 && plan <= 4)))) add('o', "Outright Gift");
+  if (p == PROGRAM_DEDUCTIONS || (program_2_gift && (estate ? !estate_kind_012 : (plan != PLAN_GIFT_TAX && plan != PLAN_SELL_AND_GIVE))))
     add('q', "Bequest to Charity");
-  const bool comparisons = p == 1 || (p == 2 && !(!estate && (plan == 2 || plan == 4)));
+  const bool comparisons = p == PROGRAM_COSTS || (p == PROGRAM_LIFE_INCOME && !(!estate && (plan == PLAN_TESTAMENTARY || plan == PLAN_TESTAMENTARY_IRD)));
   if (comparisons) {
     add('s', "Sold and Reinvested");
     add('k', "Kept Intact");
   }
-  if (!(p == 2 && !estate && plan == 4) && age_test && !term)
+  if (!(p == PROGRAM_LIFE_INCOME && !estate && plan == PLAN_TESTAMENTARY_IRD) && age_test && !term)
     for (const pifentry_t& fund : pifentry) {
       std::string name = strnlen(fund.display_name, sizeof fund.display_name) > 0
                              ? std::string(fund.display_name, strnlen(fund.display_name, sizeof fund.display_name))
@@ -709,8 +709,8 @@ void gift_options_page() {
   normalize_gift_options(1, 0, 0);
   const int age_test = check_last_addition_age(agelist, bldlist, 0, 0);
   const int p = totlist->prog_num;
-  const bool term_over_20 = agelist->fixed_term != 0 && agelist->term_length > 20;
-  if (p == 2 && !totlist->estate_flag && bldlist->plan_type == 4 && (!age_test || term_over_20)) {
+  const bool term_over_20 = agelist->fixed_term != TERM_NONE && agelist->term_length > 20;
+  if (p == PROGRAM_LIFE_INCOME && !totlist->estate_flag && bldlist->plan_type == PLAN_TESTAMENTARY_IRD && (!age_test || term_over_20)) {
     if (age_test) {
       char text[160];
       char term[32];
@@ -724,7 +724,7 @@ void gift_options_page() {
     }
     return;
   }
-  if (p != 0 && term_over_20) {
+  if (p != PROGRAM_DEDUCTIONS && term_over_20) {
     char text[160];
     char term[32];
     format_number(agelist->term_length, term, 0, static_cast<std::int16_t>(-decimal_places(agelist->term_length, 0)), 0);
@@ -741,13 +741,13 @@ void gift_options_page() {
     report_message(text, MSG_WARNING);
   }
   current_option = 0;
-  max_options = static_cast<std::int16_t>(p == 2 ? MAX_PLANS : MAX_OPTIONS);
+  max_options = static_cast<std::int16_t>(p == PROGRAM_LIFE_INCOME ? MAX_PLANS : MAX_OPTIONS);
   std::int16_t window = open_window({nullptr, WINDOW_OPTION_LIST, 4, 1});
   if (window < 0) return;
   page = page_state{};
-  page.kind = p == 2 ? &gift_page_projection : &gift_page;
+  page.kind = p == PROGRAM_LIFE_INCOME ? &gift_page_projection : &gift_page;
   list_addable_option_types(page.type_names, page.type_letters, age_test);
-  const std::int16_t help = p == 1 ? 52 : p == 2 ? 53 : 213;
+  const std::int16_t help = p == PROGRAM_COSTS ? 52 : p == PROGRAM_LIFE_INCOME ? 53 : 213;
   build_page(window, help, nullptr);
   run_page(window);
 }

@@ -263,8 +263,8 @@ void change_icons_dialog() {
                             prompt_widths[] = {100, 140, 165, 220};
   const int k = std::clamp(current_screen_metrics().resolution_class, 1, 4) - 1;
   const int program = totlist->prog_num;
-  const bool estate_plan = program == 2 && totlist->estate_flag;
-  const bool spouses = estate_plan && bldlist->estate_type == 0;
+  const bool estate_plan = program == PROGRAM_LIFE_INCOME && totlist->estate_flag;
+  const bool spouses = estate_plan && bldlist->estate_type == ESTATE_MARRIED_COUPLE;
   const auto person = [&](std::int16_t column, char* label, std::int16_t size, const char* prompt,
                           std::int16_t label_help, const char* relative, int role, std::int16_t picker_help) {
     const auto field_left = static_cast<std::int16_t>(column + prompt_widths[k]);
@@ -281,12 +281,12 @@ void change_icons_dialog() {
     add_icon_picker(window, role, "", picker_help, column, column);
   };
   const std::int16_t left = left_columns[k], first_row = layout_cursor;
-  const bool relatives = estate_plan && bldlist->estate_type == 2;
+  const bool relatives = estate_plan && bldlist->estate_type == ESTATE_SINGLE_PERSON;
   person(left, new62list->label_donor, 40, "Donor icon:", 672, nullptr, ICON_DONOR, 861);
-  if (program != 0)
+  if (program != PROGRAM_DEDUCTIONS)
     person(left, new62list->label_family, 40, "Family icon:", 674, relatives ? bldlist->second_relative : nullptr,
            ICON_FAMILY, 862);
-  if (program != 3)
+  if (program != PROGRAM_LEAD_TRUST)
     person(left, new62list->label_beneficiary, 40, "Beneficiary icon:", 673,
            relatives ? bldlist->first_relative : nullptr, ICON_BENEFICIARY, 863);
   if (spouses) {

@@ -79,7 +79,7 @@ std::vector<std::string> reset_note;
 
 constexpr double rate_tolerance = 0.00005;
 
-bool projection() { return totlist->prog_num == 2; }
+bool projection() { return totlist->prog_num == PROGRAM_LIFE_INCOME; }
 int option_count() { return std::clamp<int>(optlist->num_options, 0, MAX_OPTIONS); }
 bool buildup_slot(int i) { return bldlist->complex_bldup && i < MAX_PLANS; }
 
@@ -507,7 +507,7 @@ void principal_shares(double* first, double* second) {
   }
   *first = p;
   *second = 0;
-  if (!totlist->estate_flag || bldlist->estate_type != 0) return;
+  if (!totlist->estate_flag || bldlist->estate_type != ESTATE_MARRIED_COUPLE) return;
   if (bldlist->source_type == 0) {
     *first = *second = p / 2;
   } else if (bldlist->source_type == 2) {
@@ -521,7 +521,7 @@ std::int16_t check_estate_assets(unsigned flags) {
   principal_shares(&first, &second);
   const double first_estate = bldlist->first_estate, second_estate = bldlist->second_estate;
   std::int16_t result = 0;
-  if (totlist->estate_flag && bldlist->estate_type != 0) {
+  if (totlist->estate_flag && bldlist->estate_type != ESTATE_MARRIED_COUPLE) {
     if (first > first_estate)
       result = report("value of donor's assets of " + money(first_estate) + " is less than principal of " +
                           money(first) + ".",
@@ -540,11 +540,11 @@ std::int16_t check_estate_assets(unsigned flags) {
       result = report("value of second spouse's assets of " + money(second_estate) +
                           " is less than principal share of " + money(second) + ".",
                       flags);
-  } else if ((bldlist->plan_type == 2 || bldlist->plan_type == 4) && first > first_estate) {
+  } else if ((bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD) && first > first_estate) {
     result = report("value of estate of " + money(first_estate) + " is less than principal of " + money(first) + ".",
                     flags);
   }
-  if (flags == MSG_ERROR && bldlist->plan_type == 4 && new44list->state_death_credit && totlist->giftyear > 2012) {
+  if (flags == MSG_ERROR && bldlist->plan_type == PLAN_TESTAMENTARY_IRD && new44list->state_death_credit && totlist->giftyear > 2012) {
     new44list->state_death_credit = 0;
     report_message("state death tax (sponge tax) credit does not apply for years after 2012.", MSG_WARNING);
   }
@@ -566,8 +566,8 @@ std::int16_t check_buildup_additions(unsigned flags) {
     }
     return 0;
   }
-  const char* why = bldlist->plan_type == 1                              ? "not allowed with gift tax on life income plan."
-                    : bldlist->plan_type == 2 || bldlist->plan_type == 4 ? "not allowed with testamentary life income plan."
+  const char* why = bldlist->plan_type == PLAN_GIFT_TAX                              ? "not allowed with gift tax on life income plan."
+                    : bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD ? "not allowed with testamentary life income plan."
                                                                          : nullptr;
   if (why == nullptr) return 0;
   bldlist->used_as = 0;
@@ -576,7 +576,7 @@ std::int16_t check_buildup_additions(unsigned flags) {
 }
 
 std::int16_t check_principal_to_sell(unsigned flags) {
-  if (!projection() || totlist->estate_flag || bldlist->plan_type != 3) return 0;
+  if (!projection() || totlist->estate_flag || bldlist->plan_type != PLAN_SELL_AND_GIVE) return 0;
   double reference = totlist->principal;
   if (bldlist->complex_bldup) {
     reference = bldlist->principal[0];
@@ -597,7 +597,7 @@ std::int16_t check_principal_to_sell(unsigned flags) {
 
 std::int16_t check_premium_year(unsigned flags, int year_index, int slot) {
   if (slot < 0 || slot >= MAX_PLANS || year_index < 0 || year_index >= MAX_YEARS) return 0;
-  const bool one_estate = bldlist->estate_type != 0;
+  const bool one_estate = bldlist->estate_type != ESTATE_MARRIED_COUPLE;
   const int death = bldlist->first_years + (one_estate ? 0 : bldlist->second_years);
   if (!bldlist->insure_flag[slot] || bldlist->insure[slot][year_index] == 0 || year_index <= death) return 0;
   char text[100];

@@ -563,7 +563,7 @@ void plan_items(int option, const char** first, const char** second, std::int16_
     else if (c == 'k') k = true;
     else charitable = true;
   };
-  if (totlist->prog_num != 2) {
+  if (totlist->prog_num != PROGRAM_LIFE_INCOME) {
     charitable = true;
   } else if (option >= 0) {
     look(table.options[option].letter);
@@ -839,19 +839,19 @@ void reset_reinvestment_table() {
 
 void redraw_investment_status() {
   if (!screen_hooks().refresh_line_status) return;
-  if (totlist->prog_num == 2) screen_hooks().refresh_line_status(totlist->cash_invest);
-  else if (totlist->prog_num == 3 && totlist->lead_first == 0) screen_hooks().refresh_line_status(totlist->lead_invest);
+  if (totlist->prog_num == PROGRAM_LIFE_INCOME) screen_hooks().refresh_line_status(totlist->cash_invest);
+  else if (totlist->prog_num == PROGRAM_LEAD_TRUST && totlist->lead_first == 0) screen_hooks().refresh_line_status(totlist->lead_invest);
 }
 
 int has_investment_details(int slot, int reinvest) {
-  if (totlist->prog_num == 2) {
+  if (totlist->prog_num == PROGRAM_LIFE_INCOME) {
     if (reinvest)
       return new53list->s_gain_share[0] != 0 || new53list->s_exempt_share[0] != 0 || new53list->s_turnover[0] != 0;
     if (slot < 0 || slot >= MAX_PLANS) return 0;
     return new53list->bld_gain_share[slot][0] != 0 || new53list->bld_exempt_share[slot][0] != 0 ||
            new53list->bld_turnover[slot][0] != 0;
   }
-  if (totlist->prog_num == 3 && slot >= 0 && slot < MAX_PLANS)
+  if (totlist->prog_num == PROGRAM_LEAD_TRUST && slot >= 0 && slot < MAX_PLANS)
     return new53list->gain_share[slot][0] != 0 || new53list->exempt_share[slot][0] != 0 ||
            new53list->turnover[slot][0] != 0;
   return 0;

@@ -94,7 +94,7 @@ std::string term_length_text() {
 // The last valid term as the field shows it.
 std::string term_shown() {
   if (agelist->fixdate) return text_of(agelist->end_date, sizeof agelist->end_date);
-  if (agelist->fixed_term == 0) return "20";
+  if (agelist->fixed_term == TERM_NONE) return "20";
   return term_length_text();
 }
 
@@ -188,7 +188,7 @@ std::int16_t on_term_type_left(std::int16_t window, std::int16_t, input_event*) 
 
 // The years a term may run.
 bool term_years_in_range(double years, bool from_date) {
-  if (totlist->prog_num == 0) {
+  if (totlist->prog_num == PROGRAM_DEDUCTIONS) {
     if (!from_date && years <= 0) {
       error("term must be greater than zero.");
       return false;
@@ -232,7 +232,7 @@ std::int16_t on_term_left(std::int16_t window, std::int16_t slot, input_event* e
       error(message);
       return term_refused(window, slot);
     }
-    if (agelist->fixed_term == 3 && target_of(window) != ts.type_position) {
+    if (agelist->fixed_term == TERM_LIVES_THEN_SHORTER && target_of(window) != ts.type_position) {
       error("must specify term in years to select lives/shorter of term & lives.");
       return term_refused(window, slot);
     }
@@ -253,7 +253,7 @@ std::int16_t on_term_left(std::int16_t window, std::int16_t slot, input_event* e
   }
   if (agelist->term_length != old_length || agelist->fixdate != old_fixdate) agelist->new_ages = 1;
   set_field_text(window, slot, term_shown().c_str());
-  if (agelist->fixed_term == 3 && agelist->num_lives < 2 && !target_in_term_area(window)) {
+  if (agelist->fixed_term == TERM_LIVES_THEN_SHORTER && agelist->num_lives < 2 && !target_in_term_area(window)) {
     error("cannot select lives/shorter of term & lives with only one life.");
     return 0;
   }
@@ -271,7 +271,7 @@ std::int16_t before_life_entered(std::int16_t, std::int16_t slot, input_event*) 
   return 0;
 }
 
-bool two_lives_wanted() { return agelist->fixed_term == 3 && agelist->num_lives < 2; }
+bool two_lives_wanted() { return agelist->fixed_term == TERM_LIVES_THEN_SHORTER && agelist->num_lives < 2; }
 
 std::int16_t on_life_left(std::int16_t window, std::int16_t slot, input_event* event) {
   const int i = ts.current_life;
@@ -284,7 +284,7 @@ std::int16_t on_life_left(std::int16_t window, std::int16_t slot, input_event* e
     return static_cast<std::int16_t>(0);
   };
   if (text.find_first_not_of(' ') == std::string::npos) {
-    if (a.fixed_term == 3 && i < 2 && a.num_lives < 3 && !target_in_term_area(window)) {
+    if (a.fixed_term == TERM_LIVES_THEN_SHORTER && i < 2 && a.num_lives < 3 && !target_in_term_area(window)) {
       error("Must enter at least two ages");
       return refused();
     }
@@ -334,7 +334,7 @@ std::int16_t on_life_left(std::int16_t window, std::int16_t slot, input_event* e
 }
 
 std::int16_t before_life_number_entered(std::int16_t window, std::int16_t slot, input_event*) {
-  if (agelist->fixed_term != 3) return 1;
+  if (agelist->fixed_term != TERM_LIVES_THEN_SHORTER) return 1;
   if (agelist->num_lives > 2) return 0;
   if (agelist->num_lives == 2) {
     agelist->term_life = 1;
@@ -362,7 +362,7 @@ void settle_term() {
     a.term_length = 0;
     a.fixdate = 0;
   } else {
-    if (a.fixed_term == 0) {
+    if (a.fixed_term == TERM_NONE) {
       a.fixdate = a.hold_fix;
       if (!a.fixdate || end_date_before_gift(totlist->termyear, totlist->termmonth, totlist->termday)) {
         a.fixdate = a.hold_fix = 0;
@@ -377,7 +377,7 @@ void settle_term() {
 }
 
 bool gender_window_wanted() {
-  return totlist->prog_num == 0 && ts.term_choice != CHOICE_TERM && config_51->calc_rcv &&
+  return totlist->prog_num == PROGRAM_DEDUCTIONS && ts.term_choice != CHOICE_TERM && config_51->calc_rcv &&
          totlist->life_off <= last_gender_month;
 }
 
@@ -397,7 +397,7 @@ void build_term_fields(std::int16_t window, std::int16_t rebuild) {
     ts.term_position = add_date_field(window, ts.term_text, "Years in fixed term or date fixed term ends:", text_size + 1,
                                       2000, nullptr, on_term_left, 35, prompt_left, field_left);
   if (ts.term_choice == CHOICE_BOTH) {
-    if (a.fixed_term == 0) a.fixed_term = 1;
+    if (a.fixed_term == TERM_NONE) a.fixed_term = TERM_LONGER;
     ts.term_type_choice = static_cast<std::int16_t>(std::clamp(a.fixed_term - 1, 0, 2));
     ts.type_row = ts.term_type_choice;
     ts.type_position = add_list_field(window, &ts.type_row, nullptr, "Term type:", term_type_list, nullptr,
@@ -406,10 +406,10 @@ void build_term_fields(std::int16_t window, std::int16_t rebuild) {
     set_list_hotkey(window, ts.type_position, 1, 34);
     set_list_hotkey(window, ts.type_position, 2, 7);
   } else if (ts.term_choice == CHOICE_LIVES) {
-    a.fixed_term = 0;
+    a.fixed_term = TERM_NONE;
     ts.term_type_choice = 0;
   } else {
-    a.fixed_term = 1;
+    a.fixed_term = TERM_LONGER;
     ts.term_type_choice = 0;
   }
   if (ts.term_choice == CHOICE_TERM) {
@@ -483,8 +483,8 @@ std::int16_t check_birth_dates_complete() {
 
 void gift_term_screen() {
   ts = term_screen_state{};
-  ts.term_choice = agelist->fixed_term == 0 ? CHOICE_LIVES : agelist->num_lives > 0 ? CHOICE_BOTH : CHOICE_TERM;
-  ts.term_type_choice = agelist->fixed_term == 3 ? 2 : agelist->fixed_term == 2 ? 1 : 0;
+  ts.term_choice = agelist->fixed_term == TERM_NONE ? CHOICE_LIVES : agelist->num_lives > 0 ? CHOICE_BOTH : CHOICE_TERM;
+  ts.term_type_choice = agelist->fixed_term == TERM_LIVES_THEN_SHORTER ? 2 : agelist->fixed_term == TERM_SHORTER ? 1 : 0;
   std::int16_t window = open_input_window(nullptr, 2, 1);
   if (window < 0) return;
   ts.window = window;

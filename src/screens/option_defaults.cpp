@@ -54,7 +54,7 @@ void immediate_annuity(int slot) {
   std::snprintf(new70list->rate_text[slot], sizeof new70list->rate_text[slot], "%s", rate_table_label().c_str());
   new70list->rate_reduced[slot] = rate_table_offers(agelist->num_lives) ? 1 : 0;
   optlist->interest[slot] = gar_rate_for_ages(agelist->num_lives, agelist->ages);
-  if (totlist->prog_num == 2 && bldlist->complex_bldup && slot < MAX_PLANS) {
+  if (totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->complex_bldup && slot < MAX_PLANS) {
     // Each principal addition gets the table's rate for the lives' ages in its year.
     reset_addition_annuity_rates(slot);
     for_each_addition([slot](int, int r) {
@@ -156,7 +156,7 @@ void init_gift_option(int slot, char letter) {
       set_payment_frequency(slot, 1);
       optlist->isend[slot] = totlist->hold_isend;
       optlist->old_reduction[slot] = optlist->cost_flag[slot] = 0;
-      optlist->notes[slot] = totlist->prog_num == 1 ? totlist->exempt_ann : 0;
+      optlist->notes[slot] = totlist->prog_num == PROGRAM_COSTS ? totlist->exempt_ann : 0;
       break;
     case 'b':
       interest = 0;
@@ -229,7 +229,7 @@ void init_gift_option(int slot, char letter) {
       set_payment_frequency(slot, 0);
       optlist->delay[slot] = totlist->old_delay;
       optlist->old_reduction[slot] = optlist->dollar_flag[slot] = optlist->cost_flag[slot] = 0;
-      optlist->notes[slot] = totlist->prog_num == 1 ? totlist->exempt_unit : 0;
+      optlist->notes[slot] = totlist->prog_num == PROGRAM_COSTS ? totlist->exempt_unit : 0;
       optlist->cost_sale[slot] = 0;
       break;
     default:

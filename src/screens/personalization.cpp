@@ -94,7 +94,7 @@ void personalization_screen() {
     add_list_field_custom(window, &ps.disclaimer_row, nullptr, "Disclaimer:", ps.disclaimer_items.data(), 0, list_rows, 0,
                           nullptr, nullptr, warn_no_disclaimer, 151, prompt_left, field_left);
   }
-  if (config_42->diagram_style == 1 && totlist->prog_num != 1) {
+  if (config_42->diagram_style == 1 && totlist->prog_num != PROGRAM_COSTS) {
     layout_cursor_add(icon_bar_gap);
     static const button_record bar[] = {{nullptr, nullptr, press_change_icons, 1, 0, -1, -1, "Change Icons"},
                                         {nullptr, nullptr, nullptr, 1, 0, -1, 1, "&Done"}};

@@ -60,14 +60,14 @@ plan_screen_state ps;
 
 std::int16_t row_of_case() {
   if (totlist->estate_flag) {
-    bldlist->plan_type = 0;
-    return bldlist->estate_type == 1 ? 6 : bldlist->estate_type == 2 ? 7 : 5;
+    bldlist->plan_type = PLAN_STANDARD;
+    return bldlist->estate_type == ESTATE_SURVIVOR ? 6 : bldlist->estate_type == ESTATE_SINGLE_PERSON ? 7 : 5;
   }
   switch (bldlist->plan_type) {
-    case 1: return 1;
-    case 2: return 3;
-    case 3: return 2;
-    case 4: return 4;
+    case PLAN_GIFT_TAX: return 1;
+    case PLAN_TESTAMENTARY: return 3;
+    case PLAN_SELL_AND_GIVE: return 2;
+    case PLAN_TESTAMENTARY_IRD: return 4;
     default: return 0;
   }
 }
@@ -99,39 +99,39 @@ void add_done_bar(std::int16_t window) {
 
 void estate_plan_fields(std::int16_t window) {
   const std::int16_t type = bldlist->estate_type;
-  if (type == 0)
+  if (type == ESTATE_MARRIED_COUPLE)
     add_list_field(window, &bldlist->source_type, nullptr, "Source of gift principal:", source_items, nullptr, nullptr,
                    nullptr, 59, prompt_left, field_left);
-  if (type == 0)
+  if (type == ESTATE_MARRIED_COUPLE)
     add_amount(window, &bldlist->first_estate, "First spouse to die - value of assets:", false, 60);
   else
-    add_amount(window, &bldlist->first_estate, "Value of donor's assets:", true, type == 1 ? 64 : 66);
-  if (type == 1) add_amount(window, &bldlist->second_estate, "Value of deceased's family trust:", false, 67);
-  add_amount(window, &bldlist->first_priors, type == 0 ? "Prior taxable gifts:" : "Donor's prior taxable gifts:", false,
-             type == 0 ? 72 : type == 1 ? 74 : 76);
-  if (type != 0) add_dsue(window, &new64list->dsue);
+    add_amount(window, &bldlist->first_estate, "Value of donor's assets:", true, type == ESTATE_SURVIVOR ? 64 : 66);
+  if (type == ESTATE_SURVIVOR) add_amount(window, &bldlist->second_estate, "Value of deceased's family trust:", false, 67);
+  add_amount(window, &bldlist->first_priors, type == ESTATE_MARRIED_COUPLE ? "Prior taxable gifts:" : "Donor's prior taxable gifts:", false,
+             type == ESTATE_MARRIED_COUPLE ? 72 : type == ESTATE_SURVIVOR ? 74 : 76);
+  if (type != ESTATE_MARRIED_COUPLE) add_dsue(window, &new64list->dsue);
   add_years(window, &bldlist->first_years,
-            type == 0 ? "Estimated years to first death:" : "Estimated years to donor's death:",
-            type == 0 ? 77 : type == 1 ? 105 : 108);
-  if (type == 2)
+            type == ESTATE_MARRIED_COUPLE ? "Estimated years to first death:" : "Estimated years to donor's death:",
+            type == ESTATE_MARRIED_COUPLE ? 77 : type == ESTATE_SURVIVOR ? 105 : 108);
+  if (type == ESTATE_SINGLE_PERSON)
     add_text_field(window, bldlist->first_relative, "Beneficiary of donor's estate:", 21, nullptr, nullptr, 110,
                    prompt_left, field_left);
-  if (type != 1) {
+  if (type != ESTATE_SURVIVOR) {
     layout_cursor_add(6);
     add_amount(window, &bldlist->second_estate,
-               type == 0 ? "Second spouse to die - value of assets:" : "Value of beneficiary's assets:", false,
-               type == 0 ? 111 : 115);
-    add_amount(window, &bldlist->second_priors, type == 0 ? "Prior taxable gifts:" : "Beneficiary's prior taxable gifts:",
-               false, type == 0 ? 116 : 118);
-    if (type == 2) add_dsue(window, &new64list->dsue_second);
+               type == ESTATE_MARRIED_COUPLE ? "Second spouse to die - value of assets:" : "Value of beneficiary's assets:", false,
+               type == ESTATE_MARRIED_COUPLE ? 111 : 115);
+    add_amount(window, &bldlist->second_priors, type == ESTATE_MARRIED_COUPLE ? "Prior taxable gifts:" : "Beneficiary's prior taxable gifts:",
+               false, type == ESTATE_MARRIED_COUPLE ? 116 : 118);
+    if (type == ESTATE_SINGLE_PERSON) add_dsue(window, &new64list->dsue_second);
     add_years(window, &bldlist->second_years,
-              type == 0 ? "Estimated years later to second death:" : "Estimated years later to beneficiary's death:",
-              type == 0 ? 123 : 126);
-    if (type == 2)
+              type == ESTATE_MARRIED_COUPLE ? "Estimated years later to second death:" : "Estimated years later to beneficiary's death:",
+              type == ESTATE_MARRIED_COUPLE ? 123 : 126);
+    if (type == ESTATE_SINGLE_PERSON)
       add_text_field(window, bldlist->second_relative, "Ultimate beneficiary of estates:", 21, nullptr, nullptr, 128,
                      prompt_left, field_left);
   }
-  layout_cursor_add(type == 1 ? 2 : 6);
+  layout_cursor_add(type == ESTATE_SURVIVOR ? 2 : 6);
   add_real_field(window, &bldlist->estate_growth, "Growth rate of assets (%):", 0, 100, REAL_PERCENT_FRACTION, -1,
                  nullptr, nullptr, 135, prompt_left, field_left);
   add_real_field(window, &bldlist->probate_cost, "Estate settlement costs (%):", 0, 100, REAL_PERCENT_FRACTION, -1,
@@ -156,13 +156,13 @@ std::int16_t on_part_question_changed(std::int16_t window, std::int16_t slot, in
 // What follows the GST or optimize question, with the closing bar.
 void add_plan_part(std::int16_t window) {
   const std::int16_t plan = bldlist->plan_type;
-  if ((plan == 2 || plan == 4) && newlist->gst_flag)
+  if ((plan == PLAN_TESTAMENTARY || plan == PLAN_TESTAMENTARY_IRD) && newlist->gst_flag)
     add_amount(window, &newlist->gst_exemption, "Generation skipping tax exemption:", false, 376);
-  if (plan == 1)
+  if (plan == PLAN_GIFT_TAX)
     add_amount(window, &bldlist->gift_exclusion, "Amount of available annual gift tax exclusion:", false, 143);
-  if ((plan == 1 || plan == 2 || plan == 4) && bldlist->yr >= tax_params.sunset_year)
-    add_sunset_question(window, plan == 1 ? "gift tax" : "transfer tax");
-  if (plan == 3) {
+  if ((plan == PLAN_GIFT_TAX || plan == PLAN_TESTAMENTARY || plan == PLAN_TESTAMENTARY_IRD) && bldlist->yr >= tax_params.sunset_year)
+    add_sunset_question(window, plan == PLAN_GIFT_TAX ? "gift tax" : "transfer tax");
+  if (plan == PLAN_SELL_AND_GIVE) {
     if (new60list->optimize_sale) {
       bldlist->used_as = 0;
     } else {
@@ -179,12 +179,12 @@ void add_plan_part(std::int16_t window) {
 
 void plain_plan_fields(std::int16_t window) {
   const std::int16_t plan = bldlist->plan_type;
-  if (plan == 2 || plan == 4) add_amount(window, &bldlist->first_estate, "Value of estate:", true, 137);
-  if (plan == 1 || plan == 2 || plan == 4) {
+  if (plan == PLAN_TESTAMENTARY || plan == PLAN_TESTAMENTARY_IRD) add_amount(window, &bldlist->first_estate, "Value of estate:", true, 137);
+  if (plan == PLAN_GIFT_TAX || plan == PLAN_TESTAMENTARY || plan == PLAN_TESTAMENTARY_IRD) {
     add_amount(window, &bldlist->first_priors, "Prior taxable gifts:", false, 141);
     add_dsue(window, &new64list->dsue);
   }
-  if (plan == 4) {
+  if (plan == PLAN_TESTAMENTARY_IRD) {
     add_yes_no_field(window, &newlist->retirement_plan, "Is funding asset a retirement plan?", nullptr, nullptr, nullptr,
                      nullptr, 372, prompt_left, field_left);
     if (totlist->giftyear > 2012)
@@ -193,10 +193,10 @@ void plain_plan_fields(std::int16_t window) {
       add_yes_no_field(window, &new44list->state_death_credit, "Does state death tax (sponge tax) apply?", nullptr,
                        nullptr, nullptr, nullptr, 416, prompt_left, field_left);
   }
-  if (plan == 2 || plan == 4)
+  if (plan == PLAN_TESTAMENTARY || plan == PLAN_TESTAMENTARY_IRD)
     add_yes_no_field(window, &newlist->gst_flag, "Does generation skipping tax apply?", nullptr, nullptr, nullptr,
                      on_part_question_changed, 375, prompt_left, field_left);
-  if (plan == 3) {
+  if (plan == PLAN_SELL_AND_GIVE) {
     const double r = reference_principal();
     const double upper = r > 100 ? r : 100;
     if (bldlist->sale_amt >= upper || bldlist->sale_amt < 0.0001) bldlist->sale_amt = 0.25;
@@ -232,7 +232,7 @@ std::int16_t on_row_chosen(std::int16_t window, std::int16_t, std::int16_t item)
 
 bool plan_needs_more_window() {
   if (totlist->estate_flag) return bldlist->estate_type >= 0 && bldlist->estate_type <= 2;
-  return bldlist->plan_type == 4;
+  return bldlist->plan_type == PLAN_TESTAMENTARY_IRD;
 }
 
 void estate_information_page(std::int16_t window) {
@@ -249,7 +249,7 @@ void build_plan_type_tail(std::int16_t window, std::int16_t rebuild) {
   mark_form_fields(window, &ps.tail_count, &ps.tail_cursor, rebuild);
   const std::int16_t plan = bldlist->plan_type;
   if (!totlist->estate_flag && plan >= 1 && plan <= 4) {
-    if (plan != 3) bldlist->used_as = 0;
+    if (plan != PLAN_SELL_AND_GIVE) bldlist->used_as = 0;
   } else {
     add_used_as_question(window);
   }
@@ -272,10 +272,10 @@ void build_more_window(std::int16_t window, std::int16_t rebuild) {
 
 std::int16_t estate_input_checks() {
   refresh_plan_type_status();
-  if (totlist->prog_num == 2) {
-    if (totlist->estate_flag || bldlist->plan_type == 2 || bldlist->plan_type == 4) check_estate_assets(MSG_WARNING);
+  if (totlist->prog_num == PROGRAM_LIFE_INCOME) {
+    if (totlist->estate_flag || bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD) check_estate_assets(MSG_WARNING);
     if (bldlist->complex_bldup || bldlist->used_as == 1) check_buildup_additions(MSG_WARNING);
-    if (!totlist->estate_flag && bldlist->plan_type == 3) check_principal_to_sell(MSG_WARNING);
+    if (!totlist->estate_flag && bldlist->plan_type == PLAN_SELL_AND_GIVE) check_principal_to_sell(MSG_WARNING);
     if (totlist->estate_flag) check_insurance_premium_years(MSG_WARNING);
   }
   return 1;

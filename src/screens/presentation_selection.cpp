@@ -46,10 +46,10 @@ id_list program_pages(int program, int list, int style) {
 // The lists of a program in presentation order.
 std::vector<int> list_order(int program) {
   switch (program) {
-    case 0:
+    case PROGRAM_DEDUCTIONS:
       return config_66->narratives_first ? std::vector<int>{SELECT_NARRATIVES, SELECT_CHARTS, SELECT_GRAPHS}
                                          : std::vector<int>{SELECT_CHARTS, SELECT_GRAPHS, SELECT_NARRATIVES};
-    case 1: return {SELECT_CHARTS, SELECT_GRAPHS};
+    case PROGRAM_COSTS: return {SELECT_CHARTS, SELECT_GRAPHS};
     default: return {SELECT_CHARTS, SELECT_DIAGRAMS, SELECT_GRAPHS};
   }
 }
@@ -416,7 +416,7 @@ std::int16_t help_topic(int program, int kind) {
   switch (kind) {
     case SELECT_NARRATIVES: return 162;
     case SELECT_CHARTS: return charts[program];
-    case SELECT_DIAGRAMS: return program == 2 ? 181 : 202;
+    case SELECT_DIAGRAMS: return program == PROGRAM_LIFE_INCOME ? 181 : 202;
     default: return graphs[program];
   }
 }
@@ -426,7 +426,7 @@ const char* list_title(int program, int kind) {
     case SELECT_NARRATIVES: return "Narratives:";
     case SELECT_CHARTS: return "Charts:";
     case SELECT_DIAGRAMS: return "Diagrams:";
-    default: return program == 0 ? "Diagrams/ Graphs:" : "Graphs:";
+    default: return program == PROGRAM_DEDUCTIONS ? "Diagrams/ Graphs:" : "Graphs:";
   }
 }
 
@@ -473,13 +473,13 @@ std::vector<button_record> program_buttons(int program) {
   std::vector<button_record> b = {button(nullptr, "&Done")};
   auto preset = button;
   switch (program) {
-    case 0:
+    case PROGRAM_DEDUCTIONS:
       b.push_back(preset(press_preset<1>, "P&roposal"));
       b.push_back(preset(press_preset<4>, "C&omparison"));
       b.push_back(preset(press_preset<3>, "De&tails"));
       b.push_back(preset(press_preset<2>, "Confir&mation"));
       break;
-    case 1:
+    case PROGRAM_COSTS:
       b.push_back(preset(press_preset<5>, "C&ost of Plan"));
       b.push_back(preset(press_preset<6>, "Capital &Gain"));
       b.push_back(preset(press_preset<7>, "Tot P&ayments"));
@@ -488,7 +488,7 @@ std::vector<button_record> program_buttons(int program) {
       b.push_back(preset(press_preset<1>, "P&roposal"));
       b.push_back(preset(press_preset<4>, "C&omparison"));
       b.push_back(preset(press_preset<3>, "De&tails"));
-      if (program == 2) b.push_back(preset(press_preset<8>, "E&state"));
+      if (program == PROGRAM_LIFE_INCOME) b.push_back(preset(press_preset<8>, "E&state"));
       break;
   }
   b.push_back(button(deselect_all_button, "Deselect &All"));

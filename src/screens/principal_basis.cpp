@@ -98,7 +98,7 @@ struct principal_screen_state {
 };
 principal_screen_state ps;
 
-bool projection() { return totlist->prog_num == 2; }
+bool projection() { return totlist->prog_num == PROGRAM_LIFE_INCOME; }
 int most_options() { return projection() ? MAX_PLANS : MAX_OPTIONS; }
 std::int16_t& property_type() { return new62list->property_type[0]; }
 
@@ -719,9 +719,9 @@ std::int16_t finish_principal_screen() {
     }
   }
   if (projection()) {
-    if (totlist->estate_flag || bldlist->plan_type == 2 || bldlist->plan_type == 4) check_estate_assets(MSG_ERROR);
+    if (totlist->estate_flag || bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD) check_estate_assets(MSG_ERROR);
     if (bldlist->complex_bldup || bldlist->used_as == 1) check_buildup_additions(MSG_ERROR);
-    if (!totlist->estate_flag && bldlist->plan_type == 3) check_principal_to_sell(MSG_ERROR);
+    if (!totlist->estate_flag && bldlist->plan_type == PLAN_SELL_AND_GIVE) check_principal_to_sell(MSG_ERROR);
   }
   warn_options_unavailable_by_age(MSG_WARNING);
   if (!(property_given::of_case() == ps.opened)) mark_property_changed();

@@ -70,13 +70,13 @@ void append_status_text(char* text, const char* piece) {
 void build_lives_status() {
   agelist_record& a = *agelist;
   const int lives = a.num_lives;
-  if (a.fixed_term == 3 && lives > 0 && a.term_life >= lives) {
+  if (a.fixed_term == TERM_LIVES_THEN_SHORTER && lives > 0 && a.term_life >= lives) {
     report_message("response for first life to whom term applies is out of range, term will apply to last life.",
                    MSG_WARNING);
     a.term_life = static_cast<std::int16_t>(lives - 1);
   }
   std::string term;
-  if (a.fixed_term != 0) {
+  if (a.fixed_term != TERM_NONE) {
     std::string number = number_text(a.term_length, decimals_needed(a.term_length, 4));
     term = number + (number == "1" ? " yr " : " yrs ");
   }
@@ -89,14 +89,14 @@ void build_lives_status() {
     }
   };
   if (lives > 0) {
-    if (a.fixed_term == 3) {
+    if (a.fixed_term == TERM_LIVES_THEN_SHORTER) {
       ages(0, a.term_life);
       text += "then shorter of " + term + "or ";
       ages(a.term_life, lives);
     } else {
-      if (a.fixed_term == 1) text = "Longer of " + term + "or ";
-      if (a.fixed_term == 2) text = "Shorter of " + term + "or ";
-      if (a.isbirth && lives <= 2 && a.fixed_term == 0) {
+      if (a.fixed_term == TERM_LONGER) text = "Longer of " + term + "or ";
+      if (a.fixed_term == TERM_SHORTER) text = "Shorter of " + term + "or ";
+      if (a.isbirth && lives <= 2 && a.fixed_term == TERM_NONE) {
         for (int i = 0; i < lives; ++i) {
           std::string birth(a.bdays[i], strnlen(a.bdays[i], sizeof a.bdays[i]));
           text += std::to_string(a.ages[i]) + " [" + birth + "]  ";
@@ -105,7 +105,7 @@ void build_lives_status() {
         ages(0, lives);
       }
     }
-  } else if (a.fixed_term != 0 && a.fixdate) {
+  } else if (a.fixed_term != TERM_NONE && a.fixdate) {
     std::snprintf(piece, sizeof piece, " [%d/%d/%d]", totlist->termmonth, totlist->termday, totlist->termyear);
     text = term + piece;
   } else {
@@ -126,7 +126,7 @@ void refresh_principal_status() {
   std::string s;
   if (amounts.compare_amounts) {
     s = "Compare Principals:";
-    int count = std::min<int>(amounts.num_amounts, totlist->prog_num == 2 ? MAX_PLANS : MAX_OPTIONS);
+    int count = std::min<int>(amounts.num_amounts, totlist->prog_num == PROGRAM_LIFE_INCOME ? MAX_PLANS : MAX_OPTIONS);
     for (int j = 0; j < count; ++j) {
       std::string amount = money_text(amounts.principal[j]);
       if (s.size() + amount.size() + 2 < size) {
@@ -136,7 +136,7 @@ void refresh_principal_status() {
         break;
       }
     }
-  } else if (totlist->prog_num == 2 && bldlist->complex_bldup) {
+  } else if (totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->complex_bldup) {
     s = "Build-up: " + money_text(totlist->principal) + "  Basis: " + money_text(totlist->cost_basis);
   } else {
     s = "Principal: " + money_text(amounts.principal[0]);
@@ -174,7 +174,7 @@ const char* option_short_text(const char** texts, int slot, int buildup) {
     case 'a': case 'l': case 't': case 'u': payout = new60list->target_solve[slot] == 0; break;
     case 'p': payout = true; break;
     case 'd': case 'g': payout = !buildup; break;
-    case 'k': case 's': payout = totlist->prog_num == 1; break;
+    case 'k': case 's': payout = totlist->prog_num == PROGRAM_COSTS; break;
     default: break;
   }
   std::string text;
@@ -190,7 +190,7 @@ void build_options_status(int redraw_line) {
   // The field holds 79 characters: whole descriptions only, and "..." when
   // the rest do not fit.
   constexpr std::size_t most = sizeof totlist->opt_string - 1;
-  const int buildup = totlist->prog_num == 2 && bldlist->complex_bldup ? 1 : 0;
+  const int buildup = totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->complex_bldup ? 1 : 0;
   const int count = std::clamp<int>(optlist->num_options, 0, MAX_OPTIONS);
   std::string text;
   for (int i = 0; i < count; ++i) {
@@ -212,7 +212,7 @@ void refresh_tax_rates_status(int program) {
   auto rate = [](double r) { return percent_text(r * 100, 2); };
   std::string text;
   const double donor_income = donor_income_tax_rate(), donor_gain = donor_gain_tax_rate();
-  if (program == 2) {
+  if (program == PROGRAM_LIFE_INCOME) {
     summarize_beneficiary_years();
     totlist->maxflag = 1;
     for (int k = 0; k <= bldlist->endyr - bldlist->yr && k < MAX_YEARS; ++k)
@@ -226,11 +226,11 @@ void refresh_tax_rates_status(int program) {
     const double ben_income = ben_income_tax_rate(), ben_gain = ben_gain_tax_rate();
     totlist->maxflag = ben_gain >= ben_income ? 1 : 0;
     const bool differ = ben_income != donor_income || ben_gain != donor_gain;
-    const bool grantor = program == 3 && lead_grantor_type();
+    const bool grantor = program == PROGRAM_LEAD_TRUST && lead_grantor_type();
     text = grantor && differ ? "Gift Year: " : "Donor: ";
     text += rate(donor_income) + " / " + rate(donor_gain);
     if (differ) text += (grantor ? "  During Term: " : "  Ben.: ") + rate(ben_income) + " / " + rate(ben_gain);
-    if (program == 3 && !lead_grantor_type() && leadin->state != 0) text += "  State: " + rate(leadin->state);
+    if (program == PROGRAM_LEAD_TRUST && !lead_grantor_type() && leadin->state != 0) text += "  State: " + rate(leadin->state);
   }
   store(totlist->ben_str, text);
   redraw(totlist->ben_str);
@@ -244,7 +244,7 @@ void refresh_plan_type_status() {
                                       "Testamentary gift of retirement plan or IRD"};
   const char* text = "";
   if (totlist->estate_flag) {
-    bldlist->plan_type = 0;
+    bldlist->plan_type = PLAN_STANDARD;
     if (bldlist->estate_type >= 0 && bldlist->estate_type <= 2) text = estates[bldlist->estate_type];
   } else if (bldlist->plan_type >= 0 && bldlist->plan_type <= 4) {
     text = plans[bldlist->plan_type];
@@ -262,7 +262,7 @@ void refresh_wealth_status() {
   const int reinvest = bldlist->reinvest_flag;
   const char* text = "";
   if (insured) {
-    text = reinvest != 0 ? "Reinvestment and life insurance" : "Life insurance";
+    text = reinvest != REINVEST_NONE ? "Reinvestment and life insurance" : "Life insurance";
   } else if (reinvest >= 0 && reinvest <= 3) {
     text = names[reinvest];
   }
@@ -455,7 +455,7 @@ int update_projection_years(int show_note) {
   if ((a.new_ages || totlist->new_year || gift_year_changed) && case_hooks().reset_changed_values)
     case_hooks().reset_changed_values(show_note);
   // The yearly tables hold 75 years after the gift year, a longer term too.
-  const int span = a.num_lives > 0 && a.fixed_term != 2 ? MAX_YEARS - 1
+  const int span = a.num_lives > 0 && a.fixed_term != TERM_SHORTER ? MAX_YEARS - 1
                                                          : std::min(static_cast<int>(a.term_length), MAX_YEARS - 1);
   const int latest = b.yr + span;
   b.endyr = static_cast<std::int16_t>(std::max<int>(std::min<int>(b.endyr, latest), b.yr + 1));

@@ -56,11 +56,11 @@ run_state run;
 
 bool lead_grantor() { return leadin->lead_type == 2 || leadin->lead_type == 3; }
 // The second label set: a grantor trust's donor during the term.
-bool grantor_labels() { return totlist->prog_num == 3 && ts.choice != RATES_SAME && lead_grantor(); }
+bool grantor_labels() { return totlist->prog_num == PROGRAM_LEAD_TRUST && ts.choice != RATES_SAME && lead_grantor(); }
 int last_year_index() { return std::clamp(bldlist->endyr - bldlist->yr, 0, MAX_YEARS - 1); }
 
 std::int16_t derive_choice() {
-  if (totlist->prog_num == 2 && bldlist->complex_ben_tb) return RATES_VARY;
+  if (totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->complex_ben_tb) return RATES_VARY;
   bool differ = totlist->ben_bracket != totlist->donor_bracket || totlist->bcap_bracket != totlist->dcap_bracket ||
                 new67list->ben_state_rate != new67list->donor_state_rate ||
                 new67list->ben_state_gain_rate != new67list->donor_state_gain_rate ||
@@ -134,7 +134,7 @@ namespace {
 // Lead Trust Projections, the grantor set.
 std::int16_t help_of(std::int16_t a, std::int16_t b, std::int16_t c) {
   if (grantor_labels()) return c;
-  return totlist->prog_num == 3 ? b : a;
+  return totlist->prog_num == PROGRAM_LEAD_TRUST ? b : a;
 }
 
 // A donor field: while the rates are the same, the beneficiary follows.
@@ -336,7 +336,7 @@ void tax_rates_window(std::int16_t window, std::int16_t rebuild) {
                        : "Assume state tax deductibility in computing beneficiary's blended tax rates?",
                      nullptr, nullptr, nullptr, beneficiary_clicked, 900, prompt_left, yes_no_left);
   }
-  if (totlist->prog_num == 3 && !lead_grantor())
+  if (totlist->prog_num == PROGRAM_LEAD_TRUST && !lead_grantor())
     add_real_field(window, &leadin->state, "State income tax rate for trusts:", 0, 100,
                    REAL_PERCENT_FRACTION | REAL_NO_MAXIMUM, -1, nullptr, nullptr, 86, prompt_left, first_column);
   static const button_record done[] = {{nullptr, nullptr, nullptr, 1, 0, -1, 1, "&Done"}};
@@ -349,16 +349,16 @@ void tax_rates_screen() {
   if (window < 0) return;
   ts.window = window;
   ts.open = true;
-  totlist->bracket_flag = totlist->prog_num == 1 ? 1 : 0;
+  totlist->bracket_flag = totlist->prog_num == PROGRAM_COSTS ? 1 : 0;
   ts.choice = ts.choice_row = derive_choice();
   static char choices[3][52] = {"Use same tax rates for donor and beneficiary",
                                 "Use different tax rates for donor and beneficiary",
                                 "Vary beneficiary tax rates over time"};
-  const int count = totlist->prog_num == 2 ? 3 : 2;
+  const int count = totlist->prog_num == PROGRAM_LIFE_INCOME ? 3 : 2;
   ts.choice_items.clear();
   for (int i = 0; i < count; ++i) ts.choice_items.push_back(choices[i]);
   ts.choice_items.push_back(nullptr);
-  const std::int16_t help = totlist->prog_num == 1 ? 858 : totlist->prog_num == 2 ? 859 : 860;
+  const std::int16_t help = totlist->prog_num == PROGRAM_COSTS ? 858 : totlist->prog_num == PROGRAM_LIFE_INCOME ? 859 : 860;
   add_list_field_custom(window, &ts.choice_row, nullptr, "Tax rates:", ts.choice_items.data(), 0,
                         static_cast<std::int16_t>(count), 0, nullptr, nullptr, choice_changed, help, prompt_left,
                         prompt_left + 80);
@@ -372,14 +372,14 @@ void tax_rates_screen() {
 std::int16_t check_capital_gains_rates() {
   const std::int16_t choice = ts.open ? ts.choice : derive_choice();
   bool year_exceeds = false;
-  if (totlist->prog_num == 2)
+  if (totlist->prog_num == PROGRAM_LIFE_INCOME)
     for (int k = 0; k <= last_year_index(); ++k)
       if (ben_gain_tax_rate_of_year(k) > ben_income_tax_rate_of_year(k)) year_exceeds = true;
   const bool donor_ok = donor_gain_tax_rate() <= donor_income_tax_rate();
   const bool ben_ok = !year_exceeds && ben_gain_tax_rate() <= ben_income_tax_rate();
   if (!donor_ok && !ben_ok) {
     report_message("capital gains tax rate exceeds ordinary income tax rate.", MSG_WARNING);
-  } else if (totlist->prog_num == 3 && choice != RATES_SAME && lead_grantor()) {
+  } else if (totlist->prog_num == PROGRAM_LEAD_TRUST && choice != RATES_SAME && lead_grantor()) {
     if (!donor_ok)
       report_message("donor's capital gains tax rate exceeds ordinary income tax rate in gift year.", MSG_WARNING);
     else if (!ben_ok)

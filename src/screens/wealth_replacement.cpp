@@ -116,7 +116,7 @@ std::int16_t run_finished() {
   }
   if (run.premiums) {
     bldlist->insure_choice = later_premium(run.option) ? 1 : 0;  // the "premiums vary" flag
-    if (totlist->prog_num == 2 && totlist->estate_flag)
+    if (totlist->prog_num == PROGRAM_LIFE_INCOME && totlist->estate_flag)
       for (int y = first; y <= last; ++y)
         if (check_premium_year(MSG_WARNING, y, run.option)) break;
   } else {
@@ -212,7 +212,7 @@ void build_insurance_block(std::int16_t window, std::int16_t rebuild) {
     add_real_field(window, &bldlist->death_benefit[k], "Death benefit of insurance policy:", 0, most_dollars, 0, 0,
                    nullptr, nullptr, 95, prompt_left, field_left);
     add_run_list(window, is.premiums, bldlist->insure[k], k, true, is.level, "Life insurance policy premiums:", 255);
-    if (bldlist->reinvest_flag != 3 && is.letter != 's' && is.letter != 'k') {
+    if (bldlist->reinvest_flag != REINVEST_BOTH && is.letter != 's' && is.letter != 'k') {
       if (bldlist->insure_type[k] == 3) bldlist->insure_type[k] = 0;
       for (int i = 0; i < 3; ++i) is.source_list[i] = is.source_items[i];
       is.source_list[3] = nullptr;
@@ -247,7 +247,7 @@ std::int16_t insurance_closing() {
     if (!any) {
       bldlist->insure_flag[k] = 0;
       bldlist->insure_type[k] = 3;
-    } else if (totlist->prog_num == 2 && totlist->estate_flag) {
+    } else if (totlist->prog_num == PROGRAM_LIFE_INCOME && totlist->estate_flag) {
       check_option_premium_years(MSG_WARNING, k);
     }
   }
@@ -472,7 +472,7 @@ void summarize_spending() {
   totlist->spend_each = differ ? 1 : 0;
 }
 
-bool income_reinvested() { return bldlist->reinvest_flag != 0 && bldlist->reinvest_flag != 2; }
+bool income_reinvested() { return bldlist->reinvest_flag != REINVEST_NONE && bldlist->reinvest_flag != REINVEST_TAX_SAVINGS; }
 
 void income_to_spend_options() {
   if (!income_reinvested()) {
@@ -517,7 +517,7 @@ reinvest_state rs;
 
 void build_reinvestment_part(std::int16_t window, std::int16_t rebuild) {
   if (rebuild) mark_form_fields(window, &rs.mark_count, &rs.mark_cursor, 1);
-  rs.shown = bldlist->reinvest_flag != 0 ? 1 : 0;
+  rs.shown = bldlist->reinvest_flag != REINVEST_NONE ? 1 : 0;
   if (rs.shown) {
     bind_reinvestment_table();
     build_investment_window(window, 0, 3, 1, -1);
@@ -545,7 +545,7 @@ void reinvestment_options() {
   rs = reinvest_state{};
   for (int i = 0; i < 5; ++i) rs.list[i] = rs.items[i];
   rs.list[5] = nullptr;
-  if (bldlist->reinvest_flag < 0 || bldlist->reinvest_flag > 4) bldlist->reinvest_flag = 0;
+  if (bldlist->reinvest_flag < REINVEST_NONE || bldlist->reinvest_flag > REINVEST_SEPARATELY) bldlist->reinvest_flag = REINVEST_NONE;
   std::int16_t position = add_list_field_custom(window, &bldlist->reinvest_flag, nullptr,
                                                 "Reinvestment options for income and tax savings:", rs.list, 0, 5, 0,
                                                 nullptr, nullptr, reinvestment_picked, 106, prompt_left, field_left);

@@ -188,7 +188,7 @@ void forget_set_aside_diagram_pages() {
 }
 
 bool switch_diagram_style() {
-  if (case_lists_exist() && totlist->prog_num == 1) return false;
+  if (case_lists_exist() && totlist->prog_num == PROGRAM_COSTS) return false;
   // Written at once, as the Chart Format window writes it when it closes:
   // no question about it waits for the end of the session.
   settings_written_on_close written(CHANGED_CHART_FORMAT, {{config_42, sizeof *config_42}});

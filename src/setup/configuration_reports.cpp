@@ -980,7 +980,7 @@ std::int16_t annuity_rate_tables_report(std::int16_t page) {
 }
 
 void register_configuration_reports() {
-  register_job_pages(2, irs_rates_report_pages, irs_rates_report);
-  register_job_pages(3, configuration_report_pages, configuration_report);
-  register_job_pages(5, rate_tables_report_pages, annuity_rate_tables_report);
+  register_job_pages(JOB_IRS_RATES, irs_rates_report_pages, irs_rates_report);
+  register_job_pages(JOB_CONFIGURATION, configuration_report_pages, configuration_report);
+  register_job_pages(JOB_RATE_TABLES, rate_tables_report_pages, annuity_rate_tables_report);
 }

@@ -14,6 +14,7 @@
 #include "forms/entry_fields.h"
 #include "forms/forms.h"
 #include "forms/windows.h"
+#include "output/pagination.h"
 #include "setup/list_editor.h"
 #include "setup/setup_text.h"
 #include "shell/messages.h"
@@ -111,7 +112,7 @@ void remove_last_irs_rate() {
 void reselect_case_rates() {
   if (!case_lists_exist()) return;
   const bool g = rs.gift_reset, l = rs.lead_reset;
-  const bool lead_program = totlist->prog_num == 3;
+  const bool lead_program = totlist->prog_num == PROGRAM_LEAD_TRUST;
   if (lead_program) {
     if (g) reset_discount_rate_month(0);
     if (l)
@@ -163,8 +164,8 @@ void irs_rate_table_screen() {
     return std::max(0, irs_rate_count() - builtin_irs_months - 1);
   };
   editor.remove = [](int) { remove_last_irs_rate(); };
-  editor.extra = {{"V&iew", [](int) { if (show_setup_report) show_setup_report(2, false); }},
-                  {"P&rint", [](int) { if (show_setup_report) show_setup_report(2, true); }}};
+  editor.extra = {{"V&iew", [](int) { if (show_setup_report) show_setup_report(JOB_IRS_RATES, false); }},
+                  {"P&rint", [](int) { if (show_setup_report) show_setup_report(JOB_IRS_RATES, true); }}};
   editor.always_edit = true;
   run_list_editor(editor);
   reselect_case_rates();

@@ -14,6 +14,7 @@
 #include "forms/forms.h"
 #include "forms/prompts.h"
 #include "forms/windows.h"
+#include "output/page_table.h"
 #include "screens/presentation_selection.h"
 #include "setup/list_editor.h"
 #include "setup/setup_text.h"
@@ -23,8 +24,6 @@
 namespace {
 constexpr std::int16_t prompt_left = 10;
 constexpr std::int16_t field_left = 330;
-// The page-table row of the narratives.
-constexpr std::int16_t narratives_page_id = 11;
 
 struct narrative_state {
   int current = 0;
@@ -209,7 +208,7 @@ void remove_narrative(int index) {
     std::int16_t* pages = totlist->chart_format[0];
     int pages_kept = 0;
     for (int i = 0; i < std::min<int>(totlist->num_charts[0], 20); ++i)
-      if (pages[i] != narratives_page_id) pages[pages_kept++] = pages[i];
+      if (pages[i] != PAGE_ID_NARRATIVES) pages[pages_kept++] = pages[i];
     totlist->num_charts[0] = static_cast<std::int16_t>(pages_kept);
   }
   refresh_page_selections(1);
@@ -275,6 +274,6 @@ void narratives_screen() {
   run_list_editor(editor);
   if (case_lists_exist()) {
     refresh_page_selections(1);
-    if (ns.selection_changed && totlist->prog_num == 0) apply_page_selection();
+    if (ns.selection_changed && totlist->prog_num == PROGRAM_DEDUCTIONS) apply_page_selection();
   }
 }

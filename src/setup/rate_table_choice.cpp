@@ -17,6 +17,7 @@
 #include "forms/lists.h"
 #include "forms/prompts.h"
 #include "forms/windows.h"
+#include "output/pagination.h"
 #include "screens/input_reset.h"
 #include "setup/irs_rate_editor.h"
 #include "shell/messages.h"
@@ -96,12 +97,12 @@ std::int16_t load_other_rate_table(std::int16_t, std::int16_t, input_event*) {
 }
 
 std::int16_t press_view(std::int16_t window, std::int16_t, input_event*) {
-  if (show_setup_report) show_setup_report(5, false);
+  if (show_setup_report) show_setup_report(JOB_RATE_TABLES, false);
   if (cs.done_position >= 0) focus_field(window, cs.done_position, nullptr);
   return 1;
 }
 std::int16_t press_print(std::int16_t window, std::int16_t, input_event*) {
-  if (show_setup_report) show_setup_report(5, true);
+  if (show_setup_report) show_setup_report(JOB_RATE_TABLES, true);
   if (cs.done_position >= 0) focus_field(window, cs.done_position, nullptr);
   return 1;
 }

@@ -17,6 +17,7 @@
 #include "forms/lists.h"
 #include "forms/prompts.h"
 #include "forms/windows.h"
+#include "output/pagination.h"
 #include "platform/platform.h"
 #include "screens/gift_details.h"
 #include "screens/tax_rates.h"
@@ -117,12 +118,12 @@ void before_tool_report() {
 // and the printer are there once the program has connected them.
 std::int16_t view_button(std::int16_t, std::int16_t, input_event*) {
   before_tool_report();
-  if (tool_report_hooks().view) tool_report_hooks().view(6);
+  if (tool_report_hooks().view) tool_report_hooks().view(JOB_CALCULATORS);
   return 1;
 }
 std::int16_t print_button(std::int16_t, std::int16_t, input_event*) {
   before_tool_report();
-  if (tool_report_hooks().print) tool_report_hooks().print(6);
+  if (tool_report_hooks().print) tool_report_hooks().print(JOB_CALCULATORS);
   return 1;
 }
 std::int16_t clear_tool_inputs(std::int16_t window, std::int16_t slot, input_event* event);

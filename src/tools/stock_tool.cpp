@@ -169,7 +169,7 @@ void apply_stock_results() {
   totlist->principal = to_cents(value);
   totlist->cost_basis = to_cents(std::min(basis, value));
   totlist->cost_perc = totlist->cost_basis / totlist->principal;
-  totlist->cgflag = totlist->prog_num == 2 ? totlist->cost_perc < 1 : totlist->cost_basis != totlist->principal;
+  totlist->cgflag = totlist->prog_num == PROGRAM_LIFE_INCOME ? totlist->cost_perc < 1 : totlist->cost_basis != totlist->principal;
 
   const int kind = stock_gift_property_kind(st.cash, s, value, basis);
   new62list->property_type[0] = static_cast<std::int16_t>(kind);

@@ -704,7 +704,7 @@ std::int16_t tool_results_report(std::int16_t) {
   return static_cast<std::int16_t>(stop);
 }
 
-void install_tool_report() { register_job_pages(6, count_tool_pages, render_tool_page); }
+void install_tool_report() { register_job_pages(JOB_CALCULATORS, count_tool_pages, render_tool_page); }
 
 tool_report_hooks_record& tool_report_hooks() {
   static tool_report_hooks_record hooks;

@@ -38,6 +38,7 @@
 #include "app/view_title.h"
 #include "setup/organizations.h"
 #include "app/frame_services.h"
+#include "app/help.h"
 #include "app/startup.h"
 #include "app/title_window.h"
 #include "shell/memory.h"
@@ -381,7 +382,7 @@ TEST_F(OpeningWindow, AtStartUpTheDemoKeepsItOpenAndSwitchingOffTheQuestionOffer
   for (int i = 0; i < 6; ++i) press(Qt::Key_Down);
   press(Qt::Key_Return);  // "Launch self-running demo"
   then([] {
-    EXPECT_EQ(help_topics, std::vector<int>{demo_help_topic});
+    EXPECT_EQ(help_topics, std::vector<int>{HELP_DEMONSTRATION});
     EXPECT_GE(opening_window_id, 0);
   });
   click([] {

@@ -66,8 +66,8 @@ const size_case size_cases[] = {
     {2, WINDOW_COPY, -1, 0, 0, 784, 491, "VLMCopyWinClass"},
     {3, WINDOW_COPY, -1, 0, 0, 1008, 629, "VLMCopyWinClass"},
     {4, WINDOW_COPY, -1, 0, 0, 1264, 913, "VLMCopyWinClass"},
-    {1, WINDOW_TYPE_12, -1, 146, 96, 486, 133, "VLMWinClass"},
-    {3, WINDOW_TYPE_12, -1, 258, 96, 758, 133, "VLMWinClass"},
+    {1, WINDOW_OPENING_MENU, -1, 146, 96, 486, 133, "VLMWinClass"},
+    {3, WINDOW_OPENING_MENU, -1, 258, 96, 758, 133, "VLMWinClass"},
 };
 
 TEST_F(WindowTable, EveryTypeOpensWithTheSizeOfItsResolutionClass) {
@@ -174,15 +174,15 @@ TEST_F(WindowTable, AttributeCodesWriteTheirFieldsAndOthersChangeNothing) {
     std::int16_t window_record::*field;
   };
   const row rows[] = {{ATTR_CAPACITY, &window_record::capacity},
-                      {ATTR_1, &window_record::attribute_1},
+                      {ATTR_FIRST_SPARE_WORD, &window_record::first_spare_word},
                       {ATTR_FIELD_COLOUR, &window_record::field_colour},
                       {ATTR_COLOUR, &window_record::colour},
                       {ATTR_STATE, &window_record::state},
                       {ATTR_ICON_X, &window_record::icon_x},
                       {ATTR_ICON_Y, &window_record::icon_y},
-                      {ATTR_8, &window_record::attribute_8},
-                      {ATTR_9, &window_record::attribute_9},
-                      {ATTR_11, &window_record::attribute_11},
+                      {ATTR_SPARE_PAIR_FIRST, &window_record::spare_pair_first},
+                      {ATTR_SPARE_PAIR_SECOND, &window_record::spare_pair_second},
+                      {ATTR_SECOND_SPARE_WORD, &window_record::second_spare_word},
                       {ATTR_LEFT, &window_record::left},
                       {ATTR_TOP, &window_record::top},
                       {ATTR_RIGHT, &window_record::right},
@@ -196,12 +196,12 @@ TEST_F(WindowTable, AttributeCodesWriteTheirFieldsAndOthersChangeNothing) {
     EXPECT_EQ(w->*r.field, 777) << r.code;
     w->*r.field = before;
   }
-  for (int code = ATTR_23_FIRST; code <= ATTR_23_LAST; ++code) {
+  for (int code = ATTR_SPARE_WORDS_FIRST; code <= ATTR_SPARE_WORDS_LAST; ++code) {
     EXPECT_EQ(set_window_attribute(code, id, code), 0);
-    EXPECT_EQ(w->attribute_23_28[code - ATTR_23_FIRST], code);
+    EXPECT_EQ(w->spare_words[code - ATTR_SPARE_WORDS_FIRST], code);
   }
-  EXPECT_EQ(set_window_attribute(ATTR_10, id, 0x12345678), 0);
-  EXPECT_EQ(w->attribute_10, 0x12345678);
+  EXPECT_EQ(set_window_attribute(ATTR_FIRST_SPARE_LONG, id, 0x12345678), 0);
+  EXPECT_EQ(w->first_spare_long, 0x12345678);
   static const char title[] = "Minimised";
   EXPECT_EQ(set_window_attribute(ATTR_MINIMISED_TITLE, id, reinterpret_cast<std::intptr_t>(title)), 0);
   EXPECT_EQ(w->minimised_title, title);

@@ -94,7 +94,7 @@ std::int16_t large_amount_flag(std::int16_t page_id) {
     case PAGE_ID_LEAD_NUMBERS_DIAGRAM:
       return leadin->lead_type == 1 && leadin->principal >= 10000000 ? 1 : 0;
     case PAGE_ID_SUMMARY_NUMBERS_DIAGRAM: {
-      if (totlist->estate_flag == 0 && bldlist->plan_type == 3) return 1;
+      if (totlist->estate_flag == 0 && bldlist->plan_type == PLAN_SELL_AND_GIVE) return 1;
       const int n = std::clamp<int>(optlist->num_options, 0, MAX_OPTIONS);
       for (int i = 0; i < n; ++i)
         if (new60list->principal[i] >= 10000000) return 1;
@@ -103,11 +103,11 @@ std::int16_t large_amount_flag(std::int16_t page_id) {
     case PAGE_ID_ESTATE_WITHOUT_PLAN_NUMBERS:
     case PAGE_ID_ESTATE_WITH_PLAN_NUMBERS:
       if (totlist->estate_flag) {
-        if (bldlist->estate_type == 0 || bldlist->estate_type == 2)
+        if (bldlist->estate_type == ESTATE_MARRIED_COUPLE || bldlist->estate_type == ESTATE_SINGLE_PERSON)
           return bldlist->first_estate >= 1000000 || bldlist->second_estate >= 1000000 ? 1 : 0;
         return bldlist->second_estate >= 10000000 ? 1 : 0;
       }
-      if (bldlist->plan_type == 2 || bldlist->plan_type == 4) return bldlist->first_estate >= 10000000 ? 1 : 0;
+      if (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD) return bldlist->first_estate >= 10000000 ? 1 : 0;
       return 0;
     default:
       return 0;

@@ -80,9 +80,9 @@ bool how_it_works_page(int page_id) {
 }
 
 bool has_insurance(int option) { return option >= 0 && option < 3 && bldlist->insure_flag[option] != 0; }
-bool has_savings() { return bldlist->reinvest_flag != 0; }
+bool has_savings() { return bldlist->reinvest_flag != REINVEST_NONE; }
 bool testamentary_without_estate() {
-  return totlist->estate_flag == 0 && (bldlist->plan_type == 2 || bldlist->plan_type == 4);
+  return totlist->estate_flag == 0 && (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD);
 }
 
 }  // namespace
@@ -227,8 +227,8 @@ void replacement_funding_sources(int option, bool& payments, bool& tax_savings) 
   }
   if (saving) {
     const int flag = bldlist->reinvest_flag;
-    payments = payments || flag == 1 || flag == 3 || flag == 4;
-    tax_savings = tax_savings || flag == 2 || flag == 3 || flag == 4;
+    payments = payments || flag == REINVEST_INCOME || flag == REINVEST_BOTH || flag == REINVEST_SEPARATELY;
+    tax_savings = tax_savings || flag == REINVEST_TAX_SAVINGS || flag == REINVEST_BOTH || flag == REINVEST_SEPARATELY;
   }
   if (insured) {
     const int type = bldlist->insure_type[option];
@@ -242,13 +242,13 @@ void family_benefit_line(std::string& out, int option) {
   if (insured && saving) out += "  \nInsurance proceeds and savings account pass to family.";
   else if (saving) out += "  \nSavings account passes to family.";
   else if (insured) out += "  \nInsurance proceeds pass to family.";
-  else if (!(totlist->estate_flag == 0 && totlist->prog_num != 0 && (bldlist->plan_type == 2 || bldlist->plan_type == 4)))
+  else if (!(totlist->estate_flag == 0 && totlist->prog_num != PROGRAM_DEDUCTIONS && (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD)))
     out += "  \nReduced estate taxes and costs.";
 }
 
 void wealth_replacement_sentence(std::string& out, int option) {
   const bool insured = has_insurance(option), saving = has_savings();
-  if (totlist->prog_num == 0 || !(insured || saving)) return;
+  if (totlist->prog_num == PROGRAM_DEDUCTIONS || !(insured || saving)) return;
   bool payments = false, tax_savings = false;
   replacement_funding_sources(option, payments, tax_savings);
   out += "  To replace the gift property for your family, you use some or all of ";

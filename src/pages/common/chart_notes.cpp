@@ -35,7 +35,7 @@ std::string percent(double points, int m = 2) {
 }
 std::string ratio(double part, double whole) { return percent(whole != 0 ? part / whole * 100 : 0); }
 
-bool in_first_program() { return totlist->prog_num == 0; }
+bool in_first_program() { return totlist->prog_num == PROGRAM_DEDUCTIONS; }
 // An elected earlier month; before May 1989 (month index 0 or less) the
 // rate was prescribed and nothing was elected.
 bool prior_month_rate() { return (totlist->life_dorate == 1 || totlist->life_dorate == 2) && totlist->life_off > 0; }
@@ -140,7 +140,7 @@ void write_irs_rate_election_note(int left, int width) {
 }
 
 std::string discount_rate_label() {
-  const bool lead = totlist->prog_num == 3;
+  const bool lead = totlist->prog_num == PROGRAM_LEAD_TRUST;
   const int c = lead ? gift_month_index(totlist->leadyear, totlist->leadmonth)
                      : gift_month_index(totlist->giftyear, totlist->giftmonth);
   if (c <= 0 && (lead ? totlist->lead_dorate : totlist->life_dorate) != RATE_OTHER)
@@ -366,7 +366,7 @@ void write_deduction_notes(const optlist_record* o, int first, int last, int num
              ".");
     } else if ((letter == 'l' || letter == 't') && !o->grantor_flag[i] && !flags.non_charitable) {
       note(L + "deduction applies to gift tax, but not income tax.");
-    } else if (letter == 'u' && totlist->prog_num == 2 && o->unit_type[i] && newlist->gains_as_income[i]) {
+    } else if (letter == 'u' && totlist->prog_num == PROGRAM_LIFE_INCOME && o->unit_type[i] && newlist->gains_as_income[i]) {
       note(L + "distributable net income includes capital gains.");
     }
 

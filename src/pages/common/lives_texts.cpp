@@ -79,21 +79,21 @@ void append_lives_phrase(const agelist_record* ages, std::string& buffer, int fi
 void print_term_assumption(const agelist_record* ages, int column, int measuring) {
   const int lives = lives_in_case(ages);
   const int kind = ages->fixed_term;
-  const int first = kind == 3 ? std::clamp<int>(ages->term_life, 0, lives) : 0;
+  const int first = kind == TERM_LIVES_THEN_SHORTER ? std::clamp<int>(ages->term_life, 0, lives) : 0;
   std::string line;
   if (lives > 0) {
-    if (kind == 3) {
+    if (kind == TERM_LIVES_THEN_SHORTER) {
       append_lives_phrase(ages, line, 0, first, column, measuring, 1);
       line += " then";
       print_text_line(line.c_str(), column, 1);
       line = "the shorter of fixed ";
-    } else if (kind == 1) {
+    } else if (kind == TERM_LONGER) {
       line = "The longer of fixed ";
-    } else if (kind == 2) {
+    } else if (kind == TERM_SHORTER) {
       line = "The shorter of fixed ";
     }
   }
-  if (kind != 0) {
+  if (kind != TERM_NONE) {
     if (lives == 0) line += "Fixed ";
     const std::string years = term_text(ages->term_length);
     line += "term of " + years + years_word(years);
@@ -103,7 +103,7 @@ void print_term_assumption(const agelist_record* ages, int column, int measuring
     line.clear();
   }
   if (lives == 0) return;
-  append_lives_phrase(ages, line, first, lives - first, column, measuring, kind == 0 ? 1 : 0);
+  append_lives_phrase(ages, line, first, lives - first, column, measuring, kind == TERM_NONE ? 1 : 0);
   line += ".";
   print_text_line(line.c_str(), column, 1);
   if (ages->isbirth) print_text_line(format_with("Date of gift is %s.", ages->gift_date).c_str(), column, 1);
@@ -133,9 +133,9 @@ void lives_block_row(const char* label, const char* value, int numbered, bool fi
 // later group of a numbered block.
 void print_lives_rows(const agelist_record* ages, const std::int16_t* genders, int first, int count, char letter,
                       int numbered, int first_group, int column, int width) {
-  const bool fixed = ages->fixed_term != 0;
+  const bool fixed = ages->fixed_term != TERM_NONE;
   std::string label;
-  if (fixed && !(first_group && ages->fixed_term == 3)) label = "Or ";
+  if (fixed && !(first_group && ages->fixed_term == TERM_LIVES_THEN_SHORTER)) label = "Or ";
   const char* role = lives_role_word(letter);
   label += *role ? std::string(role) + " Age" : std::string("Age");
   if (count > 1) label += "s";
@@ -155,7 +155,7 @@ void describe_lives_term(const agelist_record* ages, const std::int16_t* genders
                          int page_id, int column, int width) {
   const int lives = lives_in_case(ages);
   const int kind = ages->fixed_term;
-  const int split = kind == 3 ? std::clamp<int>(ages->term_life, 0, lives) : 0;
+  const int split = kind == TERM_LIVES_THEN_SHORTER ? std::clamp<int>(ages->term_life, 0, lives) : 0;
   bool first_row = numbered != 0;  // "[1]" not yet written
   const auto row = [&](const char* label, const char* value) {
     lives_block_row(label, value, numbered, first_row, column, width);
@@ -165,27 +165,27 @@ void describe_lives_term(const agelist_record* ages, const std::int16_t* genders
   // while it has not been written.
   const auto group = [&] { return numbered ? (first_row ? 1 : 2) : 0; };
   if (lives > 0) {
-    if (kind == 3) {
+    if (kind == TERM_LIVES_THEN_SHORTER) {
       print_lives_rows(ages, genders, 0, split, letter, group(), 1, column, width);
       first_row = false;
       row("Then the Shorter of", "");
-    } else if (kind == 1) {
+    } else if (kind == TERM_LONGER) {
       row("The Longer of", "");
-    } else if (kind == 2) {
+    } else if (kind == TERM_SHORTER) {
       row("The Shorter of", "");
     }
   }
-  if (kind != 0) {
+  if (kind != TERM_NONE) {
     const std::string years = term_text(ages->term_length);
     row("Fixed Term", (years + years_word(years)).c_str());
   }
   if (lives > 0) {
-    print_lives_rows(ages, genders, split, lives - split, letter, group(), kind == 0 ? 1 : 0, column, width);
+    print_lives_rows(ages, genders, split, lives - split, letter, group(), kind == TERM_NONE ? 1 : 0, column, width);
     first_row = false;
     if (letter != 0 && (ages->isbirth || numbered))
       row(page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS ? "Date of Valuation" : "Date of Gift", ages->gift_date);
   }
-  if (kind != 0 && ages->fixdate) {
+  if (kind != TERM_NONE && ages->fixdate) {
     if (!ages->isbirth) row("Term Begins", ages->gift_date);
     row("Term Ends", ages->end_date);
   }
@@ -209,7 +209,7 @@ const char* table_revision_text() {
 
 std::string factor_table_citation(const agelist_record* ages, char letter, int example) {
   const int lives = lives_in_case(ages);
-  const bool term = ages->fixed_term != 0;
+  const bool term = ages->fixed_term != TERM_NONE;
   if (example) return "(Reg. 25.7520-3(b)(2)(v) Example 5)";
   if ((term && lives > 0) || (!term && lives > 2)) return "(Reg. 1.7520-1)";
   const bool unitrust = letter == 't' || letter == 'u';
@@ -268,7 +268,7 @@ std::string schedule_adjustment_citation(int slot) {
 namespace {
 std::string rle_citation(const agelist_record* ages, const char* one_life) {
   const int lives = lives_in_case(ages);
-  if (ages->fixed_term != 0) return lives > 0 ? "(Reg. 1.170A-12(e))" : "(Reg. 1.170A-12(c))";
+  if (ages->fixed_term != TERM_NONE) return lives > 0 ? "(Reg. 1.170A-12(e))" : "(Reg. 1.170A-12(c))";
   if (lives == 1) return one_life;
   return lives == 2 ? "(Reg. 1.170A-12(e)(2))" : "(Reg. 1.170A-12(e))";
 }

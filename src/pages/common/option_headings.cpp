@@ -24,7 +24,7 @@ std::string rate_text(double rate) {
 // Options whose column shows no payout rate.
 bool rate_left_blank(int slot) {
   const char letter = optlist->optchar[slot];
-  if (totlist->prog_num == 0 && (letter == 'r' || letter == 'b' || letter == 'o' || letter == 'q' || letter == 'f'))
+  if (totlist->prog_num == PROGRAM_DEDUCTIONS && (letter == 'r' || letter == 'b' || letter == 'o' || letter == 'q' || letter == 'f'))
     return true;
   return option_is_rle_annuity(slot) != 0;
 }
@@ -62,7 +62,7 @@ std::string build_option_title(const optlist_record* options, int slot, int numb
     title += text;
   }
   const char letter = options->optchar[slot];
-  const bool first_program = totlist->prog_num == 0;
+  const bool first_program = totlist->prog_num == PROGRAM_DEDUCTIONS;
   const bool rate = letter == 'a' || letter == 'l' || letter == 't' || letter == 'u' ||
                     (letter == 'c' && !options->commute_flag[slot]) || letter == 'd' || letter == 'g' ||
                     (letter == 'f' && !first_program) || ((letter == 'p' || letter == 'x') && pooled_rate);

@@ -73,7 +73,7 @@ bool page_test(std::int16_t id, int slot, Test test) {
   return false;
 }
 
-bool testamentary() { return !totlist->estate_flag && (bldlist->plan_type == 2 || bldlist->plan_type == 4); }
+bool testamentary() { return !totlist->estate_flag && (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD); }
 bool build_up() { return bldlist->complex_bldup != 0; }
 
 using page_helpers::dollars;
@@ -113,9 +113,9 @@ void two_exclusions(std::int16_t y1, std::int16_t y2, const std::string& who1, c
 std::string horizon_words(std::int16_t id) {
   const bldlist_record& b = *bldlist;
   if (!totlist->estate_flag || (id != LS && id != LD)) return "";
-  const int last_death = b.first_years + (b.estate_type == 1 ? 0 : b.second_years);
+  const int last_death = b.first_years + (b.estate_type == ESTATE_SURVIVOR ? 0 : b.second_years);
   if (b.endyr == b.yr + last_death) return "";
-  return b.estate_type == 1 ? "; estate figures are at the death" : "; estate figures are at the deaths";
+  return b.estate_type == ESTATE_SURVIVOR ? "; estate figures are at the death" : "; estate figures are at the deaths";
 }
 
 // The estate block of the estate pages of an estate plan comparison.
@@ -126,7 +126,7 @@ void estate_block(std::int16_t id, int left) {
   const double e1 = estate_exclusion_amount(y1);
   const std::string r(b.first_relative, strnlen(b.first_relative, sizeof b.first_relative));
   const double donor_dsue = new64list->dsue, second_dsue = new64list->dsue_second;
-  if (b.estate_type == 0) {
+  if (b.estate_type == ESTATE_MARRIED_COUPLE) {
     italic_line("ASSUMPTIONS FOR MARRIED COUPLE ESTATE PLAN:", left);
     line("Total assets are " + dollars(b.first_estate + b.second_estate) + " (" + dollars(b.first_estate) +
              " 1st spouse, " + dollars(b.second_estate) + " 2nd).",
@@ -138,7 +138,7 @@ void estate_block(std::int16_t id, int left) {
     line("Projection of first death in " + years_text(b.first_years) + " and second death " +
              years_text(b.second_years) + " later.",
          left);
-  } else if (b.estate_type == 2) {
+  } else if (b.estate_type == ESTATE_SINGLE_PERSON) {
     italic_line("ASSUMPTIONS FOR SINGLE PERSON ESTATE PLAN:", left);
     line("Donor's assets are " + dollars(b.first_estate) + " and " + r + "'s assets are " + dollars(b.second_estate) +
              ".",
@@ -217,7 +217,7 @@ void write_addition_runs() {
 
 void original_principal(std::int16_t id, int slot, int left, int width) {
   const int kind = new62list->property_type[0];
-  const bool retirement_plan_gift = bldlist->plan_type == 4 && !totlist->estate_flag;
+  const bool retirement_plan_gift = bldlist->plan_type == PLAN_TESTAMENTARY_IRD && !totlist->estate_flag;
   begin_text_block(0, left, std::min(width, 74), 0, 0);
   format_text_line("Original principal is ");
   if (build_up()) {
@@ -264,7 +264,7 @@ std::string donor_sentence() {
 void estate_facts_without_comparison(int left) {
   const bldlist_record& b = *bldlist;
   const std::string exclusion = exclusion_words(b.yr);
-  if (b.plan_type == 1) {
+  if (b.plan_type == PLAN_GIFT_TAX) {
     line("Prior taxable gifts are " + dollars(b.first_priors) + ".  Available annual exclusion is " +
              dollars(b.gift_exclusion) + ".",
          left);
@@ -272,7 +272,7 @@ void estate_facts_without_comparison(int left) {
     if (gift_has_spousal_exclusion(new64list->dsue, b.yr))
       text += " and deceased spousal unused exclusion is " + dollars(new64list->dsue);
     line(text + ".", left);
-  } else if (b.plan_type == 2 || b.plan_type == 4) {
+  } else if (b.plan_type == PLAN_TESTAMENTARY || b.plan_type == PLAN_TESTAMENTARY_IRD) {
     line("Value of estate is " + dollars(b.first_estate) + ".  Prior taxable gifts are " + dollars(b.first_priors) +
              ".",
          left);
@@ -292,9 +292,9 @@ int shows_projection_lines(std::int16_t id, int slot) {
 int shows_donor_tax_bracket(std::int16_t id, int slot) {
   const bool estate = totlist->estate_flag != 0;
   if (whole_case_page(id))
-    return (estate || bldlist->plan_type != 2) && page_test(id, slot, [](char c) { return c != 'q'; }) ? 1 : 0;
-  if (per_option_page(id)) return letter_of(slot) != 'q' && !(!estate && bldlist->plan_type == 2) ? 1 : 0;
-  return !estate && bldlist->plan_type == 4 ? 1 : 0;
+    return (estate || bldlist->plan_type != PLAN_TESTAMENTARY) && page_test(id, slot, [](char c) { return c != 'q'; }) ? 1 : 0;
+  if (per_option_page(id)) return letter_of(slot) != 'q' && !(!estate && bldlist->plan_type == PLAN_TESTAMENTARY) ? 1 : 0;
+  return !estate && bldlist->plan_type == PLAN_TESTAMENTARY_IRD ? 1 : 0;
 }
 
 int shows_cost_basis(std::int16_t id, int slot) {
@@ -357,7 +357,7 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
         std::string text = "For principal additions, deductions are based on ";
         if (agelist->fixed_term) {
           text += "term ";
-          if (agelist->fixed_term != 3) text += "remaining ";
+          if (agelist->fixed_term != TERM_LIVES_THEN_SHORTER) text += "remaining ";
           if (lives) text += "and ";
           line(text, left);
           text.clear();
@@ -369,7 +369,7 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
     // 2. Original principal.
     if (!new60list->compare_amounts || per_option_page(id)) original_principal(id, slot, left, width);
     // 3. The part sold.
-    if (!estate && b.plan_type == 3) {
+    if (!estate && b.plan_type == PLAN_SELL_AND_GIVE) {
       const std::string part = b.sale_amt <= 1 ? percent(b.sale_amt, 2) : dollars(b.sale_amt);
       line("Portion of original principal to sell is " + part + ".", left);
     }
@@ -457,10 +457,10 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
   // 5. Reinvestment.
   if (id == S || id == SG || (id == LS && estate)) {
     switch (b.reinvest_flag) {
-      case 3: line("Donor tax savings and beneficiary income reinvested.", left); break;
-      case 4: line("Donor tax savings and beneficiary income reinvested separately.", left); break;
-      case 1: line("Beneficiary income reinvested.", left); break;
-      case 2: line("Donor tax savings reinvested.", left); break;
+      case REINVEST_BOTH: line("Donor tax savings and beneficiary income reinvested.", left); break;
+      case REINVEST_SEPARATELY: line("Donor tax savings and beneficiary income reinvested separately.", left); break;
+      case REINVEST_INCOME: line("Beneficiary income reinvested.", left); break;
+      case REINVEST_TAX_SAVINGS: line("Donor tax savings reinvested.", left); break;
       default: break;
     }
   }
@@ -480,10 +480,10 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
     if (wr_section == 1 || wr_section == 3) policy = true;
     if (wr_section == 2) policy = type == 1 || type == 2;
     if (wr_section == 0)
-      policy = (insured && b.reinvest_flag == 3) || type == 0 || type == 2 || letter == 'k' || letter == 's';
+      policy = (insured && b.reinvest_flag == REINVEST_BOTH) || type == 0 || type == 2 || letter == 'k' || letter == 's';
     if (policy) print_insurance_line(slot, left);
     if (insured) {
-      if (wr_section == 0 && b.reinvest_flag == 3)
+      if (wr_section == 0 && b.reinvest_flag == REINVEST_BOTH)
         line("Insurance premiums paid from donor tax savings or beneficiary payments.", left);
       else if (type == 2)
         line("Insurance premiums paid from donor tax savings, then beneficiary payments.", left);
@@ -515,8 +515,8 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
   // 12. The section title of the wealth replacement page.
   if (id == WR) {
     const char* section = nullptr;
-    if (wr_section == 0 && b.reinvest_flag == 3) section = "Reinvestment of Donor Tax Savings and Beneficiary Income";
-    else if (wr_section == 0 && (b.reinvest_flag == 1 || b.reinvest_flag == 4)) section = "Reinvestment of Beneficiary Income";
+    if (wr_section == 0 && b.reinvest_flag == REINVEST_BOTH) section = "Reinvestment of Donor Tax Savings and Beneficiary Income";
+    else if (wr_section == 0 && (b.reinvest_flag == REINVEST_INCOME || b.reinvest_flag == REINVEST_SEPARATELY)) section = "Reinvestment of Beneficiary Income";
     else if (wr_section == 2) section = "Reinvestment of Donor Tax Savings";
     if (section != nullptr) {
       set_font_bold_italic(get_font_scale());

@@ -132,10 +132,10 @@ std::int16_t wr_page_count(std::int16_t page_id) {
     for (int k = 0; k < 2; ++k) {
       bool exists;
       if (k == 0)
-        exists = reinvest == 1 || reinvest == 3 || reinvest == 4 || (insured && sum_of(option, yr_premiums) != 0);
+        exists = reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY || (insured && sum_of(option, yr_premiums) != 0);
       else
-        exists = ((reinvest == 2 || reinvest == 4) && letter != 'k' && letter != 's') ||
-                 (reinvest != 3 && insured && sum_of(option, yr_tax_acct_premiums) != 0);
+        exists = ((reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY) && letter != 'k' && letter != 's') ||
+                 (reinvest != REINVEST_BOTH && insured && sum_of(option, yr_tax_acct_premiums) != 0);
       if (!exists || r >= wr_records - 1) continue;
       wr_section_table[r++] = {static_cast<std::int16_t>(s), static_cast<std::int16_t>(option),
                                static_cast<std::int16_t>(k)};
@@ -150,7 +150,7 @@ std::int16_t wr_page_count(std::int16_t page_id) {
 int investment_sections() {
   int sections = 0;
   if (program() == 2)
-    sections = optlist->num_options + (bldlist->reinvest_flag != 0 ? 1 : 0);
+    sections = optlist->num_options + (bldlist->reinvest_flag != REINVEST_NONE ? 1 : 0);
   else if (program() == 3)
     sections = leadin->num_options;
   return std::clamp(sections, 0, section_entries);
@@ -244,15 +244,15 @@ int add_lines_to_page(int page, int* lines, int n) {
   } else {
     int x = 0;
     if (program() == 2) {
-      const bool fixed = agelist->fixed_term != 0;
+      const bool fixed = agelist->fixed_term != TERM_NONE;
       if (bldlist->complex_bldup) x += fixed ? 3 : 2;
       if (bldlist->complex_ben_tb) x += 1;
       if (agelist->num_lives > 0) {
         if (fixed) x += 1;
-        if (agelist->fixed_term == 3) x += 1;
+        if (agelist->fixed_term == TERM_LIVES_THEN_SHORTER) x += 1;
         if (agelist->isbirth && agelist->num_lives > 4) x += 1;
       }
-      if (totlist->estate_flag && bldlist->estate_type == 2) {
+      if (totlist->estate_flag && bldlist->estate_type == ESTATE_SINGLE_PERSON) {
         const std::int16_t y1 = static_cast<std::int16_t>(bldlist->yr + bldlist->first_years);
         const std::int16_t y2 = static_cast<std::int16_t>(y1 + bldlist->second_years);
         if (estate_has_spousal_exclusion(new64list->dsue, y1) || estate_has_spousal_exclusion(new64list->dsue_second, y2))

@@ -134,7 +134,7 @@ void print_last_amount_cell(double amount, int width) {
 
 int shows_before_tax_income() {
   const int reinvest = bldlist->reinvest_flag;
-  if (reinvest == 1 || reinvest == 3 || reinvest == 4 || bldlist->any_insure) return 0;
+  if (reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY || bldlist->any_insure) return 0;
   const int display = config_header->ben_income_display;
   return display == 0 || display == 2 ? 1 : 0;
 }
@@ -151,7 +151,7 @@ int has_spent_income(void** row, int, int years) {
 double spent_income_value(int slot, int n, double rate) {
   double value = series_present_value(yearly_doubles(yearly_results, slot, yr_spent), n, rate);
   const int reinvest = bldlist->reinvest_flag;
-  const bool income_account = reinvest == 1 || reinvest == 3 || reinvest == 4;
+  const bool income_account = reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY;
   if (slot >= 0 && slot < MAX_PLANS && bldlist->insure_flag[slot] && !income_account) {
     const double* paid = yearly_doubles(yearly_results, slot, yr_premiums);
     if (paid != nullptr) value -= paid[0];
@@ -161,7 +161,7 @@ double spent_income_value(int slot, int n, double rate) {
 
 int spends_current_income_rate(int slot) {
   const int reinvest = bldlist->reinvest_flag;
-  return (reinvest == 1 || reinvest == 3 || reinvest == 4) && slot >= 0 && slot < MAX_PLANS &&
+  return (reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY) && slot >= 0 && slot < MAX_PLANS &&
                  bldlist->spend_type[slot] == 2
              ? 1
              : 0;

@@ -293,7 +293,7 @@ int assumption_rows(const sheet_context& s) {
   const char c = s.c;
   const int L = s.L, W = s.W;
   const int lives = agelist->num_lives;
-  const bool fixed = agelist->fixed_term != 0;
+  const bool fixed = agelist->fixed_term != TERM_NONE;
   const auto money = [&](std::int16_t& step, const char* label, double x) {
     step = ++calc_step;
     sheet_money_row(step, label, x, 0, L, W, 1);
@@ -403,7 +403,7 @@ int annuity_trust_steps(const sheet_context& s) {
   // so that every page shows the same figure. Terms and exhaustion limits are
   // worked back as before.
   const std::int16_t lives = static_cast<std::int16_t>(std::clamp<int>(agelist->num_lives, 0, MAX_LIVES));
-  const bool tabled = has_lives && !limited && agelist->fixed_term == 0 && adjust != 0;
+  const bool tabled = has_lives && !limited && agelist->fixed_term == TERM_NONE && adjust != 0;
   const double unit_value = tabled ? life_annuity_factor(agelist->ages, lives, optlist->disc_factor[i])
                                    : (adjust != 0 && rate != 0 ? ((1 - F) / (rate / 100) - beginning) / adjust : 0);
   // The adjusted value is the one the remainder factor below was made with.

@@ -35,7 +35,7 @@ constexpr int rule_columns = 75;
 const char* const life_count_words[] = {"Zero ", "One ", "Two ", "Three ", "Four ", "Five ",
                                         "Six ",  "Seven ", "Eight ", "Nine ", "Ten "};
 
-bool term_row_kind() { return agelist->fixed_term == 1 || agelist->fixed_term == 2; }
+bool term_row_kind() { return agelist->fixed_term == TERM_LONGER || agelist->fixed_term == TERM_SHORTER; }
 
 std::string term_years_text(const char* pattern, int decimals) {
   char text[60];
@@ -173,10 +173,10 @@ std::string print_lives_heading(int single_life_with_date, int in_field, int lef
     print_text_line(text.c_str(), left, 0);
     return "";
   }
-  const int split = kind == 3 ? std::clamp<int>(agelist->term_life, 0, n) : 0;
-  if (kind == 3) print_lives_list(0, split, 1, in_field, 0, left, width);
-  if (kind != 0) {
-    const char* words = kind == 1 ? "The Longer of " : "The Shorter of ";
+  const int split = kind == TERM_LIVES_THEN_SHORTER ? std::clamp<int>(agelist->term_life, 0, n) : 0;
+  if (kind == TERM_LIVES_THEN_SHORTER) print_lives_list(0, split, 1, in_field, 0, left, width);
+  if (kind != TERM_NONE) {
+    const char* words = kind == TERM_LONGER ? "The Longer of " : "The Shorter of ";
     if (single_life_with_date) {
       move_to_column(left);
       emit_text(words);
@@ -278,14 +278,14 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
     // The last run of the lives heading stands in the label column of the option row.
     std::string heading;
     if (!no_lives)
-      heading = print_lives_heading(n == 1 && agelist->isbirth && agelist->fixed_term == 0, 1, left, label_columns);
+      heading = print_lives_heading(n == 1 && agelist->isbirth && agelist->fixed_term == TERM_NONE, 1, left, label_columns);
     print_deduction_rows(heading.c_str(), 1, deduction[last_row], basis, preference, first, last, page_id, left);
 
     advance_lines(1);
-    if (!new60list->compare_amounts || pd || no_lives || n == 0 || (n == 1 && agelist->fixed_term == 0))
+    if (!new60list->compare_amounts || pd || no_lives || n == 0 || (n == 1 && agelist->fixed_term == TERM_NONE))
       draw_rule('-', left, rule_columns, 2);
 
-    if (!no_lives && (n >= 2 || (n == 1 && agelist->fixed_term != 0))) {
+    if (!no_lives && (n >= 2 || (n == 1 && agelist->fixed_term != TERM_NONE))) {
       if (single_rows && !amt && n > 6 && after_page_part_hook()) break;
       char label[60];
       for (int k = 0; k < n; ++k) {

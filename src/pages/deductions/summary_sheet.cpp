@@ -56,7 +56,7 @@ std::string with_name(const char* pattern, const std::string& name) {
 int assumption_rows(int i, std::int16_t page_id, int L, int W) {
   const char c = optlist->optchar[i];
   const int lives = agelist->num_lives;
-  const bool fixed = agelist->fixed_term != 0;
+  const bool fixed = agelist->fixed_term != TERM_NONE;
   const int kind = new62list->property_type[i];
   const auto money = [&](const char* label, double x, int lines) { print_number_row(label, x, -2, 1, L, W, lines); };
   const auto percent = [&](const char* label, double points, int decimals, int lines) {

@@ -195,7 +195,7 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
       lines = spent_lines;
       series = slot_of(i, yr_spent);
       spent = true;
-    } else if (reinvest == 0 || reinvest == 2) {
+    } else if (reinvest == REINVEST_NONE || reinvest == REINVEST_TAX_SAVINGS) {
       const bool before = shows_before_tax_income() != 0;
       before_after_lines[1] = before ? "Before-" : "After-";
       lines = before_after_lines;
@@ -211,8 +211,8 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
   }
 
   const bool insured = bldlist->insure_flag[i] != 0;
-  if (reinvest != 0 && flagged) {
-    int L = 4 + (insured ? 2 : 0) + (reinvest == 3 || reinvest == 4 ? 1 : 0);
+  if (reinvest != REINVEST_NONE && flagged) {
+    int L = 4 + (insured ? 2 : 0) + (reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY ? 1 : 0);
     const bool spends = has_spent_income(yearly_results[i], i, n) != 0;
     if (spends) ++L;
     set_text_box(box_font(), text_colour(), number_colour(), 130, to16(box_a.left + 180), to16(box_b.top - 15 * L),
@@ -221,11 +221,11 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
       box_text_line("Life Insurance");
       box_text_line("Trust &");
     }
-    box_text_line(reinvest == 4 ? "Savings Accounts" : "Savings Account");
+    box_text_line(reinvest == REINVEST_SEPARATELY ? "Savings Accounts" : "Savings Account");
     box_text_line("Accumulated from");
-    if (reinvest == 2) {
+    if (reinvest == REINVEST_TAX_SAVINGS) {
       box_text_line("Donor Tax Savings");
-    } else if (reinvest == 1) {
+    } else if (reinvest == REINVEST_INCOME) {
       box_text_line("After-Tax Income");
     } else {
       box_text_line("Tax Savings &");
@@ -240,7 +240,7 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
     }
     move_to_extra_column(c);
     draw_diagram_box(box_b, box_font(), 15, 7);
-    if (reinvest == 1) {
+    if (reinvest == REINVEST_INCOME) {
       box_text_line("Savings");
       box_text_line("Account");
       box_amount_line(0);
@@ -250,9 +250,9 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
       box_amount_line(tax_savings(i));
     }
     double v = value_at(i, yr_inc_acct_value, n);
-    if (reinvest == 2)
+    if (reinvest == REINVEST_TAX_SAVINGS)
       v = value_at(i, yr_tax_acct_value, n);
-    else if (reinvest == 4)
+    else if (reinvest == REINVEST_SEPARATELY)
       v += value_at(i, yr_tax_acct_value, n);
     const double account = discounted(v, n);
     draw_diagram_box(box_c, box_font(), 15, 7);
@@ -268,7 +268,7 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
       remainder_year_line(i, n);
     }
     connect_boxes(box_b, 0, box_c, 0, arrow_colour());
-  } else if (reinvest == 0 && insured) {
+  } else if (reinvest == REINVEST_NONE && insured) {
     move_to_extra_column(c);
     draw_diagram_box(box_b, box_font(), 15, 7);
     box_text_line("Irrevocable");
@@ -312,7 +312,7 @@ void start_page() {
 
 const char* const sale_lines[] = {"Sell Portion", "of Asset", nullptr};
 
-bool is_gift_and_sale() { return !totlist->estate_flag && bldlist->plan_type == 3; }
+bool is_gift_and_sale() { return !totlist->estate_flag && bldlist->plan_type == PLAN_SELL_AND_GIVE; }
 
 // The option of Summary page p: options of letters k and s are not counted.
 int summary_option(int p) {
@@ -336,8 +336,8 @@ int option_shows_replacement(int i, int n) {
       if (std::abs(v[y]) > 0.004) return true;
     return false;
   };
-  if ((reinvest == 2 || reinvest == 4) && any(yr_tax_acct_value)) return 1;
-  if ((reinvest == 1 || reinvest == 3 || reinvest == 4) && any(yr_inc_acct_value)) return 1;
+  if ((reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY) && any(yr_tax_acct_value)) return 1;
+  if ((reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY) && any(yr_inc_acct_value)) return 1;
   return 0;
 }
 
@@ -397,25 +397,25 @@ void draw_benefit_diagram_title(int i, std::int16_t page_id) {
   text_box.y = to16(text_box.y + 5);
   const int lives = agelist->num_lives;
   const int fixed = agelist->fixed_term;
-  const bool large = page_id == PAGE_ID_SUMMARY_DIAGRAM || lives == 0 || (fixed != 1 && fixed != 2 && fixed != 3);
+  const bool large = page_id == PAGE_ID_SUMMARY_DIAGRAM || lives == 0 || (fixed != TERM_LONGER && fixed != TERM_SHORTER && fixed != TERM_LIVES_THEN_SHORTER);
   set_box_font(large ? second_font() : box_font(), to16(large ? 25 : 18), 1);
   char text[160];
   if (lives == 0) {
     std::snprintf(text, sizeof text, "%.1f Year Fixed Term", agelist->term_length);
     box_text_line(text);
   } else {
-    if (fixed == 1 || fixed == 2) {
-      std::snprintf(text, sizeof text, "The %s of %.1f Year Fixed Term and", fixed == 1 ? "Longer" : "Shorter",
+    if (fixed == TERM_LONGER || fixed == TERM_SHORTER) {
+      std::snprintf(text, sizeof text, "The %s of %.1f Year Fixed Term and", fixed == TERM_LONGER ? "Longer" : "Shorter",
                     agelist->term_length);
       box_text_line(text);
     }
     const int n = std::clamp<int>(lives, 0, 10);
-    const int first = fixed == 3 ? std::clamp<int>(agelist->term_life, 0, n) : n;
-    std::string ages = std::string("Beneficiar") + ((fixed == 3 ? first : n) == 1 ? "y" : "ies") + " Age";
+    const int first = fixed == TERM_LIVES_THEN_SHORTER ? std::clamp<int>(agelist->term_life, 0, n) : n;
+    std::string ages = std::string("Beneficiar") + ((fixed == TERM_LIVES_THEN_SHORTER ? first : n) == 1 ? "y" : "ies") + " Age";
     for (int k = 0; k < first; ++k) ages += format(" %d", agelist->ages[k]);
-    if (fixed == 3) ages += " then the Shorter of";
+    if (fixed == TERM_LIVES_THEN_SHORTER) ages += " then the Shorter of";
     box_text_line(ages.c_str());
-    if (fixed == 3) {
+    if (fixed == TERM_LIVES_THEN_SHORTER) {
       std::snprintf(text, sizeof text, "%.1f Year Fixed Term and Beneficiar%s Age", agelist->term_length,
                     n - first == 1 ? "y" : "ies");
       std::string rest = text;
@@ -660,7 +660,7 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
     item_line(bldlist->complex_bldup ? "Total charitable income" : "Charitable income");
     box_label_amount_line("tax deduction", charitable_deduction(i));
     box_label_amount_line("may save up to", deduction_rate * charitable_deduction(i));
-    if (bldlist->plan_type == 1) {
+    if (bldlist->plan_type == PLAN_GIFT_TAX) {
       panel.item();
       box_label_amount_line(letter == 'r' ? "Life estate value" : letter == 'b' ? "Noncharitable value"
                                                                                 : "Value of income",

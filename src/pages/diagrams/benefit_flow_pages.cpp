@@ -34,7 +34,7 @@ namespace {
 bool valid(int i) { return i >= 0 && i < 9; }
 char letter_of(int i) { return valid(i) ? static_cast<char>(optlist->optchar[i]) : '\0'; }
 bool skipped(char letter) { return letter_in(letter, "kslt"); }
-bool life_income() { return totlist->prog_num == 2; }
+bool life_income() { return totlist->prog_num == PROGRAM_LIFE_INCOME; }
 bool home(int i) { return valid(i) && new66list->rle_kind[i] != 0; }
 bool has_gain(int i) { return valid(i) && new60list->amount_word[i] != 0; }
 bool gift_annuity(int i) { return valid(i) && option_is_gift_annuity(i) != 0; }
@@ -193,10 +193,10 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
   const bool fixed = option_pays_fixed_annuity(i) != 0;
   const std::string payments_word = fixed && !bldlist->complex_bldup ? "Annual" : "First year";
   const std::string fixed_word = fixed ? "Fixed" : "Variable";
-  const bool sale = totlist->prog_num != 0 && !totlist->estate_flag && bldlist->plan_type == 3;
+  const bool sale = totlist->prog_num != PROGRAM_DEDUCTIONS && !totlist->estate_flag && bldlist->plan_type == PLAN_SELL_AND_GIVE;
   double s = 0, s_cost = 0, s_gain = 0, s_tax = 0;
   if (sale) partial_sale_amounts(i, s, s_cost, s_gain, s_tax);
-  const bool replacement = totlist->prog_num != 0 && (bldlist->insure_flag[plan(i)] || bldlist->reinvest_flag);
+  const bool replacement = totlist->prog_num != PROGRAM_DEDUCTIONS && (bldlist->insure_flag[plan(i)] || bldlist->reinvest_flag);
   const bool testamentary = (is_testamentary_plan() || is_gift_tax_plan()) && letter != 'q';
 
   // The caption over the gift arrow.
@@ -315,15 +315,15 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
   if (markers) marker(16, (L + R) / 2, 2 * gy + 4 * ch - ch / 4 - (portrait ? ch / 16 : ch / 8), gx, gy);
   if (replacement) {
     const int x = (flow.left + flow.right) / 2, top = flow.bottom + gy;
-    const bool insured = bldlist->insure_flag[plan(i)] != 0, saving = bldlist->reinvest_flag != 0;
+    const bool insured = bldlist->insure_flag[plan(i)] != 0, saving = bldlist->reinvest_flag != REINVEST_NONE;
     double insurance = 0, account = 0;
     if (numbers && life_income()) {
       insurance = insured ? discounted(bldlist->death_benefit[plan(i)], n) : 0;
       if (saving) {
         const int flag = bldlist->reinvest_flag;
         double v = 0;
-        if (flag == 1 || flag == 3 || flag == 4) v += value_at(i, yr_inc_acct_value, n);
-        if (flag == 2 || flag == 4) v += value_at(i, yr_tax_acct_value, n);
+        if (flag == REINVEST_INCOME || flag == REINVEST_BOTH || flag == REINVEST_SEPARATELY) v += value_at(i, yr_inc_acct_value, n);
+        if (flag == REINVEST_TAX_SAVINGS || flag == REINVEST_SEPARATELY) v += value_at(i, yr_tax_acct_value, n);
         account = discounted(v, n);
       }
     }

@@ -24,8 +24,8 @@ namespace {
 
 bool valid(int i) { return i >= 0 && i < 9; }
 char letter_of(int i) { return valid(i) ? static_cast<char>(optlist->optchar[i]) : '\0'; }
-bool life_income() { return totlist->prog_num == 2; }
-bool deductions_program() { return totlist->prog_num == 0; }
+bool life_income() { return totlist->prog_num == PROGRAM_LIFE_INCOME; }
+bool deductions_program() { return totlist->prog_num == PROGRAM_DEDUCTIONS; }
 bool gift_annuity(int i) { return valid(i) && option_is_gift_annuity(i) != 0; }
 bool remainder_trust(int i) { return valid(i) && option_is_remainder_trust(i) != 0; }
 bool deferred(int i) { return valid(i) && option_is_deferred_annuity(i) != 0; }
@@ -171,12 +171,12 @@ bool plan_predicates_apply() { return life_income() && totlist->estate_flag == 0
 }  // namespace
 
 std::int16_t is_testamentary_plan() {
-  return plan_predicates_apply() && (bldlist->plan_type == 2 || bldlist->plan_type == 4);
+  return plan_predicates_apply() && (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD);
 }
-std::int16_t is_retirement_plan_gift() { return plan_predicates_apply() && bldlist->plan_type == 4; }
+std::int16_t is_retirement_plan_gift() { return plan_predicates_apply() && bldlist->plan_type == PLAN_TESTAMENTARY_IRD; }
 std::int16_t is_retirement_plan_funding() { return is_retirement_plan_gift() && newlist->retirement_plan != 0; }
-std::int16_t is_testamentary_life_income_plan() { return plan_predicates_apply() && bldlist->plan_type == 2; }
-std::int16_t is_gift_tax_plan() { return plan_predicates_apply() && bldlist->plan_type == 1; }
+std::int16_t is_testamentary_life_income_plan() { return plan_predicates_apply() && bldlist->plan_type == PLAN_TESTAMENTARY; }
+std::int16_t is_gift_tax_plan() { return plan_predicates_apply() && bldlist->plan_type == PLAN_GIFT_TAX; }
 
 void append_gain_tax_words(std::string& out, int option) {
   switch (property_kind(option)) {
@@ -222,7 +222,7 @@ void append_lives_term_phrase(std::string& out, int option) {
     return;
   }
   const int fixed = agelist->fixed_term;
-  if (fixed == 3) {
+  if (fixed == TERM_LIVES_THEN_SHORTER) {
     const int first = std::clamp<int>(agelist->term_life, 0, n);
     out += first == 1 ? "life of beneficiary, " : "lives of beneficiaries, ";
     append_ages(out, 0, first);
@@ -231,9 +231,9 @@ void append_lives_term_phrase(std::string& out, int option) {
     append_ages(out, first, n);
     return;
   }
-  if (fixed == 2)
+  if (fixed == TERM_SHORTER)
     out += printf_text("shorter of %.*f years or ", agelist->term_length, decimals_needed(agelist->term_length, 4));
-  else if (fixed == 1)
+  else if (fixed == TERM_LONGER)
     out += printf_text("longer of %.*f years or ", agelist->term_length, decimals_needed(agelist->term_length, 4));
   out += n == 1 ? "life of " : "lives of ";
   if (gift_annuity(option))

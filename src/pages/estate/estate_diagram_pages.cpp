@@ -32,9 +32,8 @@ namespace ev = estate_values;
 using namespace box_diagram_style;
 
 namespace {
-enum estate_kind { MARRIED = 0, SURVIVOR = 1, SINGLE = 2 };
 int estate_type() { return bldlist->estate_type; }
-bool testamentary() { return bldlist->plan_type == 2 || bldlist->plan_type == 4; }
+bool testamentary() { return bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD; }
 int options() { return std::clamp<int>(optlist->num_options, 0, MAX_PLANS); }
 int years() { return std::clamp<int>(bldlist->endyr - bldlist->yr, 0, MAX_YEARS - 1); }
 int first_years() { return bldlist->first_years; }
@@ -166,18 +165,18 @@ void landscape_title(const std::string& title, int x, int width, const char* sec
 }
 
 const char* funding_title() {
-  if (bldlist->plan_type != 4) return nullptr;
+  if (bldlist->plan_type != PLAN_TESTAMENTARY_IRD) return nullptr;
   return newlist->retirement_plan ? "Funded with Retirement Plan" : "Funded with IRD Property";
 }
 
 // The reinvestment lines of a panel.
 void reinvestment_lines(int slot, int n) {
   const int reinvest = bldlist->reinvest_flag;
-  if (reinvest == 0) return;
+  if (reinvest == REINVEST_NONE) return;
   skip(8);
-  if (reinvest == 2) {
+  if (reinvest == REINVEST_TAX_SAVINGS) {
     box_text_line("Reinvest Tax Savings");
-  } else if (reinvest == 1) {
+  } else if (reinvest == REINVEST_INCOME) {
     box_text_line("Reinvest Life Income");
   } else {
     box_text_line("Reinvest Tax Savings");
@@ -204,7 +203,7 @@ flow_marks draw_income_flow(int i, int n, const diagram_box& from, const diagram
                             int minimum_top, int skipped_y) {
   flow_marks marks;
   const int reinvest = bldlist->reinvest_flag;
-  const bool reinvesting = reinvest == 1 || reinvest == 3 || reinvest == 4;
+  const bool reinvesting = reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY;
   set_box_font(box_font(), to16(caption_size), 1);
   if (has_spent_income(yearly_results[i], i, n)) {
     const double* spent = slot_of(i, yr_spent);
@@ -263,7 +262,7 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
   if (!begin_option_flow_page(row, page, o, term_flag, answer)) return answer;
 
   const int type = estate_type();
-  const bool married = type == MARRIED, survivor = type == SURVIVOR, single = type == SINGLE;
+  const bool married = type == ESTATE_MARRIED_COUPLE, survivor = type == ESTATE_SURVIVOR, single = type == ESTATE_SINGLE_PERSON;
   const char letter = letter_of(o);
   const bool kept = letter_in(letter, comparison_letters);
   const bool insured = bldlist->insure_flag[o] != 0;
@@ -459,11 +458,11 @@ std::int16_t draw_bequest_plan_flow(std::int16_t row, std::int16_t page) {
   panel_heading("Effect on Estate", 25, 200, estate.top);
   box_label_amount_line("Total Estate", ev::total_estate(o));
   box_minus_amount_line("Estate Tax", ev::estate_taxes(o));
-  if (bldlist->plan_type == 4) box_minus_amount_line("Income Tax", ev::income_tax(o));
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) box_minus_amount_line("Income Tax", ev::income_tax(o));
   box_subtracted_amount_line("Principal", ev::net_principal(o));
   box_label_amount_line("Rem. Estate", ev::net_remaining_estate(o));
   const char* effect = "Effect on Principal";
-  if (bldlist->plan_type == 4) effect = newlist->retirement_plan ? "Effect on Retirement Plan" : "Effect on IRD Property";
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) effect = newlist->retirement_plan ? "Effect on Retirement Plan" : "Effect on IRD Property";
   panel_heading(effect, 25, 200, text_box.y + 32);
   box_label_amount_line("Principal", ev::net_principal(o));
   box_label_amount_line("Total Taxes", ev::taxes_on_principal(o));
@@ -500,7 +499,7 @@ std::int16_t draw_bequest_plan_flow(std::int16_t row, std::int16_t page) {
   set_box_font(box_font(), 15, 1);
   draw_label_between_boxes(remaining, estate, family, 0, arrow, 44);
   const char* funding[3] = {"Principal", "Funds", nullptr};
-  if (bldlist->plan_type == 4) {
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) {
     funding[0] = newlist->retirement_plan ? "Retirement" : "IRD Property";
     funding[1] = newlist->retirement_plan ? "Plan Funds" : "Funds";
   }
@@ -530,7 +529,7 @@ estate_rows rows_without_plan() {
 // The "Present" panel of both pages.
 void present_panel(int top) {
   panel_heading("Present", 50, 210, top);
-  if (estate_type() == MARRIED) box_label_amount_line("Total Assets", bldlist->first_estate + bldlist->second_estate);
+  if (estate_type() == ESTATE_MARRIED_COUPLE) box_label_amount_line("Total Assets", bldlist->first_estate + bldlist->second_estate);
 }
 
 // The spouses' box with both estates today.
@@ -546,7 +545,7 @@ std::int16_t draw_simple_will_flow(std::int16_t row, std::int16_t page) {
   if (!begin_flow_page(row, page, 0, 0, "Simple Will", 0, answer)) return answer;
   const estate_rows r = rows_without_plan();
   const int type = estate_type();
-  const bool married = type == MARRIED, survivor = type == SURVIVOR, single = type == SINGLE;
+  const bool married = type == ESTATE_MARRIED_COUPLE, survivor = type == ESTATE_SURVIVOR, single = type == ESTATE_SINGLE_PERSON;
   const int t = first_years(), tu = both_years();
   if (!is_portrait()) landscape_title("Simple Will", 50, 570);
 
@@ -595,8 +594,8 @@ std::int16_t draw_simple_will_flow(std::int16_t row, std::int16_t page) {
 
 std::int16_t draw_marital_trusts_flow(std::int16_t row, std::int16_t page) {
   const int type = estate_type();
-  if (type == SURVIVOR) return 0;
-  const bool married = type == MARRIED;
+  if (type == ESTATE_SURVIVOR) return 0;
+  const bool married = type == ESTATE_MARRIED_COUPLE;
   const bool credit = married && ev::shelter_trust() > 0;
   const std::string heir_title = "Trust for " + first_relative();
   std::int16_t answer = 0;
@@ -677,12 +676,12 @@ std::int16_t draw_bequest_to_family_flow(std::int16_t row, std::int16_t page) {
   panel_heading("Effect on Estate", 25, 200, estate.top);
   box_label_amount_line("Total Estate", ev::bequest_total_estate());
   box_minus_amount_line("Estate Tax", ev::bequest_estate_tax());
-  if (bldlist->plan_type == 4) box_minus_amount_line("Income Tax", ev::bequest_income_tax());
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) box_minus_amount_line("Income Tax", ev::bequest_income_tax());
   if (grandchildren) box_minus_amount_line("GST Tax", ev::bequest_gst_tax());
   box_subtracted_amount_line("Net Bequest", ev::net_bequest());
   box_label_amount_line("Rem. Estate", ev::bequest_remaining_estate());
   const char* effect = "Effect on Principal";
-  if (bldlist->plan_type == 4) effect = newlist->retirement_plan ? "Effect on Retirement Plan" : "Effect on IRD Property";
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) effect = newlist->retirement_plan ? "Effect on Retirement Plan" : "Effect on IRD Property";
   panel_heading(effect, 25, 200, text_box.y + 32);
   box_label_amount_line("Principal", totlist->principal);
   box_subtracted_amount_line("Total Taxes", ev::bequest_total_taxes());
@@ -705,7 +704,7 @@ std::int16_t draw_bequest_to_family_flow(std::int16_t row, std::int16_t page) {
   draw_label_between_boxes(remaining, estate, family, 0, arrow, 44);
   const std::string principal = diagram_money(totlist->principal);
   const char* funding[4] = {principal.c_str(), "Principal", "Funds", nullptr};
-  if (bldlist->plan_type == 4) {
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) {
     funding[1] = newlist->retirement_plan ? "Retirement" : "IRD Property";
     funding[2] = newlist->retirement_plan ? "Plan Funds" : "Funds";
   }
@@ -719,8 +718,8 @@ std::int16_t draw_bequest_to_family_flow(std::int16_t row, std::int16_t page) {
 std::int16_t with_plan_picture(std::int16_t row, std::int16_t page, std::int16_t mode) {
   if (page < 0 || page >= options()) return 0;
   if (totlist->estate_flag) {
-    const bool replacement = bldlist->insure_flag[page] != 0 || bldlist->reinvest_flag != 0;
-    if (estate_type() == SURVIVOR) return estate_plan_diagram(row, page, mode);
+    const bool replacement = bldlist->insure_flag[page] != 0 || bldlist->reinvest_flag != REINVEST_NONE;
+    if (estate_type() == ESTATE_SURVIVOR) return estate_plan_diagram(row, page, mode);
     return replacement ? two_estate_replacement_diagram(row, page, mode) : two_estate_plan_diagram(row, page, mode);
   }
   if (testamentary()) return bequest_to_charity_diagram(row, page, mode);
@@ -732,11 +731,11 @@ std::int16_t without_plan_picture(std::int16_t row, std::int16_t page, std::int1
   if (totlist->estate_flag) {
     const int type = estate_type();
     if (page == 0) {
-      if (type == MARRIED) return simple_will_couple_diagram(row, page, mode);
-      if (type == SINGLE) return simple_will_heir_diagram(row, page, mode);
+      if (type == ESTATE_MARRIED_COUPLE) return simple_will_couple_diagram(row, page, mode);
+      if (type == ESTATE_SINGLE_PERSON) return simple_will_heir_diagram(row, page, mode);
       return simple_will_single_diagram(row, page, mode);
     }
-    if (page == 1 && type != SURVIVOR) return marital_trusts_diagram(row, page, mode);
+    if (page == 1 && type != ESTATE_SURVIVOR) return marital_trusts_diagram(row, page, mode);
     return 0;
   }
   if (testamentary()) return bequest_to_family_diagram(row, page, mode);
@@ -750,7 +749,7 @@ double estate_values::payments_spent(int i) {
   if (i < 0 || i >= MAX_PLANS) return 0;
   const int n = payments_spent_years();
   if (bldlist->spend_flag[i]) return series_pv(slot_of(i, yr_spent), n);
-  if (bldlist->reinvest_flag == 0 || bldlist->reinvest_flag == 2) return series_pv(slot_of(i, yr_after_tax), n);
+  if (bldlist->reinvest_flag == REINVEST_NONE || bldlist->reinvest_flag == REINVEST_TAX_SAVINGS) return series_pv(slot_of(i, yr_after_tax), n);
   return 0;
 }
 

@@ -55,7 +55,7 @@ inline double first_death_tax_plan(int i) { return plan_field(10, i); }
 // The credit shelter trust; a single person's trust for the heir, with the
 // insurance proceeds paid into it.
 inline double shelter_trust_plan(int i) {
-  return plan_field(19, i) + (bldlist->estate_type == 2 ? insured_benefit(i) : 0.0);
+  return plan_field(19, i) + (bldlist->estate_type == ESTATE_SINGLE_PERSON ? insured_benefit(i) : 0.0);
 }
 // The marital share: the assets outside the credit shelter trust with the
 // decedent's accounts and retained property.
@@ -69,7 +69,7 @@ inline double family_total_plan(int i) { return plan_field(23, i); }
 // The estate plan's horizon: the years to the last death it assumes (the
 // donor's alone for a survivor), the years the totals to the family are at.
 inline int last_death_years() {
-  return bldlist->first_years + (bldlist->estate_type == 1 ? 0 : bldlist->second_years);
+  return bldlist->first_years + (bldlist->estate_type == ESTATE_SURVIVOR ? 0 : bldlist->second_years);
 }
 // The payments of option i that the donors spend rather than keep in the
 // estate (all the after-tax payments when no income is reinvested, else the

@@ -46,7 +46,7 @@ double discounted(double amount, int years) {
   return discount_value(amount, bldlist->pv_rate, static_cast<std::int16_t>(years));
 }
 bool insured(int k) { return bldlist->insure_flag[k] != 0; }
-bool reinvesting() { return bldlist->reinvest_flag != 0; }
+bool reinvesting() { return bldlist->reinvest_flag != REINVEST_NONE; }
 bool replaces_wealth(int k) { return insured(k) || reinvesting(); }
 bool home(int k) { return new66list->rle_kind[k] != 0; }
 
@@ -83,7 +83,7 @@ double organization_share(int k) {
 }
 double benefit(int k) {
   return discounted(ev::family_total_plan(k) - ev::family_total_will(),
-                    bldlist->estate_type == 1 ? first_death() : second_death());
+                    bldlist->estate_type == ESTATE_SURVIVOR ? first_death() : second_death());
 }
 
 // ---- texts
@@ -116,7 +116,7 @@ void add_left_out_of_family(std::string& text, int k) {
   const double spent = ev::payments_spent(k);
   if (spent < 0.5) return;
   if (!text.empty() && text.back() != ' ') text += "  ";
-  std::string whom = bldlist->estate_type == 2 ? second_relative() : "your family";
+  std::string whom = bldlist->estate_type == ESTATE_SINGLE_PERSON ? second_relative() : "your family";
   if (whom.empty()) whom = "your heirs";
   text += "The amount to " + whom + " leaves out " + diagram_money(spent) + " of payments you spend.";
 }
@@ -298,10 +298,10 @@ void replacement_pieces(const frame& f, int k, bool twin, const box& plan) {
   std::string insurance_amount, savings_amount;
   if (f.numbers) {
     insurance_amount = diagram_money(
-        discounted(bldlist->death_benefit[k], bldlist->estate_type != 0 ? first_death() : second_death()));
+        discounted(bldlist->death_benefit[k], bldlist->estate_type != ESTATE_MARRIED_COUPLE ? first_death() : second_death()));
     double s = 0;
-    if (bldlist->estate_type == 1) s = discounted(savings_first_death_plan(k), first_death());
-    else if (bldlist->estate_type == 0 || bldlist->estate_type == 2)
+    if (bldlist->estate_type == ESTATE_SURVIVOR) s = discounted(savings_first_death_plan(k), first_death());
+    else if (bldlist->estate_type == ESTATE_MARRIED_COUPLE || bldlist->estate_type == ESTATE_SINGLE_PERSON)
       s = discounted(savings_second_death_plan(k), second_death());
     savings_amount = diagram_money(s);
   }
@@ -371,7 +371,7 @@ void replacement_pieces(const frame& f, int k, bool twin, const box& plan) {
   if (bldlist->spend_flag[k]) {
     spend = present_value_of(k, yr_spent);
     spends = true;
-  } else if (bldlist->reinvest_flag == 0 || bldlist->reinvest_flag == 2) {
+  } else if (bldlist->reinvest_flag == REINVEST_NONE || bldlist->reinvest_flag == REINVEST_TAX_SAVINGS) {
     spend = present_value_of(k, yr_after_tax);
     spends = true;
   }
@@ -474,7 +474,7 @@ void survivor_panel(const frame& f, int k, bool replacement) {
 // ---- the two-estate panels (married couple and single person with an heir)
 
 void two_estate_panel(const frame& f, int k) {
-  const bool single = bldlist->estate_type == 2;
+  const bool single = bldlist->estate_type == ESTATE_SINGLE_PERSON;
   const bool credit = ev::shelter_trust_plan(k) > 0;
   const std::string org = diagram_organization_name();
   const char letter = letter_of(k);
@@ -545,7 +545,7 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
   if (!valid(k) || !valid_page(page_id)) return 0;
   frame f = begin_frame(page_id, diagram_title(k), 3, mode);
   const int W = f.W, H = f.H, gx = f.gx, gy = f.gy;
-  const bool single = bldlist->estate_type == 2, numbers = f.numbers;
+  const bool single = bldlist->estate_type == ESTATE_SINGLE_PERSON, numbers = f.numbers;
   const bool credit = !single && ev::shelter_trust_plan(k) > 0;
   const int n = projection_years(), d1 = first_death(), d2 = second_death();
   const int T = twin && f.portrait ? W / 4 + 4 * W : 3 * W / 4 + 4 * W;
@@ -764,7 +764,7 @@ std::int16_t bequest_to_charity_diagram(std::int16_t page_id, std::int16_t slot,
   const int W = f.W, H = f.H, gx = f.gx, gy = f.gy;
   const bool numbers = f.numbers;
   const bool plan_kept = letter != 'q' && letter != 'o' && letter != 'b';  // a plan that pays over years
-  const bool retirement = bldlist->plan_type == 4;
+  const bool retirement = bldlist->plan_type == PLAN_TESTAMENTARY_IRD;
   const int n = projection_years();
   const int T = W / 2 + 4 * W;
   const std::string org = diagram_organization_name();

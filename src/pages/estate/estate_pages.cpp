@@ -34,7 +34,7 @@
 
 namespace {
 using page_helpers::projection::option_count;
-bool testamentary_plan() { return bldlist->plan_type == 2 || bldlist->plan_type == 4; }
+bool testamentary_plan() { return bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD; }
 bool lives_shown() { return agelist->num_lives > 0; }
 
 using page_helpers::bold;
@@ -92,7 +92,7 @@ int both_years() { return bldlist->first_years + bldlist->second_years; }
 double exclusion_without_plan(int death) { return option_work->death_exclusions[0][death]; }
 double second_trust_exclusion() {
   const bldlist_record& b = *bldlist;
-  if (b.estate_type != 0) return exclusion_without_plan(1);
+  if (b.estate_type != ESTATE_MARRIED_COUPLE) return exclusion_without_plan(1);
   const auto y1 = static_cast<std::int16_t>(b.yr + b.first_years);
   const auto y2 = static_cast<std::int16_t>(y1 + b.second_years);
   return estate_applicable_exclusion(portable_exclusion(b.first_priors + b.estate_figures[16], y1), y2);
@@ -158,7 +158,7 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
     ws_heads(m, lines);
     continued.emplace([m, lines] { ws_heads(m, lines); });
   };
-  if (b.estate_type == 0) {
+  if (b.estate_type == ESTATE_MARRIED_COUPLE) {
     heads({{"", "Credit Shelter &"}, {"Simple Will", "Marital Trust"}, {"Estate Plan", "Estate Plan"}});
     ws_row(m, 2, "Total Assets", b.first_estate + b.second_estate, b.first_estate + b.second_estate);
     ws_row(m, 2, "  First Spouse", b.first_estate, b.first_estate);
@@ -196,7 +196,7 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
     ws_row(m, 2, "  Total to Family", second(e[4]), second(e[14]));
     ws_row(m, 2, "  Increased Benefit vs. Simple Will", none, second(e[14]) - second(e[4]));
     bold(false);
-  } else if (b.estate_type == 2) {
+  } else if (b.estate_type == ESTATE_SINGLE_PERSON) {
     const std::string r = first_relative();
     heads({{"Simple Will", "Trust"}, {"Estate Plan", "Estate Plan"}});
     ws_row(m, 2, "Donor's Assets", b.first_estate, b.first_estate);
@@ -304,7 +304,7 @@ std::int16_t ws_testamentary(int m) {
     row("  Estate Tax on Principal", d[65]);
   }
   advance_lines(1);
-  if (bldlist->plan_type == 4) {
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) {
     row("  Income Taxable Amount", d[83]);
     row("  Income Tax", d[67]);
     advance_lines(1);
@@ -317,7 +317,7 @@ std::int16_t ws_testamentary(int m) {
     if (const auto s = static_cast<std::int16_t>(after_page_part_hook())) return s;
   }
   const char* effect = "Effect on Principal:";
-  if (bldlist->plan_type == 4) effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
   print_text_line(effect, m, 1);
   row("  Total Taxes on Principal", d[68]);
   print_rate_or_amount_row("  Effective Tax Rate", &d[69], 1, m, t_label, t_values, 1, 2);
@@ -390,8 +390,8 @@ ls_flags page_flags() {
   }
   for (int i = 0; i < option_count(); ++i)
     if (estate_values::payments_spent(i) >= 0.5) f.spent = true;
-  f.savings = b.reinvest_flag != 0;
-  f.tax_savings = b.reinvest_flag >= 2 && b.reinvest_flag <= 4;
+  f.savings = b.reinvest_flag != REINVEST_NONE;
+  f.tax_savings = b.reinvest_flag >= REINVEST_TAX_SAVINGS && b.reinvest_flag <= REINVEST_SEPARATELY;
   return f;
 }
 
@@ -454,25 +454,25 @@ std::vector<int> ls_block_sizes() {
   const int pvh = pv_heading() ? 2 : 0, sp = f.spent ? 1 : 0;
   std::vector<int> sizes;
   if (!totlist->estate_flag) {
-    sizes.push_back(4 + (f.sale_form ? 1 : 0) + (b.plan_type == 4 ? 3 : 0) + (newlist->gst_flag ? 4 : 0));
+    sizes.push_back(4 + (f.sale_form ? 1 : 0) + (b.plan_type == PLAN_TESTAMENTARY_IRD ? 3 : 0) + (newlist->gst_flag ? 4 : 0));
     sizes.push_back(10);
     return with_notes(sizes);
   }
   int first = 8 + (f.sale_form ? 1 : 0) + (f.any_gain ? 1 : 0);
-  if (b.estate_type == 0) {
+  if (b.estate_type == ESTATE_MARRIED_COUPLE) {
     if (f.tax_savings && b.source_type != 2) first += 2;
     if (f.tax_savings && b.source_type != 1) first += 2;
   } else if (f.tax_savings) {
     first += 2;
   }
-  if (b.estate_type != 0) first -= 2;
+  if (b.estate_type != ESTATE_MARRIED_COUPLE) first -= 2;
   sizes.push_back(first);
-  if (b.estate_type != 0) sizes.push_back(2);
-  if (b.estate_type == 2) {
+  if (b.estate_type != ESTATE_MARRIED_COUPLE) sizes.push_back(2);
+  if (b.estate_type == ESTATE_SINGLE_PERSON) {
     sizes.push_back(7 + pvh + nc + sv + ei + g1);
     sizes.push_back(3 + nc + sv + ((f.either() || b.any_insure) ? 1 : 0) + ins);
     sizes.push_back(10 + 2 * nc + 2 * sv + 2 * ei + g2 + sp);
-  } else if (b.estate_type == 1) {
+  } else if (b.estate_type == ESTATE_SURVIVOR) {
     sizes.push_back(11 + pvh + nc + sv + ei + g1 + ins + sp);
   } else {
     sizes.push_back(9 + pvh + 2 * nc + 2 * sv + 2 * ei + g1);
@@ -592,7 +592,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
   const auto totals = [&](int k) { return [k, &b](int i) { return b.totals[k][i]; }; };
   const auto fd = [](int n) { return [n](int i) { return field(n, i); }; };
   const std::string gross = build_up ? "Gross Principal (Buildup)" : "Gross Principal";
-  const char* savings_caption = b.reinvest_flag == 4 ? "    Savings Accounts" : "    Savings Account";
+  const char* savings_caption = b.reinvest_flag == REINVEST_SEPARATELY ? "    Savings Accounts" : "    Savings Account";
   const auto basis_row = [&] {
     if (!new60list->compare_amounts) return;
     row("Cost Basis", [](int i) { return new60list->cost_basis[i]; }, 0);
@@ -667,7 +667,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
         trow("  Estate Tax on Principal", result(6));
       }
       advance_lines(1);
-      if (b.plan_type == 4) {
+      if (b.plan_type == PLAN_TESTAMENTARY_IRD) {
         trow("  Income Taxable Amount", result(54));
         trow("  Income Tax", result(12));
         advance_lines(1);
@@ -684,7 +684,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
     if (const auto s = add_block(0)) return s;
     if (here()) {
       const char* effect = "Effect on Principal:";
-      if (b.plan_type == 4) effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
+      if (b.plan_type == PLAN_TESTAMENTARY_IRD) effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
       print_text_line(effect, m, 1);
       trow("  Total Taxes on Principal", result(15));
       print_rate_or_amount_row("  Effective Tax Rate", &d[18], count, m, t_label, t_values, 1, 2);
@@ -703,7 +703,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
     if (here()) {
       advance_lines(1);
       print_option_column_heads(m + ls_label, ls_values, 0);
-      if (b.estate_type == 0)
+      if (b.estate_type == ESTATE_MARRIED_COUPLE)
         row("Total Assets", [&b](int) { return b.first_estate + b.second_estate; }, 0);
       else
         row("Donor's Total Assets", [&b](int) { return b.first_estate; }, 0);
@@ -718,7 +718,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
       row(total_of("Charitable Deduction"), totals(7), 0);
       row(total_of("Income Tax Savings"), totals(3), 0);
       if (f.any_gain) row("Capital Gains Tax", totals(8), 0);
-      if (b.estate_type == 0) {
+      if (b.estate_type == ESTATE_MARRIED_COUPLE) {
         const char* first_share = b.source_type == 0 ? " (50%)" : b.source_type == 1 ? " (100%)" : "";
         const char* second_share = b.source_type == 0 ? " (50%)" : b.source_type == 2 ? " (100%)" : "";
         row("Net Assets", [&b](int i) { return b.first_estate + b.second_estate - b.totals[2][i]; }, 0);
@@ -745,17 +745,17 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
     // The relative's assets or the family trust are a block of their own:
     // under long assumptions the first page has room for the donor's rows
     // only, and the row would stand over the footer.
-    if (b.estate_type != 0) {
+    if (b.estate_type != ESTATE_MARRIED_COUPLE) {
       if (const auto s = add_block(0)) return s;
       if (here()) {
-        if (b.estate_type == 2)
+        if (b.estate_type == ESTATE_SINGLE_PERSON)
           row(with_text("%s's Total Assets", first_relative()), fd(2), 0);
         else
           row("Deceased's Family Trust", fd(2), 0);
         advance_lines(1);
       }
     }
-    if (b.estate_type == 1 || b.estate_type == 2) {
+    if (b.estate_type == ESTATE_SURVIVOR || b.estate_type == ESTATE_SINGLE_PERSON) {
       if (const auto s = add_block(0)) return s;
       if (here()) {
         pv_line();
@@ -767,7 +767,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
         row("  Taxable Estate", fd(24), y1);
         exclusion_row(0, y1);
         row("  Federal Estate Tax", fd(10), y1);
-        if (b.estate_type == 1) {
+        if (b.estate_type == ESTATE_SURVIVOR) {
           row("  Net Estate", fd(11), y1);
           advance_lines(1);
           row("  Deceased's Family Trust", fd(8), y1);
@@ -778,7 +778,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
           advance_lines(1);
         }
       }
-      if (b.estate_type == 2) {
+      if (b.estate_type == ESTATE_SINGLE_PERSON) {
         const std::string r = first_relative();
         if (const auto s = add_block(0)) return s;
         if (here()) {

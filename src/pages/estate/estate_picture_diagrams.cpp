@@ -144,7 +144,7 @@ std::string costs_and_taxes(double costs, double tax, int years) {
   return text + "Estate taxes of " + diagram_money(pv(tax, years)) + ".";
 }
 
-bool retirement_or_ird() { return bldlist->plan_type == 4; }
+bool retirement_or_ird() { return bldlist->plan_type == PLAN_TESTAMENTARY_IRD; }
 bool state_split() { return new44list->state_death_credit != 0; }
 bool gst_shown() { return newlist->gst_flag != 0 && ev::bequest_gst_tax() > 0; }
 }  // namespace
@@ -308,7 +308,7 @@ std::int16_t simple_will_single_diagram(std::int16_t row, std::int16_t, std::int
 }
 
 std::int16_t marital_trusts_diagram(std::int16_t row, std::int16_t, std::int16_t mode) {
-  const bool heir = bldlist->estate_type == 2;
+  const bool heir = bldlist->estate_type == ESTATE_SINGLE_PERSON;
   const bool credit = !heir && ev::shelter_trust() > 0;
   const std::string relative = first_relative();
   const std::string title = heir ? "Trust for " + relative

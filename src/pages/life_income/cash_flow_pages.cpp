@@ -157,7 +157,7 @@ addition_columns columns_of(int slot, int width) {
 void addition_heads(int slot, const addition_columns& c, int m) {
   const int d = c.value_width;
   const int skip = std::max(0, (d - 6) / 2);
-  const bool estate = bldlist->plan_type == 2 || bldlist->plan_type == 4;
+  const bool estate = bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD;
   advance_lines(2);
   print_option_caption(slot, m, 1);
   advance_lines(1);

@@ -122,11 +122,11 @@ std::int16_t finish() {
 std::int16_t investment_assumptions_page(std::int16_t page_id, std::int16_t page_index) {
   auto_page_breaks = 1;
   const int program = totlist->prog_num & 3;
-  if (program != 2 && program != 3) {
+  if (program != PROGRAM_LIFE_INCOME && program != PROGRAM_LEAD_TRUST) {
     report_message("Unable to produce Investment Assumptions chart. This is a fault of the program; please report it with the case file.", MSG_ERROR);
     return finish();
   }
-  const bool life = program == 2;
+  const bool life = program == PROGRAM_LIFE_INCOME;
   const int years = std::clamp<int>(life ? bldlist->endyr - bldlist->yr : leadin->years, 0, MAX_YEARS - 1);
   const int parts = investment_sections();
   std::int16_t within = 0;

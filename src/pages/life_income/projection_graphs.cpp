@@ -189,7 +189,7 @@ std::int16_t summary_bar_graph(std::int16_t id, std::int16_t page) {
     // Each part in whole dollars, as the Summary of Benefits prints it, so
     // that a bar's total is the Total Benefit printed there.
     using page_helpers::whole_dollars;
-    if (reinvest == 1 || reinvest == 3 || reinvest == 4)
+    if (reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY)
       income[i] = whole_dollars(at_end(yr_inc_acct_value));
     else if (bldlist->spend_flag[i])
       income[i] = 0;
@@ -199,7 +199,7 @@ std::int16_t summary_bar_graph(std::int16_t id, std::int16_t page) {
     if (bldlist->any_insure && bldlist->insure_flag[i])
       income[i] += whole_dollars(discount_value(bldlist->death_benefit[i], pv, static_cast<std::int16_t>(n)));
     if (bldlist->spend_flag[i]) income[i] += whole_dollars(spent_income_value(i, n, pv));
-    if (reinvest == 2 || reinvest == 4) income[i] += whole_dollars(at_end(yr_tax_acct_value));
+    if (reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY) income[i] += whole_dollars(at_end(yr_tax_acct_value));
     const char letter = optlist->optchar[i];
     if (letter == 's' || letter == 'k') {
       donor[i] = whole_dollars(remainder);
@@ -209,9 +209,9 @@ std::int16_t summary_bar_graph(std::int16_t id, std::int16_t page) {
     }
   }
   std::string income_caption;
-  if (reinvest == 1 || reinvest == 3)
+  if (reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH)
     income_caption = "Beneficiaries";
-  else if (reinvest == 2 || reinvest == 4)
+  else if (reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY)
     income_caption = "Donor & Beneficiaries";
   else if (bldlist->any_spend)
     income_caption = "Income & Life Ins.";

@@ -102,7 +102,7 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
   const bool build_up = b.complex_bldup != 0;
   const bool estate = totlist->estate_flag != 0;
   const int reinvest = b.reinvest_flag;
-  const bool reinvest_income = reinvest == 1 || reinvest == 3 || reinvest == 4;
+  const bool reinvest_income = reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY;
   const bool lives = agelist->num_lives > 0;
 
   print_life_income_assumptions(0, 0, id, page_table[id].title, 0);
@@ -134,7 +134,7 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
   std::int16_t term_flag = 0;
   bool gain_tax_row = false, sale_form = false, fees_row = false, donor_row = false, sales_cost_row = false;
   bool rates_shown = false, shows_rates[MAX_PLANS] = {};
-  const bool sale_plan = !estate && b.plan_type == 3;
+  const bool sale_plan = !estate && b.plan_type == PLAN_SELL_AND_GIVE;
   for (int i = 0; i < count; ++i) {
     option_figures& o = f[i];
     const char letter = optlist->optchar[i];
@@ -163,7 +163,7 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
       o.spend = spent_income_value(i, n, pv);
       o.total += whole_dollars(o.spend);
     }
-    if (reinvest == 2 || reinvest == 4) {
+    if (reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY) {
       o.donor_savings = at_end(i, yr_tax_acct_value, n, pv);
       o.total += whole_dollars(o.donor_savings);
     }
@@ -245,18 +245,18 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
   figures_row(fixed_payment ? "Annual Payment" : "Average Annual Payment", &option_figures::average_payment);
   totals_row(total_of("Charitable Deduction"), 7);
   const char* savings = "Income Tax Savings";
-  if (!estate && b.plan_type == 2) savings = newlist->gst_flag ? "Transfer Tax Savings" : "Estate Tax Savings";
-  if (!estate && b.plan_type == 4) savings = "Total Tax Savings";
+  if (!estate && b.plan_type == PLAN_TESTAMENTARY) savings = newlist->gst_flag ? "Transfer Tax Savings" : "Estate Tax Savings";
+  if (!estate && b.plan_type == PLAN_TESTAMENTARY_IRD) savings = "Total Tax Savings";
   totals_row(total_of(savings), 3);
   if (gain_tax_row) totals_row("Capital Gains Tax", 8);
-  if (!estate && b.plan_type == 1) {
+  if (!estate && b.plan_type == PLAN_GIFT_TAX) {
     totals_row("Value of Income Interest", 4);
     totals_row("Taxable Gift", 6);
     for (int i = 0; i < count; ++i) values[i] = option_work->gift_exclusion[i];
     print_amount_row("Applicable Exclusion", values, count, m, label_columns, value_columns, 1);
     totals_row("Gift Tax", 5);
   }
-  if ((!config_header->suppress_cost_of_gift || b.used_as == 1) && (estate || b.plan_type != 3)) {
+  if ((!config_header->suppress_cost_of_gift || b.used_as == 1) && (estate || b.plan_type != PLAN_SELL_AND_GIVE)) {
     if (b.used_as == 1) {
       // The cost was typed: it stands as given, the rows are grossed up from it.
       totals_row("Cost of Gift", 2);
@@ -346,7 +346,7 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
   if (!(b.complex_invest && rates_shown && !flip_row)) end_columns_advance_lines(2);
   // 9. The present-value heading.
   if (pv != 0) {
-    if (reinvest == 4)
+    if (reinvest == REINVEST_SEPARATELY)
       if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
     print_present_value_at_line(m, pv, 1);
   }
@@ -359,7 +359,7 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
     figures_row("Life Insurance Premiums", &option_figures::premiums);
     advance_lines(2);
   }
-  if (reinvest == 2 || reinvest == 4) {
+  if (reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY) {
     print_text_line("Savings Account Accumulated", m, 1);
     figures_row("from Donor Tax Savings", &option_figures::donor_savings, 2);
     advance_lines(1);
@@ -369,10 +369,10 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
     if (reinvest_income) advance_lines(1);
   }
   const std::string recipients = lives && agelist->num_lives == 1 ? "To Payment Recipient" : "To Payment Recipients";
-  if (reinvest == 1 || reinvest == 4) {
+  if (reinvest == REINVEST_INCOME || reinvest == REINVEST_SEPARATELY) {
     print_text_line("Savings Account Accumulated", m, 1);
     figures_row("from Beneficiary Income", &option_figures::after_tax, 2);
-  } else if (reinvest == 3) {
+  } else if (reinvest == REINVEST_BOTH) {
     print_text_line("Savings Account Accumulated", m, 1);
     figures_row("from Tax Savings & Inc.", &option_figures::after_tax, 2);
   } else if (!b.any_spend && rates_shown) {

@@ -97,7 +97,7 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   }
   const char letter = optlist->optchar[slot];
   const bool trust = letter == 'a' || letter == 'u';
-  const bool gst = !totlist->estate_flag && (bldlist->plan_type == 2 || bldlist->plan_type == 4) && newlist->gst_flag;
+  const bool gst = !totlist->estate_flag && (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD) && newlist->gst_flag;
   const bool annuity = letter >= 'c' && letter <= 'h';
   ts_layout t;
   t.left = page_left_margin(id);

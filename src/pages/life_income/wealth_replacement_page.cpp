@@ -54,15 +54,15 @@ std::string year_label(int option, int k) {
 // Which parts the option has (the counts decide the same way).
 bool beneficiary_part(int option) {
   const int rf = bldlist->reinvest_flag;
-  return rf == 1 || rf == 3 || rf == 4 || (bldlist->insure_flag[option] && sum_of(option, yr_premiums) != 0);
+  return rf == REINVEST_INCOME || rf == REINVEST_BOTH || rf == REINVEST_SEPARATELY || (bldlist->insure_flag[option] && sum_of(option, yr_premiums) != 0);
 }
 bool donor_savings_table(int option) {
   const char letter = optlist->optchar[option];
-  return (bldlist->reinvest_flag == 2 || bldlist->reinvest_flag == 4) && letter != 'k' && letter != 's';
+  return (bldlist->reinvest_flag == REINVEST_TAX_SAVINGS || bldlist->reinvest_flag == REINVEST_SEPARATELY) && letter != 'k' && letter != 's';
 }
 bool donor_part(int option) {
   return donor_savings_table(option) ||
-         (bldlist->reinvest_flag != 3 && bldlist->insure_flag[option] && sum_of(option, yr_tax_acct_premiums) != 0);
+         (bldlist->reinvest_flag != REINVEST_BOTH && bldlist->insure_flag[option] && sum_of(option, yr_tax_acct_premiums) != 0);
 }
 
 // One cell of a table row.
@@ -141,10 +141,10 @@ account_table make_table(int option, bool donor, int left, int page_width) {
   t.option = option;
   t.donor = donor;
   t.left = left;
-  t.fees = b.reinvest_flag != 0 && (b.s_princ_fees != 0 || b.s_inc_fees != 0 || b.s_flat_fees != 0);
+  t.fees = b.reinvest_flag != REINVEST_NONE && (b.s_princ_fees != 0 || b.s_inc_fees != 0 || b.s_flat_fees != 0);
   const bool insured = b.insure_flag[option] != 0;
   const int type = b.insure_type[option];
-  t.premium = donor ? insured && (type == 1 || type == 2) : insured && (b.reinvest_flag == 3 || type == 0 || type == 2);
+  t.premium = donor ? insured && (type == 1 || type == 2) : insured && (b.reinvest_flag == REINVEST_BOTH || type == 0 || type == 2);
   t.spend = !donor && b.spend_flag[option] != 0;
   if (!donor) t.columns.push_back(AFTER_TAX);
   if (t.premium) t.columns.push_back(PREMIUM);
@@ -163,7 +163,7 @@ account_table make_table(int option, bool donor, int left, int page_width) {
     t.value = yr_inc_acct_value, t.change = yr_inc_acct_change, t.income = yr_inc_acct_income;
     t.apprec = yr_inc_acct_apprec, t.gain = yr_inc_acct_gain, t.fee = yr_inc_acct_fees, t.tax = yr_inc_acct_tax;
     t.premiums = yr_premiums, t.sales_cost = yr_inc_acct_withdrawn, t.estate = yr_inc_acct_estate;
-    t.section = b.reinvest_flag == 3 ? "Reinvestment of Donor Tax Savings and Beneficiary Income"
+    t.section = b.reinvest_flag == REINVEST_BOTH ? "Reinvestment of Donor Tax Savings and Beneficiary Income"
                                      : "Reinvestment of Beneficiary Income";
   }
   return t;
@@ -184,7 +184,7 @@ void print_account_heads(const account_table& t, int rate_year) {
   const int ry = std::clamp(rate_year, 0, MAX_YEARS - 1);
   const int skip = t.spare + std::max(0, (t.width - 6) / 2);
   advance_lines(1);
-  const char* owner = t.donor ? "Donor" : (b.reinvest_flag != 3 ? "Benef." : nullptr);
+  const char* owner = t.donor ? "Donor" : (b.reinvest_flag != REINVEST_BOTH ? "Benef." : nullptr);
   if (owner != nullptr) {
     std::vector<std::string> captions;
     for (column_role r : t.columns) {
@@ -342,7 +342,7 @@ void print_account_table(const account_table& t) {
       const column_role r = t.columns[c];
       bool dollar = i == 1;
       if (r == PREMIUM && premium_row0) dollar = false;
-      if (r == ACCOUNT && (t.donor || premium_row0 || b.reinvest_flag == 3)) dollar = false;
+      if (r == ACCOUNT && (t.donor || premium_row0 || b.reinvest_flag == REINVEST_BOTH)) dollar = false;
       const double value = column_value(t, r, i);
       cells.push_back(amount(r == ACCOUNT ? value : footed[c].next(value), dollar));
     }
@@ -508,7 +508,7 @@ std::int16_t wealth_replacement_page(std::int16_t id, std::int16_t page) {
 
   const int rf = bldlist->reinvest_flag;
   if (part == 0) {
-    const bool savings = rf == 1 || rf == 3 || rf == 4;
+    const bool savings = rf == REINVEST_INCOME || rf == REINVEST_BOTH || rf == REINVEST_SEPARATELY;
     print_life_income_assumptions(option, 0, id, title.c_str(), savings ? 0 : 1);
     if (savings)
       print_account_table(make_table(option, false, m, w));
