@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "calc/interest.h"
+#include "calc/lead_projection.h"
 #include "calc/result_records.h"
 #include "case/case_records.h"
 #include "config/config.h"
@@ -21,9 +22,11 @@ int term() { return std::clamp<int>(leadin->years, 0, MAX_YEARS - 1); }
 
 
 
+// The plan's payment of a year of its term; the yearly arrays hold the term's
+// years and the gift year, so a trust of no years has no first payment.
 double payment(int plan, int year) {
   const double* v = valid(plan) ? yearly_doubles(yearly_results, plan, yr_payout) : nullptr;
-  return v != nullptr ? v[year] : 0;
+  return v != nullptr && year >= 0 && year <= lead_term(leadin) ? v[year] : 0;
 }
 
 // "Annual" for an annuity plan paying a level or balloon schedule.
