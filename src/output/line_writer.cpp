@@ -112,18 +112,23 @@ void rtf_field_text(void (*write)(std::FILE*, const char*), const char* text) {
   write(output_file, or_empty(text));
 }
 
-// The page-full test for the pen at y: nine lines of the unscaled font must
-// still fit above the bottom of the paper.
+// The page-full test for the pen at y: nine lines of the unscaled font (and
+// the lines the page ends early to share its table out) must still fit above
+// the bottom of the paper.
 void page_full_test(double y, std::int16_t outer_advance) {
   const double scale = get_font_scale();
   if (scale <= 0) return;
-  const double needed = 9 * line_height / scale + y - page_top;
-  const double page = static_cast<double>(paper_length_units()) * zoom;
   // On a drawn page whose row has a footer, the footer is drawn at the
   // break: the text ends above it. A word processor's page breaks where the
   // printed page does, so that both hold the same lines.
   const bool printed_rule = on_surface() || on_rtf() || on_word_or_wordperfect();
-  const bool full = printed_rule && page_footer_remembered() ? y > page_text_bottom() : needed > page;
+  bool full = false;
+  if (printed_rule && page_footer_remembered()) {
+    full = y > page_text_bottom();
+  } else {
+    const double needed = (9 + balanced_early_lines()) * line_height / scale + y - page_top;
+    full = needed > static_cast<double>(paper_length_units()) * zoom;
+  }
   if (full && !starting_page && auto_page_breaks && !outer_advance && output_device != OUTPUT_EXCEL) {
     page_break_pending = 1;
     page_full = 1;

@@ -543,6 +543,14 @@ double footer_bottom_units() {
 }
 }  // namespace
 
+double balanced_early_lines() {
+  const int now = balanced_page_now();
+  if (now < 0) return 0;
+  if (balance.counting_first >= 0) balance.consulted.insert(now);
+  const auto found = balance.early.find({balance.row, now});
+  return found != balance.early.end() ? found->second : 0;
+}
+
 double page_text_bottom() {
   const double paper = std::floor(static_cast<double>(paper_length) * measure_logpixels_y() / 1440.0 + 0.5) * zoom;
   if (!footer.remembered) return paper + page_top;
@@ -550,12 +558,7 @@ double page_text_bottom() {
   // first line: a line ending on it reads as one of the footer's.
   const double unscaled = unscaled_line();
   const double bottom = footer_bottom_units();
-  double early = 0;
-  if (const int now = balanced_page_now(); now >= 0) {
-    if (balance.counting_first >= 0) balance.consulted.insert(now);
-    if (auto found = balance.early.find({balance.row, now}); found != balance.early.end()) early = found->second;
-  }
-  return bottom * zoom - (5.25 + early) * unscaled + page_top;
+  return bottom * zoom - (5.25 + balanced_early_lines()) * unscaled + page_top;
 }
 
 double page_footer_top() {

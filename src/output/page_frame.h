@@ -127,6 +127,10 @@ class TableHeads {
  private:
   bool kept_;
 };
+// The lines the page being written ends early (0 when it ends as usual):
+// every page-full rule takes them, so that the count's breaks hold on paper,
+// in documents and in the plain-text chart alike.
+double balanced_early_lines();
 // A page break has written the next page's heading: its body starts here.
 void begin_continued_body();
 // The page `index` of the row ends `lines` early (0 to end it as usual).
@@ -139,8 +143,7 @@ void note_year_row();
 // the part's first.
 const std::vector<int>& counted_year_rows();
 // The pages of the part whose early break the count last run looked up: a
-// page whose break was not looked up ends where it does whatever its break
-// (a plain-text page breaks by the paper's length alone).
+// page whose break was not looked up ends where it does whatever its break.
 const std::set<int>& consulted_balanced_breaks();
 
 // ---- lines and rules

@@ -1269,6 +1269,34 @@ TEST_P(NarrativeWords, FollowTheWordRulesOfWhatADonorSigns) {
     EXPECT_TRUE(narratives_say_an_option_fails(narratives)) << "the figures pages say an option fails; the narratives do not";
 }
 
+// The plain-text chart file (Save Chart File) of a page case with every table
+// of its program selected, and the pages every program shares; `extra` case
+// lines go last.
+std::string chart_file_of_tables(const std::string& file, const std::string& extra = "") {
+  // The tables of each program (the graphs and diagrams are pictures in the
+  // chart file), with the pages every program shares.
+  static const std::map<int, std::vector<int>> tables = {{0, {0, 1, 2, 3, 4, 5, 6, 52, 7, 10}},
+                                                         {1, {12, 13, 14, 7, 10}},
+                                                         {2, {18, 19, 20, 21, 22, 23, 24, 25, 26, 54, 7, 10}},
+                                                         {3, {34, 35, 36, 37, 38, 55, 56, 7, 10}}};
+  std::string text = read_text(std::string(VLM_PAGE_CASES) + "/" + file + ".txt");
+  text = std::regex_replace(text, std::regex(R"(totlist\.(num_charts|chart_format)(\[\d+\])?=.*\n)"), "");
+  std::smatch m;
+  const int program = std::regex_search(text, m, std::regex(R"(totlist\.prog_num=(\d))")) ? std::stoi(m[1]) : 0;
+  const std::vector<int>& rows = tables.at(program);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    text += "totlist.chart_format[" + std::to_string(program * 20 + static_cast<int>(i)) + "]=" +
+            std::to_string(rows[i]) + "\n";
+  text += "totlist.num_charts[" + std::to_string(program) + "]=" + std::to_string(rows.size()) + "\n" + extra;
+  const std::string out = ::testing::TempDir() + "chart_tables_" + file + "_" + std::to_string(::getpid());
+  std::ofstream(out + ".case") << text;
+  const char* probe = program == 3 ? VLM_LEAD_PROBE : VLM_PAGES_PROBE;
+  const std::string command = std::string(probe) + " --chart " + out + ".txt " + out + ".case > " + out + ".log 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << read_text(out + ".log");
+  EXPECT_NE(read_text(out + ".log").find("chart_written=1"), std::string::npos) << read_text(out + ".log");
+  return read_text(out + ".txt");
+}
+
 // Every line of the plain-text chart file of each case keeps a blank between
 // two figures, whatever the width of their columns: a figure as wide as its
 // column once ran into the one before it (the makeup unitrust's Taxation
@@ -1278,40 +1306,73 @@ TEST(EveryPageChartFile, KeepsABlankBetweenTwoFigures) {
   for (const layout_case& c : layout_cases)
     if (c.calculator == nullptr && std::find(files.begin(), files.end(), c.file) == files.end()) files.push_back(c.file);
   files.push_back("makeup_rate_changes");
-  // The tables of each program (the graphs and diagrams are pictures in the
-  // chart file), with the pages every program shares.
-  const std::map<int, std::vector<int>> tables = {{0, {0, 1, 2, 3, 4, 5, 6, 52, 7, 10}},
-                                                  {1, {12, 13, 14, 7, 10}},
-                                                  {2, {18, 19, 20, 21, 22, 23, 24, 25, 26, 54, 7, 10}},
-                                                  {3, {34, 35, 36, 37, 38, 55, 56, 7, 10}}};
   // A figure's last digit or percent sign against the next one's dollar
   // sign or first digit.
   static const std::regex joined(R"([0-9%]-?\$[0-9]|%-?[0-9])");
   int lines = 0;
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
-    std::string text = read_text(std::string(VLM_PAGE_CASES) + "/" + file + ".txt");
-    text = std::regex_replace(text, std::regex(R"(totlist\.(num_charts|chart_format)(\[\d+\])?=.*\n)"), "");
-    std::smatch m;
-    const int program = std::regex_search(text, m, std::regex(R"(totlist\.prog_num=(\d))")) ? std::stoi(m[1]) : 0;
-    const std::vector<int>& rows = tables.at(program);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      text += "totlist.chart_format[" + std::to_string(program * 20 + static_cast<int>(i)) + "]=" +
-              std::to_string(rows[i]) + "\n";
-    text += "totlist.num_charts[" + std::to_string(program) + "]=" + std::to_string(rows.size()) + "\n";
-    const std::string out = ::testing::TempDir() + "chart_spacing_" + file + "_" + std::to_string(::getpid());
-    std::ofstream(out + ".case") << text;
-    const char* probe = program == 3 ? VLM_LEAD_PROBE : VLM_PAGES_PROBE;
-    const std::string command = std::string(probe) + " --chart " + out + ".txt " + out + ".case > " + out + ".log 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << read_text(out + ".log");
-    ASSERT_NE(read_text(out + ".log").find("chart_written=1"), std::string::npos) << read_text(out + ".log");
-    std::istringstream chart(read_text(out + ".txt"));
+    std::istringstream chart(chart_file_of_tables(file));
     for (std::string line; std::getline(chart, line);) {
       ++lines;
       if (std::regex_search(line, joined)) ADD_FAILURE() << "figures run together: " << line;
     }
   }
   EXPECT_GT(lines, 2000);
+}
+
+// The chart file's year tables break as the printed pages do: each page of a
+// table holds a fair share of its years, the total with the last of them. A
+// 25-year projection's chart file once put 24 years on page 1 and one year
+// and the total alone on page 2 of the Cash Flow Comparison, the Detailed
+// Cash Flow Analysis and the Taxation Schedule, while print shared them out
+// 13 and 12.
+TEST(EveryPageChartFile, SharesAYearTablesRowsOutAmongItsPages) {
+  struct chart_case {
+    const char* file;
+    const char* extra;
+  };
+  const chart_case cases[] = {
+      {"every_page_25_years", ""},
+      {"every_page_25_years", "agelist.num_lives=1\nbldlist.endyr=2075\n"},
+      {"diagram_lead_0", "leadin.years=25\n"},
+      {"diagram_lead_0", "leadin.years=49\nagelist.num_lives=2\n"},
+  };
+  static const std::regex year(R"(^\s*(19|20)[0-9][0-9]\s\s)");
+  static const std::regex title(R"(^\s+([A-Z][A-Za-z ]+[a-z])\s*$)");
+  static const std::regex page_line(R"(^\s+Page [0-9]+\s*$)");
+  for (const chart_case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.extra);
+    const std::string text = chart_file_of_tables(c.file, c.extra);
+    // Each page's title (its first line of words alone) and year rows.
+    struct chart_page {
+      std::string title;
+      int years = 0;
+      bool continued = false;
+    };
+    std::vector<chart_page> pages(1);
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.front() == '\f') {
+        pages.emplace_back();
+        continue;
+      }
+      std::smatch m;
+      chart_page& p = pages.back();
+      if (p.title.empty() && std::regex_match(line, m, title) && m[1] != "Present Value") p.title = m[1];
+      p.continued = p.continued || std::regex_match(line, page_line);
+      p.years += std::regex_search(line, year) ? 1 : 0;
+    }
+    int tables = 0;
+    for (std::size_t k = 1; k < pages.size(); ++k) {
+      const chart_page &before = pages[k - 1], &p = pages[k];
+      if (!p.continued || p.title != before.title || p.years == 0) continue;
+      ++tables;
+      EXPECT_GE(p.years * 3, before.years) << p.title << " goes on with " << p.years << " year row(s) after "
+                                           << before.years;
+    }
+    EXPECT_GT(tables, 0) << "year tables continued";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EveryPage, ::testing::ValuesIn(layout_cases),
