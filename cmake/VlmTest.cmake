@@ -7,6 +7,12 @@
 # starting and ending a process (the leak check at exit) costs more than most tests.
 include(GoogleTest)
 set(VLM_TEST_SHARDS 0 CACHE STRING "Run each test program as this many CTest tests (0: one CTest test per test)")
+# The folder the test processes of one CTest run share results in
+# (tests/support/run_shared.h), emptied before the run's first test so that
+# no result of an earlier build is read.
+add_test(NAME vlm_test_run_start COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/test-scratch/run)
+set_tests_properties(vlm_test_run_start PROPERTIES FIXTURES_SETUP vlm_test_run)
+
 function(vlm_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -29,11 +35,12 @@ function(vlm_add_test name)
       add_test(NAME ${name}.shard${i} COMMAND ${name})
       set_tests_properties(${name}.shard${i} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${VLM_TEST_SHARDS};GTEST_SHARD_INDEX=${i};GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-results/${name}.${i}.xml"
-        ENVIRONMENT_MODIFICATION "TEST_TMPDIR=set:${scratch}")
+        ENVIRONMENT_MODIFICATION "TEST_TMPDIR=set:${scratch}" FIXTURES_REQUIRED vlm_test_run)
     endforeach()
   else()
     gtest_discover_tests(${name}
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "TEST_TMPDIR=set:${scratch}"
+        FIXTURES_REQUIRED vlm_test_run
       DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

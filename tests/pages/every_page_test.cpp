@@ -25,6 +25,7 @@
 #include "pages/narrative_word_rules.h"
 #include "support/libreoffice.h"
 #include "support/run_command.h"
+#include "support/run_shared.h"
 
 namespace {
 
@@ -208,21 +209,30 @@ const std::vector<page>& pages_of(const layout_case& c) {
   static std::map<std::string, std::vector<page>> laid_out;
   auto found = laid_out.find(c.name);
   if (found != laid_out.end()) return found->second;
-  // Named by the process too: the shards of a test program run at once and
-  // each lays out the case.
-  const std::string out = ::testing::TempDir() + "every_page_" + c.name + "_" + std::to_string(::getpid());
   std::string settings = c.graph_size != nullptr ? std::string(" VLM_PROBE_GRAPH_SIZE=") + c.graph_size : "";
   if (c.calculator != nullptr) settings += std::string(" VLM_PROBE_CALCULATOR=") + c.calculator;
   if (c.org_name != nullptr) settings += std::string(" VLM_PROBE_ORG_NAME='") + c.org_name + "'";
   if (c.settings != nullptr) settings += std::string(" ") + c.settings;
-  const std::string command = std::string("VLM_PROBE_DIAGRAMS=") + c.diagrams + " VLM_PROBE_SCHEME=" + c.scheme + settings +
-                              " " + (c.calculator != nullptr ? VLM_EVERY_PAGE_CALCULATOR_PROBE : VLM_EVERY_PAGE_PROBE) +
-                              " --every-page " + out + " " + VLM_PAGE_CASES + "/" + c.file +
-                              ".txt > " + out + ".log 2>&1";
-  std::remove((out + ".txt").c_str());
-  EXPECT_EQ(std::system(command.c_str()), 0) << read_text(out + ".log");
-  EXPECT_NE(read_text(out + ".log").find("laid_out=1"), std::string::npos) << read_text(out + ".log");
-  return laid_out[c.name] = read_layout(read_text(out + ".txt"));
+  const std::string probe = std::string("VLM_PROBE_DIAGRAMS=") + c.diagrams + " VLM_PROBE_SCHEME=" + c.scheme +
+                            settings + " " +
+                            (c.calculator != nullptr ? VLM_EVERY_PAGE_CALCULATOR_PROBE : VLM_EVERY_PAGE_PROBE) +
+                            " --every-page ";
+  const std::string case_file = std::string(VLM_PAGE_CASES) + "/" + c.file + ".txt";
+  // Every test of the case lays it out alike: the processes of a run (a
+  // process a test, or a shard) share one layout. Named by the process too
+  // where not shared: the shards of a test program run at once.
+  const std::string alone = ::testing::TempDir() + "every_page_" + c.name + "_" + std::to_string(::getpid()) + ".txt";
+  const std::string layout = run_shared_file(std::string("every_page_") + c.name + ".txt", alone, [&](const std::string& path) {
+    const std::string out = path.substr(0, path.size() - 4);
+    std::remove((out + ".txt").c_str());
+    const std::string command = probe + out + " " + case_file + " > " + out + ".log 2>&1";
+    const bool ran = std::system(command.c_str()) == 0;
+    const std::string log = read_text(out + ".log");
+    EXPECT_TRUE(ran) << log;
+    EXPECT_NE(log.find("laid_out=1"), std::string::npos) << log;
+    return ran && log.find("laid_out=1") != std::string::npos;
+  });
+  return laid_out[c.name] = read_layout(read_text(layout));
 }
 
 // The footer block of a page: the box around what the footer drew.
@@ -499,8 +509,13 @@ bool holds_figure(const std::vector<const drawn*>& line) { return std::any_of(li
 // Where a page's "Page n" line stands (a page a chart continues on); -1 on
 // a first page.
 int page_number_line(const page& p) {
+  // By hand, not by a regex: this runs for every text of every page.
+  const auto page_number = [](const std::string& t) {
+    return t.size() > 5 && t.compare(0, 5, "Page ") == 0 &&
+           std::all_of(t.begin() + 5, t.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+  };
   for (const drawn& d : p.items)
-    if (d.kind == 'T' && !d.footer && std::regex_match(d.text, std::regex(R"(Page [0-9]+)"))) return d.at.top;
+    if (d.kind == 'T' && !d.footer && page_number(d.text)) return d.at.top;
   return -1;
 }
 
