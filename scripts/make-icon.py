@@ -18,6 +18,8 @@ import struct
 import sys
 import zlib
 
+from generated_files import write_or_check
+
 SIZES = (16, 24, 32, 48, 64, 128, 256)
 SAMPLES = 8
 
@@ -99,22 +101,8 @@ def main():
     parser.add_argument("--out", default=os.path.join(here, "..", "data"))
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
-    folder = os.path.join(args.out, "AppIcon")
-    differing = []
-    for size in SIZES:
-        path = os.path.join(folder, "vlm-%d.png" % size)
-        data = image(size)
-        if args.check:
-            try:
-                with open(path, "rb") as f:
-                    if f.read() != data:
-                        differing.append(path)
-            except OSError:
-                differing.append(path)
-            continue
-        os.makedirs(folder, exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
+    files = ((os.path.join("AppIcon", "vlm-%d.png" % size), image(size)) for size in SIZES)
+    differing = write_or_check(args.out, files, args.check)
     if differing:
         print("not what make-icon.py makes: " + ", ".join(differing), file=sys.stderr)
         return 1

@@ -27,6 +27,8 @@ import os
 import struct
 import sys
 
+from generated_files import write_or_check
+
 STYLES = ("Mono", "ClrLight", "ClrDark")
 
 # Colours by role and style: (red, green, blue).
@@ -498,20 +500,7 @@ def main():
     parser.add_argument("--out", default=os.path.join(here, "..", "data"))
     parser.add_argument("--check", action="store_true", help="compare with the files present; write nothing")
     args = parser.parse_args()
-    stale = []
-    for relative, data in all_files():
-        path = os.path.join(args.out, relative)
-        if args.check:
-            try:
-                with open(path, "rb") as f:
-                    if f.read() != data:
-                        stale.append(relative)
-            except OSError:
-                stale.append(relative)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
+    stale = write_or_check(args.out, all_files(), args.check)
     if stale:
         print("pictures differ from what scripts/make-pictures.py makes:", *stale, sep="\n  ", file=sys.stderr)
         return 1

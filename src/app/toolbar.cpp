@@ -89,6 +89,15 @@ void hide_tip() {
   if (tooltips().window != 0) current().show_window(tooltips().window, SW_HIDE);
 }
 
+// The control's tip taken down by its timer: it stays down until the cursor
+// leaves and comes back.
+void retire_tip(Handle control) {
+  if (control != tooltips().shown) return;
+  hide_tip();
+  tooltips().last = control;
+  tooltips().shown = 0;
+}
+
 void kill_pending() {
   if (tooltips().pending != 0) current().kill_timer(tooltips().pending, TIMER_TIP_HOVER);
   tooltips().pending = 0;
@@ -483,19 +492,13 @@ std::intptr_t tooltip_button_proc(Handle control, std::uint32_t message, std::ui
           if (tip.pending == control) tip.pending = 0;
           if (cursor_inside(control)) {
             if (tip.shown != control) show_tip(control, record->text);
-          } else if (control == tip.shown) {
-            hide_tip();
-            tip.last = control;
-            tip.shown = 0;
+          } else {
+            retire_tip(control);
           }
           return 1;
         case TIMER_TIP_SHOWN:
           ui.kill_timer(control, TIMER_TIP_SHOWN);
-          if (control == tip.shown) {
-            hide_tip();
-            tip.last = control;
-            tip.shown = 0;
-          }
+          retire_tip(control);
           return 1;
         case TIMER_TIP_CHECK:
           ui.kill_timer(control, TIMER_TIP_CHECK);

@@ -208,10 +208,7 @@ double installments_present_value(int slot, double rate) {
   return sum;
 }
 
-namespace {
-
-// The share of a gift of property that its kind lets count.
-double kind_reduction(int slot) {
+double deductible_property_share(int slot) {
   switch (new62list->property_type[slot]) {
     case 2:
     case 3:
@@ -225,8 +222,6 @@ double kind_reduction(int slot) {
       return 1;
   }
 }
-
-}  // namespace
 
 double deduction_fraction(double factor, const optlist_record* options, int slot,
                           std::int16_t mode) {
@@ -245,10 +240,10 @@ double deduction_fraction(double factor, const optlist_record* options, int slot
   if (letter == 'q') return factor;
   if (letter == 'l' || letter == 't') {
     double share = 1 - factor;
-    if (options->grantor_flag[slot]) share *= kind_reduction(slot);
+    if (options->grantor_flag[slot]) share *= deductible_property_share(slot);
     return share;
   }
-  return factor * kind_reduction(slot);
+  return factor * deductible_property_share(slot);
 }
 
 
@@ -636,21 +631,7 @@ void compute_life_factors(const agelist_record* ages, optlist_record* options, i
 
   double factor = compute_option_deduction(ages, options, slot, &flag, solve);
   options->charity_frac[slot] = factor;
-  double reduced = factor;
-  switch (new62list->property_type[slot]) {
-    case 5: {
-      double all = new63list->ltg_value + new63list->stg_value + new63list->cash_amount;
-      if (all != 0)
-        reduced = factor * (new63list->ltg_value + new63list->stg_basis + new63list->cash_amount) / all;
-      break;
-    }
-    case 2:
-    case 3:
-      reduced = factor * new60list->basis_ratio[slot];
-      break;
-    default:
-      break;
-  }
+  double reduced = factor * deductible_property_share(slot);
   // A deduction above the amount given is no figure to show a donor: the
   // option is refused rather than printed.
   if (!std::isfinite(reduced) || reduced > 1 + 1e-9 || reduced < -1e-9) {

@@ -32,6 +32,11 @@ std::int16_t has_short_term_appreciation(int slot);
 // Years from the gift date to installment k's payment date; 0 after
 // reporting an invalid date.
 double installment_years(int slot, int k);
+// The share of the option's gift that its kind of property lets count:
+// short-term and ordinary-income property count at basis; a gift of several
+// kinds counts long-term property at value, short-term property at basis and
+// cash in full; other property counts whole (1).
+double deductible_property_share(int slot);
 // Present value of a bargain sale's installments at a yearly rate.
 double installments_present_value(int slot, double rate);
 // The charitable fraction that pages and narratives show (mode 5: the

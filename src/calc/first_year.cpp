@@ -13,23 +13,7 @@ void compute_first_year_option(int i) {
   const double f = compute_option_deduction(agelist, optlist, i, &message_flag, 0);
   optlist->charity_frac[i] = f;
 
-  double deductible = f;
-  switch (new62list->property_type[i]) {
-    case 5: {
-      // Short-term property is deductible only at its basis.
-      const double whole = new63list->cash_amount + new63list->ltg_value + new63list->stg_value;
-      if (whole != 0.0)
-        deductible = f * (new63list->ltg_value + new63list->stg_basis + new63list->cash_amount) / whole;
-      break;
-    }
-    case 2:
-    case 3:
-      deductible = f * new60list->basis_ratio[i];
-      break;
-    default:
-      break;
-  }
-  optlist->deduct_frac[i] = deductible;
+  optlist->deduct_frac[i] = f * deductible_property_share(i);
 
   const char letter = optlist->optchar[i];
   if (letter == 'b') {

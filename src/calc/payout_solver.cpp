@@ -93,12 +93,10 @@ namespace {
 // A bargain sale passes when the deduction's tax saving covers the tax on
 // the gain of the part sold.
 bool bargain_sale_passes(const optlist_record* options, double factor, int slot) {
-  double x, c;
+  const double x = factor * deductible_property_share(slot);
+  double c;
   switch (new62list->property_type[slot]) {
     case 5: {
-      const double all = new63list->cash_amount + new63list->stg_value + new63list->ltg_value;
-      x = all != 0 ? factor * (new63list->stg_basis + new63list->ltg_value + new63list->cash_amount) / all
-                   : factor;
       const double short_gain = new63list->stg_value - new63list->stg_basis;
       const double long_gain = new63list->ltg_value - new63list->ltg_basis;
       const double gain = short_gain + long_gain;
@@ -108,11 +106,9 @@ bool bargain_sale_passes(const optlist_record* options, double factor, int slot)
     }
     case 2:
     case 3:
-      x = factor * new60list->basis_ratio[slot];
       c = donor_income_tax_rate();
       break;
     default:
-      x = factor;
       c = donor_gain_tax_rate();
       break;
   }

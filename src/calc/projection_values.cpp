@@ -203,16 +203,7 @@ double compute_option_for_year(const agelist_record* ages, optlist_record* optio
       compute_option_deduction(&aged, options, slot, &projection_message_flag, k == 0 || immediate ? 1 : 0);
   options->charity_frac[slot] = charity;
   if (buildup_annuity && immediate) build->annuity[slot][j] = options->eff_rate[slot];
-  const std::int16_t kind = new62list->property_type[slot];
-  if (kind == 5) {
-    const double cash = new63list->cash_amount, ltv = new63list->ltg_value;
-    const double whole = cash + ltv + new63list->stg_value;
-    options->deduct_frac[slot] = whole != 0 ? charity * (cash + ltv + new63list->stg_basis) / whole : charity;
-  } else if (kind == 2 || kind == 3) {
-    options->deduct_frac[slot] = charity * new60list->basis_ratio[slot];
-  } else {
-    options->deduct_frac[slot] = charity;
-  }
+  options->deduct_frac[slot] = charity * deductible_property_share(slot);
   const double deduct = options->deduct_frac[slot];
 
   // 5, 6. The amount given.

@@ -146,14 +146,7 @@ bool read_records(block_input& file, std::string_view block_name, std::uint8_t* 
     }
     return true;
   }
-  long bytes = cut_to_16_bits(static_cast<long long>(record_size) * count);
-  if (bytes <= 0) return true;
-  if (!file.take(buffer, static_cast<std::size_t>(bytes))) {
-    file.fail(cannot_read(block_name, file.path()));
-    return false;
-  }
-  if (scrambled) scramble_bytes(buffer, static_cast<std::size_t>(bytes), SCRAMBLE_READ);
-  return true;
+  return read_block(file, block_name, buffer, cut_to_16_bits(static_cast<long long>(record_size) * count), scrambled);
 }
 
 std::string line_text(std::string_view line) {

@@ -57,6 +57,34 @@ std::int16_t edit_width_of(std::int16_t window, const field_record& f) {
   return static_cast<std::int16_t>(f.char_width > 0 ? width / f.char_width - 2 : 5);
 }
 
+// Leaving a real or integer field after its check. A refused entry
+// (`message` not empty) is reported; a field that restores on error gets the
+// text it was entered with back and keeps the focus. Otherwise the settled
+// value, as `shown_text` writes it, is shown and the edit copies are freed.
+template <class Part, class ShownText>
+std::int16_t finish_number_edit(std::int16_t window, std::int16_t slot, field_record& field, Part& part,
+                                const char* message, ShownText shown_text) {
+  if (message[0] != '\0') {
+    if (part.restore_on_error == 1) {
+      copy_text(part.edit_text, part.entry_text);
+      show_selected(field, part.edit_text);
+    }
+    report_message(message, MSG_ERROR);
+    if (part.restore_on_error == 1) return 0;
+  }
+  field_record* f = field_at(window, slot);
+  if (f == nullptr) return 1;
+  part.caret_state[0] = part.caret_state[1] = part.caret_state[2] = 0;
+  char shown[64];
+  shown_text(*f, shown, sizeof shown);
+  copy_text(part.edit_text, shown);
+  if (f->control != 0) current().set_window_text(f->control, shown);
+  f->focus_state = 2;
+  free_and_null(&part.edit_text);
+  free_and_null(&part.entry_text);
+  return 1;
+}
+
 // Entering a real or integer field: fresh edit and entry copies of the
 // shown text, the caret at the start in overwrite mode, the text selected.
 template <std::size_t N>
@@ -159,24 +187,9 @@ std::int16_t validate_integer_field(std::int16_t window, std::int16_t slot, inpu
     f->value = n.bound != nullptr && *n.bound != v ? 1 : 0;
     if (n.bound != nullptr) *n.bound = v;
   }
-  if (message[0] != '\0') {
-    if (n.restore_on_error == 1) {
-      copy_text(n.edit_text, n.entry_text);
-      show_selected(*f, n.edit_text);
-    }
-    report_message(message, MSG_ERROR);
-    if (n.restore_on_error == 1) return 0;
-  }
-  if ((f = field_at(window, slot)) == nullptr) return 1;
-  n.caret_state[0] = n.caret_state[1] = n.caret_state[2] = 0;
-  char shown[16];
-  std::snprintf(shown, sizeof shown, "%d", n.bound != nullptr ? *n.bound : 0);
-  copy_text(n.edit_text, shown);
-  if (f->control != 0) current().set_window_text(f->control, shown);
-  f->focus_state = 2;
-  free_and_null(&n.edit_text);
-  free_and_null(&n.entry_text);
-  return 1;
+  return finish_number_edit(window, slot, *f, n, message, [&n](const field_record&, char* shown, std::size_t size) {
+    std::snprintf(shown, size, "%d", n.bound != nullptr ? *n.bound : 0);
+  });
 }
 
 std::int16_t integer_paint(std::int16_t, std::int16_t, input_event*) {
@@ -335,24 +348,9 @@ std::int16_t validate_real_field(std::int16_t window, std::int16_t slot, input_e
     f->value = v != r.shown ? 1 : 0;
     r.shown = v;
   }
-  if (message[0] != '\0') {
-    if (r.restore_on_error == 1) {
-      copy_text(r.edit_text, r.entry_text);
-      show_selected(*f, r.edit_text);
-    }
-    report_message(message, MSG_ERROR);
-    if (r.restore_on_error == 1) return 0;
-  }
-  if ((f = field_at(window, slot)) == nullptr) return 1;
-  r.caret_state[0] = r.caret_state[1] = r.caret_state[2] = 0;
-  char shown[64];
-  real_value_text(*f, r.shown, shown);
-  copy_text(r.edit_text, shown);
-  if (f->control != 0) current().set_window_text(f->control, shown);
-  f->focus_state = 2;
-  free_and_null(&r.edit_text);
-  free_and_null(&r.entry_text);
-  return 1;
+  return finish_number_edit(window, slot, *f, r, message, [&r](const field_record& field, char* shown, std::size_t) {
+    real_value_text(field, r.shown, shown);
+  });
 }
 
 // --- integer fields ---------------------------------------------------------

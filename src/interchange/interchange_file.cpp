@@ -116,11 +116,18 @@ std::string decimal_text(double value) {
   return format("%.*f", value, d);
 }
 
-void block(const char* outer, const char* key_name, const char* value_name, const char* key, const char* text) {
+// An element of a key and its value: the key, then what write_value writes.
+template <class WriteValue>
+void keyed_element(const char* outer, const char* key_name, const char* key, WriteValue write_value) {
   xml_open_element(outer);
   xml_write_element(key_name, key);
-  if (text != nullptr) xml_write_text_or_empty(value_name, text);
+  write_value();
   xml_close_element(outer);
+}
+void block(const char* outer, const char* key_name, const char* value_name, const char* key, const char* text) {
+  keyed_element(outer, key_name, key, [&] {
+    if (text != nullptr) xml_write_text_or_empty(value_name, text);
+  });
 }
 }  // namespace
 
@@ -314,22 +321,13 @@ void xml_write_custom_text(const char* attribute, const char* text) {
   block("CustomAttribute", "AttributeName", "AttributeValue", attribute, text);
 }
 void xml_write_custom_int(const char* attribute, std::int16_t value) {
-  xml_open_element("CustomAttribute");
-  xml_write_element("AttributeName", attribute);
-  xml_write_int("AttributeValue", value);
-  xml_close_element("CustomAttribute");
+  keyed_element("CustomAttribute", "AttributeName", attribute, [&] { xml_write_int("AttributeValue", value); });
 }
 void xml_write_custom_amount(const char* attribute, double value) {
-  xml_open_element("CustomAttribute");
-  xml_write_element("AttributeName", attribute);
-  xml_write_amount("AttributeValue", value);
-  xml_close_element("CustomAttribute");
+  keyed_element("CustomAttribute", "AttributeName", attribute, [&] { xml_write_amount("AttributeValue", value); });
 }
 void xml_write_custom_rate(const char* attribute, double value) {
-  xml_open_element("CustomAttribute");
-  xml_write_element("AttributeName", attribute);
-  xml_write_decimal("AttributeValue", value);
-  xml_close_element("CustomAttribute");
+  keyed_element("CustomAttribute", "AttributeName", attribute, [&] { xml_write_decimal("AttributeValue", value); });
 }
 void xml_write_brochure_value(const char* key, const char* text) {
   block("brochureKeyValue", "Key", "Value", key, text);
@@ -338,10 +336,7 @@ void xml_write_narrative_value(const char* key, const char* text) {
   block("narrativekeyvalue", "Key", "Value", key, text);
 }
 void xml_write_narrative_int(const char* key, std::int16_t value) {
-  xml_open_element("narrativekeyvalue");
-  xml_write_element("Key", key);
-  xml_write_int("Value", value);
-  xml_close_element("narrativekeyvalue");
+  keyed_element("narrativekeyvalue", "Key", key, [&] { xml_write_int("Value", value); });
 }
 
 int write_interchange_file(const std::string& path, bool owner_only, const std::function<bool()>& writer) {

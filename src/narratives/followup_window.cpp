@@ -318,13 +318,10 @@ void open_narrative_queries(narr_entry_t& entry) {
   fp.narrative = &entry;
   do {
     fp.warn = false;
-    const std::string name(entry.file_name, strnlen(entry.file_name, sizeof entry.file_name));
     template_text text;
-    std::string error;
-    const bool loaded = narrative.loader ? narrative.loader(entry, text, error)
-                                         : load_template_text(config_file_path(name.c_str()), text, error);
-    if (!loaded) {
-      report_message("can't open " + name + " to read narrative file!", MSG_ERROR);
+    std::string message;
+    if (!read_narrative_template(entry, text, message)) {
+      report_message(message, MSG_ERROR);
       return;
     }
     const bool again = fp.back;

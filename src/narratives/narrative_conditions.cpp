@@ -11,9 +11,11 @@
 #include "calc/deduction.h"
 #include "calc/disc_rate.h"
 #include "calc/payment_dates.h"
+#include "case/case_organization.h"
 #include "case/case_records.h"
 #include "case/option_predicates.h"
 #include "config/config.h"
+#include "config/config_text.h"
 #include "narratives/narrative_predicates.h"
 #include "narratives/narrative_services.h"
 #include "narratives/state_table.h"
@@ -25,17 +27,6 @@
 
 namespace {
 // ---- reading the case, every index checked
-template <std::size_t N>
-std::string field(const char (&text)[N]) {
-  return std::string(text, strnlen(text, N));
-}
-
-template <class T>
-const T& org_record(const std::vector<T>& records) {
-  static const T none{};
-  const int i = totlist != nullptr ? totlist->head_save : -1;
-  return i >= 0 && i < static_cast<int>(records.size()) ? records[i] : none;
-}
 
 char letter(const condition_context& c) { return optlist->optchar[c.slot]; }
 int kind_of(int slot) { return new62list->property_type[slot]; }
@@ -51,7 +42,7 @@ int index_after(condition_context& c) {
 }
 
 const char* answer_text(int n) { return narrlist->text_string[n]; }
-std::string answer_state(int n) { return field(narrlist->text_state[n]); }
+std::string answer_state(int n) { return field_text(narrlist->text_state[n]); }
 char* const* block_lines(int n) { return narrlist->text_add[n]; }
 int block_line_count(int n) {
   char* const* lines = block_lines(n);
@@ -113,7 +104,7 @@ bool compare_number(const char* text, double value, bool fallback, bool applies)
 bool compare_gift_date(const char* text) {
   std::int16_t y = 0, m = 0, d = 0;
   if (!parse_date(&y, &m, &d, agelist->gift_date, 0, 0, 1900)) {
-    syntax_error(("invalid gift date " + field(agelist->gift_date) + ".").c_str());
+    syntax_error(("invalid gift date " + field_text(agelist->gift_date) + ".").c_str());
     return false;
   }
   const char* p = skip_white(text);
@@ -234,8 +225,8 @@ bool all_installments_equal(int slot) {
     if (payments[k] != payments[0]) return false;
   return true;
 }
-int signing_officers() { return org_record(org_info).signing_officers; }
-bool ny_attest() { return org_record(org_info_60).ny_attest_line != 0; }
+int signing_officers() { return case_organization_entry(org_info).signing_officers; }
+bool ny_attest() { return case_organization_entry(org_info_60).ny_attest_line != 0; }
 bool attest_allowed() { return !donor_in_new_york() || ny_attest(); }
 
 void disclosure_warning() {
@@ -259,37 +250,37 @@ const condition_word words[] = {
     {"yesno", TEST(new45list->answers[index_after(c)] != 0)},
     {"state", TEST(([&] { int n = index_after(c); return state_in_text(answer_state(n).c_str(), skip_white(c.rest)) != 0; })())},
     {"list", TEST(([&] { int n = index_after(c); return choice_in_text(new45list->answers[100 + n], c.rest) != 0; })())},
-    {"orglegalnamecontinued", TEST(text_condition(org_record(org_info_61).legal_name_2, c.rest))},
-    {"orglegalname", TEST(text_condition(org_record(org_info).legal_name, c.rest))},
-    {"orgsignname1", TEST(text_condition(org_record(org_info).officer_name, c.rest))},
-    {"orgsigntitle1", TEST(text_condition(org_record(org_info).officer_title, c.rest))},
-    {"orgsignname2", TEST(text_condition(org_record(org_info_61).officer2_name, c.rest))},
-    {"orgsigntitle2", TEST(text_condition(org_record(org_info_61).officer2_title, c.rest))},
-    {"orgsignname", TEST(text_condition(org_record(org_info).officer_name, c.rest))},
-    {"orgsigntitle", TEST(text_condition(org_record(org_info).officer_title, c.rest))},
-    {"orgaddress", TEST(address_given(org_record(org_info).address))},
+    {"orglegalnamecontinued", TEST(text_condition(case_organization_entry(org_info_61).legal_name_2, c.rest))},
+    {"orglegalname", TEST(text_condition(case_organization_entry(org_info).legal_name, c.rest))},
+    {"orgsignname1", TEST(text_condition(case_organization_entry(org_info).officer_name, c.rest))},
+    {"orgsigntitle1", TEST(text_condition(case_organization_entry(org_info).officer_title, c.rest))},
+    {"orgsignname2", TEST(text_condition(case_organization_entry(org_info_61).officer2_name, c.rest))},
+    {"orgsigntitle2", TEST(text_condition(case_organization_entry(org_info_61).officer2_title, c.rest))},
+    {"orgsignname", TEST(text_condition(case_organization_entry(org_info).officer_name, c.rest))},
+    {"orgsigntitle", TEST(text_condition(case_organization_entry(org_info).officer_title, c.rest))},
+    {"orgaddress", TEST(address_given(case_organization_entry(org_info).address))},
     {"rateschedule", TEST(option_is_gift_annuity(c.slot) && new70list->rate_reduced[c.slot] == 1 &&
-                          !is_spaces_or_tabs(field(new70list->rate_text[c.slot])))},
-    {"orgstate", TEST(state_in_text(field(org_record(org_info).state).c_str(), skip_white(c.rest)) != 0)},
-    {"orgtype", TEST(choice_in_text(org_record(org_info).pa_institution_type, c.rest) != 0)},
-    {"governinglaw", TEST(choice_in_text(org_record(org_info).law_of_donor_state, c.rest) != 0)},
-    {"formprefix", TEST(text_condition(org_record(org_info).serial_prefix, c.rest))},
-    {"formsuffix", TEST(text_condition(org_record(org_info).serial_suffix, c.rest))},
-    {"bequestsocietyname", TEST(text_condition(org_record(org_info_66).legacy_society, c.rest))},
-    {"bequestorgname", TEST(text_condition(org_record(org_info_66).bequest_name, c.rest))},
-    {"bequestlanguagespecificamount", TEST(text_condition(org_record(org_info_66).bequest_specific_amount, c.rest))},
-    {"bequestlanguagespecificproperty", TEST(text_condition(org_record(org_info_66).bequest_specific_property, c.rest))},
-    {"bequestlanguagecontingent", TEST(text_condition(org_record(org_info_66).bequest_contingent, c.rest))},
-    {"bequestlanguageresiduary", TEST(text_condition(org_record(org_info_66).bequest_residuary, c.rest))},
-    {"bequestlanguagegeneral", TEST(text_condition(org_record(org_info_66).bequest_general, c.rest))},
-    {"AcceptRealEstateGA", TEST(org_record(org_info_72).accepts_real_estate != 0)},
-    {"IncludeGiftMinimums", TEST(org_record(org_info_72).minimums_in_narratives != 0)},
-    {"IncludeCorrectionParagraph", TEST(org_record(org_info_72).correction_all_states != 0)},
+                          !is_spaces_or_tabs(field_text(new70list->rate_text[c.slot])))},
+    {"orgstate", TEST(state_in_text(field_text(case_organization_entry(org_info).state).c_str(), skip_white(c.rest)) != 0)},
+    {"orgtype", TEST(choice_in_text(case_organization_entry(org_info).pa_institution_type, c.rest) != 0)},
+    {"governinglaw", TEST(choice_in_text(case_organization_entry(org_info).law_of_donor_state, c.rest) != 0)},
+    {"formprefix", TEST(text_condition(case_organization_entry(org_info).serial_prefix, c.rest))},
+    {"formsuffix", TEST(text_condition(case_organization_entry(org_info).serial_suffix, c.rest))},
+    {"bequestsocietyname", TEST(text_condition(case_organization_entry(org_info_66).legacy_society, c.rest))},
+    {"bequestorgname", TEST(text_condition(case_organization_entry(org_info_66).bequest_name, c.rest))},
+    {"bequestlanguagespecificamount", TEST(text_condition(case_organization_entry(org_info_66).bequest_specific_amount, c.rest))},
+    {"bequestlanguagespecificproperty", TEST(text_condition(case_organization_entry(org_info_66).bequest_specific_property, c.rest))},
+    {"bequestlanguagecontingent", TEST(text_condition(case_organization_entry(org_info_66).bequest_contingent, c.rest))},
+    {"bequestlanguageresiduary", TEST(text_condition(case_organization_entry(org_info_66).bequest_residuary, c.rest))},
+    {"bequestlanguagegeneral", TEST(text_condition(case_organization_entry(org_info_66).bequest_general, c.rest))},
+    {"AcceptRealEstateGA", TEST(case_organization_entry(org_info_72).accepts_real_estate != 0)},
+    {"IncludeGiftMinimums", TEST(case_organization_entry(org_info_72).minimums_in_narratives != 0)},
+    {"IncludeCorrectionParagraph", TEST(case_organization_entry(org_info_72).correction_all_states != 0)},
     {"MinimumGiftAdditionGA < MinimumGiftGA",
-     TEST(org_record(org_info_72).min_annuity > org_record(org_info_72).min_annuity_addition)},
+     TEST(case_organization_entry(org_info_72).min_annuity > case_organization_entry(org_info_72).min_annuity_addition)},
     {"MinimumGiftAdditionPIF < MinimumGiftPIF",
-     TEST(org_record(org_info_72).min_pif_initial > org_record(org_info_72).min_pif_addition)},
-    {"reinsure", TEST(choice_in_text(org_record(org_info_62).reinsurance_policy, c.rest) != 0)},
+     TEST(case_organization_entry(org_info_72).min_pif_initial > case_organization_entry(org_info_72).min_pif_addition)},
+    {"reinsure", TEST(choice_in_text(case_organization_entry(org_info_62).reinsurance_policy, c.rest) != 0)},
     {"block", TEST(block_line_count(index_after(c)) > 0)},
     {"length string", TEST(([&] {
        const char* start = c.rest - std::strlen("length string");
@@ -302,7 +293,7 @@ const condition_word words[] = {
        return compare_length(start, block_line_count(n), block_lines(n) != nullptr);
      })())},
     {"length charhead", TEST(([&] {
-       const text_list& heading = given_heading(org_record(charity_rec));
+       const text_list& heading = given_heading(case_organization_entry(charity_rec));
        return compare_length(c.rest - std::strlen("length charhead"), static_cast<int>(heading.size()),
                              !heading.empty());
      })())},
@@ -347,8 +338,8 @@ const condition_word words[] = {
     {"any freq", TEST(any_frequency_in(c.rest) != 0)},
     {"any narrative", TEST(any_selected_narrative_in(c.rest) != 0)},
     {"compare principal", TEST(new60list->compare_amounts != 0)},
-    {"name", TEST(!is_spaces_or_tabs(field(totlist->name)))},
-    {"by", TEST(!is_spaces_or_tabs(field(totlist->initials)))},
+    {"name", TEST(!is_spaces_or_tabs(field_text(totlist->name)))},
+    {"by", TEST(!is_spaces_or_tabs(field_text(totlist->initials)))},
     {"date", TEST(([] {
        const char* date = output_hooks().personalization_date ? output_hooks().personalization_date() : nullptr;
        return date != nullptr && !is_spaces_or_tabs(date);
@@ -394,7 +385,7 @@ const condition_word words[] = {
     {"any property type ordinary income", TEST(any_kind(3))},
     {"any property type loss", TEST(any_kind(4))},
     // Dates, discount rate, payments and lives.
-    {"monthdate", TEST(!is_spaces_or_tabs(field(totlist->monthdate)))},
+    {"monthdate", TEST(!is_spaces_or_tabs(field_text(totlist->monthdate)))},
     {"discratepriorelection", TEST(rate_month_before_gift() >= 1)},
     {"prior month elected", TEST(rate_month_before_gift() >= 1)},
     {"discrateother", TEST(totlist->life_dorate == 3)},
@@ -443,12 +434,12 @@ const condition_word words[] = {
     {"askfirstpayment", TEST(payment_date_undetermined(c.slot))},
     {"any askfirstpayment", TEST(any_slot(payment_date_undetermined))},
     // Agreements and organization settings.
-    {"haspartialamount", TEST(org_record(org_info).include_partial_payment != 0)},
-    {"orgrefname agreements", TEST(org_record(org_info_60).reference_name_in_agreements != 0)},
-    {"orgrefname disclosures", TEST(org_record(org_info_60).reference_name_in_disclosures != 0)},
-    {"hasdonorsign", TEST(org_record(org_info).donor_signature_line != 0)},
-    {"hasdonorname", TEST(org_record(org_info_60).donor_name_under_signature != 0)},
-    {"hasdonorssn", TEST(org_record(org_info_60).ssn_under_signature != 0)},
+    {"haspartialamount", TEST(case_organization_entry(org_info).include_partial_payment != 0)},
+    {"orgrefname agreements", TEST(case_organization_entry(org_info_60).reference_name_in_agreements != 0)},
+    {"orgrefname disclosures", TEST(case_organization_entry(org_info_60).reference_name_in_disclosures != 0)},
+    {"hasdonorsign", TEST(case_organization_entry(org_info).donor_signature_line != 0)},
+    {"hasdonorname", TEST(case_organization_entry(org_info_60).donor_name_under_signature != 0)},
+    {"hasdonorssn", TEST(case_organization_entry(org_info_60).ssn_under_signature != 0)},
     {"one signing officer with attest", TEST(signing_officers() == 1 && attest_allowed())},
     {"one signing officer with or without attest",
      TEST(signing_officers() == 0 || (signing_officers() == 1 && attest_allowed()))},
@@ -456,22 +447,22 @@ const condition_word words[] = {
     {"two signing officers", TEST(signing_officers() == 2 || (signing_officers() == 1 && !attest_allowed()))},
     {"two signatures for charity", TEST(signing_officers() == 1 || signing_officers() == 2)},
     {"hasattest", TEST(signing_officers() == 1 && attest_allowed())},
-    {"hasserialnumber", TEST(org_record(org_info).show_serial_number != 0)},
-    {"hasformnumber", TEST(org_record(org_info).show_form_number != 0)},
+    {"hasserialnumber", TEST(case_organization_entry(org_info).show_serial_number != 0)},
+    {"hasformnumber", TEST(case_organization_entry(org_info).show_form_number != 0)},
     {"formrevisedor", TEST(false)},
-    {"isflpubcoluniv", TEST(org_record(org_info_53).fl_public_college != 0)},
+    {"isflpubcoluniv", TEST(case_organization_entry(org_info_53).fl_public_college != 0)},
     {"includewidisclosure", TEST(([] {
-       if (org_record(org_info_53).wi_disclosure == 0) return false;
+       if (case_organization_entry(org_info_53).wi_disclosure == 0) return false;
        disclosure_warning();
        return true;
      })())},
     {"includecadisclosure", TEST(false)},
-    {"hasgareserve", TEST(org_record(org_info_53).has_reserve_fund != 0)},
-    {"hasgamanagedoutside", TEST(org_record(org_info_53).managed_externally != 0)},
-    {"revoke during life", TEST(org_record(org_info_60).revoke_during_life != 0)},
-    {"displayheadinglines", TEST(org_record(org_info_60).show_headings != 0)},
-    {"haschardiagramlogo", TEST(!is_spaces_or_tabs(field(org_record(org_info_70).icon_file)))},
-    {"hascharheadinglogo", TEST(!is_spaces_or_tabs(field(org_record(org_info_70).image_file)))},
+    {"hasgareserve", TEST(case_organization_entry(org_info_53).has_reserve_fund != 0)},
+    {"hasgamanagedoutside", TEST(case_organization_entry(org_info_53).managed_externally != 0)},
+    {"revoke during life", TEST(case_organization_entry(org_info_60).revoke_during_life != 0)},
+    {"displayheadinglines", TEST(case_organization_entry(org_info_60).show_headings != 0)},
+    {"haschardiagramlogo", TEST(!is_spaces_or_tabs(field_text(case_organization_entry(org_info_70).icon_file)))},
+    {"hascharheadinglogo", TEST(!is_spaces_or_tabs(field_text(case_organization_entry(org_info_70).image_file)))},
     {"carcvcalculate", TEST(config_51->calc_rcv != 0 && totlist->life_off >= 33 && totlist->life_off <= 200)},
     {"carcvwarndate", TEST(config_51->calc_rcv != 0 && totlist->life_off < 33)},
     {"gender", TEST(([&] {
@@ -513,7 +504,7 @@ int comparison_operator(const char* text, int* op) {
 }
 
 bool donor_in_new_york() {
-  return narrlist != nullptr && state_in_text(field(narrlist->text_state[1]).c_str(), "NY") != 0;
+  return narrlist != nullptr && state_in_text(field_text(narrlist->text_state[1]).c_str(), "NY") != 0;
 }
 
 std::int16_t ask_pause(const char*) { return 1; }

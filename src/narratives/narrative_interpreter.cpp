@@ -234,20 +234,25 @@ void run_narrative_template(template_text& text, const narr_entry_t& entry, std:
   narrative.file = nullptr;
 }
 
-bool load_narrative_template(std::int16_t index) {
-  if (index < 0 || index >= static_cast<int>(narr_entry.size())) return false;
-  const narr_entry_t& entry = narr_entry[index];
+bool read_narrative_template(const narr_entry_t& entry, template_text& text, std::string& message) {
   const std::string name(entry.file_name, strnlen(entry.file_name, sizeof entry.file_name));
-  template_text text;
   std::string error;
   const bool loaded = narrative.loader ? narrative.loader(entry, text, error)
                                        : load_template_text(config_file_path(name.c_str()), text, error);
-  if (!loaded) {
+  if (!loaded) message = "can't open " + name + " to read narrative file!";
+  return loaded;
+}
+
+bool load_narrative_template(std::int16_t index) {
+  if (index < 0 || index >= static_cast<int>(narr_entry.size())) return false;
+  template_text text;
+  std::string message;
+  if (!read_narrative_template(narr_entry[index], text, message)) {
     // Shown every time the template is run, a page drawn from it included.
-    show_while_counting("can't open " + name + " to read narrative file!", MSG_ERROR);
+    show_while_counting(message, MSG_ERROR);
     return false;
   }
-  run_narrative_template(text, entry, index);
+  run_narrative_template(text, narr_entry[index], index);
   return true;
 }
 

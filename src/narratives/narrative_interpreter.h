@@ -75,6 +75,10 @@ inline constexpr int narrative_max_depth = 100;
 // The page table's page count and producer of the Narratives page.
 std::int16_t count_narrative_pages(std::int16_t page_id);
 std::int16_t narratives_page(std::int16_t page_id, std::int16_t page);
+// Reads the entry's template: through narrative.loader when one is set, else
+// from its file in the configuration folder. When it cannot be read, false,
+// with `message` the words the user is shown.
+bool read_narrative_template(const narr_entry_t& entry, template_text& text, std::string& message);
 // Runs the template of narrative list entry `index` from its first line to
 // its end; false when there is no such entry or its file cannot be read.
 bool load_narrative_template(std::int16_t index);

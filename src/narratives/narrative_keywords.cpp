@@ -16,9 +16,11 @@
 #include "calc/payout_solver.h"
 #include "calc/result_records.h"
 #include "calc/tax.h"
+#include "case/case_organization.h"
 #include "case/case_records.h"
 #include "case/option_predicates.h"
 #include "config/config.h"
+#include "config/config_text.h"
 #include "narratives/narrative_phrases.h"
 #include "narratives/narrative_predicates.h"
 #include "narratives/state_table.h"
@@ -56,18 +58,6 @@ struct keyword_entry {
 };
 
 bool skipping() { return narrative.skip_output != 0; }
-
-template <std::size_t N>
-std::string field(const char (&text)[N]) {
-  return std::string(text, strnlen(text, N));
-}
-
-template <class T>
-const T& org_record(const std::vector<T>& records) {
-  static const T none{};
-  const int i = totlist != nullptr ? totlist->head_save : -1;
-  return i >= 0 && i < static_cast<int>(records.size()) ? records[i] : none;
-}
 
 // The number written right after a keyword; the rest moves past it.
 int number_after(word_context& c) {
@@ -226,7 +216,6 @@ const char* gain_phrase(const word_context& c, bool tax) {
       return "";
   }
 }
-
 
 // ---- block words
 char* const* answer_block(int n) { return narrlist->text_add[n]; }
@@ -403,11 +392,11 @@ int deferred_lives() { return std::min(lives_in_case(agelist), 2); }
 
 // The legal name, with its continuation (when not blank) on the next line.
 void full_legal_name(word_context& c) {
-  const std::string continued = field(org_record(org_info_61).legal_name_2);
-  std::string legal = field(org_record(org_info).legal_name);
+  const std::string continued = field_text(case_organization_entry(org_info_61).legal_name_2);
+  std::string legal = field_text(case_organization_entry(org_info).legal_name);
   // An organization whose legal name was never given is named as in the
   // narratives rather than left out of what the donor signs.
-  if (legal.find_first_not_of(" \t") == std::string::npos) legal = field(org_record(charity_rec).narrative_name);
+  if (legal.find_first_not_of(" \t") == std::string::npos) legal = field_text(case_organization_entry(charity_rec).narrative_name);
   if (continued.find_first_not_of(" \t") != std::string::npos) {
     narrative_append(legal + " ", "");
     return text(c, continued);
@@ -436,94 +425,93 @@ const keyword_entry first_table[] = {
     {"COMMAPARTTEXTBLOCK", W(write_part_text_block(c.rest, true))},
     {"ARRAYBLOCK", W(array_block(c))},
     {"FORMBLOCK", W(write_form_block(c.rest))},
-    {"STRING", W(int n = number_after(c); text(c, field(narrlist->text_string[n])))},
+    {"STRING", W(int n = number_after(c); text(c, field_text(narrlist->text_string[n])))},
     {"STATENAME", W(int n = number_after(c); state_name(narrlist->text_state[n], c.rest, false))},
     {"STATEABBR", W(int n = number_after(c); state_name(narrlist->text_state[n], c.rest, true))},
-    {"ORGSTATENAME", W(state_name(field(org_record(org_info).state).c_str(), c.rest, false))},
-    {"ORGSTATEABBR", W(state_name(field(org_record(org_info).state).c_str(), c.rest, true))},
+    {"ORGSTATENAME", W(state_name(field_text(case_organization_entry(org_info).state).c_str(), c.rest, false))},
+    {"ORGSTATEABBR", W(state_name(field_text(case_organization_entry(org_info).state).c_str(), c.rest, true))},
     {"ESCAPE STRING", W(write_escaped_answer(c.rest))},
     {"DISCLAIMER", W(disclaimer(c))},
-    {"CHARHEADINGLOGO", W(logo(c, org_record(org_info_70).image_file))},
-    {"CHARDIAGRAMLOGO", W(logo(c, org_record(org_info_70).icon_file))},
+    {"CHARHEADINGLOGO", W(logo(c, case_organization_entry(org_info_70).image_file))},
+    {"CHARDIAGRAMLOGO", W(logo(c, case_organization_entry(org_info_70).icon_file))},
     {"LOGO", W(logo(c, ""))},
-    {"CHARHEAD", W(for (const std::string& line : given_heading(org_record(charity_rec))) centred(line.c_str()))},
+    {"CHARHEAD", W(for (const std::string& line : given_heading(case_organization_entry(charity_rec))) centred(line.c_str()))},
     {"DURATION", W(write_duration(c.slot, c.rest, false))},
     {"GENERICDURATION", W(write_duration(c.slot, c.rest, true))},
     {"PROGRAM", W(if (config_header->print_program_name && output_hooks().program_name) {
        const char* name = output_hooks().program_name(totlist->prog_num);
        if (name != nullptr) centred(name);
      })},
-    {"TITLE", W(if (config_header->print_chart_title && c.args.entry != nullptr) centred(field(c.args.entry->name).c_str()))},
+    {"TITLE", W(if (config_header->print_chart_title && c.args.entry != nullptr) centred(field_text(c.args.entry->name).c_str()))},
     {"DATE", W(text(c, output_hooks().personalization_date ? output_hooks().personalization_date() : ""))},
-    {"NAME", W(text(c, field(totlist->name)))},
-    {"BY", W(text(c, field(totlist->initials)))},
-    {"CHARSHORT", W(text(c, field(org_record(charity_rec).short_name)))},
-    {"CHARMED", W(text(c, field(org_record(charity_rec).narrative_name)))},
-    {"ORGSHORTNAME", W(text(c, field(org_record(charity_rec).short_name)))},
-    {"ORGNAME", W(text(c, field(org_record(charity_rec).narrative_name)))},
-    {"ORGTLNAME", W(text(c, field(org_record(org_info).organization_key)))},
+    {"NAME", W(text(c, field_text(totlist->name)))},
+    {"BY", W(text(c, field_text(totlist->initials)))},
+    {"CHARSHORT", W(text(c, field_text(case_organization_entry(charity_rec).short_name)))},
+    {"CHARMED", W(text(c, field_text(case_organization_entry(charity_rec).narrative_name)))},
+    {"ORGSHORTNAME", W(text(c, field_text(case_organization_entry(charity_rec).short_name)))},
+    {"ORGNAME", W(text(c, field_text(case_organization_entry(charity_rec).narrative_name)))},
+    {"ORGTLNAME", W(text(c, field_text(case_organization_entry(org_info).organization_key)))},
     {"ORGLEGALNAMEFULL", W(full_legal_name(c))},
-    {"ORGLEGALNAMECONTINUED", W(text(c, field(org_record(org_info_61).legal_name_2)))},
-    {"ORGLEGALNAME", W(text(c, field(org_record(org_info).legal_name)))},
-    {"ORGREFNAMEAGREEMENTS", W(if (org_record(org_info_60).reference_name_in_agreements) text(
-                                 c, field(org_record(org_info).reference_name));
+    {"ORGLEGALNAMECONTINUED", W(text(c, field_text(case_organization_entry(org_info_61).legal_name_2)))},
+    {"ORGLEGALNAME", W(text(c, field_text(case_organization_entry(org_info).legal_name)))},
+    {"ORGREFNAMEAGREEMENTS", W(if (case_organization_entry(org_info_60).reference_name_in_agreements) text(
+                                 c, field_text(case_organization_entry(org_info).reference_name));
                              else full_legal_name(c))},
-    {"ORGREFNAMEDISCLOSURES", W(if (org_record(org_info_60).reference_name_in_disclosures) text(
-                                  c, field(org_record(org_info).reference_name));
+    {"ORGREFNAMEDISCLOSURES", W(if (case_organization_entry(org_info_60).reference_name_in_disclosures) text(
+                                  c, field_text(case_organization_entry(org_info).reference_name));
                               else full_legal_name(c))},
-    {"ORGREFNAME", W(text(c, field(org_record(org_info).reference_name)))},
-    {"ORGSIGNNAME1", W(text(c, field(org_record(org_info).officer_name)))},
-    {"ORGSIGNTITLE1", W(text(c, field(org_record(org_info).officer_title)))},
-    {"ORGSIGNNAME2", W(text(c, field(org_record(org_info_61).officer2_name)))},
-    {"ORGSIGNTITLE2", W(text(c, field(org_record(org_info_61).officer2_title)))},
-    {"ORGSIGNNAME", W(text(c, field(org_record(org_info).officer_name)))},
-    {"ORGSIGNTITLE", W(text(c, field(org_record(org_info).officer_title)))},
-    {"FORMPREFIX", W(text(c, field(org_record(org_info).serial_prefix)))},
-    {"FORMSUFFIX", W(text(c, field(org_record(org_info).serial_suffix)))},
+    {"ORGREFNAME", W(text(c, field_text(case_organization_entry(org_info).reference_name)))},
+    {"ORGSIGNNAME1", W(text(c, field_text(case_organization_entry(org_info).officer_name)))},
+    {"ORGSIGNTITLE1", W(text(c, field_text(case_organization_entry(org_info).officer_title)))},
+    {"ORGSIGNNAME2", W(text(c, field_text(case_organization_entry(org_info_61).officer2_name)))},
+    {"ORGSIGNTITLE2", W(text(c, field_text(case_organization_entry(org_info_61).officer2_title)))},
+    {"ORGSIGNNAME", W(text(c, field_text(case_organization_entry(org_info).officer_name)))},
+    {"ORGSIGNTITLE", W(text(c, field_text(case_organization_entry(org_info).officer_title)))},
+    {"FORMPREFIX", W(text(c, field_text(case_organization_entry(org_info).serial_prefix)))},
+    {"FORMSUFFIX", W(text(c, field_text(case_organization_entry(org_info).serial_suffix)))},
     {"FORMREVDATE", W(text(c, ""))},
-    {"FORMPUBDATENJ", W(text(c, field(org_record(org_info).nj_publication_date)))},
-    {"FORMPUBDATEWA", W(text(c, field(org_record(org_info_61).wa_publication_date)))},
-    {"FINCONTACTPHONE", W(text(c, field(org_record(org_info).pa_contact_phone)))},
-    {"ORGINCDATE", W(text(c, field(org_record(org_info).pa_incorporation_date)))},
-    {"ORGADDRESS", W(lines(c, org_record(org_info).address, false, false))},
-    {"FINADDRESS", W(lines(c, org_record(org_info).financial_address, false, false))},
-    {"COMMAORGADDRESS", W(lines(c, org_record(org_info).address, true, false))},
-    {"COMMAFINADDRESS", W(lines(c, org_record(org_info).financial_address, true, false))},
-    {"BREAKORGADDRESS", W(lines(c, org_record(org_info).address, false, true))},
-    {"BREAKFINADDRESS", W(lines(c, org_record(org_info).financial_address, false, true))},
+    {"FORMPUBDATENJ", W(text(c, field_text(case_organization_entry(org_info).nj_publication_date)))},
+    {"FORMPUBDATEWA", W(text(c, field_text(case_organization_entry(org_info_61).wa_publication_date)))},
+    {"FINCONTACTPHONE", W(text(c, field_text(case_organization_entry(org_info).pa_contact_phone)))},
+    {"ORGINCDATE", W(text(c, field_text(case_organization_entry(org_info).pa_incorporation_date)))},
+    {"ORGADDRESS", W(lines(c, case_organization_entry(org_info).address, false, false))},
+    {"FINADDRESS", W(lines(c, case_organization_entry(org_info).financial_address, false, false))},
+    {"COMMAORGADDRESS", W(lines(c, case_organization_entry(org_info).address, true, false))},
+    {"COMMAFINADDRESS", W(lines(c, case_organization_entry(org_info).financial_address, true, false))},
+    {"BREAKORGADDRESS", W(lines(c, case_organization_entry(org_info).address, false, true))},
+    {"BREAKFINADDRESS", W(lines(c, case_organization_entry(org_info).financial_address, false, true))},
     // A type outside the table writes only the rest.
-    {"ORGTYPE", W(int t = org_record(org_info).pa_institution_type;
+    {"ORGTYPE", W(int t = case_organization_entry(org_info).pa_institution_type;
                   text(c, t >= 0 && t < 9 ? pa_institution_types[t] : ""))},
-    {"VALUATIONDATE", W(text(c, field(org_record(org_info_53).valuation_date)))},
-    {"INVESTMENTASSETTYPES", W(text(c, field(org_record(org_info_53).investment_types)))},
-    {"GAMANAGEMENTFIRM", W(text(c, field(org_record(org_info_53).investment_manager)))},
-    {"ORGYEARESTABLISHED", W(text(c, field(org_record(org_info_53).year_established)))},
-    {"ORGGOVBODYNUMBERMEMBERS", W(text(c, field(org_record(org_info_53).board_size)))},
-    {"ORGGOVBODYNAME", W(text(c, field(org_record(org_info_53).governing_body)))},
-    {"ORGGOVBODYSELECTIONMETHOD", W(text(c, field(org_record(org_info_53).board_selection)))},
-    {"GACONTACT", W(lines(c, org_record(org_info_53).annuity_contact, false, false))},
-    {"COMMAGACONTACT", W(lines(c, org_record(org_info_53).annuity_contact, true, false))},
-    {"BREAKGACONTACT", W(lines(c, org_record(org_info_53).annuity_contact, false, true))},
-    {"TOTALINVESTEDFUNDS", W(money(c, org_record(org_info_53).invested_funds))},
-    {"TOTALGARESERVE", W(money(c, org_record(org_info_53).reserve_fund_amount))},
-    {"BEQUESTSOCIETYNAME", W(text(c, field(org_record(org_info_66).legacy_society)))},
-    {"BEQUESTORGNAME", W(write_bequest_text(org_record(org_info_66).bequest_name, c.rest, false))},
-    {"BEQUESTLANGUAGESPECIFICAMOUNT", W(write_bequest_text(org_record(org_info_66).bequest_specific_amount, c.rest, true))},
-    {"BEQUESTLANGUAGESPECIFICPROPERTY", W(write_bequest_text(org_record(org_info_66).bequest_specific_property, c.rest, true))},
-    {"BEQUESTLANGUAGECONTINGENT", W(write_bequest_text(org_record(org_info_66).bequest_contingent, c.rest, true))},
-    {"BEQUESTLANGUAGERESIDUARY", W(write_bequest_text(org_record(org_info_66).bequest_residuary, c.rest, true))},
-    {"BEQUESTLANGUAGEGENERAL", W(write_bequest_text(org_record(org_info_66).bequest_general, c.rest, true))},
-    {"MinimumGiftGA", W(money(c, org_record(org_info_72).min_annuity))},
-    {"MinimumGiftAdditionGA", W(money(c, org_record(org_info_72).min_annuity_addition))},
-    {"MinimumGiftPIF", W(money(c, org_record(org_info_72).min_pif_initial))},
-    {"MinimumGiftAdditionPIF", W(money(c, org_record(org_info_72).min_pif_addition))},
-    {"MinimumGiftCRT", W(money(c, org_record(org_info_72).min_crt))},
-    {"MinimumGiftCLT", W(money(c, org_record(org_info_72).min_clt))},
+    {"VALUATIONDATE", W(text(c, field_text(case_organization_entry(org_info_53).valuation_date)))},
+    {"INVESTMENTASSETTYPES", W(text(c, field_text(case_organization_entry(org_info_53).investment_types)))},
+    {"GAMANAGEMENTFIRM", W(text(c, field_text(case_organization_entry(org_info_53).investment_manager)))},
+    {"ORGYEARESTABLISHED", W(text(c, field_text(case_organization_entry(org_info_53).year_established)))},
+    {"ORGGOVBODYNUMBERMEMBERS", W(text(c, field_text(case_organization_entry(org_info_53).board_size)))},
+    {"ORGGOVBODYNAME", W(text(c, field_text(case_organization_entry(org_info_53).governing_body)))},
+    {"ORGGOVBODYSELECTIONMETHOD", W(text(c, field_text(case_organization_entry(org_info_53).board_selection)))},
+    {"GACONTACT", W(lines(c, case_organization_entry(org_info_53).annuity_contact, false, false))},
+    {"COMMAGACONTACT", W(lines(c, case_organization_entry(org_info_53).annuity_contact, true, false))},
+    {"BREAKGACONTACT", W(lines(c, case_organization_entry(org_info_53).annuity_contact, false, true))},
+    {"TOTALINVESTEDFUNDS", W(money(c, case_organization_entry(org_info_53).invested_funds))},
+    {"TOTALGARESERVE", W(money(c, case_organization_entry(org_info_53).reserve_fund_amount))},
+    {"BEQUESTSOCIETYNAME", W(text(c, field_text(case_organization_entry(org_info_66).legacy_society)))},
+    {"BEQUESTORGNAME", W(write_bequest_text(case_organization_entry(org_info_66).bequest_name, c.rest, false))},
+    {"BEQUESTLANGUAGESPECIFICAMOUNT", W(write_bequest_text(case_organization_entry(org_info_66).bequest_specific_amount, c.rest, true))},
+    {"BEQUESTLANGUAGESPECIFICPROPERTY", W(write_bequest_text(case_organization_entry(org_info_66).bequest_specific_property, c.rest, true))},
+    {"BEQUESTLANGUAGECONTINGENT", W(write_bequest_text(case_organization_entry(org_info_66).bequest_contingent, c.rest, true))},
+    {"BEQUESTLANGUAGERESIDUARY", W(write_bequest_text(case_organization_entry(org_info_66).bequest_residuary, c.rest, true))},
+    {"BEQUESTLANGUAGEGENERAL", W(write_bequest_text(case_organization_entry(org_info_66).bequest_general, c.rest, true))},
+    {"MinimumGiftGA", W(money(c, case_organization_entry(org_info_72).min_annuity))},
+    {"MinimumGiftAdditionGA", W(money(c, case_organization_entry(org_info_72).min_annuity_addition))},
+    {"MinimumGiftPIF", W(money(c, case_organization_entry(org_info_72).min_pif_initial))},
+    {"MinimumGiftAdditionPIF", W(money(c, case_organization_entry(org_info_72).min_pif_addition))},
+    {"MinimumGiftCRT", W(money(c, case_organization_entry(org_info_72).min_crt))},
+    {"MinimumGiftCLT", W(money(c, case_organization_entry(org_info_72).min_clt))},
     {"CARCV", W(money(c, option_work != nullptr ? option_work->rcv_amount[c.slot] : 0))},
     {"RELMAR", W(relative_margins(c)), ALWAYS, true},
     {"RESETMAR", W(reset_margins(c)), ALWAYS, true},
 };
-
 
 // The case words, in order, with their families.
 const keyword_entry case_table[] = {
@@ -534,8 +522,8 @@ const keyword_entry case_table[] = {
     {"FREQ", W(const char* name = optlist->freq_name[c.slot]; text(c, name != nullptr ? name : ""))},
     {"PAYMENTS", W(integer(c, optlist->payments[c.slot]))},
     {"TIMING", W(write_payment_timing(c.slot, c.rest))},
-    {"MONTHDATE", W(write_month_year(c.rest, field(totlist->monthdate).c_str(), false))},
-    {"WMONTHDATE", W(write_month_year(c.rest, field(totlist->monthdate).c_str(), true))},
+    {"MONTHDATE", W(write_month_year(c.rest, field_text(totlist->monthdate).c_str(), false))},
+    {"WMONTHDATE", W(write_month_year(c.rest, field_text(totlist->monthdate).c_str(), true))},
     {"GIFTTYPE", W(write_gift_type_name(c.rest, c.slot, false))},
     {"CGIFTTYPE", W(write_gift_type_name(c.rest, c.slot, true))},
     {"DEPREC", W(money(c, optlist->depreciable_value[c.slot]))},
@@ -636,7 +624,7 @@ const keyword_entry case_table[] = {
     {"TOTBASIS_SHORT", W(money(c, rle_annuity(c) ? 0 : non_charitable(c) * principal_part(c, 2) - short_term(c, annuity_gain(c))))},
     {"TOTBASIS", W(money(c, rle_annuity(c) ? 0 : c.amount * non_charitable(c) - annuity_gain(c)))},
     // The gift annuity rate schedule the option's rate was taken from.
-    {"RATESCHEDULE", W(text(c, new70list->rate_reduced[c.slot] == 1 ? field(new70list->rate_text[c.slot]) : ""))},
+    {"RATESCHEDULE", W(text(c, new70list->rate_reduced[c.slot] == 1 ? field_text(new70list->rate_text[c.slot]) : ""))},
     {"COMMUTEYEARS", W(integer(c, optlist->term_pay[c.slot]))},
     // The tax-free part is reported over the expected return multiple.
     {"TFYEARS", W(number(c, taxation_figure(c, &annuity_split::return_years, optlist->exp_return[c.slot]), 1))},
@@ -703,17 +691,17 @@ const keyword_entry case_table[] = {
     {"ASDAGES", W(write_age_list(c.rest, optlist->ages_deferred[c.slot], 0, deferred_lives())), DEFERRED},
     {"ASDAGE", W(int n = number_after(c);
                  write_age_of_life(c.rest, optlist->ages_deferred[c.slot], deferred_lives(), n)), DEFERRED},
-    {"DEFDATE", W(date(c, field(optlist->defer_date[c.slot]).c_str())), DEFERRED},
-    {"WDEFDATE", W(date(c, field(optlist->defer_date[c.slot]).c_str())), DEFERRED},
-    {"ASDDATE", W(date(c, field(option_work->deferral_end_text[c.slot]).c_str())), DEFERRED},
-    {"WASDDATE", W(date(c, field(option_work->deferral_end_text[c.slot]).c_str())), DEFERRED},
+    {"DEFDATE", W(date(c, field_text(optlist->defer_date[c.slot]).c_str())), DEFERRED},
+    {"WDEFDATE", W(date(c, field_text(optlist->defer_date[c.slot]).c_str())), DEFERRED},
+    {"ASDDATE", W(date(c, field_text(option_work->deferral_end_text[c.slot]).c_str())), DEFERRED},
+    {"WASDDATE", W(date(c, field_text(option_work->deferral_end_text[c.slot]).c_str())), DEFERRED},
     // A partial first payment.
-    {"CREDITDATE", W(date(c, field(paylist->pay_credit[c.slot]).c_str())), PARTIAL},
-    {"WCREDITDATE", W(date(c, field(paylist->pay_credit[c.slot]).c_str())), PARTIAL},
-    {"BEGPAYPERIOD", W(date(c, field(paylist->pay_begin[c.slot]).c_str())), PARTIAL},
-    {"WBEGPAYPERIOD", W(date(c, field(paylist->pay_begin[c.slot]).c_str())), PARTIAL},
-    {"ENDPAYPERIOD", W(date(c, field(paylist->pay_end[c.slot]).c_str())), PARTIAL},
-    {"WENDPAYPERIOD", W(date(c, field(paylist->pay_end[c.slot]).c_str())), PARTIAL},
+    {"CREDITDATE", W(date(c, field_text(paylist->pay_credit[c.slot]).c_str())), PARTIAL},
+    {"WCREDITDATE", W(date(c, field_text(paylist->pay_credit[c.slot]).c_str())), PARTIAL},
+    {"BEGPAYPERIOD", W(date(c, field_text(paylist->pay_begin[c.slot]).c_str())), PARTIAL},
+    {"WBEGPAYPERIOD", W(date(c, field_text(paylist->pay_begin[c.slot]).c_str())), PARTIAL},
+    {"ENDPAYPERIOD", W(date(c, field_text(paylist->pay_end[c.slot]).c_str())), PARTIAL},
+    {"WENDPAYPERIOD", W(date(c, field_text(paylist->pay_end[c.slot]).c_str())), PARTIAL},
     // Flexible gift annuities.
     {"FGAFIRSTDATE", W(flex_date(c, flexlist->first_start[c.slot])), FLEXIBLE},
     {"WFGAFIRSTDATE", W(flex_date(c, flexlist->first_start[c.slot])), FLEXIBLE},

@@ -65,6 +65,16 @@ void report_lives_differ() {
   report(text);
 }
 
+// The date the annuity begins, as typed; false after telling the user it
+// cannot be read.
+bool read_start_date(const char* date_text, calendar_date& first) {
+  if (read_date(date_text, first)) return true;
+  char text[120];
+  std::snprintf(text, sizeof text, "improper format for date annuity begins: %s", text_of(date_text).c_str());
+  report(text);
+  return false;
+}
+
 // A first payment must come a year after the gift (moved n years).
 bool year_after_gift(calendar_date first, int n) {
   const int t = first.year - totlist->giftyear - n;
@@ -295,12 +305,7 @@ std::int16_t check_annuity_start(const agelist_record* lives, int i, double* def
   if (count > 0) totlist->hold_ydelay = static_cast<std::int16_t>(std::max<int>(totlist->hold_ydelay, oldest_age + 1));
 
   calendar_date first;
-  if (!read_date(date_text, first)) {
-    char text[120];
-    std::snprintf(text, sizeof text, "improper format for date annuity begins: %s", text_of(date_text).c_str());
-    report(text);
-    return 0;
-  }
+  if (!read_start_date(date_text, first)) return 0;
   const annuity_start_info dates = annuity_start_dates(i, first, n);
   *deferral_years = dates.deferral_years;
   put_date_text(age_date_text, dates.age_date);
@@ -374,12 +379,7 @@ std::int16_t check_entered_start_age(const agelist_record* lives, int life, cons
 
 std::int16_t rate_ages_from_birth_dates(const char* date_text, int i) {
   calendar_date first;
-  if (!read_date(date_text, first)) {
-    char text[120];
-    std::snprintf(text, sizeof text, "improper format for date annuity begins: %s", text_of(date_text).c_str());
-    report(text);
-    return 0;
-  }
+  if (!read_start_date(date_text, first)) return 0;
   const annuity_start_info dates = annuity_start_dates(i, first, 0);
   const bool at_start = current_annuity_start_rules().ages_at_start != 0;
   for (int k = 0; k < annuitant_lives(agelist); ++k) {

@@ -79,19 +79,24 @@ std::string flex_rate_row(int k) {
 
 // --- first page ---
 
+// A year of the range outside lo..hi is refused: the user is told the bound
+// it passed, and the field, marked changed, shows that bound instead.
+bool year_in_range(std::int16_t window, std::int16_t slot, const char* which, int year, int lo, int hi) {
+  if (year >= lo && year <= hi) return true;
+  char text[60];
+  std::snprintf(text, sizeof text, year < lo ? "%s year cannot be less than %d." : "%s year cannot be more than %d.",
+                which, year < lo ? lo : hi);
+  report_message(text, MSG_ERROR);
+  set_integer_field(window, slot, static_cast<std::int16_t>(year < lo ? lo : hi));
+  set_field_value(window, slot, 1);
+  return false;
+}
+
 std::int16_t on_first_start_year_left(std::int16_t window, std::int16_t slot, input_event* event) {
   const int i = current_option;
   const int first = flexlist->first_start[i], elected = flexlist->age_base[i], gift = totlist->giftyear;
   const int lo = std::max(gift + 1, elected - 75), hi = std::min(elected, gift + 108 - fs.oldest_age);
-  char text[60];
-  if (first < lo || first > hi) {
-    std::snprintf(text, sizeof text, first < lo ? "first year cannot be less than %d." : "first year cannot be more than %d.",
-                  first < lo ? lo : hi);
-    report_message(text, MSG_ERROR);
-    set_integer_field(window, slot, static_cast<std::int16_t>(first < lo ? lo : hi));
-    set_field_value(window, slot, 1);
-    return 0;
-  }
+  if (!year_in_range(window, slot, "first", first, lo, hi)) return 0;
   if (take_change(window, slot)) {
     if (!read_elected_start_date(&fs.oldest_age, i)) return 1;
     flexlist->target_start[i] = static_cast<std::int16_t>(std::max<int>(first, flexlist->target_start[i]));
@@ -118,15 +123,7 @@ std::int16_t on_last_start_year_left(std::int16_t window, std::int16_t slot, inp
   const int entry = flexlist->last_start[i];
   // A small entry is a number of years in the range.
   const int last = entry < start_years ? first + entry - 1 : entry;
-  char text[60];
-  if (last < lo || last > hi) {
-    std::snprintf(text, sizeof text, last < lo ? "last year cannot be less than %d." : "last year cannot be more than %d.",
-                  last < lo ? lo : hi);
-    report_message(text, MSG_ERROR);
-    set_integer_field(window, slot, static_cast<std::int16_t>(last < lo ? lo : hi));
-    set_field_value(window, slot, 1);
-    return 0;
-  }
+  if (!year_in_range(window, slot, "last", last, lo, hi)) return 0;
   if (last != entry) set_integer_field(window, slot, static_cast<std::int16_t>(last));
   if (take_change(window, slot))
     flexlist->target_start[i] = static_cast<std::int16_t>(std::min<int>(last, flexlist->target_start[i]));

@@ -295,28 +295,18 @@ std::int16_t on_life_left(std::int16_t window, std::int16_t slot, input_event* e
     if (i < a.num_lives) delete_life(window, i);
     return 1;
   }
-  std::int16_t year = 0, month = 0, day = 0, age = 0;
-  bool birth = false;
-  if (parse_date(&year, &month, &day, text.c_str(), 0, 0, 1900)) {
-    if (!age_at_date(&age, year, month, day, totlist->giftyear, totlist->giftmonth, totlist->giftday)) return refused();
-    birth = true;
-  } else if (!parse_integer(&age, text.c_str(), 0)) {
-    error("improper format: " + text + ".  Enter age (e.g. 72) or birth date (e.g. 2/18/1917)");
+  typed_age life;
+  if (!read_typed_age(&life, text, totlist->giftyear, totlist->giftmonth, totlist->giftday, oldest_age))
     return refused();
-  }
-  if (age < 0 || age > oldest_age) {
-    char message[64];
-    std::snprintf(message, sizeof message, "age must be between 0 & %d.", oldest_age);
-    error(message);
-    return refused();
-  }
+  const std::int16_t age = life.age;
+  const bool birth = life.birth;
   const bool appended = i >= a.num_lives;
   const bool changed = appended || a.ages[i] != age || a.birth_flag[i] != (birth ? 1 : 0) ||
                        (birth && text != text_of(a.bdays[i], sizeof a.bdays[i]));
   a.ages[i] = age;
   a.birth_flag[i] = birth ? 1 : 0;
   if (birth) {
-    store_date_text(a.bdays[i], month, day, year);
+    store_date_text(a.bdays[i], life.birth_month, life.birth_day, life.birth_year);
     recompute_isbirth();
   } else {
     a.isbirth = 0;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "config/config_text.h"
 #include "config/gar_table.h"
 #include "config/settings_files.h"
 #include "draw/graph/scaling.h"
@@ -37,11 +38,6 @@ std::string format(const char* f, ...) {
   return buffer;
 }
 
-// A fixed text field as a string: up to its terminator or its size.
-template <std::size_t N>
-std::string field(const char (&text)[N]) {
-  return std::string(text, strnlen(text, N));
-}
 std::string or_none(const std::string& text) { return is_all_white(text) ? "none" : text; }
 
 // The fewest decimals (at least `least`, at most 6) that show x exactly.
@@ -138,8 +134,8 @@ int report_left() { return left_margin_with_offset(10); }
 std::vector<report_line> section_configuration(int L) {
   lines_builder b;
   b.text_line("Configuration:", L);
-  b.text_line("Options version " + field(version_record->version) + "; last modified on " +
-                  field(config_42->last_modified) + ".",
+  b.text_line("Options version " + field_text(version_record->version) + "; last modified on " +
+                  field_text(config_42->last_modified) + ".",
               L);
   const int count = irs_rate_count();
   if (count > 0 && irs_rate_table != nullptr) {
@@ -149,7 +145,7 @@ std::vector<report_line> section_configuration(int L) {
                        month % 12 + 1, month / 12 + 1980),
                 L);
   }
-  const std::string file = field(new_header->gar_file);
+  const std::string file = field_text(new_header->gar_file);
   std::string lower = file;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lower == "acgacurrent.gar") {
@@ -157,7 +153,7 @@ std::vector<report_line> section_configuration(int L) {
   } else if (!current_gar.loaded) {
     b.text_line("No gift annuity rate table loaded.", L);
   } else {
-    const std::string title = gar_title_name(field(current_gar.header.title));
+    const std::string title = gar_title_name(field_text(current_gar.header.title));
     b.text_line("Annuity rate file is " + file + (is_all_white(title) ? "" : ": " + title) + ".", L);
   }
   b.blank_lines(1);
@@ -246,7 +242,7 @@ std::vector<report_line> section_setup(int L) {
   b.text_line(format("VLM application folder: %s", program.c_str()), L);
   if (const char* lib = std::getenv("VLMLIB"); lib != nullptr)
     b.text_line(format("VLMLIB configuration folder is %s", lib), L);
-  const std::string location = field(data_folder->folder);
+  const std::string location = field_text(data_folder->folder);
   b.text_line(location.empty() ? "Save files in VLM application folder."
                                : "File open/save location is: " + location + ".",
               L);
@@ -261,7 +257,7 @@ std::vector<report_line> section_setup(int L) {
   b.text_line(format("Millisecond delay to allow automatic IRS discount rate download to complete: %d.",
                      afr_download_wait),
               L);
-  const std::string args = field(config_66->download_args);
+  const std::string args = field_text(config_66->download_args);
   if (!is_all_white(args)) {
     b.text_line("Additional wget command line arguments for automatic IRS discount rate download:", L);
     b.text_line(args, L + 2);
@@ -310,9 +306,9 @@ std::vector<report_line> section_setup(int L) {
 int setup_estimate() {
   int n = 20;
   if (std::getenv("VLMLIB") != nullptr) ++n;
-  if (!is_all_white(field(config_66->download_args))) n += 2;
+  if (!is_all_white(field_text(config_66->download_args))) n += 2;
   if (new_header->output_words[0] == 0) ++n;
-  if (!is_all_white(field(config_header->output_device_2)) || !is_all_white(field(config_header->output_device_3))) ++n;
+  if (!is_all_white(field_text(config_header->output_device_2)) || !is_all_white(field_text(config_header->output_device_3))) ++n;
   const int t = graphics_config->device;
   if (t >= 0 && t < 9 && (graphics_config->records[t][0] != 0 || graphics_config->records[t + 9][0] != 0)) ++n;
   if (config_header->output_option_3 != 0) ++n;
@@ -332,7 +328,7 @@ std::vector<report_line> section_calculation(int L) {
     case 0: b.pair_line("Start gift annuity payment period ", "on first day of calendar period", L); break;
     case 1: b.pair_line("Start gift annuity payment period ", "with gift date", L); break;
     case 2: b.pair_line("Start gift annuity payment period ", "on second day of calendar period", L); break;
-    case 3: b.pair_line("Start gift annuity payment period on ", field(config_66->fiscal_year_start), L); break;
+    case 3: b.pair_line("Start gift annuity payment period on ", field_text(config_66->fiscal_year_start), L); break;
     default: break;
   }
   b.pair_line("Compute gift annuity partial payment based on ",
@@ -396,12 +392,12 @@ std::vector<report_line> pooled_funds_report_lines(int L) {
     b.go(L)
         .left(format("[%d]", static_cast<int>(k + 1)), 5)
         .left(format("%c", fund.letter != 0 ? fund.letter : ' '), 3)
-        .left(field(fund.fund_key), 8)
+        .left(field_text(fund.fund_key), 8)
         .right(format("%.*f", d1, fund.highest_return * 100), 10)
         .gap(1)
         .right(format("%.*f", d2, fund.quote_rate * 100), 10)
         .gap(2);
-    const std::string names = format("%s %s", field(fund.name_1).c_str(), field(fund.name_2).c_str());
+    const std::string names = format("%s %s", field_text(fund.name_1).c_str(), field_text(fund.name_2).c_str());
     b.cell(b.at, names, static_cast<int>(names.size()), 'T');
     b.advance();
   }
@@ -445,10 +441,10 @@ std::vector<report_line> narratives_report_lines(int L) {
     ++number;
     const bool disabled = entry->enabled == 0;
     b.go(L).left(disabled ? std::string("[X]") : format("[%d]", number), 5);
-    const std::string name = field(entry->name) + " (" + field(entry->abbreviation) + ")" + (disabled ? " (disabled)" : "");
+    const std::string name = field_text(entry->name) + " (" + field_text(entry->abbreviation) + ")" + (disabled ? " (disabled)" : "");
     b.cell(b.at, name, static_cast<int>(name.size()), 'T');
     b.advance();
-    const std::string file = field(entry->file_name);
+    const std::string file = field_text(entry->file_name);
     const char* revised = read_narrative_revised_date(file.c_str());
     const std::string t = format("%s %s", file.c_str(), revised != nullptr && *revised ? revised : "date n/a");
     if (t.size() < 25) {
@@ -482,19 +478,19 @@ std::vector<report_line> organization_report_lines(int L, int k) {
   const int C = L + 5;
 
   b.text_line("Organization Information:", L);
-  b.go(L).left(format("[%d]", k + 1), 5).left(field(charity.narrative_name), 34).gap(1);
-  b.left(field(info.organization_key), 8).gap(1);
-  const std::string short_name = field(charity.short_name);
+  b.go(L).left(format("[%d]", k + 1), 5).left(field_text(charity.narrative_name), 34).gap(1);
+  b.left(field_text(info.organization_key), 8).gap(1);
+  const std::string short_name = field_text(charity.short_name);
   b.cell(b.at, short_name, static_cast<int>(short_name.size()), 'T');
   b.advance();
   if (charity.heading.empty()) b.text_line("(Blank charity heading)", C);
   for (const std::string& line : charity.heading) b.text_line(line, C);
   if (o60.show_headings == 0) b.text_line("(Do not display heading lines on charts and graphs)", C);
-  b.text_line("Charity image for headings: " + or_none(field(o70.image_file)), C);
-  b.text_line("Charity icon for diagrams: " + or_none(field(o70.icon_file)), C);
-  b.pair_line("Legal name for agreements: ", field(info.legal_name), C);
-  b.pair_line("Legal name continuation: ", or_none(field(o61.legal_name_2)), C);
-  b.pair_line("Reference name for documents: ", field(info.reference_name), C);
+  b.text_line("Charity image for headings: " + or_none(field_text(o70.image_file)), C);
+  b.text_line("Charity icon for diagrams: " + or_none(field_text(o70.icon_file)), C);
+  b.pair_line("Legal name for agreements: ", field_text(info.legal_name), C);
+  b.pair_line("Legal name continuation: ", or_none(field_text(o61.legal_name_2)), C);
+  b.pair_line("Reference name for documents: ", field_text(info.reference_name), C);
   const bool agreements = o60.reference_name_in_agreements != 0, disclosures = o60.reference_name_in_disclosures != 0;
   b.text_line(agreements && disclosures ? "Use reference name in agreements and disclosure statements."
               : agreements              ? "Use reference name in agreements but not disclosure statements."
@@ -507,12 +503,12 @@ std::vector<report_line> organization_report_lines(int L, int k) {
     return name + (!is_all_white(name) && !is_all_white(title) ? ", " : "") + title;
   };
   b.text_line((two ? "Signing officer #1: " : "Signing officer: ") +
-                  officer(field(info.officer_name), field(info.officer_title)),
+                  officer(field_text(info.officer_name), field_text(info.officer_title)),
               C);
   if (two)
     b.text_line(std::string(info.signing_officers == 1 && o60.ny_attest_line == 0 ? "Signing officer #2 for NY: "
                                                                                   : "Signing officer #2: ") +
-                    officer(field(o61.officer2_name), field(o61.officer2_title)),
+                    officer(field_text(o61.officer2_name), field_text(o61.officer2_title)),
                 C);
   b.text_line(format("%s charity signature attest line%s; %s donor signature line.",
                      info.signing_officers == 1 ? "Include" : "Do not include",
@@ -529,13 +525,13 @@ std::vector<report_line> organization_report_lines(int L, int k) {
   b.pair_line("Include payment correction paragraph in agreements ",
               o72.correction_all_states ? "for all states" : "only for states that require it", C);
   b.text_line(format("Charity state: %s, use %s for governing law paragraph.",
-                     is_all_white(field(info.state)) ? "not chosen" : field(info.state).c_str(),
+                     is_all_white(field_text(info.state)) ? "not chosen" : field_text(info.state).c_str(),
                      info.law_of_donor_state == 1 ? "donor state of residence" : "charity state"),
               C);
   std::string numbers = format("%s serial number, %s form number", info.show_serial_number ? "Show" : "Don't show",
                                info.show_form_number ? "show" : "don't show");
-  if (!is_all_white(field(info.serial_prefix))) numbers += "; prefix: " + field(info.serial_prefix);
-  if (!is_all_white(field(info.serial_suffix))) numbers += "; suffix: " + field(info.serial_suffix);
+  if (!is_all_white(field_text(info.serial_prefix))) numbers += "; prefix: " + field_text(info.serial_prefix);
+  if (!is_all_white(field_text(info.serial_suffix))) numbers += "; suffix: " + field_text(info.serial_suffix);
   b.text_line(numbers + ".", C);
   b.text_line(format("Florida: charity %s a Florida public college or university.",
                      o53.fl_public_college ? "is" : "is not"),
@@ -545,33 +541,33 @@ std::vector<report_line> organization_report_lines(int L, int k) {
               C);
   if (o60.mt_payout_warning)
     b.text_line("Montana: Warn if DGA payout is less than minimum 5% required for state tax credit.", C);
-  if (!is_all_white(field(info.nj_publication_date)))
-    b.pair_line("New Jersey agreement publication date: ", field(info.nj_publication_date), C);
-  if (!is_all_white(field(o61.wa_publication_date)))
-    b.pair_line("Washington State agreement publication date: ", field(o61.wa_publication_date), C);
+  if (!is_all_white(field_text(info.nj_publication_date)))
+    b.pair_line("New Jersey agreement publication date: ", field_text(info.nj_publication_date), C);
+  if (!is_all_white(field_text(o61.wa_publication_date)))
+    b.pair_line("Washington State agreement publication date: ", field_text(o61.wa_publication_date), C);
   for (const std::string& line : info.financial_address)
     b.pair_line("Pennsylvania address for financial information: ", line, C);
-  b.pair_line("Pennsylvania contact phone number: ", field(info.pa_contact_phone), C);
-  b.pair_line("Pennsylvania date charity incorporated: ", field(info.pa_incorporation_date), C);
+  b.pair_line("Pennsylvania contact phone number: ", field_text(info.pa_contact_phone), C);
+  b.pair_line("Pennsylvania date charity incorporated: ", field_text(info.pa_incorporation_date), C);
   const int kind = info.pa_institution_type;
   b.pair_line("Pennsylvania type of institution: ", pa_institution_types[kind >= 0 && kind <= 8 ? kind : 8], C);
-  b.pair_line("Date of valuation of total invested funds: ", field(o53.valuation_date), C);
+  b.pair_line("Date of valuation of total invested funds: ", field_text(o53.valuation_date), C);
   b.pair_line("Amount of charity's total invested funds: ", money(o53.invested_funds), C);
-  b.pair_line("Types of assets in which funds are invested: ", field(o53.investment_types), C);
+  b.pair_line("Types of assets in which funds are invested: ", field_text(o53.investment_types), C);
   b.text_line(format("Charity %s a gift annuity reserve fund.", o53.has_reserve_fund ? "maintains" : "does not maintain"),
               C);
   if (o53.has_reserve_fund)
     b.pair_line("Total amount invested in gift annuity reserve fund: ", money(o53.reserve_fund_amount), C);
   b.pair_line("Charity's gift annuity assets managed: ",
-              o53.managed_externally ? field(o53.investment_manager) : std::string("internally"), C);
+              o53.managed_externally ? field_text(o53.investment_manager) : std::string("internally"), C);
   static const char* const policies[] = {"Never reinsure (self-insure all annuities)",
                                          "May reinsure or partially reinsure some", "Always reinsure"};
   const int policy = o62.reinsurance_policy;
   b.pair_line("Charity's policy on reinsuring gift annuities: ", policies[policy >= 0 && policy <= 2 ? policy : 0], C);
-  b.pair_line("Year charity established: ", field(o53.year_established), C);
-  b.pair_line("Governing body of the charity: ", field(o53.governing_body), C);
-  b.pair_line("Number of members of the governing body: ", field(o53.board_size), C);
-  b.pair_line("Method of selecting members of the governing body: ", field(o53.board_selection), C);
+  b.pair_line("Year charity established: ", field_text(o53.year_established), C);
+  b.pair_line("Governing body of the charity: ", field_text(o53.governing_body), C);
+  b.pair_line("Number of members of the governing body: ", field_text(o53.board_size), C);
+  b.pair_line("Method of selecting members of the governing body: ", field_text(o53.board_selection), C);
   for (const std::string& line : o53.annuity_contact) b.pair_line("Gift annuity program contact: ", line, C);
   b.pair_line(o72.accepts_real_estate ? "Charity accepts " : "Charity does not accept ", "real estate for a gift annuity",
               C);
@@ -586,16 +582,16 @@ std::vector<report_line> organization_report_lines(int L, int k) {
     b.pair_line("Minimum charitable lead trust gift: ", money(o72.min_clt), C);
   }
   if (o66 != nullptr) {
-    b.pair_line("Legacy society name: ", field(o66->legacy_society), C);
-    b.paragraph("", C, "Bequest org name: " + field(o66->bequest_name), C, 65);
+    b.pair_line("Legacy society name: ", field_text(o66->legacy_society), C);
+    b.paragraph("", C, "Bequest org name: " + field_text(o66->bequest_name), C, 65);
     const struct {
       const char* label;
       std::string text;
-    } bequests[] = {{"Bequest language for specific amount: ", field(o66->bequest_specific_amount)},
-                    {"Bequest language for specific property: ", field(o66->bequest_specific_property)},
-                    {"Contingent bequest language: ", field(o66->bequest_contingent)},
-                    {"Residuary bequest language: ", field(o66->bequest_residuary)},
-                    {"General bequest language: ", field(o66->bequest_general)}};
+    } bequests[] = {{"Bequest language for specific amount: ", field_text(o66->bequest_specific_amount)},
+                    {"Bequest language for specific property: ", field_text(o66->bequest_specific_property)},
+                    {"Contingent bequest language: ", field_text(o66->bequest_contingent)},
+                    {"Residuary bequest language: ", field_text(o66->bequest_residuary)},
+                    {"General bequest language: ", field_text(o66->bequest_general)}};
     for (const auto& bequest : bequests)
       if (!is_all_white(bequest.text)) b.paragraph("", C, bequest.label + bequest.text, C, 65);
   }
@@ -673,7 +669,7 @@ std::vector<report_page> configuration_report_layout() {
   {
     std::vector<report_line> lines = narratives_report_lines(L);
     int estimate = 2;
-    for (const narr_entry_t& e : narr_entry) estimate += field(e.file_name).size() > 24 ? 3 : 2;
+    for (const narr_entry_t& e : narr_entry) estimate += field_text(e.file_name).size() > 24 ? 3 : 2;
     estimate += 2;
     lines_builder b;
     b.lines = std::move(lines);
@@ -792,7 +788,7 @@ std::vector<report_page> rate_tables_report_layout() {
     return pages;
   }
   const cgahead& h = current_gar.header;
-  const std::string title = gar_title_name(field(h.title));
+  const std::string title = gar_title_name(field_text(h.title));
   auto heading = [&](lines_builder& b, const char* part) {
     begin(b);
     b.cell(C4, title, 75, 'C');

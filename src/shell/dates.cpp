@@ -97,6 +97,26 @@ std::int16_t age_at_date(std::int16_t* age, std::int16_t birth_year, std::int16_
   return 1;
 }
 
+std::int16_t read_typed_age(typed_age* life, const std::string& text, std::int16_t year, std::int16_t month,
+                            std::int16_t day, std::int16_t oldest) {
+  typed_age read;
+  if (parse_date(&read.birth_year, &read.birth_month, &read.birth_day, text.c_str(), 0, 0, 1900)) {
+    if (!age_at_date(&read.age, read.birth_year, read.birth_month, read.birth_day, year, month, day)) return 0;
+    read.birth = true;
+  } else if (!parse_integer(&read.age, text.c_str(), 0)) {
+    report_message("improper format: " + text + ".  Enter age (e.g. 72) or birth date (e.g. 2/18/1917)", MSG_ERROR);
+    return 0;
+  }
+  if (read.age < 0 || read.age > oldest) {
+    char message[64];
+    std::snprintf(message, sizeof message, "age must be between 0 & %d.", oldest);
+    report_message(message, MSG_ERROR);
+    return 0;
+  }
+  *life = read;
+  return 1;
+}
+
 double years_between_dates(std::int16_t year1, std::int16_t month1, std::int16_t day1, std::int16_t year2,
                            std::int16_t month2, std::int16_t day2) {
   if (year1 == year2) return (days_between(year1, month1, day1, year2, month2, day2) + 1) / double(year_length(year1));

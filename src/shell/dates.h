@@ -4,6 +4,7 @@
 // (month, day, year separated by any of "/", ",", "-" and ".").
 #include <concepts>
 #include <cstdint>
+#include <string>
 
 // A calendar date, held year first like every function here.
 struct calendar_date {
@@ -56,6 +57,19 @@ std::int16_t days_between(std::int16_t year1, std::int16_t month1, std::int16_t 
 // unchanged) when the birth date is later than the date.
 std::int16_t age_at_date(std::int16_t* age, std::int16_t birth_year, std::int16_t birth_month, std::int16_t birth_day,
                          std::int16_t year, std::int16_t month, std::int16_t day);
+// A life as typed: an age (72) or a birth date (2/18/1917; two-digit years
+// are in the 1900s, so never in the future), read as of a date. The birth
+// date's parts are kept when one was typed.
+struct typed_age {
+  std::int16_t age = 0;
+  bool birth = false;
+  std::int16_t birth_year = 0, birth_month = 0, birth_day = 0;
+};
+// 1 and the life; 0 after an error message when the text is neither an age
+// nor a birth date, the birth date is later than the date, or the age is
+// outside 0 to `oldest`.
+std::int16_t read_typed_age(typed_age* life, const std::string& text, std::int16_t year, std::int16_t month,
+                            std::int16_t day, std::int16_t oldest);
 // The years covered from the first date to the second, both days included.
 double years_between_dates(std::int16_t year1, std::int16_t month1, std::int16_t day1, std::int16_t year2,
                            std::int16_t month2, std::int16_t day2);

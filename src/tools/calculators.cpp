@@ -680,24 +680,25 @@ void add_tool_button_bar(std::int16_t window) {
   add_bar(window, bar, 5);
 }
 
-void add_tool_reload_bar(std::int16_t window, field_handler reload) {
+namespace {
+// The tool button bar with one button of the tool's own after Calculate.
+void add_tool_bar_with(std::int16_t window, const button_record& own) {
   button_record bar[] = {{nullptr, nullptr, calculate_button, 1, 1, -1, 1, "C&alculate"},
-                         {nullptr, nullptr, reload, 1, 6, -1, 1, "&Reload"},
+                         own,
                          {nullptr, nullptr, clear_tool_inputs, 1, 2, -1, 1, "C&lear"},
                          {nullptr, nullptr, view_button, 1, 3, -1, 1, "V&iew"},
                          {nullptr, nullptr, print_button, 1, 4, -1, 1, "P&rint"},
                          {nullptr, nullptr, nullptr, 1, 5, -1, 1, "&Done"}};
   add_bar(window, bar, 6);
 }
+}  // namespace
+
+void add_tool_reload_bar(std::int16_t window, field_handler reload) {
+  add_tool_bar_with(window, {nullptr, nullptr, reload, 1, 6, -1, 1, "&Reload"});
+}
 
 void add_tool_apply_bar(std::int16_t window, field_handler apply_handler) {
-  button_record bar[] = {{nullptr, nullptr, calculate_button, 1, 1, -1, 1, "C&alculate"},
-                         {nullptr, nullptr, apply_handler, 1, 7, -1, 3, "App&ly"},
-                         {nullptr, nullptr, clear_tool_inputs, 1, 2, -1, 1, "C&lear"},
-                         {nullptr, nullptr, view_button, 1, 3, -1, 1, "V&iew"},
-                         {nullptr, nullptr, print_button, 1, 4, -1, 1, "P&rint"},
-                         {nullptr, nullptr, nullptr, 1, 5, -1, 1, "&Done"}};
-  add_bar(window, bar, 6);
+  add_tool_bar_with(window, {nullptr, nullptr, apply_handler, 1, 7, -1, 3, "App&ly"});
 }
 
 bool confirm_apply(const char* text) {

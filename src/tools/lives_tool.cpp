@@ -186,28 +186,16 @@ std::int16_t age_or_birth_date_changed(std::int16_t window, std::int16_t slot, i
     }
     return 1;
   }
-  std::int16_t year = 0, month = 0, day = 0, age = 0;
-  bool birth = false;
-  // Birth dates take two-digit years in the 1900s, so they are never in the future.
-  if (parse_date(&year, &month, &day, text.c_str(), 0, 0, 1900)) {
-    if (!age_at_date(&age, year, month, day, lv->year, lv->month, lv->day)) return refuse();
-    birth = true;
-  } else if (!parse_integer(&age, text.c_str(), 0)) {
-    error("improper format: " + text + ".  Enter age (e.g. 72) or birth date (e.g. 2/18/1917)");
-    return refuse();
-  }
-  if (age < 0 || age > oldest_age) {
-    char message[64];
-    std::snprintf(message, sizeof message, "age must be between 0 & %d.", oldest_age);
-    error(message);
-    return refuse();
-  }
+  typed_age life;
+  if (!read_typed_age(&life, text, lv->year, lv->month, lv->day, oldest_age)) return refuse();
+  const std::int16_t age = life.age;
+  const bool birth = life.birth;
   const bool added = n >= lv->count;
   if (added || lv->ages[n] != age) lv->ages_changed = 1;
   lv->ages[n] = age;
   lv->birth[n] = birth ? 1 : 0;
   if (birth) {
-    store_date_text(lv->birth_dates[n], month, day, year);
+    store_date_text(lv->birth_dates[n], life.birth_month, life.birth_day, life.birth_year);
     copy_text(lv->entries[n], lv->birth_dates[n]);
     set_field_text(window, slot, lv->entries[n]);
   } else {

@@ -188,6 +188,27 @@ class PageView : public ProgramWindowTest {
     answer.printer.pdf_path = pdf;
     program_backend().print_answer = answer;
   }
+  // The page cases' `name`.txt saved by the probe, then opened with the
+  // program's own pages as start-up opens a case named on the command line,
+  // in Deductions and Benefits. Returns the probe's log.
+  std::string open_saved_page_case(const std::string& name) {
+    clear_page_producers();
+    install_output_hooks();
+    install_page_table_hooks();
+    register_gift_pages();
+    const std::string inp = path((name + ".inp").c_str());
+    const std::string log = run("VLMLIB= '" + std::string(VLM_PROBE_EXE) + "' --save '" + inp + "' '" +
+                                VLM_PAGE_CASES + "/" + name + ".txt' 2>&1");
+    EXPECT_TRUE(fs::exists(inp)) << log;
+    read_command_argument(inp);
+    EXPECT_TRUE(startup().names_case_file);
+    load_case();
+    EXPECT_EQ(startup().program_argument, 0);
+    select_program(0);
+    totlist->prog_num = 0;
+    apply_page_selection();
+    return log;
+  }
 };
 
 TEST_F(PageView, ViewsPagesByZoomPagesWithKeysCopiesAndPrintsToPdf) {
@@ -665,22 +686,8 @@ TEST_F(PageView, AChartFileWithTwoPicturesReadsBackAndPrintsTheSamePages) {
 // the program's own pages: View shows them and Print writes a PDF holding
 // every deduction figure of the golden first page (eight options, 3+3+2).
 TEST_F(PageView, ACaseOfTheCommandLineViewsAndPrintsItsDeductions) {
-  clear_page_producers();
-  install_output_hooks();
-  install_page_table_hooks();
-  register_gift_pages();
-  const std::string inp = path("eight_options.inp");
-  const std::string log = run("VLMLIB= '" + std::string(VLM_PROBE_EXE) + "' --save '" + inp + "' '" +
-                              VLM_PAGE_CASES + "/eight_options.txt' 2>&1");
-  ASSERT_TRUE(fs::exists(inp)) << log;
-
-  read_command_argument(inp);
-  ASSERT_TRUE(startup().names_case_file);
-  load_case();
-  ASSERT_EQ(startup().program_argument, 0);
-  select_program(0);
-  totlist->prog_num = 0;
-  apply_page_selection();
+  open_saved_page_case("eight_options");
+  ASSERT_FALSE(HasFailure());
   ASSERT_EQ(optlist->num_options, 8);
 
   auto& ui = program_backend();
@@ -1078,14 +1085,9 @@ TEST_F(PageView, TheLowestRateQuestionIsAskedOncePerRates) {
 // three sheets, and every non-charitable interest the engine computed is
 // printed to the cent.
 TEST_F(PageView, ACaseOfFourKindsViewsAndPrintsItsCalculationSheets) {
-  clear_page_producers();
-  install_output_hooks();
-  install_page_table_hooks();
-  register_gift_pages();
-  const std::string inp = path("four_kinds.inp");
-  const std::string log = run("VLMLIB= '" + std::string(VLM_PROBE_EXE) + "' --save '" + inp + "' '" +
-                              VLM_PAGE_CASES + "/four_kinds.txt' 2>&1");
-  ASSERT_TRUE(fs::exists(inp)) << log;
+  const std::string log = open_saved_page_case("four_kinds");
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(optlist->num_options, 4);
   std::vector<std::string> interests;
   for (std::size_t at = log.find("gift_value="); at != std::string::npos; at = log.find("gift_value=", at + 1)) {
     const double x = std::stod(log.substr(at + 11));
@@ -1096,13 +1098,6 @@ TEST_F(PageView, ACaseOfFourKindsViewsAndPrintsItsCalculationSheets) {
     interests.push_back("$" + digits);
   }
   ASSERT_EQ(interests.size(), 4u) << log;
-
-  read_command_argument(inp);
-  load_case();
-  select_program(0);
-  totlist->prog_num = 0;
-  apply_page_selection();
-  ASSERT_EQ(optlist->num_options, 4);
 
   auto& ui = program_backend();
   const std::string pdf = path("four_kinds.pdf");

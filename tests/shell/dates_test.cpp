@@ -162,6 +162,49 @@ TEST_F(Dates, AgeOfABirthDateAfterTheDateIsAnError) {
   }
 }
 
+// A life is typed as an age or a birth date; anything else, a birth date
+// after the date, or an age past the oldest is refused with a message and
+// leaves the life as it was.
+TEST_F(Dates, ATypedAgeIsAnAgeOrABirthDateAsOfTheDate) {
+  struct Row {
+    const char* text;
+    i16 result, age;
+    bool birth;
+    Date born;
+    const char* message;
+  } rows[] = {
+      {"72", 1, 72, false, {0, 0, 0}, nullptr},
+      {"0", 1, 0, false, {0, 0, 0}, nullptr},
+      {"109", 1, 109, false, {0, 0, 0}, nullptr},
+      {"7/1/1954", 1, 72, true, {1954, 7, 1}, nullptr},  // 72 since July, 73 next July
+      {"1/10/50", 1, 77, true, {1950, 1, 10}, nullptr},  // nearer 77; two-digit years are in the 1900s
+      {"110", 0, 7, false, {0, 0, 0}, "Error: age must be between 0 & 109."},
+      {"2/18/1917", 0, 7, false, {0, 0, 0}, "Error: age must be between 0 & 109."},  // nearer 110
+      {"7x", 0, 7, false, {0, 0, 0},
+       "Error: improper format: 7x.  Enter age (e.g. 72) or birth date (e.g. 2/18/1917)"},
+      {"1/1/2027", 0, 7, false, {0, 0, 0}, "Error: 1/1/2027 birth date must come before 12/14/2026."},
+  };
+  for (const auto& r : rows) {
+    fake.windows.clear();
+    typed_age life;
+    life.age = 7;
+    EXPECT_EQ(read_typed_age(&life, r.text, 2026, 12, 14, 109), r.result) << r.text;
+    EXPECT_EQ(life.age, r.age) << r.text;
+    EXPECT_EQ(life.birth, r.birth) << r.text;
+    if (r.birth) {
+      EXPECT_EQ(life.birth_year, r.born.y) << r.text;
+      EXPECT_EQ(life.birth_month, r.born.m) << r.text;
+      EXPECT_EQ(life.birth_day, r.born.d) << r.text;
+    }
+    if (r.message == nullptr) {
+      EXPECT_TRUE(fake.windows.empty()) << r.text;
+    } else {
+      ASSERT_EQ(fake.windows.size(), 1u) << r.text;
+      EXPECT_EQ(fake.windows[0].lines.at(0), r.message);
+    }
+  }
+}
+
 // Expected values counted from the calendar by hand.
 TEST_F(Dates, YearsBetweenDatesCountsBothDays) {
   struct Row {
