@@ -9,7 +9,9 @@
 // and prints for each pass the median and slowest flip, the flips of 16 ms or
 // more and the full-view paints a flip sends to the screen (goal: one).
 // Then it times the start to the main list drawn against a plain toolkit
-// window with a list, on the same screen (goal: within 2x).
+// window with a list, on the same screen (goal: within 2x), and counts the
+// program's windows given another size after they were first painted (goal:
+// none; each is laid out and painted twice).
 //
 //   vlm_screen_bench [--quick] VLM MINIMAL_WINDOW PROBE CASE_TEXT...
 //
@@ -35,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -166,8 +169,10 @@ class Screen {
   bool managed() const { return manager_ > 0; }
 
   // The damage the screen reports until none has come for `quiet_ms` (or
-  // `most_ms` have passed).
-  std::vector<damage> collect(int quiet_ms, int most_ms) {
+  // `most_ms` have passed); with `first`, the quiet time counts from the
+  // first damage (a program starting on a busy machine may take longer
+  // than the quiet time to draw anything).
+  std::vector<damage> collect(int quiet_ms, int most_ms, bool first = false) {
     std::vector<damage> got;
     const auto start = clock_type::now();
     auto last = start;
@@ -175,17 +180,31 @@ class Screen {
     for (;;) {
       while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
         if ((e->response_type & 0x7f) == XCB_CREATE_NOTIFY) {
-          watch(reinterpret_cast<xcb_create_notify_event_t*>(e)->window);
+          auto* n = reinterpret_cast<xcb_create_notify_event_t*>(e);
+          watch(n->window);
+          // A window's number may come back for a window of another program.
+          if (window_size* w = size_of(n->window))
+            *w = {n->window, n->width, n->height, false};
+          else
+            sizes_.push_back({n->window, n->width, n->height, false});
           xcb_flush(c_);
+        } else if ((e->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+          auto* n = reinterpret_cast<xcb_configure_notify_event_t*>(e);
+          if (window_size* w = size_of(n->window)) {
+            if (w->painted && (w->width != n->width || w->height != n->height)) ++resized_after_paint_;
+            w->width = n->width;
+            w->height = n->height;
+          }
         } else if ((e->response_type & 0x7f) == damage_event_) {
           auto* n = reinterpret_cast<xcb_damage_notify_event_t*>(e);
+          if (window_size* w = size_of(n->drawable)) w->painted = true;
           last = clock_type::now();
           got.push_back({last, n->drawable, n->area.width, n->area.height});
         }
         free(e);
       }
       const auto now = clock_type::now();
-      const double left_quiet = quiet_ms - ms_between(last, now);
+      const double left_quiet = first && got.empty() ? quiet_ms : quiet_ms - ms_between(last, now);
       const double left_most = most_ms - ms_between(start, now);
       if (left_quiet <= 0 || left_most <= 0) return got;
       pollfd p{fd, POLLIN, 0};
@@ -193,6 +212,9 @@ class Screen {
       if (xcb_connection_has_error(c_)) return got;
     }
   }
+  // The windows given another size after they were first painted since
+  // the last call: each such window is laid out and painted twice.
+  int take_resized_after_paint() { return std::exchange(resized_after_paint_, 0); }
   // A key (X keysym), with Alt held when asked; returns when it is sent.
   void key(std::uint32_t keysym, bool alt = false) {
     const xcb_keycode_t k = keycode(keysym), a = keycode(0xffe9 /* Alt_L */);
@@ -251,6 +273,17 @@ class Screen {
     return found;
   }
 
+  struct window_size {
+    std::uint32_t window;
+    int width, height;
+    bool painted;
+  };
+  window_size* size_of(std::uint32_t window) {
+    auto it = std::find_if(sizes_.begin(), sizes_.end(), [window](const window_size& w) { return w.window == window; });
+    return it == sizes_.end() ? nullptr : &*it;
+  }
+  std::vector<window_size> sizes_;
+  int resized_after_paint_ = 0;
   pid_t server_ = -1, manager_ = -1;
   std::string display_;
   xcb_connection_t* c_ = nullptr;
@@ -332,7 +365,7 @@ std::vector<std::string> program_environment(const Screen& screen, const fs::pat
 void start_program(Screen& screen, program_run& run, const std::vector<std::string>& args, const fs::path& home) {
   const auto start = clock_type::now();
   run.pid = spawn(args, program_environment(screen, home));
-  std::vector<damage> got = screen.collect(800, 20000);
+  std::vector<damage> got = screen.collect(800, 20000, true);
   run.start_ms = got.empty() ? 0 : ms_between(start, got.back().at);
 }
 
@@ -412,6 +445,7 @@ double median(std::vector<double> v) {
 void time_starts(Screen& screen, const std::string& vlm, const std::string& minimal, const fs::path& scratch,
                  const fs::path& file, int rounds) {
   std::vector<double> ours, plain;
+  int resized = 0;
   for (int r = 0; r < rounds; ++r) {
     {
       program_run run;
@@ -423,14 +457,17 @@ void time_starts(Screen& screen, const std::string& vlm, const std::string& mini
       program_run run;
       std::vector<std::string> args{vlm};
       if (fs::exists(file)) args.push_back(file.string());
+      screen.take_resized_after_paint();
       start_program(screen, run, args, scratch / "home");
+      resized += screen.take_resized_after_paint();
       if (run.start_ms > 0) ours.push_back(run.start_ms);
       end_program(screen, run);
     }
   }
   const double a = median(ours), b = median(plain);
-  std::printf("start to the main list drawn: %.1f ms; a plain window with a list: %.1f ms; ratio %.2f (median of %d)\n",
-              a, b, b > 0 ? a / b : 0.0, rounds);
+  std::printf("start to the main list drawn: %.1f ms; a plain window with a list: %.1f ms; ratio %.2f (median of %d); "
+              "windows resized after their first paint %d\n",
+              a, b, b > 0 ? a / b : 0.0, rounds, resized);
 }
 }  // namespace
 
