@@ -13,12 +13,12 @@
 // program's windows given another size after they were first painted (goal:
 // none; each is laid out and painted twice).
 //
-//   vlm_screen_bench [--quick] VLM MINIMAL_WINDOW PROBE CASE_TEXT...
+//   vlm_screen_bench [--quick] VLM MINIMAL_WINDOW PROBE CASE_TEXT[:NOTES]...
 //
 // VLM is the installed program, PROBE writes the cases' files from their
-// texts; the first case is also the one the start opens. Each case shows a
-// note before its pages (the projection's years, the lead trusts' warning):
-// Enter goes on. Without Xvfb, or an X server without the damage and XTest
+// texts; the first case is also the one the start opens. Each case shows
+// NOTES notes before its pages, one unless said (the projection's years,
+// the lead trusts' warning): Enter goes on. Without Xvfb, or an X server without the damage and XTest
 // extensions, it says so and succeeds: it measures, it never fails a build.
 #include <fcntl.h>
 #include <poll.h>
@@ -31,6 +31,7 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -393,7 +394,7 @@ void first_start(Screen& screen, const std::string& vlm, const fs::path& file) {
 struct view_case {
   std::string name;
   fs::path text;       // the case's text
-  bool warning_first;  // a warning comes before the pages: Enter goes on
+  int notes;  // notes before the pages (the projection's years, warnings): Enter goes on
 };
 
 void time_view(Screen& screen, const view_case& case_of, const std::string& vlm, const std::string& probe,
@@ -413,7 +414,7 @@ void time_view(Screen& screen, const view_case& case_of, const std::string& vlm,
   screen.collect(300, 10000);
   screen.key('i', true);  // View, from the main list
   screen.collect(400, 30000);
-  if (c.warning_first) {
+  for (int i = 0; i < c.notes; ++i) {
     screen.key(key_return);
     screen.collect(400, 30000);
   }
@@ -476,15 +477,23 @@ int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   if (quick) ++first;
   if (argc - first < 4) {
-    std::fprintf(stderr, "usage: %s [--quick] VLM MINIMAL_WINDOW PROBE CASE_TEXT...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--quick] VLM MINIMAL_WINDOW PROBE CASE_TEXT[:NOTES]...\n", argv[0]);
     return 2;
   }
   const std::string vlm = fs::absolute(argv[first]).string(), minimal = fs::absolute(argv[first + 1]).string(),
                     probe = fs::absolute(argv[first + 2]).string();
   std::vector<view_case> view_cases;
   for (int i = first + 3; i < argc; ++i) {
-    const fs::path text = fs::absolute(argv[i]);
-    view_cases.push_back({text.stem().string(), text, true});
+    // CASE_TEXT:N when the case shows N notes before its pages (else one).
+    std::string arg = argv[i];
+    int notes = 1;
+    if (const auto colon = arg.rfind(':'); colon != std::string::npos && colon + 1 < arg.size() &&
+                                           std::isdigit(static_cast<unsigned char>(arg[colon + 1]))) {
+      notes = std::atoi(arg.c_str() + colon + 1);
+      arg.resize(colon);
+    }
+    const fs::path text = fs::absolute(arg);
+    view_cases.push_back({text.stem().string(), text, notes});
   }
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGTERM, end_children);
