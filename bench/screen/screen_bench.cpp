@@ -9,14 +9,16 @@
 // and prints for each pass the median and slowest flip, the flips of 16 ms or
 // more and the full-view paints a flip sends to the screen (goal: one).
 // Then it times the start to the main list drawn against a plain toolkit
-// window with a list, on the same screen (goal: within 2x).
+// window with a list, on the same screen (goal: within 2x), and counts the
+// program's windows given another size after they were first painted (goal:
+// none; each is laid out and painted twice).
 //
-//   vlm_screen_bench [--quick] VLM MINIMAL_WINDOW PROBE CASE_TEXT...
+//   vlm_screen_bench [--quick] VLM MINIMAL_WINDOW PROBE CASE_TEXT[:NOTES]...
 //
 // VLM is the installed program, PROBE writes the cases' files from their
-// texts; the first case is also the one the start opens. Each case shows a
-// note before its pages (the projection's years, the lead trusts' warning):
-// Enter goes on. Without Xvfb, or an X server without the damage and XTest
+// texts; the first case is also the one the start opens. Each case shows
+// NOTES notes before its pages, one unless said (the projection's years,
+// the lead trusts' warning): Enter goes on. Without Xvfb, or an X server without the damage and XTest
 // extensions, it says so and succeeds: it measures, it never fails a build.
 #include <fcntl.h>
 #include <poll.h>
@@ -29,12 +31,14 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -166,8 +170,10 @@ class Screen {
   bool managed() const { return manager_ > 0; }
 
   // The damage the screen reports until none has come for `quiet_ms` (or
-  // `most_ms` have passed).
-  std::vector<damage> collect(int quiet_ms, int most_ms) {
+  // `most_ms` have passed); with `first`, the quiet time counts from the
+  // first damage (a program starting on a busy machine may take longer
+  // than the quiet time to draw anything).
+  std::vector<damage> collect(int quiet_ms, int most_ms, bool first = false) {
     std::vector<damage> got;
     const auto start = clock_type::now();
     auto last = start;
@@ -175,17 +181,31 @@ class Screen {
     for (;;) {
       while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
         if ((e->response_type & 0x7f) == XCB_CREATE_NOTIFY) {
-          watch(reinterpret_cast<xcb_create_notify_event_t*>(e)->window);
+          auto* n = reinterpret_cast<xcb_create_notify_event_t*>(e);
+          watch(n->window);
+          // A window's number may come back for a window of another program.
+          if (window_size* w = size_of(n->window))
+            *w = {n->window, n->width, n->height, false};
+          else
+            sizes_.push_back({n->window, n->width, n->height, false});
           xcb_flush(c_);
+        } else if ((e->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+          auto* n = reinterpret_cast<xcb_configure_notify_event_t*>(e);
+          if (window_size* w = size_of(n->window)) {
+            if (w->painted && (w->width != n->width || w->height != n->height)) ++resized_after_paint_;
+            w->width = n->width;
+            w->height = n->height;
+          }
         } else if ((e->response_type & 0x7f) == damage_event_) {
           auto* n = reinterpret_cast<xcb_damage_notify_event_t*>(e);
+          if (window_size* w = size_of(n->drawable)) w->painted = true;
           last = clock_type::now();
           got.push_back({last, n->drawable, n->area.width, n->area.height});
         }
         free(e);
       }
       const auto now = clock_type::now();
-      const double left_quiet = quiet_ms - ms_between(last, now);
+      const double left_quiet = first && got.empty() ? quiet_ms : quiet_ms - ms_between(last, now);
       const double left_most = most_ms - ms_between(start, now);
       if (left_quiet <= 0 || left_most <= 0) return got;
       pollfd p{fd, POLLIN, 0};
@@ -193,6 +213,9 @@ class Screen {
       if (xcb_connection_has_error(c_)) return got;
     }
   }
+  // The windows given another size after they were first painted since
+  // the last call: each such window is laid out and painted twice.
+  int take_resized_after_paint() { return std::exchange(resized_after_paint_, 0); }
   // A key (X keysym), with Alt held when asked; returns when it is sent.
   void key(std::uint32_t keysym, bool alt = false) {
     const xcb_keycode_t k = keycode(keysym), a = keycode(0xffe9 /* Alt_L */);
@@ -251,6 +274,17 @@ class Screen {
     return found;
   }
 
+  struct window_size {
+    std::uint32_t window;
+    int width, height;
+    bool painted;
+  };
+  window_size* size_of(std::uint32_t window) {
+    auto it = std::find_if(sizes_.begin(), sizes_.end(), [window](const window_size& w) { return w.window == window; });
+    return it == sizes_.end() ? nullptr : &*it;
+  }
+  std::vector<window_size> sizes_;
+  int resized_after_paint_ = 0;
   pid_t server_ = -1, manager_ = -1;
   std::string display_;
   xcb_connection_t* c_ = nullptr;
@@ -332,7 +366,7 @@ std::vector<std::string> program_environment(const Screen& screen, const fs::pat
 void start_program(Screen& screen, program_run& run, const std::vector<std::string>& args, const fs::path& home) {
   const auto start = clock_type::now();
   run.pid = spawn(args, program_environment(screen, home));
-  std::vector<damage> got = screen.collect(800, 20000);
+  std::vector<damage> got = screen.collect(800, 20000, true);
   run.start_ms = got.empty() ? 0 : ms_between(start, got.back().at);
 }
 
@@ -360,7 +394,7 @@ void first_start(Screen& screen, const std::string& vlm, const fs::path& file) {
 struct view_case {
   std::string name;
   fs::path text;       // the case's text
-  bool warning_first;  // a warning comes before the pages: Enter goes on
+  int notes;  // notes before the pages (the projection's years, warnings): Enter goes on
 };
 
 void time_view(Screen& screen, const view_case& case_of, const std::string& vlm, const std::string& probe,
@@ -380,7 +414,7 @@ void time_view(Screen& screen, const view_case& case_of, const std::string& vlm,
   screen.collect(300, 10000);
   screen.key('i', true);  // View, from the main list
   screen.collect(400, 30000);
-  if (c.warning_first) {
+  for (int i = 0; i < c.notes; ++i) {
     screen.key(key_return);
     screen.collect(400, 30000);
   }
@@ -412,6 +446,7 @@ double median(std::vector<double> v) {
 void time_starts(Screen& screen, const std::string& vlm, const std::string& minimal, const fs::path& scratch,
                  const fs::path& file, int rounds) {
   std::vector<double> ours, plain;
+  int resized = 0;
   for (int r = 0; r < rounds; ++r) {
     {
       program_run run;
@@ -423,14 +458,17 @@ void time_starts(Screen& screen, const std::string& vlm, const std::string& mini
       program_run run;
       std::vector<std::string> args{vlm};
       if (fs::exists(file)) args.push_back(file.string());
+      screen.take_resized_after_paint();
       start_program(screen, run, args, scratch / "home");
+      resized += screen.take_resized_after_paint();
       if (run.start_ms > 0) ours.push_back(run.start_ms);
       end_program(screen, run);
     }
   }
   const double a = median(ours), b = median(plain);
-  std::printf("start to the main list drawn: %.1f ms; a plain window with a list: %.1f ms; ratio %.2f (median of %d)\n",
-              a, b, b > 0 ? a / b : 0.0, rounds);
+  std::printf("start to the main list drawn: %.1f ms; a plain window with a list: %.1f ms; ratio %.2f (median of %d); "
+              "windows resized after their first paint %d\n",
+              a, b, b > 0 ? a / b : 0.0, rounds, resized);
 }
 }  // namespace
 
@@ -439,15 +477,23 @@ int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   if (quick) ++first;
   if (argc - first < 4) {
-    std::fprintf(stderr, "usage: %s [--quick] VLM MINIMAL_WINDOW PROBE CASE_TEXT...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--quick] VLM MINIMAL_WINDOW PROBE CASE_TEXT[:NOTES]...\n", argv[0]);
     return 2;
   }
   const std::string vlm = fs::absolute(argv[first]).string(), minimal = fs::absolute(argv[first + 1]).string(),
                     probe = fs::absolute(argv[first + 2]).string();
   std::vector<view_case> view_cases;
   for (int i = first + 3; i < argc; ++i) {
-    const fs::path text = fs::absolute(argv[i]);
-    view_cases.push_back({text.stem().string(), text, true});
+    // CASE_TEXT:N when the case shows N notes before its pages (else one).
+    std::string arg = argv[i];
+    int notes = 1;
+    if (const auto colon = arg.rfind(':'); colon != std::string::npos && colon + 1 < arg.size() &&
+                                           std::isdigit(static_cast<unsigned char>(arg[colon + 1]))) {
+      notes = std::atoi(arg.c_str() + colon + 1);
+      arg.resize(colon);
+    }
+    const fs::path text = fs::absolute(arg);
+    view_cases.push_back({text.stem().string(), text, notes});
   }
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGTERM, end_children);

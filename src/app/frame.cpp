@@ -187,20 +187,23 @@ void create_frame_window() {
   const auto& set = current_screen_metrics();
   int width = set.frame_width;
   int height = large_fonts ? set.frame_height_large : set.frame_height;
-  ui.create_frame(product_name, width, height);
-  frame_window = ui.frame_window();
-  ui.set_frame_caption(product_name);
-  ui.set_window_proc(frame_window, frame_window_proc);
-  ui.send_message(frame_window, WM_CREATE, 0, 0);
+  // The main window fills the screen unless it was left smaller last time.
+  // It is shown at that size from the start, so that the main list is laid
+  // out and drawn once.
   if (have_area) {
     width = std::min(width, area.width());
     height = std::min(height, area.height());
     int x = std::clamp(0, area.left, area.right - width);
     int y = std::clamp(0, area.top, area.bottom - height);
-    ui.move_window(frame_window, x, y, width, height, true);
+    ui.create_placed_frame(product_name, Rect{x, y, x + width, y + height}, frame_maximized != 0);
+  } else {
+    ui.create_frame(product_name, width, height);
   }
-  // The main window fills the screen unless it was left smaller last time.
-  if (frame_maximized) ui.show_window(frame_window, SW_MAXIMIZE);
+  frame_window = ui.frame_window();
+  ui.set_frame_caption(product_name);
+  ui.set_window_proc(frame_window, frame_window_proc);
+  ui.send_message(frame_window, WM_CREATE, 0, 0);
+  if (!have_area && frame_maximized) ui.show_window(frame_window, SW_MAXIMIZE);
   caption_height = static_cast<std::int16_t>(ui.caption_height());
   Rect inside = ui.client_rect(frame_window);
   ui.send_message(frame_window, WM_SIZE, 0, make_point_lparam(inside.width(), inside.height()));

@@ -80,6 +80,9 @@ void Backend::screen_size(int& width, int& height) {
 bool Backend::display_found() { return true; }
 
 bool Backend::create_frame(const std::string&, int, int) { return true; }
+bool Backend::create_placed_frame(const std::string& caption, const Rect& outer, bool) {
+  return create_frame(caption, outer.width(), outer.height());
+}
 void Backend::set_frame_caption(const std::string&) {}
 void Backend::run_until_close_requested() {}
 void Backend::destroy_frame() {}

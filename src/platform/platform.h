@@ -351,6 +351,11 @@ class Backend : public SystemServices {
 
   // The frame window with its multiple-document client.
   virtual bool create_frame(const std::string& caption, int width, int height);
+  // The frame placed by its outer bounds (the window manager's frame inside
+  // them) and shown at its final size: filling the work area when it is to
+  // be maximized, so that nothing in it is laid out or painted at a size it
+  // leaves at once; restored, it takes the outer bounds.
+  virtual bool create_placed_frame(const std::string& caption, const Rect& outer, bool maximized);
   virtual void set_frame_caption(const std::string& caption);
   // Pumps events until the user asks to close the frame; returns at once
   // when there is no frame.

@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "forms/fields.h"
 
@@ -32,6 +33,7 @@
 #include "config/discount_rates.h"
 #include "config/gar_table.h"
 #include "config/tax_settings.h"
+#include "config/settings_files.h"
 #include "forms/paint.h"
 #include "forms/status.h"
 #include "forms/keys.h"
@@ -139,12 +141,18 @@ TEST_F(Frame, GeometryAndFontsFollowTheResolutionSet) {
       {true, {0, 0, 700, 500}, 30, 640, 495, 13, 600, 350, true},     // wider than 640 with a tall menu bar
       {false, {}, 20, 640, 480, 13, 600, 350, false},                  // no work area: set 1, system fonts
   };
+  // The restored frame's size: the settings say it was left smaller than
+  // the screen.
+  const std::int16_t was_maximized = frame_maximized;
   for (const auto& r : rows) {
     destroy_frame_resources();
+    frame_maximized = 0;
+    write_display_ini(nullptr);
     backend().have_area = r.have_area;
     backend().area = r.area;
     backend().menu_height = r.menu_height;
     create_frame_window();
+    pump_for(0);
     Rect frame = backend().window_rect(frame_window);
     EXPECT_EQ(frame.width(), r.frame_width) << r.area.width();
     EXPECT_EQ(frame.height(), r.frame_height) << r.area.width();
@@ -164,6 +172,25 @@ TEST_F(Frame, GeometryAndFontsFollowTheResolutionSet) {
   toolbar_hidden = 1;
   backend().send_message(frame_window, WM_NULL, 0, 0);
   EXPECT_EQ(backend().window_rect(client_window), (Rect{0, 0, inside.width(), inside.height() - 20}));
+  frame_maximized = was_maximized;
+  write_display_ini(nullptr);
+}
+
+// A frame left filling the screen is shown filling it from the start: what
+// the frame lays out in it (toolbar, status line, client) is laid out once,
+// at the size it keeps.
+TEST_F(Frame, AMaximizedFrameIsLaidOutAtItsFinalSizeFromTheStart) {
+  destroy_frame_resources();
+  const std::int16_t was_maximized = std::exchange(frame_maximized, 1);
+  write_display_ini(nullptr);
+  create_frame_window();
+  const Rect laid_out = backend().window_rect(status_line_window);
+  pump_for(50);
+  EXPECT_TRUE(backend().is_maximized(frame_window));
+  EXPECT_EQ(backend().window_rect(status_line_window), laid_out);
+  EXPECT_EQ(laid_out.width(), backend().client_rect(frame_window).width());
+  frame_maximized = was_maximized;
+  write_display_ini(nullptr);
 }
 
 TEST_F(Frame, CaptionNamesTheCaseFile) {

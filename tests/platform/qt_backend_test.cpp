@@ -33,6 +33,9 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QWindow>
 #include <QTimer>
 
 namespace {
@@ -151,6 +154,53 @@ TEST(QtBackend, FrameHasAClientAndReportsACloseRequestWithoutClosing) {
   EXPECT_TRUE(frame->isVisible());  // the program decides whether to end
   qt.destroy_frame();
   EXPECT_EQ(qt.frame_widget(), nullptr);
+}
+
+// Watches the frame from its creation: its size at its first paint and the
+// sizes it is given after that (each a second layout and paint of all in it).
+class FrameSizes : public QObject {
+ public:
+  FrameSizes() { qApp->installEventFilter(this); }
+  ~FrameSizes() override { qApp->removeEventFilter(this); }
+  QSize first_painted;
+  std::vector<QSize> after_first_paint;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The frame's window on the screen, named for the frame.
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (window == nullptr || window->objectName() != QStringLiteral("vlm_frameWindow")) return false;
+    if (event->type() == QEvent::Expose && window->isExposed() && first_painted.isEmpty())
+      first_painted = window->size();
+    if (event->type() == QEvent::Resize && !first_painted.isEmpty())
+      after_first_paint.push_back(static_cast<QResizeEvent*>(event)->size());
+    return false;
+  }
+};
+
+TEST(QtBackend, APlacedFrameIsFirstPaintedAtTheSizeItKeeps) {
+  auto& qt = backend();
+  for (bool maximized : {false, true}) {
+    SCOPED_TRACE(maximized ? "maximized" : "restored");
+    qt.destroy_frame();
+    FrameSizes sizes;
+    ASSERT_TRUE(qt.create_placed_frame("VLM", platform::Rect{20, 10, 20 + 700, 10 + 500}, maximized));
+    auto* frame = static_cast<QMainWindow*>(qt.frame_widget());
+    ASSERT_NE(frame, nullptr);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(frame->isMaximized(), maximized);
+    EXPECT_FALSE(sizes.first_painted.isEmpty());
+    EXPECT_EQ(sizes.first_painted, frame->size());
+    EXPECT_TRUE(sizes.after_first_paint.empty()) << sizes.after_first_paint.front().width();
+    if (!maximized) {
+      // Restored, the outer bounds are the ones asked for.
+      EXPECT_EQ(qt.window_rect(qt.frame_window()), (platform::Rect{20, 10, 720, 510}));
+    } else {
+      const QRect area = frame->screen()->availableGeometry();
+      EXPECT_EQ(frame->frameGeometry().size(), area.size());
+    }
+  }
+  qt.destroy_frame();
 }
 
 TEST(QtBackend, MeasuresTextInTheScreenFont) {

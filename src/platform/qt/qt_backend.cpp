@@ -9,6 +9,8 @@
 #include <QMdiArea>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
+#include <QWindow>
 #include <QUrl>
 #include <QtGui/qguiapplication_platform.h>
 #if QT_CONFIG(xcb)
@@ -16,6 +18,7 @@
 #endif
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace platform {
@@ -190,37 +193,135 @@ void QtBackend::screen_size(int& width, int& height) {
   height = area.height();
 }
 
-bool QtBackend::create_frame(const std::string& caption, int width, int height) {
-  destroy_frame();
-  auto* frame = new FrameWindow(state_.get());
-  state_->frame = frame;
+namespace {
+// The frame's window and its multiple-document client, recorded and not yet
+// shown; its client area is `width` by `height`.
+FrameWindow* make_frame(QtBackend::State* state, const std::string& caption, int width, int height) {
+  auto* frame = new FrameWindow(state);
+  state->frame = frame;
   frame->setObjectName(QStringLiteral("vlm_frame"));
-  auto* holder = new FrameClient(state_.get());
+  auto* holder = new FrameClient(state);
   holder->setObjectName(QStringLiteral("vlm_frame_client"));
   auto* client = new QMdiArea(holder);
   client->setObjectName(QStringLiteral("vlm_client"));
-  client->setBackground(to_qcolor(system_colour(COLOR_APPWORKSPACE)));
+  client->setBackground(to_qcolor(state->self->system_colour(COLOR_APPWORKSPACE)));
   frame->setCentralWidget(holder);
   frame->setWindowTitle(to_qt(caption));
   frame->resize(width, height);
   Window f;
   f.role = Role::frame;
-  f.handle = state_->next_handle++;
+  f.handle = state->next_handle++;
   f.widget = frame;
-  state_->windows[f.handle] = f;
-  state_->watch(frame, f.handle);
+  state->windows[f.handle] = f;
+  state->watch(frame, f.handle);
   Window c;
   c.role = Role::client;
-  c.handle = state_->next_handle++;
+  c.handle = state->next_handle++;
   c.widget = client;
   c.parent = f.handle;
-  state_->windows[c.handle] = c;
-  state_->watch(client, c.handle);
-  state_->watch(client->viewport(), c.handle);
+  state->windows[c.handle] = c;
+  state->watch(client, c.handle);
+  state->watch(client->viewport(), c.handle);
+  return frame;
+}
+
+// The frame a top-level window will get, known before the window is shown:
+// an X window manager is asked for it (_NET_REQUEST_FRAME_EXTENTS); none
+// when it does not answer within a moment. Other platforms know their own.
+QMargins expected_decoration(QWidget* window) {
+  const auto id = window->winId();
+  if (!window_manager_running() || QGuiApplication::platformName() != QLatin1String("xcb"))
+    return window->windowHandle() != nullptr ? window->windowHandle()->frameMargins() : QMargins();
+#if QT_CONFIG(xcb)
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  if (connection == nullptr) return {};
+  auto atom = [connection](const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return found;
+  };
+  const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS"), extents = atom("_NET_FRAME_EXTENTS");
+  if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE) return {};
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = static_cast<xcb_window_t>(id);
+  message.type = request;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  if (screen == nullptr) return {};
+  xcb_send_event(connection, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(connection);
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 200) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, static_cast<xcb_window_t>(id), extents, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    if (reply != nullptr && xcb_get_property_value_length(reply) == 16) {
+      // left, right, top, bottom
+      const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+      QMargins m(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
+      std::free(reply);
+      return m;
+    }
+    std::free(reply);
+    QThread::msleep(1);
+  }
+#else
+  (void)id;
+#endif
+  return {};
+}
+
+// Waits briefly until the window is on the screen: the window manager has
+// then given it the size it shows at (a maximized window fills the work area).
+void wait_until_exposed(QWidget* window) {
+  QWindow* handle = window->windowHandle();
+  if (handle == nullptr) return;
+  QElapsedTimer waited;
+  waited.start();
+  while (!handle->isExposed() && waited.elapsed() < 500)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+}  // namespace
+
+bool QtBackend::create_frame(const std::string& caption, int width, int height) {
+  destroy_frame();
+  FrameWindow* frame = make_frame(state_.get(), caption, width, height);
   frame->show();
   // The size asked for is the outer size, the window manager's frame in it.
   QMargins m = decoration_margins(frame);
   if (!m.isNull()) frame->resize(std::max(width - m.left() - m.right(), 0), std::max(height - m.top() - m.bottom(), 0));
+  frame->activateWindow();
+  return true;
+}
+
+bool QtBackend::create_placed_frame(const std::string& caption, const Rect& outer, bool maximized) {
+  destroy_frame();
+  FrameWindow* frame = make_frame(state_.get(), caption, outer.width(), outer.height());
+  auto place = [frame, &outer](const QMargins& m) {
+    frame->move(outer.left, outer.top);
+    frame->resize(std::max(outer.width() - m.left() - m.right(), 0),
+                  std::max(outer.height() - m.top() - m.bottom(), 0));
+  };
+  const QMargins expected = expected_decoration(frame);
+  place(expected);
+  if (maximized)
+    frame->showMaximized();
+  else
+    frame->show();
+  wait_until_exposed(frame);
+  // A window manager that did not say its frame beforehand: the frame it
+  // gave is fitted now (a maximized frame keeps the size it was given).
+  if (!maximized) {
+    const QMargins m = decoration_margins(frame);
+    if (m != expected) place(m);
+  }
   frame->activateWindow();
   return true;
 }

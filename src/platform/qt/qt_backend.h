@@ -36,6 +36,7 @@ class QtBackend : public Backend, public ClassControls {
   void screen_size(int& width, int& height) override;
   bool display_found() override;
   bool create_frame(const std::string& caption, int width, int height) override;
+  bool create_placed_frame(const std::string& caption, const Rect& outer, bool maximized) override;
   void set_frame_caption(const std::string& caption) override;
   void run_until_close_requested() override;
   void destroy_frame() override;
