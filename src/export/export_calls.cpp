@@ -39,7 +39,11 @@ int failed(const char* message) {
 
 // The break the line writer left pending, taken before the next text.
 void take_pending_page_break() {
-  if (page_break_pending && auto_page_breaks && !starting_page) export_next_page();
+  if (!page_break_pending || !auto_page_breaks || starting_page) return;
+  if (auto& turn = export_hooks().turn_page)
+    turn();
+  else
+    export_next_page();
 }
 
 // What every text call does first; true when the text is to be sent.
@@ -167,7 +171,6 @@ int PageBreak() {
 }
 
 int export_next_page() {
-  if (auto& finish = export_hooks().finish_page) finish();
   float left = 0, right = 0, first = 0;
   if (!writer_get_current_indents(&left, &right, &first)) return 0;
   if (!writer_set_current_indents(0, 0, 0)) return 0;

@@ -37,9 +37,9 @@ int export_blanks(int n);
 int NextLine(int count);
 // The document goes on on a new page (the writer's PageBreak).
 int PageBreak();
-// The line writer's pending break in a document: the page being left gets
-// its footer (the finish_page hook), the page breaks and the next page is
-// started with its heading.
+// The document's page break: the page breaks with no indents and the next
+// page is started with its heading (the start_next_page hook). The footer of
+// the page being left is page composition's, written before (its turn_page).
 int export_next_page();
 int SetIndents(int a, int b, int c);
 int export_indent(int n);

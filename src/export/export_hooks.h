@@ -18,9 +18,10 @@ struct ExportHooks {
   // Moves to the top of the next page, counts it and draws its heading; it
   // clears `page_break_pending`.
   std::function<void()> start_next_page;
-  // Writes what the page being left still carries (its row's footer) before
-  // a document's page break.
-  std::function<void()> finish_page;
+  // Takes the pending page break of a text that reached the document before
+  // the line writer saw the break: the page being left gets its footer, then
+  // export_next_page. Empty: export_next_page alone.
+  std::function<void()> turn_page;
   // Nonzero when the presentation is printed in portrait orientation.
   std::function<int()> is_portrait;
   // The base presentation font size of the current orientation, tenths of a point.

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "export/rtf.h"
 #include "shell/output_device.h"
 
 std::int16_t export_writer_device = 0;
@@ -131,6 +132,11 @@ int CreateOutPutObject(const char* file, std::int16_t device) {
 }
 
 FileFormat* get_export_writer() { return current_export_writer.get(); }
+
+FileFormat* document_writer() {
+  if (output_device == OUTPUT_RTF) return rtf_stream_writer(output_file);
+  return export_writer_device == output_device ? current_export_writer.get() : nullptr;
+}
 
 int is_numeric_text(const char* text) {
   if (text == nullptr || *text == '\0') return 0;

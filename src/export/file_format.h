@@ -1,11 +1,13 @@
 #pragma once
-// The document writers of output devices 4 (Word), 5 (WordPerfect) and 6
-// (Excel) behind one abstract class, the one current writer, and the plain
-// forwarders over it. Every operation answers nonzero for success and 0 for
+// The document writers behind one abstract class: those of output devices 4
+// (Word), 5 (WordPerfect) and 6 (Excel), made for a file, and that of device 1
+// (RTF), which writes into the presentation's open stream; the one current
+// writer, and the plain forwarders over it. Every operation answers nonzero for success and 0 for
 // failure; a writer with nothing to do for an operation answers 1. The guarded
 // calls (export/export_calls.h) are what the rest of the program uses.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class FileFormat {
@@ -64,6 +66,32 @@ class FileFormat {
   virtual std::int16_t InsertWMF(const std::vector<std::uint8_t>& picture, std::int16_t x_extent,
                                  std::int16_t y_extent, std::int16_t goal_width, std::int16_t goal_height, float top,
                                  std::int16_t flag) = 0;
+
+  // ---- paragraphs, tab stops and column sections. A writer that places
+  // cells by the pen has no use for these and lets them pass (answers 1).
+  // A paragraph text set left (0), centred (1) or right (2) in its paragraph
+  // or column.
+  virtual std::int16_t AddAlignedText(const char*, std::int16_t) { return 1; }
+  // A tab stop of the current paragraph, `columns` character columns on from
+  // `from` (twips from the paragraph's start; negative: from the last stop),
+  // at which text is set left (0), centred (1) or right (2). Written only
+  // while output is not suppressed; the position always moves.
+  virtual std::int16_t AddTabStop(std::int16_t, int, int) { return 1; }
+  // The paragraph's first-line position and left indent, in twips.
+  virtual std::int16_t SetParagraphIndents(int, int) { return 1; }
+  // A section of `cells` columns, the first `first_width` characters wide,
+  // the others `other_width`; or one width a column.
+  virtual std::int16_t BeginColumns(int, int, int) { return 1; }
+  virtual std::int16_t BeginColumnsOfWidths(std::span<const std::int16_t>) { return 1; }
+  virtual std::int16_t ColumnBreak() { return 1; }
+  // Back to one column.
+  virtual std::int16_t EndColumns() { return 1; }
+  // The current section's columns again after a page's heading broke into them.
+  virtual std::int16_t ResumeColumns() { return 1; }
+  // A border above the paragraph: style 2 double, else single.
+  virtual std::int16_t TopBorder(std::int16_t) { return 1; }
+  // A label left and its value right on one row of their own.
+  virtual std::int16_t AddLabelValueRow(const char*, const char*) { return 1; }
 };
 
 // Makes the writer of one device for the file it is to write.
@@ -83,6 +111,11 @@ void create_output_writer(std::int16_t device, const char* file);
 // 1 when a writer now exists, else 0.
 int CreateOutPutObject(const char* file, std::int16_t device);
 FileFormat* get_export_writer();
+// The writer of the presentation being written on the current output device:
+// RTF's over the open presentation stream, the current writer while the
+// device is the one it was made for, else none (the screen or the printer, the
+// plain-text file, or a page drawn meanwhile while a document is written).
+FileFormat* document_writer();
 
 // The one entry for cell and run text: on device 6 an armed sum or number
 // turns a numeric text into a sum or number cell. 0 without a writer.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -469,4 +470,117 @@ void rtf_insert_wmf(std::FILE* file, const std::vector<std::uint8_t>& picture, i
   }
   out += " }";
   emit(file, out.data(), out.size());
+}
+
+std::int16_t RtfFormat::AddText(const char* text, int, std::int16_t) {
+  rtf_text(stream_, text);
+  return 1;
+}
+
+std::int16_t RtfFormat::PageBreak() {
+  rtf_page_break(stream_);
+  return 1;
+}
+
+std::int16_t RtfFormat::NextLine() {
+  rtf_paragraph_end(stream_);
+  return 1;
+}
+
+std::int16_t RtfFormat::OpenDocument() {
+  rtf_begin_document(stream_);
+  return 1;
+}
+
+std::int16_t RtfFormat::CloseDocument() {
+  rtf_end_document(stream_);
+  return 1;
+}
+
+std::int16_t RtfFormat::SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic,
+                                 std::int16_t underline) {
+  rtf_character_style(stream_, 2 * points, bold != 0, italic != 0, underline != 0);
+  return 1;
+}
+
+std::int16_t RtfFormat::SetIndents(float left, float, float first) {
+  return SetParagraphIndents(static_cast<int>(std::lround(first * 1440)), static_cast<int>(std::lround(left * 1440)));
+}
+
+std::int16_t RtfFormat::InsertRule(std::int16_t style, std::int16_t, std::int16_t, std::int16_t) {
+  return TopBorder(style == 3 ? std::int16_t{2} : std::int16_t{1});
+}
+
+std::int16_t RtfFormat::InsertWMF(const std::vector<std::uint8_t>& picture, std::int16_t x_extent,
+                                  std::int16_t y_extent, std::int16_t goal_width, std::int16_t goal_height, float,
+                                  std::int16_t) {
+  rtf_insert_wmf(stream_, picture, x_extent, y_extent, goal_width, goal_height);
+  return 1;
+}
+
+std::int16_t RtfFormat::AddAlignedText(const char* text, std::int16_t align) {
+  switch (align) {
+    case 1: rtf_text_center(stream_, text); break;
+    case 2: rtf_text_right(stream_, text); break;
+    default: rtf_text_left(stream_, text); break;
+  }
+  return 1;
+}
+
+std::int16_t RtfFormat::AddTabStop(std::int16_t align, int from, int columns) {
+  if (from >= 0) rtf_tab_position = static_cast<std::int16_t>(from);
+  if (!writing()) return 1;
+  switch (align) {
+    case 1: rtf_tab_center(stream_, columns); break;
+    case 2: rtf_tab_right(stream_, columns); break;
+    default: rtf_tab_left(stream_, columns); break;
+  }
+  return 1;
+}
+
+std::int16_t RtfFormat::SetParagraphIndents(int first, int left) {
+  rtf_indents(stream_, first, left);
+  return 1;
+}
+
+std::int16_t RtfFormat::BeginColumns(int cells, int first_width, int other_width) {
+  rtf_columns(stream_, cells, first_width, other_width);
+  return 1;
+}
+
+std::int16_t RtfFormat::BeginColumnsOfWidths(std::span<const std::int16_t> widths) {
+  rtf_columns_list(stream_, widths);
+  return 1;
+}
+
+std::int16_t RtfFormat::ColumnBreak() {
+  rtf_column_break(stream_);
+  return 1;
+}
+
+std::int16_t RtfFormat::EndColumns() {
+  rtf_section(stream_, 1);
+  return 1;
+}
+
+std::int16_t RtfFormat::ResumeColumns() {
+  rtf_resume_columns(stream_);
+  return 1;
+}
+
+std::int16_t RtfFormat::TopBorder(std::int16_t style) {
+  rtf_top_border(stream_, style);
+  return 1;
+}
+
+std::int16_t RtfFormat::AddLabelValueRow(const char* label, const char* value) {
+  rtf_label_value_row(stream_, label, value);
+  return 1;
+}
+
+FileFormat* rtf_stream_writer(std::FILE* stream) {
+  static std::unique_ptr<RtfFormat> writer;
+  if (stream == nullptr) return nullptr;
+  if (!writer || writer->stream() != stream) writer = std::make_unique<RtfFormat>(stream);
+  return writer.get();
 }

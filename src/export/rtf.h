@@ -1,6 +1,7 @@
 #pragma once
-// The RTF writer of output device 1: plain functions that write RTF control
-// words to the open output file. Chart columns become sections with
+// The RTF writer of output device 1: RtfFormat, the document writer the page
+// producers' events reach (export/file_format.h), over plain functions that
+// write RTF control words to the open output file. Chart columns become sections with
 // newspaper columns, paragraph alignment and tab stops. A character column is
 // 140 twips; a column of n characters is n x 140 - 72 twips wide, with 72
 // twips between columns. While output is suppressed (page counting) nothing
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <span>
 #include <vector>
+
+#include "export/file_format.h"
 
 enum rtf_element : std::int16_t {
   RTF_SECTION_START = 1,
@@ -72,3 +75,62 @@ void rtf_tab_right(std::FILE* file, int n);
 // and the size to show it at in twips.
 void rtf_insert_wmf(std::FILE* file, const std::vector<std::uint8_t>& picture, int picw, int pich, int picwgoal,
                     int pichgoal);
+
+// The RTF document as a document writer, writing into a stream it does not
+// own. The writing state (sections, the held table, the style in force) is
+// the document's, kept by the functions above, so a writer may be made for
+// the stream at any time. Sizes and positions are as the functions above
+// take them; of the writer's operations, those a document of paragraphs and
+// column sections has no use for (cells, sums, chart names, page spans) do
+// nothing.
+class RtfFormat : public FileFormat {
+ public:
+  explicit RtfFormat(std::FILE* stream) : stream_(stream) {}
+  std::FILE* stream() const { return stream_; }
+
+  // A run of text in the current paragraph (width and alignment are the
+  // paragraph's: see AddAlignedText).
+  std::int16_t AddText(const char* text, int width, std::int16_t align) override;
+  std::int16_t PageBreak() override;
+  std::int16_t NextLine() override;
+  std::int16_t OpenDocument() override;
+  std::int16_t CloseDocument() override;
+  std::int16_t SetFont(std::int16_t, const char*, std::int16_t, std::uint8_t, std::uint8_t) override { return 1; }
+  std::int16_t SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic,
+                        std::int16_t underline) override;
+  // Left and first-line position in inches (the first-line position is
+  // taken as given, 0 included); the right indent is the page's.
+  std::int16_t SetIndents(float left, float right, float first) override;
+  std::int16_t SetWrapMode(std::int16_t) override { return 1; }
+  std::int16_t IsNarrative(std::int16_t) override { return 1; }
+  std::int16_t SetMargins(float, float, float, float) override { return 1; }
+  std::int16_t SetChartName(const char*) override { return 1; }
+  std::int16_t InsertRule(std::int16_t style, std::int16_t, std::int16_t, std::int16_t) override;
+  std::int16_t AddNumber(double, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override { return 1; }
+  std::int16_t AddSum(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {
+    return 1;
+  }
+  std::int16_t SetPageSpan(std::int16_t) override { return 1; }
+  // The picture where the pen is; its vertical position and flag are the
+  // paragraph's.
+  std::int16_t InsertWMF(const std::vector<std::uint8_t>& picture, std::int16_t x_extent, std::int16_t y_extent,
+                         std::int16_t goal_width, std::int16_t goal_height, float top, std::int16_t flag) override;
+
+  std::int16_t AddAlignedText(const char* text, std::int16_t align) override;
+  std::int16_t AddTabStop(std::int16_t align, int from, int columns) override;
+  std::int16_t SetParagraphIndents(int first, int left) override;
+  std::int16_t BeginColumns(int cells, int first_width, int other_width) override;
+  std::int16_t BeginColumnsOfWidths(std::span<const std::int16_t> widths) override;
+  std::int16_t ColumnBreak() override;
+  std::int16_t EndColumns() override;
+  std::int16_t ResumeColumns() override;
+  std::int16_t TopBorder(std::int16_t style) override;
+  std::int16_t AddLabelValueRow(const char* label, const char* value) override;
+
+ private:
+  std::FILE* stream_;
+};
+
+// The RTF writer over the stream, none without one. It stays the same writer
+// while the stream does.
+FileFormat* rtf_stream_writer(std::FILE* stream);

@@ -3,25 +3,20 @@
 #include <cmath>
 
 #include "export/export_calls.h"
-#include "export/rtf.h"
+#include "export/file_format.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
 
-namespace {
-// Rows are column sections of an RTF document being written.
-bool rtf_file() { return output_device == OUTPUT_RTF && output_file != nullptr; }
-}  // namespace
-
 void begin_table_row(int cells, int first_width, int other_width) {
-  if (rtf_file()) rtf_columns(output_file, cells, first_width, other_width);
+  if (FileFormat* document = document_writer()) document->BeginColumns(cells, first_width, other_width);
 }
 
 void begin_table_row(std::span<const std::int16_t> widths) {
-  if (rtf_file()) rtf_columns_list(output_file, widths);
+  if (FileFormat* document = document_writer()) document->BeginColumnsOfWidths(widths);
 }
 
 void next_table_column() {
-  if (rtf_file()) rtf_column_break(output_file);
+  if (FileFormat* document = document_writer()) document->ColumnBreak();
 }
 
 void plain_text_line(const char* text) {
@@ -30,8 +25,10 @@ void plain_text_line(const char* text) {
 
 void place_recorded_picture(const std::vector<std::uint8_t>& picture, int width, int height, int goal_width,
                    int goal_height) {
-  if (rtf_file()) {
-    rtf_insert_wmf(output_file, picture, width, height, goal_width, goal_height);
+  if (texts_flow_in_paragraphs()) {
+    if (FileFormat* document = document_writer())
+      document->InsertWMF(picture, static_cast<std::int16_t>(width), static_cast<std::int16_t>(height),
+                          static_cast<std::int16_t>(goal_width), static_cast<std::int16_t>(goal_height), 0, 0);
   } else if (output_device != OUTPUT_TEXT) {
     const int per_inch = measure_logpixels_y();
     const double inches = std::trunc(pos_y / (per_inch > 0 ? per_inch : 96) * 1440) / 1440;
@@ -41,9 +38,11 @@ void place_recorded_picture(const std::vector<std::uint8_t>& picture, int width,
   }
 }
 
-bool row_texts_join_by_tabs() { return output_device == OUTPUT_RTF; }
+bool texts_flow_in_paragraphs() { return output_device == OUTPUT_RTF; }
 
-bool table_rows_start_sections() { return rtf_file(); }
+bool row_texts_join_by_tabs() { return texts_flow_in_paragraphs(); }
+
+bool table_rows_start_sections() { return texts_flow_in_paragraphs() && document_writer() != nullptr; }
 
 bool labels_overflow_fields() { return output_device == OUTPUT_TEXT; }
 

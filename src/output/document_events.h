@@ -28,6 +28,10 @@ void place_recorded_picture(const std::vector<std::uint8_t>& picture, int width,
                    int goal_height);
 
 // ---- capabilities
+// The device is a document of paragraphs: a field's text is set by its
+// paragraph's alignment, tab stops and column sections, and wraps where the
+// document wraps it, not where the pen puts it (RTF).
+bool texts_flow_in_paragraphs();
 // A row's leading texts stand at tab stops of the row's paragraph: the
 // producer joins them with TABs where it would otherwise move the pen.
 bool row_texts_join_by_tabs();

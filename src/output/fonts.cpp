@@ -2,7 +2,8 @@
 
 #include "config/config.h"
 #include "export/export_calls.h"
-#include "export/rtf.h"
+#include "export/file_format.h"
+#include "output/document_events.h"
 #include "output/orientation.h"
 #include "output/output_state.h"
 #include "output/page_metrics.h"
@@ -35,8 +36,8 @@ void set_presentation_font(double scale, std::int16_t style) {
     SetStyle(points, bold, italic, underline);
     SetFont(points, windows_config->font_face, weight, 1, 0);
   }
-  if (output_device == OUTPUT_RTF && output_file != nullptr)
-    rtf_character_style(output_file, 2 * export_font_points(scale), bold, italic, underline);
+  FileFormat* document = texts_flow_in_paragraphs() ? document_writer() : nullptr;
+  if (document != nullptr) document->SetStyle(export_font_points(scale), bold, italic, underline);
   make_presentation_font(scale, weight, italic, underline);
 }
 

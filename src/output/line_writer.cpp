@@ -8,7 +8,8 @@
 #include <optional>
 
 #include "export/export_calls.h"
-#include "export/rtf.h"
+#include "export/file_format.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/output_hooks.h"
 #include "output/output_state.h"
@@ -19,7 +20,6 @@
 namespace {
 constexpr int repeat_piece = 131;
 
-bool on_rtf() { return output_device == OUTPUT_RTF; }
 bool on_text() { return output_device == OUTPUT_TEXT; }
 bool on_export() { return output_device >= OUTPUT_WORD && output_device <= OUTPUT_EXCEL; }
 bool on_word_or_wordperfect() { return output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT; }
@@ -60,39 +60,39 @@ void keep_field_apart(const char* text) {
   ++chart_line_overrun;
 }
 
-void rtf_column_break_here() {
-  if (on_rtf()) rtf_column_break(output_file);
+// The next field stands in the row's next column, where the document sets
+// rows as column sections.
+void column_break_here() {
+  if (FileFormat* document = document_writer()) document->ColumnBreak();
 }
 
 }  // namespace
 
-void write_document_page_footer() {
-  // A document's page being left gets its row's footer before the break, as
-  // the printed page does (the row's last page gets it from the row).
-  if (!page_footer_remembered() || output_suppressed) return;
-  const std::int16_t was_starting = starting_page;
-  starting_page = 1;
-  draw_remembered_footer();
-  starting_page = was_starting;
+void turn_page(bool document_breaks) {
+  // The page being left gets its row's footer before the break, as the
+  // printed page does (the row's last page gets it from the row): written
+  // here into every document that breaks its pages and into a document of
+  // paragraphs; a drawn page's is drawn as the next page starts.
+  if ((document_breaks || texts_flow_in_paragraphs()) && page_footer_remembered() && !output_suppressed) {
+    const std::int16_t was_starting = starting_page;
+    starting_page = 1;
+    draw_remembered_footer();
+    starting_page = was_starting;
+  }
+  if (document_breaks) {
+    export_next_page();
+  } else {
+    start_next_page();
+    if (FileFormat* document = document_writer()) document->ResumeColumns();
+  }
 }
 
 namespace {
 // What every text does first: it clears `page_full` and carries out a pending
-// page break.
+// page break (Word and WordPerfect get every page, and break theirs).
 void take_pending_break() {
   page_full = 0;
-  if (page_break_pending && auto_page_breaks && !starting_page) {
-    // The page being left gets its footer in every document: RTF's here,
-    // Word's and WordPerfect's in export_next_page (its finish_page hook,
-    // set in output_hooks.cpp, is write_document_page_footer).
-    if (on_rtf()) write_document_page_footer();
-    if (on_word_or_wordperfect()) {
-      export_next_page();
-    } else {
-      start_next_page();
-      if (on_rtf()) rtf_resume_columns(output_file);
-    }
-  }
+  if (page_break_pending && auto_page_breaks && !starting_page) turn_page(on_word_or_wordperfect());
 }
 
 // A text the documents get by their own calls rather than by emit_text
@@ -103,13 +103,19 @@ void note_written_text(const char* text) {
   if (text != nullptr && std::strspn(text, " \t") != std::strlen(text)) note_body_text(text);
 }
 
-// Text straight to the RTF writer, which gets no emit_text: the pending break
-// is taken here as for every other text, so that a field starting a page
-// lands on that page.
-void rtf_field_text(void (*write)(std::FILE*, const char*), const char* text) {
+// A field's text set by its paragraph (left 0, centre 1, right 2; -1 a run
+// of the paragraph), which a document of paragraphs gets rather than
+// emit_text: the pending break is taken here as for every other text, so
+// that a field starting a page lands on that page.
+void paragraph_field_text(const char* text, std::int16_t align) {
   take_pending_break();
   note_written_text(text);
-  write(output_file, or_empty(text));
+  FileFormat* document = document_writer();
+  if (document == nullptr) return;
+  if (align < 0)
+    document->AddText(or_empty(text), 0, 0);
+  else
+    document->AddAlignedText(or_empty(text), align);
 }
 
 // The page-full test for the pen at y: nine lines of the unscaled font (and
@@ -121,7 +127,7 @@ void page_full_test(double y, std::int16_t outer_advance) {
   // On a drawn page whose row has a footer, the footer is drawn at the
   // break: the text ends above it. A word processor's page breaks where the
   // printed page does, so that both hold the same lines.
-  const bool printed_rule = on_surface() || on_rtf() || on_word_or_wordperfect();
+  const bool printed_rule = on_surface() || texts_flow_in_paragraphs() || on_word_or_wordperfect();
   bool full = false;
   if (printed_rule && page_footer_remembered()) {
     full = y > page_text_bottom();
@@ -149,10 +155,10 @@ int column_width(int start, int end, int total) {
   return count > 0 ? total / count : 0;
 }
 
-// On RTF a row of a column layout is one section: a first column for the
-// label, then one column per value.
+// In a document of column sections a row of a column layout is one section:
+// a first column for the label, then one column per value.
 void begin_column_row(int start, int end, int first_width, int cw) {
-  if (on_rtf()) rtf_columns(output_file, end - start + 2, first_width, cw);
+  if (FileFormat* document = document_writer()) document->BeginColumns(end - start + 2, first_width, cw);
 }
 
 std::string number_text(double x, int precision, int dollar) {
@@ -198,7 +204,7 @@ void move_to_column(int n) {
 
 void move_to_column_end_cell(int n) {
   advance_columns(n);
-  rtf_column_break_here();
+  column_break_here();
   if (on_export()) export_indent(n);
 }
 
@@ -209,7 +215,7 @@ void skip_cell(int n) {
 
 void skip_cell_end_column(int n) {
   advance_columns(n);
-  rtf_column_break_here();
+  column_break_here();
   if (on_export() && n > 0) export_blanks(n);
 }
 
@@ -238,7 +244,7 @@ void skip_indent_cell(int a, int b) {
 
 void skip_indent_cell_end_column(int a, int b) {
   advance_columns(a + b);
-  rtf_column_break_here();
+  column_break_here();
   if (on_export()) {
     export_indent(a);
     if (b > 0) export_blanks(b);
@@ -247,9 +253,9 @@ void skip_indent_cell_end_column(int a, int b) {
 
 void skip_indent_two_cells(int a, int b, int c) {
   advance_columns(a + b);
-  rtf_column_break_here();
+  column_break_here();
   advance_columns(c);
-  rtf_column_break_here();
+  column_break_here();
   if (on_export()) {
     export_indent(a);
     if (b > 0) export_blanks(b);
@@ -259,15 +265,15 @@ void skip_indent_two_cells(int a, int b, int c) {
 
 void advance_columns_end_column(int n) {
   advance_columns(n);
-  rtf_column_break_here();
+  column_break_here();
 }
 
 void end_columns_advance_lines(int n) {
-  if (on_rtf()) {
+  if (texts_flow_in_paragraphs()) {
     // The return to one column counts as one of the lines, and like a line
     // advance it may fill the page: a table of column rows breaks where the
     // printed page does.
-    rtf_section(output_file, 1);
+    if (FileFormat* document = document_writer()) document->EndColumns();
     if (auto_page_breaks || !output_suppressed) page_full_test(pos_y, in_line_advance);
     if (n >= 2) advance_lines(n - 1);
   } else if (n > 0) {
@@ -283,11 +289,11 @@ void put_chart_text(const char* label, const char* value, int n, int mode, int u
   const int field = columns_to_units(n, units);
   const int width = measured_width(label);
   const int length = length_of(label);
-  const bool drawn = !on_rtf() && !on_export();  // devices that get the text by emit_text
+  const bool drawn = !texts_flow_in_paragraphs() && !on_export();  // devices that get the text by emit_text
   switch (mode) {
     case FIELD_CENTER_NOFILL:
     case FIELD_CENTER:
-      if (on_rtf()) rtf_field_text(rtf_text_center, label);
+      if (texts_flow_in_paragraphs()) paragraph_field_text(label, 1);
       if (on_export()) {
         export_text_center(label, n);
         note_written_text(label);
@@ -302,7 +308,7 @@ void put_chart_text(const char* label, const char* value, int n, int mode, int u
       }
       break;
     case FIELD_RIGHT:
-      if (on_rtf()) rtf_field_text(rtf_text_right, label);
+      if (texts_flow_in_paragraphs()) paragraph_field_text(label, 2);
       if (length < n) append_blanks(n - length);
       if (on_export()) {
         export_text_right(label, n);
@@ -314,7 +320,7 @@ void put_chart_text(const char* label, const char* value, int n, int mode, int u
       if (drawn) emit_text(label);
       break;
     case FIELD_LEFT:
-      if (on_rtf()) rtf_field_text(rtf_text_left, label);
+      if (texts_flow_in_paragraphs()) paragraph_field_text(label, 0);
       if (on_export()) {
         export_text_left(label, n);
         note_written_text(label);
@@ -325,9 +331,9 @@ void put_chart_text(const char* label, const char* value, int n, int mode, int u
       pos_x += field - width;
       break;
     case FIELD_LABEL_VALUE:
-      if (on_rtf()) {
+      if (texts_flow_in_paragraphs()) {
         take_pending_break();
-        rtf_label_value_row(output_file, label, value);
+        if (FileFormat* document = document_writer()) document->AddLabelValueRow(label, value);
       }
       if (on_export()) export_label_value(label, value, n);
       if (!drawn) note_written_text((std::string(label) + value).c_str());
@@ -347,17 +353,17 @@ void write_centered(const char* text, int n) { put_chart_text(text, "", n, FIELD
 void write_centered_noadvance(const char* text, int n) { put_chart_text(text, "", n, FIELD_CENTER_NOFILL, 0); }
 void write_centered_cell(const char* text, int n) {
   write_centered(text, n);
-  rtf_column_break_here();
+  column_break_here();
 }
 void write_right(const char* text, int n) { put_chart_text(text, "", n, FIELD_RIGHT, 0); }
 void write_right_cell(const char* text, int n) {
   write_right(text, n);
-  rtf_column_break_here();
+  column_break_here();
 }
 void write_left(const char* text, int n) { put_chart_text(text, "", n, FIELD_LEFT, 0); }
 void write_left_cell(const char* text, int n) {
   write_left(text, n);
-  rtf_column_break_here();
+  column_break_here();
 }
 void write_left_at(const char* text, int c, int n) {
   move_to_column(c);
@@ -365,7 +371,7 @@ void write_left_at(const char* text, int c, int n) {
 }
 void write_left_cell_at(const char* text, int c, int n) {
   write_left_at(text, c, n);
-  rtf_column_break_here();
+  column_break_here();
 }
 
 void write_integer(int value, int n) {
@@ -379,7 +385,7 @@ void write_integer(int value, int n) {
 void print_number_cell(double x, int width, int precision, int dollar) {
   print_number(x, static_cast<std::int16_t>(width), static_cast<std::int16_t>(precision),
                static_cast<std::int16_t>(dollar));
-  rtf_column_break_here();
+  column_break_here();
 }
 
 // ---- whole rows
@@ -400,7 +406,7 @@ void print_label_value_row(const char* label, const char* value, int c, int n, i
   move_to_column(c);
   put_chart_text(label, value, n, FIELD_LABEL_VALUE, 0);
   // The RTF row ends its own paragraph.
-  advance_lines(on_rtf() ? lines - 1 : lines);
+  advance_lines(texts_flow_in_paragraphs() ? lines - 1 : lines);
 }
 
 void print_number_row(const char* label, double x, int precision, int dollar, int c, int n, int lines) {
@@ -526,7 +532,7 @@ void draw_rule(char ch, int c, int n, int lines) {
   if (ch == '-' || ch == '_') {
     pos_y -= count_pixels_to_device(std::trunc(layout_text_height() / 2));
     if (writing) {
-      if (on_rtf()) rtf_top_border(output_file, 1);
+      if (FileFormat* document = document_writer()) document->TopBorder(1);
       if (on_text()) ascii_line.append(static_cast<std::size_t>(std::max(n + 1, 0)), ch);
       if (on_surface()) {
         // The pen's line is measured from the bottom of a text, but our texts
@@ -543,7 +549,7 @@ void draw_rule(char ch, int c, int n, int lines) {
     const int layout_gap = std::min(std::max(2, layout_height / 5), layout_height - 2);
     if (layout_gap < layout_height) pos_y -= count_pixels_to_device((layout_height - layout_gap) / 2);
     if (writing) {
-      if (on_rtf()) rtf_top_border(output_file, 2);
+      if (FileFormat* document = document_writer()) document->TopBorder(2);
       if (on_text()) ascii_line.append(static_cast<std::size_t>(std::max(n + 1, 0)), '=');
       if (on_surface()) {
         const int x = static_cast<int>(pos_x), y = static_cast<int>(pos_y + text_height);  // as for '-'
@@ -568,7 +574,7 @@ void print_column_headings(const char* const* titles, int start, int end, int c,
   begin_column_row(start, end, c, cw);
   move_to_column(c);
   for (int i = start; i <= end; ++i) {
-    rtf_column_break_here();
+    column_break_here();
     skip_excel_cell(10);
     write_centered(titles[i], cw);
   }
@@ -580,12 +586,12 @@ void print_centered_texts(const char* label, int start, int end, int c, int d, i
   const int cw = column_width(start, end, total);
   begin_column_row(start, end, c + d, cw);
   move_to_column(c);
-  if (on_rtf() && length_of(label) == 0)
+  if (texts_flow_in_paragraphs() && length_of(label) == 0)
     skip_cell(d);
   else
     write_left(label, d);
   for (int i = start; i <= end; ++i) {
-    rtf_column_break_here();
+    column_break_here();
     write_centered(text_of(i).c_str(), cw);
   }
 }
@@ -595,7 +601,7 @@ void print_value_headings(const char* const* titles, int start, int end, int c, 
   begin_column_row(start, end, c, cw);
   move_to_column(c);
   for (int i = start; i <= end; ++i) {
-    rtf_column_break_here();
+    column_break_here();
     // Titles end 4 columns right of the column's middle.
     const int field = std::max(cw / 2 + 4, length_of(titles[i]));
     write_right(titles[i], field);
@@ -609,7 +615,7 @@ void print_value_headings_shifted(const char* const* titles, int start, int end,
   begin_column_row(start, end, c, cw);
   move_to_column(c + cw / 2 - cw + 4);
   for (int i = start; i <= end; ++i) {
-    rtf_column_break_here();
+    column_break_here();
     write_right(titles[i], cw);
   }
   end_columns_advance_lines(lines);
@@ -631,12 +637,12 @@ void double_spread(const char* label, int show_label, const double* values, int 
   const int cw = column_width(start, end, total);
   begin_column_row(start, end, c + d, cw);
   move_to_column(c);
-  if (show_label && !(on_rtf() && length_of(label) == 0))
+  if (show_label && !(texts_flow_in_paragraphs() && length_of(label) == 0))
     write_left(label, d);
   else
     skip_cell(d);
   for (int i = start; i <= end; ++i) {
-    rtf_column_break_here();
+    column_break_here();
     std::string text;
     if (kind == 2) {
       if (on_export()) mark_next_number_percent(1);
@@ -664,7 +670,7 @@ void align_double(const double* values, const std::int16_t* marks, int start, in
   const bool blank_when_negative = kind == 'z' || kind == 'Z';
   int marked = 0;
   for (int i = start; i <= end; ++i) {
-    rtf_column_break_here();
+    column_break_here();
     const double value = values[i];
     if ((blank_when_tiny && std::fabs(value) < 0.00005) || (blank_when_negative && value < 0)) {
       skip_cell(cw);
@@ -677,8 +683,8 @@ void align_double(const double* values, const std::int16_t* marks, int start, in
     if (marks != nullptr && marks[i]) {
       ++marked;
       const std::string marker = " " + std::string(static_cast<std::size_t>(counting ? marked : 1), mark);
-      if (on_rtf())
-        rtf_field_text(rtf_text, marker.c_str());
+      if (texts_flow_in_paragraphs())
+        paragraph_field_text(marker.c_str(), -1);
       else
         write_left(marker.c_str(), cw - field);
     } else {
@@ -691,9 +697,9 @@ void align_double(const double* values, const std::int16_t* marks, int start, in
 void print_value_row(const char* label, const double* values, const std::int16_t* marks, int start, int end, int c,
                      int d, int total, char kind, char mark, int counting) {
   const int cw = column_width(start, end, total);
-  if (on_rtf()) {
+  if (texts_flow_in_paragraphs()) {
     begin_column_row(start, end, c + d, cw);
-    rtf_field_text(rtf_text, (std::string("\t") + or_empty(label)).c_str());
+    paragraph_field_text((std::string("\t") + or_empty(label)).c_str(), -1);
   } else {
     move_to_column(c);
     if (output_device == OUTPUT_EXCEL && length_of(label) == 0)
@@ -707,9 +713,9 @@ void print_value_row(const char* label, const double* values, const std::int16_t
 void print_value_row_labels(const char* label, const char* text, const double* values, const std::int16_t* marks,
                             int start, int end, int c, int c2, int d, int total, char kind, char mark, int counting) {
   const int cw = column_width(start, end, total);
-  if (on_rtf()) {
+  if (texts_flow_in_paragraphs()) {
     begin_column_row(start, end, c + d, cw);
-    rtf_field_text(rtf_text, (std::string(or_empty(label)) + "\t" + or_empty(text)).c_str());
+    paragraph_field_text((std::string(or_empty(label)) + "\t" + or_empty(text)).c_str(), -1);
   } else {
     write_left_at(label, c, c2);
     write_left(text, d - c2);
@@ -727,7 +733,7 @@ void append_number(std::string& buffer, double x, int precision, int dollar) {
 
 int numbered_label(std::string& buffer, int k, const char* label) {
   buffer = "[" + std::to_string(k) + "]";
-  if (!on_rtf()) return 0;
+  if (!texts_flow_in_paragraphs()) return 0;
   buffer += "\t";
   buffer += or_empty(label);
   return 1;
@@ -759,7 +765,9 @@ int emit_text(const char* text) {
   if (output_suppressed) return 0;
   text = or_empty(text);
   switch (output_device) {
-    case OUTPUT_RTF: rtf_text(output_file, text); break;
+    case OUTPUT_RTF:
+      if (FileFormat* document = document_writer()) document->AddText(text, 0, 0);
+      break;
     case OUTPUT_TEXT: append_chart_text(ascii_line, text); break;
     case OUTPUT_WORD:
     case OUTPUT_WORDPERFECT:
@@ -787,8 +795,9 @@ void advance_lines(int n) {
     pos_y += n * line_height;
     page_full_test(pos_y, outer);
     if (!output_suppressed) {
-      if (on_rtf()) {
-        for (int i = 0; i < n; ++i) rtf_paragraph_end(output_file);
+      if (texts_flow_in_paragraphs()) {
+        if (FileFormat* document = document_writer())
+          for (int i = 0; i < n; ++i) document->NextLine();
       } else if (on_export()) {
         NextLine(n);
       } else if (on_text()) {

@@ -17,8 +17,10 @@
 #include <string>
 
 // ---- pen movement and cells
-// Before a document's page break: the page being left gets its row's footer.
-void write_document_page_footer();
+// The page break pending before the next text, on every device: the page
+// being left gets its row's footer; with `document_breaks` the document's
+// page breaks (export_next_page); then the next page starts with its heading.
+void turn_page(bool document_breaks);
 void advance_columns(int n);
 void skip_text_width(const char* text);
 void move_to_column(int n);

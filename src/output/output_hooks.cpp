@@ -22,7 +22,7 @@ void install_output_hooks() {
 
   ExportHooks& exports = export_hooks();
   exports.start_next_page = start_next_page;
-  exports.finish_page = write_document_page_footer;
+  exports.turn_page = [] { turn_page(true); };
   exports.is_portrait = [] { return static_cast<int>(is_portrait()); };
   exports.get_base_font_size = [] { return static_cast<int>(get_base_font_size()); };
   // An RTF section start takes the room of one line, as a line advance would

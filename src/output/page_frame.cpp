@@ -13,7 +13,8 @@
 #include "config/config.h"
 #include "config/gift_date.h"
 #include "export/export_calls.h"
-#include "export/rtf.h"
+#include "export/file_format.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/orientation.h"
@@ -83,7 +84,6 @@ struct frame_columns_scope {
   frame_columns_scope& operator=(const frame_columns_scope&) = delete;
 };
 
-bool on_rtf() { return output_device == OUTPUT_RTF; }
 bool on_export() { return output_device >= OUTPUT_WORD && output_device <= OUTPUT_EXCEL; }
 bool on_excel() { return output_device == OUTPUT_EXCEL; }
 bool on_surface() { return output_device == OUTPUT_SCREEN || output_device == OUTPUT_CHART_PRINT; }
@@ -591,8 +591,8 @@ void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortali
   const double top = page_footer_top();
   set_font_plain(footer_scale);
   line_height = unscaled * footer_scale;
-  if (on_rtf() || on_export()) {
-    int lines = static_cast<int>((top - pos_y) / (on_rtf() ? unscaled : line_height)) - 1;
+  if (texts_flow_in_paragraphs() || on_export()) {
+    int lines = static_cast<int>((top - pos_y) / (texts_flow_in_paragraphs() ? unscaled : line_height)) - 1;
     if (logo_on_document()) lines = lines - 2 == 0 ? lines - 1 : lines - 2;
     if (lines > 0) advance_lines(lines);
   }
@@ -667,7 +667,7 @@ void draw_thick_rule(double points, int left, int width) {
       export_rule_line('*', static_cast<std::int16_t>(width), 0, 6);
   }
   if (!output_suppressed) {
-    if (on_rtf()) rtf_top_border(output_file, 1);
+    if (FileFormat* document = document_writer()) document->TopBorder(1);
     if (on_surface() && draw_dc != nullptr) {
       auto& colour = output_hooks().color_to_rgb;
       const platform::PenSpec pen{platform::PS_SOLID, std::max(1, static_cast<int>(std::lround(t))),
@@ -695,12 +695,11 @@ void two_part_line(const char* left_text, double left_scale, std::int16_t left_s
   // second one would count twice where indents add up (WordPerfect).
   if (on_export() && output_device != OUTPUT_WORDPERFECT) SetIndents(column, 0, 0);
   set_presentation_font(left_scale, left_style);
-  if (on_rtf()) {
+  if (texts_flow_in_paragraphs()) {
     // The right-hand text ends at the right edge, as on the printed page: a
     // right tab there, which a text longer than 22 columns grows left from
     // instead of wrapping.
-    rtf_tab_position = static_cast<std::int16_t>((column + width - 22) * 140);
-    if (!output_suppressed) rtf_tab_right(output_file, 22);
+    if (FileFormat* document = document_writer()) document->AddTabStop(2, (column + width - 22) * 140, 22);
     emit_text((std::string(left_text) + "\t" + right_text).c_str());
   } else {
     move_to_column(column);
@@ -724,7 +723,8 @@ void two_part_line(const char* left_text, double left_scale, std::int16_t left_s
 bool logo_present() { return !is_all_white(logo_file().c_str()) && !on_excel(); }
 
 bool logo_on_document() {
-  return logo_present() && (on_rtf() || output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT);
+  return logo_present() &&
+         (texts_flow_in_paragraphs() || output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT);
 }
 
 bool heading_lines_shown() { return !logo_present() && show_heading_lines_flag(); }
@@ -743,8 +743,10 @@ namespace {
 void write_logo_picture(const platform::Metafile& recorded, int w, int h, int alignment) {
   const int twips_w = static_cast<int>(w * 1440LL / std::max(1, measure_logpixels_x()));
   const int twips_h = static_cast<int>(h * 1440LL / std::max(1, measure_logpixels_y()));
-  if (on_rtf()) {
-    rtf_insert_wmf(output_file, recorded.bits, w, h, twips_w, twips_h);
+  if (texts_flow_in_paragraphs()) {
+    if (FileFormat* document = document_writer())
+      document->InsertWMF(recorded.bits, static_cast<std::int16_t>(w), static_cast<std::int16_t>(h),
+                          static_cast<std::int16_t>(twips_w), static_cast<std::int16_t>(twips_h), 0, 0);
   } else if (on_export()) {
     InsertWMF(recorded.bits, static_cast<std::int16_t>(w), static_cast<std::int16_t>(h),
               static_cast<std::int16_t>(twips_w), static_cast<std::int16_t>(twips_h),

@@ -17,7 +17,7 @@
 #include "config/block_io.h"
 #include "config/config.h"
 #include "export/export_calls.h"
-#include "export/rtf.h"
+#include "export/file_format.h"
 #include "output/fonts.h"
 #include "output/orientation.h"
 #include "output/output_hooks.h"
@@ -403,7 +403,9 @@ int write_presentation_file(std::int16_t job) {
     }
     before_output_stub();
     const bool to_file = device == OUTPUT_RTF || device == OUTPUT_TEXT;
-    if (device == OUTPUT_RTF) rtf_begin_document(output_file);
+    // The RTF document is written into the open file as its pages are.
+    FileFormat* const stream_document = device == OUTPUT_RTF ? document_writer() : nullptr;
+    if (stream_document != nullptr) stream_document->OpenDocument();
     for (int page = 0; page < total_pages && !check_stop_printing(); page += page_number_step()) {
       if (to_file) std::fputc('\n', output_file);
       pos_x = pos_y = page_top = 0;
@@ -419,13 +421,13 @@ int write_presentation_file(std::int16_t job) {
         pos_x = pos_y = 0;
         ascii_line.clear();
       }
-      if (device == OUTPUT_RTF && !last) rtf_page_break(output_file);
+      if (stream_document != nullptr && !last) stream_document->PageBreak();
       if (device >= OUTPUT_WORD && device <= OUTPUT_EXCEL && !last) {
         PageBreak();
         pos_x = pos_y = 0;
       }
     }
-    if (device == OUTPUT_RTF) rtf_end_document(output_file);
+    if (stream_document != nullptr) stream_document->CloseDocument();
     pages = total_pages;
     written = 1;
   });

@@ -8,7 +8,8 @@
 
 #include "config/config.h"
 #include "export/export_calls.h"
-#include "export/rtf.h"
+#include "export/file_format.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/orientation.h"
@@ -58,7 +59,6 @@ struct formatter_state {
 };
 formatter_state fmt;
 
-bool on_rtf() { return output_device == OUTPUT_RTF; }
 bool on_text() { return output_device == OUTPUT_TEXT; }
 bool on_export() { return output_device >= OUTPUT_WORD && output_device <= OUTPUT_EXCEL; }
 bool on_word_or_wordperfect() { return output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT; }
@@ -225,8 +225,9 @@ int place_text(const std::string& text) {
       }
       // A line that holds nothing yet always takes something, so that the
       // placing ends.
-      if (take == 0 && fmt.line.empty() && !(found && !on_rtf() && !on_export())) take = std::max<std::size_t>(cut, 1);
-      if (on_rtf()) {
+      if (take == 0 && fmt.line.empty() && !(found && !texts_flow_in_paragraphs() && !on_export()))
+        take = std::max<std::size_t>(cut, 1);
+      if (texts_flow_in_paragraphs()) {
         fmt.soft_wrap = true;
       } else if (on_word_or_wordperfect()) {
         fmt.soft_wrap = true;
@@ -238,7 +239,7 @@ int place_text(const std::string& text) {
       for (std::size_t i = 0; i < take; ++i) fmt.used += widths[i];
       append_limited(fmt.line, fmt.pending.substr(0, take));
       fmt.pending.erase(0, take);
-      if (!on_rtf() && !on_export()) {
+      if (!texts_flow_in_paragraphs() && !on_export()) {
         const std::size_t words = fmt.pending.find_first_not_of(' ');
         fmt.pending.erase(0, words == std::string::npos ? fmt.pending.size() : words);
       }
@@ -256,7 +257,7 @@ int twips_of(int columns) { return static_cast<int>(static_cast<long>(columns) *
 // Paragraph indents of RTF and the export writers, at a paragraph's first line.
 void set_paragraph_indents() {
   if (fmt.indents_set || fmt.column_mode) return;
-  if (on_rtf()) {
+  if (texts_flow_in_paragraphs()) {
     int first = 0, left = 0;
     if (one_page_mode) {
       const int offset = config_header->left_margin_offset;
@@ -265,7 +266,7 @@ void set_paragraph_indents() {
     } else if (fmt.tab_label_mode) {
       left = fmt.tab_label_width;
     }
-    rtf_indents(output_file, twips_of(first), twips_of(left));
+    if (FileFormat* document = document_writer()) document->SetParagraphIndents(twips_of(first), twips_of(left));
   } else if (on_export()) {
     fmt.export_third_indent = fmt.numbered ? fmt.hanging : fmt.tab_label_mode ? fmt.left - fmt.tab_label_width : 0;
     SetIndents(fmt.left, 0, fmt.export_third_indent);
@@ -302,9 +303,9 @@ void lay_out_line(bool with_advance) {
   const char* text = line.c_str();
   if (fmt.column_mode) {
     if (fmt.column == 0) move_to_column(fmt.left);
-    if (on_rtf() && fmt.column > 0) {
-      rtf_tab_position = static_cast<std::int16_t>(columns_before(fmt.column) * 140);
-      if (!output_suppressed) rtf_tab_left(output_file, column_width(fmt.column));
+    if (texts_flow_in_paragraphs() && fmt.column > 0) {
+      if (FileFormat* document = document_writer())
+        document->AddTabStop(0, columns_before(fmt.column) * 140, column_width(fmt.column));
       emit_text("\t");
       emit_text(text);
     } else if (on_export() && fmt.column > 0) {
@@ -315,9 +316,9 @@ void lay_out_line(bool with_advance) {
     advance_lines(lines);
     if (with_advance) fmt.column = 0;
   } else if (fmt.right_mode) {
-    if (on_rtf()) {
+    if (texts_flow_in_paragraphs()) {
       emit_text(fmt.right_part.c_str());
-      if (!output_suppressed) rtf_tab_right(output_file, fmt.width);
+      if (FileFormat* document = document_writer()) document->AddTabStop(2, -1, fmt.width);
       emit_text("\t");
       emit_text(text);
       advance_lines(lines);
@@ -328,8 +329,8 @@ void lay_out_line(bool with_advance) {
       print_label_value_row(fmt.right_part.c_str(), text, fmt.left, fmt.width, lines);
     }
   } else if (fmt.centred) {
-    if (on_rtf()) {
-      if (!output_suppressed) rtf_tab_center(output_file, fmt.left + fmt.width);
+    if (texts_flow_in_paragraphs()) {
+      if (FileFormat* document = document_writer()) document->AddTabStop(1, -1, fmt.left + fmt.width);
       emit_text("\t");
       emit_text(text);
       advance_lines(lines);
@@ -341,7 +342,7 @@ void lay_out_line(bool with_advance) {
     }
   } else if (fmt.numbered) {
     if (fmt.soft_wrap) {
-      emit_text((fmt.number_label + (on_rtf() ? "\t" : "")).c_str());
+      emit_text((fmt.number_label + (texts_flow_in_paragraphs() ? "\t" : "")).c_str());
       emit_text(text);
     } else {
       move_to_column(fmt.hanging);
@@ -354,11 +355,11 @@ void lay_out_line(bool with_advance) {
     std::string label = fmt.tab_label;
     if (output_device == OUTPUT_WORD && fmt.soft_wrap) label += "\t";
     write_left(label.c_str(), fmt.tab_label_width);
-    if (on_rtf()) emit_text("\t");
+    if (texts_flow_in_paragraphs()) emit_text("\t");
     emit_text(text);
     advance_lines(lines);
   } else if (fmt.soft_wrap) {
-    if (on_rtf() && fmt.first_indent > 3) emit_text("\t");
+    if (texts_flow_in_paragraphs() && fmt.first_indent > 3) emit_text("\t");
     emit_text(text);
   } else {
     // Word's indents are where the line starts, so the line is placed at
@@ -568,9 +569,8 @@ int cell_command(cell_alignment alignment) {
     move_to_column(fmt.left);
   }
   const int width = column_width(fmt.column);
-  if (on_rtf() && fmt.column > 0) {
-    rtf_tab_position = static_cast<std::int16_t>(columns_before(fmt.column) * 140);
-    if (!output_suppressed) rtf_tab_left(output_file, width);
+  if (texts_flow_in_paragraphs() && fmt.column > 0) {
+    if (FileFormat* document = document_writer()) document->AddTabStop(0, columns_before(fmt.column) * 140, width);
     emit_text("\t");
   }
   const char* text = fmt.line.c_str();

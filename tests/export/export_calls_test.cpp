@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "config/block_io.h"
 #include "export/compound_file.h"
 #include "export/documents.h"
+#include "export/rtf.h"
 #include "export_fixture.h"
 #include "shell/numbers.h"
 #include "support/golden.h"
@@ -137,6 +140,22 @@ TEST_F(GuardedCalls, PendingPageBreakIsTakenBeforeTheText) {
   export_text("b");
   EXPECT_EQ(calls().size(), 6u);
   EXPECT_EQ(calls()[2], "PageBreak()");
+}
+
+// With page composition present, a break met here is taken by it, which
+// writes the page's footer before the document's page breaks.
+TEST_F(GuardedCalls, PendingPageBreakIsTurnedByPageComposition) {
+  open(OUTPUT_WORDPERFECT);
+  export_hooks().turn_page = [] {
+    writer_record().calls.push_back("[footer]");
+    export_next_page();
+  };
+  page_break_pending = 1;
+  ASSERT_EQ(export_text("Next"), 1);
+  EXPECT_EQ(calls(), (Calls{"[footer]", "GetCurrentIndents()", "SetCurrentIndents(0.000, 0.000, 0.000)",
+                            "PageBreak()", "[next page]", "SetCurrentIndents(0.000, 0.000, 0.000)",
+                            "AddText(\"Next\", 0, 0)"}));
+  EXPECT_EQ(page_break_pending, 0);
 }
 
 TEST_F(GuardedCalls, IndentsAgainstThePageMargin) {
@@ -311,6 +330,41 @@ TEST_F(GuardedCalls, ASaveThatFailsSaysWhy) {
   EXPECT_EQ(save_error_text(fifo, EISDIR), "It is a named pipe (FIFO), not a file");
   EXPECT_EQ(save_error_text("/dev/null", EISDIR), "It is a device, not a file");
   EXPECT_EQ(save_error_text("/tmp", EISDIR), "It is a folder, not a file");
+}
+
+// The events a producer sends reach the writer of the presentation being
+// written, never a document that merely stays open: a page drawn on the
+// screen while a Word document is written must not write into it.
+TEST_F(GuardedCalls, DocumentEventsReachTheWriterOfTheDeviceBeingWritten) {
+  open(OUTPUT_WORD);
+  FileFormat* word = get_export_writer();
+  ASSERT_NE(word, nullptr);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::tmpfile(), std::fclose);
+  struct Row {
+    std::int16_t device;
+    std::FILE* file;
+    const char* writer;  // "word", "rtf" or "none"
+  } rows[] = {
+      {OUTPUT_WORD, nullptr, "word"},        {OUTPUT_SCREEN, nullptr, "none"},
+      {OUTPUT_EXCEL, nullptr, "none"},       {OUTPUT_TEXT, stream.get(), "none"},
+      {OUTPUT_RTF, stream.get(), "rtf"},     {OUTPUT_RTF, nullptr, "none"},
+  };
+  for (const Row& row : rows) {
+    output_device = row.device;
+    output_file = row.file;
+    FileFormat* writer = document_writer();
+    const std::string found = writer == nullptr ? "none" : writer == word ? "word" : "rtf";
+    EXPECT_EQ(found, row.writer) << "device " << row.device;
+    if (found == "rtf") EXPECT_EQ(dynamic_cast<RtfFormat*>(writer)->stream(), row.file);
+  }
+  output_file = nullptr;
+  // The column-section events are nothing to a writer that places cells by the pen.
+  output_device = OUTPUT_WORD;
+  const std::int16_t widths[] = {20, 10};
+  document_writer()->BeginColumnsOfWidths(widths);
+  document_writer()->ColumnBreak();
+  document_writer()->AddAlignedText("x", 1);
+  EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(GuardedCalls, OpeningFailures) {

@@ -193,6 +193,27 @@ TEST_F(Rtf, PictureBytesAsHexLines) {
 }
 
 // Counting pages writes nothing, but the layout state moves as when writing.
+// The writer the producers' events reach writes what the functions write;
+// a tab stop's position moves even while output is suppressed.
+TEST_F(Rtf, TheWriterWritesItsEventsAsControlWords) {
+  EXPECT_EQ(written([](std::FILE* f) {
+              RtfFormat rtf(f);
+              rtf.AddTabStop(0, 1400, 10);
+              rtf.AddTabStop(2, -1, 5);
+              rtf.AddAlignedText("c", 1);
+              rtf.AddText("t", 0, 0);
+              rtf.TopBorder(2);
+              rtf.InsertRule(1, 10, 0, 0);
+              rtf.SetIndents(1400 / 1440.0f, 0, 0);
+              rtf.ColumnBreak();
+            }),
+            "\\tql\\tx1401 \\tqr\\tx3500 \\qc ct\\brdrt\\brdrdb \\brdrt\\brdrs \\fi-1400\\li1400 "
+            "\r\n\\par\\pard\\sl-224\\slmult0 \\column");
+  output_suppressed = 1;
+  EXPECT_EQ(written([](std::FILE* f) { RtfFormat(f).AddTabStop(0, 700, 10); }), "");
+  EXPECT_EQ(rtf_tab_position, 700);
+}
+
 TEST_F(Rtf, SuppressedOutputWritesNothing) {
   rtf_tab_position = 1400;
   output_suppressed = 1;
