@@ -10,7 +10,9 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -460,6 +462,69 @@ TEST_F(PageView, APrintConfirmedInTheRealDialogAlwaysFinishes) {
     EXPECT_EQ(ui.print_requests.size(), asked + 1) << "no dialog, or a second one";
     ASSERT_TRUE(fs::exists(pdf));
     EXPECT_EQ(headings_in(run("pdftotext '" + pdf + "' -")), expected_order);
+  }
+  ui.real_print_dialog = false;
+}
+
+// Printing to a PDF that is there already asks once whether to replace it,
+// by keys: Print (Enter) in the toolkit's dialog, then Escape (no) brings the
+// dialog back and a cancel leaves the old file as it was; Enter and "y" print
+// over it with no second question.
+TEST_F(PageView, PrintingOverAnExistingPdfAsksOnce) {
+  auto& ui = program_backend();
+  ui.real_print_dialog = true;
+  open_main_list();
+  ASSERT_GE(main_list_window, 0);
+  const std::string pdf = path("there.pdf");
+  {
+    std::ofstream old(pdf, std::ios::binary);
+    old << "the old file";
+  }
+  const struct {
+    const char* how;
+    std::vector<int> keys;  // to the dialog, the question, the dialog...
+    bool printed;
+  } tries[] = {{"Enter, Escape, Escape", {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Escape}, false},
+               {"Enter, y", {Qt::Key_Return, Qt::Key_Y}, true}};
+  for (const auto& t : tries) {
+    SCOPED_TRACE(t.how);
+    chosen_printer = platform::PrinterChoice{};
+    chosen_printer.pdf_path = pdf;
+    // Each window that comes up takes the next key; every question is counted.
+    int questions = 0;
+    std::size_t next = 0;
+    QPointer<QWidget> last;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible() || modal == last) return;
+      last = modal;
+      const bool question = qobject_cast<QMessageBox*>(modal) != nullptr;
+      if (question) ++questions;
+      // A key past the planned ones answers yes or closes, so that the test ends.
+      const int key = next < t.keys.size() ? t.keys[next++] : (question ? Qt::Key_Y : Qt::Key_Escape);
+      // Sent from outside this tick: a window the key opens runs its own
+      // loop, in which this timer does not tick again.
+      QTimer::singleShot(0, modal, [modal, key] {
+        QApplication::setActiveWindow(modal);
+        QWidget* keys = modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
+        QTest::keyClick(keys, static_cast<Qt::Key>(key));
+      });
+    });
+    timer.start(5);
+    ui.scripted = true;
+    ui.press(Qt::Key_R, Qt::AltModifier);  // P&rint
+    ui.press(Qt::Key_Escape);
+    run_form(main_list_window, nullptr, 1, 0, 1);
+    ui.scripted = false;
+    timer.stop();
+    EXPECT_TRUE(ui.script.empty());
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(next, t.keys.size()) << "a window the keys were meant for never came";
+    if (t.printed)
+      EXPECT_EQ(headings_in(run("pdftotext '" + pdf + "' -")), expected_order);
+    else
+      EXPECT_EQ(test_support::read_text(pdf), "the old file");
   }
   ui.real_print_dialog = false;
 }

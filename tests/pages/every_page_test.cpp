@@ -1390,6 +1390,48 @@ TEST(EveryPageChartFile, SharesAYearTablesRowsOutAmongItsPages) {
   }
 }
 
+// ---- diagrams in the largest font
+
+// The presentation font at its largest, 14 points: the picture diagrams of
+// the life income, estate and lead trust programs, upright and turned. (The
+// other pages of these cases are not checked here.)
+const layout_case largest_font_cases[] = {
+    {"NineOptionsPicturesLargestFont", "every_page_nine_options", "picture", "ClrLight", nullptr, nullptr, nullptr,
+     nullptr, nullptr, "VLM_PROBE_FONT_SIZE=140"},
+    {"EstateCouplePicturesLargestFont", "every_page_estate_couple", "picture", "ClrLight", nullptr, nullptr, nullptr,
+     nullptr, nullptr, "VLM_PROBE_FONT_SIZE=140"},
+    {"LeadTrustsPicturesLargestFont", "diagram_lead_0", "picture", "ClrDark", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=140"},
+};
+
+class DiagramsInTheLargestFont : public ::testing::TestWithParam<layout_case> {};
+
+// A diagram page's panels and captions end above its footer and inside the
+// paper: the footer is written in the page's font, whose lines are taller
+// than the diagram's own (the turned panels once ran a line or two into it).
+TEST_P(DiagramsInTheLargestFont, EndAboveTheFooterInsideThePaper) {
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  std::map<char, int> diagrams;
+  for (const page& p : pages) {
+    if (p.kind != 4) continue;
+    ++diagrams[p.orientation];
+    box footer;
+    ASSERT_TRUE(footer_block(p, footer)) << p.name() << " has no footer";
+    for (const drawn& d : p.items) {
+      if (d.footer || (d.kind != 'T' && d.kind != 'B')) continue;
+      EXPECT_FALSE(d.at.overlaps(footer, 0))
+          << p.name() << ": '" << d.text << "' at " << d.at.text() << " lies over the footer block " << footer.text();
+      EXPECT_TRUE(d.at.inside(p.area)) << p.name() << ": '" << d.text << "' at " << d.at.text()
+                                       << " is outside the printable area " << p.area.text();
+    }
+  }
+  EXPECT_GT(diagrams['p'], 0) << "upright diagram pages laid out";
+  EXPECT_GT(diagrams['l'], 0) << "turned diagram pages laid out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DiagramsInTheLargestFont, ::testing::ValuesIn(largest_font_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Cases, EveryPage, ::testing::ValuesIn(layout_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Cases, NarrativeWords, ::testing::ValuesIn(word_rule_cases()),

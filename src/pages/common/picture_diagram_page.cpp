@@ -92,6 +92,10 @@ namespace {
 std::int16_t picture_row = 0;
 int picture_width = 0;
 double picture_top = 0;  // the pen under the heading, in device units
+// Where the panels end: half a line of the page's font above its footer, as
+// the footer will be drawn in that font (the diagram's own fonts, in force
+// while the panels are laid out, have other line heights).
+double picture_panel_end = 0;
 }  // namespace
 
 void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
@@ -103,6 +107,7 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
       is_portrait() ? page_table[row].width : turned_page_columns(margin, page_table[row].width);
   picture_row = row;
   picture_width = width;
+  picture_panel_end = page_footer_top() - line_height / 2;
   draw_diagram_heading(title.c_str(), margin, width);
   picture_top = pos_y;
   advance_columns(margin);
@@ -116,7 +121,7 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
     // footer: drawn lower, its texts smaller with it, and still across the
     // page's width, so that the panel ends at the page's right edge and the
     // drawing's cells get the room.
-    const double bottom = page_footer_top() - line_height / 2, height = graph_area_height * diagram.y_scale;
+    const double bottom = picture_panel_end, height = graph_area_height * diagram.y_scale;
     if (height > 0 && bottom > drawing.origin_y && drawing.origin_y + height > bottom) {
       const double k = (bottom - drawing.origin_y) / height;
       diagram.y_scale = drawing.graph_zoom_y = diagram.y_scale * k;
@@ -135,7 +140,7 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
   }
   // The panel under the drawing is written down to the footer: its
   // background goes as far.
-  fill_diagram_background_down_to(page_footer_top() - line_height / 2);
+  fill_diagram_background_down_to(picture_panel_end);
 }
 
 int picture_diagram_top() {
@@ -143,8 +148,7 @@ int picture_diagram_top() {
 }
 
 int picture_panel_bottom() {
-  return static_cast<int>((page_footer_top() - line_height / 2 - drawing.origin_y) / diagram.y_scale) -
-         diagram.y_offset;
+  return static_cast<int>((picture_panel_end - drawing.origin_y) / diagram.y_scale) - diagram.y_offset;
 }
 
 std::int16_t end_picture_diagram_page() {

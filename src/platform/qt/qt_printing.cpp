@@ -2,8 +2,10 @@
 #include "platform/qt/qt_state.h"
 #include "platform/qt/qt_surface.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
@@ -43,6 +45,36 @@ void give_paper(const PrinterChoice& choice, QPrinter& printer) {
   printer.setPageOrientation(choice.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
+// Notes the question the toolkit's print dialog asks itself when Print is
+// pressed over a file that is there: the file it last asked about, so that
+// the user who said yes to it is not asked the same again.
+class ReplaceQuestionWatch : public QObject {
+ public:
+  explicit ReplaceQuestionWatch(const QDialog& dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
+  ~ReplaceQuestionWatch() override { qApp->removeEventFilter(this); }
+  ReplaceQuestionWatch(const ReplaceQuestionWatch&) = delete;
+  ReplaceQuestionWatch& operator=(const ReplaceQuestionWatch&) = delete;
+  void forget() { asked_.clear(); }
+  bool asked_about(const QString& file) const { return !file.isEmpty() && asked_.contains(file); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (box == nullptr || box->icon() != QMessageBox::Question) return false;
+    for (const QWidget* w = box->parentWidget(); w != nullptr; w = w->parentWidget())
+      if (w == &dialog_) {
+        asked_ = box->text();
+        break;
+      }
+    return false;
+  }
+
+ private:
+  const QDialog& dialog_;
+  QString asked_;
+};
+
 PrinterChoice choice_of(const QPrinter& printer) {
   PrinterChoice choice;
   if (printer.outputFormat() == QPrinter::PdfFormat)
@@ -70,12 +102,15 @@ std::optional<PrintAnswer> QtBackend::print_dialog(const PrintRequest& request) 
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   dialog.setMinMax(request.min_page, request.max_page);
   dialog.setFromTo(request.min_page, request.max_page);
+  ReplaceQuestionWatch watch(dialog);
   for (;;) {
+    watch.forget();
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     // Output to a file that is there already replaces it only when the user
-    // says so; otherwise the dialog comes back to choose another.
+    // says so, once: the dialog asks itself as a rule; where it did not, we
+    // do, and a no brings the dialog back to choose another.
     const QString file = printer.outputFileName();
-    if (file.isEmpty() || !QFileInfo::exists(file)) break;
+    if (file.isEmpty() || !QFileInfo::exists(file) || watch.asked_about(file)) break;
     QMessageBox box(QMessageBox::Question, QStringLiteral("VLM"),
                     QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(file),
                     QMessageBox::Yes | QMessageBox::No, dialog_owner(state_->frame));
