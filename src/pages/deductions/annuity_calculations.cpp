@@ -86,7 +86,7 @@ namespace {
 void deduction_row(const Sheet& s, int i, int k) {
   set_font_bold(get_font_scale());
   s.step(k, "CHARITABLE DEDUCTION " + deduction_formula(i, value_reference),
-         money_text(deduction_in_dollars(i)));
+         dollars_and_cents_text(deduction_in_dollars(i)));
   set_font_plain(get_font_scale());
 }
 
@@ -205,7 +205,8 @@ void california_steps(Sheet& s, int i, int pay) {
     s.step(factor_row, format_text("California RCV Factor (([%d] + ([%d] x [%d] x [%d])) x %.2f)", a, b, c, d, margin),
            fixed(option_work->rcv_factor[i], D));
   }
-  s.step(s.take(), format_text("California RCV Amount ([%d] x [%d])", pay, factor_row), money_text(option_work->rcv_amount[i]));
+  s.step(s.take(), format_text("California RCV Amount ([%d] x [%d])", pay, factor_row),
+         dollars_and_cents_text(option_work->rcv_amount[i]));
 }
 
 void bargain_sale_steps(Sheet& s, int i, int value_ref) {
@@ -233,20 +234,23 @@ void bargain_sale_steps(Sheet& s, int i, int value_ref) {
     const auto kind_rows = [&](const char* term, const char* sale_label, const char* basis_label, int value_row,
                                int basis_row, double value, double basis, double gain_part, bool long_term) {
       const int sale = s.take();
-      s.step(sale, format_text("%s ([%d] x [%d])", sale_label, share_ref, value_row), money_text(value * share));
+      s.step(sale, format_text("%s ([%d] x [%d])", sale_label, share_ref, value_row),
+             dollars_and_cents_text(value * share));
       const int cost = s.take();
-      s.step(cost, format_text("%s ([%d] x [%d])", basis_label, share_ref, basis_row), money_text(basis * share));
+      s.step(cost, format_text("%s ([%d] x [%d])", basis_label, share_ref, basis_row),
+             dollars_and_cents_text(basis * share));
       if (exclusion) {
         const double E = std::min((new63list->ltg_value - new63list->ltg_basis) * share, excluded_max);
         const int excl = s.take();
         s.step(excl, format_text("Residence Exclusion Allocable to %s Term Gain", term),
-               money_text(long_term ? long_term_gain_part(E, i) : short_term_gain_part(E, i)));
+               dollars_and_cents_text(long_term ? long_term_gain_part(E, i) : short_term_gain_part(E, i)));
         s.cite(format_text("([%d] x (([%d] - [%d]) / ([%d] - [%d])))", r.residence_exclusion, value_row, basis_row, r.principal,
                    r.cost_basis));
         s.step(s.take(), format_text("Total Reportable %s Term Gain ([%d] - [%d] - [%d])", term, sale, cost, excl),
-               money_text(gain_part));
+               dollars_and_cents_text(gain_part));
       } else {
-        s.step(s.take(), format_text("Total Reportable %s Term Gain ([%d] - [%d])", term, sale, cost), money_text(gain_part));
+        s.step(s.take(), format_text("Total Reportable %s Term Gain ([%d] - [%d])", term, sale, cost),
+               dollars_and_cents_text(gain_part));
       }
     };
     if (long_term_gain_share(i) > 0)
@@ -258,7 +262,7 @@ void bargain_sale_steps(Sheet& s, int i, int value_ref) {
   } else {
     const int cost = s.take();
     s.step(cost, format_text("Cost Basis Allocable to Sale Portion ([%d] x [%d])", ratio2, r.funding_basis),
-           money_text(new60list->cost_basis[i] * share));
+           dollars_and_cents_text(new60list->cost_basis[i] * share));
     const int kind = new62list->property_type[i];
     std::string label = kind == 2   ? "Total Reportable Short Term Gain"
                         : kind == 3 ? "Total Reportable Ordinary Gain"
@@ -266,7 +270,7 @@ void bargain_sale_steps(Sheet& s, int i, int value_ref) {
     label += exclusion ? format_text(" (([%d] x ([%d] - [%d])) - [%d])", ratio2, r.funding, r.funding_basis,
                              r.residence_exclusion)
                        : format_text(" ([%d] x ([%d] - [%d]))", ratio2, r.funding, r.funding_basis);
-    s.step(s.take(), label, money_text(G));
+    s.step(s.take(), label, dollars_and_cents_text(G));
     (void)cost;
   }
   if (letter == 'f' || R == 1) return;
@@ -327,7 +331,7 @@ struct annuity_steps {
   void elective_value() {
     value = s.take();
     s.step(value, page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS ? "Value of Life Interest" : "Investment in Contract",
-           money_text((1 - cf) * principal));
+           dollars_and_cents_text((1 - cf) * principal));
     s.cite("(Highest Value of Annuity from Schedule)");
     value_reference = value;
     if (page3) deduction_row(s, i, s.take());
@@ -337,11 +341,12 @@ struct annuity_steps {
   void commuted_steps() {
     pay = s.take();
     unit = s.take();
-    s.sub(pay, 'a', format_text("Annuity ([%d] x [%d])", r.funding, r.payout_rate), money_text(rate * principal));
+    s.sub(pay, 'a', format_text("Annuity ([%d] x [%d])", r.funding, r.payout_rate),
+          dollars_and_cents_text(rate * principal));
     s.sub(0, 'b', format_text("Commuted Payment Factor for [%d], rate on [%d]", r.lives, r.discount_rate),
           fixed(annuity_factor, 6));
     s.cite(format_text("(Value of $1 for [%db] / [%d])", r.lives, unit), true);
-    s.sub(0, 'c', format_text("Commuted Annual Payment ([%da] x [%db])", pay, pay), money_text(A), 2);
+    s.sub(0, 'c', format_text("Commuted Annual Payment ([%da] x [%db])", pay, pay), dollars_and_cents_text(A), 2);
     const double commuted = optlist->commute_amt[i];
     s.step(unit, format_text("Value of $1 for Commuted Payment on [%d], rate on [%d]", r.lives, r.discount_rate),
            fixed(commuted != 0 ? (1 - cf) / commuted : 0, 4));
@@ -368,7 +373,8 @@ struct annuity_steps {
     std::string funding_formula;
     if (building > 0) {
       const int net_nondep = s.take();
-      s.step(net_nondep, "Remainder Value of Net Nondepreciable Portion", money_text(optlist->rle_factor[i] * N));
+      s.step(net_nondep, "Remainder Value of Net Nondepreciable Portion",
+             dollars_and_cents_text(optlist->rle_factor[i] * N));
       s.cite(format_text("([%d] x ([%d] - ([%d] - [%d])))", nondep, r.principal, r.building, r.salvage));
       const int dep = s.take();
       s.step(dep, format_text("Depreciable Factor for [%d], [%d] & [%d]", r.lives, r.useful_life, r.discount_rate),
@@ -376,7 +382,7 @@ struct annuity_steps {
       s.cite(depreciable_factor_citation(agelist));
       const int net_dep = s.take();
       s.step(net_dep, "Remainder Value of Net Depreciable Portion",
-             money_text(optlist->rle_depreciable_factor[i] * D));
+             dollars_and_cents_text(optlist->rle_depreciable_factor[i] * D));
       s.cite(format_text("([%d] x ([%d] - [%d]))", dep, r.building, r.salvage));
       funding_formula = format_text("([%d] + [%d])", net_nondep, net_dep);
     } else {
@@ -385,16 +391,17 @@ struct annuity_steps {
     advance_lines(1);
     print_text_line(letter == 'e' ? "Deferred Gift Annuity" : "Gift Annuity", s.column, 1);
     r.funding = s.take();
-    s.step(r.funding,
-           format_text("Funding Amount from Charitable Remainder Value of %s", new66list->rle_kind[i] ? "Home" : "Farm"),
-           money_text(principal * new70list->rle_ga_base[i]));
+    s.step(
+        r.funding,
+        format_text("Funding Amount from Charitable Remainder Value of %s", new66list->rle_kind[i] ? "Home" : "Farm"),
+        dollars_and_cents_text(principal * new70list->rle_ga_base[i]));
     s.cite(funding_formula);
     if (optlist->gain_total[i] > 0) {
       r.funding_basis = s.take();
       s.step(r.funding_basis,
              format_text("Cost Basis Allocable to Funding Amount (([%d] / [%d]) x [%d])", r.funding, r.principal,
-                 r.cost_basis),
-             money_text(new60list->cost_basis[i] * new70list->rle_ga_base[i]));
+                         r.cost_basis),
+             dollars_and_cents_text(new60list->cost_basis[i] * new70list->rle_ga_base[i]));
     }
     advance_lines(1);
   }
@@ -403,7 +410,7 @@ struct annuity_steps {
   // when deferred, discounted.
   void annuity_unit_steps() {
     pay = s.take();
-    s.step(pay, format_text("Annuity ([%d] x [%d])", r.funding, r.payout_rate), money_text(A), 2);
+    s.step(pay, format_text("Annuity ([%d] x [%d])", r.funding, r.payout_rate), dollars_and_cents_text(A), 2);
     unit = s.take();
     const double schedule = rate != 0 ? adjusted / rate : 0;
     // A gift of a few cents pays nothing: no rate, and no value to divide out.
@@ -461,16 +468,16 @@ struct annuity_steps {
                            : "Investment in Contract";
     const double value_amount = rle ? principal * new70list->rle_ga_base[i] * (1 - cf) : (1 - cf) * principal;
     s.step(value, format_text("%s ([%d%s] x [%d%s])", name, pay, letter == 'c' ? "c" : "", unit, last_sub.c_str()),
-           money_text(value_amount));
+           dollars_and_cents_text(value_amount));
     value_reference = value;
     if (page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS && rle) {
       const int estate = s.take();
       s.step(estate,
-             format_text("Value of Life Estate in %s ([%d] - [%d])", new66list->rle_kind[i] ? "Home" : "Farm", r.principal,
-                 r.funding),
-             money_text((1 - new70list->rle_ga_base[i]) * principal));
+             format_text("Value of Life Estate in %s ([%d] - [%d])", new66list->rle_kind[i] ? "Home" : "Farm",
+                         r.principal, r.funding),
+             dollars_and_cents_text((1 - new70list->rle_ga_base[i]) * principal));
       s.step(s.take(), format_text("Total Value of Life Interest ([%d] + [%d])", value, estate),
-             money_text(value_amount + (1 - new70list->rle_ga_base[i]) * principal));
+             dollars_and_cents_text(value_amount + (1 - new70list->rle_ga_base[i]) * principal));
     }
     if (page3) deduction_row(s, i, s.take());
     advance_lines(1);
@@ -493,7 +500,8 @@ struct annuity_steps {
       s.cite(at_death ? (lives == 1 ? "(Table VIII in Reg. 1.72-9)" : "(Reg. 1.72-5(a)(3))") : "(Reg. 1.72-5(c))");
       expected = optlist->exp_return[i] * optlist->commute_amt[i] * principal;
       return_ref = s.take();
-      s.step(return_ref, format_text("Expected Return ([%dc] x [%d])", pay, per_dollar_ref), money_text(expected));
+      s.step(return_ref, format_text("Expected Return ([%dc] x [%d])", pay, per_dollar_ref),
+             dollars_and_cents_text(expected));
     } else {
       const double base = rle ? std::round(principal * new70list->rle_ga_base[i] * 100) / 100 : principal;
       expected = rate * optlist->exp_return[i] * base;
@@ -509,7 +517,8 @@ struct annuity_steps {
       s.sub(0, 'c', format_text("Expected Return per $1 ([%da] + [%db])", per_dollar_ref, per_dollar_ref),
             fixed(optlist->exp_return[i], 1));
       return_ref = s.take();
-      s.step(return_ref, format_text("Expected Return ([%d] x [%dc])", pay, per_dollar_ref), money_text(expected));
+      s.step(return_ref, format_text("Expected Return ([%d] x [%dc])", pay, per_dollar_ref),
+             dollars_and_cents_text(expected));
     }
     if (after_page_part_hook()) return false;
     s.step(s.take(), format_text("Exclusion Ratio ([%d] / [%d])", value, return_ref),
