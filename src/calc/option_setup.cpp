@@ -574,7 +574,9 @@ struct option_set_up {
     return 1;
   }
 
-  std::int16_t pooled_income_fund() const {
+  // Both kinds of pooled income fund: not as the testamentary plan, not for
+  // a fixed term, and only for ages the fund accepts.
+  std::int16_t pooled_fund_allowed() const {
     if (enforce && p == PROGRAM_LIFE_INCOME && !e && plan == PLAN_TESTAMENTARY_IRD) return refuse();
     if (agelist->fixed_term) {
       char text[160];
@@ -583,6 +585,11 @@ struct option_set_up {
       return 0;
     }
     if (enforce && !last_addition_age_ok(agelist, bldlist, number, long_name, 1)) return 0;
+    return 1;
+  }
+
+  std::int16_t pooled_income_fund() const {
+    if (!pooled_fund_allowed()) return 0;
     clear_common(slot);
     pooled_fund_inputs(slot);
     return 1;
@@ -600,14 +607,7 @@ struct option_set_up {
       }
       return 0;
     }
-    if (enforce && p == PROGRAM_LIFE_INCOME && !e && plan == PLAN_TESTAMENTARY_IRD) return refuse();
-    if (agelist->fixed_term) {
-      char text[160];
-      std::snprintf(text, sizeof text, "fixed term %s", "Pooled Income Fund");
-      report_option_not_allowed(text, shown);
-      return 0;
-    }
-    if (enforce && !last_addition_age_ok(agelist, bldlist, number, long_name, 1)) return 0;
+    if (!pooled_fund_allowed()) return 0;
     optlist->optchar[slot] = 'x';
     optlist->anschar[slot] = fund_letter;
     set_pif_text(slot, fund_names[slot].key);
