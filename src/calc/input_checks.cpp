@@ -14,12 +14,6 @@
 
 namespace {
 
-std::string money(double x) {
-  char buffer[40];
-  format_number(x, buffer, 0, 0, 1);
-  return buffer;
-}
-
 // Limits of the numbers a case computes from: far beyond any real gift, and
 // small enough that sums and their printed forms stay finite.
 constexpr double most_money = 1e12;
@@ -35,7 +29,7 @@ std::int16_t refuse(const std::string& text, unsigned flags) {
 
 std::string option_text(const char* what, int slot) { return std::string(what) + " for gift option " + std::to_string(slot + 1); }
 
-std::string money_range() { return " must be a number from $0 to " + money(most_money) + "."; }
+std::string money_range() { return " must be a number from $0 to " + dollars_text(most_money) + "."; }
 
 }  // namespace
 

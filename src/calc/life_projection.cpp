@@ -112,13 +112,40 @@ double optimal_sale_fraction(double principal, int slot) {
   return mid;
 }
 
-void project_life_income_option(totlist_record*, agelist_record* ages, optlist_record* options,
-                                bldlist_record* build, void** row_pointers, int slot) {
-  if (slot < 0 || slot >= MAX_PLANS || row_pointers == nullptr) return;
+namespace {
+
+// The figures of the projection year being worked out, passed from section
+// to section; cleared at the start of each year.
+struct year_figures {
+  int k = 0;
+  std::int16_t year = 0;
+  double r = 0, g = 0;
+  double income = 0, fees = 0, income_fees = 0, realized = 0, tier_realized = 0, unrealized = 0;
+  double ordinary_income = 0, qualified_income = 0, start_value = 0, placed_now = 0;
+  double payout = 0, change = 0, unitrust_amount = 0, makeup_paid = 0, makeup_added = 0;
+  double gst_tax = 0, after_tax = 0;
+  double premium = 0, new_savings = 0, from_savings = 0, premium_paid = 0;
+};
+
+// One option's projection: what it was given, what it works out once, the
+// running state, and its sections in the order they run.
+struct option_projection : year_figures {
+  option_projection(totlist_record* totals_in, agelist_record* ages_in, optlist_record* options_in,
+                    bldlist_record* build_in, void** row_pointers_in, int slot_in)
+      : totals(totals_in), ages(ages_in), options(options_in), build(build_in), row_pointers(row_pointers_in),
+        slot(slot_in) {}
+
+  totlist_record* const totals;
+  agelist_record* const ages;
+  optlist_record* const options;
+  bldlist_record* const build;
+  void** const row_pointers;
+  const int slot;
+
   const year_row row{row_pointers};
   const char letter = options->optchar[slot];
   const int years = std::clamp(build->endyr - build->yr, 0, MAX_YEARS - 1);
-  const bool estate_projection = totlist->estate_flag != 0;
+  const bool estate_projection = totals->estate_flag != 0;
   const bool testamentary = (build->plan_type == PLAN_TESTAMENTARY || build->plan_type == PLAN_TESTAMENTARY_IRD) && !estate_projection;
   const bool sale_plan = build->plan_type == PLAN_SELL_AND_GIVE && !estate_projection;
   const std::int16_t reinvest = build->reinvest_flag;
@@ -127,19 +154,8 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
   const bool premiums = build->insure_flag[slot] != 0;
   const std::int16_t insure_type = retained_property(letter) ? 0 : build->insure_type[slot];
   const bool flip_unitrust = letter == 'u' && (options->unit_type[slot] == 3 || options->unit_type[slot] == 4);
-  projection_message_flag = 0;
   projection_state st;
 
-  // Start: the gift year.
-  build->spend_flag[slot] = 0;
-  if (premiums) build->any_insure = 1;
-  for (auto& total : build->totals) total[slot] = 0;
-  option_work->gift_exclusion[slot] = 0;
-  for (int s = 0; s < yr_year; ++s)
-    if (double* a = row.at(s)) std::fill(a, a + years + 1, 0.0);
-  for (int s : {yr_year, yr_year_flag})
-    if (auto* w = static_cast<std::int16_t*>(row_pointers[s])) std::fill(w, w + years + 1, std::int16_t{0});
-  if (auto* w = static_cast<std::int16_t*>(row_pointers[yr_year])) w[0] = build->yr;
   double* const year_ordinary = row.at(yr_ordinary);
   double* const year_gain = row.at(yr_gain);
   double scratch_ordinary[MAX_YEARS] = {}, scratch_gain[MAX_YEARS] = {};
@@ -147,108 +163,127 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
   double* const gain_parts = year_gain != nullptr ? year_gain : scratch_gain;
 
   double basis_ratio = testamentary ? 1.0 : new60list->basis_ratio[slot];
-  st.basis_index = basis_ratio;
   const double amount = build->complex_bldup ? build->principal[0] : new60list->principal[slot];
-
-  // Sold and reinvested: the first year's sale happens at once and lifts the
-  // basis of what is left.
-  const double first_withdrawal = build->flags[slot][1].cost;
   bool sold_at_gift = false;
   double unsold_share = 1;
-  if (sale_plan && amount != 0) {
-    const double sold = build->sale_amt > 1 ? build->sale_amt : build->sale_amt * amount;
-    unsold_share = (amount - sold) / amount;
-  }
-  if (letter == 's' && first_withdrawal != 0 && years >= 1) {
-    const double base = sale_plan ? amount * unsold_share : amount;
-    double sale;
-    if (first_withdrawal > 1)
-      sale = sale_plan ? unsold_share * first_withdrawal : first_withdrawal;
-    else
-      sale = first_withdrawal * base;
-    row.set(yr_withdrawn, 1, sale);
-    basis_ratio = base != 0 ? std::min((basis_ratio * base + sale) / base, 1.0) : 0.0;
-    st.basis_index = basis_ratio;
-    sold_at_gift = true;
-  }
 
   const double deduction_rate = donor_deduction_tax_rate();
   const double gain_rate = property_gain_tax_rate();
-  auto estate_tax_on_principal = [&] { return std::max(estate_plan_results[106 + slot], 0.0); };
-  auto tax_savings_of = [&](int k) {
+
+  const int first_death = build->first_years;
+  const int second_death = build->first_years + build->second_years;
+  const bool married = build->estate_type != ESTATE_SURVIVOR;
+
+  double estate_tax_on_principal() const { return std::max(estate_plan_results[106 + slot], 0.0); }
+  double tax_savings_of(int k) const {
     const double* savings = option_year_arrays[slot][oy_tax_savings];
     const int j = build->princ_pos[k];
     return savings != nullptr && j >= 0 && j < build->count ? savings[j] : 0.0;
-  };
-
-  double placed = 0;
-  if (amount != 0) {
-    const double n = compute_option_for_year(ages, options, build, slot, 0, deduction_rate, gain_rate, basis_ratio,
-                                             st.unit, &st.basis_index, &st.basis, &st.tier_index, &st.tier_basis,
-                                             st.annuity_by_year, ordinary_parts, gain_parts, &placed);
-    st.value += n;
-    row.set(yr_value, 0, row.get(yr_value, 0) + n);
-    if (build->plan_type == PLAN_TESTAMENTARY_IRD && !estate_projection) st.tier_ordinary += n - estate_tax_on_principal();
-  }
-  if (build->spend_type[slot] == 2 && income_account) {
-    st.spend_base = placed;
-    build->spend[slot][0] = 0;
   }
 
-  // The accounts at the start, and the premium of the gift year.
-  const double first_savings = amount != 0 ? tax_savings_of(0) : 0.0;
-  if (reinvest == REINVEST_BOTH)
-    st.inc_acct = first_savings;
-  else
-    st.tax_acct = first_savings;
-  const double first_premium = premiums ? build->insure[slot][0] : 0.0;
-  auto premium_from_payout = [&](double p) {
+  // Start: the gift year.
+  void clear_rows() {
+    build->spend_flag[slot] = 0;
+    if (premiums) build->any_insure = 1;
+    for (auto& total : build->totals) total[slot] = 0;
+    option_work->gift_exclusion[slot] = 0;
+    for (int s = 0; s < yr_year; ++s)
+      if (double* a = row.at(s)) std::fill(a, a + years + 1, 0.0);
+    for (int s : {yr_year, yr_year_flag})
+      if (auto* w = static_cast<std::int16_t*>(row_pointers[s])) std::fill(w, w + years + 1, std::int16_t{0});
+    if (auto* w = static_cast<std::int16_t*>(row_pointers[yr_year])) w[0] = build->yr;
+    st.basis_index = basis_ratio;
+  }
+
+  // Sold and reinvested: the first year's sale happens at once and lifts the
+  // basis of what is left.
+  void sell_at_gift() {
+    const double first_withdrawal = build->flags[slot][1].cost;
+    if (sale_plan && amount != 0) {
+      const double sold = build->sale_amt > 1 ? build->sale_amt : build->sale_amt * amount;
+      unsold_share = (amount - sold) / amount;
+    }
+    if (letter == 's' && first_withdrawal != 0 && years >= 1) {
+      const double base = sale_plan ? amount * unsold_share : amount;
+      double sale;
+      if (first_withdrawal > 1)
+        sale = sale_plan ? unsold_share * first_withdrawal : first_withdrawal;
+      else
+        sale = first_withdrawal * base;
+      row.set(yr_withdrawn, 1, sale);
+      basis_ratio = base != 0 ? std::min((basis_ratio * base + sale) / base, 1.0) : 0.0;
+      st.basis_index = basis_ratio;
+      sold_at_gift = true;
+    }
+  }
+
+  // The gift placed in the plan, and the base of what may be spent.
+  void place_gift() {
+    double placed = 0;
+    if (amount != 0) {
+      const double n = compute_option_for_year(ages, options, build, slot, 0, deduction_rate, gain_rate, basis_ratio,
+                                               st.unit, &st.basis_index, &st.basis, &st.tier_index, &st.tier_basis,
+                                               st.annuity_by_year, ordinary_parts, gain_parts, &placed);
+      st.value += n;
+      row.set(yr_value, 0, row.get(yr_value, 0) + n);
+      if (build->plan_type == PLAN_TESTAMENTARY_IRD && !estate_projection) st.tier_ordinary += n - estate_tax_on_principal();
+    }
+    if (build->spend_type[slot] == 2 && income_account) {
+      st.spend_base = placed;
+      build->spend[slot][0] = 0;
+    }
+  }
+
+  void premium_from_payout(double p) {
     st.inc_acct -= p;
     row.set(yr_premiums, 0, row.get(yr_premiums, 0) + p);
     if (!income_account && p != 0) {
       build->spend_flag[slot] = 1;
       build->any_spend = 1;
     }
-  };
-  if (reinvest == REINVEST_BOTH) {
-    st.inc_acct -= first_premium;
-    row.set(yr_premiums, 0, first_premium);
-  } else if (insure_type == 1) {
-    st.tax_acct -= first_premium;
-    row.set(yr_tax_acct_premiums, 0, first_premium);
-  } else if (insure_type == 2) {
-    const double from_savings = std::clamp(first_premium, 0.0, std::max(st.tax_acct, 0.0));
-    st.tax_acct -= from_savings;
-    row.set(yr_tax_acct_premiums, 0, from_savings);
-    premium_from_payout(first_premium - from_savings);
-  } else {
-    premium_from_payout(first_premium);
   }
-  row.set(yr_inc_acct_value, 0, st.inc_acct);
-  row.set(yr_tax_acct_value, 0, st.tax_acct);
-  st.inc_basis = st.inc_acct;
-  st.tax_basis = st.tax_acct;
-  if (flip_unitrust && new44list->flip_year[slot] == 0) st.flip = 1;
 
-  const int first_death = build->first_years;
-  const int second_death = build->first_years + build->second_years;
-  const bool married = build->estate_type != ESTATE_SURVIVOR;
-  auto settle = [&](bool first, int k, double* estate, double* inc_estate, double* tax_estate) {
+  // The accounts at the start, and the premium of the gift year.
+  void open_accounts() {
+    const double first_savings = amount != 0 ? tax_savings_of(0) : 0.0;
+    if (reinvest == REINVEST_BOTH)
+      st.inc_acct = first_savings;
+    else
+      st.tax_acct = first_savings;
+    const double first_premium = premiums ? build->insure[slot][0] : 0.0;
+    if (reinvest == REINVEST_BOTH) {
+      st.inc_acct -= first_premium;
+      row.set(yr_premiums, 0, first_premium);
+    } else if (insure_type == 1) {
+      st.tax_acct -= first_premium;
+      row.set(yr_tax_acct_premiums, 0, first_premium);
+    } else if (insure_type == 2) {
+      const double from_savings = std::clamp(first_premium, 0.0, std::max(st.tax_acct, 0.0));
+      st.tax_acct -= from_savings;
+      row.set(yr_tax_acct_premiums, 0, from_savings);
+      premium_from_payout(first_premium - from_savings);
+    } else {
+      premium_from_payout(first_premium);
+    }
+    row.set(yr_inc_acct_value, 0, st.inc_acct);
+    row.set(yr_tax_acct_value, 0, st.tax_acct);
+    st.inc_basis = st.inc_acct;
+    st.tax_basis = st.tax_acct;
+    if (flip_unitrust && new44list->flip_year[slot] == 0) st.flip = 1;
+  }
+
+  void settle(bool first, int k, double* estate, double* inc_estate, double* tax_estate) {
     if (first)
       settle_first_estate(ages, options, build, row_pointers, slot, k, &st.value, &st.basis, estate, &st.inc_acct,
                           &st.inc_basis, inc_estate, &st.tax_acct, &st.tax_basis, tax_estate);
     else
       settle_second_estate(ages, options, build, row_pointers, slot, k, &st.value, &st.basis, estate, &st.inc_acct,
                            &st.inc_basis, inc_estate, &st.tax_acct, &st.tax_basis, tax_estate);
-  };
+  }
 
-  for (int k = 1; k <= years; ++k) {
-    const std::int16_t year = static_cast<std::int16_t>(build->yr + k);
-    const double r = build->complex_ben_tb ? ben_income_tax_rate_of_year(k) : ben_income_tax_rate();
-    const double g = std::min(ben_gain_tax_rate_of_year(k), r);
-    double income = 0, fees = 0, income_fees = 0, realized = 0, tier_realized = 0, unrealized = 0;
-    double ordinary_income = 0, qualified_income = 0, start_value = st.value, placed_now = 0;
-
+  // The plan's assets through the year: withdrawal, turnover, income,
+  // appreciation and fees.
+  void grow_principal() {
     if (!no_plan_assets(letter)) {
       if (st.flip == 1) st.flip = 2;
       double withdrawn = 0;
@@ -300,8 +335,10 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
       st.tier_qualified += qualified_income;
     }
     row.set(yr_unrealized_gain, k, unrealized);
+  }
 
-    // A principal addition of a build-up plan.
+  // A principal addition of a build-up plan.
+  void add_principal() {
     if (build->complex_bldup && build->principal[k] != 0) {
       const double n = compute_option_for_year(ages, options, build, slot, k, deduction_rate, gain_rate,
                                                basis_ratio, st.unit, &st.basis_index, &st.basis, &st.tier_index,
@@ -314,9 +351,10 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
       build->spend[slot][k] = (1 - r) * st.spend_base * build->old_income;
       st.spend_base = st.spend_base * (1 + build->old_growth) + placed_now;
     }
+  }
 
-    // Payout and the change of principal.
-    double payout = 0, change = 0, unitrust_amount = 0, makeup_paid = 0, makeup_added = 0;
+  // Payout and the change of principal.
+  void pay_out() {
     option_payout_for_year(options, slot, &payout, &change, &st.makeup, &unitrust_amount, &makeup_paid,
                            &makeup_added, st.value, income, fees, income_fees, build->totals[1][slot], start_value,
                            unrealized, tier_realized, st.annuity_by_year[k], st.flip == 2 ? 1 : 0);
@@ -336,9 +374,11 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
       st.tier_basis = std::max(st.tier_basis, 0.0);
     }
     if (realized > 0) st.tier_gain += realized;
+  }
 
+  // The beneficiary's tax on the payout by tiers, and the year's row.
+  void tax_payout() {
     // Generation-skipping tax of a testamentary plan.
-    double gst_tax = 0;
     if (testamentary && newlist->gst_flag && payout > 0) {
       const double taxable = payout * estate_plan_results[27 + slot];
       row.set(yr_gst_taxable, k, taxable);
@@ -352,7 +392,7 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
                      &qualified, &gain, &tax_free, gst_tax, r, g, year);
     ordinary_parts[k] = ordinary;
     gain_parts[k] = gain;
-    double after_tax = payout - tax - gst_tax;
+    after_tax = payout - tax - gst_tax;
     if (std::fabs(after_tax) <= 0.0001) after_tax = 0;
 
     row.set(yr_income, k, income);
@@ -372,11 +412,12 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
     row.set(yr_qualified, k, qualified);
     row.set(yr_undist_qualified, k, st.tier_qualified);
     if (auto* w = static_cast<std::int16_t*>(row_pointers[yr_year])) w[k] = year;
+  }
 
-    // Tax savings: their own account, or a running balance for premiums.
-    const double premium = premiums ? build->insure[slot][k] : 0.0;
-    const double new_savings = build->complex_bldup && build->principal[k] != 0 ? tax_savings_of(k) : 0.0;
-    double from_savings = 0;
+  // Tax savings: their own account, or a running balance for premiums.
+  void run_savings_account() {
+    premium = premiums ? build->insure[slot][k] : 0.0;
+    new_savings = build->complex_bldup && build->principal[k] != 0 ? tax_savings_of(k) : 0.0;
     if (savings_account) {
       const account_year y = grow_account(&st.tax_acct, &st.tax_basis, k, row.get(yr_tax_acct_estate, k - 1),
                                           !retained_property(letter));
@@ -409,7 +450,6 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
     row.set(yr_tax_acct_value, k, st.tax_acct);
 
     // The premium that falls on the payout or the income account.
-    double premium_paid;
     if (reinvest == REINVEST_BOTH || insure_type == 0)
       premium_paid = premium;
     else if (insure_type == 2)
@@ -417,7 +457,10 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
     else
       premium_paid = 0;
     row.set(yr_premiums, k, premium_paid);
+  }
 
+  // The income account, or what is spent of the payout.
+  void run_income_account() {
     if (income_account) {
       const account_year y = grow_account(&st.inc_acct, &st.inc_basis, k, row.get(yr_inc_acct_estate, k - 1), true);
       const double acct_tax = (y.gain + y.qualified) * g + y.ordinary * r;
@@ -449,7 +492,10 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
         build->any_spend = 1;
       }
     }
+  }
 
+  // The estates of deaths in this year.
+  void settle_deaths_of_year() {
     if (estate_projection) {
       const bool first = k == first_death, second = married && k == second_death;
       if (first || second) {
@@ -468,13 +514,46 @@ void project_life_income_option(totlist_record*, agelist_record* ages, optlist_r
     }
   }
 
-  // Deaths after the last projection year are settled on the final values.
-  if (estate_projection) {
-    double scratch[3] = {};
-    if (first_death > years) {
-      st.basis_index = st.unit;
-      settle(true, first_death, &scratch[0], &scratch[1], &scratch[2]);
-    }
-    if (married && second_death > years) settle(false, second_death, &scratch[0], &scratch[1], &scratch[2]);
+  void project_year(int year_index) {
+    static_cast<year_figures&>(*this) = year_figures{};
+    k = year_index;
+    year = static_cast<std::int16_t>(build->yr + k);
+    r = build->complex_ben_tb ? ben_income_tax_rate_of_year(k) : ben_income_tax_rate();
+    g = std::min(ben_gain_tax_rate_of_year(k), r);
+    start_value = st.value;
+    grow_principal();
+    add_principal();
+    pay_out();
+    tax_payout();
+    run_savings_account();
+    run_income_account();
+    settle_deaths_of_year();
   }
+
+  // Deaths after the last projection year are settled on the final values.
+  void settle_later_deaths() {
+    if (estate_projection) {
+      double scratch[3] = {};
+      if (first_death > years) {
+        st.basis_index = st.unit;
+        settle(true, first_death, &scratch[0], &scratch[1], &scratch[2]);
+      }
+      if (married && second_death > years) settle(false, second_death, &scratch[0], &scratch[1], &scratch[2]);
+    }
+  }
+};
+
+}  // namespace
+
+void project_life_income_option(totlist_record* totals, agelist_record* ages, optlist_record* options,
+                                bldlist_record* build, void** row_pointers, int slot) {
+  if (slot < 0 || slot >= MAX_PLANS || row_pointers == nullptr) return;
+  projection_message_flag = 0;
+  option_projection p(totals, ages, options, build, row_pointers, slot);
+  p.clear_rows();
+  p.sell_at_gift();
+  p.place_gift();
+  p.open_accounts();
+  for (int k = 1; k <= p.years; ++k) p.project_year(k);
+  p.settle_later_deaths();
 }

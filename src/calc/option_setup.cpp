@@ -400,9 +400,17 @@ void mark_term_option(std::int16_t* flag, const optlist_record* options, int slo
     *flag = 1;
 }
 
-std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std::int16_t quiet) {
-  set_option_type_names(slot);
-  set_pif_text(slot, "");
+namespace {
+// One option being set up: the case's program and plan, and the checks and
+// settings of each kind of option. Each kind's routine answers 0 when the
+// option is refused, 1 when it is set up.
+struct option_set_up {
+  option_set_up(int slot_in, int number_in, std::int16_t enforce_in, std::int16_t quiet_in)
+      : slot(slot_in), number(number_in), enforce(enforce_in), quiet(quiet_in) {}
+
+  const int slot;
+  const int number;
+  const std::int16_t enforce, quiet;
   const char letter = optlist->optchar[slot];
   const int p = totlist->prog_num;
   const bool b = bldlist->complex_bldup != 0;
@@ -411,185 +419,234 @@ std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std:
   const bool ir = any_insure_or_reinvest() != 0;
   const char* long_name = optlist->long_name[slot];
   const int shown = number + 1;
-  auto refuse = [&]() {
+
+  std::int16_t refuse() const {
     report_option_not_allowed(long_name, shown);
     return std::int16_t{0};
-  };
-  auto in = [](int value, std::initializer_list<int> set) {
+  }
+  static bool in(int value, std::initializer_list<int> set) {
     return std::find(set.begin(), set.end(), value) != set.end();
-  };
-  switch (letter) {
-    case 'a':
-      if (p == PROGRAM_LIFE_INCOME && b) return refuse();
-      if (term_over_twenty(number, slot)) return 0;
-      if (enforce && !last_addition_age_ok(agelist, bldlist, number, long_name, 1)) return 0;
-      payout_limits(slot, number, enforce, quiet);
-      optlist->old_reduction[slot] = optlist->cost_flag[slot] = optlist->grantor_flag[slot] = 0;
-      new62list->target_lead[slot] = 0;
-      optlist->unit_type[slot] = 0;
+  }
+
+  std::int16_t annuity_trust() const {
+    if (p == PROGRAM_LIFE_INCOME && b) return refuse();
+    if (term_over_twenty(number, slot)) return 0;
+    if (enforce && !last_addition_age_ok(agelist, bldlist, number, long_name, 1)) return 0;
+    payout_limits(slot, number, enforce, quiet);
+    optlist->old_reduction[slot] = optlist->cost_flag[slot] = optlist->grantor_flag[slot] = 0;
+    new62list->target_lead[slot] = 0;
+    optlist->unit_type[slot] = 0;
+    new62list->compute_netincome[slot] = 0;
+    set_annuity_trust_factors(slot);
+    return 1;
+  }
+
+  std::int16_t unitrust() const {
+    if (term_over_twenty(number, slot)) return 0;
+    if (enforce && !last_addition_age_ok(agelist, bldlist, number, long_name, 1)) return 0;
+    if (p != PROGRAM_DEDUCTIONS && (enforce || quiet) && new62list->compute_netincome[slot]) {
       new62list->compute_netincome[slot] = 0;
-      set_annuity_trust_factors(slot);
-      break;
-    case 'u':
-      if (term_over_twenty(number, slot)) return 0;
-      if (enforce && !last_addition_age_ok(agelist, bldlist, number, long_name, 1)) return 0;
-      if (p != PROGRAM_DEDUCTIONS && (enforce || quiet) && new62list->compute_netincome[slot]) {
-        new62list->compute_netincome[slot] = 0;
-        if (enforce) {
-          char text[300];
-          std::snprintf(text, sizeof text,
-                        "Option number %d, %s: the compute value of life interest feature for "
-                        "this option has been turned off because it is supported only in %s.",
-                        shown, long_name, first_program_name);
-          warn(text);
-        }
+      if (enforce) {
+        char text[300];
+        std::snprintf(text, sizeof text,
+                      "Option number %d, %s: the compute value of life interest feature for "
+                      "this option has been turned off because it is supported only in %s.",
+                      shown, long_name, first_program_name);
+        warn(text);
       }
-      optlist->old_reduction[slot] = optlist->grantor_flag[slot] = 0;
-      new62list->target_lead[slot] = 0;
-      set_unitrust_factors(slot);
-      break;
-    case 'c':
-    case 'd':
-    case 'e':
-    case 'f': {
-      if ((letter == 'c' || letter == 'e') && enforce && p != PROGRAM_DEDUCTIONS) return refuse();
-      if (letter == 'f' && p == PROGRAM_LIFE_INCOME && b) return refuse();
-      if (!lives_check(slot, shown)) return 0;
-      if (!age_checks(number, enforce, long_name)) return 0;
-      if (letter == 'f') alloc_flex_work();
-      if (!annuity_block(slot, true, enforce, quiet)) return 0;
-      if (letter == 'c') {
-        deferred_name(slot, "Commuted at %d", "Commuted at %d %d");
-      } else if (letter == 'f') {
-        if (p != PROGRAM_DEDUCTIONS) {
-          deferred_name(slot, "Deferred to %d", "Deferred to %d %d");
-          optlist->short_name1[slot] = "Flexible Annuity";
-          optlist->short_name2[slot] = optlist->name_buf[slot];
-        }
-      } else if (p == PROGRAM_LIFE_INCOME && b) {
-        std::snprintf(optlist->name_buf[slot], 20, "Deferred");
-        optlist->short_name1[slot] = optlist->name_buf[slot];
-        optlist->short_name2[slot] = "Gift Annuity";
-      } else {
+    }
+    optlist->old_reduction[slot] = optlist->grantor_flag[slot] = 0;
+    new62list->target_lead[slot] = 0;
+    set_unitrust_factors(slot);
+    return 1;
+  }
+
+  // Commuted, deferred, deferred with a retained life estate, and flexible
+  // gift annuities.
+  std::int16_t deferred_annuity() const {
+    if ((letter == 'c' || letter == 'e') && enforce && p != PROGRAM_DEDUCTIONS) return refuse();
+    if (letter == 'f' && p == PROGRAM_LIFE_INCOME && b) return refuse();
+    if (!lives_check(slot, shown)) return 0;
+    if (!age_checks(number, enforce, long_name)) return 0;
+    if (letter == 'f') alloc_flex_work();
+    if (!annuity_block(slot, true, enforce, quiet)) return 0;
+    if (letter == 'c') {
+      deferred_name(slot, "Commuted at %d", "Commuted at %d %d");
+    } else if (letter == 'f') {
+      if (p != PROGRAM_DEDUCTIONS) {
         deferred_name(slot, "Deferred to %d", "Deferred to %d %d");
-        optlist->short_name1[slot] = letter == 'e' ? "RLE + Gift Annuity" : "Gift Annuity";
+        optlist->short_name1[slot] = "Flexible Annuity";
         optlist->short_name2[slot] = optlist->name_buf[slot];
       }
-      if (letter == 'e') rle_fraction(slot);
-      break;
+    } else if (p == PROGRAM_LIFE_INCOME && b) {
+      std::snprintf(optlist->name_buf[slot], 20, "Deferred");
+      optlist->short_name1[slot] = optlist->name_buf[slot];
+      optlist->short_name2[slot] = "Gift Annuity";
+    } else {
+      deferred_name(slot, "Deferred to %d", "Deferred to %d %d");
+      optlist->short_name1[slot] = letter == 'e' ? "RLE + Gift Annuity" : "Gift Annuity";
+      optlist->short_name2[slot] = optlist->name_buf[slot];
     }
-    case 'g':
-    case 'h':
-      if (letter == 'h' && enforce && p != PROGRAM_DEDUCTIONS) return refuse();
-      if (!lives_check(slot, shown)) return 0;
-      if (enforce && !last_addition_age_ok(agelist, bldlist, number, long_name, 1)) return 0;
-      if (!annuity_block(slot, false, enforce, quiet)) return 0;
-      if (letter == 'h') rle_fraction(slot);
-      break;
-    case 'l':
-    case 't':
-      if (enforce && p != PROGRAM_DEDUCTIONS) return refuse();
-      optlist->old_reduction[slot] = optlist->cost_flag[slot] = optlist->notes[slot] = 0;
-      optlist->unit_type[slot] = 0;
-      new62list->compute_netincome[slot] = 0;
-      if (letter == 'l')
-        set_annuity_trust_factors(slot);
-      else
-        set_unitrust_factors(slot);
-      if (optlist->grantor_flag[slot]) {
-        optlist->priors[slot] = 0;
-        new64list->option_dsue[slot] = 0;
-      }
-      break;
-    case 'b':
-      if (enforce && (p == PROGRAM_COSTS || p == PROGRAM_LEAD_TRUST)) return refuse();
-      if (p == PROGRAM_LIFE_INCOME && !(!b && bldlist->used_as != 1 && !ir &&
-                      (e ? !in(estate, {ESTATE_MARRIED_COUPLE, ESTATE_SURVIVOR, ESTATE_SINGLE_PERSON}) : !in(plan, {PLAN_STANDARD, PLAN_GIFT_TAX, PLAN_TESTAMENTARY, PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}))))
-        return refuse();
-      set_frequency_name(slot);  // none for fewer than two installments
-      optlist->notes[slot] = optlist->cost_flag[slot] = optlist->grantor_flag[slot] = 0;
-      new62list->target_lead[slot] = 0;
-      optlist->unit_type[slot] = 0;
-      new62list->compute_netincome[slot] = 0;
-      if (new60list->principal[slot] == new60list->cost_basis[slot]) optlist->old_reduction[slot] = 0;
-      optlist->initial_principal[slot] = new60list->principal[slot];
-      optlist->cost_basis[slot] = new60list->cost_basis[slot];
-      break;
-    case 'o':
-    case 'q':
-      if (enforce && (p == PROGRAM_COSTS || p == PROGRAM_LEAD_TRUST)) return refuse();
-      if (p == PROGRAM_LIFE_INCOME && (b || ir || (e && in(estate, {ESTATE_MARRIED_COUPLE, ESTATE_SURVIVOR, ESTATE_SINGLE_PERSON})) ||
-                     (!e && (letter == 'o' ? in(plan, {PLAN_GIFT_TAX, PLAN_TESTAMENTARY, PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}) : in(plan, {PLAN_GIFT_TAX, PLAN_SELL_AND_GIVE})))))
-        return refuse();
+    if (letter == 'e') rle_fraction(slot);
+    return 1;
+  }
+
+  // Immediate gift annuities, with or without a retained life estate.
+  std::int16_t immediate_annuity() const {
+    if (letter == 'h' && enforce && p != PROGRAM_DEDUCTIONS) return refuse();
+    if (!lives_check(slot, shown)) return 0;
+    if (enforce && !last_addition_age_ok(agelist, bldlist, number, long_name, 1)) return 0;
+    if (!annuity_block(slot, false, enforce, quiet)) return 0;
+    if (letter == 'h') rle_fraction(slot);
+    return 1;
+  }
+
+  // Lead annuity trusts and lead unitrusts.
+  std::int16_t lead_trust() const {
+    if (enforce && p != PROGRAM_DEDUCTIONS) return refuse();
+    optlist->old_reduction[slot] = optlist->cost_flag[slot] = optlist->notes[slot] = 0;
+    optlist->unit_type[slot] = 0;
+    new62list->compute_netincome[slot] = 0;
+    if (letter == 'l')
+      set_annuity_trust_factors(slot);
+    else
+      set_unitrust_factors(slot);
+    if (optlist->grantor_flag[slot]) {
+      optlist->priors[slot] = 0;
+      new64list->option_dsue[slot] = 0;
+    }
+    return 1;
+  }
+
+  std::int16_t bargain_sale() const {
+    if (enforce && (p == PROGRAM_COSTS || p == PROGRAM_LEAD_TRUST)) return refuse();
+    if (p == PROGRAM_LIFE_INCOME && !(!b && bldlist->used_as != 1 && !ir &&
+                    (e ? !in(estate, {ESTATE_MARRIED_COUPLE, ESTATE_SURVIVOR, ESTATE_SINGLE_PERSON}) : !in(plan, {PLAN_STANDARD, PLAN_GIFT_TAX, PLAN_TESTAMENTARY, PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}))))
+      return refuse();
+    set_frequency_name(slot);  // none for fewer than two installments
+    optlist->notes[slot] = optlist->cost_flag[slot] = optlist->grantor_flag[slot] = 0;
+    new62list->target_lead[slot] = 0;
+    optlist->unit_type[slot] = 0;
+    new62list->compute_netincome[slot] = 0;
+    if (new60list->principal[slot] == new60list->cost_basis[slot]) optlist->old_reduction[slot] = 0;
+    optlist->initial_principal[slot] = new60list->principal[slot];
+    optlist->cost_basis[slot] = new60list->cost_basis[slot];
+    return 1;
+  }
+
+  // Outright gifts and bequests.
+  std::int16_t outright_or_bequest() const {
+    if (enforce && (p == PROGRAM_COSTS || p == PROGRAM_LEAD_TRUST)) return refuse();
+    if (p == PROGRAM_LIFE_INCOME && (b || ir || (e && in(estate, {ESTATE_MARRIED_COUPLE, ESTATE_SURVIVOR, ESTATE_SINGLE_PERSON})) ||
+                   (!e && (letter == 'o' ? in(plan, {PLAN_GIFT_TAX, PLAN_TESTAMENTARY, PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}) : in(plan, {PLAN_GIFT_TAX, PLAN_SELL_AND_GIVE})))))
+      return refuse();
+    clear_common(slot);
+    return 1;
+  }
+
+  std::int16_t retained_life_estate() const {
+    if (enforce && (p == PROGRAM_COSTS || p == PROGRAM_LEAD_TRUST)) return refuse();
+    if (p == PROGRAM_LIFE_INCOME && (b || bldlist->used_as == 1 || ir || (!e && in(plan, {PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}))))
+      return refuse();
+    if (agelist->fixed_term == TERM_LIVES_THEN_SHORTER) {
+      char text[160];
+      std::snprintf(text, sizeof text, "%s for lives then shorter of lives and fixed term",
+                    "Retained Life Estate");
+      report_option_not_allowed(text, shown);
+      return 0;
+    }
+    clear_common(slot);
+    optlist->disc_factor[slot] = totlist->irs_rate;
+    rle_fraction(slot);
+    return 1;
+  }
+
+  // The property kept or sold, without a gift.
+  std::int16_t kept_or_sold() const {
+    if (enforce && (p == PROGRAM_DEDUCTIONS || (p == PROGRAM_LIFE_INCOME && !e && in(plan, {PLAN_TESTAMENTARY, PLAN_TESTAMENTARY_IRD})))) return refuse();
+    {
+      std::int16_t cost = optlist->cost_flag[slot];
       clear_common(slot);
-      break;
-    case 'r':
-      if (enforce && (p == PROGRAM_COSTS || p == PROGRAM_LEAD_TRUST)) return refuse();
-      if (p == PROGRAM_LIFE_INCOME && (b || bldlist->used_as == 1 || ir || (!e && in(plan, {PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}))))
-        return refuse();
-      if (agelist->fixed_term == TERM_LIVES_THEN_SHORTER) {
-        char text[160];
-        std::snprintf(text, sizeof text, "%s for lives then shorter of lives and fixed term",
-                      "Retained Life Estate");
-        report_option_not_allowed(text, shown);
-        return 0;
+      if (letter == 's') optlist->cost_flag[slot] = cost;
+    }
+    optlist->adj_rate[slot] = p == PROGRAM_COSTS ? optlist->interest[slot] / 100 : 0;
+    optlist->orig_adj_rate[slot] = optlist->adj_rate[slot];
+    return 1;
+  }
+
+  // Both kinds of pooled income fund: not as the testamentary plan, not for
+  // a fixed term, and only for ages the fund accepts.
+  std::int16_t pooled_fund_allowed() const {
+    if (enforce && p == PROGRAM_LIFE_INCOME && !e && plan == PLAN_TESTAMENTARY_IRD) return refuse();
+    if (agelist->fixed_term) {
+      char text[160];
+      std::snprintf(text, sizeof text, "fixed term %s", "Pooled Income Fund");
+      report_option_not_allowed(text, shown);
+      return 0;
+    }
+    if (enforce && !last_addition_age_ok(agelist, bldlist, number, long_name, 1)) return 0;
+    return 1;
+  }
+
+  std::int16_t pooled_income_fund() const {
+    if (!pooled_fund_allowed()) return 0;
+    clear_common(slot);
+    pooled_fund_inputs(slot);
+    return 1;
+  }
+
+  // A pooled income fund named by its own letter.
+  std::int16_t named_fund() const {
+    char fund_letter = letter == 'x' ? optlist->anschar[slot] : letter;
+    const pifentry_t* fund = fund_of_letter(fund_letter);
+    if (!fund) {
+      if (!quiet) {
+        char text[80];
+        std::snprintf(text, sizeof text, "Option number %d not allowed.", shown);
+        warn(text);
       }
-      clear_common(slot);
-      optlist->disc_factor[slot] = totlist->irs_rate;
-      rle_fraction(slot);
-      break;
-    case 'k':
-    case 's':
-      if (enforce && (p == PROGRAM_DEDUCTIONS || (p == PROGRAM_LIFE_INCOME && !e && in(plan, {PLAN_TESTAMENTARY, PLAN_TESTAMENTARY_IRD})))) return refuse();
-      {
-        std::int16_t cost = optlist->cost_flag[slot];
-        clear_common(slot);
-        if (letter == 's') optlist->cost_flag[slot] = cost;
-      }
-      optlist->adj_rate[slot] = p == PROGRAM_COSTS ? optlist->interest[slot] / 100 : 0;
-      optlist->orig_adj_rate[slot] = optlist->adj_rate[slot];
-      break;
-    case 'p':
-      if (enforce && p == PROGRAM_LIFE_INCOME && !e && plan == PLAN_TESTAMENTARY_IRD) return refuse();
-      if (agelist->fixed_term) {
-        char text[160];
-        std::snprintf(text, sizeof text, "fixed term %s", "Pooled Income Fund");
-        report_option_not_allowed(text, shown);
-        return 0;
-      }
-      if (enforce && !last_addition_age_ok(agelist, bldlist, number, long_name, 1)) return 0;
-      clear_common(slot);
-      pooled_fund_inputs(slot);
-      break;
-    default: {
-      char fund_letter = letter == 'x' ? optlist->anschar[slot] : letter;
-      const pifentry_t* fund = fund_of_letter(fund_letter);
-      if (!fund) {
-        if (!quiet) {
-          char text[80];
-          std::snprintf(text, sizeof text, "Option number %d not allowed.", shown);
-          warn(text);
-        }
-        return 0;
-      }
-      if (enforce && p == PROGRAM_LIFE_INCOME && !e && plan == PLAN_TESTAMENTARY_IRD) return refuse();
-      if (agelist->fixed_term) {
-        char text[160];
-        std::snprintf(text, sizeof text, "fixed term %s", "Pooled Income Fund");
-        report_option_not_allowed(text, shown);
-        return 0;
-      }
-      if (enforce && !last_addition_age_ok(agelist, bldlist, number, long_name, 1)) return 0;
-      optlist->optchar[slot] = 'x';
-      optlist->anschar[slot] = fund_letter;
-      set_pif_text(slot, fund_names[slot].key);
-      optlist->interest[slot] = optlist->eff_rate[slot] = fund->quote_rate;
-      optlist->adj_rate[slot] = fund->highest_return;
-      clear_common(slot);
-      pooled_fund_inputs(slot);
-      break;
+      return 0;
+    }
+    if (!pooled_fund_allowed()) return 0;
+    optlist->optchar[slot] = 'x';
+    optlist->anschar[slot] = fund_letter;
+    set_pif_text(slot, fund_names[slot].key);
+    optlist->interest[slot] = optlist->eff_rate[slot] = fund->quote_rate;
+    optlist->adj_rate[slot] = fund->highest_return;
+    clear_common(slot);
+    pooled_fund_inputs(slot);
+    return 1;
+  }
+
+  std::int16_t by_letter() const {
+    switch (letter) {
+      case 'a': return annuity_trust();
+      case 'u': return unitrust();
+      case 'c':
+      case 'd':
+      case 'e':
+      case 'f': return deferred_annuity();
+      case 'g':
+      case 'h': return immediate_annuity();
+      case 'l':
+      case 't': return lead_trust();
+      case 'b': return bargain_sale();
+      case 'o':
+      case 'q': return outright_or_bequest();
+      case 'r': return retained_life_estate();
+      case 'k':
+      case 's': return kept_or_sold();
+      case 'p': return pooled_income_fund();
+      default: return named_fund();
     }
   }
+};
+}  // namespace
+
+std::int16_t set_up_gift_option(int slot, int number, std::int16_t enforce, std::int16_t quiet) {
+  set_option_type_names(slot);
+  set_pif_text(slot, "");
+  if (!option_set_up(slot, number, enforce, quiet).by_letter()) return 0;
 
   if (option_work != nullptr) {
     const char* code = optlist->code[slot];

@@ -160,70 +160,95 @@ void add_annuity_gain(int slot, double gain, double* year_ordinary, double* year
   }
 }
 
-}  // namespace
+// One year's gift of an option: what it is given, the lives and rate it is
+// valued on, and the figures its sections pass on.
+struct year_gift {
+  year_gift(const agelist_record* ages, optlist_record* options_in, bldlist_record* build_in, int slot_in, int k_in,
+            double deduction_rate, double gain_rate_in, double basis_ratio)
+      : options(options_in), build(build_in), slot(slot_in), k(k_in), gain_rate(gain_rate_in), aged(*ages),
+        b(basis_ratio), d(deduction_rate) {
+    // 1. The lives k years older and the term left.
+    for (int life = 0; life < aged.num_lives && life < MAX_LIVES; ++life)
+      aged.ages[life] = static_cast<std::int16_t>(aged.ages[life] + k);
+    if (aged.fixed_term != TERM_NONE && aged.fixed_term != TERM_LIVES_THEN_SHORTER) aged.term_length -= k;
+  }
 
-double compute_option_for_year(const agelist_record* ages, optlist_record* options, bldlist_record* build,
-                               int slot, int k, double deduction_rate, double gain_rate, double basis_ratio,
-                               double unit, double* basis_index, double* basis, double* tier_index,
-                               double* tier_basis, double* annuity_by_year, double* year_ordinary,
-                               double* year_gain, double* placed) {
+  optlist_record* const options;
+  bldlist_record* const build;
+  const int slot;
+  const int k;
+  const double gain_rate;
   const char letter = options->optchar[slot];
   const int j = std::clamp<int>(build->princ_pos[k], 0, MAX_YEARS - 1);
   const int years = build->endyr - build->yr;
   const std::int16_t year = static_cast<std::int16_t>(build->yr + k);
   const bool estate_projection = totlist->estate_flag != 0;
   const bool testamentary = (build->plan_type == PLAN_TESTAMENTARY || build->plan_type == PLAN_TESTAMENTARY_IRD) && !estate_projection;
+  agelist_record aged;
 
-  // 1. The lives k years older and the term left.
-  agelist_record aged = *ages;
-  for (int life = 0; life < aged.num_lives && life < MAX_LIVES; ++life)
-    aged.ages[life] = static_cast<std::int16_t>(aged.ages[life] + k);
-  if (aged.fixed_term != TERM_NONE && aged.fixed_term != TERM_LIVES_THEN_SHORTER) aged.term_length -= k;
-  option_work_record saved_work;
-  std::memcpy(static_cast<void*>(&saved_work), option_work, sizeof saved_work);
-
-  // 2. A build-up gift annuity takes the rate of its position.
   const bool buildup_annuity = build->complex_bldup && is_gift_annuity(letter);
   const double saved_interest = options->interest[slot], saved_eff = options->eff_rate[slot];
   const double saved_adj = options->adj_rate[slot], saved_orig_adj = options->orig_adj_rate[slot];
   std::int16_t saved_deferred[2] = {options->ages_deferred[slot][0], options->ages_deferred[slot][1]};
-  if (buildup_annuity) {
-    if (is_deferred_annuity(letter)) {
-      options->ages_deferred[slot][0] = build->ages_deferred[slot][j][0];
-      options->ages_deferred[slot][1] = build->ages_deferred[slot][j][1];
+
+  const bool immediate = letter == 'g' || letter == 'h';
+  double charity = 0, deduct = 0, amount = 0;
+  const double b, d;
+  double n = 0, gain_tax = 0, factor = 0;
+  const bool donor_gain = is_gift_annuity(letter) && options->prop_type[slot] == 1;
+
+  // 2. A build-up gift annuity takes the rate of its position.
+  void take_position_rate() {
+    if (buildup_annuity) {
+      if (is_deferred_annuity(letter)) {
+        options->ages_deferred[slot][0] = build->ages_deferred[slot][j][0];
+        options->ages_deferred[slot][1] = build->ages_deferred[slot][j][1];
+      }
+      options->interest[slot] = options->eff_rate[slot] = build->annuity[slot][j];
+      options->adj_rate[slot] = options->orig_adj_rate[slot] =
+          build->annuity[slot][j] / 100.0 * options->freq_adjust[slot];
     }
-    options->interest[slot] = options->eff_rate[slot] = build->annuity[slot][j];
-    options->adj_rate[slot] = options->orig_adj_rate[slot] =
-        build->annuity[slot][j] / 100.0 * options->freq_adjust[slot];
+  }
+
+  void restore_rate() {
+    if (buildup_annuity) {
+      options->interest[slot] = saved_interest;
+      options->eff_rate[slot] = saved_eff;
+      options->adj_rate[slot] = saved_adj;
+      options->orig_adj_rate[slot] = saved_orig_adj;
+      if (is_deferred_annuity(letter)) {
+        options->ages_deferred[slot][0] = saved_deferred[0];
+        options->ages_deferred[slot][1] = saved_deferred[1];
+      }
+    }
   }
 
   // 3, 4. Deduction factor and deductible fraction.
-  const bool immediate = letter == 'g' || letter == 'h';
-  const double charity =
-      compute_option_deduction(&aged, options, slot, &projection_message_flag, k == 0 || immediate ? 1 : 0);
-  options->charity_frac[slot] = charity;
-  if (buildup_annuity && immediate) build->annuity[slot][j] = options->eff_rate[slot];
-  options->deduct_frac[slot] = charity * deductible_property_share(slot);
-  const double deduct = options->deduct_frac[slot];
-
-  // 5, 6. The amount given.
-  double amount;
-  if (letter == 'b')
-    amount = options->initial_principal[slot] - options->sales_price[slot] - options->mort_debt[slot];
-  else if (!build->complex_bldup)
-    amount = k == 0 ? new60list->principal[slot] : 0.0;
-  else
-    amount = build->principal[k];
-  if (build->plan_type == PLAN_SELL_AND_GIVE && !estate_projection && k == 0) {
-    if (new60list->optimize_sale && slot == 0) build->sale_amt = optimal_sale_fraction(amount, slot);
-    amount -= build->sale_amt > 1 ? build->sale_amt : build->sale_amt * amount;
+  void find_deduction() {
+    charity =
+        compute_option_deduction(&aged, options, slot, &projection_message_flag, k == 0 || immediate ? 1 : 0);
+    options->charity_frac[slot] = charity;
+    if (buildup_annuity && immediate) build->annuity[slot][j] = options->eff_rate[slot];
+    options->deduct_frac[slot] = charity * deductible_property_share(slot);
+    deduct = options->deduct_frac[slot];
   }
 
-  const double b = basis_ratio, d = deduction_rate;
-  double n, gain_tax = 0, factor;
-  const bool donor_gain = is_gift_annuity(letter) && options->prop_type[slot] == 1;
-  if (build->used_as == 0) {
-    // 7. The amount is the gift.
+  // 5, 6. The amount given.
+  void find_amount() {
+    if (letter == 'b')
+      amount = options->initial_principal[slot] - options->sales_price[slot] - options->mort_debt[slot];
+    else if (!build->complex_bldup)
+      amount = k == 0 ? new60list->principal[slot] : 0.0;
+    else
+      amount = build->principal[k];
+    if (build->plan_type == PLAN_SELL_AND_GIVE && !estate_projection && k == 0) {
+      if (new60list->optimize_sale && slot == 0) build->sale_amt = optimal_sale_fraction(amount, slot);
+      amount -= build->sale_amt > 1 ? build->sale_amt : build->sale_amt * amount;
+    }
+  }
+
+  // 7. The amount is the gift.
+  void amount_is_gift() {
     put_year_value(build, slot, j, oy_amount, total_amount, amount);
     if (letter == 's') {
       gain_tax = (1 - b) * amount * gain_rate;
@@ -266,8 +291,10 @@ double compute_option_for_year(const agelist_record* ages, optlist_record* optio
     put_year_value(build, slot, j, oy_gift_after_excl, total_gift_after_excl, after_exclusion);
     put_year_value(build, slot, j, oy_gift_tax, total_gift_tax, tax);
     put_year_value(build, slot, j, oy_cost, total_cost, n - savings + gain_tax + tax);
-  } else {
-    // 8. The amount is the cost of the gift: gross it up by the savings.
+  }
+
+  // 8. The amount is the cost of the gift: gross it up by the savings.
+  void amount_is_cost() {
     const double cost = amount;
     put_year_value(build, slot, j, oy_cost, total_cost, cost);
     double amount_given;
@@ -297,59 +324,73 @@ double compute_option_for_year(const agelist_record* ages, optlist_record* optio
     put_year_value(build, slot, j, oy_gift_after_excl, total_gift_after_excl, 0.0);
     put_year_value(build, slot, j, oy_gift_tax, total_gift_tax, 0.0);
   }
-  if (letter == 's' || donor_gain) {
-    *basis_index = *tier_index = unit;
-  } else {
-    *basis_index = b * unit;
-    *tier_index = unit;
-  }
 
   // 10. A gift annuity's payments of the later years and their parts.
-  if (is_gift_annuity(letter)) {
-    option_return_multiple(&aged, options, slot);
-    annuity_tax_parts(&aged, options, slot, n, b * n);
-    const double rate =
-        (letter == 'e' || letter == 'h') && options->dollar_flag[slot] ? options->eff_rate[slot] : options->interest[slot];
-    const double payment = (letter == 'e' || letter == 'h') ? rate / 100 * n * new70list->rle_ga_base[slot]
-                                                            : options->interest[slot] / 100 * n;
-    const double ratio = exclusion_ratio(options, slot);
-    put_year_value(build, slot, j, oy_exclusion_ratio, -1, ratio);
-    options->tax_free_per_year[slot] = build->plan_type == PLAN_TESTAMENTARY_IRD && !estate_projection ? 0.0 : payment * ratio;
-    const double tax_free = options->tax_free_per_year[slot];
-    double gain_left = options->gain_total[slot];
-    double investment_left = (1 - charity) * n;
-    // defyr holds the calendar year of the first payment of a deferred gift
-    // or addition (0 when none was set: payments from the next year).
-    const int first = immediate ? k + 1 : std::max(k + 1, build->defyr[slot][j] - build->yr);
-    for (int m = first; m <= years && m < MAX_YEARS; ++m) {
-      annuity_by_year[m] += payment;
-      if (gain_left > 0) {
-        const double gain = std::min(options->gain_per_year[slot], gain_left);
-        add_annuity_gain(slot, gain, year_ordinary, year_gain, m);
-        gain_left -= gain;
+  void annuity_years(double* annuity_by_year, double* year_ordinary, double* year_gain) {
+    if (is_gift_annuity(letter)) {
+      option_return_multiple(&aged, options, slot);
+      annuity_tax_parts(&aged, options, slot, n, b * n);
+      const double rate =
+          (letter == 'e' || letter == 'h') && options->dollar_flag[slot] ? options->eff_rate[slot] : options->interest[slot];
+      const double payment = (letter == 'e' || letter == 'h') ? rate / 100 * n * new70list->rle_ga_base[slot]
+                                                              : options->interest[slot] / 100 * n;
+      const double ratio = exclusion_ratio(options, slot);
+      put_year_value(build, slot, j, oy_exclusion_ratio, -1, ratio);
+      options->tax_free_per_year[slot] = build->plan_type == PLAN_TESTAMENTARY_IRD && !estate_projection ? 0.0 : payment * ratio;
+      const double tax_free = options->tax_free_per_year[slot];
+      double gain_left = options->gain_total[slot];
+      double investment_left = (1 - charity) * n;
+      // defyr holds the calendar year of the first payment of a deferred gift
+      // or addition (0 when none was set: payments from the next year).
+      const int first = immediate ? k + 1 : std::max(k + 1, build->defyr[slot][j] - build->yr);
+      for (int m = first; m <= years && m < MAX_YEARS; ++m) {
+        annuity_by_year[m] += payment;
+        if (gain_left > 0) {
+          const double gain = std::min(options->gain_per_year[slot], gain_left);
+          add_annuity_gain(slot, gain, year_ordinary, year_gain, m);
+          gain_left -= gain;
+        }
+        if (investment_left >= tax_free && investment_left > 0) {
+          year_ordinary[m] += payment - tax_free;
+          investment_left -= tax_free;
+        } else {
+          year_ordinary[m] += payment - investment_left;
+          investment_left = 0;
+        }
       }
-      if (investment_left >= tax_free && investment_left > 0) {
-        year_ordinary[m] += payment - tax_free;
-        investment_left -= tax_free;
-      } else {
-        year_ordinary[m] += payment - investment_left;
-        investment_left = 0;
-      }
+    } else {
+      options->tax_free_per_year[slot] = options->gain_per_year[slot] = options->gain_total[slot] = 0;
     }
-  } else {
-    options->tax_free_per_year[slot] = options->gain_per_year[slot] = options->gain_total[slot] = 0;
   }
+};
 
-  if (buildup_annuity) {
-    options->interest[slot] = saved_interest;
-    options->eff_rate[slot] = saved_eff;
-    options->adj_rate[slot] = saved_adj;
-    options->orig_adj_rate[slot] = saved_orig_adj;
-    if (is_deferred_annuity(letter)) {
-      options->ages_deferred[slot][0] = saved_deferred[0];
-      options->ages_deferred[slot][1] = saved_deferred[1];
-    }
+}  // namespace
+
+double compute_option_for_year(const agelist_record* ages, optlist_record* options, bldlist_record* build,
+                               int slot, int k, double deduction_rate, double gain_rate, double basis_ratio,
+                               double unit, double* basis_index, double* basis, double* tier_index,
+                               double* tier_basis, double* annuity_by_year, double* year_ordinary,
+                               double* year_gain, double* placed) {
+  year_gift g(ages, options, build, slot, k, deduction_rate, gain_rate, basis_ratio);
+  option_work_record saved_work;
+  std::memcpy(static_cast<void*>(&saved_work), option_work, sizeof saved_work);
+
+  g.take_position_rate();
+  g.find_deduction();
+  g.find_amount();
+  if (build->used_as == 0)
+    g.amount_is_gift();
+  else
+    g.amount_is_cost();
+  if (g.letter == 's' || g.donor_gain) {
+    *basis_index = *tier_index = unit;
+  } else {
+    *basis_index = g.b * unit;
+    *tier_index = unit;
   }
+  g.annuity_years(annuity_by_year, year_ordinary, year_gain);
+  g.restore_rate();
+
   // The exclusions written above belong to this computation; the rest of
   // option_work is as before.
   const double gift_excl = option_work->gift_exclusion[slot], estate_excl = option_work->estate_exclusion[slot];
@@ -358,8 +399,8 @@ double compute_option_for_year(const agelist_record* ages, optlist_record* optio
   option_work->estate_exclusion[slot] = estate_excl;
 
   // 11. What enters the plan.
-  *placed = letter == 's' ? n + gain_tax : n;
-  *basis += n * factor;
-  *tier_basis += n;
-  return n;
+  *placed = g.letter == 's' ? g.n + g.gain_tax : g.n;
+  *basis += g.n * g.factor;
+  *tier_basis += g.n;
+  return g.n;
 }

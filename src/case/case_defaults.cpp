@@ -141,10 +141,10 @@ void build_investment_texts() {
   set_text_keeping_tail(totlist->lead_invest, rates + "  No sale/cost");
 }
 
-void set_case_defaults(int) {
-  const tax_parameters& tax = tax_params;
-  totlist_record* tot = totlist;
+namespace {
 
+// The totals record: the gift, its payout and the calculators' inputs.
+void set_totals_defaults(totlist_record* tot, const tax_parameters& tax) {
   tot->estate_flag = 0;
   tot->payout_unit = tot->payout_ann = tot->payout_lunit = tot->payout_lann = 5;
   tot->payout_pool = 3;
@@ -203,10 +203,10 @@ void set_case_defaults(int) {
   tot->h_yield = 0.1;
   tot->hold_frac = 0;
   tot->cash_each = tot->lead_each = tot->insure_each = tot->spend_each = 0;
+}
 
-  build_investment_texts();
-  set_gift_date_today(tot, agelist, 1);
-
+// One life of 72 and its expectancy.
+void set_lives_defaults(totlist_record* tot) {
   set_text_keeping_tail(tot->str_lives, "72");
   agelist->num_lives = agelist->old_lives = 1;
   agelist->birth_flag[0] = 0;
@@ -226,15 +226,9 @@ void set_case_defaults(int) {
                           : 0;
   agelist->life_exp = static_cast<std::int16_t>(std::trunc(expectancy));
   agelist->new_ages = 0;
+}
 
-  tot->lead_first = 1;
-  tot->life_off = tot->lead_off = tot->life_dorate = tot->lead_dorate = 0;
-  tot->ask_mort_table = 3;
-  tot->irs_rate = tot->life_irs_rate = tot->lead_irs_rate = 0.1;
-  set_text_keeping_tail(tot->monthdate, "");
-  tot->new_year = tot->new_credit = 0;
-  build_charts_inp_path();
-
+void set_narrative_defaults(const totlist_record* tot) {
   // The organization's state; a case naming no organization gets none.
   std::string state;
   if (tot->head_save >= 0 && static_cast<std::size_t>(tot->head_save) < org_info.size()) {
@@ -250,7 +244,10 @@ void set_case_defaults(int) {
   }
   new45list->answers[48] = 0;
   new45list->answers[115] = 1;
+}
 
+// Each program presents its first page.
+void set_presentation_defaults(totlist_record* tot) {
   for (int p = 0; p < NUM_PROGRAMS; ++p) {
     std::string abbreviation;
     int row = first_page_of_program(p, abbreviation);
@@ -259,7 +256,11 @@ void set_case_defaults(int) {
     tot->chart_format[p][0] = static_cast<std::int16_t>(row);
   }
   tot->num_text = 0;
+}
 
+// The life income projection: estates, investments, fees and the yearly
+// rates of every option.
+void set_projection_defaults(totlist_record* tot, const tax_parameters& tax) {
   bldlist_record* bld = bldlist;
   bld->pv_rate = 0;
   bld->used_as = bld->reinvest_flag = 0;
@@ -312,6 +313,34 @@ void set_case_defaults(int) {
   bld->principal[0] = tot->principal;
   bld->princ_pos[0] = 0;
   bld->count = 1;
+}
+
+}  // namespace
+
+void set_case_defaults(int) {
+  const tax_parameters& tax = tax_params;
+  totlist_record* tot = totlist;
+
+  set_totals_defaults(tot, tax);
+
+  build_investment_texts();
+  set_gift_date_today(tot, agelist, 1);
+
+  set_lives_defaults(tot);
+
+  tot->lead_first = 1;
+  tot->life_off = tot->lead_off = tot->life_dorate = tot->lead_dorate = 0;
+  tot->ask_mort_table = 3;
+  tot->irs_rate = tot->life_irs_rate = tot->lead_irs_rate = 0.1;
+  set_text_keeping_tail(tot->monthdate, "");
+  tot->new_year = tot->new_credit = 0;
+  build_charts_inp_path();
+
+  set_narrative_defaults(tot);
+
+  set_presentation_defaults(tot);
+
+  set_projection_defaults(tot, tax);
 
   set_newlist_defaults();
   set_new44list_defaults();

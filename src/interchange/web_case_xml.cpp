@@ -46,12 +46,6 @@ bool same_text(std::string_view a, std::string_view b) {
          });
 }
 
-std::string money(double value) {
-  char text[64];
-  format_number(value, text, 0, -2, 1);
-  return text;
-}
-
 // The version of the case file just read ("7.5"), from its tag; the file is
 // opened only when it is a regular file.
 std::string case_file_version_text() {
@@ -98,8 +92,9 @@ std::string not_implemented(const char* what) {
 void report_property_split(std::int16_t short_term_part) {
   if (totlist->prog_num == program_lead || new62list->property_type[0] != 5) return;
   const double cash = new63list->cash_amount, lt = new63list->ltg_value, st = new63list->stg_value;
-  const std::string c = money(cash), ltv = money(lt), ltb = money(new63list->ltg_basis), stv = money(st),
-                    stb = money(new63list->stg_basis);
+  const std::string c = dollars_and_cents_text(cash), ltv = dollars_and_cents_text(lt),
+                    ltb = dollars_and_cents_text(new63list->ltg_basis), stv = dollars_and_cents_text(st),
+                    stb = dollars_and_cents_text(new63list->stg_basis);
   const std::string st_part = " and putting the STG property value of " + stv + " and the STG property cost basis of " +
                               stb + " in another case.";
   web_conversion_counts& counts = conversion_counts;

@@ -56,12 +56,6 @@ const char* frequency_word(int slot) {
 
 const char* yes_no(int flag) { return flag != 0 ? "Yes" : "No"; }
 
-std::string money(double value) {
-  char text[64];
-  format_number(value, text, 0, -2, 1);
-  return text;
-}
-
 // A percentage with the fewest decimals, at least one.
 std::string percent(double value) {
   int d = decimals_needed(value, 8);
@@ -484,9 +478,10 @@ double part_share(int s, std::int16_t short_term_part) {
 
 std::string installment_sale_note(int s, std::int16_t short_term_part) {
   const double share = part_share(s, short_term_part);
-  std::string note = "Unable to convert installment bargain sale: " + money(part_principal(s, short_term_part)) +
-                     " principal, " + money(part_cost_basis(s, short_term_part)) + " cost basis, ";
-  if (optlist->mort_debt[s] > 0) note += money(optlist->mort_debt[s] * share) + " debt/mortgage, ";
+  std::string note =
+      "Unable to convert installment bargain sale: " + dollars_and_cents_text(part_principal(s, short_term_part)) +
+      " principal, " + dollars_and_cents_text(part_cost_basis(s, short_term_part)) + " cost basis, ";
+  if (optlist->mort_debt[s] > 0) note += dollars_and_cents_text(optlist->mort_debt[s] * share) + " debt/mortgage, ";
   note += percent(new70list->installment_factor[s] * 100) + " interest rate for installment loan payments, and ";
   const int count = new70list->num_installments[s];
   const std::string start =
@@ -499,9 +494,9 @@ std::string installment_sale_note(int s, std::int16_t short_term_part) {
   if (payments != nullptr && count > 0) {
     bool same = true;
     for (int k = 1; k < count; ++k) same = same && payments[k] == payments[0];
-    if (same) amount = money(payments[0] * share);
+    if (same) amount = dollars_and_cents_text(payments[0] * share);
   }
-  return note + " of " + amount + " totaling " + money(optlist->sales_price[s] * share) + ".";
+  return note + " of " + amount + " totaling " + dollars_and_cents_text(optlist->sales_price[s] * share) + ".";
 }
 }  // namespace
 
@@ -556,9 +551,10 @@ std::int16_t check_option_convertible(int slot, std::int16_t report, std::int16_
       if (optlist->commute_flag[slot] != 0) {
         if (report != 0)
           issue("Unable to convert: CPGA gift option with specified commuted annual payment amount.",
-                "Unable to convert CPGA gift option: " + money(part_principal(slot, short_term_part)) + " principal, " +
-                    money(part_cost_basis(slot, short_term_part)) + " cost basis, " + commuted_term(slot, false) +
-                    ", and " + money(part_principal(slot, short_term_part) * optlist->commute_amt[slot]) +
+                "Unable to convert CPGA gift option: " + dollars_and_cents_text(part_principal(slot, short_term_part)) +
+                    " principal, " + dollars_and_cents_text(part_cost_basis(slot, short_term_part)) + " cost basis, " +
+                    commuted_term(slot, false) + ", and " +
+                    dollars_and_cents_text(part_principal(slot, short_term_part) * optlist->commute_amt[slot]) +
                     " commuted annual payment.",
                 counts.cpga_commuted);
         return 0;

@@ -167,12 +167,6 @@ std::string number_text(double x, int precision, int dollar) {
   return buffer;
 }
 
-std::string percent_text(double x, int decimals) {
-  char buffer[64];
-  format_percent(buffer, x, static_cast<std::int16_t>(decimals));
-  return buffer;
-}
-
 // A row after its numbered reference: on RTF the reference joined to the
 // label (at column `rtf_column`), elsewhere "[k]" in w columns at column c and
 // the row at column 0 after it.

@@ -528,12 +528,6 @@ const page_kind lead_page = {&current_lead_option, MAX_PLANS, lead_count, set_le
                              lead_letter, make_lead_plan, insert_lead_option_slot, delete_lead_option,
                              lead_after_delete_all, lead_follow_ups, lead_window_closing};
 
-std::string percent_text(double x, int most) {
-  char text[32];
-  format_percent(text, x, static_cast<std::int16_t>(most));
-  return text;
-}
-
 }  // namespace
 
 const lead_plan_descriptor* lead_plan_descriptor_of(char letter) {

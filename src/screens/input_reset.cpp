@@ -83,12 +83,6 @@ bool projection() { return totlist->prog_num == PROGRAM_LIFE_INCOME; }
 int option_count() { return std::clamp<int>(optlist->num_options, 0, MAX_OPTIONS); }
 bool buildup_slot(int i) { return bldlist->complex_bldup && i < MAX_PLANS; }
 
-std::string money(double x) {
-  char buffer[40];
-  format_number(x, buffer, 0, 0, 1);
-  return buffer;
-}
-
 void set_rate_label(int i) {
   std::snprintf(new70list->rate_text[i], sizeof new70list->rate_text[i], "%s", rate_table_label().c_str());
 }
@@ -523,26 +517,27 @@ std::int16_t check_estate_assets(unsigned flags) {
   std::int16_t result = 0;
   if (totlist->estate_flag && bldlist->estate_type != ESTATE_MARRIED_COUPLE) {
     if (first > first_estate)
-      result = report("value of donor's assets of " + money(first_estate) + " is less than principal of " +
-                          money(first) + ".",
+      result = report("value of donor's assets of " + dollars_text(first_estate) + " is less than principal of " +
+                          dollars_text(first) + ".",
                       flags);
   } else if (totlist->estate_flag) {
     const bool first_short = first > first_estate, second_short = second > second_estate;
     if (first_short && second_short)
-      result = report("value of spouses' assets (" + money(first_estate) + ", " + money(second_estate) +
-                          ") is less than principal share (" + money(first) + ", " + money(second) + ").",
+      result = report("value of spouses' assets (" + dollars_text(first_estate) + ", " + dollars_text(second_estate) +
+                          ") is less than principal share (" + dollars_text(first) + ", " + dollars_text(second) + ").",
                       flags);
     else if (first_short)
-      result = report("value of first spouse's assets of " + money(first_estate) + " is less than principal share of " +
-                          money(first) + ".",
+      result = report("value of first spouse's assets of " + dollars_text(first_estate) +
+                          " is less than principal share of " + dollars_text(first) + ".",
                       flags);
     else if (second_short)
-      result = report("value of second spouse's assets of " + money(second_estate) +
-                          " is less than principal share of " + money(second) + ".",
+      result = report("value of second spouse's assets of " + dollars_text(second_estate) +
+                          " is less than principal share of " + dollars_text(second) + ".",
                       flags);
   } else if ((bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD) && first > first_estate) {
-    result = report("value of estate of " + money(first_estate) + " is less than principal of " + money(first) + ".",
-                    flags);
+    result = report(
+        "value of estate of " + dollars_text(first_estate) + " is less than principal of " + dollars_text(first) + ".",
+        flags);
   }
   if (flags == MSG_ERROR && bldlist->plan_type == PLAN_TESTAMENTARY_IRD && new44list->state_death_credit && totlist->giftyear > 2012) {
     new44list->state_death_credit = 0;
@@ -586,7 +581,9 @@ std::int16_t check_principal_to_sell(unsigned flags) {
   }
   // A sale amount of 1 or less is a fraction of the principal.
   if (bldlist->sale_amt > 1 && bldlist->sale_amt >= reference)
-    return report(money(bldlist->sale_amt) + " principal to sell must be less than " + money(reference) + ".", flags);
+    return report(
+        dollars_text(bldlist->sale_amt) + " principal to sell must be less than " + dollars_text(reference) + ".",
+        flags);
   if (!new60list->optimize_sale) return 0;
   const char first = option_count() > 0 ? optlist->optchar[0] : '\0';
   if (first == 's' || first == 'k')

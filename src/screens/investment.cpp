@@ -126,12 +126,6 @@ std::int16_t investment_plan_choice() {
   return years_differ(o) ? 2 : 1;
 }
 
-std::string percent_text(double x, int most_decimals) {
-  char buffer[64];
-  format_percent(buffer, x, static_cast<std::int16_t>(most_decimals));
-  return buffer;
-}
-
 std::string money_text(double x, int decimals) {
   char buffer[64];
   format_number(x, buffer, 0, static_cast<std::int16_t>(-decimals), 1);
@@ -355,7 +349,6 @@ void build_year_row(int y, bool redraw) {
 }
 
 // --- field handlers ---
-
 
 void fill_years(double* values, double value) { std::fill(values, values + MAX_YEARS, value); }
 

@@ -45,12 +45,6 @@ std::string number_text(double x, int decimals) {
 std::string amount_text(double x) { return number_text(x, decimal_places(x, 0)); }
 std::string money_text(double x) { return number_text(x, money_decimals(x)); }
 
-std::string percent_text(double x, int most_decimals) {
-  char buffer[64];
-  format_percent(buffer, x, static_cast<std::int16_t>(most_decimals));
-  return buffer;
-}
-
 bool lead_grantor_type() { return leadin->lead_type == 2 || leadin->lead_type == 3; }
 
 }  // namespace

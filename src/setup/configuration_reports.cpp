@@ -46,11 +46,6 @@ int decimals_needed(double x, int least) {
   while (d < 6 && std::fabs(std::round(x * std::pow(10.0, d)) - x * std::pow(10.0, d)) > 1e-6) ++d;
   return d;
 }
-std::string money(double x) {
-  char text[64];
-  format_number(x, text, 0, -2, 1);
-  return text;
-}
 
 // Builds lines of cells.
 class lines_builder {
@@ -125,7 +120,6 @@ class lines_builder {
     if (!line.empty() || first) flush();
   }
 };
-
 
 // ---- the sections of the configuration summary
 
@@ -552,12 +546,13 @@ std::vector<report_line> organization_report_lines(int L, int k) {
   const int kind = info.pa_institution_type;
   b.pair_line("Pennsylvania type of institution: ", pa_institution_types[kind >= 0 && kind <= 8 ? kind : 8], C);
   b.pair_line("Date of valuation of total invested funds: ", field_text(o53.valuation_date), C);
-  b.pair_line("Amount of charity's total invested funds: ", money(o53.invested_funds), C);
+  b.pair_line("Amount of charity's total invested funds: ", dollars_and_cents_text(o53.invested_funds), C);
   b.pair_line("Types of assets in which funds are invested: ", field_text(o53.investment_types), C);
   b.text_line(format("Charity %s a gift annuity reserve fund.", o53.has_reserve_fund ? "maintains" : "does not maintain"),
               C);
   if (o53.has_reserve_fund)
-    b.pair_line("Total amount invested in gift annuity reserve fund: ", money(o53.reserve_fund_amount), C);
+    b.pair_line("Total amount invested in gift annuity reserve fund: ", dollars_and_cents_text(o53.reserve_fund_amount),
+                C);
   b.pair_line("Charity's gift annuity assets managed: ",
               o53.managed_externally ? field_text(o53.investment_manager) : std::string("internally"), C);
   static const char* const policies[] = {"Never reinsure (self-insure all annuities)",
@@ -574,12 +569,13 @@ std::vector<report_line> organization_report_lines(int L, int k) {
   b.pair_line(o72.minimums_in_narratives ? "Include " : "Do not include ",
               "gift minimums in the Long Description and/or Example narrative", C);
   if (o72.minimums_in_narratives) {
-    b.pair_line("Minimum gift annuity funding amount: ", money(o72.min_annuity), C);
-    b.pair_line("Minimum additional gift annuity funding amount: ", money(o72.min_annuity_addition), C);
-    b.pair_line("Minimum charitable remainder trust gift: ", money(o72.min_crt), C);
-    b.pair_line("Minimum initial pooled income fund gift: ", money(o72.min_pif_initial), C);
-    b.pair_line("Minimum additional pooled income fund gift: ", money(o72.min_pif_addition), C);
-    b.pair_line("Minimum charitable lead trust gift: ", money(o72.min_clt), C);
+    b.pair_line("Minimum gift annuity funding amount: ", dollars_and_cents_text(o72.min_annuity), C);
+    b.pair_line("Minimum additional gift annuity funding amount: ", dollars_and_cents_text(o72.min_annuity_addition),
+                C);
+    b.pair_line("Minimum charitable remainder trust gift: ", dollars_and_cents_text(o72.min_crt), C);
+    b.pair_line("Minimum initial pooled income fund gift: ", dollars_and_cents_text(o72.min_pif_initial), C);
+    b.pair_line("Minimum additional pooled income fund gift: ", dollars_and_cents_text(o72.min_pif_addition), C);
+    b.pair_line("Minimum charitable lead trust gift: ", dollars_and_cents_text(o72.min_clt), C);
   }
   if (o66 != nullptr) {
     b.pair_line("Legacy society name: ", field_text(o66->legacy_society), C);

@@ -359,4 +359,21 @@ std::int16_t decimal_places(double x, std::int16_t minimum) {
 
 void format_percent(char* buffer, double x, std::int16_t m) { write_percent(buffer, x, decimals_needed(x, m)); }
 
+namespace {
+std::string dollars_rounded_at(double x, std::int16_t n) {
+  char buffer[64];
+  format_number(x, buffer, 0, n, 1);
+  return buffer;
+}
+}  // namespace
+
+std::string dollars_text(double x) { return dollars_rounded_at(x, 0); }
+std::string dollars_and_cents_text(double x) { return dollars_rounded_at(x, -2); }
+
+std::string percent_text(double x, int most_decimals) {
+  char buffer[64];
+  format_percent(buffer, x, static_cast<std::int16_t>(most_decimals));
+  return buffer;
+}
+
 void format_percent_fixed(char* buffer, double x, std::int16_t decimals) { write_percent(buffer, x, decimals); }

@@ -54,6 +54,13 @@ std::int16_t decimal_places(double x, std::int16_t minimum);
 std::string decimal_text(double x, int decimals);
 // x by "%.*f%%" with decimals_needed(x, m) decimals.
 void format_percent(char* buffer, double x, std::int16_t m);
+// format_number's texts with the dollar sign, as the screens, pages and
+// files write amounts: whole dollars ("$1,500") or dollars and cents
+// ("$1,500.25").
+std::string dollars_text(double x);
+std::string dollars_and_cents_text(double x);
+// format_percent's text, with at most `most_decimals` decimals.
+std::string percent_text(double x, int most_decimals);
 // x by "%.*f%%" with the given decimals.
 void format_percent_fixed(char* buffer, double x, std::int16_t decimals);
 // An option's payout rate (in percent) shows as many decimals as it needs, at

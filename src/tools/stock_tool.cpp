@@ -41,12 +41,6 @@ void copy_text(char* to, std::size_t size, const char* from) {
   to[n] = '\0';
 }
 
-std::string money(double x) {
-  char buffer[64];
-  format_number(x, buffer, 0, -2, 1);
-  return buffer;
-}
-
 // The shares with the fewest decimals needed, at most two.
 std::string shares_text(double x) {
   char buffer[64];
@@ -211,19 +205,19 @@ void apply_stock_results() {
   int row = 0;
   for (; row < 4 && row < stocks; ++row) {
     const stock_entry& e = st.stock[row];
-    replace_answer_list(13 + row, {text_or_dash(e.name), text_or_dash(e.acquired), money(e.basis),
-                                   money(stock_value(row))});
+    replace_answer_list(13 + row, {text_or_dash(e.name), text_or_dash(e.acquired), dollars_and_cents_text(e.basis),
+                                   dollars_and_cents_text(stock_value(row))});
   }
-  if (st.cash > 0 && row < 4) replace_answer_list(13 + row++, {"Cash", "-", "-", money(st.cash)});
+  if (st.cash > 0 && row < 4) replace_answer_list(13 + row++, {"Cash", "-", "-", dollars_and_cents_text(st.cash)});
   for (; row < 4; ++row) replace_answer_list(13 + row, {});
   std::vector<std::string> schedule;
   for (int k = 0; k < stocks && k < 10; ++k) {
     std::snprintf(text, sizeof text, "%s shares of %s valued at %s.", shares_text(st.stock[k].shares).c_str(),
-                  st.stock[k].name, money(stock_value(k)).c_str());
+                  st.stock[k].name, dollars_and_cents_text(stock_value(k)).c_str());
     schedule.emplace_back(text);
   }
   if (st.cash > 0 && schedule.size() < 10) {
-    std::snprintf(text, sizeof text, "%s cash.", money(st.cash).c_str());
+    std::snprintf(text, sizeof text, "%s cash.", dollars_and_cents_text(st.cash).c_str());
     schedule.emplace_back(text);
   }
   replace_answer_list(19, schedule);
@@ -308,7 +302,8 @@ std::int16_t add_money_field(std::int16_t window, double* value, const char* pro
 void format_stock_row(int k) {
   const stock_entry& s = st.stock[k];
   std::snprintf(sw.rows[k], sizeof sw.rows[k], "%-*.*s %10s%14s%14s", name_width, name_width, s.name,
-                shares_text(s.shares).c_str(), money(stock_value(k)).c_str(), money(s.basis).c_str());
+                shares_text(s.shares).c_str(), dollars_and_cents_text(stock_value(k)).c_str(),
+                dollars_and_cents_text(s.basis).c_str());
 }
 
 void show_text_at(std::int16_t window, std::int16_t position, const char* text) {

@@ -347,11 +347,6 @@ bool any_gain() {
     if (t.row[k].gain >= 0.0001) return true;
   return false;
 }
-std::string money_text(double x) {
-  char buffer[64];
-  format_number(x, buffer, 0, -2, 1);
-  return buffer;
-}
 int termination_rows() {
   const termination_inputs& t = termination_tool.in;
   print_label_value_row("Reason for Computing Deduction",
@@ -381,8 +376,8 @@ int termination_rows() {
     line(row.end == termination_onward ? std::to_string(row.start) + " onward"
                                        : std::to_string(row.start) + " to " + std::to_string(row.end));
     line(".LCOL");
-    if (gain) line(money_text(row.gain)), line(".RCOL");
-    line(money_text(row.tax_free)), line(".RCOL"), line(".br");
+    if (gain) line(dollars_and_cents_text(row.gain)), line(".RCOL");
+    line(dollars_and_cents_text(row.tax_free)), line(".RCOL"), line(".br");
   }
   line(".ENDCOL");
   end_text_block();

@@ -22,11 +22,6 @@
 #include "shell/numbers.h"
 
 namespace {
-std::string money(double x) {
-  char text[40];
-  format_number(x, text, 0, 0, 1);
-  return text;
-}
 // A percent point value with the fewest decimals needed, up to m.
 std::string percent(double points, int m = 2) {
   char text[40];
@@ -287,11 +282,11 @@ void write_deduction_notes(const optlist_record* o, int first, int last, int num
         char text[80];
         const char* frequency = o->freq_name[i] ? o->freq_name[i].address : "";
         std::snprintf(text, sizeof text, "%d %s installments", installments, lower(frequency).c_str());
-        std::string line = L + "bargain sale payments total " + money(o->sales_price[i]) + ", paid in " + text +
+        std::string line = L + "bargain sale payments total " + dollars_text(o->sales_price[i]) + ", paid in " + text +
                            ", installment loan rate is " + percent(new70list->installment_factor[i] * 100);
         if (o->mort_debt[i] != 0) {
           note(line + ",");
-          line = indent + "debt is " + money(o->mort_debt[i]);
+          line = indent + "debt is " + dollars_text(o->mort_debt[i]);
         }
         note(line + (reduction ? "," : "."));
       }
@@ -331,7 +326,7 @@ void write_deduction_notes(const optlist_record* o, int first, int last, int num
     if (letter == 'q' && !flags.non_charitable) note(L + "deduction applies to estate tax, but not income tax.");
 
     if ((letter == 'e' || letter == 'h') && capital_gain_exclusion(i) > 0)
-      note(L + "capital gain exclusion for principal residence is " + money(capital_gain_exclusion(i)) + ".");
+      note(L + "capital gain exclusion for principal residence is " + dollars_text(capital_gain_exclusion(i)) + ".");
 
     std::string pending = schedule_note(o, i);
     if (option_is_gift_annuity(i)) {

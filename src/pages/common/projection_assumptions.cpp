@@ -314,28 +314,25 @@ void life_income_page_heading(std::int16_t id, const char* title, int width) {
   if (bldlist->pv_rate != 0) print_centered_line("(Present Value)", left, width, 0);
 }
 
-void print_life_income_assumptions(int slot, int per_option, std::int16_t id, const char* title, int wr_section) {
-  slot = std::clamp(slot, 0, MAX_PLANS - 1);
+namespace {
+// The assumption lines of a life income page: what the page is, and its
+// groups of lines in the order they print.
+struct life_income_assumptions {
+  life_income_assumptions(int slot_in, int per_option_in, std::int16_t id_in, int wr_section_in)
+      : slot(slot_in), per_option(per_option_in), id(id_in), wr_section(wr_section_in) {}
+
+  const int slot;
+  const int per_option;
+  const std::int16_t id;
+  const int wr_section;
   const int left = page_left_margin(id);
   const int width = page_table[id].width;
   const bldlist_record& b = *bldlist;
   const bool estate = totlist->estate_flag != 0;
-  life_income_page_heading(id, title);
-  // "(Present Value)" stands on the line the heading leaves open: the
-  // assumptions start a line further down, as they do under a heading
-  // without it.
-  advance_lines(bldlist->pv_rate != 0 ? 2 : 1);
+  bool wr_account = false, details = false, vary = false;
 
-  if (estate && (id == WS || id == LS || id == WD || id == LD))
-    estate_block(id, left);
-  else
-    italic_line(testamentary() ? "ASSUMPTIONS FOR TESTAMENTARY PLAN:" : "ASSUMPTIONS:", left);
-
-  const bool wr_account = id == WR && (wr_section == 0 || wr_section == 2);
-  const bool details = has_investment_details(slot, 0) != 0;
-  const bool vary = per_option ? b.complex_inv_opt[slot] != 0 : b.complex_invest != 0;
-  if (!(estate && (id == WS || id == WD))) {
-    // 1. Projection period, term and the basis of the additions' deductions.
+  // 1. Projection period, term and the basis of the additions' deductions.
+  void projection_lines() const {
     if (shows_projection_lines(id, slot)) {
       const int years = b.endyr - b.yr;
       if (!(id == LS && testamentary())) {
@@ -366,6 +363,10 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
         line(text + "at time of addition.", left);
       }
     }
+  }
+
+  // 2-4. Original principal, the part sold and the funding asset kept.
+  void principal_lines(bool income) const {
     // 2. Original principal.
     if (!new60list->compare_amounts || per_option_page(id)) original_principal(id, slot, left, width);
     // 3. The part sold.
@@ -374,7 +375,6 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
       line("Portion of original principal to sell is " + part + ".", left);
     }
     // 4. The funding asset kept.
-    const bool income = shows_income_assumptions(id, slot) != 0;
     if (income) {
       if ((id == SD || id == CD) && totlist->old_flag && !testamentary() && !build_up())
         line("Current income from funding asset is " + percent(b.old_income, 3) + ".", left);
@@ -383,6 +383,10 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
                  percent(b.old_growth, 3) + ".",
              left);
     }
+  }
+
+  // 5-6. The donor's and the beneficiary's tax brackets.
+  void bracket_lines(bool income) const {
     // 5. The donor's brackets, held back on pages whose beneficiary brackets
     // vary by year.
     std::string pending;
@@ -438,41 +442,44 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
     }
     // A sentence held back is never lost.
     flush_pending();
-    // 7. Estate facts of the plans without an estate comparison.
-    if (!estate) estate_facts_without_comparison(left);
   }
 
-  const bool income = shows_income_assumptions(id, slot) != 0;
-  // 4. Investment lines.
-  if (income) {
-    const char letter = letter_of(slot);
-    const bool note_page = id == CF || id == SG || id == PG || id == IG || id == TS || id == UM || id == CD ||
-                           id == LD || (id == SD && !letter_in(letter, no_payout_letters)) || (id == LS && estate);
-    if (note_page && !details && !vary)
-      income_appreciation_note(b.yield, b.appreciation, b.flags, option_count(), slot, per_option, left, id);
-    if (id == DCF) cost_of_sale_note(b.yr, b.endyr - b.yr, b.flags[slot], left, width);
-    if (id == DCF || id == SD || id == LD || id == IA)
-      management_fee_note(b.princ_fees[slot], b.inc_fees[slot], b.flat_fees[slot], left, width);
-  }
-  // 5. Reinvestment.
-  if (id == S || id == SG || (id == LS && estate)) {
-    switch (b.reinvest_flag) {
-      case REINVEST_BOTH: line("Donor tax savings and beneficiary income reinvested.", left); break;
-      case REINVEST_SEPARATELY: line("Donor tax savings and beneficiary income reinvested separately.", left); break;
-      case REINVEST_INCOME: line("Beneficiary income reinvested.", left); break;
-      case REINVEST_TAX_SAVINGS: line("Donor tax savings reinvested.", left); break;
-      default: break;
+  // Investment, reinvestment, generation-skipping tax and the savings
+  // account's costs.
+  void investment_lines() const {
+    const bool income = shows_income_assumptions(id, slot) != 0;
+    // 4. Investment lines.
+    if (income) {
+      const char letter = letter_of(slot);
+      const bool note_page = id == CF || id == SG || id == PG || id == IG || id == TS || id == UM || id == CD ||
+                             id == LD || (id == SD && !letter_in(letter, no_payout_letters)) || (id == LS && estate);
+      if (note_page && !details && !vary)
+        income_appreciation_note(b.yield, b.appreciation, b.flags, option_count(), slot, per_option, left, id);
+      if (id == DCF) cost_of_sale_note(b.yr, b.endyr - b.yr, b.flags[slot], left, width);
+      if (id == DCF || id == SD || id == LD || id == IA)
+        management_fee_note(b.princ_fees[slot], b.inc_fees[slot], b.flat_fees[slot], left, width);
+    }
+    // 5. Reinvestment.
+    if (id == S || id == SG || (id == LS && estate)) {
+      switch (b.reinvest_flag) {
+        case REINVEST_BOTH: line("Donor tax savings and beneficiary income reinvested.", left); break;
+        case REINVEST_SEPARATELY: line("Donor tax savings and beneficiary income reinvested separately.", left); break;
+        case REINVEST_INCOME: line("Beneficiary income reinvested.", left); break;
+        case REINVEST_TAX_SAVINGS: line("Donor tax savings reinvested.", left); break;
+        default: break;
+      }
+    }
+    // 6. Generation-skipping tax.
+    if (testamentary() && newlist->gst_flag) line("Generation skipping tax applies.", left);
+    // 7. Costs of the savings account.
+    if (wr_account) {
+      cost_of_sale_note(b.yr, b.endyr - b.yr, b.s_flags, left, width);
+      management_fee_note(b.s_princ_fees, b.s_inc_fees, b.s_flat_fees, left, width);
     }
   }
-  // 6. Generation-skipping tax.
-  if (testamentary() && newlist->gst_flag) line("Generation skipping tax applies.", left);
-  // 7. Costs of the savings account.
-  if (wr_account) {
-    cost_of_sale_note(b.yr, b.endyr - b.yr, b.s_flags, left, width);
-    management_fee_note(b.s_princ_fees, b.s_inc_fees, b.s_flat_fees, left, width);
-  }
+
   // 8. Insurance.
-  if (id == WR) {
+  void insurance_lines() const {
     const bool insured = b.insure_flag[slot] != 0;
     const int type = b.insure_type[slot];
     const char letter = letter_of(slot);
@@ -493,35 +500,71 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
         line("Insurance premiums paid from donor tax savings.", left);
     }
   }
-  // 9. Where the estate figures are.
-  if (estate && (id == S || (id == DCF && letter_in(letter_of(slot), comparison_letters)) || id == CF || id == SG ||
-                 id == PG || id == IG || id == SD || id == CD || wr_account))
-    line(case_has_no_charitable_option() ? "For more information, see Estate with Non-Charitable Plan."
-                                         : "For more information, see Estate with Charitable Plan.",
-         left);
-  // 10. The present-value line.
-  bool pv_line = false;
-  if (b.pv_rate != 0 && (id == CF || id == SG || id == PG || id == IG || id == SD || id == CD || id == WS ||
-                         id == LS || (id == LD && !build_up()) || (id == WD && estate))) {
-    advance_lines(1);
-    print_present_value_at_line(left, b.pv_rate, 1);
-    pv_line = true;
-  }
-  // 11. The option caption.
-  if (id == DCF || id == TS || id == UM || id == WR || id == SD || (id == LD && !is_portrait())) {
-    advance_lines(pv_line ? 1 : 2);
-    print_option_caption(slot, left, 0);
-  }
-  // 12. The section title of the wealth replacement page.
-  if (id == WR) {
-    const char* section = nullptr;
-    if (wr_section == 0 && b.reinvest_flag == REINVEST_BOTH) section = "Reinvestment of Donor Tax Savings and Beneficiary Income";
-    else if (wr_section == 0 && (b.reinvest_flag == REINVEST_INCOME || b.reinvest_flag == REINVEST_SEPARATELY)) section = "Reinvestment of Beneficiary Income";
-    else if (wr_section == 2) section = "Reinvestment of Donor Tax Savings";
-    if (section != nullptr) {
-      set_font_bold_italic(get_font_scale());
-      line(section, left);
-      set_font_plain(get_font_scale());
+
+  // 9-12. Where the estate figures are, the present-value line, the option
+  // caption and the wealth replacement page's section title.
+  void closing_lines() const {
+    // 9. Where the estate figures are.
+    if (estate && (id == S || (id == DCF && letter_in(letter_of(slot), comparison_letters)) || id == CF || id == SG ||
+                   id == PG || id == IG || id == SD || id == CD || wr_account))
+      line(case_has_no_charitable_option() ? "For more information, see Estate with Non-Charitable Plan."
+                                           : "For more information, see Estate with Charitable Plan.",
+           left);
+    // 10. The present-value line.
+    bool pv_line = false;
+    if (b.pv_rate != 0 && (id == CF || id == SG || id == PG || id == IG || id == SD || id == CD || id == WS ||
+                           id == LS || (id == LD && !build_up()) || (id == WD && estate))) {
+      advance_lines(1);
+      print_present_value_at_line(left, b.pv_rate, 1);
+      pv_line = true;
+    }
+    // 11. The option caption.
+    if (id == DCF || id == TS || id == UM || id == WR || id == SD || (id == LD && !is_portrait())) {
+      advance_lines(pv_line ? 1 : 2);
+      print_option_caption(slot, left, 0);
+    }
+    // 12. The section title of the wealth replacement page.
+    if (id == WR) {
+      const char* section = nullptr;
+      if (wr_section == 0 && b.reinvest_flag == REINVEST_BOTH) section = "Reinvestment of Donor Tax Savings and Beneficiary Income";
+      else if (wr_section == 0 && (b.reinvest_flag == REINVEST_INCOME || b.reinvest_flag == REINVEST_SEPARATELY)) section = "Reinvestment of Beneficiary Income";
+      else if (wr_section == 2) section = "Reinvestment of Donor Tax Savings";
+      if (section != nullptr) {
+        set_font_bold_italic(get_font_scale());
+        line(section, left);
+        set_font_plain(get_font_scale());
+      }
     }
   }
+};
+}  // namespace
+
+void print_life_income_assumptions(int slot, int per_option, std::int16_t id, const char* title, int wr_section) {
+  slot = std::clamp(slot, 0, MAX_PLANS - 1);
+  life_income_assumptions a(slot, per_option, id, wr_section);
+  life_income_page_heading(id, title);
+  // "(Present Value)" stands on the line the heading leaves open: the
+  // assumptions start a line further down, as they do under a heading
+  // without it.
+  advance_lines(bldlist->pv_rate != 0 ? 2 : 1);
+
+  if (a.estate && (id == WS || id == LS || id == WD || id == LD))
+    estate_block(id, a.left);
+  else
+    italic_line(testamentary() ? "ASSUMPTIONS FOR TESTAMENTARY PLAN:" : "ASSUMPTIONS:", a.left);
+
+  a.wr_account = id == WR && (wr_section == 0 || wr_section == 2);
+  a.details = has_investment_details(slot, 0) != 0;
+  a.vary = per_option ? bldlist->complex_inv_opt[slot] != 0 : bldlist->complex_invest != 0;
+  if (!(a.estate && (id == WS || id == WD))) {
+    a.projection_lines();
+    const bool income = shows_income_assumptions(id, slot) != 0;
+    a.principal_lines(income);
+    a.bracket_lines(income);
+    // 7. Estate facts of the plans without an estate comparison.
+    if (!a.estate) estate_facts_without_comparison(a.left);
+  }
+  a.investment_lines();
+  if (id == WR) a.insurance_lines();
+  a.closing_lines();
 }

@@ -86,7 +86,7 @@ namespace {
 void deduction_row(const Sheet& s, int i, int k) {
   set_font_bold(get_font_scale());
   s.step(k, "CHARITABLE DEDUCTION " + deduction_formula(i, value_reference),
-         money_text(deduction_in_dollars(i)));
+         dollars_and_cents_text(deduction_in_dollars(i)));
   set_font_plain(get_font_scale());
 }
 
@@ -205,7 +205,8 @@ void california_steps(Sheet& s, int i, int pay) {
     s.step(factor_row, format_text("California RCV Factor (([%d] + ([%d] x [%d] x [%d])) x %.2f)", a, b, c, d, margin),
            fixed(option_work->rcv_factor[i], D));
   }
-  s.step(s.take(), format_text("California RCV Amount ([%d] x [%d])", pay, factor_row), money_text(option_work->rcv_amount[i]));
+  s.step(s.take(), format_text("California RCV Amount ([%d] x [%d])", pay, factor_row),
+         dollars_and_cents_text(option_work->rcv_amount[i]));
 }
 
 void bargain_sale_steps(Sheet& s, int i, int value_ref) {
@@ -233,20 +234,23 @@ void bargain_sale_steps(Sheet& s, int i, int value_ref) {
     const auto kind_rows = [&](const char* term, const char* sale_label, const char* basis_label, int value_row,
                                int basis_row, double value, double basis, double gain_part, bool long_term) {
       const int sale = s.take();
-      s.step(sale, format_text("%s ([%d] x [%d])", sale_label, share_ref, value_row), money_text(value * share));
+      s.step(sale, format_text("%s ([%d] x [%d])", sale_label, share_ref, value_row),
+             dollars_and_cents_text(value * share));
       const int cost = s.take();
-      s.step(cost, format_text("%s ([%d] x [%d])", basis_label, share_ref, basis_row), money_text(basis * share));
+      s.step(cost, format_text("%s ([%d] x [%d])", basis_label, share_ref, basis_row),
+             dollars_and_cents_text(basis * share));
       if (exclusion) {
         const double E = std::min((new63list->ltg_value - new63list->ltg_basis) * share, excluded_max);
         const int excl = s.take();
         s.step(excl, format_text("Residence Exclusion Allocable to %s Term Gain", term),
-               money_text(long_term ? long_term_gain_part(E, i) : short_term_gain_part(E, i)));
+               dollars_and_cents_text(long_term ? long_term_gain_part(E, i) : short_term_gain_part(E, i)));
         s.cite(format_text("([%d] x (([%d] - [%d]) / ([%d] - [%d])))", r.residence_exclusion, value_row, basis_row, r.principal,
                    r.cost_basis));
         s.step(s.take(), format_text("Total Reportable %s Term Gain ([%d] - [%d] - [%d])", term, sale, cost, excl),
-               money_text(gain_part));
+               dollars_and_cents_text(gain_part));
       } else {
-        s.step(s.take(), format_text("Total Reportable %s Term Gain ([%d] - [%d])", term, sale, cost), money_text(gain_part));
+        s.step(s.take(), format_text("Total Reportable %s Term Gain ([%d] - [%d])", term, sale, cost),
+               dollars_and_cents_text(gain_part));
       }
     };
     if (long_term_gain_share(i) > 0)
@@ -258,7 +262,7 @@ void bargain_sale_steps(Sheet& s, int i, int value_ref) {
   } else {
     const int cost = s.take();
     s.step(cost, format_text("Cost Basis Allocable to Sale Portion ([%d] x [%d])", ratio2, r.funding_basis),
-           money_text(new60list->cost_basis[i] * share));
+           dollars_and_cents_text(new60list->cost_basis[i] * share));
     const int kind = new62list->property_type[i];
     std::string label = kind == 2   ? "Total Reportable Short Term Gain"
                         : kind == 3 ? "Total Reportable Ordinary Gain"
@@ -266,7 +270,7 @@ void bargain_sale_steps(Sheet& s, int i, int value_ref) {
     label += exclusion ? format_text(" (([%d] x ([%d] - [%d])) - [%d])", ratio2, r.funding, r.funding_basis,
                              r.residence_exclusion)
                        : format_text(" ([%d] x ([%d] - [%d]))", ratio2, r.funding, r.funding_basis);
-    s.step(s.take(), label, money_text(G));
+    s.step(s.take(), label, dollars_and_cents_text(G));
     (void)cost;
   }
   if (letter == 'f' || R == 1) return;
@@ -285,16 +289,21 @@ void bargain_sale_steps(Sheet& s, int i, int value_ref) {
   s.step(s.take(), label, fixed(optlist->gain_years[i], 1));
   s.cite("(Reg. 1.1011-2(a)(4)(ii))");
 }
-}  // namespace
 
-std::int16_t print_annuity_calculations(int i, std::int16_t page_id) {
-  auto_page_breaks = 1;
-  const auto stop = [] {
-    auto_page_breaks = 0;
-    return static_cast<std::int16_t>(0);
-  };
-  if (print_assumptions(i, page_id)) return stop();
-  Sheet s{page_left_margin(page_id), page_table[page_id].width};
+// The calculation steps of an annuity's sheet: the option's figures, the
+// references its steps take, and the steps in the order they print.
+struct annuity_steps {
+  annuity_steps(Sheet& sheet, int option, std::int16_t page) : s(sheet), i(option), page_id(page) {
+    if (!at_end) {
+      adjusted_letter = 'd';
+      discount_letter = 'e';
+      deferred_letter = 'f';
+    }
+  }
+
+  Sheet& s;
+  const int i;
+  const std::int16_t page_id;
   annuity_references& r = annuity_refs;
   const char letter = optlist->optchar[i];
   const bool page3 = page_id == PAGE_ID_ACTUARIAL_CALCULATIONS;
@@ -312,140 +321,146 @@ std::int16_t print_annuity_calculations(int i, std::int16_t page_id) {
   // L: the cited sub-step of the ages at the date of first payment.
   const std::string L = format_text(deferred_end_of_period() ? "[%dd]" : "[%dc]", r.lives);
   char adjusted_letter = 'c', discount_letter = 'd', deferred_letter = 'e';
-  if (!at_end) {
-    adjusted_letter = 'd';
-    discount_letter = 'e';
-    deferred_letter = 'f';
-  }
-  set_footer_params(totlist, 0, 1, s.column, s.width, 0);
   const char* label = nullptr;
   double A = 0, per_payment = 0, first = 0;
-  calc_annuity_payments(optlist, i, principal, 0, &label, &A, &per_payment, &first);
-  set_font_bold(get_font_scale());
-  print_text_line("CALCULATIONS:", s.column, 1);
-  set_font_plain(get_font_scale());
 
   int pay = 0, unit = 0, value = 0;
   std::string last_sub;
-  if (letter == 'f') {
+
+  // The flexible annuity: its value comes from the schedule.
+  void elective_value() {
     value = s.take();
     s.step(value, page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS ? "Value of Life Interest" : "Investment in Contract",
-           money_text((1 - cf) * principal));
+           dollars_and_cents_text((1 - cf) * principal));
     s.cite("(Highest Value of Annuity from Schedule)");
     value_reference = value;
     if (page3) deduction_row(s, i, s.take());
-  } else {
-    if (letter == 'c') {
-      pay = s.take();
-      unit = s.take();
-      s.sub(pay, 'a', format_text("Annuity ([%d] x [%d])", r.funding, r.payout_rate), money_text(rate * principal));
-      s.sub(0, 'b', format_text("Commuted Payment Factor for [%d], rate on [%d]", r.lives, r.discount_rate),
-            fixed(annuity_factor, 6));
-      s.cite(format_text("(Value of $1 for [%db] / [%d])", r.lives, unit), true);
-      s.sub(0, 'c', format_text("Commuted Annual Payment ([%da] x [%db])", pay, pay), money_text(A), 2);
-      const double commuted = optlist->commute_amt[i];
-      s.step(unit, format_text("Value of $1 for Commuted Payment on [%d], rate on [%d]", r.lives, r.discount_rate),
-             fixed(commuted != 0 ? (1 - cf) / commuted : 0, 4));
-      if (new62list->commuted_term_type[i] == 1) {
-        s.cite(format_text("(V. of $1 for [%db] - V. of $1 for [%db] + %s)", r.lives, r.lives, L.c_str()));
-      } else {
-        const double deferral = option_work->deferral_years[i];
-        s.cite(format_text("(V. of $1 for %s years - V. of $1 for %s years)", fewest(deferral + optlist->term_pay[i], 4).c_str(),
-                   fewest(deferral, 4).c_str()));
-      }
+  }
+
+  // The commuted annuity: the commuted payment and its value of $1.
+  void commuted_steps() {
+    pay = s.take();
+    unit = s.take();
+    s.sub(pay, 'a', format_text("Annuity ([%d] x [%d])", r.funding, r.payout_rate),
+          dollars_and_cents_text(rate * principal));
+    s.sub(0, 'b', format_text("Commuted Payment Factor for [%d], rate on [%d]", r.lives, r.discount_rate),
+          fixed(annuity_factor, 6));
+    s.cite(format_text("(Value of $1 for [%db] / [%d])", r.lives, unit), true);
+    s.sub(0, 'c', format_text("Commuted Annual Payment ([%da] x [%db])", pay, pay), dollars_and_cents_text(A), 2);
+    const double commuted = optlist->commute_amt[i];
+    s.step(unit, format_text("Value of $1 for Commuted Payment on [%d], rate on [%d]", r.lives, r.discount_rate),
+           fixed(commuted != 0 ? (1 - cf) / commuted : 0, 4));
+    if (new62list->commuted_term_type[i] == 1) {
+      s.cite(format_text("(V. of $1 for [%db] - V. of $1 for [%db] + %s)", r.lives, r.lives, L.c_str()));
     } else {
-      if (rle) {
-        const double building = optlist->depreciable_value[i];
-        const double D = building > 0 ? building - optlist->salvage_value[i] : 0;
-        const double N = principal - D;
-        print_text_line("Retained Life Estate", s.column, 1);
-        const int nondep = s.take();
-        s.step(nondep, format_text("Nondepreciable Factor for [%d] and [%d]", r.lives, r.discount_rate),
-               fixed(optlist->rle_factor[i], 5));
-        s.cite(nondepreciable_factor_citation(agelist));
-        std::string funding_formula;
-        if (building > 0) {
-          const int net_nondep = s.take();
-          s.step(net_nondep, "Remainder Value of Net Nondepreciable Portion", money_text(optlist->rle_factor[i] * N));
-          s.cite(format_text("([%d] x ([%d] - ([%d] - [%d])))", nondep, r.principal, r.building, r.salvage));
-          const int dep = s.take();
-          s.step(dep, format_text("Depreciable Factor for [%d], [%d] & [%d]", r.lives, r.useful_life, r.discount_rate),
-                 fixed(optlist->rle_depreciable_factor[i], 5));
-          s.cite(depreciable_factor_citation(agelist));
-          const int net_dep = s.take();
-          s.step(net_dep, "Remainder Value of Net Depreciable Portion",
-                 money_text(optlist->rle_depreciable_factor[i] * D));
-          s.cite(format_text("([%d] x ([%d] - [%d]))", dep, r.building, r.salvage));
-          funding_formula = format_text("([%d] + [%d])", net_nondep, net_dep);
-        } else {
-          funding_formula = format_text("([%d] x [%d])", r.principal, nondep);
-        }
-        advance_lines(1);
-        print_text_line(letter == 'e' ? "Deferred Gift Annuity" : "Gift Annuity", s.column, 1);
-        r.funding = s.take();
-        s.step(r.funding,
-               format_text("Funding Amount from Charitable Remainder Value of %s", new66list->rle_kind[i] ? "Home" : "Farm"),
-               money_text(principal * new70list->rle_ga_base[i]));
-        s.cite(funding_formula);
-        if (optlist->gain_total[i] > 0) {
-          r.funding_basis = s.take();
-          s.step(r.funding_basis,
-                 format_text("Cost Basis Allocable to Funding Amount (([%d] / [%d]) x [%d])", r.funding, r.principal,
-                     r.cost_basis),
-                 money_text(new60list->cost_basis[i] * new70list->rle_ga_base[i]));
-        }
-        advance_lines(1);
-      }
-      pay = s.take();
-      s.step(pay, format_text("Annuity ([%d] x [%d])", r.funding, r.payout_rate), money_text(A), 2);
-      unit = s.take();
-      const double schedule = rate != 0 ? adjusted / rate : 0;
-      // A gift of a few cents pays nothing: no rate, and no value to divide out.
-      // An immediate annuity on lives prints the tabled value of $1 the
-      // deduction was made with (the annuity trust sheet prints the same one),
-      // not one worked back from the rounded charitable factor.
-      const bool tabled = immediate && lives > 0 && schedule != 0;
-      const double unit_value =
-          tabled ? life_annuity_factor(agelist->ages, static_cast<std::int16_t>(lives), optlist->disc_factor[i])
-          : immediate ? ((rate != 0 ? (1 - cf) / rate : 0) - fpf) * (schedule != 0 ? 1 / schedule : 0)
-                      : (annuity_factor - fpf) * (schedule != 0 ? 1 / schedule : 0);
-      s.sub(unit,
-            'a',
-            format_text("Value of $1 for age%s on [%d%s], rate on [%d]", s_lives.c_str(), r.lives, immediate ? "" : "b",
-                r.discount_rate),
-            fixed(unit_value, 4));
-      s.cite(factor_table_citation(agelist, 'a', 0), true);
-      s.sub(0, 'b', format_text("Adjustment for schedule on [%d], rate on [%d]", r.payment_schedule, r.discount_rate),
-            fixed(schedule, 4));
-      s.cite(schedule_adjustment_citation(i), true);
-      std::string adjusted_label;
-      if (at_end) {
-        adjusted_label = format_text("Adj. Value of $1 ([%da] x [%db])", unit, unit);
-      } else {
-        s.sub(0, 'c',
-              optlist->other_delay[i] <= 0 ? std::string("Adjustment for payment at beginning")
-                                           : format_text("Adjustment for first payment on [%d]", r.payment_schedule),
-              fixed(fpf, 4));
-        s.cite(beginning_payment_citation(), true);
-        adjusted_label = format_text("Adj. Value of $1 (([%da] x [%db]) + [%dc])", unit, unit, unit);
-      }
-      // The adjusted value is the engine's, so that the investment in the
-      // contract below is the annuity times it to the cent.
-      const double per_dollar = rate != 0 ? (1 - cf) / rate : 0;
-      if (immediate) {
-        s.sub(0, adjusted_letter, adjusted_label, fixed(per_dollar, 4));
-        last_sub = std::string(1, adjusted_letter);
-      } else {
-        s.sub(0, adjusted_letter, adjusted_label, fixed(annuity_factor, 4));
-        s.sub(0, discount_letter, format_text("Deferred Discount Factor for [%d] and [%d]", r.lives, r.discount_rate),
-              fixed(annuity_factor != 0 ? per_dollar / annuity_factor : 0, 6));
-        s.sub(0, deferred_letter,
-              format_text("Value of $1 Deferred ([%d%c] x [%d%c])", unit, adjusted_letter, unit, discount_letter),
-              fixed(per_dollar, 4));
-        last_sub = std::string(1, deferred_letter);
-      }
+      const double deferral = option_work->deferral_years[i];
+      s.cite(format_text("(V. of $1 for %s years - V. of $1 for %s years)", fewest(deferral + optlist->term_pay[i], 4).c_str(),
+                 fewest(deferral, 4).c_str()));
     }
-    // The value of the annuity.
+  }
+
+  // A gift annuity funded by the remainder of a retained life estate: the
+  // remainder's value, and the funding amount it gives.
+  void retained_life_estate_steps() {
+    const double building = optlist->depreciable_value[i];
+    const double D = building > 0 ? building - optlist->salvage_value[i] : 0;
+    const double N = principal - D;
+    print_text_line("Retained Life Estate", s.column, 1);
+    const int nondep = s.take();
+    s.step(nondep, format_text("Nondepreciable Factor for [%d] and [%d]", r.lives, r.discount_rate),
+           fixed(optlist->rle_factor[i], 5));
+    s.cite(nondepreciable_factor_citation(agelist));
+    std::string funding_formula;
+    if (building > 0) {
+      const int net_nondep = s.take();
+      s.step(net_nondep, "Remainder Value of Net Nondepreciable Portion",
+             dollars_and_cents_text(optlist->rle_factor[i] * N));
+      s.cite(format_text("([%d] x ([%d] - ([%d] - [%d])))", nondep, r.principal, r.building, r.salvage));
+      const int dep = s.take();
+      s.step(dep, format_text("Depreciable Factor for [%d], [%d] & [%d]", r.lives, r.useful_life, r.discount_rate),
+             fixed(optlist->rle_depreciable_factor[i], 5));
+      s.cite(depreciable_factor_citation(agelist));
+      const int net_dep = s.take();
+      s.step(net_dep, "Remainder Value of Net Depreciable Portion",
+             dollars_and_cents_text(optlist->rle_depreciable_factor[i] * D));
+      s.cite(format_text("([%d] x ([%d] - [%d]))", dep, r.building, r.salvage));
+      funding_formula = format_text("([%d] + [%d])", net_nondep, net_dep);
+    } else {
+      funding_formula = format_text("([%d] x [%d])", r.principal, nondep);
+    }
+    advance_lines(1);
+    print_text_line(letter == 'e' ? "Deferred Gift Annuity" : "Gift Annuity", s.column, 1);
+    r.funding = s.take();
+    s.step(
+        r.funding,
+        format_text("Funding Amount from Charitable Remainder Value of %s", new66list->rle_kind[i] ? "Home" : "Farm"),
+        dollars_and_cents_text(principal * new70list->rle_ga_base[i]));
+    s.cite(funding_formula);
+    if (optlist->gain_total[i] > 0) {
+      r.funding_basis = s.take();
+      s.step(r.funding_basis,
+             format_text("Cost Basis Allocable to Funding Amount (([%d] / [%d]) x [%d])", r.funding, r.principal,
+                         r.cost_basis),
+             dollars_and_cents_text(new60list->cost_basis[i] * new70list->rle_ga_base[i]));
+    }
+    advance_lines(1);
+  }
+
+  // The annuity and its value of $1, adjusted for the payment schedule and,
+  // when deferred, discounted.
+  void annuity_unit_steps() {
+    pay = s.take();
+    s.step(pay, format_text("Annuity ([%d] x [%d])", r.funding, r.payout_rate), dollars_and_cents_text(A), 2);
+    unit = s.take();
+    const double schedule = rate != 0 ? adjusted / rate : 0;
+    // A gift of a few cents pays nothing: no rate, and no value to divide out.
+    // An immediate annuity on lives prints the tabled value of $1 the
+    // deduction was made with (the annuity trust sheet prints the same one),
+    // not one worked back from the rounded charitable factor.
+    const bool tabled = immediate && lives > 0 && schedule != 0;
+    const double unit_value =
+        tabled ? life_annuity_factor(agelist->ages, static_cast<std::int16_t>(lives), optlist->disc_factor[i])
+        : immediate ? ((rate != 0 ? (1 - cf) / rate : 0) - fpf) * (schedule != 0 ? 1 / schedule : 0)
+                    : (annuity_factor - fpf) * (schedule != 0 ? 1 / schedule : 0);
+    s.sub(unit,
+          'a',
+          format_text("Value of $1 for age%s on [%d%s], rate on [%d]", s_lives.c_str(), r.lives, immediate ? "" : "b",
+              r.discount_rate),
+          fixed(unit_value, 4));
+    s.cite(factor_table_citation(agelist, 'a', 0), true);
+    s.sub(0, 'b', format_text("Adjustment for schedule on [%d], rate on [%d]", r.payment_schedule, r.discount_rate),
+          fixed(schedule, 4));
+    s.cite(schedule_adjustment_citation(i), true);
+    std::string adjusted_label;
+    if (at_end) {
+      adjusted_label = format_text("Adj. Value of $1 ([%da] x [%db])", unit, unit);
+    } else {
+      s.sub(0, 'c',
+            optlist->other_delay[i] <= 0 ? std::string("Adjustment for payment at beginning")
+                                         : format_text("Adjustment for first payment on [%d]", r.payment_schedule),
+            fixed(fpf, 4));
+      s.cite(beginning_payment_citation(), true);
+      adjusted_label = format_text("Adj. Value of $1 (([%da] x [%db]) + [%dc])", unit, unit, unit);
+    }
+    // The adjusted value is the engine's, so that the investment in the
+    // contract below is the annuity times it to the cent.
+    const double per_dollar = rate != 0 ? (1 - cf) / rate : 0;
+    if (immediate) {
+      s.sub(0, adjusted_letter, adjusted_label, fixed(per_dollar, 4));
+      last_sub = std::string(1, adjusted_letter);
+    } else {
+      s.sub(0, adjusted_letter, adjusted_label, fixed(annuity_factor, 4));
+      s.sub(0, discount_letter, format_text("Deferred Discount Factor for [%d] and [%d]", r.lives, r.discount_rate),
+            fixed(annuity_factor != 0 ? per_dollar / annuity_factor : 0, 6));
+      s.sub(0, deferred_letter,
+            format_text("Value of $1 Deferred ([%d%c] x [%d%c])", unit, adjusted_letter, unit, discount_letter),
+            fixed(per_dollar, 4));
+      last_sub = std::string(1, deferred_letter);
+    }
+  }
+
+  // The value of the annuity.
+  void annuity_value_steps() {
     if (page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS) advance_lines(1);
     value = s.take();
     const char* name = page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS
@@ -453,79 +468,119 @@ std::int16_t print_annuity_calculations(int i, std::int16_t page_id) {
                            : "Investment in Contract";
     const double value_amount = rle ? principal * new70list->rle_ga_base[i] * (1 - cf) : (1 - cf) * principal;
     s.step(value, format_text("%s ([%d%s] x [%d%s])", name, pay, letter == 'c' ? "c" : "", unit, last_sub.c_str()),
-           money_text(value_amount));
+           dollars_and_cents_text(value_amount));
     value_reference = value;
     if (page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS && rle) {
       const int estate = s.take();
       s.step(estate,
-             format_text("Value of Life Estate in %s ([%d] - [%d])", new66list->rle_kind[i] ? "Home" : "Farm", r.principal,
-                 r.funding),
-             money_text((1 - new70list->rle_ga_base[i]) * principal));
+             format_text("Value of Life Estate in %s ([%d] - [%d])", new66list->rle_kind[i] ? "Home" : "Farm",
+                         r.principal, r.funding),
+             dollars_and_cents_text((1 - new70list->rle_ga_base[i]) * principal));
       s.step(s.take(), format_text("Total Value of Life Interest ([%d] + [%d])", value, estate),
-             money_text(value_amount + (1 - new70list->rle_ga_base[i]) * principal));
+             dollars_and_cents_text(value_amount + (1 - new70list->rle_ga_base[i]) * principal));
     }
     if (page3) deduction_row(s, i, s.take());
     advance_lines(1);
+  }
 
-    if (page3) {
-      const int per_dollar_ref = s.take();
-      double expected = 0;
-      int return_ref = 0;
-      if (letter == 'c') {
-        const bool at_death = new62list->commuted_term_type[i] == 1;
-        // The row and the regulation cited under it stand on one page.
-        check_lines_fit(2);
-        s.step(per_dollar_ref,
-               at_death ? format_text("Expected Return per $1 for [%db] & %s", r.lives, L.c_str())
-                        : format_text("Expected Return per $1 for %s", L.c_str()),
-               fixed(optlist->exp_return[i], 1));
-        s.cite(at_death ? (lives == 1 ? "(Table VIII in Reg. 1.72-9)" : "(Reg. 1.72-5(a)(3))") : "(Reg. 1.72-5(c))");
-        expected = optlist->exp_return[i] * optlist->commute_amt[i] * principal;
-        return_ref = s.take();
-        s.step(return_ref, format_text("Expected Return ([%dc] x [%d])", pay, per_dollar_ref), money_text(expected));
-      } else {
-        const double base = rle ? std::round(principal * new70list->rle_ga_base[i] * 100) / 100 : principal;
-        expected = rate * optlist->exp_return[i] * base;
-        check_lines_fit(2);
-        s.sub(per_dollar_ref, 'a',
-              format_text("Expected Return for age%s on [%d%s]", s_lives.c_str(), r.lives, immediate ? "" : "b"),
-              fixed(optlist->exp_return[i] - optlist->ret_adjust[i], 1));
-        s.cite(lives == 1 ? "(Table V in Reg. 1.72-9)" : "(Table VI in Reg. 1.72-9)", true);
-        check_lines_fit(2);
-        s.sub(0, 'b', format_text("Adjustment for payment schedule on [%d]", r.payment_schedule),
-              fixed(optlist->ret_adjust[i], 1));
-        s.cite("(Reg. 1.72-5(a)(2)(i))", true);
-        s.sub(0, 'c', format_text("Expected Return per $1 ([%da] + [%db])", per_dollar_ref, per_dollar_ref),
-              fixed(optlist->exp_return[i], 1));
-        return_ref = s.take();
-        s.step(return_ref, format_text("Expected Return ([%d] x [%dc])", pay, per_dollar_ref), money_text(expected));
-      }
-      if (after_page_part_hook()) return stop();
-      s.step(s.take(), format_text("Exclusion Ratio ([%d] / [%d])", value, return_ref),
-             fixed(exclusion_ratio(optlist, i), letter == 'c' ? 7 : 3));
-      s.cite("(Regs. 1.72-4, 1.1011-2(c) Example (8))");
+  // The expected return and the exclusion ratio; false when the page ends
+  // before the ratio.
+  bool expected_return_steps() {
+    const int per_dollar_ref = s.take();
+    double expected = 0;
+    int return_ref = 0;
+    if (letter == 'c') {
+      const bool at_death = new62list->commuted_term_type[i] == 1;
+      // The row and the regulation cited under it stand on one page.
+      check_lines_fit(2);
+      s.step(per_dollar_ref,
+             at_death ? format_text("Expected Return per $1 for [%db] & %s", r.lives, L.c_str())
+                      : format_text("Expected Return per $1 for %s", L.c_str()),
+             fixed(optlist->exp_return[i], 1));
+      s.cite(at_death ? (lives == 1 ? "(Table VIII in Reg. 1.72-9)" : "(Reg. 1.72-5(a)(3))") : "(Reg. 1.72-5(c))");
+      expected = optlist->exp_return[i] * optlist->commute_amt[i] * principal;
+      return_ref = s.take();
+      s.step(return_ref, format_text("Expected Return ([%dc] x [%d])", pay, per_dollar_ref),
+             dollars_and_cents_text(expected));
+    } else {
+      const double base = rle ? std::round(principal * new70list->rle_ga_base[i] * 100) / 100 : principal;
+      expected = rate * optlist->exp_return[i] * base;
+      check_lines_fit(2);
+      s.sub(per_dollar_ref, 'a',
+            format_text("Expected Return for age%s on [%d%s]", s_lives.c_str(), r.lives, immediate ? "" : "b"),
+            fixed(optlist->exp_return[i] - optlist->ret_adjust[i], 1));
+      s.cite(lives == 1 ? "(Table V in Reg. 1.72-9)" : "(Table VI in Reg. 1.72-9)", true);
+      check_lines_fit(2);
+      s.sub(0, 'b', format_text("Adjustment for payment schedule on [%d]", r.payment_schedule),
+            fixed(optlist->ret_adjust[i], 1));
+      s.cite("(Reg. 1.72-5(a)(2)(i))", true);
+      s.sub(0, 'c', format_text("Expected Return per $1 ([%da] + [%db])", per_dollar_ref, per_dollar_ref),
+            fixed(optlist->exp_return[i], 1));
+      return_ref = s.take();
+      s.step(return_ref, format_text("Expected Return ([%d] x [%dc])", pay, per_dollar_ref),
+             dollars_and_cents_text(expected));
+    }
+    if (after_page_part_hook()) return false;
+    s.step(s.take(), format_text("Exclusion Ratio ([%d] / [%d])", value, return_ref),
+           fixed(exclusion_ratio(optlist, i), letter == 'c' ? 7 : 3));
+    s.cite("(Regs. 1.72-4, 1.1011-2(c) Example (8))");
+    return true;
+  }
+
+  // A deferred annuity's rate, adjusted from the unadjusted rate.
+  void deferred_rate_section() {
+    const bool deferred_rate = letter == 'd' || letter == 'e' || (letter == 'c' && !optlist->commute_flag[i]);
+    if (page3 && deferred_rate && current_gar.loaded && optlist->recalc[i]) {
+      advance_lines(1);
+      const int unadjusted = s.take();
+      const double orig = optlist->orig_interest[i];
+      const double shown = rle && optlist->dollar_flag[i] && new70list->rle_ga_base[i] != 0
+                               ? orig / new70list->rle_ga_base[i]
+                               : orig;
+      s.step(unadjusted, format_text("Unadjusted Annuity Rate for age%s on [%db]", s_lives.c_str(), r.lives),
+             fixed(shown, 4) + "%");
+      deferred_rate_steps(s, i, unadjusted);
     }
   }
+};
+}  // namespace
 
-  if (page3 && optlist->gain_total[i] > 0) bargain_sale_steps(s, i, value_reference);
-  if (page3 && california_applies(i)) california_steps(s, i, pay);
-  const bool deferred_rate = letter == 'd' || letter == 'e' || (letter == 'c' && !optlist->commute_flag[i]);
-  if (page3 && deferred_rate && current_gar.loaded && optlist->recalc[i]) {
-    advance_lines(1);
-    const int unadjusted = s.take();
-    const double orig = optlist->orig_interest[i];
-    const double shown = rle && optlist->dollar_flag[i] && new70list->rle_ga_base[i] != 0
-                             ? orig / new70list->rle_ga_base[i]
-                             : orig;
-    s.step(unadjusted, format_text("Unadjusted Annuity Rate for age%s on [%db]", s_lives.c_str(), r.lives),
-           fixed(shown, 4) + "%");
-    deferred_rate_steps(s, i, unadjusted);
+std::int16_t print_annuity_calculations(int i, std::int16_t page_id) {
+  auto_page_breaks = 1;
+  const auto stop = [] {
+    auto_page_breaks = 0;
+    return static_cast<std::int16_t>(0);
+  };
+  if (print_assumptions(i, page_id)) return stop();
+  Sheet s{page_left_margin(page_id), page_table[page_id].width};
+  annuity_steps a(s, i, page_id);
+  set_footer_params(totlist, 0, 1, s.column, s.width, 0);
+  calc_annuity_payments(optlist, i, a.principal, 0, &a.label, &a.A, &a.per_payment, &a.first);
+  set_font_bold(get_font_scale());
+  print_text_line("CALCULATIONS:", s.column, 1);
+  set_font_plain(get_font_scale());
+
+  if (a.letter == 'f') {
+    a.elective_value();
+  } else {
+    if (a.letter == 'c') {
+      a.commuted_steps();
+    } else {
+      if (a.rle) a.retained_life_estate_steps();
+      a.annuity_unit_steps();
+    }
+    a.annuity_value_steps();
+    if (a.page3 && !a.expected_return_steps()) return stop();
   }
-  if (letter == 'f') {
+
+  if (a.page3 && optlist->gain_total[i] > 0) bargain_sale_steps(s, i, value_reference);
+  if (a.page3 && california_applies(i)) california_steps(s, i, a.pay);
+  a.deferred_rate_section();
+  if (a.letter == 'f') {
     advance_lines(2);
-    if (print_elective_value_schedule(i, page3 ? 1 : 0, s.column, s.width)) return stop();
+    if (print_elective_value_schedule(i, a.page3 ? 1 : 0, s.column, s.width)) return stop();
   }
-  if (page3) {
+  if (a.page3) {
     write_irs_rate_election_note(s.column, s.width);
     if (annuity_deduction_at_most_10pct(i)) write_annuity_10pct_warning(i, s.column, s.width, 0, 1, 1);
   }

@@ -75,18 +75,6 @@ void format_long_text(const std::string& text) {
 
 // ---- small texts
 
-std::string percent_text(double percent, int most) {
-  char text[64];
-  format_percent(text, percent, static_cast<std::int16_t>(most));
-  return text;
-}
-
-std::string money_text(double amount) {
-  char text[64];
-  format_number(amount, text, 0, -2, 1);
-  return text;
-}
-
 int gain_relation(int i) { return optlist->prop_type[i]; }
 
 bool deferred_end_of_period() { return configuration.config_43.deferred_end_of_period != 0; }
@@ -498,10 +486,11 @@ int print_elective_schedule(int i, int column, int width) {
     const double rate = flex_start_rate(i, k);
     const double year_gain = t.gain_per_year;
     cells({flex_start_date_text(i, flexlist->first_start[i] + k), start_ages(i, k), decimal_text(rate, decimals) + "%"});
-    if (gain) cells({money_text(long_term_gain_part(year_gain, i))});
+    if (gain) cells({dollars_and_cents_text(long_term_gain_part(year_gain, i))});
     double ordinary = t.ordinary;
     if (short_gain && year_gain > 0) ordinary += short_term_gain_part(year_gain, i);
-    cells({money_text(t.tax_free), money_text(ordinary), money_text(rate / 100 * new60list->principal[i])});
+    cells({dollars_and_cents_text(t.tax_free), dollars_and_cents_text(ordinary),
+           dollars_and_cents_text(rate / 100 * new60list->principal[i])});
     format_text_line(".br");
   }
   format_text_line(".ENDCOL");
@@ -540,7 +529,8 @@ int print_elective_value_schedule(int i, int exclusion_columns, int column, int 
       cells({decimal_text(t.exclusion_ratio, 3), one_decimal(report_gain ? t.gain_years : t.return_multiple)});
     }
     const double factor = flex_work != nullptr ? flex_work[FLEX_START_YEARS * i + k] : optlist->charity_frac[i];
-    cells({decimal_text(rate, decimals) + "%", money_text(rate / 100 * principal), money_text((1 - factor) * principal)});
+    cells({decimal_text(rate, decimals) + "%", dollars_and_cents_text(rate / 100 * principal),
+           dollars_and_cents_text((1 - factor) * principal)});
     format_text_line(".br");
   }
   format_text_line(".ENDCOL");
@@ -552,7 +542,7 @@ int write_flex_start_rows(int i) {
   for (int k = 0; k < start_year_count(i); ++k) {
     if (k % 12 == 0 && after_page_part_hook()) return 1;
     cells({flex_start_date_text(i, flexlist->first_start[i] + k),
-           money_text(flex_start_rate(i, k) / 100 * new60list->principal[i])});
+           dollars_and_cents_text(flex_start_rate(i, k) / 100 * new60list->principal[i])});
     format_text_line(".br");
   }
   return 0;
@@ -751,16 +741,18 @@ std::int16_t print_annuity_taxation(int i, std::int16_t page_id) {
       const int credit = paylist->days_credited[i], days = paylist->period_days[i];
       std::string row;
       if (new62list->combine_partial[i]) {
-        const std::string partial =
-            year_basis ? format_text("Amount Payable for First Partial Period (%d/365.25 x %s)", credit, money_text(A).c_str())
-                       : format_text("Amount Payable for First Partial Period (%d/%d x %s)", credit, days, money_text(P).c_str());
+        const std::string partial = year_basis ? format_text("Amount Payable for First Partial Period (%d/365.25 x %s)",
+                                                             credit, dollars_and_cents_text(A).c_str())
+                                               : format_text("Amount Payable for First Partial Period (%d/%d x %s)",
+                                                             credit, days, dollars_and_cents_text(P).c_str());
         print_number_row(partial.c_str(), F1 - P, -2, 1, column, width, 1);
-        row = format_text("Combined First Payment%s (%s + %s)", on.c_str(), money_text(P).c_str(),
-                  money_text(F1 - P).c_str());
+        row = format_text("Combined First Payment%s (%s + %s)", on.c_str(), dollars_and_cents_text(P).c_str(),
+                          dollars_and_cents_text(F1 - P).c_str());
       } else if (f < 1) {
-        row = year_basis ? format_text("First Partial Payment%s (%d/365.25 x %s)", on.c_str(), credit, money_text(A).c_str())
+        row = year_basis ? format_text("First Partial Payment%s (%d/365.25 x %s)", on.c_str(), credit,
+                                       dollars_and_cents_text(A).c_str())
                          : format_text("First Partial Payment%s (%d/%d x %s)", on.c_str(), credit, days,
-                               money_text(P).c_str());
+                                       dollars_and_cents_text(P).c_str());
       } else {
         row = first_date[0] != '\0' ? format_text("First Payment (on %s)", first_date) : std::string("First Payment");
       }

@@ -67,9 +67,6 @@ int print_elective_value_schedule(int i, int exclusion_columns, int column, int 
 int write_flex_start_rows(int i);
 
 // ---- small texts shared with the calculations sheet
-// "%.*f%%" with the fewest decimals up to `most`.
-std::string percent_text(double percent, int most);
-std::string money_text(double amount);
 // The donor's relation to the annuitants (1 to 5).
 int gain_relation(int i);
 // Payments at the end of each period by the deferred-annuity method.

@@ -43,13 +43,6 @@ std::string term_years_text(const char* pattern, int decimals) {
   return text;
 }
 
-std::string money_text(double x) {
-  char text[40];
-  format_number(x, text, 0, 0, 1);
-  return text;
-}
-
-
 // Starts a producer run: the wanted page of the run, output suppressed
 // until it begins.
 void begin_producer_run(std::int16_t page_index) {
@@ -74,7 +67,7 @@ std::string title_buffer;
 const char* deduction_page_title(std::int16_t page_id) {
   const int last = std::max(0, optlist->num_options - 1);
   const bool compare = new60list->compare_amounts != 0;
-  const std::string gift = money_text(new60list->principal[last]);
+  const std::string gift = dollars_text(new60list->principal[last]);
   switch (page_id) {
     case PAGE_ID_DOLLAR_DEDUCTIONS:
     case PAGE_ID_DOLLAR_DEDUCTIONS_GRAPH:
@@ -88,9 +81,9 @@ const char* deduction_page_title(std::int16_t page_id) {
       title_buffer = compare ? "Non-Charitable Interests" : "Non-Charitable Interests for " + gift + " Gift";
       break;
     case PAGE_ID_AMT_PREFERENCE:
-      title_buffer = compare ? "AMT Preference"
-                             : "AMT Preference for " + gift + " Gift with " +
-                                   money_text(new60list->cost_basis[last]) + " Basis";
+      title_buffer =
+          compare ? "AMT Preference"
+                  : "AMT Preference for " + gift + " Gift with " + dollars_text(new60list->cost_basis[last]) + " Basis";
       break;
     default:
       report_message("can't format unknown chart option.", MSG_FATAL_PROGRAM | MSG_LONGJMP);

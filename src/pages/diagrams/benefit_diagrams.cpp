@@ -521,162 +521,169 @@ int next_top(int top) { return std::max(text_box.y + 15, top); }
 
 // A line of a benefit item, at the item's left edge.
 void item_line(const char* text) { box_label_value_line(text, ""); }
-}  // namespace
 
-std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index) {
-  start_page();
-  const int p = assumption_pages() ? page_index / 2 : page_index;
-  const int i = summary_option(p);
-  if (i < 0 || i >= options() || letter_in(letter_of(i), comparison_letters)) {
-    auto_page_breaks = 0;
-    return 0;
-  }
+// One option's summary diagram: the flow of the gift across the page, the
+// payments' arrows, the panel of benefits and the cash of a sale.
+struct summary_drawing {
+  explicit summary_drawing(int option) : i(option) {}
+
+  const int i;
   const char letter = letter_of(i);
   const int n = years();
   const bool sale = is_gift_and_sale();
   const bool testamentary = is_testamentary_plan();
   const bool annuity = option_is_gift_annuity(i) != 0;
-  std::int16_t term_flag = 0;
-  mark_term_option(&term_flag, optlist, i);
-  std::int16_t answer = 0;
-  if (!begin_benefit_frame(page_id, page_index, i, 1, term_flag, answer)) {
-    auto_page_breaks = 0;
-    return answer;
-  }
-  if (is_portrait()) {
-    box_d.top = 10, box_e.top = box_f.top = 170;
-  } else {
-    draw_benefit_diagram_title(i, PAGE_ID_SUMMARY_DIAGRAM);
-    box_d.top = 100, box_e.top = box_f.top = 220;
-  }
-  box_g.top = 370;
-  box_e.left = box_g.left = to16(sale ? 220 : 125);
-  const std::string organization = diagram_organization_name();
-
+  std::string organization;
   double s_amount = 0, s_cost = 0, s_gain = 0, s_tax = 0;
-  if (sale) partial_sale_amounts(i, s_amount, s_cost, s_gain, s_tax);
+  bool before = false;
+  const double* shown = nullptr;
+  int f = 0, g = 1;
+  double m = 0, t = 0;
+  double deduction_rate = 0;
+  benefit_panel panel{};
+
+  void place_boxes() {
+    if (is_portrait()) {
+      box_d.top = 10, box_e.top = box_f.top = 170;
+    } else {
+      draw_benefit_diagram_title(i, PAGE_ID_SUMMARY_DIAGRAM);
+      box_d.top = 100, box_e.top = box_f.top = 220;
+    }
+    box_g.top = 370;
+    box_e.left = box_g.left = to16(sale ? 220 : 125);
+    organization = diagram_organization_name();
+
+    if (sale) partial_sale_amounts(i, s_amount, s_cost, s_gain, s_tax);
+  }
 
   // The flow diagram.
-  if (testamentary) {
-    box_d.height = 60;
-    draw_diagram_box(box_d, emphasised_font(), 25, 3);
-    box_text_line("Estate Value");
-    set_box_font(box_font(), 18, 1);
-    box_amount_line(bldlist->first_estate);
-  } else {
-    box_d.height = 65;
-    const bool plain_asset = bldlist->complex_bldup || letter_in(letter, no_payout_letters);
-    draw_diagram_box(box_d, box_font(), 15, to16(plain_asset ? 10 : 5));
-    asset_lines(i, gross_principal(i) + (sale ? s_amount : 0));
-  }
-  draw_diagram_box(box_e, second_font(), 18, 4);
-  box_text_line(bldlist->complex_bldup ? "Build-up" : "Initial");
-  box_text_line("Principal");
-  box_amount_line(gross_principal(i));
-  const double remainder =
-      letter_in(letter, "ob") ? value_at(i, yr_value, 0) : discounted(value_at(i, yr_value, n), n);
-  draw_diagram_box(box_g, second_font(), 18, 4);
-  box_text_line(organization.c_str());
-  box_amount_line(remainder);
-  remainder_year_line(i, n);
-  if (sale) {
-    draw_diagram_box(box_f, second_font(), 18, 4);
-    box_text_line("Cash");
-    box_text_line("Received");
-    box_amount_line(s_amount);
-    connect_boxes(box_d, ATTACH_THREE_QUARTERS, box_e, 0, arrow_colour());
-    connect_boxes(box_d, ATTACH_QUARTER, box_f, 0, arrow_colour());
-    connect_boxes(box_e, 0, box_g, 0, arrow_colour());
-    set_box_font(box_font(), 15, 1);
-    draw_label_between_boxes(sale_lines, box_d, box_f, 0, arrow_colour(), 44);
-  } else {
-    connect_boxes(box_d, 0, box_e, 0, arrow_colour());
-    connect_boxes(box_e, 0, box_g, 0, arrow_colour());
-  }
-  draw_transfer_label(i, box_d, box_e, 0);
-
-  // Payments.
-  const bool before = config_header->ben_income_display == 0 || config_header->ben_income_display == 2;
-  const double* shown = slot_of(i, before ? yr_payout : yr_after_tax);
-  const double* payout = slot_of(i, yr_payout);
-  int f = n, g = 1;
-  double m = 0, t = 0;
-  if (payout != nullptr) {
-    for (int y = 1; y <= n; ++y)
-      if (payout[y] != 0) {
-        f = y;
-        m = payout[y];
-        break;
-      }
-    for (int y = 1; y <= n; ++y)
-      if (payout[y] > t) {
-        t = payout[y];
-        g = y;
-      }
-  }
-  if (t == 0) g = 1;
-  income_caption caption;
-  if (!letter_in(letter, no_payout_letters)) {
-    fill_income_caption(caption, i, f, m, t, before);
-    double maximum = 0;
-    for (int y = 1; shown != nullptr && y <= n; ++y) maximum = std::max(maximum, shown[y]);
-    if (shown != nullptr)
-      draw_flow_arrow_column(caption.lines, shown + 1, maximum, n, box_e, box_g, flow_colour(), 0, 0, 10, 0, -1000);
-  }
-  draw_flow_legend(sale ? 220 : 40, letter_in(letter, no_payout_letters) ? 0 : 1, 0);
-
-  // The benefit panel.
-  const benefit_panel panel = sale ? benefit_panel{405, 215, 425, 195} : benefit_panel{370, 250, 390, 230};
-  panel.heading("Current Benefits", box_d.top);
-  panel.item();
-  {
-    const std::string gift = std::string(annuity || letter_in(letter, "ob") ? "Gift " : "Deferred gift ") + "to ";
-    if (sale && !annuity && organization.size() > 7) {
-      item_line(gift.c_str());
-      item_line(organization.c_str());
+  void draw_flow() const {
+    if (testamentary) {
+      box_d.height = 60;
+      draw_diagram_box(box_d, emphasised_font(), 25, 3);
+      box_text_line("Estate Value");
+      set_box_font(box_font(), 18, 1);
+      box_amount_line(bldlist->first_estate);
     } else {
-      item_line((gift + organization).c_str());
+      box_d.height = 65;
+      const bool plain_asset = bldlist->complex_bldup || letter_in(letter, no_payout_letters);
+      draw_diagram_box(box_d, box_font(), 15, to16(plain_asset ? 10 : 5));
+      asset_lines(i, gross_principal(i) + (sale ? s_amount : 0));
     }
+    draw_diagram_box(box_e, second_font(), 18, 4);
+    box_text_line(bldlist->complex_bldup ? "Build-up" : "Initial");
+    box_text_line("Principal");
+    box_amount_line(gross_principal(i));
+    const double remainder =
+        letter_in(letter, "ob") ? value_at(i, yr_value, 0) : discounted(value_at(i, yr_value, n), n);
+    draw_diagram_box(box_g, second_font(), 18, 4);
+    box_text_line(organization.c_str());
+    box_amount_line(remainder);
+    remainder_year_line(i, n);
+    if (sale) {
+      draw_diagram_box(box_f, second_font(), 18, 4);
+      box_text_line("Cash");
+      box_text_line("Received");
+      box_amount_line(s_amount);
+      connect_boxes(box_d, ATTACH_THREE_QUARTERS, box_e, 0, arrow_colour());
+      connect_boxes(box_d, ATTACH_QUARTER, box_f, 0, arrow_colour());
+      connect_boxes(box_e, 0, box_g, 0, arrow_colour());
+      set_box_font(box_font(), 15, 1);
+      draw_label_between_boxes(sale_lines, box_d, box_f, 0, arrow_colour(), 44);
+    } else {
+      connect_boxes(box_d, 0, box_e, 0, arrow_colour());
+      connect_boxes(box_e, 0, box_g, 0, arrow_colour());
+    }
+    draw_transfer_label(i, box_d, box_e, 0);
   }
-  const double deduction_rate = donor_deduction_tax_rate();
-  if (has_gain(i) && !testamentary) {
+
+  // Payments: the first year with a payment (f, paying m) and the largest
+  // payment (t, in year g), and their arrows.
+  void draw_payments() {
+    before = config_header->ben_income_display == 0 || config_header->ben_income_display == 2;
+    shown = slot_of(i, before ? yr_payout : yr_after_tax);
+    const double* payout = slot_of(i, yr_payout);
+    f = n;
+    if (payout != nullptr) {
+      for (int y = 1; y <= n; ++y)
+        if (payout[y] != 0) {
+          f = y;
+          m = payout[y];
+          break;
+        }
+      for (int y = 1; y <= n; ++y)
+        if (payout[y] > t) {
+          t = payout[y];
+          g = y;
+        }
+    }
+    if (t == 0) g = 1;
+    income_caption caption;
+    if (!letter_in(letter, no_payout_letters)) {
+      fill_income_caption(caption, i, f, m, t, before);
+      double maximum = 0;
+      for (int y = 1; shown != nullptr && y <= n; ++y) maximum = std::max(maximum, shown[y]);
+      if (shown != nullptr)
+        draw_flow_arrow_column(caption.lines, shown + 1, maximum, n, box_e, box_g, flow_colour(), 0, 0, 10, 0, -1000);
+    }
+    draw_flow_legend(sale ? 220 : 40, letter_in(letter, no_payout_letters) ? 0 : 1, 0);
+  }
+
+  // The benefit panel: the current benefits.
+  void draw_current_benefits() {
+    panel = sale ? benefit_panel{405, 215, 425, 195} : benefit_panel{370, 250, 390, 230};
+    panel.heading("Current Benefits", box_d.top);
     panel.item();
-    if (annuity) {
-      item_line(gain_tax_title(i).c_str());
-      box_label_amount_line("savings of up to",
-                            property_gain_tax_rate() *
-                                ((1 - cost_fraction(i)) * gross_principal(i) - optlist->gain_total[i]));
-    } else {
-      item_line(bypass_gain_tax_title(i).c_str());
-      box_label_amount_line("may save up to",
-                            property_gain_tax_rate() * gross_principal(i) * (1 - cost_fraction(i)));
+    {
+      const std::string gift = std::string(annuity || letter_in(letter, "ob") ? "Gift " : "Deferred gift ") + "to ";
+      if (sale && !annuity && organization.size() > 7) {
+        item_line(gift.c_str());
+        item_line(organization.c_str());
+      } else {
+        item_line((gift + organization).c_str());
+      }
     }
-  }
-  panel.item();
-  if (testamentary || letter == 'q') {
-    item_line("Charitable estate");
-    box_label_amount_line("tax deduction", charitable_deduction(i));
-  } else {
-    item_line(bldlist->complex_bldup ? "Total charitable income" : "Charitable income");
-    box_label_amount_line("tax deduction", charitable_deduction(i));
-    box_label_amount_line("may save up to", deduction_rate * charitable_deduction(i));
-    if (bldlist->plan_type == PLAN_GIFT_TAX) {
+    deduction_rate = donor_deduction_tax_rate();
+    if (has_gain(i) && !testamentary) {
       panel.item();
-      box_label_amount_line(letter == 'r' ? "Life estate value" : letter == 'b' ? "Noncharitable value"
-                                                                                : "Value of income",
-                            income_interest(i));
-      box_subtracted_amount_line("Gift exclusion", bldlist->gift_exclusion);
-      box_label_amount_line("Taxable gift", taxable_gift(i));
-      if (gift_tax(i) > 0) box_label_amount_line("Gift tax", gift_tax(i));
+      if (annuity) {
+        item_line(gain_tax_title(i).c_str());
+        box_label_amount_line("savings of up to",
+                              property_gain_tax_rate() *
+                                  ((1 - cost_fraction(i)) * gross_principal(i) - optlist->gain_total[i]));
+      } else {
+        item_line(bypass_gain_tax_title(i).c_str());
+        box_label_amount_line("may save up to",
+                              property_gain_tax_rate() * gross_principal(i) * (1 - cost_fraction(i)));
+      }
+    }
+    panel.item();
+    if (testamentary || letter == 'q') {
+      item_line("Charitable estate");
+      box_label_amount_line("tax deduction", charitable_deduction(i));
+    } else {
+      item_line(bldlist->complex_bldup ? "Total charitable income" : "Charitable income");
+      box_label_amount_line("tax deduction", charitable_deduction(i));
+      box_label_amount_line("may save up to", deduction_rate * charitable_deduction(i));
+      if (bldlist->plan_type == PLAN_GIFT_TAX) {
+        panel.item();
+        box_label_amount_line(letter == 'r' ? "Life estate value" : letter == 'b' ? "Noncharitable value"
+                                                                                  : "Value of income",
+                              income_interest(i));
+        box_subtracted_amount_line("Gift exclusion", bldlist->gift_exclusion);
+        box_label_amount_line("Taxable gift", taxable_gift(i));
+        if (gift_tax(i) > 0) box_label_amount_line("Gift tax", gift_tax(i));
+      }
+    }
+    if (letter == 'b') {
+      panel.item();
+      box_label_amount_line(new70list->num_installments[i] < 2 ? "Bargain sale price" : "Bargain sale payments",
+                            optlist->sales_price[i]);
     }
   }
-  if (letter == 'b') {
-    panel.item();
-    box_label_amount_line(new70list->num_installments[i] < 2 ? "Bargain sale price" : "Bargain sale payments",
-                          optlist->sales_price[i]);
-  }
 
-  if (!letter_in(letter, no_lives_letters)) {
+  // The annual benefits: the income and the total over the payments' life.
+  void draw_annual_benefits() const {
     panel.heading("Annual Benefits", next_top(box_e.top));
     panel.item();
     const double current = gross_principal(i) * bldlist->old_income;
@@ -734,7 +741,9 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
     const std::string who =
         std::string(sale ? "" : "to ") + "beneficiar" + (agelist->num_lives == 1 ? "y" : "ies");
     box_label_amount_line(who.c_str(), series_pv(shown, n));
+  }
 
+  void draw_future_benefits() const {
     // The list ends no lower than the legend's line: below it the list
     // would run into the footer of a turned page. Only a list that would
     // comes up, as far as a narrower gap above its heading allows.
@@ -769,7 +778,8 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
     }
   }
 
-  if (sale) {
+  // The cash of a gift and sale.
+  void draw_cash_to_donor() const {
     const int lift = !is_portrait() && has_gain(i) && s_cost != 0 ? 10 : 0;
     const int top = box_f.top + box_f.height + 20 - lift;
     set_text_box(heading_font(), text_colour(), number_colour(), 180, 20, to16(top), 20, 1);
@@ -794,6 +804,34 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
     box_label_amount_line("Net cash", saving + s_amount - s_tax - s_cost);
     draw_rectangle(10, to16(top), 210, to16(text_box.y + 10), text_colour(), 0, 0);
   }
+};
+}  // namespace
+
+std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index) {
+  start_page();
+  const int p = assumption_pages() ? page_index / 2 : page_index;
+  const int i = summary_option(p);
+  if (i < 0 || i >= options() || letter_in(letter_of(i), comparison_letters)) {
+    auto_page_breaks = 0;
+    return 0;
+  }
+  summary_drawing d(i);
+  std::int16_t term_flag = 0;
+  mark_term_option(&term_flag, optlist, i);
+  std::int16_t answer = 0;
+  if (!begin_benefit_frame(page_id, page_index, i, 1, term_flag, answer)) {
+    auto_page_breaks = 0;
+    return answer;
+  }
+  d.place_boxes();
+  d.draw_flow();
+  d.draw_payments();
+  d.draw_current_benefits();
+  if (!letter_in(d.letter, no_lives_letters)) {
+    d.draw_annual_benefits();
+    d.draw_future_benefits();
+  }
+  if (d.sale) d.draw_cash_to_donor();
   return end_benefit_frame(page_id, term_flag);
 }
 

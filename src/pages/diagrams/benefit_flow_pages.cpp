@@ -152,9 +152,19 @@ void gift_value_caption(double amount, int option, std::string& amounts, std::st
   }
 }
 
-std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numbers, bool full_page) {
-  const int i = benefit_flow_option(page);
-  if (i < 0) return static_cast<std::int16_t>(i);
+namespace {
+// One option's picture diagram: what the page shows, the figures it needs,
+// the grid its parts stand on, and the parts in the order they are drawn.
+struct benefit_drawing {
+  benefit_drawing(std::int16_t row_in, int option, bool numbers_in, bool full_page_in)
+      : row(row_in), i(option), numbers(numbers_in), full_page(full_page_in) {
+    find_payments();
+    if (sale) partial_sale_amounts(i, s, s_cost, s_gain, s_tax);
+  }
+
+  const std::int16_t row;
+  const int i;
+  const bool numbers, full_page;
   const char letter = letter_of(i);
   const bool portrait = is_portrait() != 0;
   const int n = years();
@@ -164,156 +174,167 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
   int m = n, o = 1;
   double p1 = 0;
   const double* shown = nullptr;
-  if (life_income()) {
-    if (const double* pay = slot_of(i, yr_payout)) {
-      for (int y = 1; y <= n; ++y)
-        if (pay[y] != 0) {
-          m = y;
-          p1 = pay[y];
-          break;
-        }
-      double peak = 0;
-      for (int y = 1; y <= n; ++y)
-        if (pay[y] > peak) peak = pay[y], o = y;
-    }
-    const int display = config_header->ben_income_display;
-    shown = slot_of(i, display == 0 || display == 2 ? yr_payout : yr_after_tax);
-  } else {
-    const double principal = new60list->principal[i];
-    if (letter == 'c') p1 = principal * optlist->commute_amt[i];
-    else if (rle_annuity(i)) p1 = std::round(principal * new70list->rle_ga_base[i] * 100) / 100 * optlist->interest[i] / 100;
-    else p1 = optlist->interest[i] / 100 * principal;
-    m = totlist->giftyear - bldlist->yr;
-    if (deferred(i)) {
-      const char* date = optlist->defer_date[i];
-      const char* slash = std::strrchr(date, '/');
-      if (slash != nullptr && std::atoi(slash + 1) > 0) m = std::atoi(slash + 1) - bldlist->yr;
-    }
-  }
   const bool fixed = option_pays_fixed_annuity(i) != 0;
   const std::string payments_word = fixed && !bldlist->complex_bldup ? "Annual" : "First year";
   const std::string fixed_word = fixed ? "Fixed" : "Variable";
   const bool sale = totlist->prog_num != PROGRAM_DEDUCTIONS && !totlist->estate_flag && bldlist->plan_type == PLAN_SELL_AND_GIVE;
   double s = 0, s_cost = 0, s_gain = 0, s_tax = 0;
-  if (sale) partial_sale_amounts(i, s, s_cost, s_gain, s_tax);
   const bool replacement = totlist->prog_num != PROGRAM_DEDUCTIONS && (bldlist->insure_flag[plan(i)] || bldlist->reinvest_flag);
   const bool testamentary = (is_testamentary_plan() || is_gift_tax_plan()) && letter != 'q';
+  std::string caption_amounts, caption_labels, caption;
+
+  // The grid.
+  diagram_grid_t g;
+  int cw = 0, ch = 0, gx = 0, gy = 0;
+  int L = 0, R = 0;
+  const bool markers = !numbers;
+
+  // The first year with a payment, the first payment and the peak year.
+  void find_payments() {
+    if (life_income()) {
+      if (const double* pay = slot_of(i, yr_payout)) {
+        for (int y = 1; y <= n; ++y)
+          if (pay[y] != 0) {
+            m = y;
+            p1 = pay[y];
+            break;
+          }
+        double peak = 0;
+        for (int y = 1; y <= n; ++y)
+          if (pay[y] > peak) peak = pay[y], o = y;
+      }
+      const int display = config_header->ben_income_display;
+      shown = slot_of(i, display == 0 || display == 2 ? yr_payout : yr_after_tax);
+    } else {
+      const double principal = new60list->principal[i];
+      if (letter == 'c') p1 = principal * optlist->commute_amt[i];
+      else if (rle_annuity(i)) p1 = std::round(principal * new70list->rle_ga_base[i] * 100) / 100 * optlist->interest[i] / 100;
+      else p1 = optlist->interest[i] / 100 * principal;
+      m = totlist->giftyear - bldlist->yr;
+      if (deferred(i)) {
+        const char* date = optlist->defer_date[i];
+        const char* slash = std::strrchr(date, '/');
+        if (slash != nullptr && std::atoi(slash + 1) > 0) m = std::atoi(slash + 1) - bldlist->yr;
+      }
+    }
+  }
 
   // The caption over the gift arrow.
-  std::string caption_amounts, caption_labels, caption;
-  if (sale) {
-    if (numbers) gift_value_caption(gross_principal(i) + s, i, caption_amounts, caption_labels);
-    else caption = "Gift & sale of property";
-  } else if (numbers) {
-    gift_value_caption(life_income() ? gross_principal(i) : new60list->principal[i], i, caption_amounts,
-                       caption_labels);
-  } else {
-    switch (letter) {
-      case 'b': caption = "Bargain sale"; break;
-      case 'e':
-      case 'h': caption = home(i) ? "Give remainder value of home" : "Give remainder value of farm"; break;
-      case 'o': caption = "Outright gift"; break;
-      case 'q': caption = "Bequest"; break;
-      case 'r': caption = home(i) ? "Gift of home" : "Gift of farm"; break;
-      default: caption = "Gift of property"; break;
+  void choose_caption() {
+    if (sale) {
+      if (numbers) gift_value_caption(gross_principal(i) + s, i, caption_amounts, caption_labels);
+      else caption = "Gift & sale of property";
+    } else if (numbers) {
+      gift_value_caption(life_income() ? gross_principal(i) : new60list->principal[i], i, caption_amounts,
+                         caption_labels);
+    } else {
+      switch (letter) {
+        case 'b': caption = "Bargain sale"; break;
+        case 'e':
+        case 'h': caption = home(i) ? "Give remainder value of home" : "Give remainder value of farm"; break;
+        case 'o': caption = "Outright gift"; break;
+        case 'q': caption = "Bequest"; break;
+        case 'r': caption = home(i) ? "Gift of home" : "Gift of farm"; break;
+        default: caption = "Gift of property"; break;
+      }
     }
   }
 
   // Page frame.
-  const diagram_columns columns;
-  begin_picture_diagram_page(row, i);
-  if (full_page) diag_bold_font();
-  else diag_label_font();
-  diagram_grid_t g;
-  diagram_grid(6, 5, 3, 0, g);
-  int cw = g.cell_width, ch = g.cell_height;
-  const int gx = g.gutter_x, gy = g.gutter_y;
-  if (full_page && !portrait) {
-    // The full page's cells are larger and the drawing raised into the room
-    // under the heading: no higher than keeps the caption over the gift arrow
-    // under the heading, no larger than keeps its foot above the footer.
-    const std::string& above = numbers ? caption_labels : caption;
-    const int lines = 1 + static_cast<int>(std::count(above.begin(), above.end(), '\n'));
-    const int top = picture_diagram_top() + lines_to_diagram_y(lines) + gy;
-    const int raised = std::max(-static_cast<int>(ch * 1.15) / 2 + inches_to_diagram_y(sale ? 0.1875 : -0.3125), top);
-    const int height = g.drawing_height;
-    const double grown = height > 0 ? std::min(1.15, static_cast<double>(height - raised) / height) : 1.0;
-    cw = static_cast<int>(cw * grown);
-    ch = static_cast<int>(ch * grown);
-    // Alone on the page, across its middle: the cells span 5 columns and a
-    // gutter from x 0.
-    const int across = std::max(0, (graph_area_width - 5 * cw - gx) / 2);
-    set_diagram_offset(static_cast<std::int16_t>(across), static_cast<std::int16_t>(raised));
-  }
-  if (portrait) {
-    cw -= gx;
-    draw_framed_text_cell(0, 0, g.drawing_width, g.drawing_height, gx, gy, nullptr);
-  }
-  const int L = cw + cw / 3, R = 3 * cw - gx;
-  const bool markers = !numbers;
-
-  // The gift flow across the top.
-  const int arrow_kind = sale ? 9 : 8;
-  if (sale) {
-    const int x = 3 * cw + 3 * gx;
-    element(1, x, 0, x + diagram_y_to_x(ch), 2 * ch, "Cash\nfrom\nSale", numbers ? diagram_money(s).c_str() : "", 11, 5);
-  }
-  const box gift_arrow = element(arrow_kind, L, 0, R + (sale ? 2 * gx : 0), 2 * ch, "", "", 0, 1);
-  const int B = gift_arrow.top - gy;
-  if (markers) marker(15, (L + R) / 2, ch + ch / 4 + (portrait ? ch / 32 : 3 * ch / 32), gx, gy);
-  if (numbers) {
-    text(caption_amounts, L, 0, (L + R - gx) / 2, B, 36);
-    text(caption_labels, (L + R + gx) / 2, 0, R, B, 33);
-  } else {
-    text(caption, L, 0, R, B, 34);
+  void frame_page() {
+    begin_picture_diagram_page(row, i);
+    if (full_page) diag_bold_font();
+    else diag_label_font();
+    diagram_grid(6, 5, 3, 0, g);
+    cw = g.cell_width;
+    ch = g.cell_height;
+    gx = g.gutter_x;
+    gy = g.gutter_y;
+    if (full_page && !portrait) {
+      // The full page's cells are larger and the drawing raised into the room
+      // under the heading: no higher than keeps the caption over the gift arrow
+      // under the heading, no larger than keeps its foot above the footer.
+      const std::string& above = numbers ? caption_labels : caption;
+      const int lines = 1 + static_cast<int>(std::count(above.begin(), above.end(), '\n'));
+      const int top = picture_diagram_top() + lines_to_diagram_y(lines) + gy;
+      const int raised = std::max(-static_cast<int>(ch * 1.15) / 2 + inches_to_diagram_y(sale ? 0.1875 : -0.3125), top);
+      const int height = g.drawing_height;
+      const double grown = height > 0 ? std::min(1.15, static_cast<double>(height - raised) / height) : 1.0;
+      cw = static_cast<int>(cw * grown);
+      ch = static_cast<int>(ch * grown);
+      // Alone on the page, across its middle: the cells span 5 columns and a
+      // gutter from x 0.
+      const int across = std::max(0, (graph_area_width - 5 * cw - gx) / 2);
+      set_diagram_offset(static_cast<std::int16_t>(across), static_cast<std::int16_t>(raised));
+    }
+    if (portrait) {
+      cw -= gx;
+      draw_framed_text_cell(0, 0, g.drawing_width, g.drawing_height, gx, gy, nullptr);
+    }
+    L = cw + cw / 3;
+    R = 3 * cw - gx;
   }
 
-  // The donor.
-  const std::string donor = label_text(new62list->label_donor, sizeof new62list->label_donor);
-  element(ELEMENT_DONOR, L - gx, 2 * ch + gy, L - gx, 3 * ch + gy, "", donor.c_str(), 6, 0x26);
+  // The gift flow across the top, and the donor.
+  void draw_gift_flow() {
+    const int arrow_kind = sale ? 9 : 8;
+    if (sale) {
+      const int x = 3 * cw + 3 * gx;
+      element(1, x, 0, x + diagram_y_to_x(ch), 2 * ch, "Cash\nfrom\nSale", numbers ? diagram_money(s).c_str() : "", 11, 5);
+    }
+    const box gift_arrow = element(arrow_kind, L, 0, R + (sale ? 2 * gx : 0), 2 * ch, "", "", 0, 1);
+    const int B = gift_arrow.top - gy;
+    if (markers) marker(15, (L + R) / 2, ch + ch / 4 + (portrait ? ch / 32 : 3 * ch / 32), gx, gy);
+    if (numbers) {
+      text(caption_amounts, L, 0, (L + R - gx) / 2, B, 36);
+      text(caption_labels, (L + R + gx) / 2, 0, R, B, 33);
+    } else {
+      text(caption, L, 0, R, B, 34);
+    }
+
+    const std::string donor = label_text(new62list->label_donor, sizeof new62list->label_donor);
+    element(ELEMENT_DONOR, L - gx, 2 * ch + gy, L - gx, 3 * ch + gy, "", donor.c_str(), 6, 0x26);
+  }
 
   // The plan and the organization.
-  std::string plan_caption;
-  plan_type_caption(row, i, plan_caption);
-  const std::string amount_line = numbers && sale ? diagram_money(gross_principal(i)) : "";
-  const int plan_left = 2 * cw + cw / 2, plan_right = 3 * cw + cw / 2;
-  if (letter_in(letter, no_lives_letters)) {
-    element(ELEMENT_ORGANIZATION, plan_left, 2 * ch + gy, plan_right, 3 * ch + gy, plan_caption.c_str(),
-            amount_line.c_str(), 5, 6);
-  } else {
-    const box plan_box = element(1, plan_left, 2 * ch + gy, plan_right, 3 * ch + gy, plan_caption.c_str(),
-                                 amount_line.c_str(), 12, 6);
-    const box icon =
-        element(ELEMENT_ORGANIZATION, 4 * cw + gx, 2 * ch + gy, 5 * cw + gx, 3 * ch + gy, org.c_str(), "", 5, 3);
-    const int c = (icon.top + icon.bottom) / 2;
-    const int x1 = plan_box.right + gy, x2 = icon.left - gy;
-    element(13, x1, c - gy - gy / 8, x2, c + gy + gy / 8, "", "", 0, 0x43);
-    // On the arrow where it is long enough to show past the marker; over it
-    // where the marker would cover it (narrow cells).
-    if (markers) marker(17, (x1 + x2) / 2, x2 - x1 < 4 * gx ? c - 2 * gy - gy / 4 : c, gx, gy);
-    const std::string amount = numbers && life_income() ? diagram_money(discounted(value_at(i, yr_value, n), n)) : "";
-    // The caption starts a line above the boxes' bottom, between them; where
-    // a line of it is wider than the room between them (narrow landscape
-    // cells, a long name) it would run over them: it starts under them then.
-    const std::string words = remainder_word(i) + " to\n" + org + "\n" + amount;
-    int widest = 0;
-    for (std::size_t at = 0; at <= words.size();) {
-      const std::size_t end = std::min(words.find('\n', at), words.size());
-      widest = std::max(widest, measured_width(std::string_view(words).substr(at, end - at)));
-      at = end + 1;
+  void draw_plan_and_organization() {
+    std::string plan_caption;
+    plan_type_caption(row, i, plan_caption);
+    const std::string amount_line = numbers && sale ? diagram_money(gross_principal(i)) : "";
+    const int plan_left = 2 * cw + cw / 2, plan_right = 3 * cw + cw / 2;
+    if (letter_in(letter, no_lives_letters)) {
+      element(ELEMENT_ORGANIZATION, plan_left, 2 * ch + gy, plan_right, 3 * ch + gy, plan_caption.c_str(),
+              amount_line.c_str(), 5, 6);
+    } else {
+      const box plan_box = element(1, plan_left, 2 * ch + gy, plan_right, 3 * ch + gy, plan_caption.c_str(),
+                                   amount_line.c_str(), 12, 6);
+      const box icon =
+          element(ELEMENT_ORGANIZATION, 4 * cw + gx, 2 * ch + gy, 5 * cw + gx, 3 * ch + gy, org.c_str(), "", 5, 3);
+      const int c = (icon.top + icon.bottom) / 2;
+      const int x1 = plan_box.right + gy, x2 = icon.left - gy;
+      element(13, x1, c - gy - gy / 8, x2, c + gy + gy / 8, "", "", 0, 0x43);
+      // On the arrow where it is long enough to show past the marker; over it
+      // where the marker would cover it (narrow cells).
+      if (markers) marker(17, (x1 + x2) / 2, x2 - x1 < 4 * gx ? c - 2 * gy - gy / 4 : c, gx, gy);
+      const std::string amount = numbers && life_income() ? diagram_money(discounted(value_at(i, yr_value, n), n)) : "";
+      // The caption starts a line above the boxes' bottom, between them; where
+      // a line of it is wider than the room between them (narrow landscape
+      // cells, a long name) it would run over them: it starts under them then.
+      const std::string words = remainder_word(i) + " to\n" + org + "\n" + amount;
+      int widest = 0;
+      for (std::size_t at = 0; at <= words.size();) {
+        const std::size_t end = std::min(words.find('\n', at), words.size());
+        widest = std::max(widest, measured_width(std::string_view(words).substr(at, end - at)));
+        at = end + 1;
+      }
+      const bool wider = widest > (x2 - x1) * diagram.x_scale;
+      text(words, x1, 3 * ch + gy - (wider ? 0 : lines_to_diagram_y(1)), x2, 5 * ch, 10);
     }
-    const bool wider = widest > (x2 - x1) * diagram.x_scale;
-    text(words, x1, 3 * ch + gy - (wider ? 0 : lines_to_diagram_y(1)), x2, 5 * ch, 10);
   }
 
-  // The flow to the person paid, and the deduction.
-  const int arrow_top = 3 * ch + 2 * gy, arrow_bottom_limit = 5 * ch + 2 * gy;
-  const int flow_kind = replacement ? 12 : testamentary ? 11 : 10;
-  // The arrow down to a beneficiary under the box must reach the box's bottom
-  // at any box shape: it is stretched to the box; the others keep their shape.
-  const box flow = element(flow_kind, L, arrow_top, R, arrow_bottom_limit, "", "", 0, flow_kind == 11 ? 0 : 4);
-  if (markers) marker(16, (L + R) / 2, 2 * gy + 4 * ch - ch / 4 - (portrait ? ch / 16 : ch / 8), gx, gy);
-  if (replacement) {
+  // Wealth replacement: the insurance policy or savings account that goes
+  // to the family, under the flow.
+  void draw_replacement(const box& flow) {
     const int x = (flow.left + flow.right) / 2, top = flow.bottom + gy;
     const bool insured = bldlist->insure_flag[plan(i)] != 0, saving = bldlist->reinvest_flag != REINVEST_NONE;
     double insurance = 0, account = 0;
@@ -353,7 +374,11 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
     const int mid = top + ch / 2;
     element(14, r + gx, mid - gy, boxes_left - gx, mid + gy, "", "", 0, 0x42);
     (void)boxes_right;
-  } else if (testamentary) {
+  }
+
+  // A testamentary or gift-tax plan: the beneficiary, what is paid, and the
+  // deduction.
+  void draw_testamentary() {
     const std::string beneficiary = label_text(new62list->label_beneficiary, sizeof new62list->label_beneficiary);
     element(3, L - gx, 5 * ch + gy, L - gx, 6 * ch + gy, "", beneficiary.c_str(), 7, 0x26);
     std::string pay;
@@ -383,7 +408,11 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
       deduction += "\nTaxable gift" + (numbers ? "\n" + diagram_money(taxable_gift(i)) : "");
     }
     text(deduction, 0, 3 * ch + ch / 2 + gy, L + gx, 6 * ch, 10);
-  } else {
+  }
+
+  // Any other plan: the deduction, the gain and what the donor receives,
+  // under the flow.
+  void draw_standard(const box& flow) {
     std::string t;
     if (letter == 'q') {
       if (!numbers) t += "Retain full access to bequest assets\nRevise bequest at any time\n";
@@ -395,7 +424,7 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
       t += "Income tax deduction";
       if (numbers)
         t += "\n" + diagram_money(life_income() ? charitable_deduction(i)
-                                               : diagram_deduction(i, deduction_in_dollars(i)));
+                                                 : diagram_deduction(i, deduction_in_dollars(i)));
     }
     if (has_gain(i) && letter != 'q' && !is_testamentary_plan()) t += gain_words(i, numbers, false, sale);
     if (numbers) t += "\n";
@@ -426,36 +455,69 @@ std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numb
     if (rle_annuity(i)) t += std::string("\n") + keep_words(i);
     text(t, L, flow.bottom + gy, R, 6 * ch, 10);
   }
-  if (portrait) cw += gx;
+
+  // The flow to the person paid, and the deduction.
+  void draw_payment_flow() {
+    const int arrow_top = 3 * ch + 2 * gy, arrow_bottom_limit = 5 * ch + 2 * gy;
+    const int flow_kind = replacement ? 12 : testamentary ? 11 : 10;
+    // The arrow down to a beneficiary under the box must reach the box's bottom
+    // at any box shape: it is stretched to the box; the others keep their shape.
+    const box flow = element(flow_kind, L, arrow_top, R, arrow_bottom_limit, "", "", 0, flow_kind == 11 ? 0 : 4);
+    if (markers) marker(16, (L + R) / 2, 2 * gy + 4 * ch - ch / 4 - (portrait ? ch / 16 : ch / 8), gx, gy);
+    if (replacement) {
+      draw_replacement(flow);
+    } else if (testamentary) {
+      draw_testamentary();
+    } else {
+      draw_standard(flow);
+    }
+    if (portrait) cw += gx;
+  }
 
   // The text panel.
-  const int panel_left = g.band_left, panel_top = g.band_top;
-  if (!full_page) {
-    set_diagram_offset(0, 0);
-    if (numbers) {
-      benefit_figures f;
-      f.first_payment = p1, f.first_year = m, f.peak_year = o, f.shown = shown, f.years = n;
-      f.sale = s, f.sale_cost = s_cost, f.sale_gain = s_gain, f.sale_tax = s_tax;
-      benefit_pairs pairs;
-      if (sale) pairs = numbers_texts_gift_and_sale(i, f);
-      else if (is_testamentary_plan() && letter != 'q') pairs = numbers_texts_testamentary(i, f);
-      else if (replacement) pairs = numbers_texts_wealth_replacement(i, f);
-      else pairs = numbers_texts_standard(i, f);
-      draw_benefit_pairs(pairs, panel_left, panel_top, graph_area_width, picture_panel_bottom());
-    } else {
-      how_it_works_texts texts;
-      if (sale) texts = how_it_works_gift_and_sale(i, row);
-      else if (!totlist->estate_flag && is_testamentary_plan() && letter != 'q') texts = how_it_works_testamentary(i, row);
-      else if (replacement) texts = how_it_works_wealth_replacement(i, row);
-      else texts = how_it_works_standard(i, row);
-      // Its fonts smaller where its paragraphs are long (a flip unitrust
-      // insured from its payments).
-      draw_how_it_works_texts(texts, panel_left, panel_top, graph_area_width, picture_panel_bottom());
+  void draw_text_panel() const {
+    const int panel_left = g.band_left, panel_top = g.band_top;
+    if (!full_page) {
+      set_diagram_offset(0, 0);
+      if (numbers) {
+        benefit_figures f;
+        f.first_payment = p1, f.first_year = m, f.peak_year = o, f.shown = shown, f.years = n;
+        f.sale = s, f.sale_cost = s_cost, f.sale_gain = s_gain, f.sale_tax = s_tax;
+        benefit_pairs pairs;
+        if (sale) pairs = numbers_texts_gift_and_sale(i, f);
+        else if (is_testamentary_plan() && letter != 'q') pairs = numbers_texts_testamentary(i, f);
+        else if (replacement) pairs = numbers_texts_wealth_replacement(i, f);
+        else pairs = numbers_texts_standard(i, f);
+        draw_benefit_pairs(pairs, panel_left, panel_top, graph_area_width, picture_panel_bottom());
+      } else {
+        how_it_works_texts texts;
+        if (sale) texts = how_it_works_gift_and_sale(i, row);
+        else if (!totlist->estate_flag && is_testamentary_plan() && letter != 'q') texts = how_it_works_testamentary(i, row);
+        else if (replacement) texts = how_it_works_wealth_replacement(i, row);
+        else texts = how_it_works_standard(i, row);
+        // Its fonts smaller where its paragraphs are long (a flip unitrust
+        // insured from its payments).
+        draw_how_it_works_texts(texts, panel_left, panel_top, graph_area_width, picture_panel_bottom());
+      }
     }
   }
+};
+}  // namespace
+
+std::int16_t draw_benefit_diagram(std::int16_t row, std::int16_t page, bool numbers, bool full_page) {
+  const int i = benefit_flow_option(page);
+  if (i < 0) return static_cast<std::int16_t>(i);
+  benefit_drawing d(row, i, numbers, full_page);
+  d.choose_caption();
+  const diagram_columns columns;
+  d.frame_page();
+  d.draw_gift_flow();
+  d.draw_plan_and_organization();
+  d.draw_payment_flow();
+  d.draw_text_panel();
   set_diagram_offset(0, 0);
   diag_plain_font();
-  end_graph_page(portrait ? 0 : 1);
+  end_graph_page(d.portrait ? 0 : 1);
   return end_picture_diagram_page();
 }
 

@@ -505,93 +505,83 @@ benefit_pairs numbers_texts_testamentary(int option, const benefit_figures& f) {
   return p;
 }
 
-benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
-  benefit_pairs p;
-  const char letter = letter_of(option);
-  const std::string org = diagram_organization_name();
-  const double principal = new60list->principal[option];
-  p[0] = "Immediate";
-  if (letter == 'q') {
-    p[1] = "You include a bequest of ";
-    if (property_kind(option) != 0) p[1] += "property worth ";
-    p[1] += diagram_money(principal) +
-            (is_retirement_plan_gift() ? " in your estate plan or beneficiary designation." : " in your estate plan.");
-    p[2] = "Future";
-    p[3] = "You retain full access to your bequest assets for the rest of your life, should you need them.  ";
-    if (is_retirement_plan_gift())
-      p[3] += "Total tax savings of " + diagram_money(tax_savings(option)) + ".";
-    else
-      p[3] += "Your estate will receive an estate tax deduction of " + diagram_money(principal * optlist->charity_frac[option]) +
-              " when your estate is settled, which may save estate taxes.";
-    return p;
-  }
-  std::string& immediate = p[1];
-  if (life_income())
-    immediate = deduction_text(option);
-  else if (option_loses_deduction(option))
-    immediate = no_deduction_words;
+namespace {
+
+// A bequest: the gift in the estate plan and the access kept to it.
+void bequest_texts(benefit_pairs& p, int option, double principal) {
+  p[1] = "You include a bequest of ";
+  if (property_kind(option) != 0) p[1] += "property worth ";
+  p[1] += diagram_money(principal) +
+          (is_retirement_plan_gift() ? " in your estate plan or beneficiary designation." : " in your estate plan.");
+  p[2] = "Future";
+  p[3] = "You retain full access to your bequest assets for the rest of your life, should you need them.  ";
+  if (is_retirement_plan_gift())
+    p[3] += "Total tax savings of " + diagram_money(tax_savings(option)) + ".";
   else
-    immediate = "Income tax deduction of " + diagram_money(deduction_in_dollars(option)) + ".  ";
-  if (!rle_annuity(option)) immediate += gain_saving_text(option, life_income());
-  immediate += gift_tax_text(option);
-  if (letter == 'o') return p;
+    p[3] += "Your estate will receive an estate tax deduction of " + diagram_money(principal * optlist->charity_frac[option]) +
+            " when your estate is settled, which may save estate taxes.";
+}
 
-  if (letter == 'b') {
-    const int count = new70list->num_installments[option];
-    std::string t = is_gift_tax_plan() ? "Your designated beneficiary receives " : "Receive ";
-    t += diagram_money(optlist->sales_price[option]);
-    const char* frequency = optlist->freq_name[option] ? optlist->freq_name[option].address : "";
-    if (count >= 2) {
-      t += " in " + std::to_string(count);
-      const double* pay = ibs70list->installment_payments[option] ? ibs70list->installment_payments[option].address
-                                                                   : nullptr;
-      bool equal = pay != nullptr;
-      for (int k = 1; equal && k < count; ++k) equal = pay[k] == pay[0];
-      if (equal)
-        t += std::string(" equal ") + frequency + " installments of " + diagram_money(pay[0]);
-      else
-        t += std::string(" unequal ") + frequency + " installments";
-    }
-    t += " from " + org;
-    if (count >= 2) {
-      const char* date = new70list->first_installment_date[option];
-      t += " starting on " + std::string(date, strnlen(date, sizeof new70list->first_installment_date[option]));
-      const double value = gross_principal(option);
-      const double tax_free = value != 0 ? optlist->cost_basis[option] / value * new70list->installment_pv[option] : 0;
-      if (tax_free > 0) t += ".  A total of " + diagram_money(tax_free) + " will be tax-free";
-    }
-    t += ".";
-    if (count < 2) {
-      immediate += t;
-    } else {
-      p[2] = "Future";
-      p[3] = t;
-    }
-    return p;
-  }
-
-  if (letter == 'r') {
-    p[2] = with_pv_suffix("Annual");
-    std::string& t = p[3];
-    const bool several = lives_in_case(agelist) >= 2;
-    if (is_gift_tax_plan())
-      t = std::string("Your designated ") + (several ? "beneficiaries receive " : "beneficiary receives ");
+// A bargain sale: the price received, at once or in installments.
+void installment_sale_texts(benefit_pairs& p, int option, const std::string& org) {
+  std::string& immediate = p[1];
+  const int count = new70list->num_installments[option];
+  std::string t = is_gift_tax_plan() ? "Your designated beneficiary receives " : "Receive ";
+  t += diagram_money(optlist->sales_price[option]);
+  const char* frequency = optlist->freq_name[option] ? optlist->freq_name[option].address : "";
+  if (count >= 2) {
+    t += " in " + std::to_string(count);
+    const double* pay = ibs70list->installment_payments[option] ? ibs70list->installment_payments[option].address
+                                                                 : nullptr;
+    bool equal = pay != nullptr;
+    for (int k = 1; equal && k < count; ++k) equal = pay[k] == pay[0];
+    if (equal)
+      t += std::string(" equal ") + frequency + " installments of " + diagram_money(pay[0]);
     else
-      t = "You retain ";
-    t += std::string("the right to ") + use_words(option);
-    append_lives_term_phrase(t, option);
-    if (is_gift_tax_plan()) {
-      if (lives_in_case(agelist) > 0) t += ",";
-      t += several ? " and are " : " and is ";
-    } else {
-      t += ".  You remain ";
-    }
-    t += "responsible for upkeep, taxes, and other expenses during this time.";
-    p[4] = life_income() ? with_pv_suffix("Future") : "Future";
-    retained_estate_remainder_line(p[5], option);
-    return p;
+      t += std::string(" unequal ") + frequency + " installments";
   }
+  t += " from " + org;
+  if (count >= 2) {
+    const char* date = new70list->first_installment_date[option];
+    t += " starting on " + std::string(date, strnlen(date, sizeof new70list->first_installment_date[option]));
+    const double value = gross_principal(option);
+    const double tax_free = value != 0 ? optlist->cost_basis[option] / value * new70list->installment_pv[option] : 0;
+    if (tax_free > 0) t += ".  A total of " + diagram_money(tax_free) + " will be tax-free";
+  }
+  t += ".";
+  if (count < 2) {
+    immediate += t;
+  } else {
+    p[2] = "Future";
+    p[3] = t;
+  }
+}
 
+// A retained life estate: the use kept, and the remainder.
+void retained_estate_texts(benefit_pairs& p, int option) {
+  p[2] = with_pv_suffix("Annual");
+  std::string& t = p[3];
+  const bool several = lives_in_case(agelist) >= 2;
+  if (is_gift_tax_plan())
+    t = std::string("Your designated ") + (several ? "beneficiaries receive " : "beneficiary receives ");
+  else
+    t = "You retain ";
+  t += std::string("the right to ") + use_words(option);
+  append_lives_term_phrase(t, option);
+  if (is_gift_tax_plan()) {
+    if (lives_in_case(agelist) > 0) t += ",";
+    t += several ? " and are " : " and is ";
+  } else {
+    t += ".  You remain ";
+  }
+  t += "responsible for upkeep, taxes, and other expenses during this time.";
+  p[4] = life_income() ? with_pv_suffix("Future") : "Future";
+  retained_estate_remainder_line(p[5], option);
+}
+
+// The payments of an option that pays: how much, how long, how taxed.
+void payment_texts(benefit_pairs& p, int option, const benefit_figures& f) {
+  const char letter = letter_of(option);
   p[2] = with_pv_suffix("Annual");
   std::string& t = p[3];
   t = fixed_annuity(option) && !build_up() ? "Annual" : "First year";
@@ -642,6 +632,10 @@ benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
     t += std::string("  \nProjected total ") + (after_tax_display() ? "after-tax" : "before-tax") + " payments of " +
          diagram_money(total) + " over " + count_years(f.years) + ".";
   }
+}
+
+// What the organization receives when the payments end.
+void remainder_texts(benefit_pairs& p, int option, const benefit_figures& f, const std::string& org) {
   p[4] = life_income() ? with_pv_suffix("Future") : "Future";
   std::string& future = p[5];
   future = org;
@@ -654,6 +648,43 @@ benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
               " when " + (gift_annuity(option) ? "annuity" : remainder_trust(option) ? "trust" : "gift term") + " ends";
   }
   future += ".  \nMay reduce estate taxes and costs.";
+}
+
+}  // namespace
+
+benefit_pairs numbers_texts_standard(int option, const benefit_figures& f) {
+  benefit_pairs p;
+  const char letter = letter_of(option);
+  const std::string org = diagram_organization_name();
+  const double principal = new60list->principal[option];
+  p[0] = "Immediate";
+  if (letter == 'q') {
+    bequest_texts(p, option, principal);
+    return p;
+  }
+  std::string& immediate = p[1];
+  if (life_income())
+    immediate = deduction_text(option);
+  else if (option_loses_deduction(option))
+    immediate = no_deduction_words;
+  else
+    immediate = "Income tax deduction of " + diagram_money(deduction_in_dollars(option)) + ".  ";
+  if (!rle_annuity(option)) immediate += gain_saving_text(option, life_income());
+  immediate += gift_tax_text(option);
+  if (letter == 'o') return p;
+
+  if (letter == 'b') {
+    installment_sale_texts(p, option, org);
+    return p;
+  }
+
+  if (letter == 'r') {
+    retained_estate_texts(p, option);
+    return p;
+  }
+
+  payment_texts(p, option, f);
+  remainder_texts(p, option, f, org);
   return p;
 }
 

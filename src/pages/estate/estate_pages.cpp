@@ -556,10 +556,17 @@ std::int16_t ls_page_count(std::int16_t id) {
   return static_cast<std::int16_t>(page + 1);
 }
 
-std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
+namespace {
+// The page of estates with the plan: its settings, where the chart's blocks
+// fall, the row helpers, and each block's rows.
+struct estate_page {
+  estate_page(std::int16_t page_id, std::int16_t wanted_page) : id(page_id), wanted(wanted_page) {
+    for (int i = 0; i < count; ++i) mark_term_option(&term_flag, optlist, i);
+  }
+
+  const std::int16_t id;
+  const std::int16_t wanted;
   const bldlist_record& b = *bldlist;
-  const bool estate = totlist->estate_flag != 0;
-  if (!estate && !testamentary_plan()) return 0;
   const int count = option_count();
   const int m = page_left_margin(id);
   const int w = page_table[id].width;
@@ -572,176 +579,275 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
   const int first_room = ls_first_page_room(id);
   int lines = sizes[0], page_index = 0;
   std::int16_t term_flag = 0;
-  for (int i = 0; i < count; ++i) mark_term_option(&term_flag, optlist, i);
-  if (wanted == 0) {
-    print_life_income_assumptions(0, 0, id, ls_title(id), 0);
-    if (const auto s = static_cast<std::int16_t>(after_page_part_hook())) return s;
-  }
-  // The next block: 0 to go on, else the value that ends the page.
-  const auto add_block = [&](int no_heads) {
-    return static_cast<std::int16_t>(ls_add_block(sizes[next_block++], &lines, &page_index, wanted, no_heads, id, m, w, first_room));
-  };
-  const auto here = [&] { return page_index == wanted; };
+  int y1 = 0, y2 = 0;
 
-  double values[MAX_PLANS];
-  const auto row = [&](const std::string& label, const std::function<double(int)>& value, int years) {
+  // The next block: 0 to go on, else the value that ends the page.
+  std::int16_t add_block(int no_heads) {
+    return static_cast<std::int16_t>(ls_add_block(sizes[next_block++], &lines, &page_index, wanted, no_heads, id, m, w, first_room));
+  }
+  bool here() const { return page_index == wanted; }
+
+  double values[MAX_PLANS] = {};
+  void row(const std::string& label, const std::function<double(int)>& value, int years) {
     for (int i = 0; i < count; ++i) values[i] = value(i);
     print_discounted_amount_row(label.c_str(), values, count, pv, years, m, ls_label, ls_values, 1);
-  };
-  const auto total_of = [&](const char* label) { return build_up ? with_text("Total %s", label) : std::string(label); };
-  const auto totals = [&](int k) { return [k, &b](int i) { return b.totals[k][i]; }; };
-  const auto fd = [](int n) { return [n](int i) { return field(n, i); }; };
+  }
+  std::string total_of(const char* label) const { return build_up ? with_text("Total %s", label) : std::string(label); }
+  std::function<double(int)> totals(int k) const { return [k, this](int i) { return b.totals[k][i]; }; }
+  static std::function<double(int)> fd(int n) { return [n](int i) { return field(n, i); }; }
   const std::string gross = build_up ? "Gross Principal (Buildup)" : "Gross Principal";
   const char* savings_caption = b.reinvest_flag == REINVEST_SEPARATELY ? "    Savings Accounts" : "    Savings Account";
-  const auto basis_row = [&] {
+  void basis_row() {
     if (!new60list->compare_amounts) return;
     row("Cost Basis", [](int i) { return new60list->cost_basis[i]; }, 0);
-  };
+  }
   // The parts of an estate or trust the rows around them name: the
   // non-charitable plan, the reinvestment accounts and the other assets.
-  const auto parts = [&](int plan_field, int account_field, int other_field, int years) {
+  void parts(int plan_field, int account_field, int other_field, int years) {
     if (f.non_charitable) row("    Non-Charitable Plan", fd(plan_field), years);
     if (f.savings) row(savings_caption, fd(account_field), years);
     if (f.either()) row("    Other Assets", fd(other_field), years);
-  };
-  const auto charitable_rows = [&](bool flag, int value_field, int charity_field, int years) {
+  }
+  void charitable_rows(bool flag, int value_field, int charity_field, int years) {
     if (!flag) return;
     row("  Charitable Plan", fd(value_field), years);
     row("  Charitable Deduction", fd(charity_field), years);
-  };
-  const auto exclusion_row = [&](int death, int years) {
+  }
+  void exclusion_row(int death, int years) {
     row("  Applicable Exclusion", [death](int i) { return option_work->death_exclusions[1 + i][death]; }, years);
-  };
-  const auto pv_line = [&] {
+  }
+  void pv_line() const {
     if (pv_heading()) print_present_value_at_line(m, pv, 2);
-  };
-  const auto insurance = [&b](int i) { return b.insure_flag[i] ? b.death_benefit[i] : 0.0; };
+  }
+  const std::function<double(int)> insurance = [&b = b](int i) { return b.insure_flag[i] ? b.death_benefit[i] : 0.0; };
   // The total to the family, then what it leaves out: the payments spent
   // (already in present value).
-  const auto family_total = [&](const std::string& label, int years) {
+  void family_total(const std::string& label, int years) {
     bold(true);
     row(label, fd(23), years);
     bold(false);
     if (f.spent) row("  Payments Not in Total", estate_values::payments_spent, 0);
-  };
+  }
 
-  if (!estate) {
-    // The testamentary plan's taxes, every option in its column.
-    const double* d = estate_plan_results;
+  // The testamentary plan's taxes, every option in its column.
+  const double* d = estate_plan_results;
+  std::function<double(int)> result(int base) const { return [d = d, base](int i) { return d[base + i]; }; }
+  void trow(const std::string& label, const std::function<double(int)>& value) {
+    for (int i = 0; i < count; ++i) values[i] = value(i);
+    print_amount_row(label.c_str(), values, count, m, t_label, t_values, 1);
+  }
+
+  void testamentary_tax_rows() {
     const bool credit = new44list->state_death_credit != 0;
     const bool gst = newlist->gst_flag != 0;
-    const auto result = [d](int base) { return [d, base](int i) { return d[base + i]; }; };
-    const auto trow = [&](const std::string& label, const std::function<double(int)>& value) {
-      for (int i = 0; i < count; ++i) values[i] = value(i);
-      print_amount_row(label.c_str(), values, count, m, t_label, t_values, 1);
-    };
-    if (here()) {
-      advance_lines(1);
-      print_option_column_heads(m + ls_label, ls_values, 0);
-      if (f.sale_form) {
-        trow(gross, totals(0));
-        trow(total_of("Net Principal"), totals(1));
-      } else {
-        trow(gross, totals(1));
-      }
-      advance_lines(1);
-      print_text_line("Tax Consequences to Estate:", m, 1);
-      trow("  Total Estate", result(39));
-      trow(build_up ? "  Total Charitable Deduction" : "  Charitable Deduction", totals(7));
-      trow("  Taxable Estate", result(45));
-      trow("  Applicable Exclusion", [](int i) { return option_work->estate_exclusion[i]; });
-      if (credit) {
-        trow("  Total Federal Estate Tax", result(91));
-        trow("  Total State Death Estate Tax", result(94));
-      } else {
-        trow("  Total Federal Estate Tax", result(48));
-      }
-      trow("  Taxable Estate w/o Prin.", result(42));
-      if (credit) {
-        trow("  Federal Estate Tax w/o Prin.", result(97));
-        trow("  State Death Tax w/o Prin.", result(100));
-        trow("  Fed. Estate Tax on Principal", result(106));
-        trow("  State Death Tax on Principal", result(103));
-      } else {
-        trow("  Tax on Estate w/o Prin.", result(51));
-        trow("  Estate Tax on Principal", result(6));
-      }
-      advance_lines(1);
-      if (b.plan_type == PLAN_TESTAMENTARY_IRD) {
-        trow("  Income Taxable Amount", result(54));
-        trow("  Income Tax", result(12));
-        advance_lines(1);
-      }
-      if (gst) {
-        trow("  GST Exemption Used", result(24));
-        print_rate_or_amount_row("  GST Inclusion Ratio", &d[27], count, m, t_label, t_values, 0, 5);
-        bool any_tax = false;
-        for (int i = 0; i < count; ++i) any_tax = any_tax || d[9 + i] != 0;
-        if (any_tax) trow(gst_tax_label(), result(9));
-        advance_lines(1);
-      }
+    advance_lines(1);
+    print_option_column_heads(m + ls_label, ls_values, 0);
+    if (f.sale_form) {
+      trow(gross, totals(0));
+      trow(total_of("Net Principal"), totals(1));
+    } else {
+      trow(gross, totals(1));
     }
-    if (const auto s = add_block(0)) return s;
-    if (here()) {
-      const char* effect = "Effect on Principal:";
-      if (b.plan_type == PLAN_TESTAMENTARY_IRD) effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
-      print_text_line(effect, m, 1);
-      trow("  Total Taxes on Principal", result(15));
-      print_rate_or_amount_row("  Effective Tax Rate", &d[18], count, m, t_label, t_values, 1, 2);
-      trow("  Tax Savings v. Bequest to Family", totals(3));
-      advance_lines(1);
-      print_text_line("Effect on Estate:", m, 1);
-      trow("  Total Taxes on Estate", result(57));
-      trow("  Net Estate", result(60));
-      trow("    Charitable Plan", totals(1));
-      trow("    Net Remaining Estate", result(21));
+    advance_lines(1);
+    print_text_line("Tax Consequences to Estate:", m, 1);
+    trow("  Total Estate", result(39));
+    trow(build_up ? "  Total Charitable Deduction" : "  Charitable Deduction", totals(7));
+    trow("  Taxable Estate", result(45));
+    trow("  Applicable Exclusion", [](int i) { return option_work->estate_exclusion[i]; });
+    if (credit) {
+      trow("  Total Federal Estate Tax", result(91));
+      trow("  Total State Death Estate Tax", result(94));
+    } else {
+      trow("  Total Federal Estate Tax", result(48));
     }
-  } else {
+    trow("  Taxable Estate w/o Prin.", result(42));
+    if (credit) {
+      trow("  Federal Estate Tax w/o Prin.", result(97));
+      trow("  State Death Tax w/o Prin.", result(100));
+      trow("  Fed. Estate Tax on Principal", result(106));
+      trow("  State Death Tax on Principal", result(103));
+    } else {
+      trow("  Tax on Estate w/o Prin.", result(51));
+      trow("  Estate Tax on Principal", result(6));
+    }
+    advance_lines(1);
+    if (b.plan_type == PLAN_TESTAMENTARY_IRD) {
+      trow("  Income Taxable Amount", result(54));
+      trow("  Income Tax", result(12));
+      advance_lines(1);
+    }
+    if (gst) {
+      trow("  GST Exemption Used", result(24));
+      print_rate_or_amount_row("  GST Inclusion Ratio", &d[27], count, m, t_label, t_values, 0, 5);
+      bool any_tax = false;
+      for (int i = 0; i < count; ++i) any_tax = any_tax || d[9 + i] != 0;
+      if (any_tax) trow(gst_tax_label(), result(9));
+      advance_lines(1);
+    }
+  }
+
+  void testamentary_effect_rows() {
+    const char* effect = "Effect on Principal:";
+    if (b.plan_type == PLAN_TESTAMENTARY_IRD) effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
+    print_text_line(effect, m, 1);
+    trow("  Total Taxes on Principal", result(15));
+    print_rate_or_amount_row("  Effective Tax Rate", &d[18], count, m, t_label, t_values, 1, 2);
+    trow("  Tax Savings v. Bequest to Family", totals(3));
+    advance_lines(1);
+    print_text_line("Effect on Estate:", m, 1);
+    trow("  Total Taxes on Estate", result(57));
+    trow("  Net Estate", result(60));
+    trow("    Charitable Plan", totals(1));
+    trow("    Net Remaining Estate", result(21));
+  }
+
+  // The first block: the gift and the estate's assets after it.
+  void gift_block() {
+    advance_lines(1);
+    print_option_column_heads(m + ls_label, ls_values, 0);
+    if (b.estate_type == ESTATE_MARRIED_COUPLE)
+      row("Total Assets", [this](int) { return b.first_estate + b.second_estate; }, 0);
+    else
+      row("Donor's Total Assets", [this](int) { return b.first_estate; }, 0);
+    if (f.sale_form) {
+      row(gross, totals(0), 0);
+      basis_row();
+      row(total_of("Net Principal"), totals(1), 0);
+    } else {
+      row(gross, totals(1), 0);
+      basis_row();
+    }
+    row(total_of("Charitable Deduction"), totals(7), 0);
+    row(total_of("Income Tax Savings"), totals(3), 0);
+    if (f.any_gain) row("Capital Gains Tax", totals(8), 0);
+    if (b.estate_type == ESTATE_MARRIED_COUPLE) {
+      const char* first_share = b.source_type == 0 ? " (50%)" : b.source_type == 1 ? " (100%)" : "";
+      const char* second_share = b.source_type == 0 ? " (50%)" : b.source_type == 2 ? " (100%)" : "";
+      row("Net Assets", [this](int i) { return b.first_estate + b.second_estate - b.totals[2][i]; }, 0);
+      row(std::string("  First Spouse") + first_share, [](int i) { return field(1, i) + field(30, i); }, 0);
+      if (f.tax_savings && b.source_type != 2) {
+        row(savings_caption, fd(30), 0);
+        row("    Other Assets", fd(1), 0);
+      }
+      row(std::string("  Second Spouse") + second_share, [](int i) { return field(2, i) + field(31, i); }, 0);
+      if (f.tax_savings && b.source_type != 1) {
+        row(savings_caption, fd(31), 0);
+        row("    Other Assets", fd(2), 0);
+      }
+      advance_lines(1);
+    } else {
+      row("Donor's Net Assets", [](int i) { return field(1, i) + field(30, i); }, 0);
+      if (f.tax_savings) {
+        row(savings_caption, fd(30), 0);
+        row("    Other Assets", fd(1), 0);
+      }
+      advance_lines(1);
+    }
+  }
+
+  // The donor's death, for a single donor or a donor with a relative.
+  void donor_death_block() {
+    pv_line();
+    block_title(death_title("At death of donor in %d:", "At death of donor in %d year%s:", y1), m);
+    row("  Donor's Estate", fd(5), y1);
+    parts(42, 35, 7, y1);
+    row("  Estate Settlement Costs", fd(9), y1);
+    charitable_rows(b.tl_gp_flag1 != 0, 26, 28, y1);
+    row("  Taxable Estate", fd(24), y1);
+    exclusion_row(0, y1);
+    row("  Federal Estate Tax", fd(10), y1);
+    if (b.estate_type == ESTATE_SURVIVOR) {
+      row("  Net Estate", fd(11), y1);
+      advance_lines(1);
+      row("  Deceased's Family Trust", fd(8), y1);
+      if (b.any_insure) row("  Life Insurance Benefit", insurance, y1);
+      advance_lines(1);
+      family_total("  Total to Family", y1);
+    } else {
+      advance_lines(1);
+    }
+  }
+
+  void relative_trust_block(const std::string& r) {
+    // The trust receives the net estate and, with insurance, the death benefit.
+    row("  Net Estate to Trust", [&](int i) { return field(11, i) + insurance(i); }, y1);
+    if (f.non_charitable) row("    Non-Charitable Plan", fd(46), y1);
+    if (f.savings) row(savings_caption, [](int i) { return field(32, i) + field(33, i); }, y1);
+    if (f.either())
+      row("    Other Assets", [](int i) { return field(11, i) - field(46, i) - field(32, i) - field(33, i); }, y1);
+    else if (b.any_insure)
+      row("    Net Estate", fd(11), y1);
+    if (b.any_insure) row("    Life Insurance Benefit", insurance, y1);
+    row(with_text("  %s's Assets", r), fd(6), y1);
+    advance_lines(1);
+  }
+
+  void relative_death_block(const std::string& r) {
+    block_title(death_title("At death of %s in %d:", "At death of %s in %d year%s:", y2, r), m);
+    row(with_text("  %s's Estate", r), fd(13), y2);
+    parts(43, 36, 17, y2);
+    row("  Estate Settlement Costs", fd(21), y2);
+    charitable_rows(b.tl_gp_flag2 != 0, 27, 29, y2);
+    row("  Taxable Estate", fd(25), y2);
+    exclusion_row(1, y2);
+    row("  Federal Estate Tax", fd(22), y2);
+    row("  Net Estate", [](int i) { return field(13, i) - field(21, i) - field(22, i); }, y2);
+    row("  Trust Assets", fd(15), y2);
+    if (f.non_charitable) row("    Non-Charitable Plan", fd(45), y2);
+    if (f.savings) row(savings_caption, fd(38), y2);
+    if (f.either())
+      row("    Other Assets", [](int i) { return field(15, i) - field(38, i) - field(45, i); }, y2);
+    advance_lines(1);
+    family_total(with_text("  Total to %s", ultimate_heirs()), y2);
+  }
+
+  // A married couple: the first death.
+  void first_death_block() {
+    pv_line();
+    block_title(death_title("At first death in %d:", "At first death in %d year%s:", y1), m);
+    row("  Deceased Spouse's Estate", fd(5), y1);
+    parts(42, 35, 7, y1);
+    row("  Estate Settlement Costs", fd(9), y1);
+    row("  Credit Shelter Trust", fd(19), y1);
+    // The survivor's marital share holds the outside assets left after
+    // the credit shelter trust and the decedent's accounts and plan.
+    row("  Marital Trust (QTIP)",
+        [](int i) { return field(20, i) + field(32, i) + field(33, i) + field(46, i); }, y1);
+    if (f.non_charitable) row("    Non-Charitable Plan", fd(46), y1);
+    if (f.savings) row(savings_caption, [](int i) { return field(32, i) + field(33, i); }, y1);
+    if (f.either()) row("    Other Assets", fd(20), y1);
+    charitable_rows(b.tl_gp_flag1 != 0, 26, 28, y1);
+    row("  Taxable Estate", fd(24), y1);
+    exclusion_row(0, y1);
+    row("  Federal Estate Tax", fd(10), y1);
+    advance_lines(1);
+  }
+
+  // A married couple: the survivor's death.
+  void survivor_death_block() {
+    block_title(death_title("At death of survivor in %d:", "At death of survivor in %d year%s:", y2), m);
+    row("  Marital Trust (QTIP)", fd(14), y2);
+    parts(45, 38, 18, y2);
+    row("  Surviving Spouse's Estate", fd(13), y2);
+    parts(43, 36, 17, y2);
+    row("  Estate Settlement Costs", fd(21), y2);
+    charitable_rows(b.tl_gp_flag2 != 0, 27, 29, y2);
+    row("  Taxable Estate", fd(25), y2);
+    exclusion_row(1, y2);
+    row("  Federal Estate Tax", fd(22), y2);
+    row("  Credit Shelter Trust", fd(15), y2);
+    if (b.any_insure) row("  Life Insurance Benefit", insurance, y2);
+    advance_lines(1);
+    family_total("  Total to Family", y2);
+  }
+
+  // The blocks of an estate projection: 0 to go on, else the value that
+  // ends the page.
+  std::int16_t estate_blocks() {
     set_footer_params(totlist, term_flag, lives, m, w - 4, 2);
-    const int y1 = first_years(), y2 = both_years();
-    // The first block: the gift and the estate's assets after it.
-    if (here()) {
-      advance_lines(1);
-      print_option_column_heads(m + ls_label, ls_values, 0);
-      if (b.estate_type == ESTATE_MARRIED_COUPLE)
-        row("Total Assets", [&b](int) { return b.first_estate + b.second_estate; }, 0);
-      else
-        row("Donor's Total Assets", [&b](int) { return b.first_estate; }, 0);
-      if (f.sale_form) {
-        row(gross, totals(0), 0);
-        basis_row();
-        row(total_of("Net Principal"), totals(1), 0);
-      } else {
-        row(gross, totals(1), 0);
-        basis_row();
-      }
-      row(total_of("Charitable Deduction"), totals(7), 0);
-      row(total_of("Income Tax Savings"), totals(3), 0);
-      if (f.any_gain) row("Capital Gains Tax", totals(8), 0);
-      if (b.estate_type == ESTATE_MARRIED_COUPLE) {
-        const char* first_share = b.source_type == 0 ? " (50%)" : b.source_type == 1 ? " (100%)" : "";
-        const char* second_share = b.source_type == 0 ? " (50%)" : b.source_type == 2 ? " (100%)" : "";
-        row("Net Assets", [&b](int i) { return b.first_estate + b.second_estate - b.totals[2][i]; }, 0);
-        row(std::string("  First Spouse") + first_share, [](int i) { return field(1, i) + field(30, i); }, 0);
-        if (f.tax_savings && b.source_type != 2) {
-          row(savings_caption, fd(30), 0);
-          row("    Other Assets", fd(1), 0);
-        }
-        row(std::string("  Second Spouse") + second_share, [](int i) { return field(2, i) + field(31, i); }, 0);
-        if (f.tax_savings && b.source_type != 1) {
-          row(savings_caption, fd(31), 0);
-          row("    Other Assets", fd(2), 0);
-        }
-        advance_lines(1);
-      } else {
-        row("Donor's Net Assets", [](int i) { return field(1, i) + field(30, i); }, 0);
-        if (f.tax_savings) {
-          row(savings_caption, fd(30), 0);
-          row("    Other Assets", fd(1), 0);
-        }
-        advance_lines(1);
-      }
-    }
+    y1 = first_years();
+    y2 = both_years();
+    if (here()) gift_block();
     // The relative's assets or the family trust are a block of their own:
     // under long assumptions the first page has room for the donor's rows
     // only, and the row would stand over the footer.
@@ -757,85 +863,17 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
     }
     if (b.estate_type == ESTATE_SURVIVOR || b.estate_type == ESTATE_SINGLE_PERSON) {
       if (const auto s = add_block(0)) return s;
-      if (here()) {
-        pv_line();
-        block_title(death_title("At death of donor in %d:", "At death of donor in %d year%s:", y1), m);
-        row("  Donor's Estate", fd(5), y1);
-        parts(42, 35, 7, y1);
-        row("  Estate Settlement Costs", fd(9), y1);
-        charitable_rows(b.tl_gp_flag1 != 0, 26, 28, y1);
-        row("  Taxable Estate", fd(24), y1);
-        exclusion_row(0, y1);
-        row("  Federal Estate Tax", fd(10), y1);
-        if (b.estate_type == ESTATE_SURVIVOR) {
-          row("  Net Estate", fd(11), y1);
-          advance_lines(1);
-          row("  Deceased's Family Trust", fd(8), y1);
-          if (b.any_insure) row("  Life Insurance Benefit", insurance, y1);
-          advance_lines(1);
-          family_total("  Total to Family", y1);
-        } else {
-          advance_lines(1);
-        }
-      }
+      if (here()) donor_death_block();
       if (b.estate_type == ESTATE_SINGLE_PERSON) {
         const std::string r = first_relative();
         if (const auto s = add_block(0)) return s;
-        if (here()) {
-          // The trust receives the net estate and, with insurance, the death benefit.
-          row("  Net Estate to Trust", [&](int i) { return field(11, i) + insurance(i); }, y1);
-          if (f.non_charitable) row("    Non-Charitable Plan", fd(46), y1);
-          if (f.savings) row(savings_caption, [](int i) { return field(32, i) + field(33, i); }, y1);
-          if (f.either())
-            row("    Other Assets", [](int i) { return field(11, i) - field(46, i) - field(32, i) - field(33, i); }, y1);
-          else if (b.any_insure)
-            row("    Net Estate", fd(11), y1);
-          if (b.any_insure) row("    Life Insurance Benefit", insurance, y1);
-          row(with_text("  %s's Assets", r), fd(6), y1);
-          advance_lines(1);
-        }
+        if (here()) relative_trust_block(r);
         if (const auto s = add_block(0)) return s;
-        if (here()) {
-          block_title(death_title("At death of %s in %d:", "At death of %s in %d year%s:", y2, r), m);
-          row(with_text("  %s's Estate", r), fd(13), y2);
-          parts(43, 36, 17, y2);
-          row("  Estate Settlement Costs", fd(21), y2);
-          charitable_rows(b.tl_gp_flag2 != 0, 27, 29, y2);
-          row("  Taxable Estate", fd(25), y2);
-          exclusion_row(1, y2);
-          row("  Federal Estate Tax", fd(22), y2);
-          row("  Net Estate", [](int i) { return field(13, i) - field(21, i) - field(22, i); }, y2);
-          row("  Trust Assets", fd(15), y2);
-          if (f.non_charitable) row("    Non-Charitable Plan", fd(45), y2);
-          if (f.savings) row(savings_caption, fd(38), y2);
-          if (f.either())
-            row("    Other Assets", [](int i) { return field(15, i) - field(38, i) - field(45, i); }, y2);
-          advance_lines(1);
-          family_total(with_text("  Total to %s", ultimate_heirs()), y2);
-        }
+        if (here()) relative_death_block(r);
       }
     } else {
       if (const auto s = add_block(0)) return s;
-      if (here()) {
-        pv_line();
-        block_title(death_title("At first death in %d:", "At first death in %d year%s:", y1), m);
-        row("  Deceased Spouse's Estate", fd(5), y1);
-        parts(42, 35, 7, y1);
-        row("  Estate Settlement Costs", fd(9), y1);
-        row("  Credit Shelter Trust", fd(19), y1);
-        // The survivor's marital share holds the outside assets left after
-        // the credit shelter trust and the decedent's accounts and plan.
-        row("  Marital Trust (QTIP)",
-            [](int i) { return field(20, i) + field(32, i) + field(33, i) + field(46, i); }, y1);
-        if (f.non_charitable) row("    Non-Charitable Plan", fd(46), y1);
-        if (f.savings) row(savings_caption, [](int i) { return field(32, i) + field(33, i); }, y1);
-        if (f.either()) row("    Other Assets", fd(20), y1);
-        charitable_rows(b.tl_gp_flag1 != 0, 26, 28, y1);
-        row("  Taxable Estate", fd(24), y1);
-        exclusion_row(0, y1);
-        row("  Federal Estate Tax", fd(10), y1);
-        advance_lines(1);
-      }
+      if (here()) first_death_block();
       if (const auto s = add_block(0)) return s;
       if (here()) {
         row("  Surviving Spouse's Assets", fd(6), y1);
@@ -843,29 +881,33 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
         advance_lines(1);
       }
       if (const auto s = add_block(0)) return s;
-      if (here()) {
-        block_title(death_title("At death of survivor in %d:", "At death of survivor in %d year%s:", y2), m);
-        row("  Marital Trust (QTIP)", fd(14), y2);
-        parts(45, 38, 18, y2);
-        row("  Surviving Spouse's Estate", fd(13), y2);
-        parts(43, 36, 17, y2);
-        row("  Estate Settlement Costs", fd(21), y2);
-        charitable_rows(b.tl_gp_flag2 != 0, 27, 29, y2);
-        row("  Taxable Estate", fd(25), y2);
-        exclusion_row(1, y2);
-        row("  Federal Estate Tax", fd(22), y2);
-        row("  Credit Shelter Trust", fd(15), y2);
-        if (b.any_insure) row("  Life Insurance Benefit", insurance, y2);
-        advance_lines(1);
-        family_total("  Total to Family", y2);
-      }
+      if (here()) survivor_death_block();
     }
+    return 0;
+  }
+};
+}  // namespace
+
+std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
+  const bool estate = totlist->estate_flag != 0;
+  if (!estate && !testamentary_plan()) return 0;
+  estate_page p(id, wanted);
+  if (wanted == 0) {
+    print_life_income_assumptions(0, 0, id, ls_title(id), 0);
+    if (const auto s = static_cast<std::int16_t>(after_page_part_hook())) return s;
+  }
+  if (!estate) {
+    if (p.here()) p.testamentary_tax_rows();
+    if (const auto s = p.add_block(0)) return s;
+    if (p.here()) p.testamentary_effect_rows();
+  } else if (const auto s = p.estate_blocks()) {
+    return s;
   }
   // The notes block.
-  if (const auto s = add_block(1)) return s;
-  if (here()) {
-    write_deduction_notes(optlist, 0, count - 1, 0, deduction_note_flags{}, m, w);
-    draw_page_footer(totlist, term_flag, lives, m, w, 2);
+  if (const auto s = p.add_block(1)) return s;
+  if (p.here()) {
+    write_deduction_notes(optlist, 0, p.count - 1, 0, deduction_note_flags{}, p.m, p.w);
+    draw_page_footer(totlist, p.term_flag, p.lives, p.m, p.w, 2);
     page_select_counter();
   }
   return 0;

@@ -515,194 +515,236 @@ std::int16_t lead_summary_page(std::int16_t id, std::int16_t page_index) {
   return 0;
 }
 
-std::int16_t benefits_and_tax_page(std::int16_t id, std::int16_t page_index) {
-  begin_table_page(page_index);
+namespace {
+
+// The benefits and tax page: the figures of each plan, gathered once, and
+// the rows printed from them group by group.
+struct benefits_and_tax {
+  enum { AVG, BEFORE, AFTER, UNREAL, POTENTIAL, ESTATE, TAXABLE, FED, REMAIN, NO_TRUST_TAX, GIFT_ESTATE_TAX, GST,
+         GST_NEEDED, FEES, INCOME_TAX, AFTER_TERM, DISTRIBUTED, TOTAL, GROUP0, GROUP1, GROUP2 };
   const int plans = plan_count();
   const int t = kind();
   const int n = term();
-  const int m = page_left_margin(id), w = page_table[id].width;
+  const int m;
   const bool estate_kind = t == NON_GRANTOR || t == SUPER_GRANTOR;
   const bool gain = less_gain_tax();
-  projection_assumptions_block(0, 0, id);
-  set_footer_params(totlist, 1, 0, m, w, 2);
   double v[24][MAX_PLANS] = {};
-  enum { AVG, BEFORE, AFTER, UNREAL, POTENTIAL, ESTATE, TAXABLE, FED, REMAIN, NO_TRUST_TAX, GIFT_ESTATE_TAX, GST,
-         GST_NEEDED, FEES, INCOME_TAX, AFTER_TERM, DISTRIBUTED, TOTAL, GROUP0, GROUP1, GROUP2 };
   bool average = false, unitrust = false, annuity = false, any_n = false, any_not_n = false, no_trust_tax = false,
        gift_tax = false;
   bool by_trust_gst = false, by_no_trust_gst = false, fees = false;
   bool not_n[MAX_PLANS] = {}, is_n[MAX_PLANS] = {};
-  for (int i = 0; i < plans; ++i) {
-    const char l = letter(i);
-    v[AVG][i] = n > 0 ? total(4, i) / n : 0;
-    v[BEFORE][i] = lead_family_benefit(i, false);
-    v[AFTER][i] = lead_family_benefit(i, true);
-    if (gain) {
-      v[UNREAL][i] = lead_pv(total(0, i) - total(1, i));
-      v[POTENTIAL][i] = lead_pv(result(11, i));
-    }
-    v[ESTATE][i] = leadin->donor_estate;
-    // Made of the rows as they are printed (whole dollars), so that it foots
-    // with the principal and the deduction above it.
-    const auto shown = [](double x) { return round_decimal(x, 0, 1); };
-    v[TAXABLE][i] = t == TESTAMENTARY ? shown(leadin->donor_estate) - shown(result(5, i))
-                                      : (l == 'n' ? 0 : shown(result(1, i)) - shown(result(5, i)));
-    v[FED][i] = result(8, i) + result(10, i);
-    v[REMAIN][i] = leadin->donor_estate - result(8, i) - result(10, i) - result(1, i) - (l == 'n' ? result(16, i) : 0);
-    if (estate_kind && l == 'n' && result(10, i) != 0) {
-      v[NO_TRUST_TAX][i] = lead_pv(result(10, i));
-      no_trust_tax = true;
-    }
-    if (estate_kind && l != 'n' && result(10, i) != 0 && config_header->show_lead_estate_tax) {
-      v[GIFT_ESTATE_TAX][i] = lead_pv(result(10, i));
-      gift_tax = true;
-    }
-    v[GST][i] = t == TESTAMENTARY && l == 'n' ? result(16, i) : lead_pv(result(16, i));
-    v[GST_NEEDED][i] = leadin->pay_gst && result(14, i) != 0 ? leadin->gst_exmax[i] / result(14, i) * result(13, i) : 0;
-    v[FEES][i] = lead_pvs(i, yr_fees);
-    v[INCOME_TAX][i] = lead_pvs(i, yr_tax);
-    v[AFTER_TERM][i] = lead_pv(total(0, i));
-    v[DISTRIBUTED][i] = lead_pvs(i, yr_payout);
-    // The total foots with the two rows as printed (whole dollars).
-    v[TOTAL][i] = page_helpers::whole_dollars(v[DISTRIBUTED][i]) +
-                  page_helpers::whole_dollars(gain ? v[AFTER][i] : v[BEFORE][i]);
-    average = average || l == 'u' || (l == 'a' && (schedule(i) == 1 || schedule(i) == 2));
-    unitrust = unitrust || l == 'u';
-    annuity = annuity || l == 'a';
-    is_n[i] = l == 'n';
-    not_n[i] = !is_n[i];
-    any_n = any_n || is_n[i];
-    any_not_n = any_not_n || not_n[i];
-    if (estate_kind || (t == TESTAMENTARY && charitable(i)))
-      by_trust_gst = true;
-    else
-      by_no_trust_gst = true;
-    fees = fees || (!config_header->fees_on_detail_only && total(7, i) != 0);
-  }
-  const auto group = [&](int k, double* out) {
+  double g[MAX_PLANS] = {};
+  std::string organization;
+
+  explicit benefits_and_tax(int left) : m(left) {}
+
+  double* group(int k, double* out) const {
     for (int i = 0; i < plans; ++i) out[i] = result(k, i);
     return out;
-  };
-  double g[MAX_PLANS];
+  }
+
+  // Each plan's figures, and which rows the plans call for.
+  void gather() {
+    for (int i = 0; i < plans; ++i) {
+      const char l = letter(i);
+      v[AVG][i] = n > 0 ? total(4, i) / n : 0;
+      v[BEFORE][i] = lead_family_benefit(i, false);
+      v[AFTER][i] = lead_family_benefit(i, true);
+      if (gain) {
+        v[UNREAL][i] = lead_pv(total(0, i) - total(1, i));
+        v[POTENTIAL][i] = lead_pv(result(11, i));
+      }
+      v[ESTATE][i] = leadin->donor_estate;
+      // Made of the rows as they are printed (whole dollars), so that it foots
+      // with the principal and the deduction above it.
+      const auto shown = [](double x) { return round_decimal(x, 0, 1); };
+      v[TAXABLE][i] = t == TESTAMENTARY ? shown(leadin->donor_estate) - shown(result(5, i))
+                                        : (l == 'n' ? 0 : shown(result(1, i)) - shown(result(5, i)));
+      v[FED][i] = result(8, i) + result(10, i);
+      v[REMAIN][i] = leadin->donor_estate - result(8, i) - result(10, i) - result(1, i) - (l == 'n' ? result(16, i) : 0);
+      if (estate_kind && l == 'n' && result(10, i) != 0) {
+        v[NO_TRUST_TAX][i] = lead_pv(result(10, i));
+        no_trust_tax = true;
+      }
+      if (estate_kind && l != 'n' && result(10, i) != 0 && config_header->show_lead_estate_tax) {
+        v[GIFT_ESTATE_TAX][i] = lead_pv(result(10, i));
+        gift_tax = true;
+      }
+      v[GST][i] = t == TESTAMENTARY && l == 'n' ? result(16, i) : lead_pv(result(16, i));
+      v[GST_NEEDED][i] = leadin->pay_gst && result(14, i) != 0 ? leadin->gst_exmax[i] / result(14, i) * result(13, i) : 0;
+      v[FEES][i] = lead_pvs(i, yr_fees);
+      v[INCOME_TAX][i] = lead_pvs(i, yr_tax);
+      v[AFTER_TERM][i] = lead_pv(total(0, i));
+      v[DISTRIBUTED][i] = lead_pvs(i, yr_payout);
+      // The total foots with the two rows as printed (whole dollars).
+      v[TOTAL][i] = page_helpers::whole_dollars(v[DISTRIBUTED][i]) +
+                    page_helpers::whole_dollars(gain ? v[AFTER][i] : v[BEFORE][i]);
+      average = average || l == 'u' || (l == 'a' && (schedule(i) == 1 || schedule(i) == 2));
+      unitrust = unitrust || l == 'u';
+      annuity = annuity || l == 'a';
+      is_n[i] = l == 'n';
+      not_n[i] = !is_n[i];
+      any_n = any_n || is_n[i];
+      any_not_n = any_not_n || not_n[i];
+      if (estate_kind || (t == TESTAMENTARY && charitable(i)))
+        by_trust_gst = true;
+      else
+        by_no_trust_gst = true;
+      fees = fees || (!config_header->fees_on_detail_only && total(7, i) != 0);
+    }
+  }
+
+  // The gift: the principal placed, the payment and the taxes of the gift
+  // year or the estate.
+  void print_gift_rows() {
+    print_lead_amount_row("Principal Placed in Plan", group(1, g), plans, m);
+    // A unitrust pays a unitrust amount, not an annuity.
+    const char* paid = !average ? "Annuity to %s"
+                       : unitrust ? (annuity ? "Average Payment to %s" : "Average Unitrust Amount to %s")
+                                  : "Average Annuity to %s";
+    print_lead_amount_row(formatted(paid, organization).c_str(), v[AVG],
+                          plans, m);
+    if (estate_kind) {
+      print_lead_amount_row(t == NON_GRANTOR ? "Gift Tax Deduction" : "Gift Tax and Income Tax Deduction", group(5, g),
+                            plans, m);
+      print_lead_amount_row("Taxable Gift", v[TAXABLE], plans, m);
+      print_lead_amount_row(calendar() ? formatted("Gift Tax (paid %d by donor)", leadin->yr).c_str()
+                                       : "Gift Tax (paid in gift year by donor)",
+                            group(2, g), plans, m);
+      if (lead_trust_pay_cg())
+        print_lead_amount_row(calendar() ? formatted("CG Tax on Gift Tax (paid %d by donor)", leadin->yr).c_str()
+                                         : "CG Tax on Gift Tax (paid in gift year by donor)",
+                              group(12, g), plans, m);
+      if (t == NON_GRANTOR && (leadin->principal_method == 0 || leadin->principal_method == 2))
+        print_lead_amount_row("Principal and Tax to Establish Plan", group(0, g), plans, m);
+    }
+    if (t == GRANTOR) print_lead_amount_row("Income Tax Deduction", group(5, g), plans, m);
+    if (t == GRANTOR || t == SUPER_GRANTOR) print_lead_amount_row("Income Tax Savings", group(17, g), plans, m);
+    if (t == TESTAMENTARY) {
+      const std::string paid = calendar() ? formatted("Plan (paid %d)", leadin->yr) : "Plan (paid in gift year)";
+      advance_lines(1);
+      print_lead_amount_row("Donor's Estate", v[ESTATE], plans, m);
+      print_lead_amount_row("Estate Tax Deduction", group(5, g), plans, m);
+      print_lead_amount_row("Taxable Estate", v[TAXABLE], plans, m);
+      print_lead_amount_row(calendar() ? formatted("Federal Estate Tax (paid %d)", leadin->yr).c_str()
+                                       : "Federal Estate Tax (paid in gift year)",
+                            v[FED], plans, m);
+      advance_lines(1);
+      print_lead_amount_row("Estate Tax Savings from Plan", group(9, g), plans, m);
+      print_lead_amount_row("Net Estate Tax Attributable to", group(10, g), plans, m);
+      line(paid, m + 2);
+      print_lead_amount_row("Principal and Tax to Establish Plan", group(0, g), plans, m);
+      advance_lines(1);
+      print_lead_amount_row("Remaining Estate to Family", v[REMAIN], plans, m);
+    }
+  }
+
+  // Over the term: fees, income tax, the principal left and the estate tax
+  // of the gift.
+  void print_term_rows() {
+    advance_lines(1);
+    if (leadin->pv_rate != 0) print_present_value_at_line(m, leadin->pv_rate, 1);
+    if (fees) print_lead_amount_row("Total Management Fees", v[FEES], plans, m);
+    if ((t == NON_GRANTOR || t == TESTAMENTARY) && any_not_n)
+      print_lead_flagged_amount_row("Total Income Tax Paid Over Term by Trust", v[INCOME_TAX], not_n, plans, m);
+    if (t == NON_GRANTOR && any_n)
+      print_lead_flagged_amount_row("Total Income Tax Paid Over Term by Donor", v[INCOME_TAX], is_n, plans, m);
+    if (t == TESTAMENTARY && any_n)
+      print_lead_flagged_amount_row("Total Income Tax Paid Over Term by Family", v[INCOME_TAX], is_n, plans, m);
+    if (t == GRANTOR || t == SUPER_GRANTOR)
+      print_lead_amount_row("Total Income Tax Paid Over Term by Donor", v[INCOME_TAX], plans, m);
+    print_lead_amount_row(formatted(n == 1 ? "Principal after %d Year" : "Principal after %d Years", n).c_str(),
+                          v[AFTER_TERM], plans, m);
+    advance_lines(1);
+    if (no_trust_tax)
+      print_lead_amount_row_blank_zero(
+          end_year_text("Estate Tax on No Trust (paid %d)", "Estate Tax on No Trust (paid year %d)").c_str(),
+          v[NO_TRUST_TAX], plans, m);
+    if (gift_tax) {
+      print_lead_amount_row_blank_zero("Estate Tax Due to Taxable Gift from", v[GIFT_ESTATE_TAX], plans, m);
+      line(end_year_text("Establishing Plan (paid %d by estate)", "Establishing Plan (paid year %d by estate)"), m + 2);
+    }
+    if (no_trust_tax || gift_tax) advance_lines(1);
+  }
+
+  void print_gst_and_gain_rows() {
+    if (t != GRANTOR && leadin->pay_gst) {
+      if (annuity) {
+        double allocate[MAX_PLANS] = {};
+        for (int i = 0; i < plans; ++i) allocate[i] = leadin->gst_exmax[i];
+        print_lead_amount_row("GST Exemption to Allocate", allocate, plans, m);
+        print_lead_amount_row("GST Adjusted Exemption", group(14, g), plans, m);
+        print_lead_amount_row("GST Exemption Actually Needed", v[GST_NEEDED], plans, m);
+      }
+      print_lead_amount_row("GST Exemption Used", group(13, g), plans, m);
+      print_lead_factor_row("GST Inclusion Ratio", group(15, g), plans, m);
+      if (t == TESTAMENTARY) {
+        print_lead_amount_row("Generation Skipping Tax", v[GST], plans, m);
+        if (by_trust_gst) line(end_year_text("(paid %d by trust)", "(paid year %d by trust)"), m);
+        if (by_no_trust_gst)
+          line(calendar() ? formatted("(paid %d by No Trust)", leadin->yr) : "(paid in gift year by No Trust)", m);
+      } else {
+        print_lead_amount_row(end_year_text("Generation Skipping Tax (%d)", "Generation Skipping Tax (year %d)").c_str(),
+                              v[GST], plans, m);
+      }
+      advance_lines(1);
+    }
+    if (gain) {
+      print_lead_amount_row(end_year_text("Unrealized Capital Gain (%d)", "Unrealized Capital Gain (year %d)").c_str(),
+                            v[UNREAL], plans, m);
+      print_lead_amount_row(
+          end_year_text("Potential Capital Gains Tax (%d)", "Potential Capital Gains Tax (year %d)").c_str(),
+          v[POTENTIAL], plans, m);
+      advance_lines(1);
+    }
+  }
+
+  // The benefits, in bold, and what they are made of.
+  void print_benefit_rows() {
+    table_bold(true);
+    print_lead_amount_row(t == GRANTOR ? "Benefit to Donor" : "Benefit to Family", gain ? v[AFTER] : v[BEFORE], plans,
+                          m);
+    table_bold(false);
+    std::string why;
+    if (t == NON_GRANTOR)
+      why = leadin->principal_method == 1
+                ? "(ending principal less taxes)"
+                : end_year_text("(ending principal less taxes in %d)", "(ending principal less taxes in year %d)");
+    else if (t == GRANTOR || t == SUPER_GRANTOR)
+      why = "(ending principal less net taxes)";
+    else if (gain && leadin->pay_gst)
+      why = end_year_text("(ending principal less taxes in %d)", "(ending principal less taxes in year %d)");
+    else if (gain)
+      why = end_year_text("(ending principal less CG tax in %d)", "(ending principal less CG tax in year %d)");
+    else if (leadin->pay_gst)
+      why = end_year_text("(ending principal less GST tax in %d)", "(ending principal less GST tax in year %d)");
+    if (!why.empty()) line(why, m + 2);
+    table_bold(true);
+    print_lead_amount_row(formatted("Total Distributed to %s", organization).c_str(), v[DISTRIBUTED], plans, m);
+    print_lead_amount_row("Total Benefit", v[TOTAL], plans, m);
+    table_bold(false);
+  }
+};
+
+}  // namespace
+
+std::int16_t benefits_and_tax_page(std::int16_t id, std::int16_t page_index) {
+  begin_table_page(page_index);
+  const int m = page_left_margin(id), w = page_table[id].width;
+  benefits_and_tax page(m);
+  projection_assumptions_block(0, 0, id);
+  set_footer_params(totlist, 1, 0, m, w, 2);
+  page.gather();
+  const int plans = page.plans;
   print_lead_plan_heads(plans, m + 30, 42);
   const ContinuedHeads continued([plans, m] { print_lead_plan_heads(plans, m + 30, 42); });
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
-  const std::string organization = diagram_organization_name();
-  print_lead_amount_row("Principal Placed in Plan", group(1, g), plans, m);
-  // A unitrust pays a unitrust amount, not an annuity.
-  const char* paid = !average ? "Annuity to %s"
-                     : unitrust ? (annuity ? "Average Payment to %s" : "Average Unitrust Amount to %s")
-                                : "Average Annuity to %s";
-  print_lead_amount_row(formatted(paid, organization).c_str(), v[AVG],
-                        plans, m);
-  if (estate_kind) {
-    print_lead_amount_row(t == NON_GRANTOR ? "Gift Tax Deduction" : "Gift Tax and Income Tax Deduction", group(5, g),
-                          plans, m);
-    print_lead_amount_row("Taxable Gift", v[TAXABLE], plans, m);
-    print_lead_amount_row(calendar() ? formatted("Gift Tax (paid %d by donor)", leadin->yr).c_str()
-                                     : "Gift Tax (paid in gift year by donor)",
-                          group(2, g), plans, m);
-    if (lead_trust_pay_cg())
-      print_lead_amount_row(calendar() ? formatted("CG Tax on Gift Tax (paid %d by donor)", leadin->yr).c_str()
-                                       : "CG Tax on Gift Tax (paid in gift year by donor)",
-                            group(12, g), plans, m);
-    if (t == NON_GRANTOR && (leadin->principal_method == 0 || leadin->principal_method == 2))
-      print_lead_amount_row("Principal and Tax to Establish Plan", group(0, g), plans, m);
-  }
-  if (t == GRANTOR) print_lead_amount_row("Income Tax Deduction", group(5, g), plans, m);
-  if (t == GRANTOR || t == SUPER_GRANTOR) print_lead_amount_row("Income Tax Savings", group(17, g), plans, m);
-  if (t == TESTAMENTARY) {
-    const std::string paid = calendar() ? formatted("Plan (paid %d)", leadin->yr) : "Plan (paid in gift year)";
-    advance_lines(1);
-    print_lead_amount_row("Donor's Estate", v[ESTATE], plans, m);
-    print_lead_amount_row("Estate Tax Deduction", group(5, g), plans, m);
-    print_lead_amount_row("Taxable Estate", v[TAXABLE], plans, m);
-    print_lead_amount_row(calendar() ? formatted("Federal Estate Tax (paid %d)", leadin->yr).c_str()
-                                     : "Federal Estate Tax (paid in gift year)",
-                          v[FED], plans, m);
-    advance_lines(1);
-    print_lead_amount_row("Estate Tax Savings from Plan", group(9, g), plans, m);
-    print_lead_amount_row("Net Estate Tax Attributable to", group(10, g), plans, m);
-    line(paid, m + 2);
-    print_lead_amount_row("Principal and Tax to Establish Plan", group(0, g), plans, m);
-    advance_lines(1);
-    print_lead_amount_row("Remaining Estate to Family", v[REMAIN], plans, m);
-  }
-  advance_lines(1);
-  if (leadin->pv_rate != 0) print_present_value_at_line(m, leadin->pv_rate, 1);
-  if (fees) print_lead_amount_row("Total Management Fees", v[FEES], plans, m);
-  if ((t == NON_GRANTOR || t == TESTAMENTARY) && any_not_n)
-    print_lead_flagged_amount_row("Total Income Tax Paid Over Term by Trust", v[INCOME_TAX], not_n, plans, m);
-  if (t == NON_GRANTOR && any_n)
-    print_lead_flagged_amount_row("Total Income Tax Paid Over Term by Donor", v[INCOME_TAX], is_n, plans, m);
-  if (t == TESTAMENTARY && any_n)
-    print_lead_flagged_amount_row("Total Income Tax Paid Over Term by Family", v[INCOME_TAX], is_n, plans, m);
-  if (t == GRANTOR || t == SUPER_GRANTOR)
-    print_lead_amount_row("Total Income Tax Paid Over Term by Donor", v[INCOME_TAX], plans, m);
-  print_lead_amount_row(formatted(n == 1 ? "Principal after %d Year" : "Principal after %d Years", n).c_str(),
-                        v[AFTER_TERM], plans, m);
-  advance_lines(1);
-  if (no_trust_tax)
-    print_lead_amount_row_blank_zero(
-        end_year_text("Estate Tax on No Trust (paid %d)", "Estate Tax on No Trust (paid year %d)").c_str(),
-        v[NO_TRUST_TAX], plans, m);
-  if (gift_tax) {
-    print_lead_amount_row_blank_zero("Estate Tax Due to Taxable Gift from", v[GIFT_ESTATE_TAX], plans, m);
-    line(end_year_text("Establishing Plan (paid %d by estate)", "Establishing Plan (paid year %d by estate)"), m + 2);
-  }
-  if (no_trust_tax || gift_tax) advance_lines(1);
+  page.organization = diagram_organization_name();
+  page.print_gift_rows();
+  page.print_term_rows();
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
-  if (t != GRANTOR && leadin->pay_gst) {
-    if (annuity) {
-      double allocate[MAX_PLANS] = {};
-      for (int i = 0; i < plans; ++i) allocate[i] = leadin->gst_exmax[i];
-      print_lead_amount_row("GST Exemption to Allocate", allocate, plans, m);
-      print_lead_amount_row("GST Adjusted Exemption", group(14, g), plans, m);
-      print_lead_amount_row("GST Exemption Actually Needed", v[GST_NEEDED], plans, m);
-    }
-    print_lead_amount_row("GST Exemption Used", group(13, g), plans, m);
-    print_lead_factor_row("GST Inclusion Ratio", group(15, g), plans, m);
-    if (t == TESTAMENTARY) {
-      print_lead_amount_row("Generation Skipping Tax", v[GST], plans, m);
-      if (by_trust_gst) line(end_year_text("(paid %d by trust)", "(paid year %d by trust)"), m);
-      if (by_no_trust_gst)
-        line(calendar() ? formatted("(paid %d by No Trust)", leadin->yr) : "(paid in gift year by No Trust)", m);
-    } else {
-      print_lead_amount_row(end_year_text("Generation Skipping Tax (%d)", "Generation Skipping Tax (year %d)").c_str(),
-                            v[GST], plans, m);
-    }
-    advance_lines(1);
-  }
-  if (gain) {
-    print_lead_amount_row(end_year_text("Unrealized Capital Gain (%d)", "Unrealized Capital Gain (year %d)").c_str(),
-                          v[UNREAL], plans, m);
-    print_lead_amount_row(
-        end_year_text("Potential Capital Gains Tax (%d)", "Potential Capital Gains Tax (year %d)").c_str(),
-        v[POTENTIAL], plans, m);
-    advance_lines(1);
-  }
-  table_bold(true);
-  print_lead_amount_row(t == GRANTOR ? "Benefit to Donor" : "Benefit to Family", gain ? v[AFTER] : v[BEFORE], plans,
-                        m);
-  table_bold(false);
-  std::string why;
-  if (t == NON_GRANTOR)
-    why = leadin->principal_method == 1
-              ? "(ending principal less taxes)"
-              : end_year_text("(ending principal less taxes in %d)", "(ending principal less taxes in year %d)");
-  else if (t == GRANTOR || t == SUPER_GRANTOR)
-    why = "(ending principal less net taxes)";
-  else if (gain && leadin->pay_gst)
-    why = end_year_text("(ending principal less taxes in %d)", "(ending principal less taxes in year %d)");
-  else if (gain)
-    why = end_year_text("(ending principal less CG tax in %d)", "(ending principal less CG tax in year %d)");
-  else if (leadin->pay_gst)
-    why = end_year_text("(ending principal less GST tax in %d)", "(ending principal less GST tax in year %d)");
-  if (!why.empty()) line(why, m + 2);
-  table_bold(true);
-  print_lead_amount_row(formatted("Total Distributed to %s", organization).c_str(), v[DISTRIBUTED], plans, m);
-  print_lead_amount_row("Total Benefit", v[TOTAL], plans, m);
-  table_bold(false);
+  page.print_gst_and_gain_rows();
+  page.print_benefit_rows();
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
   end_table_page(m, w, 2);
   return 0;
@@ -872,6 +914,135 @@ void print_lead_dcf_heads(int plan, int year_index, int m) {
   dcf_text_row(m, "", row3, 2);
 }
 
+namespace {
+
+// The yearly series of a year row.
+struct lead_dcf_series {
+  const double* income;
+  const double* principal;
+  const double* tax;
+  const double* fees;
+  const double* payout;
+  const double* appreciation;
+};
+
+void write_year_zero_row(int m, const std::string& label, const double* principal, bool swap) {
+  dcf_row_start(m, label.c_str(), 7);
+  for (int k = 0; k < 4; ++k) skip_cell_end_column(dcf_column);
+  if (swap) {
+    amount_cell(series_at(principal, 0), dcf_column, true, false);
+    advance_columns(dcf_column);
+  } else {
+    skip_cell_end_column(dcf_column);
+    amount_cell(series_at(principal, 0), dcf_column, true, true);
+  }
+  end_columns_advance_lines(1);
+}
+
+// The rate-change rows before a year's row: the cost of a sale and the new
+// rates.
+void write_rate_change_rows(int plan, int y, int m, const double* principal, const double* cost_of_sale) {
+  const sale_flags& f = leadin->flags[plan][y];
+  const double cost = series_at(cost_of_sale, y);
+  if (cost != 0) {
+    begin_table_row(2, m + 64, dcf_column);
+    move_to_column(m + 64);
+    print_number(-cost, dcf_column, 0, 0);
+    end_columns_advance_lines(1);
+  } else {
+    advance_lines(1);
+  }
+  const bool changed_a = leadin->appreciation[plan][y] != leadin->appreciation[plan][y - 1];
+  const bool changed_y = leadin->yield[plan][y] != leadin->yield[plan][y - 1];
+  const std::string a = changed_a ? rate_text(leadin->appreciation[plan][y]) : "";
+  const std::string yi = changed_y ? rate_text(leadin->yield[plan][y]) : "";
+  const bool sale = (f.word & SALE_CH_SELL) != 0 && (f.word & SALE_SELL) != 0;
+  begin_table_row(6, m + 4, dcf_column);
+  move_to_column(m);
+  write_left_cell(sale ? "Sale" : "", 4);
+  if (cost != 0) {
+    write_right_cell(a.c_str(), dcf_column);
+    write_right_cell(yi.c_str(), dcf_column);
+    advance_columns(36);
+    print_number(series_at(principal, y - 1) - cost, dcf_column, 0, 0);
+  } else {
+    write_right_cell(a.c_str(), dcf_column);
+    write_right(yi.c_str(), dcf_column);
+  }
+  end_columns_advance_lines(1);
+}
+
+void write_year_row(int m, const std::string& label, int y, bool swap, const lead_dcf_series& s,
+                    page_helpers::footing_column* footed) {
+  const auto& [income, principal, tax, fees, payout, appreciation] = s;
+  const bool dollar = y == 1;
+  dcf_row_start(m, label.c_str(), 7);
+  amount_cell(footed[0].next(series_at(appreciation, y)), dcf_column, dollar, false);
+  amount_cell(footed[1].next(series_at(income, y)), dcf_column, dollar, false);
+  amount_cell(footed[2].next(series_at(payout, y)), dcf_column, dollar, false);
+  amount_cell(footed[3].next(series_at(fees, y)), dcf_column, dollar, false);
+  if (swap) {
+    amount_cell(series_at(principal, y), dcf_column, false, false);
+    amount_cell(footed[4].next(series_at(tax, y)), dcf_column, dollar, true);
+  } else {
+    amount_cell(footed[4].next(series_at(tax, y)), dcf_column, dollar, false);
+    amount_cell(series_at(principal, y), dcf_column, false, true);
+  }
+  end_columns_advance_lines(1);
+}
+
+void write_total_row(int plan, int m, int line, int last_year_line, double appreciation_sum, double income_sum,
+                     bool swap) {
+  advance_lines(1);
+  ++line;
+  table_bold(true);
+  dcf_row_start(m, "TOT", 7);
+  // Sums over every line of the table; the principal is the last year row's
+  // own, whatever change rows stand between it and the total.
+  const auto total_cell = [&](double x, bool last) {
+    sum_rows_above(line, 2);
+    amount_cell(x, dcf_column, true, last);
+  };
+  total_cell(appreciation_sum, false);
+  total_cell(income_sum, false);
+  total_cell(total(4, plan), false);
+  total_cell(total(7, plan), false);
+  const auto principal_total = [&](bool last) {
+    sum_rows_above(line - last_year_line, line - last_year_line);
+    amount_cell(total(0, plan), dcf_column, true, last);
+  };
+  if (swap) {
+    principal_total(false);
+    total_cell(total(6, plan), true);
+  } else {
+    total_cell(total(6, plan), false);
+    principal_total(true);
+  }
+  end_columns_advance_lines(1);
+  table_bold(false);
+}
+
+// The present values at the case's rate, under the totals.
+void write_present_value_row(int plan, int m, double pv, bool swap) {
+  advance_lines(2);
+  dcf_row_start(m, "PV", 7);
+  skip_cell_end_column(dcf_column);
+  skip_cell_end_column(dcf_column);
+  amount_cell(lead_pvs(plan, yr_payout), dcf_column, true, false);
+  amount_cell(lead_pvs(plan, yr_fees), dcf_column, true, false);
+  if (swap) {
+    amount_cell(lead_pv(total(0, plan)), dcf_column, true, false);
+    amount_cell(lead_pvs(plan, yr_tax), dcf_column, true, true);
+  } else {
+    amount_cell(lead_pvs(plan, yr_tax), dcf_column, true, false);
+    amount_cell(lead_pv(total(0, plan)), dcf_column, true, true);
+  }
+  end_columns_advance_lines(1);
+  print_rate_in_parentheses(m, pv, 1);
+}
+
+}  // namespace
+
 std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   const std::int16_t suppressed_on_entry = output_suppressed;
   auto_page_breaks = 1;
@@ -900,6 +1071,7 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     return format_year_label(calendar_years != nullptr ? calendar_years[y] : leadin->yr + y, y);
   };
   const bool swap = principal_first(plan);
+  const lead_dcf_series s{income, principal, tax, fees, payout, appreciation};
 
   projection_assumptions_block(plan, 0, id);
   cost_of_sale_note(leadin->yr, n, leadin->flags[plan], m, w);
@@ -908,16 +1080,7 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   print_lead_dcf_heads(plan, 0, m);
   advance_lines(1);
   // Year 0: the starting principal in its column.
-  dcf_row_start(m, year_label(0).c_str(), 7);
-  for (int k = 0; k < 4; ++k) skip_cell_end_column(dcf_column);
-  if (swap) {
-    amount_cell(series_at(principal, 0), dcf_column, true, false);
-    advance_columns(dcf_column);
-  } else {
-    skip_cell_end_column(dcf_column);
-    amount_cell(series_at(principal, 0), dcf_column, true, true);
-  }
-  end_columns_advance_lines(1);
+  write_year_zero_row(m, year_label(0), principal, swap);
   // Lines of the table from the year-0 row (line 0), for the spreadsheet's sums.
   int line = 1, last_year_line = 0;
   double appreciation_sum = 0, income_sum = 0;
@@ -932,50 +1095,10 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     if (extra != 0) {
       check_lines_fit(1 + extra);
       if (page_full) print_lead_dcf_heads(plan, y - 1, m), advance_lines(1);
-      const sale_flags& f = leadin->flags[plan][y];
-      const double cost = series_at(cost_of_sale, y);
-      if (cost != 0) {
-        begin_table_row(2, m + 64, dcf_column);
-        move_to_column(m + 64);
-        print_number(-cost, dcf_column, 0, 0);
-        end_columns_advance_lines(1);
-      } else {
-        advance_lines(1);
-      }
-      const bool changed_a = leadin->appreciation[plan][y] != leadin->appreciation[plan][y - 1];
-      const bool changed_y = leadin->yield[plan][y] != leadin->yield[plan][y - 1];
-      const std::string a = changed_a ? rate_text(leadin->appreciation[plan][y]) : "";
-      const std::string yi = changed_y ? rate_text(leadin->yield[plan][y]) : "";
-      const bool sale = (f.word & SALE_CH_SELL) != 0 && (f.word & SALE_SELL) != 0;
-      begin_table_row(6, m + 4, dcf_column);
-      move_to_column(m);
-      write_left_cell(sale ? "Sale" : "", 4);
-      if (cost != 0) {
-        write_right_cell(a.c_str(), dcf_column);
-        write_right_cell(yi.c_str(), dcf_column);
-        advance_columns(36);
-        print_number(series_at(principal, y - 1) - cost, dcf_column, 0, 0);
-      } else {
-        write_right_cell(a.c_str(), dcf_column);
-        write_right(yi.c_str(), dcf_column);
-      }
-      end_columns_advance_lines(1);
+      write_rate_change_rows(plan, y, m, principal, cost_of_sale);
       line += 2;
     }
-    const bool dollar = y == 1;
-    dcf_row_start(m, year_label(y).c_str(), 7);
-    amount_cell(footed[0].next(series_at(appreciation, y)), dcf_column, dollar, false);
-    amount_cell(footed[1].next(series_at(income, y)), dcf_column, dollar, false);
-    amount_cell(footed[2].next(series_at(payout, y)), dcf_column, dollar, false);
-    amount_cell(footed[3].next(series_at(fees, y)), dcf_column, dollar, false);
-    if (swap) {
-      amount_cell(series_at(principal, y), dcf_column, false, false);
-      amount_cell(footed[4].next(series_at(tax, y)), dcf_column, dollar, true);
-    } else {
-      amount_cell(footed[4].next(series_at(tax, y)), dcf_column, dollar, false);
-      amount_cell(series_at(principal, y), dcf_column, false, true);
-    }
-    end_columns_advance_lines(1);
+    write_year_row(m, year_label(y), y, swap, s, footed);
     last_year_line = line++;
     appreciation_sum += series_at(appreciation, y);
     income_sum += series_at(income, y);
@@ -983,50 +1106,8 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   // The total and present-value rows never stand on a page without the heads.
   check_lines_fit(2 + (pv != 0 ? 3 : 0));
   if (page_full) print_lead_dcf_heads(plan, n, m), advance_lines(1);
-  advance_lines(1);
-  ++line;
-  table_bold(true);
-  dcf_row_start(m, "TOT", 7);
-  // Sums over every line of the table; the principal is the last year row's
-  // own, whatever change rows stand between it and the total.
-  const auto total_cell = [&](double x, bool last) {
-    sum_rows_above(line, 2);
-    amount_cell(x, dcf_column, true, last);
-  };
-  total_cell(appreciation_sum, false);
-  total_cell(income_sum, false);
-  total_cell(total(4, plan), false);
-  total_cell(total(7, plan), false);
-  const auto principal_total = [&](bool last) {
-    sum_rows_above(line - last_year_line, line - last_year_line);
-    amount_cell(total(0, plan), dcf_column, true, last);
-  };
-  if (swap) {
-    principal_total(false);
-    total_cell(total(6, plan), true);
-  } else {
-    total_cell(total(6, plan), false);
-    principal_total(true);
-  }
-  end_columns_advance_lines(1);
-  table_bold(false);
-  if (pv != 0) {
-    advance_lines(2);
-    dcf_row_start(m, "PV", 7);
-    skip_cell_end_column(dcf_column);
-    skip_cell_end_column(dcf_column);
-    amount_cell(lead_pvs(plan, yr_payout), dcf_column, true, false);
-    amount_cell(lead_pvs(plan, yr_fees), dcf_column, true, false);
-    if (swap) {
-      amount_cell(lead_pv(total(0, plan)), dcf_column, true, false);
-      amount_cell(lead_pvs(plan, yr_tax), dcf_column, true, true);
-    } else {
-      amount_cell(lead_pvs(plan, yr_tax), dcf_column, true, false);
-      amount_cell(lead_pv(total(0, plan)), dcf_column, true, true);
-    }
-    end_columns_advance_lines(1);
-    print_rate_in_parentheses(m, pv, 1);
-  }
+  write_total_row(plan, m, line, last_year_line, appreciation_sum, income_sum, swap);
+  if (pv != 0) write_present_value_row(plan, m, pv, swap);
   advance_lines(1);
   draw_page_footer(totlist, 1, 0, m, w, 2);
   return done();

@@ -76,6 +76,168 @@ void year_and_principal(const dcf_layout& t, const char* label, const double* pr
   write_left_cell(label, t.extra + 4);
   if (principal != nullptr) amount_cell(*principal, t.column, dollar, true);
 }
+// The option's yearly series the table reads.
+struct dcf_series {
+  const double* income;
+  const double* principal;
+  const double* fees;
+  const double* payout;
+  const double* tax_free;
+  const double* after_tax;
+  const double* appreciation;
+  const double* sales_cost;
+  const double* estate;
+  const std::int16_t* calendar;
+
+  explicit dcf_series(int slot)
+      : income(option_series(slot, yr_income)),
+        principal(option_series(slot, yr_value)),
+        fees(option_series(slot, yr_fees)),
+        payout(option_series(slot, yr_payout)),
+        tax_free(option_series(slot, yr_tax_free)),
+        after_tax(option_series(slot, yr_after_tax)),
+        appreciation(option_series(slot, yr_appreciation)),
+        sales_cost(option_series(slot, yr_withdrawn)),
+        estate(option_series(slot, yr_estate_value)),
+        calendar(yearly_words(yearly_results, slot, yr_year)) {}
+
+  int year_of(int k) const { return calendar != nullptr ? calendar[k] : bldlist->yr + k; }
+};
+
+// Fees and tax-free columns stand in every option's table when any option
+// has them.
+void find_shown_columns(dcf_layout& t, int count, int n) {
+  for (int i = 0; i < count; ++i) {
+    if (bldlist->princ_fees[i] != 0 || bldlist->inc_fees[i] != 0 || bldlist->flat_fees[i] != 0) t.fees = true;
+    const double* free = option_series(i, yr_tax_free);
+    for (int k = 1; k <= n && free != nullptr; ++k)
+      if (free[k] != 0) t.tax_free = true;
+  }
+}
+
+// A new page opens with the option's caption and the heads.
+void heads_on_new_page(const dcf_layout& t, int rate_year) {
+  if (page_full) {
+    print_option_caption(t.slot, t.left, 0);
+    dcf_column_heads(t, rate_year);
+  }
+}
+
+// The rate-change lines before year i's row; returns the table lines
+// written.
+int write_rate_change_lines(const dcf_layout& t, const dcf_series& s, int i) {
+  const int slot = t.slot;
+  int lines = 0, cost_shown = 0, estate_shown = 0, flip = 0;
+  rate_change_texts texts;
+  const double cost = series_at(s.sales_cost, i), previous_estate = series_at(s.estate, i - 1);
+  if (!add_rate_change_lines(slot, i, cost, previous_estate, &lines, &cost_shown, &estate_shown, &flip, &texts))
+    return 0;
+  // The rate-change lines stand with their year row, under the heads of
+  // the page they are written on.
+  check_lines_fit(3);
+  heads_on_new_page(t, i - 1);
+  if (cost_shown || flip) {
+    const double negated = -cost;
+    year_and_principal(t, flip ? "Flip" : "", cost_shown ? &negated : nullptr, false);
+    end_columns_advance_lines(1);
+  } else if (!estate_shown) {
+    advance_lines(1);
+  }
+  begin_table_row(t.columns + 1, t.left + t.extra + 4, t.column);
+  move_to_column(t.left);
+  write_left_cell(texts.sale.c_str(), t.extra + 4);
+  const double before = series_at(s.principal, i - 1) - (cost_shown ? cost : 0);
+  if (cost_shown || estate_shown)
+    amount_cell(before, t.column, false, false);
+  else
+    skip_cell_end_column(t.column);
+  // Moved as the heads are, and told to the documents as they are: a
+  // workbook places the rates by where they stand, and the figures
+  // under them by the heads they stand under.
+  skip_cell(std::max(0, (t.column - 6) / 2));
+  write_centered_cell(texts.appreciation.c_str(), t.column);
+  write_centered(texts.yield.c_str(), t.column);
+  end_columns_advance_lines(1);
+  // The lines actually written: an estate amount alone has no line
+  // before the rate line.
+  return cost_shown || flip || !estate_shown ? 2 : 1;
+}
+
+// The year row: principal before an estate settlement at the year's end.
+void write_year_row(const dcf_layout& t, const dcf_series& s, int i, page_helpers::footing_column* footed) {
+  begin_table_row(t.columns + 1, t.left + t.extra + 4, t.column);
+  move_to_column(t.left);
+  write_left_cell(format_year_label(s.year_of(i), i).c_str(), t.extra + 4);
+  const bool dollar = i == 1;
+  amount_cell(series_at(s.principal, i) + series_at(s.estate, i), t.column, false, false);
+  amount_cell(footed[0].next(series_at(s.appreciation, i)), t.column, dollar, false);
+  amount_cell(footed[1].next(series_at(s.income, i)), t.column, dollar, false);
+  if (t.fees) amount_cell(footed[2].next(series_at(s.fees, i)), t.column, dollar, false);
+  amount_cell(footed[3].next(series_at(s.payout, i)), t.column, dollar, false);
+  if (t.tax_free) amount_cell(footed[4].next(series_at(s.tax_free, i)), t.column, dollar, false);
+  amount_cell(footed[5].next(series_at(s.after_tax, i)), t.column, dollar, true);
+  end_columns_advance_lines(1);
+}
+
+// Totals: the principal of the last year, the other columns summed over
+// every line of the table (year 0 included).
+void write_total_row(const dcf_layout& t, const dcf_series& s, int n, int line, int last_year_line,
+                     double income_sum, double appreciation_sum) {
+  const int slot = t.slot;
+  double fee_total = 0, payment_total = 0, free_total = 0, after_total = 0;
+  option_values sums;
+  sums.fees = &fee_total;
+  sums.payments = &payment_total;
+  sums.tax_free = &free_total;
+  sums.after_tax = &after_total;
+  option_present_values(yearly_results[slot], slot, n, 0, sums);
+  advance_lines(1);
+  ++line;
+  table_bold(true);
+  begin_table_row(t.columns + 1, t.left + t.extra + 4, t.column);
+  move_to_column(t.left);
+  write_left_cell("TOT", t.extra + 4);
+  const int top = line;
+  sum_rows_above(line - last_year_line, line - last_year_line);
+  amount_cell(series_at(s.principal, n), t.column, true, false);
+  const auto total_cell = [&](double x, bool last) {
+    sum_rows_above(top, 2);
+    amount_cell(x, t.column, true, last);
+  };
+  total_cell(appreciation_sum, false);
+  total_cell(income_sum, false);
+  if (t.fees) total_cell(fee_total, false);
+  total_cell(payment_total, false);
+  if (t.tax_free) total_cell(free_total, false);
+  total_cell(after_total, true);
+  end_columns_advance_lines(1);
+  table_bold(false);
+}
+
+// The present values at the case's rate, under the totals.
+void write_present_value_row(const dcf_layout& t, const dcf_series& s, int n, double pv) {
+  const int slot = t.slot;
+  double fee_total = 0, payment_total = 0, free_total = 0, after_total = 0;
+  option_values at_rate;
+  at_rate.fees = &fee_total;
+  at_rate.payments = &payment_total;
+  at_rate.tax_free = &free_total;
+  at_rate.after_tax = &after_total;
+  option_present_values(yearly_results[slot], slot, n, pv, at_rate);
+  advance_lines(1);
+  begin_table_row(t.columns + 1, t.left + t.extra + 4, t.column);
+  move_to_column(t.left);
+  write_left_cell("PV", t.extra + 4);
+  amount_cell(discount_value(series_at(s.principal, n), pv, static_cast<std::int16_t>(n)), t.column, true, false);
+  skip_cell_end_column(t.column);
+  skip_cell_end_column(t.column);
+  if (t.fees) amount_cell(fee_total, t.column, true, false);
+  amount_cell(payment_total, t.column, true, false);
+  if (t.tax_free) amount_cell(free_total, t.column, true, false);
+  amount_cell(after_total, t.column, true, true);
+  end_columns_advance_lines(1);
+  print_rate_in_parentheses(t.left, pv, 1);
+}
 }  // namespace
 
 std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
@@ -84,12 +246,7 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   const int count = std::clamp<int>(optlist->num_options, 0, MAX_PLANS);
   const int n = projection_years();
   dcf_layout t;
-  for (int i = 0; i < count; ++i) {
-    if (bldlist->princ_fees[i] != 0 || bldlist->inc_fees[i] != 0 || bldlist->flat_fees[i] != 0) t.fees = true;
-    const double* free = option_series(i, yr_tax_free);
-    for (int k = 1; k <= n && free != nullptr; ++k)
-      if (free[k] != 0) t.tax_free = true;
-  }
+  find_shown_columns(t, count, n);
   std::int16_t within = 0;
   const int slot = dcf_page_option(page, &within);
   begin_page_run(within);
@@ -112,166 +269,51 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   const bool lives = agelist->num_lives > 0;
   set_footer_params(totlist, term_flag, lives, t.left, w, 2);
 
-  const double* income = option_series(slot, yr_income);
-  const double* principal = option_series(slot, yr_value);
-  const double* fees = option_series(slot, yr_fees);
-  const double* payout = option_series(slot, yr_payout);
-  const double* tax_free = option_series(slot, yr_tax_free);
-  const double* after_tax = option_series(slot, yr_after_tax);
-  const double* appreciation = option_series(slot, yr_appreciation);
-  const double* sales_cost = option_series(slot, yr_withdrawn);
-  const double* estate = option_series(slot, yr_estate_value);
-  const std::int16_t* calendar = yearly_words(yearly_results, slot, yr_year);
-  const auto year_of = [&](int k) { return calendar != nullptr ? calendar[k] : bldlist->yr + k; };
+  const dcf_series s(slot);
 
   print_life_income_assumptions(slot, 0, id, page_table[id].title, 0);
   dcf_column_heads(t, 0);
   // Lines of the table from the year-0 row (line 0), for the spreadsheet's
   // sums.
   int line = 0, last_year_line = 0;
-  const double p0 = series_at(principal, 0);
-  year_and_principal(t, format_year_label(year_of(0), 0).c_str(), &p0, true);
+  const double p0 = series_at(s.principal, 0);
+  year_and_principal(t, format_year_label(s.year_of(0), 0).c_str(), &p0, true);
   end_columns_advance_lines(1);
   ++line;
 
-  double income_sum = series_at(income, 0), appreciation_sum = series_at(appreciation, 0);
+  double income_sum = series_at(s.income, 0), appreciation_sum = series_at(s.appreciation, 0);
   // The summed columns, so that their rows add up to the total row.
   page_helpers::footing_column footed[6];
   footed[0].next(appreciation_sum);
   footed[1].next(income_sum);
-  footed[2].next(series_at(fees, 0));
-  footed[3].next(series_at(payout, 0));
-  footed[4].next(series_at(tax_free, 0));
-  footed[5].next(series_at(after_tax, 0));
+  footed[2].next(series_at(s.fees, 0));
+  footed[3].next(series_at(s.payout, 0));
+  footed[4].next(series_at(s.tax_free, 0));
+  footed[5].next(series_at(s.after_tax, 0));
   for (int i = 1; i <= n; ++i) {
     if (past_wanted_page()) break;
     // The last year row goes with the total row.
     if (i == n) check_lines_fit(3);
-    if (page_full) {
-      print_option_caption(slot, t.left, 0);
-      dcf_column_heads(t, i - 1);
-    }
-    // Rate-change lines.
-    int lines = 0, cost_shown = 0, estate_shown = 0, flip = 0;
-    rate_change_texts texts;
-    const double cost = series_at(sales_cost, i), previous_estate = series_at(estate, i - 1);
-    if (add_rate_change_lines(slot, i, cost, previous_estate, &lines, &cost_shown, &estate_shown, &flip, &texts)) {
-      // The rate-change lines stand with their year row, under the heads of
-      // the page they are written on.
-      check_lines_fit(3);
-      if (page_full) {
-        print_option_caption(slot, t.left, 0);
-        dcf_column_heads(t, i - 1);
-      }
-      if (cost_shown || flip) {
-        const double negated = -cost;
-        year_and_principal(t, flip ? "Flip" : "", cost_shown ? &negated : nullptr, false);
-        end_columns_advance_lines(1);
-      } else if (!estate_shown) {
-        advance_lines(1);
-      }
-      begin_table_row(t.columns + 1, t.left + t.extra + 4, t.column);
-      move_to_column(t.left);
-      write_left_cell(texts.sale.c_str(), t.extra + 4);
-      const double before = series_at(principal, i - 1) - (cost_shown ? cost : 0);
-      if (cost_shown || estate_shown)
-        amount_cell(before, t.column, false, false);
-      else
-        skip_cell_end_column(t.column);
-      // Moved as the heads are, and told to the documents as they are: a
-      // workbook places the rates by where they stand, and the figures
-      // under them by the heads they stand under.
-      skip_cell(std::max(0, (t.column - 6) / 2));
-      write_centered_cell(texts.appreciation.c_str(), t.column);
-      write_centered(texts.yield.c_str(), t.column);
-      end_columns_advance_lines(1);
-      // The lines actually written: an estate amount alone has no line
-      // before the rate line.
-      line += cost_shown || flip || !estate_shown ? 2 : 1;
-    }
-    // The year row: principal before an estate settlement at the year's end.
-    begin_table_row(t.columns + 1, t.left + t.extra + 4, t.column);
-    move_to_column(t.left);
-    write_left_cell(format_year_label(year_of(i), i).c_str(), t.extra + 4);
-    const bool dollar = i == 1;
-    amount_cell(series_at(principal, i) + series_at(estate, i), t.column, false, false);
-    amount_cell(footed[0].next(series_at(appreciation, i)), t.column, dollar, false);
-    amount_cell(footed[1].next(series_at(income, i)), t.column, dollar, false);
-    if (t.fees) amount_cell(footed[2].next(series_at(fees, i)), t.column, dollar, false);
-    amount_cell(footed[3].next(series_at(payout, i)), t.column, dollar, false);
-    if (t.tax_free) amount_cell(footed[4].next(series_at(tax_free, i)), t.column, dollar, false);
-    amount_cell(footed[5].next(series_at(after_tax, i)), t.column, dollar, true);
-    end_columns_advance_lines(1);
+    heads_on_new_page(t, i - 1);
+    line += write_rate_change_lines(t, s, i);
+    write_year_row(t, s, i, footed);
     last_year_line = line++;
-    if (std::fabs(series_at(estate, i)) > 0.001) {
-      const double negated = -series_at(estate, i);
+    if (std::fabs(series_at(s.estate, i)) > 0.001) {
+      const double negated = -series_at(s.estate, i);
       year_and_principal(t, "", &negated, false);
       end_columns_advance_lines(1);
       ++line;
     }
-    income_sum += series_at(income, i);
-    appreciation_sum += series_at(appreciation, i);
+    income_sum += series_at(s.income, i);
+    appreciation_sum += series_at(s.appreciation, i);
   }
   // The total row never stands on a page without the heads.
   check_lines_fit(2);
-  if (page_full) {
-    print_option_caption(slot, t.left, 0);
-    dcf_column_heads(t, n);
-  }
-
-  // Totals: the principal of the last year, the other columns summed over
-  // every line of the table (year 0 included).
-  double fee_total = 0, payment_total = 0, free_total = 0, after_total = 0;
-  option_values sums;
-  sums.fees = &fee_total;
-  sums.payments = &payment_total;
-  sums.tax_free = &free_total;
-  sums.after_tax = &after_total;
-  option_present_values(yearly_results[slot], slot, n, 0, sums);
-  advance_lines(1);
-  ++line;
-  table_bold(true);
-  begin_table_row(t.columns + 1, t.left + t.extra + 4, t.column);
-  move_to_column(t.left);
-  write_left_cell("TOT", t.extra + 4);
-  const int top = line;
-  sum_rows_above(line - last_year_line, line - last_year_line);
-  amount_cell(series_at(principal, n), t.column, true, false);
-  const auto total_cell = [&](double x, bool last) {
-    sum_rows_above(top, 2);
-    amount_cell(x, t.column, true, last);
-  };
-  total_cell(appreciation_sum, false);
-  total_cell(income_sum, false);
-  if (t.fees) total_cell(fee_total, false);
-  total_cell(payment_total, false);
-  if (t.tax_free) total_cell(free_total, false);
-  total_cell(after_total, true);
-  end_columns_advance_lines(1);
-  table_bold(false);
+  heads_on_new_page(t, n);
+  write_total_row(t, s, n, line, last_year_line, income_sum, appreciation_sum);
 
   const double pv = bldlist->pv_rate;
-  if (pv != 0) {
-    option_values at_rate;
-    at_rate.fees = &fee_total;
-    at_rate.payments = &payment_total;
-    at_rate.tax_free = &free_total;
-    at_rate.after_tax = &after_total;
-    option_present_values(yearly_results[slot], slot, n, pv, at_rate);
-    advance_lines(1);
-    begin_table_row(t.columns + 1, t.left + t.extra + 4, t.column);
-    move_to_column(t.left);
-    write_left_cell("PV", t.extra + 4);
-    amount_cell(discount_value(series_at(principal, n), pv, static_cast<std::int16_t>(n)), t.column, true, false);
-    skip_cell_end_column(t.column);
-    skip_cell_end_column(t.column);
-    if (t.fees) amount_cell(fee_total, t.column, true, false);
-    amount_cell(payment_total, t.column, true, false);
-    if (t.tax_free) amount_cell(free_total, t.column, true, false);
-    amount_cell(after_total, t.column, true, true);
-    end_columns_advance_lines(1);
-    print_rate_in_parentheses(t.left, pv, 1);
-  }
+  if (pv != 0) write_present_value_row(t, s, n, pv);
   advance_lines(1);
   draw_page_footer(totlist, term_flag, lives, t.left, w, 2);
   return done();

@@ -86,15 +86,12 @@ void text_cells_row(const char* label, const std::string* texts, const bool* sho
   }
   end_columns_advance_lines(1);
 }
-}  // namespace
+// The projection summary page: its settings, the figures of each option, and
+// its sections in the order they print.
+struct summary_page {
+  explicit summary_page(std::int16_t page_id) : id(page_id) {}
 
-std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
-  auto_page_breaks = 1;
-  if (!counting_pass) {
-    page_counter = 1;
-    wanted_page = static_cast<std::int16_t>(page_index + 1);
-    output_suppressed = page_index != 0;
-  }
+  const std::int16_t id;
   const bldlist_record& b = *bldlist;
   const int count = std::clamp<int>(optlist->num_options, 0, MAX_PLANS);
   const int n = std::clamp<int>(b.endyr - b.yr, 0, MAX_YEARS - 1);
@@ -104,41 +101,49 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
   const int reinvest = b.reinvest_flag;
   const bool reinvest_income = reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY;
   const bool lives = agelist->num_lives > 0;
+  int m = 0, w = 0;
 
-  print_life_income_assumptions(0, 0, id, page_table[id].title, 0);
-  const int m = page_left_margin(id);
-  const int w = page_table[id].width;
-  advance_lines(2);
-  print_option_column_heads(m + label_columns, value_columns, build_up ? 1 : 0);
-  const ContinuedHeads continued([&] { print_option_column_heads(m + label_columns, value_columns, build_up ? 1 : 0); });
-  // A page the table continues from has the last page's footer.
-  std::int16_t footer_flag = 0;
-  for (int i = 0; i < count; ++i) mark_term_option(&footer_flag, optlist, i);
-  set_footer_params(totlist, footer_flag, lives, m, w, 2);
-  if (count == 0) {
-    draw_page_footer(totlist, 0, lives, m, w, 3);
-    page_select_counter();
-    auto_page_breaks = 0;
-    return 0;
-  }
+  int after_tax_shown = 0;
+  bool fixed_payment = false;
 
-  // 2. What the benefit rows show.
-  int after_tax_shown = config_header->ben_income_display;
-  if (reinvest_income || b.any_insure) after_tax_shown = 1;
-  bool fixed_payment = !build_up;
-  for (int i = 0; i < count; ++i)
-    if (letter_in(optlist->optchar[i], "kpsux")) fixed_payment = false;
-
-  // 3. The figures of each option.
   option_figures f[MAX_PLANS];
   std::int16_t term_flag = 0;
   bool gain_tax_row = false, sale_form = false, fees_row = false, donor_row = false, sales_cost_row = false;
   bool rates_shown = false, shows_rates[MAX_PLANS] = {};
   const bool sale_plan = !estate && b.plan_type == PLAN_SELL_AND_GIVE;
-  for (int i = 0; i < count; ++i) {
-    option_figures& o = f[i];
-    const char letter = optlist->optchar[i];
-    mark_term_option(&term_flag, optlist, i);
+  bool flip_row = false;
+
+  double values[MAX_PLANS] = {};
+  std::string texts[MAX_PLANS];
+
+  void column_heads() const { print_option_column_heads(m + label_columns, value_columns, build_up ? 1 : 0); }
+
+  void print_heads() {
+    print_life_income_assumptions(0, 0, id, page_table[id].title, 0);
+    m = page_left_margin(id);
+    w = page_table[id].width;
+    advance_lines(2);
+    column_heads();
+  }
+
+  // A page the table continues from has the last page's footer.
+  void set_continued_footer() const {
+    std::int16_t footer_flag = 0;
+    for (int i = 0; i < count; ++i) mark_term_option(&footer_flag, optlist, i);
+    set_footer_params(totlist, footer_flag, lives, m, w, 2);
+  }
+
+  // What the benefit rows show.
+  void choose_benefit_rows() {
+    after_tax_shown = config_header->ben_income_display;
+    if (reinvest_income || b.any_insure) after_tax_shown = 1;
+    fixed_payment = !build_up;
+    for (int i = 0; i < count; ++i)
+      if (letter_in(optlist->optchar[i], "kpsux")) fixed_payment = false;
+  }
+
+  // The option's present values and its total benefit.
+  void figure_values(option_figures& o, int i) const {
     if (pv != 0 && build_up && option_year_arrays[i][oy_cost] != nullptr)
       o.additions_cost_pv = indexed_present_value(b.principal, b.princ_pos, option_year_arrays[i][oy_cost], n, pv);
     option_values want;
@@ -172,8 +177,11 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
       o.insurance_benefit = discount_value(b.death_benefit[i], pv, static_cast<std::int16_t>(n));
       o.total += whole_dollars(o.insurance_benefit);
     }
-    // 5. Payment years: a deferred or flexible annuity pays from its first
-    // year with a payment on.
+  }
+
+  // Payment years: a deferred or flexible annuity pays from its first year
+  // with a payment on.
+  void figure_average_payment(option_figures& o, int i, char letter) const {
     int years = n;
     const double* payout = slot_of(i, yr_payout);
     if ((letter == 'd' || letter == 'f') && payout != nullptr) {
@@ -188,228 +196,291 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
     double sum = 0;
     for (int k = 0; k <= n && payout != nullptr; ++k) sum += payout[k];
     o.average_payment = years >= 1 ? sum / years : 0;
-    if (letter == 's' || letter == 'k') {
-      o.donor_principal = o.remainder;
-      o.remainder = 0;
-      donor_row = true;
-    }
-    if (b.totals[8][i] != 0) gain_tax_row = true;
-    if (letter == 's' && b.totals[8][i] != 0) sale_form = true;
-    if (o.fees != 0) fees_row = true;
-    if (sale_plan) {
-      const double v = build_up ? b.principal[0] : new60list->principal[i];
-      o.proceeds = b.sale_amt <= 1 ? b.sale_amt * v : b.sale_amt;
-      const double c = b.flags[i][1].cost;
-      if (c != 0) {
-        o.sales_cost = c <= 1 ? c * o.proceeds : (v != 0 ? c * o.proceeds / v : 0);
-        sales_cost_row = true;
-      }
-      if (new60list->amount_word[i]) {
-        o.gain = std::max(0.0, (1 - new60list->basis_ratio[i]) * o.proceeds - o.sales_cost);
-        o.gain_tax = o.gain * property_gain_tax_rate();
-      }
-      o.net_cash = o.proceeds - o.sales_cost - o.gain_tax + b.totals[7][i] * donor_deduction_tax_rate();
-    }
-    shows_rates[i] = !letter_in(letter, no_payout_letters);
-    if (shows_rates[i]) rates_shown = true;
   }
-  if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
 
-  // 5. Amount rows.
-  double values[MAX_PLANS];
-  const auto totals_row = [&](const std::string& label, int k) {
+  // The sale of a sold-and-reinvested plan.
+  void figure_sale(option_figures& o, int i) {
+    const double v = build_up ? b.principal[0] : new60list->principal[i];
+    o.proceeds = b.sale_amt <= 1 ? b.sale_amt * v : b.sale_amt;
+    const double c = b.flags[i][1].cost;
+    if (c != 0) {
+      o.sales_cost = c <= 1 ? c * o.proceeds : (v != 0 ? c * o.proceeds / v : 0);
+      sales_cost_row = true;
+    }
+    if (new60list->amount_word[i]) {
+      o.gain = std::max(0.0, (1 - new60list->basis_ratio[i]) * o.proceeds - o.sales_cost);
+      o.gain_tax = o.gain * property_gain_tax_rate();
+    }
+    o.net_cash = o.proceeds - o.sales_cost - o.gain_tax + b.totals[7][i] * donor_deduction_tax_rate();
+  }
+
+  // The figures of each option, and which rows they need.
+  void gather_figures() {
+    for (int i = 0; i < count; ++i) {
+      option_figures& o = f[i];
+      const char letter = optlist->optchar[i];
+      mark_term_option(&term_flag, optlist, i);
+      figure_values(o, i);
+      figure_average_payment(o, i, letter);
+      if (letter == 's' || letter == 'k') {
+        o.donor_principal = o.remainder;
+        o.remainder = 0;
+        donor_row = true;
+      }
+      if (b.totals[8][i] != 0) gain_tax_row = true;
+      if (letter == 's' && b.totals[8][i] != 0) sale_form = true;
+      if (o.fees != 0) fees_row = true;
+      if (sale_plan) figure_sale(o, i);
+      shows_rates[i] = !letter_in(letter, no_payout_letters);
+      if (shows_rates[i]) rates_shown = true;
+    }
+  }
+
+  void totals_row(const std::string& label, int k) {
     for (int i = 0; i < count; ++i) values[i] = b.totals[k][i];
     print_amount_row(label.c_str(), values, count, m, label_columns, value_columns, 1);
-  };
-  const auto figures_row = [&](const std::string& label, double option_figures::*member, int left = 0) {
+  }
+  void figures_row(const std::string& label, double option_figures::*member, int left = 0) {
     for (int i = 0; i < count; ++i) values[i] = f[i].*member;
     print_amount_row(label.c_str(), values, count, m + left, label_columns - left, value_columns, 1);
-  };
-  const auto total_of = [&](const char* label) { return build_up ? with_text("Total %s", label) : std::string(label); };
-  const auto basis_row = [&] {
+  }
+  std::string total_of(const char* label) const { return build_up ? with_text("Total %s", label) : std::string(label); }
+  void basis_row() const {
     if (!new60list->compare_amounts) return;
     if (sale_plan)
       print_percent_cells_row("Cost Basis", new60list->basis_ratio, count, m, label_columns, value_columns);
     else
       print_amount_row("Cost Basis", new60list->cost_basis, count, m, label_columns, value_columns, 1);
-  };
-  const std::string gross = build_up ? "Gross Principal (Buildup)" : "Gross Principal";
-  if (sale_form) {
-    totals_row(gross, 0);
-    basis_row();
-    totals_row(total_of("Net Principal"), 1);
-  } else {
-    totals_row(gross, 1);
-    basis_row();
   }
-  figures_row(fixed_payment ? "Annual Payment" : "Average Annual Payment", &option_figures::average_payment);
-  totals_row(total_of("Charitable Deduction"), 7);
-  const char* savings = "Income Tax Savings";
-  if (!estate && b.plan_type == PLAN_TESTAMENTARY) savings = newlist->gst_flag ? "Transfer Tax Savings" : "Estate Tax Savings";
-  if (!estate && b.plan_type == PLAN_TESTAMENTARY_IRD) savings = "Total Tax Savings";
-  totals_row(total_of(savings), 3);
-  if (gain_tax_row) totals_row("Capital Gains Tax", 8);
-  if (!estate && b.plan_type == PLAN_GIFT_TAX) {
-    totals_row("Value of Income Interest", 4);
-    totals_row("Taxable Gift", 6);
-    for (int i = 0; i < count; ++i) values[i] = option_work->gift_exclusion[i];
-    print_amount_row("Applicable Exclusion", values, count, m, label_columns, value_columns, 1);
-    totals_row("Gift Tax", 5);
-  }
-  if ((!config_header->suppress_cost_of_gift || b.used_as == 1) && (estate || b.plan_type != PLAN_SELL_AND_GIVE)) {
-    if (b.used_as == 1) {
-      // The cost was typed: it stands as given, the rows are grossed up from it.
-      totals_row("Cost of Gift", 2);
-    } else {
-      // Made of the rows above it as they are printed (whole dollars), so that
-      // it foots with them: principal less savings, plus the capital gains and
-      // gift taxes.
-      const auto shown = [](double x) { return round_decimal(x, 0, 1); };
-      for (int i = 0; i < count; ++i)
-        values[i] = shown(b.totals[1][i]) - shown(b.totals[3][i]) + shown(b.totals[8][i]) + shown(b.totals[5][i]);
-      print_amount_row("Cost of Gift", values, count, m, label_columns, value_columns, 1);
-    }
-    if (pv != 0 && build_up) {
-      char rate[48];
-      format_percent(rate, pv * 100, 3);
-      figures_row(with_text("Present Value at %s:", rate), &option_figures::additions_cost_pv, 2);
-    }
-  }
-  if (sale_plan) {
-    advance_lines(1);
-    figures_row("Proceeds from Sale", &option_figures::proceeds);
-    if (sales_cost_row) figures_row("Sales Cost", &option_figures::sales_cost);
-    if (totlist->cgflag) {
-      figures_row("Capital Gain", &option_figures::gain);
-      figures_row("Capital Gains Tax", &option_figures::gain_tax);
-    }
-    figures_row("Net Cash to Donor", &option_figures::net_cash);
-  }
-  advance_lines(1);
 
-  // 6. Rate rows.
-  std::string texts[MAX_PLANS];
-  if (!b.complex_invest && rates_shown) {
-    int decimals[MAX_PLANS];
-    for (int i = 0; i < count; ++i)
-      decimals[i] = std::max(decimals_needed(b.yield[i][0] * 100, 3), decimals_needed(b.appreciation[i][0] * 100, 3));
-    for (int i = 0; i < count; ++i) texts[i] = format_rate_text(b.yield[i][0] * 100, decimals[i], 0, 0, 1);
-    text_cells_row("Income", texts, shows_rates, count, m, true);
-    for (int i = 0; i < count; ++i) texts[i] = format_rate_text(b.appreciation[i][0] * 100, decimals[i], 0, 0, 1);
-    text_cells_row("Capital Appreciation", texts, shows_rates, count, m, true);
-    const auto sold = [&](int i) {
-      return (b.flags[i][1].word & (SALE_SELL | SALE_CH_SELL)) == (SALE_SELL | SALE_CH_SELL);
-    };
-    bool sell_row = false, cost_row = false;
-    for (int i = 0; i < count; ++i) {
-      const char letter = optlist->optchar[i];
-      if (letter != 'k' && letter != 's' && sold(i)) sell_row = true;
-      if (b.flags[i][1].cost != 0) cost_row = true;
+  // Principal, deduction, tax savings and the taxes of the gift.
+  void print_gift_rows() {
+    const std::string gross = build_up ? "Gross Principal (Buildup)" : "Gross Principal";
+    if (sale_form) {
+      totals_row(gross, 0);
+      basis_row();
+      totals_row(total_of("Net Principal"), 1);
+    } else {
+      totals_row(gross, 1);
+      basis_row();
     }
-    if (sell_row) {
+    figures_row(fixed_payment ? "Annual Payment" : "Average Annual Payment", &option_figures::average_payment);
+    totals_row(total_of("Charitable Deduction"), 7);
+    const char* savings = "Income Tax Savings";
+    if (!estate && b.plan_type == PLAN_TESTAMENTARY) savings = newlist->gst_flag ? "Transfer Tax Savings" : "Estate Tax Savings";
+    if (!estate && b.plan_type == PLAN_TESTAMENTARY_IRD) savings = "Total Tax Savings";
+    totals_row(total_of(savings), 3);
+    if (gain_tax_row) totals_row("Capital Gains Tax", 8);
+    if (!estate && b.plan_type == PLAN_GIFT_TAX) {
+      totals_row("Value of Income Interest", 4);
+      totals_row("Taxable Gift", 6);
+      for (int i = 0; i < count; ++i) values[i] = option_work->gift_exclusion[i];
+      print_amount_row("Applicable Exclusion", values, count, m, label_columns, value_columns, 1);
+      totals_row("Gift Tax", 5);
+    }
+  }
+
+  void print_cost_of_gift_rows() {
+    if ((!config_header->suppress_cost_of_gift || b.used_as == 1) && (estate || b.plan_type != PLAN_SELL_AND_GIVE)) {
+      if (b.used_as == 1) {
+        // The cost was typed: it stands as given, the rows are grossed up from it.
+        totals_row("Cost of Gift", 2);
+      } else {
+        // Made of the rows above it as they are printed (whole dollars), so that
+        // it foots with them: principal less savings, plus the capital gains and
+        // gift taxes.
+        const auto shown = [](double x) { return round_decimal(x, 0, 1); };
+        for (int i = 0; i < count; ++i)
+          values[i] = shown(b.totals[1][i]) - shown(b.totals[3][i]) + shown(b.totals[8][i]) + shown(b.totals[5][i]);
+        print_amount_row("Cost of Gift", values, count, m, label_columns, value_columns, 1);
+      }
+      if (pv != 0 && build_up) {
+        char rate[48];
+        format_percent(rate, pv * 100, 3);
+        figures_row(with_text("Present Value at %s:", rate), &option_figures::additions_cost_pv, 2);
+      }
+    }
+  }
+
+  void print_sale_rows() {
+    if (sale_plan) {
+      advance_lines(1);
+      figures_row("Proceeds from Sale", &option_figures::proceeds);
+      if (sales_cost_row) figures_row("Sales Cost", &option_figures::sales_cost);
+      if (totlist->cgflag) {
+        figures_row("Capital Gain", &option_figures::gain);
+        figures_row("Capital Gains Tax", &option_figures::gain_tax);
+      }
+      figures_row("Net Cash to Donor", &option_figures::net_cash);
+    }
+    advance_lines(1);
+  }
+
+  // Rate rows.
+  void print_rate_rows() {
+    if (!b.complex_invest && rates_shown) {
+      int decimals[MAX_PLANS];
+      for (int i = 0; i < count; ++i)
+        decimals[i] = std::max(decimals_needed(b.yield[i][0] * 100, 3), decimals_needed(b.appreciation[i][0] * 100, 3));
+      for (int i = 0; i < count; ++i) texts[i] = format_rate_text(b.yield[i][0] * 100, decimals[i], 0, 0, 1);
+      text_cells_row("Income", texts, shows_rates, count, m, true);
+      for (int i = 0; i < count; ++i) texts[i] = format_rate_text(b.appreciation[i][0] * 100, decimals[i], 0, 0, 1);
+      text_cells_row("Capital Appreciation", texts, shows_rates, count, m, true);
+      const auto sold = [&](int i) {
+        return (b.flags[i][1].word & (SALE_SELL | SALE_CH_SELL)) == (SALE_SELL | SALE_CH_SELL);
+      };
+      bool sell_row = false, cost_row = false;
       for (int i = 0; i < count; ++i) {
         const char letter = optlist->optchar[i];
-        texts[i] = letter == 's' || (sold(i) && letter != 'k') ? "Yes" : "No";
+        if (letter != 'k' && letter != 's' && sold(i)) sell_row = true;
+        if (b.flags[i][1].cost != 0) cost_row = true;
       }
-      text_cells_row("Sell Asset in First Year", texts, shows_rates, count, m, false);
-    }
-    if (cost_row) {
-      for (int i = 0; i < count; ++i) {
-        const double c = b.flags[i][1].cost;
-        char text[64] = "";
-        if (c != 0 && c <= 1)
-          format_percent(text, c * 100, 1);
-        else if (c != 0)
-          format_number(c, text, 0, 0, 1);
-        texts[i] = text;
+      if (sell_row) {
+        for (int i = 0; i < count; ++i) {
+          const char letter = optlist->optchar[i];
+          texts[i] = letter == 's' || (sold(i) && letter != 'k') ? "Yes" : "No";
+        }
+        text_cells_row("Sell Asset in First Year", texts, shows_rates, count, m, false);
       }
-      text_cells_row("First Year Sales Cost", texts, shows_rates, count, m, true);
+      if (cost_row) {
+        for (int i = 0; i < count; ++i) {
+          const double c = b.flags[i][1].cost;
+          char text[64] = "";
+          if (c != 0 && c <= 1)
+            format_percent(text, c * 100, 1);
+          else if (c != 0)
+            format_number(c, text, 0, 0, 1);
+          texts[i] = text;
+        }
+        text_cells_row("First Year Sales Cost", texts, shows_rates, count, m, true);
+      }
     }
   }
-  // 7. The flip row.
-  bool flip_row = false;
-  bool flips[MAX_PLANS] = {};
-  for (int i = 0; i < count; ++i)
-    if (optlist->optchar[i] == 'u' && (optlist->unit_type[i] == 3 || optlist->unit_type[i] == 4)) flip_row = flips[i] = true;
-  if (flip_row) {
-    end_columns_advance_lines(1);
-    const bool calendar = config_header->calendar_years != 0;
-    bool all[MAX_PLANS];
-    for (int i = 0; i < count; ++i) {
-      all[i] = true;
-      texts[i] = flips[i] ? std::to_string(new44list->flip_year[i] + (calendar ? b.yr : 0)) : "";
-    }
-    text_cells_row(calendar ? "Year of Flip Triggering Event" : "Years to Flip Triggering Event", texts, all, count, m,
-                   true);
-  }
-  // 8.
-  if (!(b.complex_invest && rates_shown && !flip_row)) end_columns_advance_lines(2);
-  // 9. The present-value heading.
-  if (pv != 0) {
-    if (reinvest == REINVEST_SEPARATELY)
-      if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
-    print_present_value_at_line(m, pv, 1);
-  }
-  // 10. Benefit rows.
-  if (fees_row && !config_header->fees_on_detail_only) {
-    figures_row("Total Management Fees", &option_figures::fees);
-    advance_lines(2);
-  }
-  if (b.any_insure) {
-    figures_row("Life Insurance Premiums", &option_figures::premiums);
-    advance_lines(2);
-  }
-  if (reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY) {
-    print_text_line("Savings Account Accumulated", m, 1);
-    figures_row("from Donor Tax Savings", &option_figures::donor_savings, 2);
-    advance_lines(1);
-  }
-  if (b.any_spend) {
-    figures_row("Total Income to Spend", &option_figures::spend);
-    if (reinvest_income) advance_lines(1);
-  }
-  const std::string recipients = lives && agelist->num_lives == 1 ? "To Payment Recipient" : "To Payment Recipients";
-  if (reinvest == REINVEST_INCOME || reinvest == REINVEST_SEPARATELY) {
-    print_text_line("Savings Account Accumulated", m, 1);
-    figures_row("from Beneficiary Income", &option_figures::after_tax, 2);
-  } else if (reinvest == REINVEST_BOTH) {
-    print_text_line("Savings Account Accumulated", m, 1);
-    figures_row("from Tax Savings & Inc.", &option_figures::after_tax, 2);
-  } else if (!b.any_spend && rates_shown) {
-    // A total's label and its figures stand on one page.
-    if (after_tax_shown != 1) {
-      check_lines_fit(3);
-      print_text_line("Total Before-Tax Benefit", m, 1);
-      figures_row(recipients, &option_figures::payments, 2);
-      if (after_tax_shown != 0) advance_lines(1);
-    }
-    if (after_tax_shown != 0) {
-      bold(true);
-      check_lines_fit(3);
-      print_text_line("Total After-Tax Benefit", m, 1);
-      figures_row(recipients, &option_figures::after_tax, 2);
-      bold(false);
-    }
-  }
-  if (b.any_insure) {
-    advance_lines(1);
-    figures_row("Life Insurance Benefit", &option_figures::insurance_benefit);
-  }
-  if (donor_row) {
-    advance_lines(1);
-    figures_row("Donor Principal", &option_figures::donor_principal);
-  }
-  advance_lines(1);
-  bold(true);
-  figures_row(with_text("Benefit to %s", organization_name()), &option_figures::remainder);
-  advance_lines(1);
-  figures_row("Total Benefit", &option_figures::total);
-  bold(false);
 
-  // 11. Notes and footer.
+  // The flip row.
+  void print_flip_row() {
+    bool flips[MAX_PLANS] = {};
+    for (int i = 0; i < count; ++i)
+      if (optlist->optchar[i] == 'u' && (optlist->unit_type[i] == 3 || optlist->unit_type[i] == 4)) flip_row = flips[i] = true;
+    if (flip_row) {
+      end_columns_advance_lines(1);
+      const bool calendar = config_header->calendar_years != 0;
+      bool all[MAX_PLANS];
+      for (int i = 0; i < count; ++i) {
+        all[i] = true;
+        texts[i] = flips[i] ? std::to_string(new44list->flip_year[i] + (calendar ? b.yr : 0)) : "";
+      }
+      text_cells_row(calendar ? "Year of Flip Triggering Event" : "Years to Flip Triggering Event", texts, all, count, m,
+                     true);
+    }
+  }
+
+  // Fees, premiums, the accounts and spending.
+  void print_account_rows() {
+    if (fees_row && !config_header->fees_on_detail_only) {
+      figures_row("Total Management Fees", &option_figures::fees);
+      advance_lines(2);
+    }
+    if (b.any_insure) {
+      figures_row("Life Insurance Premiums", &option_figures::premiums);
+      advance_lines(2);
+    }
+    if (reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY) {
+      print_text_line("Savings Account Accumulated", m, 1);
+      figures_row("from Donor Tax Savings", &option_figures::donor_savings, 2);
+      advance_lines(1);
+    }
+    if (b.any_spend) {
+      figures_row("Total Income to Spend", &option_figures::spend);
+      if (reinvest_income) advance_lines(1);
+    }
+  }
+
+  // What the payment recipients receive, the organization's benefit and the
+  // total.
+  void print_benefit_rows() {
+    const std::string recipients = lives && agelist->num_lives == 1 ? "To Payment Recipient" : "To Payment Recipients";
+    if (reinvest == REINVEST_INCOME || reinvest == REINVEST_SEPARATELY) {
+      print_text_line("Savings Account Accumulated", m, 1);
+      figures_row("from Beneficiary Income", &option_figures::after_tax, 2);
+    } else if (reinvest == REINVEST_BOTH) {
+      print_text_line("Savings Account Accumulated", m, 1);
+      figures_row("from Tax Savings & Inc.", &option_figures::after_tax, 2);
+    } else if (!b.any_spend && rates_shown) {
+      // A total's label and its figures stand on one page.
+      if (after_tax_shown != 1) {
+        check_lines_fit(3);
+        print_text_line("Total Before-Tax Benefit", m, 1);
+        figures_row(recipients, &option_figures::payments, 2);
+        if (after_tax_shown != 0) advance_lines(1);
+      }
+      if (after_tax_shown != 0) {
+        bold(true);
+        check_lines_fit(3);
+        print_text_line("Total After-Tax Benefit", m, 1);
+        figures_row(recipients, &option_figures::after_tax, 2);
+        bold(false);
+      }
+    }
+    if (b.any_insure) {
+      advance_lines(1);
+      figures_row("Life Insurance Benefit", &option_figures::insurance_benefit);
+    }
+    if (donor_row) {
+      advance_lines(1);
+      figures_row("Donor Principal", &option_figures::donor_principal);
+    }
+    advance_lines(1);
+    bold(true);
+    figures_row(with_text("Benefit to %s", organization_name()), &option_figures::remainder);
+    advance_lines(1);
+    figures_row("Total Benefit", &option_figures::total);
+    bold(false);
+  }
+};
+}  // namespace
+
+std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
+  auto_page_breaks = 1;
+  if (!counting_pass) {
+    page_counter = 1;
+    wanted_page = static_cast<std::int16_t>(page_index + 1);
+    output_suppressed = page_index != 0;
+  }
+  summary_page s(id);
+  s.print_heads();
+  const ContinuedHeads continued([&] { s.column_heads(); });
+  s.set_continued_footer();
+  if (s.count == 0) {
+    draw_page_footer(totlist, 0, s.lives, s.m, s.w, 3);
+    page_select_counter();
+    auto_page_breaks = 0;
+    return 0;
+  }
+
+  s.choose_benefit_rows();
+  s.gather_figures();
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
-  write_deduction_notes(optlist, 0, count - 1, 0, deduction_note_flags{}, m, w);
-  draw_page_footer(totlist, term_flag, lives, m, w, 3);
+
+  s.print_gift_rows();
+  s.print_cost_of_gift_rows();
+  s.print_sale_rows();
+  s.print_rate_rows();
+  s.print_flip_row();
+  if (!(s.b.complex_invest && s.rates_shown && !s.flip_row)) end_columns_advance_lines(2);
+  // The present-value heading.
+  if (s.pv != 0) {
+    if (s.reinvest == REINVEST_SEPARATELY)
+      if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
+    print_present_value_at_line(s.m, s.pv, 1);
+  }
+  s.print_account_rows();
+  s.print_benefit_rows();
+
+  // Notes and footer.
+  if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
+  write_deduction_notes(optlist, 0, s.count - 1, 0, deduction_note_flags{}, s.m, s.w);
+  draw_page_footer(totlist, s.term_flag, s.lives, s.m, s.w, 3);
   page_select_counter();
   auto_page_breaks = 0;
   return 0;
