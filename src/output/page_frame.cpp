@@ -541,6 +541,16 @@ namespace {
 double footer_bottom_units() {
   return count_pixels_to_device(std::floor((static_cast<double>(paper_length) - 1260) * count_resolution / 1440.0 + 0.5));
 }
+
+// Whether the remembered footer's first line stays empty: the conditions
+// under which draw_page_footer writes no text over its rule.
+bool footer_first_line_blank() {
+  if (footer.rate_flag && config_header->irs_rate_line != 2) return false;
+  if (footer.mortality_flag && show_mortality_table_in_footer()) return false;
+  if (config_header->print_program_name && *program_text(heading.program) != 0) return false;
+  const char* initials = footer.the_case != nullptr ? footer.the_case->initials : "";
+  return is_all_white(initials);
+}
 }  // namespace
 
 double balanced_early_lines() {
@@ -558,7 +568,10 @@ double page_text_bottom() {
   // first line: a line ending on it reads as one of the footer's.
   const double unscaled = unscaled_line();
   const double bottom = footer_bottom_units();
-  return bottom * zoom - (5.25 + balanced_early_lines()) * unscaled + page_top;
+  // A footer that writes nothing over its rule (no rate, table, initials or
+  // program line) leaves its first line to the page.
+  const double blank = footer_first_line_blank() ? footer_scale : 0;
+  return bottom * zoom - (5.25 - blank + balanced_early_lines()) * unscaled + page_top;
 }
 
 double page_footer_top() {

@@ -261,21 +261,17 @@ struct known_layout_fault {
   const char* fault;
 };
 const std::vector<known_layout_fault> known_layout_faults = {
-    // The turned calculation sheets of a flexible annuity carry no rate line
-    // in their footer, but their pages break with room kept for one: the
-    // schedule of start dates goes whole to the next page a line or two
-    // before it must.
-    {"FlexibleAnnuity", 'l', 1, "Actuarials", "stranded",
-     "a flexible annuity's turned sheets move their start-date schedule on early"},
-    {"FlexibleAnnuity", 'l', 1, "Actuaria", "notes alone",
-     "a flexible annuity's turned sheets move their start-date schedule on early"},
-    // In a 12-point presentation font the turned lead trust survey and
-    // investment pages break by the line budget of the base font a few lines
-    // before they must.
+    // The check counts one line between a block and the rows above it. A
+    // flexible annuity's start-date schedule stands two lines under the
+    // steps and needs twelve lines whole, more than the turned page leaves:
+    // it goes whole to the next page as it must, but the check reads it as
+    // fitting.
+    {"FlexibleAnnuity", 'l', 1, "Actuarial Calculations", "notes alone",
+     "the check counts one line over a flexible annuity's start-date schedule, which stands two lines down"},
+    // Likewise each plan of the survey stands under a blank line and a rule
+    // the check does not count.
     {"LeadTrustZeroedOutLargeFont", 'l', 1, "Payout Comparison Survey", "notes alone",
-     "turned lead trust tables in a large font go on to a next page a few lines early"},
-    {"LeadTrustZeroedOutLargeFont", 'l', 1, "Investment Assumptions", "notes alone",
-     "turned lead trust tables in a large font go on to a next page a few lines early"},
+     "the check does not count the blank line and rule over each plan of the payout survey"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column).
