@@ -25,6 +25,7 @@ struct frequency_row {
   std::int16_t adjust_count;
 };
 
+// clang-format off
 constexpr frequency_row frequency_table[] = {
     {1, 12, "annual", annual_adjust, 13},
     {2, 6, "semiannual", semiannual_adjust, 7},
@@ -32,6 +33,7 @@ constexpr frequency_row frequency_table[] = {
     {12, 1, "monthly", monthly_adjust, 2},
     {52, 1, "weekly", monthly_adjust, 2},
 };
+// clang-format on
 
 const frequency_row& row_of_payments(std::int16_t payments) {
   for (const auto& row : frequency_table)

@@ -253,6 +253,7 @@ void disclosure_warning() {
 using C = condition_context;
 #define TEST(body) [](C & c) -> bool { (void)c; return body; }
 
+// clang-format off
 const condition_word words[] = {
     // Answers, organization texts and blocks.
     {"string", TEST(([&] { int n = index_after(c); return text_condition(answer_text(n), c.rest); })())},
@@ -480,6 +481,7 @@ const condition_word words[] = {
      })())},
     {"any gender blank", TEST(any_gender_blank() != 0)},
 };
+// clang-format on
 #undef TEST
 }  // namespace
 

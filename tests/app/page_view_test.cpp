@@ -1034,6 +1034,7 @@ TEST_F(PageView, TheLowestRateQuestionIsAskedOncePerRates) {
   set_rate_choice(0);  // March, 5.0%: not the lowest
 
   auto& ui = program_backend();
+  // clang-format off
   struct Print {
     const char* what;
     std::function<void()> before;
@@ -1051,6 +1052,7 @@ TEST_F(PageView, TheLowestRateQuestionIsAskedOncePerRates) {
          set_rate_choice(0);
        }, true, 3},
   };
+  // clang-format on
   for (const auto& print : prints) {
     SCOPED_TRACE(print.what);
     print.before();

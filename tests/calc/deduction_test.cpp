@@ -41,6 +41,7 @@ class Deduction : public ::testing::Test {
 
 TEST_F(Deduction, YearsAndProbability) {
   std::int16_t ages[2] = {70, 60};
+  // clang-format off
   struct Row {
     const char* what;
     std::int16_t lives, first_group, term_type;
@@ -57,6 +58,7 @@ TEST_F(Deduction, YearsAndProbability) {
       {"shorter of lives and a term ending first", 1, 0, 2, 0.08, 0.05, 10, 0, 20.10529, 0},
       {"longer of lives and a term outlasting the trust", 1, 0, 1, 0.08, 0.05, 25, 0, 20.10529, 1},
   };
+  // clang-format on
   for (const auto& row : rows) {
     double probability = -2, years = -2;
     probability_of_exhaustion(&probability, &years, ages, row.lives, row.first_group, row.q, row.i,
@@ -289,6 +291,7 @@ TEST_F(Deduction, AnnuitiesAreValuedFromTheTabledRemainderFactor) {
   reset_engine_inputs();
   clear_option_inputs();
   agelist->num_lives = 1;
+  // clang-format off
   struct Row {
     char letter;
     std::int16_t age;
@@ -300,6 +303,7 @@ TEST_F(Deduction, AnnuitiesAreValuedFromTheTabledRemainderFactor) {
       {'g', 70, 0.05, 7, 1, 0.30820},  {'a', 70, 0.05, 5, 4, 0.49667},  {'g', 72, 0.022, 5.4, 1, 0.37679},
       {'g', 72, 0.036, 5.4, 1, 0.44388},
   };
+  // clang-format on
   for (const Row& row : rows) {
     totlist->irs_rate = row.irs_rate;
     agelist->ages[0] = row.age;
@@ -568,6 +572,7 @@ TEST_F(QualificationTests, AnnuityTrustRemainderOfOneLifeFollowsTableS) {
 // A gift annuity after a retained life estate buys its annuity with the
 // estate's remainder: .43244 x .43244 (hand-computed).
 TEST_F(QualificationTests, FactorsOfTheRemainingLetters) {
+  // clang-format off
   struct Row {
     char letter;
     double expected, tolerance;
@@ -576,6 +581,7 @@ TEST_F(QualificationTests, FactorsOfTheRemainingLetters) {
       {'p', 0.43244, 1e-5},  {'x', 0.43244, 1e-5}, {'h', 0.43244 * 0.43244, 1e-9},
       {'e', 0.43244 * 0.43244, 1e-9},
   };
+  // clang-format on
   for (const auto& row : rows) {
     option(row.letter, 5);
     const double factor = option_factor(agelist, optlist, 0, 1, 0);

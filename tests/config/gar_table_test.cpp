@@ -60,6 +60,7 @@ class GarTable : public ConfigFolder {
 
 TEST_F(GarTable, RatesForOneAndTwoLives) {
   load_small();
+  // clang-format off
   struct Row {
     int lives;
     std::int16_t ages[2];
@@ -71,6 +72,7 @@ TEST_F(GarTable, RatesForOneAndTwoLives) {
       {2, {60, 60}, 4.4}, {2, {61, 61}, 4.8},  {2, {61, 62}, 5.2},
       {2, {63, 63}, 0.0},  // first threshold already below the older age
   };
+  // clang-format on
   for (const auto& row : rows)
     EXPECT_DOUBLE_EQ(gar_rate_for_ages(row.lives, row.ages), row.rate)
         << row.lives << " lives " << row.ages[0] << "/" << row.ages[1];
@@ -95,6 +97,7 @@ TEST_F(GarTable, OneLifeTableHasNoTwoLifeRate) {
 
 TEST_F(GarTable, DeferralBandByBandAndOneBand) {
   const double r = 5.0;
+  // clang-format off
   struct Row {
     std::int16_t method;
     int flag;
@@ -114,6 +117,7 @@ TEST_F(GarTable, DeferralBandByBandAndOneBand) {
       {1, 1, 15, 0, r * round6(std::pow(1.04, 15))},  // beyond the last band: its rate
       {0, 1, 7, 1, 6.9},  // 5 x 1.276282 x 1.0816 = 6.902 to one decimal
   };
+  // clang-format on
   for (const auto& row : rows) {
     free_gar_table();
     load_small(row.method);

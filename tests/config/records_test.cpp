@@ -18,6 +18,7 @@ std::vector<std::uint8_t> image_of(const R& r) {
 }
 
 TEST(ConfigRecords, ImageSizes) {
+  // clang-format off
   struct Row {
     const char* record;
     std::size_t size, expected;
@@ -36,11 +37,13 @@ TEST(ConfigRecords, ImageSizes) {
       {"o_pifentry", image_size<o_pifentry_t>, 68},          {"o44_pifentry", image_size<o44_pifentry_t>, 138},
       {"narr_entry", image_size<narr_entry_t>, 108},         {"narr_entry (old)", image_size<narr_entry_104_t>, 104},
   };
+  // clang-format on
   for (const auto& r : rows) EXPECT_EQ(r.size, r.expected) << r.record;
 }
 
 // One field set on an empty record shows up at its offset and nowhere else.
 TEST(ConfigRecords, FieldsAtTheirOffsets) {
+  // clang-format off
   struct Row {
     const char* field;
     std::function<std::vector<std::uint8_t>()> image;
@@ -88,6 +91,7 @@ TEST(ConfigRecords, FieldsAtTheirOffsets) {
       {"narrative layout[4]", [] { narr_entry_t r; r.layout[4] = 66; return image_of(r); }, 102, {66, 0}},
       {"narrative enabled", [] { narr_entry_t r; r.enabled = 1; return image_of(r); }, 106, {1, 0}},
   };
+  // clang-format on
   for (const auto& row : rows) {
     auto image = row.image();
     std::vector<std::uint8_t> expected(image.size(), 0);

@@ -166,6 +166,7 @@ TEST_F(Spreadsheet, CellsStandWhereTheirTextsStandOnThePage) {
   // cell of its first character, a centred one to that of its field's
   // middle, a right one to that of its text's middle; blanks only move
   // along and make no cell.
+  // clang-format off
   struct Case {
     const char* what;
     std::function<void(MS_XL&)> calls;
@@ -201,6 +202,7 @@ TEST_F(Spreadsheet, CellsStandWhereTheirTextsStandOnThePage) {
       {"past the last column nothing is written", [](MS_XL& w) { w.AddText(" ", 2600, 0), w.AddText("far", 10, 0); },
        {}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     auto records = workbook([&](MS_XL& w) {
       c.calls(w);
@@ -336,6 +338,7 @@ TEST_F(Spreadsheet, WorkbookGlobalsAndWorksheetsByteForByte) {
   // format of each alignment block, the ninth and the year's of the first
   // (0xFC00 added to their alignment), the last, a style.
   constexpr std::size_t xf = 30;  // the first cell format record
+  // clang-format off
   struct Quoted {
     std::size_t index;
     const char* bytes;
@@ -358,6 +361,7 @@ TEST_F(Spreadsheet, WorkbookGlobalsAndWorksheetsByteForByte) {
       {xf + 380, "08 00 01 00 01 00 23 0C C0 20 00 00 00 00 00 00"},
       {xf + 381, "10 80 03 FF"},
   };
+  // clang-format on
   for (const auto& q : quoted) {
     ASSERT_LT(q.index, records.size());
     EXPECT_EQ(hex(records[q.index].body), q.bytes) << "record " << q.index;
@@ -573,6 +577,7 @@ TEST_F(Spreadsheet, FiguresSentAsTextAreNumbersInThePagesFormat) {
   // The format offset among a font's cell formats: 7 "#,##0", 11 "#,##0.0",
   // 8 "#,##0.00", 12 "#,##0.000", 9 "#,##0.0000", 10 "#,##0.00000",
   // 13 "#,##0.000000", 2 "0%", 3 "0.0%", 4 "0.00%", 14 "0"; -1 a label.
+  // clang-format off
   struct Case {
     const char* text;
     std::int16_t align;
@@ -596,6 +601,7 @@ TEST_F(Spreadsheet, FiguresSentAsTextAreNumbersInThePagesFormat) {
       {"12,34", 2, 0, -1},        {"1,2345", 2, 0, -1},          {"Page 2", 0, 0, -1},
       {"(5%)", 1, 0, -1},         {"65", 1, 0, -1},              {"5.5.5", 2, 0, -1},
   };
+  // clang-format on
   auto records = workbook([&](MS_XL& w) {
     for (const auto& c : cases) {
       w.AddText(c.text, 10, c.align);

@@ -467,6 +467,7 @@ TEST_F(GiftXmlTest, CodesOfTheXmlFile) {
     std::int16_t grantor, unitrust_kind, fixed_term, lives;
     const char *sub_type, *term_type, *term_years;
   };
+  // clang-format off
   const Codes codes[] = {
       {'d', 0, 0, 0, 1, "D", "", "0.00"},     {'h', 0, 0, 0, 1, "S", "", "0.00"},
       {'t', 1, 0, 0, 1, "G", "O", "0.00"},    {'u', 0, 0, 0, 1, "S", "O", "0.00"},
@@ -474,6 +475,7 @@ TEST_F(GiftXmlTest, CodesOfTheXmlFile) {
       {'a', 0, 0, 1, 0, "", "T", "0.00"},     {'a', 0, 0, 3, 1, "", "X", "12.00"},
       {'f', 0, 0, 0, 1, "F", "", "0.00"},
   };
+  // clang-format on
   agelist->term_length = 12;
   flexlist->first_start[0] = 2026;
   flexlist->last_start[0] = 2030;

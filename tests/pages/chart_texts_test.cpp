@@ -196,6 +196,7 @@ TEST_F(ChartTexts, AFailingTrustsNoteSaysNoDeductionIsAllowed) {
 TEST_F(ChartTexts, CitationsFollowTheMortalityTableGeneration) {
   agelist->num_lives = 1;
   agelist->fixed_term = 0;
+  // clang-format off
   struct {
     int generation;
     const char* annuity;
@@ -211,6 +212,7 @@ TEST_F(ChartTexts, CitationsFollowTheMortalityTableGeneration) {
        "(Table U(1) - IRS Publication 1458 (proposed 5-2022))",
        "(Table F - IRS Publication 1458 (proposed 5-2022))"},
   };
+  // clang-format on
   for (const auto& row : rows) {
     totlist->ask_mort_table = static_cast<std::int16_t>(row.generation);
     EXPECT_EQ(factor_table_citation(agelist, 'a', 0), row.annuity);

@@ -94,6 +94,7 @@ TEST(BlendedTax, WorkedExample) {
 }
 
 TEST(BlendedInvestments, RebalancingKeepsTheEditedShare) {
+  // clang-format off
   struct Case {
     allocation before;
     int changed;
@@ -104,6 +105,7 @@ TEST(BlendedInvestments, RebalancingKeepsTheEditedShare) {
       {{0.5, 0.3, 0.7}, ALLOC_CASH, {0.3, 0, 0.7}},
       {{0.2, 0.3, 1}, ALLOC_STOCKS, {0.2, 0.3, 0.5}},
   };
+  // clang-format on
   for (auto c : cases) {
     rebalance_allocation(c.before, c.changed);
     EXPECT_NEAR(c.before.stocks, c.after.stocks, 1e-12);
