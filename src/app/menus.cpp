@@ -90,8 +90,10 @@ const menu_item_record customize_items[] = {
     {"Calculation &Options...", CMD_CALCULATION_OPTIONS},
     {"&Setup...", CMD_SETUP},
 };
+// clang-format off
 const menu_item_record view_items[] = {
     {"&Previous Page", CMD_PREVIOUS_PAGE}, {"&Next Page", CMD_NEXT_PAGE}, {"&Zoom", CMD_ZOOM}};
+// clang-format on
 // clang-format off
 const menu_item_record help_items[] = {
     {"&Contents and Index", CMD_HELP_CONTENTS}, {"&Glossary of Terms", CMD_GLOSSARY},

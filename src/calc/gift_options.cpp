@@ -11,8 +11,10 @@
 namespace {
 
 // By whole months to the first payment, index 0 to the months of a period.
+// clang-format off
 constexpr double annual_adjust[] = {0.5, 0.5, 0.4, 0.3, 0.2, 0.1, 0.0,
                                     0.0, -0.1, -0.2, -0.3, -0.4, -0.5};
+// clang-format on
 constexpr double semiannual_adjust[] = {0.2, 0.2, 0.1, 0.0, 0.0, -0.1, -0.2};
 constexpr double quarterly_adjust[] = {0.1, 0.1, 0.0, -0.1};
 constexpr double monthly_adjust[] = {0.0, 0.0};

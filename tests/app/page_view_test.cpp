@@ -969,9 +969,11 @@ TEST_F(PageView, EachFlipPaintsTheViewOnceAndTheScreenShowsIt) {
     QApplication::processEvents();
     canvas->installEventFilter(&counter);
   });
+  // clang-format off
   const std::pair<Qt::Key, const char*> flips[] = {{Qt::Key_PageDown, "PageDown"}, {Qt::Key_PageDown, "PageDown again"},
                                                    {Qt::Key_Down, "Down"},         {Qt::Key_PageUp, "PageUp"},
                                                    {Qt::Key_Up, "Up"},             {Qt::Key_Right, "Right"}};
+  // clang-format on
   for (const auto& [key, name] : flips) {
     ui.press(key);
     ui.then([&, name = name] {

@@ -159,11 +159,13 @@ TEST_F(Deduction, GiftDatesPropertyKindsAndFractions) {
   new63list->ltg_value = 50000;
   new63list->stg_value = 40000;
   new63list->stg_basis = 20000;
+  // clang-format off
   struct KindRow {
     std::int16_t kind, short_term;
     double fraction;  // of a factor of .5 for an outright gift
   } kinds[] = {{0, 0, 0.5}, {1, 0, 0.5}, {2, 1, 0.5 * 0.4}, {3, 1, 0.5 * 0.4},
                {5, 1, 0.5 * (50000 + 20000 + 10000) / 100000.0}};
+  // clang-format on
   optlist->optchar[0] = 'o';
   for (const auto& row : kinds) {
     new62list->property_type[0] = row.kind;
@@ -238,6 +240,7 @@ TEST_F(Deduction, OptionFactorByLetter) {
     if (letter == 'g' || letter == 'd') set_annuity_payment_factors(optlist, letter == 'd', 0);
     if (letter == 'a') set_annuity_trust_factors(0);
   };
+  // clang-format off
   struct Row {
     char letter;
     std::int16_t program;
@@ -245,6 +248,7 @@ TEST_F(Deduction, OptionFactorByLetter) {
   } rows[] = {{'a', 0, 0.43244}, {'g', 0, 0.43244}, {'d', 0, 0.43244}, {'r', 0, 0.43244},
               {'o', 0, 0.25},    {'o', 1, 1},       {'q', 0, 1},       {'k', 1, 0},
               {'s', 1, 0},       {'b', 0, 0.4}};
+  // clang-format on
   for (const auto& row : rows) {
     totlist->prog_num = row.program;
     prepare(row.letter);

@@ -405,10 +405,12 @@ TEST_F(OptionSetup, ZeroAnnuityRate) {
 }
 
 TEST_F(OptionSetup, PaymentFrequencyTable) {
+  // clang-format off
   struct Row {
     std::int16_t code, allow_weekly, payments, months;
   } rows[] = {{1, 0, 1, 12},  {2, 0, 2, 6},   {4, 0, 4, 3},  {3, 0, 4, 3},
               {12, 0, 12, 1}, {52, 0, 12, 1}, {52, 1, 52, 1}, {0, 0, 4, 3}};
+  // clang-format on
   for (const auto& row : rows) {
     set_payments_from_code(0, row.code, row.allow_weekly);
     EXPECT_EQ(optlist->payments[0], row.payments) << row.code;

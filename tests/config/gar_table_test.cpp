@@ -152,11 +152,13 @@ TEST_F(GarTable, DamagedFilesAreReportedAndKeepTheLoadedTable) {
   }
   expect_refused(SmallTable().image("5.0GDX"), "incompatible file format.");
   expect_refused(SmallTable().image("4.0GD"), "incompatible file format.");
+  // clang-format off
   struct Bad {
     std::int16_t cgahead::*field;
     std::int16_t value;
   } bad_headers[] = {{&cgahead::divisor, 0},  {&cgahead::oldest, 59},   {&cgahead::youngest, -1},
                      {&cgahead::bands, -1},   {&cgahead::oldest, 32000}, {&cgahead::decimals, 40}};
+  // clang-format on
   for (const auto& bad : bad_headers) {
     SmallTable table;
     table.header.*bad.field = bad.value;
@@ -245,11 +247,13 @@ TEST_F(GarTable, InstalledTable2024) {
   // The name in lists, and from character 40 the label the annuity rate prompts show.
   EXPECT_EQ(gar_title_name(current_gar.header.title), "ACGA rates effective 1/1/2024");
   EXPECT_STREQ(current_gar.header.title + 40, "ACGA 2024");
+  // clang-format off
   struct Row {
     std::int16_t age;
     double rate;
   } rows[] = {{3, 3.8}, {5, 3.8}, {60, 5.2}, {65, 5.7}, {70, 6.3}, {75, 7.0}, {80, 8.1}, {85, 9.1}, {90, 10.1},
               {112, 10.1}};
+  // clang-format on
   for (const auto& row : rows) {
     EXPECT_NEAR(gar_rate_for_ages(1, &row.age), row.rate, 1e-9) << "age " << row.age;
     const std::int16_t pair[] = {row.age, static_cast<std::int16_t>(row.age + 5)};

@@ -117,11 +117,13 @@ TEST_F(GiftDate, TodayForBothGroups) {
 
 TEST_F(GiftDate, TiesKeepTheLaterMonth) {
   // Entries 419..421 are January to March 2024; make all three equal, then two.
+  // clang-format off
   struct Row {
     double e0, e1, e2;
     int highest, lowest;
   } rows[] = {{0.05, 0.05, 0.05, 0, 0}, {0.052, 0.052, 0.05, 1, 0}, {0.05, 0.048, 0.048, 2, 0},
               {0.048, 0.05, 0.052, 0, 2}, {0.052, 0.05, 0.048, 2, 0}};
+  // clang-format on
   for (const auto& row : rows) {
     irs_rate_table[419] = row.e0;
     irs_rate_table[420] = row.e1;

@@ -140,6 +140,7 @@ TEST(ConfigRecords, EveryByteKeptThroughARoundTrip) {
 
 TEST(ConfigRecords, BuiltinNarrativeList) {
   // entry, abbreviation, layout, position, enabled
+  // clang-format off
   struct Row {
     std::size_t entry;
     const char* abbreviation;
@@ -147,6 +148,7 @@ TEST(ConfigRecords, BuiltinNarrativeList) {
     std::int16_t position, enabled;
   } rows[] = {{0, "PL", {8, 10, 67, 40, 66}, 1, 1},   {2, "GAA", {2, 8, 64, 40, 66}, 9, 1},
               {7, "CD", {0, 4, 72, 40, 57}, 5, 1},    {9, "ENV", {22, 45, 100, 40, 66}, 10, 0}};
+  // clang-format on
   for (const auto& r : rows) {
     narr_entry_t n = builtin_narrative(r.entry);
     EXPECT_EQ(field_text(n.abbreviation), r.abbreviation);

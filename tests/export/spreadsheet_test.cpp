@@ -239,12 +239,14 @@ TEST_F(Spreadsheet, FiguresStandUnderTheirHeadings) {
 
 TEST_F(Spreadsheet, NumberFormatsByKindAndDecimals) {
   // kind, decimals -> the format of the plain left cell format chosen.
+  // clang-format off
   struct Case {
     int kind, decimals;
     unsigned format_offset;
   } cases[] = {{1, 0, 0},  {1, 2, 1},  {2, 0, 2},  {2, 1, 3}, {2, 2, 4}, {2, 3, 5}, {2, 4, 6},
                {2, 5, 2},  {3, 0, 7},  {3, 1, 11}, {3, 2, 8}, {3, 3, 12}, {3, 4, 9}, {3, 5, 10},
                {3, 6, 13}, {3, 7, 7},  {0, 2, 0},  {7, 2, 0}};
+  // clang-format on
   auto records = workbook([&](MS_XL& w) {
     for (const auto& c : cases) {
       w.AddNumber(12.5, static_cast<std::int16_t>(c.kind), 10, 0, static_cast<std::int16_t>(c.decimals));
@@ -701,6 +703,7 @@ TEST_F(Spreadsheet, ARateShowsTheDecimalsItsTextShows) {
   SetChartName("Rates");
   char text[64];
   // The format offsets: 2 "0%", 3 "0.0%", 4 "0.00%", 6 "0.0000%".
+  // clang-format off
   const struct {
     double rate;
     int decimals;
@@ -708,6 +711,7 @@ TEST_F(Spreadsheet, ARateShowsTheDecimalsItsTextShows) {
     const char* printed;
     unsigned offset;
   } cases[] = {{5, 4, true, "5.0000%", 6}, {5.25, 3, false, "5.25%", 4}, {5, 3, false, "5%", 2}, {5.5, 1, true, "5.5%", 3}};
+  // clang-format on
   for (const auto& c : cases) {
     if (c.fixed)
       format_percent_fixed(text, c.rate, static_cast<std::int16_t>(c.decimals));

@@ -269,9 +269,11 @@ TEST_F(GiftXmlTest, EnteredAssetsWordsAndValues) {
     const char *text, *word;
     bool found;
   };
+  // clang-format off
   const Word words[] = {{"Cashews", "cash", false}, {"cash and stock", "cash", true}, {"Stock, CASH", "cash", true},
                         {"stock cash.", "cash", false}, {"Cashews and cash", "cash", false},
                         {"by check", "check", true}};
+  // clang-format on
   for (const Word& w : words) EXPECT_EQ(has_word(w.text, w.word), w.found) << w.text;
   EXPECT_TRUE(is_dollar_amount("  $5,000"));
   EXPECT_FALSE(is_dollar_amount("5,000"));

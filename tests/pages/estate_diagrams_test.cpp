@@ -387,12 +387,14 @@ std::string pdf_page_pixels(const fs::path& pdf, int page) {
 // page exported) draws that page alone: it is the same page as when the
 // pages before it were drawn first in the same run.
 TEST(EstateDiagrams, APageDrawnAloneIsThePageDrawnAfterTheOthers) {
+  // clang-format off
   const struct {
     const char* case_name;
     int row;
     char orientation;
   } cases[] = {{"estate_married", 32, 'l'}, {"estate_married", 32, 'p'}, {"estate_single", 32, 'l'},
                {"estate_married", 33, 'l'}, {"estate_married", 48, 'p'}};
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.case_name) + " row " + std::to_string(c.row) + c.orientation);
     const std::string stem = std::string(c.case_name) + "_" + std::to_string(c.row) + c.orientation;

@@ -362,11 +362,13 @@ TEST_F(AnnuityDates, DaysOfTheFirstPeriod) {
 }
 
 TEST_F(AnnuityDates, FrequencyRowOfAPaymentCount) {
+  // clang-format off
   struct Row {
     std::int16_t payments;
     bool weekly;
     std::int16_t row;
   } rows[] = {{1, false, 0}, {2, false, 1}, {4, false, 2}, {7, false, 2}, {12, false, 3}, {52, true, 4}, {52, false, 3}};
+  // clang-format on
   for (const Row& row : rows) EXPECT_EQ(frequency_choice_of(row.payments, row.weekly), row.row) << row.payments;
 }
 

@@ -31,10 +31,12 @@ class Dates : public ::testing::Test {
 i16 s(int v) { return static_cast<i16>(v); }
 
 TEST_F(Dates, MonthLengthsAndDayOfYear) {
+  // clang-format off
   struct Month {
     int year, month, days;
   } months[] = {{1900, 2, 28}, {2000, 2, 29}, {2024, 2, 29}, {2023, 2, 28}, {2023, 4, 30},
                 {2023, 12, 31}, {2023, 0, 0}, {2023, 13, 0}};
+  // clang-format on
   for (const auto& r : months)
     EXPECT_EQ(days_in_month(s(r.year), s(r.month)), r.days) << r.year << "-" << r.month;
 

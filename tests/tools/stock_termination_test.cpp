@@ -181,12 +181,14 @@ TEST_F(StockApply, LossPropertyAndTheAssetCountWarnings) {
   EXPECT_DOUBLE_EQ(leadin->cost_basis, 1.0);
   EXPECT_NE(messages().find("set to loss property"), std::string::npos);
 
+  // clang-format off
   struct Case {
     int stocks;
     double cash;
     const char* warning;  // nullptr: none
   } cases[] = {{4, 0, nullptr}, {4, 100, "the first 4 gift assets entered to the list in the Gift Information"},
                {10, 100, "first 10 gift assets entered to list in the Gift Annuity Agreement Schedule A"}};
+  // clang-format on
   for (const auto& c : cases) {
     fake.windows.clear();
     stock_tool.count = static_cast<std::int16_t>(c.stocks);

@@ -51,6 +51,7 @@ TEST(TimeValue, PeriodsOfTheFrequencies) {
 }
 
 TEST(Loan, PaymentsAgreeWithTheAnnuityImmediate) {
+  // clang-format off
   struct Case {
     double principal;
     int payments;
@@ -59,6 +60,7 @@ TEST(Loan, PaymentsAgreeWithTheAnnuityImmediate) {
     double expected;  // 0: only the textbook check
   } cases[] = {{100000, 360, 6, 3, 599.55}, {100000, 12, 0, 0, 8333.33}, {50000, 60, 4.5, 3, 0},
                {250000, 30, 7, 0, 0},       {1000, 0, 5, 3, 0}};
+  // clang-format on
   for (const auto& c : cases) {
     const double payment = loan_payment(c.principal, c.payments, c.rate, c.frequency);
     if (c.payments == 0) {
