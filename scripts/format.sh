@@ -10,10 +10,12 @@
 # clang-format's output differs from one version to the next, so the check and
 # the formatting use one version: 14 (CLANG_FORMAT names another program).
 set -euo pipefail
+files=()
+for f in "$@"; do files+=("$(realpath "$f")"); done
 cd "$(dirname "$0")/.."
 source scripts/format-files.sh
-if [ $# -gt 0 ]; then
-  printf '%s\0' "$@"
+if [ ${#files[@]} -gt 0 ]; then
+  printf '%s\0' "${files[@]}"
 else
   format_files
 fi | xargs -0 -r -P "$(nproc)" -n 20 "$clang_format" -i --style=file
