@@ -12,10 +12,12 @@ set -euo pipefail
 # and wget for the IRS discount rate download.
 program=(cmake ninja-build g++ clang pkg-config qt6-base-dev libxcb1-dev libgsf-1-dev libgtest-dev libgmock-dev
          libbenchmark-dev fonts-liberation wget)
-# The linker and sanitizer runtime of the test command's builds, the document
-# readers the tests check the written files with, the desktop entry check, and
-# the virtual X screen of the screen benchmark and scripts/xsession.sh.
-tests=(lld libclang-rt-14-dev python3 unrtf libwmf-bin poppler-utils python3-xlrd
+# The linker and sanitizer runtime of the test command's builds, the formatter
+# scripts/check-format.sh compares the sources with (one version: another
+# formats differently), the document readers the tests check the written files
+# with, the desktop entry check, and the virtual X screen of the screen
+# benchmark and scripts/xsession.sh.
+tests=(lld libclang-rt-14-dev clang-format-14 python3 unrtf libwmf-bin poppler-utils python3-xlrd
        libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-draw-nogui antiword wv libwpd-tools libwpg-tools
        desktop-file-utils
        libxcb-damage0-dev libxcb-xtest0-dev xvfb openbox)

@@ -5,6 +5,9 @@
     scripts/regenerate.py --check   writes them to a scratch folder and fails,
                                     naming each file and its first differing
                                     lines, where a committed file differs
+    scripts/regenerate.py --list    prints the generated files' paths, one a
+                                    line (scripts/format.sh leaves them as
+                                    their generators write them)
 
 The generated files are committed and the build never runs the generators; the
 check (a test of the build) keeps the committed files what their inputs make,
@@ -71,6 +74,11 @@ def compare(out):
 
 def main():
     check = sys.argv[1:] == ["--check"]
+    if sys.argv[1:] == ["--list"]:
+        for _, _, folder, files in GENERATORS:
+            for name in files:
+                print(f"{folder}/{name}")
+        return
     if sys.argv[1:] and not check:
         sys.exit(__doc__)
     with tempfile.TemporaryDirectory() as scratch:

@@ -34,6 +34,7 @@ configure() {
 
 stage "install" scripts/install-deps.sh tests
 stage "layers" python3 scripts/check-layers.py
+stage "format" scripts/check-format.sh
 
 stage "build" eval 'CC=clang CXX=clang++ configure -B build-ci -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVLM_UNOPTIMISED_TESTS=ON -DVLM_UNITY_TESTS=ON && cmake --build build-ci -j "$jobs"'

@@ -105,6 +105,7 @@ const line_row program_1_rows[] = {
     {"Personalization", personal_status, 'n', personalization_screen, 348},
 };
 
+// clang-format off
 const line_row program_2_rows[] = {
     {"Lives and/or Fixed Term", lives_status, 'L', gift_term_screen, 344},
     {"Type of Plan to Model", [] { return static_cast<const char*>(totlist->str_cash_type); }, 'T', plan_type_screen,
@@ -123,6 +124,7 @@ const line_row program_2_rows[] = {
      projection_pv_screen, 357},
     {"Personalization \xB7 Icons", personal_status, 'n', personalization_screen, 348},
 };
+// clang-format on
 
 const line_row program_3_rows[] = {
     {"Trust Type", [] { return static_cast<const char*>(leadin->str_lead_type); }, 'T', lead_trust_type_screen, 358},

@@ -44,11 +44,13 @@ const menu_item_record file_items[] = {
     {"", menu_separator},
     {"E&xit", CMD_EXIT},
 };
+// clang-format off
 const menu_item_record edit_items[] = {
     {"&Undo\tCtrl+Z", CMD_UNDO},   {"", menu_separator},        {"Cu&t\tCtrl+X", CMD_CUT},
     {"&Copy\tCtrl+C", CMD_COPY},   {"&Paste\tCtrl+V", CMD_PASTE}, {"Cle&ar\tDel", CMD_CLEAR},
     {"Select A&ll\tCtrl+A", CMD_SELECT_ALL},
 };
+// clang-format on
 const menu_item_record program_items[] = {
     {"(1) &Deductions and Benefits\tAlt+1", CMD_DEDUCTIONS_AND_BENEFITS},
     {"(2) &Costs and Returns\tAlt+2", CMD_COSTS_AND_RETURNS},
@@ -88,13 +90,17 @@ const menu_item_record customize_items[] = {
     {"Calculation &Options...", CMD_CALCULATION_OPTIONS},
     {"&Setup...", CMD_SETUP},
 };
+// clang-format off
 const menu_item_record view_items[] = {
     {"&Previous Page", CMD_PREVIOUS_PAGE}, {"&Next Page", CMD_NEXT_PAGE}, {"&Zoom", CMD_ZOOM}};
+// clang-format on
+// clang-format off
 const menu_item_record help_items[] = {
     {"&Contents and Index", CMD_HELP_CONTENTS}, {"&Glossary of Terms", CMD_GLOSSARY},
     {"Current &Topic\tF1", CMD_HELP_CURRENT_TOPIC}, {demonstration_text, CMD_DEMONSTRATION},
     {"", menu_separator}, {"&About...", CMD_ABOUT},
 };
+// clang-format on
 
 // The conditions of the item states, computed once per update.
 struct menu_conditions {

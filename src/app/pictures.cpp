@@ -154,6 +154,7 @@ struct picture_row {
 
 // Every toolbar picture comes in three looks, normal, pressed and greyed, under
 // the numbers the button tables and the opening window name.
+// clang-format off
 const picture_row pictures[] = {
     {218, G_NEW, NORMAL},        {219, G_NEW, PRESSED},        {220, G_NEW, GREYED},
     {221, G_TEMPLATES, NORMAL},  {222, G_TEMPLATES, PRESSED},  {223, G_TEMPLATES, GREYED},
@@ -183,6 +184,7 @@ const picture_row pictures[] = {
     {113, G_CHECK, MARK},        {226, G_ARROW, MARK},         {230, G_ARROW, MARK_SELECTED},
     {242, G_GIFT, LOGO},
 };
+// clang-format on
 
 const picture_row* find_picture(int id) {
   for (const auto& p : pictures)

@@ -11,8 +11,10 @@
 namespace {
 
 // By whole months to the first payment, index 0 to the months of a period.
+// clang-format off
 constexpr double annual_adjust[] = {0.5, 0.5, 0.4, 0.3, 0.2, 0.1, 0.0,
                                     0.0, -0.1, -0.2, -0.3, -0.4, -0.5};
+// clang-format on
 constexpr double semiannual_adjust[] = {0.2, 0.2, 0.1, 0.0, 0.0, -0.1, -0.2};
 constexpr double quarterly_adjust[] = {0.1, 0.1, 0.0, -0.1};
 constexpr double monthly_adjust[] = {0.0, 0.0};
@@ -25,6 +27,7 @@ struct frequency_row {
   std::int16_t adjust_count;
 };
 
+// clang-format off
 constexpr frequency_row frequency_table[] = {
     {1, 12, "annual", annual_adjust, 13},
     {2, 6, "semiannual", semiannual_adjust, 7},
@@ -32,6 +35,7 @@ constexpr frequency_row frequency_table[] = {
     {12, 1, "monthly", monthly_adjust, 2},
     {52, 1, "weekly", monthly_adjust, 2},
 };
+// clang-format on
 
 const frequency_row& row_of_payments(std::int16_t payments) {
   for (const auto& row : frequency_table)

@@ -12,6 +12,7 @@ namespace {
 
 // The unified rate schedule of IRC section 2001(c) as enacted for each year.
 // Every row starts with the same ten points up to 500,000.
+// clang-format off
 #define BASE_POINTS                                                                        \
   {0, 0, 0}, {10000, 1800, 0}, {20000, 3800, 0}, {40000, 8200, 0}, {60000, 13000, 0},     \
       {80000, 18200, 0}, {100000, 23800, 0}, {150000, 38800, 0}, {250000, 70800, 0},      \
@@ -21,6 +22,7 @@ namespace {
 #define POINTS_TO_2000000 POINTS_TO_1500000, {2000000, 780800, 0}
 #define POINTS_TO_2500000 POINTS_TO_2000000, {2500000, 1025800, 0}
 #define POINTS_TO_10000000 POINTS_TO_2500000, {3000000, 1290800, 0}, {10000000, 5140800, 0}
+// clang-format on
 
 // 1988 to 1997: 55% top rate with the 5% surtax (60%) phasing out the
 // graduated rates and the credit between 10,000,000 and 21,040,000.

@@ -6,6 +6,7 @@
 // the federal mid-term rate, rounded to the nearest 0.2%); September 1989 (Rev.
 // Rul. 89-105) and March 1991 (Rev. Rul. 91-15) as a ruling-based table gives
 // them, October 1993 from a secondary table (6.0).
+// clang-format off
 const double builtin_irs_rate_percent[builtin_irs_months] = {
     /* 1989 */ 10.0, 10.0, 10.0, 11.6, 11.2, 10.6, 10.0, 9.8, 10.2, 10.0, 9.8,
     /* 1990 */ 9.6, 9.8, 10.2, 10.6, 10.6, 11.0, 10.6, 10.4, 10.2, 10.6, 10.6, 10.2,
@@ -42,3 +43,4 @@ const double builtin_irs_rate_percent[builtin_irs_months] = {
     /* 2021 */ 0.6, 0.6, 0.8, 1.0, 1.2, 1.2, 1.2, 1.2, 1.0, 1.0, 1.4, 1.6,
     /* 2022 */ 1.6, 1.6, 2.0, 2.2, 3.0, 3.6,
 };
+// clang-format on

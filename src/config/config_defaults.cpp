@@ -53,6 +53,7 @@ const std::uint8_t plotter_colors[16][3] = {{0, 0, 0},       {0, 0, 128},   {0, 
 // light, dark and black-and-white colours. The slots' meanings (general text,
 // graph lines, house fillers, diagram boxes ...) belong to the colour schemes
 // of the drawing layer.
+// clang-format off
 const std::uint8_t builtin_colors[color_entries][3][3] = {
     {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}},         {{128, 0, 193}, {255, 255, 4}, {0, 0, 0}},
     {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}},         {{234, 0, 0}, {255, 85, 53}, {0, 0, 0}},
@@ -77,6 +78,7 @@ const std::uint8_t builtin_colors[color_entries][3][3] = {
     {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}},         {{255, 255, 255}, {0, 0, 0}, {255, 255, 255}},
     {{255, 255, 255}, {0, 0, 0}, {255, 255, 255}},
 };
+// clang-format on
 
 // Fill switches (the RGB index table) hold the slot's own number, -1 where
 // the slot is switched off: 15, 17 and 19 everywhere, the background (13) in

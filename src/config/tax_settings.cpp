@@ -16,11 +16,14 @@ tax_point trust_bracket_points[trust_bracket_max_rows][trust_bracket_max_points 
 
 // 2004 trust and estate brackets (Rev. Proc. 2003-85); the last point is the
 // one before it plus 100,000, as the settings reader also appends.
+// clang-format off
 const tax_point builtin_trust_points[] = {{0, 0, 0.15},          {1950, 292.50, 0.25},     {4600, 955, 0.28},
                                           {7000, 1627, 0.33},    {9550, 2468.50, 0.35},    {109550, 37468.50, 0.35}};
+// clang-format on
 
 // Basic exclusion amounts and the tentative tax on them before 2012
 // (IRC 2010(c) and 2505 as amended).
+// clang-format off
 const exclusion_row builtin_gift_rows[] = {{1987, 600000, 192800},   {1998, 625000, 202050},
                                            {1999, 650000, 211300},   {2000, 675000, 220550},
                                            {2002, 1000000, 345800},  {2010, 1000000, 330800},
@@ -30,6 +33,7 @@ const exclusion_row builtin_estate_rows[] = {{1987, 600000, 192800},   {1998, 62
                                              {2002, 1000000, 345800},  {2004, 1500000, 555800},
                                              {2006, 2000000, 780800},  {2009, 3500000, 1455800},
                                              {2010, 0, 0},             {2011, 5000000, 1730800}};
+// clang-format on
 
 template <std::size_t N>
 void load_rows(exclusion_row* table, const exclusion_row (&rows)[N]) {

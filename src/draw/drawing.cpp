@@ -24,6 +24,7 @@ std::int16_t to16(double v) {
 std::int16_t rounded(double v) { return to16(v + 0.5); }
 
 // The fixed colours, indices 43 to 70.
+// clang-format off
 constexpr Colour fixed_colors[28] = {
     platform::rgb(0, 0, 0),       platform::rgb(0, 0, 128),     platform::rgb(0, 128, 0),
     platform::rgb(0, 128, 128),   platform::rgb(128, 0, 0),     platform::rgb(128, 0, 128),
@@ -32,6 +33,7 @@ constexpr Colour fixed_colors[28] = {
     platform::rgb(255, 0, 0),     platform::rgb(255, 0, 255),   platform::rgb(255, 255, 0),
     platform::rgb(255, 255, 255), platform::rgb(153, 153, 153), platform::rgb(255, 255, 255),
     platform::rgb(255, 255, 255), platform::rgb(255, 255, 255), 0, 0, 0, 0, 0, 0, 0, 0};
+// clang-format on
 
 // Palette slot 13 is the background of graphs and diagrams.
 constexpr std::int16_t background_slot = 13;

@@ -77,6 +77,7 @@ unsigned wpu_of_twips(int twips) { return static_cast<std::uint16_t>(twips * 120
 struct extended {
   std::uint8_t code, set, character;
 };
+// clang-format off
 constexpr extended extended_characters[] = {
     {0x80, 4, 72},  {0x82, 4, 62},  {0x83, 4, 14},  {0x84, 4, 63},  {0x85, 4, 56},  {0x86, 4, 39},  {0x87, 4, 40},
     {0x88, 2, 23},  {0x89, 4, 75},  {0x8A, 1, 176}, {0x8B, 4, 35},  {0x8C, 1, 166}, {0x8E, 1, 206}, {0x91, 4, 29},
@@ -96,6 +97,7 @@ constexpr extended extended_characters[] = {
     {0xF5, 1, 83},  {0xF6, 1, 63},  {0xF7, 6, 8},   {0xF8, 1, 81},  {0xF9, 1, 73},  {0xFA, 1, 67},  {0xFB, 1, 69},
     {0xFC, 1, 71},  {0xFD, 1, 85},  {0xFE, 1, 89},  {0xFF, 1, 75},
 };
+// clang-format on
 
 // A left tab: the TAB of a text, and the tab after a hanging first line.
 const std::vector<std::uint8_t> left_tab_code = {0xE0, 0x11, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0xE0};

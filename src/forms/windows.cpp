@@ -98,9 +98,11 @@ void register_screen_window_classes(platform::WindowProc child_window_proc) {
     int colour_word;
   };
   // The five classes of screen windows share one window procedure.
+  // clang-format off
   static const screen_class classes[] = {{"VLMWinClass", 108, 14},     {"VLMMainWinClass", 109, 9},
                                          {"VLMViewWinClass", 105, 14}, {"VLMHelpWinClass", 110, 5},
                                          {"VLMCopyWinClass", 112, 0}};
+  // clang-format on
   for (const auto& c : classes) {
     platform::WindowClass wc;
     wc.name = c.name;

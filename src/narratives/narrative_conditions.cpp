@@ -244,6 +244,7 @@ void disclosure_warning() {
 using C = condition_context;
 #define TEST(body) [](C & c) -> bool { (void)c; return body; }
 
+// clang-format off
 const condition_word words[] = {
     // Answers, organization texts and blocks.
     {"string", TEST(([&] { int n = index_after(c); return text_condition(answer_text(n), c.rest); })())},
@@ -471,6 +472,7 @@ const condition_word words[] = {
      })())},
     {"any gender blank", TEST(any_gender_blank() != 0)},
 };
+// clang-format on
 #undef TEST
 }  // namespace
 

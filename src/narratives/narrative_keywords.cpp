@@ -416,6 +416,7 @@ void tax_tiers(word_context& c, int kind) {
 #define W(body) [](word_context & c) { (void)c; body; }
 
 // The block words, the organization words and the margin words, in order.
+// clang-format off
 const keyword_entry first_table[] = {
     {"ADDRESS", W(address_block(c))},
     {"TEXTBLOCK", W(write_text_block(c.rest, false))},
@@ -512,8 +513,10 @@ const keyword_entry first_table[] = {
     {"RELMAR", W(relative_margins(c)), ALWAYS, true},
     {"RESETMAR", W(reset_margins(c)), ALWAYS, true},
 };
+// clang-format on
 
 // The case words, in order, with their families.
+// clang-format off
 const keyword_entry case_table[] = {
     {"GIFTDATE", W(date(c, agelist->gift_date))},
     {"WGIFTDATE", W(date(c, agelist->gift_date))},
@@ -718,6 +721,7 @@ const keyword_entry case_table[] = {
     {"FLIPYEAR", W(integer(c, new44list->flip_year[c.slot] + bldlist->yr)), FLIP},
     {"FLIPNYEARS", W(integer(c, new44list->flip_year[c.slot])), FLIP},
 };
+// clang-format on
 #undef W
 
 bool family_holds(family kind, const word_context& c) {

@@ -185,12 +185,14 @@ struct command_word {
 enum command_kind { MARGIN, TAB, AUTOPAGE, ADDRESS, ASSETBLOCK, STRING, YESNO, STATE, LIST, ITEM, ENDLIST, WARN };
 // STATEPROV, STATEPOSSPROV and STATEPOSS before STATE; ADDRESS and BLOCK
 // build the same question.
+// clang-format off
 const command_word commands[] = {
     {"MARGIN", MARGIN},   {"TAB", TAB},       {"AUTOPAGE", AUTOPAGE}, {"ADDRESS", ADDRESS},   {"BLOCK", ADDRESS},
     {"ASSETBLOCK", ASSETBLOCK}, {"STRING", STRING}, {"YESNO", YESNO},  {"STATEPROV", STATE}, {"STATEPOSSPROV", STATE},
     {"STATEPOSS", STATE}, {"STATE", STATE},   {"LIST", LIST},         {"ITEM", ITEM},         {"ENDLIST", ENDLIST},
     {"WARN", WARN},
 };
+// clang-format on
 
 // One command line; its result (1 when the user ended the questions), or -1
 // when the line built nothing and is not counted.

@@ -12,10 +12,12 @@
 #include "shell/texts.h"
 
 namespace {
+// clang-format off
 const narrative_keyword keyword_table[] = {
     {"QUERY", NW_QUERY}, {"ENDFILE", NW_ENDFILE}, {"DO ONCE", NW_DO_ONCE},
     {"DO FOR EACH", NW_DO_FOR_EACH}, {"ENDIF", NW_ENDIF}, {"ELSE", NW_ELSE},
 };
+// clang-format on
 
 bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
 

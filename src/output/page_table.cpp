@@ -25,6 +25,7 @@ constexpr std::int16_t T = PAGE_TEXT, N = PAGE_NARRATIVE, G = PAGE_GRAPH, D = PA
 
 // Producers come from the page libraries (register_page_producer); the checks
 // of pages owned by those libraries come with them (null here).
+// clang-format off
 page_row page_table[PAGE_TABLE_ROWS] = {
     {"S", "Summary of Benefits", 70, 5, 0, 0, nullptr, count_option_pages, T},
     {"DD", "Dollar Deductions", 75, 2, 0, 1, nullptr, count_deduction_pages, T},
@@ -86,6 +87,7 @@ page_row page_table[PAGE_TABLE_ROWS] = {
     {"IA", "Investment Assumptions", 76, 2, 3, 56, nullptr, nullptr, T},
     {"ND", "Summary of Benefits - Numbers Diagram", 68, 6, 0, 57, nullptr, count_summary_diagram_pages, D},
 };
+// clang-format on
 
 namespace {
 // The table's own checks, kept so that clear_page_producers can put them back.

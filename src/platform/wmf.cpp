@@ -898,9 +898,11 @@ void WmfRecorder::stretch_bitmap(const Pixmap& bitmap, const Rect& source, const
 }
 
 void WmfRecorder::frame_window(const Rect& window) {
+  // clang-format off
   const std::vector<std::uint16_t> records = {5, 0, META_SETWINDOWORG, w16(window.top), w16(window.left),
                                               5, 0, META_SETWINDOWEXT, w16(window.bottom - window.top),
                                               w16(window.right - window.left)};
+  // clang-format on
   words_.insert(words_.begin(), records.begin(), records.end());
   largest_ = std::max<std::uint32_t>(largest_, 5);
   records_ += 2;

@@ -544,6 +544,7 @@ void set_lead_trust_captions() {
     lead_plan_descriptor regular, none;
   };
   static const lead_plan_descriptor no_trust = {{" ", " No", " Trust"}, "No Trust", 'n', "NT"};
+  // clang-format off
   static const type_words by_type[4] = {
       {"Non-Grantor", "Non-Grantor Lead Annuity Trust", "Non-Grantor Lead Unitrust",
        {{"Regular", "Irrevocable", "Trust"}, "Regular Irrevocable Trust", 'r', "RIT"}, no_trust},
@@ -555,6 +556,7 @@ void set_lead_trust_captions() {
       {"Super Grantor", "Super Grantor Lead Annuity Trust", "Super Grantor Lead Unitrust",
        {{"Super", "Grantor", "Trust"}, "Super Grantor Trust", 'r', "SGT"}, no_trust},
   };
+  // clang-format on
   const type_words& words = by_type[std::clamp<int>(leadin->lead_type, 0, 3)];
   lead_plan_kinds[0].caption[0] = lead_plan_kinds[1].caption[0] = words.first;
   lead_plan_kinds[0].full_name = words.annuity_name;

@@ -218,6 +218,7 @@ struct preset_row {
   std::vector<int> positions;
 };
 const std::vector<preset_row>& preset_rows() {
+  // clang-format off
   static const std::vector<preset_row> rows = {
       {0, 1, SELECT_CHARTS, -1, {0}},
       {0, 1, SELECT_GRAPHS, -1, {0, 1}},
@@ -254,6 +255,7 @@ const std::vector<preset_row>& preset_rows() {
       {3, 4, SELECT_CHARTS, -1, {1, 2}},
       {3, 4, SELECT_GRAPHS, -1, {0, 1, 2}},
   };
+  // clang-format on
   return rows;
 }
 }  // namespace

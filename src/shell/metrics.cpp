@@ -15,6 +15,7 @@ struct layout_row {
   int word;
   int value[4];
 };
+// clang-format off
 constexpr layout_row layout_rows[] = {
     {2, {-1000, -1000, -1000, -1000}},  // main input list: x code
     {3, {585, 730, 940, 1170}},         // main input list: width
@@ -51,18 +52,21 @@ constexpr layout_row layout_rows[] = {
     {100, {-999, -999, -999, -999}},    // window type 12: x code
     {101, {340, 430, 500, 625}},        // window type 12: width
 };
+// clang-format on
 
 // Metrics words, the same in every class: {word, value}.
 struct metrics_row {
   int word;
   int value;
 };
+// clang-format off
 constexpr metrics_row metrics_rows[] = {
     {0, 2},   {1, 96}, {4, 38}, {6, 96}, {18, 2},  // tops of position codes 0, 1, 4, 6, 18
     {5, 10},  {19, 5},                              // first layout cursor: types 3, 4, 6; other types
     {7, 37},  {8, 10}, {82, 0},                     // first height, space below the cursor, window margin
     {23, 0},                                        // copy window bottom reduction
 };
+// clang-format on
 }  // namespace
 
 int layout_word(int index) {

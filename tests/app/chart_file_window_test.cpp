@@ -213,6 +213,7 @@ TEST(FileListMatching, WildcardsMatchIgnoringCase) {
   fs::create_directories(folder);
   for (const char* name : {"a.vlm", "ab.VLM", "abc.txt", "b"}) std::ofstream(folder / name) << "x";
   std::string where = folder.string() + "/";
+  // clang-format off
   struct row {
     const char* pattern;
     texts names;
@@ -220,6 +221,7 @@ TEST(FileListMatching, WildcardsMatchIgnoringCase) {
       {"*.vlm", {"a.vlm", "ab.VLM"}}, {"?.VLM", {"a.vlm"}}, {"a*", {"a.vlm", "ab.VLM", "abc.txt"}},
       {"", {"a.vlm", "ab.VLM", "abc.txt", "b"}}, {"*b*.*", {"ab.VLM", "abc.txt"}}, {"x*", {}},
   };
+  // clang-format on
   for (const row& r : rows) EXPECT_EQ(list_matching_files(where, r.pattern), r.names) << r.pattern;
   file_list_filtering = 0;
   EXPECT_EQ(list_matching_files(where, "x*").size(), 4u);

@@ -304,6 +304,7 @@ TEST_F(FollowUpRoad, DeferredAnnuityRefusedDateAndAgeKeepTheFocus) {
     const char* message;
     double rate;  // the rate the refusal keeps
   };
+  // clang-format off
   const refused_entry entries[] = {
       {"6/30/24", "1/31/34", 12, "Error: Date of first payment must be delayed for at least a year from 2/14/2024.",
        6},
@@ -312,6 +313,7 @@ TEST_F(FollowUpRoad, DeferredAnnuityRefusedDateAndAgeKeepTheFocus) {
        "must be between 64 and 66.",
        table_rate},
   };
+  // clang-format on
   auto& ui = program_backend();
   ui.scripted = true;
   std::vector<std::string> refusals;

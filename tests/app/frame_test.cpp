@@ -127,6 +127,7 @@ class Frame : public ::testing::Test {
 
 // Frame geometry and fonts by resolution set (the frame's screen sets).
 TEST_F(Frame, GeometryAndFontsFollowTheResolutionSet) {
+  // clang-format off
   struct Row {
     bool have_area;
     Rect area;
@@ -141,6 +142,7 @@ TEST_F(Frame, GeometryAndFontsFollowTheResolutionSet) {
       {true, {0, 0, 700, 500}, 30, 640, 495, 13, 600, 350, true},     // wider than 640 with a tall menu bar
       {false, {}, 20, 640, 480, 13, 600, 350, false},                  // no work area: set 1, system fonts
   };
+  // clang-format on
   // The restored frame's size: the settings say it was left smaller than
   // the screen.
   const std::int16_t was_maximized = frame_maximized;
@@ -691,6 +693,7 @@ TEST_F(Frame, ScrollViewStepsByLinesAndPages) {
   int height = backend().client_rect(h).height();
   int line = std::max(1, height / 80), page = height / 8 - line;
   backend().set_scroll_range(h, SB_VERT, 0, 400, true);
+  // clang-format off
   struct Row {
     std::uint16_t code, thumb;
     int expected;
@@ -699,6 +702,7 @@ TEST_F(Frame, ScrollViewStepsByLinesAndPages) {
       {SB_THUMBPOSITION, 350, 350},     {SB_BOTTOM, 0, 400},            {SB_PAGEDOWN, 0, 400},
       {SB_TOP, 0, 0},                   {SB_LINEUP, 0, 0},              {SB_ENDSCROLL, 0, 0},
   };
+  // clang-format on
   for (const auto& r : rows) {
     scroll_view(h, WM_VSCROLL, make_wparam(r.code, r.thumb));
     EXPECT_EQ(backend().scroll_pos(h, SB_VERT), r.expected) << r.code;

@@ -60,6 +60,7 @@ class InterchangeCommands : public ScreenWindowTest {
 };
 
 TEST(InterchangeNames, StripExtensionLooksAtTheFileNameOnly) {
+  // clang-format off
   const struct {
     const char* name;
     const char* stripped;
@@ -68,6 +69,7 @@ TEST(InterchangeNames, StripExtensionLooksAtTheFileNameOnly) {
       {"/srv/cases.v2/gifts", "/srv/cases.v2/gifts"}, {"/srv/a.b.gftx", "/srv/a.b"},
       {"gifts.", "gifts"},                      {"C:\\cases.v2\\gifts", "C:\\cases.v2\\gifts"},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(strip_extension(c.name), c.stripped) << c.name;
 }
 

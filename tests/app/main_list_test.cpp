@@ -144,6 +144,7 @@ class MainList : public ::testing::Test {
 // Each program's lines (texts, hot keys, help ids) as the main list holds them;
 // the three buttons follow them in every program.
 TEST_F(MainList, EachProgramShowsItsLinesUnderItsNumberedName) {
+  // clang-format off
   const struct {
     std::int16_t program;
     const char* title;
@@ -174,6 +175,7 @@ TEST_F(MainList, EachProgramShowsItsLinesUnderItsNumberedName) {
         "Personalization \xB7 Icons"},
        "PDTBLmEGIasn", {342, 343, 358, 359, 360, 352, 362, 346, 355, 365, 357, 348}},
   };
+  // clang-format on
   std::snprintf(totlist->str_lives, sizeof totlist->str_lives, "%s", "Male 70, Female 68");
   open_main_list();
   ASSERT_GE(main_list_window, 0);

@@ -1041,9 +1041,11 @@ TEST_F(PageView, EachFlipPaintsTheViewOnceAndTheScreenShowsIt) {
     QApplication::processEvents();
     canvas->installEventFilter(&counter);
   });
+  // clang-format off
   const std::pair<Qt::Key, const char*> flips[] = {{Qt::Key_PageDown, "PageDown"}, {Qt::Key_PageDown, "PageDown again"},
                                                    {Qt::Key_Down, "Down"},         {Qt::Key_PageUp, "PageUp"},
                                                    {Qt::Key_Up, "Up"},             {Qt::Key_Right, "Right"}};
+  // clang-format on
   for (const auto& [key, name] : flips) {
     ui.press(key);
     ui.then([&, name = name] {
@@ -1106,6 +1108,7 @@ TEST_F(PageView, TheLowestRateQuestionIsAskedOncePerRates) {
   set_rate_choice(0);  // March, 5.0%: not the lowest
 
   auto& ui = program_backend();
+  // clang-format off
   struct Print {
     const char* what;
     std::function<void()> before;
@@ -1123,6 +1126,7 @@ TEST_F(PageView, TheLowestRateQuestionIsAskedOncePerRates) {
          set_rate_choice(0);
        }, true, 3},
   };
+  // clang-format on
   for (const auto& print : prints) {
     SCOPED_TRACE(print.what);
     print.before();

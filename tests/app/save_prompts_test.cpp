@@ -165,9 +165,11 @@ TEST_F(SavePrompts, OpeningAsksOnlyForAChangedCase) {
   EXPECT_EQ(confirm_save_before_open(), 1);
   EXPECT_TRUE(fake.windows.empty());
   totlist->principal += 1;
+  // clang-format off
   const struct {
     int answer, result;
   } cases[] = {{0, 0}, {1, 1}, {2, 0}, {-1, 0}};
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     fake.windows.clear();

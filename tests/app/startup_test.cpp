@@ -92,6 +92,7 @@ TEST(CommandLine, SplitsAtBlanks) {
 }
 
 TEST_F(Startup, ProgramNumberOrCaseFile) {
+  // clang-format off
   struct Row {
     const char* line;
     const char* named;
@@ -106,6 +107,7 @@ TEST_F(Startup, ProgramNumberOrCaseFile) {
       {"40000", "", false, 0},
       {"C:\\Cases\\Smith.INP", "C:\\Cases\\Smith.INP", true, 0},
   };
+  // clang-format on
   for (const auto& r : rows) {
     startup() = startup_state{};
     EXPECT_EQ(start(r.line), 0) << r.line;

@@ -109,6 +109,7 @@ TEST_F(ToolsRoad, EachCalculatorRecomputesAsAValueIsTyped) {
     std::snprintf(text, sizeof text, "%.1f", life_expectancy(1, ages, male, "12/14/2026", 1, 1, 3));
     return std::string(text);
   }();
+  // clang-format off
   const Case cases[] = {
       {CMD_PRESENT_VALUE, "Present Value", {{"10000", Qt::Key_Tab}, {"10", Qt::Key_Tab}, {"5", Qt::Key_Tab}},
        "6,139.13", "tool_present_value.png"},
@@ -134,6 +135,7 @@ TEST_F(ToolsRoad, EachCalculatorRecomputesAsAValueIsTyped) {
       {CMD_BLENDED_TAX_RATES, "Blended Federal and State Tax Rates",
        {{nullptr, Qt::Key_Tab}, {nullptr, Qt::Key_Tab}, {"5", Qt::Key_Tab}}, "45.8", "tool_blended_tax.png"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     ui.then([&] { EXPECT_EQ(title_of_current_form(), c.title); });

@@ -484,10 +484,12 @@ TEST_F(AnnuityTax, UnderFiveIsWarnedAboutOncePerComputation) {
 
 // Half up to one decimal, the rounding that gives the printed tables back.
 TEST_F(AnnuityTax, MultiplesRoundHalfUpToATenth) {
+  // clang-format off
   struct Row {
     double unrounded, expected;
   } rows[] = {{14.39, 14.4}, {14.35, 14.4}, {14.349, 14.3}, {14.3, 14.3}, {19.2, 19.2},
               {11.0 / 24, 0.5}, {0.04, 0.0}};
+  // clang-format on
   for (const auto& row : rows)
     EXPECT_DOUBLE_EQ(round_return_multiple(row.unrounded), row.expected) << row.unrounded;
 }

@@ -249,6 +249,7 @@ TEST_F(Compute, PropertyWarningsGoOnComputing) {
   const std::string estate =
       "Warning: Cash is not an appropriate property type for a Retained Life Estate.  Change your selection under "
       "Gift Options or property type under Principal Value - Cost Basis.";
+  // clang-format off
   const Case cases[] = {
       {{'b', 'r'}, 0, 0.0, {both}},
       {{'b', 'a'}, 0, 0.0, {bargain}},
@@ -256,6 +257,7 @@ TEST_F(Compute, PropertyWarningsGoOnComputing) {
       {{'e', 'b'}, 5, 0.0, {}},  // several kinds without cash
       {{'b', 'r'}, 1, 0.0, {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     fake.windows.clear();
     optlist->num_options = static_cast<std::int16_t>(c.letters.size());
@@ -719,6 +721,7 @@ TEST(PaymentBreakdown, PartsTextsAndNotes) {
     double tax_free, ordinary, payment;
     double gain_years = 12.5;
   };
+  // clang-format off
   const Case cases[] = {
       {"immediate annuity with gain", 'g', 2, 0, 0.0, 500.0, "(for 12.5 yrs)", "(over 12.5 yrs)", 1, 1, 5098.0,
        402.0, 6000.0},
@@ -733,6 +736,7 @@ TEST(PaymentBreakdown, PartsTextsAndNotes) {
       {"gain over the donor's shorter life", 'g', 2, 0, 0.0, 500.0, "(for 10.5 yrs)", "(over 10.5 yrs)", 1, 1,
        5098.0, 402.0, 6000.0, 10.5},
   };
+  // clang-format on
   for (const Case& c : cases) {
     optlist->optchar[0] = c.letter;
     optlist->eff_rate[0] = 6.0;

@@ -41,6 +41,7 @@ class Deduction : public ::testing::Test {
 
 TEST_F(Deduction, YearsAndProbability) {
   std::int16_t ages[2] = {70, 60};
+  // clang-format off
   struct Row {
     const char* what;
     std::int16_t lives, first_group, term_type;
@@ -57,6 +58,7 @@ TEST_F(Deduction, YearsAndProbability) {
       {"shorter of lives and a term ending first", 1, 0, 2, 0.08, 0.05, 10, 0, 20.10529, 0},
       {"longer of lives and a term outlasting the trust", 1, 0, 1, 0.08, 0.05, 25, 0, 20.10529, 1},
   };
+  // clang-format on
   for (const auto& row : rows) {
     double probability = -2, years = -2;
     probability_of_exhaustion(&probability, &years, ages, row.lives, row.first_group, row.q, row.i,
@@ -157,11 +159,13 @@ TEST_F(Deduction, GiftDatesPropertyKindsAndFractions) {
   new63list->ltg_value = 50000;
   new63list->stg_value = 40000;
   new63list->stg_basis = 20000;
+  // clang-format off
   struct KindRow {
     std::int16_t kind, short_term;
     double fraction;  // of a factor of .5 for an outright gift
   } kinds[] = {{0, 0, 0.5}, {1, 0, 0.5}, {2, 1, 0.5 * 0.4}, {3, 1, 0.5 * 0.4},
                {5, 1, 0.5 * (50000 + 20000 + 10000) / 100000.0}};
+  // clang-format on
   optlist->optchar[0] = 'o';
   for (const auto& row : kinds) {
     new62list->property_type[0] = row.kind;
@@ -236,6 +240,7 @@ TEST_F(Deduction, OptionFactorByLetter) {
     if (letter == 'g' || letter == 'd') set_annuity_payment_factors(optlist, letter == 'd', 0);
     if (letter == 'a') set_annuity_trust_factors(0);
   };
+  // clang-format off
   struct Row {
     char letter;
     std::int16_t program;
@@ -243,6 +248,7 @@ TEST_F(Deduction, OptionFactorByLetter) {
   } rows[] = {{'a', 0, 0.43244}, {'g', 0, 0.43244}, {'d', 0, 0.43244}, {'r', 0, 0.43244},
               {'o', 0, 0.25},    {'o', 1, 1},       {'q', 0, 1},       {'k', 1, 0},
               {'s', 1, 0},       {'b', 0, 0.4}};
+  // clang-format on
   for (const auto& row : rows) {
     totlist->prog_num = row.program;
     prepare(row.letter);
@@ -289,6 +295,7 @@ TEST_F(Deduction, AnnuitiesAreValuedFromTheTabledRemainderFactor) {
   reset_engine_inputs();
   clear_option_inputs();
   agelist->num_lives = 1;
+  // clang-format off
   struct Row {
     char letter;
     std::int16_t age;
@@ -300,6 +307,7 @@ TEST_F(Deduction, AnnuitiesAreValuedFromTheTabledRemainderFactor) {
       {'g', 70, 0.05, 7, 1, 0.30820},  {'a', 70, 0.05, 5, 4, 0.49667},  {'g', 72, 0.022, 5.4, 1, 0.37679},
       {'g', 72, 0.036, 5.4, 1, 0.44388},
   };
+  // clang-format on
   for (const Row& row : rows) {
     totlist->irs_rate = row.irs_rate;
     agelist->ages[0] = row.age;
@@ -568,6 +576,7 @@ TEST_F(QualificationTests, AnnuityTrustRemainderOfOneLifeFollowsTableS) {
 // A gift annuity after a retained life estate buys its annuity with the
 // estate's remainder: .43244 x .43244 (hand-computed).
 TEST_F(QualificationTests, FactorsOfTheRemainingLetters) {
+  // clang-format off
   struct Row {
     char letter;
     double expected, tolerance;
@@ -576,6 +585,7 @@ TEST_F(QualificationTests, FactorsOfTheRemainingLetters) {
       {'p', 0.43244, 1e-5},  {'x', 0.43244, 1e-5}, {'h', 0.43244 * 0.43244, 1e-9},
       {'e', 0.43244 * 0.43244, 1e-9},
   };
+  // clang-format on
   for (const auto& row : rows) {
     option(row.letter, 5);
     const double factor = option_factor(agelist, optlist, 0, 1, 0);

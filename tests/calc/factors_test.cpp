@@ -100,9 +100,11 @@ double table_s_remainder(double rate_pct, std::int16_t age) {
 // the annuity factor already rounded to 4 decimals (13.0%: annuity .8703,
 // life estate .11314, remainder .88686, where the exact remainder is
 // .886845); they are two units off the exact value.
+// clang-format off
 const std::vector<KnownCell> table_s_2010cm_age_108 = {
     {13.0, 108}, {13.2, 108}, {14.0, 108}, {15.2, 108}, {15.4, 108}, {16.0, 108},
     {16.4, 108}, {17.0, 108}, {17.4, 108}, {18.8, 108}, {19.2, 108}, {19.6, 108}};
+// clang-format on
 
 TEST_F(Factors, LifeFactorFollowsTableSAtEveryRateAndAge) {
   agelist->num_lives = 1;
@@ -170,10 +172,12 @@ TEST_F(Factors, DeferredRemainderWithoutDeferralFollowsTableS) {
 // Eighteen cells of Table U(1) at age 108 are two units above the exact
 // value, the same pattern as Table S at that age (an intermediate factor
 // rounded before the remainder was taken).
+// clang-format off
 const std::vector<KnownCell> table_u1_age_108 = {
     {12.6, 108}, {13.0, 108}, {13.6, 108}, {14.2, 108}, {14.4, 108}, {14.8, 108},
     {15.6, 108}, {16.0, 108}, {16.2, 108}, {16.4, 108}, {16.8, 108}, {17.4, 108},
     {17.6, 108}, {18.6, 108}, {19.0, 108}, {19.2, 108}, {19.6, 108}, {20.0, 108}};
+// clang-format on
 
 TEST_F(Factors, UnitrustFactorFollowsTableU1) {
   agelist->num_lives = 1;

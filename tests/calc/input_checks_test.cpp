@@ -51,6 +51,7 @@ TEST_F(InputChecks, CaseNumbersMustBeFiniteAndInRange) {
     std::function<void()> set;
     const char* text;  // null: passes
   };
+  // clang-format off
   const Case cases[] = {
       {"valid", [] {}, nullptr},
       {"principal NaN", [&] { totlist->principal = nan; },
@@ -86,6 +87,7 @@ TEST_F(InputChecks, CaseNumbersMustBeFiniteAndInRange) {
        "portion of property given for gift option 1 must be"},
       {"portion half", [] { optlist->optchar[0] = 'o', optlist->part_gift[0] = 0.5; }, nullptr},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SetUp();
     fake.windows.clear();

@@ -45,6 +45,7 @@ TEST_F(Interest, DiscountingReproducesTableB) {
 }
 
 TEST_F(Interest, CompoundingAndDiscountingByYears) {
+  // clang-format off
   struct Row {
     double amount, rate;
     std::int16_t years;
@@ -56,6 +57,7 @@ TEST_F(Interest, CompoundingAndDiscountingByYears) {
       {-250, 0.10, 2, -302.5, -206.61157024793388},
       {1000, -0.02, 3, 941.192, 1062.4824690392609},
   };
+  // clang-format on
   for (const auto& row : rows) {
     EXPECT_NEAR(compound_value(row.amount, row.rate, row.years), row.compounded, 1e-9)
         << row.amount << " at " << row.rate << " for " << row.years;
@@ -117,6 +119,7 @@ TEST_F(Interest, TrustFeeSharesChargedToIncome) {
 }
 
 TEST_F(Interest, SplitNetIncome) {
+  // clang-format off
   struct Row {
     double income, fee, fa, fb;
     double a, b, rest;
@@ -126,6 +129,7 @@ TEST_F(Interest, SplitNetIncome) {
       {1000, 100, 0.0, -1.0, 0, 0, 900},     // the rest holds all the net income
       {100, 300, 0.5, 0.5, -100, -100, 0},
   };
+  // clang-format on
   for (const auto& row : rows) {
     double a = 0, b = 0, rest = 0;
     split_net_income(row.income, row.fee, row.fa, row.fb, &a, &b, &rest);

@@ -123,6 +123,7 @@ TEST_F(LeadProjection, SimplePlanByHand) {
   compute();
   EXPECT_EQ(results.gift_tax[0], 0.0);  // within the exclusion
   EXPECT_EQ(results.payment[0], 30000.0);
+  // clang-format off
   struct Row {
     int slot;
     double y0, y1, y2;
@@ -132,6 +133,7 @@ TEST_F(LeadProjection, SimplePlanByHand) {
       {yr_payout, 0, 30000, 30000},                {yr_tax, 0, 4738.10, 5269.40},
       {yr_ordinary, 0, 14900, 16254.27},           {yr_gain, 0, 0, 0},
   };
+  // clang-format on
   for (const Row& row : table) {
     EXPECT_EQ(at(0, row.slot, 0), row.y0) << row.slot;
     // Cents as shown beside the test, each within half a cent.

@@ -85,6 +85,7 @@ TEST_F(Mortality, BuiltInTablesHoldThePublishedCheckValues) {
 }
 
 TEST_F(Mortality, IrsTableChoiceFallsBackTo2010CM) {
+  // clang-format off
   struct Row {
     std::int16_t choice;
     const double* table;
@@ -94,6 +95,7 @@ TEST_F(Mortality, IrsTableChoiceFallsBackTo2010CM) {
       {1, table_80cnsmt_lx, "80CNSMT"}, {2, table_90cm_lx, "90CM"},   {3, table_2000cm_lx, "2000CM"},
       {4, table_2010cm_lx, "2010CM"},   {5, table_2010cm_lx, "2010CM"}, {-1, table_2010cm_lx, "2010CM"},
   };
+  // clang-format on
   for (const auto& row : rows) {
     totlist->ask_mort_table = row.choice;
     engine_params.mortality_ages = 0;
@@ -259,6 +261,7 @@ double curtate_on_table(const double* lx, std::initializer_list<int> ages) {
 }
 
 TEST_F(Mortality, LifeExpectancyOnIrsTables) {
+  // clang-format off
   struct Row {
     std::int16_t kind;
     const double* table;
@@ -269,6 +272,7 @@ TEST_F(Mortality, LifeExpectancyOnIrsTables) {
       {4, table_2000cm_lx, {80, 0}, 1},  {5, table_90cm_lx, {70, 72}, 2},
       {6, table_80cnsmt_lx, {45, 50}, 2}, {3, table_2010cm_lx, {109, 0}, 1},
   };
+  // clang-format on
   const std::int16_t male[] = {1, 0};
   for (const auto& row : rows) {
     double expected = row.count == 1 ? curtate_on_table(row.table, {row.ages[0]})

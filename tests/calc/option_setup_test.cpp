@@ -57,6 +57,7 @@ class OptionSetup : public ::testing::Test {
 }  // namespace
 
 TEST_F(OptionSetup, RefusalsGiveTheirMessages) {
+  // clang-format off
   struct Row {
     const char* what;
     std::int16_t program;
@@ -91,6 +92,7 @@ TEST_F(OptionSetup, RefusalsGiveTheirMessages) {
       {"outright gift", 0, 'o', 1, 0, 0, ""},
       {"gift annuity", 0, 'g', 2, 0, 0, ""},
   };
+  // clang-format on
   for (const auto& row : rows) {
     fake.windows.clear();
     totlist->prog_num = row.program;
@@ -218,6 +220,7 @@ TEST_F(OptionSetup, WorkingValuesMoveWithTheirOption) {
 }
 
 TEST_F(OptionSetup, AcceptedOptionsAreNamedByTheirCode) {
+  // clang-format off
   struct Row {
     char letter;
     std::int16_t unit_type, grantor, installments;
@@ -226,6 +229,7 @@ TEST_F(OptionSetup, AcceptedOptionsAreNamedByTheirCode) {
       {'a', 0, 0, 0, "CRAT"}, {'u', 3, 0, 0, "FCRUT"},   {'g', 0, 0, 0, "GA"},
       {'e', 0, 0, 0, "RLE+DGA"}, {'t', 0, 1, 0, "GLUT"}, {'b', 0, 0, 3, "IBSALE"},
   };
+  // clang-format on
   for (const Row& row : rows) {
     options(std::string(1, row.letter).c_str());
     optlist->unit_type[0] = row.unit_type;
@@ -401,10 +405,12 @@ TEST_F(OptionSetup, ZeroAnnuityRate) {
 }
 
 TEST_F(OptionSetup, PaymentFrequencyTable) {
+  // clang-format off
   struct Row {
     std::int16_t code, allow_weekly, payments, months;
   } rows[] = {{1, 0, 1, 12},  {2, 0, 2, 6},   {4, 0, 4, 3},  {3, 0, 4, 3},
               {12, 0, 12, 1}, {52, 0, 12, 1}, {52, 1, 52, 1}, {0, 0, 4, 3}};
+  // clang-format on
   for (const auto& row : rows) {
     set_payments_from_code(0, row.code, row.allow_weekly);
     EXPECT_EQ(optlist->payments[0], row.payments) << row.code;

@@ -72,6 +72,7 @@ class Reserve : public ::testing::Test {
 
 TEST_F(Reserve, FiguresOfEachBasis) {
   const double v5 = std::pow(1.06, -5);
+  // clang-format off
   struct Row {
     const char* what;
     std::int16_t month, lives, ages[3], genders[3], m, b;
@@ -91,6 +92,7 @@ TEST_F(Reserve, FiguresOfEachBasis) {
       {"before 1992", DECEMBER_1991, 1, {65}, {1}, 12, 0, 0, 0, 0, 0, 0},
       {"a sex not given", JUNE_1997, 2, {65, 60}, {1, 0}, 12, 0, 0, 0, 0, 0, 0},
   };
+  // clang-format on
   for (const auto& row : rows) {
     totlist->life_off = row.month;
     reserve_figures out;

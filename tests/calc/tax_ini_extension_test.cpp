@@ -147,6 +147,7 @@ TEST_F(TaxIni, TrustBracketBlocks) {
   EXPECT_NEAR(appended.tax, 40777, 1e-9);
   EXPECT_NEAR(appended.rate, 0.37, 1e-12);
   tax_params.capital_gain_rate = 0.20;
+  // clang-format off
   struct Row {
     double income, gain;
     std::int16_t year;
@@ -155,6 +156,7 @@ TEST_F(TaxIni, TrustBracketBlocks) {
       {20000, 0, 2025, 5386.5},  {20000, 0, 2024, 5435.5},   {20000, 0, 2030, 5386.5},
       {20000, 5000, 2025, 4549.5}, {3000, 0, 2025, 300},
   };
+  // clang-format on
   for (const auto& row : rows)
     EXPECT_NEAR(trust_income_tax(row.income, row.gain, trust_tax_brackets, row.year), row.expected,
                 1e-6)

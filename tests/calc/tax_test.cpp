@@ -61,6 +61,7 @@ TEST_F(Tax, ScheduleTaxInterpolatesTheYearsRow) {
 // IRC section 2011(b): the credit for state death taxes, 75%, 50% and 25% of
 // it in 2002 to 2004, none from 2005.
 TEST_F(Tax, StateDeathTaxCredit) {
+  // clang-format off
   struct Row {
     std::int16_t year;
     double estate, credit;
@@ -70,12 +71,14 @@ TEST_F(Tax, StateDeathTaxCredit) {
       {2003, 1000000, 16600},  {2004, 1000000, 8300},    {2005, 1000000, 0},
       {2020, 5000000, 0},
   };
+  // clang-format on
   for (const auto& row : rows)
     EXPECT_NEAR(schedule_tax(row.estate, state_death_credit_schedule, row.year), row.credit, 1e-6)
         << "estate " << row.estate << ", year " << row.year;
 }
 
 TEST_F(Tax, TopMarginalRateByYear) {
+  // clang-format off
   struct Row {
     std::int16_t year;
     double rate;
@@ -84,6 +87,7 @@ TEST_F(Tax, TopMarginalRateByYear) {
       {2005, 0.47}, {2006, 0.46}, {2007, 0.45}, {2009, 0.45}, {2010, 0.0},  {2011, 0.35},
       {2012, 0.35}, {2013, 0.40}, {2025, 0.40},
   };
+  // clang-format on
   for (const auto& row : rows) EXPECT_NEAR(top_marginal_rate(row.year), row.rate, 1e-12) << row.year;
 }
 
@@ -102,6 +106,7 @@ TEST_F(Tax, StoredCreditsAreTheTaxOnTheExclusion) {
 }
 
 TEST_F(Tax, TransferTaxWithPriorGiftsAndSpousalExclusion) {
+  // clang-format off
   struct Row {
     bool estate;
     double amount, prior, spousal;
@@ -129,6 +134,7 @@ TEST_F(Tax, TransferTaxWithPriorGiftsAndSpousalExclusion) {
       {false, 1000000, 5000000, 0, 2013, 400000, 2345800, 0, 1945800, 5000000,
        "prior gifts used the exclusion; 40% on the rest"},
   };
+  // clang-format on
   for (const auto& row : rows) {
     double out[5] = {-7, -7, -7, -7, -7};
     double tax = row.estate ? estate_tax_detail(row.amount, row.prior, row.spousal, row.year,
@@ -173,6 +179,7 @@ TEST_F(Tax, ExclusionsOfTheYear) {
 
 TEST_F(Tax, BlendedRates) {
   tax_params.niit_rate = 0.038;
+  // clang-format off
   struct Row {
     double federal, state;
     std::int16_t niit, deductible;
@@ -181,6 +188,7 @@ TEST_F(Tax, BlendedRates) {
       {0.35, 0.05, 0, 1, 0.3825}, {0.35, 0.05, 0, 0, 0.40},   {0.37, 0.05, 1, 1, 0.4376},
       {0.37, 0.05, 1, 0, 0.458},  {0.20, 0.0, 1, 1, 0.238},   {0.0, 0.0, 0, 0, 0.0},
   };
+  // clang-format on
   for (const auto& row : rows) {
     totlist->donor_bracket = totlist->dcap_bracket = row.federal;
     totlist->ben_bracket = totlist->bcap_bracket = row.federal;
@@ -250,6 +258,7 @@ TEST_F(Tax, TrustIncomeTax) {
 }
 
 TEST_F(Tax, DefaultGstExemptionByTodaysYear) {
+  // clang-format off
   struct Row {
     platform::Date today;
     double expected;
@@ -258,6 +267,7 @@ TEST_F(Tax, DefaultGstExemptionByTodaysYear) {
       {{2006, 1, 1}, 2000000},   {{2008, 12, 31}, 2000000}, {{2009, 7, 1}, 3500000},
       {{2010, 1, 1}, 5000000},   {{2026, 12, 14}, 5000000},
   };
+  // clang-format on
   for (const auto& row : rows) {
     fake.pinned_today = row.today;
     EXPECT_EQ(default_gst_exemption(), row.expected) << row.today.year << "-" << row.today.month;
@@ -267,6 +277,7 @@ TEST_F(Tax, DefaultGstExemptionByTodaysYear) {
 }
 
 TEST_F(Tax, ReserveBasisByDiscountRateMonth) {
+  // clang-format off
   struct Row {
     std::int16_t month;
     const double* male;
@@ -278,6 +289,7 @@ TEST_F(Tax, ReserveBasisByDiscountRateMonth) {
       {189, annuity2000_male_qx, annuity2000_female_qx, 0.045},  // January 2005
       {450, annuity2000_male_qx, annuity2000_female_qx, 0.045},
   };
+  // clang-format on
   for (const auto& row : rows) {
     totlist->life_off = row.month;
     select_reserve_basis();

@@ -73,6 +73,7 @@ struct slot_field {
 
 std::vector<slot_field> slot_fields() {
   auto text_value = [](const char* text) { return static_cast<double>(std::atoi(text)); };
+  // clang-format off
   return {
       {"optlist interest", [](int s, int v) { optlist->interest[s] = v; }, [](int s) { return optlist->interest[s]; }},
       {"optlist letter", [](int s, int v) { optlist->optchar[s] = static_cast<char>('a' + v / 10); },
@@ -137,6 +138,7 @@ std::vector<slot_field> slot_fields() {
       {"new53list turnover", [](int s, int v) { new53list->bld_turnover[s][9] = v; },
        [](int s) { return new53list->bld_turnover[s][9]; }},
   };
+  // clang-format on
 }
 
 TEST_F(OptionSlots, TheMiddleOfThreeGoesAndTheLastMovesDownWithEveryField) {
@@ -257,6 +259,7 @@ TEST_F(OptionSlots, OutsideTheOptionsNothingChangesAndTheLastOneLeavesNoRefresh)
 // catches a list read after it was freed or never freed).
 TEST_F(OptionSlots, EveryFieldFollowsItsOptionThroughARunOfOperations) {
   enum kind { OPEN, REMOVE, COPY };
+  // clang-format off
   struct Step {
     kind what;
     int slot, from;
@@ -265,6 +268,7 @@ TEST_F(OptionSlots, EveryFieldFollowsItsOptionThroughARunOfOperations) {
       {COPY, 1, 4},   {OPEN, 6, 0},   {OPEN, 7, 0}, {OPEN, 2, 0},  {REMOVE, 8, 0}, {REMOVE, 3, 0},
       {COPY, 0, 2},   {REMOVE, 0, 0},
   };
+  // clang-format on
   const auto fields = slot_fields();
   auto is_plan_field = [](const slot_field& f) {
     return std::string(f.what).rfind("bldlist", 0) == 0 || std::string(f.what).rfind("new53list", 0) == 0;

@@ -35,6 +35,7 @@ TEST_F(Predicates, SlotAndLetterArrayPredicatesOverEveryLetter) {
   };
   // Columns: the eleven slot predicates above in order, then
   // option_excludes_gift_annuity and option_excludes_annuity_or_pif.
+  // clang-format off
   const struct {
     char letter;
     const char* expected;
@@ -47,6 +48,7 @@ TEST_F(Predicates, SlotAndLetterArrayPredicatesOverEveryLetter) {
       {'k', "00000000000" "11"}, {'s', "00000000000" "11"}, {'x', "10000000000" "10"},
       {'B', "10000000000" "11"},  // a fund of the organization other than p and x
   };
+  // clang-format on
   for (const auto& row : rows) {
     for (int slot : {0, 8}) {
       optlist->optchar[slot] = row.letter;
@@ -112,6 +114,7 @@ TEST(LetterSets, EachSetHoldsTheKindsItNames) {
 }
 
 TEST_F(Predicates, CaseWidePredicatesLookOnlyAtSlotsInUse) {
+  // clang-format off
   const struct {
     const char* in_use;
     const char* left_over;  // letters of slots beyond num_options
@@ -124,6 +127,7 @@ TEST_F(Predicates, CaseWidePredicatesLookOnlyAtSlotsInUse) {
       {"l", "", 1, 0, 0, 0},       {"u", "", 1, 0, 0, 0},       {"kskskskse", "", 1, 0, 0, 1},
       {"c", "", 1, 0, 0, 1},       {"h", "", 1, 0, 0, 1},
   };
+  // clang-format on
   for (const auto& row : rows) {
     std::memset(optlist->optchar, 0, sizeof optlist->optchar);
     std::string all = std::string(row.in_use) + row.left_over;
@@ -163,6 +167,7 @@ TEST_F(Predicates, SummaryOfBenefitsIsRowZeroOfTheCurrentProgram) {
 }
 
 TEST_F(Predicates, FlexibleStartDateCutsTheDayToTheMonth) {
+  // clang-format off
   const struct {
     int month, day, year;
     const char* expected;
@@ -171,6 +176,7 @@ TEST_F(Predicates, FlexibleStartDateCutsTheDayToTheMonth) {
       {2, 30, 2000, "2/29/2000"}, {2, 29, 2100, "2/28/2100"}, {12, 31, 2040, "12/31/2040"},
       {1, 5, 2029, "1/5/2029"},
   };
+  // clang-format on
   for (const auto& row : rows) {
     flexlist->start_month[3] = static_cast<std::int16_t>(row.month);
     flexlist->start_day[3] = static_cast<std::int16_t>(row.day);
@@ -193,6 +199,7 @@ TEST_F(Predicates, CostBasisCaptionByPropertyKind) {
 }
 
 TEST(PooledFundNames, DisplayAndShortName) {
+  // clang-format off
   const struct {
     char letter;
     const char* first;
@@ -207,6 +214,7 @@ TEST(PooledFundNames, DisplayAndShortName) {
       {'Z', "ABCDEFGHIJKLMNOPQRSTUVWX", "abcdefghijklmnopqrstuvwx",
        "ABCDEFGHIJKLMNOPQRSTUVWX abcdefghijklmnopqrstuvwx", "Z PIF"},
   };
+  // clang-format on
   const std::vector<pifentry_t> saved = pifentry;
   for (const auto& row : rows) {
     pifentry.assign(2, pifentry_t{});

@@ -50,6 +50,7 @@ struct raw_record {
 };
 
 TEST(CaseRecordLayout, EveryRecordHasItsSizeAndNoGaps) {
+  // clang-format off
   const struct {
     const char* name;
     std::uint32_t size;
@@ -61,6 +62,7 @@ TEST(CaseRecordLayout, EveryRecordHasItsSizeAndNoGaps) {
       {"new66list", 1926}, {"new67list", 1408},  {"new70list", 544},  {"ibs70list", 72},
       {"new75list", 162},  {"vlm42_icons", 816},
   };
+  // clang-format on
   ASSERT_EQ(std::size(sizes), static_cast<std::size_t>(case_record_count));
   for (const auto& expected : sizes) {
     const record_layout& layout = layout_named(expected.name);
@@ -78,6 +80,7 @@ TEST(CaseRecordLayout, EveryRecordHasItsSizeAndNoGaps) {
 }
 
 TEST(CaseRecordLayout, FieldsSitAtTheirOffsets) {
+  // clang-format off
   const struct {
     const char* record;
     const char* field;
@@ -105,6 +108,7 @@ TEST(CaseRecordLayout, FieldsSitAtTheirOffsets) {
       {"new70list", "first_installment_date", 436}, {"ibs70list", "installment_dates", 36},
       {"new75list", "year_state_deductible", 10},   {"vlm42_icons", "spouseb_file", 736},
   };
+  // clang-format on
   for (const auto& row : rows) {
     const field_layout* field = field_named(layout_named(row.record), row.field);
     ASSERT_NE(field, nullptr) << row.record << "." << row.field;

@@ -451,6 +451,7 @@ TEST_F(ConfigFile, DamagedFilesChangeNothing) {
   std::memcpy(foreign.data() + 90, "9.9X-LONGER", 10);
   auto unterminated = good;
   unterminated.resize(good.size() - 3);
+  // clang-format off
   struct Row {
     const char* what;
     std::vector<std::uint8_t> bytes;
@@ -467,6 +468,7 @@ TEST_F(ConfigFile, DamagedFilesChangeNothing) {
       {"negative funds", with_count(692, -5), "invalid pooled fund count -5"},
       {"too few narratives", with_count(694, 4), "cannot read"},
   };
+  // clang-format on
   for (const auto& r : rows) {
     configuration_t c = filled_configuration();
     set_text(c.config_header.printer_name, "in memory");

@@ -195,6 +195,7 @@ TEST_F(DiscountRates, VerifyCorrectsStoredMonthsAfterTheBuiltInOnes) {
 }
 
 TEST_F(DiscountRates, NotesWhenTheTableStaysBehind) {
+  // clang-format off
   struct Row {
     platform::Date today;
     std::string file;
@@ -216,6 +217,7 @@ TEST_F(DiscountRates, NotesWhenTheTableStaysBehind) {
       {{2022, 9, 3}, head + "AFR202207=3.6\n[ENDFILE]\n", 1, nullptr, false},
       {{2022, 7, 26}, head + "AFR202207=3.6\n[ENDFILE]\n", 1, nullptr, false},
   };
+  // clang-format on
   for (const auto& row : rows) {
     free_and_null(&irs_rate_table);
     irs_rate_count() = 0;

@@ -118,6 +118,7 @@ TEST_F(GarList, BuiltInListWhenVlmIniListsNothingReadable) {
 }
 
 TEST_F(GarList, TableInEffectOnTheGiftDate) {
+  // clang-format off
   struct Row {
     int y, m, d;
     const char* built_in;
@@ -127,6 +128,7 @@ TEST_F(GarList, TableInEffectOnTheGiftDate) {
       {2011, 12, 31, "acga2011.gar", "acga2020.gar"}, {1985, 6, 1, "cga89.gar", "acga2020.gar"},
       {2024, 1, 1, "acga2012.gar", "acga2024.gar"},  {2023, 12, 31, "acga2012.gar", "acga2020.gar"},
   };
+  // clang-format on
   for (const auto& row : rows) {
     use_case_date(row.y, row.m, row.d);
     free_gar_file_list();

@@ -60,6 +60,7 @@ class GarTable : public ConfigFolder {
 
 TEST_F(GarTable, RatesForOneAndTwoLives) {
   load_small();
+  // clang-format off
   struct Row {
     int lives;
     std::int16_t ages[2];
@@ -71,6 +72,7 @@ TEST_F(GarTable, RatesForOneAndTwoLives) {
       {2, {60, 60}, 4.4}, {2, {61, 61}, 4.8},  {2, {61, 62}, 5.2},
       {2, {63, 63}, 0.0},  // first threshold already below the older age
   };
+  // clang-format on
   for (const auto& row : rows)
     EXPECT_DOUBLE_EQ(gar_rate_for_ages(row.lives, row.ages), row.rate)
         << row.lives << " lives " << row.ages[0] << "/" << row.ages[1];
@@ -95,6 +97,7 @@ TEST_F(GarTable, OneLifeTableHasNoTwoLifeRate) {
 
 TEST_F(GarTable, DeferralBandByBandAndOneBand) {
   const double r = 5.0;
+  // clang-format off
   struct Row {
     std::int16_t method;
     int flag;
@@ -114,6 +117,7 @@ TEST_F(GarTable, DeferralBandByBandAndOneBand) {
       {1, 1, 15, 0, r * round6(std::pow(1.04, 15))},  // beyond the last band: its rate
       {0, 1, 7, 1, 6.9},  // 5 x 1.276282 x 1.0816 = 6.902 to one decimal
   };
+  // clang-format on
   for (const auto& row : rows) {
     free_gar_table();
     load_small(row.method);
@@ -148,11 +152,13 @@ TEST_F(GarTable, DamagedFilesAreReportedAndKeepTheLoadedTable) {
   }
   expect_refused(SmallTable().image("5.0GDX"), "incompatible file format.");
   expect_refused(SmallTable().image("4.0GD"), "incompatible file format.");
+  // clang-format off
   struct Bad {
     std::int16_t cgahead::*field;
     std::int16_t value;
   } bad_headers[] = {{&cgahead::divisor, 0},  {&cgahead::oldest, 59},   {&cgahead::youngest, -1},
                      {&cgahead::bands, -1},   {&cgahead::oldest, 32000}, {&cgahead::decimals, 40}};
+  // clang-format on
   for (const auto& bad : bad_headers) {
     SmallTable table;
     table.header.*bad.field = bad.value;
@@ -241,11 +247,13 @@ TEST_F(GarTable, InstalledTable2024) {
   // The name in lists, and from character 40 the label the annuity rate prompts show.
   EXPECT_EQ(gar_title_name(current_gar.header.title), "ACGA rates effective 1/1/2024");
   EXPECT_STREQ(current_gar.header.title + 40, "ACGA 2024");
+  // clang-format off
   struct Row {
     std::int16_t age;
     double rate;
   } rows[] = {{3, 3.8}, {5, 3.8}, {60, 5.2}, {65, 5.7}, {70, 6.3}, {75, 7.0}, {80, 8.1}, {85, 9.1}, {90, 10.1},
               {112, 10.1}};
+  // clang-format on
   for (const auto& row : rows) {
     EXPECT_NEAR(gar_rate_for_ages(1, &row.age), row.rate, 1e-9) << "age " << row.age;
     const std::int16_t pair[] = {row.age, static_cast<std::int16_t>(row.age + 5)};

@@ -18,6 +18,7 @@ class GiftDate : public RateTable {
 // 1999-05..07 7.0/7.2/7.6 is not needed; 2023-04 5.0, 2023-05 4.4, 2023-06
 // 4.2; 2024-01 5.2, 2024-02 4.8, 2024-03 5.0.
 TEST_F(GiftDate, RateMonthRateAndMortalityTableByDate) {
+  // clang-format off
   struct Row {
     int y, m, d;
     std::string options;
@@ -38,6 +39,7 @@ TEST_F(GiftDate, RateMonthRateAndMortalityTableByDate) {
       {2023, 6, 1, "g", 410, 2, 0.050, "4/2023", TABLE_2000CM},    // 2010CM required from 6/2/2023
       {2023, 6, 2, "g", 410, 2, 0.050, "4/2023", TABLE_2010CM},
   };
+  // clang-format on
   for (const auto& row : rows) {
     options = row.options;
     the_case.set_gift_date(row.y, row.m, row.d);
@@ -115,11 +117,13 @@ TEST_F(GiftDate, TodayForBothGroups) {
 
 TEST_F(GiftDate, TiesKeepTheLaterMonth) {
   // Entries 419..421 are January to March 2024; make all three equal, then two.
+  // clang-format off
   struct Row {
     double e0, e1, e2;
     int highest, lowest;
   } rows[] = {{0.05, 0.05, 0.05, 0, 0}, {0.052, 0.052, 0.05, 1, 0}, {0.05, 0.048, 0.048, 2, 0},
               {0.048, 0.05, 0.052, 0, 2}, {0.052, 0.05, 0.048, 2, 0}};
+  // clang-format on
   for (const auto& row : rows) {
     irs_rate_table[419] = row.e0;
     irs_rate_table[420] = row.e1;
@@ -247,6 +251,7 @@ TEST_F(GiftDate, ATypedRateOutlivesASwitchOfPrograms) {
 // named the table's last month (August 2026 for a gift of 12/15/2026). On
 // reading it is said, and the month is chosen again from the three allowed.
 TEST_F(GiftDate, ASavedRateMonthOutsideTheThreeIsSaidAndChosenAgain) {
+  // clang-format off
   struct Row {
     int month;
     const char* saved;
@@ -259,6 +264,7 @@ TEST_F(GiftDate, ASavedRateMonthOutsideTheThreeIsSaidAndChosenAgain) {
       {9, "7/2026", 2, false, "7/2026"},   // July is allowed
       {9, "", 1, false, ""},               // no month text saved: left to the date
   };
+  // clang-format on
   for (const auto& row : rows) {
     fake.windows.clear();
     the_case.set_gift_date(2026, row.month, 15);
@@ -297,6 +303,7 @@ TEST_F(GiftDate, TableWarningsForTheDate) {
   const char* both = "the table and IRS discount rate you have chosen should not be used";
   const char* table = "Warning: the table you have chosen should not be used";
   int opt = table_2010cm_optional_month;
+  // clang-format off
   struct Row {
     int table, c, k;
     const char* warning;
@@ -307,6 +314,7 @@ TEST_F(GiftDate, TableWarningsForTheDate) {
       {TABLE_LN, 2, 0, nullptr},   {TABLE_80CNSMT, 123, 0, table}, {TABLE_90CM, 120, 0, table},
       {TABLE_2000CM, 240, 0, table}, {TABLE_2000CM, 400, 0, nullptr},
   };
+  // clang-format on
   for (const auto& row : rows) {
     fake.windows.clear();
     EXPECT_EQ(check_table_for_date(row.table, row.c, row.k), row.warning ? 1 : 0)
@@ -351,6 +359,7 @@ TEST_F(GiftDate, SummaryLine) {
 
 TEST_F(GiftDate, AdviceBeforeComputing) {
   the_case.set_gift_date(2024, 3, 10);  // January 5.2, February 4.8, March 5.0
+  // clang-format off
   struct Row {
     std::string options;
     int choice;
@@ -377,6 +386,7 @@ TEST_F(GiftDate, AdviceBeforeComputing) {
       {"g", 2, 0, nullptr, 2},
       {"", 0, 0, nullptr, 0},
   };
+  // clang-format on
   for (const auto& row : rows) {
     options = row.options;
     fake.windows.clear();

@@ -18,6 +18,7 @@ std::vector<std::uint8_t> image_of(const R& r) {
 }
 
 TEST(ConfigRecords, ImageSizes) {
+  // clang-format off
   struct Row {
     const char* record;
     std::size_t size, expected;
@@ -36,11 +37,13 @@ TEST(ConfigRecords, ImageSizes) {
       {"o_pifentry", image_size<o_pifentry_t>, 68},          {"o44_pifentry", image_size<o44_pifentry_t>, 138},
       {"narr_entry", image_size<narr_entry_t>, 108},         {"narr_entry (old)", image_size<narr_entry_104_t>, 104},
   };
+  // clang-format on
   for (const auto& r : rows) EXPECT_EQ(r.size, r.expected) << r.record;
 }
 
 // One field set on an empty record shows up at its offset and nowhere else.
 TEST(ConfigRecords, FieldsAtTheirOffsets) {
+  // clang-format off
   struct Row {
     const char* field;
     std::function<std::vector<std::uint8_t>()> image;
@@ -88,6 +91,7 @@ TEST(ConfigRecords, FieldsAtTheirOffsets) {
       {"narrative layout[4]", [] { narr_entry_t r; r.layout[4] = 66; return image_of(r); }, 102, {66, 0}},
       {"narrative enabled", [] { narr_entry_t r; r.enabled = 1; return image_of(r); }, 106, {1, 0}},
   };
+  // clang-format on
   for (const auto& row : rows) {
     auto image = row.image();
     std::vector<std::uint8_t> expected(image.size(), 0);
@@ -136,6 +140,7 @@ TEST(ConfigRecords, EveryByteKeptThroughARoundTrip) {
 
 TEST(ConfigRecords, BuiltinNarrativeList) {
   // entry, abbreviation, layout, position, enabled
+  // clang-format off
   struct Row {
     std::size_t entry;
     const char* abbreviation;
@@ -143,6 +148,7 @@ TEST(ConfigRecords, BuiltinNarrativeList) {
     std::int16_t position, enabled;
   } rows[] = {{0, "PL", {8, 10, 67, 40, 66}, 1, 1},   {2, "GAA", {2, 8, 64, 40, 66}, 9, 1},
               {7, "CD", {0, 4, 72, 40, 57}, 5, 1},    {9, "ENV", {22, 45, 100, 40, 66}, 10, 0}};
+  // clang-format on
   for (const auto& r : rows) {
     narr_entry_t n = builtin_narrative(r.entry);
     EXPECT_EQ(field_text(n.abbreviation), r.abbreviation);

@@ -55,6 +55,7 @@ TEST_F(Settings, ValueHelpersLeaveTargetsAloneOnEmptyOrBadValues) {
 }
 
 TEST_F(Settings, VersionComparisons) {
+  // clang-format off
   struct Row {
     const char* a;
     const char* b;
@@ -64,6 +65,7 @@ TEST_F(Settings, VersionComparisons) {
       {"7.7", "7.7a", 0, 0},  {"8.0", "7.9", 1, 1},  {"6.9", "7.0", 1, 0},  {"77", "7.7", 1, 1},
       {"x.7", "7.7", 1, 1},   {"7.10", "7.9", 1, 1}, {"7.7A", "7.7a", 0, 1},
   };
+  // clang-format on
   for (const auto& row : rows) {
     EXPECT_EQ(versions_differ(row.a, row.b), row.differ) << row.a << " vs " << row.b;
     EXPECT_EQ(version_not_older(row.a, row.b), row.not_older) << row.a << " vs " << row.b;
@@ -529,6 +531,7 @@ TEST_F(Settings, TaxIniNumbersOutOfRangeAreRefused) {
   EXPECT_DOUBLE_EQ(tax_params.niit_rate, 0.038);
   EXPECT_DOUBLE_EQ(tax_params.annual_gift_exclusion, 13000);
   EXPECT_TRUE(fake.windows.empty()) << shown();
+  // clang-format off
   struct Row {
     std::string file;
     const char* message;
@@ -542,6 +545,7 @@ TEST_F(Settings, TaxIniNumbersOutOfRangeAreRefused) {
       {"TrustAndEstateIncomeTaxBrackets=2025\n0 0 10\n3150 315 2400\nTrustAndEstateIncomeTaxBrackets=End\n",
        "line 3: the trust and estate income tax table is damaged"},
   };
+  // clang-format on
   for (const auto& row : rows) {
     reset_settings_defaults();
     fake.windows.clear();

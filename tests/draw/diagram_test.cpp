@@ -132,6 +132,7 @@ TEST_P(Diagram, ArrowsShaftHeadAndDirection) {
     Point shaft_from, shaft_to;
     std::vector<Point> head;
   };
+  // clang-format off
   const row rows[] = {
       // Down: starts B/2 above the start, the tip 2B below the end.
       {100, 100, 100, 300, {100, 100 - b / 2}, {100, 300 - 2 * b},
@@ -141,6 +142,7 @@ TEST_P(Diagram, ArrowsShaftHeadAndDirection) {
       {50, 80, 250, 80, {50 - b / 2, 80}, {250 - 2 * b, 80},
        {{250 - 2 * b, 80 - 3 * b}, {250 - 2 * b, 80 + 3 * b}, {250 + 2 * b, 80}}},
   };
+  // clang-format on
   for (const auto& r : rows) {
     fake.calls.clear();
     draw_arrow(r.x1, r.y1, r.x2, r.y2);
@@ -292,6 +294,7 @@ TEST_P(Diagram, WordWrapAndTextBlocks) {
     int flags;
     const char* wrapped;
   };
+  // clang-format off
   const row rows[] = {
       {1, "abc", TEXT_WRAP, "a\nb\nc"},  // narrower than any character: one a line
       {100 * w, "  \nSavings account passes to family.", 0xC9, "  Savings account passes to family."},
@@ -301,6 +304,7 @@ TEST_P(Diagram, WordWrapAndTextBlocks) {
       {measured_width("pass to "), "pass to  family", TEXT_WRAP, "pass to \nfamily"},   // one before it stays
       {measured_width("abcd"), "abcdefgh", TEXT_WRAP, "abcd\nefgh"},  // a long word breaks between letters
   };
+  // clang-format on
   for (const auto& r : rows) EXPECT_EQ(word_wrap_text(r.width, r.text, r.flags), r.wrapped) << r.text;
   // The breaks are those of measuring the line after every character.
   auto wrapped_char_by_char = [](int width, const std::string& text, int flags) {

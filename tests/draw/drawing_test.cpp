@@ -110,12 +110,14 @@ TEST_F(Drawing, WorldWindowOverViewport) {
 }
 
 TEST_F(Drawing, ColourIndices) {
+  // clang-format off
   struct {
     std::int16_t index;
     Colour expected;
   } rows[] = {{-1, 0}, {0, rgb(0, 0, 0)}, {1, rgb(128, 0, 193)}, {13, rgb(255, 255, 255)}, {43, 0},
               {44, rgb(0, 0, 128)}, {58, rgb(255, 255, 255)}, {59, rgb(153, 153, 153)}, {62, rgb(255, 255, 255)},
               {63, 0}, {70, 0}, {71, 0}, {32767, 0}};
+  // clang-format on
   for (const auto& r : rows) EXPECT_EQ(color_to_rgb(r.index), r.expected) << r.index;
   EXPECT_EQ(color_to_rgb(-16), current().system_colour(15));
   EXPECT_EQ(fixed_color_rgb(15), rgb(255, 255, 255));

@@ -90,6 +90,7 @@ class FlowDiagram : public ::testing::Test {
 };
 
 TEST_F(FlowDiagram, BoxOutlinesByShapeAndTheirTextAreas) {
+  // clang-format off
   struct shape_case {
     std::int16_t flags;
     std::size_t points;
@@ -100,6 +101,7 @@ TEST_F(FlowDiagram, BoxOutlinesByShapeAndTheirTextAreas) {
       {BOX_RIGHT_STEPPED, 7, 15 + 8, 180 - 16 - 15},
       {BOX_RECTANGLE, 4, 15 + 8, 180 - 16},
   };
+  // clang-format on
   for (const shape_case& c : cases) {
     fake.calls.clear();
     diagram_box box = asset;
@@ -166,6 +168,7 @@ TEST_F(FlowDiagram, ConnectingArrowsMeetTheirBoxes) {
 
 TEST_F(FlowDiagram, ArrowHeadsFollowTheDirection) {
   // Corners relative to the tip (u = 1) for arrows ending at (100, 100).
+  // clang-format off
   struct head_case {
     int x1, y1;
     int c[4];
@@ -181,6 +184,7 @@ TEST_F(FlowDiagram, ArrowHeadsFollowTheDirection) {
       {200, 80, {5, -3, 6, 1}},     // d = -0.2
       {120, 0, {-1, -6, 3, -5}},    // d = -5
   };
+  // clang-format on
   for (const head_case& h : cases) {
     int c[4];
     box_arrow_head(h.x1, h.y1, 100, 100, 1, c);

@@ -84,6 +84,7 @@ TEST_F(Pictures, IconLookupStyleFolderFirstLetterCaseIgnoredNeverOutside) {
     const char* name;
     std::string path;
   };
+  // clang-format off
   const row rows[] = {
       {"Man.wmf", under("Icons/ClrLight/man.WMF")},  // the style folder first, letter case ignored
       {"SEAL.WMF", under("Icons/seal.wmf")},         // then Icons/ itself
@@ -97,6 +98,7 @@ TEST_F(Pictures, IconLookupStyleFolderFirstLetterCaseIgnoredNeverOutside) {
       {"   ", under("Icons/")},
       {"", under("Icons/")},
   };
+  // clang-format on
   for (const auto& r : rows) EXPECT_EQ(icon_file_path(r.name), r.path) << r.name;
   // Another scheme looks in its own style folder.
   windows_config->screen_colors = SCHEME_MONO;
@@ -138,6 +140,7 @@ TEST(FitAspect, EachPlacementCode) {
     Rect fitted;
   };
   // A picture twice as wide as high.
+  // clang-format off
   const row rows[] = {
       {1, {0, 0, 100, 100}, {0, 50, 100, 100}},   {2, {0, 0, 100, 40}, {0, 0, 80, 40}},
       {3, {0, 0, 100, 40}, {20, 0, 100, 40}},     {4, {0, 0, 100, 100}, {0, 0, 100, 50}},
@@ -147,6 +150,7 @@ TEST(FitAspect, EachPlacementCode) {
       {0x25, {0, 0, 100, 100}, {0, 25, 100, 75}}, // only the low four bits place
       {0, {0, 0, 100, 100}, {0, 0, 100, 100}},    {9, {0, 0, 100, 100}, {0, 0, 100, 100}},
   };
+  // clang-format on
   for (const auto& r : rows) {
     Rect b = r.box;
     fit_aspect_in_box(r.code, 200, 100, b.left, b.top, b.right, b.bottom);
@@ -175,6 +179,7 @@ TEST_F(Pictures, BitmapFailuresWarnOnlyWhileCounting) {
   };
   std::vector<std::uint8_t> good = write_bmp(dot), deep = good;
   deep[28] = 32;
+  // clang-format off
   const std::pair<std::string, std::string> rows[] = {
       {under("none.bmp"), "Unable to open logo image file: " + under("none.bmp")},
       {write("short.bmp", {'B', 'M', 1}), "Unable to read BITMAPFILEHEADER from logo image file: " + under("short.bmp")},
@@ -182,6 +187,7 @@ TEST_F(Pictures, BitmapFailuresWarnOnlyWhileCounting) {
        "Unable to read BITMAPINFOHEADER from logo image file: " + under("half.bmp")},
       {write("deep.bmp", deep), "Unable to read bitmap from logo image file: " + under("deep.bmp")},
   };
+  // clang-format on
   diagram_picture picture;
   counting_pass = 1;
   for (const auto& [path, message] : rows) {

@@ -65,6 +65,7 @@ TEST_F(Wording, CaptionsAndTitlesByPageAndPlan) {
     const char* caption;
     const char* title;
   };
+  // clang-format off
   const row rows[] = {
       {'u', 1, true, 45, "Build-up\n5.5%\nNI Unitrust", "5.5% Net Income Unitrust"},
       {'u', 1, true, 46, "Net\nIncome\nUnitrust", "Net Income Unitrust"},
@@ -79,6 +80,7 @@ TEST_F(Wording, CaptionsAndTitlesByPageAndPlan) {
       {'s', 0, false, 46, "Sold and\nReinvested", "Gift Annuity"},
       {'t', 0, false, 46, "", "Gift Annuity"},
   };
+  // clang-format on
   for (const auto& r : rows) {
     option(r.letter, r.kind);
     bldlist->complex_bldup = r.build_up ? 1 : 0;
@@ -135,6 +137,7 @@ TEST_F(Wording, NounsAndPhrasesByLetter) {
     int kind, home;
     const char *noun, *term, *vehicle, *payout, *remainder, *opening;
   };
+  // clang-format off
   const row rows[] = {
       {'a', 0, 0, "trust", "charitable trust", "a charitable trust", "a fixed amount", "its remaining principal",
        "During its term, "},
@@ -155,6 +158,7 @@ TEST_F(Wording, NounsAndPhrasesByLetter) {
       {'q', 0, 0, "", "", "Hope Foundation", "", "its remaining principal", "During its term, "},
       {'k', 0, 0, "", "", "", "", "its remaining principal", "During its term, "},
   };
+  // clang-format on
   for (const auto& r : rows) {
     option(r.letter, r.kind);
     new66list->rle_kind[0] = static_cast<std::int16_t>(r.home);
@@ -186,6 +190,7 @@ TEST_F(Wording, NounsAndPhrasesByLetter) {
 }
 
 TEST_F(Wording, UnitrustSentences) {
+  // clang-format off
   const std::pair<int, const char*> rows[] = {
       {2, "  The trust may make up payout shortfalls in later years."},
       {3, "  Once the trust \"flips\" for a reason you designate, it simply pays a percentage of its value each year for "
@@ -194,6 +199,7 @@ TEST_F(Wording, UnitrustSentences) {
           "a reason you designate, it simply pays a percentage of its value each year for the remainder of its term."},
       {1, ""},
   };
+  // clang-format on
   for (const auto& [kind, sentence] : rows) {
     option('u', kind);
     std::string out;

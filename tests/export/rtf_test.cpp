@@ -61,6 +61,7 @@ TEST_F(Rtf, ControlWordsOfEachCall) {
   // Every paragraph states the exact line height.
   const std::string pard = "\\pard\\sl-224\\slmult0 ";
   const std::string cols2 = "\\cols2 \\colno1\\colw1328\\colsr72\\colno2\\colw1328\\colsr72 ";
+  // clang-format off
   struct Row {
     const char* what;
     std::function<void(std::FILE*)> calls;
@@ -144,6 +145,7 @@ TEST_F(Rtf, ControlWordsOfEachCall) {
            "\\cols3 \\colno1\\colw3288\\colsr72\\colno2\\colw2308\\colsr72\\colno3\\colw2308\\colsr72 "},
       {"end of document", rtf_end_document, " }"},
   };
+  // clang-format on
   for (const auto& row : rows) {
     SetUp();
     EXPECT_EQ(written(row.calls), row.expected) << row.what;

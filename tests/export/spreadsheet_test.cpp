@@ -166,6 +166,7 @@ TEST_F(Spreadsheet, CellsStandWhereTheirTextsStandOnThePage) {
   // cell of its first character, a centred one to that of its field's
   // middle, a right one to that of its text's middle; blanks only move
   // along and make no cell.
+  // clang-format off
   struct Case {
     const char* what;
     std::function<void(MS_XL&)> calls;
@@ -201,6 +202,7 @@ TEST_F(Spreadsheet, CellsStandWhereTheirTextsStandOnThePage) {
       {"past the last column nothing is written", [](MS_XL& w) { w.AddText(" ", 2600, 0), w.AddText("far", 10, 0); },
        {}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     auto records = workbook([&](MS_XL& w) {
       c.calls(w);
@@ -237,12 +239,14 @@ TEST_F(Spreadsheet, FiguresStandUnderTheirHeadings) {
 
 TEST_F(Spreadsheet, NumberFormatsByKindAndDecimals) {
   // kind, decimals -> the format of the plain left cell format chosen.
+  // clang-format off
   struct Case {
     int kind, decimals;
     unsigned format_offset;
   } cases[] = {{1, 0, 0},  {1, 2, 1},  {2, 0, 2},  {2, 1, 3}, {2, 2, 4}, {2, 3, 5}, {2, 4, 6},
                {2, 5, 2},  {3, 0, 7},  {3, 1, 11}, {3, 2, 8}, {3, 3, 12}, {3, 4, 9}, {3, 5, 10},
                {3, 6, 13}, {3, 7, 7},  {0, 2, 0},  {7, 2, 0}};
+  // clang-format on
   auto records = workbook([&](MS_XL& w) {
     for (const auto& c : cases) {
       w.AddNumber(12.5, static_cast<std::int16_t>(c.kind), 10, 0, static_cast<std::int16_t>(c.decimals));
@@ -336,6 +340,7 @@ TEST_F(Spreadsheet, WorkbookGlobalsAndWorksheetsByteForByte) {
   // format of each alignment block, the ninth and the year's of the first
   // (0xFC00 added to their alignment), the last, a style.
   constexpr std::size_t xf = 30;  // the first cell format record
+  // clang-format off
   struct Quoted {
     std::size_t index;
     const char* bytes;
@@ -358,6 +363,7 @@ TEST_F(Spreadsheet, WorkbookGlobalsAndWorksheetsByteForByte) {
       {xf + 380, "08 00 01 00 01 00 23 0C C0 20 00 00 00 00 00 00"},
       {xf + 381, "10 80 03 FF"},
   };
+  // clang-format on
   for (const auto& q : quoted) {
     ASSERT_LT(q.index, records.size());
     EXPECT_EQ(hex(records[q.index].body), q.bytes) << "record " << q.index;
@@ -573,6 +579,7 @@ TEST_F(Spreadsheet, FiguresSentAsTextAreNumbersInThePagesFormat) {
   // The format offset among a font's cell formats: 7 "#,##0", 11 "#,##0.0",
   // 8 "#,##0.00", 12 "#,##0.000", 9 "#,##0.0000", 10 "#,##0.00000",
   // 13 "#,##0.000000", 2 "0%", 3 "0.0%", 4 "0.00%", 14 "0"; -1 a label.
+  // clang-format off
   struct Case {
     const char* text;
     std::int16_t align;
@@ -596,6 +603,7 @@ TEST_F(Spreadsheet, FiguresSentAsTextAreNumbersInThePagesFormat) {
       {"12,34", 2, 0, -1},        {"1,2345", 2, 0, -1},          {"Page 2", 0, 0, -1},
       {"(5%)", 1, 0, -1},         {"65", 1, 0, -1},              {"5.5.5", 2, 0, -1},
   };
+  // clang-format on
   auto records = workbook([&](MS_XL& w) {
     for (const auto& c : cases) {
       w.AddText(c.text, 10, c.align);
@@ -695,6 +703,7 @@ TEST_F(Spreadsheet, ARateShowsTheDecimalsItsTextShows) {
   SetChartName("Rates");
   char text[64];
   // The format offsets: 2 "0%", 3 "0.0%", 4 "0.00%", 6 "0.0000%".
+  // clang-format off
   const struct {
     double rate;
     int decimals;
@@ -702,6 +711,7 @@ TEST_F(Spreadsheet, ARateShowsTheDecimalsItsTextShows) {
     const char* printed;
     unsigned offset;
   } cases[] = {{5, 4, true, "5.0000%", 6}, {5.25, 3, false, "5.25%", 4}, {5, 3, false, "5%", 2}, {5.5, 1, true, "5.5%", 3}};
+  // clang-format on
   for (const auto& c : cases) {
     if (c.fixed)
       format_percent_fixed(text, c.rate, static_cast<std::int16_t>(c.decimals));

@@ -152,9 +152,11 @@ TEST_F(EntryFields, DateFieldsWriteDatesInFullAndLeaveOtherTextsAsTyped) {
     const char* typed;
     const char* after;
   };
+  // clang-format off
   const date_case cases[] = {
       {"1-2-25", "1/2/1925"}, {"01.02.2025", "1/2/2025"}, {"2/30/2025", "2/30/2025"}, {"", ""},
   };
+  // clang-format on
   for (const auto& c : cases) {
     char date[16] = "";
     add_date_field(window, date, "Date of birth:", sizeof date, 1900, nullptr, nullptr, 0, 10, 200);

@@ -247,6 +247,7 @@ TEST_F(Fields, RealFieldShowsItsBoundValueByItsFlags) {
     double maximum, bound;
     double shown, maximum_after;
   };
+  // clang-format off
   const row rows[] = {
       {0, 1e9, 1234.5, 1234.5, 1e9},
       {0x80, 100, 0.05, 5, 100},           // a fraction shown as a percentage
@@ -255,6 +256,7 @@ TEST_F(Fields, RealFieldShowsItsBoundValueByItsFlags) {
       {0x40 | 0x100, 1e9, 0.5, 0.5, 1e9},  // amount that may be typed as a percentage
       {0x40 | 0x10, 50, 25, 50, 100},      // share of the maximum; the maximum is raised to 100
   };
+  // clang-format on
   for (const auto& r : rows) {
     std::int16_t slot = create_field(window, FIELD_REAL, 0, 0, 1, 1);
     set_window_property(PROP_REAL_FLAGS, window, slot, r.flags);

@@ -40,6 +40,7 @@ TEST_F(FormLoop, KeysMoveTheFocusInFormOrderAndWrapAround) {
   };
   // The choice field answers the arrows itself, so they are tried on the
   // others.
+  // clang-format off
   const step steps[] = {
       {Qt::Key_Tab, Qt::NoModifier, &FormLoop::city_slot},       // the note is passed over
       {Qt::Key_Backtab, Qt::ShiftModifier, &FormLoop::name_slot},
@@ -52,6 +53,7 @@ TEST_F(FormLoop, KeysMoveTheFocusInFormOrderAndWrapAround) {
       {Qt::Key_Up, Qt::NoModifier, &FormLoop::done_slot},
       {Qt::Key_Left, Qt::NoModifier, &FormLoop::choice_slot},     // Left moves on from a button
   };
+  // clang-format on
   then([&] { EXPECT_EQ(focused_slot(), name_slot); });
   for (const auto& s : steps) {
     press(s.key, s.modifiers);
@@ -153,6 +155,7 @@ TEST_F(FormLoop, HotKeysClicksAndTheCloseBoxEndTheForm) {
     std::function<void(FormLoop&)> act;
     std::int16_t pressed;
   };
+  // clang-format off
   const way ways[] = {
       {"hot key d on the button", [](FormLoop& t) {
          t.click(t.field(t.done_slot).control);
@@ -161,6 +164,7 @@ TEST_F(FormLoop, HotKeysClicksAndTheCloseBoxEndTheForm) {
          then([&t] { static_cast<QWidget*>(screen_backend().child_frame_widget(t.rec(t.window).hwnd))->close(); });
        }, 0},
   };
+  // clang-format on
   for (const auto& w : ways) {
     build();
     done_pressed = 0;

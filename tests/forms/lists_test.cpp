@@ -41,6 +41,7 @@ TEST_F(Lists, HotKeysAreMadeUniqueInThreePasses) {
     const char* wanted;  // one character per item, '.' none
     std::vector<int> positions;
   };
+  // clang-format off
   const hotkey_case cases[] = {
       {{"Cash", "Capital gains", "Cost basis"}, "...", {0, 8, 5}},
       {{"Apple", "apple"}, "aa", {0, 1}},
@@ -48,6 +49,7 @@ TEST_F(Lists, HotKeysAreMadeUniqueInThreePasses) {
       {{"Cash", "Cash"}, "..", {0, 1}},       // a letter no one holds
       {{"Real estate", "Rental"}, ".e", {0, 1}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     texts = c.texts;
     point_items();

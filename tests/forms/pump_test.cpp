@@ -175,11 +175,13 @@ TEST_F(Pump, AcceleratorsArriveAtTheFrameAsMenuCommands) {
     Qt::KeyboardModifiers modifiers;
     int command;
   };
+  // clang-format off
   const row rows[] = {{Qt::Key_1, Qt::AltModifier, 0},      {Qt::Key_4, Qt::AltModifier, 3},
                       {Qt::Key_A, Qt::ControlModifier, 132}, {Qt::Key_C, Qt::ControlModifier, 122},
                       {Qt::Key_N, Qt::ControlModifier, 146}, {Qt::Key_O, Qt::ControlModifier, 101},
                       {Qt::Key_P, Qt::ControlModifier, 133}, {Qt::Key_S, Qt::ControlModifier, 100},
                       {Qt::Key_F1, Qt::NoModifier, 127}};
+  // clang-format on
   for (const auto& r : rows) {
     QTest::keyClick(canvas, r.key, r.modifiers);
     Message key = next(is_key);

@@ -111,8 +111,10 @@ TEST_F(WindowTable, ColoursAndFirstLayoutCursorFollowTheType) {
   };
   // screen_colours words 5 (help), 10 (message), 14 (others); metrics word 5
   // starts the layout of message and calculator windows, word 19 the others.
+  // clang-format off
   const row rows[] = {{WINDOW_HELP, -1, -6, 5}, {WINDOW_MESSAGE, 300, -16, 10}, {WINDOW_CALCULATOR, 300, -16, 10},
                       {WINDOW_INPUT, -1, -16, 5}};
+  // clang-format on
   for (const auto& r : rows) {
     std::int16_t id = open_window({"t", r.type, 1, r.width});
     EXPECT_EQ(window_table[id]->colour, r.colour) << r.type;

@@ -13,6 +13,7 @@ std::string show(const address_parts& a) {
 }  // namespace
 
 TEST(AddressLines, CityStateZipAndCountryLines) {
+  // clang-format off
   const AddressCase cases[] = {
       {{"100 Main St", "Springfield, IL 62701"}, {"100 Main St", "", "Springfield", "IL", "62701", ""}},
       {{"100 Main St", "Springfield, Illinois"}, {"100 Main St", "", "Springfield", "", "", "Illinois"}},
@@ -30,6 +31,7 @@ TEST(AddressLines, CityStateZipAndCountryLines) {
       {{"Somewhere"}, {"Somewhere", "", "", "", "", ""}},
       {{}, {}},
   };
+  // clang-format on
   for (const AddressCase& c : cases) {
     SCOPED_TRACE(c.lines.empty() ? "(none)" : c.lines.back());
     EXPECT_EQ(show(parse_address_lines(c.lines, 0, true)), show(c.expected));

@@ -27,6 +27,7 @@ TEST_F(ConversionTest, PartsOfEachKindOfSplit) {
     double cash, ltg, stg;
     std::vector<std::tuple<int, int, std::string, std::string>> parts;  // slot, short-term, suffix, note
   };
+  // clang-format off
   const Case cases[] = {
       {"three options", 0, "uau", 0, 0, 0, {{0, 0, "", ""}}},
       {"four options", 0, "uaua", 0, 0, 0,
@@ -62,6 +63,7 @@ TEST_F(ConversionTest, PartsOfEachKindOfSplit) {
       // Lead trusts hold one kind of property and at most three plans.
       {"lead trust", 3, "aun", 5000, 60000, 40000, {{0, 0, "", ""}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     new_case(c.program, c.letters);
@@ -89,6 +91,7 @@ TEST_F(ConversionTest, SplitCaseNamesAndRefusedCases) {
     std::vector<std::string> names;
     const char* message;
   };
+  // clang-format off
   const Case cases[] = {
       {"two sets of a long name", 0, "uuuu", false, false,
        {long_name.substr(0, 91) + " (1 of 2)", long_name.substr(0, 91) + " (2 of 2)"}, ""},
@@ -96,6 +99,7 @@ TEST_F(ConversionTest, SplitCaseNamesAndRefusedCases) {
        "Unable to convert: build-up gift is not implemented in the web edition\n"},
       {"several types without amounts", 0, "u", false, true, {}, "Unable to convert: multiple property type undefined\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fake.windows.clear();

@@ -18,6 +18,7 @@ std::string after_header(const std::vector<std::string>& lines, std::size_t head
 }  // namespace
 
 TEST_F(ConversionTest, CaseFileNamesAndLogNames) {
+  // clang-format off
   const struct {
     const char* name;
     int taken;
@@ -27,6 +28,7 @@ TEST_F(ConversionTest, CaseFileNamesAndLogNames) {
       {"START9.INP", 0},    {"start10.inp", 1}, {"start0.inp", 1}, {"inp", 0},         {"case.inp.txt", 0},
       {"notes.txt", 0},     {"noextension", 0},
   };
+  // clang-format on
   for (const auto& n : names) EXPECT_EQ(is_convertible_case_name(n.name), n.taken) << n.name;
   // The log's name comes from the file name's extension only.
   const struct {

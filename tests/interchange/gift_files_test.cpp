@@ -209,10 +209,12 @@ TEST_F(GiftFileTest, GiftFileRowHoldsTheCaseFigures) {
     const char* type;
     const char* sub_type;
   };
+  // clang-format off
   const Codes codes[] = {{'f', 0, 0, "CGA", "F"}, {'d', 0, 0, "CGA", ""},  {'c', 0, 0, "CGA", "C"},
                          {'t', 1, 0, "CLU", "G"}, {'l', 0, 0, "CLAT", "N"}, {'u', 0, 0, "CRU", "S"},
                          {'u', 0, 3, "CRU", "F"}, {'x', 0, 0, "PIF", ""},   {'b', 0, 0, "OTH", ""},
                          {'q', 0, 0, "BEQ", ""},  {'o', 0, 0, "OUT", ""},   {'r', 0, 0, "RLE", ""}};
+  // clang-format on
   for (const Codes& c : codes) {
     optlist->optchar[0] = c.letter;
     optlist->grantor_flag[0] = c.grantor;

@@ -269,9 +269,11 @@ TEST_F(GiftXmlTest, EnteredAssetsWordsAndValues) {
     const char *text, *word;
     bool found;
   };
+  // clang-format off
   const Word words[] = {{"Cashews", "cash", false}, {"cash and stock", "cash", true}, {"Stock, CASH", "cash", true},
                         {"stock cash.", "cash", false}, {"Cashews and cash", "cash", false},
                         {"by check", "check", true}};
+  // clang-format on
   for (const Word& w : words) EXPECT_EQ(has_word(w.text, w.word), w.found) << w.text;
   EXPECT_TRUE(is_dollar_amount("  $5,000"));
   EXPECT_FALSE(is_dollar_amount("5,000"));
@@ -467,6 +469,7 @@ TEST_F(GiftXmlTest, CodesOfTheXmlFile) {
     std::int16_t grantor, unitrust_kind, fixed_term, lives;
     const char *sub_type, *term_type, *term_years;
   };
+  // clang-format off
   const Codes codes[] = {
       {'d', 0, 0, 0, 1, "D", "", "0.00"},     {'h', 0, 0, 0, 1, "S", "", "0.00"},
       {'t', 1, 0, 0, 1, "G", "O", "0.00"},    {'u', 0, 0, 0, 1, "S", "O", "0.00"},
@@ -474,6 +477,7 @@ TEST_F(GiftXmlTest, CodesOfTheXmlFile) {
       {'a', 0, 0, 1, 0, "", "T", "0.00"},     {'a', 0, 0, 3, 1, "", "X", "12.00"},
       {'f', 0, 0, 0, 1, "F", "", "0.00"},
   };
+  // clang-format on
   agelist->term_length = 12;
   flexlist->first_start[0] = 2026;
   flexlist->last_start[0] = 2030;

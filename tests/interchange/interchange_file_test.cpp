@@ -67,6 +67,7 @@ TEST_F(InterchangeFileTest, CsvFieldsSeparateQuoteAndFormat) {
 // Texts a spreadsheet would take as formulas get a leading apostrophe in
 // both kinds of text field; figures keep their sign.
 TEST_F(InterchangeFileTest, CsvTextsThatLookLikeFormulasGetAnApostrophe) {
+  // clang-format off
   const struct {
     const char* text;
     const char* field;
@@ -75,6 +76,7 @@ TEST_F(InterchangeFileTest, CsvTextsThatLookLikeFormulasGetAnApostrophe) {
       {"@SUM(A1)", "\"'@SUM(A1)\""}, {"\t=1", "\"'\t=1\""},                 {"\r=1", "\"'\r=1\""},
       {"a=b", "a=b"},                {"", ""},                              {"Smith-Jones", "Smith-Jones"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(csv_field(c.text), c.field);

@@ -51,6 +51,7 @@ class Conditions : public ::testing::Test {
 };
 
 TEST_F(Conditions, WordsOverFixtureCases) {
+  // clang-format off
   const Row rows[] = {
       // Answers and blocks.
       {"string3 ", [] { SET(narrlist->text_string[3], "  Yes "); }, 0, true},
@@ -180,6 +181,7 @@ TEST_F(Conditions, WordsOverFixtureCases) {
        },
        0, false},
   };
+  // clang-format on
   for (const Row& row : rows) {
     clear_narrative_case();
     row.setup();

@@ -64,6 +64,7 @@ TEST(PhraseWords, AmountsInWords) {
 }
 
 TEST_F(Phrases, DatesByTheirPartSelector) {
+  // clang-format off
   struct Row {
     const char* date;  // null: no date
     const char* suffix;
@@ -84,10 +85,12 @@ TEST_F(Phrases, DatesByTheirPartSelector) {
       {"not a date", ",", true, "not a date,"},
       {nullptr, "_YEAR,", true, "_YEAR,"},
   };
+  // clang-format on
   for (const Row& row : rows)
     EXPECT_EQ(written([&] { date_in_words(row.suffix, row.date, row.words); }), row.text)
         << (row.date ? row.date : "none") << row.suffix;
 
+  // clang-format off
   struct MonthRow {
     const char* text;
     const char* suffix;
@@ -102,6 +105,7 @@ TEST_F(Phrases, DatesByTheirPartSelector) {
       {"5/1998x", "_MONTH,", true, ","},
       {"", "_YEAR.", true, "_YEAR."},
   };
+  // clang-format on
   for (const MonthRow& row : months)
     EXPECT_EQ(written([&] { write_month_year(row.suffix, row.text, row.words); }), row.out) << row.text;
 
@@ -120,6 +124,7 @@ TEST_F(Phrases, DatesByTheirPartSelector) {
 // ages at the first payment, from the case (a case read from a file has not
 // passed the annuity start screen). Two ages are "ages".
 TEST_F(Phrases, DurationByTheKindOfTerm) {
+  // clang-format off
   struct Row {
     const char* letters;
     int lives, kind, term_life;
@@ -152,6 +157,7 @@ TEST_F(Phrases, DurationByTheKindOfTerm) {
       {"l", 0, 1, 0, 20, true, "for a fixed term of 20 years."},
       {"t", 1, 2, 0, 15, true, "for the shorter of the lifetime of an individual, age 70, or 15 years."},
   };
+  // clang-format on
   for (const Row& row : rows) {
     clear_narrative_case();
     optlist->num_options = 1;
@@ -175,6 +181,7 @@ TEST_F(Phrases, GenderWords) {
   agelist->num_lives = 2;
   new53list->gender[0] = 1;
   new53list->gender[1] = 2;
+  // clang-format off
   struct Row {
     int life, kind;
     bool capital;
@@ -185,6 +192,7 @@ TEST_F(Phrases, GenderWords) {
       {1, 0, false, "male"},   {2, 9, true, "Female"},    {0, 1, false, "he/she"},   {11, 2, true, "His/her"},
       {3, 3, false, "him/her"}, {3, 4, true, "His/hers"}, {3, 0, false, "n/a"},      {3, 0, true, "N/A"},
   };
+  // clang-format on
   for (const Row& row : rows)
     EXPECT_EQ(gender_word(row.life, row.kind, row.capital), row.word) << row.life << " " << row.kind;
   EXPECT_EQ(written([] { write_gender_word("'s", 2, 2, false); }), "her's");
@@ -240,6 +248,7 @@ TEST_F(Phrases, AnswerBlocks) {
 
 TEST_F(Phrases, PaymentTiming) {
   optlist->num_options = 1;
+  // clang-format off
   struct Row {
     char letter;
     int delay, other_delay, isend;
@@ -251,6 +260,7 @@ TEST_F(Phrases, PaymentTiming) {
       {'h', 0, 1, 0, "0 to 1 month to 1st payment."}, {'g', 0, 3, 0, "3 months to 1st payment."},
       {'p', 0, 0, 0, "."},
   };
+  // clang-format on
   for (const Row& row : rows) {
     optlist->optchar[0] = row.letter;
     optlist->delay[0] = static_cast<std::int16_t>(row.delay);

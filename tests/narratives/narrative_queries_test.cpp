@@ -176,6 +176,7 @@ TEST_F(FollowupReading, LengthConditionsReadTheirOperator) {
 }
 
 TEST_F(FollowupReading, FaultyLinesAreReportedAndCostOnlyTheirLine) {
+  // clang-format off
   const struct {
     const char* text;
     Lines seen;
@@ -194,6 +195,7 @@ TEST_F(FollowupReading, FaultyLinesAreReportedAndCostOnlyTheirLine) {
        {"LIST 102|Pick|548|-1|/a", "STRING 2|kept|192|80"}, nullptr},
       {".QUERY WARN Answer these after the gift is made.\n", {"WARN|Answer these after the gift is made."}, nullptr},
   };
+  // clang-format on
   for (const auto& row : rows) {
     EXPECT_EQ(read(row.text), row.seen) << row.text;
     if (row.message != nullptr)

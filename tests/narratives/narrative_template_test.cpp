@@ -161,6 +161,7 @@ TEST(TemplateLines, EveryWordOfTheTablesCanMatch) {
 }
 
 TEST(TemplateLines, NumberAfterAWord) {
+  // clang-format off
   struct Row {
     const char* text;
     int value, used;
@@ -168,6 +169,7 @@ TEST(TemplateLines, NumberAfterAWord) {
       {"3,", 3, 1},  {"12.", 12, 2}, {",", 0, 1},   {"05", 5, 1}, {" 5", 5, 1},
       {"99", 99, 2}, {"-5", 0, 2},   {"7", 7, 1},   {"", 0, 0},   {"x", 0, 1},
   };
+  // clang-format on
   for (const Row& row : rows) {
     int used = 0;
     EXPECT_EQ(word_number(row.text, &used), row.value) << row.text;

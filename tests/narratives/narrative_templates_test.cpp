@@ -735,6 +735,7 @@ class GiftDocuments : public AgreementTemplate {
 // only what is given (no comparison, no bequest) as the amount transferred,
 // and refers to itself only when it is enclosed.
 TEST_F(GiftDocuments, TheAcknowledgmentStatesWhatTheDonorReceivedByKind) {
+  // clang-format off
   struct Row {
     const char* letters;
     double debt;
@@ -754,6 +755,7 @@ TEST_F(GiftDocuments, TheAcknowledgmentStatesWhatTheDonorReceivedByKind) {
       {"kqo", 0, true, {"Outright Gift: amount transferred $500,000"}, {"Bequest", "Kept"}},
       {"o", 0, false, {"No goods or services were provided in exchange for your gift."}, {"amount transferred"}},
   };
+  // clang-format on
   for (const Row& r : rows) {
     SCOPED_TRACE(r.letters);
     compute_options(r.letters, 1, false, [&] {
@@ -832,6 +834,7 @@ TEST_F(GiftDocuments, AChangedPropertyLeavesNoAnswerAboutTheOldOne) {
 // 1.642(c)-6), a bargain sale at no discount rate; a unitrust pays a fixed
 // percentage revalued each year (Reg. 1.664-3(a)(1)(i)).
 TEST_F(GiftDocuments, TheDescriptionsNameTheGainOfThePartGivenAndTheRateThatValuesIt) {
+  // clang-format off
   struct Row {
     const char* letters;
     double debt;
@@ -845,6 +848,7 @@ TEST_F(GiftDocuments, TheDescriptionsNameTheGainOfThePartGivenAndTheRateThatValu
       {"u", 0, {"pays about $25,000 in the first year", "of its value as revalued that year",
                 "what remains passes to Charity"}, {"$25,000 a year"}},
   };
+  // clang-format on
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.letters) + (r.debt > 0 ? " with debt" : ""));
     compute_options(r.letters, 1, false, [&] {
@@ -1014,6 +1018,7 @@ namespace {
 // $156,250 (Reg. 1.1011-2(b)); the deduction is 400,000 - 250,000 =
 // $150,000. Without debt the estimate is the price alone.
 TEST_F(GiftDocuments, ABargainSalesAcknowledgmentEstimatesThePriceAndTheDebtTakenOver) {
+  // clang-format off
   struct Row {
     double debt, price;
     std::vector<std::string> acknowledgment, letter;
@@ -1030,6 +1035,7 @@ TEST_F(GiftDocuments, ABargainSalesAcknowledgmentEstimatesThePriceAndTheDebtTake
         "price received $250,000, cost basis"},
        {"of the $250,000 you receive, $93,750 is your basis in that part and $156,250 is long term capital gain."}},
   };
+  // clang-format on
   for (const Row& r : rows) {
     SCOPED_TRACE(r.debt);
     compute_options("b", 1, false, [&] {

@@ -95,6 +95,7 @@ TEST(ChartPictureNames, OnlyOurPicturesAreDeletedAndTheBaseComesFromTheName) {
 TEST(ChartPictureNames, TakeTheCaseOfTheChartFilesName) {
   const std::string folder = folder_for("Case");
   fs::create_directories(folder + "Out.D");
+  // clang-format off
   const struct {
     const char* chart;
     const char* picture;
@@ -105,6 +106,7 @@ TEST(ChartPictureNames, TakeTheCaseOfTheChartFilesName) {
       {"2026.txt", "20261.wmf"},   {"2026", "20261.wmf"},     {"Out.D/BIG.TXT", "Out.D/BIG1.WMF"},
       {"Out.D/big", "Out.D/big1.wmf"},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(chart_picture_name(folder + c.chart), folder + c.picture) << c.chart;
 }
 

@@ -123,6 +123,7 @@ TEST_F(OutputFixture, KeptLineHeightIsTheFirstOneAndRestoringWithoutOneChangesNo
 }
 
 TEST_F(OutputFixture, PaperComesFromItsCodeOrFromTenthsOfAMillimetre) {
+  // clang-format off
   const struct {
     printer_mode mode;
     std::uint32_t width, length;
@@ -136,6 +137,7 @@ TEST_F(OutputFixture, PaperComesFromItsCodeOrFromTenthsOfAMillimetre) {
       {{DM_PAPERLENGTH, 1, 0, 2970, 0}, 12240, 16834, 1},
       {{DM_ORIENTATION | DM_PAPERSIZE, 2, 1}, 15840, 12240, 0},  // landscape: exchanged
   };
+  // clang-format on
   for (const auto& c : cases) {
     file_output = 0;
     apply_printer_setup(&c.mode, nullptr);

@@ -76,6 +76,7 @@ class TextFixture : public OutputFixture {
 std::string repeated(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
 
 TEST_F(TextFixture, DotCommandsOnThePlainTextDevice) {
+  // clang-format off
   const struct {
     const char* what;
     std::vector<std::string> lines;
@@ -112,6 +113,7 @@ TEST_F(TextFixture, DotCommandsOnThePlainTextDevice) {
        "Name" + repeated(' ', 24) + "12" + repeated(' ', 8) + "34\nafter\n"},
       {"a line that matches no command is text", {".nothing here"}, 0, 40, ".nothing here\n"},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(formatted(c.lines, c.left, c.width), c.expected) << c.what;
 }
 
@@ -134,6 +136,7 @@ TEST_F(TextFixture, FontSizesAreRelativeToTheBaseSizeAndClamped) {
 }
 
 TEST_F(TextFixture, PageEndsByLineLimitAndPageCommands) {
+  // clang-format off
   const struct {
     const char* what;
     std::vector<std::string> lines;
@@ -144,6 +147,7 @@ TEST_F(TextFixture, PageEndsByLineLimitAndPageCommands) {
       {"the line limit ends pages", {"1", ".br", "2", ".br", "3", ".br", "4", ".br", "5", ".br", "6"}, 2, 3},
       {".SAMEPAGE breaks when the lines would pass the limit", {"1", ".br", "2", ".br", ".SAMEPAGE 2", "3", ".SAMEPAGE 4"}, 5, 1},
   };
+  // clang-format on
   for (const auto& c : cases) {
     begin_test_output(OUTPUT_TEXT, nullptr, surface);
     counting_pass = 1;
@@ -161,6 +165,7 @@ TEST_F(TextFixture, PageEndsByLineLimitAndPageCommands) {
 // (one ".MAR" line once wrote gigabytes of blanks into a chart file).
 TEST_F(TextFixture, HostileNumbersAreHeldToThePage) {
   const int page = 110;  // letter paper's longer side at ten columns an inch
+  // clang-format off
   const struct {
     const char* what;
     std::vector<std::string> lines;
@@ -185,6 +190,7 @@ TEST_F(TextFixture, HostileNumbersAreHeldToThePage) {
        {".LINE 1e308", ".LINE nan", ".FONTSIZE 1e308", ".FONTSIZE -1e308", ".FONTSIZE %1e308", ".FONTSIZE +inf", ".br"},
        10, 40},
   };
+  // clang-format on
   for (const auto& c : cases) {
     int left = -1, width = -1;
     const std::string text = file_text([&](std::FILE* file) {
@@ -269,6 +275,7 @@ TEST_F(TextFixture, FooterVariants) {
   const auto row = [](const std::string& label, const std::string& value) {
     return label + std::string(60 - label.size() - value.size(), ' ') + value + "\n";
   };
+  // clang-format off
   const struct {
     const char* what;
     const char* initials;
@@ -291,6 +298,7 @@ TEST_F(TextFixture, FooterVariants) {
       {"rate mode 1 without a month has no \" for \"", "JS", 0, 1, 1, 0, 2,
        row("Prepared by: JS", "IRS Discount Rate is 5.2%")},
   };
+  // clang-format on
   for (const auto& c : cases) {
     std::strcpy(totlist->initials, c.initials);
     if (std::strstr(c.what, "without a month")) totlist->monthdate[0] = '\0';

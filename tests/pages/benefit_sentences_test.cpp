@@ -153,6 +153,7 @@ TEST_F(BenefitSentences, LivesTermAndStartYearPhrases) {
     std::vector<int> ages;
     const char* phrase;
   };
+  // clang-format off
   const row rows[] = {
       {0, 0, 0, 20, {}, " for 20 years"},
       {0, 0, 0, 12.5, {}, " for 12.5 years"},
@@ -162,6 +163,7 @@ TEST_F(BenefitSentences, LivesTermAndStartYearPhrases) {
       {3, 3, 1, 10, {80, 50, 48},
        " for life of beneficiary, age 80, then shorter of 10 years or lives of beneficiaries, ages 50 and 48"},
   };
+  // clang-format on
   for (const row& r : rows) {
     agelist->num_lives = static_cast<std::int16_t>(r.lives);
     agelist->fixed_term = static_cast<std::int16_t>(r.fixed);

@@ -373,6 +373,7 @@ TEST(LeadTrustGiftTax, ExclusionWordingFollowsTheYearOfTheGift) {
 // gift of 3/15/2024 on the rate of January 2024 (two months back) prints
 // both the month and the note that it must be elected.
 TEST(CalculationSheets, APrescribedRateIsNoElection) {
+  // clang-format off
   struct Row {
     const char* name;
     const char* fields;
@@ -386,6 +387,7 @@ TEST(CalculationSheets, APrescribedRateIsNoElection) {
                        "totlist.giftmonth=3\nagelist.gift_date=3/15/2024\ntotlist.ask_mort_table=4\n",
        "Discount Rate under IRC Section 7520(a) for 1/2024", true},
   };
+  // clang-format on
   for (const auto& row : rows) {
     const std::string input = ::testing::TempDir() + std::string(row.name) + "_rate.txt";
     const std::string chart = ::testing::TempDir() + std::string(row.name) + "_rate_chart.txt";

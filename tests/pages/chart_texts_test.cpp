@@ -196,6 +196,7 @@ TEST_F(ChartTexts, AFailingTrustsNoteSaysNoDeductionIsAllowed) {
 TEST_F(ChartTexts, CitationsFollowTheMortalityTableGeneration) {
   agelist->num_lives = 1;
   agelist->fixed_term = 0;
+  // clang-format off
   struct {
     int generation;
     const char* annuity;
@@ -211,6 +212,7 @@ TEST_F(ChartTexts, CitationsFollowTheMortalityTableGeneration) {
        "(Table U(1) - IRS Publication 1458 (proposed 5-2022))",
        "(Table F - IRS Publication 1458 (proposed 5-2022))"},
   };
+  // clang-format on
   for (const auto& row : rows) {
     totlist->ask_mort_table = static_cast<std::int16_t>(row.generation);
     EXPECT_EQ(factor_table_citation(agelist, 'a', 0), row.annuity);
@@ -311,6 +313,7 @@ TEST_F(ChartTexts, SheetsStopWhereThePagePartHookAnswers) {
   optlist->freq_name[0] = "Annual";
   new60list->principal[0] = new60list->cost_basis[0] = 100000;
   page_part_hook_answer = [] { return ++hook_calls == hook_stop_at ? 7 : 0; };
+  // clang-format off
   struct {
     char letter;
     std::int16_t (*sheet)(int, std::int16_t);
@@ -318,6 +321,7 @@ TEST_F(ChartTexts, SheetsStopWhereThePagePartHookAnswers) {
   } sheets[] = {{'a', actuarial_calculation_sheet, 3}, {'u', actuarial_calculation_sheet, 3},
                 {'t', actuarial_calculation_sheet, 6}, {'p', actuarial_calculation_sheet, 3},
                 {'u', format_calc_sheet, 0}};
+  // clang-format on
   for (const auto& sheet : sheets) {
     SCOPED_TRACE(std::string(1, sheet.letter) + " page " + std::to_string(sheet.page_id));
     optlist->optchar[0] = sheet.letter;

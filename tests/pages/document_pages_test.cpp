@@ -79,6 +79,7 @@ std::ostream& operator<<(std::ostream& out, const program_case& c) { return out 
 
 // Each program's own rows, its diagrams in the configured (picture) style,
 // and the Narratives: a letter and a disclosure statement.
+// clang-format off
 const program_case program_cases[] = {
     // Annuity trust, unitrusts of 5% and 6%, gift annuity: Summary of
     // Benefits, Dollar Deductions, Comparison of Benefits, the bar graph,
@@ -96,6 +97,7 @@ const program_case program_cases[] = {
     {"LeadTrustProjections", 3, VLM_LEAD_PROBE, "diagram_lead_0",
      {34, 35, 36, 37, 38, 55, 56, 39, 40, 41, 43, 44, 11}, ""},
 };
+// clang-format on
 
 // What LibreOffice does not yet show as the program prints it, each with the
 // pages it showed when noted: a Word, RTF or WordPerfect document set with

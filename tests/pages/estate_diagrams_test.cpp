@@ -208,6 +208,7 @@ TEST(EstateDiagrams, AmountsAreTheEstatePagesFigures) {
   const auto over = [](figure x, double rate, int years) {
     return [x, rate, years](const figures& f) { return discounted(x(f), rate, years); };
   };
+  // clang-format off
   const struct {
     const char* case_name;
     int row, page;
@@ -244,6 +245,7 @@ TEST(EstateDiagrams, AmountsAreTheEstatePagesFigures) {
        {{"total estate", d(39)}, {"net remaining estate", d(21)}, {"taxes on the principal", d(15)}}},
       {"estate_bequest_gst", 32, 0, {{"net bequest", d(74)}, {"remaining estate", d(70)}}},
   };
+  // clang-format on
   std::map<std::string, std::string> pages;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.case_name) + " row " + std::to_string(c.row) + " page " + std::to_string(c.page));
@@ -385,12 +387,14 @@ std::string pdf_page_pixels(const fs::path& pdf, int page) {
 // page exported) draws that page alone: it is the same page as when the
 // pages before it were drawn first in the same run.
 TEST(EstateDiagrams, APageDrawnAloneIsThePageDrawnAfterTheOthers) {
+  // clang-format off
   const struct {
     const char* case_name;
     int row;
     char orientation;
   } cases[] = {{"estate_married", 32, 'l'}, {"estate_married", 32, 'p'}, {"estate_single", 32, 'l'},
                {"estate_married", 33, 'l'}, {"estate_married", 48, 'p'}};
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.case_name) + " row " + std::to_string(c.row) + c.orientation);
     const std::string stem = std::string(c.case_name) + "_" + std::to_string(c.row) + c.orientation;

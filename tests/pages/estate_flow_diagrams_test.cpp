@@ -287,6 +287,7 @@ std::string drawn_texts(const std::string& record) {
 // the death, no present value; a married couple without a credit shelter
 // trust; heirs without names.
 TEST(EstateFlowWording, FollowsTheCase) {
+  // clang-format off
   const struct {
     const char* name;
     std::string text;
@@ -311,6 +312,7 @@ TEST(EstateFlowWording, FollowsTheCase) {
       {"unnamed_heirs", case_text(estate(2, 18000000, 4000000) + "bldlist.first_relative=\nbldlist.second_relative=\n"),
        "two", 0, {"You and your heir () maintain", "ultimate heirs ()."}, {"Sister"}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const drawn d = draw(c.name, c.text, c.kind, c.mode ? 50 : 51, c.mode, 'p', work_dir() / (std::string(c.name) + ".txt"));

@@ -204,10 +204,12 @@ double discounted(double amount, double rate, int years) { return amount / std::
 
 // The 2026 unified rate schedule: the tentative tax on an amount.
 double tentative_tax(double amount) {
+  // clang-format off
   static const double rows[][3] = {{0, 0, 0.18},          {10000, 1800, 0.20},     {20000, 3800, 0.22},
                                    {40000, 8200, 0.24},   {60000, 13000, 0.26},    {80000, 18200, 0.28},
                                    {100000, 23800, 0.30}, {150000, 38800, 0.32},   {250000, 70800, 0.34},
                                    {500000, 155800, 0.37}, {750000, 248300, 0.39}, {1000000, 345800, 0.40}};
+  // clang-format on
   int k = 0;
   while (k < 11 && amount >= rows[k + 1][0]) ++k;
   return rows[k][1] + rows[k][2] * (amount - rows[k][0]);
@@ -473,12 +475,14 @@ TEST_P(TestamentaryPages, ShowTheEnginesBequestTaxes) {
   const std::vector<std::string> pages = split_pages(text);
   const std::string without = pages_titled(pages, "Estate without Charitable Plan");
   const std::string with = pages_titled(pages, "Estate with Charitable Plan");
+  // clang-format off
   const struct {
     const char* label;
     int without, with;  // fields of the comparison; -1: not on that page
   } rows[] = {{"Total Estate", 78, 39},       {"Taxable Estate", 80, 45},        {"Total Federal Estate Tax", 81, 48},
               {"Tax on Estate w/o Prin.", 82, 51}, {"Estate Tax on Principal", 65, 6}, {"Total Taxes on Principal", 68, 15},
               {"Total Taxes on Estate", 84, 57}, {"Net Estate", 73, 60},            {"Net Remaining Estate", 70, 21}};
+  // clang-format on
   for (const auto& row : rows) {
     const auto a = rows_of(without, row.label), b = rows_of(with, row.label);
     ASSERT_FALSE(a.empty()) << row.label;

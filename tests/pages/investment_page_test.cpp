@@ -190,11 +190,13 @@ TEST_F(InvestmentPage, WorkbookHoldsTheRatesAsPercentNumbers) {
   }
   // Income and gains tax rates, income, qualified dividends, tax-exempt,
   // appreciation, turnover (a year of sale), cost of sale.
+  // clang-format off
   const struct {
     double value;
     const char* format;
   } expected[] = {{0.32, "0%"},    {0.15, "0%"},     {0.043, "0.0%"}, {0.25, "0%"},
                   {0.125, "0.0%"}, {0.0375, "0.00%"}, {1.0, "0%"},     {0.015, "0.0%"}};
+  // clang-format on
   const auto& year = years["2028"];
   ASSERT_EQ(year.size(), std::size(expected)) << dump;
   for (std::size_t i = 0; i < year.size(); ++i) {

@@ -54,6 +54,7 @@ TEST_F(LeadPaymentWording, CaptionAndSentencesBySchedule) {
     int balloon;
     const char *caption, *sentence, *how;
   };
+  // clang-format off
   const row rows[] = {
       {'u', 0, {}, 0, "First year payment\nto Hope Foundation\n$10,000",
        "First year payment to Hope Foundation of $10,000.  Payments will vary in subsequent years.  ",
@@ -77,6 +78,7 @@ TEST_F(LeadPaymentWording, CaptionAndSentencesBySchedule) {
        "years.  ",
        nullptr},
   };
+  // clang-format on
   for (const row& r : rows) {
     plan(r.letter, r.schedule, r.steps, r.balloon);
     SCOPED_TRACE(testing::Message() << r.letter << r.schedule << r.balloon);

@@ -109,6 +109,7 @@ struct refusal {
 };
 
 TEST(BmpReader, RefusesDamagedAndHostileFilesSayingWhy) {
+  // clang-format off
   const refusal cases[] = {
       {"empty", [](Bytes& b) { b.clear(); }, BmpStage::file_header, "file header"},
       {"cut in the info header", [](Bytes& b) { b.resize(30); }, BmpStage::info_header, "info header"},
@@ -129,6 +130,7 @@ TEST(BmpReader, RefusesDamagedAndHostileFilesSayingWhy) {
       {"pixel offset past the end", [](Bytes& b) { set32(b, 10, 0x7FFFFFF0u); }, BmpStage::bitmap, "offset"},
       {"pixel offset inside the table", [](Bytes& b) { set32(b, 10, 20); }, BmpStage::bitmap, "offset"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     Bytes bytes = make_bmp(8, 9, 4);
     c.damage(bytes);

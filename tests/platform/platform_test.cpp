@@ -36,6 +36,7 @@ TEST(Cp1252, RefusesCharactersOutsideTheCodePageAndBrokenUtf8) {
 // File system paths are UTF-8; messages and captions show them in the
 // program's code page.
 TEST(Cp1252, PathsShownInProgramText) {
+  // clang-format off
   const struct {
     const char* path;
     const char* shown;
@@ -48,6 +49,7 @@ TEST(Cp1252, PathsShownInProgramText) {
       {"/srv/a\xC0\x80.inp", "/srv/a\xC0\x80.inp"},                       // an over-long form is no UTF-8
       {"/srv/cut\xC3", "/srv/cut\xC3"},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(platform::path_text(c.path), c.shown) << c.path;
   // Shown, every path reads as the file system names it.
   for (const char* path : {"/home/ana/Jos\u00E9.inp", "/srv/\u0141\u00F3d\u017A/\u4E2D.inp", "/srv/\U0001F600.inp"})

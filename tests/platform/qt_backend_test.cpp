@@ -351,6 +351,7 @@ TEST_F(QtWindows, EditControlsReportEveryChangeToTheirParent) {
 // Letters Windows-1252 lacks: the nearest letter it holds (a letter keeps as
 // many of its marks as the code page has), "?" where no letter is near.
 TEST(ReplacedLetters, BecomeTheNearestLettersOfTheCodePage) {
+  // clang-format off
   const struct {
     const char* typed;
     const char* stored;
@@ -365,6 +366,7 @@ TEST(ReplacedLetters, BecomeTheNearestLettersOfTheCodePage) {
       {"\U0001F600 \u4E2D\u2764\uFE0F", "? ??"},  // one sign for each letter, marks and all
       {"a\u200Db\uFEFF\u0301c", "abc"},            // invisible characters and a stray mark
   };
+  // clang-format on
   for (const auto& c : cases) {
     const QString stored = platform::fold_to_cp1252(QString::fromUtf8(c.typed));
     EXPECT_EQ(stored.toStdString(), c.stored) << c.typed;

@@ -395,6 +395,7 @@ TEST(WmfRecorderDrawnBox, HoldsEveryPixelDrawn) {
   FakeSurface measure;
   const Size ink = measure.text_extent("costs.");
   const int lead = measure.text_extent("  ").cx;
+  // clang-format off
   struct Case {
     const char* what;
     void (*draw)(WmfRecorder&);
@@ -417,6 +418,7 @@ TEST(WmfRecorderDrawnBox, HoldsEveryPixelDrawn) {
       {"a polygon", [](WmfRecorder& r) { r.polygon(std::vector<Point>{{1, 2}, {30, 4}, {8, 40}}); }, {1, 2, 31, 41}},
       {"a bitmap", [](WmfRecorder& r) { r.stretch_bitmap({1, 1, {0}}, {0, 0, 1, 1}, {3, 4, 13, 14}); }, {3, 4, 13, 14}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     WmfRecorder recorder(measure);
     c.draw(recorder);

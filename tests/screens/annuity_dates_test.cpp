@@ -142,6 +142,7 @@ TEST_F(AnnuityDates, StartingDatesAndDeferralYears) {
 // two lives deferred alike.
 TEST_F(AnnuityDates, StartChecksAndTheirRefusals) {
   load_table(1, 0, 2);
+  // clang-format off
   struct Row {
     const char* what;
     const char* first_payment;
@@ -161,6 +162,7 @@ TEST_F(AnnuityDates, StartChecksAndTheirRefusals) {
        "the same number of years, plus or minus 1 year."},
       {"not a date", "14/2/20301", 1, {71, 0}, "improper format for date annuity begins: 14/2/20301"},
   };
+  // clang-format on
   agelist->ages[1] = 68;
   for (const Row& row : rows) {
     fake.windows.clear();
@@ -223,6 +225,7 @@ TEST_F(AnnuityDates, ResetDefersToTheKeptAge) {
 
 // The default first payment by the start of the payment period, quarterly.
 TEST_F(AnnuityDates, DefaultFirstPaymentByPeriodRule) {
+  // clang-format off
   struct Row {
     std::int16_t rule;
     const char* fiscal;
@@ -233,6 +236,7 @@ TEST_F(AnnuityDates, DefaultFirstPaymentByPeriodRule) {
       {2, "1/1", 2, 14, "4/1/2029"},   {2, "1/1", 11, 5, "1/1/2030"},  {3, "7/1", 8, 15, "9/30/2029"},
       {3, "7/15", 8, 15, "10/14/2029"},
   };
+  // clang-format on
   for (const Row& row : rows) {
     config_header->payment_period_start = row.rule;
     std::snprintf(config_66->fiscal_year_start, sizeof config_66->fiscal_year_start, "%s", row.fiscal);
@@ -358,11 +362,13 @@ TEST_F(AnnuityDates, DaysOfTheFirstPeriod) {
 }
 
 TEST_F(AnnuityDates, FrequencyRowOfAPaymentCount) {
+  // clang-format off
   struct Row {
     std::int16_t payments;
     bool weekly;
     std::int16_t row;
   } rows[] = {{1, false, 0}, {2, false, 1}, {4, false, 2}, {7, false, 2}, {12, false, 3}, {52, true, 4}, {52, false, 3}};
+  // clang-format on
   for (const Row& row : rows) EXPECT_EQ(frequency_choice_of(row.payments, row.weekly), row.row) << row.payments;
 }
 

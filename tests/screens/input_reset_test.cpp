@@ -117,6 +117,7 @@ TEST_F(InputReset, NoteListsTheLinesWhoseValuesChanged) {
     std::vector<std::string> lines;
   };
   const std::string heading = "Values Reset to Reflect Input Changes:";
+  // clang-format off
   const Row rows[] = {
       {"lives", [] { agelist->new_ages = 1; },
        {heading, "  Gift Annuity Payout Rate Information", "  Deferred Gift Annuity Payout Rate and Start Information",
@@ -136,6 +137,7 @@ TEST_F(InputReset, NoteListsTheLinesWhoseValuesChanged) {
        {heading, "  RLE Values for Building(s)", "  Remainder Trust Annuity Payout"}},
       {"nothing", [] {}, {heading}},
   };
+  // clang-format on
   for (int show = 0; show <= 1; ++show) {
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(row.change) + (show ? ", shown" : ", silent"));
@@ -254,6 +256,7 @@ TEST_F(InputReset, AChangedPropertyEmptiesTheAnswersThatDescribedIt) {
     std::function<void()> make;
     bool emptied;
   };
+  // clang-format off
   const Row rows[] = {
       {"amount", [] { mark_principal_changed(1, 1); }, true},
       {"one compared amount", [] { mark_principal_changed(1, 0, 2); }, true},
@@ -267,6 +270,7 @@ TEST_F(InputReset, AChangedPropertyEmptiesTheAnswersThatDescribedIt) {
        },
        false},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.change);
     set_case_defaults(0);
@@ -548,6 +552,7 @@ TEST_F(InputChecks, InsurancePremiumYears) {
 // elected year, and keeps the oldest annuitant below 110.
 TEST_F(InputReset, FlexibleRangeAroundTheElectedYear) {
   add_option('f');
+  // clang-format off
   struct Row {
     const char* elected;
     std::int16_t age;
@@ -560,6 +565,7 @@ TEST_F(InputReset, FlexibleRangeAroundTheElectedYear) {
       {"6/30/2030", 100, 0, 0, 2025, 2033},
       {"6/30/2110", 30, 0, 0, 2035, 2110},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.elected);
     agelist->ages[0] = optlist->ages_cga[0][0] = row.age;

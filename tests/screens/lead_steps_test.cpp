@@ -120,6 +120,7 @@ TEST(LeadSteps, CaptionsFollowTheLeadTrustType) {
     const char* none_name;
     const char* none_abbreviation;
   };
+  // clang-format off
   const Row rows[] = {
       {0, "Non-Grantor", "Non-Grantor Lead Annuity Trust", "Non-Grantor Lead Unitrust",
        {"Regular", "Irrevocable", "Trust"}, "Regular Irrevocable Trust", "RIT", "No Trust", "NT"},
@@ -130,6 +131,7 @@ TEST(LeadSteps, CaptionsFollowTheLeadTrustType) {
       {3, "Super Grantor", "Super Grantor Lead Annuity Trust", "Super Grantor Lead Unitrust",
        {"Super", "Grantor", "Trust"}, "Super Grantor Trust", "SGT", "No Trust", "NT"},
   };
+  // clang-format on
   for (const Row& r : rows) {
     leadin->lead_type = r.type;
     case_hooks().set_lead_trust_captions();

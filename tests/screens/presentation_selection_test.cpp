@@ -127,6 +127,7 @@ TEST_F(PresentationSelection, PresetsReplaceTheWholeSelection) {
 }
 
 TEST_F(PresentationSelection, FlagsFollowTheSelectedPages) {
+  // clang-format off
   struct Row {
     int program;
     std::vector<int> pages;
@@ -140,6 +141,7 @@ TEST_F(PresentationSelection, FlagsFollowTheSelectedPages) {
       {2, {32}, 0, 1, 0, 0, 1, 0, 0, 0},
       {3, {}, 1, 1, 0, 0, 0, 0, 0, 0},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.program * 100 + (row.pages.empty() ? 99 : row.pages[0]));
     totlist->prog_num = static_cast<std::int16_t>(row.program);

@@ -57,6 +57,7 @@ TEST(OrganizationRecords, RemovingKeepsTheCaseOnTheOrganizationItHadChosen) {
     std::int16_t case_before, case_after;
     bool changed;
   };
+  // clang-format off
   const Case cases[] = {
       {4, 1, 2, 1, true},    // organization 2 removed, the case used 3: it still names "Org 3"
       {4, 3, 1, 1, false},   // a later one removed: nothing moves for the case
@@ -64,6 +65,7 @@ TEST(OrganizationRecords, RemovingKeepsTheCaseOnTheOrganizationItHadChosen) {
       {4, 3, 3, 2, true},    // the case's own was the last: it takes the new last one
       {2, 0, 0, 0, false},
   };
+  // clang-format on
   for (const auto& k : cases) {
     configuration_t c = named_organizations(k.count);
     std::string named_before = c.charity_rec[static_cast<std::size_t>(k.case_before)].heading[0];

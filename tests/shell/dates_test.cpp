@@ -31,10 +31,12 @@ class Dates : public ::testing::Test {
 i16 s(int v) { return static_cast<i16>(v); }
 
 TEST_F(Dates, MonthLengthsAndDayOfYear) {
+  // clang-format off
   struct Month {
     int year, month, days;
   } months[] = {{1900, 2, 28}, {2000, 2, 29}, {2024, 2, 29}, {2023, 2, 28}, {2023, 4, 30},
                 {2023, 12, 31}, {2023, 0, 0}, {2023, 13, 0}};
+  // clang-format on
   for (const auto& r : months)
     EXPECT_EQ(days_in_month(s(r.year), s(r.month)), r.days) << r.year << "-" << r.month;
 
@@ -67,6 +69,7 @@ TEST_F(Dates, StepByMonthsAndDays) {
     EXPECT_EQ(y16 * 100 + m16, r.to.y * 100 + r.to.m) << r.from.y << "-" << r.from.m << " " << r.months << " (16-bit)";
   }
 
+  // clang-format off
   struct Day {
     Date from, next, carried;  // step_day, carry_past_month_end
   } day_rows[] = {
@@ -76,6 +79,7 @@ TEST_F(Dates, StepByMonthsAndDays) {
       {{2023, 2, 29}, {2023, 3, 1}, {2023, 3, 1}},    {{2023, 4, 31}, {2023, 5, 1}, {2023, 5, 1}},
       {{2023, 12, 32}, {2024, 1, 1}, {2024, 1, 1}},
   };
+  // clang-format on
   for (const auto& r : day_rows) {
     i16 y = s(r.from.y), m = s(r.from.m), d = s(r.from.d);
     step_day(y, m, d);
@@ -90,6 +94,7 @@ TEST_F(Dates, StepByMonthsAndDays) {
 
 // Expected counts from the calendar (checked with Python's datetime.date).
 TEST_F(Dates, DaysBetween) {
+  // clang-format off
   struct Row {
     Date from, to;
     int expected;
@@ -101,6 +106,7 @@ TEST_F(Dates, DaysBetween) {
       {{1896, 1, 1}, {1904, 12, 31}, 3286},  // 1900 is not a leap year
       {{1900, 1, 1}, {1989, 9, 18}, 32767},  {{1989, 9, 18}, {1900, 1, 1}, -32767},
   };
+  // clang-format on
   for (const auto& r : rows)
     EXPECT_EQ(days_between(s(r.from.y), s(r.from.m), s(r.from.d), s(r.to.y), s(r.to.m), s(r.to.d)), r.expected)
         << r.from.y << "-" << r.from.m << "-" << r.from.d << " to " << r.to.y << "-" << r.to.m << "-" << r.to.d;
@@ -293,6 +299,7 @@ TEST_F(Dates, ParseDate) {
 }
 
 TEST_F(Dates, ParseMonthDay) {
+  // clang-format off
   struct Row {
     const char* text;
     char terminator;
@@ -304,6 +311,7 @@ TEST_F(Dates, ParseMonthDay) {
       {"x", 0, 0, -1, -1},  // not a digit first: left alone
       {"", 0, 0, -1, -1},
   };
+  // clang-format on
   for (const auto& r : rows) {
     i16 m = -1, d = -1;
     EXPECT_EQ(parse_month_day(&m, &d, r.text, r.terminator), r.result) << '"' << r.text << '"';
@@ -313,6 +321,7 @@ TEST_F(Dates, ParseMonthDay) {
 }
 
 TEST_F(Dates, ParseDatePartReadsOnePiece) {
+  // clang-format off
   struct Row {
     const char* text;
     char terminator;
@@ -321,6 +330,7 @@ TEST_F(Dates, ParseDatePartReadsOnePiece) {
       {"12/5", 0, 12, 2}, {"/12-5", 0, 12, 3}, {"-", 0, 0, 1},   {"//5", 0, 0, 1},
       {"1 2", ' ', 1, 1}, {"1 2", 0, 0, 3},    {"ab/1", 0, 0, 2}, {"", 0, 0, 0},
   };
+  // clang-format on
   for (const auto& r : rows) {
     i16 value = -1;
     EXPECT_EQ(parse_date_part(r.text, &value, r.terminator) - r.text, r.stop) << '"' << r.text << '"';

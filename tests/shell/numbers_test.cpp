@@ -363,6 +363,7 @@ TEST_F(Numbers, ParseIntegerRefusesValuesBeyondSixteenBits) {
 }
 
 TEST_F(Numbers, RoundDecimal) {
+  // clang-format off
   struct Row {
     double x;
     int n, mode;
@@ -372,6 +373,7 @@ TEST_F(Numbers, RoundDecimal) {
       {1.2345, -2, 1, 1.23}, {-1.239, -2, 0, -1.23}, {1.239, -2, 0, 1.23},   {1250, 2, 1, 1300},
       {1249, 2, 1, 1200},    {0.1234567, -6, 1, 0.123457}, {-0.1234567, -6, 1, -0.123457}, {0, -2, 1, 0},
   };
+  // clang-format on
   for (const auto& r : rows)
     EXPECT_NEAR(round_decimal(r.x, static_cast<std::int16_t>(r.n), static_cast<std::int16_t>(r.mode)), r.expected,
                 1e-12)
@@ -386,6 +388,7 @@ TEST_F(Numbers, DecimalsNeededAndDecimalPlaces) {
   for (const auto& r : needed)
     EXPECT_EQ(decimals_needed(r.x, static_cast<std::int16_t>(r.m)), r.expected) << "x " << r.x << " m " << r.m;
 
+  // clang-format off
   struct Places {
     double x;
     int minimum, expected;
@@ -394,12 +397,14 @@ TEST_F(Numbers, DecimalsNeededAndDecimalPlaces) {
       {150.5, 1, 1},     {50.5, 0, 1},  {2.0, 2, 2},       {-0.125, 0, 3},      {0.1 + 0.2, 0, 1},
       {1.123456789, 0, 9}, {7.10000009, 0, 8},
   };
+  // clang-format on
   for (const auto& r : places)
     EXPECT_EQ(decimal_places(r.x, static_cast<std::int16_t>(r.minimum)), r.expected)
         << "x " << r.x << " minimum " << r.minimum;
 }
 
 TEST_F(Numbers, PercentTexts) {
+  // clang-format off
   struct Row {
     double x;
     int decimals;  // maximum for format_percent, exact for format_percent_fixed
@@ -410,6 +415,7 @@ TEST_F(Numbers, PercentTexts) {
       {1.0 / 3, 3, false, "0.333%"}, {-2.5, 1, false, "-2.5%"}, {12.5, 2, true, "12.50%"},
       {2.5, 0, true, "2%"},  // "%.*f" rounds an exact half to even
   };
+  // clang-format on
   for (const auto& r : rows) {
     char buffer[64];
     if (r.fixed)
@@ -425,6 +431,7 @@ TEST_F(Numbers, PercentTexts) {
 // beyond any figure never reads "nan" or "inf" (as "Income nan%" did).
 TEST_F(Numbers, DecimalTextsNeverSayNanOrInf) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  // clang-format off
   const struct {
     double x;
     int decimals;
@@ -434,6 +441,7 @@ TEST_F(Numbers, DecimalTextsNeverSayNanOrInf) {
       {nan, 2, "###"},   {inf, 1, "###"},     {-inf, 0, "###"},
       {1e308, 4, "1.00E+308"}, {-2.5e19, 0, "-2.50E+19"},
   };
+  // clang-format on
   for (const auto& r : rows) EXPECT_EQ(decimal_text(r.x, r.decimals), r.expected) << r.x;
   char buffer[64];
   format_percent(buffer, nan, 2);

@@ -14,6 +14,7 @@
 namespace {
 
 TEST(Texts, CompareGivesTheDifferenceOfTheFirstDifferingBytes) {
+  // clang-format off
   struct Row {
     const char *a, *b;
     int n;  // -1: compare_text, else compare_text_n with this count
@@ -35,6 +36,7 @@ TEST(Texts, CompareGivesTheDifferenceOfTheFirstDifferingBytes) {
       {"ab", "ab", 5, 0, 0},  // both end together before n
       {"ab", "xy", 0, 0, 0},
   };
+  // clang-format on
   for (const auto& r : rows) {
     int got = r.n < 0 ? compare_text(r.a, r.b, static_cast<std::int16_t>(r.ignore_case))
                       : compare_text_n(r.a, r.b, static_cast<std::int16_t>(r.n),
@@ -44,6 +46,7 @@ TEST(Texts, CompareGivesTheDifferenceOfTheFirstDifferingBytes) {
 }
 
 TEST(Texts, FindTextGivesTheFirstPositionOrMinusOne) {
+  // clang-format off
   struct Row {
     const char *text, *sought;
     int ignore_case;
@@ -53,6 +56,7 @@ TEST(Texts, FindTextGivesTheFirstPositionOrMinusOne) {
       {"abab", "ab", 0, 0},           {"ab", "abc", 0, -1},  {"abc", "", 0, 0},       {"", "", 0, -1},
       {"", "a", 1, -1},
   };
+  // clang-format on
   for (const auto& r : rows)
     EXPECT_EQ(find_text(r.text, r.sought, static_cast<std::int16_t>(r.ignore_case)), r.expected)
         << '"' << r.text << "\" \"" << r.sought << '"';
@@ -61,6 +65,7 @@ TEST(Texts, FindTextGivesTheFirstPositionOrMinusOne) {
 TEST(Texts, WordSteppingStaysInsideTheText) {
   const char* text = "  one two\t three  ";
   //                  0123456789012345678
+  // clang-format off
   struct Row {
     const char* what;
     int from;
@@ -71,6 +76,7 @@ TEST(Texts, WordSteppingStaysInsideTheText) {
       {"prev_word", 6, 2},   {"prev_word", 11, 6},  {"prev_word", 18, 11},  {"prev_word", 2, 0},
       {"prev_word", 7, 6},   {"word_end", 2, 4},    {"word_end", 11, 15},   {"word_end", 18, 18},
   };
+  // clang-format on
   for (const auto& r : rows) {
     const char* at = text + r.from;
     const char* got = std::string(r.what) == "skip_white" ? skip_white(at)
@@ -109,6 +115,7 @@ TEST(Texts, ViewWordSteppingMatchesTheTerminatedForms) {
 }
 
 TEST(Texts, BeginsWithIgnoresAsciiCaseOnly) {
+  // clang-format off
   struct Row {
     std::string_view text, start;
     bool expected;
@@ -121,6 +128,7 @@ TEST(Texts, BeginsWithIgnoresAsciiCaseOnly) {
       {"\xC9tat", "\xE9tat", false},  // no case outside ASCII
       {std::string_view("A\0B", 3), std::string_view("a\0b", 3), true},  // a NUL is a character like any
   };
+  // clang-format on
   for (const auto& r : rows)
     EXPECT_EQ(begins_with(r.text, r.start), r.expected) << '"' << r.text << "\" \"" << r.start << '"';
 }
@@ -130,6 +138,7 @@ TEST(Texts, BlankTestsEachKeepTheirOwnIdeaOfNothing) {
     const char* text;
     bool white, spaces_or_tabs, line_ends, spaces;
   };
+  // clang-format off
   const Row rows[] = {
       {"", true, true, true, true},
       {"   ", true, true, true, true},
@@ -139,6 +148,7 @@ TEST(Texts, BlankTestsEachKeepTheirOwnIdeaOfNothing) {
       {" x ", false, false, false, false},
       {"\xa0", false, false, false, false},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(is_all_white(row.text), row.white);
@@ -174,6 +184,7 @@ TEST(Texts, FillCharsWritesNCopiesAndANul) {
 }
 
 TEST(Texts, TrimTrailingWhiteNeverPassesTheStart) {
+  // clang-format off
   struct Row {
     const char* text;
     int start, end;  // end: one past the last character trimmed
@@ -187,6 +198,7 @@ TEST(Texts, TrimTrailingWhiteNeverPassesTheStart) {
       {"x   ", 1, 4, "x", 1},    // stops at the start
       {"", 0, 0, "", 0},
   };
+  // clang-format on
   for (const auto& r : rows) {
     char buffer[16];
     std::strcpy(buffer, r.text);
@@ -218,6 +230,7 @@ class Unescape : public ::testing::Test {
 };
 
 TEST_F(Unescape, DecodesCodesAndQuotedCharacters) {
+  // clang-format off
   struct Row {
     const char* source;
     int size;
@@ -234,6 +247,7 @@ TEST_F(Unescape, DecodesCodesAndQuotedCharacters) {
       {"x\\12", 16, 0, "x", "Error: improper format in string: 12"},
       {"x\\1a2y", 16, 0, "x", "Error: improper format in string: 1a2"},
   };
+  // clang-format on
   for (const auto& r : rows) {
     fake.windows.clear();
     char destination[16];

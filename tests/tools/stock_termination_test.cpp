@@ -28,6 +28,7 @@ TEST(StockValuation, ValueAndHoldingPeriodByHand) {
   // To cents: 7 shares at a mean of 12.3456 = 86.4192 -> 86.42.
   EXPECT_DOUBLE_EQ(stock_holding_value(STOCK_MEAN_PRICE, 7, 12.3457, 12.3455, 0), 86.42);
 
+  // clang-format off
   struct Case {
     int gy, gm, gd, ay, am, ad;
     bool long_term;
@@ -40,6 +41,7 @@ TEST(StockValuation, ValueAndHoldingPeriodByHand) {
       {2025, 1, 1, 2023, 12, 31, true},   // two calendar years on
       {2024, 12, 31, 2024, 1, 1, false},  // same year
   };
+  // clang-format on
   for (const auto& c : cases)
     EXPECT_EQ(held_long_term(c.gy, c.gm, c.gd, c.ay, c.am, c.ad), c.long_term)
         << c.am << "/" << c.ad << "/" << c.ay << " given " << c.gm << "/" << c.gd << "/" << c.gy;
@@ -179,12 +181,14 @@ TEST_F(StockApply, LossPropertyAndTheAssetCountWarnings) {
   EXPECT_DOUBLE_EQ(leadin->cost_basis, 1.0);
   EXPECT_NE(messages().find("set to loss property"), std::string::npos);
 
+  // clang-format off
   struct Case {
     int stocks;
     double cash;
     const char* warning;  // nullptr: none
   } cases[] = {{4, 0, nullptr}, {4, 100, "the first 4 gift assets entered to the list in the Gift Information"},
                {10, 100, "first 10 gift assets entered to list in the Gift Annuity Agreement Schedule A"}};
+  // clang-format on
   for (const auto& c : cases) {
     fake.windows.clear();
     stock_tool.count = static_cast<std::int16_t>(c.stocks);

@@ -51,6 +51,7 @@ TEST(TimeValue, PeriodsOfTheFrequencies) {
 }
 
 TEST(Loan, PaymentsAgreeWithTheAnnuityImmediate) {
+  // clang-format off
   struct Case {
     double principal;
     int payments;
@@ -59,6 +60,7 @@ TEST(Loan, PaymentsAgreeWithTheAnnuityImmediate) {
     double expected;  // 0: only the textbook check
   } cases[] = {{100000, 360, 6, 3, 599.55}, {100000, 12, 0, 0, 8333.33}, {50000, 60, 4.5, 3, 0},
                {250000, 30, 7, 0, 0},       {1000, 0, 5, 3, 0}};
+  // clang-format on
   for (const auto& c : cases) {
     const double payment = loan_payment(c.principal, c.payments, c.rate, c.frequency);
     if (c.payments == 0) {
@@ -94,6 +96,7 @@ TEST(BlendedTax, WorkedExample) {
 }
 
 TEST(BlendedInvestments, RebalancingKeepsTheEditedShare) {
+  // clang-format off
   struct Case {
     allocation before;
     int changed;
@@ -104,6 +107,7 @@ TEST(BlendedInvestments, RebalancingKeepsTheEditedShare) {
       {{0.5, 0.3, 0.7}, ALLOC_CASH, {0.3, 0, 0.7}},
       {{0.2, 0.3, 1}, ALLOC_STOCKS, {0.2, 0.3, 0.5}},
   };
+  // clang-format on
   for (auto c : cases) {
     rebalance_allocation(c.before, c.changed);
     EXPECT_NEAR(c.before.stocks, c.after.stocks, 1e-12);

@@ -314,12 +314,14 @@ void print_lead_plans() {
     std::printf("plan_letter=%c\n", static_cast<char>(leadin->char_opt[plan]));
     for (int k = 0; k < 25; ++k) std::printf("%s=%.6f\n", result_names[k], results[3 * k + plan]);
     for (int k = 0; k < 8; ++k) std::printf("%s=%.2f\n", total_names[k], totals[3 * k + plan]);
+    // clang-format off
     const struct {
       const char* name;
       int slot;
     } shown[] = {{"yr_value", yr_value},     {"yr_income", yr_income},   {"yr_payout", yr_payout},
                  {"yr_tax", yr_tax},         {"yr_fees", yr_fees},       {"yr_ordinary", yr_ordinary},
                  {"yr_gain", yr_gain},       {"yr_qualified", yr_qualified}, {"yr_tax_free", yr_tax_free}};
+    // clang-format on
     for (const auto& s : shown) {
       const double* values = yearly_doubles(yearly_results, plan, s.slot);
       if (values == nullptr) continue;
