@@ -29,8 +29,7 @@ void BM_ComputeNineOptionsTwoLives(benchmark::State& state) {
   for (auto _ : state)
     if (!compute_case()) ++failed;
   state.counters["failed"] = failed;
-  state.counters["messages_per_case"] =
-      benchmark::Counter(backend.messages, benchmark::Counter::kAvgIterations);
+  state.counters["messages_per_case"] = benchmark::Counter(backend.messages, benchmark::Counter::kAvgIterations);
   state.counters["options"] = optlist->num_options;
   release_case();
   platform::install(nullptr);

@@ -50,8 +50,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 static void BM_TwoLifeFactor(benchmark::State& state) {
   set_up_table();
-  std::int16_t ages[2] = {static_cast<std::int16_t>(state.range(0)),
-                          static_cast<std::int16_t>(state.range(1))};
+  std::int16_t ages[2] = {static_cast<std::int16_t>(state.range(0)), static_cast<std::int16_t>(state.range(1))};
   const double i = 0.05, v = 1 / (1 + i), a = 0.0509;
   timed_without_allocations(state, [&] {
     benchmark::DoNotOptimize(life_term_factor(ages, 2, v, a, a, 0, 0, 0.05, 0, 0, true));
@@ -62,10 +61,8 @@ BENCHMARK(BM_TwoLifeFactor)->Args({65, 62})->Args({0, 1});
 // Payments start ten years after the gift.
 static void BM_DeferredRemainderTwoLives(benchmark::State& state) {
   set_up_table();
-  std::int16_t start[2] = {static_cast<std::int16_t>(state.range(0)),
-                           static_cast<std::int16_t>(state.range(1))};
-  std::int16_t gift[2] = {static_cast<std::int16_t>(start[0] - 10),
-                          static_cast<std::int16_t>(start[1] - 10)};
+  std::int16_t start[2] = {static_cast<std::int16_t>(state.range(0)), static_cast<std::int16_t>(state.range(1))};
+  std::int16_t gift[2] = {static_cast<std::int16_t>(start[0] - 10), static_cast<std::int16_t>(start[1] - 10)};
   const double i = 0.05, v = 1 / (1 + i);
   double annuity = 0;
   timed_without_allocations(state, [&] {

@@ -81,4 +81,3 @@ void release_case() {
   free_projection_arrays(yearly_results);
   free_option_year_arrays(option_year_arrays);
 }
-

@@ -54,8 +54,7 @@ void BM_ProjectThreeOptionsFortyYears(benchmark::State& state) {
   alloc_option_year_arrays(option_year_arrays, 1, 3);
   for (auto _ : state) {
     project_estate(bldlist);
-    for (int i = 0; i < 3; ++i)
-      project_life_income_option(totlist, agelist, optlist, bldlist, yearly_results[i], i);
+    for (int i = 0; i < 3; ++i) project_life_income_option(totlist, agelist, optlist, bldlist, yearly_results[i], i);
     benchmark::DoNotOptimize(yearly_results[2][yr_value]);
   }
   free_projection_arrays(yearly_results);

@@ -235,8 +235,8 @@ class Screen {
         c_, xcb_intern_atom(c_, 0, std::strlen("_NET_SUPPORTING_WM_CHECK"), "_NET_SUPPORTING_WM_CHECK"), nullptr);
     if (atom == nullptr) return;
     for (int i = 0; i < 300; ++i) {
-      xcb_get_property_reply_t* r = xcb_get_property_reply(
-          c_, xcb_get_property(c_, 0, root_, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+      xcb_get_property_reply_t* r =
+          xcb_get_property_reply(c_, xcb_get_property(c_, 0, root_, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
       const bool up = r != nullptr && xcb_get_property_value_length(r) > 0;
       free(r);
       if (up) break;
@@ -321,7 +321,8 @@ struct pass_figures {
       paints += f.full_paints;
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("%-22s %-14s flips %3zu  median %6.2f ms  slowest %6.2f ms  16ms+ %3d  full-view paints/flip %.2f (most %.2f)\n",
+    std::printf("%-22s %-14s flips %3zu  median %6.2f ms  slowest %6.2f ms  16ms+ %3d  full-view paints/flip %.2f "
+                "(most %.2f)\n",
                 case_name, pass, flips.size(), ms[ms.size() / 2], ms.back(), slow,
                 paints / static_cast<double>(flips.size()), most_paints);
   }
@@ -356,9 +357,13 @@ struct program_run {
 };
 
 std::vector<std::string> program_environment(const Screen& screen, const fs::path& home) {
-  return {"DISPLAY=" + screen.display(), "QT_QPA_PLATFORM=xcb", "HOME=" + home.string(),
-          "XDG_CONFIG_HOME=" + (home / ".config").string(), "XDG_DATA_HOME=" + (home / ".local/share").string(),
-          "XDG_RUNTIME_DIR=" + (home / "run").string(), "VLMLIB="};
+  return {"DISPLAY=" + screen.display(),
+          "QT_QPA_PLATFORM=xcb",
+          "HOME=" + home.string(),
+          "XDG_CONFIG_HOME=" + (home / ".config").string(),
+          "XDG_DATA_HOME=" + (home / ".local/share").string(),
+          "XDG_RUNTIME_DIR=" + (home / "run").string(),
+          "VLMLIB="};
 }
 
 // Starts a program and waits until its screen has settled: the start's time
@@ -393,8 +398,8 @@ void first_start(Screen& screen, const std::string& vlm, const fs::path& file) {
 
 struct view_case {
   std::string name;
-  fs::path text;       // the case's text
-  int notes;  // notes before the pages (the projection's years, warnings): Enter goes on
+  fs::path text;  // the case's text
+  int notes;      // notes before the pages (the projection's years, warnings): Enter goes on
 };
 
 void time_view(Screen& screen, const view_case& case_of, const std::string& vlm, const std::string& probe,

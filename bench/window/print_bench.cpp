@@ -28,7 +28,6 @@
 namespace {
 constexpr int printed_pages = 40;
 
-
 void BM_Print40PagesToPdf(benchmark::State& state) {
   toolkit();
   QuietBackend backend;

@@ -156,8 +156,7 @@ inline void first_flips_into_window(benchmark::State& state, const char* name, p
   report_flips(state, ms, pages, name);
   // The first pass alone: the window's first paints, before any cache of
   // the toolkit is warm, as right after View opens.
-  if (static_cast<int>(ms.size()) >= pages)
-  {
+  if (static_cast<int>(ms.size()) >= pages) {
     state.counters["first_pass_slowest_ms"] = *std::max_element(ms.begin(), ms.begin() + pages);
     state.counters["first_pass_16ms_or_more"] =
         static_cast<double>(std::count_if(ms.begin(), ms.begin() + pages, [](double t) { return t >= 16.0; }));

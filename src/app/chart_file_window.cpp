@@ -128,9 +128,8 @@ bool matches(const char* pattern, const char* name) {
     if (*pattern == '*') {
       star = pattern++;
       resume = name;
-    } else if (*pattern != '\0' &&
-               (*pattern == '?' || std::tolower(static_cast<unsigned char>(*pattern)) ==
-                                       std::tolower(static_cast<unsigned char>(*name)))) {
+    } else if (*pattern != '\0' && (*pattern == '?' || std::tolower(static_cast<unsigned char>(*pattern)) ==
+                                                           std::tolower(static_cast<unsigned char>(*name)))) {
       ++pattern;
       ++name;
     } else if (star != nullptr) {

@@ -108,7 +108,9 @@ void export_document(bool excel) {
 
 void carry_out(int command) {
   switch (command) {
-    case CMD_DEDUCTIONS_AND_BENEFITS: case CMD_COSTS_AND_RETURNS: case CMD_LIFE_INCOME_PROJECTIONS:
+    case CMD_DEDUCTIONS_AND_BENEFITS:
+    case CMD_COSTS_AND_RETURNS:
+    case CMD_LIFE_INCOME_PROJECTIONS:
     case CMD_LEAD_TRUST_PROJECTIONS: presentation_menu(static_cast<std::int16_t>(command), 0); break;
     case CMD_SAVE: save_case(0); break;
     case CMD_SAVE_AS: save_case_file(0); break;
@@ -177,11 +179,19 @@ void carry_out(int command) {
     case CMD_SAVE_GIFT_INFORMATION_FILE:
       gift_info_command(save_raisers_edge_file, "tlinfo.txt", "The Raiser's Edge Gift Information File");
       break;
-    case CMD_PRESENT_VALUE: case CMD_FUTURE_VALUE: case CMD_LOAN_AMORTIZATION: case CMD_LIFE_EXPECTANCY:
-    case CMD_FUTURE_BEQUEST: case CMD_INCOME_TAX: case CMD_CAPITAL_GAINS_TAX: case CMD_ESTATE_TAX: case CMD_GIFT_TAX:
-    case CMD_ANNUITY_TERMINATION: case CMD_BLENDED_TAX_RATES: case CMD_BLENDED_INVESTMENTS: case CMD_STOCK_VALUATION:
-      open_tool(command);
-      break;
+    case CMD_PRESENT_VALUE:
+    case CMD_FUTURE_VALUE:
+    case CMD_LOAN_AMORTIZATION:
+    case CMD_LIFE_EXPECTANCY:
+    case CMD_FUTURE_BEQUEST:
+    case CMD_INCOME_TAX:
+    case CMD_CAPITAL_GAINS_TAX:
+    case CMD_ESTATE_TAX:
+    case CMD_GIFT_TAX:
+    case CMD_ANNUITY_TERMINATION:
+    case CMD_BLENDED_TAX_RATES:
+    case CMD_BLENDED_INVESTMENTS:
+    case CMD_STOCK_VALUATION: open_tool(command); break;
     case CMD_DEMONSTRATION: show_help(HELP_DEMONSTRATION); break;
     case CMD_CONVERT_FOR_WEB: {
       output_counters saved = save_counters();

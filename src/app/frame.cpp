@@ -92,10 +92,9 @@ void create_fonts() {
   const auto& set = current_screen_metrics();
   // Without large fonts the screens use the system's own fonts: the bold
   // proportional system font and its fixed-pitch companion.
-  standard_spec = large_fonts ? FontSpec{"Arial", set.font_height, set.font_weight}
-                              : FontSpec{"System", 16, 700};
-  FontSpec fixed = large_fonts ? FontSpec{"Courier New", set.font_height, set.fixed_font_weight}
-                               : FontSpec{"Courier New", 16, 400};
+  standard_spec = large_fonts ? FontSpec{"Arial", set.font_height, set.font_weight} : FontSpec{"System", 16, 700};
+  FontSpec fixed =
+      large_fonts ? FontSpec{"Courier New", set.font_height, set.fixed_font_weight} : FontSpec{"Courier New", 16, 400};
   fixed.fixed_pitch = true;
   standard_font = ui.create_font(standard_spec);
   fixed_font = ui.create_font(fixed);
@@ -111,7 +110,8 @@ void load_shared_bitmaps() {
   list_mark_bitmaps[1] = load_picture(226);
   list_mark_bitmaps[2] = load_picture(230);
   for (int column = 0; column < 2; ++column)
-    for (int action = 0; action < 7; ++action) opening_pictures[column][action] = load_picture(opening_ids[column][action]);
+    for (int action = 0; action < 7; ++action)
+      opening_pictures[column][action] = load_picture(opening_ids[column][action]);
 }
 
 // The client below the toolbar, or from the top while the toolbar is hidden.
@@ -135,8 +135,8 @@ void on_create(Handle window) {
   client_window = ui.client_window();
   status_line_window =
       ui.create_frame_child(status_class, "STAT WINDOW", WS_CHILD | WS_BORDER | WS_VISIBLE, 0, 525, 800, 20, 0);
-  toolbar_window = ui.create_frame_child(toolbar_class, "TOOLBAR WINDOW", WS_CHILD | WS_VISIBLE, 0, caption_height,
-                                         800, toolbar_height, 0);
+  toolbar_window = ui.create_frame_child(toolbar_class, "TOOLBAR WINDOW", WS_CHILD | WS_VISIBLE, 0, caption_height, 800,
+                                         toolbar_height, 0);
 }
 
 void on_size(int width, int height) {

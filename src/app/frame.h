@@ -20,8 +20,8 @@ extern bool large_fonts;
 // The shared screen resources.
 extern platform::FontHandle standard_font, fixed_font, tooltip_font, title_font;
 extern platform::BitmapHandle logo_bitmap;
-extern platform::BitmapHandle list_mark_bitmaps[3];       // marked row, row arrow, selected row arrow
-extern platform::BitmapHandle opening_pictures[2][7];     // normal, selected; by opening action
+extern platform::BitmapHandle list_mark_bitmaps[3];    // marked row, row arrow, selected row arrow
+extern platform::BitmapHandle opening_pictures[2][7];  // normal, selected; by opening action
 extern platform::BrushHandle window_brush;
 extern platform::DC frame_dc;
 

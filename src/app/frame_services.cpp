@@ -19,7 +19,6 @@
 #include "shell/messages.h"
 #include "shell/output_device.h"
 
-
 std::int16_t case_last_chart_type = 0;
 std::string case_file_path;
 
@@ -78,7 +77,6 @@ void finish_output(std::int16_t keep) {
   pop_result_arrays();
 }
 
-
 void install_compute_hooks() {
   show_setup_report = [](int job, bool print) {
     if (print)
@@ -108,5 +106,3 @@ void toggle_diagram_style() {
   if (output_kind_shown != JOB_PRESENTATION) return;
   if (switch_diagram_style()) preview_recount(0);
 }
-
-

@@ -58,8 +58,7 @@ const char* default_chart_file_path(int a, int b);
 // then puts back the result tables of the output it was nested in.
 void finish_output(std::int16_t keep);
 // The view's page size for the zoom box: pixels per inch and the page in twips.
-void page_view_measures(int& pixels_per_inch_x, int& pixels_per_inch_y, int& page_width_twips,
-                        int& page_height_twips);
+void page_view_measures(int& pixels_per_inch_x, int& pixels_per_inch_y, int& page_width_twips, int& page_height_twips);
 
 // --- The calculation engine: prepare_output is the engine's own
 // (calc/compute.h); these give it the output device, the line height, the
@@ -73,4 +72,3 @@ void init_color_chooser();
 void toggle_diagram_style();
 
 // --- Data interchange: app/interchange_commands.h.
-

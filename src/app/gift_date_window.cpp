@@ -50,14 +50,14 @@ struct gift_date_state {
   std::int16_t rate_selection = 0;
   std::int16_t table_selection = 0;
   std::int16_t first_table = 0;
-  int built_index = 0;      // month index of the months offered
-  int built_required = 0;   // whether 2010CM was required then
+  int built_index = 0;     // month index of the months offered
+  int built_required = 0;  // whether 2010CM was required then
   char accepted_date[16] = {};
   std::vector<std::string> rate_texts, table_texts;
   std::vector<char*> rate_items, table_items;
   std::vector<std::int16_t> rate_hot_keys;
   std::vector<std::int16_t> item_choices;  // the rate choice of each list item
-  double other_rate = 0;  // the other rate's field: the case's rate, 0 while it has none
+  double other_rate = 0;                   // the other rate's field: the case's rate, 0 while it has none
 };
 gift_date_state gd;
 
@@ -126,10 +126,10 @@ void add_rate_list(std::int16_t window) {
   gd.rate_selection = 0;
   for (std::size_t i = 0; i < gd.item_choices.size(); ++i)
     if (gd.item_choices[i] == rate_choice()) gd.rate_selection = static_cast<std::int16_t>(i);
-  std::int16_t position = add_list_field_custom(
-      window, &gd.rate_selection, nullptr, "IRS discount rate and month:", gd.rate_items.data(), 0,
-      static_cast<std::int16_t>(gd.item_choices.size()), list_style, nullptr, nullptr, rate_choice_picked,
-      help_rate_list, prompt_left, control_left);
+  std::int16_t position =
+      add_list_field_custom(window, &gd.rate_selection, nullptr, "IRS discount rate and month:", gd.rate_items.data(),
+                            0, static_cast<std::int16_t>(gd.item_choices.size()), list_style, nullptr, nullptr,
+                            rate_choice_picked, help_rate_list, prompt_left, control_left);
   if (position >= 0) set_list_hotkeys(window, position, gd.rate_hot_keys.data());
 }
 
@@ -142,9 +142,9 @@ void add_rest_of_fields(std::int16_t window) {
                    help_other_rate, prompt_left, control_left);
   }
   if (!lead_program() && agelist->num_lives > 0 && !table_2010cm_required(c)) {
-    gd.first_table = static_cast<std::int16_t>(c < first_month_80cnsmt_required ? TABLE_LN
-                                               : c < first_month_90cm_required    ? TABLE_80CNSMT
-                                               : c < first_month_2000cm_required  ? TABLE_90CM
+    gd.first_table = static_cast<std::int16_t>(c < first_month_80cnsmt_required  ? TABLE_LN
+                                               : c < first_month_90cm_required   ? TABLE_80CNSMT
+                                               : c < first_month_2000cm_required ? TABLE_90CM
                                                                                  : TABLE_2000CM);
     gd.table_texts.clear();
     for (int t = gd.first_table; t < TABLE_2010CM; ++t) gd.table_texts.emplace_back(table_names[t]);
@@ -158,8 +158,8 @@ void add_rest_of_fields(std::int16_t window) {
   }
   if (totlist->prog_num == PROGRAM_DEDUCTIONS && rate_choice() != RATE_OTHER)
     add_yes_no_field(window, &new67list->compare_rates,
-                     "Compare gift annuity benefits on Summary of Benefits chart under all 3 available rates?",
-                     nullptr, nullptr, nullptr, nullptr, help_compare, prompt_left, control_left);
+                     "Compare gift annuity benefits on Summary of Benefits chart under all 3 available rates?", nullptr,
+                     nullptr, nullptr, nullptr, help_compare, prompt_left, control_left);
   add_page_buttons(window, 0, 1);
 }
 
@@ -186,8 +186,7 @@ bool ask_rate_of_missing_month(int k) {
   const std::string month = rate_month_name(d, k);
   const std::string last = count > 0 ? irs_entry_month_text(count - 1) : std::string("no month");
   std::string note = "Your IRS discount rate table ends with " + last + " and lacks the rate of " + month +
-                     ", which this gift may use. Enter the rate the IRS published for " + month +
-                     "; the case keeps it";
+                     ", which this gift may use. Enter the rate the IRS published for " + month + "; the case keeps it";
   note += entry == count ? ", and it can be added to the table."
                          : ". The table needs every month from " + irs_entry_month_text(count) + " through " + month +
                                " (Customize \x96 IRS Discount Rate Table).";
@@ -328,8 +327,8 @@ void build_gift_date_fields(std::int16_t window, std::int16_t rebuild) {
     return;
   }
   std::snprintf(gd.accepted_date, sizeof gd.accepted_date, "%s", date_text());
-  add_date_field(window, date_text(), "Date of gift:", static_cast<std::int16_t>(date_size()), 2000, nullptr,
-                 date_left, help_date, prompt_left, control_left);
+  add_date_field(window, date_text(), "Date of gift:", static_cast<std::int16_t>(date_size()), 2000, nullptr, date_left,
+                 help_date, prompt_left, control_left);
   mark_form_fields(window, &gd.after_date_count, &gd.after_date_cursor, 0);
   add_rate_list(window);
   mark_form_fields(window, &gd.after_rate_count, &gd.after_rate_cursor, 0);
@@ -399,13 +398,13 @@ bool missing_rate_window(const std::string& month, int button_flag, double& rate
                    prompt_left, control_left);
   add_real_field(window, &mr.rate, prompt.c_str(), -100, 100, REAL_PERCENT_FRACTION | REAL_NO_MAXIMUM | REAL_NO_MINIMUM,
                  -1, skip_while_no, missing_rate_left, help_missing_rate, prompt_left, control_left);
-  static const button_record continue_bar[] = {
-      {nullptr, nullptr, nullptr, 1, help_missing_window, -1, 2, "C&ontinue"},
-      {nullptr, nullptr, show_missing_rate_help, 1, help_missing_window, -1, 1, "&Help"}};
-  static const button_record done_bar[] = {
-      {nullptr, nullptr, nullptr, 1, help_missing_window, -1, 1, "&Done"},
-      {nullptr, nullptr, nullptr, 1, help_missing_window, -1, 3, "Ca&ncel"},
-      {nullptr, nullptr, show_missing_rate_help, 1, help_missing_window, -1, 1, "&Help"}};
+  static const button_record continue_bar[] = {{nullptr, nullptr, nullptr, 1, help_missing_window, -1, 2, "C&ontinue"},
+                                               {nullptr, nullptr, show_missing_rate_help, 1, help_missing_window, -1, 1,
+                                                "&Help"}};
+  static const button_record done_bar[] = {{nullptr, nullptr, nullptr, 1, help_missing_window, -1, 1, "&Done"},
+                                           {nullptr, nullptr, nullptr, 1, help_missing_window, -1, 3, "Ca&ncel"},
+                                           {nullptr, nullptr, show_missing_rate_help, 1, help_missing_window, -1, 1,
+                                            "&Help"}};
   if (button_flag == 0)
     add_button_bar(window, mr.pressed, nullptr, continue_bar, 2, 0);
   else

@@ -139,11 +139,11 @@ bool donor_file_window(std::string& fund_id) {
     add_text_lines(window, heading_lines, 0, 0, control_left);
     for (std::string& line : fund_id_lines) lines.push_back(line.data());
     lines.push_back(nullptr);
-    add_list_field_custom(window, &dw.fund, nullptr, "Fund ID:", lines.data(), 0, fund_rows, LIST_KEEP_HIGHLIGHT, nullptr, nullptr,
-                          nullptr, donor_window_help, prompt_left, control_left);
+    add_list_field_custom(window, &dw.fund, nullptr, "Fund ID:", lines.data(), 0, fund_rows, LIST_KEEP_HIGHLIGHT,
+                          nullptr, nullptr, nullptr, donor_window_help, prompt_left, control_left);
   } else {
-    add_text_field(window, dw.fund_text, "Fund ID for the gift:", identifier_size, nullptr, nullptr,
-                   donor_window_help, prompt_left, control_left);
+    add_text_field(window, dw.fund_text, "Fund ID for the gift:", identifier_size, nullptr, nullptr, donor_window_help,
+                   prompt_left, control_left);
   }
   static const button_record bar[] = {
       {nullptr, nullptr, nullptr, 1, donor_window_help, -1, 1, "&Save"},
@@ -187,7 +187,8 @@ int ask_file_name(std::string& name, const char* title, const char* filter, std:
       part += *c;
     }
   }
-  for (std::size_t i = 0; i + 1 < parts.size() && !parts[i].empty(); i += 2) request.filters.emplace_back(parts[i], parts[i + 1]);
+  for (std::size_t i = 0; i + 1 < parts.size() && !parts[i].empty(); i += 2)
+    request.filters.emplace_back(parts[i], parts[i + 1]);
   const std::string configured = configured_file_location();
   request.folder = file_dialog_folder(!configured.empty() ? configured : user_data_folder());
   const std::int16_t saved_mode = get_status_mode();
@@ -329,7 +330,8 @@ int convert_folder_command(const char*) {
     report_message("Not enough memory to keep the open case while converting a folder.", MSG_ERROR);
     return 0;
   }
-  const std::string open_case_path(vlm42_icons->case_path, strnlen(vlm42_icons->case_path, sizeof vlm42_icons->case_path));
+  const std::string open_case_path(vlm42_icons->case_path,
+                                   strnlen(vlm42_icons->case_path, sizeof vlm42_icons->case_path));
   const std::int16_t open_program = totlist->prog_num;
   // The cases are the user's: the data folder, never the program's own.
   const std::string configured = configured_file_location();

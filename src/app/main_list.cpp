@@ -180,8 +180,7 @@ std::string item_of(const main_list_line& line) {
 }
 
 bool main_list_field_exists() {
-  return window_at(main_list_window) != nullptr && list_slot >= 0 &&
-         field_at(main_list_window, list_slot) != nullptr &&
+  return window_at(main_list_window) != nullptr && list_slot >= 0 && field_at(main_list_window, list_slot) != nullptr &&
          field_at(main_list_window, list_slot)->kind == FIELD_LIST;
 }
 
@@ -423,7 +422,10 @@ void main_list_help() {
     }
   }
   // Through the forms' help hook, which the frame connects to the help file.
-  if (forms_hooks().show_help) forms_hooks().show_help(help_id); else show_help(help_id);
+  if (forms_hooks().show_help)
+    forms_hooks().show_help(help_id);
+  else
+    show_help(help_id);
 }
 
 void split_tab_text(const char* text, std::string& first, std::string& last) {

@@ -104,8 +104,8 @@ const menu_item_record help_items[] = {
 
 // The conditions of the item states, computed once per update.
 struct menu_conditions {
-  bool main, view, opening, help_busy, title_or_printing, edit_focus, selection, can_undo, view_button,
-      tool_open, case_exists;
+  bool main, view, opening, help_busy, title_or_printing, edit_focus, selection, can_undo, view_button, tool_open,
+      case_exists;
   std::int16_t output_kind;
   bool gift_info;
   Handle edit;
@@ -152,24 +152,44 @@ bool item_enabled(const menu_conditions& c, int id, bool& known, bool& repaint_t
   known = true;
   bool main_or_view = c.main || c.view;
   switch (id) {
-    case CMD_DEDUCTIONS_AND_BENEFITS: case CMD_COSTS_AND_RETURNS: case CMD_LIFE_INCOME_PROJECTIONS:
+    case CMD_DEDUCTIONS_AND_BENEFITS:
+    case CMD_COSTS_AND_RETURNS:
+    case CMD_LIFE_INCOME_PROJECTIONS:
     case CMD_LEAD_TRUST_PROJECTIONS: repaint_toolbar_after = true; return c.main;
-    case CMD_SAVE: case CMD_SAVE_AS: return c.main || (c.view && c.output_kind == 0);
-    case CMD_OPEN: case CMD_STARTUP_DEFAULTS: case CMD_TEMPLATES: case CMD_NEW: case CMD_CONVERT_FOR_WEB: return c.main;
+    case CMD_SAVE:
+    case CMD_SAVE_AS: return c.main || (c.view && c.output_kind == 0);
+    case CMD_OPEN:
+    case CMD_STARTUP_DEFAULTS:
+    case CMD_TEMPLATES:
+    case CMD_NEW:
+    case CMD_CONVERT_FOR_WEB: return c.main;
     case CMD_SAVE_CHART_FILE: return c.main || (c.view && (c.output_kind == 0 || c.output_kind == 6));
-    case CMD_SAVE_GIFT_ADMINISTRATION_FILE: case CMD_SAVE_GIFT_INFORMATION_FILE:
-      return (c.main || (c.view && c.output_kind == 0)) && c.gift_info;
-    case CMD_PRINT_CHART_FILE: case CMD_PRINT_CONFIGURATION: return c.main;
-    case CMD_SAVE_CONFIGURATION: case CMD_PRINT_SETUP: case CMD_PRINT: case CMD_FONT: return main_or_view;
-    case CMD_ORGANIZATION_INFORMATION: case CMD_DISCLAIMERS: case CMD_CALCULATION_OPTIONS:
-    case CMD_CHART_FORMAT_OPTIONS: case CMD_POOLED_FUNDS: case CMD_NARRATIVES: case CMD_IRS_DISCOUNT_RATE_TABLE:
-    case CMD_SETUP: case CMD_GIFT_ANNUITY_RATE_TABLES: case CMD_ORIENTATION_OPTIONS:
+    case CMD_SAVE_GIFT_ADMINISTRATION_FILE:
+    case CMD_SAVE_GIFT_INFORMATION_FILE: return (c.main || (c.view && c.output_kind == 0)) && c.gift_info;
+    case CMD_PRINT_CHART_FILE:
+    case CMD_PRINT_CONFIGURATION: return c.main;
+    case CMD_SAVE_CONFIGURATION:
+    case CMD_PRINT_SETUP:
+    case CMD_PRINT:
+    case CMD_FONT: return main_or_view;
+    case CMD_ORGANIZATION_INFORMATION:
+    case CMD_DISCLAIMERS:
+    case CMD_CALCULATION_OPTIONS:
+    case CMD_CHART_FORMAT_OPTIONS:
+    case CMD_POOLED_FUNDS:
+    case CMD_NARRATIVES:
+    case CMD_IRS_DISCOUNT_RATE_TABLE:
+    case CMD_SETUP:
+    case CMD_GIFT_ANNUITY_RATE_TABLES:
+    case CMD_ORIENTATION_OPTIONS:
     case CMD_POWERPOINT_PREVIEW_OPTIONS: return c.main;
-    case CMD_HELP_CONTENTS: case CMD_DEMONSTRATION: return !c.help_busy;
+    case CMD_HELP_CONTENTS:
+    case CMD_DEMONSTRATION: return !c.help_busy;
     case CMD_ABOUT: return !c.title_or_printing;
     case CMD_EXIT: return c.main || c.view || c.opening;
     case CMD_UNDO: return c.edit_focus && c.can_undo;
-    case CMD_CUT: case CMD_CLEAR: return c.edit_focus && c.selection;
+    case CMD_CUT:
+    case CMD_CLEAR: return c.edit_focus && c.selection;
     case CMD_COPY: return c.view || (c.edit_focus && c.selection);
     case CMD_PASTE: return c.edit_focus && current().clipboard_has_text();
     case CMD_HELP_CURRENT_TOPIC: return !c.help_busy && message_nesting() == 0;
@@ -177,12 +197,23 @@ bool item_enabled(const menu_conditions& c, int id, bool& known, bool& repaint_t
     case CMD_NEXT_PAGE: repaint_toolbar_after = true; return c.view && view_page + 1 < view_page_count;
     case CMD_ZOOM: return c.view;
     case CMD_SELECT_ALL: return c.edit_focus;
-    case CMD_PRINT_PREVIEW: case CMD_POWERPOINT_PREVIEW: return c.view_button && !c.tool_open;
-    case CMD_EDIT_IN_WORD: case CMD_TRANSFER_TO_EXCEL: return main_or_view;
-    case CMD_PRESENT_VALUE: case CMD_FUTURE_VALUE: case CMD_LOAN_AMORTIZATION: case CMD_LIFE_EXPECTANCY:
-    case CMD_FUTURE_BEQUEST: case CMD_INCOME_TAX: case CMD_CAPITAL_GAINS_TAX: case CMD_ESTATE_TAX: case CMD_GIFT_TAX:
-    case CMD_ANNUITY_TERMINATION: case CMD_BLENDED_TAX_RATES: case CMD_BLENDED_INVESTMENTS: case CMD_STOCK_VALUATION:
-      return !c.tool_open && !c.view && c.case_exists;
+    case CMD_PRINT_PREVIEW:
+    case CMD_POWERPOINT_PREVIEW: return c.view_button && !c.tool_open;
+    case CMD_EDIT_IN_WORD:
+    case CMD_TRANSFER_TO_EXCEL: return main_or_view;
+    case CMD_PRESENT_VALUE:
+    case CMD_FUTURE_VALUE:
+    case CMD_LOAN_AMORTIZATION:
+    case CMD_LIFE_EXPECTANCY:
+    case CMD_FUTURE_BEQUEST:
+    case CMD_INCOME_TAX:
+    case CMD_CAPITAL_GAINS_TAX:
+    case CMD_ESTATE_TAX:
+    case CMD_GIFT_TAX:
+    case CMD_ANNUITY_TERMINATION:
+    case CMD_BLENDED_TAX_RATES:
+    case CMD_BLENDED_INVESTMENTS:
+    case CMD_STOCK_VALUATION: return !c.tool_open && !c.view && c.case_exists;
     default: known = false; return true;
   }
 }

@@ -48,7 +48,10 @@ std::int16_t opening_row_chosen(std::int16_t window, std::int16_t, std::int16_t 
   if (row < 0 || row >= opening_item_count) return 0;
   if (opening_items[row].action == OPENING_DEMO) {
     // Through the forms' help hook, which the frame connects to the help file.
-    if (forms_hooks().show_help) forms_hooks().show_help(HELP_DEMONSTRATION); else show_help(HELP_DEMONSTRATION);
+    if (forms_hooks().show_help)
+      forms_hooks().show_help(HELP_DEMONSTRATION);
+    else
+      show_help(HELP_DEMONSTRATION);
     return 0;
   }
   if (window_record* w = window_at(window)) w->done = 1;

@@ -208,7 +208,10 @@ const platform::Metafile* picture_of(int k) {
   std::memcpy(page_counts, view.counts, sizeof view.counts);
   const std::int16_t kept_file_output = file_output;
   file_output = 0;
-  run_long_operation([&] { slot = render_page_picture(screen, static_cast<std::int16_t>(view.job), static_cast<std::int16_t>(k), landscape_page(k)); });
+  run_long_operation([&] {
+    slot = render_page_picture(screen, static_cast<std::int16_t>(view.job), static_cast<std::int16_t>(k),
+                               landscape_page(k));
+  });
   output_suppressed = 0;
   auto_page_breaks = 0;
   file_output = kept_file_output;
@@ -281,8 +284,14 @@ void scroll_key(std::int16_t window, std::int16_t key) {
     case KEY_DOWN: code = platform::SB_LINEDOWN; break;
     case KEY_PGUP: code = platform::SB_PAGEUP; break;
     case KEY_PGDN: code = platform::SB_PAGEDOWN; break;
-    case KEY_LEFT: message = platform::WM_HSCROLL; code = platform::SB_LINEUP; break;
-    case KEY_RIGHT: message = platform::WM_HSCROLL; code = platform::SB_LINEDOWN; break;
+    case KEY_LEFT:
+      message = platform::WM_HSCROLL;
+      code = platform::SB_LINEUP;
+      break;
+    case KEY_RIGHT:
+      message = platform::WM_HSCROLL;
+      code = platform::SB_LINEDOWN;
+      break;
     default: return;
   }
   forms_hooks().scroll_view(w->hwnd, message, code);
@@ -461,7 +470,8 @@ void print_preview(int job) {
   if (prepared && view.total >= 1) {
     output_kind_shown = static_cast<std::int16_t>(job);
     const platform::Rect client = ui.client_rect(ui.client_window());
-    const window_request request{preview_window_title.c_str(), WINDOW_VIEW, 1, static_cast<std::int16_t>(client.width())};
+    const window_request request{preview_window_title.c_str(), WINDOW_VIEW, 1,
+                                 static_cast<std::int16_t>(client.width())};
     view.window = open_window(request);
     if (view.window >= 0) {
       window_record* w = window_at(view.window);
@@ -514,7 +524,7 @@ void copy_page_to_clipboard() {
   if (!picture) return;
   const int logx = logpixels_x(), logy = logpixels_y();
   const page_pixels size = paper_pixels(logx, logy, landscape_page(k));
-  const int mx = view_margin(logx) , my = view_margin(logy);
+  const int mx = view_margin(logx), my = view_margin(logy);
   // The picture's box is the paper, its corner at the origin.
   platform::Metafile placed = *picture;
   placed.box = {0, 0, size.width, size.height};
@@ -734,10 +744,10 @@ void print_command() {
   }
   field_record* f = field_at_position(current_form, find_print_button(current_form));
   if (platform::Handle button = f != nullptr ? f->control : 0)
-    platform::current().post_message(platform::current().frame_window(), platform::WM_COMMAND,
-                                     platform::make_wparam(static_cast<std::uint16_t>(platform::current().control_id(button)),
-                                                           platform::BN_CLICKED),
-                                     static_cast<std::intptr_t>(button));
+    platform::current().post_message(
+        platform::current().frame_window(), platform::WM_COMMAND,
+        platform::make_wparam(static_cast<std::uint16_t>(platform::current().control_id(button)), platform::BN_CLICKED),
+        static_cast<std::intptr_t>(button));
 }
 
 int print_chart_file() {
@@ -775,8 +785,8 @@ void choose_presentation_font() {
   if (auto chosen = platform::current().choose_font(initial)) {
     // Pixels at the screen's resolution to tenths of a point.
     const int size = static_cast<int>(std::lround(chosen->height * 720.0 / logpixels_y()));
-    const bool changed = chosen->height != initial.height || chosen->italic != initial.italic ||
-                         chosen->face != initial.face;
+    const bool changed =
+        chosen->height != initial.height || chosen->italic != initial.italic || chosen->face != initial.face;
     windows_config->base_font_size = static_cast<std::int16_t>(size);
     windows_config->font_weight = static_cast<std::int16_t>(chosen->weight);
     windows_config->font_italic = chosen->italic ? 1 : 0;
@@ -880,8 +890,7 @@ std::int16_t save_chart_file_dialog(std::int16_t& last_chart_type) {
 
 const char* default_chart_file_path(int, int) { return chart_file_path.c_str(); }
 
-void page_view_measures(int& pixels_per_inch_x, int& pixels_per_inch_y, int& page_width_twips,
-                        int& page_height_twips) {
+void page_view_measures(int& pixels_per_inch_x, int& pixels_per_inch_y, int& page_width_twips, int& page_height_twips) {
   pixels_per_inch_x = logpixels_x();
   pixels_per_inch_y = logpixels_y();
   page_width_twips = static_cast<int>(paper_width);

@@ -38,12 +38,12 @@ bool inputs_changed() {
 }
 }  // namespace
 
-#define MARK_PAIR(name, option)                                                   \
-  std::int16_t name(std::int16_t window, std::int16_t slot, input_event*) {       \
-    return mark_if_set(window, slot, option);                                     \
-  }                                                                               \
-  std::int16_t name##_2(std::int16_t window, std::int16_t slot, input_event*) {   \
-    return mark_if_set(window, slot, option);                                     \
+#define MARK_PAIR(name, option)                                                 \
+  std::int16_t name(std::int16_t window, std::int16_t slot, input_event*) {     \
+    return mark_if_set(window, slot, option);                                   \
+  }                                                                             \
+  std::int16_t name##_2(std::int16_t window, std::int16_t slot, input_event*) { \
+    return mark_if_set(window, slot, option);                                   \
   }
 std::int16_t mark_orientation_changed(std::int16_t window, std::int16_t slot, input_event*) {
   return mark_if_set(window, slot, CHANGED_ORIENTATION);

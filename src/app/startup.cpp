@@ -298,7 +298,7 @@ void select_program(int program) {
 int current_program() { return selected_program; }
 
 const char* program_name(int n) {
-  static const char* const names[] = {"Deductions and Benefits", "Costs and Returns",
-                                      "Life Income Projections", "Lead Trust Projections"};
+  static const char* const names[] = {"Deductions and Benefits", "Costs and Returns", "Life Income Projections",
+                                      "Lead Trust Projections"};
   return n >= 0 && n < 4 ? names[n] : "";
 }

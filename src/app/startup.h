@@ -7,7 +7,7 @@
 // What start-up read from the command line and the environment.
 struct startup_state {
   std::vector<std::string> command_words;
-  std::string named_argument;        // a case file or a program number, else empty
+  std::string named_argument;  // a case file or a program number, else empty
   bool names_case_file = false;
   std::int16_t program_argument = -1;
   std::string configuration_folder;  // ends with '/'

@@ -33,7 +33,8 @@ constexpr std::int16_t block_gap = 14;
 
 // Copies the logo, unscaled, at the area's corner.
 void draw_title_logo(std::int16_t, std::int16_t, std::int16_t left, std::int16_t top, std::int16_t, std::int16_t) {
-  if (logo_bitmap != 0 && current_draw_dc != 0) platform::current().draw_bitmap(current_draw_dc, logo_bitmap, left, top);
+  if (logo_bitmap != 0 && current_draw_dc != 0)
+    platform::current().draw_bitmap(current_draw_dc, logo_bitmap, left, top);
 }
 
 std::string program_folder() { return folder_of_path(platform::current().program_path()); }
@@ -109,9 +110,9 @@ void title_window() {
     window_record* w = window_at(window);
     int inner = w->saved_right - w->saved_left;
     if (w->hwnd != 0) inner = std::min(inner, platform::current().client_rect(w->hwnd).width());
-    std::int16_t logo = create_field(window, FIELD_ICON, static_cast<std::int16_t>(inner - picture_width - margin), top,
-                                     static_cast<std::int16_t>(inner - margin),
-                                     static_cast<std::int16_t>(top + picture_height));
+    std::int16_t logo =
+        create_field(window, FIELD_ICON, static_cast<std::int16_t>(inner - picture_width - margin), top,
+                     static_cast<std::int16_t>(inner - margin), static_cast<std::int16_t>(top + picture_height));
     if (logo >= 0) {
       set_window_property(PROP_PLACEMENT, window, logo, PLACE_OWN_RECT);
       set_window_property(PROP_DRAW_ROUTINE, window, logo, property_value::of_routine(draw_title_logo));

@@ -255,8 +255,8 @@ void button_clicked(int control) {
   if (control < 0 || control >= count) return;
   const toolbar_button& b = main ? main_toolbar[control] : view_toolbar[control];
   // Whether the program changes is known before the command runs.
-  bool other_program = main && control >= 11 && control <= 14 && totlist != nullptr &&
-                       totlist->prog_num != control - 11;
+  bool other_program =
+      main && control >= 11 && control <= 14 && totlist != nullptr && totlist->prog_num != control - 11;
   menu_command(b.command);
   if (main && control >= 11 && control <= 14) {
     if (other_program)
@@ -328,7 +328,9 @@ std::intptr_t toolbar_window_proc(Handle window, std::uint32_t message, std::uin
       if (high_word(wparam) == BN_CLICKED) button_clicked(id);
       return 0;
     }
-    case WM_DRAWITEM: draw_toolbar_button(0, reinterpret_cast<const DrawItem*>(lparam), toolbar().main_showing); return 1;
+    case WM_DRAWITEM:
+      draw_toolbar_button(0, reinterpret_cast<const DrawItem*>(lparam), toolbar().main_showing);
+      return 1;
     case WM_USER: ui.list_set_current(toolbar().zoom_box, static_cast<int>(wparam)); return 0;
     case WM_SIZE: return 0;
     case WM_DESTROY: toolbar_window = 0; return 0;
@@ -352,8 +354,10 @@ int button_column(int index, int main_flag, bool down) {
     column = down ? 1 : 0;
     bool gift = gift_info_available() != 0;
     if (main_flag) {
-      if ((index == 6 || index == 7) && !gift) column = 2;
-      else if (!down && index == program + 11) column = 1;
+      if ((index == 6 || index == 7) && !gift)
+        column = 2;
+      else if (!down && index == program + 11)
+        column = 1;
     } else {
       bool report = output_kind_shown != JOB_PRESENTATION;
       if (index == 9 && view_page == 0) column = 2;
@@ -514,8 +518,7 @@ std::intptr_t tooltip_button_proc(Handle control, std::uint32_t message, std::ui
         default: return pass_on(record, control, message, wparam, lparam);
       }
     case WM_CREATE:
-      if (tip.window == 0)
-        tip.window = ui.create_popup_window(tooltip_class, "", 0, 0, 10, 10, control);
+      if (tip.window == 0) tip.window = ui.create_popup_window(tooltip_class, "", 0, 0, 10, 10, control);
       return 1;
     case WM_DESTROY: {
       WindowProc previous = record->previous;

@@ -3,4 +3,3 @@
 #include "app/frame_services.h"
 
 std::string preview_window_title = "View";
-

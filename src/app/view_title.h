@@ -4,4 +4,3 @@
 #include <string>
 
 extern std::string preview_window_title;
-

@@ -97,17 +97,15 @@ double survivorship_return_multiple(std::int16_t lives, const std::int16_t* ages
 
 void hold_annuity_taxation_notices(bool hold) { notices_held = hold; }
 
-double expected_return_multiple(std::int16_t lives, const std::int16_t* ages, double adjustment,
-                                std::int16_t report) {
+double expected_return_multiple(std::int16_t lives, const std::int16_t* ages, double adjustment, std::int16_t report) {
   int n = measuring_lives(lives);
   if (report) warn_under_five(std::min(n, 2), ages);
-  double multiple = within_published_table(n, ages) ? published_two_lives(ages, false)
-                                                     : survivorship_return_multiple(n, ages, false);
+  double multiple =
+      within_published_table(n, ages) ? published_two_lives(ages, false) : survivorship_return_multiple(n, ages, false);
   return adjustment + multiple;
 }
 
-double temporary_return_multiple(std::int16_t lives, const std::int16_t* ages,
-                                 std::int16_t years) {
+double temporary_return_multiple(std::int16_t lives, const std::int16_t* ages, std::int16_t years) {
   int n = measuring_lives(lives);
   warn_under_five(n, ages);
   if (years <= 0) return 0;
@@ -116,12 +114,11 @@ double temporary_return_multiple(std::int16_t lives, const std::int16_t* ages,
   return round_return_multiple(sum + final_year_share * (1 - survival(n, ages, years, false)));
 }
 
-double joint_life_return_multiple(std::int16_t lives, const std::int16_t* ages,
-                                  double adjustment) {
+double joint_life_return_multiple(std::int16_t lives, const std::int16_t* ages, double adjustment) {
   int n = measuring_lives(lives);
   warn_under_five(n, ages);
-  double multiple = within_published_table(n, ages) ? published_two_lives(ages, true)
-                                                     : survivorship_return_multiple(n, ages, true);
+  double multiple =
+      within_published_table(n, ages) ? published_two_lives(ages, true) : survivorship_return_multiple(n, ages, true);
   return adjustment + multiple;
 }
 
@@ -132,20 +129,13 @@ void option_return_multiple(const agelist_record* ages, optlist_record* options,
   switch (letter) {
     case 'c':
       multiple = new62list->commuted_term_type[i] == 1
-                     ? temporary_return_multiple(lives, options->ages_deferred[i],
-                                                 options->term_pay[i])
+                     ? temporary_return_multiple(lives, options->ages_deferred[i], options->term_pay[i])
                      : options->term_pay[i];
       break;
     case 'd':
-    case 'e':
-      multiple = expected_return_multiple(lives, options->ages_deferred[i], options->ret_adjust[i], 1);
-      break;
-    case 'f':
-      multiple = expected_return_multiple(lives, options->ages_deferred[i], options->ret_adjust[i], 0);
-      break;
-    default:
-      multiple = expected_return_multiple(lives, ages->ages, options->ret_adjust[i], 1);
-      break;
+    case 'e': multiple = expected_return_multiple(lives, options->ages_deferred[i], options->ret_adjust[i], 1); break;
+    case 'f': multiple = expected_return_multiple(lives, options->ages_deferred[i], options->ret_adjust[i], 0); break;
+    default: multiple = expected_return_multiple(lives, ages->ages, options->ret_adjust[i], 1); break;
   }
   options->exp_return[i] = multiple;
 }
@@ -182,20 +172,17 @@ double capital_gain_exclusion(int i) {
 
 double option_property_value(int i) {
   double value = new60list->principal[i];
-  if (optlist->optchar[i] == 'e' || optlist->optchar[i] == 'h')
-    value = to_cents(value * new70list->rle_ga_base[i]);
+  if (optlist->optchar[i] == 'e' || optlist->optchar[i] == 'h') value = to_cents(value * new70list->rle_ga_base[i]);
   return value;
 }
 
 double option_cost_basis(int i) {
   double basis = new60list->cost_basis[i];
-  if (optlist->optchar[i] == 'e' || optlist->optchar[i] == 'h')
-    basis = to_cents(basis * new70list->rle_ga_base[i]);
+  if (optlist->optchar[i] == 'e' || optlist->optchar[i] == 'h') basis = to_cents(basis * new70list->rle_ga_base[i]);
   return basis;
 }
 
-void annuity_tax_parts(const agelist_record* ages, optlist_record* options, int i, double amount,
-                       double cost_basis) {
+void annuity_tax_parts(const agelist_record* ages, optlist_record* options, int i, double amount, double cost_basis) {
   options->gain_total[i] = options->gain_per_year[i] = 0;
   options->cap_flag[i] = 0;
   if (amount <= cost_basis) {
@@ -232,12 +219,10 @@ void annuity_tax_parts(const agelist_record* ages, optlist_record* options, int 
   double years = 0, ratio = 1;
   if (relation == 2 || relation == 3) {
     int life = relation == 2 ? 0 : 1;
-    std::int16_t age[1] = {option_is_immediate_annuity(i) ? ages->ages[life]
-                                                          : options->ages_deferred[i][life]};
+    std::int16_t age[1] = {option_is_immediate_annuity(i) ? ages->ages[life] : options->ages_deferred[i][life]};
     if (letter == 'c')
-      years = new62list->commuted_term_type[i] == 1
-                  ? temporary_return_multiple(1, age, options->term_pay[i])
-                  : options->term_pay[i];
+      years = new62list->commuted_term_type[i] == 1 ? temporary_return_multiple(1, age, options->term_pay[i])
+                                                    : options->term_pay[i];
     else
       years = expected_return_multiple(1, age, options->ret_adjust[i], 1);
     ratio = years != 0 ? options->exp_return[i] / years : 0;
@@ -274,9 +259,8 @@ double annuity_tax_free_per_year(const optlist_record* options, int i, double am
   return exclusion_ratio(options, i) * (options->interest[i] / 100.0 * amount) - options->gain_per_year[i];
 }
 
-void calc_annuity_payments(const optlist_record* options, int i, double amount,
-                           double first_fraction, const char** label, double* annual,
-                           double* per_period, double* first) {
+void calc_annuity_payments(const optlist_record* options, int i, double amount, double first_fraction,
+                           const char** label, double* annual, double* per_period, double* first) {
   std::int16_t k = options->payments[i] > 0 ? options->payments[i] : 1;
   double rate = options->eff_rate[i];
   char letter = options->optchar[i];
@@ -298,16 +282,14 @@ void calc_annuity_payments(const optlist_record* options, int i, double amount,
   double q = to_cents(a / k);
   *annual = a;
   *per_period = q;
-  double f = configuration.config_51.partial_payment_basis == 1 ? first_fraction * a / k
-                                                                : first_fraction * q;
+  double f = configuration.config_51.partial_payment_basis == 1 ? first_fraction * a / k : first_fraction * q;
   f = to_cents(f);
   if (paylist->part_flag[i] && new62list->combine_partial[i]) f += q;
   *first = f;
 }
 
 double first_payment_fraction(const optlist_record* options, const paylist_record* pay, int i) {
-  if (configuration.config_51.partial_payment_basis == 1)
-    return pay->days_credited[i] / 365.25 * options->payments[i];
+  if (configuration.config_51.partial_payment_basis == 1) return pay->days_credited[i] / 365.25 * options->payments[i];
   if (pay->period_days[i] <= 0) return 0;
   return static_cast<double>(pay->days_credited[i]) / pay->period_days[i];
 }
@@ -315,16 +297,14 @@ double first_payment_fraction(const optlist_record* options, const paylist_recor
 double long_term_gain_share(int i) {
   switch (new62list->property_type[i]) {
     case 2:
-    case 3:
-      return 0;
+    case 3: return 0;
     case 5: {
       double long_term = new63list->ltg_value - new63list->ltg_basis;
       double short_term = new63list->stg_value - new63list->stg_basis;
       double total = long_term + short_term;
       return total <= 0 ? 1 : long_term / total;
     }
-    default:
-      return 1;
+    default: return 1;
   }
 }
 
@@ -336,9 +316,7 @@ double short_term_gain_part(double amount, int i) { return amount - long_term_ga
 
 double share_in_cents(double amount, double share) { return to_cents(amount * share); }
 
-double share_in_cents_by_rest(double amount, double share) {
-  return amount - to_cents((1 - share) * amount);
-}
+double share_in_cents_by_rest(double amount, double share) { return amount - to_cents((1 - share) * amount); }
 
 double product_of_rates(double a, double b) { return a * b; }
 
@@ -348,13 +326,9 @@ double property_gain_tax_rate() {
   if (new60list->compare_amounts) return donor_gain_tax_rate();
   switch (new62list->property_type[0]) {
     case 2:
-    case 3:
-      return donor_income_tax_rate();
-    case 5:
-      return long_term_gain_share(0) * donor_gain_tax_rate() +
-             short_term_gain_share(0) * donor_income_tax_rate();
-    default:
-      return donor_gain_tax_rate();
+    case 3: return donor_income_tax_rate();
+    case 5: return long_term_gain_share(0) * donor_gain_tax_rate() + short_term_gain_share(0) * donor_income_tax_rate();
+    default: return donor_gain_tax_rate();
   }
 }
 

@@ -37,12 +37,10 @@ double survivorship_return_multiple(std::int16_t lives, const std::int16_t* ages
 // the published Table VI, other ages and one life are summed from the
 // column. `report` warns about ages below 5, where the table is
 // extrapolated.
-double expected_return_multiple(std::int16_t lives, const std::int16_t* ages, double adjustment,
-                                std::int16_t report);
+double expected_return_multiple(std::int16_t lives, const std::int16_t* ages, double adjustment, std::int16_t report);
 // Over a term of years ended earlier by the death of the last life (Table
 // VIII for one life); no adjustment. A term of no years is 0.
-double temporary_return_multiple(std::int16_t lives, const std::int16_t* ages,
-                                 std::int16_t years);
+double temporary_return_multiple(std::int16_t lives, const std::int16_t* ages, std::int16_t years);
 // While all lives are alive (Table VIA for two lives aged 5 to 115).
 double joint_life_return_multiple(std::int16_t lives, const std::int16_t* ages, double adjustment);
 
@@ -53,16 +51,14 @@ void option_return_multiple(const agelist_record* ages, optlist_record* options,
 double exclusion_ratio(const optlist_record* options, int i);
 // The gain to report, the gain per year and the years, from the amount
 // given and its cost basis.
-void annuity_tax_parts(const agelist_record* ages, optlist_record* options, int i, double amount,
-                       double cost_basis);
+void annuity_tax_parts(const agelist_record* ages, optlist_record* options, int i, double amount, double cost_basis);
 // The tax-free part of a year's payments on `amount`: the excluded share
 // of the payment less the gain reported in it. The same in every program.
 double annuity_tax_free_per_year(const optlist_record* options, int i, double amount);
 // The annual payment, the payment per period and the first payment of
 // `amount` with a first-period fraction; *label names the payment.
-void calc_annuity_payments(const optlist_record* options, int i, double amount,
-                           double first_fraction, const char** label, double* annual,
-                           double* per_period, double* first);
+void calc_annuity_payments(const optlist_record* options, int i, double amount, double first_fraction,
+                           const char** label, double* annual, double* per_period, double* first);
 // The share of a full payment paid for the first period (0 when the first
 // period has no days).
 double first_payment_fraction(const optlist_record* options, const paylist_record* pay, int i);

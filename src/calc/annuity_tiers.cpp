@@ -235,8 +235,8 @@ tax_tier_inputs option_tier_inputs(int i) {
   if (!valid_slot(i)) return {};
   tax_tier_inputs in = common_tier_inputs(i);
   const char* label = nullptr;
-  calc_annuity_payments(optlist, i, new60list->principal[i], in.first_fraction, &label, &in.annual,
-                        &in.per_payment, &in.first_payment);
+  calc_annuity_payments(optlist, i, new60list->principal[i], in.first_fraction, &label, &in.annual, &in.per_payment,
+                        &in.first_payment);
   in.yearly_gain = optlist->gain_per_year[i];
   in.total_gain = optlist->gain_total[i];
   in.exclusion_ratio = exclusion_ratio(optlist, i);
@@ -249,8 +249,8 @@ tax_tier_inputs flex_start_tier_inputs(int i, int k) {
   tax_tier_inputs in = common_tier_inputs(i);
   in.first_year = static_cast<std::int16_t>(flexlist->first_start[i] + k);
   const char* label = nullptr;
-  calc_annuity_year_payments(i, new60list->principal[i], in.first_fraction, k, &label, &in.annual,
-                             &in.per_payment, &in.first_payment);
+  calc_annuity_year_payments(i, new60list->principal[i], in.first_fraction, k, &label, &in.annual, &in.per_payment,
+                             &in.first_payment);
   flex_start_taxation taxation;
   annuity_tax_for_start_year(&taxation, i, k);
   in.yearly_gain = taxation.gain_per_year;

@@ -23,8 +23,8 @@ struct tax_tier {
   std::int16_t finish_year = 0;  // inclusive; TIER_ONWARD: every later year
   double capital_gain = 0;       // long-term gain reported each year
   double tax_free = 0;
-  double ordinary = 0;           // includes the short-term part of the gain
-  double total = 0;              // the payments of one year
+  double ordinary = 0;  // includes the short-term part of the gain
+  double total = 0;     // the payments of one year
 };
 
 // The list of the last computation.

@@ -10,8 +10,7 @@
 void install_calc_hooks() {
   CaseHooks& to_case = case_hooks();
   to_case.life_expectancy_averaged = [](int num_lives, const std::int16_t* ages, int year) {
-    return life_expectancy_averaged(static_cast<std::int16_t>(num_lives), ages,
-                                    static_cast<std::int16_t>(year));
+    return life_expectancy_averaged(static_cast<std::int16_t>(num_lives), ages, static_cast<std::int16_t>(year));
   };
   to_case.alloc_companion_records = [] { alloc_result_records(); };
   to_case.default_gst_exemption = [] { return default_gst_exemption(); };

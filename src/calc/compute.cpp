@@ -58,7 +58,9 @@ void report_option(const char* format, int slot, unsigned flags) {
   report_message(text, flags);
 }
 
-bool testamentary_plan() { return bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD; }
+bool testamentary_plan() {
+  return bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD;
+}
 
 bool option_property_is_cash(int i) {
   const std::int16_t kind = new62list->property_type[i];
@@ -138,7 +140,8 @@ void check_projection_inputs() {
   const ComputeHooks& checks = compute_hooks();
   if ((estate || testamentary_plan()) && run_check(checks.check_estate_assets, MSG_ERROR)) fail();
   if ((bldlist->complex_bldup || bldlist->used_as == 1) && run_check(checks.check_buildup_additions, MSG_ERROR)) fail();
-  if (!estate && bldlist->plan_type == PLAN_SELL_AND_GIVE && run_check(checks.check_principal_to_sell, MSG_ERROR)) fail();
+  if (!estate && bldlist->plan_type == PLAN_SELL_AND_GIVE && run_check(checks.check_principal_to_sell, MSG_ERROR))
+    fail();
   if (!estate && testamentary_plan()) {
     const std::int16_t reinvest = bldlist->reinvest_flag;
     if (reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY) {
@@ -159,14 +162,15 @@ void check_projection_inputs() {
   if (estate) run_check(checks.check_insurance_premium_years, MSG_WARNING);
   for (int i = 0; i < optlist->num_options && i < MAX_OPTIONS; ++i) {
     const std::int16_t kind = optlist->unit_type[i];
-    if (optlist->optchar[i] == 'u' && (kind == 3 || kind == 4) && new44list->flip_year[i] + bldlist->yr > bldlist->endyr)
+    if (optlist->optchar[i] == 'u' && (kind == 3 || kind == 4) &&
+        new44list->flip_year[i] + bldlist->yr > bldlist->endyr)
       report_option("flip trust triggering event occurs after the end of the projection for gift option %d.", i,
                     MSG_WARNING);
   }
   const std::int16_t reinvest = bldlist->reinvest_flag;
-  alloc_projection_arrays(yearly_results, optlist->num_options,
-                          static_cast<std::int16_t>(bldlist->endyr - bldlist->yr),
-                          reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY, reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY, 1);
+  alloc_projection_arrays(yearly_results, optlist->num_options, static_cast<std::int16_t>(bldlist->endyr - bldlist->yr),
+                          reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY,
+                          reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY, 1);
   alloc_option_year_arrays(option_year_arrays, bldlist->count, optlist->num_options);
   bldlist->any_spend = 0;
   bldlist->any_insure = 0;
@@ -290,7 +294,8 @@ void compute_steps() {
     compute_lead_case();
     return;
   }
-  if (program == PROGRAM_LIFE_INCOME && case_hooks().sync_projection_investment_table) case_hooks().sync_projection_investment_table();
+  if (program == PROGRAM_LIFE_INCOME && case_hooks().sync_projection_investment_table)
+    case_hooks().sync_projection_investment_table();
   if (agelist->fixed_term && agelist->fixdate && run_check(compute_hooks().check_term_end_date, MSG_ERROR)) fail();
   if (agelist->num_lives > 0 && agelist->isbirth && case_hooks().recompute_life_ages &&
       case_hooks().recompute_life_ages(MSG_ERROR))

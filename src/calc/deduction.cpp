@@ -55,9 +55,9 @@ double alive_at(const std::int16_t* ages, int lives, double x) {
 
 }  // namespace
 
-void probability_of_exhaustion(double* probability, double* years, const std::int16_t* ages,
-                               std::int16_t lives, std::int16_t first_group, double q, double i,
-                               double term, std::int16_t term_type, double b) {
+void probability_of_exhaustion(double* probability, double* years, const std::int16_t* ages, std::int16_t lives,
+                               std::int16_t first_group, double q, double i, double term, std::int16_t term_type,
+                               double b) {
   *probability = *years = 0;
   if (q <= i || q == 0) return;
   const double v = 1 / (1 + i);
@@ -128,17 +128,15 @@ double annuity_trust_factor(const agelist_record* ages, optlist_record* options,
   bool limited = false;
   if (lives > 0 && a > i && exhaustion_rule_date(ages->gift_date)) {
     double probability = 0, years = 0;
-    probability_of_exhaustion(&probability, &years, ages->ages, lives, first_group, a, i, term,
-                              type, f * options->interest[slot] / 100);
+    probability_of_exhaustion(&probability, &years, ages->ages, lives, first_group, a, i, term, type,
+                              f * options->interest[slot] / 100);
     options->exhaust_years[slot] = years;
     for (int k = 0; k < lives; ++k)
       if (ages->ages[k] < 110 - years) limited = true;
     if (limited) {
       *exhaust_limited = 1;
       switch (type) {
-        case TERM_NONE:
-          factor = life_term_factor_at(ages->ages, lives, v, a, c, e, f, p, years, 0, 2, true);
-          break;
+        case TERM_NONE: factor = life_term_factor_at(ages->ages, lives, v, a, c, e, f, p, years, 0, 2, true); break;
         case TERM_LONGER: {
           factor = term_factor_interpolated(a, v, term);
           if (term < years) {
@@ -150,18 +148,15 @@ double annuity_trust_factor(const agelist_record* ages, optlist_record* options,
           break;
         }
         case TERM_SHORTER:
-          factor = life_term_factor_at(ages->ages, lives, v, a, c, e, f, p, std::min(term, years),
-                                       0, 2, true);
+          factor = life_term_factor_at(ages->ages, lives, v, a, c, e, f, p, std::min(term, years), 0, 2, true);
           break;
         default:
-          factor = life_term_factor_exhausted(ages->ages, lives, v, a, c, e, f, p, term,
-                                              first_group, years, true);
+          factor = life_term_factor_exhausted(ages->ages, lives, v, a, c, e, f, p, term, first_group, years, true);
           break;
       }
     }
   }
-  if (!limited)
-    factor = life_term_factor_at(ages->ages, lives, v, a, c, e, f, p, term, first_group, type, true);
+  if (!limited) factor = life_term_factor_at(ages->ages, lives, v, a, c, e, f, p, term, first_group, type, true);
   return round_decimal(factor, factor_precision(), 1);
 }
 
@@ -175,28 +170,23 @@ std::int16_t gift_after_july_1997() {
 std::int16_t has_short_term_appreciation(int slot) {
   switch (new62list->property_type[slot]) {
     case 2:
-    case 3:
-      return new60list->cost_basis[slot] < new60list->principal[slot];
-    case 5:
-      return new63list->stg_basis < new63list->stg_value;
-    default:
-      return 0;
+    case 3: return new60list->cost_basis[slot] < new60list->principal[slot];
+    case 5: return new63list->stg_basis < new63list->stg_value;
+    default: return 0;
   }
 }
 
 double installment_years(int slot, int k) {
   const double* payments = ibs70list->installment_payments[slot];
   char* const* dates = ibs70list->installment_dates[slot];
-  if (payments == nullptr || dates == nullptr || k < 0 || k >= new70list->num_installments[slot])
-    return 0;
+  if (payments == nullptr || dates == nullptr || k < 0 || k >= new70list->num_installments[slot]) return 0;
   char text[13] = {};
   if (dates[k]) std::memcpy(text, dates[k], 12);
   std::int16_t year = 0, month = 0, day = 0;
   // The driver's check_installment_dates has refused a case with an invalid
   // date before computing; here it only counts as the date of the gift.
   if (!parse_date(&year, &month, &day, text, 0, 0, 2000)) return 0;
-  return years_between_dates(totlist->giftyear, totlist->giftmonth, totlist->giftday, year, month,
-                             day);
+  return years_between_dates(totlist->giftyear, totlist->giftmonth, totlist->giftday, year, month, day);
 }
 
 double installments_present_value(int slot, double rate) {
@@ -211,28 +201,23 @@ double installments_present_value(int slot, double rate) {
 double deductible_property_share(int slot) {
   switch (new62list->property_type[slot]) {
     case 2:
-    case 3:
-      return new60list->basis_ratio[slot];
+    case 3: return new60list->basis_ratio[slot];
     case 5: {
       double all = new63list->ltg_value + new63list->stg_value + new63list->cash_amount;
       if (all == 0) return 1;
       return (new63list->ltg_value + new63list->stg_basis + new63list->cash_amount) / all;
     }
-    default:
-      return 1;
+    default: return 1;
   }
 }
 
-double deduction_fraction(double factor, const optlist_record* options, int slot,
-                          std::int16_t mode) {
+double deduction_fraction(double factor, const optlist_record* options, int slot, std::int16_t mode) {
   char letter = options->optchar[slot];
   int kind = new62list->property_type[slot];
   if (mode == 5) {
     if (letter == 'b' && (kind == 2 || kind == 3 || kind == 5)) {
       double principal = options->initial_principal[slot];
-      return principal != 0
-                 ? (options->sales_price[slot] + options->mort_debt[slot]) / principal
-                 : 0;
+      return principal != 0 ? (options->sales_price[slot] + options->mort_debt[slot]) / principal : 0;
     }
     if (letter == 'l' || letter == 't') return factor;
     return 1 - factor;
@@ -246,13 +231,11 @@ double deduction_fraction(double factor, const optlist_record* options, int slot
   return factor * deductible_property_share(slot);
 }
 
-
 namespace {
 
 // The commuted payment gift annuity: payments over term_pay years valued
 // as a lump at the start.
-double commuted_factor(const agelist_record* ages, optlist_record* options, int slot, int number,
-                       std::int16_t quiet) {
+double commuted_factor(const agelist_record* ages, optlist_record* options, int slot, int number, std::int16_t quiet) {
   const std::int16_t lives = static_cast<std::int16_t>(std::clamp<int>(ages->num_lives, 0, 2));
   if (options->commute_flag[slot]) {
     options->recalc[slot] = 0;
@@ -261,8 +244,8 @@ double commuted_factor(const agelist_record* ages, optlist_record* options, int 
   }
   const double v = options->disc_factor[slot], a = options->adj_rate[slot];
   const double e = options->period_add[slot], p = options->eff_rate[slot] / 100;
-  double f = remainder_factor_lives(ages->ages, options->ages_deferred[slot], lives, v, a, p, e,
-                                    &options->aux_factor[slot]);
+  double f =
+      remainder_factor_lives(ages->ages, options->ages_deferred[slot], lives, v, a, p, e, &options->aux_factor[slot]);
   bool failed;
   if (new62list->commuted_term_type[slot] == 0) {
     double d = option_work->deferral_years[slot];
@@ -271,9 +254,8 @@ double commuted_factor(const agelist_record* ages, optlist_record* options, int 
     failed = g <= h;
     if (!failed) options->aux_factor[slot] = (1 - f) / (g - h);
   } else {
-    std::int16_t later[2] = {
-        static_cast<std::int16_t>(options->ages_deferred[slot][0] + options->term_pay[slot]),
-        static_cast<std::int16_t>(options->ages_deferred[slot][1] + options->term_pay[slot])};
+    std::int16_t later[2] = {static_cast<std::int16_t>(options->ages_deferred[slot][0] + options->term_pay[slot]),
+                             static_cast<std::int16_t>(options->ages_deferred[slot][1] + options->term_pay[slot])};
     double annuity = 0;
     double f2 = remainder_factor_lives(ages->ages, later, lives, v, a, p, e, &annuity);
     failed = f2 - f == 0;
@@ -304,21 +286,18 @@ double commuted_factor(const agelist_record* ages, optlist_record* options, int 
 
 double deferred_factor(const agelist_record* ages, optlist_record* options, int slot) {
   const std::int16_t lives = static_cast<std::int16_t>(std::clamp<int>(ages->num_lives, 0, 2));
-  double f = remainder_factor_lives(ages->ages, options->ages_deferred[slot], lives,
-                                    options->disc_factor[slot], options->adj_rate[slot],
-                                    options->eff_rate[slot] / 100, options->period_add[slot],
+  double f = remainder_factor_lives(ages->ages, options->ages_deferred[slot], lives, options->disc_factor[slot],
+                                    options->adj_rate[slot], options->eff_rate[slot] / 100, options->period_add[slot],
                                     &options->aux_factor[slot]);
   return round_decimal(std::max(f, 0.0), -5, 1);
 }
 
 double life_factor_of(const agelist_record* ages, const optlist_record* options, int slot) {
   const std::int16_t lives = static_cast<std::int16_t>(std::clamp<int>(ages->num_lives, 0, MAX_LIVES));
-  return life_term_factor_rounded(ages->ages, lives, options->disc_factor[slot],
-                                  options->adj_rate[slot], options->orig_adj_rate[slot],
-                                  options->period_add[slot], options->first_period[slot],
-                                  options->eff_rate[slot] / 100,
-                                  ages->fixed_term ? ages->term_length : 0, ages->term_life,
-                                  ages->fixed_term);
+  return life_term_factor_rounded(ages->ages, lives, options->disc_factor[slot], options->adj_rate[slot],
+                                  options->orig_adj_rate[slot], options->period_add[slot], options->first_period[slot],
+                                  options->eff_rate[slot] / 100, ages->fixed_term ? ages->term_length : 0,
+                                  ages->term_life, ages->fixed_term);
 }
 
 double property_remainder(const optlist_record* options, int slot) {
@@ -328,24 +307,20 @@ double property_remainder(const optlist_record* options, int slot) {
 
 }  // namespace
 
-double option_factor(const agelist_record* ages, optlist_record* options, int slot, int number,
-                     std::int16_t quiet, std::int16_t* message_flag) {
+double option_factor(const agelist_record* ages, optlist_record* options, int slot, int number, std::int16_t quiet,
+                     std::int16_t* message_flag) {
   option_work->exhaust_limited[slot] = 0;
   const char letter = options->optchar[slot];
   switch (letter) {
     case 'a':
-    case 'l':
-      return annuity_trust_factor(ages, options, slot, &option_work->exhaust_limited[slot]);
+    case 'l': return annuity_trust_factor(ages, options, slot, &option_work->exhaust_limited[slot]);
     case 'u':
     case 't':
     case 'g':
     case 'p':
-    case 'x':
-      return life_factor_of(ages, options, slot);
-    case 'd':
-      return deferred_factor(ages, options, slot);
-    case 'c':
-      return commuted_factor(ages, options, slot, number, quiet);
+    case 'x': return life_factor_of(ages, options, slot);
+    case 'd': return deferred_factor(ages, options, slot);
+    case 'c': return commuted_factor(ages, options, slot, number, quiet);
     case 'e':
     case 'h': {
       rle_remainder_factors(ages, options, totlist->irs_rate, slot);
@@ -357,8 +332,7 @@ double option_factor(const agelist_record* ages, optlist_record* options, int sl
     }
     case 'f': {
       std::int16_t no_question = 1;
-      double f = flex_rates_ten_percent_test(ages, options, slot, 5,
-                                             message_flag ? message_flag : &no_question);
+      double f = flex_rates_ten_percent_test(ages, options, slot, 5, message_flag ? message_flag : &no_question);
       return round_decimal(f, -5, 1);
     }
     case 'r':
@@ -374,18 +348,14 @@ double option_factor(const agelist_record* ages, optlist_record* options, int sl
       if (principal == 0 || principal <= owed) return 0;
       return 1 - owed / principal;
     }
-    case 'o':
-      return totlist->prog_num == PROGRAM_DEDUCTIONS ? options->part_gift[slot] : 1;
-    case 'q':
-      return 1;
+    case 'o': return totlist->prog_num == PROGRAM_DEDUCTIONS ? options->part_gift[slot] : 1;
+    case 'q': return 1;
     case 'k':
-    case 's':
-      return 0;
+    case 's': return 0;
     default: {
       char text[200];
       std::snprintf(text, sizeof text,
-                    "Unknown option type -- can't calculate factor for option %d [code = %c]: %s %s.",
-                    number, letter,
+                    "Unknown option type -- can't calculate factor for option %d [code = %c]: %s %s.", number, letter,
                     options->short_name1[slot] ? options->short_name1[slot].address : "",
                     options->short_name2[slot] ? options->short_name2[slot].address : "");
       report_message(text, 0x20);
@@ -437,23 +407,20 @@ double compute_option_deduction(const agelist_record* ages, optlist_record* opti
   const char letter = options->optchar[slot];
   const bool charts_charitable = !new62list->all_noncharitable_charts;
   const int lives = std::clamp<int>(ages->num_lives, 0, MAX_LIVES);
-  double factor = solve && new60list->target_solve[slot]
-                      ? solve_payout_rate(ages, options, slot, message_flag)
-                      : option_factor(ages, options, slot, number, 0, message_flag);
+  double factor = solve && new60list->target_solve[slot] ? solve_payout_rate(ages, options, slot, message_flag)
+                                                         : option_factor(ages, options, slot, number, 0, message_flag);
   char text[400];
 
   if (letter == 'a') {
     if (lives > 0) {
-      probability_of_exhaustion(&options->aux_factor[slot], &options->exhaust_years[slot],
-                                ages->ages, static_cast<std::int16_t>(lives), ages->term_life,
-                                options->adj_rate[slot], totlist->irs_rate,
-                                ages->fixed_term ? ages->term_length : 0, ages->fixed_term,
+      probability_of_exhaustion(&options->aux_factor[slot], &options->exhaust_years[slot], ages->ages,
+                                static_cast<std::int16_t>(lives), ages->term_life, options->adj_rate[slot],
+                                totlist->irs_rate, ages->fixed_term ? ages->term_length : 0, ages->fixed_term,
                                 options->first_period[slot] * options->interest[slot] / 100);
       if (options->aux_factor[slot] > 0.05 && charts_charitable) {
         char percent[32];
         format_percent(percent, options->aux_factor[slot] * 100, 2);
-        std::snprintf(text, sizeof text,
-                      "Option %d FAILS 5%% probability test, %s chance of corpus exhaustion.",
+        std::snprintf(text, sizeof text, "Option %d FAILS 5%% probability test, %s chance of corpus exhaustion.",
                       number, percent);
         // The 10% test may still speak in the same pass.
         bool ten_percent_follows = gift_after_july_1997() && factor < 0.1;
@@ -467,8 +434,8 @@ double compute_option_deduction(const agelist_record* ages, optlist_record* opti
   if (letter >= 'c' && letter <= 'h' && charts_charitable) {
     double tested = (letter == 'e' || letter == 'h') ? new70list->rle_ga_factor[slot] : factor;
     if (tested <= 0.1) {
-      const bool with_additions = (letter == 'g' || letter == 'h') && totlist->prog_num == PROGRAM_LIFE_INCOME &&
-                                  bldlist->complex_bldup;
+      const bool with_additions =
+          (letter == 'g' || letter == 'h') && totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->complex_bldup;
       if (!solve || letter == 'f' || with_additions) {
         std::snprintf(text, sizeof text,
                       "%s (option %d) does not qualify under IRC Sections 514(c)(5) and "
@@ -477,14 +444,13 @@ double compute_option_deduction(const agelist_record* ages, optlist_record* opti
                       long_name_of(options, slot), number);
         qualification_warning(text, message_flag);
       } else {
-        if (*message_flag == 0 &&
-            !(solver_hooks().preview_recounting && solver_hooks().preview_recounting())) {
+        if (*message_flag == 0 && !(solver_hooks().preview_recounting && solver_hooks().preview_recounting())) {
           std::snprintf(text, sizeof text, "%s (Option %d)", long_name_of(options, slot), number);
-          reduce_rate_answer = static_cast<std::int16_t>(ask_yes_no(
-              {text, "", "This gift annuity does not qualify under IRC Sections",
-               "514(c)(5) and 501(m)(5)(B) because the charitable portion",
-               "of the gift is 10% or less of the principal donated.", "",
-               "Reduce annuity rate so charitable portion exceeds 10%?"}));
+          reduce_rate_answer =
+              static_cast<std::int16_t>(ask_yes_no({text, "", "This gift annuity does not qualify under IRC Sections",
+                                                    "514(c)(5) and 501(m)(5)(B) because the charitable portion",
+                                                    "of the gift is 10% or less of the principal donated.", "",
+                                                    "Reduce annuity rate so charitable portion exceeds 10%?"}));
           *message_flag = 1;
         }
         if (reduce_rate_answer) {
@@ -517,8 +483,7 @@ double compute_option_deduction(const agelist_record* ages, optlist_record* opti
     }
   }
 
-  if ((letter == 'u' || letter == 'a') && gift_after_july_1997() && factor < 0.1 &&
-      charts_charitable) {
+  if ((letter == 'u' || letter == 'a') && gift_after_july_1997() && factor < 0.1 && charts_charitable) {
     std::snprintf(text, sizeof text,
                   "Option %d does not qualify as a CRT because its charitable remainder value is "
                   "less than 10%% of the initial principal.",
@@ -536,8 +501,7 @@ double compute_option_deduction(const agelist_record* ages, optlist_record* opti
       format_number(options->initial_principal[slot], principal, 0, -2, 1);
       std::string message = std::string(pv) + " present value of bargain sale installment payments ";
       if (options->mort_debt[slot] > 0) message += std::string("plus ") + debt + " debt/mortgage ";
-      message += std::string("exceeds ") + principal + " initial principal value for option " +
-                 std::to_string(number) +
+      message += std::string("exceeds ") + principal + " initial principal value for option " + std::to_string(number) +
                  ". To recalculate, edit gift option and lower the installment payments.";
       report_message(message, MSG_ERROR);
     }
@@ -546,8 +510,7 @@ double compute_option_deduction(const agelist_record* ages, optlist_record* opti
   return factor;
 }
 
-void compute_life_factors(const agelist_record* ages, optlist_record* options, int slot,
-                          std::int16_t solve) {
+void compute_life_factors(const agelist_record* ages, optlist_record* options, int slot, std::int16_t solve) {
   std::int16_t flag = solve ? 0 : 1;
   const char letter = options->optchar[slot];
   const int lives = std::clamp<int>(ages->num_lives, 0, MAX_LIVES);
@@ -565,15 +528,13 @@ void compute_life_factors(const agelist_record* ages, optlist_record* options, i
       switch (letter) {
         case 'e': {
           double f = remainder_factor_lives(alone.ages, deferred, 1, v, options->adj_rate[slot],
-                                            options->eff_rate[slot] / 100,
-                                            options->period_add[slot], nullptr);
+                                            options->eff_rate[slot] / 100, options->period_add[slot], nullptr);
           row = round_decimal(std::max(f, 0.0), -5, 1) * new70list->rle_ga_base[slot];
           break;
         }
         case 'h':
-          row = life_term_factor_rounded(alone.ages, 1, v, options->adj_rate[slot],
-                                         options->orig_adj_rate[slot], options->period_add[slot],
-                                         options->first_period[slot],
+          row = life_term_factor_rounded(alone.ages, 1, v, options->adj_rate[slot], options->orig_adj_rate[slot],
+                                         options->period_add[slot], options->first_period[slot],
                                          options->eff_rate[slot] / 100, 0, 0, 0) *
                 new70list->rle_ga_base[slot];
           break;
@@ -581,8 +542,7 @@ void compute_life_factors(const agelist_record* ages, optlist_record* options, i
         case 'd':
         case 'f': {
           double f = remainder_factor_lives(alone.ages, deferred, 1, v, options->adj_rate[slot],
-                                            options->interest[slot] / 100,
-                                            options->period_add[slot], nullptr);
+                                            options->interest[slot] / 100, options->period_add[slot], nullptr);
           row = round_decimal(f, -5, 1);
           break;
         }
@@ -601,13 +561,9 @@ void compute_life_factors(const agelist_record* ages, optlist_record* options, i
     double row = 0;
     switch (letter) {
       case 'a':
-      case 'l':
-        row = term_annuity_factor_rounded(options->adj_rate[slot], v, ages->term_length);
-        break;
+      case 'l': row = term_annuity_factor_rounded(options->adj_rate[slot], v, ages->term_length); break;
       case 'u':
-      case 't':
-        row = term_unitrust_factor(v, ages->term_length);
-        break;
+      case 't': row = term_unitrust_factor(v, ages->term_length); break;
       case 'r':
       case 'b':
       case 'o':
@@ -619,8 +575,8 @@ void compute_life_factors(const agelist_record* ages, optlist_record* options, i
       }
       default: {
         char text[160];
-        std::snprintf(text, sizeof text, "can't calculate fixed term factor for option %d: %s %s.",
-                      slot + 1, options->short_name1[slot] ? options->short_name1[slot].address : "",
+        std::snprintf(text, sizeof text, "can't calculate fixed term factor for option %d: %s %s.", slot + 1,
+                      options->short_name1[slot] ? options->short_name1[slot].address : "",
                       options->short_name2[slot] ? options->short_name2[slot].address : "");
         report_message(text, 8);
         break;
@@ -659,16 +615,14 @@ std::int16_t years_to_deferral_date(const char* date) {
   std::memcpy(text, date, 12);
   std::int16_t year = 0, month = 0, day = 0;
   if (text[0] == 0 || !parse_date(&year, &month, &day, text, 0, 0, 1900)) return 0;
-  const std::int16_t gift_year = totlist->giftyear, gift_month = totlist->giftmonth,
-                     gift_day = totlist->giftday;
+  const std::int16_t gift_year = totlist->giftyear, gift_month = totlist->giftmonth, gift_day = totlist->giftday;
   const auto year_days = [](std::int16_t y) { return day_of_year(y, 12, 31); };
   double years;
   if (year == gift_year) {
     years = (days_between(gift_year, gift_month, gift_day, year, month, day) + 1.0) / year_days(year);
   } else {
     years = (year - gift_year - 1) +
-            (days_between(gift_year, gift_month, gift_day, gift_year, 12, 31) + 1.0) /
-                year_days(gift_year) +
+            (days_between(gift_year, gift_month, gift_day, gift_year, 12, 31) + 1.0) / year_days(gift_year) +
             (days_between(year, 1, 1, year, month, day) + 1.0) / year_days(year);
   }
   return static_cast<std::int16_t>(round_decimal(years, 0, 1));

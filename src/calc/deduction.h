@@ -11,9 +11,9 @@ struct optlist_record;
 // measuring life is still alive then. Both are 0 when q does not exceed i.
 // The term and its type shape the probability: the shorter of lives and a
 // term ending first gives 0, the longer of them gives 1.
-void probability_of_exhaustion(double* probability, double* years, const std::int16_t* ages,
-                               std::int16_t lives, std::int16_t first_group, double q, double i,
-                               double term, std::int16_t term_type, double b);
+void probability_of_exhaustion(double* probability, double* years, const std::int16_t* ages, std::int16_t lives,
+                               std::int16_t first_group, double q, double i, double term, std::int16_t term_type,
+                               double b);
 
 // The factor of an annuity trust (a, l), rounded to factor_precision. For
 // gifts after 13 December 1995 (or without a readable gift date) a payout
@@ -41,8 +41,7 @@ double deductible_property_share(int slot);
 double installments_present_value(int slot, double rate);
 // The charitable fraction that pages and narratives show (mode 5: the
 // donor's share of a bargain sale and of a split gift).
-double deduction_fraction(double factor, const optlist_record* options, int slot,
-                          std::int16_t mode);
+double deduction_fraction(double factor, const optlist_record* options, int slot, std::int16_t mode);
 
 // Cleared when an option's factor cannot be computed; the compute driver
 // sets it before the option pass and fails when it is 0 after it.
@@ -53,8 +52,8 @@ extern std::int16_t options_ok;
 // gift annuity's factor comes from its start-year rates (payout solver),
 // whose 10% question is asked only while *message_flag is 0 (never without
 // a flag).
-double option_factor(const agelist_record* ages, optlist_record* options, int slot, int number,
-                     std::int16_t quiet, std::int16_t* message_flag = nullptr);
+double option_factor(const agelist_record* ages, optlist_record* options, int slot, int number, std::int16_t quiet,
+                     std::int16_t* message_flag = nullptr);
 
 // The option's factor and its qualification tests, each reported as a
 // warning only while *message_flag is 0 (it is then set), so one pass shows
@@ -76,5 +75,4 @@ std::int16_t years_to_deferral_date(const char* date);
 // The per-option pass: the factor with all lives (its messages shown when
 // `solve` is set), with each life alone and for the fixed term alone into
 // deduct_rows, charity_frac and deduct_frac, and a gift annuity's taxation.
-void compute_life_factors(const agelist_record* ages, optlist_record* options, int slot,
-                          std::int16_t solve);
+void compute_life_factors(const agelist_record* ages, optlist_record* options, int slot, std::int16_t solve);

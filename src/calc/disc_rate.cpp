@@ -97,8 +97,7 @@ void option_payment_breakdown(const optlist_record* record, int i, std::int16_t 
     }
     presence[dp_tax_free] = 1;
     out->tax_free = annuity - ordinary - gain_per_year;
-    double years =
-        exclusion == 1.0 && !commuted && rate != 0.0 ? (1.0 - f) / (rate / 100.0) : record->exp_return[i];
+    double years = exclusion == 1.0 && !commuted && rate != 0.0 ? (1.0 - f) / (rate / 100.0) : record->exp_return[i];
     // A gain reported over fewer years (the donor's own life of two) leaves
     // this tax-free amount for those years only: the gain's part of each
     // payment is tax-free after them.

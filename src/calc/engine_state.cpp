@@ -18,6 +18,5 @@ ReserveHooks& reserve_hooks() {
 double* flex_work = nullptr;
 
 void alloc_flex_work() {
-  if (flex_work == nullptr)
-    flex_work = static_cast<double*>(get_memory(FLEX_WORK_DOUBLES, sizeof(double)));
+  if (flex_work == nullptr) flex_work = static_cast<double*>(get_memory(FLEX_WORK_DOUBLES, sizeof(double)));
 }

@@ -75,7 +75,8 @@ double remaining_factor(const agelist_record* ages, optlist_record* options, int
 
 // The reinvestment accounts present.
 bool has_income_account(const bldlist_record* build) {
-  return build->reinvest_flag == REINVEST_INCOME || build->reinvest_flag == REINVEST_BOTH || build->reinvest_flag == REINVEST_SEPARATELY;
+  return build->reinvest_flag == REINVEST_INCOME || build->reinvest_flag == REINVEST_BOTH ||
+         build->reinvest_flag == REINVEST_SEPARATELY;
 }
 bool has_savings_account(const bldlist_record* build) {
   return build->reinvest_flag == REINVEST_TAX_SAVINGS || build->reinvest_flag == REINVEST_SEPARATELY;
@@ -125,8 +126,8 @@ void project_estate(bldlist_record* build) {
   f[5] = e2;
   f[6] = c2;
   f[17] = std::max(e2 - c2, 0.0);
-  const double unused =
-      build->estate_type == ESTATE_MARRIED_COUPLE ? portable_exclusion(build->first_priors, y1) : new64list->dsue_second;
+  const double unused = build->estate_type == ESTATE_MARRIED_COUPLE ? portable_exclusion(build->first_priors, y1)
+                                                                    : new64list->dsue_second;
   f[7] = estate_tax(f[17], build->second_priors, unused, y2);
   option_work->death_exclusions[0][1] = estate_applicable_exclusion(unused, y2);
   f[4] = e2 - c2 - f[7];
@@ -223,7 +224,8 @@ void settle_first_estate(const agelist_record* ages, optlist_record* options, bl
   const int years = build->endyr - build->yr;
   const double c = build->probate_cost;
   const std::int16_t y1 = static_cast<std::int16_t>(build->yr + build->first_years);
-  const bool savings_reinvested = build->reinvest_flag >= REINVEST_TAX_SAVINGS && build->reinvest_flag <= REINVEST_SEPARATELY;
+  const bool savings_reinvested =
+      build->reinvest_flag >= REINVEST_TAX_SAVINGS && build->reinvest_flag <= REINVEST_SEPARATELY;
   const bool income_account = has_income_account(build), savings_account = has_savings_account(build);
   double share1, share2;
   giving_shares(build, &share1, &share2);
@@ -275,11 +277,12 @@ void settle_first_estate(const agelist_record* ages, optlist_record* options, bl
   if (build->estate_type == ESTATE_MARRIED_COUPLE) {
     const std::int16_t fixed = ages->fixed_term;
     const double term = ages->term_length;
-    const bool counts =
-        years > build->first_years && build->source_type != 2 && !retained &&
-        (lives >= 3 ||
-         ((lives == 1 || lives == 2) && years > total_years && (fixed == TERM_NONE || (fixed == TERM_LONGER && total_years < term))) ||
-         ((lives == 1 || lives == 2) && years < total_years && (fixed == TERM_NONE || fixed == TERM_LONGER || (fixed == TERM_SHORTER && lives == 1))));
+    const bool counts = years > build->first_years && build->source_type != 2 && !retained &&
+                        (lives >= 3 ||
+                         ((lives == 1 || lives == 2) && years > total_years &&
+                          (fixed == TERM_NONE || (fixed == TERM_LONGER && total_years < term))) ||
+                         ((lives == 1 || lives == 2) && years < total_years &&
+                          (fixed == TERM_NONE || fixed == TERM_LONGER || (fixed == TERM_SHORTER && lives == 1))));
     // The plan's value less its charitable part is what passes to the
     // other lives. When the survivor is the only one of them, that interest
     // passes to the spouse and is deducted as well (a charitable remainder
@@ -310,10 +313,10 @@ void settle_first_estate(const agelist_record* ages, optlist_record* options, bl
     fd(10) = estate_tax(taxable, build->first_priors, new64list->dsue, y1);
     option_work->death_exclusions[1 + slot][0] = estate_applicable_exclusion(new64list->dsue, y1);
     const double own_accounts = share1 * accounts, own_retained = share1 * retained_value;
-    account_tax = fd(10) - estate_tax(std::max(taxable - own_accounts * (1 - c), 0.0), build->first_priors,
-                                      new64list->dsue, y1);
-    retained_tax = fd(10) - estate_tax(std::max(taxable - own_retained * (1 - c), 0.0), build->first_priors,
-                                       new64list->dsue, y1);
+    account_tax =
+        fd(10) - estate_tax(std::max(taxable - own_accounts * (1 - c), 0.0), build->first_priors, new64list->dsue, y1);
+    retained_tax =
+        fd(10) - estate_tax(std::max(taxable - own_retained * (1 - c), 0.0), build->first_priors, new64list->dsue, y1);
     fd(11) = fd(5) - fd(9) - fd(10);
     if (build->estate_type == ESTATE_SINGLE_PERSON) fd(19) = fd(11);
   }
@@ -481,9 +484,9 @@ void settle_second_estate(const agelist_record* ages, optlist_record* options, b
   }
 
   // 7. The tax.
-  const double unused = type2 ? new64list->dsue_second
-                              : portable_exclusion(build->first_priors + fd(24),
-                                                   static_cast<std::int16_t>(build->yr + first));
+  const double unused =
+      type2 ? new64list->dsue_second
+            : portable_exclusion(build->first_priors + fd(24), static_cast<std::int16_t>(build->yr + first));
   fd(22) = estate_tax(fd(25), build->second_priors, unused, y2);
   option_work->death_exclusions[1 + slot][1] = estate_applicable_exclusion(unused, y2);
   const double tax_without = estate_tax(without, build->second_priors, unused, y2);

@@ -56,8 +56,7 @@ double frequency_adjustment(std::int16_t n, std::int16_t end_of_period, double i
 double deferral_adjustment(std::int16_t n, std::int16_t months, double i) {
   if (n <= 0) return 1;
   double sum = 0;
-  for (int k = 0; k < n; ++k)
-    sum += (1.0 / n) / std::pow(1 + i, months / 12.0 + static_cast<double>(k) / n);
+  for (int k = 0; k < n; ++k) sum += (1.0 / n) / std::pow(1 + i, months / 12.0 + static_cast<double>(k) / n);
   return round_decimal(sum, -6, 1);
 }
 
@@ -122,8 +121,7 @@ void set_annuity_payment_factors(optlist_record* options, std::int16_t deferred,
   double i = totlist->irs_rate;
   options->freq_adjust[slot] = frequency_adjustment(n, 1, i);
   round_annuity_payment(options, slot, new60list->principal[slot]);
-  options->adj_rate[slot] = options->orig_adj_rate[slot] =
-      options->eff_rate[slot] / 100 * options->freq_adjust[slot];
+  options->adj_rate[slot] = options->orig_adj_rate[slot] = options->eff_rate[slot] / 100 * options->freq_adjust[slot];
   options->disc_factor[slot] = 1 / (1 + i);
   // A partial first payment paid alone starts the annuity on its credit
   // date, and the months are counted from there (Regs. 1.72-4(b)(1) and
@@ -143,8 +141,7 @@ double payment_per_period(double annual, std::int16_t n, std::int16_t mode) {
   return to_cents(annual / n);
 }
 
-double rounded_annual_payment(double annual, std::int16_t n, std::int16_t mode, bool dollar,
-                              double* per_payment) {
+double rounded_annual_payment(double annual, std::int16_t n, std::int16_t mode, bool dollar, double* per_payment) {
   if (mode == 0 || dollar) annual = to_cents(annual);
   double q = payment_per_period(annual, n, mode);
   if (mode != 0 && n > 0) annual = n * q;
@@ -153,9 +150,8 @@ double rounded_annual_payment(double annual, std::int16_t n, std::int16_t mode, 
 }
 
 void round_annuity_payment(optlist_record* options, int slot, double principal) {
-  double annual = rounded_annual_payment(options->interest[slot] / 100 * principal,
-                                         options->payments[slot], config_header->payment_rounding,
-                                         options->dollar_flag[slot] != 0, nullptr);
+  double annual = rounded_annual_payment(options->interest[slot] / 100 * principal, options->payments[slot],
+                                         config_header->payment_rounding, options->dollar_flag[slot] != 0, nullptr);
   options->eff_rate[slot] = principal != 0 ? annual / principal * 100 : options->interest[slot];
 }
 
@@ -180,13 +176,11 @@ void round_option_annuity_payment(optlist_record* options, int slot) {
   annual = rounded_annual_payment(annual, options->payments[slot], config_header->payment_rounding,
                                   options->dollar_flag[slot] != 0, nullptr);
   options->eff_rate[slot] = base != 0 ? annual / base * 100 : options->interest[slot];
-  options->adj_rate[slot] = options->orig_adj_rate[slot] =
-      options->eff_rate[slot] / 100 * options->freq_adjust[slot];
+  options->adj_rate[slot] = options->orig_adj_rate[slot] = options->eff_rate[slot] / 100 * options->freq_adjust[slot];
 }
 
-double remainder_factor_lives(const std::int16_t* ages_gift, const std::int16_t* ages_start,
-                              std::int16_t lives, double v, double c, double d, double e,
-                              double* annuity_value) {
+double remainder_factor_lives(const std::int16_t* ages_gift, const std::int16_t* ages_start, std::int16_t lives,
+                              double v, double c, double d, double e, double* annuity_value) {
   int n = lives >= 2 ? 2 : 1;
   int x[2] = {ages_gift[0], n == 2 ? ages_gift[1] : 0};
   int y[2] = {ages_start[0], n == 2 ? ages_start[1] : 0};
@@ -241,8 +235,7 @@ namespace {
 
 // Sum over s = 0 to last of v^s x P(some life alive), stopping after a year
 // with no life alive; *final gets the last term added.
-double survival_sum(const std::int16_t* ages, std::int16_t lives, double v, int last,
-                    double* final) {
+double survival_sum(const std::int16_t* ages, std::int16_t lives, double v, int last, double* final) {
   double sum = 0, vs = 1, term = 0;
   for (int s = 0; s <= last; ++s) {
     term = vs * any_alive(ages, lives, s);
@@ -270,9 +263,8 @@ double life_annuity_factor(const std::int16_t* ages, std::int16_t lives, double 
   return (1 - tabled) / i;
 }
 
-double life_term_factor(const std::int16_t* ages, std::int16_t lives, double v, double a,
-                        double c, double e, double f, double p, std::int16_t term,
-                        std::int16_t term_type, bool clamp) {
+double life_term_factor(const std::int16_t* ages, std::int16_t lives, double v, double a, double c, double e, double f,
+                        double p, std::int16_t term, std::int16_t term_type, bool clamp) {
   if (lives <= 0) return clamp_at_zero(term_annuity_factor(a, v, term), clamp);
   double l = life_annuity_factor(ages, lives, v);
   // (c / p x L + f) x p, written so that a payout of 0 needs no division.
@@ -292,9 +284,9 @@ double life_term_factor(const std::int16_t* ages, std::int16_t lives, double v, 
 
 namespace {
 
-double life_term_factor_whole(const std::int16_t* ages, std::int16_t lives, double v, double a,
-                              double c, double e, double f, double p, std::int16_t term,
-                              std::int16_t first_group, std::int16_t term_type, bool clamp) {
+double life_term_factor_whole(const std::int16_t* ages, std::int16_t lives, double v, double a, double c, double e,
+                              double f, double p, std::int16_t term, std::int16_t first_group, std::int16_t term_type,
+                              bool clamp) {
   if (term_type != TERM_LIVES_THEN_SHORTER || lives <= 0)
     return life_term_factor(ages, lives, v, a, c, e, f, p, term, term_type, clamp);
   first_group = std::clamp<std::int16_t>(first_group, 0, lives);
@@ -306,8 +298,7 @@ double life_term_factor_whole(const std::int16_t* ages, std::int16_t lives, doub
   }
   double all_now = life_term_factor(ages, lives, v, a, c, e, f, p, 0, 0, false);
   double all_later = life_term_factor(advanced, lives, v, a, c, e, f, p, 0, 0, false);
-  double first_later =
-      first_group > 0 ? life_term_factor(advanced, first_group, v, a, c, e, f, p, 0, 0, false) : 0;
+  double first_later = first_group > 0 ? life_term_factor(advanced, first_group, v, a, c, e, f, p, 0, 0, false) : 0;
   double none_left = 1;
   for (int k = first_group; k < lives; ++k) none_left *= 1 - survival(ages[k], term);
   double w = std::pow(v, term) * (1 - none_left);
@@ -316,35 +307,32 @@ double life_term_factor_whole(const std::int16_t* ages, std::int16_t lives, doub
 
 }  // namespace
 
-double life_term_factor_at(const std::int16_t* ages, std::int16_t lives, double v, double a,
-                           double c, double e, double f, double p, double term,
-                           std::int16_t first_group, std::int16_t term_type, bool clamp) {
+double life_term_factor_at(const std::int16_t* ages, std::int16_t lives, double v, double a, double c, double e,
+                           double f, double p, double term, std::int16_t first_group, std::int16_t term_type,
+                           bool clamp) {
   if (term_type == TERM_NONE) return life_term_factor(ages, lives, v, a, c, e, f, p, 0, 0, clamp);
   double whole = std::floor(term);
   auto low = static_cast<std::int16_t>(whole);
-  double below = life_term_factor_whole(ages, lives, v, a, c, e, f, p, low, first_group,
-                                        term_type, false);
+  double below = life_term_factor_whole(ages, lives, v, a, c, e, f, p, low, first_group, term_type, false);
   double factor = below;
   if (term > whole) {
-    double above = life_term_factor_whole(ages, lives, v, a, c, e, f, p,
-                                          static_cast<std::int16_t>(low + 1), first_group,
-                                          term_type, false);
+    double above = life_term_factor_whole(ages, lives, v, a, c, e, f, p, static_cast<std::int16_t>(low + 1),
+                                          first_group, term_type, false);
     factor = below + (term - whole) * (above - below);
   }
   return clamp_at_zero(factor, clamp);
 }
 
-double life_term_factor_exhausted(const std::int16_t* ages, std::int16_t lives, double v,
-                                  double a, double c, double e, double f, double p, double term,
-                                  std::int16_t first_group, double exhaustion_years, bool clamp) {
+double life_term_factor_exhausted(const std::int16_t* ages, std::int16_t lives, double v, double a, double c, double e,
+                                  double f, double p, double term, std::int16_t first_group, double exhaustion_years,
+                                  bool clamp) {
   if (lives <= 0) return clamp_at_zero(term_annuity_factor(a, v, static_cast<std::int16_t>(term)), clamp);
   first_group = std::clamp<std::int16_t>(first_group, 0, lives);
   auto whole_term = static_cast<std::int16_t>(std::floor(term));
   std::int16_t advanced[MAX_LIVES];
   for (int k = 0; k < lives && k < MAX_LIVES; ++k) {
     int age = ages[k] + whole_term;
-    if (age > 1000)
-      return life_term_factor_at(ages, lives, v, a, c, e, f, p, exhaustion_years, 0, 2, clamp);
+    if (age > 1000) return life_term_factor_at(ages, lives, v, a, c, e, f, p, exhaustion_years, 0, 2, clamp);
     advanced[k] = static_cast<std::int16_t>(age);
   }
   double all_now = life_term_factor_at(ages, lives, v, a, c, e, f, p, exhaustion_years, 0, 2, false);
@@ -352,8 +340,7 @@ double life_term_factor_exhausted(const std::int16_t* ages, std::int16_t lives, 
   if (whole_term < exhaustion_years) {
     double rest = exhaustion_years - whole_term;
     all_later = life_term_factor_at(advanced, lives, v, a, c, e, f, p, rest, 0, 2, false);
-    if (first_group > 0)
-      first_later = life_term_factor_at(advanced, first_group, v, a, c, e, f, p, rest, 0, 2, false);
+    if (first_group > 0) first_later = life_term_factor_at(advanced, first_group, v, a, c, e, f, p, rest, 0, 2, false);
   }
   double none_left = 1;
   for (int k = first_group; k < lives; ++k) none_left *= 1 - survival(ages[k], whole_term);
@@ -361,12 +348,10 @@ double life_term_factor_exhausted(const std::int16_t* ages, std::int16_t lives, 
   return clamp_at_zero(all_now - (all_later - first_later) * w, clamp);
 }
 
-double life_term_factor_rounded(const std::int16_t* ages, std::int16_t lives, double v, double a,
-                                double c, double e, double f, double p, double term,
-                                std::int16_t first_group, std::int16_t term_type) {
-  return round_decimal(
-      life_term_factor_at(ages, lives, v, a, c, e, f, p, term, first_group, term_type, true),
-      factor_precision(), 1);
+double life_term_factor_rounded(const std::int16_t* ages, std::int16_t lives, double v, double a, double c, double e,
+                                double f, double p, double term, std::int16_t first_group, std::int16_t term_type) {
+  return round_decimal(life_term_factor_at(ages, lives, v, a, c, e, f, p, term, first_group, term_type, true),
+                       factor_precision(), 1);
 }
 
 namespace {
@@ -391,8 +376,7 @@ double interpolate_years(double years, F&& at) {
 }  // namespace
 
 double term_factor_interpolated(double a, double v, double years) {
-  double factor = interpolate_years(
-      years, [&](double n) { return term_annuity_factor_of(a, v, n); });
+  double factor = interpolate_years(years, [&](double n) { return term_annuity_factor_of(a, v, n); });
   return round_decimal(factor, factor_precision(), 1);
 }
 
@@ -405,9 +389,8 @@ double term_unitrust_factor(double v, double years) {
   return round_decimal(factor, factor_precision(), 1);
 }
 
-void remainder_value_sums(const std::int16_t* ages, std::int16_t lives, std::int16_t term,
-                          std::int16_t term_type, double* a, double* b, double i,
-                          std::int16_t useful_life) {
+void remainder_value_sums(const std::int16_t* ages, std::int16_t lives, std::int16_t term, std::int16_t term_type,
+                          double* a, double* b, double i, std::int16_t useful_life) {
   const int n_ages = engine_params.mortality_ages;
   const double w = 1 / (1 + i);
   const int n = useful_life;
@@ -469,8 +452,7 @@ void remainder_value_sums(const std::int16_t* ages, std::int16_t lives, std::int
   *b = std::max(b3 - (b2 - b1), 0.0);
 }
 
-void rle_remainder_factors(const agelist_record* ages, optlist_record* options, double rate,
-                           int slot) {
+void rle_remainder_factors(const agelist_record* ages, optlist_record* options, double rate, int slot) {
   std::int16_t type = ages->fixed_term;
   double years = type ? ages->term_length : 0;
   double whole = std::floor(years);
@@ -480,8 +462,8 @@ void rle_remainder_factors(const agelist_record* ages, optlist_record* options, 
                        options->useful_life[slot]);
   if (years > whole) {
     double a_next = 0, b_next = 0;
-    remainder_value_sums(ages->ages, lives, static_cast<std::int16_t>(whole + 1), type, &a_next,
-                         &b_next, rate, options->useful_life[slot]);
+    remainder_value_sums(ages->ages, lives, static_cast<std::int16_t>(whole + 1), type, &a_next, &b_next, rate,
+                         options->useful_life[slot]);
     a += (years - whole) * (a_next - a);
     b += (years - whole) * (b_next - b);
   }

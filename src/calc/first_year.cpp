@@ -20,9 +20,9 @@ void compute_first_year_option(int i) {
     optlist->tax_free_per_year[i] = 0.0;
     optlist->gain_per_year[i] = 0.0;
     const double initial = optlist->initial_principal[i];
-    optlist->gain_total[i] = initial != 0.0 ? (optlist->sales_price[i] + optlist->mort_debt[i]) *
-                                                  (1.0 - optlist->cost_basis[i] / initial)
-                                            : 0.0;
+    optlist->gain_total[i] =
+        initial != 0.0 ? (optlist->sales_price[i] + optlist->mort_debt[i]) * (1.0 - optlist->cost_basis[i] / initial)
+                       : 0.0;
   } else if (letter >= 'd' && letter <= 'h') {
     option_return_multiple(agelist, optlist, i);
     annuity_tax_parts(agelist, optlist, i, new60list->principal[i], new60list->cost_basis[i]);

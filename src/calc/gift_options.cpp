@@ -7,7 +7,6 @@
 #include "case/option_predicates.h"
 #include "config/gar_table.h"
 
-
 namespace {
 
 // By whole months to the first payment, index 0 to the months of a period.
@@ -74,8 +73,7 @@ void set_frequency_name(int slot) {
   optlist->num_months[slot] = row.months;
   optlist->ret_adjust_table[slot] = row.adjust;
   char letter = optlist->optchar[slot];
-  bool no_income = letter_in(letter, "koprqsx") ||
-                   (letter == 'b' && new70list->num_installments[slot] < 2);
+  bool no_income = letter_in(letter, "koprqsx") || (letter == 'b' && new70list->num_installments[slot] < 2);
   optlist->freq_name[slot] = no_income ? "" : row.name;
 }
 

@@ -27,7 +27,9 @@ std::int16_t refuse(const std::string& text, unsigned flags) {
   return 1;
 }
 
-std::string option_text(const char* what, int slot) { return std::string(what) + " for gift option " + std::to_string(slot + 1); }
+std::string option_text(const char* what, int slot) {
+  return std::string(what) + " for gift option " + std::to_string(slot + 1);
+}
 
 std::string money_range() { return " must be a number from $0 to " + dollars_text(most_money) + "."; }
 

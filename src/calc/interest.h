@@ -15,9 +15,9 @@ int discount_series(const double* series, double* out, std::int16_t count, doubl
 // One year's fees on a principal and its income. The flat fee is a minimum
 // fee or a base fee by the configuration; each kind of fee is charged to
 // income by its configured share.
-void trust_fees(double* total_fee, double* fee_to_income, double principal_fee_rate,
-                double income_fee_rate, double flat_fee, double principal, double income);
+void trust_fees(double* total_fee, double* fee_to_income, double principal_fee_rate, double income_fee_rate,
+                double flat_fee, double principal, double income);
 // Income net of fees split into a part A, a part B (each by its fraction
 // when positive) and the rest.
-void split_net_income(double income, double total_fee, double fraction_a, double fraction_b,
-                      double* part_a, double* part_b, double* rest);
+void split_net_income(double income, double total_fee, double fraction_a, double fraction_b, double* part_a,
+                      double* part_b, double* rest);

@@ -74,10 +74,10 @@ year_flows grow_one_year(year_state& s, const leadin_record* lead, int plan, int
   s.growth *= 1 + rate;
   f.income = v0 * lead->yield[plan][y];
   s.value = v0 * (1 + rate);
-  trust_fees(&f.fee, &f.fee_to_income, lead->princ_fees[plan], lead->inc_fees[plan], lead->flat_fees[plan],
-             s.value, f.income);
-  split_net_income(f.income, f.fee, new53list->exempt_share[plan][y], new53list->gain_share[plan][y],
-                   &f.exempt, &f.gain_income, &f.ordinary);
+  trust_fees(&f.fee, &f.fee_to_income, lead->princ_fees[plan], lead->inc_fees[plan], lead->flat_fees[plan], s.value,
+             f.income);
+  split_net_income(f.income, f.fee, new53list->exempt_share[plan][y], new53list->gain_share[plan][y], &f.exempt,
+                   &f.gain_income, &f.ordinary);
   f.exempt_bit = (flags.word & SALE_OLD_EXEMPT) ? 1 : 0;
   return f;
 }
@@ -143,8 +143,7 @@ double lead_schedule_payment(int plan, int y, double principal, double previous)
   }
   if (new66list->schedule_type[plan] == 2) {
     const bool balloon = y > n - new66list->balloon_years[plan];
-    return share_or_dollars(balloon ? new66list->balloon_payment[plan] : new66list->regular_payment[plan],
-                            principal);
+    return share_or_dollars(balloon ? new66list->balloon_payment[plan] : new66list->regular_payment[plan], principal);
   }
   return 0;
 }
@@ -214,8 +213,8 @@ lead_year_tax grantor_income_tax(const lead_year_income& in) {
   return out;
 }
 
-void project_lead_years(void** row, const leadin_record* lead, lead_results_record* results,
-                        lead_totals_record* totals, int plan) {
+void project_lead_years(void** row, const leadin_record* lead, lead_results_record* results, lead_totals_record* totals,
+                        int plan) {
   const int n = lead_term(lead);
   const char letter = static_cast<char>(lead->char_opt[plan]);
   const bool trust_pays_tax = lead->lead_type == 0 || lead->lead_type == 1;

@@ -29,27 +29,27 @@ double lead_schedule_payment(int plan, int y, double principal, double previous)
 
 // One year of a trust's income as its tax step sees it.
 struct lead_year_income {
-  double ordinary = 0;      // O: ordinary income net of fees
-  double gain_income = 0;   // Q: income taxed at the capital gain rate
-  double exempt = 0;        // X: tax-exempt income
-  double fee = 0;           // F: total fee
-  double payment = 0;       // P: payment to the charity
-  double realized = 0;      // R: gain realized by a sale or turnover
-  double basis_share = 1;   // k / g: the basis share of the value
+  double ordinary = 0;          // O: ordinary income net of fees
+  double gain_income = 0;       // Q: income taxed at the capital gain rate
+  double exempt = 0;            // X: tax-exempt income
+  double fee = 0;               // F: total fee
+  double payment = 0;           // P: payment to the charity
+  double realized = 0;          // R: gain realized by a sale or turnover
+  double basis_share = 1;       // k / g: the basis share of the value
   std::int16_t exempt_bit = 0;  // the year's old tax-exempt bit
-  double state_rate = 0;    // the trust's state income tax rate
-  std::int16_t year = 0;    // calendar year
+  double state_rate = 0;        // the trust's state income tax rate
+  std::int16_t year = 0;        // calendar year
 };
 
 struct lead_year_tax {
-  double federal = 0;           // T
-  double state = 0;             // S
-  double ordinary_taxable = 0;  // M
-  double qualified_taxable = 0; // Q': gain-rate income left after the payment
-  double gain_taxable = 0;      // C
-  double balance = 0;           // M - T - S
-  std::int16_t negative = 0;    // a negative tax was stored as 0
-  int passes = 0;               // passes of the fixed point
+  double federal = 0;            // T
+  double state = 0;              // S
+  double ordinary_taxable = 0;   // M
+  double qualified_taxable = 0;  // Q': gain-rate income left after the payment
+  double gain_taxable = 0;       // C
+  double balance = 0;            // M - T - S
+  std::int16_t negative = 0;     // a negative tax was stored as 0
+  int passes = 0;                // passes of the fixed point
 };
 
 // A trust's tax depends on the principal it uses to pay the tax, so it is
@@ -64,9 +64,8 @@ lead_year_tax grantor_income_tax(const lead_year_income& in);
 
 // Plans a, u and r: the plan's yearly row, the principal in results field 2
 // and the starting basis in the totals; writes the rows and the totals.
-void project_lead_years(void** row, const leadin_record* lead, lead_results_record* results,
-                        lead_totals_record* totals, int plan);
+void project_lead_years(void** row, const leadin_record* lead, lead_results_record* results, lead_totals_record* totals,
+                        int plan);
 // Plan n at the given ordinary and gain rates.
 void project_no_trust_years(void** row, const leadin_record* lead, lead_results_record* results,
-                            lead_totals_record* totals, int plan, double ordinary_rate,
-                            double gain_rate);
+                            lead_totals_record* totals, int plan, double ordinary_rate, double gain_rate);

@@ -58,8 +58,8 @@ struct payout_terms {
   std::int16_t n;
   double i;
   bool schedule;
-  bool solve;      // solve the payout for the target deduction
-  double payout;   // rate, or dollars a year
+  bool solve;     // solve the payout for the target deduction
+  double payout;  // rate, or dollars a year
   double factor = 0;
   double dollar_deduction = 0;
 
@@ -80,8 +80,13 @@ struct payout_terms {
 
 payout_terms plan_payout(leadin_record* lead, lead_results_record* results, int plan, double irs_rate,
                          std::int16_t solve) {
-  payout_terms t{static_cast<char>(lead->char_opt[plan]), plan, lead_term(lead), irs_rate,
-                 lead_uses_schedule(lead, plan) != 0, solve && new60list->optimize_lead[plan], results->payment[plan]};
+  payout_terms t{static_cast<char>(lead->char_opt[plan]),
+                 plan,
+                 lead_term(lead),
+                 irs_rate,
+                 lead_uses_schedule(lead, plan) != 0,
+                 solve && new60list->optimize_lead[plan],
+                 results->payment[plan]};
   if (!t.schedule) {
     if (t.solve && (t.letter == 'a' || t.letter == 'u')) {
       t.payout = solve_payout_for_target(t.letter, plan, t.n, t.i, true);
@@ -129,10 +134,9 @@ struct gst_inputs {
 // share of the gain.
 void trust_gst(lead_results_record* results, lead_totals_record* totals, int plan, const gst_inputs& in) {
   const double v = totals->final_value[plan];
-  const lead_gst g =
-      in.letter == 'a'
-          ? gst_on_annuity_trust(v, in.exemption, in.irs_rate, in.n, in.year)
-          : gst_on_remainder(results->principal[plan] - results->deduction[plan], v, in.exemption, in.year);
+  const lead_gst g = in.letter == 'a' ? gst_on_annuity_trust(v, in.exemption, in.irs_rate, in.n, in.year)
+                                      : gst_on_remainder(results->principal[plan] - results->deduction[plan], v,
+                                                         in.exemption, in.year);
   results->gst_exempt[plan] = g.exempt;
   results->gst_exemption[plan] = g.exemption;
   results->gst_ratio[plan] = g.ratio;
@@ -217,8 +221,7 @@ double unitrust_lead_factor(double p, std::int16_t n, double i) {
   return std::min(1 - std::pow(1 - p / (1 + i), n), 1.0);
 }
 
-void lead_payout_factor(char plan_letter, double p, std::int16_t n, double i, double* factor,
-                        double* deduction) {
+void lead_payout_factor(char plan_letter, double p, std::int16_t n, double i, double* factor, double* deduction) {
   *factor = 0;
   *deduction = 0;
   if (plan_letter == 'a') {

@@ -16,8 +16,8 @@ struct leadin_record;
 // Per-plan results: each field holds one double per plan, so value k of plan
 // i is element 3k + i of the record seen as 75 doubles (the pages read it so).
 struct lead_results_record {
-  double total_cost[3];          // principal plus taxes, or the amount matched
-  double principal[3];           // principal placed in the trust
+  double total_cost[3];  // principal plus taxes, or the amount matched
+  double principal[3];   // principal placed in the trust
   double gift_tax[3];
   double payment[3];             // annual payment of a level annuity, or the unitrust rate
   double payout_rate[3];         // fraction of the principal
@@ -33,14 +33,14 @@ struct lead_results_record {
   double gst_exemption[3];       // GST exemption allocated (grown for an annuity trust)
   double gst_ratio[3];           // GST inclusion ratio
   double gst_tax[3];
-  double income_tax_saving[3];   // of the deduction (grantor kinds)
+  double income_tax_saving[3];  // of the deduction (grantor kinds)
   double taxable_gift[3];
-  double net_cost[3];            // principal + gift tax - income tax saving
+  double net_cost[3];  // principal + gift tax - income tax saving
   double estate_with_remainder[3];
   double estate_after_gift[3];
   double adjusted_taxable_gifts[3];
-  double gift_exclusion[3];      // gift applicable exclusion of the first year
-  double estate_exclusion[3];    // estate applicable exclusion of the last year
+  double gift_exclusion[3];    // gift applicable exclusion of the first year
+  double estate_exclusion[3];  // estate applicable exclusion of the last year
 };
 static_assert(sizeof(lead_results_record) == 75 * sizeof(double));
 
@@ -52,7 +52,7 @@ struct lead_totals_record {
   double taxable_balance[3];  // sum of the yearly taxable balance left after tax
   double payments[3];
   double unused[3];
-  double taxes[3];            // sum of the yearly taxes
+  double taxes[3];  // sum of the yearly taxes
   double fees[3];
 };
 static_assert(sizeof(lead_totals_record) == 24 * sizeof(double));
@@ -70,21 +70,19 @@ void compute_lead_trusts(leadin_record* lead, yearly_table& yearly, lead_totals_
 // One plan of a living donor, or of a testamentary trust. With solve 0 the
 // payout input in the results is used as it stands and nothing is stored back
 // into the case.
-void project_lead_trust(leadin_record* lead, void** row, lead_totals_record* totals,
-                        lead_results_record* results, int plan, double irs_rate, std::int16_t solve);
+void project_lead_trust(leadin_record* lead, void** row, lead_totals_record* totals, lead_results_record* results,
+                        int plan, double irs_rate, std::int16_t solve);
 void project_testamentary_lead_trust(leadin_record* lead, void** row, lead_totals_record* totals,
-                                     lead_results_record* results, int plan, double irs_rate,
-                                     std::int16_t solve);
+                                     lead_results_record* results, int plan, double irs_rate, std::int16_t solve);
 
 // The principal, payout, deduction and transfer tax of one plan: of a living
 // donor (principal methods 0 and 3 search the principal of a non-grantor
 // trust so that principal plus taxes make the amount), or funded at the
 // donor's death. A principal the search cannot bracket is a fatal error.
-void solve_lead_principal(leadin_record* lead, lead_totals_record* totals, lead_results_record* results,
-                          int plan, double irs_rate, std::int16_t solve);
-void solve_testamentary_principal(leadin_record* lead, lead_totals_record* totals,
-                                  lead_results_record* results, int plan, double irs_rate,
-                                  std::int16_t solve);
+void solve_lead_principal(leadin_record* lead, lead_totals_record* totals, lead_results_record* results, int plan,
+                          double irs_rate, std::int16_t solve);
+void solve_testamentary_principal(leadin_record* lead, lead_totals_record* totals, lead_results_record* results,
+                                  int plan, double irs_rate, std::int16_t solve);
 // The bisection of the principal halves [A/2, A]; past this many steps the
 // doubles can no longer be split and the principal is not found.
 inline constexpr int PRINCIPAL_SEARCH_MAX_STEPS = 200;
@@ -108,8 +106,7 @@ double annuity_certain_factor(double p, std::int16_t n, double i);
 double unitrust_lead_factor(double p, std::int16_t n, double i);
 // The factor (rounded to the factor precision) and, for a dollar annuity, the
 // dollar deduction; a rate leaves the dollar deduction to the caller (0).
-void lead_payout_factor(char plan_letter, double p, std::int16_t n, double i, double* factor,
-                        double* deduction);
+void lead_payout_factor(char plan_letter, double p, std::int16_t n, double i, double* factor, double* deduction);
 // Present value at rate i of a stepped or balloon schedule on principal P.
 double schedule_present_value(int plan, double principal, std::int16_t n, double i);
 // The plan's target deduction is not reached by the share s.
@@ -130,5 +127,4 @@ struct lead_gst {
 };
 lead_gst gst_on_amount(double amount, double exemption, std::int16_t year);
 lead_gst gst_on_remainder(double base, double final_value, double exemption, std::int16_t year);
-lead_gst gst_on_annuity_trust(double final_value, double exemption, double irs_rate, std::int16_t n,
-                              std::int16_t year);
+lead_gst gst_on_annuity_trust(double final_value, double exemption, double irs_rate, std::int16_t n, std::int16_t year);

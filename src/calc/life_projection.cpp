@@ -55,8 +55,8 @@ account_year grow_account(double* value, double* basis, int k, double extra_base
   if (charge_fees)
     trust_fees(&y.fees, &y.income_fees, bldlist->s_princ_fees, bldlist->s_inc_fees, bldlist->s_flat_fees, *value,
                y.income);
-  split_net_income(y.income, y.fees, new53list->s_exempt_share[k], new53list->s_gain_share[k], &y.exempt,
-                   &y.qualified, &y.ordinary);
+  split_net_income(y.income, y.fees, new53list->s_exempt_share[k], new53list->s_gain_share[k], &y.exempt, &y.qualified,
+                   &y.ordinary);
   return y;
 }
 
@@ -132,7 +132,11 @@ struct year_figures {
 struct option_projection : year_figures {
   option_projection(totlist_record* totals_in, agelist_record* ages_in, optlist_record* options_in,
                     bldlist_record* build_in, void** row_pointers_in, int slot_in)
-      : totals(totals_in), ages(ages_in), options(options_in), build(build_in), row_pointers(row_pointers_in),
+      : totals(totals_in),
+        ages(ages_in),
+        options(options_in),
+        build(build_in),
+        row_pointers(row_pointers_in),
         slot(slot_in) {}
 
   totlist_record* const totals;
@@ -146,10 +150,12 @@ struct option_projection : year_figures {
   const char letter = options->optchar[slot];
   const int years = std::clamp(build->endyr - build->yr, 0, MAX_YEARS - 1);
   const bool estate_projection = totals->estate_flag != 0;
-  const bool testamentary = (build->plan_type == PLAN_TESTAMENTARY || build->plan_type == PLAN_TESTAMENTARY_IRD) && !estate_projection;
+  const bool testamentary =
+      (build->plan_type == PLAN_TESTAMENTARY || build->plan_type == PLAN_TESTAMENTARY_IRD) && !estate_projection;
   const bool sale_plan = build->plan_type == PLAN_SELL_AND_GIVE && !estate_projection;
   const std::int16_t reinvest = build->reinvest_flag;
-  const bool income_account = reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY;
+  const bool income_account =
+      reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY;
   const bool savings_account = reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY;
   const bool premiums = build->insure_flag[slot] != 0;
   const std::int16_t insure_type = retained_property(letter) ? 0 : build->insure_type[slot];
@@ -226,7 +232,8 @@ struct option_projection : year_figures {
                                                st.annuity_by_year, ordinary_parts, gain_parts, &placed);
       st.value += n;
       row.set(yr_value, 0, row.get(yr_value, 0) + n);
-      if (build->plan_type == PLAN_TESTAMENTARY_IRD && !estate_projection) st.tier_ordinary += n - estate_tax_on_principal();
+      if (build->plan_type == PLAN_TESTAMENTARY_IRD && !estate_projection)
+        st.tier_ordinary += n - estate_tax_on_principal();
     }
     if (build->spend_type[slot] == 2 && income_account) {
       st.spend_base = placed;
@@ -326,11 +333,11 @@ struct option_projection : year_figures {
       st.value += apprec;
       st.unit *= 1 + build->appreciation[slot][k];
 
-      trust_fees(&fees, &income_fees, build->princ_fees[slot], build->inc_fees[slot], build->flat_fees[slot],
-                 st.value, income);
+      trust_fees(&fees, &income_fees, build->princ_fees[slot], build->inc_fees[slot], build->flat_fees[slot], st.value,
+                 income);
       double exempt = 0;
-      split_net_income(income, fees, new53list->bld_exempt_share[slot][k], new53list->bld_gain_share[slot][k],
-                       &exempt, &qualified_income, &ordinary_income);
+      split_net_income(income, fees, new53list->bld_exempt_share[slot][k], new53list->bld_gain_share[slot][k], &exempt,
+                       &qualified_income, &ordinary_income);
       st.tier_ordinary += ordinary_income;
       st.tier_qualified += qualified_income;
     }
@@ -340,12 +347,12 @@ struct option_projection : year_figures {
   // A principal addition of a build-up plan.
   void add_principal() {
     if (build->complex_bldup && build->principal[k] != 0) {
-      const double n = compute_option_for_year(ages, options, build, slot, k, deduction_rate, gain_rate,
-                                               basis_ratio, st.unit, &st.basis_index, &st.basis, &st.tier_index,
-                                               &st.tier_basis, st.annuity_by_year, ordinary_parts, gain_parts,
-                                               &placed_now);
+      const double n = compute_option_for_year(ages, options, build, slot, k, deduction_rate, gain_rate, basis_ratio,
+                                               st.unit, &st.basis_index, &st.basis, &st.tier_index, &st.tier_basis,
+                                               st.annuity_by_year, ordinary_parts, gain_parts, &placed_now);
       st.value += n;
-      if (build->plan_type == PLAN_TESTAMENTARY_IRD && !estate_projection) st.tier_ordinary += n - estate_tax_on_principal();
+      if (build->plan_type == PLAN_TESTAMENTARY_IRD && !estate_projection)
+        st.tier_ordinary += n - estate_tax_on_principal();
     }
     if (build->spend_type[slot] == 2 && income_account) {
       build->spend[slot][k] = (1 - r) * st.spend_base * build->old_income;
@@ -355,9 +362,9 @@ struct option_projection : year_figures {
 
   // Payout and the change of principal.
   void pay_out() {
-    option_payout_for_year(options, slot, &payout, &change, &st.makeup, &unitrust_amount, &makeup_paid,
-                           &makeup_added, st.value, income, fees, income_fees, build->totals[1][slot], start_value,
-                           unrealized, tier_realized, st.annuity_by_year[k], st.flip == 2 ? 1 : 0);
+    option_payout_for_year(options, slot, &payout, &change, &st.makeup, &unitrust_amount, &makeup_paid, &makeup_added,
+                           st.value, income, fees, income_fees, build->totals[1][slot], start_value, unrealized,
+                           tier_realized, st.annuity_by_year[k], st.flip == 2 ? 1 : 0);
     st.value += change;
     if (change > 0) {
       st.basis += change;
@@ -419,10 +426,9 @@ struct option_projection : year_figures {
     premium = premiums ? build->insure[slot][k] : 0.0;
     new_savings = build->complex_bldup && build->principal[k] != 0 ? tax_savings_of(k) : 0.0;
     if (savings_account) {
-      const account_year y = grow_account(&st.tax_acct, &st.tax_basis, k, row.get(yr_tax_acct_estate, k - 1),
-                                          !retained_property(letter));
-      const double acct_tax =
-          (y.gain + y.qualified) * donor_gain_tax_rate() + y.ordinary * donor_income_tax_rate();
+      const account_year y =
+          grow_account(&st.tax_acct, &st.tax_basis, k, row.get(yr_tax_acct_estate, k - 1), !retained_property(letter));
+      const double acct_tax = (y.gain + y.qualified) * donor_gain_tax_rate() + y.ordinary * donor_income_tax_rate();
       double net = y.income - acct_tax - y.fees + new_savings;
       if (insure_type == 1)
         from_savings = premium;
@@ -505,8 +511,9 @@ struct option_projection : year_figures {
         double scratch[3] = {};
         settle(first, k, estate ? estate + k : &scratch[0], inc_estate ? inc_estate + k : &scratch[1],
                tax_estate ? tax_estate + k : &scratch[2]);
-        if (first && second) settle(false, k, estate ? estate + k : &scratch[0],
-                                    inc_estate ? inc_estate + k : &scratch[1], tax_estate ? tax_estate + k : &scratch[2]);
+        if (first && second)
+          settle(false, k, estate ? estate + k : &scratch[0], inc_estate ? inc_estate + k : &scratch[1],
+                 tax_estate ? tax_estate + k : &scratch[2]);
         row.set(yr_value, k, st.value);
         row.set(yr_inc_acct_value, k, st.inc_acct);
         row.set(yr_tax_acct_value, k, st.tax_acct);

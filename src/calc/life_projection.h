@@ -16,20 +16,20 @@ struct bldlist_record;
 
 // The state of one option's projection.
 struct projection_state {
-  double value = 0;           // V, the plan's assets
-  double unit = 1;            // U, grows with appreciation, shrinks with withdrawals
-  double basis_index = 1;     // B1, income-tax basis per unit
-  double tier_index = 1;      // B2, tier basis per unit
-  double basis = 0;           // BA, income-tax basis
-  double tier_basis = 0;      // BB, amounts placed and retained
-  double tier_ordinary = 0;   // T1, undistributed ordinary income
-  double tier_qualified = 0;  // T2, undistributed qualified dividends
-  double tier_gain = 0;       // T3, undistributed realized gains
-  double makeup = 0;          // M, makeup account of a net income unitrust
+  double value = 0;                    // V, the plan's assets
+  double unit = 1;                     // U, grows with appreciation, shrinks with withdrawals
+  double basis_index = 1;              // B1, income-tax basis per unit
+  double tier_index = 1;               // B2, tier basis per unit
+  double basis = 0;                    // BA, income-tax basis
+  double tier_basis = 0;               // BB, amounts placed and retained
+  double tier_ordinary = 0;            // T1, undistributed ordinary income
+  double tier_qualified = 0;           // T2, undistributed qualified dividends
+  double tier_gain = 0;                // T3, undistributed realized gains
+  double makeup = 0;                   // M, makeup account of a net income unitrust
   double inc_acct = 0, inc_basis = 0;  // income account and its basis
   double tax_acct = 0, tax_basis = 0;  // tax-savings account and its basis
   double spend_base = 0;
-  std::int16_t flip = 0;      // 0 not yet, 1 flips this year, 2 flipped
+  std::int16_t flip = 0;  // 0 not yet, 1 flips this year, 2 flipped
   double annuity_by_year[MAX_YEARS] = {};
 };
 

@@ -18,13 +18,10 @@ namespace {
 
 constexpr int IAR_BASE_YEAR = 2012;
 
-const double* const irs_tables[5] = {table_ln_lx, table_80cnsmt_lx, table_90cm_lx, table_2000cm_lx,
-                                     table_2010cm_lx};
+const double* const irs_tables[5] = {table_ln_lx, table_80cnsmt_lx, table_90cm_lx, table_2000cm_lx, table_2010cm_lx};
 const char* const irs_names[5] = {"LN", "80CNSMT", "90CM", "2000CM", "2010CM"};
 
-int irs_index(std::int16_t ask_mort_table) {
-  return ask_mort_table >= 0 && ask_mort_table <= 3 ? ask_mort_table : 4;
-}
+int irs_index(std::int16_t ask_mort_table) { return ask_mort_table >= 0 && ask_mort_table <= 3 ? ask_mort_table : 4; }
 
 int life_kind(std::int16_t kind) { return kind >= 0 && kind <= 7 ? kind : 2; }
 
@@ -64,12 +61,10 @@ struct last_death_walk {
       const bool is_male = male[i] != 0;
       const double* table = is_male ? life_table.male : life_table.female;
       if (life_table.kind == 0) {
-        const double* improvement =
-            is_male ? life_table.male_improvement : life_table.female_improvement;
+        const double* improvement = is_male ? life_table.male_improvement : life_table.female_improvement;
         const int m = generational ? base_year + s - 2013 : base_year - IAR_BASE_YEAR;
         const int x = a + s - 1;
-        double q = round_decimal(table[x] * std::pow(1.0 - improvement[x], m), -3, 1) /
-                   1000.0;
+        double q = round_decimal(table[x] * std::pow(1.0 - improvement[x], m), -3, 1) / 1000.0;
         dead[i] += q * (1.0 - dead[i]);
         p *= dead[i];
       } else if (table[a] != 0) {
@@ -90,13 +85,9 @@ int lives_count(std::int16_t count) { return std::clamp<int>(count, 0, MAX_LIVES
 
 }  // namespace
 
-const char* irs_table_name(std::int16_t ask_mort_table) {
-  return irs_names[irs_index(ask_mort_table)];
-}
+const char* irs_table_name(std::int16_t ask_mort_table) { return irs_names[irs_index(ask_mort_table)]; }
 
-const double* irs_mortality_table(std::int16_t ask_mort_table) {
-  return irs_tables[irs_index(ask_mort_table)];
-}
+const double* irs_mortality_table(std::int16_t ask_mort_table) { return irs_tables[irs_index(ask_mort_table)]; }
 
 std::int16_t select_irs_mortality_table_for(std::int16_t ask_mort_table) {
   current_irs_table = irs_mortality_table(ask_mort_table);
@@ -111,9 +102,7 @@ int irs_valuation_age(int age) {
   return age > last ? last : age;
 }
 
-std::int16_t select_irs_mortality_table() {
-  return select_irs_mortality_table_for(totlist->ask_mort_table);
-}
+std::int16_t select_irs_mortality_table() { return select_irs_mortality_table_for(totlist->ask_mort_table); }
 
 const char* mortality_table_label(std::int16_t kind) { return life_labels[life_kind(kind)]; }
 
@@ -151,14 +140,12 @@ std::int16_t select_mortality_table(std::int16_t kind) {
   return life_table.ages;
 }
 
-double life_expectancy(std::int16_t count, const std::int16_t* ages, const std::int16_t* male,
-                       const char* date, std::int16_t generational, std::int16_t complete,
-                       std::int16_t kind) {
+double life_expectancy(std::int16_t count, const std::int16_t* ages, const std::int16_t* male, const char* date,
+                       std::int16_t generational, std::int16_t complete, std::int16_t kind) {
   const int n = select_mortality_table(kind);
   const int lives = lives_count(count);
   if (!lives_fit_table(lives, ages)) return 0;
-  last_death_walk walk{lives, ages, male, kind == 0 ? base_year_of(date) : IAR_BASE_YEAR,
-                       generational != 0};
+  last_death_walk walk{lives, ages, male, kind == 0 ? base_year_of(date) : IAR_BASE_YEAR, generational != 0};
   double e = 0;
   for (int s = 1; s <= n - 2; ++s) e += 1.0 - walk.all_dead_by(s);
   if (complete == 0) return e;
@@ -182,14 +169,12 @@ double life_expectancy_averaged(std::int16_t count, const std::int16_t* ages, st
   return (as_men + as_women) / 2.0;
 }
 
-double future_bequest_factor(std::int16_t count, const std::int16_t* ages, const std::int16_t* male,
-                             double rate, const char* date, std::int16_t generational,
-                             std::int16_t mid_year, std::int16_t kind) {
+double future_bequest_factor(std::int16_t count, const std::int16_t* ages, const std::int16_t* male, double rate,
+                             const char* date, std::int16_t generational, std::int16_t mid_year, std::int16_t kind) {
   const int n = select_mortality_table(kind);
   const int lives = lives_count(count);
   if (!lives_fit_table(lives, ages)) return 0;
-  last_death_walk walk{lives, ages, male, kind == 0 ? base_year_of(date) : IAR_BASE_YEAR,
-                       generational != 0};
+  last_death_walk walk{lives, ages, male, kind == 0 ? base_year_of(date) : IAR_BASE_YEAR, generational != 0};
   const double v = 1.0 / (1.0 + rate);
   double a = 0;
   for (int s = 0; s <= n - 2; ++s) {

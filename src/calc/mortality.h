@@ -33,12 +33,12 @@ std::int16_t select_irs_mortality_table_for(std::int16_t ask_mort_table);
 
 // The current life-expectancy selection.
 struct life_table_selection {
-  const double* male = nullptr;           // l(x), or rates per 1000 for kind 0
+  const double* male = nullptr;  // l(x), or rates per 1000 for kind 0
   const double* female = nullptr;
   const double* male_improvement = nullptr;  // kind 0 only
   const double* female_improvement = nullptr;
-  std::int16_t ages = 0;                  // N
-  std::int16_t first_age = 0;             // the first age the table has a value for
+  std::int16_t ages = 0;       // N
+  std::int16_t first_age = 0;  // the first age the table has a value for
   std::int16_t kind = 0;
 };
 extern life_table_selection life_table;
@@ -51,9 +51,8 @@ std::int16_t select_mortality_table(std::int16_t kind);
 // Expected years until the last of `count` lives (at most 10) dies. `male`
 // flags: nonzero the male table. `date` is "m/d/y"; only its year is used, by
 // kind 0. Reports and returns 0 when a life's age is below the kind's table.
-double life_expectancy(std::int16_t count, const std::int16_t* ages, const std::int16_t* male,
-                       const char* date, std::int16_t generational, std::int16_t complete,
-                       std::int16_t kind);
+double life_expectancy(std::int16_t count, const std::int16_t* ages, const std::int16_t* male, const char* date,
+                       std::int16_t generational, std::int16_t complete, std::int16_t kind);
 // A complete expectancy (curtate + 0.5) cut to one decimal; raised to the
 // next tenth when its hundredths and beyond exceed engine_params.life_exp_round_point.
 double cut_life_expectancy(double e);
@@ -62,6 +61,5 @@ double cut_life_expectancy(double e);
 double life_expectancy_averaged(std::int16_t count, const std::int16_t* ages, std::int16_t year);
 // Present value of 1 paid at the last death, at a yearly rate (a fraction),
 // rounded to 5 decimals; never negative.
-double future_bequest_factor(std::int16_t count, const std::int16_t* ages, const std::int16_t* male,
-                             double rate, const char* date, std::int16_t generational,
-                             std::int16_t mid_year, std::int16_t kind);
+double future_bequest_factor(std::int16_t count, const std::int16_t* ages, const std::int16_t* male, double rate,
+                             const char* date, std::int16_t generational, std::int16_t mid_year, std::int16_t kind);

@@ -43,8 +43,8 @@ void set_pif_text(int slot, const char* text) {
   if (option_work != nullptr) option_work->pif_text[slot] = text;
 }
 
-void store_option_names(int slot, const char* part1, const char* part2, const char* code,
-                        const char* long_name, const char* rate_kind) {
+void store_option_names(int slot, const char* part1, const char* part2, const char* code, const char* long_name,
+                        const char* rate_kind) {
   optlist->short_name1[slot] = part1;
   optlist->short_name2[slot] = part2;
   optlist->code[slot] = code;
@@ -53,8 +53,7 @@ void store_option_names(int slot, const char* part1, const char* part2, const ch
 }
 
 const pifentry_t* fund_of_letter(char letter) {
-  std::size_t count = std::min<std::size_t>(pifentry.size(),
-                                            std::max<int>(config_header->num_pooled_funds, 0));
+  std::size_t count = std::min<std::size_t>(pifentry.size(), std::max<int>(config_header->num_pooled_funds, 0));
   for (std::size_t k = 0; k < count; ++k)
     if (pifentry[k].letter == letter) return &pifentry[k];
   return nullptr;
@@ -72,8 +71,8 @@ void warn(const std::string& text) { report_message(text, OPTION_WARNING_FLAGS);
 
 bool build_up_in_projection() { return totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->complex_bldup; }
 
-std::int16_t last_addition_age_ok(const agelist_record* ages, const bldlist_record* build,
-                                  int number, const char* name, std::int16_t report) {
+std::int16_t last_addition_age_ok(const agelist_record* ages, const bldlist_record* build, int number, const char* name,
+                                  std::int16_t report) {
   int lives = lives_in_case(ages);
   if (lives == 0 || !build_up_in_projection()) return 1;
   int youngest = *std::min_element(ages->ages, ages->ages + lives);
@@ -89,8 +88,7 @@ std::int16_t last_addition_age_ok(const agelist_record* ages, const bldlist_reco
   return 0;
 }
 
-std::int16_t deferred_age_ok(const agelist_record* ages, const bldlist_record* build, int number,
-                             std::int16_t report) {
+std::int16_t deferred_age_ok(const agelist_record* ages, const bldlist_record* build, int number, std::int16_t report) {
   int lives = lives_in_case(ages);
   if (lives == 0) return 1;
   int oldest = *std::max_element(ages->ages, ages->ages + lives);
@@ -137,9 +135,8 @@ bool lives_check(int slot, int number) {
 bool term_over_twenty(int number, int slot) {
   if (!agelist->fixed_term || agelist->term_length <= 20) return false;
   char text[256];
-  std::snprintf(text, sizeof text, "Option number %d, %s not allowed for %.*f year fixed term.",
-                number + 1, optlist->long_name[slot].address,
-                decimals_needed(agelist->term_length, 4), agelist->term_length);
+  std::snprintf(text, sizeof text, "Option number %d, %s not allowed for %.*f year fixed term.", number + 1,
+                optlist->long_name[slot].address, decimals_needed(agelist->term_length, 4), agelist->term_length);
   warn(text);
   return true;
 }
@@ -162,8 +159,7 @@ void payout_limits(int slot, int number, std::int16_t enforce, std::int16_t quie
   optlist->dollar_flag[slot] = 0;
   if (enforce) {
     char text[300];
-    std::snprintf(text, sizeof text, pattern, number + 1, optlist->long_name[slot].address,
-                  first_program_name);
+    std::snprintf(text, sizeof text, pattern, number + 1, optlist->long_name[slot].address, first_program_name);
     warn(text);
   }
 }
@@ -185,9 +181,7 @@ void rle_fraction(int slot) {
   optlist->initial_principal[slot] = principal;
   double depreciable = optlist->depreciable_value[slot];
   optlist->depreciable_frac[slot] =
-      depreciable > 0 && principal > 0
-          ? (depreciable - optlist->salvage_value[slot]) / principal
-          : 0;
+      depreciable > 0 && principal > 0 ? (depreciable - optlist->salvage_value[slot]) / principal : 0;
 }
 
 void pooled_fund_inputs(int slot) {
@@ -199,8 +193,7 @@ void pooled_fund_inputs(int slot) {
 void deferred_name(int slot, const char* pattern_one, const char* pattern_two) {
   char* buffer = optlist->name_buf[slot];
   if (agelist->num_lives >= 2)
-    std::snprintf(buffer, 20, pattern_two, optlist->ages_deferred[slot][0],
-                  optlist->ages_deferred[slot][1]);
+    std::snprintf(buffer, 20, pattern_two, optlist->ages_deferred[slot][0], optlist->ages_deferred[slot][1]);
   else
     std::snprintf(buffer, 20, pattern_one, optlist->ages_deferred[slot][0]);
 }
@@ -232,8 +225,7 @@ bool annuity_block(int slot, bool deferred, std::int16_t enforce, std::int16_t q
 
 bool age_checks(int number, std::int16_t enforce, const char* name) {
   if (!enforce) return true;
-  return deferred_age_ok(agelist, bldlist, number, 1) &&
-         last_addition_age_ok(agelist, bldlist, number, name, 1);
+  return deferred_age_ok(agelist, bldlist, number, 1) && last_addition_age_ok(agelist, bldlist, number, name, 1);
 }
 
 }  // namespace
@@ -258,77 +250,55 @@ void set_option_type_names(int slot) {
   const char* buffer = optlist->name_buf[slot];
   switch (letter) {
     case 'a':
-      store_option_names(slot, "Charitable", "Annuity Trust", "CRAT",
-                         "Charitable Remainder Annuity Trust", "(fixed)");
+      store_option_names(slot, "Charitable", "Annuity Trust", "CRAT", "Charitable Remainder Annuity Trust", "(fixed)");
       return;
     case 'u': {
-      static const char* const parts[5][3] = {
-          {"Charitable", "CRUT", "Charitable Remainder Unitrust"},
-          {"Net Income", "NCRUT", "Charitable Net Income Unitrust"},
-          {"Makeup", "NMCRUT", "Charitable Makeup Unitrust"},
-          {"Flip", "FCRUT", "Charitable Flip Unitrust"},
-          {"Flip Makeup", "FMCRUT", "Charitable Flip Makeup Unitrust"}};
+      static const char* const parts[5][3] = {{"Charitable", "CRUT", "Charitable Remainder Unitrust"},
+                                              {"Net Income", "NCRUT", "Charitable Net Income Unitrust"},
+                                              {"Makeup", "NMCRUT", "Charitable Makeup Unitrust"},
+                                              {"Flip", "FCRUT", "Charitable Flip Unitrust"},
+                                              {"Flip Makeup", "FMCRUT", "Charitable Flip Makeup Unitrust"}};
       int kind = std::clamp<int>(optlist->unit_type[slot], 0, 4);
-      store_option_names(slot, parts[kind][0], "Unitrust", parts[kind][1], parts[kind][2],
-                         "(variable)");
+      store_option_names(slot, parts[kind][0], "Unitrust", parts[kind][1], parts[kind][2], "(variable)");
       return;
     }
     case 'c':
-      store_option_names(slot, "Gift Annuity", buffer, "CPGA", "Commuted Payment Gift Annuity",
-                         "(fixed)");
+      store_option_names(slot, "Gift Annuity", buffer, "CPGA", "Commuted Payment Gift Annuity", "(fixed)");
       return;
-    case 'd':
-      store_option_names(slot, "Gift Annuity", buffer, "DGA", "Deferred Gift Annuity", "(fixed)");
-      return;
+    case 'd': store_option_names(slot, "Gift Annuity", buffer, "DGA", "Deferred Gift Annuity", "(fixed)"); return;
     case 'e':
-      store_option_names(slot, "RLE + Gift Annuity", buffer, "RLE+DGA",
-                         "Retained Life Estate + Deferred Gift Annuity", "(fixed)");
-      return;
-    case 'f':
-      store_option_names(slot, "Flexible", "Gift Annuity", "FGA", "Flexible Gift Annuity",
+      store_option_names(slot, "RLE + Gift Annuity", buffer, "RLE+DGA", "Retained Life Estate + Deferred Gift Annuity",
                          "(fixed)");
       return;
+    case 'f': store_option_names(slot, "Flexible", "Gift Annuity", "FGA", "Flexible Gift Annuity", "(fixed)"); return;
     case 'g':
-      store_option_names(slot, "Charitable", "Gift Annuity", "GA", "Charitable Gift Annuity",
-                         "(fixed)");
+      store_option_names(slot, "Charitable", "Gift Annuity", "GA", "Charitable Gift Annuity", "(fixed)");
       return;
     case 'h':
-      store_option_names(slot, "RLE +", "Gift Annuity", "RLE+GA",
-                         "Retained Life Estate + Gift Annuity", "(fixed)");
+      store_option_names(slot, "RLE +", "Gift Annuity", "RLE+GA", "Retained Life Estate + Gift Annuity", "(fixed)");
       return;
     case 'l':
       if (grantor)
-        store_option_names(slot, "Grantor Lead", "Annuity Trust", "GLAT",
-                           "Charitable Lead Annuity Trust", "(fixed)");
+        store_option_names(slot, "Grantor Lead", "Annuity Trust", "GLAT", "Charitable Lead Annuity Trust", "(fixed)");
       else
-        store_option_names(slot, "Non-Grantor Lead", "Annuity Trust", "CLAT",
-                           "Charitable Lead Annuity Trust", "(fixed)");
+        store_option_names(slot, "Non-Grantor Lead", "Annuity Trust", "CLAT", "Charitable Lead Annuity Trust",
+                           "(fixed)");
       return;
     case 't':
       if (grantor)
-        store_option_names(slot, "Grantor Lead", "Unitrust", "GLUT", "Charitable Lead Unitrust",
-                           "(variable)");
+        store_option_names(slot, "Grantor Lead", "Unitrust", "GLUT", "Charitable Lead Unitrust", "(variable)");
       else
-        store_option_names(slot, "Non-Grantor", "Lead Unitrust", "CLUT",
-                           "Charitable Lead Unitrust", "(variable)");
+        store_option_names(slot, "Non-Grantor", "Lead Unitrust", "CLUT", "Charitable Lead Unitrust", "(variable)");
       return;
-    case 'p':
-      store_option_names(slot, "Pooled", "Income Fund", "PIF", "Pooled Income Fund",
-                         "(variable)");
-      return;
+    case 'p': store_option_names(slot, "Pooled", "Income Fund", "PIF", "Pooled Income Fund", "(variable)"); return;
     case 'b':
       if (new70list->num_installments[slot] < 2)
         store_option_names(slot, "Bargain", "Sale", "BSALE", "Bargain Sale", "");
       else
-        store_option_names(slot, "Installment", "Bargain Sale", "IBSALE",
-                           "Installment Bargain Sale", "");
+        store_option_names(slot, "Installment", "Bargain Sale", "IBSALE", "Installment Bargain Sale", "");
       return;
-    case 'r':
-      store_option_names(slot, "Retained", "Life Estate", "RLE", "Retained Life Estate", "");
-      return;
-    case 'o':
-      store_option_names(slot, "Outright", "Gift", "OUTR", "Outright Gift", "");
-      return;
+    case 'r': store_option_names(slot, "Retained", "Life Estate", "RLE", "Retained Life Estate", ""); return;
+    case 'o': store_option_names(slot, "Outright", "Gift", "OUTR", "Outright Gift", ""); return;
     case 'q': {
       slot_names& names = fund_names[slot];
       names.part2[0] = 0;
@@ -338,13 +308,8 @@ void set_option_type_names(int slot) {
       store_option_names(slot, "Bequest to", names.part2, "BEQ", "Bequest to Charity", "");
       return;
     }
-    case 'k':
-      store_option_names(slot, "Kept", "Intact", "KI", "Kept Intact", "(variable)");
-      return;
-    case 's':
-      store_option_names(slot, "Sold and", "Reinvested", "S&R", "Sold and Reinvested",
-                         "(variable)");
-      return;
+    case 'k': store_option_names(slot, "Kept", "Intact", "KI", "Kept Intact", "(variable)"); return;
+    case 's': store_option_names(slot, "Sold and", "Reinvested", "S&R", "Sold and Reinvested", "(variable)"); return;
     default: {
       // An organization pooled fund: its letter is kept in anschar once the
       // option has been accepted as 'x'.
@@ -360,20 +325,19 @@ void set_option_type_names(int slot) {
       } else {
         std::snprintf(names.code, sizeof names.code, "%c PIF", fund_letter);
       }
-      store_option_names(slot, names.part1, names.part2, names.code, names.long_name,
-                         "(variable)");
+      store_option_names(slot, names.part1, names.part2, names.code, names.long_name, "(variable)");
       return;
     }
   }
 }
 
-std::int16_t check_last_addition_age(const agelist_record* ages, const bldlist_record* build,
-                                     int number, std::int16_t report) {
+std::int16_t check_last_addition_age(const agelist_record* ages, const bldlist_record* build, int number,
+                                     std::int16_t report) {
   return last_addition_age_ok(ages, build, number, "", report);
 }
 
-std::int16_t check_deferred_age_limit(const agelist_record* ages, const bldlist_record* build,
-                                      int number, std::int16_t report) {
+std::int16_t check_deferred_age_limit(const agelist_record* ages, const bldlist_record* build, int number,
+                                      std::int16_t report) {
   return deferred_age_ok(ages, build, number, report);
 }
 
@@ -396,8 +360,7 @@ std::int16_t any_insure_or_reinvest() {
 }
 
 void mark_term_option(std::int16_t* flag, const optlist_record* options, int slot) {
-  if (letter_in(options->optchar[slot], lives_or_term_letters))
-    *flag = 1;
+  if (letter_in(options->optchar[slot], lives_or_term_letters)) *flag = 1;
 }
 
 namespace {
@@ -521,7 +484,9 @@ struct option_set_up {
   std::int16_t bargain_sale() const {
     if (enforce && (p == PROGRAM_COSTS || p == PROGRAM_LEAD_TRUST)) return refuse();
     if (p == PROGRAM_LIFE_INCOME && !(!b && bldlist->used_as != 1 && !ir &&
-                    (e ? !in(estate, {ESTATE_MARRIED_COUPLE, ESTATE_SURVIVOR, ESTATE_SINGLE_PERSON}) : !in(plan, {PLAN_STANDARD, PLAN_GIFT_TAX, PLAN_TESTAMENTARY, PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}))))
+                                      (e ? !in(estate, {ESTATE_MARRIED_COUPLE, ESTATE_SURVIVOR, ESTATE_SINGLE_PERSON})
+                                         : !in(plan, {PLAN_STANDARD, PLAN_GIFT_TAX, PLAN_TESTAMENTARY,
+                                                      PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}))))
       return refuse();
     set_frequency_name(slot);  // none for fewer than two installments
     optlist->notes[slot] = optlist->cost_flag[slot] = optlist->grantor_flag[slot] = 0;
@@ -537,8 +502,10 @@ struct option_set_up {
   // Outright gifts and bequests.
   std::int16_t outright_or_bequest() const {
     if (enforce && (p == PROGRAM_COSTS || p == PROGRAM_LEAD_TRUST)) return refuse();
-    if (p == PROGRAM_LIFE_INCOME && (b || ir || (e && in(estate, {ESTATE_MARRIED_COUPLE, ESTATE_SURVIVOR, ESTATE_SINGLE_PERSON})) ||
-                   (!e && (letter == 'o' ? in(plan, {PLAN_GIFT_TAX, PLAN_TESTAMENTARY, PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}) : in(plan, {PLAN_GIFT_TAX, PLAN_SELL_AND_GIVE})))))
+    if (p == PROGRAM_LIFE_INCOME &&
+        (b || ir || (e && in(estate, {ESTATE_MARRIED_COUPLE, ESTATE_SURVIVOR, ESTATE_SINGLE_PERSON})) ||
+         (!e && (letter == 'o' ? in(plan, {PLAN_GIFT_TAX, PLAN_TESTAMENTARY, PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD})
+                               : in(plan, {PLAN_GIFT_TAX, PLAN_SELL_AND_GIVE})))))
       return refuse();
     clear_common(slot);
     return 1;
@@ -546,12 +513,12 @@ struct option_set_up {
 
   std::int16_t retained_life_estate() const {
     if (enforce && (p == PROGRAM_COSTS || p == PROGRAM_LEAD_TRUST)) return refuse();
-    if (p == PROGRAM_LIFE_INCOME && (b || bldlist->used_as == 1 || ir || (!e && in(plan, {PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}))))
+    if (p == PROGRAM_LIFE_INCOME &&
+        (b || bldlist->used_as == 1 || ir || (!e && in(plan, {PLAN_SELL_AND_GIVE, PLAN_TESTAMENTARY_IRD}))))
       return refuse();
     if (agelist->fixed_term == TERM_LIVES_THEN_SHORTER) {
       char text[160];
-      std::snprintf(text, sizeof text, "%s for lives then shorter of lives and fixed term",
-                    "Retained Life Estate");
+      std::snprintf(text, sizeof text, "%s for lives then shorter of lives and fixed term", "Retained Life Estate");
       report_option_not_allowed(text, shown);
       return 0;
     }
@@ -563,7 +530,9 @@ struct option_set_up {
 
   // The property kept or sold, without a gift.
   std::int16_t kept_or_sold() const {
-    if (enforce && (p == PROGRAM_DEDUCTIONS || (p == PROGRAM_LIFE_INCOME && !e && in(plan, {PLAN_TESTAMENTARY, PLAN_TESTAMENTARY_IRD})))) return refuse();
+    if (enforce && (p == PROGRAM_DEDUCTIONS ||
+                    (p == PROGRAM_LIFE_INCOME && !e && in(plan, {PLAN_TESTAMENTARY, PLAN_TESTAMENTARY_IRD}))))
+      return refuse();
     {
       std::int16_t cost = optlist->cost_flag[slot];
       clear_common(slot);
@@ -726,8 +695,7 @@ std::int16_t check_zero_annuity_rate(int slot) {
     const int last = std::min(flexlist->last_start[slot] - first, 75);
     for (int c = 0; c <= last; ++c) {
       if (flexlist->start_rate[slot][c] != 0) continue;
-      std::snprintf(text, sizeof text,
-                    "zero flexible annuity rate for %d start year for gift option %d not allowed.",
+      std::snprintf(text, sizeof text, "zero flexible annuity rate for %d start year for gift option %d not allowed.",
                     first + c, slot + 1);
       report_message(text, MSG_ERROR);
       reported = 1;
@@ -741,19 +709,16 @@ std::int16_t check_zero_annuity_rate(int slot) {
       if (bldlist->principal[k] == 0) continue;
       // The rates are kept by the addition's position, not by its year.
       const int j = std::clamp<int>(bldlist->princ_pos[k], 0, MAX_YEARS - 1);
-      double rate = (letter == 'g' || letter == 'h') ? bldlist->annuity[slot][j]
-                                                     : bldlist->orig_annuity[slot][j];
+      double rate = (letter == 'g' || letter == 'h') ? bldlist->annuity[slot][j] : bldlist->orig_annuity[slot][j];
       if (rate != 0) continue;
-      std::snprintf(text, sizeof text,
-                    "zero annuity rate for %d principal addition to gift option %d not allowed.",
+      std::snprintf(text, sizeof text, "zero annuity rate for %d principal addition to gift option %d not allowed.",
                     bldlist->yr + k, slot + 1);
       report_message(text, MSG_ERROR);
       reported = 1;
     }
     return reported;
   }
-  double rate = (letter == 'g' || letter == 'h') ? optlist->interest[slot]
-                                                 : optlist->orig_interest[slot];
+  double rate = (letter == 'g' || letter == 'h') ? optlist->interest[slot] : optlist->orig_interest[slot];
   if (rate == 0) {
     std::snprintf(text, sizeof text, "zero annuity rate for gift option %d not allowed.", slot + 1);
     report_message(text, MSG_ERROR);

@@ -34,10 +34,10 @@ void set_option_type_names(int slot);
 // slot `to`, as a removal of an option moves the later ones down.
 void move_option_work(int to, int from);
 std::int16_t check_zero_annuity_rate(int slot);
-std::int16_t check_deferred_age_limit(const agelist_record* ages, const bldlist_record* build,
-                                      int number, std::int16_t report);
-std::int16_t check_last_addition_age(const agelist_record* ages, const bldlist_record* build,
-                                     int number, std::int16_t report);
+std::int16_t check_deferred_age_limit(const agelist_record* ages, const bldlist_record* build, int number,
+                                      std::int16_t report);
+std::int16_t check_last_addition_age(const agelist_record* ages, const bldlist_record* build, int number,
+                                     std::int16_t report);
 void warn_options_unavailable_by_age(unsigned flags);
 std::int16_t any_insure_or_reinvest();
 void mark_term_option(std::int16_t* flag, const optlist_record* options, int slot);

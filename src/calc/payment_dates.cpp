@@ -33,8 +33,7 @@ void put_text(char* text, const char* value) {
 const char* placeholder_text(std::int16_t placeholder) { return placeholder ? "______________" : ""; }
 
 void put_last_day(char* text, int year, int month) {
-  put_date(text, month, days_in_month(static_cast<std::int16_t>(year), static_cast<std::int16_t>(month)),
-           year);
+  put_date(text, month, days_in_month(static_cast<std::int16_t>(year), static_cast<std::int16_t>(month)), year);
 }
 
 // One period of k payments a year after the date: a month-end stays a
@@ -97,8 +96,8 @@ std::int16_t annuity_starting_date_text(char* text, int i) {
   return 1;
 }
 
-std::int16_t option_payment_date_texts(char* first, char* next, std::int16_t k,
-                                       std::int16_t placeholder, std::int16_t end_of_period) {
+std::int16_t option_payment_date_texts(char* first, char* next, std::int16_t k, std::int16_t placeholder,
+                                       std::int16_t end_of_period) {
   const int year = totlist->giftyear, month = totlist->giftmonth, day = totlist->giftday;
   if (k == 52) {
     if (end_of_period) {
@@ -150,28 +149,27 @@ std::int16_t get_option_payment_dates(char* first, char* next, std::int16_t plac
   const bool deferred = delay_months > 0;
   char date[DATE_TEXT] = "";
   switch (letter) {
-    case 'a': case 'l':
-      return option_payment_date_texts(first, next, k, placeholder, optlist->isend[i]);
-    case 't': case 'u':
-      return option_payment_date_texts(first, next, k, placeholder, optlist->delay[i] != 0 ? 1 : 0);
-    case 'p': case 'x':
-      return option_payment_date_texts(first, next, 4, placeholder, 1);
+    case 'a':
+    case 'l': return option_payment_date_texts(first, next, k, placeholder, optlist->isend[i]);
+    case 't':
+    case 'u': return option_payment_date_texts(first, next, k, placeholder, optlist->delay[i] != 0 ? 1 : 0);
+    case 'p':
+    case 'x': return option_payment_date_texts(first, next, 4, placeholder, 1);
     case 'b': {
-      const char* source = new70list->num_installments[i] < 2 ? agelist->gift_date
-                                                              : new70list->first_installment_date[i];
+      const char* source =
+          new70list->num_installments[i] < 2 ? agelist->gift_date : new70list->first_installment_date[i];
       char copy[13] = {};
       std::memcpy(copy, source, 12);
       put_text(first, copy);
       put_text(next, "");
       return 1;
     }
-    case 'c': case 'd': case 'e':
-      std::memcpy(date, optlist->defer_date[i], 12);
-      break;
-    case 'f':
-      put_text(date, flex_start_date_text(i, flexlist->target_start[i]));
-      break;
-    case 'g': case 'h':
+    case 'c':
+    case 'd':
+    case 'e': std::memcpy(date, optlist->defer_date[i], 12); break;
+    case 'f': put_text(date, flex_start_date_text(i, flexlist->target_start[i])); break;
+    case 'g':
+    case 'h':
       if (deferred) {
         // Paid that many months after the gift, as the timing screen asks.
         int year = 0, month = 0, day = 0;
@@ -181,7 +179,8 @@ std::int16_t get_option_payment_dates(char* first, char* next, std::int16_t plac
         month += delay_months;
         year += (month - 1) / 12;
         month = (month - 1) % 12 + 1;
-        day = std::min(day, static_cast<int>(days_in_month(static_cast<std::int16_t>(year), static_cast<std::int16_t>(month))));
+        day = std::min(day, static_cast<int>(
+                                days_in_month(static_cast<std::int16_t>(year), static_cast<std::int16_t>(month))));
         put_date(date, month, day, year);
       } else if (at_end) {
         if (partial) {
@@ -243,9 +242,8 @@ std::int16_t get_option_payment_dates(char* first, char* next, std::int16_t plac
 std::int16_t use_adjusted_gift_value(int i, std::int16_t flag) {
   if (flag != 0 || i < 0 || i >= MAX_OPTIONS) return 0;
   const std::int16_t kind = new62list->property_type[i];
-  const bool ordinary_gain =
-      ((kind == 2 || kind == 3) && new60list->cost_basis[i] < new60list->principal[i]) ||
-      (kind == 5 && new63list->stg_value > new63list->stg_basis);
+  const bool ordinary_gain = ((kind == 2 || kind == 3) && new60list->cost_basis[i] < new60list->principal[i]) ||
+                             (kind == 5 && new63list->stg_value > new63list->stg_basis);
   const char letter = optlist->optchar[i];
   return ordinary_gain && (letter == 'l' || letter == 't') && optlist->grantor_flag[i] ? 1 : 0;
 }

@@ -26,8 +26,8 @@ int months_from_partial_start(int i);
 // an empty text for other options.
 std::int16_t annuity_starting_date_text(char* text, int i);
 // The dates of an option paid from the date of gift, k payments a year.
-std::int16_t option_payment_date_texts(char* first, char* next, std::int16_t k,
-                                       std::int16_t placeholder, std::int16_t end_of_period);
+std::int16_t option_payment_date_texts(char* first, char* next, std::int16_t k, std::int16_t placeholder,
+                                       std::int16_t end_of_period);
 // The non-charitable part of the option's principal, reduced to basis when
 // use_adjusted_gift_value holds.
 double option_gift_value(int i, std::int16_t flag);

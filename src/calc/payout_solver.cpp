@@ -22,25 +22,21 @@ std::int16_t flex_reduce_answers[9] = {};
 
 namespace {
 
-bool preview_recounting() {
-  return solver_hooks().preview_recounting && solver_hooks().preview_recounting();
-}
+bool preview_recounting() { return solver_hooks().preview_recounting && solver_hooks().preview_recounting(); }
 
 }  // namespace
 
-double try_payout_rate(const agelist_record* ages, optlist_record* options, int slot,
-                       double rate) {
+double try_payout_rate(const agelist_record* ages, optlist_record* options, int slot, double rate) {
   const char letter = options->optchar[slot];
   switch (letter) {
     case 'a':
       options->interest[slot] = options->eff_rate[slot] = rate;
       set_annuity_trust_factors(slot);
       if (lives_in_case(ages) > 0)
-        probability_of_exhaustion(&options->aux_factor[slot], &options->exhaust_years[slot],
-                                  ages->ages, static_cast<std::int16_t>(lives_in_case(ages)),
-                                  ages->term_life, options->adj_rate[slot], totlist->irs_rate,
-                                  ages->fixed_term ? ages->term_length : 0, ages->fixed_term,
-                                  options->first_period[slot] * options->interest[slot] / 100);
+        probability_of_exhaustion(&options->aux_factor[slot], &options->exhaust_years[slot], ages->ages,
+                                  static_cast<std::int16_t>(lives_in_case(ages)), ages->term_life,
+                                  options->adj_rate[slot], totlist->irs_rate, ages->fixed_term ? ages->term_length : 0,
+                                  ages->fixed_term, options->first_period[slot] * options->interest[slot] / 100);
       else
         options->aux_factor[slot] = 0;  // no lives, nothing to exhaust: not a stale figure
       break;
@@ -61,8 +57,7 @@ double try_payout_rate(const agelist_record* ages, optlist_record* options, int 
         for (int k = 0; k < count; ++k) payments[k] = rate / count;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (letter >= 'c' && letter <= 'h') {
     if (letter == 'c' && options->commute_flag[slot]) {
@@ -76,8 +71,7 @@ double try_payout_rate(const agelist_record* ages, optlist_record* options, int 
     } else if (letter == 'c' || letter == 'd' || letter == 'e') {
       options->eff_rate[slot] = options->orig_interest[slot] = rate;
       options->recalc[slot] = 0;
-      options->interest[slot] =
-          gar_deferral_factor(0, rate, option_work->deferral_years[slot], 0);
+      options->interest[slot] = gar_deferral_factor(0, rate, option_work->deferral_years[slot], 0);
     } else if (letter == 'g' || letter == 'h') {
       options->interest[slot] = options->eff_rate[slot] = options->orig_interest[slot] = rate;
     }
@@ -105,12 +99,8 @@ bool bargain_sale_passes(const optlist_record* options, double factor, int slot)
       break;
     }
     case 2:
-    case 3:
-      c = donor_income_tax_rate();
-      break;
-    default:
-      c = donor_gain_tax_rate();
-      break;
+    case 3: c = donor_income_tax_rate(); break;
+    default: c = donor_gain_tax_rate(); break;
   }
   const double s = new70list->installment_pv[slot] + options->mort_debt[slot];
   const double p = options->initial_principal[slot];
@@ -127,14 +117,11 @@ bool bargain_sale_passes(const optlist_record* options, double factor, int slot)
 
 std::int16_t option_passes_tests(const optlist_record* options, double factor, int slot) {
   switch (options->optchar[slot]) {
-    case 'a':
-      return factor >= 0.1 && options->aux_factor[slot] <= 0.05;
-    case 'u':
-      return factor >= 0.1;
+    case 'a': return factor >= 0.1 && options->aux_factor[slot] <= 0.05;
+    case 'u': return factor >= 0.1;
     case 'c':
     case 'd':
-    case 'g':
-      return factor > 0.1;
+    case 'g': return factor > 0.1;
     case 'e':
     case 'h': {
       const double base = new70list->rle_ga_base[slot];
@@ -146,15 +133,12 @@ std::int16_t option_passes_tests(const optlist_record* options, double factor, i
       if (std::fabs(target - 1) > 0.000001) return factor >= 1 - target;
       return std::fabs(factor) > 0.000001;
     }
-    case 'b':
-      return bargain_sale_passes(options, factor, slot);
-    default:
-      return 0;
+    case 'b': return bargain_sale_passes(options, factor, slot);
+    default: return 0;
   }
 }
 
-double solve_payout_rate(const agelist_record* ages, optlist_record* options, int slot,
-                         std::int16_t*) {
+double solve_payout_rate(const agelist_record* ages, optlist_record* options, int slot, std::int16_t*) {
   const char letter = options->optchar[slot];
   double lower, upper;
   // Midpoints are cut to `units` per 1 (4 decimals, 8 for a commuted dollar
@@ -238,8 +222,8 @@ double whole_cent_rate(double rate, double principal, std::int16_t n, std::int16
 
 }  // namespace
 
-double flex_factor_for_start_year(const agelist_record* ages, optlist_record* options, int slot,
-                                  int start, std::int16_t use_work_rate) {
+double flex_factor_for_start_year(const agelist_record* ages, optlist_record* options, int slot, int start,
+                                  std::int16_t use_work_rate) {
   alloc_flex_work();
   start = std::clamp(start, 0, FLEX_START_YEARS - 1);
   double& work_rate = flex_work[FLEX_RATE + flex_index(slot, start)];
@@ -247,10 +231,9 @@ double flex_factor_for_start_year(const agelist_record* ages, optlist_record* op
   const std::int16_t n = options->payments[slot];
   const std::int16_t mode = config_header->payment_rounding;
   if (!use_work_rate) {
-    const double deferral = option_work->deferral_years[slot] + flexlist->first_start[slot] -
-                            flexlist->target_start[slot] + start;
-    const double grown =
-        gar_deferral_factor(options->recalc[slot], flexlist->start_rate[slot][start], deferral, 1);
+    const double deferral =
+        option_work->deferral_years[slot] + flexlist->first_start[slot] - flexlist->target_start[slot] + start;
+    const double grown = gar_deferral_factor(options->recalc[slot], flexlist->start_rate[slot][start], deferral, 1);
     double annual = grown / 100 * principal;
     if (mode != 0 && n > 0) annual = n * payment_per_period(annual, n, mode);
     const double rate = principal != 0 ? annual / principal * 100 : grown;
@@ -260,9 +243,8 @@ double flex_factor_for_start_year(const agelist_record* ages, optlist_record* op
     work_rate = whole_cent_rate(work_rate, principal, n, mode);
   }
   const std::int16_t offset = flex_year_offset(slot);
-  const std::int16_t start_ages[2] = {
-      static_cast<std::int16_t>(options->ages_deferred[slot][0] + start - offset),
-      static_cast<std::int16_t>(options->ages_deferred[slot][1] + start - offset)};
+  const std::int16_t start_ages[2] = {static_cast<std::int16_t>(options->ages_deferred[slot][0] + start - offset),
+                                      static_cast<std::int16_t>(options->ages_deferred[slot][1] + start - offset)};
   const std::int16_t lives = static_cast<std::int16_t>(std::clamp<int>(ages->num_lives, 0, 2));
   const double p = work_rate / 100;
   return remainder_factor_lives(ages->ages, start_ages, lives, options->disc_factor[slot],
@@ -302,14 +284,13 @@ double flex_rates_ten_percent_test(const agelist_record* ages, optlist_record* o
     }
     if (f <= 0.1) {
       if (!asked && *message_flag == 0 && !preview_recounting()) {
-        const std::string first_line =
-            std::string(options->long_name[slot] ? options->long_name[slot].address : "") +
-            " (Option " + std::to_string(slot + 1) + ")";
-        flex_reduce_answers[slot] = static_cast<std::int16_t>(ask_yes_no(
-            {first_line, "", "This gift annuity does not qualify under IRC Sections",
-             "514(c)(5) and 501(m)(5)(B) because the charitable portion",
-             "of the gift is 10% or less of the principal donated.", "",
-             "Reduce annuity rate so charitable portion exceeds 10%?"}));
+        const std::string first_line = std::string(options->long_name[slot] ? options->long_name[slot].address : "") +
+                                       " (Option " + std::to_string(slot + 1) + ")";
+        flex_reduce_answers[slot] = static_cast<std::int16_t>(
+            ask_yes_no({first_line, "", "This gift annuity does not qualify under IRC Sections",
+                        "514(c)(5) and 501(m)(5)(B) because the charitable portion",
+                        "of the gift is 10% or less of the principal donated.", "",
+                        "Reduce annuity rate so charitable portion exceeds 10%?"}));
         asked = true;
         *message_flag = 1;
       }
@@ -334,8 +315,7 @@ double flex_rates_ten_percent_test(const agelist_record* ages, optlist_record* o
   }
   options->orig_interest[slot] = flexlist->start_rate[slot][chosen];
   options->interest[slot] = options->eff_rate[slot] = flex_work[FLEX_RATE + flex_index(slot, chosen)];
-  options->aux_factor[slot] =
-      smallest >= 0 ? flex_work[FLEX_ANNUITY + flex_index(slot, smallest)] : 0;
+  options->aux_factor[slot] = smallest >= 0 ? flex_work[FLEX_ANNUITY + flex_index(slot, smallest)] : 0;
   options->charity_frac[slot] = smallest_factor;
   return smallest_factor;
 }

@@ -37,14 +37,12 @@ extern std::int16_t flex_reduce_answers[9];
 
 // Sets the option's rate (a bargain sale's price) to `rate` and returns its
 // factor computed quietly.
-double try_payout_rate(const agelist_record* ages, optlist_record* options, int slot,
-                       double rate);
+double try_payout_rate(const agelist_record* ages, optlist_record* options, int slot, double rate);
 // 1 when the option passes its test (or reaches its target) at factor F.
 std::int16_t option_passes_tests(const optlist_record* options, double factor, int slot);
 // The factor at the highest passing rate (for lead trusts the lowest rate
 // reaching the target); the option's rate fields are left at that rate.
-double solve_payout_rate(const agelist_record* ages, optlist_record* options, int slot,
-                         std::int16_t* message_flag);
+double solve_payout_rate(const agelist_record* ages, optlist_record* options, int slot, std::int16_t* message_flag);
 
 // The smallest factor over a flexible annuity's start years, `precision`
 // decimals. Asks at most once whether a failing start year's rate may be
@@ -53,8 +51,8 @@ double flex_rates_ten_percent_test(const agelist_record* ages, optlist_record* o
                                    std::int16_t precision, std::int16_t* message_flag);
 // The factor of one start year, at the table rate grown over its deferral
 // (use_work_rate 0, which also sets the work rate) or at the work rate.
-double flex_factor_for_start_year(const agelist_record* ages, optlist_record* options, int slot,
-                                  int start, std::int16_t use_work_rate);
+double flex_factor_for_start_year(const agelist_record* ages, optlist_record* options, int slot, int start,
+                                  std::int16_t use_work_rate);
 
 // The income taxation of one flexible start year at its work rate; the
 // option's own fields are left as they were.

@@ -24,10 +24,10 @@ void take_from_tier(double amount, double* account, double* taken) {
 }
 
 void option_payout_for_year(const optlist_record* options, int slot, double* payout, double* change,
-                            double* makeup_balance, double* unitrust_amount, double* makeup_paid,
-                            double* makeup_added, double value, double income, double total_fees,
-                            double income_fees, double trust_base, double start_value, double,
-                            double realized_gain, double annuity_amount, std::int16_t flipped) {
+                            double* makeup_balance, double* unitrust_amount, double* makeup_paid, double* makeup_added,
+                            double value, double income, double total_fees, double income_fees, double trust_base,
+                            double start_value, double, double realized_gain, double annuity_amount,
+                            std::int16_t flipped) {
   const char letter = options->optchar[slot];
   const double rate = options->interest[slot] / 100.0;
   *payout = 0;
@@ -36,9 +36,7 @@ void option_payout_for_year(const optlist_record* options, int slot, double* pay
   *makeup_paid = 0;
   *makeup_added = 0;
   switch (letter) {
-    case 'a':
-      *payout = limited_payout(rate * trust_base, value, income, total_fees);
-      break;
+    case 'a': *payout = limited_payout(rate * trust_base, value, income, total_fees); break;
     case 'u': {
       const std::int16_t kind = options->unit_type[slot];
       *unitrust_amount = rate * start_value;
@@ -77,9 +75,7 @@ void option_payout_for_year(const optlist_record* options, int slot, double* pay
     case 'e':
     case 'f':
     case 'g':
-    case 'h':
-      *payout = annuity_amount;
-      break;
+    case 'h': *payout = annuity_amount; break;
     case 'k':
     case 's':
     case 'p':
@@ -99,10 +95,9 @@ void option_payout_for_year(const optlist_record* options, int slot, double* pay
 
 void tax_payout_tiers(const optlist_record* options, int slot, double* tax, double* value, double* basis,
                       double* payout, double net_ordinary, double qualified_income, double* realized_gain,
-                      double* tier_ordinary, double* tier_qualified, double* tier_gain, double unit,
-                      double basis_index, double* ordinary, double* qualified, double* gain,
-                      double* tax_free, double gst_tax, double income_rate, double gain_rate,
-                      std::int16_t) {
+                      double* tier_ordinary, double* tier_qualified, double* tier_gain, double unit, double basis_index,
+                      double* ordinary, double* qualified, double* gain, double* tax_free, double gst_tax,
+                      double income_rate, double gain_rate, std::int16_t) {
   const char letter = options->optchar[slot];
   const double r = income_rate, g = gain_rate;
   if (letter == 'a' || letter == 'u') {

@@ -19,10 +19,9 @@ void take_from_tier(double amount, double* account, double* taken);
 // the tier basis, `annuity_amount` a gift annuity's payment of the year.
 // *makeup_balance carries the makeup account of a net income unitrust.
 void option_payout_for_year(const optlist_record* options, int slot, double* payout, double* change,
-                            double* makeup_balance, double* unitrust_amount, double* makeup_paid,
-                            double* makeup_added, double value, double income, double total_fees,
-                            double income_fees, double trust_base, double start_value,
-                            double unrealized_gain, double realized_gain, double annuity_amount,
+                            double* makeup_balance, double* unitrust_amount, double* makeup_paid, double* makeup_added,
+                            double value, double income, double total_fees, double income_fees, double trust_base,
+                            double start_value, double unrealized_gain, double realized_gain, double annuity_amount,
                             std::int16_t flipped);
 
 // The tier split and the beneficiary's tax of one year's payout. For a gift
@@ -31,7 +30,6 @@ void option_payout_for_year(const optlist_record* options, int slot, double* pay
 // exceeds the payout: value, basis, payout and realized gain change then.
 void tax_payout_tiers(const optlist_record* options, int slot, double* tax, double* value, double* basis,
                       double* payout, double net_ordinary, double qualified_income, double* realized_gain,
-                      double* tier_ordinary, double* tier_qualified, double* tier_gain, double unit,
-                      double basis_index, double* ordinary, double* qualified, double* gain,
-                      double* tax_free, double gst_tax, double income_rate, double gain_rate,
-                      std::int16_t year);
+                      double* tier_ordinary, double* tier_qualified, double* tier_gain, double unit, double basis_index,
+                      double* ordinary, double* qualified, double* gain, double* tax_free, double gst_tax,
+                      double income_rate, double gain_rate, std::int16_t year);

@@ -17,8 +17,15 @@ namespace {
 
 // Indexes of bldlist->totals.
 enum total_index : int {
-  total_amount, total_net, total_cost, total_tax_savings, total_taxable_gift, total_gift_tax,
-  total_gift_after_excl, total_deduction, total_gain_tax
+  total_amount,
+  total_net,
+  total_cost,
+  total_tax_savings,
+  total_taxable_gift,
+  total_gift_tax,
+  total_gift_after_excl,
+  total_deduction,
+  total_gain_tax
 };
 
 bool is_gift_annuity(char letter) { return letter >= 'd' && letter <= 'h'; }
@@ -102,7 +109,8 @@ double testamentary_estate_comparison(int slot, double n, double charity_frac, s
   const double tax_without = tax_on(e - n);
   double w = d[81] - tax_without;
   if (credit) w -= std::max(d[86] - std::min(death_credit(e - n, tax_without, year), tax_without), 0.0);
-  const double income_tax = bldlist->plan_type == PLAN_TESTAMENTARY_IRD ? donor_income_tax_rate() * (n - std::max(w, 0.0)) : 0.0;
+  const double income_tax =
+      bldlist->plan_type == PLAN_TESTAMENTARY_IRD ? donor_income_tax_rate() * (n - std::max(w, 0.0)) : 0.0;
   double gst_tax = 0;
   if (gst) {
     const double x = std::max(n - w - income_tax, 0.0);
@@ -165,8 +173,14 @@ void add_annuity_gain(int slot, double gain, double* year_ordinary, double* year
 struct year_gift {
   year_gift(const agelist_record* ages, optlist_record* options_in, bldlist_record* build_in, int slot_in, int k_in,
             double deduction_rate, double gain_rate_in, double basis_ratio)
-      : options(options_in), build(build_in), slot(slot_in), k(k_in), gain_rate(gain_rate_in), aged(*ages),
-        b(basis_ratio), d(deduction_rate) {
+      : options(options_in),
+        build(build_in),
+        slot(slot_in),
+        k(k_in),
+        gain_rate(gain_rate_in),
+        aged(*ages),
+        b(basis_ratio),
+        d(deduction_rate) {
     // 1. The lives k years older and the term left.
     for (int life = 0; life < aged.num_lives && life < MAX_LIVES; ++life)
       aged.ages[life] = static_cast<std::int16_t>(aged.ages[life] + k);
@@ -183,7 +197,8 @@ struct year_gift {
   const int years = build->endyr - build->yr;
   const std::int16_t year = static_cast<std::int16_t>(build->yr + k);
   const bool estate_projection = totlist->estate_flag != 0;
-  const bool testamentary = (build->plan_type == PLAN_TESTAMENTARY || build->plan_type == PLAN_TESTAMENTARY_IRD) && !estate_projection;
+  const bool testamentary =
+      (build->plan_type == PLAN_TESTAMENTARY || build->plan_type == PLAN_TESTAMENTARY_IRD) && !estate_projection;
   agelist_record aged;
 
   const bool buildup_annuity = build->complex_bldup && is_gift_annuity(letter);
@@ -225,8 +240,7 @@ struct year_gift {
 
   // 3, 4. Deduction factor and deductible fraction.
   void find_deduction() {
-    charity =
-        compute_option_deduction(&aged, options, slot, &projection_message_flag, k == 0 || immediate ? 1 : 0);
+    charity = compute_option_deduction(&aged, options, slot, &projection_message_flag, k == 0 || immediate ? 1 : 0);
     options->charity_frac[slot] = charity;
     if (buildup_annuity && immediate) build->annuity[slot][j] = options->eff_rate[slot];
     options->deduct_frac[slot] = charity * deductible_property_share(slot);
@@ -330,13 +344,14 @@ struct year_gift {
     if (is_gift_annuity(letter)) {
       option_return_multiple(&aged, options, slot);
       annuity_tax_parts(&aged, options, slot, n, b * n);
-      const double rate =
-          (letter == 'e' || letter == 'h') && options->dollar_flag[slot] ? options->eff_rate[slot] : options->interest[slot];
+      const double rate = (letter == 'e' || letter == 'h') && options->dollar_flag[slot] ? options->eff_rate[slot]
+                                                                                         : options->interest[slot];
       const double payment = (letter == 'e' || letter == 'h') ? rate / 100 * n * new70list->rle_ga_base[slot]
                                                               : options->interest[slot] / 100 * n;
       const double ratio = exclusion_ratio(options, slot);
       put_year_value(build, slot, j, oy_exclusion_ratio, -1, ratio);
-      options->tax_free_per_year[slot] = build->plan_type == PLAN_TESTAMENTARY_IRD && !estate_projection ? 0.0 : payment * ratio;
+      options->tax_free_per_year[slot] =
+          build->plan_type == PLAN_TESTAMENTARY_IRD && !estate_projection ? 0.0 : payment * ratio;
       const double tax_free = options->tax_free_per_year[slot];
       double gain_left = options->gain_total[slot];
       double investment_left = (1 - charity) * n;
@@ -366,11 +381,10 @@ struct year_gift {
 
 }  // namespace
 
-double compute_option_for_year(const agelist_record* ages, optlist_record* options, bldlist_record* build,
-                               int slot, int k, double deduction_rate, double gain_rate, double basis_ratio,
-                               double unit, double* basis_index, double* basis, double* tier_index,
-                               double* tier_basis, double* annuity_by_year, double* year_ordinary,
-                               double* year_gain, double* placed) {
+double compute_option_for_year(const agelist_record* ages, optlist_record* options, bldlist_record* build, int slot,
+                               int k, double deduction_rate, double gain_rate, double basis_ratio, double unit,
+                               double* basis_index, double* basis, double* tier_index, double* tier_basis,
+                               double* annuity_by_year, double* year_ordinary, double* year_gain, double* placed) {
   year_gift g(ages, options, build, slot, k, deduction_rate, gain_rate, basis_ratio);
   option_work_record saved_work;
   std::memcpy(static_cast<void*>(&saved_work), option_work, sizeof saved_work);

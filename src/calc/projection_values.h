@@ -18,11 +18,10 @@ struct bldlist_record;
 // `year_ordinary` and `year_gain` (endyr - yr + 1 elements) receive a gift
 // annuity's payments and their parts. Returns the net amount N placed;
 // *placed is N, plus the capital gain tax for sold-and-reinvested property.
-double compute_option_for_year(const agelist_record* ages, optlist_record* options, bldlist_record* build,
-                               int slot, int k, double deduction_rate, double gain_rate, double basis_ratio,
-                               double unit, double* basis_index, double* basis, double* tier_index,
-                               double* tier_basis, double* annuity_by_year, double* year_ordinary,
-                               double* year_gain, double* placed);
+double compute_option_for_year(const agelist_record* ages, optlist_record* options, bldlist_record* build, int slot,
+                               int k, double deduction_rate, double gain_rate, double basis_ratio, double unit,
+                               double* basis_index, double* basis, double* tier_index, double* tier_basis,
+                               double* annuity_by_year, double* year_ordinary, double* year_gain, double* placed);
 
 // The message flag of the projection's qualification tests: the projection
 // clears it before each option, so an option shows at most one warning.

@@ -75,8 +75,8 @@ double reserve_lx(std::int16_t gender, int age) {
   return gender == 2 ? table.female[age] : table.male[age];
 }
 
-void reserve_survival(const std::int16_t* ages, const std::int16_t* genders, std::int16_t lives,
-                      std::int16_t b, double v, double* alive, double* all_alive, double* v_b) {
+void reserve_survival(const std::int16_t* ages, const std::int16_t* genders, std::int16_t lives, std::int16_t b,
+                      double v, double* alive, double* all_alive, double* v_b) {
   double all = 1, none = 1;
   for (int k = 0; k < lives_in_case(lives); ++k) {
     const int age = ages[k];
@@ -90,8 +90,7 @@ void reserve_survival(const std::int16_t* ages, const std::int16_t* genders, std
   *v_b = std::pow(v, b);
 }
 
-double reserve_annuity_one_life(std::int16_t age, std::int16_t gender, std::int16_t b,
-                                std::int16_t m, double rate) {
+double reserve_annuity_one_life(std::int16_t age, std::int16_t gender, std::int16_t b, std::int16_t m, double rate) {
   const double v = 1 / (1 + rate);
   const double d = 1 - v;
   const double mm = m > 0 ? m : 1;
@@ -108,8 +107,8 @@ double reserve_annuity_one_life(std::int16_t age, std::int16_t gender, std::int1
   return value;
 }
 
-double reserve_annuity_joint(const std::int16_t* ages, const std::int16_t* genders,
-                             std::int16_t lives, std::int16_t b, std::int16_t m, double rate) {
+double reserve_annuity_joint(const std::int16_t* ages, const std::int16_t* genders, std::int16_t lives, std::int16_t b,
+                             std::int16_t m, double rate) {
   const int n = std::min(lives_in_case(lives), 2);
   const double v = 1 / (1 + rate);
   const double d = 1 - v;
@@ -148,8 +147,7 @@ double reserve_annuity_joint(const std::int16_t* ages, const std::int16_t* gende
     c += std::pow(v, j + 1) * both;
   }
   const double r = rate / (mm * (std::pow(1 + rate, 1 / mm) - 1));
-  double value =
-      (1 - (r * assurance + (1 / mm + 1 - 2 / d_m + 2 / rate) * c * r)) / d_m - 1 / mm;
+  double value = (1 - (r * assurance + (1 / mm + 1 - 2 / d_m + 2 / rate) * c * r)) / d_m - 1 / mm;
   if (b > 0) {
     for (int k = 0; k < n; ++k) value *= survival(genders[k], ages[k], b);
     value *= std::pow(v, b);
@@ -157,8 +155,8 @@ double reserve_annuity_joint(const std::int16_t* ages, const std::int16_t* gende
   return value;
 }
 
-void california_reserve(const std::int16_t* ages, const std::int16_t* genders, std::int16_t lives,
-                        std::int16_t m, std::int16_t b, reserve_figures* out) {
+void california_reserve(const std::int16_t* ages, const std::int16_t* genders, std::int16_t lives, std::int16_t m,
+                        std::int16_t b, reserve_figures* out) {
   *out = reserve_figures{};
   const int n = lives_in_case(lives);
   if (n == 0 || totlist->life_off <= LAST_MONTH_BEFORE_1992) return;
@@ -239,8 +237,7 @@ void clear_reserve(int slot) {
 void option_california_reserve(const agelist_record* ages, optlist_record* options, int slot) {
   clear_reserve(slot);
   const char letter = options->optchar[slot];
-  if (letter < 'c' || letter > 'h' || !configuration.config_51.calc_rcv ||
-      totlist->life_off >= FIRST_MONTH_OF_2006)
+  if (letter < 'c' || letter > 'h' || !configuration.config_51.calc_rcv || totlist->life_off >= FIRST_MONTH_OF_2006)
     return;
   const bool calculator = calculator_computes();
   const bool wanted = calculator || page_selected(3) || page_selected(6) || page_selected(11);
@@ -249,8 +246,7 @@ void option_california_reserve(const agelist_record* ages, optlist_record* optio
   if (!(immediate && wanted) && letter != 'd' && letter != 'e') return;
   if (totlist->life_off <= LAST_MONTH_BEFORE_1992) {
     if (notes)
-      report_message("Note: Unable to perform California RCV calculation for gift date before 1/1/1992.",
-                     MSG_NOTE);
+      report_message("Note: Unable to perform California RCV calculation for gift date before 1/1/1992.", MSG_NOTE);
     return;
   }
   if (gender_blank(ages->num_lives)) {

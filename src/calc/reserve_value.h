@@ -39,18 +39,17 @@ struct reserve_figures {
   double discount = 0;
   double factor = 0;
 };
-void california_reserve(const std::int16_t* ages, const std::int16_t* genders, std::int16_t lives,
-                        std::int16_t m, std::int16_t b, reserve_figures* out);
+void california_reserve(const std::int16_t* ages, const std::int16_t* genders, std::int16_t lives, std::int16_t m,
+                        std::int16_t b, reserve_figures* out);
 // The m-thly annuity values of the Annuity 2000 basis (payments at the end
 // of each period, starting after b years).
-double reserve_annuity_one_life(std::int16_t age, std::int16_t gender, std::int16_t b,
-                                std::int16_t m, double rate);
-double reserve_annuity_joint(const std::int16_t* ages, const std::int16_t* genders,
-                             std::int16_t lives, std::int16_t b, std::int16_t m, double rate);
+double reserve_annuity_one_life(std::int16_t age, std::int16_t gender, std::int16_t b, std::int16_t m, double rate);
+double reserve_annuity_joint(const std::int16_t* ages, const std::int16_t* genders, std::int16_t lives, std::int16_t b,
+                             std::int16_t m, double rate);
 // Over the lives in the table: the chance that one is alive after b years,
 // that all are, and v^b.
-void reserve_survival(const std::int16_t* ages, const std::int16_t* genders, std::int16_t lives,
-                      std::int16_t b, double v, double* alive, double* all_alive, double* v_b);
+void reserve_survival(const std::int16_t* ages, const std::int16_t* genders, std::int16_t lives, std::int16_t b,
+                      double v, double* alive, double* all_alive, double* v_b);
 
 // The option's reserve in option_work (rcv_years to rcv_amount), when the
 // configuration asks for it and the pages or a calculator want it; notes

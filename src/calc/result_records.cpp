@@ -14,8 +14,7 @@ option_work_record* option_work = nullptr;
 void alloc_result_records() {
   if (disc_rate_compare == nullptr)
     disc_rate_compare = static_cast<disc_rate_compare_record*>(get_memory(1, sizeof(disc_rate_compare_record)));
-  if (option_work == nullptr)
-    option_work = static_cast<option_work_record*>(get_memory(1, sizeof(option_work_record)));
+  if (option_work == nullptr) option_work = static_cast<option_work_record*>(get_memory(1, sizeof(option_work_record)));
 }
 
 namespace {
@@ -24,26 +23,52 @@ enum slot_group { ALWAYS, PROJECTION, INCOME_ACCOUNT, TAX_ACCOUNT, PROJECTION_WI
 
 slot_group group_of(int slot) {
   switch (slot) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 8: case 9: case 11: case 12:
-    case 20: case 44: case 45:
-      return ALWAYS;
-    case 7: case 10: case 13: case 14: case 15: case 16: case 17: case 18: case 19: case 21:
-    case 29: case 32: case 33: case 34: case 41:
-      return PROJECTION;
-    case 22:
-      return PROJECTION_WITHOUT_INCOME;
-    case 23: case 24: case 25: case 26: case 27: case 28: case 30: case 31:
-      return INCOME_ACCOUNT;
-    default:
-      return TAX_ACCOUNT;  // 35 to 40, 42, 43
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+    case 11:
+    case 12:
+    case 20:
+    case 44:
+    case 45: return ALWAYS;
+    case 7:
+    case 10:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 21:
+    case 29:
+    case 32:
+    case 33:
+    case 34:
+    case 41: return PROJECTION;
+    case 22: return PROJECTION_WITHOUT_INCOME;
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+    case 30:
+    case 31: return INCOME_ACCOUNT;
+    default: return TAX_ACCOUNT;  // 35 to 40, 42, 43
   }
 }
 
 }  // namespace
 
 std::int16_t alloc_projection_arrays(yearly_table& table, std::int16_t n, std::int16_t years,
-                                     std::int16_t income_account, std::int16_t tax_account,
-                                     std::int16_t projection) {
+                                     std::int16_t income_account, std::int16_t tax_account, std::int16_t projection) {
   // A last year before the first (a damaged case) still gets the gift
   // year's element, which the projection writes.
   const auto elements = static_cast<std::size_t>(std::max<int>(years, 0) + 1);
@@ -78,8 +103,7 @@ void free_projection_arrays(yearly_table& table) {
 void alloc_option_year_arrays(option_year_table& table, std::int16_t count, std::int16_t n) {
   free_option_year_arrays(table);
   for (int row = 0; row < n && row < MAX_PLANS; ++row)
-    for (auto& slot : table[row])
-      slot = static_cast<double*>(get_memory(count, sizeof(double)));
+    for (auto& slot : table[row]) slot = static_cast<double*>(get_memory(count, sizeof(double)));
 }
 
 void clear_option_year_arrays(option_year_table& table) {

@@ -13,22 +13,67 @@
 // 16-bit words; every array has (endyr - yr) + 1 elements, element 0 the
 // gift year.
 enum yearly_slot : int {
-  yr_income, yr_value, yr_tax, yr_fees, yr_income_fees, yr_payout, yr_tax_free, yr_after_tax,
-  yr_appreciation, yr_withdrawn, yr_estate_value, yr_ordinary, yr_gain, yr_makeup_balance,
-  yr_makeup_paid, yr_makeup_added, yr_unitrust_amount, yr_undist_ordinary, yr_undist_gain,
-  yr_unrealized_gain, yr_qualified, yr_undist_qualified, yr_inc_acct_value, yr_inc_acct_change,
-  yr_inc_acct_income, yr_inc_acct_apprec, yr_inc_acct_gain, yr_inc_acct_fees, yr_inc_acct_tax,
-  yr_premiums, yr_inc_acct_withdrawn, yr_inc_acct_estate, yr_spent, yr_gst_taxable,
-  yr_tax_acct_value, yr_tax_acct_change, yr_tax_acct_income, yr_tax_acct_apprec, yr_tax_acct_gain,
-  yr_tax_acct_fees, yr_tax_acct_tax, yr_tax_acct_premiums, yr_tax_acct_withdrawn,
-  yr_tax_acct_estate, yr_year, yr_year_flag,
+  yr_income,
+  yr_value,
+  yr_tax,
+  yr_fees,
+  yr_income_fees,
+  yr_payout,
+  yr_tax_free,
+  yr_after_tax,
+  yr_appreciation,
+  yr_withdrawn,
+  yr_estate_value,
+  yr_ordinary,
+  yr_gain,
+  yr_makeup_balance,
+  yr_makeup_paid,
+  yr_makeup_added,
+  yr_unitrust_amount,
+  yr_undist_ordinary,
+  yr_undist_gain,
+  yr_unrealized_gain,
+  yr_qualified,
+  yr_undist_qualified,
+  yr_inc_acct_value,
+  yr_inc_acct_change,
+  yr_inc_acct_income,
+  yr_inc_acct_apprec,
+  yr_inc_acct_gain,
+  yr_inc_acct_fees,
+  yr_inc_acct_tax,
+  yr_premiums,
+  yr_inc_acct_withdrawn,
+  yr_inc_acct_estate,
+  yr_spent,
+  yr_gst_taxable,
+  yr_tax_acct_value,
+  yr_tax_acct_change,
+  yr_tax_acct_income,
+  yr_tax_acct_apprec,
+  yr_tax_acct_gain,
+  yr_tax_acct_fees,
+  yr_tax_acct_tax,
+  yr_tax_acct_premiums,
+  yr_tax_acct_withdrawn,
+  yr_tax_acct_estate,
+  yr_year,
+  yr_year_flag,
   YEARLY_SLOTS
 };
 
 // Arrays of an option_year_arrays row: one element per gift or addition.
 enum option_year_slot : int {
-  oy_exclusion_ratio, oy_amount, oy_net, oy_cost, oy_tax_savings, oy_deduction, oy_gain_tax,
-  oy_taxable_gift, oy_gift_tax, oy_gift_after_excl,
+  oy_exclusion_ratio,
+  oy_amount,
+  oy_net,
+  oy_cost,
+  oy_tax_savings,
+  oy_deduction,
+  oy_gain_tax,
+  oy_taxable_gift,
+  oy_gift_tax,
+  oy_gift_after_excl,
   OPTION_YEAR_SLOTS
 };
 
@@ -39,9 +84,7 @@ extern yearly_table yearly_results;
 extern option_year_table option_year_arrays;
 
 // Typed views of a yearly_results slot (null when the slot was not made).
-inline double* yearly_doubles(yearly_table& table, int row, int slot) {
-  return static_cast<double*>(table[row][slot]);
-}
+inline double* yearly_doubles(yearly_table& table, int row, int slot) { return static_cast<double*>(table[row][slot]); }
 inline std::int16_t* yearly_words(yearly_table& table, int row, int slot) {
   return static_cast<std::int16_t*>(table[row][slot]);
 }
@@ -51,8 +94,15 @@ extern double estate_plan_results[ESTATE_PLAN_DOUBLES];
 
 // Presence flags of one option over the three rates compared.
 enum disc_rate_presence : int {
-  dp_tax_free_note, dp_gain_note, dp_tax_free, dp_gain, dp_ordinary, dp_reportable_gain,
-  dp_gain_in_gift_year, dp_basis, dp_ten_percent,
+  dp_tax_free_note,
+  dp_gain_note,
+  dp_tax_free,
+  dp_gain,
+  dp_ordinary,
+  dp_reportable_gain,
+  dp_gain_in_gift_year,
+  dp_basis,
+  dp_ten_percent,
   DISC_RATE_PRESENCE
 };
 
@@ -122,8 +172,7 @@ void alloc_result_records();
 // the slots the choices ask for. Returns n. What the pointers held is not
 // freed.
 std::int16_t alloc_projection_arrays(yearly_table& table, std::int16_t n, std::int16_t years,
-                                     std::int16_t income_account, std::int16_t tax_account,
-                                     std::int16_t projection);
+                                     std::int16_t income_account, std::int16_t tax_account, std::int16_t projection);
 void clear_projection_arrays(yearly_table& table);
 void free_projection_arrays(yearly_table& table);
 // Frees the table first, then 10 arrays of `count` doubles per option.

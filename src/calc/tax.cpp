@@ -23,7 +23,8 @@ double blended_tax_rate(double federal, double surtax, double state, bool state_
 double donor_income_tax_rate() {
   double surtax = surtax_if(new67list->donor_niit);
   // An estate plan funded with a retirement plan is not investment income.
-  if (totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->plan_type == PLAN_TESTAMENTARY_IRD && newlist->retirement_plan != 0)
+  if (totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->plan_type == PLAN_TESTAMENTARY_IRD &&
+      newlist->retirement_plan != 0)
     surtax = 0;
   return blended_tax_rate(totlist->donor_bracket, surtax, new67list->donor_state_rate,
                           new75list->donor_state_deductible != 0);
@@ -37,31 +38,30 @@ double donor_deduction_tax_rate() {
 }
 
 double donor_gain_tax_rate() {
-  return blended_tax_rate(totlist->dcap_bracket, surtax_if(new67list->donor_niit),
-                          new67list->donor_state_gain_rate, new75list->donor_state_deductible != 0);
+  return blended_tax_rate(totlist->dcap_bracket, surtax_if(new67list->donor_niit), new67list->donor_state_gain_rate,
+                          new75list->donor_state_deductible != 0);
 }
 
 double ben_income_tax_rate() {
-  return blended_tax_rate(totlist->ben_bracket, surtax_if(new67list->ben_niit),
-                          new67list->ben_state_rate, new75list->ben_state_deductible != 0);
+  return blended_tax_rate(totlist->ben_bracket, surtax_if(new67list->ben_niit), new67list->ben_state_rate,
+                          new75list->ben_state_deductible != 0);
 }
 
 double ben_gain_tax_rate() {
-  return blended_tax_rate(totlist->bcap_bracket, surtax_if(new67list->ben_niit),
-                          new67list->ben_state_gain_rate, new75list->ben_state_deductible != 0);
+  return blended_tax_rate(totlist->bcap_bracket, surtax_if(new67list->ben_niit), new67list->ben_state_gain_rate,
+                          new75list->ben_state_deductible != 0);
 }
 
 double ben_income_tax_rate_of_year(int i) {
   i = clamp_year_index(i);
-  return blended_tax_rate(bldlist->ben_bracket[i], surtax_if(new67list->year_niit[i]),
-                          new67list->year_state_rate[i], new75list->year_state_deductible[i] != 0);
+  return blended_tax_rate(bldlist->ben_bracket[i], surtax_if(new67list->year_niit[i]), new67list->year_state_rate[i],
+                          new75list->year_state_deductible[i] != 0);
 }
 
 double ben_gain_tax_rate_of_year(int i) {
   i = clamp_year_index(i);
   return blended_tax_rate(new53list->year_gain_bracket[i], surtax_if(new67list->year_niit[i]),
-                          new67list->year_state_gain_rate[i],
-                          new75list->year_state_deductible[i] != 0);
+                          new67list->year_state_gain_rate[i], new75list->year_state_deductible[i] != 0);
 }
 
 double schedule_tax(double amount, const tax_schedule_row* table, std::int16_t year) {
@@ -86,23 +86,22 @@ double top_marginal_rate(std::int16_t year) {
   return (b.tax - a.tax) / (b.amount - a.amount);
 }
 
-double transfer_tax_credit(const exclusion_row* exclusions, const tax_schedule_row* schedule,
-                           double spousal, int add_spousal, std::int16_t year) {
+double transfer_tax_credit(const exclusion_row* exclusions, const tax_schedule_row* schedule, double spousal,
+                           int add_spousal, std::int16_t year) {
   const exclusion_row& r = exclusion_row_for_year(exclusions, year);
   if (add_spousal != 0) return schedule_tax(r.exclusion + spousal, schedule, year);
   return r.credit;
 }
 
 double transfer_tax(double amount, double prior, double spousal, int add_spousal, std::int16_t year,
-                    const tax_schedule_row* schedule, const exclusion_row* exclusions,
-                    double* out_amount, double* out_tentative, double* out_prior_tax,
-                    double* out_credit, double* out_exclusion) {
+                    const tax_schedule_row* schedule, const exclusion_row* exclusions, double* out_amount,
+                    double* out_tentative, double* out_prior_tax, double* out_credit, double* out_exclusion) {
   if (amount <= 0) return 0;
   double tentative = schedule_tax(amount + prior, schedule, year);
   double prior_tax = schedule_tax(prior, schedule, year);
   // Prior gifts were sheltered by the gift credit, also when an estate is taxed.
-  double prior_credit = transfer_tax_credit(active_gift_exclusions, schedule, spousal,
-                                            gift_year_after_2010(year), year);
+  double prior_credit =
+      transfer_tax_credit(active_gift_exclusions, schedule, spousal, gift_year_after_2010(year), year);
   double prior_payable = std::max(prior_tax - prior_credit, 0.0);
   double credit = transfer_tax_credit(exclusions, schedule, spousal, add_spousal, year);
   double tax = std::max(tentative - prior_payable - credit, 0.0);
@@ -114,36 +113,30 @@ double transfer_tax(double amount, double prior, double spousal, int add_spousal
   return tax;
 }
 
-double gift_tax_detail(double taxable_gift, double prior_gifts, double spousal, std::int16_t year,
-                       double* out_amount, double* out_tentative, double* out_prior_tax,
-                       double* out_credit, double* out_exclusion) {
+double gift_tax_detail(double taxable_gift, double prior_gifts, double spousal, std::int16_t year, double* out_amount,
+                       double* out_tentative, double* out_prior_tax, double* out_credit, double* out_exclusion) {
   select_tax_tables();
-  return transfer_tax(taxable_gift, prior_gifts, spousal, gift_year_after_2010(year), year,
-                      active_gift_schedule, active_gift_exclusions, out_amount, out_tentative,
-                      out_prior_tax, out_credit, out_exclusion);
+  return transfer_tax(taxable_gift, prior_gifts, spousal, gift_year_after_2010(year), year, active_gift_schedule,
+                      active_gift_exclusions, out_amount, out_tentative, out_prior_tax, out_credit, out_exclusion);
 }
 
-double estate_tax_detail(double taxable_estate, double prior_gifts, double spousal,
-                         std::int16_t year, double* out_amount, double* out_tentative,
-                         double* out_prior_tax, double* out_credit, double* out_exclusion) {
+double estate_tax_detail(double taxable_estate, double prior_gifts, double spousal, std::int16_t year,
+                         double* out_amount, double* out_tentative, double* out_prior_tax, double* out_credit,
+                         double* out_exclusion) {
   select_tax_tables();
-  return transfer_tax(taxable_estate, prior_gifts, spousal, estate_year_after_2010(year), year,
-                      active_estate_schedule, active_estate_exclusions, out_amount, out_tentative,
-                      out_prior_tax, out_credit, out_exclusion);
+  return transfer_tax(taxable_estate, prior_gifts, spousal, estate_year_after_2010(year), year, active_estate_schedule,
+                      active_estate_exclusions, out_amount, out_tentative, out_prior_tax, out_credit, out_exclusion);
 }
 
 double gift_tax(double taxable_gift, double prior_gifts, double spousal, std::int16_t year) {
-  return gift_tax_detail(taxable_gift, prior_gifts, spousal, year, nullptr, nullptr, nullptr,
-                         nullptr, nullptr);
+  return gift_tax_detail(taxable_gift, prior_gifts, spousal, year, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 double estate_tax(double taxable_estate, double prior_gifts, double spousal, std::int16_t year) {
-  return estate_tax_detail(taxable_estate, prior_gifts, spousal, year, nullptr, nullptr, nullptr,
-                           nullptr, nullptr);
+  return estate_tax_detail(taxable_estate, prior_gifts, spousal, year, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-double trust_income_tax(double income, double gain, const tax_schedule_row* table,
-                        std::int16_t year) {
+double trust_income_tax(double income, double gain, const tax_schedule_row* table, std::int16_t year) {
   if (income <= 0) return 0;
   const tax_schedule_row& r = schedule_row_for_year(table, year);
   if (year > 1990 && gain > 0 && r.threshold >= 0 && r.threshold < r.count) {

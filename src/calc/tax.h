@@ -27,26 +27,23 @@ double ben_gain_tax_rate_of_year(int i);
 double schedule_tax(double amount, const tax_schedule_row* table, std::int16_t year);
 double top_marginal_rate(std::int16_t year);
 
-double transfer_tax_credit(const exclusion_row* exclusions, const tax_schedule_row* schedule,
-                           double spousal, int add_spousal, std::int16_t year);
+double transfer_tax_credit(const exclusion_row* exclusions, const tax_schedule_row* schedule, double spousal,
+                           int add_spousal, std::int16_t year);
 // out: the amount, the tentative tax, the tax payable on prior gifts, the
 // credit, the basic exclusion of the year; untouched when amount <= 0.
 double transfer_tax(double amount, double prior, double spousal, int add_spousal, std::int16_t year,
-                    const tax_schedule_row* schedule, const exclusion_row* exclusions,
-                    double* out_amount, double* out_tentative, double* out_prior_tax,
-                    double* out_credit, double* out_exclusion);
+                    const tax_schedule_row* schedule, const exclusion_row* exclusions, double* out_amount,
+                    double* out_tentative, double* out_prior_tax, double* out_credit, double* out_exclusion);
 
 double gift_tax(double taxable_gift, double prior_gifts, double spousal, std::int16_t year);
 double estate_tax(double taxable_estate, double prior_gifts, double spousal, std::int16_t year);
-double gift_tax_detail(double taxable_gift, double prior_gifts, double spousal, std::int16_t year,
-                       double* out_amount, double* out_tentative, double* out_prior_tax,
-                       double* out_credit, double* out_exclusion);
-double estate_tax_detail(double taxable_estate, double prior_gifts, double spousal,
-                         std::int16_t year, double* out_amount, double* out_tentative,
-                         double* out_prior_tax, double* out_credit, double* out_exclusion);
+double gift_tax_detail(double taxable_gift, double prior_gifts, double spousal, std::int16_t year, double* out_amount,
+                       double* out_tentative, double* out_prior_tax, double* out_credit, double* out_exclusion);
+double estate_tax_detail(double taxable_estate, double prior_gifts, double spousal, std::int16_t year,
+                         double* out_amount, double* out_tentative, double* out_prior_tax, double* out_credit,
+                         double* out_exclusion);
 
-double trust_income_tax(double income, double gain, const tax_schedule_row* table,
-                        std::int16_t year);
+double trust_income_tax(double income, double gain, const tax_schedule_row* table, std::int16_t year);
 double top_bracket_start(const tax_schedule_row* table, std::int16_t year);
 
 int gift_year_after_2010(std::int16_t year);

@@ -26,11 +26,9 @@ namespace {
 
 // 1988 to 1997: 55% top rate with the 5% surtax (60%) phasing out the
 // graduated rates and the credit between 10,000,000 and 21,040,000.
-tax_point points_1988[] = {POINTS_TO_10000000, {21040000, 11764800, 0},
-                                 {31040000, 17264800, 0}};
+tax_point points_1988[] = {POINTS_TO_10000000, {21040000, 11764800, 0}, {31040000, 17264800, 0}};
 // 1998 to 2001: the surtax only phases out the graduated rates.
-tax_point points_1998[] = {POINTS_TO_10000000, {17184000, 9451200, 0},
-                                 {27184000, 14951200, 0}};
+tax_point points_1998[] = {POINTS_TO_10000000, {17184000, 9451200, 0}, {27184000, 14951200, 0}};
 tax_point points_2002[] = {POINTS_TO_2500000, {3500000, 1525800, 0}};
 tax_point points_2003[] = {POINTS_TO_2000000, {3000000, 1270800, 0}};
 tax_point points_2004[] = {POINTS_TO_2000000, {3000000, 1260800, 0}};
@@ -39,12 +37,10 @@ tax_point points_2006[] = {POINTS_TO_2000000, {3000000, 1240800, 0}};
 tax_point points_2007[] = {POINTS_TO_1500000, {2500000, 1005800, 0}};
 tax_point points_35_percent[] = {BASE_POINTS, {1500000, 505800, 0}};
 tax_point points_no_estate_tax[] = {{0, 0, 0}, {1000000, 0, 0}};
-tax_point points_2013[] = {BASE_POINTS, {750000, 248300, 0}, {1000000, 345800, 0},
-                                 {2000000, 745800, 0}};
+tax_point points_2013[] = {BASE_POINTS, {750000, 248300, 0}, {1000000, 345800, 0}, {2000000, 745800, 0}};
 
 template <std::size_t N>
-constexpr tax_schedule_row row(std::int16_t year, tax_point (&points)[N],
-                               std::int16_t threshold = 0) {
+constexpr tax_schedule_row row(std::int16_t year, tax_point (&points)[N], std::int16_t threshold = 0) {
   return {year, static_cast<std::int16_t>(N), threshold, points};
 }
 constexpr tax_schedule_row end_row{-1, 0, 0, nullptr};
@@ -80,8 +76,7 @@ constexpr int credit_points = sizeof(credit_1999) / sizeof(credit_1999[0]);
 struct scaled_credit {
   tax_point points[credit_points];
   explicit scaled_credit(double share) : points{} {
-    for (int i = 0; i < credit_points; ++i)
-      points[i] = {credit_1999[i].amount, credit_1999[i].tax * share, 0};
+    for (int i = 0; i < credit_points; ++i) points[i] = {credit_1999[i].amount, credit_1999[i].tax * share, 0};
   }
 };
 scaled_credit credit_2002(0.75);
@@ -92,18 +87,28 @@ tax_point credit_2005[] = {{0, 0, 0}, {10000, 0, 0}, {20000, 0, 0}};
 }  // namespace
 
 const tax_schedule_row gift_tax_schedule[] = {
-    row(1988, points_1988), row(1998, points_1998), row(1999, points_1998),
-    row(2000, points_1998), row(2002, points_2002), row(2003, points_2003),
-    row(2004, points_2004), row(2005, points_2005), row(2006, points_2006),
-    row(2007, points_2007), row(2010, points_35_percent), row(2013, points_2013),
+    row(1988, points_1988),
+    row(1998, points_1998),
+    row(1999, points_1998),
+    row(2000, points_1998),
+    row(2002, points_2002),
+    row(2003, points_2003),
+    row(2004, points_2004),
+    row(2005, points_2005),
+    row(2006, points_2006),
+    row(2007, points_2007),
+    row(2010, points_35_percent),
+    row(2013, points_2013),
     end_row,
 };
 
 const tax_schedule_row estate_tax_schedule[] = {
-    row(1988, points_1988),          row(1998, points_1998),       row(1999, points_1998),
-    row(2000, points_1998),          row(2002, points_2002),       row(2003, points_2003),
-    row(2004, points_2004),          row(2005, points_2005),       row(2006, points_2006),
-    row(2007, points_2007),          row(2010, points_no_estate_tax), row(2011, points_35_percent),
+    row(1988, points_1988),          row(1998, points_1998),
+    row(1999, points_1998),          row(2000, points_1998),
+    row(2002, points_2002),          row(2003, points_2003),
+    row(2004, points_2004),          row(2005, points_2005),
+    row(2006, points_2006),          row(2007, points_2007),
+    row(2010, points_no_estate_tax), row(2011, points_35_percent),
     row(2013, points_2013),          end_row,
 };
 
@@ -166,7 +171,6 @@ void dump_trust_brackets(std::FILE* log) {
   for (const tax_schedule_row* r = trust_tax_brackets; r->year != -1; ++r) {
     std::fprintf(log, "%d: %d brackets\n", r->year, r->count);
     for (int i = 0; i < r->count; ++i)
-      std::fprintf(log, "%10.2f  %10.2f  %4.2f\n", r->points[i].amount, r->points[i].tax,
-                   r->points[i].rate);
+      std::fprintf(log, "%10.2f  %10.2f  %4.2f\n", r->points[i].amount, r->points[i].tax, r->points[i].rate);
   }
 }

@@ -34,8 +34,7 @@ double default_exempt_share() { return default_investment_rates[3]; }
 double default_turnover() { return default_investment_rates[4]; }
 
 double default_gst_exemption() {
-  return case_hooks().default_gst_exemption ? case_hooks().default_gst_exemption()
-                                            : tax_params.gst_exemption_from_2010;
+  return case_hooks().default_gst_exemption ? case_hooks().default_gst_exemption() : tax_params.gst_exemption_from_2010;
 }
 
 void call(const std::function<void()>& hook) {
@@ -97,8 +96,7 @@ void build_charts_inp_path() {
   }
   // A configured folder whose path would not fit the case path is passed
   // over for the user's folder rather than cut into another name.
-  if (path.empty() || path.size() >= sizeof vlm42_icons->case_path)
-    path = user_data_folder() + "charts.inp";
+  if (path.empty() || path.size() >= sizeof vlm42_icons->case_path) path = user_data_folder() + "charts.inp";
   set_text_keeping_tail(vlm42_icons->case_path, path);
 }
 

@@ -178,8 +178,8 @@ bool read_image(block_input& in, parsed_case& pc, int r, bool scrambled) {
 // A count of the file that indexes an array must lie within it.
 bool count_in_range(block_input& in, const char* what, int value, int low, int high) {
   if (value >= low && value <= high) return true;
-  in.fail("cannot read " + std::string(what) + " from " + platform::path_text(in.path()) + "! Its value " + std::to_string(value) +
-          " is outside " + std::to_string(low) + " to " + std::to_string(high) + ".");
+  in.fail("cannot read " + std::string(what) + " from " + platform::path_text(in.path()) + "! Its value " +
+          std::to_string(value) + " is outside " + std::to_string(low) + " to " + std::to_string(high) + ".");
   return false;
 }
 
@@ -475,10 +475,9 @@ void renumber_narratives(int v) {
       // room for the second half, and the user is told rather than the list
       // overrun.
       if (totlist->num_text >= static_cast<int>(std::size(totlist->text_format))) {
-        report_message(
-            "The case selects 20 narratives, the most it can hold, so narrative 4 that completes "
-            "narrative 3 was not added. Review the narratives selected.",
-            MSG_WARNING);
+        report_message("The case selects 20 narratives, the most it can hold, so narrative 4 that completes "
+                       "narrative 3 was not added. Review the narratives selected.",
+                       MSG_WARNING);
         continue;
       }
       for (int k = totlist->num_text; k > i + 1; --k) format[k] = format[k - 1];
@@ -660,7 +659,8 @@ void defaults_steps() {
     leadin->askgst = exemption;
     for (double& most : leadin->gst_exmax) most = exemption;
   }
-  call(totlist->prog_num == PROGRAM_LEAD_TRUST ? case_hooks().refresh_lead_pv_status : case_hooks().refresh_projection_pv_status);
+  call(totlist->prog_num == PROGRAM_LEAD_TRUST ? case_hooks().refresh_lead_pv_status
+                                               : case_hooks().refresh_projection_pv_status);
   bool changed = false;
   totlist->donor_bracket = current_top_rate(totlist->donor_bracket, changed);
   if (bldlist->complex_ben_tb == 0) {
@@ -785,8 +785,8 @@ void post_load(const std::string& path, int defaults) {
   }
   // No rate note while a folder of cases is converted.
   if (case_hooks().check_saved_annuity_rates)
-    case_hooks().check_saved_annuity_rates(
-        defaults, config_header->suppress_rate_warning || conversion_batch_mode != 0 ? 0 : 1);
+    case_hooks().check_saved_annuity_rates(defaults,
+                                           config_header->suppress_rate_warning || conversion_batch_mode != 0 ? 0 : 1);
   call(config_hooks().select_irs_mortality_table);
   if (!defaults) check_saved_rate_month();
   note_saved_rate_choices(defaults);

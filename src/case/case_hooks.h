@@ -15,7 +15,7 @@ struct CaseHooks {
   // records (between totlist and new44list).
   std::function<void()> alloc_companion_records;
   // Input screens.
-  std::function<void(int slot, char letter)> init_gift_option;   // empty: letters only
+  std::function<void(int slot, char letter)> init_gift_option;  // empty: letters only
   std::function<void()> refresh_options_status;
   std::function<void(int program)> refresh_tax_rates_status;
   std::function<void()> estimate_years_to_death;

@@ -549,9 +549,18 @@ std::string check_case_ranges(case_images& images, std::string& field_name) {
       std::uint8_t* at = image.data() + field->file_offset;
       double value = 0;
       switch (field->kind) {
-        case field_kind::f64: at += 8 * e; value = get_f64(at); break;
-        case field_kind::sale_flags: at += 10 * e + 2; value = get_f64(at); break;
-        case field_kind::i16: at += 2 * e; value = get_i16(at); break;
+        case field_kind::f64:
+          at += 8 * e;
+          value = get_f64(at);
+          break;
+        case field_kind::sale_flags:
+          at += 10 * e + 2;
+          value = get_f64(at);
+          break;
+        case field_kind::i16:
+          at += 2 * e;
+          value = get_i16(at);
+          break;
         default: continue;
       }
       const int slot = static_cast<int>(e / per_slot);
@@ -610,7 +619,8 @@ std::string check_case_ranges(case_images& images, std::string& field_name) {
       if (payout <= most) continue;
       field_name = "leadin->annuity";
       return "The charitable payout of lead trust plan " + std::to_string(p + 1) + " (" + number_text(payout) +
-             ") is more than " + (most == 1.0 ? std::string("all of the principal") : "the principal (" + number_text(most) + ")") + ".";
+             ") is more than " +
+             (most == 1.0 ? std::string("all of the principal") : "the principal (" + number_text(most) + ")") + ".";
     }
   }
 

@@ -86,15 +86,12 @@ void set_case_page_table() {
 }
 
 std::array<case_record_entry, case_record_count> case_record_entries() {
-  return {{{&totlist_layout, totlist},         {&paylist_layout, paylist},
-           {&agelist_layout, agelist},         {&optlist_layout, optlist},
-           {&leadin_layout, leadin},           {&bldlist_layout, bldlist},
-           {&newlist_layout, newlist},         {&flexlist_layout, flexlist},
-           {&new44list_layout, new44list},     {&new45list_layout, new45list},
-           {&narrlist_layout, narrlist},       {&new53list_layout, new53list},
-           {&new60list_layout, new60list},     {&new62list_layout, new62list},
-           {&new63list_layout, new63list},     {&new64list_layout, new64list},
-           {&new66list_layout, new66list},     {&new67list_layout, new67list},
-           {&new70list_layout, new70list},     {&ibs70list_layout, ibs70list},
-           {&new75list_layout, new75list},     {&vlm42_icons_layout, vlm42_icons}}};
+  return {{{&totlist_layout, totlist},        {&paylist_layout, paylist},     {&agelist_layout, agelist},
+           {&optlist_layout, optlist},        {&leadin_layout, leadin},       {&bldlist_layout, bldlist},
+           {&newlist_layout, newlist},        {&flexlist_layout, flexlist},   {&new44list_layout, new44list},
+           {&new45list_layout, new45list},    {&narrlist_layout, narrlist},   {&new53list_layout, new53list},
+           {&new60list_layout, new60list},    {&new62list_layout, new62list}, {&new63list_layout, new63list},
+           {&new64list_layout, new64list},    {&new66list_layout, new66list}, {&new67list_layout, new67list},
+           {&new70list_layout, new70list},    {&ibs70list_layout, ibs70list}, {&new75list_layout, new75list},
+           {&vlm42_icons_layout, vlm42_icons}}};
 }

@@ -10,9 +10,9 @@
 #include "case/case_pointer.h"
 #include "case/records_generated.h"
 
-inline constexpr int MAX_OPTIONS = 9;     // option slots 0 to 8
-inline constexpr int MAX_PLANS = 3;       // projected plans 0 to 2
-inline constexpr int MAX_YEARS = 76;      // projection years 0 to 75
+inline constexpr int MAX_OPTIONS = 9;  // option slots 0 to 8
+inline constexpr int MAX_PLANS = 3;    // projected plans 0 to 2
+inline constexpr int MAX_YEARS = 76;   // projection years 0 to 75
 inline constexpr int MAX_LIVES = 10;
 inline constexpr int NUM_NARRATIVES = 100;
 inline constexpr int NUM_PROGRAMS = 4;

@@ -70,17 +70,12 @@ int compare_text(const char* original, const char* current, std::size_t size, co
 
 std::size_t memory_element_size(field_kind kind) {
   switch (kind) {
-    case field_kind::i16:
-      return 2;
-    case field_kind::f64:
-      return 8;
+    case field_kind::i16: return 2;
+    case field_kind::f64: return 8;
     case field_kind::chars:
-    case field_kind::bytes:
-      return 1;
-    case field_kind::pointer:
-      return sizeof(case_pointer<const void>);
-    case field_kind::sale_flags:
-      return sizeof(sale_flags);
+    case field_kind::bytes: return 1;
+    case field_kind::pointer: return sizeof(case_pointer<const void>);
+    case field_kind::sale_flags: return sizeof(sale_flags);
   }
   return 0;
 }
@@ -289,12 +284,11 @@ int inputs_match_snapshot() {
     const record_layout& layout = optlist_layout;
     for (std::size_t f = 0; f < layout.field_count; ++f) {
       const field_layout& field = layout.fields[f];
-      if (!named({"num_options",  "interest",      "orig_interest", "cost_sale",     "cost_basis",    "sales_price",
-                  "mort_debt",    "salvage_value", "part_gift",     "priors",        "optchar",       "anschar",
-                  "delay",        "other_delay",   "prop_type",     "payments",      "num_months",
-                  "useful_life",  "term_pay",      "unit_type",     "ages_deferred", "ages_cga",
-                  "cap_flag",     "recalc",        "cost_flag",     "notes",         "old_reduction", "commute_flag",
-                  "grantor_flag", "dollar_flag"},
+      if (!named({"num_options", "interest",      "orig_interest", "cost_sale",    "cost_basis",   "sales_price",
+                  "mort_debt",   "salvage_value", "part_gift",     "priors",       "optchar",      "anschar",
+                  "delay",       "other_delay",   "prop_type",     "payments",     "num_months",   "useful_life",
+                  "term_pay",    "unit_type",     "ages_deferred", "ages_cga",     "cap_flag",     "recalc",
+                  "cost_flag",   "notes",         "old_reduction", "commute_flag", "grantor_flag", "dollar_flag"},
                  field.name))
         continue;
       if (!compare_field(reinterpret_cast<const unsigned char*>(opt) + field.memory_offset,
@@ -381,13 +375,17 @@ void take_case_snapshot_back() {
   std::swap(saved, aside);
 }
 
-void snapshot_presentation_inputs() { on_presentation_copies([] { snapshot_case_inputs(); }); }
+void snapshot_presentation_inputs() {
+  on_presentation_copies([] { snapshot_case_inputs(); });
+}
 
 int presentation_inputs_unchanged() {
   return on_presentation_copies([] { return case_snapshot_exists() && inputs_match_snapshot() ? 1 : 0; });
 }
 
-void free_presentation_snapshot() { on_presentation_copies([] { free_case_snapshot(); }); }
+void free_presentation_snapshot() {
+  on_presentation_copies([] { free_case_snapshot(); });
+}
 
 kept_case_inputs::kept_case_inputs() {
   if (!case_lists_exist()) return;

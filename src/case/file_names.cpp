@@ -11,14 +11,15 @@
 namespace {
 // Files of the program that a save must never replace, by bare name.
 constexpr const char* protected_names[] = {
-    "vlm.ovl",     "vlm.exe",      "vlm.hlp",     "vlm.dat",      "vlmw.dat",     "vlm.inp",
-    "vlmsave.inp", "giftlet.nar",  "acksum.nar",  "giftdesc.nar", "longdesc.nar", "compdesc.nar",
-    "coverpg.nar", "envelope.nar", "annagree.nar", "vlmw32.dat",  nullptr,
+    "vlm.ovl",     "vlm.exe",      "vlm.hlp",      "vlm.dat",      "vlmw.dat",     "vlm.inp",
+    "vlmsave.inp", "giftlet.nar",  "acksum.nar",   "giftdesc.nar", "longdesc.nar", "compdesc.nar",
+    "coverpg.nar", "envelope.nar", "annagree.nar", "vlmw32.dat",   nullptr,
 };
 
 std::string lower(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 }  // namespace

@@ -44,9 +44,7 @@ std::int16_t option_is_remainder_trust(int slot) { return slot_letter_in(slot, r
 std::int16_t option_is_dga_or_ga(int slot) { return slot_letter_in(slot, "dg"); }
 std::int16_t option_is_dga_only(int slot) { return slot_letter_in(slot, "d"); }
 
-std::int16_t option_excludes_gift_annuity(const char* letters, int i) {
-  return letter_in(letters[i], "defgh") ? 0 : 1;
-}
+std::int16_t option_excludes_gift_annuity(const char* letters, int i) { return letter_in(letters[i], "defgh") ? 0 : 1; }
 std::int16_t option_excludes_annuity_or_pif(const char* letters, int i) {
   return letter_in(letters[i], "defghpx") ? 0 : 1;
 }
@@ -78,7 +76,8 @@ const char* flex_start_date_text(int slot, int year) {
   }
   int month = flexlist->start_month[slot];
   int day = flexlist->start_day[slot];
-  int length = month >= 0 && month <= 12 ? days_in_month(static_cast<std::int16_t>(year), static_cast<std::int16_t>(month)) : 0;
+  int length =
+      month >= 0 && month <= 12 ? days_in_month(static_cast<std::int16_t>(year), static_cast<std::int16_t>(month)) : 0;
   if (day > length) day = length;
   std::snprintf(buffer, sizeof buffer, "%d/%d/%d", month, day, year);
   return buffer;

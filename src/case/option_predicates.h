@@ -39,21 +39,21 @@ inline constexpr std::string_view lives_or_term_letters = "acdefghlrtu";
 inline constexpr std::string_view built_in_option_letters = "abcdefghklopqrstu";
 
 // One option slot: 1 or 0. A slot outside 0 to 8 answers 0.
-std::int16_t option_is_charitable(int slot);          // not 'k' or 's'
-std::int16_t option_pays_fixed_annuity(int slot);     // a, c to h, l
-std::int16_t option_is_gift_annuity(int slot);        // c to h
-std::int16_t option_is_ga_without_rle(int slot);      // c, d, f, g
-std::int16_t option_is_deferred_annuity(int slot);    // c to f
-std::int16_t option_is_immediate_annuity(int slot);   // g, h
-std::int16_t option_is_dga(int slot);                 // d, e
-std::int16_t option_is_rle_annuity(int slot);         // e, h
-std::int16_t option_is_remainder_trust(int slot);     // a, u
-std::int16_t option_is_dga_or_ga(int slot);           // d, g
-std::int16_t option_is_dga_only(int slot);            // d
+std::int16_t option_is_charitable(int slot);         // not 'k' or 's'
+std::int16_t option_pays_fixed_annuity(int slot);    // a, c to h, l
+std::int16_t option_is_gift_annuity(int slot);       // c to h
+std::int16_t option_is_ga_without_rle(int slot);     // c, d, f, g
+std::int16_t option_is_deferred_annuity(int slot);   // c to f
+std::int16_t option_is_immediate_annuity(int slot);  // g, h
+std::int16_t option_is_dga(int slot);                // d, e
+std::int16_t option_is_rle_annuity(int slot);        // e, h
+std::int16_t option_is_remainder_trust(int slot);    // a, u
+std::int16_t option_is_dga_or_ga(int slot);          // d, g
+std::int16_t option_is_dga_only(int slot);           // d
 
 // Letter i of a caller's array of type letters.
-std::int16_t option_excludes_gift_annuity(const char* letters, int i);     // 1 unless d to h
-std::int16_t option_excludes_annuity_or_pif(const char* letters, int i);   // 0 for d to h, p, x
+std::int16_t option_excludes_gift_annuity(const char* letters, int i);    // 1 unless d to h
+std::int16_t option_excludes_annuity_or_pif(const char* letters, int i);  // 0 for d to h, p, x
 
 // The whole case.
 std::int16_t case_has_split_interest_option();

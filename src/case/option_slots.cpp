@@ -32,14 +32,22 @@ void rebase_name(case_pointer<const char>& name, int to, int from) {
 
 void move_optlist(int to, int from) {
   optlist_record& o = *optlist;
-  for (auto* array : {&o.interest, &o.eff_rate, &o.orig_interest, &o.commute_amt, &o.adj_rate,
-                      &o.orig_adj_rate, &o.disc_factor, &o.period_add, &o.first_period, &o.freq_adjust,
-                      &o.ret_adjust, &o.tax_free_per_year, &o.gain_per_year, &o.gain_total,
-                      &o.charity_frac, &o.deduct_frac, &o.exp_return, &o.gain_years, &o.aux_factor,
-                      &o.exhaust_years, &o.cost_sale, &o.initial_principal, &o.cost_basis,
-                      &o.sales_price, &o.mort_debt, &o.depreciable_value, &o.salvage_value,
-                      &o.depreciable_frac, &o.rle_factor, &o.rle_depreciable_factor, &o.part_gift,
-                      &o.priors})
+  for (auto* array : {&o.interest,      &o.eff_rate,
+                      &o.orig_interest, &o.commute_amt,
+                      &o.adj_rate,      &o.orig_adj_rate,
+                      &o.disc_factor,   &o.period_add,
+                      &o.first_period,  &o.freq_adjust,
+                      &o.ret_adjust,    &o.tax_free_per_year,
+                      &o.gain_per_year, &o.gain_total,
+                      &o.charity_frac,  &o.deduct_frac,
+                      &o.exp_return,    &o.gain_years,
+                      &o.aux_factor,    &o.exhaust_years,
+                      &o.cost_sale,     &o.initial_principal,
+                      &o.cost_basis,    &o.sales_price,
+                      &o.mort_debt,     &o.depreciable_value,
+                      &o.salvage_value, &o.depreciable_frac,
+                      &o.rle_factor,    &o.rle_depreciable_factor,
+                      &o.part_gift,     &o.priors})
     move_element(*array, to, from);
   move_column(o.deduct_rows, to, from);
   move_element(o.ret_adjust_table, to, from);
@@ -51,10 +59,9 @@ void move_optlist(int to, int from) {
   }
   move_element(o.name_buf, to, from);
   move_element(o.defer_date, to, from);
-  for (auto* array : {&o.delay, &o.other_delay, &o.prop_type, &o.payments, &o.num_months, &o.exp_index,
-                      &o.reserved, &o.useful_life, &o.term_pay, &o.unit_type, &o.isend, &o.cap_flag,
-                      &o.recalc, &o.cost_flag, &o.notes, &o.old_reduction, &o.commute_flag,
-                      &o.grantor_flag, &o.dollar_flag})
+  for (auto* array : {&o.delay, &o.other_delay, &o.prop_type, &o.payments, &o.num_months, &o.exp_index, &o.reserved,
+                      &o.useful_life, &o.term_pay, &o.unit_type, &o.isend, &o.cap_flag, &o.recalc, &o.cost_flag,
+                      &o.notes, &o.old_reduction, &o.commute_flag, &o.grantor_flag, &o.dollar_flag})
     move_element(*array, to, from);
   move_element(o.ages_deferred, to, from);
   move_element(o.ages_cga, to, from);
@@ -71,8 +78,8 @@ void move_paylist(int to, int from) {
 
 void move_flexlist(int to, int from) {
   flexlist_record& f = *flexlist;
-  for (auto* array : {&f.first_start, &f.last_start, &f.target_start, &f.age_base, &f.start_month,
-                      &f.start_day, &f.use_target})
+  for (auto* array :
+       {&f.first_start, &f.last_start, &f.target_start, &f.age_base, &f.start_month, &f.start_day, &f.use_target})
     move_element(*array, to, from);
   move_element(f.start_rate, to, from);
   move_element(f.grown_rate, to, from);

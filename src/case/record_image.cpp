@@ -73,16 +73,10 @@ void record_to_image(const record_layout& layout, const void* record, std::span<
     std::uint8_t* to = image.data() + field.file_offset;
     for (std::uint32_t i = 0; i < field.count; ++i) {
       switch (field.kind) {
-        case field_kind::i16:
-          put16(to + 2 * i, load<std::int16_t>(from + 2 * i));
-          break;
-        case field_kind::f64:
-          put_double(to + 8 * i, load<double>(from + 8 * i));
-          break;
+        case field_kind::i16: put16(to + 2 * i, load<std::int16_t>(from + 2 * i)); break;
+        case field_kind::f64: put_double(to + 8 * i, load<double>(from + 8 * i)); break;
         case field_kind::chars:
-        case field_kind::bytes:
-          to[i] = from[i];
-          break;
+        case field_kind::bytes: to[i] = from[i]; break;
         case field_kind::pointer: {
           const unsigned char* slot = from + i * sizeof(any_pointer);
           put32(to + 4 * i, load<std::uint32_t>(slot + offsetof(any_pointer, file_word)));
@@ -114,16 +108,10 @@ bool record_from_image(const record_layout& layout, void* record, std::span<cons
     const std::uint8_t* from = image.data() + field.file_offset;
     for (std::uint32_t i = 0; i < field.count; ++i) {
       switch (field.kind) {
-        case field_kind::i16:
-          store(to + 2 * i, get16(from + 2 * i));
-          break;
-        case field_kind::f64:
-          store(to + 8 * i, get_double(from + 8 * i));
-          break;
+        case field_kind::i16: store(to + 2 * i, get16(from + 2 * i)); break;
+        case field_kind::f64: store(to + 8 * i, get_double(from + 8 * i)); break;
         case field_kind::chars:
-        case field_kind::bytes:
-          to[i] = from[i];
-          break;
+        case field_kind::bytes: to[i] = from[i]; break;
         case field_kind::pointer: {
           unsigned char* slot = to + i * sizeof(any_pointer);
           store(slot + offsetof(any_pointer, file_word), get32(from + 4 * i));

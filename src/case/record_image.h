@@ -22,10 +22,10 @@ struct field_layout {
   const char* name;
   std::uint32_t file_offset;
   field_kind kind;
-  std::uint32_t count;         // elements over every dimension (bytes for chars)
-  std::size_t memory_offset;   // offset of the member in the in-memory record
-  std::uint32_t row = 0;       // elements of the last dimension of an array of arrays (the bytes of
-                               // one text of a char[9][12]); 0 when the field has one dimension or none
+  std::uint32_t count;        // elements over every dimension (bytes for chars)
+  std::size_t memory_offset;  // offset of the member in the in-memory record
+  std::uint32_t row = 0;      // elements of the last dimension of an array of arrays (the bytes of
+                              // one text of a char[9][12]); 0 when the field has one dimension or none
 };
 
 struct record_layout {

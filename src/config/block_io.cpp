@@ -21,9 +21,9 @@ std::uint8_t scramble_char(std::uint8_t byte, long position, int direction) {
   if (position < 0) position = -position;
   long offset = position % scramble_constants::first_modulus + position % scramble_constants::second_modulus +
                 scramble_constants::base;
-  static_assert(
-      scramble_constants::base >= 1 &&
-      scramble_constants::first_modulus + scramble_constants::second_modulus - 2 + scramble_constants::base <= 94);
+  static_assert(scramble_constants::base >= 1 &&
+                scramble_constants::first_modulus + scramble_constants::second_modulus - 2 + scramble_constants::base <=
+                    94);
   long shifted = byte + (direction ? offset : 95 - offset);
   if (shifted > 126) shifted -= 95;
   return static_cast<std::uint8_t>(shifted);
@@ -51,8 +51,7 @@ bool block_input::take_line(std::string& line, std::size_t limit) {
   return true;
 }
 
-std::FILE* open_regular_file(const std::string& path, std::size_t max_bytes, std::string& error,
-                             open_status* status) {
+std::FILE* open_regular_file(const std::string& path, std::size_t max_bytes, std::string& error, open_status* status) {
   auto refuse = [&](open_status why, std::string message) -> std::FILE* {
     if (status) *status = why;
     error = std::move(message);
@@ -177,8 +176,8 @@ bool read_text_list(block_input& file, std::vector<std::string>& list, bool scra
     }
     if (scrambled)
       for (std::size_t i = 0; i < line.size(); ++i)
-        line[i] = static_cast<char>(
-            scramble_char(static_cast<std::uint8_t>(line[i]), static_cast<long>(i), SCRAMBLE_READ));
+        line[i] =
+            static_cast<char>(scramble_char(static_cast<std::uint8_t>(line[i]), static_cast<long>(i), SCRAMBLE_READ));
     if (!line.empty() && line[0] == '+') return true;
     list.push_back(line_text(line));
   }
@@ -208,28 +207,18 @@ void report_write_error(std::string_view what, std::string_view path, int error)
   std::vector<std::string> lines = {"Write Error: " + platform::path_text(path) + "!",
                                     "  Cannot save " + std::string(what) + " to file."};
   switch (error) {
-    case EROFS:
-      lines.push_back("  The disk or file system it is on can only be read.");
-      break;
+    case EROFS: lines.push_back("  The disk or file system it is on can only be read."); break;
     case 0:
     case EACCES:
     case EPERM:
-      lines.insert(lines.end(), {"  Problem could be one of following:",
-                                 "  (1) Read only attribute property has been set for file.",
-                                 "  (2) User does not have write privileges for file."});
+      lines.insert(lines.end(),
+                   {"  Problem could be one of following:", "  (1) Read only attribute property has been set for file.",
+                    "  (2) User does not have write privileges for file."});
       break;
-    case ENOSPC:
-      lines.push_back("  The disk is full.");
-      break;
-    case EDQUOT:
-      lines.push_back("  The disk quota has been used up.");
-      break;
-    case EFBIG:
-      lines.push_back("  The file would pass the largest file size allowed.");
-      break;
-    default:
-      lines.push_back("  " + save_error_text(path, error) + ".");
-      break;
+    case ENOSPC: lines.push_back("  The disk is full."); break;
+    case EDQUOT: lines.push_back("  The disk quota has been used up."); break;
+    case EFBIG: lines.push_back("  The file would pass the largest file size allowed."); break;
+    default: lines.push_back("  " + save_error_text(path, error) + "."); break;
   }
   show_message_window(lines, MSG_ERROR);
 }
@@ -260,8 +249,8 @@ bool write_block(block_output& file, std::string_view, const std::uint8_t* buffe
   return false;
 }
 
-bool write_records(block_output& file, std::string_view block_name, const std::uint8_t* buffer,
-                   std::size_t record_size, long count, bool scramble) {
+bool write_records(block_output& file, std::string_view block_name, const std::uint8_t* buffer, std::size_t record_size,
+                   long count, bool scramble) {
   if (count <= 0 || record_size == 0) return true;
   for (long i = 0; i < count; ++i)
     if (!write_block(file, block_name, buffer + record_size * static_cast<std::size_t>(i),
@@ -333,8 +322,7 @@ void remove_stale_temporaries(const std::string& folder) {
     std::string full = folder + name;
     struct stat info {};
     // Only the user's own regular files.
-    if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid())
-      ::unlink(full.c_str());
+    if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid()) ::unlink(full.c_str());
   }
   ::closedir(dir);
 }

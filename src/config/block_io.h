@@ -81,8 +81,7 @@ void scramble_bytes(std::uint8_t* data, std::size_t size, int direction);
 // failure's message is kept in `error` for the caller to report.
 class block_input {
  public:
-  block_input(std::vector<std::uint8_t> bytes, std::string path)
-      : bytes_(std::move(bytes)), path_(std::move(path)) {}
+  block_input(std::vector<std::uint8_t> bytes, std::string path) : bytes_(std::move(bytes)), path_(std::move(path)) {}
   const std::string& path() const { return path_; }
   std::size_t remaining() const { return bytes_.size() - at_; }
   std::size_t position() const { return at_; }
@@ -123,9 +122,7 @@ bool load_file_bytes(const std::string& path, std::vector<std::uint8_t>& bytes, 
 
 // A byte count as the versions before per-record blocks computed it: cut to a
 // signed 16-bit number.
-inline long cut_to_16_bits(long long bytes) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes));
-}
+inline long cut_to_16_bits(long long bytes) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes)); }
 
 // Reads exactly size bytes (as a signed 16-bit number; nothing for 0 or less)
 // and descrambles them when asked. A short read records "cannot read %s from
@@ -142,8 +139,8 @@ bool read_records(block_input& file, std::string_view block_name, std::uint8_t* 
 template <class Record>
 bool read_record(block_input& file, std::string_view block_name, Record& record, bool scrambled);
 template <class Record>
-bool read_record_array(block_input& file, std::string_view block_name, std::vector<Record>& records,
-                       bool scrambled, bool per_record);
+bool read_record_array(block_input& file, std::string_view block_name, std::vector<Record>& records, bool scrambled,
+                       bool per_record);
 
 // ---- text lists ----
 // A text list holds at most this many texts; its end line ("+") comes at the
@@ -198,11 +195,10 @@ void report_write_error(std::string_view what, std::string_view path, int error 
 // Writes size bytes (nothing for 0 or less), scrambled into a copy when
 // asked so the record in memory stays as it is. A short write reports the
 // write error for the output's `what` and gives false.
-bool write_block(block_output& file, std::string_view block_name, const std::uint8_t* buffer, long size,
-                 bool scramble);
+bool write_block(block_output& file, std::string_view block_name, const std::uint8_t* buffer, long size, bool scramble);
 // count records of record_size, scrambler positions restarting per record.
-bool write_records(block_output& file, std::string_view block_name, const std::uint8_t* buffer,
-                   std::size_t record_size, long count, bool scramble);
+bool write_records(block_output& file, std::string_view block_name, const std::uint8_t* buffer, std::size_t record_size,
+                   long count, bool scramble);
 template <class Record>
 bool write_record(block_output& file, std::string_view block_name, const Record& record, bool scramble);
 template <class Record>
@@ -238,8 +234,8 @@ std::string save_error_text(std::string_view path, int error);
 // `owner_only` keeps the saved file from the group and others (a file that
 // holds social security numbers or birth dates).
 save_result save_file_safely(const std::string& path, const std::function<bool(block_output&)>& write_body,
-                             long long fail_after = -1, std::string_view what = "input file data",
-                             int* error = nullptr, bool owner_only = false);
+                             long long fail_after = -1, std::string_view what = "input file data", int* error = nullptr,
+                             bool owner_only = false);
 
 // ---- template definitions ----
 template <class Record>
@@ -251,12 +247,11 @@ bool read_record(block_input& file, std::string_view block_name, Record& record,
 }
 
 template <class Record>
-bool read_record_array(block_input& file, std::string_view block_name, std::vector<Record>& records,
-                       bool scrambled, bool per_record) {
+bool read_record_array(block_input& file, std::string_view block_name, std::vector<Record>& records, bool scrambled,
+                       bool per_record) {
   constexpr std::size_t size = image_size<Record>;
   std::vector<std::uint8_t> image(size * records.size());
-  if (!read_records(file, block_name, image.data(), size, static_cast<long>(records.size()), scrambled,
-                    per_record))
+  if (!read_records(file, block_name, image.data(), size, static_cast<long>(records.size()), scrambled, per_record))
     return false;
   for (std::size_t i = 0; i < records.size(); ++i) from_image(records[i], image.data() + i * size);
   return true;

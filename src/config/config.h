@@ -120,7 +120,6 @@ extern bool gift_minimums_flag;
 extern bool new_rate_table_flag;
 extern bool initial_configuration_flag;
 
-
 // ---- the built-in contents ----
 // A whole configuration of built-in defaults, as a fresh installation has it.
 configuration_t builtin_configuration();
@@ -146,16 +145,15 @@ org_info_72_t default_org_info_72_record();
 
 // The names of org_info_t::pa_institution_type's values, in order: the setup page lists
 // them, the configuration report and the narratives' ORGTYPE word print them.
-inline constexpr std::array<const char*, 9> pa_institution_types = {
-    "Educational institution",
-    "Foundation for educational institution",
-    "Hospital regulated by Pennsylvania",
-    "Foundation for hospital regulated by Pennsylvania",
-    "Charity registered to solicit in Pennsylvania",
-    "Senior citizen center or nursing home",
-    "Religious institution",
-    "Corporation under Congressional and DOD oversight",
-    "None of the above"};
+inline constexpr std::array<const char*, 9> pa_institution_types = {"Educational institution",
+                                                                    "Foundation for educational institution",
+                                                                    "Hospital regulated by Pennsylvania",
+                                                                    "Foundation for hospital regulated by Pennsylvania",
+                                                                    "Charity registered to solicit in Pennsylvania",
+                                                                    "Senior citizen center or nursing home",
+                                                                    "Religious institution",
+                                                                    "Corporation under Congressional and DOD oversight",
+                                                                    "None of the above"};
 void copy_builtin_narrative(narr_entry_104_t& to, std::size_t entry);
 void copy_narrative_entry(narr_entry_104_t& to, const narr_entry_104_t& from);
 
@@ -183,8 +181,7 @@ struct config_read_notes {
   std::vector<std::string> repair_notice;  // the organization repair notice, when given
   bool load_current_gar = false;           // the rate file became "acgacurrent.gar"
   bool copy_icons = false;                 // a file before 7.0I
-  bool partial_payment_policy = false, tax_law_notice = false, gift_minimums = false,
-       initial_configuration = false;
+  bool partial_payment_policy = false, tax_law_notice = false, gift_minimums = false, initial_configuration = false;
 };
 
 // Reads a configuration file image into `out` with every upgrade; nothing

@@ -32,10 +32,11 @@ const builtin_narrative_row builtin_narratives[builtin_narrative_count] = {
 };
 
 // The disclaimer of a new configuration.
-const char* const builtin_disclaimer[] = {
-    "These calculations are for illustration purposes ", "only and should not be considered legal, ",
-    "accounting, or other professional advice.  ", "Your actual benefits may vary depending on ",
-    "several factors, including the timing of your gift."};
+const char* const builtin_disclaimer[] = {"These calculations are for illustration purposes ",
+                                          "only and should not be considered legal, ",
+                                          "accounting, or other professional advice.  ",
+                                          "Your actual benefits may vary depending on ",
+                                          "several factors, including the timing of your gift."};
 
 // Names of the 18 graphics device records: devices 0 to 8, then the second
 // record of each.

@@ -54,8 +54,7 @@ struct ConfigHooks {
   // Starts `program` (found on PATH) with an argument list in `folder`,
   // never through a shell. Returns a code above 31 when it started, else the
   // failure code of the download message (2 not found, 5 access denied, ...).
-  std::function<int(const std::string& program, const std::vector<std::string>& arguments,
-                    const std::string& folder)>
+  std::function<int(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder)>
       start_program;
   // Keeps the frame responsive for about `milliseconds` while a started
   // program works; `done` ends the wait early.

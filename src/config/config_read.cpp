@@ -59,8 +59,8 @@ class config_reader {
     auto& h = c_.config_header;
     if (equal_ignoring_case(field_text(h.printer_name), "newprn")) set_text(h.printer_name, "default");
     return read_menus() && read_organizations() && read_pooled_funds() && read_irs_rates() && read_narratives() &&
-           read_graphics() && read_headings() && read_disclaimers() && read_windows_blocks() &&
-           read_later_blocks() && finish();
+           read_graphics() && read_headings() && read_disclaimers() && read_windows_blocks() && read_later_blocks() &&
+           finish();
   }
 
  private:
@@ -77,7 +77,8 @@ class config_reader {
     return false;
   }
   bool bad_count(const char* what, long count) {
-    return fail("invalid " + std::string(what) + " count " + std::to_string(count) + " in " + platform::path_text(in_.path()) + "!");
+    return fail("invalid " + std::string(what) + " count " + std::to_string(count) + " in " +
+                platform::path_text(in_.path()) + "!");
   }
   // A count that must be 0 or more and, with `least` bytes per entry, fit in
   // what is left of the file.
@@ -107,8 +108,8 @@ class config_reader {
   bool read_list(text_list& list, const char* what) { return read_text_list(in_, list, scrambled_, what); }
 
   std::string wrong_version(const std::string& found) {
-    return "Wrong version of " + file_part_of_path(platform::path_text(in_.path())) + "!  Expected " + current_config_version +
-           ", found " + found.substr(0, 9) + ".";
+    return "Wrong version of " + file_part_of_path(platform::path_text(in_.path())) + "!  Expected " +
+           current_config_version + ", found " + found.substr(0, 9) + ".";
   }
 
   bool read_version_and_header() {
@@ -288,7 +289,8 @@ class config_reader {
     if (!check_count("IRS discount rate", stored, per_record_ ? 8 : 0)) return false;
     c_.irs_rates.assign(std::max<std::size_t>(static_cast<std::size_t>(stored), builtin_irs_months), 0.0);
     if (!read_array("IRS discount rates", c_.irs_rates, stored)) return false;
-    for (int i = 0; i < builtin_irs_months; ++i) c_.irs_rates[static_cast<std::size_t>(i)] = builtin_irs_rate_percent[i] / 100;
+    for (int i = 0; i < builtin_irs_months; ++i)
+      c_.irs_rates[static_cast<std::size_t>(i)] = builtin_irs_rate_percent[i] / 100;
     h.irs_rate_count = static_cast<std::int16_t>(c_.irs_rates.size());
     return true;
   }
@@ -596,19 +598,15 @@ class config_reader {
     if (n <= 6) return;
     std::string first;
     if (n >= 70)
-      first =
-          "Gift annuity agreement, disclosure statement, and narrative bequest language settings have been "
-          "reset to their defaults to cure a software bug that blanked out those settings.";
+      first = "Gift annuity agreement, disclosure statement, and narrative bequest language settings have been "
+              "reset to their defaults to cure a software bug that blanked out those settings.";
     else if (n == 69)
-      first =
-          "Gift annuity agreement and narrative bequest language settings have been reset to their defaults "
-          "to cure a software bug that blanked out those settings.";
+      first = "Gift annuity agreement and narrative bequest language settings have been reset to their defaults "
+              "to cure a software bug that blanked out those settings.";
     else
-      first =
-          "Narrative bequest language settings have been reset to their defaults to cure a software bug that "
-          "blanked out those settings.";
-    notes_.repair_notice = {first, "",
-                            "Please choose Customize - Organization Information to review these settings."};
+      first = "Narrative bequest language settings have been reset to their defaults to cure a software bug that "
+              "blanked out those settings.";
+    notes_.repair_notice = {first, "", "Please choose Customize - Organization Information to review these settings."};
   }
 
   bool finish() {
@@ -624,23 +622,12 @@ class config_reader {
       c.graphics_config.records[16][0] = 0;
       auto& w = c.new_header.output_words;
       switch (c.graphics_config.old_graphics) {
-        case 0:
-          w[5] = 0, w[3] = 1;
-          break;
-        case 1:
-          w[5] = 0, w[3] = 2;
-          break;
-        case 2:
-          w[5] = 1, w[4] = 1;
-          break;
-        case 3:
-          w[5] = 1, w[4] = 2;
-          break;
-        case 4:
-          w[5] = 2;
-          break;
-        default:
-          break;
+        case 0: w[5] = 0, w[3] = 1; break;
+        case 1: w[5] = 0, w[3] = 2; break;
+        case 2: w[5] = 1, w[4] = 1; break;
+        case 3: w[5] = 1, w[4] = 2; break;
+        case 4: w[5] = 2; break;
+        default: break;
       }
     }
     c.config_header.num_pooled_funds = static_cast<std::int16_t>(c.pifentry.size());
@@ -709,8 +696,9 @@ void seed_user_folder(const std::string& folder, const std::string& installed) {
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!load_file_bytes(*seed, bytes, error)) return;
-  if (save_file_safely(folder + "vlmw32.dat", [&](block_output& out) { return out.put(bytes.data(), bytes.size()); },
-                       -1, "configuration") == save_result::saved)
+  if (save_file_safely(
+          folder + "vlmw32.dat", [&](block_output& out) { return out.put(bytes.data(), bytes.size()); }, -1,
+          "configuration") == save_result::saved)
     configuration_seeded = true;
 }
 }  // namespace
@@ -751,7 +739,6 @@ std::string user_data_folder() {
   std::string user = user_folder("XDG_DATA_HOME", ".local/share");
   return user.empty() ? folder_of_path(platform::services().program_path()) : user;
 }
-
 
 void apply_configuration_header() {
   error_bell_setting = config_header->error_bell;
@@ -805,8 +792,8 @@ void read_configuration(const std::string& folder, const std::string& fallback_n
     break;
   }
   if (!found) {
-    report_message("can't open " + platform::path_text(join_path(folder, "vlmw32.dat")) + " to read configuration file!",
-                   fatal);
+    report_message(
+        "can't open " + platform::path_text(join_path(folder, "vlmw32.dat")) + " to read configuration file!", fatal);
     return;
   }
   configuration_t staged;
@@ -847,15 +834,10 @@ bool opening_window_at_startup() { return config_51->show_opening_window != 0; }
 
 bool one_time_flag(int which) {
   switch (which) {
-    case 0:
-      return partial_payment_policy_flag;
-    case 1:
-      return tax_law_notice_flag;
-    case 2:
-      return gift_minimums_flag;
-    case 3:
-      return new_rate_table_flag;
-    default:
-      return false;
+    case 0: return partial_payment_policy_flag;
+    case 1: return tax_law_notice_flag;
+    case 2: return gift_minimums_flag;
+    case 3: return new_rate_table_flag;
+    default: return false;
   }
 }

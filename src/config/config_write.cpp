@@ -71,8 +71,7 @@ bool write_parallel(block_output& out, const configuration_t& c) {
     if (!write_text_list(out, list, s)) return false;
   if (!write_record(out, "Windows specific configuration", c.windows_config, s)) return false;
   if (!write_color_set(out, c.color_sets[COLORS_LIGHT], true) ||
-      !write_color_set(out, c.color_sets[COLORS_DARK], true) ||
-      !write_color_set(out, c.color_sets[COLORS_BW], false))
+      !write_color_set(out, c.color_sets[COLORS_DARK], true) || !write_color_set(out, c.color_sets[COLORS_BW], false))
     return false;
   if (!write_record(out, "VLM 4.2 configuration", c.config_42, s) ||
       !write_record(out, "VLM 4.3 configuration", c.config_43, s) ||
@@ -151,15 +150,14 @@ int write_configuration_file(const std::string& folder, const std::string&) {
       },
       write_fault_after, "configuration", &error);
   switch (result) {
-    case save_result::saved:
-      return 1;
+    case save_result::saved: return 1;
     case save_result::cannot_open:
       if (error == 0 || error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR) {
-        show_message_window(
-            {"Write Error: can't open " + platform::path_text(path) + "!", "  Cannot save changes to configuration file.",
-             "  Problem could be one of following:", "  (1) Read only attribute property has been set for file.",
-             "  (2) User does not have write privileges for file."},
-            MSG_ERROR);
+        show_message_window({"Write Error: can't open " + platform::path_text(path) + "!",
+                             "  Cannot save changes to configuration file.", "  Problem could be one of following:",
+                             "  (1) Read only attribute property has been set for file.",
+                             "  (2) User does not have write privileges for file."},
+                            MSG_ERROR);
         return 0;
       }
       report_write_error("configuration", path, error);

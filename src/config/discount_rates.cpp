@@ -52,8 +52,8 @@ passed_over_month read_passed_over() {
   if (std::fgets(line, sizeof line, file) != nullptr) {
     if (const char* value = ini_value("PassedOver=", line)) {
       int entry = -1, needed = -1;
-      if (std::sscanf(value, "%d,%d", &entry, &needed) == 2 && entry >= 0 && entry < max_irs_months &&
-          needed >= 0 && needed <= max_irs_months)
+      if (std::sscanf(value, "%d,%d", &entry, &needed) == 2 && entry >= 0 && entry < max_irs_months && needed >= 0 &&
+          needed <= max_irs_months)
         out = {entry, needed};
     }
   }
@@ -80,7 +80,6 @@ constexpr const char* range_warning =
 pid_t downloader_pid = -1;
 
 bool on_irs_grid(double rate) { return std::fabs(std::round(rate * 500) / 500 - rate) <= 0.00000001; }
-
 
 std::string afr_key(int entry) {
   int month = entry + irs_first_entry_month;
@@ -271,7 +270,8 @@ void download_discount_rates() {
   auto& hooks = config_hooks();
   std::vector<std::string> arguments = downloader_arguments(downloader_options(), url);
   std::string folder = config_path.empty() ? std::string("./") : config_path;
-  int code = hooks.start_program ? hooks.start_program("wget", arguments, folder) : spawn_program("wget", arguments, folder);
+  int code =
+      hooks.start_program ? hooks.start_program("wget", arguments, folder) : spawn_program("wget", arguments, folder);
   if (code > 31) {
     if (afr_download_wait >= 2) {
       auto done = [] {
@@ -352,8 +352,8 @@ int merge_and_report_rates(int show) {
   int needed = months_needed_today(today);
   int count = irs_rate_count();
   // Without a download address no download was tried, so none failed.
-  if ((count < needed || (count == needed && today.day >= 15)) && afr_download_wait != 0 &&
-      status != AFR_SUSPENDED && !read_afr_download_url().empty()) {
+  if ((count < needed || (count == needed && today.day >= 15)) && afr_download_wait != 0 && status != AFR_SUSPENDED &&
+      !read_afr_download_url().empty()) {
     if (count < needed && show) {
       report_message(
           "Unable to download the latest IRS discount rate(s). You may have no internet connection, be blocked from "

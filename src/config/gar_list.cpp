@@ -212,8 +212,8 @@ void note_uncovered_gift_date() {
     return;
   reported = uncovered;
   report_message("No gift annuity rate table covers the gift date " + std::to_string(uncovered.month) + "/" +
-                     std::to_string(uncovered.day) + "/" + std::to_string(uncovered.year) +
-                     ": the oldest table, " + uncovered.title + ", is used.",
+                     std::to_string(uncovered.day) + "/" + std::to_string(uncovered.year) + ": the oldest table, " +
+                     uncovered.title + ", is used.",
                  MSG_NOTE);
 }
 

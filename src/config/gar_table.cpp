@@ -76,7 +76,7 @@ bool version_known(const char* version) {
 }
 
 bool read_header(byte_reader& in, cgahead& h) {
-  std::int16_t* words[] = {&h.youngest, &h.oldest,         &h.bands,  &h.decimals,     &h.divisor,
+  std::int16_t* words[] = {&h.youngest,      &h.oldest,         &h.bands,  &h.decimals,     &h.divisor,
                            &h.at_start_date, &h.report_setting, &h.method, &h.months_before};
   for (auto* word : words)
     if (!in.int16(*word)) return false;

@@ -35,7 +35,6 @@ double entry_rate(int entry) {
   return irs_rate_table[std::clamp(entry, 0, count - 1)];
 }
 
-
 void set_text(char* field, std::size_t size, const std::string& text) {
   if (!field || size == 0) return;
   std::size_t n = std::min(text.size(), size - 1);
@@ -292,7 +291,8 @@ void set_rate_choice(int choice) {
 
 void elect_rate_choice(int choice) {
   set_rate_choice(choice);
-  if (case_rate_fields* f = current_case()) rate_elected[*f->prog_num == PROGRAM_LEAD_TRUST ? 1 : 0] = choice >= 0 && choice <= 2;
+  if (case_rate_fields* f = current_case())
+    rate_elected[*f->prog_num == PROGRAM_LEAD_TRUST ? 1 : 0] = choice >= 0 && choice <= 2;
 }
 
 void note_saved_rate_choices(int defaults) {
@@ -357,7 +357,8 @@ std::string update_gift_date_line() {
   std::string month_text = f->monthdate ? f->monthdate : "";
   if (month_text.find_first_not_of(' ') != std::string::npos) line += " for " + month_text;
   int choice = lead ? *f->lead_dorate : *f->life_dorate;
-  if (program == PROGRAM_DEDUCTIONS && choice != RATE_OTHER && f->compare_rates && *f->compare_rates) line += "  Compare GAs";
+  if (program == PROGRAM_DEDUCTIONS && choice != RATE_OTHER && f->compare_rates && *f->compare_rates)
+    line += "  Compare GAs";
   if (!lead && case_has_lives() && !table_2010cm_required(*f->life_off))
     line += std::string("  ") + mortality_table_short_name(*f->ask_mort_table);
   if (mortality_note_armed) {
@@ -393,11 +394,11 @@ void advise_discount_rate_choice() {
   if (highest == lowest) return;
   rate_favour favour = classify_options_for_rate();
   std::string low_kinds = favour.lead_trust && favour.retained_life_estate ? "Lead Trust or Retained Life Estate"
-                          : favour.lead_trust                               ? "Lead Trust"
-                                                                            : "Retained Life Estate";
+                          : favour.lead_trust                              ? "Lead Trust"
+                                                                           : "Retained Life Estate";
   std::string high_kinds = favour.gift_annuity && favour.remainder_trust ? "Gift Annuity or Remainder Trust"
-                           : favour.gift_annuity                          ? "Gift Annuity"
-                                                                          : "Charitable Remainder Trust";
+                           : favour.gift_annuity                         ? "Gift Annuity"
+                                                                         : "Charitable Remainder Trust";
   const bool elected = rate_elected[lead ? 1 : 0];
   if (favour.highest && favour.lowest) {
     report_message("Consider running separate calculations: In order to maximize the deduction for funding a " +
@@ -472,8 +473,10 @@ int check_saved_rate_month() {
                 "the months allowed; check it in the 'Gift Date - IRS Discount Rate' window.",
                 saved.c_str(), month, day, year);
   report_message(text, MSG_WARNING);
-  if (lead) *f->lead_off = static_cast<std::int16_t>(c);
-  else *f->life_off = static_cast<std::int16_t>(c);
+  if (lead)
+    *f->lead_off = static_cast<std::int16_t>(c);
+  else
+    *f->life_off = static_cast<std::int16_t>(c);
   set_text(f->monthdate, f->monthdate_size, "");
   apply_rate_month(*f, lead, year, month, day, true, true);
   update_gift_date_line();

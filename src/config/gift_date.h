@@ -14,7 +14,13 @@
 #include "config/config_hooks.h"
 
 // IRS mortality tables of `ask_mort_table`.
-enum irs_mortality_table : std::int16_t { TABLE_LN = 0, TABLE_80CNSMT = 1, TABLE_90CM = 2, TABLE_2000CM = 3, TABLE_2010CM = 4 };
+enum irs_mortality_table : std::int16_t {
+  TABLE_LN = 0,
+  TABLE_80CNSMT = 1,
+  TABLE_90CM = 2,
+  TABLE_2000CM = 3,
+  TABLE_2010CM = 4
+};
 // Rate choices: 0 the gift month, 1 and 2 one or two months back, 3 another rate.
 inline constexpr std::int16_t RATE_OTHER = 3;
 

@@ -233,7 +233,8 @@ const char* read_ini_version(int report) {
   open_status status = open_status::opened;
   std::FILE* file = open_settings_file("vlm.ini", report != 0, &status);
   if (!file) {
-    if (report && status == open_status::cannot_open) report_message("Please reinstall VLM as the vlm.ini configuration file is missing.", MSG_WARNING);
+    if (report && status == open_status::cannot_open)
+      report_message("Please reinstall VLM as the vlm.ini configuration file is missing.", MSG_WARNING);
     return installed_version_text.c_str();
   }
   char line[ini_line_size];
@@ -330,8 +331,8 @@ void write_display_ini(const char* resolution) {
   int error = 0;
   save_result result = save_file_safely(
       target,
-      [&](block_output& out) { return out.put(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); },
-      -1, "display settings", &error);
+      [&](block_output& out) { return out.put(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); }, -1,
+      "display settings", &error);
   if (result != save_result::saved) report_write_error("display settings", target, error);
 }
 
@@ -443,8 +444,8 @@ namespace {
 // A damaged part of tax.ini is named with the file and the line where the
 // reading stopped; the program goes on with its built-in figures for it.
 void tax_ini_damaged(const char* what, int line = lines_read) {
-  report_message(platform::path_text(config_file_path("tax.ini")) + ", line " + std::to_string(line) + ": " +
-                     what + " is damaged. VLM uses its built-in figures for it; please reinstall VLM.",
+  report_message(platform::path_text(config_file_path("tax.ini")) + ", line " + std::to_string(line) + ": " + what +
+                     " is damaged. VLM uses its built-in figures for it; please reinstall VLM.",
                  MSG_ERROR);
 }
 }  // namespace
@@ -633,8 +634,7 @@ void read_tax_ini() {
   bool failed = std::ferror(file) != 0;
   // Every line of a whole file ends with a line end; a file cut short may
   // have stopped inside a value or a table.
-  bool cut = !ended && any &&
-             (std::fseek(file, -1, SEEK_END) != 0 || std::fgetc(file) != '\n' || std::ferror(file));
+  bool cut = !ended && any && (std::fseek(file, -1, SEEK_END) != 0 || std::fgetc(file) != '\n' || std::ferror(file));
   close_file(file, "tax.ini", MSG_QUIET_CLOSE);
   if (failed)
     tax_ini_unusable("cannot be read");

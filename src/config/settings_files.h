@@ -24,8 +24,8 @@ extern std::string installed_version_text;
 extern std::string notice_year_text;
 extern int version_mismatch;
 extern std::string screen_resolution_text;
-extern std::int16_t afr_download_wait;  // 0 no download, 1 start and go on, 2+ wait that many ms
-extern std::int16_t frame_maximized;    // the main window fills the screen (display.ini "Maximized=")
+extern std::int16_t afr_download_wait;            // 0 no download, 1 start and go on, 2+ wait that many ms
+extern std::int16_t frame_maximized;              // the main window fills the screen (display.ini "Maximized=")
 extern std::int16_t table_2010cm_optional_month;  // month index, May 1989 = 0
 extern std::int16_t table_2010cm_required_month;
 extern calendar_date table_2010cm_required_date;

@@ -7,7 +7,8 @@ namespace {
 // Words 0 to 20 at the start: the "color" record as the light scheme's
 // built-in fill switches leave it; the "b/w" record black on white, hatched.
 constexpr diagram_style_t start_color = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, -1, 0, 14, 52, 16, 56, 18, 46}};
-constexpr diagram_style_t start_bw = {{43, 43, 43, 43, 43, 43, 43, 58, 58, 58, 43, 43, 43, 58, 1, 43, 58, 43, 58, 43, 58}};
+constexpr diagram_style_t start_bw = {
+    {43, 43, 43, 43, 43, 43, 43, 58, 58, 58, 43, 43, 43, 58, 1, 43, 58, 43, 58, 43, 58}};
 
 std::int16_t scheme_in_force = SCHEME_LIGHT;
 

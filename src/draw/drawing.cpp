@@ -100,8 +100,10 @@ Point map_point(std::int16_t x, std::int16_t y) {
     y = static_cast<std::int16_t>(w.y);
   }
   if (drawing.graph_zoom_x == 1.0 && drawing.graph_zoom_y == 1.0)
-    return {to16(x + static_cast<double>(to16(drawing.origin_x))), to16(y + static_cast<double>(to16(drawing.origin_y)))};
-  return {to16(x * drawing.graph_zoom_x + 0.5 + drawing.origin_x), to16(y * drawing.graph_zoom_y + 0.5 + drawing.origin_y)};
+    return {to16(x + static_cast<double>(to16(drawing.origin_x))),
+            to16(y + static_cast<double>(to16(drawing.origin_y)))};
+  return {to16(x * drawing.graph_zoom_x + 0.5 + drawing.origin_x),
+          to16(y * drawing.graph_zoom_y + 0.5 + drawing.origin_y)};
 }
 
 std::int16_t set_world_coordinates(std::int16_t on) {
@@ -136,8 +138,17 @@ Point world_to_device(std::int16_t wx, std::int16_t wy) {
 }
 
 std::int16_t get_graphics_state(graphics_state_t& s) {
-  s = {drawing.world_coordinates, drawing.wx1, drawing.wy1, drawing.wx2, drawing.wy2,   drawing.vx1,
-       drawing.vy1,               drawing.vx2, drawing.vy2, drawing.line_width, drawing.line_style};
+  s = {drawing.world_coordinates,
+       drawing.wx1,
+       drawing.wy1,
+       drawing.wx2,
+       drawing.wy2,
+       drawing.vx1,
+       drawing.vy1,
+       drawing.vx2,
+       drawing.vy2,
+       drawing.line_width,
+       drawing.line_style};
   return 0;
 }
 
@@ -321,8 +332,10 @@ void draw_circle(std::int16_t x, std::int16_t y, std::int16_t radius, std::int16
   Point b = map_point(static_cast<std::int16_t>(x + radius + 1), static_cast<std::int16_t>(y + radius + 1));
   platform::Surface& s = *drawing.draw;
   Colour c = color_to_rgb(colour);
-  auto pen = s.select_pen(fill ? platform::PenSpec{platform::PS_NULL, 0, 0} : platform::PenSpec{platform::PS_SOLID, 1, c});
-  auto brush = s.select_brush(fill ? platform::BrushSpec{platform::BS_SOLID, c} : platform::BrushSpec{platform::BS_NULL});
+  auto pen =
+      s.select_pen(fill ? platform::PenSpec{platform::PS_NULL, 0, 0} : platform::PenSpec{platform::PS_SOLID, 1, c});
+  auto brush =
+      s.select_brush(fill ? platform::BrushSpec{platform::BS_SOLID, c} : platform::BrushSpec{platform::BS_NULL});
   s.ellipse({a.x, a.y, b.x, b.y});
   s.select_brush(brush);
   s.select_pen(pen);

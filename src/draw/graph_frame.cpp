@@ -86,8 +86,7 @@ void set_graph_origin(std::int16_t page_code) {
   if (is_portrait() || in_graph_room()) {
     if (page_code >= 0 && !diagram_drawing) pos_x += std::trunc(page_left_margin(page_code) * char_width);
   } else {
-    if (!diagram_drawing)
-      pos_x += std::trunc(measure_logpixels_x() * (windows_config->landscape_left - 0.25) * zoom);
+    if (!diagram_drawing) pos_x += std::trunc(measure_logpixels_x() * (windows_config->landscape_left - 0.25) * zoom);
     pos_y += std::trunc(measure_logpixels_y() * (windows_config->landscape_top - 0.5) * zoom) + line_height;
   }
   attach_drawing_to_output();

@@ -110,8 +110,9 @@ bool compound_file::save(const std::string& path) const {
   document_save_error = 0;
   std::vector<std::uint8_t> bytes;
   if (!to_bytes(bytes)) return false;
-  return save_file_safely(path, [&](block_output& out) { return out.put(bytes.data(), bytes.size()); }, -1,
-                          "document", &document_save_error) == save_result::saved;
+  return save_file_safely(
+             path, [&](block_output& out) { return out.put(bytes.data(), bytes.size()); }, -1, "document",
+             &document_save_error) == save_result::saved;
 }
 
 int document_path_writable(const std::string& path) {

@@ -232,8 +232,7 @@ int SetPageIndent2(std::int16_t columns) {
 
 int SetMargins(float left, float right, float top, float bottom) {
   if (output_suppressed) return 1;
-  if (!writer_set_margins(left, right, top, bottom))
-    return failed("Error writing external file format in SetMargins.");
+  if (!writer_set_margins(left, right, top, bottom)) return failed("Error writing external file format in SetMargins.");
   return 1;
 }
 
@@ -256,7 +255,8 @@ int export_rule_line(char ch, std::int16_t columns, std::int16_t before, std::in
   if (output_suppressed) return 1;
   std::int16_t style = 0;
   switch (ch) {
-    case '-': case '_': style = 1; break;
+    case '-':
+    case '_': style = 1; break;
     case '*': style = 2; break;
     case '=': style = 3; break;
     default: return 1;
@@ -311,9 +311,8 @@ void install_export_shell_hooks() {
   };
 }
 
-void export_bar_chart_data(const double* series1, const double* series2, const double* series3, int rows,
-                           int columns, const char* const* column_labels, const char* const* row_labels,
-                           std::int16_t decimals) {
+void export_bar_chart_data(const double* series1, const double* series2, const double* series3, int rows, int columns,
+                           const char* const* column_labels, const char* const* row_labels, std::int16_t decimals) {
   if (output_suppressed) return;
   const std::int16_t percent_mark = export_percent_mark;
   chart_cell(" ");
@@ -333,9 +332,8 @@ void export_bar_chart_data(const double* series1, const double* series2, const d
   }
 }
 
-void export_line_chart_data(const double* series1, const double* series2, const double* series3, int count,
-                            int years, int first_year, const char* name, const char* const* labels,
-                            std::int16_t decimals) {
+void export_line_chart_data(const double* series1, const double* series2, const double* series3, int count, int years,
+                            int first_year, const char* name, const char* const* labels, std::int16_t decimals) {
   if (output_suppressed) return;
   const std::int16_t percent_mark = export_percent_mark;
   const double* series[3] = {series1, series2, series3};

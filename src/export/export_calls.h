@@ -75,9 +75,7 @@ void install_export_shell_hooks();
 
 // Chart data as tables on device 6: cells of 10 columns, values as number
 // cells. Up to three series; labels may be null.
-void export_bar_chart_data(const double* series1, const double* series2, const double* series3, int rows,
-                           int columns, const char* const* column_labels, const char* const* row_labels,
-                           std::int16_t decimals);
-void export_line_chart_data(const double* series1, const double* series2, const double* series3, int count,
-                            int years, int first_year, const char* name, const char* const* labels,
-                            std::int16_t decimals);
+void export_bar_chart_data(const double* series1, const double* series2, const double* series3, int rows, int columns,
+                           const char* const* column_labels, const char* const* row_labels, std::int16_t decimals);
+void export_line_chart_data(const double* series1, const double* series2, const double* series3, int count, int years,
+                            int first_year, const char* name, const char* const* labels, std::int16_t decimals);

@@ -63,9 +63,8 @@ class FileFormat {
   // A Windows metafile picture given by its bytes: its extent in its own
   // units, the size to show it at in twips, its vertical position on the page
   // in inches, and a flag the callers pass through.
-  virtual std::int16_t InsertWMF(const std::vector<std::uint8_t>& picture, std::int16_t x_extent,
-                                 std::int16_t y_extent, std::int16_t goal_width, std::int16_t goal_height, float top,
-                                 std::int16_t flag) = 0;
+  virtual std::int16_t InsertWMF(const std::vector<std::uint8_t>& picture, std::int16_t x_extent, std::int16_t y_extent,
+                                 std::int16_t goal_width, std::int16_t goal_height, float top, std::int16_t flag) = 0;
 
   // ---- paragraphs, tab stops and column sections. A writer that places
   // cells by the pen has no use for these and lets them pass (answers 1).

@@ -35,12 +35,12 @@ bool document_begun = false;
 // The page margins (twips) the document header states.
 constexpr int margin_top = 360, margin_bottom = 720;
 
-
 // "\pard" and the exact line height of the program's line, which every
 // paragraph states: LibreOffice and Word would otherwise set the lines by
 // the font's own height, and the program's page would not fit the document's.
 std::string plain_paragraph() {
-  const int line = static_cast<int>(std::lround(export_document_line_twips(margin_top / 1440.0, margin_bottom / 1440.0)));
+  const int line =
+      static_cast<int>(std::lround(export_document_line_twips(margin_top / 1440.0, margin_bottom / 1440.0)));
   return "\\pard\\sl-" + std::to_string(std::max(1, line)) + "\\slmult0 ";
 }
 
@@ -226,8 +226,7 @@ void write_held_table() {
     out.append(held.words, from, at - from);
     const auto& row = held.sections[static_cast<std::size_t>(std::atoi(held.words.c_str() + at + 1))];
     std::vector<int> row_widths = widths;
-    for (std::size_t i = 0; i < n && i < row.size(); ++i)
-      row_widths[i] = std::max(1, widths[i] - (asked[i] - row[i]));
+    for (std::size_t i = 0; i < n && i < row.size(); ++i) row_widths[i] = std::max(1, widths[i] - (asked[i] - row[i]));
     out += column_words(row_widths);
     from = end + 1;
   }
@@ -407,8 +406,7 @@ void rtf_page_break(std::FILE* file) {
 
 void rtf_resume_columns(std::FILE* file) {
   if (!writing() || section_columns.empty()) return;
-  put_format(file, "%s\\sect\\sectd\\sbknone%s%s", line_end, plain_paragraph().c_str(),
-             restated_columns(file).c_str());
+  put_format(file, "%s\\sect\\sectd\\sbknone%s%s", line_end, plain_paragraph().c_str(), restated_columns(file).c_str());
   wrote(RTF_SECTION_START);
 }
 
@@ -421,7 +419,8 @@ void rtf_label_value_row(std::FILE* file, const char* label, const char* value) 
   // The value stands on one line, as printed: its column widens for a long
   // value (a figure or letter is narrower than a column at 11 points).
   const int value_columns = std::clamp(static_cast<int>(std::strlen(value != nullptr ? value : "")) + 2, 28, 60);
-  columns_section(file, 2, [&](int i) { return i == 0 ? 78 - value_columns : value_columns; }, false);
+  columns_section(
+      file, 2, [&](int i) { return i == 0 ? 78 - value_columns : value_columns; }, false);
   put(file, "\\fi-720\\li720 ");  // the label hangs half an inch
   rtf_text_left(file, label);
   rtf_column_break(file);
@@ -497,8 +496,7 @@ std::int16_t RtfFormat::CloseDocument() {
   return 1;
 }
 
-std::int16_t RtfFormat::SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic,
-                                 std::int16_t underline) {
+std::int16_t RtfFormat::SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic, std::int16_t underline) {
   rtf_character_style(stream_, 2 * points, bold != 0, italic != 0, underline != 0);
   return 1;
 }

@@ -96,8 +96,7 @@ class RtfFormat : public FileFormat {
   std::int16_t OpenDocument() override;
   std::int16_t CloseDocument() override;
   std::int16_t SetFont(std::int16_t, const char*, std::int16_t, std::uint8_t, std::uint8_t) override { return 1; }
-  std::int16_t SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic,
-                        std::int16_t underline) override;
+  std::int16_t SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic, std::int16_t underline) override;
   // Left and first-line position in inches (the first-line position is
   // taken as given, 0 included); the right indent is the page's.
   std::int16_t SetIndents(float left, float right, float first) override;

@@ -254,8 +254,7 @@ bool MS_XL::append(std::uint16_t type, const std::vector<std::uint8_t>& record_b
   try {
     const auto length = static_cast<std::uint16_t>(record_body.size());
     const std::uint8_t header[4] = {static_cast<std::uint8_t>(type & 0xFF), static_cast<std::uint8_t>(type >> 8),
-                                    static_cast<std::uint8_t>(length & 0xFF),
-                                    static_cast<std::uint8_t>(length >> 8)};
+                                    static_cast<std::uint8_t>(length & 0xFF), static_cast<std::uint8_t>(length >> 8)};
     buffer_.insert(buffer_.end(), header, header + 4);
     buffer_.insert(buffer_.end(), record_body.begin(), record_body.end());
   } catch (const std::bad_alloc&) {
@@ -278,8 +277,8 @@ bool MS_XL::write_globals() {
   // The texts are Windows-1252; readers need to be told.
   ok = ok && append(REC_CODEPAGE, body{}.u16(1252).bytes);
   ok = ok && append(REC_WINDOW1, body{}
-                                     .hex({0x00, 0x00, 0x69, 0x00, 0x9F, 0x33, 0x5D, 0x1B, 0x38, 0x00, 0x00, 0x00,
-                                           0x00, 0x00, 0x01, 0x00, 0x58, 0x02})
+                                     .hex({0x00, 0x00, 0x69, 0x00, 0x9F, 0x33, 0x5D, 0x1B, 0x38, 0x00, 0x00, 0x00, 0x00,
+                                           0x00, 0x01, 0x00, 0x58, 0x02})
                                      .bytes);
   // Regular, bold, italic, bold italic, then the same four underlined.
   for (int font = 0; font < 8 && ok; ++font) {
@@ -318,8 +317,8 @@ bool MS_XL::write_globals() {
   for (const auto& format : formats)
     ok = ok && append(REC_FORMAT, body{}.u16(format.index).u8(std::strlen(format.text)).text(format.text).bytes);
   auto xf = [&](unsigned font, unsigned format, unsigned protection, unsigned alignment) {
-    return append(REC_XF, body{}.u16(font).u16(format).u16(protection).u16(alignment).u16(0x20C0).u16(0).u16(0).u16(0)
-                              .bytes);
+    return append(REC_XF,
+                  body{}.u16(font).u16(format).u16(protection).u16(alignment).u16(0x20C0).u16(0).u16(0).u16(0).bytes);
   };
   for (int i = 0; i < 15 && ok; ++i) ok = xf(1, 0, 0xFFF5, 0xF420);
   ok = ok && xf(0, 0, 0x0001, 0x0020);
@@ -366,8 +365,8 @@ bool MS_XL::start_worksheet() {
   // Letter paper, fitted to one page wide and tall, portrait, 600 x 600 dpi,
   // half-inch header and footer margins, one copy.
   ok = ok && append(REC_SETUP, body{}
-                                   .hex({0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x02, 0x00,
-                                         0x58, 0x02, 0x58, 0x02})
+                                   .hex({0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x02, 0x00, 0x58,
+                                         0x02, 0x58, 0x02})
                                    .f64(0.5)
                                    .f64(0.5)
                                    .hex({0x01, 0x00})
@@ -418,8 +417,10 @@ MS_XL::cell_place MS_XL::place_cell(int width, std::int16_t align, int length, b
   if (block != 0 && text) right_edges_.clear();
   if (block == 2) {
     const int edge = position_ + width;
-    if (auto known = right_edges_.find(edge); known != right_edges_.end() && !text) column = known->second;
-    else if (!text) right_edges_[edge] = column;
+    if (auto known = right_edges_.find(edge); known != right_edges_.end() && !text)
+      column = known->second;
+    else if (!text)
+      right_edges_[edge] = column;
   }
   column_ = static_cast<std::uint16_t>(std::min(std::max(column, static_cast<int>(column_)), last_column + 1));
   if (block == 1 && text && width < 60) {
@@ -434,7 +435,8 @@ MS_XL::cell_place MS_XL::place_cell(int width, std::int16_t align, int length, b
 }
 
 std::uint16_t MS_XL::xf_index(int block, int offset) const {
-  return static_cast<std::uint16_t>(block_base[block] + formats_per_font * (bold_ + 2 * italic_ + 4 * underline_) + offset);
+  return static_cast<std::uint16_t>(block_base[block] + formats_per_font * (bold_ + 2 * italic_ + 4 * underline_) +
+                                    offset);
 }
 
 std::int16_t MS_XL::OpenDocument() {
@@ -480,8 +482,8 @@ std::int16_t MS_XL::AddText(const char* text, int width, std::int16_t align) {
   // An amount the page sent as text is a number with the money format too.
   double amount = 0;
   int decimals = 0;
-  if (money_text(text, amount, decimals)) return AddNumber(amount, 1, static_cast<std::int16_t>(width), align,
-                                                           static_cast<std::int16_t>(decimals));
+  if (money_text(text, amount, decimals))
+    return AddNumber(amount, 1, static_cast<std::int16_t>(width), align, static_cast<std::int16_t>(decimals));
   // So is a figure that is not an amount, except a centred one: a short
   // centred text heads the column under it.
   int kind = 0;
@@ -518,8 +520,7 @@ std::int16_t MS_XL::add_number_cell(double value, int width, std::int16_t align,
   cell_place place = place_cell(width, align, length, false);
   bool ok = true;
   if (column_exists()) {
-    ok = append(REC_NUMBER,
-                body{}.u16(row_).u16(column_).u16(xf_index(place.block, offset)).f64(value).bytes);
+    ok = append(REC_NUMBER, body{}.u16(row_).u16(column_).u16(xf_index(place.block, offset)).f64(value).bytes);
     numbers_[{row_, column_}] = {value, offset};
   }
   advance(1);
@@ -531,7 +532,8 @@ std::int16_t MS_XL::AddSum(std::int16_t first, std::int16_t last, std::int16_t w
   cell_place place = place_cell(width, align, width, false);
   // Rows above the top of the sheet do not exist; the area stops at row 0.
   const auto row_above = [&](int distance) { return static_cast<unsigned>(std::max(0, row_ - distance)); };
-  const unsigned top = std::min(row_above(first), row_above(last)), bottom = std::max(row_above(first), row_above(last));
+  const unsigned top = std::min(row_above(first), row_above(last)),
+                 bottom = std::max(row_above(first), row_above(last));
   // The stored result is the sum the formula gives (a reader that does not
   // recalculate shows it); the total shows as the page prints it, whatever
   // the figures it adds look like (a year-end principal's total is an

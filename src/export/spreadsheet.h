@@ -27,8 +27,7 @@ class MS_XL : public FileFormat {
   std::int16_t OpenDocument() override;
   std::int16_t CloseDocument() override;
   std::int16_t SetFont(std::int16_t, const char*, std::int16_t, std::uint8_t, std::uint8_t) override { return 1; }
-  std::int16_t SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic,
-                        std::int16_t underline) override;
+  std::int16_t SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic, std::int16_t underline) override;
   std::int16_t SetIndents(float, float, float) override { return 1; }
   std::int16_t SetWrapMode(std::int16_t) override { return 1; }
   std::int16_t IsNarrative(std::int16_t) override { return 1; }
@@ -37,8 +36,8 @@ class MS_XL : public FileFormat {
   std::int16_t InsertRule(std::int16_t, std::int16_t, std::int16_t, std::int16_t) override { return 1; }
   std::int16_t AddNumber(double value, std::int16_t kind, std::int16_t width, std::int16_t align,
                          std::int16_t decimals) override;
-  std::int16_t AddSum(std::int16_t first, std::int16_t last, std::int16_t width, std::int16_t align,
-                      std::int16_t kind, std::int16_t decimals) override;
+  std::int16_t AddSum(std::int16_t first, std::int16_t last, std::int16_t width, std::int16_t align, std::int16_t kind,
+                      std::int16_t decimals) override;
   std::int16_t SetPageSpan(std::int16_t) override { return 1; }
   std::int16_t InsertWMF(const std::vector<std::uint8_t>&, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
                          float, std::int16_t) override {

@@ -152,8 +152,7 @@ std::int16_t MSWord::OpenDocument() {
     main_->seek(text_start);
     fc_ = text_start;
     // The text starts plain: these give way to the first paragraph's own.
-    return result(add_entry(chpx_pages_, true, text_start, {}) &&
-                  add_entry(papx_pages_, false, text_start, {0, 0}));
+    return result(add_entry(chpx_pages_, true, text_start, {}) && add_entry(papx_pages_, false, text_start, {0, 0}));
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -232,8 +231,8 @@ std::vector<std::uint8_t> MSWord::paragraph_properties(bool shading, const std::
   return p.v;
 }
 
-bool MSWord::add_entry(std::vector<fkp_page>& pages, bool chpx, std::uint32_t at,
-                       std::vector<std::uint8_t> properties, bool unique) {
+bool MSWord::add_entry(std::vector<fkp_page>& pages, bool chpx, std::uint32_t at, std::vector<std::uint8_t> properties,
+                       bool unique) {
   try {
     fkp_page* page = &pages.back();
     if (!page->entries.empty()) {
@@ -429,8 +428,7 @@ std::int16_t MSWord::SetFont(std::int16_t points, const char* face, std::int16_t
   return 1;
 }
 
-std::int16_t MSWord::SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic,
-                              std::int16_t underline) {
+std::int16_t MSWord::SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic, std::int16_t underline) {
   size_ = points;
   bold_ = bold;
   italic_ = italic;
@@ -504,9 +502,8 @@ std::int16_t MSWord::InsertRule(std::int16_t style, std::int16_t, std::int16_t, 
   return result(ok);
 }
 
-std::int16_t MSWord::InsertWMF(const std::vector<std::uint8_t>& picture, std::int16_t x_extent,
-                               std::int16_t y_extent, std::int16_t goal_width, std::int16_t goal_height, float,
-                               std::int16_t) {
+std::int16_t MSWord::InsertWMF(const std::vector<std::uint8_t>& picture, std::int16_t x_extent, std::int16_t y_extent,
+                               std::int16_t goal_width, std::int16_t goal_height, float, std::int16_t) {
   if (main_ == nullptr) return 0;
   if (picture.empty()) return 1;
   // The picture shrinks with the lines, as the whole page of the program does
@@ -544,8 +541,7 @@ std::int16_t MSWord::InsertWMF(const std::vector<std::uint8_t>& picture, std::in
     }
     const std::uint32_t at = fc_ + 1;
     ok = write(std::vector<std::uint8_t>{0x0B, 0x01}) &&
-         add_entry(chpx_pages_, true, at, bytes{}.u8(SPRM_C_F_SPEC).u8(1).u8(SPRM_C_PIC_LOCATION).u8(4).u32(0).v,
-                   true);
+         add_entry(chpx_pages_, true, at, bytes{}.u8(SPRM_C_F_SPEC).u8(1).u8(SPRM_C_PIC_LOCATION).u8(4).u32(0).v, true);
     if (ok) pictures_.push_back({offset, chpx_pages_.size() - 1, chpx_pages_.back().entries.size() - 1, size});
     ok = ok && add_entry(chpx_pages_, true, at + 1, {SPRM_C_PLAIN, 1});
   } catch (const std::bad_alloc&) {
@@ -611,9 +607,8 @@ std::int16_t MSWord::CloseDocument() {
       for (std::size_t k = 0; done && k < pages.size(); ++k) {
         const auto& entries = pages[k].entries;
         if (entries.empty()) continue;
-        const std::uint32_t last_fc = k + 1 < pages.size() && !pages[k + 1].entries.empty()
-                                          ? pages[k + 1].entries.front().fc
-                                          : end;
+        const std::uint32_t last_fc =
+            k + 1 < pages.size() && !pages[k + 1].entries.empty() ? pages[k + 1].entries.front().fc : end;
         std::vector<std::uint8_t> page(page_size, 0);
         const std::size_t n = entries.size();
         for (std::size_t i = 0; i < n; ++i) put32(page, 4 * i, entries[i].fc);

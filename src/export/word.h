@@ -29,8 +29,7 @@ class MSWord : public FileFormat {
   std::int16_t CloseDocument() override;
   std::int16_t SetFont(std::int16_t points, const char* face, std::int16_t weight, std::uint8_t charset,
                        std::uint8_t pitch_family) override;
-  std::int16_t SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic,
-                        std::int16_t underline) override;
+  std::int16_t SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic, std::int16_t underline) override;
   std::int16_t SetIndents(float left, float right, float first) override;
   std::int16_t SetCurrentIndents(float left, float right, float first) override;
   std::int16_t GetCurrentIndents(float* left, float* right, float* first) override;
@@ -38,8 +37,7 @@ class MSWord : public FileFormat {
   std::int16_t IsNarrative(std::int16_t on) override;
   std::int16_t SetMargins(float left, float right, float top, float bottom) override;
   std::int16_t SetChartName(const char*) override { return 1; }
-  std::int16_t InsertRule(std::int16_t style, std::int16_t columns, std::int16_t before,
-                          std::int16_t after) override;
+  std::int16_t InsertRule(std::int16_t style, std::int16_t columns, std::int16_t before, std::int16_t after) override;
   std::int16_t AddNumber(double, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override { return 1; }
   std::int16_t AddSum(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {
     return 1;
@@ -94,8 +92,8 @@ class MSWord : public FileFormat {
   bool one_blank_paragraph(std::int16_t points, bool shading);
   std::vector<std::uint8_t> character_properties(const run& r);
   // `line_twips` 0 leaves the line height to the reader.
-  std::vector<std::uint8_t> paragraph_properties(bool shading, const std::vector<tab_stop>& stops,
-                                                 double right_indent, int line_twips) const;
+  std::vector<std::uint8_t> paragraph_properties(bool shading, const std::vector<tab_stop>& stops, double right_indent,
+                                                 int line_twips) const;
   // The size a run is shown at (points).
   std::int16_t run_points(const run& r) const;
   // Adds a property entry at fc; false when it could not be kept. `unique`

@@ -106,11 +106,11 @@ const std::vector<std::uint8_t> left_tab_code = {0xE0, 0x11, 0x0A, 0x00, 0x00, 0
 // a third of its height each at its top and bottom.
 std::vector<std::uint8_t> rule_picture(std::int16_t width, std::int16_t height, bool two) {
   bytes records;
-  records.u32(5).u16(0x020B).u16(0).u16(0);            // window origin
-  records.u32(5).u16(0x020C).u16(height).u16(width);   // window extent
-  records.u32(7).u16(0x02FC).u16(0).u32(0).u16(0);     // solid black brush
+  records.u32(5).u16(0x020B).u16(0).u16(0);           // window origin
+  records.u32(5).u16(0x020C).u16(height).u16(width);  // window extent
+  records.u32(7).u16(0x02FC).u16(0).u32(0).u16(0);    // solid black brush
   records.u32(4).u16(0x012D).u16(0);
-  records.u32(8).u16(0x02FA).u16(5).u32(0).u32(0);     // no pen
+  records.u32(8).u16(0x02FA).u16(5).u32(0).u32(0);  // no pen
   records.u32(4).u16(0x012D).u16(1);
   const std::int16_t bar = two ? static_cast<std::int16_t>(height / 3) : height;
   records.u32(7).u16(0x041B).u16(bar).u16(width).u16(0).u16(0);
@@ -191,7 +191,8 @@ double drawn_share(const std::vector<std::uint8_t>& wmf, platform::Size window) 
   auto& bits = picture.bits;
   each_record(bits, [&](std::size_t at, std::size_t words, unsigned function) {
     if (function == pattern_fill && words == 9 && static_cast<std::int16_t>(u16_at(bits, at + 12)) >= window.cx)
-      std::fill(bits.begin() + static_cast<std::ptrdiff_t>(at + 10), bits.begin() + static_cast<std::ptrdiff_t>(at + 18), 0);
+      std::fill(bits.begin() + static_cast<std::ptrdiff_t>(at + 10),
+                bits.begin() + static_cast<std::ptrdiff_t>(at + 18), 0);
     return true;
   });
   arial_measure measure;
@@ -281,8 +282,7 @@ std::int16_t WPWin::OpenDocument() {
                    .zeros(18)
                    .hex({0x01, 0x12, 0x02, 0x00, 0x24, 0x00, 0xA1, 0x00, 0x00, 0x00, 0xA1, 0x00, 0x00, 0x00})
                    .v);
-    add_packet(8, 0x02, 1,
-               {0x08, 0x33, 0x7C, 0x00, 0x78, 0x00, 0x01, 0x02, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x03});
+    add_packet(8, 0x02, 1, {0x08, 0x33, 0x7C, 0x00, 0x78, 0x00, 0x01, 0x02, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x03});
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -694,8 +694,8 @@ std::uint16_t WPWin::box_style(std::int16_t w, std::int16_t h) {
   for (int i = 0; i < 4; ++i) box.hex({0xFF, 0xFF, 0x00, 0x00});
   box.hex({0xFF, 0xFF});
   box.hex({0x07, 0x00, 0x06, 0x43, 0x02, 0xFF, 0xFF, 0x00, 0x00, 0x0F, 0x00, 0x01, 0x0C, 0x00, 0x00, 0x48});
-  box.hex({0x02, 0x02, 0x4B, 0x00, 0x4B, 0x00, 0x4B, 0x00, 0x4B, 0x00, 0x05, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00,
-           0x02, 0x00, 0x00, 0x05, 0x02, 0x00, 0x00, 0x00});
+  box.hex({0x02, 0x02, 0x4B, 0x00, 0x4B, 0x00, 0x4B, 0x00, 0x4B, 0x00, 0x05, 0x00, 0x01,
+           0x02, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x05, 0x02, 0x00, 0x00, 0x00});
   box_style_packet_ = add_packet(9, 0x41, 0, box.v);
   for (std::uint16_t p : {style_list, first_border, second_border, fill}) use(p);
   return box_style_packet_;
@@ -760,9 +760,8 @@ void WPWin::box_code(const box& b, unsigned offset) {
   use(b.name);
 }
 
-std::int16_t WPWin::InsertWMF(const std::vector<std::uint8_t>& picture, std::int16_t x_extent,
-                              std::int16_t y_extent, std::int16_t goal_width, std::int16_t goal_height, float,
-                              std::int16_t flag) {
+std::int16_t WPWin::InsertWMF(const std::vector<std::uint8_t>& picture, std::int16_t x_extent, std::int16_t y_extent,
+                              std::int16_t goal_width, std::int16_t goal_height, float, std::int16_t flag) {
   if (!open_) return 0;
   if (picture.empty() || x_extent < 0 || y_extent < 0 || goal_width < 0 || goal_height < 0) return 1;
   page_empty_ = false;
@@ -846,9 +845,9 @@ std::int16_t WPWin::CloseDocument() {
   }
   open_ = false;
   document_save_error = 0;
-  return save_file_safely(file_, [&](block_output& o) { return o.put(file_bytes_.data(), file_bytes_.size()); }, -1,
-                          "document", &document_save_error) ==
-                 save_result::saved
+  return save_file_safely(
+             file_, [&](block_output& o) { return o.put(file_bytes_.data(), file_bytes_.size()); }, -1, "document",
+             &document_save_error) == save_result::saved
              ? 1
              : 0;
 }

@@ -26,8 +26,7 @@ class WPWin : public FileFormat {
   std::int16_t CloseDocument() override;
   std::int16_t SetFont(std::int16_t points, const char* face, std::int16_t weight, std::uint8_t charset,
                        std::uint8_t pitch_family) override;
-  std::int16_t SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic,
-                        std::int16_t underline) override;
+  std::int16_t SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic, std::int16_t underline) override;
   std::int16_t SetIndents(float left, float right, float first) override;
   std::int16_t SetCurrentIndents(float left, float right, float first) override;
   std::int16_t GetCurrentIndents(float* left, float* right, float* first) override;
@@ -35,8 +34,7 @@ class WPWin : public FileFormat {
   std::int16_t IsNarrative(std::int16_t on) override;
   std::int16_t SetMargins(float left, float right, float top, float bottom) override;
   std::int16_t SetChartName(const char*) override { return 1; }
-  std::int16_t InsertRule(std::int16_t style, std::int16_t columns, std::int16_t before,
-                          std::int16_t after) override;
+  std::int16_t InsertRule(std::int16_t style, std::int16_t columns, std::int16_t before, std::int16_t after) override;
   std::int16_t AddNumber(double, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override { return 1; }
   std::int16_t AddSum(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {
     return 1;

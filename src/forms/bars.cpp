@@ -77,7 +77,8 @@ const button_record nav_done = {nullptr, nullptr, press_close, 1, nav_help, -1, 
 namespace {
 int widest_caption(const button_record* records, std::int16_t count) {
   int c = 0;
-  for (int i = 0; i < count; ++i) c = std::max(c, current().text_width(1, records[i].caption ? records[i].caption : ""));
+  for (int i = 0; i < count; ++i)
+    c = std::max(c, current().text_width(1, records[i].caption ? records[i].caption : ""));
   return c;
 }
 int button_spacing(int widest) {
@@ -152,8 +153,9 @@ std::int16_t add_button_bar(std::int16_t window, std::int16_t* pressed, std::int
   for (int i = 0; i < count; ++i) {
     const button_record& r = records[i];
     Point p = places[static_cast<std::size_t>(i)];
-    std::int16_t slot = create_field(window, FIELD_BUTTON, static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y),
-                                     static_cast<std::int16_t>(p.x + c + m), static_cast<std::int16_t>(p.y + control_height));
+    std::int16_t slot =
+        create_field(window, FIELD_BUTTON, static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y),
+                     static_cast<std::int16_t>(p.x + c + m), static_cast<std::int16_t>(p.y + control_height));
     if (slot < 0) return static_cast<std::int16_t>(i);
     field_record* f = field_at(window, slot);
     f->control = ui.create_control(ControlKind::push_button, w->hwnd, CMD_FIELD_BASE + slot,

@@ -11,9 +11,9 @@ struct button_record {
   field_handler press;         // the field's action; 0 keeps press_button
   std::int16_t flag;           // copied into the button field
   std::int16_t help_id;
-  std::int16_t key_code;       // an extra key that presses the button, -1 none
-  std::int16_t hot_index;      // caption character whose key presses it
-  const char* caption;         // "&" before the hot-key letter
+  std::int16_t key_code;   // an extra key that presses the button, -1 none
+  std::int16_t hot_index;  // caption character whose key presses it
+  const char* caption;     // "&" before the hot-key letter
 };
 
 inline constexpr int button_bar_limit = 16;

@@ -326,8 +326,10 @@ void choice_sync_focus(std::int16_t window, std::int16_t slot) {
   auto& ui = current();
   const choice_part& c = f->part.choice;
   Handle focus = ui.focus();
-  if (focus == f->control && f->control != 0 && c.choice == 0 && c.no_control != 0) ui.set_focus(c.no_control);
-  else if (focus == c.no_control && c.no_control != 0 && c.choice != 0 && f->control != 0) ui.set_focus(f->control);
+  if (focus == f->control && f->control != 0 && c.choice == 0 && c.no_control != 0)
+    ui.set_focus(c.no_control);
+  else if (focus == c.no_control && c.no_control != 0 && c.choice != 0 && f->control != 0)
+    ui.set_focus(f->control);
 }
 
 std::int16_t layout_cursor_add(std::int16_t height) {
@@ -345,7 +347,8 @@ void fit_window_height(std::int16_t window) {
   window_record* w = window_at(window);
   if (w == nullptr) return;
   if (!(w->hscroll_view || w->vscroll_view)) {
-    w->bottom = static_cast<std::int16_t>(w->saved_top + layout_cursor + metrics_word(METRICS_BELOW_CURSOR) + caption_height);
+    w->bottom =
+        static_cast<std::int16_t>(w->saved_top + layout_cursor + metrics_word(METRICS_BELOW_CURSOR) + caption_height);
     if (w->bottom > frame_client_height) {
       w->bottom = static_cast<std::int16_t>(w->bottom - w->top);
       w->top = 0;
@@ -370,8 +373,8 @@ void finish_window_layout(std::int16_t window) {
   }
   save_window_rect(window);
   w->painted = 1;
-  auto fitted = static_cast<std::int16_t>(w->saved_top + w->bottom_margin + layout_cursor + metrics_word(METRICS_BELOW_CURSOR) +
-                                          caption_height);
+  auto fitted = static_cast<std::int16_t>(w->saved_top + w->bottom_margin + layout_cursor +
+                                          metrics_word(METRICS_BELOW_CURSOR) + caption_height);
   // The client area holds a window as tall as frame_client_height plus a caption.
   if (const int excess = fitted - w->saved_top - (frame_client_height + caption_height); excess > 0)
     fitted = static_cast<std::int16_t>(fitted - shorten_to_fit(window, excess));

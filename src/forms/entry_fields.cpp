@@ -198,10 +198,9 @@ std::int16_t integer_paint(std::int16_t, std::int16_t, input_event*) {
 }
 
 // The date fields' century bases, by window and slot: the text part keeps it.
-std::int16_t add_text_kind(std::int16_t window, char* buffer, const char* prompt, std::int16_t size,
-                           std::int16_t lines, field_handler before_enter, field_handler after_leave,
-                           std::int16_t help_id, std::int16_t prompt_left, std::int16_t control_left,
-                           std::int16_t* slot_out) {
+std::int16_t add_text_kind(std::int16_t window, char* buffer, const char* prompt, std::int16_t size, std::int16_t lines,
+                           field_handler before_enter, field_handler after_leave, std::int16_t help_id,
+                           std::int16_t prompt_left, std::int16_t control_left, std::int16_t* slot_out) {
   std::int16_t slot = -1, number = -1;
   int cursor = layout_cursor;
   add_prompted_control(window, &slot, &number, FIELD_TEXT, prompt, lines >= 2 ? 1 : 0, help_id, prompt_left,
@@ -209,7 +208,8 @@ std::int16_t add_text_kind(std::int16_t window, char* buffer, const char* prompt
   field_record* f = field_at(window, slot);
   if (f == nullptr) return -1;
   if (lines >= 2) {
-    int needed = cursor + 3 + lines * f->char_height + layout_word(LAYOUT_EDIT_HEIGHT_ALLOWANCE) + layout_word(LAYOUT_EDIT_Y_INSET) + 1 + 6;
+    int needed = cursor + 3 + lines * f->char_height + layout_word(LAYOUT_EDIT_HEIGHT_ALLOWANCE) +
+                 layout_word(LAYOUT_EDIT_Y_INSET) + 1 + 6;
     if (layout_cursor < needed) layout_cursor = static_cast<std::int16_t>(needed);
   }
   set_field_text_buffer(window, slot, buffer);
@@ -226,7 +226,8 @@ std::int16_t add_text_kind(std::int16_t window, char* buffer, const char* prompt
 
 void real_value_text(const field_record& f, double value, char* buffer) {
   const real_part& r = f.part.real;
-  std::int16_t m = (r.real_flags & REAL_PERCENT_OR_AMOUNT) && value > 100 ? 0 : static_cast<std::int16_t>(-r.min_decimals);
+  std::int16_t m =
+      (r.real_flags & REAL_PERCENT_OR_AMOUNT) && value > 100 ? 0 : static_cast<std::int16_t>(-r.min_decimals);
   std::int16_t d = decimal_places(value, m);
   format_number(value, buffer, 0, static_cast<std::int16_t>(-d), 0);
 }
@@ -480,8 +481,8 @@ std::int16_t add_date_field(std::int16_t window, char* buffer, const char* promp
                             std::int16_t help_id, std::int16_t prompt_left, std::int16_t control_left) {
   std::int16_t slot = -1;
   std::int16_t number = add_text_kind(window, buffer, prompt, size, 1, before_enter,
-                                      after_leave != nullptr ? after_leave : normalize_date_field, help_id,
-                                      prompt_left, control_left, &slot);
+                                      after_leave != nullptr ? after_leave : normalize_date_field, help_id, prompt_left,
+                                      control_left, &slot);
   if (field_record* f = field_at(window, slot)) {
     f->part.text.char_filter = date_char;
     f->part.text.date_century = century_base;
@@ -494,8 +495,8 @@ std::int16_t add_file_name_field(std::int16_t window, char* buffer, const char* 
                                  field_handler before_enter, field_handler after_leave, std::int16_t help_id,
                                  std::int16_t prompt_left, std::int16_t control_left) {
   std::int16_t slot = -1;
-  std::int16_t number = add_text_kind(window, buffer, prompt, size, 1, before_enter, after_leave, help_id,
-                                      prompt_left, control_left, &slot);
+  std::int16_t number = add_text_kind(window, buffer, prompt, size, 1, before_enter, after_leave, help_id, prompt_left,
+                                      control_left, &slot);
   if (field_record* f = field_at(window, slot)) {
     f->part.text.char_filter = file_name_char;
     f->caret_home = 0;

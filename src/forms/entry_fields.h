@@ -7,10 +7,10 @@
 
 // Flag bits of real fields.
 enum real_flag : std::int16_t {
-  REAL_NO_MAXIMUM = 0x1,        // the maximum itself is not accepted
-  REAL_NO_MINIMUM = 0x8,        // the minimum itself is not accepted
-  REAL_SHARE_OF_MAXIMUM = 0x10, // with 0x40: a bound value up to 100 shows as a share of the maximum
-  REAL_MAXIMUM_100 = 0x20,      // with 0x40: a maximum below 100 is raised to 100
+  REAL_NO_MAXIMUM = 0x1,         // the maximum itself is not accepted
+  REAL_NO_MINIMUM = 0x8,         // the minimum itself is not accepted
+  REAL_SHARE_OF_MAXIMUM = 0x10,  // with 0x40: a bound value up to 100 shows as a share of the maximum
+  REAL_MAXIMUM_100 = 0x20,       // with 0x40: a maximum below 100 is raised to 100
   REAL_PERCENT_OR_AMOUNT = 0x40,
   REAL_PERCENT_FRACTION = 0x80,
   REAL_PERCENT_OF_MAXIMUM = 0x100,

@@ -23,23 +23,22 @@ void set_rect(field_record& f, std::int16_t left, std::int16_t top, std::int16_t
 void set_font(std::int16_t window, field_record& f, std::int16_t font) {
   f.font = font;
   measure_field_hook(f.measure_area);
-  platform::TextMetrics m = forms_hooks().font_metrics ? forms_hooks().font_metrics(font)
-                                                       : platform::current().screen_font_metrics(font);
+  platform::TextMetrics m =
+      forms_hooks().font_metrics ? forms_hooks().font_metrics(font) : platform::current().screen_font_metrics(font);
   f.char_width = static_cast<std::int16_t>(m.max_char_width);
   f.char_height = static_cast<std::int16_t>(m.height);
   f.font_descent = static_cast<std::int16_t>(m.height - m.ascent);
   f.font_ascent = static_cast<std::int16_t>(m.ascent);
   f.font_spare = 0;
   f.line_height = static_cast<std::int16_t>(m.height);
-  if (window == main_list_window) f.line_height = static_cast<std::int16_t>(f.line_height + layout_word(LAYOUT_MAIN_LIST_EXTRA_LINE));
+  if (window == main_list_window)
+    f.line_height = static_cast<std::int16_t>(f.line_height + layout_word(LAYOUT_MAIN_LIST_EXTRA_LINE));
   if (window == opening_window_id && f.line_height < 24) f.line_height = 24;
 }
 
 // Kind set-ups of the kinds whose behaviour comes with their adders: the
 // defaults each gives a new field. Text fields, push buttons and choices set
 // themselves up in their own modules.
-
-
 
 void setup_picture_field(field_record& f) { f.focus_state = 1; }
 
@@ -61,17 +60,37 @@ bool kind_is_known(std::int16_t kind) {
 // The kind whose part a property code writes; 0 for the common part.
 std::int16_t kind_of_property(int code) {
   switch (code) {
-    case PROP_PRESSED_FLAG: case PROP_BUTTON_HOT_INDEX: return FIELD_BUTTON;
-    case PROP_TEXT_LIMIT: case PROP_OWNS_TEXT: case PROP_TEXT: return FIELD_TEXT;
-    case PROP_REAL_MINIMUM: case PROP_REAL_MAXIMUM: case PROP_REAL_BOUND: case PROP_REAL_EDIT_LIMIT:
-    case PROP_REAL_RESTORE_ON_ERROR: case PROP_REAL_MIN_DECIMALS: case PROP_REAL_FLAGS: return FIELD_REAL;
-    case PROP_INTEGER_BOUND: case PROP_INTEGER_EDIT_LIMIT: case PROP_INTEGER_RESTORE_ON_ERROR: return FIELD_INTEGER;
-    case PROP_DRAW_ROUTINE: case PROP_PLACEMENT: return FIELD_ICON;
-    case PROP_LIST_ITEMS: case PROP_LIST_ITEM_COUNT: case PROP_LIST_VISIBLE_ROWS: case PROP_LIST_SELECTION:
-    case PROP_LIST_MARKS: case PROP_LIST_CHOSEN: return FIELD_LIST;
-    case PROP_CHOICE_BOUND: case PROP_YES_CAPTION: case PROP_NO_CAPTION: return FIELD_YES_NO;
-    case PROP_LINE_COUNT: case PROP_LINES_COLOUR: case PROP_LINES: case PROP_LINES_CENTRED: case PROP_LINE_GAP:
-      return FIELD_TEXT_LINES;
+    case PROP_PRESSED_FLAG:
+    case PROP_BUTTON_HOT_INDEX: return FIELD_BUTTON;
+    case PROP_TEXT_LIMIT:
+    case PROP_OWNS_TEXT:
+    case PROP_TEXT: return FIELD_TEXT;
+    case PROP_REAL_MINIMUM:
+    case PROP_REAL_MAXIMUM:
+    case PROP_REAL_BOUND:
+    case PROP_REAL_EDIT_LIMIT:
+    case PROP_REAL_RESTORE_ON_ERROR:
+    case PROP_REAL_MIN_DECIMALS:
+    case PROP_REAL_FLAGS: return FIELD_REAL;
+    case PROP_INTEGER_BOUND:
+    case PROP_INTEGER_EDIT_LIMIT:
+    case PROP_INTEGER_RESTORE_ON_ERROR: return FIELD_INTEGER;
+    case PROP_DRAW_ROUTINE:
+    case PROP_PLACEMENT: return FIELD_ICON;
+    case PROP_LIST_ITEMS:
+    case PROP_LIST_ITEM_COUNT:
+    case PROP_LIST_VISIBLE_ROWS:
+    case PROP_LIST_SELECTION:
+    case PROP_LIST_MARKS:
+    case PROP_LIST_CHOSEN: return FIELD_LIST;
+    case PROP_CHOICE_BOUND:
+    case PROP_YES_CAPTION:
+    case PROP_NO_CAPTION: return FIELD_YES_NO;
+    case PROP_LINE_COUNT:
+    case PROP_LINES_COLOUR:
+    case PROP_LINES:
+    case PROP_LINES_CENTRED:
+    case PROP_LINE_GAP: return FIELD_TEXT_LINES;
     default: return 0;
   }
 }
@@ -193,8 +212,8 @@ std::int16_t create_field(std::int16_t window, std::int16_t kind, std::int16_t l
   return slot;
 }
 
-std::int16_t copy_field_to_window(std::int16_t source, std::int16_t destination, std::int16_t slot,
-                                  std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
+std::int16_t copy_field_to_window(std::int16_t source, std::int16_t destination, std::int16_t slot, std::int16_t left,
+                                  std::int16_t top, std::int16_t right, std::int16_t bottom) {
   field_record* from = field_at(source, slot);
   std::int16_t to = find_free_field_slot(destination);
   if (from == nullptr || to < 0) return -1;
@@ -358,7 +377,8 @@ int set_window_property(int code, std::int16_t window, std::int16_t slot, const 
       const char* text = static_cast<const char*>(v.pointer);
       if (t.text == nullptr || text == nullptr) break;
       // The buffer holds text_limit + 1 bytes (the scratch buffer 256).
-      std::size_t room = t.text == text_scratch_buffer() ? text_scratch_size : static_cast<std::size_t>(t.text_limit) + 1;
+      std::size_t room =
+          t.text == text_scratch_buffer() ? text_scratch_size : static_cast<std::size_t>(t.text_limit) + 1;
       if (room == 0) break;
       std::strncpy(t.text, text, room - 1);
       t.text[room - 1] = '\0';

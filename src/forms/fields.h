@@ -48,9 +48,9 @@ enum : std::int16_t { PLACE_OWN_RECT = 801, PLACE_WHOLE_WINDOW = 802 };
 struct text_lines_part {
   std::int16_t centred;
   std::int16_t text_colour;
-  std::int16_t line_gap;    // pixels between lines
+  std::int16_t line_gap;  // pixels between lines
   std::int16_t line_count;
-  char** lines;             // line_count texts, owned: freed with the field
+  char** lines;  // line_count texts, owned: freed with the field
 };
 
 struct icon_part {
@@ -61,9 +61,9 @@ struct icon_part {
 
 struct text_part {
   std::int16_t text_limit;
-  char* text;               // the caller's buffer, text_limit + 1 bytes
-  std::int32_t owns_text;   // nonzero: freed with the field
-  char* saved_text;         // copy taken on entry
+  char* text;              // the caller's buffer, text_limit + 1 bytes
+  std::int32_t owns_text;  // nonzero: freed with the field
+  char* saved_text;        // copy taken on entry
   char_test char_filter;
   std::int16_t cursor, scroll, first_key;
   std::int16_t date_century;  // century base of a date field
@@ -95,8 +95,8 @@ struct real_part {
 
 struct list_part {
   char** items;
-  std::int16_t* marks;      // entry 0 the marked count, entry i + 1 item i
-  std::int16_t* hot_keys;   // hot-key position per item, -1 none
+  std::int16_t* marks;     // entry 0 the marked count, entry i + 1 item i
+  std::int16_t* hot_keys;  // hot-key position per item, -1 none
   std::int16_t item_count;
   std::int16_t visible_rows;
   std::int16_t top_row;
@@ -122,7 +122,7 @@ struct button_part {
 };
 
 struct choice_part {
-  std::int16_t choice;        // 1 the first button, 0 the second
+  std::int16_t choice;  // 1 the first button, 0 the second
   std::int16_t entry_choice;
   std::int16_t* bound;
   const char* yes_caption;
@@ -134,8 +134,8 @@ struct choice_part {
 struct field_record {
   std::int16_t kind;
   std::int16_t left, top, right, bottom;
-  std::int16_t focus_state;   // 0 idle, 1 holds the focus (a button: the default), 2 left after editing
-  std::int16_t slot_state;    // 0 in use, 3 free
+  std::int16_t focus_state;  // 0 idle, 1 holds the focus (a button: the default), 2 left after editing
+  std::int16_t slot_state;   // 0 in use, 3 free
   std::int16_t tag;
   std::int16_t font;
   std::int16_t char_width, char_height, font_descent, font_ascent, font_spare, line_height;
@@ -190,8 +190,8 @@ enum field_property : int {
   PROP_CAPTION = 13,  // a pointer, not copied
   PROP_SLOT_STATE = 14,
   PROP_COLOUR = 16,
-  PROP_RECT = 18,  // four words: left, top, right, bottom, also kept as the saved rectangle
-  PROP_FONT = 19,  // measures the font into the character sizes
+  PROP_RECT = 18,          // four words: left, top, right, bottom, also kept as the saved rectangle
+  PROP_FONT = 19,          // measures the font into the character sizes
   PROP_ATTRIBUTE_0 = 110,  // attribute_words[0]
   PROP_ATTRIBUTE_2 = 111,  // attribute_words[2]
   PROP_FRAME_STYLE = 119,
@@ -221,12 +221,12 @@ enum field_property : int {
   PROP_DRAW_ROUTINE = 79,
   PROP_PLACEMENT = 800,  // PLACE_OWN_RECT or PLACE_WHOLE_WINDOW
   // Lists.
-  PROP_LIST_ITEMS = 90,        // a pointer
-  PROP_LIST_ITEM_COUNT = 92,   // also a new, zeroed hot-key array
+  PROP_LIST_ITEMS = 90,       // a pointer
+  PROP_LIST_ITEM_COUNT = 92,  // also a new, zeroed hot-key array
   PROP_LIST_VISIBLE_ROWS = 93,
-  PROP_LIST_SELECTION = 98,    // a pointer
-  PROP_LIST_MARKS = 99,        // a word (several may be marked) and a pointer
-  PROP_LIST_CHOSEN = 100,      // scrolls the chosen row into view; -1 none
+  PROP_LIST_SELECTION = 98,  // a pointer
+  PROP_LIST_MARKS = 99,      // a word (several may be marked) and a pointer
+  PROP_LIST_CHOSEN = 100,    // scrolls the chosen row into view; -1 none
   // Yes/no choices.
   PROP_CHOICE_BOUND = 359,  // a pointer; the choice follows it
   PROP_YES_CAPTION = 361,
@@ -287,8 +287,8 @@ std::int16_t create_field(std::int16_t window, std::int16_t kind, std::int16_t l
 std::int16_t find_free_field_slot(std::int16_t window);
 void reset_field_slot(std::int16_t window, std::int16_t slot);
 void reset_field_slots(std::int16_t window, std::int16_t count);
-std::int16_t copy_field_to_window(std::int16_t source, std::int16_t destination, std::int16_t slot,
-                                  std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom);
+std::int16_t copy_field_to_window(std::int16_t source, std::int16_t destination, std::int16_t slot, std::int16_t left,
+                                  std::int16_t top, std::int16_t right, std::int16_t bottom);
 void raise_field(std::int16_t window, std::int16_t slot);
 std::int16_t stacking_position(std::int16_t window, std::int16_t slot);
 std::int16_t stacking_entry(std::int16_t window, std::int16_t position);
@@ -311,4 +311,3 @@ void real_shown_from_bound(field_record& field);
 void measure_field_hook(std::uint8_t* area);
 void measure_hook_begin(int flag, std::uint8_t* buffer);
 void measure_hook_end(std::uint8_t* buffer);
-

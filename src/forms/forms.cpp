@@ -422,8 +422,8 @@ void set_done_of_other_windows(std::int16_t value) {
   }
 }
 
-std::int16_t run_form(std::int16_t window, completion_routine completion, std::int16_t spare,
-                      std::int16_t close_flag, std::int16_t show_flag) {
+std::int16_t run_form(std::int16_t window, completion_routine completion, std::int16_t spare, std::int16_t close_flag,
+                      std::int16_t show_flag) {
   if (has_form_fields(window)) return run_form_loop(window, 0, completion, spare, close_flag, show_flag);
   if (close_flag) destroy_form(window, show_flag ? 0 : 1);
   platform::current().show_wait_cursor(false);
@@ -448,31 +448,46 @@ void handle_loop_key(std::int16_t window, input_event* event) {
       w->escaped = 1;
       break;
     case KEY_UP:
-      if (w->vscroll_view) scroll(KEY_UP); else focus_previous_field(window, event);
+      if (w->vscroll_view)
+        scroll(KEY_UP);
+      else
+        focus_previous_field(window, event);
       break;
     case KEY_LEFT:
-      if (w->hscroll_view) scroll(KEY_LEFT); else focus_previous_field(window, event);
+      if (w->hscroll_view)
+        scroll(KEY_LEFT);
+      else
+        focus_previous_field(window, event);
       break;
     case KEY_BACKTAB: focus_previous_field(window, event); break;
     case KEY_DOWN:
-      if (w->vscroll_view) scroll(KEY_DOWN); else focus_next_field(window, event);
+      if (w->vscroll_view)
+        scroll(KEY_DOWN);
+      else
+        focus_next_field(window, event);
       break;
     case KEY_RIGHT:
-      if (w->hscroll_view) scroll(KEY_RIGHT); else focus_next_field(window, event);
+      if (w->hscroll_view)
+        scroll(KEY_RIGHT);
+      else
+        focus_next_field(window, event);
       break;
     case KEY_TAB:
     case KEY_ENTER: focus_next_field(window, event); break;
     case KEY_PGUP:
     case KEY_PGDN:
-      if (w->vscroll_view) scroll(event->key); else error_beep();
+      if (w->vscroll_view)
+        scroll(event->key);
+      else
+        error_beep();
       break;
     default: error_beep(); break;
   }
 }
 }  // namespace
 
-std::int16_t run_form_loop(std::int16_t window, std::int16_t start, completion_routine completion,
-                           std::int16_t, std::int16_t close_flag, std::int16_t show_flag) {
+std::int16_t run_form_loop(std::int16_t window, std::int16_t start, completion_routine completion, std::int16_t,
+                           std::int16_t close_flag, std::int16_t show_flag) {
   auto& ui = platform::current();
   overwrite_mode = 1;
   std::int16_t previous_form = current_form;

@@ -20,12 +20,12 @@ extern int forms_escaped;
 // from: its caller throws the window's entries away.
 extern int forms_escape_discards;
 
-std::int16_t run_form(std::int16_t window, completion_routine completion, std::int16_t spare,
-                      std::int16_t close_flag, std::int16_t show_flag);
+std::int16_t run_form(std::int16_t window, completion_routine completion, std::int16_t spare, std::int16_t close_flag,
+                      std::int16_t show_flag);
 // 1 when the form ended with its completion routine's consent, 0 when its
 // window was destroyed under the loop.
-std::int16_t run_form_loop(std::int16_t window, std::int16_t start, completion_routine completion,
-                           std::int16_t spare, std::int16_t close_flag, std::int16_t show_flag);
+std::int16_t run_form_loop(std::int16_t window, std::int16_t start, completion_routine completion, std::int16_t spare,
+                           std::int16_t close_flag, std::int16_t show_flag);
 std::int16_t has_form_fields(std::int16_t window);
 
 std::int16_t enter_field(std::int16_t window, std::int16_t position, input_event* event);

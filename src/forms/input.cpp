@@ -317,8 +317,8 @@ void field_help() {
   if (forms_hooks().show_help) forms_hooks().show_help(help_id);
 }
 
-void create_edit_control(std::int16_t window, std::int16_t slot, const char* text, std::int16_t width,
-                         std::int16_t, std::int16_t lines) {
+void create_edit_control(std::int16_t window, std::int16_t slot, const char* text, std::int16_t width, std::int16_t,
+                         std::int16_t lines) {
   window_record* w = window_at(window);
   field_record* f = field_at(window, slot);
   if (w == nullptr || f == nullptr) return;
@@ -331,9 +331,11 @@ void create_edit_control(std::int16_t window, std::int16_t slot, const char* tex
   style |= lines > 1 ? (ES_MULTILINE | ES_AUTOVSCROLL) : ES_AUTOHSCROLL;
   int x = f->left + layout_word(LAYOUT_EDIT_X_INSET);
   int y = f->top + layout_word(LAYOUT_EDIT_Y_INSET);
-  int height = f->char_height * (lines < 1 ? 1 : lines) + layout_word(LAYOUT_EDIT_HEIGHT_ALLOWANCE) + layout_word(LAYOUT_EDIT_Y_INSET) + 1;
-  f->control = current().create_control(ControlKind::edit, w->hwnd, CMD_FIELD_BASE + slot, style,
-                                        text != nullptr ? text : "", x, y, layout_word(LAYOUT_EDIT_X_INSET) + width, height);
+  int height = f->char_height * (lines < 1 ? 1 : lines) + layout_word(LAYOUT_EDIT_HEIGHT_ALLOWANCE) +
+               layout_word(LAYOUT_EDIT_Y_INSET) + 1;
+  f->control =
+      current().create_control(ControlKind::edit, w->hwnd, CMD_FIELD_BASE + slot, style, text != nullptr ? text : "", x,
+                               y, layout_word(LAYOUT_EDIT_X_INSET) + width, height);
   keep_edit_boxes_apart(window, slot);
 }
 
@@ -354,9 +356,7 @@ std::int16_t edit_field_text(std::int16_t window, std::int16_t slot, input_event
     case KEY_ENTER:
     case KEY_ESC:
     case KEY_UP:
-    case KEY_DOWN:
-      overwrite_mode = 1;
-      return 0;
+    case KEY_DOWN: overwrite_mode = 1; return 0;
     default: break;
   }
   // The line editor: the keys an edit control would otherwise edit, for

@@ -63,7 +63,6 @@ std::int16_t key_code_of(const Message& message, bool edit_field) {
     default: break;
   }
   auto vk = static_cast<int>(message.wparam);
-  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
-    return static_cast<std::int16_t>(std::tolower(vk));
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return static_cast<std::int16_t>(std::tolower(vk));
   return 0;
 }

@@ -46,9 +46,7 @@ std::int16_t last_visible(const list_part& l) {
   return static_cast<std::int16_t>(std::max(end - 1, 0));
 }
 
-int row_height(bool owner_drawn) {
-  return current().line_height(1) + (owner_drawn ? list_row_extra : 0);
-}
+int row_height(bool owner_drawn) { return current().line_height(1) + (owner_drawn ? list_row_extra : 0); }
 
 // Pixels of n dialog base units across, from the list font's average character.
 int dialog_units(int n) {
@@ -158,8 +156,7 @@ std::int16_t list_enter(std::int16_t window, std::int16_t slot, input_event* eve
   list_part& l = f->part.list;
   f->value = 0;
   f->focus_state = 1;
-  if (window != main_list_window)
-    set_status_mode(l.multiple ? 2 : l.on_insert_item != nullptr ? 7 : 5);
+  if (window != main_list_window) set_status_mode(l.multiple ? 2 : l.on_insert_item != nullptr ? 7 : 5);
   if (l.multiple) {
     window_record* w = window_at(window);
     for (std::int16_t p = 0; p < w->field_count; ++p) {
@@ -262,9 +259,7 @@ std::int16_t list_key(std::int16_t window, std::int16_t slot, input_event* event
         pick_single(window, slot);
         return run_pick_hook(window, slot, h) == 0 && has_hook ? 1 : 0;
       }
-    case KEY_ESC:
-      select_list_item(window, slot, l.chosen);
-      return 0;
+    case KEY_ESC: select_list_item(window, slot, l.chosen); return 0;
     case KEY_SPACE:
       if (l.multiple && h >= 0 && l.marks != nullptr)
         set_list_item_mark(window, slot, h, static_cast<std::int16_t>(l.marks[h + 1] ? 0 : 1));
@@ -331,8 +326,7 @@ std::int16_t list_key(std::int16_t window, std::int16_t slot, input_event* event
 std::int16_t list_paint(std::int16_t, std::int16_t, input_event*) { return 0; }
 
 // The standard icon a window's icon number names, at the window's icon place.
-void draw_window_icon_field(std::int16_t window, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
-                            std::int16_t) {
+void draw_window_icon_field(std::int16_t window, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t) {
   window_record* w = window_at(window);
   if (w == nullptr || w->icon == 0 || current_draw_dc == 0) return;
   current().draw_system_icon(current_draw_dc, system_icon_of(w->icon), w->icon_x, w->icon_y);
@@ -432,7 +426,8 @@ std::int16_t create_list_field(std::int16_t window, std::int16_t* selection, std
   std::int16_t extra = 0, indent = 0;
   int measured = measure_list_items(window, items, rows, multiple, style, &extra, &indent);
   int inner_right = w->saved_right - w->saved_left - right_margin;
-  if (control_left >= 0 && width == -1 && !width_is_maximum) width = static_cast<std::int16_t>(inner_right - control_left);
+  if (control_left >= 0 && width == -1 && !width_is_maximum)
+    width = static_cast<std::int16_t>(inner_right - control_left);
   if (width > 0 && (!width_is_maximum || width < measured)) measured = width;
   if (control_left < 0) control_left = static_cast<std::int16_t>(std::max(inner_right - measured, 0));
   if (control_left + measured > inner_right) measured = inner_right - control_left;
@@ -539,7 +534,9 @@ void assign_list_hotkeys(std::int16_t window, std::int16_t position, const char*
   int n = l->item_count;
   std::vector<int> keys(static_cast<std::size_t>(n), -1);
   auto text = [&](int i) -> const char* { return l->items[i] != nullptr ? l->items[i] : ""; };
-  auto key_char = [&](int i) { return std::tolower(static_cast<unsigned char>(text(i)[keys[static_cast<std::size_t>(i)]])); };
+  auto key_char = [&](int i) {
+    return std::tolower(static_cast<unsigned char>(text(i)[keys[static_cast<std::size_t>(i)]]));
+  };
   auto held = [&](int c, int except, int upto) {
     c = std::tolower(c);
     for (int j = 0; j < upto; ++j)
@@ -550,7 +547,8 @@ void assign_list_hotkeys(std::int16_t window, std::int16_t position, const char*
     std::vector<int> starts;
     const char* s = text(i);
     for (int k = 0; s[k] != '\0'; ++k)
-      if (!std::isspace(static_cast<unsigned char>(s[k])) && (k == 0 || std::isspace(static_cast<unsigned char>(s[k - 1]))))
+      if (!std::isspace(static_cast<unsigned char>(s[k])) &&
+          (k == 0 || std::isspace(static_cast<unsigned char>(s[k - 1]))))
         starts.push_back(k);
     return starts;
   };
@@ -703,8 +701,7 @@ void set_list_text_width(std::int16_t window, std::int16_t slot, std::int16_t pi
   if (list_part* l = list_of(window, slot)) l->item_text_width = pixels;
 }
 
-void match_list_widths(std::int16_t window, const std::int16_t* positions, std::int16_t count,
-                       std::int16_t same_left) {
+void match_list_widths(std::int16_t window, const std::int16_t* positions, std::int16_t count, std::int16_t same_left) {
   window_record* w = window_at(window);
   if (w == nullptr || positions == nullptr || count <= 0) return;
   int widest = 0;

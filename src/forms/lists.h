@@ -10,7 +10,7 @@
 enum list_style_bit : std::int16_t {
   LIST_NO_HOTKEYS = 0x2,
   LIST_NUMBERED = 0x4,
-  LIST_EDGE_NAVIGATION = 0x10,   // also: drawn by the control itself
+  LIST_EDGE_NAVIGATION = 0x10,  // also: drawn by the control itself
   LIST_KEEP_HIGHLIGHT = 0x20,
   LIST_SECOND_FONT = 0x40,
   LIST_FLAT = 0x100,
@@ -61,8 +61,7 @@ void refresh_list_item_at(std::int16_t window, std::int16_t position, std::int16
 void mark_all_list_items(std::int16_t window, std::int16_t slot);
 void unmark_all_list_items(std::int16_t window, std::int16_t slot);
 void set_list_text_width(std::int16_t window, std::int16_t slot, std::int16_t pixels);
-void match_list_widths(std::int16_t window, const std::int16_t* positions, std::int16_t count,
-                       std::int16_t same_left);
+void match_list_widths(std::int16_t window, const std::int16_t* positions, std::int16_t count, std::int16_t same_left);
 void sync_list_highlight(std::int16_t window, std::int16_t slot);
 // Shows fewer rows (at least `minimum_rows`) so the list is up to `pixels`
 // shorter; returns the pixels it gave back (whole rows, 0 when it cannot).

@@ -31,8 +31,8 @@ using namespace form_layout;
 int pane_rows(int line_count, int fixed) {
   auto& ui = platform::current();
   int room = frame_client_height - fixed;
-  int block = std::max(field_spacing + line_count * (ui.line_height(1) + line_spacing) - text_block_rise,
-                       icon_block_height);
+  int block =
+      std::max(field_spacing + line_count * (ui.line_height(1) + line_spacing) - text_block_rise, icon_block_height);
   if (block <= room) return 0;
   // The pane's rows are owner-drawn list rows; it takes half a row and the
   // field spacing (less the list's rise of 5) below them.
@@ -44,8 +44,8 @@ int pane_rows(int line_count, int fixed) {
 int run_message_form(const platform::MessageWindow& message) {
   bool question = message.buttons.size() != 1;
   std::int16_t width = static_cast<std::int16_t>(message.width > 0 ? message.width : 300);
-  std::int16_t window = open_window({message.title.c_str(), question ? WINDOW_QUESTION : WINDOW_MESSAGE,
-                                     message_position_code, width});
+  std::int16_t window =
+      open_window({message.title.c_str(), question ? WINDOW_QUESTION : WINDOW_MESSAGE, message_position_code, width});
   if (window < 0) return -1;
   set_window_attribute(ATTR_ICON, window, message.icon);
   set_window_attribute(ATTR_ICON_X, window, icon_x);
@@ -55,8 +55,9 @@ int run_message_form(const platform::MessageWindow& message) {
   lines.push_back(nullptr);
   std::int16_t before = layout_cursor;
   window_record* w = window_at(window);
-  int rows = pane_rows(static_cast<int>(message.lines.size()),
-                       caption_height + w->bottom_margin + metrics_word(METRICS_BELOW_CURSOR) + before + button_row_height);
+  int rows =
+      pane_rows(static_cast<int>(message.lines.size()),
+                caption_height + w->bottom_margin + metrics_word(METRICS_BELOW_CURSOR) + before + button_row_height);
   // Lines that would make the window taller than the work area go into a
   // scrolling pane of as many rows as fit, so the buttons always show.
   std::vector<char*> items;
@@ -64,8 +65,10 @@ int run_message_form(const platform::MessageWindow& message) {
     for (const auto& line : message.lines) items.push_back(const_cast<char*>(line.c_str()));
     items.push_back(nullptr);
     // The pane's row indent and scroll bar widen the window so no line is cut.
-    int needed = text_left + measure_list_items(window, items.data(), static_cast<std::int16_t>(rows), 0,
-                                                LIST_NO_HOTKEYS, nullptr, nullptr) + right_margin;
+    int needed = text_left +
+                 measure_list_items(window, items.data(), static_cast<std::int16_t>(rows), 0, LIST_NO_HOTKEYS, nullptr,
+                                    nullptr) +
+                 right_margin;
     if (w->right - w->left < needed) {
       w->right = static_cast<std::int16_t>(w->left + needed);
       platform::current().move_window(w->hwnd, w->left, w->top, w->right - w->left, w->bottom - w->top, true);

@@ -177,7 +177,8 @@ std::intptr_t draw_list_row(std::int16_t window, const DrawItem& item) {
       std::size_t first_tab = text.find('\t');
       std::size_t last_tab = text.rfind('\t');
       ui.text_out(item.dc, row.left + form_layout::main_list_text_left, row.top, text.substr(0, first_tab));
-      if (last_tab != std::string::npos) ui.text_out(item.dc, row.left + layout_word(LAYOUT_SECOND_COLUMN), row.top, text.substr(last_tab + 1));
+      if (last_tab != std::string::npos)
+        ui.text_out(item.dc, row.left + layout_word(LAYOUT_SECOND_COLUMN), row.top, text.substr(last_tab + 1));
     } else if (window == opening_window_id) {
       ui.text_out(item.dc, row.left + 36, row.top + 2, text);
     } else if (l.list_style & 0x40) {
@@ -378,9 +379,7 @@ std::intptr_t child_window_proc(Handle hwnd, std::uint32_t message, std::uintptr
       if (item == nullptr) return 0;
       return draw_list_row(window, *item);
     }
-    case WM_COMMAND:
-      ui.post_message(ui.frame_window(), message, wparam, lparam);
-      return 0;
+    case WM_COMMAND: ui.post_message(ui.frame_window(), message, wparam, lparam); return 0;
     case WM_SYSCOMMAND:
       if (!is_view(w)) return 1;
       break;

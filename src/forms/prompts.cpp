@@ -68,8 +68,7 @@ std::vector<moved_column> moved_columns;
 
 bool is_prompted_control(std::int16_t window, const field_record& f, int prompt_left) {
   if (f.slot_state != 0 || f.partner < 0) return false;
-  if (f.kind != FIELD_TEXT && f.kind != FIELD_INTEGER && f.kind != FIELD_REAL && f.kind != FIELD_YES_NO)
-    return false;
+  if (f.kind != FIELD_TEXT && f.kind != FIELD_INTEGER && f.kind != FIELD_REAL && f.kind != FIELD_YES_NO) return false;
   const field_record* prompt = field_at(window, f.partner);
   return prompt != nullptr && prompt->kind == FIELD_TEXT_LINES && prompt->left == prompt_left;
 }
@@ -132,7 +131,8 @@ int control_column(std::int16_t window, std::int16_t kind, const char* prompt, i
   }
   if (wanted + room > inner - right_margin) {
     int outer = w->right - w->left;
-    widen_window(window, std::min(outer + wanted + room - (inner - right_margin), std::max<int>(outer, frame_client_width)));
+    widen_window(window,
+                 std::min(outer + wanted + room - (inner - right_margin), std::max<int>(outer, frame_client_width)));
     inner = w->saved_right - w->saved_left;
   }
   // What the frame cannot give comes off the prompt, which then wraps.
@@ -178,8 +178,8 @@ std::int16_t add_field_to_order(std::int16_t window, std::int16_t slot) {
 }
 
 std::int16_t add_prompted_control(std::int16_t window, std::int16_t* slot_out, std::int16_t* number_out,
-                                  std::int16_t kind, const char* prompt, std::int16_t top_aligned,
-                                  std::int16_t help_id, std::int16_t prompt_left, std::int16_t control_left) {
+                                  std::int16_t kind, const char* prompt, std::int16_t top_aligned, std::int16_t help_id,
+                                  std::int16_t prompt_left, std::int16_t control_left) {
   window_record* w = window_at(window);
   if (slot_out != nullptr) *slot_out = -1;
   if (number_out != nullptr) *number_out = -1;
@@ -199,8 +199,9 @@ std::int16_t add_prompted_control(std::int16_t window, std::int16_t* slot_out, s
   int line_height = current().line_height(1);
   if (n > 0) {
     int top = layout_cursor + prompt_offset;
-    prompt_slot = create_field(window, FIELD_TEXT_LINES, prompt_left, static_cast<std::int16_t>(top),
-                               static_cast<std::int16_t>(control_left), static_cast<std::int16_t>(top + n * line_pitch()));
+    prompt_slot =
+        create_field(window, FIELD_TEXT_LINES, prompt_left, static_cast<std::int16_t>(top),
+                     static_cast<std::int16_t>(control_left), static_cast<std::int16_t>(top + n * line_pitch()));
     if (prompt_slot >= 0) {
       set_window_property(PROP_FIT_TO_TEXT, window, prompt_slot, 1);
       set_window_property(PROP_FONT, window, prompt_slot, 1);
@@ -252,10 +253,9 @@ void set_wrapped_text(std::int16_t window, std::int16_t slot, const char* text) 
   repaint_field(window, slot);
 }
 
-std::int16_t add_yes_no_field(std::int16_t window, std::int16_t* bound, const char* prompt,
-                              const char* const* captions, field_handler before_enter, field_handler after_leave,
-                              field_handler on_change, std::int16_t help_id, std::int16_t prompt_left,
-                              std::int16_t control_left) {
+std::int16_t add_yes_no_field(std::int16_t window, std::int16_t* bound, const char* prompt, const char* const* captions,
+                              field_handler before_enter, field_handler after_leave, field_handler on_change,
+                              std::int16_t help_id, std::int16_t prompt_left, std::int16_t control_left) {
   std::int16_t slot = -1, number = -1;
   pair_captions[0] = captions != nullptr ? captions[0] : "Yes";
   pair_captions[1] = captions != nullptr ? captions[1] : "No";
@@ -280,8 +280,8 @@ std::int16_t add_yes_no_field(std::int16_t window, std::int16_t* bound, const ch
   std::uint32_t style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
   f->control = ui.create_control(ControlKind::radio_button, hwnd, CMD_BUTTON_BASE + 2 * slot, style, c.yes_caption,
                                  f->left + 1, f->top + 1, yes_width + 31, height);
-  c.no_control = ui.create_control(ControlKind::radio_button, hwnd, CMD_BUTTON_BASE + 2 * slot + 1, style,
-                                   c.no_caption, f->left + yes_width + 51, f->top + 1, no_width + 31, height);
+  c.no_control = ui.create_control(ControlKind::radio_button, hwnd, CMD_BUTTON_BASE + 2 * slot + 1, style, c.no_caption,
+                                   f->left + yes_width + 51, f->top + 1, no_width + 31, height);
   bool yes = bound != nullptr && *bound != 0;
   ui.button_set_check(f->control, yes);
   ui.button_set_check(c.no_control, !yes);
@@ -301,17 +301,17 @@ void set_yes_no_value(std::int16_t window, std::int16_t position, std::int16_t* 
   if (f->part.choice.no_control != 0) ui.button_set_check(f->part.choice.no_control, !yes);
 }
 
-std::int16_t add_text_lines(std::int16_t window, const char* const* lines, std::int16_t centre,
-                            std::int16_t emphasis, std::int16_t left) {
+std::int16_t add_text_lines(std::int16_t window, const char* const* lines, std::int16_t centre, std::int16_t emphasis,
+                            std::int16_t left) {
   window_record* w = window_at(window);
   if (w == nullptr) return -1;
   std::vector<std::string> copies;
   for (int i = 0; lines != nullptr && lines[i] != nullptr; ++i) copies.emplace_back(lines[i]);
   int n = static_cast<int>(copies.size());
   int width = w->saved_right - w->saved_left - 2 * left;
-  std::int16_t slot = create_field(window, FIELD_TEXT_LINES, left, layout_cursor,
-                                   static_cast<std::int16_t>(left + std::max(width, 1)),
-                                   static_cast<std::int16_t>(layout_cursor + n * line_pitch()));
+  std::int16_t slot =
+      create_field(window, FIELD_TEXT_LINES, left, layout_cursor, static_cast<std::int16_t>(left + std::max(width, 1)),
+                   static_cast<std::int16_t>(layout_cursor + n * line_pitch()));
   if (slot < 0) return -1;
   set_window_property(PROP_FIT_TO_TEXT, window, slot, 1);
   set_window_property(PROP_FONT, window, slot, 1);

@@ -16,14 +16,13 @@ std::int16_t add_prompted_control(std::int16_t window, std::int16_t* slot, std::
 std::int16_t text_width_of_items(const char* const* texts, std::int16_t count);
 void set_wrapped_text(std::int16_t window, std::int16_t slot, const char* text);
 // captions: two texts ("Yes", "No" when null).
-std::int16_t add_yes_no_field(std::int16_t window, std::int16_t* bound, const char* prompt,
-                              const char* const* captions, field_handler before_enter, field_handler after_leave,
-                              field_handler on_change, std::int16_t help_id, std::int16_t prompt_left,
-                              std::int16_t control_left);
+std::int16_t add_yes_no_field(std::int16_t window, std::int16_t* bound, const char* prompt, const char* const* captions,
+                              field_handler before_enter, field_handler after_leave, field_handler on_change,
+                              std::int16_t help_id, std::int16_t prompt_left, std::int16_t control_left);
 void set_yes_no_value(std::int16_t window, std::int16_t position, std::int16_t* bound);
 // lines: ending with a null pointer.
-std::int16_t add_text_lines(std::int16_t window, const char* const* lines, std::int16_t centre,
-                            std::int16_t emphasis, std::int16_t left);
+std::int16_t add_text_lines(std::int16_t window, const char* const* lines, std::int16_t centre, std::int16_t emphasis,
+                            std::int16_t left);
 
 // A heap array of heap copies of the texts, null-ended; freed with free_string_list.
 char** copy_lines(const std::vector<std::string>& lines);

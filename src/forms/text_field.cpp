@@ -60,7 +60,8 @@ std::int16_t text_leave(std::int16_t window, std::int16_t slot, input_event*) {
   overwrite_mode = 1;
   if (t.text != nullptr && f->control != 0) {
     std::string shown = current().window_text(f->control);
-    std::size_t limit = t.text == text_scratch ? text_scratch_size - 1 : static_cast<std::size_t>(std::max<int>(t.text_limit, 0));
+    std::size_t limit =
+        t.text == text_scratch ? text_scratch_size - 1 : static_cast<std::size_t>(std::max<int>(t.text_limit, 0));
     if (shown.size() > limit) shown.resize(limit);
     std::memcpy(t.text, shown.c_str(), shown.size() + 1);
   }
@@ -162,7 +163,8 @@ void restore_text_field(std::int16_t window, std::int16_t slot) {
   if (f == nullptr || f->kind != FIELD_TEXT) return;
   text_part& t = f->part.text;
   if (t.saved_text != nullptr && t.text != nullptr) {
-    std::size_t limit = t.text == text_scratch ? text_scratch_size - 1 : static_cast<std::size_t>(std::max<int>(t.text_limit, 0));
+    std::size_t limit =
+        t.text == text_scratch ? text_scratch_size - 1 : static_cast<std::size_t>(std::max<int>(t.text_limit, 0));
     std::size_t n = std::min(std::strlen(t.saved_text), limit);
     std::memcpy(t.text, t.saved_text, n);
     t.text[n] = '\0';

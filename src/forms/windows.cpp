@@ -173,8 +173,8 @@ std::int16_t create_screen_window(std::int16_t left, std::int16_t top, std::int1
   }
   window_table[id] = w;
 
-  std::uint32_t style = platform::WS_CAPTION | platform::WS_SYSMENU | platform::WS_CHILD |
-                        platform::WS_CLIPSIBLINGS | platform::WS_VISIBLE;
+  std::uint32_t style = platform::WS_CAPTION | platform::WS_SYSMENU | platform::WS_CHILD | platform::WS_CLIPSIBLINGS |
+                        platform::WS_VISIBLE;
   if (type == WINDOW_VIEW) {
     style |= platform::WS_THICKFRAME | platform::WS_MAXIMIZEBOX | platform::WS_HSCROLL | platform::WS_VSCROLL;
     w->hscroll_view = w->vscroll_view = 1;
@@ -224,18 +224,51 @@ std::int16_t open_window(const window_request& request) {
   std::int16_t width = 0;
   auto L = [](int word) { return static_cast<std::int16_t>(layout_word(word)); };
   switch (type) {
-    case WINDOW_INPUT: x_code = L(LAYOUT_INPUT_X); width = L(LAYOUT_INPUT_WIDTH); break;
-    case WINDOW_OPTION_LIST: x_code = L(LAYOUT_OPTION_LIST_X); width = L(LAYOUT_OPTION_LIST_WIDTH); break;
-    case WINDOW_HELP: x_code = L(LAYOUT_HELP_X); width = static_cast<std::int16_t>(74 * L(LAYOUT_HELP_WIDTH_FACTOR) + 2 * L(LAYOUT_EDIT_MARGIN)); break;
+    case WINDOW_INPUT:
+      x_code = L(LAYOUT_INPUT_X);
+      width = L(LAYOUT_INPUT_WIDTH);
+      break;
+    case WINDOW_OPTION_LIST:
+      x_code = L(LAYOUT_OPTION_LIST_X);
+      width = L(LAYOUT_OPTION_LIST_WIDTH);
+      break;
+    case WINDOW_HELP:
+      x_code = L(LAYOUT_HELP_X);
+      width = static_cast<std::int16_t>(74 * L(LAYOUT_HELP_WIDTH_FACTOR) + 2 * L(LAYOUT_EDIT_MARGIN));
+      break;
     case WINDOW_MESSAGE:
-    case WINDOW_QUESTION: x_code = L(LAYOUT_MESSAGE_X); width = request.level_or_width; break;
-    case WINDOW_PRINT_LIST: x_code = L(LAYOUT_PRINT_LIST_X); width = L(LAYOUT_PRINT_LIST_WIDTH); break;
-    case WINDOW_CALCULATOR: x_code = L(LAYOUT_CALCULATOR_X); width = request.level_or_width; break;
-    case WINDOW_MAIN_LIST: x_code = L(LAYOUT_MAIN_LIST_X); width = L(LAYOUT_MAIN_LIST_WIDTH); break;
-    case WINDOW_VIEW: x_code = L(LAYOUT_VIEW_X); width = request.level_or_width; break;
-    case WINDOW_POPUP: x_code = L(LAYOUT_POPUP_X); width = L(LAYOUT_POPUP_WIDTH); break;
-    case WINDOW_SIZED_POPUP: x_code = L(LAYOUT_POPUP_X); width = request.level_or_width; break;
-    case WINDOW_OPENING_MENU: x_code = L(LAYOUT_MENU_X); width = L(LAYOUT_MENU_WIDTH); break;
+    case WINDOW_QUESTION:
+      x_code = L(LAYOUT_MESSAGE_X);
+      width = request.level_or_width;
+      break;
+    case WINDOW_PRINT_LIST:
+      x_code = L(LAYOUT_PRINT_LIST_X);
+      width = L(LAYOUT_PRINT_LIST_WIDTH);
+      break;
+    case WINDOW_CALCULATOR:
+      x_code = L(LAYOUT_CALCULATOR_X);
+      width = request.level_or_width;
+      break;
+    case WINDOW_MAIN_LIST:
+      x_code = L(LAYOUT_MAIN_LIST_X);
+      width = L(LAYOUT_MAIN_LIST_WIDTH);
+      break;
+    case WINDOW_VIEW:
+      x_code = L(LAYOUT_VIEW_X);
+      width = request.level_or_width;
+      break;
+    case WINDOW_POPUP:
+      x_code = L(LAYOUT_POPUP_X);
+      width = L(LAYOUT_POPUP_WIDTH);
+      break;
+    case WINDOW_SIZED_POPUP:
+      x_code = L(LAYOUT_POPUP_X);
+      width = request.level_or_width;
+      break;
+    case WINDOW_OPENING_MENU:
+      x_code = L(LAYOUT_MENU_X);
+      width = L(LAYOUT_MENU_WIDTH);
+      break;
     default: break;
   }
 
@@ -244,7 +277,8 @@ std::int16_t open_window(const window_request& request) {
     std::int16_t x = window_x(-999, w);
     std::int16_t id = create_screen_window(x, static_cast<std::int16_t>(L(LAYOUT_COPY_TOP) + L(LAYOUT_COPY_TOP_EXTRA)),
                                            static_cast<std::int16_t>(x + w - 8),
-                                           static_cast<std::int16_t>(L(LAYOUT_COPY_BOTTOM) - metrics_word(METRICS_COPY_BOTTOM_REDUCTION) - 1),
+                                           static_cast<std::int16_t>(L(LAYOUT_COPY_BOTTOM) -
+                                                                     metrics_word(METRICS_COPY_BOTTOM_REDUCTION) - 1),
                                            window_field_slots, 0, type);
     if (id < 0) return id;
     window_record* r = window_table[id];
@@ -263,15 +297,17 @@ std::int16_t open_window(const window_request& request) {
       std::int16_t code = request.position_code;
       if (L(LAYOUT_CASCADE_RESTRICTED) == 0 || code == 2 || code == 3 || code == 4)
         top = static_cast<std::int16_t>(metrics_word(METRICS_CASCADE_TOP) + 20 * level);
-      if (L(LAYOUT_CASCADE_RESTRICTED) == 0) x_code = static_cast<std::int16_t>((frame_client_width - width + 1) / 2 + (level - 1) * L(LAYOUT_CASCADE_STEP));
+      if (L(LAYOUT_CASCADE_RESTRICTED) == 0)
+        x_code = static_cast<std::int16_t>((frame_client_width - width + 1) / 2 + (level - 1) * L(LAYOUT_CASCADE_STEP));
     }
     if (title == nullptr && forms_hooks().current_line_title) title = forms_hooks().current_line_title();
   }
 
   std::int16_t x = window_x(x_code, width);
-  layout_cursor = static_cast<std::int16_t>(
-      (type == WINDOW_MESSAGE || type == WINDOW_QUESTION || type == WINDOW_CALCULATOR) ? metrics_word(METRICS_MESSAGE_CURSOR)
-                                                                                      : metrics_word(METRICS_FIRST_CURSOR));
+  layout_cursor =
+      static_cast<std::int16_t>((type == WINDOW_MESSAGE || type == WINDOW_QUESTION || type == WINDOW_CALCULATOR)
+                                    ? metrics_word(METRICS_MESSAGE_CURSOR)
+                                    : metrics_word(METRICS_FIRST_CURSOR));
   int g = metrics_word(METRICS_WINDOW_MARGIN);
   int h = metrics_word(METRICS_FIRST_HEIGHT);
   auto left = static_cast<std::int16_t>(x <= g ? 0 : x - g);
@@ -281,7 +317,9 @@ std::int16_t open_window(const window_request& request) {
   std::int16_t id = create_screen_window(left, top, right, bottom, window_field_slots, 0, type);
   if (id < 0) return id;
   window_record* r = window_table[id];
-  r->colour = type == WINDOW_HELP ? screen_colours[5] : type == WINDOW_MESSAGE ? screen_colours[10] : screen_colours[14];
+  r->colour = type == WINDOW_HELP      ? screen_colours[5]
+              : type == WINDOW_MESSAGE ? screen_colours[10]
+                                       : screen_colours[14];
   save_window_rect(id);
   r->field_count = 0;
   r->current = 0;

@@ -17,7 +17,7 @@ enum window_type : std::int16_t {
   WINDOW_OPTION_LIST = 1,
   WINDOW_HELP = 2,
   WINDOW_MESSAGE = 3,
-  WINDOW_QUESTION = 4,      // a message window that asks (more than one button)
+  WINDOW_QUESTION = 4,  // a message window that asks (more than one button)
   WINDOW_PRINT_LIST = 5,
   WINDOW_CALCULATOR = 6,
   WINDOW_MAIN_LIST = 7,
@@ -25,39 +25,39 @@ enum window_type : std::int16_t {
   WINDOW_POPUP = 9,
   WINDOW_SIZED_POPUP = 10,  // placed as the pop-ups, at the width asked
   WINDOW_COPY = 11,
-  WINDOW_OPENING_MENU = 12, // the opening window's "Menu"
+  WINDOW_OPENING_MENU = 12,  // the opening window's "Menu"
   WINDOW_FIRST = -1,
 };
 
 struct window_record {
-  std::int16_t capacity;         // attribute 0
-  std::int16_t first_spare_word;  // attribute 1; 1 after reset
-  std::int16_t field_colour;     // attribute 2
-  std::int16_t bottom_margin;    // attribute 21
-  std::int16_t spare_words[6];   // attributes 23..28
-  std::int16_t colour;           // attribute 3
-  std::int16_t state;            // attribute 4: 0 open, 2 being reset, 4 fields not repainted
-  std::int16_t icon_x, icon_y;   // attributes 6, 7
+  std::int16_t capacity;                             // attribute 0
+  std::int16_t first_spare_word;                     // attribute 1; 1 after reset
+  std::int16_t field_colour;                         // attribute 2
+  std::int16_t bottom_margin;                        // attribute 21
+  std::int16_t spare_words[6];                       // attributes 23..28
+  std::int16_t colour;                               // attribute 3
+  std::int16_t state;                                // attribute 4: 0 open, 2 being reset, 4 fields not repainted
+  std::int16_t icon_x, icon_y;                       // attributes 6, 7
   std::int16_t spare_pair_first, spare_pair_second;  // attributes 8, 9
-  std::int16_t icon;             // attribute 18
-  std::int16_t second_spare_word;  // attribute 11; 58 after reset
-  std::int16_t left, top, right, bottom;  // attributes 12..15, 20 all four
+  std::int16_t icon;                                 // attribute 18
+  std::int16_t second_spare_word;                    // attribute 11; 58 after reset
+  std::int16_t left, top, right, bottom;             // attributes 12..15, 20 all four
   std::int32_t first_spare_long, second_spare_long;  // attributes 10, 22
   std::int16_t saved_left, saved_top, saved_right, saved_bottom;
   std::int16_t stacking[window_field_slots];  // field slots, front first
   field_record* fields;
-  const char* minimised_title;   // attribute 19
+  const char* minimised_title;  // attribute 19
   std::int16_t field_count;
-  std::int16_t current;          // form position holding the focus, -1 none
+  std::int16_t current;  // form position holding the focus, -1 none
   std::int16_t target;
   std::int16_t done;
   std::int16_t reserved_1;
   std::int16_t direction;
-  std::int16_t escaped;          // 1 when Escape (or the close box) asked the form to end
+  std::int16_t escaped;  // 1 when Escape (or the close box) asked the form to end
   std::int16_t hscroll_view, vscroll_view;
   std::int16_t print_cancelled;  // 1 once Cancel or Escape stopped the printout this window shows
   std::int16_t painted;
-  std::int16_t order[window_field_slots];     // field slots in form order
+  std::int16_t order[window_field_slots];  // field slots in form order
   platform::Handle hwnd;
 };
 
@@ -65,7 +65,7 @@ struct window_record {
 extern window_record* window_table[window_table_size];
 
 // Globals of the screen framework.
-extern std::int16_t current_form;       // window whose form loop runs, -1 none
+extern std::int16_t current_form;  // window whose form loop runs, -1 none
 extern std::int16_t main_list_window;
 extern std::int16_t first_window;
 extern std::int16_t layout_cursor;
@@ -79,10 +79,10 @@ extern const std::int16_t screen_colours[16];
 
 // A request to open a window.
 struct window_request {
-  const char* title;          // may be null
-  std::int16_t type;          // window_type
-  std::int16_t position_code; // index of the metrics word that gives the top
-  std::int16_t level_or_width; // nesting level (types 0, 1) or width (3, 4, 6, 8, 10); -1 none
+  const char* title;            // may be null
+  std::int16_t type;            // window_type
+  std::int16_t position_code;   // index of the metrics word that gives the top
+  std::int16_t level_or_width;  // nesting level (types 0, 1) or width (3, 4, 6, 8, 10); -1 none
 };
 
 // The three pop-ups: "Calculating ...", "Formatting ...", "Printing ...".
@@ -118,7 +118,7 @@ enum window_attribute : int {
   ATTR_BOTTOM = 15,
   ATTR_ICON = 18,
   ATTR_MINIMISED_TITLE = 19,  // a text pointer
-  ATTR_RECT = 20,  // four words: left, top, right, bottom
+  ATTR_RECT = 20,             // four words: left, top, right, bottom
   ATTR_BOTTOM_MARGIN = 21,
   ATTR_SECOND_SPARE_LONG = 22,  // 32 bits
   ATTR_SPARE_WORDS_FIRST = 23,  // 23 to 28: spare_words

@@ -21,8 +21,9 @@ struct split_kind {
   const char* suffixes[6];
   const char* parts[6];
 };
-constexpr split_kind two_sets = {
-    91, {" (1 of 2)", " (2 of 2)"}, {"part 1 of 2 sets of gift options.", "part 2 of 2 sets of gift options."}};
+constexpr split_kind two_sets = {91,
+                                 {" (1 of 2)", " (2 of 2)"},
+                                 {"part 1 of 2 sets of gift options.", "part 2 of 2 sets of gift options."}};
 constexpr split_kind three_sets = {91,
                                    {" (1 of 3)", " (2 of 3)", " (3 of 3)"},
                                    {"part 1 of 3 sets of gift options.", "part 2 of 3 sets of gift options.",
@@ -97,8 +98,8 @@ std::vector<web_case_part> web_case_parts() {
     part.short_term_part = mixed && k % 2 == 1 ? 1 : 0;
     part.suffix = kind->suffixes[k];
     part.cut_length = kind->cut_length;
-    part.note = "The VLM desktop file was converted in " + std::to_string(web_cases) + " parts, this case is " +
-                kind->parts[k];
+    part.note =
+        "The VLM desktop file was converted in " + std::to_string(web_cases) + " parts, this case is " + kind->parts[k];
     parts.push_back(std::move(part));
   }
   return parts;

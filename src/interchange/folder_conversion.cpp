@@ -282,8 +282,9 @@ int write_conversion_stats() {
   conversion.current_relative.clear();
   const std::int32_t issues = conversion.issues;
   const web_conversion_counts& c = conversion_counts;
-  if (issues == 0) report_message(std::string("No issues found during conversion of .inp files to .inpx for ") + web_edition_name,
-                                 MSG_NOTE);
+  if (issues == 0)
+    report_message(std::string("No issues found during conversion of .inp files to .inpx for ") + web_edition_name,
+                   MSG_NOTE);
   report_message("", MSG_NOTE);
   report_message("Conversion stats:", MSG_NOTE);
   note("%d .inp file%s found", c.files_found);
@@ -333,7 +334,8 @@ int write_conversion_stats() {
   for (const auto& u : unavailable) any = any || u.count > 0;
   if (any) {
     report_message("", MSG_NOTE);
-    report_message(std::string("Files converted but without options unavailable in ") + web_edition_name + ":", MSG_NOTE);
+    report_message(std::string("Files converted but without options unavailable in ") + web_edition_name + ":",
+                   MSG_NOTE);
     for (const auto& u : unavailable)
       if (u.count > 0) {
         char text[200];
@@ -351,8 +353,8 @@ int write_conversion_stats() {
     std::snprintf(summary, sizeof summary, "Found %d VLM desktop input file%s but unable to convert to %s.",
                   c.files_found, plural(c.files_found), web_edition_name);
   } else if (c.files_converted == c.files_found && c.cases_converted == c.files_found) {
-    std::snprintf(summary, sizeof summary, "Converted %d VLM desktop input file%s for import to %s.",
-                  c.cases_converted, plural(c.cases_converted), web_edition_name);
+    std::snprintf(summary, sizeof summary, "Converted %d VLM desktop input file%s for import to %s.", c.cases_converted,
+                  plural(c.cases_converted), web_edition_name);
     result = 1;
   } else {
     std::snprintf(summary, sizeof summary,

@@ -22,14 +22,14 @@ inline constexpr std::size_t conversion_path_limit = 512;
 // What one conversion works on; the counts are conversion_counts
 // (interchange/web_case_xml.h).
 struct conversion_state {
-  std::string root_folder;    // the chosen folder
-  std::string output_name;    // the ".inpx" file
-  std::string log_name;       // the log beside it
-  std::string current_file;   // the case file being converted ("" outside one)
+  std::string root_folder;       // the chosen folder
+  std::string output_name;       // the ".inpx" file
+  std::string log_name;          // the log beside it
+  std::string current_file;      // the case file being converted ("" outside one)
   std::string current_relative;  // its path relative to the root folder
-  std::int32_t issues = 0;    // log lines since the log header
-  bool fatal = false;         // a fatal error stopped the walk
-  bool birth_dates = false;   // a case converted gives birth dates
+  std::int32_t issues = 0;       // log lines since the log header
+  bool fatal = false;            // a fatal error stopped the walk
+  bool birth_dates = false;      // a case converted gives birth dates
 };
 extern conversion_state conversion;
 

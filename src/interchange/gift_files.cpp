@@ -62,10 +62,8 @@ std::string installment_start(int i) {
   switch (optlist->optchar[i]) {
     case 'c':
     case 'd':
-    case 'e':
-      return fixed_text(optlist->defer_date[i], sizeof optlist->defer_date[i]);
-    case 'f':
-      return flex_start_date_text(i, flexlist->first_start[i]);
+    case 'e': return fixed_text(optlist->defer_date[i], sizeof optlist->defer_date[i]);
+    case 'f': return flex_start_date_text(i, flexlist->first_start[i]);
     case 'g':
     case 'h':
       if (optlist->other_delay[i] > 0) return {};
@@ -74,8 +72,7 @@ std::string installment_start(int i) {
       if (optlist->isend[i] == 0 && paylist->part_flag[i] == 0) return gift_date_text();
       if (optlist->isend[i] == 0) return fixed_text(paylist->pay_credit[i], sizeof paylist->pay_credit[i]);
       return {};
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -144,8 +141,9 @@ std::int16_t months_to_payment(int i) {
 }
 
 std::string term_end_date() {
-  return agelist->fixed_term != TERM_NONE && agelist->fixdate != 0 ? fixed_text(agelist->end_date, sizeof agelist->end_date)
-                                                           : std::string();
+  return agelist->fixed_term != TERM_NONE && agelist->fixdate != 0
+             ? fixed_text(agelist->end_date, sizeof agelist->end_date)
+             : std::string();
 }
 
 const char* gift_file_term_type() {
@@ -287,11 +285,11 @@ void write_donor_gift_row(const std::string& fund_id, std::int16_t identifier_ty
     csv_cell_text("GFTermEndDt", header, fixed_text(agelist->end_date, sizeof agelist->end_date));
   if (letter_in(letter, "alrtu")) csv_cell_text("GFTermType", header, term_type());
   csv_cell_text("GFType", header, "Planned Gift");
-  if (agelist->fixed_term == TERM_LIVES_THEN_SHORTER) csv_cell_whole("GFTermYears", header, round_decimal(agelist->term_length, 0, 0));
+  if (agelist->fixed_term == TERM_LIVES_THEN_SHORTER)
+    csv_cell_whole("GFTermYears", header, round_decimal(agelist->term_length, 0, 0));
   if (const std::string frequency = installment_frequency(i); !frequency.empty())
     csv_cell_text("GFInsFreq", header, frequency);
-  if (const std::string start = installment_start(i); !start.empty())
-    csv_cell_text("GFInsStartDate", header, start);
+  if (const std::string start = installment_start(i); !start.empty()) csv_cell_text("GFInsStartDate", header, start);
   csv_end_row();
 }
 
@@ -393,8 +391,8 @@ void report_asset_values(const char* cost_line, value_state cost, const char* ma
                        quoted_value(market_line) + "entered in the Gift Information Summary are " + both + tail,
                    MSG_ERROR);
   } else if (cost != VALUE_READ) {
-    report_message("The asset cost basis " + quoted_value(cost_line) +
-                       "entered in the Gift Information Summary is " + state(cost) + tail,
+    report_message("The asset cost basis " + quoted_value(cost_line) + "entered in the Gift Information Summary is " +
+                       state(cost) + tail,
                    MSG_ERROR);
   } else if (market != VALUE_READ) {
     report_message("The asset market value " + quoted_value(market_line) +
@@ -534,8 +532,7 @@ void write_entered_asset(const char* const* asset_lines, bool warn) {
   const value_state market_state = read_asset_value(lines[3], market);
   if (warn) report_asset_values(lines[2], cost_state, lines[3], market_state);
   const bool cash = has_word(description, "cash") || has_word(description, "dollar") ||
-                    has_word(description, "dollars") || has_word(description, "check") ||
-                    is_dollar_amount(description);
+                    has_word(description, "dollars") || has_word(description, "check") || is_dollar_amount(description);
   xml_open_element("AssetDetail");
   xml_write_element("AssetType", cash ? "C" : "S");
   xml_write_amount("CostBasis", cost);
@@ -556,8 +553,8 @@ void write_gift_assets(int i, bool entered_assets, bool warn) {
     format_number(new60list->principal[i], money, 0, -2, 1);
     const std::string description =
         std::string("Remainder ") + money + (new66list->rle_kind[i] != 0 ? " home" : " farm");
-    write_asset_detail("O", new60list->cost_basis[i] * share, "", new60list->principal[i] * share, description,
-                       warn, false);
+    write_asset_detail("O", new60list->cost_basis[i] * share, "", new60list->principal[i] * share, description, warn,
+                       false);
   } else {
     const double basis = new60list->cost_basis[i], value = new60list->principal[i];
     switch (new62list->property_type[i]) {

@@ -44,7 +44,7 @@ std::string refusal(const std::string& path, save_result result, int error) {
   if (result == save_result::cannot_open) {
     struct stat info {};
     if (error == EISDIR && ::stat(path.c_str(), &info) == 0) {
-      const char* kind = S_ISDIR(info.st_mode)                          ? "a folder, not a file"
+      const char* kind = S_ISDIR(info.st_mode)                            ? "a folder, not a file"
                          : S_ISFIFO(info.st_mode)                         ? "a named pipe (FIFO), not a file"
                          : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device, not a file"
                                                                           : "not a regular file";
@@ -72,7 +72,8 @@ void cut_message(const char* name, std::string_view text, std::size_t limit) {
   // Long texts are shortened in the message only; the file gets the cut text.
   auto shown = [](std::string_view t) { return std::string(t.substr(0, 200)) + (t.size() > 200 ? "..." : ""); };
   report_message(std::string(name) + " will be truncated from \"" + shown(text) + "\" to \"" +
-                     shown(text.substr(0, limit)) + "\". Edit this field in VLM and resave, or edit in gift administration.",
+                     shown(text.substr(0, limit)) +
+                     "\". Edit this field in VLM and resave, or edit in gift administration.",
                  MSG_WARNING);
 }
 

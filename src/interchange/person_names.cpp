@@ -39,9 +39,10 @@ bool in_table(std::string_view first, const char* const* table) {
 std::size_t skip_title(std::string_view t) {
   const std::size_t w2 = next_word(t, 0), w3 = next_word(t, w2), w4 = next_word(t, w3);
   if (w3 < t.size() && begins_with_any(t.substr(w3), {"Mrs.", "Mrs ", "Mr.", "Mr "})) return w4;
-  if (begins_with_any(t, {"Professor", "Miss", "Mr.", "Dr.", "Doctor", "Mrs.", "Ms.", "Ms", "Mr ", "Mrs ", "Dr ",
-                          "Mr&Mrs", "Mr/Mrs", "Father", "Brother", "Sister", "Ambassador", "Governor", "General",
-                          "Reverend", "Rev.", "Judge", "Hon.", "Colonel", "Col.", "Prof."}))
+  if (begins_with_any(t, {"Professor", "Miss",   "Mr.",        "Dr.",      "Doctor",  "Mrs.",     "Ms.",
+                          "Ms",        "Mr ",    "Mrs ",       "Dr ",      "Mr&Mrs",  "Mr/Mrs",   "Father",
+                          "Brother",   "Sister", "Ambassador", "Governor", "General", "Reverend", "Rev.",
+                          "Judge",     "Hon.",   "Colonel",    "Col.",     "Prof."}))
     return w2;
   const std::string_view second = t.substr(w2);
   if ((begins_with(t, "The") && begins_with(second, "Honorable")) ||
@@ -52,8 +53,8 @@ std::size_t skip_title(std::string_view t) {
 
 std::size_t skip_number_prefix(std::string_view text) {
   std::size_t at = 0;
-  while (at < text.size() && (text[at] == '(' || text[at] == ')' || text[at] == '#' ||
-                              std::isdigit(static_cast<unsigned char>(text[at]))))
+  while (at < text.size() &&
+         (text[at] == '(' || text[at] == ')' || text[at] == '#' || std::isdigit(static_cast<unsigned char>(text[at]))))
     ++at;
   return skip_white(text, at);
 }
@@ -112,9 +113,9 @@ person_name parse_person_name(std::string_view name, std::string_view salutation
   std::size_t last_start = end;
   if (!words.empty()) {
     last_start = words.back();
-    if (words.size() >= 3 && ((equal(word(3), "De") && (equal(word(2), "la") || equal(word(2), "le"))) ||
-                              (equal(word(3), "Van") && (equal(word(2), "den") || equal(word(2), "der") ||
-                                                         equal(word(2), "de"))))) {
+    if (words.size() >= 3 &&
+        ((equal(word(3), "De") && (equal(word(2), "la") || equal(word(2), "le"))) ||
+         (equal(word(3), "Van") && (equal(word(2), "den") || equal(word(2), "der") || equal(word(2), "de"))))) {
       last_start = words[words.size() - 3];
     } else if (words.size() >= 2) {
       for (const char* particle : {"De", "del", "Den", "du", "Di", "Da", "Vander", "Van", "Ver", "Von", "Ten", "Le",
@@ -168,8 +169,8 @@ void gender_from_suffix(std::string_view suffix, std::string& gender) {
   std::size_t at = skip_white(suffix, 0);
   if (at < suffix.size()) ++at;
   at = skip_white(suffix, at);
-  if (begins_with_any(suffix.substr(at), {"Junior", "Jr.", "Jr", "Senior", "Sr.", "Sr", "M.D.", "MD", "Esquire",
-                                          "Esq.", "Esq", "I", "II", "III", "IV"}))
+  if (begins_with_any(suffix.substr(at), {"Junior", "Jr.", "Jr", "Senior", "Sr.", "Sr", "M.D.", "MD", "Esquire", "Esq.",
+                                          "Esq", "I", "II", "III", "IV"}))
     gender = "M";
 }
 
@@ -197,8 +198,8 @@ bool gender_from_title(std::string_view text, std::string& gender) {
     return true;
   }
   if (!gender.empty()) return false;
-  if (begins_with_any(s, {"Doctor", "Dr.", "Dr ", "Professor", "Prof.", "Reverend", "Rev.", "Judge", "Hon.",
-                          "Colonel", "Col.", "General", "Ambassador", "Governor"}) ||
+  if (begins_with_any(s, {"Doctor", "Dr.", "Dr ", "Professor", "Prof.", "Reverend", "Rev.", "Judge", "Hon.", "Colonel",
+                          "Col.", "General", "Ambassador", "Governor"}) ||
       (begins_with(s, "The") && begins_with(s.substr(w2), "Honorable")) ||
       (begins_with(s, "Lt.") && begins_with(s.substr(w2), "Col.")))
     gender = "M";
@@ -210,8 +211,8 @@ bool gender_from_title(std::string_view text, std::string& gender) {
 bool is_female_given_name(std::string_view first) { return in_table(first, female_given_names); }
 bool is_male_given_name(std::string_view first) { return in_table(first, male_given_names); }
 
-std::string guess_gender(std::string_view salutation, std::string_view prefix, std::string_view first,
-                         std::string_view, std::string_view suffix) {
+std::string guess_gender(std::string_view salutation, std::string_view prefix, std::string_view first, std::string_view,
+                         std::string_view suffix) {
   std::string gender;
   gender_from_suffix(suffix, gender);
   if (gender_from_title(prefix, gender)) return gender;

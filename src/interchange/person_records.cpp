@@ -109,30 +109,45 @@ void summary_persons(const association_context& c) {
   const auto make = [&](slot_kind slot, bool first_is_beneficiary) {
     person_fields p;
     switch (slot) {
-      case D1:
-        p = {"Donor", c.donor_name, salutation, "", "", "", text(21), text(65), c.donor_address};
-        break;
+      case D1: p = {"Donor", c.donor_name, salutation, "", "", "", text(21), text(65), c.donor_address}; break;
       case D1_B1:
-        p = {donor_beneficiary_role(c.letter), c.donor_name, salutation, text(11), birth_date(0, text(9)), "",
-             text(21), text(65), c.donor_address};
+        p = {donor_beneficiary_role(c.letter),
+             c.donor_name,
+             salutation,
+             text(11),
+             birth_date(0, text(9)),
+             "",
+             text(21),
+             text(65),
+             c.donor_address};
         break;
-      case D2:
-        p = {"Donor", text(32), "", "", "", "", second_phone, text(66), second_address};
-        break;
+      case D2: p = {"Donor", text(32), "", "", "", "", second_phone, text(66), second_address}; break;
       case D2_B2:
-        p = {second_donor_beneficiary_role(c.letter), text(32), "", text(5), birth_date(1, text(6)), "",
-             second_phone, text(66), second_address};
+        p = {second_donor_beneficiary_role(c.letter),
+             text(32),
+             "",
+             text(5),
+             birth_date(1, text(6)),
+             "",
+             second_phone,
+             text(66),
+             second_address};
         break;
       case B1:
         p = {beneficiary_role(c.letter), text(10), "", text(11), birth_date(0, text(9)), "", "", "", block(21)};
         break;
       case B2:
-        p = {second_beneficiary_role(c.letter), text(4), "", text(5), birth_date(1, text(6)), "",
-             yes(36) && yes(33) ? text(21) : "", "",
+        p = {second_beneficiary_role(c.letter),
+             text(4),
+             "",
+             text(5),
+             birth_date(1, text(6)),
+             "",
+             yes(36) && yes(33) ? text(21) : "",
+             "",
              yes(36) ? (first_is_beneficiary ? c.donor_address : block(21)) : block(22)};
         break;
-      default:
-        break;
+      default: break;
     }
     write_person(p, c.counts, c.write);
   };
@@ -194,39 +209,64 @@ void agreement_persons(const association_context& c) {
     person_fields p;
     switch (slot) {
       case D1:
-        p = {"Donor",     c.donor_name, salutation,  ssn_flag ? text(53) : "", "", gender_code(answer(107)),
+        p = {"Donor",     c.donor_name, salutation,     ssn_flag ? text(53) : "", "", gender_code(answer(107)),
              first_phone, first_email,  c.donor_address};
         break;
       case D1_B1:
-        p = {donor_beneficiary_role(c.letter), c.donor_name, salutation, C || ssn_flag ? text(11) : "",
-             birth_date(0, ""), gender_code(answer(107)), first_phone, first_email, c.donor_address};
+        p = {donor_beneficiary_role(c.letter),
+             c.donor_name,
+             salutation,
+             C || ssn_flag ? text(11) : "",
+             birth_date(0, ""),
+             gender_code(answer(107)),
+             first_phone,
+             first_email,
+             c.donor_address};
         break;
       case D2:
-        p = {"Donor",      text(32),     "", ssn_flag ? text(54) : "", "", gender_code(answer(110)),
-             second_phone, second_email, second_address};
+        p = {"Donor",      text(32),      "", ssn_flag ? text(54) : "", "", gender_code(answer(110)), second_phone,
+             second_email, second_address};
         break;
       case D2_B1:
-        p = {donor_beneficiary_role(c.letter), text(32),     "",         ssn_flag ? text(54) : "",
-             birth_date(0, ""),                gender_code(answer(110)), second_phone, second_email,
+        p = {donor_beneficiary_role(c.letter),
+             text(32),
+             "",
+             ssn_flag ? text(54) : "",
+             birth_date(0, ""),
+             gender_code(answer(110)),
+             second_phone,
+             second_email,
              second_address};
         break;
       case D2_B2:
-        p = {second_donor_beneficiary_role(c.letter), text(32),     "",         C || ssn_flag ? text(5) : "",
-             birth_date(1, ""),                       gender_code(answer(110)), second_phone, second_email,
+        p = {second_donor_beneficiary_role(c.letter),
+             text(32),
+             "",
+             C || ssn_flag ? text(5) : "",
+             birth_date(1, ""),
+             gender_code(answer(110)),
+             second_phone,
+             second_email,
              second_address};
         break;
       case B1:
-        p = {beneficiary_role(c.letter), text(10), "", C ? text(11) : "", birth_date(0, ""), gender_code(answer(108)),
-             "", "", block(21)};
+        p = {beneficiary_role(c.letter), text(10), "", C ? text(11) : "", birth_date(0, ""),
+             gender_code(answer(108)),   "",       "", block(21)};
         break;
-      default:
-        break;
+      default: break;
     }
     write_person(p, c.counts, c.write);
   };
   const auto second_beneficiary = [&](b2_address where, bool shared_phone) {
-    person_fields p{second_beneficiary_role(c.letter), text(4), "", C ? text(5) : "", birth_date(1, ""),
-                    gender_code(answer(109)), "", "", {}};
+    person_fields p{second_beneficiary_role(c.letter),
+                    text(4),
+                    "",
+                    C ? text(5) : "",
+                    birth_date(1, ""),
+                    gender_code(answer(109)),
+                    "",
+                    "",
+                    {}};
     if (where == B2_SHARED) p.address = c.donor_address;
     if (where == B2_FIRST_BENEFICIARYS) p.address = block(21);
     if (where == B2_OWN) p.address = block(22);
@@ -261,8 +301,7 @@ void agreement_persons(const association_context& c) {
         make(B1);
         second_beneficiary(B2_OWN, false);
         break;
-      default:
-        break;
+      default: break;
     }
   } else if (answer(101) == 1 && one_life) {
     if (answer(105) == 0 && yes(41)) {
@@ -300,8 +339,7 @@ void agreement_persons(const association_context& c) {
         make(B1);
         second_beneficiary(B2_OWN, false);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -396,12 +434,11 @@ void write_joint_persons(const person_fields& person, const std::string& second_
   std::string salutation1, salutation2, prefix1, prefix2;
   split_couple_salutation(person.salutation, salutation1, salutation2);
   split_at_joiner(name.prefix, prefix1, prefix2);
-  const std::string gender1 = !is_all_white(person.gender)
-                                  ? person.gender
-                                  : guess_gender(salutation1, prefix1, first1, name.last, name.suffix);
+  const std::string gender1 =
+      !is_all_white(person.gender) ? person.gender : guess_gender(salutation1, prefix1, first1, name.last, name.suffix);
   const address_parts address = parse_address_lines(person.address, 0, true);
-  write_person_element(person.type, prefix1, first1, name.last, name.suffix, salutation1, person.ssn,
-                       person.birth_date, gender1, address, person.phone, person.email);
+  write_person_element(person.type, prefix1, first1, name.last, name.suffix, salutation1, person.ssn, person.birth_date,
+                       gender1, address, person.phone, person.email);
   if (!joint) return;
   std::string gender2 = guess_gender(salutation2, prefix2, first2, name.last, "");
   if (gender2.empty()) {

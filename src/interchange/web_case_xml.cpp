@@ -136,15 +136,23 @@ void report_lacking_features() {
     if (totlist->estate_flag != 0) {
       switch (bldlist->estate_type) {
         case ESTATE_SURVIVOR: lacking(not_implemented("estate plan for survivor"), counts.estate_survivor); break;
-        case ESTATE_SINGLE_PERSON: lacking(not_implemented("estate plan for single person"), counts.estate_single); break;
+        case ESTATE_SINGLE_PERSON:
+          lacking(not_implemented("estate plan for single person"), counts.estate_single);
+          break;
         default: lacking(not_implemented("estate plan for married couple"), counts.estate_married); break;
       }
     } else {
       switch (bldlist->plan_type) {
-        case PLAN_GIFT_TAX: lacking(not_implemented("gift tax on life income plan"), counts.gift_tax_life_income); break;
-        case PLAN_TESTAMENTARY: lacking(not_implemented("testamentary life income plan"), counts.testamentary_life_income); break;
+        case PLAN_GIFT_TAX:
+          lacking(not_implemented("gift tax on life income plan"), counts.gift_tax_life_income);
+          break;
+        case PLAN_TESTAMENTARY:
+          lacking(not_implemented("testamentary life income plan"), counts.testamentary_life_income);
+          break;
         case PLAN_SELL_AND_GIVE: lacking(not_implemented("sell part and give part"), counts.sell_part_give_part); break;
-        case PLAN_TESTAMENTARY_IRD: lacking(not_implemented("testamentary gift of retirement plan or IRD"), counts.testamentary_ird); break;
+        case PLAN_TESTAMENTARY_IRD:
+          lacking(not_implemented("testamentary gift of retirement plan or IRD"), counts.testamentary_ird);
+          break;
         default: break;
       }
     }
@@ -383,10 +391,11 @@ void write_lives_and_term() {
   for (int i = 0; i < lives; ++i) write_birth_date("dateTime", i, births);
   xml_close_element("BirthDates");
   term_elements();
-  xml_write_int("FixedTermFirstApplies", static_cast<std::int16_t>(fixed == TERM_LIVES_THEN_SHORTER ? agelist->term_life + 1 : 0));
-  xml_write_element("TermType", fixed == TERM_LONGER   ? "Fixed term or lives, whichever is longer"
+  xml_write_int("FixedTermFirstApplies",
+                static_cast<std::int16_t>(fixed == TERM_LIVES_THEN_SHORTER ? agelist->term_life + 1 : 0));
+  xml_write_element("TermType", fixed == TERM_LONGER               ? "Fixed term or lives, whichever is longer"
                                 : fixed == TERM_LIVES_THEN_SHORTER ? "Lives, then shorter of fixed term or lives"
-                                             : "Fixed term or lives, whichever is shorter");
+                                                                   : "Fixed term or lives, whichever is shorter");
   auto age = [&](int i) { return static_cast<std::int16_t>(i < lives ? agelist->ages[i] : -1); };
   xml_write_int("Age1", age(0));
   xml_write_int("Age2", age(1));
@@ -414,9 +423,10 @@ void write_projection_end() {
 
 void write_gift_date_and_term() {
   xml_open_element("giftdateandterm");
-  xml_write_iso_date(
-      "GiftDate", totlist->prog_num == program_lead ? fixed_text(totlist->lead_date) : fixed_text(agelist->gift_date),
-      1);
+  xml_write_iso_date("GiftDate",
+                     totlist->prog_num == program_lead ? fixed_text(totlist->lead_date)
+                                                       : fixed_text(agelist->gift_date),
+                     1);
   write_discount_rate();
   write_lives_and_term();
   write_projection_end();
@@ -625,9 +635,8 @@ void write_case_xml(const std::string& case_name, const std::string& subfolder, 
   report_lacking_features();
   count_unimplemented_presentations();
 
-  xml_open_element_attrs("case",
-                         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                         "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"");
+  xml_open_element_attrs("case", "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                 "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"");
   write_presentations();
   write_gift_date_and_term();
   write_gift_list(first_slot, short_term_part);

@@ -64,7 +64,9 @@ struct block_editor {
 };
 block_editor be;
 
-std::string title() { return fp.narrative != nullptr ? std::string(fp.narrative->name, strnlen(fp.narrative->name, 50)) : ""; }
+std::string title() {
+  return fp.narrative != nullptr ? std::string(fp.narrative->name, strnlen(fp.narrative->name, 50)) : "";
+}
 
 int field_count() {
   window_record* w = window_at(fp.window);
@@ -89,7 +91,8 @@ void store_state_answers() {
     if (at == q.shown) continue;
     const std::vector<std::string> items = state_choice_items(q.possessions, q.provinces);
     if (at < 0 || at >= static_cast<int>(items.size())) continue;
-    const std::string abbreviation = items[static_cast<std::size_t>(at)].substr(0, items[static_cast<std::size_t>(at)].find(" - "));
+    const std::string abbreviation =
+        items[static_cast<std::size_t>(at)].substr(0, items[static_cast<std::size_t>(at)].find(" - "));
     std::memset(narrlist->text_state[q.n], 0, sizeof narrlist->text_state[q.n]);
     std::memcpy(narrlist->text_state[q.n], abbreviation.c_str(), std::min<std::size_t>(abbreviation.size(), 3));
   }
@@ -253,8 +256,8 @@ class followup_window_questions final : public followup_questions {
            int help) override {
     if (reserve_followup_rows(false, 2) != 0) return 1;
     add_list_field_custom(fp.window, answer, nullptr, prompt.c_str(), copy_lines(items), 0, visible_rows(rows),
-                          LIST_OWNS_ITEMS | 1, nullptr, nullptr, nullptr, static_cast<std::int16_t>(help),
-                          prompt_left, control_left);
+                          LIST_OWNS_ITEMS | 1, nullptr, nullptr, nullptr, static_cast<std::int16_t>(help), prompt_left,
+                          control_left);
     return 0;
   }
   int block(int n, const std::string& prompt, int rows, bool asset, int help) override {

@@ -54,16 +54,11 @@ int block_line_count(int n) {
 
 bool compare_values(double a, double b, int op, bool tolerance) {
   switch (op) {
-    case 0:
-      return a >= b;
-    case 1:
-      return a <= b;
-    case 2:
-      return a > b;
-    case 3:
-      return a < b;
-    default:
-      return tolerance ? std::fabs(a - b) < 0.0001 : a == b;
+    case 0: return a >= b;
+    case 1: return a <= b;
+    case 2: return a > b;
+    case 3: return a < b;
+    default: return tolerance ? std::fabs(a - b) < 0.0001 : a == b;
   }
 }
 
@@ -137,14 +132,10 @@ bool compare_length(const char* word_start, int value, bool exists) {
   const int m = word_number(third, &used);
   if (!exists) return false;
   switch (*second) {
-    case '>':
-      return value > m;
-    case '<':
-      return value < m;
-    case '=':
-      return value == m;
-    default:
-      return false;
+    case '>': return value > m;
+    case '<': return value < m;
+    case '=': return value == m;
+    default: return false;
   }
 }
 
@@ -152,20 +143,15 @@ bool property_compound(int slot, int which) {
   if (kind_of(slot) != 5) return false;
   const double lt = new63list->ltg_value, st = new63list->stg_value, cash = new63list->cash_amount;
   switch (which) {
-    case 0:
-      return lt > 0 && st > 0 && cash > 0;
-    case 1:
-      return lt > 0 && st > 0 && cash <= 0;
-    case 2:
-      return lt > 0 && cash > 0 && st <= 0;
-    default:
-      return st > 0 && cash > 0 && lt <= 0;
+    case 0: return lt > 0 && st > 0 && cash > 0;
+    case 1: return lt > 0 && st > 0 && cash <= 0;
+    case 2: return lt > 0 && cash > 0 && st <= 0;
+    default: return st > 0 && cash > 0 && lt <= 0;
   }
 }
 
 bool gain_long_term(int slot) {
-  return (kind_of(slot) == 1 && gain_flag(slot)) ||
-         (kind_of(slot) == 5 && new63list->ltg_basis < new63list->ltg_value);
+  return (kind_of(slot) == 1 && gain_flag(slot)) || (kind_of(slot) == 5 && new63list->ltg_basis < new63list->ltg_value);
 }
 bool gain_short_term(int slot) {
   return ((kind_of(slot) == 2 || kind_of(slot) == 3) && gain_flag(slot)) ||
@@ -242,7 +228,11 @@ void disclosure_warning() {
 }
 
 using C = condition_context;
-#define TEST(body) [](C & c) -> bool { (void)c; return body; }
+#define TEST(body)   \
+  [](C& c) -> bool { \
+    (void)c;         \
+    return body;     \
+  }
 
 // clang-format off
 const condition_word words[] = {

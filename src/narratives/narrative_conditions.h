@@ -9,8 +9,8 @@
 
 struct condition_context {
   const narrative_args& args;
-  int slot;           // the option slot, kept within 0 to 8
-  const char* rest;   // the line after the condition word
+  int slot;          // the option slot, kept within 0 to 8
+  const char* rest;  // the line after the condition word
 };
 
 struct condition_word {

@@ -93,8 +93,7 @@ std::int16_t interpret_narrative(const narrative_args& args) {
     const line_kind kind = classify_template_line(line, &first);
     if (kind == LINE_CONDITION) {
       bool recognised = false;
-      const bool result =
-          evaluate_narrative_condition(skip_white(line.c_str() + first + 4), args, &recognised);
+      const bool result = evaluate_narrative_condition(skip_white(line.c_str() + first + 4), args, &recognised);
       if (!recognised)
         report_narrative_error("unrecognized condition at line " + line_text(narrative.narrative_line_number) + ": " +
                                shown_line(line));
@@ -104,20 +103,15 @@ std::int16_t interpret_narrative(const narrative_args& args) {
     if (kind == LINE_DOT) {
       const dot_match match = match_dot_word(line, first);
       switch (match.word) {
-        case NW_QUERY:
-          continue;
+        case NW_QUERY: continue;
         case NW_ENDFILE:
           // The page end of the template is written whatever branch it is in.
           if (args.last) narrative_write(".PAGE");
           return NARR_ENDFILE;
-        case NW_DO_ONCE:
-          return NARR_DO_ONCE;
-        case NW_DO_FOR_EACH:
-          return NARR_FOR_EACH;
-        case NW_ENDIF:
-          return NARR_ENDIF;
-        case NW_ELSE:
-          return NARR_ELSE;
+        case NW_DO_ONCE: return NARR_DO_ONCE;
+        case NW_DO_FOR_EACH: return NARR_FOR_EACH;
+        case NW_ENDIF: return NARR_ENDIF;
+        case NW_ELSE: return NARR_ELSE;
         case NW_NONE:
           if (run_narrative_keyword(line.c_str() + match.rest, match.modifier, args)) continue;
           break;
@@ -171,14 +165,10 @@ std::int16_t run_narrative_block(const narrative_args& args) {
                                " has no matching .IF.");
         break;
       case NARR_ELSE:
-        report_narrative_error(".ELSE at line " + line_text(narrative.narrative_line_number) +
-                               " has no matching .IF.");
+        report_narrative_error(".ELSE at line " + line_text(narrative.narrative_line_number) + " has no matching .IF.");
         break;
-      case NARR_ENDFILE:
-        reset_text_state(0);
-        return code;
-      default:
-        return code;
+      case NARR_ENDFILE: reset_text_state(0); return code;
+      default: return code;
     }
   }
 }

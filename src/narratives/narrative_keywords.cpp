@@ -113,17 +113,12 @@ bool rle_annuity(const word_context& c) { return option_is_rle_annuity(c.slot) !
 double principal_part(const word_context& c, int k) {
   const double a = c.amount;
   switch (property_kind(c)) {
-    case 0:
-      return k == 0 ? a : 0;
-    case 1:
-      return k == 1 ? a : 0;
+    case 0: return k == 0 ? a : 0;
+    case 1: return k == 1 ? a : 0;
     case 2:
-    case 3:
-      return k == 2 ? a : 0;
-    case 5:
-      return k == 0 ? new63list->cash_amount : k == 1 ? new63list->ltg_value : new63list->stg_value;
-    default:
-      return 0;
+    case 3: return k == 2 ? a : 0;
+    case 5: return k == 0 ? new63list->cash_amount : k == 1 ? new63list->ltg_value : new63list->stg_value;
+    default: return 0;
   }
 }
 double basis_part(const word_context& c, int k) {
@@ -177,14 +172,10 @@ double taxation_figure(const word_context& c, double annuity_split::*figure, dou
 // ---- the phrases by property kind
 const char* property_phrase(const word_context& c) {
   switch (property_kind(c)) {
-    case 1:
-      return "long term appreciated property";
-    case 2:
-      return "short term appreciated property";
-    case 3:
-      return "ordinary income property";
-    case 4:
-      return "capital loss property";
+    case 1: return "long term appreciated property";
+    case 2: return "short term appreciated property";
+    case 3: return "ordinary income property";
+    case 4: return "capital loss property";
     case 5: {
       const bool lt = new63list->ltg_value > 0, st = new63list->stg_value > 0, cash = new63list->cash_amount > 0;
       if (lt && st && cash) return "long term appreciated property, short term appreciated property, and cash";
@@ -193,18 +184,14 @@ const char* property_phrase(const word_context& c) {
       if (st && cash) return "short term appreciated property and cash";
       return "multiple property types";
     }
-    default:
-      return "cash";
+    default: return "cash";
   }
 }
 const char* gain_phrase(const word_context& c, bool tax) {
   switch (property_kind(c)) {
-    case 1:
-      return tax ? "capital gain tax" : "long term capital gain";
-    case 2:
-      return tax ? "income tax" : "short term capital gain";
-    case 3:
-      return tax ? "income tax" : "ordinary income";
+    case 1: return tax ? "capital gain tax" : "long term capital gain";
+    case 2: return tax ? "income tax" : "short term capital gain";
+    case 3: return tax ? "income tax" : "ordinary income";
     case 5: {
       const bool lt = new63list->ltg_value > new63list->ltg_basis, st = new63list->stg_value > new63list->stg_basis;
       if (lt && st) return tax ? "capital gain tax and income tax" : "long term gain and short term gain";
@@ -212,8 +199,7 @@ const char* gain_phrase(const word_context& c, bool tax) {
       if (st) return tax ? "income tax" : "short term gain";
       return "";
     }
-    default:
-      return "";
+    default: return "";
   }
 }
 
@@ -260,9 +246,7 @@ void disclaimer(word_context&) {
   if (n < 0 || n >= config_header->num_disclaimers || n >= static_cast<int>(disclaimers.size())) return;
   for (const std::string& line : disclaimers[static_cast<std::size_t>(n)]) narrative_write(line.c_str());
 }
-void logo(word_context& c, const char* file) {
-  place_picture(file, skip_white(c.rest));
-}
+void logo(word_context& c, const char* file) { place_picture(file, skip_white(c.rest)); }
 void centred(const char* line) {
   narrative_write(".CENTER");
   narrative_write(line);
@@ -350,9 +334,7 @@ std::string payment_date(int slot, bool next) {
   return next ? second : first;
 }
 
-void flex_date(word_context& c, int year) {
-  date(c, flex_start_date_text(c.slot, year));
-}
+void flex_date(word_context& c, int year) { date(c, flex_start_date_text(c.slot, year)); }
 // Each start year the donor may elect, a line each: its first payment date,
 // the annuity rate for that start and the annual annuity it pays.
 void flex_start_schedule(word_context& c) {
@@ -396,7 +378,8 @@ void full_legal_name(word_context& c) {
   std::string legal = field_text(case_organization_entry(org_info).legal_name);
   // An organization whose legal name was never given is named as in the
   // narratives rather than left out of what the donor signs.
-  if (legal.find_first_not_of(" \t") == std::string::npos) legal = field_text(case_organization_entry(charity_rec).narrative_name);
+  if (legal.find_first_not_of(" \t") == std::string::npos)
+    legal = field_text(case_organization_entry(charity_rec).narrative_name);
   if (continued.find_first_not_of(" \t") != std::string::npos) {
     narrative_append(legal + " ", "");
     return text(c, continued);
@@ -413,7 +396,11 @@ void tax_tiers(word_context& c, int kind) {
   if (option_is_gift_annuity(c.slot) && narrative_tables().tax_tiers) narrative_tables().tax_tiers(c.slot, kind);
 }
 
-#define W(body) [](word_context & c) { (void)c; body; }
+#define W(body)         \
+  [](word_context& c) { \
+    (void)c;            \
+    body;               \
+  }
 
 // The block words, the organization words and the margin words, in order.
 // clang-format off
@@ -727,18 +714,12 @@ const keyword_entry case_table[] = {
 bool family_holds(family kind, const word_context& c) {
   switch (kind) {
     case ALWAYS:
-    case GENDER:
-      return true;
-    case FIXED_TERM_3:
-      return agelist->fixed_term == TERM_LIVES_THEN_SHORTER;
-    case DEFERRED:
-      return option_is_deferred_annuity(c.slot) != 0 && option_work != nullptr;
-    case PARTIAL:
-      return option_has_partial_payment(c.slot) != 0;
-    case FLEXIBLE:
-      return letter(c) == 'f';
-    case FLIP:
-      return letter(c) == 'u' && (optlist->unit_type[c.slot] == 3 || optlist->unit_type[c.slot] == 4);
+    case GENDER: return true;
+    case FIXED_TERM_3: return agelist->fixed_term == TERM_LIVES_THEN_SHORTER;
+    case DEFERRED: return option_is_deferred_annuity(c.slot) != 0 && option_work != nullptr;
+    case PARTIAL: return option_has_partial_payment(c.slot) != 0;
+    case FLEXIBLE: return letter(c) == 'f';
+    case FLIP: return letter(c) == 'u' && (optlist->unit_type[c.slot] == 3 || optlist->unit_type[c.slot] == 4);
   }
   return false;
 }

@@ -24,9 +24,9 @@
 namespace {
 const char* const month_names[12] = {"January", "February", "March",     "April",   "May",      "June",
                                      "July",    "August",   "September", "October", "November", "December"};
-const char* const ones[20] = {"",        "One",     "Two",       "Three",    "Four",     "Five",    "Six",
-                              "Seven",   "Eight",   "Nine",      "Ten",      "Eleven",   "Twelve",  "Thirteen",
-                              "Fourteen", "Fifteen", "Sixteen",  "Seventeen", "Eighteen", "Nineteen"};
+const char* const ones[20] = {"",         "One",     "Two",     "Three",     "Four",     "Five",    "Six",
+                              "Seven",    "Eight",   "Nine",    "Ten",       "Eleven",   "Twelve",  "Thirteen",
+                              "Fourteen", "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
 const char* const tens[10] = {"", "", "Twenty", "Thirty", "Forty", "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
 
 bool skipping() { return narrative.skip_output != 0; }
@@ -61,8 +61,8 @@ annuity_payment payments_of(int slot, double principal, double fraction) {
   annuity_payment p;
   const char* label = nullptr;
   if (optlist->optchar[slot] == 'f')
-    calc_annuity_year_payments(slot, principal, fraction, flex_described_start(slot), &label, &p.annual,
-                               &p.per_period, &p.first);
+    calc_annuity_year_payments(slot, principal, fraction, flex_described_start(slot), &label, &p.annual, &p.per_period,
+                               &p.first);
   else
     calc_annuity_payments(optlist, slot, principal, fraction, &label, &p.annual, &p.per_period, &p.first);
   return p;
@@ -403,8 +403,7 @@ void date_in_words(const char* suffix, const char* date, bool words) {
     case 3:
       if (valid) phrase = words ? amount_in_words(y) : std::to_string(y);
       break;
-    default:
-      phrase = date_words(date, words);
+    default: phrase = date_words(date, words);
   }
   narrative_append(phrase, rest);
 }
@@ -600,7 +599,9 @@ void write_line_list(const char* const* lines, const char* suffix, bool comma, b
 }
 
 namespace {
-char* const* answer_block(int n) { return narrlist != nullptr ? static_cast<char* const*>(narrlist->text_add[n]) : nullptr; }
+char* const* answer_block(int n) {
+  return narrlist != nullptr ? static_cast<char* const*>(narrlist->text_add[n]) : nullptr;
+}
 }  // namespace
 
 void write_text_block(const char* word, bool comma) {
@@ -669,10 +670,10 @@ void write_bequest_text(const char* text, const char* suffix, bool replace) {
     const std::size_t found = replace ? word.find(marker) : std::string::npos;
     if (found != std::string::npos) {
       const std::int16_t org = totlist != nullptr ? totlist->head_save : -1;
-      const std::string name = org >= 0 && org < static_cast<int>(org_info_66.size())
-                                   ? std::string(org_info_66[org].bequest_name,
-                                                 strnlen(org_info_66[org].bequest_name, 256))
-                                   : std::string();
+      const std::string name =
+          org >= 0 && org < static_cast<int>(org_info_66.size())
+              ? std::string(org_info_66[org].bequest_name, strnlen(org_info_66[org].bequest_name, 256))
+              : std::string();
       const std::string rebuilt = word.substr(0, found) + name + word.substr(found + marker.size());
       write_bequest_text(rebuilt.c_str(), last ? suffix : "", false);
     } else if (last) {

@@ -145,12 +145,9 @@ std::int16_t life_gender_is(char letter, int life) {
   const bool exists = life >= 1 && life <= MAX_LIVES && life <= agelist->num_lives && new53list != nullptr;
   const int gender = exists ? new53list->gender[life - 1] : 0;
   switch (std::tolower(static_cast<unsigned char>(letter))) {
-    case 'f':
-      return gender == 2 ? 1 : 0;
-    case 'm':
-      return gender == 1 ? 1 : 0;
-    default:
-      return gender == 0 ? 1 : 0;
+    case 'f': return gender == 2 ? 1 : 0;
+    case 'm': return gender == 1 ? 1 : 0;
+    default: return gender == 0 ? 1 : 0;
   }
 }
 

@@ -53,7 +53,7 @@ std::size_t query_word(const std::string& line) {
   if (first == std::string::npos || line.size() - first < 7) return std::string::npos;
   if (compare_text_n(line.c_str() + first, ".QUERY ", 7, 1) != 0) return std::string::npos;
   return line.find_first_not_of(" \t", first + 7) == std::string::npos ? line.size()
-                                                                      : line.find_first_not_of(" \t", first + 7);
+                                                                       : line.find_first_not_of(" \t", first + 7);
 }
 
 bool starts(const char* text, const char* word) {
@@ -63,28 +63,114 @@ bool starts(const char* text, const char* word) {
 
 // ---- conditions: the words a question line may test, in the order tried;
 // the first `answer_words` of them end a page of questions first.
-const char* const query_conditions[] = {
-    "string", "yesno", "state", "list", "orglegalnamecontinued", "orglegalname", "orgsignname1", "orgsigntitle1",
-    "orgsignname2", "orgsigntitle2", "orgsignname", "orgsigntitle", "orgstate", "orgtype", "governinglaw",
-    "formprefix", "formsuffix", "bequestsocietyname", "bequestorgname", "bequestlanguagespecificamount",
-    "bequestlanguagespecificproperty", "bequestlanguagecontingent", "bequestlanguageresiduary",
-    "bequestlanguagegeneral", "AcceptRealEstateGA", "IncludeGiftMinimums", "IncludeCorrectionParagraph",
-    "MinimumGiftAdditionGA < MinimumGiftGA", "MinimumGiftAdditionPIF < MinimumGiftPIF", "reinsure", "block",
-    "length string", "length block", "length charhead", "disclaimer", "birthdays", "giftdate", "termdate", "name",
-    "by", "date", "gain", "any cash", "any gain long term", "any gain short term", "any gain",
-    "any property type long term + short term + cash", "any property type long term + short term",
-    "any property type long term + cash", "any property type short term + cash", "any property type multiple",
-    "any property type cash", "any property type long term", "any property type short term",
-    "any property type ordinary income", "any property type loss", "monthdate", "discratepriorelection",
-    "discrateother", "shorter lives/term", "longer lives/term", "lives & shorter lives/term", "lives", "term lives",
-    "non-term lives", "term", "any grantor", "any non-grantor", "any giftu", "any giftx", "any gift", "any freq",
-    "any narrative", "compare principal", "any optimize", "end method", "mac", "dos", "windows", "webapp",
-    "any askfirstpayment", "haspartialamount", "orgrefname agreements", "orgrefname disclosures", "hasdonorsign",
-    "hasdonorname", "hasdonorssn", "one signing officer with attest", "one signing officer with or without attest",
-    "one signing officer", "two signing officers", "two signatures for charity", "hasattest", "hasserialnumber",
-    "hasformnumber", "formrevisedor", "isflpubcoluniv", "includewidisclosure", "includecadisclosure",
-    "hasgareserve", "hasgamanagedoutside", "revoke during life", "displayheadinglines", "haschardiagramlogo",
-    "hascharheadinglogo", "carcvcalculate", "carcvwarndate", "any gender blank"};
+const char* const query_conditions[] = {"string",
+                                        "yesno",
+                                        "state",
+                                        "list",
+                                        "orglegalnamecontinued",
+                                        "orglegalname",
+                                        "orgsignname1",
+                                        "orgsigntitle1",
+                                        "orgsignname2",
+                                        "orgsigntitle2",
+                                        "orgsignname",
+                                        "orgsigntitle",
+                                        "orgstate",
+                                        "orgtype",
+                                        "governinglaw",
+                                        "formprefix",
+                                        "formsuffix",
+                                        "bequestsocietyname",
+                                        "bequestorgname",
+                                        "bequestlanguagespecificamount",
+                                        "bequestlanguagespecificproperty",
+                                        "bequestlanguagecontingent",
+                                        "bequestlanguageresiduary",
+                                        "bequestlanguagegeneral",
+                                        "AcceptRealEstateGA",
+                                        "IncludeGiftMinimums",
+                                        "IncludeCorrectionParagraph",
+                                        "MinimumGiftAdditionGA < MinimumGiftGA",
+                                        "MinimumGiftAdditionPIF < MinimumGiftPIF",
+                                        "reinsure",
+                                        "block",
+                                        "length string",
+                                        "length block",
+                                        "length charhead",
+                                        "disclaimer",
+                                        "birthdays",
+                                        "giftdate",
+                                        "termdate",
+                                        "name",
+                                        "by",
+                                        "date",
+                                        "gain",
+                                        "any cash",
+                                        "any gain long term",
+                                        "any gain short term",
+                                        "any gain",
+                                        "any property type long term + short term + cash",
+                                        "any property type long term + short term",
+                                        "any property type long term + cash",
+                                        "any property type short term + cash",
+                                        "any property type multiple",
+                                        "any property type cash",
+                                        "any property type long term",
+                                        "any property type short term",
+                                        "any property type ordinary income",
+                                        "any property type loss",
+                                        "monthdate",
+                                        "discratepriorelection",
+                                        "discrateother",
+                                        "shorter lives/term",
+                                        "longer lives/term",
+                                        "lives & shorter lives/term",
+                                        "lives",
+                                        "term lives",
+                                        "non-term lives",
+                                        "term",
+                                        "any grantor",
+                                        "any non-grantor",
+                                        "any giftu",
+                                        "any giftx",
+                                        "any gift",
+                                        "any freq",
+                                        "any narrative",
+                                        "compare principal",
+                                        "any optimize",
+                                        "end method",
+                                        "mac",
+                                        "dos",
+                                        "windows",
+                                        "webapp",
+                                        "any askfirstpayment",
+                                        "haspartialamount",
+                                        "orgrefname agreements",
+                                        "orgrefname disclosures",
+                                        "hasdonorsign",
+                                        "hasdonorname",
+                                        "hasdonorssn",
+                                        "one signing officer with attest",
+                                        "one signing officer with or without attest",
+                                        "one signing officer",
+                                        "two signing officers",
+                                        "two signatures for charity",
+                                        "hasattest",
+                                        "hasserialnumber",
+                                        "hasformnumber",
+                                        "formrevisedor",
+                                        "isflpubcoluniv",
+                                        "includewidisclosure",
+                                        "includecadisclosure",
+                                        "hasgareserve",
+                                        "hasgamanagedoutside",
+                                        "revoke during life",
+                                        "displayheadinglines",
+                                        "haschardiagramlogo",
+                                        "hascharheadinglogo",
+                                        "carcvcalculate",
+                                        "carcvwarndate",
+                                        "any gender blank"};
 constexpr std::size_t answer_words = 31;  // "string" to "block"
 
 // The condition after "IF ": its value; *stop when the user ended the
@@ -134,8 +220,8 @@ int read_conditional(reader& r, const std::string& line, bool result) {
       r.skip = false;
     code = read_level(r);
     if (code == QUERY_ELSE)
-      report_message(".QUERY ELSE at line " + line_number() + " does not match for " + shown + " at line " +
-                         if_line + ".",
+      report_message(".QUERY ELSE at line " + line_number() + " does not match for " + shown + " at line " + if_line +
+                         ".",
                      query_error);
     else if (code == QUERY_END)
       no_endif();
@@ -228,21 +314,15 @@ int run_command(reader& r, const std::string& line, const char* text) {
   const std::string prompt = skip_white(after + used);
   followup_questions& q = r.questions;
   switch (command->kind) {
-    case MARGIN:
-      return q.margins(r.entry);
+    case MARGIN: return q.margins(r.entry);
     case TAB:
       return q.integer(&r.entry.layout[3], prompt.empty() ? "Tab Setting:" : prompt, 0,
                        std::max<int>(r.entry.layout[2] - 1, 0), option_or_default(help, 335));
-    case AUTOPAGE:
-      return q.integer(&r.entry.layout[4], "Automatic Page Length:", 0, 100, option_or_default(help, 336));
-    case ADDRESS:
-      return q.block(n, prompt, rows, false, option_or_default(help, 191));
-    case ASSETBLOCK:
-      return q.block(n, prompt, 4, true, option_or_default(help, 191));
-    case STRING:
-      return q.text(narrlist->text_string[n], prompt, 80, option_or_default(help, 192));
-    case YESNO:
-      return q.yes_no(&new45list->answers[n], prompt, option_or_default(help, 193));
+    case AUTOPAGE: return q.integer(&r.entry.layout[4], "Automatic Page Length:", 0, 100, option_or_default(help, 336));
+    case ADDRESS: return q.block(n, prompt, rows, false, option_or_default(help, 191));
+    case ASSETBLOCK: return q.block(n, prompt, 4, true, option_or_default(help, 191));
+    case STRING: return q.text(narrlist->text_string[n], prompt, 80, option_or_default(help, 192));
+    case YESNO: return q.yes_no(&new45list->answers[n], prompt, option_or_default(help, 193));
     case STATE: {
       const std::string name = command->name;
       return q.state(n, prompt, name.find("POSS") != std::string::npos, name.find("PROV") != std::string::npos, rows,
@@ -259,9 +339,7 @@ int run_command(reader& r, const std::string& line, const char* text) {
     case ENDLIST:
       report_narrative_error(".QUERY ENDLIST at line " + line_number() + " doesn't follow .QUERY LIST.");
       return 0;
-    case WARN:
-      q.warn(prompt);
-      return 0;
+    case WARN: q.warn(prompt); return 0;
   }
   return 0;
 }

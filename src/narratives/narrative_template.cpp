@@ -25,7 +25,7 @@ bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
 // runs the same templates for every narrative page, when counted and when
 // drawn, and a look at the file costs far less than reading it.
 struct kept_template {
-  struct stat file{};
+  struct stat file {};
   std::vector<std::uint8_t> bytes;
 };
 constexpr std::size_t kept_templates = 64;
@@ -54,7 +54,7 @@ std::span<const narrative_keyword> narrative_keywords() { return keyword_table; 
 bool load_template_text(const std::string& path, template_text& text, std::string& error) {
   static std::unordered_map<std::string, kept_template> kept;
   text.at = 0;
-  struct stat file{};
+  struct stat file {};
   const bool regular = ::stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode);
   if (auto found = kept.find(path); found != kept.end()) {
     if (regular && unchanged(file, found->second.file)) {
@@ -113,8 +113,7 @@ void prepare_template_line(std::string& line) {
   // (strcspn stops at the NUL too, and searches many bytes at a time: every
   // line of every template passes here each time a narrative page is drawn.)
   const std::size_t cut = std::strcspn(line.c_str(), "\r\n|");
-  if (cut < line.size())
-    line.erase(line[cut] == '|' && cut + 1 < line.size() && line[cut + 1] == '|' ? cut + 1 : cut);
+  if (cut < line.size()) line.erase(line[cut] == '|' && cut + 1 < line.size() && line[cut + 1] == '|' ? cut + 1 : cut);
   // Consecutive lines never run their words together, and a sentence that
   // ends a line is followed by two blanks.
   if (!line.empty()) {

@@ -163,8 +163,8 @@ bool read_chart_document(const std::string& path, chart_document& document, std:
   return true;
 }
 
-void layout_chart_page(platform::Surface& surface, const chart_document& document, int page, int x, int y,
-                       int column, double scale) {
+void layout_chart_page(platform::Surface& surface, const chart_document& document, int page, int x, int y, int column,
+                       double scale) {
   if (page < 0 || page >= static_cast<int>(document.pages.size())) return;
   const int logx = surface.device_caps(platform::LOGPIXELSX), logy = surface.device_caps(platform::LOGPIXELSY);
   platform::FontSpec font;

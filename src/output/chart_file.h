@@ -59,5 +59,5 @@ bool read_chart_document(const std::string& path, chart_document& document, std:
 // Lays out one page: each line in 10-point "Courier New" from `column`
 // character columns right of (x, y), one line below the other, each picture
 // in its box at the surface's resolution times `scale`. Device units.
-void layout_chart_page(platform::Surface& surface, const chart_document& document, int page, int x, int y,
-                       int column, double scale);
+void layout_chart_page(platform::Surface& surface, const chart_document& document, int page, int x, int y, int column,
+                       double scale);

@@ -24,7 +24,7 @@ void plain_text_line(const char* text) {
 }
 
 void place_recorded_picture(const std::vector<std::uint8_t>& picture, int width, int height, int goal_width,
-                   int goal_height) {
+                            int goal_height) {
   if (texts_flow_in_paragraphs()) {
     if (FileFormat* document = document_writer())
       document->InsertWMF(picture, static_cast<std::int16_t>(width), static_cast<std::int16_t>(height),
@@ -33,8 +33,8 @@ void place_recorded_picture(const std::vector<std::uint8_t>& picture, int width,
     const int per_inch = measure_logpixels_y();
     const double inches = std::trunc(pos_y / (per_inch > 0 ? per_inch : 96) * 1440) / 1440;
     InsertWMF(picture, static_cast<std::int16_t>(width), static_cast<std::int16_t>(height),
-              static_cast<std::int16_t>(goal_width), static_cast<std::int16_t>(goal_height),
-              static_cast<float>(inches), 0);
+              static_cast<std::int16_t>(goal_width), static_cast<std::int16_t>(goal_height), static_cast<float>(inches),
+              0);
   }
 }
 

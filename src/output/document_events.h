@@ -25,7 +25,7 @@ void plain_text_line(const char* text);
 // A recorded picture placed at the pen: its extent and the size to show it
 // at in twips.
 void place_recorded_picture(const std::vector<std::uint8_t>& picture, int width, int height, int goal_width,
-                   int goal_height);
+                            int goal_height);
 
 // ---- capabilities
 // The device is a document of paragraphs: a field's text is set by its

@@ -338,8 +338,7 @@ void put_chart_text(const char* label, const char* value, int n, int mode, int u
       keep_field_apart(value);
       if (drawn) emit_text(value);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -419,8 +418,8 @@ void print_percent_row_fixed(const char* label, double x, int decimals, int c, i
   print_label_value_row(label, (number_text(x, decimals, 0) + "%").c_str(), c, n, lines);
 }
 
-void print_numbered_number_row(int k, const char* label, double x, int precision, int dollar, int bold, int c,
-                               int w, int n, int lines) {
+void print_numbered_number_row(int k, const char* label, double x, int precision, int dollar, int bold, int c, int w,
+                               int n, int lines) {
   std::string reference;
   if (numbered_label(reference, k, label)) {
     print_number_row(reference.c_str(), x, precision, dollar, 0, n, lines);
@@ -433,15 +432,13 @@ void print_numbered_number_row(int k, const char* label, double x, int precision
 }
 
 void print_numbered_integer_row(int k, const char* label, int value, int c, int w, int n, int lines) {
-  numbered_row(k, label, c, w, c, [&](const char* row_label, int column) {
-    print_integer_row(row_label, value, column, n, lines);
-  });
+  numbered_row(k, label, c, w, c,
+               [&](const char* row_label, int column) { print_integer_row(row_label, value, column, n, lines); });
 }
 
 void print_numbered_text_row(int k, const char* label, const char* value, int c, int w, int n, int lines) {
-  numbered_row(k, label, c, w, 0, [&](const char* row_label, int column) {
-    print_label_value_row(row_label, value, column, n, lines);
-  });
+  numbered_row(k, label, c, w, 0,
+               [&](const char* row_label, int column) { print_label_value_row(row_label, value, column, n, lines); });
 }
 
 void print_numbered_percent_row(int k, const char* label, double x, int precision, int c, int w, int n, int lines) {
@@ -457,8 +454,8 @@ void print_numbered_percent_row_fixed(int k, const char* label, double x, int de
   });
 }
 
-void print_label_text_number_row(const char* label, const char* text, double x, int precision, int dollar, int c,
-                                 int n, int lines) {
+void print_label_text_number_row(const char* label, const char* text, double x, int precision, int dollar, int c, int n,
+                                 int lines) {
   move_to_column(c);
   set_font_bold(1);
   const int label_width = emit_text(label);
@@ -615,8 +612,8 @@ void print_value_headings_shifted(const char* const* titles, int start, int end,
   end_columns_advance_lines(lines);
 }
 
-void double_spread(const char* label, int show_label, const double* values, int start, int end, int c, int d,
-                   int total, int kind, int precision) {
+void double_spread(const char* label, int show_label, const double* values, int start, int end, int c, int d, int total,
+                   int kind, int precision) {
   int allowance = 0;
   if (kind == 2) {
     allowance = 4 - precision;
@@ -651,8 +648,8 @@ void double_spread(const char* label, int show_label, const double* values, int 
   end_columns_advance_lines(1);
 }
 
-void align_double(const double* values, const std::int16_t* marks, int start, int end, int total, char kind,
-                  char mark, int counting) {
+void align_double(const double* values, const std::int16_t* marks, int start, int end, int total, char kind, char mark,
+                  int counting) {
   if (std::strchr("dDpPzZ", kind) == nullptr || kind == '\0') {
     char message[64];
     std::snprintf(message, sizeof message, "Bad chart type %c in align_double.", kind);
@@ -719,7 +716,9 @@ void print_value_row_labels(const char* label, const char* text, const double* v
 
 // ---- texts built into a caller's buffer
 
-void append_percent(std::string& buffer, double fraction, int decimals) { buffer += percent_text(fraction * 100, decimals); }
+void append_percent(std::string& buffer, double fraction, int decimals) {
+  buffer += percent_text(fraction * 100, decimals);
+}
 void append_integer(std::string& buffer, int value) { buffer += std::to_string(value); }
 void append_number(std::string& buffer, double x, int precision, int dollar) {
   buffer += number_text(x, precision, dollar);

@@ -70,17 +70,16 @@ void print_integer_row(const char* label, int value, int c, int n, int lines);
 void print_percent_row(const char* label, double x, int precision, int c, int n, int lines);
 void print_percent_row_fixed(const char* label, double x, int decimals, int c, int n, int lines);
 // "[k]" in w columns at column c before the row (on RTF joined to the label).
-void print_numbered_number_row(int k, const char* label, double x, int precision, int dollar, int bold, int c,
-                               int w, int n, int lines);
+void print_numbered_number_row(int k, const char* label, double x, int precision, int dollar, int bold, int c, int w,
+                               int n, int lines);
 void print_numbered_integer_row(int k, const char* label, int value, int c, int w, int n, int lines);
 void print_numbered_text_row(int k, const char* label, const char* value, int c, int w, int n, int lines);
 void print_numbered_percent_row(int k, const char* label, double x, int precision, int c, int w, int n, int lines);
-void print_numbered_percent_row_fixed(int k, const char* label, double x, int decimals, int c, int w, int n,
-                                      int lines);
+void print_numbered_percent_row_fixed(int k, const char* label, double x, int decimals, int c, int w, int n, int lines);
 // The label in bold, the text plain and the number in bold ending at the end
 // of the n-column field.
-void print_label_text_number_row(const char* label, const char* text, double x, int precision, int dollar, int c,
-                                 int n, int lines);
+void print_label_text_number_row(const char* label, const char* text, double x, int precision, int dollar, int c, int n,
+                                 int lines);
 void print_text_pair_line(const char* text1, const char* text2, int c);
 void print_text_integer_line(const char* text, int value, int c);
 void print_text_percent_line(const char* text, double fraction, int decimals, int c);
@@ -102,15 +101,15 @@ void print_value_headings(const char* const* titles, int start, int end, int c, 
 void print_value_headings_shifted(const char* const* titles, int start, int end, int c, int total, int lines);
 // Chart kinds: 2 percent at the precision; 0, 1, 5, 7 whole dollars. Any
 // other kind is a fatal program error that ends the output.
-void double_spread(const char* label, int show_label, const double* values, int start, int end, int c, int d,
-                   int total, int kind, int precision);
+void double_spread(const char* label, int show_label, const double* values, int start, int end, int c, int d, int total,
+                   int kind, int precision);
 // Kind letters: 'd' whole dollars, 'D' the same blank when zero, 'p' percent
 // with at most one decimal, 'P' blank when zero, 'z' blank when negative, 'Z'
 // blank when zero or negative. Any other letter is a fatal program error.
 // Values whose mark is set get the mark character after them (with `counting`
 // one more for each marked value of the row so far).
-void align_double(const double* values, const std::int16_t* marks, int start, int end, int total, char kind,
-                  char mark, int counting);
+void align_double(const double* values, const std::int16_t* marks, int start, int end, int total, char kind, char mark,
+                  int counting);
 void print_value_row(const char* label, const double* values, const std::int16_t* marks, int start, int end, int c,
                      int d, int total, char kind, char mark, int counting);
 void print_value_row_labels(const char* label, const char* text, const double* values, const std::int16_t* marks,

@@ -15,7 +15,8 @@ std::function<void()> continued_heads;
 // Present values are shown, and the case's program has a rate to discount at.
 bool present_values_shown() {
   if (totlist == nullptr || !(leadin->pv_flag || totlist->pv_flag)) return false;
-  return (totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->pv_rate != 0) || (totlist->prog_num == PROGRAM_LEAD_TRUST && leadin->pv_rate != 0);
+  return (totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->pv_rate != 0) ||
+         (totlist->prog_num == PROGRAM_LEAD_TRUST && leadin->pv_rate != 0);
 }
 }  // namespace
 

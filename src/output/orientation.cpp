@@ -58,17 +58,13 @@ constexpr paper_twips paper_table[] = {
 };
 
 // Tenths of a millimetre to twips.
-std::uint32_t tenth_mm_to_twips(int tenths) {
-  return static_cast<std::uint32_t>(std::lround(tenths * 56.68 / 10.0));
-}
+std::uint32_t tenth_mm_to_twips(int tenths) { return static_cast<std::uint32_t>(std::lround(tenths * 56.68 / 10.0)); }
 }  // namespace
 
 void set_portrait(std::int16_t flag) { portrait = flag; }
 std::int16_t is_portrait() { return portrait; }
 
-std::int16_t get_base_font_size() {
-  return portrait ? windows_config->base_font_size : windows_config->font_size_2;
-}
+std::int16_t get_base_font_size() { return portrait ? windows_config->base_font_size : windows_config->font_size_2; }
 
 paper_twips paper_of_code(int code) {
   if (code < 1 || code > static_cast<int>(std::size(paper_table))) return letter;

@@ -60,9 +60,8 @@ void compute_lines_per_page() {
     lines_per_page = 32000;
     return;
   }
-  const double printable = std::floor(static_cast<double>(static_cast<long>(paper_length) - 1440) *
-                                          measure_logpixels_y() / 1440.0 +
-                                      0.5);
+  const double printable =
+      std::floor(static_cast<double>(static_cast<long>(paper_length) - 1440) * measure_logpixels_y() / 1440.0 + 0.5);
   lines_per_page = static_cast<std::int16_t>(static_cast<long>(printable / line_height * zoom) - 1);
 }
 

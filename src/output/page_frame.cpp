@@ -299,8 +299,8 @@ void page_frame_columns(int& left, int& width) {
 
 // ---- headings
 
-void draw_page_heading(int organisation, int program, const char*, const char* title, int, int, int top_lines,
-                       int left, int width, int) {
+void draw_page_heading(int organisation, int program, const char*, const char* title, int, int, int top_lines, int left,
+                       int width, int) {
   heading.organisation = organisation;
   heading.program = program;
   heading.title.assign(title != nullptr ? title : "", 0, 103);
@@ -317,8 +317,8 @@ void draw_page_heading(int organisation, int program, const char*, const char* t
   count_page();
 }
 
-void draw_numbered_page_heading(int page_flags, int program, int organisation, const char* title,
-                                double present_value, int left, int width) {
+void draw_numbered_page_heading(int page_flags, int program, int organisation, const char* title, double present_value,
+                                int left, int width) {
   draw_page_heading(organisation, program, "", title, 0, 0, top_lines_with_offset(0), left, width, 1);
   if (present_value != 0) print_centered_line("(Present Value)", left, width, 1);
   advance_lines(1);
@@ -425,9 +425,9 @@ struct balance_state {
   int line_texts = 0, figure_rows = 0;
   bool line_figure = false, line_counted = false;
   bool continued = false;
-  bool paragraph = false;  // the formatter is laying out a line of a paragraph
-  bool heads = false;      // a table's column heads are written
-  bool year_row = false;   // the next text written is a year row's year
+  bool paragraph = false;      // the formatter is laying out a line of a paragraph
+  bool heads = false;          // a table's column heads are written
+  bool year_row = false;       // the next text written is a year row's year
   std::vector<int> year_rows;  // of each page counted, from the part's first
   std::set<int> consulted;     // pages whose early break the count looked up
 };
@@ -539,7 +539,8 @@ namespace {
 // Where the footer block ends: 7/8 inch above the paper's foot, rounded in
 // the count's pixels.
 double footer_bottom_units() {
-  return count_pixels_to_device(std::floor((static_cast<double>(paper_length) - 1260) * count_resolution / 1440.0 + 0.5));
+  return count_pixels_to_device(
+      std::floor((static_cast<double>(paper_length) - 1260) * count_resolution / 1440.0 + 0.5));
 }
 
 // Whether the remembered footer's first line stays empty: the conditions
@@ -810,8 +811,8 @@ int draw_bitmap_logo(const std::string& path, int x, int y, double height, int a
   auto& read = output_hooks().read_logo_bitmap;
   if (!(read ? read(path, bitmap) : platform::read_bmp_file(path, bitmap, error)) || bitmap.height <= 0) return 0;
   const int h = static_cast<int>(measure_logpixels_y() * height * zoom);
-  const int w = static_cast<int>(std::min(static_cast<double>(h) * bitmap.width / bitmap.height,
-                                          measure_logpixels_x() * 11.0 * zoom));
+  const int w = static_cast<int>(
+      std::min(static_cast<double>(h) * bitmap.width / bitmap.height, measure_logpixels_x() * 11.0 * zoom));
   if (alignment == 1)
     x -= w;
   else if (alignment == 2)

@@ -29,13 +29,13 @@ int top_lines_with_offset(int n);
 // Remembers organisation, program, title, top lines, left and width, draws
 // the heading block and counts the page. `extra`, `unused1`, `unused2` and
 // `flag` are not drawn.
-void draw_page_heading(int organisation, int program, const char* extra, const char* title, int unused1,
-                       int unused2, int top_lines, int left, int width, int flag);
+void draw_page_heading(int organisation, int program, const char* extra, const char* title, int unused1, int unused2,
+                       int top_lines, int left, int width, int flag);
 // A heading with the offset's top lines and the page counted, "(Present
 // Value)" when `present_value` is not 0, and, unless bit 15 of `page_flags`
 // is set, "Page %d" with page_flags + 1 in italics.
-void draw_numbered_page_heading(int page_flags, int program, int organisation, const char* title,
-                                double present_value, int left, int width);
+void draw_numbered_page_heading(int page_flags, int program, int organisation, const char* title, double present_value,
+                                int left, int width);
 // The last heading again (at a page break).
 void redraw_page_heading();
 // The heading of diagram pages: a taller block with the title in a large font.

@@ -69,8 +69,7 @@ void compute_page_metrics() {
     // page stands: a turned page is as wide as the paper is long, so its
     // tables, headings and footer spread over the turned page as an upright
     // page's do over the upright one.
-    windows_config->column_width =
-        (is_portrait() ? paper_width : std::max(paper_width, paper_length)) / 1440.0 / 85.0;
+    windows_config->column_width = (is_portrait() ? paper_width : std::max(paper_width, paper_length)) / 1440.0 / 85.0;
   }
   line_height = measure_logpixels_y() * (windows_config->line_spacing * 1.17 / 72.0) * zoom;
   char_width = measure_logpixels_x() * windows_config->column_width * zoom;

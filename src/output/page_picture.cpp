@@ -60,10 +60,10 @@ std::optional<platform::Metafile> end_page_picture(const platform::Rect* frame) 
   const double inner_y = pos_y;
   const int per_inch = measure_logpixels_x();
   if (frame != nullptr) p.recorder->frame_window(*frame);
-  platform::Metafile picture = p.recorder->finish(
-      frame != nullptr ? platform::Rect{0, 0, frame->width(), frame->height()}
-                       : platform::Rect{0, 0, graph_area_width, graph_area_height},
-      per_inch > 0 ? per_inch : 96);
+  platform::Metafile picture =
+      p.recorder->finish(frame != nullptr ? platform::Rect{0, 0, frame->width(), frame->height()}
+                                          : platform::Rect{0, 0, graph_area_width, graph_area_height},
+                         per_inch > 0 ? per_inch : 96);
   p.measure->select_font(p.kept_font);
   pop_output_state();
   // The hook writes the picture file and its picture line (which has no line

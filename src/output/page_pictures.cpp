@@ -121,8 +121,8 @@ platform::Metafile render_page_picture(platform::Surface& measure, std::int16_t 
     render_job_page(job, page);
   }
   const int mx = view_margin(logx), my = view_margin(logy);
-  return recorder.finish({-mx, -my, static_cast<int>((size.width - mx) * zoom), static_cast<int>((size.height - my) * zoom)},
-                         logx);
+  return recorder.finish(
+      {-mx, -my, static_cast<int>((size.width - mx) * zoom), static_cast<int>((size.height - my) * zoom)}, logx);
 }
 
 void print_job_page(platform::Surface& paper, std::int16_t job, std::int16_t page, bool landscape) {
@@ -212,8 +212,8 @@ void write_chart_picture(const platform::Metafile& picture) {
   std::fprintf(output_file, ".%s %s %s %s\n", "WMF", "", is_portrait() ? "PORT" : "LAND", path.c_str());
   std::fprintf(output_file, "X_OFFSET%d Y_OFFSET%d\n", 0, 0);
   const std::vector<std::uint8_t> bytes = platform::write_placeable(picture);
-  save_file_safely(path, [&](block_output& out) { return out.put(bytes.data(), bytes.size()); }, -1,
-                   "picture file data");
+  save_file_safely(
+      path, [&](block_output& out) { return out.put(bytes.data(), bytes.size()); }, -1, "picture file data");
 }
 
 void install_page_picture_hooks() { output_hooks().write_chart_picture = write_chart_picture; }

@@ -27,8 +27,7 @@ int view_margin(int logpixels);
 // `measure` at the current zoom; the picture's origin is the page's corner
 // less the margins (the view places it). Landscape pages are turned. A fatal
 // message during the page ends the rendering by its error exit.
-platform::Metafile render_page_picture(platform::Surface& measure, std::int16_t job, std::int16_t page,
-                                       bool landscape);
+platform::Metafile render_page_picture(platform::Surface& measure, std::int16_t job, std::int16_t page, bool landscape);
 // Draws page `page` of the job on a printer page or a PDF page at zoom 1:
 // half an inch below the paper's top, the paper filled first.
 void print_job_page(platform::Surface& paper, std::int16_t job, std::int16_t page, bool landscape);

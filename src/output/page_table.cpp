@@ -442,15 +442,14 @@ void report_needs_life_income_option(std::int16_t page_id, int diagram) {
                              page_id, diagram ? " diagram" : ""));
 }
 void report_step_balloon_conflict(std::int16_t page_id, int diagram) {
-  check_message(
-      format_title("cannot produce %s%s if step or balloon payments are selected.", page_id, diagram ? " diagram" : ""));
+  check_message(format_title("cannot produce %s%s if step or balloon payments are selected.", page_id,
+                             diagram ? " diagram" : ""));
 }
 
 std::int16_t has_step_or_balloon_lead() {
   if (new66list == nullptr) return 0;
   for (int j = 0; j < leadin->num_options && j < MAX_PLANS; ++j)
-    if (leadin->char_opt[j] == 'a' && (new66list->schedule_type[j] == 1 || new66list->schedule_type[j] == 2))
-      return 1;
+    if (leadin->char_opt[j] == 'a' && (new66list->schedule_type[j] == 1 || new66list->schedule_type[j] == 2)) return 1;
   return 0;
 }
 
@@ -473,8 +472,7 @@ std::int16_t count_projection_pages(std::int16_t page_id) {
   switch (page_id) {
     case 18:
     case 34:
-    case 35:
-      return count_pages_balanced(page_id, 0);
+    case 35: return count_pages_balanced(page_id, 0);
     case 19: {
       const std::int16_t pages = count_pages_balanced(page_id, 0);
       return estate_pages_available() ? pages : 0;
@@ -482,10 +480,8 @@ std::int16_t count_projection_pages(std::int16_t page_id) {
     case 27:
     case 28:
     case 39:
-    case 40:
-      return split_in_landscape(1);
-    default:
-      return 1;
+    case 40: return split_in_landscape(1);
+    default: return 1;
   }
 }
 

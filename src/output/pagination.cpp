@@ -301,19 +301,18 @@ std::int16_t render_job_page(std::int16_t job, std::int16_t page) {
   wanted_page = -1;
   const int width = job == JOB_RATE_TABLES ? 70 : 65;
   switch (job) {
-    case JOB_PRESENTATION:
-      return render_presentation_page(page);
+    case JOB_PRESENTATION: return render_presentation_page(page);
     case JOB_IRS_RATES:
     case JOB_CONFIGURATION:
     case JOB_RATE_TABLES:
     case JOB_CALCULATORS: {
       const char* name = job == JOB_IRS_RATES ? "Rates" : job == JOB_CONFIGURATION ? "Config" : "Chart";
-      if (job == JOB_RATE_TABLES) name = page == 0 ? "One Life" : page == 1 ? "Two Life" : page == 2 ? "Deferal Factors" : "GAR";
+      if (job == JOB_RATE_TABLES)
+        name = page == 0 ? "One Life" : page == 1 ? "Two Life" : page == 2 ? "Deferal Factors" : "GAR";
       begin_job_page(name, page, 0, job == JOB_CALCULATORS ? 5 : 10, job == JOB_CALCULATORS ? 70 : width);
       return jobs[job].render != nullptr ? jobs[job].render(page) : 0;
     }
-    default:
-      return job;
+    default: return job;
   }
 }
 
@@ -324,10 +323,9 @@ int open_chart_file(const std::string& path, int append) {
   // The file is written later through a temporary file in its folder; what
   // cannot be written there is refused now, as opening it would be.
   std::string folder = path.substr(0, path.find_last_of('/') + 1);
-  const bool target_ok =
-      !path.empty() && path.back() != '/' &&
-      (::access(path.c_str(), F_OK) != 0 || ::access(path.c_str(), W_OK) == 0) &&
-      ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+  const bool target_ok = !path.empty() && path.back() != '/' &&
+                         (::access(path.c_str(), F_OK) != 0 || ::access(path.c_str(), W_OK) == 0) &&
+                         ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
   static const cookie_io_functions_t to_memory{nullptr, append_chart_bytes, nullptr, nullptr};
   std::FILE* stream = target_ok ? ::fopencookie(nullptr, "w", to_memory) : nullptr;
   if (stream == nullptr) {
@@ -348,8 +346,8 @@ int write_presentation_file(std::int16_t job) {
   // of a fatal message included.
   struct Restore {
     double zoom_ = zoom;
-    std::int16_t portraits[4] = {config_42->charts_portrait, config_42->narratives_portrait,
-                                 config_42->graphs_portrait, config_42->diagrams_portrait};
+    std::int16_t portraits[4] = {config_42->charts_portrait, config_42->narratives_portrait, config_42->graphs_portrait,
+                                 config_42->diagrams_portrait};
     std::int16_t font_size_2 = windows_config->font_size_2;
     std::int32_t starts[max_selected_pages];
     std::int16_t counts[max_selected_pages];

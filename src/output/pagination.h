@@ -31,7 +31,7 @@ std::int16_t selected_page_count(int i);
 void set_selected_page_count(int i, std::int16_t value);
 
 // The print jobs: what a count, a view or a print produces.
-inline constexpr std::int16_t JOB_PRESENTATION = 0;   // the case's selected pages
+inline constexpr std::int16_t JOB_PRESENTATION = 0;  // the case's selected pages
 inline constexpr std::int16_t JOB_ONE_PAGE = 1;
 inline constexpr std::int16_t JOB_IRS_RATES = 2;      // IRS discount rate report
 inline constexpr std::int16_t JOB_CONFIGURATION = 3;  // configuration report

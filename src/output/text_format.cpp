@@ -21,11 +21,11 @@
 
 namespace {
 constexpr int max_columns = 20;
-constexpr std::size_t text_limit = 255;  // the line and the waiting words
+constexpr std::size_t text_limit = 255;   // the line and the waiting words
 constexpr std::size_t input_limit = 131;  // one input line
 constexpr int paragraph_indent = 5;
 constexpr int max_line_count = 32767;  // a line limit, top lines or a ".SAMEPAGE" count
-constexpr double thickest_rule = 72;    // points: an inch
+constexpr double thickest_rule = 72;   // points: an inch
 
 struct formatter_state {
   int left = 10, width = 60, tab = 0, top_lines = 0, line_limit = 0, line_count = 0;
@@ -111,9 +111,7 @@ int page_lines() { return std::max(0, static_cast<int>(lines_per_page)); }
 // A page of a block holds as many lines in a document as on paper: the word
 // processors get the printed page's breaks, so that a presentation has the
 // same pages printed and saved.
-int limit_for(int limit, int top) {
-  return std::min(clamp_lines(limit), page_lines() - std::min(top, page_lines()));
-}
+int limit_for(int limit, int top) { return std::min(clamp_lines(limit), page_lines() - std::min(top, page_lines())); }
 
 // The tab distance: at most the width less one, never behind the page.
 int tab_within(long tab, int width) {

@@ -37,8 +37,8 @@ std::int16_t tier_information(int slot, int mode) {
 }  // namespace
 
 void register_gift_pages() {
-  for (std::int16_t id :
-       {PAGE_ID_DOLLAR_DEDUCTIONS, PAGE_ID_PERCENTAGE_DEDUCTIONS, PAGE_ID_NONCHARITABLE_DOLLARS, PAGE_ID_AMT_PREFERENCE})
+  for (std::int16_t id : {PAGE_ID_DOLLAR_DEDUCTIONS, PAGE_ID_PERCENTAGE_DEDUCTIONS, PAGE_ID_NONCHARITABLE_DOLLARS,
+                          PAGE_ID_AMT_PREFERENCE})
     register_page_producer(id, deduction_table_page);
   for (std::int16_t id : {PAGE_ID_DOLLAR_DEDUCTIONS_GRAPH, PAGE_ID_PERCENTAGE_DEDUCTIONS_GRAPH})
     register_page_producer(id, deduction_bar_graph_page);

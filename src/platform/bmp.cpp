@@ -93,7 +93,7 @@ bool read_bmp(std::span<const std::uint8_t> bytes, Pixmap& picture, std::string&
 }
 
 bool read_bmp_file(const std::string& path, Pixmap& picture, std::string& error, BmpStage* stage) {
-  struct stat info{};
+  struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return refuse(error, stage, BmpStage::open, "the file cannot be found.");
   if (!S_ISREG(info.st_mode)) return refuse(error, stage, BmpStage::open, "it is not a regular file.");
   if (static_cast<unsigned long long>(info.st_size) > largest_bmp_file)

@@ -39,8 +39,7 @@ inline constexpr long long largest_bmp_pixels = 16LL * 1024 * 1024;
 enum class BmpStage { none, open, file_header, info_header, bitmap };
 
 // Decodes a bitmap file's bytes. False, with the reason, for a file refused.
-bool read_bmp(std::span<const std::uint8_t> bytes, Pixmap& picture, std::string& error,
-              BmpStage* stage = nullptr);
+bool read_bmp(std::span<const std::uint8_t> bytes, Pixmap& picture, std::string& error, BmpStage* stage = nullptr);
 // The same from a file: only a regular file of a sane size is opened.
 bool read_bmp_file(const std::string& path, Pixmap& picture, std::string& error, BmpStage* stage = nullptr);
 // A 24-bit bitmap file of the pixels (rows from the bottom), for tests and

@@ -20,8 +20,8 @@ class ClassControls {
   // its position). It paints on WM_PAINT and takes mouse clicks as the
   // program's child windows do, and never takes the keyboard focus. WM_CREATE
   // is sent. Destroyed with its parent. 0 when it cannot be made.
-  virtual Handle create_class_control(const std::string& class_name, Handle parent, int id, std::uint32_t style,
-                                      int x, int y, int width, int height) = 0;
+  virtual Handle create_class_control(const std::string& class_name, Handle parent, int id, std::uint32_t style, int x,
+                                      int y, int width, int height) = 0;
 };
 
 // The current backend's, or 0 when it has none.

@@ -148,9 +148,7 @@ void FakeSurface::set_pixel(int x, int y, Colour colour) { note("pixel " + pt(x,
 void FakeSurface::fill_rect(const Rect& rect, Colour colour) {
   note("fill " + rect_text(rect) + " " + colour_text(colour));
 }
-void FakeSurface::text_out(int x, int y, std::string_view text) {
-  note("text " + pt(x, y) + " " + std::string(text));
-}
+void FakeSurface::text_out(int x, int y, std::string_view text) { note("text " + pt(x, y) + " " + std::string(text)); }
 void FakeSurface::stretch_bitmap(const Pixmap& bitmap, const Rect& source, const Rect& dest) {
   note("bitmap " + std::to_string(bitmap.width) + "x" + std::to_string(bitmap.height) + " " + rect_text(source) +
        " -> " + rect_text(dest));

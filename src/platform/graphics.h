@@ -37,8 +37,8 @@ struct Rect {
 // the faces map to installed metric-compatible fonts (see the backend).
 struct FontSpec {
   std::string face = "Arial";
-  int height = 16;  // character height, pixels
-  int weight = 400; // 400 normal, 700 bold
+  int height = 16;   // character height, pixels
+  int weight = 400;  // 400 normal, 700 bold
   bool italic = false;
   bool underline = false;
   bool fixed_pitch = false;  // fall back to a fixed-pitch face

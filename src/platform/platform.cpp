@@ -27,8 +27,7 @@ Date SystemServices::today() {
 
 std::uint32_t SystemServices::tick_count() {
   using namespace std::chrono;
-  return static_cast<std::uint32_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 std::optional<std::string> SystemServices::environment(const std::string& name) {
@@ -54,8 +53,8 @@ void SystemServices::exit_process(int code) {
 
 void SystemServices::beep() {}
 
-int Backend::system_message_box(const std::string& caption, const std::string& text, BoxIcon,
-                                BoxButtons, int default_result) {
+int Backend::system_message_box(const std::string& caption, const std::string& text, BoxIcon, BoxButtons,
+                                int default_result) {
   std::fprintf(stderr, "%s: %s\n", cp1252_to_utf8(caption).c_str(), cp1252_to_utf8(text).c_str());
   return default_result;
 }
@@ -109,8 +108,7 @@ int Backend::scroll_bar_width() { return 16; }
 // empty. Every other window operation does nothing and answers "none".
 bool Backend::register_class(const WindowClass&) { return true; }
 void Backend::unregister_class(const std::string&) {}
-Handle Backend::create_child_window(const std::string&, const std::string&, std::uint32_t, int, int, int, int,
-                                    int) {
+Handle Backend::create_child_window(const std::string&, const std::string&, std::uint32_t, int, int, int, int, int) {
   return 0;
 }
 Handle Backend::create_frame_child(const std::string&, const std::string&, std::uint32_t, int, int, int, int, int) {
@@ -383,7 +381,6 @@ std::string Backend::menu_item_text(MenuHandle menu, int id) {
 void Backend::draw_menu_bar(Handle) {}
 int Backend::menu_bar_height() { return 19; }
 
-
 Handle Backend::create_popup_window(const std::string&, const std::string&, int, int, int, int, Handle) { return 0; }
 void Backend::track_mouse(Handle, bool) {}
 Point Backend::client_to_screen(Handle, Point point) { return point; }
@@ -401,7 +398,8 @@ int Backend::shell_open(const std::string& path) {
 bool Backend::show_help_page(const std::string&, const std::string& path) {
   // Only looked at, never opened: a FIFO of that name must not block.
   std::error_code ec;
-  return std::filesystem::is_regular_file(cp1252_to_utf8(path), ec) && ::access(cp1252_to_utf8(path).c_str(), R_OK) == 0;
+  return std::filesystem::is_regular_file(cp1252_to_utf8(path), ec) &&
+         ::access(cp1252_to_utf8(path).c_str(), R_OK) == 0;
 }
 
 std::optional<std::string> Backend::open_file_dialog(const FileDialogRequest&) { return std::nullopt; }
@@ -478,10 +476,10 @@ void InstanceMark::release() {
 
 namespace {
 // Windows-1252 bytes 0x80-0x9F; 0 where the code page has no character.
-constexpr char16_t cp1252_high[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t cp1252_high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {

@@ -30,7 +30,7 @@ enum BoxResult { BOX_OK = 1, BOX_CANCEL = 2, BOX_YES = 6, BOX_NO = 7 };
 // Window icons of message windows: 2 information, 3 warning or error, 4 fatal.
 struct MessageWindow {
   std::string title;
-  std::vector<std::string> lines;    // Windows-1252 texts, one per screen line
+  std::vector<std::string> lines;  // Windows-1252 texts, one per screen line
   int icon = 2;
   std::vector<std::string> buttons;  // captions with '&' before the hot key
   int width = 0;                     // pixels; 0 lets the backend choose
@@ -179,14 +179,14 @@ constexpr std::uintptr_t make_wparam(std::uint16_t low, std::uint16_t high) {
 }
 // Mouse messages carry the client position as two signed 16-bit words.
 constexpr std::intptr_t make_point_lparam(int x, int y) {
-  return static_cast<std::intptr_t>(static_cast<std::uint16_t>(x) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16));
+  return static_cast<std::intptr_t>(static_cast<std::uint16_t>(x) |
+                                    (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16));
 }
 constexpr Point point_of_lparam(std::intptr_t lparam) {
   return {static_cast<std::int16_t>(lparam & 0xFFFF), static_cast<std::int16_t>((lparam >> 16) & 0xFFFF)};
 }
 
-using WindowProc = std::intptr_t (*)(Handle window, std::uint32_t message, std::uintptr_t wparam,
-                                     std::intptr_t lparam);
+using WindowProc = std::intptr_t (*)(Handle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam);
 
 // Window styles (Windows values), for child windows and controls.
 enum : std::uint32_t {
@@ -218,7 +218,14 @@ enum : std::uint32_t {
 };
 
 // ShowWindow commands.
-enum ShowCommand { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_MAXIMIZE = 3, SW_SHOWNOACTIVATE = 4, SW_SHOW = 5, SW_RESTORE = 9 };
+enum ShowCommand {
+  SW_HIDE = 0,
+  SW_SHOWNORMAL = 1,
+  SW_MAXIMIZE = 3,
+  SW_SHOWNOACTIVATE = 4,
+  SW_SHOW = 5,
+  SW_RESTORE = 9
+};
 
 // States of a menu item (Windows MF_ values); -1 from menu_item_state: no such item.
 enum : int { MF_ENABLED = 0, MF_GRAYED = 1, MF_DISABLED = 2 };
@@ -243,7 +250,13 @@ enum SystemColour {
 };
 
 // Standard icons of the system (Windows IDI_ numbers).
-enum SystemIcon { IDI_APPLICATION = 32512, IDI_HAND = 32513, IDI_QUESTION = 32514, IDI_EXCLAMATION = 32515, IDI_ASTERISK = 32516 };
+enum SystemIcon {
+  IDI_APPLICATION = 32512,
+  IDI_HAND = 32513,
+  IDI_QUESTION = 32514,
+  IDI_EXCLAMATION = 32515,
+  IDI_ASTERISK = 32516
+};
 
 struct WindowClass {
   std::string name;
@@ -284,8 +297,8 @@ struct PaintInfo {
 
 // One key of the accelerator table: key and modifiers give a command.
 struct Accelerator {
-  std::uint16_t key = 0;  // VK_* or an upper-case letter or digit
-  unsigned modifiers = 0; // MOD_*
+  std::uint16_t key = 0;   // VK_* or an upper-case letter or digit
+  unsigned modifiers = 0;  // MOD_*
   std::uint16_t command = 0;
 };
 
@@ -303,9 +316,9 @@ struct FileDialogRequest {
 
 // A printer and its paper, as the print and set-up dialogs give them back.
 struct PrinterChoice {
-  std::string printer;   // the printer's name; empty: the default printer
-  std::string pdf_path;  // not empty: a PDF file (UTF-8 path) in place of a printer
-  int paper_code = 1;    // the Windows paper code; 0: only the size below
+  std::string printer;                          // the printer's name; empty: the default printer
+  std::string pdf_path;                         // not empty: a PDF file (UTF-8 path) in place of a printer
+  int paper_code = 1;                           // the Windows paper code; 0: only the size below
   int paper_width = 2159, paper_length = 2794;  // tenths of a millimetre, portrait
   bool landscape = false;
 };
@@ -327,8 +340,8 @@ class Backend : public SystemServices {
 
   // A system message box; returns a BoxResult. The headless backend answers
   // with the default button.
-  virtual int system_message_box(const std::string& caption, const std::string& text, BoxIcon icon,
-                                 BoxButtons buttons, int default_result);
+  virtual int system_message_box(const std::string& caption, const std::string& text, BoxIcon icon, BoxButtons buttons,
+                                 int default_result);
 
   // A modal message window with a row of buttons; returns the index of the
   // button pressed, or -1 when the window was closed without one.
@@ -382,15 +395,15 @@ class Backend : public SystemServices {
   // A child window of the multiple-document client, at (x, y) of the client
   // with the given outer size; hidden until shown. `id` is the window
   // identifier (control_id). 0 when it cannot be made. WM_CREATE is sent.
-  virtual Handle create_child_window(const std::string& class_name, const std::string& title,
-                                     std::uint32_t style, int x, int y, int width, int height, int id);
+  virtual Handle create_child_window(const std::string& class_name, const std::string& title, std::uint32_t style,
+                                     int x, int y, int width, int height, int id);
   // A window on the frame itself, beside the client (the toolbar, the status
   // line), at (x, y) of the frame's client area; visible with WS_VISIBLE.
-  virtual Handle create_frame_child(const std::string& class_name, const std::string& title, std::uint32_t style,
-                                    int x, int y, int width, int height, int id);
+  virtual Handle create_frame_child(const std::string& class_name, const std::string& title, std::uint32_t style, int x,
+                                    int y, int width, int height, int id);
   // A control on a child window, in the parent's client coordinates.
-  virtual Handle create_control(ControlKind kind, Handle parent, int id, std::uint32_t style,
-                                const std::string& text, int x, int y, int width, int height);
+  virtual Handle create_control(ControlKind kind, Handle parent, int id, std::uint32_t style, const std::string& text,
+                                int x, int y, int width, int height);
   // Sends WM_DESTROY, then destroys the window and its controls.
   virtual void destroy_window(Handle window);
   virtual bool is_window(Handle window);
@@ -486,8 +499,8 @@ class Backend : public SystemServices {
 
   // A top-level pop-up window that never takes input or the focus (the
   // toolbar's tooltip), owned by `owner`, at screen position (x, y).
-  virtual Handle create_popup_window(const std::string& class_name, const std::string& title, int x, int y,
-                                     int width, int height, Handle owner);
+  virtual Handle create_popup_window(const std::string& class_name, const std::string& title, int x, int y, int width,
+                                     int height, Handle owner);
   // Mouse moves over the window are queued as WM_MOUSEMOVE while tracking is on.
   virtual void track_mouse(Handle window, bool on);
   virtual Point client_to_screen(Handle window, Point point);
@@ -519,8 +532,7 @@ class Backend : public SystemServices {
   virtual void when_drawn(std::function<void()> work);
   virtual void post_message(Handle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam);
   virtual void post_quit_message(int code);
-  virtual std::intptr_t send_message(Handle window, std::uint32_t message, std::uintptr_t wparam,
-                                     std::intptr_t lparam);
+  virtual std::intptr_t send_message(Handle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam);
   // Hands a message to its window: the window procedure, or the default
   // handling (for controls, the key or click itself).
   virtual std::intptr_t dispatch_message(const Message& message);

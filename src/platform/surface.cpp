@@ -22,9 +22,7 @@ BrushSpec Surface::select_brush(const BrushSpec& brush) { return std::exchange(s
 FontSpec Surface::select_font(const FontSpec& font) { return std::exchange(state_.font, font); }
 Colour Surface::set_text_colour(Colour colour) { return std::exchange(state_.text_colour, colour); }
 Colour Surface::set_background_colour(Colour colour) { return std::exchange(state_.background_colour, colour); }
-BackgroundMode Surface::set_background_mode(BackgroundMode mode) {
-  return std::exchange(state_.background_mode, mode);
-}
+BackgroundMode Surface::set_background_mode(BackgroundMode mode) { return std::exchange(state_.background_mode, mode); }
 
 int Surface::set_map_mode(int mode) {
   int before = state_.map_mode;

@@ -48,7 +48,14 @@ inline constexpr int page_extent = 16384;
 
 // Brush styles and hatch patterns (Windows values).
 enum BrushStyle { BS_SOLID = 0, BS_NULL = 1, BS_HATCHED = 2 };
-enum HatchStyle { HS_HORIZONTAL = 0, HS_VERTICAL = 1, HS_FDIAGONAL = 2, HS_BDIAGONAL = 3, HS_CROSS = 4, HS_DIAGCROSS = 5 };
+enum HatchStyle {
+  HS_HORIZONTAL = 0,
+  HS_VERTICAL = 1,
+  HS_FDIAGONAL = 2,
+  HS_BDIAGONAL = 3,
+  HS_CROSS = 4,
+  HS_DIAGCROSS = 5
+};
 
 // A pen; width in logical units, 0 one device pixel whatever the mapping.
 struct PenSpec {

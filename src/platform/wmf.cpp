@@ -678,9 +678,9 @@ PenSpec WmfRecorder::select_pen(const PenSpec& pen) {
 }
 
 BrushSpec WmfRecorder::select_brush(const BrushSpec& brush) {
-  replace(slots_.brush, create_object(META_CREATEBRUSHINDIRECT, {static_cast<std::uint16_t>(brush.style),
-                                                                 lo(brush.colour), hi(brush.colour),
-                                                                 static_cast<std::uint16_t>(brush.hatch)}));
+  replace(slots_.brush,
+          create_object(META_CREATEBRUSHINDIRECT, {static_cast<std::uint16_t>(brush.style), lo(brush.colour),
+                                                   hi(brush.colour), static_cast<std::uint16_t>(brush.hatch)}));
   return Surface::select_brush(brush);
 }
 
@@ -767,8 +767,8 @@ void WmfRecorder::restore() {
   Slots back = saved_slots_.back();
   saved_slots_.pop_back();
   // Objects made since the save are no longer selected: delete them.
-  for (auto [now, then] : {std::pair{slots_.pen, back.pen}, std::pair{slots_.brush, back.brush},
-                          std::pair{slots_.font, back.font}})
+  for (auto [now, then] :
+       {std::pair{slots_.pen, back.pen}, std::pair{slots_.brush, back.brush}, std::pair{slots_.font, back.font}})
     if (now != then && now >= 0 && !held_by_saved(now)) delete_object(now);
   slots_ = back;
   Surface::restore();
@@ -890,9 +890,10 @@ void WmfRecorder::stretch_bitmap(const Pixmap& bitmap, const Rect& source, const
     }
     dib.resize(start + stride, 0);
   }
-  std::vector<std::uint16_t> params{lo(SRCCOPY), hi(SRCCOPY), 0, w16(source.height()), w16(source.width()),
-                                    w16(bitmap.height - source.bottom), w16(source.left), w16(dest.height()),
-                                    w16(dest.width()), w16(dest.top), w16(dest.left)};
+  std::vector<std::uint16_t> params{lo(SRCCOPY),          hi(SRCCOPY),         0,
+                                    w16(source.height()), w16(source.width()), w16(bitmap.height - source.bottom),
+                                    w16(source.left),     w16(dest.height()),  w16(dest.width()),
+                                    w16(dest.top),        w16(dest.left)};
   for (std::size_t i = 0; i < dib.size(); i += 2) params.push_back(get16(dib.data() + i));
   record(META_STRETCHDIB, params);
 }
@@ -997,7 +998,7 @@ bool read_placeable(std::span<const std::uint8_t> bytes, Metafile& picture, std:
 }
 
 bool read_placeable_file(const std::string& path, Metafile& picture, std::string& error) {
-  struct stat info{};
+  struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     error = "the picture file cannot be found.";
     return false;
@@ -1025,7 +1026,8 @@ bool read_placeable_file(const std::string& path, Metafile& picture, std::string
   // The whole size from the standard header, checked against the file before
   // any memory is taken for it.
   std::uint64_t bytes = 2ull * get32(head + placeable_header_size + 6);
-  if (bytes < sizeof head - placeable_header_size || bytes > static_cast<std::uint64_t>(info.st_size) - placeable_header_size) {
+  if (bytes < sizeof head - placeable_header_size ||
+      bytes > static_cast<std::uint64_t>(info.st_size) - placeable_header_size) {
     error = "the picture's size does not fit the file; the file may be cut short.";
     return false;
   }

@@ -55,8 +55,6 @@ struct addition_start_state {
 };
 addition_start_state ads;
 
-
-
 int row_count() { return static_cast<int>(ads.row_year.size()); }
 int year_of(int r) { return ads.row_year[static_cast<std::size_t>(r)]; }
 
@@ -140,8 +138,8 @@ std::int16_t on_addition_start_age_left(std::int16_t window, std::int16_t slot, 
                               dated_start_age(&lives, ads.life, i, bldlist->defer_date[i][r], j), to_age_field,
                               &error)) {
     if (!check_annuity_start(&lives, i, &option_work->addition_deferral_years[i][r], bldlist->defer_date[i][r], nullptr,
-                             nullptr, option_work->addition_payment_ages[i][r], bldlist->ages_deferred[i][r], j,
-                             j == 0, 0, 0)) {
+                             nullptr, option_work->addition_payment_ages[i][r], bldlist->ages_deferred[i][r], j, j == 0,
+                             0, 0)) {
       ads.age_pending = true;
       return 0;
     }
@@ -200,7 +198,8 @@ std::int16_t addition_start_window(std::int16_t window, std::int16_t slot, std::
   const std::int16_t nested = open_input_window("Gift Annuity Rates", 2, 3);
   if (nested < 0) return 1;
   ads.nested = nested;
-  std::snprintf(ads.last_line, sizeof ads.last_line, "Last Addition Made in %d", bldlist->yr + year_of(row_count() - 1));
+  std::snprintf(ads.last_line, sizeof ads.last_line, "Last Addition Made in %d",
+                bldlist->yr + year_of(row_count() - 1));
   const char* lines[] = {ads.last_line, nullptr};
   add_text_lines(nested, lines, 0, 0, prompt_left);
   layout_cursor_add(8);
@@ -222,8 +221,8 @@ std::int16_t addition_start_window(std::int16_t window, std::int16_t slot, std::
     follow_kept_start_ages(&lives, i, bldlist->defer_date[i][r], j, option_work->addition_payment_ages[i][r],
                            bldlist->ages_deferred[i][r]);
     for (int k = 0; k < annuitant_lives(agelist); ++k) {
-      std::snprintf(ads.age_prompts[k], sizeof ads.age_prompts[k], "Age at %s for age %d:",
-                    end_method ? "annuity starting date" : "first payment", agelist->ages[k]);
+      std::snprintf(ads.age_prompts[k], sizeof ads.age_prompts[k],
+                    "Age at %s for age %d:", end_method ? "annuity starting date" : "first payment", agelist->ages[k]);
       ads.age_positions[k] = add_integer_field(nested, &bldlist->ages_deferred[i][r][k], ads.age_prompts[k],
                                                static_cast<std::int16_t>(agelist->ages[k] + j + 1), 110,
                                                k == 0 ? on_first_age_entered : on_second_age_entered,
@@ -232,9 +231,9 @@ std::int16_t addition_start_window(std::int16_t window, std::int16_t slot, std::
   }
   annuity_rate_prompt(ads.rate_prompt, sizeof ads.rate_prompt);
   ads.rate = annuity_rate_field_value(bldlist->orig_annuity[i][r], bldlist->dollar_flag[i][r], bldlist->principal[j]);
-  ads.rate_position =
-      add_real_field(nested, &ads.rate, ads.rate_prompt, 0, 1e9, REAL_NO_MINIMUM | REAL_NO_MAXIMUM | REAL_PERCENT_OR_AMOUNT,
-                     -1, nullptr, on_addition_deferred_rate_left, 225, prompt_left, field_left);
+  ads.rate_position = add_real_field(nested, &ads.rate, ads.rate_prompt, 0, 1e9,
+                                     REAL_NO_MINIMUM | REAL_NO_MAXIMUM | REAL_PERCENT_OR_AMOUNT, -1, nullptr,
+                                     on_addition_deferred_rate_left, 225, prompt_left, field_left);
   add_follow_up_buttons(nested);
   finish_window_layout(nested);
   run_form(nested, on_addition_start_window_closed, 0, 1, 1);
@@ -298,17 +297,17 @@ void addition_dga_start_screen() {
   for (auto& text : ads.texts) ads.items.push_back(text.data());
   ads.items.push_back(nullptr);
   ads.marks.assign(ads.texts.size() + 1, 0);
-  std::snprintf(ads.heading, sizeof ads.heading, "%-*s%-*s%*s", 6, "YEAR", 21, "1ST PAYMENT  DEF. AGE",
-                rate_width + 2, "RATE");
+  std::snprintf(ads.heading, sizeof ads.heading, "%-*s%-*s%*s", 6, "YEAR", 21, "1ST PAYMENT  DEF. AGE", rate_width + 2,
+                "RATE");
   const char* heading[] = {ads.heading, nullptr};
   add_text_lines(window, heading, 0, 0, field_left);
-  const std::int16_t list = add_list_field_custom(window, &ads.row, ads.marks.data(), "Annuity rates:",
-                                                  ads.items.data(), 0, 5, 0, nullptr, nullptr, addition_start_window,
-                                                  221, prompt_left, field_left);
+  const std::int16_t list =
+      add_list_field_custom(window, &ads.row, ads.marks.data(), "Annuity rates:", ads.items.data(), 0, 5, 0, nullptr,
+                            nullptr, addition_start_window, 221, prompt_left, field_left);
   ads.list_slot = slot_at(window, list);
-  ads.recalc_position =
-      add_yes_no_field(window, &optlist->recalc[i], "Recalculate these annuity rates to allow for the deferral of payments?",
-                       nullptr, nullptr, nullptr, on_recalc_clicked, 51, prompt_left, field_left);
+  ads.recalc_position = add_yes_no_field(window, &optlist->recalc[i],
+                                         "Recalculate these annuity rates to allow for the deferral of payments?",
+                                         nullptr, nullptr, nullptr, on_recalc_clicked, 51, prompt_left, field_left);
   optlist->old_reduction[i] = 0;
   add_annuitant_donor_question(window);
   partial_payment_page(window, 0);

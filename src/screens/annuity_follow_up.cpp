@@ -51,9 +51,9 @@ struct annuity_screen_state {
   std::int16_t timing = 0, previous_timing = 0, chosen_timing = 0;
   std::int16_t frequent_payments_shown = 0;
   std::int16_t donor_answer = 0, gain_choice = 0;
-  std::int16_t part_count = 0, part_cursor = 0;     // the timing part
-  std::int16_t after_count = 0, after_cursor = 0;   // below the timing list
-  std::int16_t payout_count = 0, payout_cursor = 0; // the commuted payout part
+  std::int16_t part_count = 0, part_cursor = 0;      // the timing part
+  std::int16_t after_count = 0, after_cursor = 0;    // below the timing list
+  std::int16_t payout_count = 0, payout_cursor = 0;  // the commuted payout part
   bool date_pending = false, age_pending = false, frequency_pending = false;
   std::int16_t flex_ages_at_first[2] = {};  // a flexible annuity's rate ages less its elected year's offset
   char rate_prompt[96] = {};
@@ -76,8 +76,6 @@ struct addition_list_state {
 };
 addition_list_state al;
 
-
-
 // The rate field's value for a rate in percent: a share, or dollars of the
 // principal when the rate was entered as an amount.
 double rate_field_value(double rate, std::int16_t dollars, double principal) {
@@ -91,8 +89,8 @@ void write_rate_prompt(char* buffer, std::size_t size, const std::int16_t* ages)
     std::snprintf(buffer, size, "Annuity rate (%% or $) [%s = %.*f]:", label.c_str(), current_gar.header.decimals,
                   table);
   else if (current_gar.loaded && !rate_table_offers(agelist->num_lives))
-    std::snprintf(buffer, size, "Annuity rate (%% or $) [%s has no two-life rate]:",
-                  label.empty() ? "rate table" : label.c_str());
+    std::snprintf(buffer, size,
+                  "Annuity rate (%% or $) [%s has no two-life rate]:", label.empty() ? "rate table" : label.c_str());
   else
     std::snprintf(buffer, size, "Annuity rate (%% or $):");
 }
@@ -206,9 +204,9 @@ std::int16_t add_addition_rates_list(std::int16_t window) {
   for (auto& text : al.texts) al.items.push_back(text.data());
   al.items.push_back(nullptr);
   al.marks.assign(al.texts.size() + 1, 0);
-  const std::int16_t position = add_list_field_custom(window, &al.row, al.marks.data(), "Annuity rates:",
-                                                      al.items.data(), 0, 5, 0, nullptr, nullptr,
-                                                      addition_rate_window, 216, prompt_left, field_left);
+  const std::int16_t position =
+      add_list_field_custom(window, &al.row, al.marks.data(), "Annuity rates:", al.items.data(), 0, 5, 0, nullptr,
+                            nullptr, addition_rate_window, 216, prompt_left, field_left);
   if (window_record* w = window_at(window); w != nullptr && position >= 0) al.slot = w->order[position];
   return position;
 }
@@ -310,8 +308,7 @@ void add_annuity_timing_tail(std::int16_t window, std::int16_t rebuild) {
 
 void immediate_frequency_changed(std::int16_t window) {
   if (window != as.window) return;
-  if ((optlist->payments[current_option] > 4 ? 1 : 0) != as.frequent_payments_shown)
-    add_annuity_timing_part(window, 1);
+  if ((optlist->payments[current_option] > 4 ? 1 : 0) != as.frequent_payments_shown) add_annuity_timing_part(window, 1);
 }
 
 // --- deferred start ---
@@ -388,11 +385,12 @@ void add_start_fields(std::int16_t window) {
                          optlist->ages_deferred[i]);
   for (int k = 0; k < lives; ++k) {
     if (flexible)
-      std::snprintf(as.age_prompts[k], sizeof as.age_prompts[k], "Age at elected %s for age %d:",
-                    end_method ? "annuity starting date" : "payment start date", agelist->ages[k]);
+      std::snprintf(as.age_prompts[k], sizeof as.age_prompts[k],
+                    "Age at elected %s for age %d:", end_method ? "annuity starting date" : "payment start date",
+                    agelist->ages[k]);
     else
-      std::snprintf(as.age_prompts[k], sizeof as.age_prompts[k], "Age at %s for age %d:",
-                    end_method ? "annuity starting date" : "first payment", agelist->ages[k]);
+      std::snprintf(as.age_prompts[k], sizeof as.age_prompts[k],
+                    "Age at %s for age %d:", end_method ? "annuity starting date" : "first payment", agelist->ages[k]);
     const std::int16_t help = flexible ? (end_method ? 410 : 411) : (end_method ? 125 : 11);
     as.age_positions[k] = add_integer_field(window, &optlist->ages_deferred[i][k], as.age_prompts[k],
                                             static_cast<std::int16_t>(agelist->ages[k] + 1), 110,
@@ -406,9 +404,9 @@ void add_deferred_rate_fields(std::int16_t window) {
   annuity_rate_prompt(as.rate_prompt, sizeof as.rate_prompt);
   as.rate = rate_field_value(optlist->orig_interest[i], optlist->dollar_flag[i], new60list->principal[i]);
   add_rate_field(window, on_deferred_rate_left, 220);
-  as.recalc_position =
-      add_yes_no_field(window, &optlist->recalc[i], "Recalculate this annuity rate to allow for the deferral of payments?",
-                       nullptr, nullptr, nullptr, on_recalc_clicked, 16, prompt_left, field_left);
+  as.recalc_position = add_yes_no_field(window, &optlist->recalc[i],
+                                        "Recalculate this annuity rate to allow for the deferral of payments?", nullptr,
+                                        nullptr, nullptr, on_recalc_clicked, 16, prompt_left, field_left);
 }
 
 // The form runs with the row refresh; with the detailed schedule the
@@ -487,8 +485,7 @@ std::int16_t addition_frequency_changed(std::int16_t window) {
   const int i = current_option;
   char text[12] = {};
   default_first_payment_text(text, option_work->first_payment_ages[i], i);
-  if (std::strncmp(text, optlist->defer_date[i], sizeof text) != 0 && !apply_addition_payment_date(window, 1))
-    return 0;
+  if (std::strncmp(text, optlist->defer_date[i], sizeof text) != 0 && !apply_addition_payment_date(window, 1)) return 0;
   if (current_gar.loaded && current_gar.header.at_start_date == 1) {
     optlist->recalc[i] = 1;
     if (reset_annuity_start_info(i, 1, 0)) refresh_option_annuity_rate(i, 1);
@@ -635,8 +632,8 @@ void cpga_start_screen() {
                     on_commuted_years_left, 163, prompt_left, field_left);
   static char* term_items[] = {const_cast<char*>("Fixed term of years"),
                                const_cast<char*>("Shorter of fixed term and lives"), nullptr};
-  add_list_field(window, &new62list->commuted_term_type[i], nullptr, "Term for commuted payments:", term_items,
-                 nullptr, nullptr, nullptr, 744, prompt_left, field_left);
+  add_list_field(window, &new62list->commuted_term_type[i], nullptr, "Term for commuted payments:", term_items, nullptr,
+                 nullptr, nullptr, 744, prompt_left, field_left);
   add_yes_no_field(window, &optlist->commute_flag[i], "Ask for amount of commuted payment?", nullptr, nullptr, nullptr,
                    on_ask_commuted_amount, 165, prompt_left, field_left);
   add_cpga_rate_part(window, 0);

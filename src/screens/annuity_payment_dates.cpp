@@ -264,18 +264,17 @@ std::int16_t on_credit_left(std::int16_t window, std::int16_t slot, input_event*
   if (credit_date_differs(i)) {
     const bool day_after = credit_day_after(i);
     const bool immediate = option_is_immediate_annuity(i) != 0;
-    show_message_window(
-        {day_after ? "Warning:  Doesn't match your calculation option setting this to "
-                   : "Warning:  The date that the annuity is credited is usually",
-         day_after   ? "the day after the date of gift.  Please pay careful attention to"
-         : immediate ? "the date of gift.  Please pay careful attention to"
-                     : "the date of first payment.  Please pay careful attention to",
-         "your response to each question about partial payments so",
-         "that they accurately reflect your organization's partial",
-         "payment policy.  If you are unsure about how to answer",
-         "these questions in order to model your organization's",
-         "partial payment method, press F1 for this window's help."},
-        0);
+    show_message_window({day_after ? "Warning:  Doesn't match your calculation option setting this to "
+                                   : "Warning:  The date that the annuity is credited is usually",
+                         day_after   ? "the day after the date of gift.  Please pay careful attention to"
+                         : immediate ? "the date of gift.  Please pay careful attention to"
+                                     : "the date of first payment.  Please pay careful attention to",
+                         "your response to each question about partial payments so",
+                         "that they accurately reflect your organization's partial",
+                         "payment policy.  If you are unsure about how to answer",
+                         "these questions in order to model your organization's",
+                         "partial payment method, press F1 for this window's help."},
+                        0);
   }
   ps.latest = months_later(ps.credit, period_months(i));
   if (derive_begin(i, 2000)) derive_end(i);
@@ -339,8 +338,8 @@ void add_schedule_fields(std::int16_t window) {
                    prompt_left, field_left);
     std::snprintf(ps.begin_prompt, sizeof ps.begin_prompt, "Date first %s period begins:", frequency_word(i));
     std::snprintf(ps.end_prompt, sizeof ps.end_prompt, "Date first %s period ends:", frequency_word(i));
-    ps.begin_position = add_date_field(window, paylist->pay_begin[i], ps.begin_prompt, 12, 2000, nullptr,
-                                       on_begin_left, 27, prompt_left, field_left);
+    ps.begin_position = add_date_field(window, paylist->pay_begin[i], ps.begin_prompt, 12, 2000, nullptr, on_begin_left,
+                                       27, prompt_left, field_left);
     ps.end_position = add_date_field(window, paylist->pay_end[i], ps.end_prompt, 12, 2000, nullptr, on_end_left, 28,
                                      prompt_left, field_left);
   }
@@ -349,9 +348,9 @@ void add_schedule_fields(std::int16_t window) {
   limit_year_field(window);
   if (prorated) {
     ps.working_count = static_cast<std::int16_t>(paylist->full_pay[i] + 1);
-    ps.count_position = add_integer_field(window, &ps.working_count, "Number of payments in first year:", 1,
-                                          static_cast<std::int16_t>(n + 1), nullptr, on_count_left, 29, prompt_left,
-                                          field_left);
+    ps.count_position =
+        add_integer_field(window, &ps.working_count, "Number of payments in first year:", 1,
+                          static_cast<std::int16_t>(n + 1), nullptr, on_count_left, 29, prompt_left, field_left);
   } else if (n != 1) {
     ps.count_position = add_integer_field(window, &paylist->full_pay[i], "Number of payments in first year:", 0,
                                           static_cast<std::int16_t>(n), nullptr, nullptr, 29, prompt_left, field_left);
@@ -459,7 +458,8 @@ void set_first_period_days(int i) {
   }
   if (!totlist->pay_flag || !paylist->part_flag[i]) return;
   calendar_date c, b, e;
-  for (char* text : {paylist->pay_credit[i], paylist->pay_begin[i], paylist->pay_end[i]}) normalize_date_text(text, 1900);
+  for (char* text : {paylist->pay_credit[i], paylist->pay_begin[i], paylist->pay_end[i]})
+    normalize_date_text(text, 1900);
   if (!read_date_text(paylist->pay_credit[i], c, 1900)) {
     report_text("Date annuity begins is improperly formatted: %s", text_of(paylist->pay_credit[i]));
     return;
@@ -472,7 +472,8 @@ void set_first_period_days(int i) {
     report_date_format("Date first %s period ends is improperly formatted: %s", i, paylist->pay_end[i]);
     return;
   }
-  paylist->days_credited[i] = static_cast<std::int16_t>(days_between(c.year, c.month, c.day, e.year, e.month, e.day) + 1);
+  paylist->days_credited[i] =
+      static_cast<std::int16_t>(days_between(c.year, c.month, c.day, e.year, e.month, e.day) + 1);
   paylist->period_days[i] = static_cast<std::int16_t>(days_between(b.year, b.month, b.day, e.year, e.month, e.day) + 1);
 }
 

@@ -78,9 +78,8 @@ bool read_start_date(const char* date_text, calendar_date& first) {
 // A first payment must come a year after the gift (moved n years).
 bool year_after_gift(calendar_date first, int n) {
   const int t = first.year - totlist->giftyear - n;
-  return !(t < 1 ||
-           (t == 1 && (first.month < totlist->giftmonth ||
-                       (first.month == totlist->giftmonth && first.day < totlist->giftday))));
+  return !(t < 1 || (t == 1 && (first.month < totlist->giftmonth ||
+                                (first.month == totlist->giftmonth && first.day < totlist->giftday))));
 }
 
 void report_first_payment_too_soon(int n, bool addition_wording, int copy_through_year) {
@@ -207,8 +206,8 @@ void set_start_gaps(int i) {
   if (optlist->recalc[i])
     totlist->gap_delay = static_cast<std::int16_t>(optlist->ages_deferred[i][0] - agelist->ages[0] -
                                                    whole_years(option_work->deferral_years[i]));
-  totlist->gap_year = static_cast<std::int16_t>(bldlist->yr + optlist->ages_deferred[i][0] - agelist->ages[0] -
-                                                bldlist->defyr[i][0]);
+  totlist->gap_year =
+      static_cast<std::int16_t>(bldlist->yr + optlist->ages_deferred[i][0] - agelist->ages[0] - bldlist->defyr[i][0]);
 }
 
 }  // namespace
@@ -328,9 +327,8 @@ std::int16_t dated_start_age(const agelist_record* lives, int life, int i, const
   if (life < 0 || life >= annuitant_lives(lives) || !read_date(date_text, first) || !year_after_gift(first, n))
     return -1;
   std::int16_t age = 0;
-  return age_on_date(lives, life, annuity_start_dates(i, first, n).age_date, n, &age, "can't read birthdays: %s")
-             ? age
-             : -1;
+  return age_on_date(lives, life, annuity_start_dates(i, first, n).age_date, n, &age, "can't read birthdays: %s") ? age
+                                                                                                                  : -1;
 }
 
 void follow_kept_start_ages(const agelist_record* lives, int i, const char* date_text, int n,
@@ -597,9 +595,9 @@ std::int16_t check_addition_start(int i, int j, int copy_through_year) {
   const int r = bldlist->princ_pos[j];
   if (r < 0 || r >= MAX_YEARS) return 0;
   agelist_record lives = addition_lives(j);
-  return check_annuity_start(&lives, i, &option_work->addition_deferral_years[i][r], bldlist->defer_date[i][r],
-                             nullptr, nullptr, option_work->addition_payment_ages[i][r], bldlist->ages_deferred[i][r],
-                             j, j == 0, 0, copy_through_year);
+  return check_annuity_start(&lives, i, &option_work->addition_deferral_years[i][r], bldlist->defer_date[i][r], nullptr,
+                             nullptr, option_work->addition_payment_ages[i][r], bldlist->ages_deferred[i][r], j, j == 0,
+                             0, copy_through_year);
 }
 
 void copy_first_addition_start(int i) {

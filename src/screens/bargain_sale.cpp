@@ -44,8 +44,7 @@ constexpr std::int16_t most_installments = 480;
 struct sale_state {
   std::int16_t window = -1;
   std::int16_t count = 0, cursor = 0;
-  std::int16_t price_position = -1, total_position = -1, debt_position = -1, list_position = -1,
-               date_position = -1;
+  std::int16_t price_position = -1, total_position = -1, debt_position = -1, list_position = -1, date_position = -1;
   bool single = true;
   double spread_total = 0;
   std::vector<std::string> texts;
@@ -63,8 +62,6 @@ struct run_state {
   double amount = 0;
 };
 run_state run;
-
-
 
 bool block_open_for(int option) {
   return option == current_option && bs.window >= 0 && window_at(bs.window) != nullptr;
@@ -138,10 +135,9 @@ std::int16_t on_count_left(std::int16_t window, std::int16_t slot, input_event*)
       set_payment_frequency(i, 0);
       optlist->num_months[i] = new70list->inst_period;
       optlist->isend[i] = 1;
-      report_message(
-          "Set \"Interest rate for installment loan payments\" to a market interest rate appropriate to the "
-          "installment term. For more details, open Help for interest rate question.",
-          MSG_NOTE);
+      report_message("Set \"Interest rate for installment loan payments\" to a market interest rate appropriate to the "
+                     "installment term. For more details, open Help for interest rate question.",
+                     MSG_NOTE);
     }
   }
   free_installment_lists(i);
@@ -288,9 +284,8 @@ void add_installment_list(std::int16_t window) {
   const char* heading[] = {"#          Payment Date           Payment Amount", nullptr};
   const std::int16_t heading_position = add_text_lines(window, heading, 0, 0, list_left);
   bs.selection = 0;
-  bs.list_position = add_list_field_custom(window, &bs.selection, nullptr, "Installment payments:", bs.items.data(),
-                                           0, 5, 0, nullptr, nullptr, edit_installment_run, 875, prompt_left,
-                                           list_left);
+  bs.list_position = add_list_field_custom(window, &bs.selection, nullptr, "Installment payments:", bs.items.data(), 0,
+                                           5, 0, nullptr, nullptr, edit_installment_run, 875, prompt_left, list_left);
   // The heading stands over the list's own text column.
   field_record* list = field_at_position(window, bs.list_position);
   field_record* head = field_at_position(window, heading_position);
@@ -309,8 +304,8 @@ void add_optimised_tax_rates(std::int16_t window) {
                    nullptr, 838, prompt_left, yes_no_left);
   add_rate_pair(window, "Donor's state tax rates:", &new67list->donor_state_rate, &new67list->donor_state_gain_rate,
                 false, nullptr, nullptr, 842, 843);
-  add_yes_no_field(window, &new67list->state_deduction, "State allows charitable deduction?", nullptr, nullptr,
-                   nullptr, nullptr, 844, prompt_left, yes_no_left);
+  add_yes_no_field(window, &new67list->state_deduction, "State allows charitable deduction?", nullptr, nullptr, nullptr,
+                   nullptr, 844, prompt_left, yes_no_left);
   add_yes_no_field(window, &new75list->donor_state_deductible,
                    "Assume state tax deductibility in computing donor's blended tax rates?", nullptr, nullptr, nullptr,
                    nullptr, 900, prompt_left, yes_no_left);
@@ -346,25 +341,25 @@ void bargain_sale_page(std::int16_t window, std::int16_t finish) {
     add_real_field(window, &new70list->installment_factor[i], "Interest rate for installment loan payments (%):", 0,
                    100, REAL_PERCENT_OR_AMOUNT | REAL_NO_MINIMUM, -1, nullptr, nullptr, 874, prompt_left, field_left);
     add_payment_frequency_field(window, false);
-    bs.date_position = add_date_field(window, new70list->first_installment_date[i], "Date of first installment:",
-                                      date_size - 1, 2000, nullptr, on_date_left, 872, prompt_left, field_left);
+    bs.date_position =
+        add_date_field(window, new70list->first_installment_date[i], "Date of first installment:", date_size - 1, 2000,
+                       nullptr, on_date_left, 872, prompt_left, field_left);
   }
   add_yes_no_field(window, &new60list->target_solve[i],
                    "Optimize bargain sale price so that savings from deduction equals capital gains tax:", nullptr,
                    nullptr, nullptr, on_optimize_changed, 621, prompt_left, yes_no_left);
   if (!optimised && !installments)
-    bs.price_position = add_real_field(window, &optlist->sales_price[i], "Bargain sale price of property (if any):",
-                                       0, optlist->initial_principal[i], 0, 0, nullptr, on_price_left, 75,
-                                       prompt_left, field_left);
+    bs.price_position =
+        add_real_field(window, &optlist->sales_price[i], "Bargain sale price of property (if any):", 0,
+                       optlist->initial_principal[i], 0, 0, nullptr, on_price_left, 75, prompt_left, field_left);
   if (!optimised && installments) {
     add_installment_list(window);
-    bs.total_position = add_real_field(window, &optlist->sales_price[i], "Total installment payments:", 0,
-                                       1000000000, 0, 0, nullptr, respread_installments, 876, prompt_left,
-                                       field_left);
+    bs.total_position = add_real_field(window, &optlist->sales_price[i], "Total installment payments:", 0, 1000000000,
+                                       0, 0, nullptr, respread_installments, 876, prompt_left, field_left);
   }
-  bs.debt_position = add_real_field(window, &optlist->mort_debt[i], "Debt/mortgage in property (if any):", 0,
-                                    optlist->initial_principal[i], 0, 0, nullptr, on_debt_left, 89, prompt_left,
-                                    field_left);
+  bs.debt_position =
+      add_real_field(window, &optlist->mort_debt[i], "Debt/mortgage in property (if any):", 0,
+                     optlist->initial_principal[i], 0, 0, nullptr, on_debt_left, 89, prompt_left, field_left);
   if (optimised) add_optimised_tax_rates(window);
   clear_old_reduction(window);
   if (finish) {
@@ -373,9 +368,7 @@ void bargain_sale_page(std::int16_t window, std::int16_t finish) {
   }
 }
 
-void end_bargain_sale_page() {
-  bs = sale_state{};
-}
+void end_bargain_sale_page() { bs = sale_state{}; }
 
 std::string installment_item_text(int k, int redraw) {
   const int i = current_option;
@@ -442,8 +435,7 @@ char** list_pre_installment_dates(int option) {
   if (!parse_first_date(option, year, month, day)) return nullptr;
   const int step = std::max<int>(optlist->num_months[option], 1);
   const bool month_end = day == days_in_month(year, month);
-  const double years =
-      years_between_dates(totlist->giftyear, totlist->giftmonth, totlist->giftday, year, month, day);
+  const double years = years_between_dates(totlist->giftyear, totlist->giftmonth, totlist->giftday, year, month, day);
   const int estimate = static_cast<int>(years * 12 / step) + 1;
   std::vector<std::string> found;
   int y = year, m = month;

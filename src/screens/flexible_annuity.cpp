@@ -52,9 +52,6 @@ struct flexible_screen_state {
 };
 flexible_screen_state fs;
 
-
-
-
 std::int16_t oldest_age_at_gift() {
   std::int16_t oldest = 0;
   for (int k = 0; k < agelist->num_lives && k < MAX_LIVES; ++k) oldest = std::max(oldest, agelist->ages[k]);
@@ -141,12 +138,11 @@ void run_first_page() {
   if (window < 0) return;
   fs.first_window = window;
   fs.oldest_age = oldest_age_at_gift();
-  fs.first_year_position = add_integer_field(window, &flexlist->first_start[i], "First payment start year in range:",
-                                             1, 9999, nullptr, on_first_start_year_left, 40, prompt_left, field_left);
-  fs.last_year_position =
-      add_integer_field(window, &flexlist->last_start[i],
-                        "Last payment start year in range (or number of years in range):", 1, 9999, nullptr,
-                        on_last_start_year_left, 44, prompt_left, field_left);
+  fs.first_year_position = add_integer_field(window, &flexlist->first_start[i], "First payment start year in range:", 1,
+                                             9999, nullptr, on_first_start_year_left, 40, prompt_left, field_left);
+  fs.last_year_position = add_integer_field(window, &flexlist->last_start[i],
+                                            "Last payment start year in range (or number of years in range):", 1, 9999,
+                                            nullptr, on_last_start_year_left, 44, prompt_left, field_left);
   optlist->old_reduction[i] = 0;
   add_annuitant_donor_question(window);
   // "&Done" as on every other question window, so that Alt+D ends this one too.
@@ -204,7 +200,8 @@ std::int16_t flex_rate_window(std::int16_t window, std::int16_t slot, std::int16
   // The prompt and the check use the ages of that start year.
   for (int k = 0; k < 2; ++k) optlist->ages_cga[i][k] = static_cast<std::int16_t>(optlist->ages_cga[i][k] + shift);
   annuity_rate_prompt(fs.rate_prompt, sizeof fs.rate_prompt);
-  fs.rate = annuity_rate_field_value(flexlist->start_rate[i][row], flexlist->start_flag[i][row], new60list->principal[i]);
+  fs.rate =
+      annuity_rate_field_value(flexlist->start_rate[i][row], flexlist->start_flag[i][row], new60list->principal[i]);
   add_real_field(nested, &fs.rate, fs.rate_prompt, 0, 1e9, REAL_NO_MINIMUM | REAL_NO_MAXIMUM | REAL_PERCENT_OR_AMOUNT,
                  -1, nullptr, on_flex_rate_left, 371, prompt_left, field_left);
   add_follow_up_buttons(nested);
@@ -220,9 +217,9 @@ void add_deduction_year_part(std::int16_t window, std::int16_t rebuild) {
   const int i = current_option;
   mark_form_fields(window, &fs.tail_count, &fs.tail_cursor, rebuild);
   if (flexlist->use_target[i])
-    add_integer_field(window, &flexlist->target_start[i], "Start year on which to base deductions:",
-                      flexlist->first_start[i], flexlist->last_start[i], nullptr, nullptr, 49, prompt_left,
-                      field_left);
+    add_integer_field(window, &flexlist->target_start[i],
+                      "Start year on which to base deductions:", flexlist->first_start[i], flexlist->last_start[i],
+                      nullptr, nullptr, 49, prompt_left, field_left);
   add_follow_up_buttons(window);
   if (rebuild) finish_window_layout(window);
 }
@@ -248,16 +245,16 @@ void run_second_page() {
   fs.marks.assign(static_cast<std::size_t>(n) + 1, 0);
   fs.row = 0;
   fs.list_window = window;
-  std::snprintf(fs.heading, sizeof fs.heading, "%-*s%-*s%*s", 14, "START DATE", 10, "DEF. AGE", rate_width + 2,
-                "RATE");
+  std::snprintf(fs.heading, sizeof fs.heading, "%-*s%-*s%*s", 14, "START DATE", 10, "DEF. AGE", rate_width + 2, "RATE");
   const char* heading[] = {fs.heading, nullptr};
   add_text_lines(window, heading, 0, 0, field_left);
   const std::int16_t list =
       add_list_field_custom(window, &fs.row, fs.marks.data(), "Annuity rates:", fs.items.data(), 0, 5, 0, nullptr,
                             nullptr, flex_rate_window, 289, prompt_left, field_left);
   fs.list_slot = slot_at(window, list);
-  add_yes_no_field(window, &optlist->recalc[i], "Recalculate these annuity rates to allow for the deferral of payments?",
-                   nullptr, nullptr, nullptr, nullptr, 409, prompt_left, field_left);
+  add_yes_no_field(window, &optlist->recalc[i],
+                   "Recalculate these annuity rates to allow for the deferral of payments?", nullptr, nullptr, nullptr,
+                   nullptr, 409, prompt_left, field_left);
   add_yes_no_field(window, &flexlist->use_target[i], "Optimize deduction by lowering annuity rates as needed?", nullptr,
                    nullptr, nullptr, on_optimize_rates_clicked, 48, prompt_left, field_left);
   add_deduction_year_part(window, 0);

@@ -87,7 +87,6 @@ void pooled_fund_screen() {
 
 // --- the two comparisons of the projection program ---
 
-
 std::int16_t on_sold_rate_left(std::int16_t window, std::int16_t slot, input_event*) {
   if (!take_change(window, slot)) return 1;
   totlist->payout_sold = optlist->eff_rate[current_option] = optlist->interest[current_option];
@@ -102,8 +101,8 @@ std::int16_t on_kept_rate_left(std::int16_t window, std::int16_t slot, input_eve
 void comparison_screen(field_handler on_rate_left, std::int16_t help_id, std::int16_t* exempt, bool cost_of_sale) {
   const std::int16_t window = open_follow_up_window();
   if (window < 0) return;
-  add_real_field(window, &optlist->interest[current_option], "Rate of income (%):", 0, 100, REAL_NO_MAXIMUM, 0,
-                 nullptr, on_rate_left, help_id, prompt_left, field_left);
+  add_real_field(window, &optlist->interest[current_option], "Rate of income (%):", 0, 100, REAL_NO_MAXIMUM, 0, nullptr,
+                 on_rate_left, help_id, prompt_left, field_left);
   income_taxability_question(window, exempt);
   if (cost_of_sale) cost_of_sale_page(window, 0);
   add_follow_up_buttons(window);

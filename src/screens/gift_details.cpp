@@ -41,7 +41,6 @@ struct detail_state {
 };
 detail_state ds;
 
-
 // Whether the user leaves for a field other than `other` and the one being left.
 bool moving_elsewhere(std::int16_t window, std::int16_t other) {
   window_record* w = window_at(window);
@@ -215,8 +214,8 @@ void grantor_gift_tax_page(std::int16_t window, std::int16_t finish) {
   const int i = current_option;
   if (!finish) {
     add_yes_no_field(window, &optlist->grantor_flag[i],
-                     "Is this a grantor trust that qualifies for an income tax deduction?", nullptr, nullptr,
-                     nullptr, on_grantor_changed, 214, prompt_left, field_left);
+                     "Is this a grantor trust that qualifies for an income tax deduction?", nullptr, nullptr, nullptr,
+                     on_grantor_changed, 214, prompt_left, field_left);
     mark_form_fields(window, &ds.grantor_count, &ds.grantor_cursor, 0);
   } else {
     mark_form_fields(window, &ds.grantor_count, &ds.grantor_cursor, 1);
@@ -262,9 +261,9 @@ void rle_property_page(std::int16_t window) {
                           "Capital gain exclusion for principal residence:", ds.exclusion_items, 0, 3, 0, nullptr,
                           nullptr, nullptr, 870, prompt_left, list_left);
   }
-  ds.building_position = add_real_field(window, &optlist->depreciable_value[i], "Value of building(s) (excluding land):", 0,
-                                       optlist->initial_principal[i], 0, 0, nullptr, on_building_left, 61,
-                                       prompt_left, field_left);
+  ds.building_position =
+      add_real_field(window, &optlist->depreciable_value[i], "Value of building(s) (excluding land):", 0,
+                     optlist->initial_principal[i], 0, 0, nullptr, on_building_left, 61, prompt_left, field_left);
   building_salvage_fields(window, 0);
 }
 
@@ -307,14 +306,13 @@ std::int16_t add_exemption_sunset_field(std::int16_t window, std::int16_t* varia
   char prompt[160];
   std::snprintf(prompt, sizeof prompt, "Assume 2017 Act's doubling of %s exemption expires as scheduled after %d?",
                 tax_name, tax_params.sunset_year - 1);
-  return add_yes_no_field(window, variable, prompt, nullptr, nullptr, nullptr, callback, 899, prompt_left,
-                          field_left);
+  return add_yes_no_field(window, variable, prompt, nullptr, nullptr, nullptr, callback, 899, prompt_left, field_left);
 }
 
 double largest_basic_exclusion() {
   double largest = 5000000;
-  for (const exclusion_row* table : {gift_exclusions, gift_exclusions_sunset, estate_exclusions,
-                                     estate_exclusions_sunset})
+  for (const exclusion_row* table :
+       {gift_exclusions, gift_exclusions_sunset, estate_exclusions, estate_exclusions_sunset})
     for (int k = 0; k < exclusion_table_size && table[k].year != -1; ++k)
       largest = std::max(largest, table[k].exclusion);
   return largest;

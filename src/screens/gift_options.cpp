@@ -123,7 +123,8 @@ void set_row(int row, const std::string& text) {
   if (row < 0 || row >= page.kind->max) return;
   page.rows[row] = text;
   page.row_items[row] = page.rows[row].data();
-  if (page.window >= 0 && page.option_slot >= 0) refresh_list_item(page.window, page.option_slot, static_cast<std::int16_t>(row));
+  if (page.window >= 0 && page.option_slot >= 0)
+    refresh_list_item(page.window, page.option_slot, static_cast<std::int16_t>(row));
 }
 
 // Rows from `from` on as the slots hold them.
@@ -135,8 +136,7 @@ void show_rows(int from) {
 
 void update_select_limit() {
   const int n = page.kind->count();
-  set_list_select_limit(page.window, page.option_slot,
-                        static_cast<std::int16_t>(std::min<int>(n + 1, page.kind->max)));
+  set_list_select_limit(page.window, page.option_slot, static_cast<std::int16_t>(std::min<int>(n + 1, page.kind->max)));
 }
 
 // --- modes and focus ---
@@ -493,12 +493,13 @@ std::int16_t gift_page_closing() {
   return 1;
 }
 
-const page_kind gift_page = {&current_option, MAX_OPTIONS, option_count, set_option_count, option_description,
-                             option_letter, init_gift_option, gift_open_slot, gift_delete_slot,
-                             gift_after_delete_all, gift_follow_ups, gift_page_closing};
-const page_kind gift_page_projection = {&current_option, MAX_PLANS, option_count, set_option_count,
-                                        option_description, option_letter, init_gift_option, gift_open_slot,
-                                        gift_delete_slot, gift_after_delete_all, gift_follow_ups, gift_page_closing};
+const page_kind gift_page = {&current_option,    MAX_OPTIONS,           option_count,     set_option_count,
+                             option_description, option_letter,         init_gift_option, gift_open_slot,
+                             gift_delete_slot,   gift_after_delete_all, gift_follow_ups,  gift_page_closing};
+const page_kind gift_page_projection = {&current_option,       MAX_PLANS,          option_count,
+                                        set_option_count,      option_description, option_letter,
+                                        init_gift_option,      gift_open_slot,     gift_delete_slot,
+                                        gift_after_delete_all, gift_follow_ups,    gift_page_closing};
 
 // --- the lead-trust plans ---
 
@@ -524,9 +525,18 @@ void lead_after_delete_all() {}
 void lead_follow_ups(int messages) { lead_plan_follow_up(messages); }
 std::int16_t lead_window_closing() { return refresh_lead_options_status(); }
 
-const page_kind lead_page = {&current_lead_option, MAX_PLANS, lead_count, set_lead_count, describe_option_entry,
-                             lead_letter, make_lead_plan, insert_lead_option_slot, delete_lead_option,
-                             lead_after_delete_all, lead_follow_ups, lead_window_closing};
+const page_kind lead_page = {&current_lead_option,
+                             MAX_PLANS,
+                             lead_count,
+                             set_lead_count,
+                             describe_option_entry,
+                             lead_letter,
+                             make_lead_plan,
+                             insert_lead_option_slot,
+                             delete_lead_option,
+                             lead_after_delete_all,
+                             lead_follow_ups,
+                             lead_window_closing};
 
 }  // namespace
 
@@ -594,13 +604,15 @@ int list_addable_option_types(std::vector<std::string>& names, std::vector<char>
   const bool annuities = age_test && !term && two_lives;
   if (age_test && short_term) add('u', "Charitable Remainder Unitrust");
   if (age_test && short_term && !(p == PROGRAM_LIFE_INCOME && buildup)) add('a', "Charitable Remainder Annuity Trust");
-  if (age_test && !term && !(p == PROGRAM_LIFE_INCOME && !estate && plan == PLAN_TESTAMENTARY_IRD)) add('p', "Pooled Income Fund");
+  if (age_test && !term && !(p == PROGRAM_LIFE_INCOME && !estate && plan == PLAN_TESTAMENTARY_IRD))
+    add('p', "Pooled Income Fund");
   if (annuities) add('g', annuity);
   if (annuities && deferred_ok) add('d', "Deferred Gift Annuity");
   if (annuities && deferred_ok && !(p == PROGRAM_LIFE_INCOME && buildup)) add('f', "Flexible Gift Annuity");
   if (annuities && deferred_ok && p == PROGRAM_DEDUCTIONS) add('c', "Commuted Payment Gift Annuity");
   if ((p == PROGRAM_DEDUCTIONS || p == PROGRAM_LIFE_INCOME) && agelist->fixed_term != TERM_LIVES_THEN_SHORTER &&
-      (p == PROGRAM_DEDUCTIONS || (!buildup && !increase && !insured && (estate || (plan != PLAN_SELL_AND_GIVE && plan != PLAN_TESTAMENTARY_IRD)))))
+      (p == PROGRAM_DEDUCTIONS || (!buildup && !increase && !insured &&
+                                   (estate || (plan != PLAN_SELL_AND_GIVE && plan != PLAN_TESTAMENTARY_IRD)))))
     add('r', "Retained Life Estate (RLE)");
   if (p == PROGRAM_DEDUCTIONS && !term && two_lives) {
     add('h', "RLE + Gift Annuity");
@@ -611,12 +623,17 @@ int list_addable_option_types(std::vector<std::string>& names, std::vector<char>
     add('l', "Charitable Lead Annuity Trust");
   }
   const bool program_2_gift = p == PROGRAM_LIFE_INCOME && !buildup && !insured;
-  if (p == PROGRAM_DEDUCTIONS || (program_2_gift && !increase && (estate ? !estate_kind_012 : !(plan >= 0 && plan <= 4))))
+  if (p == PROGRAM_DEDUCTIONS ||
+      (program_2_gift && !increase && (estate ? !estate_kind_012 : !(plan >= 0 && plan <= 4))))
     add('b', "Bargain Sale");
-  if (p == PROGRAM_DEDUCTIONS || (program_2_gift && (estate ? !estate_kind_012 : !(plan >= 1 && plan <= 4)))) add('o', "Outright Gift");
-  if (p == PROGRAM_DEDUCTIONS || (program_2_gift && (estate ? !estate_kind_012 : (plan != PLAN_GIFT_TAX && plan != PLAN_SELL_AND_GIVE))))
+  if (p == PROGRAM_DEDUCTIONS || (program_2_gift && (estate ? !estate_kind_012 : !(plan >= 1 && plan <= 4))))
+    add('o', "Outright Gift");
+  if (p == PROGRAM_DEDUCTIONS ||
+      (program_2_gift && (estate ? !estate_kind_012 : (plan != PLAN_GIFT_TAX && plan != PLAN_SELL_AND_GIVE))))
     add('q', "Bequest to Charity");
-  const bool comparisons = p == PROGRAM_COSTS || (p == PROGRAM_LIFE_INCOME && !(!estate && (plan == PLAN_TESTAMENTARY || plan == PLAN_TESTAMENTARY_IRD)));
+  const bool comparisons =
+      p == PROGRAM_COSTS ||
+      (p == PROGRAM_LIFE_INCOME && !(!estate && (plan == PLAN_TESTAMENTARY || plan == PLAN_TESTAMENTARY_IRD)));
   if (comparisons) {
     add('s', "Sold and Reinvested");
     add('k', "Kept Intact");
@@ -706,26 +723,28 @@ void gift_options_page() {
   const int age_test = check_last_addition_age(agelist, bldlist, 0, 0);
   const int p = totlist->prog_num;
   const bool term_over_20 = agelist->fixed_term != TERM_NONE && agelist->term_length > 20;
-  if (p == PROGRAM_LIFE_INCOME && !totlist->estate_flag && bldlist->plan_type == PLAN_TESTAMENTARY_IRD && (!age_test || term_over_20)) {
+  if (p == PROGRAM_LIFE_INCOME && !totlist->estate_flag && bldlist->plan_type == PLAN_TESTAMENTARY_IRD &&
+      (!age_test || term_over_20)) {
     if (age_test) {
       char text[160];
       char term[32];
-      format_number(agelist->term_length, term, 0, static_cast<std::int16_t>(-decimal_places(agelist->term_length, 0)), 0);
+      format_number(agelist->term_length, term, 0, static_cast<std::int16_t>(-decimal_places(agelist->term_length, 0)),
+                    0);
       std::snprintf(text, sizeof text,
                     "No gift options are available because of plan type and %s year fixed term selection.", term);
       report_message(text, MSG_ERROR);
     } else {
-      report_message("No gift options are available because of plan type and buildup principal selection.",
-                     MSG_ERROR);
+      report_message("No gift options are available because of plan type and buildup principal selection.", MSG_ERROR);
     }
     return;
   }
   if (p != PROGRAM_DEDUCTIONS && term_over_20) {
     char text[160];
     char term[32];
-    format_number(agelist->term_length, term, 0, static_cast<std::int16_t>(-decimal_places(agelist->term_length, 0)), 0);
-    std::snprintf(text, sizeof text, "No charitable gift options are available because of %s year fixed term selection.",
-                  term);
+    format_number(agelist->term_length, term, 0, static_cast<std::int16_t>(-decimal_places(agelist->term_length, 0)),
+                  0);
+    std::snprintf(text, sizeof text,
+                  "No charitable gift options are available because of %s year fixed term selection.", term);
     report_message(text, MSG_WARNING);
   }
   if (!age_test) {

@@ -172,8 +172,8 @@ void click_strip(platform::Handle window, icon_picker& p, std::intptr_t lparam) 
   const platform::Point point = platform::point_of_lparam(lparam);
   const int x = point.x, y = point.y;
   if (cell_width <= 0 || y < 0 || y > client.height() - 4 || x < 0 || x >= visible_cells * cell_width) return;
-  const int entry = std::min(ui.scroll_pos(window, platform::SB_HORZ) + x / cell_width,
-                             static_cast<int>(p.entries.size()) - 1);
+  const int entry =
+      std::min(ui.scroll_pos(window, platform::SB_HORZ) + x / cell_width, static_cast<int>(p.entries.size()) - 1);
   // A name the record cannot hold is refused with a message and nothing changes.
   if (!set_icon_role_file(p.role, p.entries[static_cast<std::size_t>(entry)].name)) return;
   p.selected = entry;
@@ -231,9 +231,9 @@ std::int16_t add_icon_picker(std::int16_t window, int role, const char* prompt, 
   pickers.push_back(std::move(p));
   // The record is found by the strip's handle: made hidden, shown once known.
   using namespace platform;
-  picker->strip = create_class_control(strip_class, w->hwnd, slot + 1000,
-                                       WS_CHILD | WS_CLIPSIBLINGS | WS_BORDER | WS_HSCROLL, control_left, top,
-                                       size.width, size.height);
+  picker->strip =
+      create_class_control(strip_class, w->hwnd, slot + 1000, WS_CHILD | WS_CLIPSIBLINGS | WS_BORDER | WS_HSCROLL,
+                           control_left, top, size.width, size.height);
   if (picker->strip == 0) return slot;
   auto& ui = current();
   ui.set_scroll_range(picker->strip, SB_HORZ, 0, last_position(*picker), false);

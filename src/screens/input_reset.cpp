@@ -155,7 +155,8 @@ void reset_bargain_sale(int i, bool* with_installments, bool* without, bool* dat
     optlist->mort_debt[i] = 0;
     if (n >= 2) {
       // Spread to the cent, as the installment list does, so the payments add up to the price.
-      if (double* payments = ibs70list->installment_payments[i]) spread_installments(payments, n, optlist->sales_price[i]);
+      if (double* payments = ibs70list->installment_payments[i])
+        spread_installments(payments, n, optlist->sales_price[i]);
       *with_installments = true;
     } else {
       *without = true;
@@ -261,8 +262,8 @@ bool deferred_rate_differs(int i) {
         differs = true;
         return false;
       }
-      const double table =
-          grown(gar_rate_for_ages(agelist->num_lives, optlist->ages_cga[i]), option_work->addition_deferral_years[i][r]);
+      const double table = grown(gar_rate_for_ages(agelist->num_lives, optlist->ages_cga[i]),
+                                 option_work->addition_deferral_years[i][r]);
       differs = std::fabs(bldlist->annuity[i][r] - table) > rate_tolerance;
       return !differs;
     });
@@ -444,8 +445,8 @@ std::int16_t check_term_end_date(unsigned flags) {
                   totlist->termyear);
     return report(text, flags);
   }
-  agelist->term_length = years_between_dates(totlist->giftyear, totlist->giftmonth, totlist->giftday,
-                                             totlist->termyear, totlist->termmonth, totlist->termday);
+  agelist->term_length = years_between_dates(totlist->giftyear, totlist->giftmonth, totlist->giftday, totlist->termyear,
+                                             totlist->termmonth, totlist->termday);
   return 0;
 }
 
@@ -534,12 +535,14 @@ std::int16_t check_estate_assets(unsigned flags) {
       result = report("value of second spouse's assets of " + dollars_text(second_estate) +
                           " is less than principal share of " + dollars_text(second) + ".",
                       flags);
-  } else if ((bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD) && first > first_estate) {
-    result = report(
-        "value of estate of " + dollars_text(first_estate) + " is less than principal of " + dollars_text(first) + ".",
-        flags);
+  } else if ((bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD) &&
+             first > first_estate) {
+    result = report("value of estate of " + dollars_text(first_estate) + " is less than principal of " +
+                        dollars_text(first) + ".",
+                    flags);
   }
-  if (flags == MSG_ERROR && bldlist->plan_type == PLAN_TESTAMENTARY_IRD && new44list->state_death_credit && totlist->giftyear > 2012) {
+  if (flags == MSG_ERROR && bldlist->plan_type == PLAN_TESTAMENTARY_IRD && new44list->state_death_credit &&
+      totlist->giftyear > 2012) {
     new44list->state_death_credit = 0;
     report_message("state death tax (sponge tax) credit does not apply for years after 2012.", MSG_WARNING);
   }
@@ -561,9 +564,10 @@ std::int16_t check_buildup_additions(unsigned flags) {
     }
     return 0;
   }
-  const char* why = bldlist->plan_type == PLAN_GIFT_TAX                              ? "not allowed with gift tax on life income plan."
-                    : bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD ? "not allowed with testamentary life income plan."
-                                                                         : nullptr;
+  const char* why = bldlist->plan_type == PLAN_GIFT_TAX ? "not allowed with gift tax on life income plan."
+                    : bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD
+                        ? "not allowed with testamentary life income plan."
+                        : nullptr;
   if (why == nullptr) return 0;
   bldlist->used_as = 0;
   const char* what = additions && cost ? "build-up and cost of gift " : additions ? "build-up " : "cost of gift ";
@@ -581,9 +585,9 @@ std::int16_t check_principal_to_sell(unsigned flags) {
   }
   // A sale amount of 1 or less is a fraction of the principal.
   if (bldlist->sale_amt > 1 && bldlist->sale_amt >= reference)
-    return report(
-        dollars_text(bldlist->sale_amt) + " principal to sell must be less than " + dollars_text(reference) + ".",
-        flags);
+    return report(dollars_text(bldlist->sale_amt) + " principal to sell must be less than " + dollars_text(reference) +
+                      ".",
+                  flags);
   if (!new60list->optimize_sale) return 0;
   const char first = option_count() > 0 ? optlist->optchar[0] : '\0';
   if (first == 's' || first == 'k')

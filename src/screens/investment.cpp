@@ -344,8 +344,8 @@ void build_year_row(int y, bool redraw) {
   std::snprintf(wv.rows[y], row_size, "%-6s%s%s%s%s%s", year, rate_column(o.income[y]).c_str(),
                 o.exempt[y] > 0 ? " TF" : "   ", rate_column(o.appreciation[y]).c_str(),
                 sold(o.flags[y]) ? " Sale" : "     ", cost_column(o.flags[y].cost).c_str());
-  if (redraw && wv.window >= 0 && wv.year_list_slot >= 0) refresh_list_item(wv.window, wv.year_list_slot,
-                                                                           static_cast<std::int16_t>(y));
+  if (redraw && wv.window >= 0 && wv.year_list_slot >= 0)
+    refresh_list_item(wv.window, wv.year_list_slot, static_cast<std::int16_t>(y));
 }
 
 // --- field handlers ---
@@ -387,8 +387,7 @@ std::int16_t qualified_left(std::int16_t window, std::int16_t slot, input_event*
 }
 
 // Rate, share and turnover fields of the window or the year window.
-void add_value_fields(std::int16_t window, bool year, std::int16_t* exempt_position,
-                      std::int16_t* qualified_position) {
+void add_value_fields(std::int16_t window, bool year, std::int16_t* exempt_position, std::int16_t* qualified_position) {
   constexpr std::int16_t rate_flags = REAL_PERCENT_FRACTION | REAL_NO_MAXIMUM;
   constexpr std::int16_t share_flags = REAL_PERCENT_FRACTION;
   add_real_field(window, &wv.income, "Rate of income (%):", -most_rate, most_rate, rate_flags, -1, nullptr,
@@ -506,15 +505,13 @@ std::int16_t year_window(std::int16_t window, std::int16_t slot, std::int16_t ro
     add_real_field(nested, &o.flags[s].cost, cost_prompt, 0, most_rate, REAL_PERCENT_OR_AMOUNT, 0, nullptr, nullptr,
                    124, prompt_left, field_left);
     std::snprintf(gain_prompt, sizeof gain_prompt, "Recognize capital gain in %d?", table.first + s);
-    add_yes_no_field(nested, &wv.answer, gain_prompt, nullptr, nullptr, nullptr, nullptr, 239, prompt_left,
-                     field_left);
+    add_yes_no_field(nested, &wv.answer, gain_prompt, nullptr, nullptr, nullptr, nullptr, 239, prompt_left, field_left);
   }
   static const button_record done[] = {{nullptr, nullptr, nullptr, 1, 0, -1, 1, "&Done"}};
   add_button_bar(nested, nullptr, nullptr, done, 1, 0);
   finish_window_layout(nested);
   run_form(nested, apply_year_window, 0, 1, 1);
-  const std::int16_t chosen =
-      static_cast<std::int16_t>(std::clamp(yw.end_year - table.first, 0, table.years));
+  const std::int16_t chosen = static_cast<std::int16_t>(std::clamp(yw.end_year - table.first, 0, table.years));
   yw = year_window_state{};
   // The main window's own values are what they were; the year list moved on.
   const std::int16_t list_slot = wv.year_list_slot;
@@ -552,9 +549,12 @@ std::int16_t vary_answer_changed(std::int16_t window, std::int16_t slot, input_e
 void plan_items(int option, const char** first, const char** second, std::int16_t* help) {
   bool s = false, k = false, charitable = false;
   auto look = [&](char c) {
-    if (c == 's') s = true;
-    else if (c == 'k') k = true;
-    else charitable = true;
+    if (c == 's')
+      s = true;
+    else if (c == 'k')
+      k = true;
+    else
+      charitable = true;
   };
   if (totlist->prog_num != PROGRAM_LIFE_INCOME) {
     charitable = true;
@@ -703,15 +703,15 @@ void build_investment_fields(std::int16_t window, std::int16_t rebuild) {
     add_value_fields(window, false, &wv.exempt_position, &wv.qualified_position);
   }
   if (!wv.reinvest_mode && wv.plan_choice == 1)
-    add_real_field(window, &o.flags[1].cost, "Cost of sale (% or $):", 0, most_rate, REAL_PERCENT_OR_AMOUNT, 0,
-                   nullptr, nullptr, 387, prompt_left, field_left);
+    add_real_field(window, &o.flags[1].cost, "Cost of sale (% or $):", 0, most_rate, REAL_PERCENT_OR_AMOUNT, 0, nullptr,
+                   nullptr, 387, prompt_left, field_left);
   constexpr std::int16_t fee_flags = REAL_PERCENT_FRACTION | REAL_NO_MAXIMUM;
   add_real_field(window, o.principal_fee, "Management fees: % of principal:", 0, 100, fee_flags, -1, nullptr, nullptr,
                  245, prompt_left, field_left);
   add_real_field(window, o.income_fee, "% of income:", 0, 100, fee_flags, -1, nullptr, nullptr, 245,
                  prompt_left + 8 * indent / 2, field_left);
-  add_real_field(window, o.flat_fee, config_header->flat_fee_base ? "base fee ($):" : "minimum fee ($):", 0,
-                 most_rate, REAL_NO_MAXIMUM, 0, nullptr, nullptr, 245, prompt_left + 8 * indent / 2, field_left);
+  add_real_field(window, o.flat_fee, config_header->flat_fee_base ? "base fee ($):" : "minimum fee ($):", 0, most_rate,
+                 REAL_NO_MAXIMUM, 0, nullptr, nullptr, 245, prompt_left + 8 * indent / 2, field_left);
   static const button_record done[] = {{nullptr, nullptr, nullptr, 1, 0, -1, 1, "&Done"}};
   add_button_bar(window, nullptr, nullptr, done, 1, 0);
   if (rebuild) finish_window_layout(window);
@@ -749,8 +749,8 @@ void build_investment_window(std::int16_t window, std::int16_t, std::int16_t lev
     std::snprintf(wv.plan_items[2], sizeof wv.plan_items[2], "Vary assumptions or sell in any year");
     for (int i = 0; i < 3; ++i) wv.plan_item_list[i] = wv.plan_items[i];
     wv.plan_item_list[3] = nullptr;
-    add_list_field_custom(window, &wv.plan_choice, nullptr, "Investment plan for funding assets:", wv.plan_item_list,
-                          0, 3, 0, nullptr, nullptr, plan_choice_changed, help, prompt_left, field_left);
+    add_list_field_custom(window, &wv.plan_choice, nullptr, "Investment plan for funding assets:", wv.plan_item_list, 0,
+                          3, 0, nullptr, nullptr, plan_choice_changed, help, prompt_left, field_left);
   }
   mark_form_fields(window, &wv.mark_count, &wv.mark_cursor, 0);
   build_investment_fields(window, 0);
@@ -832,8 +832,10 @@ void reset_reinvestment_table() {
 
 void redraw_investment_status() {
   if (!screen_hooks().refresh_line_status) return;
-  if (totlist->prog_num == PROGRAM_LIFE_INCOME) screen_hooks().refresh_line_status(totlist->cash_invest);
-  else if (totlist->prog_num == PROGRAM_LEAD_TRUST && totlist->lead_first == 0) screen_hooks().refresh_line_status(totlist->lead_invest);
+  if (totlist->prog_num == PROGRAM_LIFE_INCOME)
+    screen_hooks().refresh_line_status(totlist->cash_invest);
+  else if (totlist->prog_num == PROGRAM_LEAD_TRUST && totlist->lead_first == 0)
+    screen_hooks().refresh_line_status(totlist->lead_invest);
 }
 
 int has_investment_details(int slot, int reinvest) {

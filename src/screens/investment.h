@@ -25,8 +25,8 @@ void bind_reinvestment_table();
 void reset_reinvestment_table();
 // The investment window's fields; in reinvestment mode the vary question
 // and the fields below it.
-void build_investment_window(std::int16_t window, std::int16_t rebuild, std::int16_t level,
-                             std::int16_t reinvest_mode, int option);
+void build_investment_window(std::int16_t window, std::int16_t rebuild, std::int16_t level, std::int16_t reinvest_mode,
+                             int option);
 // Completion of the investment window: the window values to every year when
 // they do not vary, and the summary.
 std::int16_t apply_investment_window();

@@ -57,10 +57,8 @@ step_editor_state se;
 
 bool annuity_plan() { return leadin->char_opt[ls.plan] == 'a'; }
 
-
 void add_target_field(std::int16_t window) {
-  const std::int16_t flags =
-      static_cast<std::int16_t>(REAL_PERCENT_FRACTION | (annuity_plan() ? 0 : REAL_NO_MAXIMUM));
+  const std::int16_t flags = static_cast<std::int16_t>(REAL_PERCENT_FRACTION | (annuity_plan() ? 0 : REAL_NO_MAXIMUM));
   add_real_field(window, &new60list->target_deduction[ls.plan], "Target deduction percentage (%):", 0, 100, flags, -1,
                  nullptr, nullptr, 623, prompt_left, field_left);
 }
@@ -176,8 +174,8 @@ void build_after_optimise(std::int16_t window) {
       } else if (annuity_plan()) {
         // A one-year trust may pay out the principal grown by a year.
         const double most = n == 1 ? std::round(leadin->principal * (1 + totlist->lead_irs_rate)) : leadin->principal;
-        add_real_field(window, &leadin->annuity[p], "Charitable annuity (% or $):", 0, most, REAL_PERCENT_OR_AMOUNT,
-                       -1, nullptr, nullptr, 164, prompt_left, field_left);
+        add_real_field(window, &leadin->annuity[p], "Charitable annuity (% or $):", 0, most, REAL_PERCENT_OR_AMOUNT, -1,
+                       nullptr, nullptr, 164, prompt_left, field_left);
       } else {
         add_real_field(window, &leadin->annuity[p], "Annual unitrust contribution (%):", 0, 100,
                        REAL_PERCENT_FRACTION | REAL_NO_MAXIMUM, -1, nullptr, nullptr, 199, prompt_left, field_left);
@@ -198,8 +196,8 @@ void build_pattern_tail(std::int16_t window) {
       add_optimise_question(window, "Optimize payout amount in initial year to achieve target deduction:", 785);
       break;
     case 2:
-      add_optimise_question(window, "Optimize balloon payment amount in final year(s) to achieve target deduction:",
-                            790);
+      add_optimise_question(window,
+                            "Optimize balloon payment amount in final year(s) to achieve target deduction:", 790);
       break;
     default:
       add_optimise_question(window,
@@ -234,9 +232,9 @@ void build_lead_follow_up_screen(std::int16_t window) {
     ls.pattern_items[1] = step;
     ls.pattern_items[2] = balloon;
     ls.pattern_items[3] = nullptr;
-    add_list_field_custom(window, &new66list->schedule_type[ls.plan], nullptr, "Payment amounts to charity:",
-                          ls.pattern_items, 0, 3, 0, nullptr, nullptr, on_pattern_chosen, 784, prompt_left,
-                          field_left);
+    add_list_field_custom(window, &new66list->schedule_type[ls.plan], nullptr,
+                          "Payment amounts to charity:", ls.pattern_items, 0, 3, 0, nullptr, nullptr, on_pattern_chosen,
+                          784, prompt_left, field_left);
   }
   mark_form_fields(window, &ls.pattern_count, &ls.pattern_cursor, 0);
   build_pattern_tail(window);
@@ -325,8 +323,8 @@ void build_option_tail(std::int16_t window) {
     const double principal = new60list->principal[i];
     os.payout = optlist->dollar_flag[i] ? optlist->interest[i] / 100 * principal : optlist->interest[i] / 100;
     add_real_field(window, &os.payout, "Annuity payout rate (% or $):", 0, principal,
-                   REAL_PERCENT_OR_AMOUNT | REAL_NO_MINIMUM | REAL_NO_MAXIMUM, -1, nullptr, on_lead_annuity_payout,
-                   210, prompt_left, field_left);
+                   REAL_PERCENT_OR_AMOUNT | REAL_NO_MINIMUM | REAL_NO_MAXIMUM, -1, nullptr, on_lead_annuity_payout, 210,
+                   prompt_left, field_left);
   } else {
     add_real_field(window, &optlist->interest[i], "Unitrust payout rate (%):", 0, 100,
                    REAL_NO_MINIMUM | REAL_NO_MAXIMUM, -1, nullptr, on_unitrust_payout, 211, prompt_left, field_left);

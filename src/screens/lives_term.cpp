@@ -77,8 +77,9 @@ bool target_in_term_area(std::int16_t window) {
   const std::int16_t t = target_of(window);
   if (t < 0) return false;
   const std::int16_t first = ts.term_position >= 0 ? ts.term_position : ts.first_life_position;
-  const std::int16_t last =
-      ts.life_number_position >= 0 ? ts.life_number_position : static_cast<std::int16_t>(ts.first_life_position + max_lives - 1);
+  const std::int16_t last = ts.life_number_position >= 0
+                                ? ts.life_number_position
+                                : static_cast<std::int16_t>(ts.first_life_position + max_lives - 1);
   return first >= 0 && t >= first && t <= last;
 }
 bool target_is_life_field(std::int16_t window) {
@@ -384,8 +385,9 @@ void build_term_fields(std::int16_t window, std::int16_t rebuild) {
   ts.term_position = ts.type_position = ts.first_life_position = ts.life_number_position = -1;
   settle_term();
   if (ts.term_choice != CHOICE_LIVES)
-    ts.term_position = add_date_field(window, ts.term_text, "Years in fixed term or date fixed term ends:", text_size + 1,
-                                      2000, nullptr, on_term_left, 35, prompt_left, field_left);
+    ts.term_position =
+        add_date_field(window, ts.term_text, "Years in fixed term or date fixed term ends:", text_size + 1, 2000,
+                       nullptr, on_term_left, 35, prompt_left, field_left);
   if (ts.term_choice == CHOICE_BOTH) {
     if (a.fixed_term == TERM_NONE) a.fixed_term = TERM_LONGER;
     ts.term_type_choice = static_cast<std::int16_t>(std::clamp(a.fixed_term - 1, 0, 2));
@@ -474,7 +476,9 @@ std::int16_t check_birth_dates_complete() {
 void gift_term_screen() {
   ts = term_screen_state{};
   ts.term_choice = agelist->fixed_term == TERM_NONE ? CHOICE_LIVES : agelist->num_lives > 0 ? CHOICE_BOTH : CHOICE_TERM;
-  ts.term_type_choice = agelist->fixed_term == TERM_LIVES_THEN_SHORTER ? 2 : agelist->fixed_term == TERM_SHORTER ? 1 : 0;
+  ts.term_type_choice = agelist->fixed_term == TERM_LIVES_THEN_SHORTER ? 2
+                        : agelist->fixed_term == TERM_SHORTER          ? 1
+                                                                       : 0;
   std::int16_t window = open_input_window(nullptr, 2, 1);
   if (window < 0) return;
   ts.window = window;

@@ -169,16 +169,12 @@ void init_gift_option(int slot, char letter) {
       break;
     case 'c':
     case 'd':
-    case 'f':
-      deferred_annuity(slot, letter);
-      break;
+    case 'f': deferred_annuity(slot, letter); break;
     case 'e':
       retained_life_estate_fields(slot);
       deferred_annuity(slot, letter);
       break;
-    case 'g':
-      immediate_annuity(slot);
-      break;
+    case 'g': immediate_annuity(slot); break;
     case 'h':
       retained_life_estate_fields(slot);
       immediate_annuity(slot);

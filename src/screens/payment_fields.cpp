@@ -172,13 +172,15 @@ std::int16_t add_first_payment_months_field(std::int16_t window, std::int16_t wi
   const std::int16_t below = layout_cursor;
   // The months stand beside the list, clear of it however wide its rows measure.
   if (const field_record* f = field_at_position(window, list))
-    width = std::max<std::int16_t>(width, static_cast<std::int16_t>(f->right + platform::current().widest_char_width(1)));
+    width =
+        std::max<std::int16_t>(width, static_cast<std::int16_t>(f->right + platform::current().widest_char_width(1)));
   layout_cursor_set(top);
   optlist->delay[i] = std::clamp<std::int16_t>(optlist->delay[i], 0, fs.months_per_period);
-  fs.months_position = add_integer_field(
-      window, &optlist->delay[i],
-      "Whole months from annual valuation date to first payment date (ignore partial first year):", 0,
-      fs.months_per_period, nullptr, on_months_left, 70, width, static_cast<std::int16_t>(width + 300));
+  fs.months_position =
+      add_integer_field(window, &optlist->delay[i],
+                        "Whole months from annual valuation date to first payment date (ignore partial first year):", 0,
+                        fs.months_per_period, nullptr, on_months_left, 70, width,
+                        static_cast<std::int16_t>(width + 300));
   layout_cursor_set(std::max(below, layout_cursor));
   return list;
 }

@@ -91,8 +91,8 @@ void personalization_screen() {
     ps.disclaimer_texts.push_back(numbered(disclaimers.size(), "Print no disclaimer"));
     point_items(ps.disclaimer_texts, ps.disclaimer_items);
     ps.disclaimer_row = totlist->num_disc;
-    add_list_field_custom(window, &ps.disclaimer_row, nullptr, "Disclaimer:", ps.disclaimer_items.data(), 0, list_rows, 0,
-                          nullptr, nullptr, warn_no_disclaimer, 151, prompt_left, field_left);
+    add_list_field_custom(window, &ps.disclaimer_row, nullptr, "Disclaimer:", ps.disclaimer_items.data(), 0, list_rows,
+                          0, nullptr, nullptr, warn_no_disclaimer, 151, prompt_left, field_left);
   }
   if (config_42->diagram_style == 1 && totlist->prog_num != PROGRAM_COSTS) {
     layout_cursor_add(icon_bar_gap);
@@ -104,6 +104,12 @@ void personalization_screen() {
     add_button_bar(window, nullptr, nullptr, done, 1, 0);
   }
   finish_window_layout(window);
-  run_form(window, [] { update_personalization_status(); return static_cast<std::int16_t>(1); }, 0, 1, 1);
+  run_form(
+      window,
+      [] {
+        update_personalization_status();
+        return static_cast<std::int16_t>(1);
+      },
+      0, 1, 1);
   ps = personal_state{};
 }

@@ -106,26 +106,35 @@ void estate_plan_fields(std::int16_t window) {
     add_amount(window, &bldlist->first_estate, "First spouse to die - value of assets:", false, 60);
   else
     add_amount(window, &bldlist->first_estate, "Value of donor's assets:", true, type == ESTATE_SURVIVOR ? 64 : 66);
-  if (type == ESTATE_SURVIVOR) add_amount(window, &bldlist->second_estate, "Value of deceased's family trust:", false, 67);
-  add_amount(window, &bldlist->first_priors, type == ESTATE_MARRIED_COUPLE ? "Prior taxable gifts:" : "Donor's prior taxable gifts:", false,
-             type == ESTATE_MARRIED_COUPLE ? 72 : type == ESTATE_SURVIVOR ? 74 : 76);
+  if (type == ESTATE_SURVIVOR)
+    add_amount(window, &bldlist->second_estate, "Value of deceased's family trust:", false, 67);
+  add_amount(window, &bldlist->first_priors,
+             type == ESTATE_MARRIED_COUPLE ? "Prior taxable gifts:" : "Donor's prior taxable gifts:", false,
+             type == ESTATE_MARRIED_COUPLE ? 72
+             : type == ESTATE_SURVIVOR     ? 74
+                                           : 76);
   if (type != ESTATE_MARRIED_COUPLE) add_dsue(window, &new64list->dsue);
   add_years(window, &bldlist->first_years,
             type == ESTATE_MARRIED_COUPLE ? "Estimated years to first death:" : "Estimated years to donor's death:",
-            type == ESTATE_MARRIED_COUPLE ? 77 : type == ESTATE_SURVIVOR ? 105 : 108);
+            type == ESTATE_MARRIED_COUPLE ? 77
+            : type == ESTATE_SURVIVOR     ? 105
+                                          : 108);
   if (type == ESTATE_SINGLE_PERSON)
     add_text_field(window, bldlist->first_relative, "Beneficiary of donor's estate:", 21, nullptr, nullptr, 110,
                    prompt_left, field_left);
   if (type != ESTATE_SURVIVOR) {
     layout_cursor_add(6);
     add_amount(window, &bldlist->second_estate,
-               type == ESTATE_MARRIED_COUPLE ? "Second spouse to die - value of assets:" : "Value of beneficiary's assets:", false,
-               type == ESTATE_MARRIED_COUPLE ? 111 : 115);
-    add_amount(window, &bldlist->second_priors, type == ESTATE_MARRIED_COUPLE ? "Prior taxable gifts:" : "Beneficiary's prior taxable gifts:",
-               false, type == ESTATE_MARRIED_COUPLE ? 116 : 118);
+               type == ESTATE_MARRIED_COUPLE ? "Second spouse to die - value of assets:"
+                                             : "Value of beneficiary's assets:",
+               false, type == ESTATE_MARRIED_COUPLE ? 111 : 115);
+    add_amount(window, &bldlist->second_priors,
+               type == ESTATE_MARRIED_COUPLE ? "Prior taxable gifts:" : "Beneficiary's prior taxable gifts:", false,
+               type == ESTATE_MARRIED_COUPLE ? 116 : 118);
     if (type == ESTATE_SINGLE_PERSON) add_dsue(window, &new64list->dsue_second);
     add_years(window, &bldlist->second_years,
-              type == ESTATE_MARRIED_COUPLE ? "Estimated years later to second death:" : "Estimated years later to beneficiary's death:",
+              type == ESTATE_MARRIED_COUPLE ? "Estimated years later to second death:"
+                                            : "Estimated years later to beneficiary's death:",
               type == ESTATE_MARRIED_COUPLE ? 123 : 126);
     if (type == ESTATE_SINGLE_PERSON)
       add_text_field(window, bldlist->second_relative, "Ultimate beneficiary of estates:", 21, nullptr, nullptr, 128,
@@ -160,7 +169,8 @@ void add_plan_part(std::int16_t window) {
     add_amount(window, &newlist->gst_exemption, "Generation skipping tax exemption:", false, 376);
   if (plan == PLAN_GIFT_TAX)
     add_amount(window, &bldlist->gift_exclusion, "Amount of available annual gift tax exclusion:", false, 143);
-  if ((plan == PLAN_GIFT_TAX || plan == PLAN_TESTAMENTARY || plan == PLAN_TESTAMENTARY_IRD) && bldlist->yr >= tax_params.sunset_year)
+  if ((plan == PLAN_GIFT_TAX || plan == PLAN_TESTAMENTARY || plan == PLAN_TESTAMENTARY_IRD) &&
+      bldlist->yr >= tax_params.sunset_year)
     add_sunset_question(window, plan == PLAN_GIFT_TAX ? "gift tax" : "transfer tax");
   if (plan == PLAN_SELL_AND_GIVE) {
     if (new60list->optimize_sale) {
@@ -179,14 +189,15 @@ void add_plan_part(std::int16_t window) {
 
 void plain_plan_fields(std::int16_t window) {
   const std::int16_t plan = bldlist->plan_type;
-  if (plan == PLAN_TESTAMENTARY || plan == PLAN_TESTAMENTARY_IRD) add_amount(window, &bldlist->first_estate, "Value of estate:", true, 137);
+  if (plan == PLAN_TESTAMENTARY || plan == PLAN_TESTAMENTARY_IRD)
+    add_amount(window, &bldlist->first_estate, "Value of estate:", true, 137);
   if (plan == PLAN_GIFT_TAX || plan == PLAN_TESTAMENTARY || plan == PLAN_TESTAMENTARY_IRD) {
     add_amount(window, &bldlist->first_priors, "Prior taxable gifts:", false, 141);
     add_dsue(window, &new64list->dsue);
   }
   if (plan == PLAN_TESTAMENTARY_IRD) {
-    add_yes_no_field(window, &newlist->retirement_plan, "Is funding asset a retirement plan?", nullptr, nullptr, nullptr,
-                     nullptr, 372, prompt_left, field_left);
+    add_yes_no_field(window, &newlist->retirement_plan, "Is funding asset a retirement plan?", nullptr, nullptr,
+                     nullptr, nullptr, 372, prompt_left, field_left);
     if (totlist->giftyear > 2012)
       new44list->state_death_credit = 0;
     else
@@ -273,7 +284,8 @@ void build_more_window(std::int16_t window, std::int16_t rebuild) {
 std::int16_t estate_input_checks() {
   refresh_plan_type_status();
   if (totlist->prog_num == PROGRAM_LIFE_INCOME) {
-    if (totlist->estate_flag || bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD) check_estate_assets(MSG_WARNING);
+    if (totlist->estate_flag || bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD)
+      check_estate_assets(MSG_WARNING);
     if (bldlist->complex_bldup || bldlist->used_as == 1) check_buildup_additions(MSG_WARNING);
     if (!totlist->estate_flag && bldlist->plan_type == PLAN_SELL_AND_GIVE) check_principal_to_sell(MSG_WARNING);
     if (totlist->estate_flag) check_insurance_premium_years(MSG_WARNING);

@@ -89,8 +89,8 @@ bool narrative_selected(int entry) {
 
 void build_narrative_list() {
   selection_list& list = selection_lists[SELECT_NARRATIVES];
-  for (int position = 0; position < static_cast<int>(narr_entry.size()) &&
-                         static_cast<int>(list.ids.size()) < narrative_list_limit;
+  for (int position = 0;
+       position < static_cast<int>(narr_entry.size()) && static_cast<int>(list.ids.size()) < narrative_list_limit;
        ++position) {
     const int e = narrative_at_position(position);
     if (e < 0) continue;
@@ -100,7 +100,8 @@ void build_narrative_list() {
       list.texts.push_back(text_of(entry.name, sizeof entry.name));
       list.marks.push_back(narrative_selected(e) ? 1 : 0);
     } else if (narrative_selected(e)) {
-      report_message("Disabled " + text_of(entry.name, sizeof entry.name) + " narrative has been removed from input case.",
+      report_message("Disabled " + text_of(entry.name, sizeof entry.name) +
+                         " narrative has been removed from input case.",
                      MSG_NOTE);
     }
   }
@@ -126,7 +127,8 @@ void append_chart_string(char* status, const char* abbreviation) {
 }
 
 int checked_count(const selection_list& list) {
-  return static_cast<int>(std::count_if(list.marks.begin() + 1, list.marks.end(), [](std::int16_t m) { return m != 0; }));
+  return static_cast<int>(
+      std::count_if(list.marks.begin() + 1, list.marks.end(), [](std::int16_t m) { return m != 0; }));
 }
 
 void append_selected_pages(int program, const selection_list& list) {
@@ -184,29 +186,63 @@ unsigned page_flags(int id) {
   constexpr unsigned C = F_CLEARS_ALL_NONCHARITABLE;
   constexpr unsigned rate_of_return = F_ANY_TOT | F_ANY_BASIS | F_BRACKET | F_LIFE | F_COMPARISON | C;
   switch (id) {
-    case 0: case 7: return F_ANY_TOT | F_ANY_BASIS | C;
-    case 4: case 10: return F_PAY | F_ANY_TOT | F_ANY_BASIS | C;
+    case 0:
+    case 7: return F_ANY_TOT | F_ANY_BASIS | C;
+    case 4:
+    case 10: return F_PAY | F_ANY_TOT | F_ANY_BASIS | C;
     case 1: return F_ANY_TOT | F_COMPARISON | C;
-    case 2: case 20: case 34: case 35: case 36: case 37: case 55: return F_COMPARISON | C;
+    case 2:
+    case 20:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 55: return F_COMPARISON | C;
     case 3: return F_ANY_TOT | F_ANY_BASIS | F_ACT | C;
     case 5: return F_ANY_TOT | F_COMPARISON | F_ANY_NONCHARITABLE;
     case 6: return F_ANY_TOT | F_ANY_BASIS | F_ACT | F_ANY_NONCHARITABLE;
     case 8: return F_GRAPHICS | F_ANY_TOT | F_COMPARISON;
-    case 9: case 27: case 28: case 29: case 39: case 40: case 41: case 42: case 43: case 44:
-      return F_GRAPHICS | F_COMPARISON | C;
+    case 9:
+    case 27:
+    case 28:
+    case 29:
+    case 39:
+    case 40:
+    case 41:
+    case 42:
+    case 43:
+    case 44: return F_GRAPHICS | F_COMPARISON | C;
     case 11: return F_TEXT | F_ANY_TOT | F_PAY;
-    case 12: case 13: return rate_of_return;
-    case 15: case 16: return F_GRAPHICS | rate_of_return;
+    case 12:
+    case 13: return rate_of_return;
+    case 15:
+    case 16: return F_GRAPHICS | rate_of_return;
     case 14: return F_RETURN | rate_of_return;
     case 17: return F_GRAPHICS | F_RETURN | rate_of_return;
-    case 18: case 21: case 22: case 23: case 24: case 25: case 26: return C;
-    case 30: case 45: case 46: case 47: case 53: case 57: return F_OLD | F_GRAPHICS | C;
+    case 18:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26: return C;
+    case 30:
+    case 45:
+    case 46:
+    case 47:
+    case 53:
+    case 57: return F_OLD | F_GRAPHICS | C;
     case 31: return F_OLD | F_GRAPHICS | F_COMPARISON | C;
-    case 32: case 48: case 49: return F_GRAPHICS;
-    case 33: case 50: case 51: return F_GRAPHICS | F_COMPARISON | C;
+    case 32:
+    case 48:
+    case 49: return F_GRAPHICS;
+    case 33:
+    case 50:
+    case 51: return F_GRAPHICS | F_COMPARISON | C;
     case 38: return F_SURV | C;
     case 52: return F_ANY_TOT | F_ANY_BASIS | F_COMPARISON | C;
-    case 54: case 56: return F_COMPARISON;
+    case 54:
+    case 56: return F_COMPARISON;
     default: return 0;
   }
 }
@@ -357,7 +393,7 @@ void apply_page_selection() {
 }
 
 int preset_number(const char* caption) {
-  static const char* const captions[] = {"P&roposal",    "Confir&mation", "De&tails",      "C&omparison",
+  static const char* const captions[] = {"P&roposal",     "Confir&mation", "De&tails",      "C&omparison",
                                          "C&ost of Plan", "Capital &Gain", "Tot P&ayments", "E&state"};
   for (int i = 0; i < 8; ++i)
     if (std::strcmp(caption, captions[i]) == 0) return i + 1;
@@ -517,9 +553,9 @@ void presentation_selection_window(std::int16_t window, int finish) {
     const int limit = kind == SELECT_NARRATIVES ? narrative_rows : list_rows_limit;
     const auto rows = static_cast<std::int16_t>(std::clamp<int>(static_cast<int>(list.ids.size()), 1, limit));
     ws.highlight[kind] = 0;
-    ws.positions[kind] = create_list_field(window, &ws.highlight[kind], list.marks.data(), "", list.items.data(), 1,
-                                           rows, 0, nullptr, nullptr, nullptr,
-                                           help_topic(ws.program, kind), margin, margin, list_width, 0);
+    ws.positions[kind] =
+        create_list_field(window, &ws.highlight[kind], list.marks.data(), "", list.items.data(), 1, rows, 0, nullptr,
+                          nullptr, nullptr, help_topic(ws.program, kind), margin, margin, list_width, 0);
     w = window_at(window);
     ws.slots[kind] = w->order[ws.positions[kind]];
     if (field_record* f = field_at(window, ws.slots[kind])) f->part.list.on_edit_item = deselect_all_key;

@@ -45,8 +45,13 @@ char property_texts[6][64] = {"Cash",
                               "Ordinary income property (e.g., life insurance)",
                               "Loss property (cost basis higher than current value)",
                               "Multiple property types (long term, short term, and/or cash)"};
-char* property_items[7] = {property_texts[0], property_texts[1], property_texts[2], property_texts[3],
-                           property_texts[4], property_texts[5], nullptr};
+char* property_items[7] = {property_texts[0],
+                           property_texts[1],
+                           property_texts[2],
+                           property_texts[3],
+                           property_texts[4],
+                           property_texts[5],
+                           nullptr};
 
 // What the case gives, as the follow-up answers describe it: the kind of
 // property, its amount and basis (each option's when amounts are compared,
@@ -63,8 +68,9 @@ struct property_given {
     const int options = std::clamp<int>(optlist->num_options, 1, MAX_OPTIONS);
     for (int k = 0; k < (p.compared ? options : 1); ++k) {
       const std::int16_t kind = new62list->property_type[k];
-      p.values.insert(p.values.end(), {static_cast<double>(kind), p.compared ? new60list->principal[k] : totlist->principal,
-                                       p.compared ? new60list->cost_basis[k] : totlist->cost_basis});
+      p.values.insert(p.values.end(),
+                      {static_cast<double>(kind), p.compared ? new60list->principal[k] : totlist->principal,
+                       p.compared ? new60list->cost_basis[k] : totlist->cost_basis});
       if (kind == PROPERTY_SEVERAL) {
         const new63list_record& m = *new63list;
         p.values.insert(p.values.end(), {m.cash_amount, m.ltg_value, m.ltg_basis, m.stg_value, m.stg_basis});
@@ -80,7 +86,7 @@ struct principal_screen_state {
   property_given opened;  // the property when the window opened
   std::int16_t compare_answer = 0, shown_compare = 0;
   std::int16_t buildup_answer = 0, shown_buildup = 0;
-  double basis = 0;                        // working basis of the single amount
+  double basis = 0;                         // working basis of the single amount
   double compared_basis[MAX_OPTIONS] = {};  // working bases of the compared options
   std::int16_t principal_position[MAX_OPTIONS] = {};
   std::int16_t basis_position[MAX_OPTIONS] = {};
@@ -107,9 +113,7 @@ std::int16_t& property_type() { return new62list->property_type[0]; }
 std::int16_t has_gain(double principal, double basis, double fraction) {
   return projection() ? (fraction < 1 ? 1 : 0) : (basis != principal ? 1 : 0);
 }
-void recompute_case_gain() {
-  totlist->cgflag = has_gain(totlist->principal, totlist->cost_basis, totlist->cost_perc);
-}
+void recompute_case_gain() { totlist->cgflag = has_gain(totlist->principal, totlist->cost_basis, totlist->cost_perc); }
 double fraction_of(double basis, double principal) { return principal != 0 ? basis / principal : 1; }
 
 void sum_property_mix() {
@@ -150,7 +154,6 @@ std::int16_t slot_of(std::int16_t window, std::int16_t position) {
   window_record* w = window_at(window);
   return w != nullptr && position >= 0 && position < w->field_count ? w->order[position] : -1;
 }
-
 
 // The form moves on to the field at `position`: unless the user is going
 // there anyway, the bell sounds and the focus is sent there.
@@ -234,11 +237,13 @@ void part_value_changed(std::int16_t window, double value, double& basis, std::i
   focus_to(window, basis_position);
 }
 std::int16_t on_long_term_value_left(std::int16_t window, std::int16_t slot, input_event*) {
-  if (take_change(window, slot)) part_value_changed(window, new63list->ltg_value, new63list->ltg_basis, ps.lt_basis_position);
+  if (take_change(window, slot))
+    part_value_changed(window, new63list->ltg_value, new63list->ltg_basis, ps.lt_basis_position);
   return 1;
 }
 std::int16_t on_short_term_value_left(std::int16_t window, std::int16_t slot, input_event*) {
-  if (take_change(window, slot)) part_value_changed(window, new63list->stg_value, new63list->stg_basis, ps.st_basis_position);
+  if (take_change(window, slot))
+    part_value_changed(window, new63list->stg_value, new63list->stg_basis, ps.st_basis_position);
   return 1;
 }
 std::int16_t on_part_basis_left(std::int16_t window, std::int16_t slot, input_event*) {
@@ -546,7 +551,8 @@ void build_kind_part(std::int16_t window, std::int16_t) {
     ps.buildup_selection = 0;
     const std::int16_t position =
         add_list_field_custom(window, &ps.buildup_selection, nullptr, "Build-up additions:", ps.buildup_items.data(), 0,
-                              buildup_rows, 0, nullptr, nullptr, edit_principal_additions, 229, prompt_left, field_left);
+                              buildup_rows, 0, nullptr, nullptr, edit_principal_additions, 229, prompt_left,
+                              field_left);
     ps.buildup_slot = slot_of(window, position);
   } else {
     ps.type_row = property_type();
@@ -574,29 +580,30 @@ void build_amount_part(std::int16_t window, std::int16_t) {
     add_text_lines(window, lt, 0, 0, prompt_left);
     add_real_field(window, &new63list->ltg_value, "  Value of property transferred ($):", 0, most_amount, 0, 0, nullptr,
                    on_long_term_value_left, 777, prompt_left, field_left);
-    ps.lt_basis_position = add_real_field(window, &new63list->ltg_basis, "  Cost basis (enter % sign for percentage):", 0,
-                                          new63list->ltg_value, REAL_PERCENT_OF_MAXIMUM, 0, nullptr, on_part_basis_left,
-                                          778, prompt_left, field_left);
+    ps.lt_basis_position =
+        add_real_field(window, &new63list->ltg_basis, "  Cost basis (enter % sign for percentage):", 0,
+                       new63list->ltg_value, REAL_PERCENT_OF_MAXIMUM, 0, nullptr, on_part_basis_left, 778, prompt_left,
+                       field_left);
     const char* st[] = {"Short term gain property:", nullptr};
     add_text_lines(window, st, 0, 0, prompt_left);
     add_real_field(window, &new63list->stg_value, "  Value of property transferred ($):", 0, most_amount, 0, 0, nullptr,
                    on_short_term_value_left, 779, prompt_left, field_left);
-    ps.st_basis_position = add_real_field(window, &new63list->stg_basis, "  Cost basis (enter % sign for percentage):", 0,
-                                          new63list->stg_value, REAL_PERCENT_OF_MAXIMUM, 0, nullptr, on_part_basis_left,
-                                          780, prompt_left, field_left);
+    ps.st_basis_position =
+        add_real_field(window, &new63list->stg_basis, "  Cost basis (enter % sign for percentage):", 0,
+                       new63list->stg_value, REAL_PERCENT_OF_MAXIMUM, 0, nullptr, on_part_basis_left, 780, prompt_left,
+                       field_left);
     const char* cash[] = {"Cash:", nullptr};
     add_text_lines(window, cash, 0, 0, prompt_left);
     add_real_field(window, &new63list->cash_amount, "  Amount of cash transferred ($)", 0, most_amount, 0, 0, nullptr,
                    on_cash_left, 776, prompt_left, field_left);
   }
-  const bool asks_basis = ps.buildup_answer || type == PROPERTY_LONG_TERM || type == PROPERTY_SHORT_TERM ||
-                          type == PROPERTY_ORDINARY;
+  const bool asks_basis =
+      ps.buildup_answer || type == PROPERTY_LONG_TERM || type == PROPERTY_SHORT_TERM || type == PROPERTY_ORDINARY;
   if (asks_basis) {
     ps.basis = totlist->cost_basis;
-    ps.single_basis_position =
-        add_real_field(window, &ps.basis, "Cost basis (enter % sign for percentage):", 0, totlist->principal,
-                       REAL_PERCENT_OF_MAXIMUM, 0, nullptr, on_basis_left, projection() ? 30 : 14, prompt_left,
-                       field_left);
+    ps.single_basis_position = add_real_field(window, &ps.basis, "Cost basis (enter % sign for percentage):", 0,
+                                              totlist->principal, REAL_PERCENT_OF_MAXIMUM, 0, nullptr, on_basis_left,
+                                              projection() ? 30 : 14, prompt_left, field_left);
   } else if (!several) {
     totlist->cost_basis = totlist->principal;
     totlist->cost_perc = 1;
@@ -640,7 +647,8 @@ std::int16_t edit_principal_additions(std::int16_t window, std::int16_t slot, st
   char from[80];
   std::snprintf(from, sizeof from, "Principal addition made from %d through:", bldlist->yr + s);
   add_integer_field(nested, &run.last_year, from, static_cast<std::int16_t>(bldlist->yr + s),
-                    static_cast<std::int16_t>(bldlist->endyr - 1), nullptr, mark_all_changed, 226, prompt_left, field_left);
+                    static_cast<std::int16_t>(bldlist->endyr - 1), nullptr, mark_all_changed, 226, prompt_left,
+                    field_left);
   add_real_field(nested, &run.amount, "Principal addition:", 0, most_amount,
                  static_cast<std::int16_t>(s == 0 ? REAL_NO_MINIMUM : 0), 0, nullptr, mark_all_changed, 227,
                  prompt_left, field_left);
@@ -719,7 +727,8 @@ std::int16_t finish_principal_screen() {
     }
   }
   if (projection()) {
-    if (totlist->estate_flag || bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD) check_estate_assets(MSG_ERROR);
+    if (totlist->estate_flag || bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD)
+      check_estate_assets(MSG_ERROR);
     if (bldlist->complex_bldup || bldlist->used_as == 1) check_buildup_additions(MSG_ERROR);
     if (!totlist->estate_flag && bldlist->plan_type == PLAN_SELL_AND_GIVE) check_principal_to_sell(MSG_ERROR);
   }

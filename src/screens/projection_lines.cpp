@@ -30,7 +30,6 @@ constexpr double most_dollars = 1000000000;
 const button_record done_bar[] = {{nullptr, nullptr, nullptr, 1, 0, -1, 1, "&Done"}};
 void add_done(std::int16_t window) { add_button_bar(window, nullptr, nullptr, done_bar, 1, 0); }
 
-
 // The form position a field was added at holds this slot.
 std::int16_t slot_of(std::int16_t window, std::int16_t position) {
   window_record* w = window_at(window);
@@ -208,11 +207,13 @@ void build_pv_rate_field(std::int16_t window, std::int16_t rebuild) {
 }
 
 void projection_pv_screen() {
-  present_value_window(&totlist->pv_flag, &bldlist->pv_rate, [] { return static_cast<std::int16_t>(refresh_projection_pv_status()); });
+  present_value_window(&totlist->pv_flag, &bldlist->pv_rate,
+                       [] { return static_cast<std::int16_t>(refresh_projection_pv_status()); });
 }
 
 void lead_pv_screen() {
-  present_value_window(&leadin->pv_flag, &leadin->pv_rate, [] { return static_cast<std::int16_t>(refresh_lead_pv_status()); });
+  present_value_window(&leadin->pv_flag, &leadin->pv_rate,
+                       [] { return static_cast<std::int16_t>(refresh_lead_pv_status()); });
 }
 
 void tax_savings_return_screen() {
@@ -228,7 +229,8 @@ void tax_savings_return_screen() {
                  REAL_PERCENT_FRACTION | REAL_NO_MAXIMUM, -1, nullptr, nullptr, 36, prompt_left, field_left);
   add_done(window);
   finish_window_layout(window);
-  run_form(window, [] { return static_cast<std::int16_t>(refresh_tax_savings_return_status()); }, 0, 1, 1);
+  run_form(
+      window, [] { return static_cast<std::int16_t>(refresh_tax_savings_return_status()); }, 0, 1, 1);
 }
 
 void lead_trust_type_screen() {
@@ -245,7 +247,8 @@ void lead_trust_type_screen() {
                         prompt_left, prompt_left);
   add_done(window);
   finish_window_layout(window);
-  run_form(window, [] { return static_cast<std::int16_t>(refresh_lead_type_status()); }, 0, 1, 1);
+  run_form(
+      window, [] { return static_cast<std::int16_t>(refresh_lead_type_status()); }, 0, 1, 1);
 }
 
 void lead_principal_screen() {
@@ -255,10 +258,9 @@ void lead_principal_screen() {
   ps.basis_amount = leadin->cost_basis * leadin->principal;
   add_real_field(window, &leadin->principal, "Original principal:", 0, most_dollars, REAL_NO_MINIMUM, 0, nullptr,
                  lead_principal_left, 104, prompt_left, field_left);
-  std::int16_t position =
-      add_real_field(window, &ps.basis_amount, "Cost basis (enter % sign for percentage):", 0,
-                     std::max(leadin->principal, 100.0), REAL_PERCENT_OF_MAXIMUM, 0, nullptr, lead_basis_left, 80,
-                     prompt_left, field_left);
+  std::int16_t position = add_real_field(window, &ps.basis_amount, "Cost basis (enter % sign for percentage):", 0,
+                                         std::max(leadin->principal, 100.0), REAL_PERCENT_OF_MAXIMUM, 0, nullptr,
+                                         lead_basis_left, 80, prompt_left, field_left);
   ps.basis_slot = slot_of(window, position);
   add_done(window);
   finish_window_layout(window);
@@ -273,10 +275,13 @@ void trust_term_screen() {
                     field_left);
   add_done(window);
   finish_window_layout(window);
-  run_form(window, [] {
-    refresh_trust_term_status();
-    return static_cast<std::int16_t>(1);
-  }, 0, 1, 1);
+  run_form(
+      window,
+      [] {
+        refresh_trust_term_status();
+        return static_cast<std::int16_t>(1);
+      },
+      0, 1, 1);
 }
 
 void build_gst_fields(std::int16_t window, std::int16_t rebuild) {
@@ -310,10 +315,10 @@ void lead_estate_screen() {
   const std::int16_t type = leadin->lead_type;
   add_real_field(window, &leadin->donor_estate, "Value of donor's estate:", 0, most_dollars, REAL_NO_MINIMUM, 0,
                  nullptr, nullptr, 85, prompt_left, field_left);
-  add_real_field(window, &leadin->prior_gifts, "Donor's prior taxable gifts:", 0, most_dollars, 0, 0, nullptr,
-                 nullptr, 73, prompt_left, field_left);
-  add_real_field(window, &new64list->option_dsue[0], "Deceased spousal unused exclusion:", 0,
-                 largest_basic_exclusion(), 0, 0, nullptr, nullptr, 783, prompt_left, field_left);
+  add_real_field(window, &leadin->prior_gifts, "Donor's prior taxable gifts:", 0, most_dollars, 0, 0, nullptr, nullptr,
+                 73, prompt_left, field_left);
+  add_real_field(window, &new64list->option_dsue[0], "Deceased spousal unused exclusion:", 0, largest_basic_exclusion(),
+                 0, 0, nullptr, nullptr, 783, prompt_left, field_left);
   static char handling[3][56] = {"Pay transfer tax from other funds", "Deduct transfer tax from original principal",
                                  "Match transfer tax plus principal to first gift option"};
   if (type == 0 || type == 1) {
@@ -323,8 +328,8 @@ void lead_estate_screen() {
     const char* heading[] = {"Handling of transfer tax and principal:", nullptr};
     add_text_lines(window, heading, 0, 0, prompt_left);
     char* items[] = {handling[0], handling[1], handling[2], nullptr};
-    add_list_field_custom(window, &es.handling, nullptr, "", items, 0, 3, 0, nullptr, nullptr, nullptr, 79,
-                          prompt_left, prompt_left);
+    add_list_field_custom(window, &es.handling, nullptr, "", items, 0, 3, 0, nullptr, nullptr, nullptr, 79, prompt_left,
+                          prompt_left);
   }
   static char pay_with[2][24] = {"Cash", "Appreciated property"};
   if (type == 0 || type == 3) {
@@ -338,7 +343,8 @@ void lead_estate_screen() {
   mark_form_fields(window, &es.mark_count, &es.mark_cursor, 0);
   build_gst_fields(window, 0);
   finish_window_layout(window);
-  run_form(window, [] { return static_cast<std::int16_t>(refresh_lead_estate_status()); }, 0, 1, 1);
+  run_form(
+      window, [] { return static_cast<std::int16_t>(refresh_lead_estate_status()); }, 0, 1, 1);
   if (es.handling_shown) leadin->principal_method = handling_method(es.handling);
   es = estate_state{};
 }
@@ -359,6 +365,7 @@ void payout_survey_screen() {
                                     survey_left, 97, prompt_left, field_left);
   add_done(window);
   finish_window_layout(window);
-  run_form(window, [] { return static_cast<std::int16_t>(refresh_payout_survey_status()); }, 0, 1, 1);
+  run_form(
+      window, [] { return static_cast<std::int16_t>(refresh_payout_survey_status()); }, 0, 1, 1);
   ss = survey_state{};
 }

@@ -165,10 +165,15 @@ const char* option_short_text(const char** texts, int slot, int buildup) {
   const char letter = optlist->optchar[slot];
   bool payout = false;
   switch (letter) {
-    case 'a': case 'l': case 't': case 'u': payout = new60list->target_solve[slot] == 0; break;
+    case 'a':
+    case 'l':
+    case 't':
+    case 'u': payout = new60list->target_solve[slot] == 0; break;
     case 'p': payout = true; break;
-    case 'd': case 'g': payout = !buildup; break;
-    case 'k': case 's': payout = totlist->prog_num == PROGRAM_COSTS; break;
+    case 'd':
+    case 'g': payout = !buildup; break;
+    case 'k':
+    case 's': payout = totlist->prog_num == PROGRAM_COSTS; break;
     default: break;
   }
   std::string text;
@@ -224,7 +229,8 @@ void refresh_tax_rates_status(int program) {
     text = grantor && differ ? "Gift Year: " : "Donor: ";
     text += rate(donor_income) + " / " + rate(donor_gain);
     if (differ) text += (grantor ? "  During Term: " : "  Ben.: ") + rate(ben_income) + " / " + rate(ben_gain);
-    if (program == PROGRAM_LEAD_TRUST && !lead_grantor_type() && leadin->state != 0) text += "  State: " + rate(leadin->state);
+    if (program == PROGRAM_LEAD_TRUST && !lead_grantor_type() && leadin->state != 0)
+      text += "  State: " + rate(leadin->state);
   }
   store(totlist->ben_str, text);
   redraw(totlist->ben_str);
@@ -310,8 +316,8 @@ int refresh_lead_type_status() {
 }
 
 void refresh_lead_principal_status() {
-  store(leadin->str_principal, "Principal: " + amount_text(leadin->principal) + "  Basis: " +
-                                   amount_text(leadin->cost_basis * leadin->principal));
+  store(leadin->str_principal, "Principal: " + amount_text(leadin->principal) +
+                                   "  Basis: " + amount_text(leadin->cost_basis * leadin->principal));
   redraw(leadin->str_principal);
 }
 
@@ -388,8 +394,9 @@ void refresh_personalization_status(int keep_answers) {
   const int chosen = totlist->head_save;
   if (previous_organization >= 0 && static_cast<std::size_t>(previous_organization) < organizations) {
     const char* old_state = org_info[static_cast<std::size_t>(previous_organization)].state;
-    const char* new_state =
-        chosen >= 0 && static_cast<std::size_t>(chosen) < organizations ? org_info[static_cast<std::size_t>(chosen)].state : "";
+    const char* new_state = chosen >= 0 && static_cast<std::size_t>(chosen) < organizations
+                                ? org_info[static_cast<std::size_t>(chosen)].state
+                                : "";
     if (previous_organization != chosen && compare_text(old_state, new_state, 1) != 0) {
       char kept[8];
       std::snprintf(kept, sizeof kept, "%.4s", old_state);
@@ -417,7 +424,8 @@ void refresh_personalization_status(int keep_answers) {
   char piece[16];
   std::snprintf(piece, sizeof piece, "O%d  ", chosen + 1);
   append_status_text(text, piece);
-  if (!disclaimers.empty() && totlist->num_disc >= 0 && static_cast<std::size_t>(totlist->num_disc) < disclaimers.size()) {
+  if (!disclaimers.empty() && totlist->num_disc >= 0 &&
+      static_cast<std::size_t>(totlist->num_disc) < disclaimers.size()) {
     std::snprintf(piece, sizeof piece, "D%d  ", totlist->num_disc + 1);
     append_status_text(text, piece);
   }
@@ -449,8 +457,9 @@ int update_projection_years(int show_note) {
   if ((a.new_ages || totlist->new_year || gift_year_changed) && case_hooks().reset_changed_values)
     case_hooks().reset_changed_values(show_note);
   // The yearly tables hold 75 years after the gift year, a longer term too.
-  const int span = a.num_lives > 0 && a.fixed_term != TERM_SHORTER ? MAX_YEARS - 1
-                                                         : std::min(static_cast<int>(a.term_length), MAX_YEARS - 1);
+  const int span = a.num_lives > 0 && a.fixed_term != TERM_SHORTER
+                       ? MAX_YEARS - 1
+                       : std::min(static_cast<int>(a.term_length), MAX_YEARS - 1);
   const int latest = b.yr + span;
   b.endyr = static_cast<std::int16_t>(std::max<int>(std::min<int>(b.endyr, latest), b.yr + 1));
   refresh_projection_end_status();

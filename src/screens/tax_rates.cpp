@@ -98,8 +98,8 @@ std::string year_item(int k) {
 }  // namespace
 
 // Two-line column headings over the two rate columns.
-void add_column_headings(std::int16_t window, const char* first_top, const char* first_bottom,
-                         const char* second_top, const char* second_bottom) {
+void add_column_headings(std::int16_t window, const char* first_top, const char* first_bottom, const char* second_top,
+                         const char* second_bottom) {
   std::int16_t top = layout_cursor;
   const char* left[] = {first_top, first_bottom, nullptr};
   const char* right[] = {second_top, second_bottom, nullptr};
@@ -123,8 +123,8 @@ void add_rate_pair(std::int16_t window, const char* prompt, double* income, doub
   layout_cursor_set(top);
   edit_width_override = static_cast<std::int16_t>(2 * second_column - first_column - 10);
   add_real_field(window, gain, "", 0, 100,
-                 static_cast<std::int16_t>(REAL_PERCENT_FRACTION | (gain_takes_100 ? 0 : REAL_NO_MAXIMUM)), -1,
-                 nullptr, gain_left, gain_help, prompt_left, second_column);
+                 static_cast<std::int16_t>(REAL_PERCENT_FRACTION | (gain_takes_100 ? 0 : REAL_NO_MAXIMUM)), -1, nullptr,
+                 gain_left, gain_help, prompt_left, second_column);
   layout_cursor_set(std::max(below, layout_cursor));
 }
 
@@ -293,16 +293,18 @@ void tax_rates_window(std::int16_t window, std::int16_t rebuild) {
   ts.year_list_slot = -1;
   const bool g = grantor_labels();
   add_column_headings(window, "Ordinary", "Income", "Capital", "Gain");
-  add_rate_pair(window, g ? "Donor's federal tax rates in gift year:" : "Donor's federal tax rates:",
-                &totlist->donor_bracket, &totlist->dcap_bracket, false, donor_changed, donor_changed,
-                help_of(32, 576, 847), help_of(71, 578, 848));
+  add_rate_pair(window,
+                g ? "Donor's federal tax rates in gift year:" : "Donor's federal tax rates:", &totlist->donor_bracket,
+                &totlist->dcap_bracket, false, donor_changed, donor_changed, help_of(32, 576, 847),
+                help_of(71, 578, 848));
   add_yes_no_field(window, &new67list->donor_niit, net_investment_tax_prompt(g ? "to donor in gift year" : "to donor"),
                    nullptr, nullptr, nullptr, donor_clicked, help_of(838, 838, 840), prompt_left, yes_no_left);
-  add_rate_pair(window, g ? "Donor's state tax rates in gift year:" : "Donor's state tax rates:",
-                &new67list->donor_state_rate, &new67list->donor_state_gain_rate, false, donor_changed, donor_changed,
-                help_of(842, 842, 849), help_of(843, 843, 850));
-  add_yes_no_field(window, &new67list->state_deduction, "State allows charitable deduction?", nullptr, nullptr,
-                   nullptr, nullptr, 844, prompt_left, yes_no_left);
+  add_rate_pair(window,
+                g ? "Donor's state tax rates in gift year:" : "Donor's state tax rates:", &new67list->donor_state_rate,
+                &new67list->donor_state_gain_rate, false, donor_changed, donor_changed, help_of(842, 842, 849),
+                help_of(843, 843, 850));
+  add_yes_no_field(window, &new67list->state_deduction, "State allows charitable deduction?", nullptr, nullptr, nullptr,
+                   nullptr, 844, prompt_left, yes_no_left);
   add_yes_no_field(window, &new75list->donor_state_deductible,
                    g ? "Assume state tax deductibility in computing blended tax rates for year of gift?"
                      : "Assume state tax deductibility in computing donor's blended tax rates?",
@@ -316,9 +318,9 @@ void tax_rates_window(std::int16_t window, std::int16_t rebuild) {
     ts.year_items.push_back(nullptr);
     ts.year_selection = 0;
     std::int16_t position =
-        add_list_field_custom(window, &ts.year_selection, nullptr, "Beneficiary income tax rates:",
-                              ts.year_items.data(), 0, 5, 0, nullptr, nullptr, edit_beneficiary_rate_run, 234,
-                              prompt_left, first_column);
+        add_list_field_custom(window, &ts.year_selection, nullptr,
+                              "Beneficiary income tax rates:", ts.year_items.data(), 0, 5, 0, nullptr, nullptr,
+                              edit_beneficiary_rate_run, 234, prompt_left, first_column);
     if (window_record* w = window_at(window); w != nullptr && position >= 0) ts.year_list_slot = w->order[position];
   } else if (ts.choice == RATES_DIFFERENT) {
     layout_cursor_add(static_cast<std::int16_t>(2 * 8));
@@ -358,7 +360,9 @@ void tax_rates_screen() {
   ts.choice_items.clear();
   for (int i = 0; i < count; ++i) ts.choice_items.push_back(choices[i]);
   ts.choice_items.push_back(nullptr);
-  const std::int16_t help = totlist->prog_num == PROGRAM_COSTS ? 858 : totlist->prog_num == PROGRAM_LIFE_INCOME ? 859 : 860;
+  const std::int16_t help = totlist->prog_num == PROGRAM_COSTS         ? 858
+                            : totlist->prog_num == PROGRAM_LIFE_INCOME ? 859
+                                                                       : 860;
   add_list_field_custom(window, &ts.choice_row, nullptr, "Tax rates:", ts.choice_items.data(), 0,
                         static_cast<std::int16_t>(count), 0, nullptr, nullptr, choice_changed, help, prompt_left,
                         prompt_left + 80);

@@ -19,8 +19,8 @@ void tax_rates_window(std::int16_t window, std::int16_t rebuild);
 // one static text, overwritten by the next call.
 const char* net_investment_tax_prompt(const char* subject);
 // Two-line column headings over the two rate columns of the rows below.
-void add_column_headings(std::int16_t window, const char* first_top, const char* first_bottom,
-                         const char* second_top, const char* second_bottom);
+void add_column_headings(std::int16_t window, const char* first_top, const char* first_bottom, const char* second_top,
+                         const char* second_bottom);
 // An income and a gain rate on one row, percentages stored as fractions
 // below 100 (the gain rate up to 100 itself with `gain_takes_100`).
 void add_rate_pair(std::int16_t window, const char* prompt, double* income, double* gain, bool gain_takes_100,

@@ -33,13 +33,10 @@ constexpr int row_size = 64;
 const button_record done_bar[] = {{nullptr, nullptr, nullptr, 1, 0, -1, 1, "&Done"}};
 void add_done(std::int16_t window) { add_button_bar(window, nullptr, nullptr, done_bar, 1, 0); }
 
-
 int option_count() { return std::clamp<int>(optlist->num_options, 0, MAX_PLANS); }
 int last_index() { return std::clamp(bldlist->endyr - bldlist->yr, 0, MAX_YEARS - 1); }
 
-std::string description_of(int k) {
-  return option_short_text(nullptr, k, bldlist->complex_bldup ? 1 : 0);
-}
+std::string description_of(int k) { return option_short_text(nullptr, k, bldlist->complex_bldup ? 1 : 0); }
 
 // --- year lists and their runs ---
 
@@ -84,8 +81,10 @@ run_state run;
 
 void fill_list(year_list& l, const double* values, bool premiums) {
   for (int y = 0; y <= last_index(); ++y) {
-    if (premiums) premium_row(l.rows[y], y, values[y]);
-    else spend_row(l.rows[y], y, values[y]);
+    if (premiums)
+      premium_row(l.rows[y], y, values[y]);
+    else
+      spend_row(l.rows[y], y, values[y]);
     l.items[y] = l.rows[y];
   }
   l.items[last_index() + 1] = nullptr;
@@ -109,8 +108,10 @@ std::int16_t run_finished() {
   for (int y = first; y <= end; ++y) run.values[y] = run.value;
   if (run.list != nullptr && run.list->window >= 0 && run.list->slot >= 0) {
     for (int y = first; y <= std::min(end, last_index()); ++y) {
-      if (run.premiums) premium_row(run.list->rows[y], y, run.values[y]);
-      else spend_row(run.list->rows[y], y, run.values[y]);
+      if (run.premiums)
+        premium_row(run.list->rows[y], y, run.values[y]);
+      else
+        spend_row(run.list->rows[y], y, run.values[y]);
       refresh_list_item(run.list->window, run.list->slot, static_cast<std::int16_t>(y));
     }
   }
@@ -140,8 +141,9 @@ std::int16_t edit_run(std::int16_t window, std::int16_t slot, std::int16_t s) {
   const char* ends_lines[] = {ends, nullptr};
   add_text_lines(nested, ends_lines, 0, 0, prompt_left);
   char from[80];
-  std::snprintf(from, sizeof from, run.premiums ? "Life insurance premium valid from %d through:"
-                                                : "Portion of income to spend valid from %d through:",
+  std::snprintf(from, sizeof from,
+                run.premiums ? "Life insurance premium valid from %d through:"
+                             : "Portion of income to spend valid from %d through:",
                 bldlist->yr + s);
   add_integer_field(nested, &run.last_year, from, static_cast<std::int16_t>(bldlist->yr + s), bldlist->endyr, nullptr,
                     nullptr, run.premiums ? 249 : 251, prompt_left, field_left);
@@ -149,8 +151,8 @@ std::int16_t edit_run(std::int16_t window, std::int16_t slot, std::int16_t s) {
     add_real_field(nested, &run.value, "Amount of annual premium:", 0, most_dollars, 0, 0, nullptr, nullptr, 250,
                    prompt_left, field_left);
   else
-    add_real_field(nested, &run.value, "Portion of income to spend (% or $):", 0, most_dollars,
-                   REAL_PERCENT_OR_AMOUNT, 0, nullptr, nullptr, 183, prompt_left, field_left);
+    add_real_field(nested, &run.value, "Portion of income to spend (% or $):", 0, most_dollars, REAL_PERCENT_OR_AMOUNT,
+                   0, nullptr, nullptr, 183, prompt_left, field_left);
   add_done(nested);
   finish_window_layout(nested);
   run_form(nested, run_finished, 0, 1, 1);
@@ -164,8 +166,8 @@ std::int16_t edit_run(std::int16_t window, std::int16_t slot, std::int16_t s) {
 
 // The list of a value by year (premiums or portions to spend), each row
 // opening the run editor for the years from it on.
-void add_run_list(std::int16_t window, year_list& list, double* values, int option, bool premiums,
-                  std::int16_t level, const char* prompt, std::int16_t help_id) {
+void add_run_list(std::int16_t window, year_list& list, double* values, int option, bool premiums, std::int16_t level,
+                  const char* prompt, std::int16_t help_id) {
   fill_list(list, values, premiums);
   list.selection = 0;
   list.window = window;
@@ -174,14 +176,15 @@ void add_run_list(std::int16_t window, year_list& list, double* values, int opti
   char widest[row_size];
   std::snprintf(widest, sizeof widest, "%-6s%14s", "2026", "1,000,000,000");
   char* sample[] = {widest, nullptr};
-  const std::int16_t wide = static_cast<std::int16_t>(
-      std::max(measure_list_items(window, sample, 5, 0, 0, nullptr, nullptr),
-               measure_list_items(window, list.items, 5, 0, 0, nullptr, nullptr)));
-  auto* marks = static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(last_index()) + 2, sizeof(std::int16_t)));
+  const std::int16_t wide =
+      static_cast<std::int16_t>(std::max(measure_list_items(window, sample, 5, 0, 0, nullptr, nullptr),
+                                         measure_list_items(window, list.items, 5, 0, 0, nullptr, nullptr)));
+  auto* marks =
+      static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(last_index()) + 2, sizeof(std::int16_t)));
   if (marks != nullptr) marks[1] = 1;
-  const std::int16_t position =
-      create_list_field(window, &list.selection, marks, prompt, list.items, 0, 5, marks != nullptr ? LIST_OWNS_MARKS : 0,
-                        nullptr, nullptr, edit_run, help_id, prompt_left, field_left, wide, 0);
+  const std::int16_t position = create_list_field(window, &list.selection, marks, prompt, list.items, 0, 5,
+                                                  marks != nullptr ? LIST_OWNS_MARKS : 0, nullptr, nullptr, edit_run,
+                                                  help_id, prompt_left, field_left, wide, 0);
   list.slot = slot_at(window, position);
   run = run_state{};
   run.values = values;
@@ -216,8 +219,8 @@ void build_insurance_block(std::int16_t window, std::int16_t rebuild) {
       if (bldlist->insure_type[k] == 3) bldlist->insure_type[k] = 0;
       for (int i = 0; i < 3; ++i) is.source_list[i] = is.source_items[i];
       is.source_list[3] = nullptr;
-      add_list_field_custom(window, &bldlist->insure_type[k], nullptr, "Pay insurance premiums from:",
-                            is.source_list, 0, 3, 0, nullptr, nullptr, nullptr, 103, prompt_left, field_left);
+      add_list_field_custom(window, &bldlist->insure_type[k], nullptr, "Pay insurance premiums from:", is.source_list,
+                            0, 3, 0, nullptr, nullptr, nullptr, 103, prompt_left, field_left);
     }
   } else {
     bldlist->death_benefit[k] = 0;
@@ -324,8 +327,8 @@ std::int16_t chooser_pick(std::int16_t window, std::int16_t, std::int16_t item) 
   return 0;
 }
 
-std::int16_t run_chooser(const char* title, const char* same, const char* modify, std::int16_t help,
-                         std::int16_t start, bool insurance, completion_routine closing) {
+std::int16_t run_chooser(const char* title, const char* same, const char* modify, std::int16_t help, std::int16_t start,
+                         bool insurance, completion_routine closing) {
   cs = chooser_state{};
   cs.insurance = insurance;
   const int n = option_count();
@@ -337,8 +340,8 @@ std::int16_t run_chooser(const char* title, const char* same, const char* modify
   cs.selection = start;
   std::int16_t window = open_input_window(title, 2, 2);
   if (window < 0) return 0;
-  std::int16_t position = add_list_field_custom(window, &cs.selection, nullptr, "", cs.list, 0, 6, 0, nullptr,
-                                                nullptr, chooser_pick, help, prompt_left, prompt_left);
+  std::int16_t position = add_list_field_custom(window, &cs.selection, nullptr, "", cs.list, 0, 6, 0, nullptr, nullptr,
+                                                chooser_pick, help, prompt_left, prompt_left);
   set_list_hotkey(window, position, 0, 0);
   for (int k = 0; k < n; ++k)
     set_list_hotkey(window, position, static_cast<std::int16_t>(k + 1),
@@ -359,12 +362,12 @@ void life_insurance_options() {
     summarize_insurance();
     return;
   }
-  const bool all = run_chooser("Life Insurance", "Same Life Insurance Assumptions for all Gift Options",
-                               "Modify Life Insurance Assumptions for %s (Option %d)", 252,
-                               totlist->insure_each ? 1 : 0, true, [] {
-                                 summarize_insurance();
-                                 return static_cast<std::int16_t>(1);
-                               });
+  const bool all =
+      run_chooser("Life Insurance", "Same Life Insurance Assumptions for all Gift Options",
+                  "Modify Life Insurance Assumptions for %s (Option %d)", 252, totlist->insure_each ? 1 : 0, true, [] {
+                    summarize_insurance();
+                    return static_cast<std::int16_t>(1);
+                  });
   if (all) {
     totlist->insure_each = 0;
     char letter = 's';
@@ -398,7 +401,8 @@ void normalize_spend_type(int k) {
 }
 
 std::int16_t portion_left(std::int16_t window, std::int16_t slot, input_event*) {
-  if (take_change(window, slot)) std::fill(bldlist->spend[sp.option], bldlist->spend[sp.option] + MAX_YEARS, sp.portion);
+  if (take_change(window, slot))
+    std::fill(bldlist->spend[sp.option], bldlist->spend[sp.option] + MAX_YEARS, sp.portion);
   return 1;
 }
 
@@ -408,8 +412,8 @@ void build_spending_block(std::int16_t window, std::int16_t rebuild) {
   sp.portions.slot = -1;
   if (bldlist->spend_type[k] == 1) {
     sp.portion = bldlist->spend[k][0];
-    add_real_field(window, &sp.portion, "Portion of income to spend (% or $):", 0, most_dollars,
-                   REAL_PERCENT_OR_AMOUNT, 0, nullptr, portion_left, 183, prompt_left, field_left);
+    add_real_field(window, &sp.portion, "Portion of income to spend (% or $):", 0, most_dollars, REAL_PERCENT_OR_AMOUNT,
+                   0, nullptr, portion_left, 183, prompt_left, field_left);
   } else if (bldlist->spend_type[k] == 3) {
     add_run_list(window, sp.portions, bldlist->spend[k], k, false, sp.level, "Portion of income to spend:", 258);
   }
@@ -440,8 +444,8 @@ void spending_window(const char* title, std::int16_t level, int k) {
   for (int i = 0; i < 4; ++i) sp.type_list[i] = sp.type_items[i];
   sp.type_list[4] = nullptr;
   std::int16_t position =
-      add_list_field_custom(window, &bldlist->spend_type[k], nullptr, "Portion of income to spend:", sp.type_list, 0,
-                            4, 0, nullptr, nullptr, spend_type_picked, 256, prompt_left, field_left);
+      add_list_field_custom(window, &bldlist->spend_type[k], nullptr, "Portion of income to spend:", sp.type_list, 0, 4,
+                            0, nullptr, nullptr, spend_type_picked, 256, prompt_left, field_left);
   // Hot keys: the letter after "Spend " for the first three, the first
   // letter of the last.
   for (std::int16_t i = 0; i < 3; ++i) set_list_hotkey(window, position, i, 6);
@@ -472,7 +476,9 @@ void summarize_spending() {
   totlist->spend_each = differ ? 1 : 0;
 }
 
-bool income_reinvested() { return bldlist->reinvest_flag != REINVEST_NONE && bldlist->reinvest_flag != REINVEST_TAX_SAVINGS; }
+bool income_reinvested() {
+  return bldlist->reinvest_flag != REINVEST_NONE && bldlist->reinvest_flag != REINVEST_TAX_SAVINGS;
+}
 
 void income_to_spend_options() {
   if (!income_reinvested()) {
@@ -489,12 +495,12 @@ void income_to_spend_options() {
     summarize_spending();
     return;
   }
-  const bool all = run_chooser("Income to Spend", "Same Income to Spend Assumptions for all Gift Options",
-                               "Modify Income to Spend Assumptions for %s (Option %d)", 253,
-                               totlist->spend_each ? 1 : 0, false, [] {
-                                 summarize_spending();
-                                 return static_cast<std::int16_t>(1);
-                               });
+  const bool all =
+      run_chooser("Income to Spend", "Same Income to Spend Assumptions for all Gift Options",
+                  "Modify Income to Spend Assumptions for %s (Option %d)", 253, totlist->spend_each ? 1 : 0, false, [] {
+                    summarize_spending();
+                    return static_cast<std::int16_t>(1);
+                  });
   if (all) {
     totlist->spend_each = 0;
     spending_window("All Options", 2, 0);
@@ -545,7 +551,8 @@ void reinvestment_options() {
   rs = reinvest_state{};
   for (int i = 0; i < 5; ++i) rs.list[i] = rs.items[i];
   rs.list[5] = nullptr;
-  if (bldlist->reinvest_flag < REINVEST_NONE || bldlist->reinvest_flag > REINVEST_SEPARATELY) bldlist->reinvest_flag = REINVEST_NONE;
+  if (bldlist->reinvest_flag < REINVEST_NONE || bldlist->reinvest_flag > REINVEST_SEPARATELY)
+    bldlist->reinvest_flag = REINVEST_NONE;
   std::int16_t position = add_list_field_custom(window, &bldlist->reinvest_flag, nullptr,
                                                 "Reinvestment options for income and tax savings:", rs.list, 0, 5, 0,
                                                 nullptr, nullptr, reinvestment_picked, 106, prompt_left, field_left);
@@ -563,8 +570,8 @@ void reinvestment_options() {
 void current_return_window() {
   std::int16_t window = open_input_window("Current Return on Funding Asset", 2, 2);
   if (window < 0) return;
-  add_real_field(window, &bldlist->old_income, "Current income from funding asset (%):", 0, 100,
-                 REAL_PERCENT_OR_AMOUNT, -1, nullptr, nullptr, 230, prompt_left, field_left);
+  add_real_field(window, &bldlist->old_income, "Current income from funding asset (%):", 0, 100, REAL_PERCENT_OR_AMOUNT,
+                 -1, nullptr, nullptr, 230, prompt_left, field_left);
   add_real_field(window, &bldlist->old_growth, "Current capital appreciation rate of funding asset (%):", 0, 100,
                  REAL_PERCENT_OR_AMOUNT, -1, nullptr, nullptr, 260, prompt_left, field_left);
   add_done(window);
@@ -611,8 +618,11 @@ void wealth_replacement_screen() {
                         prompt_left, prompt_left);
   add_done(window);
   finish_window_layout(window);
-  run_form(window, [] {
-    refresh_wealth_status();
-    return static_cast<std::int16_t>(1);
-  }, 0, 1, 1);
+  run_form(
+      window,
+      [] {
+        refresh_wealth_status();
+        return static_cast<std::int16_t>(1);
+      },
+      0, 1, 1);
 }

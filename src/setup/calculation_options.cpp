@@ -58,11 +58,9 @@ struct sequence_state {
 };
 sequence_state ss;
 
-std::int16_t yes_no(std::int16_t window, std::int16_t* bound, const char* prompt,
-                    const char* const* captions = nullptr, field_handler after_leave = mark_calc,
-                    field_handler on_change = nullptr) {
-  return add_yes_no_field(window, bound, prompt, captions, nullptr, after_leave, on_change, 0, prompt_left,
-                          field_left);
+std::int16_t yes_no(std::int16_t window, std::int16_t* bound, const char* prompt, const char* const* captions = nullptr,
+                    field_handler after_leave = mark_calc, field_handler on_change = nullptr) {
+  return add_yes_no_field(window, bound, prompt, captions, nullptr, after_leave, on_change, 0, prompt_left, field_left);
 }
 
 std::int16_t check_fiscal_year_start(std::int16_t window, std::int16_t slot, input_event* event) {
@@ -156,8 +154,7 @@ void build_page(std::int16_t window) {
       yes_no(window, &config_header->suppress_rate_warning,
              "Suppress annuity rate warning message that appears when opening input files?");
       yes_no(window, &config_43->deferred_end_of_period,
-             "Use end of period or beginning of period method to compute deferred annuity deductions?",
-             end_beginning);
+             "Use end of period or beginning of period method to compute deferred annuity deductions?", end_beginning);
       yes_no(window, &config_51->calc_rcv, "Calculate RCV (reasonably commensurate value) for California?");
       add_page_buttons(window, ss.page, page_count);
       break;
@@ -256,8 +253,8 @@ void calculation_options_list() {
   std::int16_t window = open_input_window("Calculation Options", 3, 1);
   if (window < 0) return;
   group_selection = 0;
-  add_list_field_custom(window, &group_selection, nullptr, "", group_list, 0, 10, LIST_KEEP_HIGHLIGHT, nullptr,
-                        nullptr, calculation_option_chosen, 334, prompt_left, prompt_left);
+  add_list_field_custom(window, &group_selection, nullptr, "", group_list, 0, 10, LIST_KEEP_HIGHLIGHT, nullptr, nullptr,
+                        calculation_option_chosen, 334, prompt_left, prompt_left);
   add_done_bar(window);
   finish_window_layout(window);
   run_form(window, nullptr, 0, 1, 1);

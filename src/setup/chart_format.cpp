@@ -77,8 +77,8 @@ std::int16_t rate_answer_changed(std::int16_t window, std::int16_t, input_event*
 void rate_tail(std::int16_t window, std::int16_t rebuild) {
   if (rebuild) mark_form_fields(window, &cs.tail_count, &cs.tail_cursor, 1);
   if (cs.rate_answer != 0)
-    add_yes_no_field(window, &cs.month_answer, "Print month with IRS discount rate?", nullptr, nullptr,
-                     nullptr, month_answer_changed, 333, prompt_left, field_left);
+    add_yes_no_field(window, &cs.month_answer, "Print month with IRS discount rate?", nullptr, nullptr, nullptr,
+                     month_answer_changed, 333, prompt_left, field_left);
   static const char* const calendar_numbered[] = {"Calendar", "Numbered"};
   add_yes_no_field(window, &config_header->calendar_years,
                    "Print calendar years or numbered years (e.g. 1, 2, 3, etc.) on charts in projection programs?",
@@ -104,7 +104,13 @@ int convert_page_list(std::int16_t* pages, int count, int style) {
         case 45: id = 30; break;
         case 48: id = 32; break;
         case 50: id = 33; break;
-        case 44: case 46: case 47: case 49: case 51: case 53: case 57: id = -1; break;
+        case 44:
+        case 46:
+        case 47:
+        case 49:
+        case 51:
+        case 53:
+        case 57: id = -1; break;
         default: break;
       }
     } else {
@@ -202,13 +208,13 @@ void chart_format_options_screen() {
   std::int16_t window = open_input_window("Chart Format Options", 3, 1);
   if (window < 0) return;
   settings_written_on_close written(CHANGED_CHART_FORMAT, {{config_header, sizeof *config_header},
-                                                          {config_42, sizeof *config_42},
-                                                          {config_66, sizeof *config_66},
-                                                          {graphics_config, sizeof *graphics_config}});
+                                                           {config_42, sizeof *config_42},
+                                                           {config_66, sizeof *config_66},
+                                                           {graphics_config, sizeof *graphics_config}});
   cs.rate_answer = config_header->irs_rate_line == 2 ? 0 : 1;
   cs.month_answer = config_header->irs_rate_line == 1 ? 1 : 0;
-  add_integer_field(window, &config_header->left_margin_offset, "Additional left margin on charts:", -100, 100,
-                    nullptr, check_extra_left_margin, 138, prompt_left, field_left);
+  add_integer_field(window, &config_header->left_margin_offset, "Additional left margin on charts:", -100, 100, nullptr,
+                    check_extra_left_margin, 138, prompt_left, field_left);
   add_integer_field(window, &config_header->top_margin_offset, "Additional top margin on charts:", -100, 100, nullptr,
                     check_extra_top_margin, 139, prompt_left, field_left);
   static const char* const before_after[] = {"Before", "After"};
@@ -219,7 +225,8 @@ void chart_format_options_screen() {
   yes_no(window, &config_header->print_assumption_pages,
          "Print assumption pages for landscape graphs and box-and-arrow diagrams?", 17);
   // Display setting 7 turns the grid lines off and the question away.
-  if (graphics_config->display_setup != 7) yes_no(window, &graphics_config->grid_lines, "Use grid lines on graphs?", 329);
+  if (graphics_config->display_setup != 7)
+    yes_no(window, &graphics_config->grid_lines, "Use grid lines on graphs?", 329);
   yes_no(window, &config_header->print_program_name, "Print program name on charts?", 330);
   yes_no(window, &config_header->print_chart_title, "Print chart title on charts?", 331);
   add_yes_no_field(window, &cs.rate_answer, "Print IRS discount rate at bottom of charts?", nullptr, nullptr, nullptr,

@@ -240,17 +240,15 @@ std::vector<report_line> section_setup(int L) {
   b.text_line(location.empty() ? "Save files in VLM application folder."
                                : "File open/save location is: " + location + ".",
               L);
-  b.text_line(std::string(config_header->error_bell ? "Sound " : "Do not sound ") +
-                  "error bell during error messages.",
+  b.text_line(std::string(config_header->error_bell ? "Sound " : "Do not sound ") + "error bell during error messages.",
               L);
   b.pair_line(config_51->show_opening_window ? "Show " : "Do not show ", "menu of choices when starting VLM", L);
   b.pair_line(config_42->prompt_save_inputs ? "Prompt " : "Do not prompt ",
               "to save inputs before discarding current inputs or exiting", L);
   b.pair_line(config_66->copy_help_local ? "Copy " : "Do not copy ",
               "VLM help file to local temp folder for network installations", L);
-  b.text_line(format("Millisecond delay to allow automatic IRS discount rate download to complete: %d.",
-                     afr_download_wait),
-              L);
+  b.text_line(
+      format("Millisecond delay to allow automatic IRS discount rate download to complete: %d.", afr_download_wait), L);
   const std::string args = field_text(config_66->download_args);
   if (!is_all_white(args)) {
     b.text_line("Additional wget command line arguments for automatic IRS discount rate download:", L);
@@ -302,7 +300,9 @@ int setup_estimate() {
   if (std::getenv("VLMLIB") != nullptr) ++n;
   if (!is_all_white(field_text(config_66->download_args))) n += 2;
   if (new_header->output_words[0] == 0) ++n;
-  if (!is_all_white(field_text(config_header->output_device_2)) || !is_all_white(field_text(config_header->output_device_3))) ++n;
+  if (!is_all_white(field_text(config_header->output_device_2)) ||
+      !is_all_white(field_text(config_header->output_device_3)))
+    ++n;
   const int t = graphics_config->device;
   if (t >= 0 && t < 9 && (graphics_config->records[t][0] != 0 || graphics_config->records[t + 9][0] != 0)) ++n;
   if (config_header->output_option_3 != 0) ++n;
@@ -327,8 +327,7 @@ std::vector<report_line> section_calculation(int L) {
   }
   b.pair_line("Compute gift annuity partial payment based on ",
               config_51->partial_payment_basis == 1 ? "365.25 days in year" : "days in current payment period", L);
-  b.pair_line("Prorate first payment to reflect partial period? ", config_51->prorate_first_payment ? "Yes" : "No",
-              L);
+  b.pair_line("Prorate first payment to reflect partial period? ", config_51->prorate_first_payment ? "Yes" : "No", L);
   if (config_51->prorate_first_payment)
     b.pair_line("Ask to combine the partial payment into the first full annuity payment? ",
                 config_51->ask_combine_partial ? "Yes" : "No", L);
@@ -360,7 +359,8 @@ std::vector<report_line> section_calculation(int L) {
               : p == 0.0 && i == 0.0 && f == 0.0 ? "Charge management fees against principal."
                                                  : "Split management fees between income and principal.",
               L);
-  b.text_line(std::string("Use flat fee amount as ") + (config_header->flat_fee_base ? "base fee." : "minimum fee."), L);
+  b.text_line(std::string("Use flat fee amount as ") + (config_header->flat_fee_base ? "base fee." : "minimum fee."),
+              L);
   b.text_line(std::string("Show total management fees ") +
                   (config_header->fees_on_detail_only ? "only on detail " : "on S, BTC, WR, and DCF ") + "charts.",
               L);
@@ -435,7 +435,8 @@ std::vector<report_line> narratives_report_lines(int L) {
     ++number;
     const bool disabled = entry->enabled == 0;
     b.go(L).left(disabled ? std::string("[X]") : format("[%d]", number), 5);
-    const std::string name = field_text(entry->name) + " (" + field_text(entry->abbreviation) + ")" + (disabled ? " (disabled)" : "");
+    const std::string name =
+        field_text(entry->name) + " (" + field_text(entry->abbreviation) + ")" + (disabled ? " (disabled)" : "");
     b.cell(b.at, name, static_cast<int>(name.size()), 'T');
     b.advance();
     const std::string file = field_text(entry->file_name);
@@ -548,8 +549,8 @@ std::vector<report_line> organization_report_lines(int L, int k) {
   b.pair_line("Date of valuation of total invested funds: ", field_text(o53.valuation_date), C);
   b.pair_line("Amount of charity's total invested funds: ", dollars_and_cents_text(o53.invested_funds), C);
   b.pair_line("Types of assets in which funds are invested: ", field_text(o53.investment_types), C);
-  b.text_line(format("Charity %s a gift annuity reserve fund.", o53.has_reserve_fund ? "maintains" : "does not maintain"),
-              C);
+  b.text_line(
+      format("Charity %s a gift annuity reserve fund.", o53.has_reserve_fund ? "maintains" : "does not maintain"), C);
   if (o53.has_reserve_fund)
     b.pair_line("Total amount invested in gift annuity reserve fund: ", dollars_and_cents_text(o53.reserve_fund_amount),
                 C);
@@ -564,8 +565,8 @@ std::vector<report_line> organization_report_lines(int L, int k) {
   b.pair_line("Number of members of the governing body: ", field_text(o53.board_size), C);
   b.pair_line("Method of selecting members of the governing body: ", field_text(o53.board_selection), C);
   for (const std::string& line : o53.annuity_contact) b.pair_line("Gift annuity program contact: ", line, C);
-  b.pair_line(o72.accepts_real_estate ? "Charity accepts " : "Charity does not accept ", "real estate for a gift annuity",
-              C);
+  b.pair_line(o72.accepts_real_estate ? "Charity accepts " : "Charity does not accept ",
+              "real estate for a gift annuity", C);
   b.pair_line(o72.minimums_in_narratives ? "Include " : "Do not include ",
               "gift minimums in the Long Description and/or Example narrative", C);
   if (o72.minimums_in_narratives) {
@@ -758,8 +759,9 @@ std::vector<std::pair<std::string, std::string>> two_life_bands(int y) {
   for (int s = 0; s <= n - 2; ++s) {
     const int lower = s == 0 ? y : steps[static_cast<std::size_t>(n - s)].threshold + 1;
     const int upper = steps[static_cast<std::size_t>(n - 1 - s)].threshold;
-    std::string range = s == n - 2 ? format("%d+", lower) : lower == upper ? format("%d", lower)
-                                                                           : format("%d-%d", lower, upper);
+    std::string range = s == n - 2       ? format("%d+", lower)
+                        : lower == upper ? format("%d", lower)
+                                         : format("%d-%d", lower, upper);
     const std::int16_t ages[2] = {static_cast<std::int16_t>(y), static_cast<std::int16_t>(upper)};
     bands.emplace_back(range, format("%.*f", h.decimals, gar_rate_for_ages(2, ages)));
   }
@@ -892,7 +894,8 @@ std::vector<report_page> rate_tables_report_layout() {
     }
     const int C = 4;
     const int at = left_margin_with_offset(C);
-    b.text_line(h.method == 1 || h.method == 3 ? "Recalculation factors compounded at single interest rate in which period falls"
+    b.text_line(h.method == 1 || h.method == 3
+                    ? "Recalculation factors compounded at single interest rate in which period falls"
                 : n == 1 ? "Recalculation factors compounded at interest rate shown above"
                          : "Recalculation factors compounded at interest rates applicable to each step in period",
                 at);

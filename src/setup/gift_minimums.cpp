@@ -79,8 +79,8 @@ void gift_minimums_fields(std::int16_t window, std::int16_t page, std::int16_t p
   add_yes_no_field(window, &p.accepts_real_estate, "Do you accept real estate for a gift annuity?", nullptr, nullptr,
                    nullptr, mark_organization_edit, help_minimums, prompt_left, field_left);
   add_yes_no_field(window, &p.minimums_in_narratives,
-                   "Include gift minimums in the Long Description and/or Example narrative?", nullptr, nullptr,
-                   nullptr, minimums_answer_changed, help_minimums, prompt_left, field_left);
+                   "Include gift minimums in the Long Description and/or Example narrative?", nullptr, nullptr, nullptr,
+                   minimums_answer_changed, help_minimums, prompt_left, field_left);
   mark_form_fields(window, &ms.count, &ms.cursor, 0);
   gift_minimums_layout(window, 0);
 }

@@ -164,8 +164,13 @@ void irs_rate_table_screen() {
     return std::max(0, irs_rate_count() - builtin_irs_months - 1);
   };
   editor.remove = [](int) { remove_last_irs_rate(); };
-  editor.extra = {{"V&iew", [](int) { if (show_setup_report) show_setup_report(JOB_IRS_RATES, false); }},
-                  {"P&rint", [](int) { if (show_setup_report) show_setup_report(JOB_IRS_RATES, true); }}};
+  editor.extra = {{"V&iew",
+                   [](int) {
+                     if (show_setup_report) show_setup_report(JOB_IRS_RATES, false);
+                   }},
+                  {"P&rint", [](int) {
+                     if (show_setup_report) show_setup_report(JOB_IRS_RATES, true);
+                   }}};
   editor.always_edit = true;
   run_list_editor(editor);
   reselect_case_rates();

@@ -60,7 +60,8 @@ std::int16_t press_add(std::int16_t window, std::int16_t, input_event*) {
   if (!es.editor->add) return 1;
   int added = es.editor->add();
   if (added >= 0 && added < record_count()) es.selection = static_cast<std::int16_t>(added);
-  es.selection = static_cast<std::int16_t>(std::clamp(static_cast<int>(es.selection), 0, std::max(0, record_count() - 1)));
+  es.selection =
+      static_cast<std::int16_t>(std::clamp(static_cast<int>(es.selection), 0, std::max(0, record_count() - 1)));
   build(window, true);
   focus_list_or_done(window, false);
   return 1;
@@ -93,7 +94,8 @@ void build(std::int16_t window, bool rebuild) {
   es.texts = es.editor->items ? es.editor->items() : std::vector<std::string>{};
   const bool none = es.texts.empty();
   if (none) es.texts.emplace_back(es.editor->empty_item);
-  es.selection = static_cast<std::int16_t>(std::clamp(static_cast<int>(es.selection), 0, static_cast<int>(es.texts.size()) - 1));
+  es.selection =
+      static_cast<std::int16_t>(std::clamp(static_cast<int>(es.selection), 0, static_cast<int>(es.texts.size()) - 1));
   es.items.clear();
   for (auto& text : es.texts) es.items.push_back(text.data());
   es.items.push_back(nullptr);
@@ -105,8 +107,8 @@ void build(std::int16_t window, bool rebuild) {
     es.marks[0] = 1;
   }
   es.list_position = add_list_field_custom(window, &es.selection, es.editor->marked ? es.marks.data() : nullptr, "",
-                                           es.items.data(), 0, 12, LIST_KEEP_HIGHLIGHT, list_entered,
-                                           list_left_handler, pick, es.editor->help_id, list_left, list_left);
+                                           es.items.data(), 0, 12, LIST_KEEP_HIGHLIGHT, list_entered, list_left_handler,
+                                           pick, es.editor->help_id, list_left, list_left);
   if (none) {
     set_list_hotkey(window, es.list_position, 0, 0);
   } else if (es.editor->hotkeys) {

@@ -52,7 +52,8 @@ std::int16_t mark_narrative(std::int16_t window, std::int16_t slot, input_event*
 void menu_tail(std::int16_t window, std::int16_t rebuild) {
   if (rebuild) mark_form_fields(window, &ns.tail_count, &ns.tail_cursor, 1);
   if (entry().enabled != 0) {
-    const auto top = static_cast<std::int16_t>(std::max({1, largest_enabled_position(), static_cast<int>(entry().menu_position)}));
+    const auto top =
+        static_cast<std::int16_t>(std::max({1, largest_enabled_position(), static_cast<int>(entry().menu_position)}));
     add_integer_field(window, &entry().menu_position, "Position in Presentation Selection menu:", 1, top, nullptr,
                       mark_narrative, 829, prompt_left, field_left);
   }
@@ -91,8 +92,8 @@ bool edit_narrative(const char* title, bool adding, int selected_position) {
                                                  "Page length:"};
     static const std::int16_t layout_help[] = {305, 306, 307, 308, 310};
     for (int k = 0; k < 5; ++k)
-      add_integer_field(window, &entry().layout[k], layout_prompts[k], 0, 1000, nullptr, mark_narrative,
-                        layout_help[k], prompt_left, field_left);
+      add_integer_field(window, &entry().layout[k], layout_prompts[k], 0, 1000, nullptr, mark_narrative, layout_help[k],
+                        prompt_left, field_left);
     static const char* const enable_disable[] = {"Enable", "Disable"};
     add_yes_no_field(window, &entry().enabled, "Include in Presentation Selection menu:", enable_disable, nullptr,
                      nullptr, enabled_changed, 830, prompt_left, field_left);
@@ -159,8 +160,10 @@ void reorder_after_edit(int index, bool was_enabled, int old_position) {
     for (int i = 0; i < count(); ++i) {
       if (i == index) continue;
       const auto& other = narr_entry[static_cast<std::size_t>(i)];
-      if (other.enabled != 0) largest = std::max<int>(largest, other.menu_position);
-      else if (smallest == 0 || other.menu_position < smallest) smallest = other.menu_position;
+      if (other.enabled != 0)
+        largest = std::max<int>(largest, other.menu_position);
+      else if (smallest == 0 || other.menu_position < smallest)
+        smallest = other.menu_position;
     }
     if (!enabled && largest > e.menu_position) e.menu_position = static_cast<std::int16_t>(largest);
     if (enabled && smallest != 0 && smallest < e.menu_position) e.menu_position = static_cast<std::int16_t>(smallest);
@@ -255,7 +258,8 @@ void narratives_screen() {
   };
   editor.hotkeys = [] {
     std::string keys;
-    for (int p = 0; p < count(); ++p) keys += narr_entry[static_cast<std::size_t>(find_narrative_by_position(p))].abbreviation[0];
+    for (int p = 0; p < count(); ++p)
+      keys += narr_entry[static_cast<std::size_t>(find_narrative_by_position(p))].abbreviation[0];
     return keys;
   };
   editor.count = count;

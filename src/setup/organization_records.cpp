@@ -39,8 +39,7 @@ void erase_at(std::vector<T>& v, std::size_t i) {
 }
 }  // namespace
 
-bool delete_organization(configuration_t& c, std::size_t index, std::int16_t& case_organization,
-                         bool& case_changed) {
+bool delete_organization(configuration_t& c, std::size_t index, std::int16_t& case_organization, bool& case_changed) {
   case_changed = false;
   const std::size_t n = c.organization_count();
   if (n < 2 || index >= n) return false;

@@ -35,8 +35,7 @@ std::size_t append_organization(configuration_t& c);
 // still there, and the organization that took the removed one's place (or the
 // new last one) when the case's own was removed. True in `case_changed` when
 // the case's index changed.
-bool delete_organization(configuration_t& c, std::size_t index, std::int16_t& case_organization,
-                         bool& case_changed);
+bool delete_organization(configuration_t& c, std::size_t index, std::int16_t& case_organization, bool& case_changed);
 
 // "%d) %s": the list item of organization `index`.
 std::string organization_item(const configuration_t& c, std::size_t index);

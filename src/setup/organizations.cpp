@@ -181,8 +181,9 @@ void build_organization_list(std::int16_t window, bool rebuild) {
   ls.items.clear();
   for (auto& text : ls.texts) ls.items.push_back(text.data());
   ls.items.push_back(nullptr);
-  ls.list_position = add_list_field_custom(window, &ls.selection, nullptr, "", ls.items.data(), 0, 12, LIST_KEEP_HIGHLIGHT, list_entered,
-                                           list_left, pick_organization, help_organization, prompt_left, prompt_left);
+  ls.list_position =
+      add_list_field_custom(window, &ls.selection, nullptr, "", ls.items.data(), 0, 12, LIST_KEEP_HIGHLIGHT,
+                            list_entered, list_left, pick_organization, help_organization, prompt_left, prompt_left);
   static const button_record bar[] = {{nullptr, nullptr, nullptr, 1, 0, -1, 1, "&Done"},
                                       {nullptr, nullptr, press_edit, 0, 0, -1, 4, "Edi&t"},
                                       {nullptr, nullptr, press_add, 0, 0, -1, 1, "&Add"},
@@ -276,8 +277,10 @@ std::int16_t pictures_page_closing() {
   if (heading_changed && names_wmf(info_70().image_file))
     report_message("Note: You have selected a WMF file as the charity image for headings. This file format may not "
                    "work well when exported to Word; a BMP file of your logo keeps its look. To offer your own, "
-                   "copy it to " + user_icon_folder() + " and open this page again. See \"Organization "
-                   "Information\" in VLM Help for details.",
+                   "copy it to " +
+                       user_icon_folder() +
+                       " and open this page again. See \"Organization "
+                       "Information\" in VLM Help for details.",
                    MSG_NOTE);
   return 1;
 }
@@ -446,8 +449,7 @@ std::int16_t agreement_page(const char* title) {
   yes_no(window, &org_info_72[static_cast<std::size_t>(current_organization)].correction_all_states,
          "Include payment correction paragraph in agreements (even if state does not require)?");
   yes_no(window, &info().include_partial_payment, "Include amount of partial payment in agreements?");
-  yes_no(window, &info().show_serial_number,
-         "Include a serial number on agreements (even if state does not require)?");
+  yes_no(window, &info().show_serial_number, "Include a serial number on agreements (even if state does not require)?");
   yes_no(window, &info().show_form_number, "Include a form number on agreements (even if state does not require)?");
   text(window, info().serial_prefix, "Prefix for agreement form number (optional):");
   text(window, info().serial_suffix, "Suffix for agreement form number (optional):");
@@ -536,8 +538,8 @@ char** pa_list() {
 std::int16_t pennsylvania_page(const char* title) {
   std::int16_t window = open_page(title);
   if (window < 0) return NAV_CLOSE;
-  static const char* const contact_heading[] = {
-      "Pennsylvania (PA) contact name/address for financial information:", nullptr};
+  static const char* const contact_heading[] = {"Pennsylvania (PA) contact name/address for financial information:",
+                                                nullptr};
   add_line_list_fields(window, contact_heading, &info().financial_address, help_organization);
   text(window, info().pa_contact_phone, "PA contact phone number:");
   text(window, info().pa_incorporation_date, "PA date charity incorporated (e.g., June 1, 1935):");
@@ -594,10 +596,9 @@ std::int16_t reserve_page(const char* title) {
   std::int16_t window = open_page(title);
   if (window < 0) return NAV_CLOSE;
   heading(window, "Gift Annuity Disclosure Statement:");
-  text(window, info_53().valuation_date,
-       "Date of valuation of charity's total invested funds (e.g., \"12/31/2002\"):");
-  add_real_field(window, &info_53().invested_funds, "Amount of charity's total invested funds:", 0, 1e12, 0, 0,
-                 nullptr, mark_organization_edit, help_organization, prompt_left, field_left);
+  text(window, info_53().valuation_date, "Date of valuation of charity's total invested funds (e.g., \"12/31/2002\"):");
+  add_real_field(window, &info_53().invested_funds, "Amount of charity's total invested funds:", 0, 1e12, 0, 0, nullptr,
+                 mark_organization_edit, help_organization, prompt_left, field_left);
   text(window, info_53().investment_types,
        "Types of assets in which funds are invested (e.g., \"stocks, bonds, and federal obligations\"):");
   yes_no(window, &info_53().has_reserve_fund,
@@ -628,23 +629,20 @@ std::int16_t governing_page(const char* title) {
   return finish_page(window);
 }
 
-std::int16_t minimums_page(const char* title) {
-  return org_gift_minimums_page(title, 4, organization_page_count);
-}
+std::int16_t minimums_page(const char* title) { return org_gift_minimums_page(title, 4, organization_page_count); }
 
 using page_routine = std::int16_t (*)(const char* title);
 constexpr page_routine pages[organization_page_count] = {
-    headings_page,  names_page,       bequest_page_a,   bequest_page_b,    minimums_page,
-    address_page,   officers_page,    agreement_page,   states_page,       state_rules_page,
-    pennsylvania_page, reserve_page, governing_page};
+    headings_page,  names_page,  bequest_page_a,   bequest_page_b,    minimums_page, address_page,  officers_page,
+    agreement_page, states_page, state_rules_page, pennsylvania_page, reserve_page,  governing_page};
 }  // namespace
 
 std::int16_t mark_organization_edit(std::int16_t window, std::int16_t slot, input_event*) {
   return raise_if_changed(window, slot, CHANGED_ORGANIZATION);
 }
 
-void add_line_list_fields(std::int16_t window, const char* const* heading_lines, text_list* list,
-                          std::int16_t help_id, const char* line_prompt) {
+void add_line_list_fields(std::int16_t window, const char* const* heading_lines, text_list* list, std::int16_t help_id,
+                          const char* line_prompt) {
   if (heading_lines != nullptr && heading_lines[0] != nullptr) add_text_lines(window, heading_lines, 0, 0, prompt_left);
   block = block_state{};
   block.list = list;
@@ -653,8 +651,8 @@ void add_line_list_fields(std::int16_t window, const char* const* heading_lines,
     std::snprintf(prompt, sizeof prompt, line_prompt, static_cast<int>(k + 1));
     const std::string line = k < list->size() ? (*list)[k] : std::string();
     std::snprintf(block.buffers[k], block_line_size, "%s", line.c_str());
-    std::int16_t number = add_text_field(window, block.buffers[k], prompt, block_line_size, block_enter,
-                                         block_leave, help_id, prompt_left, 130);
+    std::int16_t number = add_text_field(window, block.buffers[k], prompt, block_line_size, block_enter, block_leave,
+                                         help_id, prompt_left, 130);
     block.slots[k] = slot_at(window, number);
     // Stacked without space between them.
     if (k + 1 < block_lines) layout_cursor_add(-6);
@@ -798,7 +796,8 @@ std::int16_t first_organization_done() {
       if (field_record* f = field_at_position(fs.window, p); f != nullptr && f->part.text.text == fs.short_name)
         refresh_field_display(fs.window, p);
   report_message("The organization's name is longer than the short name printed on charts can be. The short name is "
-                 "now \"" + brief + "\": change it if you wish, then choose Done.",
+                 "now \"" +
+                     brief + "\": change it if you wish, then choose Done.",
                  MSG_WARNING);
   return 0;
 }
@@ -823,9 +822,9 @@ void first_organization_screen() {
                        "Information.");
     add_text_field(window, name, "Organization name:", static_cast<std::int16_t>(sizeof fs.name), nullptr, nullptr,
                    help_organization, prompt_left, field_left);
-    add_text_field(window, short_name, "Short name for charts (if shorter):",
-                   static_cast<std::int16_t>(sizeof fs.short_name), nullptr, nullptr, help_organization, prompt_left,
-                   field_left);
+    add_text_field(window, short_name,
+                   "Short name for charts (if shorter):", static_cast<std::int16_t>(sizeof fs.short_name), nullptr,
+                   nullptr, help_organization, prompt_left, field_left);
     static const char* const address_heading[] = {"Address:", nullptr};
     add_line_list_fields(window, address_heading, &info().address, help_organization);
     ps.state_texts = state_choice_items(false, false);
@@ -833,14 +832,14 @@ void first_organization_screen() {
     for (auto& item : ps.state_texts) ps.state_items.push_back(item.data());
     ps.state_items.push_back(nullptr);
     ps.state_row = 0;
-    add_choice_list(window, &ps.state_row, "State:", ps.state_items.data(), 8, nullptr, help_organization,
-                    prompt_left, field_left);
-    add_text_field(window, info().officer_name, "Name of signing officer for agreements:",
-                   static_cast<std::int16_t>(sizeof info().officer_name), nullptr, nullptr, help_organization,
-                   prompt_left, field_left);
-    add_text_field(window, info().officer_title, "Title of signing officer:",
-                   static_cast<std::int16_t>(sizeof info().officer_title), nullptr, nullptr, help_organization,
-                   prompt_left, field_left);
+    add_choice_list(window, &ps.state_row, "State:", ps.state_items.data(), 8, nullptr, help_organization, prompt_left,
+                    field_left);
+    add_text_field(window, info().officer_name,
+                   "Name of signing officer for agreements:", static_cast<std::int16_t>(sizeof info().officer_name),
+                   nullptr, nullptr, help_organization, prompt_left, field_left);
+    add_text_field(window, info().officer_title,
+                   "Title of signing officer:", static_cast<std::int16_t>(sizeof info().officer_title), nullptr,
+                   nullptr, help_organization, prompt_left, field_left);
     static const button_record done[] = {{nullptr, nullptr, nullptr, 1, 0, -1, 1, "&Done"}};
     add_button_bar(window, nullptr, nullptr, done, 1, 0);
     finish_window_layout(window);

@@ -103,8 +103,8 @@ bool edit_pooled_fund(const char* title, bool adding) {
                    field_left);
     add_text_field(window, letter_text, "Character for PIF:", 2, nullptr, check_pif_letter, 120, prompt_left,
                    field_left);
-    add_text_field(window, fund().fund_key, "Gift administration PIF key/ID:", 10, nullptr, mark_fund, 420,
-                   prompt_left, field_left);
+    add_text_field(window, fund().fund_key, "Gift administration PIF key/ID:", 10, nullptr, mark_fund, 420, prompt_left,
+                   field_left);
     add_real_field(window, &fund().highest_return, "Highest return of last 3 years:", 0, 100,
                    REAL_PERCENT_FRACTION | REAL_NO_MINIMUM | REAL_NO_MAXIMUM, 3, nullptr, check_high_return, 121,
                    prompt_left, field_left);

@@ -114,8 +114,9 @@ struct colors_state {
 colors_state cs;
 
 color_set_t& set() {
-  return configuration.color_sets[cs.scheme == SCHEME_MONO ? COLORS_BW : cs.scheme == SCHEME_DARK ? COLORS_DARK
-                                                                                                  : COLORS_LIGHT];
+  return configuration.color_sets[cs.scheme == SCHEME_MONO   ? COLORS_BW
+                                  : cs.scheme == SCHEME_DARK ? COLORS_DARK
+                                                             : COLORS_LIGHT];
 }
 
 void build_tail(std::int16_t window, bool rebuild);
@@ -211,8 +212,9 @@ std::int16_t first_scheme_to_edit(std::int16_t screen, std::int16_t printer) {
 void advanced_colors_window() {
   const std::int16_t in_force = current_color_scheme();
   cs = colors_state{};
-  cs.scheme = std::clamp<std::int16_t>(
-      first_scheme_to_edit(windows_config->screen_colors, windows_config->printer_colors), 0, 2);
+  cs.scheme =
+      std::clamp<std::int16_t>(first_scheme_to_edit(windows_config->screen_colors, windows_config->printer_colors), 0,
+                               2);
   std::int16_t window = open_input_window("Advanced Graphics Printer Colors", 2, 2);
   if (window < 0) return;
   add_list_field_custom(window, &cs.scheme, nullptr, "Palette to edit:", scheme_list, 0, 3, LIST_KEEP_HIGHLIGHT,

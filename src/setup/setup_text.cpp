@@ -22,8 +22,7 @@ void add_attention_text(std::int16_t window, const char* text) {
   window_record* w = window_at(window);
   if (w == nullptr) return;
   int width = w->saved_right - w->saved_left - 2 * margin;
-  std::vector<std::string> lines =
-      wrap_text_lines(text, width, 1, platform::current().widest_char_width(1), false);
+  std::vector<std::string> lines = wrap_text_lines(text, width, 1, platform::current().widest_char_width(1), false);
   lines.emplace_back("");
   lines.emplace_back("");
   std::vector<const char*> block;
@@ -60,8 +59,7 @@ std::int16_t add_choice_list(std::int16_t window, std::int16_t* bound, const cha
 }
 
 std::int16_t raise_if_changed(std::int16_t window, std::int16_t slot, int option) {
-  if (field_changed(window, slot) && option >= 0 && option < changed_option_count)
-    changed_options[option] = 1;
+  if (field_changed(window, slot) && option >= 0 && option < changed_option_count) changed_options[option] = 1;
   return 1;
 }
 

@@ -87,8 +87,8 @@ char resolution_items[5][16] = {"Auto-detect", "640x480", "800x600", "1024x768",
 char* resolution_list[6] = {resolution_items[0], resolution_items[1], resolution_items[2],
                             resolution_items[3], resolution_items[4], nullptr};
 char zoom_items[8][16] = {"200%", "150%", "100%", "75%", "50%", "25%", "Page Width", "Whole Page"};
-char* zoom_list[9] = {zoom_items[0], zoom_items[1], zoom_items[2], zoom_items[3],
-                      zoom_items[4], zoom_items[5], zoom_items[6], zoom_items[7], nullptr};
+char* zoom_list[9] = {zoom_items[0], zoom_items[1], zoom_items[2], zoom_items[3], zoom_items[4],
+                      zoom_items[5], zoom_items[6], zoom_items[7], nullptr};
 char palette_items[3][32] = {"Black on white background", "Color (light background)", "Color (dark background)"};
 char* palette_list[4] = {palette_items[0], palette_items[1], palette_items[2], nullptr};
 std::int16_t resolution_row = 0;
@@ -114,9 +114,9 @@ std::int16_t resolution_left(std::int16_t, std::int16_t, input_event*) {
 
 // --- the list ---
 
-char group_items[7][40] = {"General",         "File Open/Save Location", "Gift Information File Options",
-                           "Display Type and Colors", "Printer", "Graphics Printer",
-                           "Advanced Graphics Printer Colors"};
+char group_items[7][40] = {
+    "General", "File Open/Save Location", "Gift Information File Options",   "Display Type and Colors",
+    "Printer", "Graphics Printer",        "Advanced Graphics Printer Colors"};
 char* group_list[8] = {group_items[0], group_items[1], group_items[2], group_items[3],
                        group_items[4], group_items[5], group_items[6], nullptr};
 std::int16_t group_row = 0;
@@ -161,8 +161,7 @@ void general_setup_window() {
   if (window < 0) return;
   yes_no(window, &config_header->error_bell, "Sound bell during error messages?");
   yes_no(window, &config_51->show_opening_window, "Show menu of choices when starting VLM?");
-  yes_no(window, &config_42->prompt_save_inputs,
-         "Prompt to save inputs before discarding current inputs or exiting?");
+  yes_no(window, &config_42->prompt_save_inputs, "Prompt to save inputs before discarding current inputs or exiting?");
   yes_no(window, &config_66->copy_help_local,
          "Copy VLM help file from application folder to local temp folder for network installations?");
   delay_value = afr_download_wait;
@@ -195,9 +194,9 @@ void file_location_setup_window() {
   }
   std::int16_t window = open_group_window("File Open/Save Location Setup");
   if (window < 0) return;
-  std::int16_t number = add_text_field(window, data_folder->folder, "File location:",
-                                       static_cast<std::int16_t>(file_location_limit + 1), nullptr, location_left,
-                                       help_setup, prompt_left, 120);
+  std::int16_t number =
+      add_text_field(window, data_folder->folder, "File location:", static_cast<std::int16_t>(file_location_limit + 1),
+                     nullptr, location_left, help_setup, prompt_left, 120);
   if (field_record* f = field_at(window, slot_at(window, number))) f->part.text.char_filter = folder_char;
   run_group_window(window);
   apply_configuration_header();

@@ -111,7 +111,8 @@ void new_rate_table_prompt() {
       }
     std::int16_t row = found >= 0 && found == gar_extra_index ? static_cast<std::int16_t>(found) : 0;
     std::string attention = "Attention: A new gift annuity rate table is available. ";
-    if (found >= 0) attention += std::string("You have been using the following table: ") + gar_file_titles[found] + ". ";
+    if (found >= 0)
+      attention += std::string("You have been using the following table: ") + gar_file_titles[found] + ". ";
     attention += "Please select the table you want to use.";
     std::int16_t window = open_one_time_window(" Configuration", attention.c_str());
     if (window >= 0) {

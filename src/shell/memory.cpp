@@ -41,8 +41,8 @@ void* get_memory(std::size_t count, std::size_t size) {
     if (shell_hooks().save_rescue_case) shell_hooks().save_rescue_case(join_path(case_file_folder, "vlmsave.inp"));
   }
   rescue_pending = false;
-  platform::current().system_message_box(product_name, text, platform::BoxIcon::none,
-                                         platform::BoxButtons::ok, platform::BOX_OK);
+  platform::current().system_message_box(product_name, text, platform::BoxIcon::none, platform::BoxButtons::ok,
+                                         platform::BOX_OK);
   exit_program(1);
 }
 

@@ -129,8 +129,7 @@ bool admit_message(std::string_view first_text, unsigned flags) {
   return false;
 }
 
-platform::MessageWindow open_message_window(const std::vector<std::string>& lines, unsigned flags,
-                                            int minimum_width) {
+platform::MessageWindow open_message_window(const std::vector<std::string>& lines, unsigned flags, int minimum_width) {
   platform::MessageWindow window;
   window.title = product_name;
   window.icon = window_icon(flags);
@@ -167,8 +166,8 @@ std::vector<std::string> format_message_lines(std::string_view text, unsigned fl
   std::string prefixed = prefixed_text(text, flags);
   if (ends_program(flags)) fatal_system_box(prefixed);
   int widest = platform::current().widest_char_width(message_font);
-  auto lines = wrap_text_lines(prefixed, current_screen_metrics().message_wrap_width, message_font,
-                               indent ? widest : 0, indent);
+  auto lines =
+      wrap_text_lines(prefixed, current_screen_metrics().message_wrap_width, message_font, indent ? widest : 0, indent);
   if (lines.size() > message_line_limit) lines.resize(message_line_limit);
   return lines;
 }

@@ -21,8 +21,7 @@ std::size_t word_end(std::string_view text, std::size_t at) {
 }
 }  // namespace
 
-std::vector<std::string> wrap_text_lines(std::string_view text, int width, int font, int widest,
-                                         bool continuation) {
+std::vector<std::string> wrap_text_lines(std::string_view text, int width, int font, int widest, bool continuation) {
   const int indent = current_screen_metrics().continuation_indent;
   std::vector<std::string> lines;
   bool keep_whole = no_wrap_once != 0 || width == 0 || measure(font, text) < width - indent * widest;
@@ -62,8 +61,7 @@ std::vector<std::string> wrap_text_lines(std::string_view text, int width, int f
       line_end = first_end;
       next = skip_blanks(text, first_end);
     }
-    lines.push_back(std::string(static_cast<std::size_t>(k), ' ') +
-                    std::string(text.substr(pos, line_end - pos)));
+    lines.push_back(std::string(static_cast<std::size_t>(k), ' ') + std::string(text.substr(pos, line_end - pos)));
     pos = next;
     if (pos < text.size() && continuation) k = indent;
   }

@@ -37,8 +37,8 @@ namespace {
 char annual[] = "Annual", semiannual[] = "Semiannual", quarterly[] = "Quarterly", monthly[] = "Monthly",
      semimonthly[] = "Semimonthly", biweekly[] = "Biweekly", weekly[] = "Weekly", daily[] = "Daily";
 }  // namespace
-char* payment_frequency_names[9] = {annual, semiannual, quarterly, monthly, semimonthly, biweekly, weekly, daily,
-                                    nullptr};
+char* payment_frequency_names[9] = {annual,   semiannual, quarterly, monthly, semimonthly,
+                                    biweekly, weekly,     daily,     nullptr};
 
 namespace {
 constexpr double most_amount = 1e9;
@@ -67,9 +67,10 @@ std::int16_t add_number(std::int16_t window, double* value, const char* prompt, 
                         tool_field_left);
 }
 std::int16_t add_yes_no(std::int16_t window, std::int16_t* value, const char* prompt, std::int16_t help) {
-  return add_yes_no_field(window, value, prompt, nullptr, nullptr, nullptr,
-                          [](std::int16_t, std::int16_t, input_event*) { return compute_tool_result(); }, help,
-                          tool_prompt_left, tool_field_left);
+  return add_yes_no_field(
+      window, value, prompt, nullptr, nullptr, nullptr,
+      [](std::int16_t, std::int16_t, input_event*) { return compute_tool_result(); }, help, tool_prompt_left,
+      tool_field_left);
 }
 // The row of the list entered last, to tell whether leaving it changed it.
 std::int16_t list_value_on_entry = -1;
@@ -88,9 +89,10 @@ std::int16_t add_result(std::int16_t window, double* value, const char* prompt, 
   std::int16_t position =
       // Money results show cents ("1,199.10", never "1,199.1"); a negative
       // count is the fewest decimals a field shows.
-      add_real_field(window, value, prompt, least, most, flags, flags == 0 ? -2 : -1, nullptr,
-                     [](std::int16_t, std::int16_t, input_event*) -> std::int16_t { return 1; }, help,
-                     tool_prompt_left, tool_field_left);
+      add_real_field(
+          window, value, prompt, least, most, flags, flags == 0 ? -2 : -1, nullptr,
+          [](std::int16_t, std::int16_t, input_event*) -> std::int16_t { return 1; }, help, tool_prompt_left,
+          tool_field_left);
   tool_frame.result_field = position;
   tool_frame.result_slot = common_step ? slot_at(window, position) : -1;
   return position;
@@ -201,14 +203,14 @@ void flat_tax_screen(flat_tax_inputs& t, int tool, bool gains) {
   if (window < 0) return;
   tool_frame.window = window;
   at = {};
-  at.first = add_money(window, &t.amount, gains ? "Taxable capital gain:" : "Taxable income:", most_amount,
-                       help_of(tool, 1));
-  at.second = add_percent(window, &t.federal,
-                          gains ? "Federal capital gains tax rate (%):" : "Federal income tax rate (%):",
-                          help_of(tool, 2));
+  at.first =
+      add_money(window, &t.amount, gains ? "Taxable capital gain:" : "Taxable income:", most_amount, help_of(tool, 1));
+  at.second =
+      add_percent(window, &t.federal,
+                  gains ? "Federal capital gains tax rate (%):" : "Federal income tax rate (%):", help_of(tool, 2));
   at.third = add_yes_no(window, &t.surtax, net_investment_tax_prompt(nullptr), help_of(tool, 3));
-  at.fourth = add_percent(window, &t.state, gains ? "State capital gains tax rate (%):" : "State income tax rate (%):",
-                          help_of(tool, 4));
+  at.fourth = add_percent(window, &t.state,
+                          gains ? "State capital gains tax rate (%):" : "State income tax rate (%):", help_of(tool, 4));
   add_yes_no(window, &t.deductible, "Assume state tax deductibility in computing federal tax?", help_of(tool, 5));
   add_result_heading(window);
   add_result(window, &t.result, gains ? "Capital gains tax:" : "Income tax:", 0, 0, tool_result_limit,
@@ -278,8 +280,8 @@ void transfer_tax_screen() {
                        estate ? "Marital and other estate tax deductions:" : "Annual exclusion available to gift:",
                        most_amount, help_of(tool, 3));
   at.fourth = add_money(window, &t.prior, "Prior taxable gifts:", most_amount, help_of(tool, 4));
-  at.fifth = add_money(window, &t.spousal, "Deceased spousal unused exclusion:", largest_basic_exclusion(),
-                       help_of(tool, 5));
+  at.fifth =
+      add_money(window, &t.spousal, "Deceased spousal unused exclusion:", largest_basic_exclusion(), help_of(tool, 5));
   at.sixth = add_integer_field(window, &t.year, estate ? "Year of death:" : "Year of gift:", 2000, 2100, nullptr,
                                tax_year_changed, help_of(tool, 6), tool_prompt_left, tool_field_left);
   transfer_tail_fields(window, 0);
@@ -331,8 +333,8 @@ std::int16_t apply_blend(std::int16_t, std::int16_t, input_event*);
 constexpr double most_rate = 1e9;
 
 std::int16_t add_rate(std::int16_t window, double* value, const char* prompt, std::int16_t help) {
-  return add_real_field(window, value, prompt, -most_rate, most_rate, rate_flags, -1, nullptr, tool_field_changed,
-                        help, tool_prompt_left, tool_field_left);
+  return add_real_field(window, value, prompt, -most_rate, most_rate, rate_flags, -1, nullptr, tool_field_changed, help,
+                        tool_prompt_left, tool_field_left);
 }
 
 // The allocations head the window; the rate fields of the classes held and
@@ -358,18 +360,16 @@ void blend_fields(std::int16_t window, std::int16_t rebuild) {
     add_rate(window, &b.bond_growth, "  Rate of capital appreciation (%):", help(8));
   }
   bp.cash = add_percent(window, &b.cash, "% allocated to cash:", help(9), cash_changed);
-  if (b.had_cash) bp.cash_interest = add_rate(window, &b.cash_interest, "  Rate of interest income (%):",
-                                              help(10));
+  if (b.had_cash) bp.cash_interest = add_rate(window, &b.cash_interest, "  Rate of interest income (%):", help(10));
   add_result_heading(window, "Results:");
-  bp.income = add_result(window, &b.income, "Blended rate of income (%):", rate_flags, -most_rate, most_rate,
-                         help(11), false);
+  bp.income =
+      add_result(window, &b.income, "Blended rate of income (%):", rate_flags, -most_rate, most_rate, help(11), false);
   if (b.had_bonds)
     bp.exempt = add_real_field(window, &b.exempt_share, "  Blended % of income exempt from tax:", 0, 100, rate_flags,
                                -1, nullptr, nullptr, help(12), tool_prompt_left, tool_field_left);
   if (b.had_stocks)
     bp.qualified = add_real_field(window, &b.qualified_share, "  Blended % of income taxed as qualified dividends:", 0,
-                                  100, rate_flags, -1, nullptr, nullptr, help(13), tool_prompt_left,
-                                  tool_field_left);
+                                  100, rate_flags, -1, nullptr, nullptr, help(13), tool_prompt_left, tool_field_left);
   bp.growth = add_real_field(window, &b.growth, "Blended rate of capital appreciation (%):", -most_rate, most_rate,
                              rate_flags, -1, nullptr, nullptr, help(14), tool_prompt_left, tool_field_left);
   add_tool_apply_bar(window, apply_blend);
@@ -460,7 +460,8 @@ double compute_single_result() {
     case CMD_INCOME_TAX:
     case CMD_CAPITAL_GAINS_TAX: {
       auto& t = calculator_state.current_tool == CMD_INCOME_TAX ? in.income_tax : in.gain_tax;
-      flat_tax_result r = flat_tax(t.amount, t.federal, t.state, t.surtax != 0, tax_params.niit_rate, t.deductible != 0);
+      flat_tax_result r =
+          flat_tax(t.amount, t.federal, t.state, t.surtax != 0, tax_params.niit_rate, t.deductible != 0);
       t.state_part = r.state;
       t.federal_part = r.federal;
       t.surtax_part = r.surtax;
@@ -478,14 +479,12 @@ double compute_single_result() {
       t.exclusion = r.exclusion;
       return t.result = r.tax;
     }
-    case TOOL_ANNUITY_TERMINATION:
-      return compute_termination();
+    case TOOL_ANNUITY_TERMINATION: return compute_termination();
     case CMD_BLENDED_TAX_RATES: {
       auto& b = in.blended_tax;
       return b.result = blended_tax_rate(b.federal, b.surtax != 0, tax_params.niit_rate, b.state, b.deductible != 0);
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -510,8 +509,8 @@ std::int16_t clear_tool_inputs(std::int16_t window, std::int16_t, input_event* e
     case CMD_FUTURE_VALUE: {
       auto& v = tool == CMD_PRESENT_VALUE ? in.present : in.future;
       v.frequency = 0;
-      for (auto [position, value] : {std::pair{at.first, &v.amount}, {at.second, &v.years}, {at.third, &v.rate},
-                                     {at.fifth, &v.result}}) {
+      for (auto [position, value] :
+           {std::pair{at.first, &v.amount}, {at.second, &v.years}, {at.third, &v.rate}, {at.fifth, &v.result}}) {
         *value = 0;
         show_real(window, position, 0);
       }
@@ -531,12 +530,9 @@ std::int16_t clear_tool_inputs(std::int16_t window, std::int16_t, input_event* e
       break;
     }
     case CMD_LIFE_EXPECTANCY:
-    case CMD_FUTURE_BEQUEST:
-      return clear_lives_tool(window);
-    case TOOL_ANNUITY_TERMINATION:
-      return clear_termination_tool(window);
-    case TOOL_STOCK_VALUATION:
-      return clear_stock_valuation(window);
+    case CMD_FUTURE_BEQUEST: return clear_lives_tool(window);
+    case TOOL_ANNUITY_TERMINATION: return clear_termination_tool(window);
+    case TOOL_STOCK_VALUATION: return clear_stock_valuation(window);
     case CMD_INCOME_TAX:
     case CMD_CAPITAL_GAINS_TAX: {
       auto& t = tool == CMD_INCOME_TAX ? in.income_tax : in.gain_tax;
@@ -555,8 +551,11 @@ std::int16_t clear_tool_inputs(std::int16_t window, std::int16_t, input_event* e
       auto& t = transfer();
       t.amount = t.charitable = t.prior = t.spousal = t.result = 0;
       t.third = is_estate() ? 0 : tax_params.annual_gift_exclusion;
-      for (auto [position, value] : {std::pair{at.first, t.amount}, {at.second, t.charitable}, {at.third, t.third},
-                                     {at.fourth, t.prior}, {at.fifth, t.spousal}})
+      for (auto [position, value] : {std::pair{at.first, t.amount},
+                                     {at.second, t.charitable},
+                                     {at.third, t.third},
+                                     {at.fourth, t.prior},
+                                     {at.fifth, t.spousal}})
         show_real(window, position, value);
       const bool shown = t.question_shown;
       t.year = in.this_year;
@@ -585,8 +584,7 @@ std::int16_t clear_tool_inputs(std::int16_t window, std::int16_t, input_event* e
       focus = bp.stocks;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (focus >= 0) focus_field(window, focus, event);
   return 1;
@@ -728,12 +726,12 @@ void open_tool(int command) {
   tool_frame = tool_frame_record{};
   switch (command) {
     case CMD_PRESENT_VALUE:
-      time_value_screen(in.present, CMD_PRESENT_VALUE, "Present Value", "Amount to be received in future:",
-                        "Years until amount will be received:", "Present value:");
+      time_value_screen(in.present, CMD_PRESENT_VALUE, "Present Value",
+                        "Amount to be received in future:", "Years until amount will be received:", "Present value:");
       break;
     case CMD_FUTURE_VALUE:
-      time_value_screen(in.future, CMD_FUTURE_VALUE, "Future Value", "Amount to be invested:",
-                        "Years amount will be invested:", "Future value:");
+      time_value_screen(in.future, CMD_FUTURE_VALUE, "Future Value",
+                        "Amount to be invested:", "Years amount will be invested:", "Future value:");
       break;
     case CMD_LOAN_AMORTIZATION: loan_screen(); break;
     case CMD_LIFE_EXPECTANCY: life_expectancy_screen(); break;

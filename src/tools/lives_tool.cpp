@@ -112,8 +112,9 @@ std::int16_t lives_date_changed(std::int16_t window, std::int16_t slot, input_ev
     parse_date(&by, &bm, &bd, lv->birth_dates[i], 0, 0, 1900);
     char message[160];
     if (!age_at_date(&new_ages[i], by, bm, bd, year, month, day)) {
-      std::snprintf(message, sizeof message, "you must either change the birth date for life #%d or enter a different %s date.",
-                    i + 1, bequest() ? "bequest valuation" : "life expectancy determination");
+      std::snprintf(message, sizeof message,
+                    "you must either change the birth date for life #%d or enter a different %s date.", i + 1,
+                    bequest() ? "bequest valuation" : "life expectancy determination");
       error(message);
       return refuse();
     }
@@ -225,22 +226,24 @@ std::int16_t sex_skipped(std::int16_t window, std::int16_t slot, input_event*) {
 void lives_tool_fields(std::int16_t window, std::int16_t rebuild) {
   mark_form_fields(window, &lw.mark_count, &lw.mark_cursor, rebuild);
   copy_text(lv->saved_date, lv->date);
-  for (int k = 0; k < 8; ++k) lw.table_items[k] = const_cast<char*>(mortality_table_label(static_cast<std::int16_t>(k)));
+  for (int k = 0; k < 8; ++k)
+    lw.table_items[k] = const_cast<char*>(mortality_table_label(static_cast<std::int16_t>(k)));
   lw.table_items[8] = nullptr;
   const int tool = calculator_state.current_tool;
   auto help = [&](int place) { return static_cast<std::int16_t>(tool * 10 + place); };
   add_list_field_custom(window, &lv->table, nullptr, "Mortality table:", lw.table_items, 0, 8, LIST_KEEP_HIGHLIGHT,
-                        tool_list_entered, tool_list_left, tool_list_changed, help(1), tool_prompt_left, tool_field_left);
+                        tool_list_entered, tool_list_left, tool_list_changed, help(1), tool_prompt_left,
+                        tool_field_left);
   if (bequest()) {
     add_real_field(window, &lv->amount, "Bequest amount anticipated:", 0, 1e9, 0, 2, nullptr, tool_field_changed,
                    help(2), tool_prompt_left, tool_field_left);
     add_real_field(window, &lv->rate, "Annual interest rate for discounting bequest (%):", 0, 100, 0, -1, nullptr,
                    tool_field_changed, help(3), tool_prompt_left, tool_field_left);
   }
-  lw.date_position = add_date_field(window, lv->date,
-                                    bequest() ? "Bequest valuation date:" : "Life expectancy determination date:",
-                                    lives_date_size - 1, 2000, nullptr, lives_date_changed, help(4), tool_prompt_left,
-                                    tool_field_left);
+  lw.date_position =
+      add_date_field(window, lv->date,
+                     bequest() ? "Bequest valuation date:" : "Life expectancy determination date:", lives_date_size - 1,
+                     2000, nullptr, lives_date_changed, help(4), tool_prompt_left, tool_field_left);
   const char* heading[] = {"Age or birth date:", nullptr};
   add_text_lines(window, heading, 0, 0, tool_prompt_left);
   static const char* const sexes[] = {"M", "F"};
@@ -271,9 +274,9 @@ void lives_tool_fields(std::int16_t window, std::int16_t rebuild) {
     lw.entry_slots[i] = slot_at(window, position);
     const std::int16_t below = layout_cursor;
     layout_cursor_set(row);
-    lw.sex_positions[i] = add_yes_no_field(window, &lv->sex[i], "", sexes, sex_skipped, nullptr,
-                                           [](std::int16_t, std::int16_t, input_event*) { return compute_tool_result(); },
-                                           help(6), sex_left, sex_left);
+    lw.sex_positions[i] = add_yes_no_field(
+        window, &lv->sex[i], "", sexes, sex_skipped, nullptr,
+        [](std::int16_t, std::int16_t, input_event*) { return compute_tool_result(); }, help(6), sex_left, sex_left);
     if (layout_cursor < below) layout_cursor_set(below);
     if (layout_cursor > bottom) bottom = layout_cursor;
   }
@@ -284,8 +287,8 @@ void lives_tool_fields(std::int16_t window, std::int16_t rebuild) {
                                              nullptr, help(7), tool_prompt_left, tool_field_left);
     tool_frame.result_slot = -1;
   } else {
-    tool_frame.result_field = add_real_field(window, &lv->result, "Life expectancy:", 0, 1e12, 0, 1, nullptr,
-                                             nullptr, help(7), tool_prompt_left, tool_field_left);
+    tool_frame.result_field = add_real_field(window, &lv->result, "Life expectancy:", 0, 1e12, 0, 1, nullptr, nullptr,
+                                             help(7), tool_prompt_left, tool_field_left);
     tool_frame.result_slot = slot_at(window, tool_frame.result_field);
   }
   add_tool_reload_bar(window, reload_button);

@@ -18,7 +18,7 @@ struct lives_tool_record {
   std::int16_t all_by_birth = 0, ages_changed = 0;
   std::int16_t sex[max_tool_lives] = {};  // non-zero male
   char entries[max_tool_lives][41] = {};
-  std::int16_t table = 0;  // mortality table kind 0 to 7
+  std::int16_t table = 0;       // mortality table kind 0 to 7
   double amount = 0, rate = 0;  // bequest: amount and discount rate in percent
   double result = 0;
   bool first_use = true;

@@ -163,7 +163,8 @@ void apply_stock_results() {
   totlist->principal = to_cents(value);
   totlist->cost_basis = to_cents(std::min(basis, value));
   totlist->cost_perc = totlist->cost_basis / totlist->principal;
-  totlist->cgflag = totlist->prog_num == PROGRAM_LIFE_INCOME ? totlist->cost_perc < 1 : totlist->cost_basis != totlist->principal;
+  totlist->cgflag =
+      totlist->prog_num == PROGRAM_LIFE_INCOME ? totlist->cost_perc < 1 : totlist->cost_basis != totlist->principal;
 
   const int kind = stock_gift_property_kind(st.cash, s, value, basis);
   new62list->property_type[0] = static_cast<std::int16_t>(kind);
@@ -401,9 +402,9 @@ void stock_fields(std::int16_t window) {
   add_real_field(window, &e.shares, "Number of shares transferred:", 0, 1e9, 0, -1, nullptr, tool_field_changed,
                  help(5), tool_prompt_left, tool_field_left);
   copy_text(e.saved_acquired, sizeof e.saved_acquired, e.acquired);
-  sw.acquired_position = add_date_field(window, e.acquired, "Acquisition date of shares (optional):",
-                                        sizeof e.acquired - 1, 2000, nullptr, acquisition_date_changed, help(6),
-                                        tool_prompt_left, tool_field_left);
+  sw.acquired_position =
+      add_date_field(window, e.acquired, "Acquisition date of shares (optional):", sizeof e.acquired - 1, 2000, nullptr,
+                     acquisition_date_changed, help(6), tool_prompt_left, tool_field_left);
   if (e.method == STOCK_CLOSING_PRICE) {
     add_money_field(window, &e.closing, "Closing share price on date of gift:", 7);
   } else {
@@ -452,8 +453,8 @@ std::int16_t valuation_method_changed(std::int16_t window, std::int16_t slot, st
 }
 
 void stock_list_fields(std::int16_t window) {
-  std::snprintf(sw.heading, sizeof sw.heading, "%-*s%*s%*s%*s", name_width + 1, "Stock Name", 10, "Shares", 14,
-                "Value", 14, "Basis");
+  std::snprintf(sw.heading, sizeof sw.heading, "%-*s%*s%*s%*s", name_width + 1, "Stock Name", 10, "Shares", 14, "Value",
+                14, "Basis");
   const char* heading[] = {sw.heading, nullptr};
   add_text_lines(window, heading, 0, 0, tool_prompt_left);
   for (int k = 0; k < max_stocks; ++k) sw.row_items[k] = nullptr;
@@ -463,9 +464,9 @@ void stock_list_fields(std::int16_t window) {
   }
   sw.row_items[st.count] = nullptr;
   sw.list_choice = 0;
-  sw.list_position = add_list_field_custom(window, &sw.list_choice, nullptr, nullptr, sw.row_items, 0, max_stocks, 0,
-                                           nullptr, nullptr, open_stock_information, help(11), tool_prompt_left,
-                                           tool_prompt_left);
+  sw.list_position =
+      add_list_field_custom(window, &sw.list_choice, nullptr, nullptr, sw.row_items, 0, max_stocks, 0, nullptr, nullptr,
+                            open_stock_information, help(11), tool_prompt_left, tool_prompt_left);
 }
 
 void stock_valuation_tail(std::int16_t window, std::int16_t rebuild) {
@@ -479,8 +480,8 @@ void stock_valuation_tail(std::int16_t window, std::int16_t rebuild) {
   }
   add_money_field(window, &st.cash, "Amount of cash transferred (if any):", 12);
   add_result_heading(window);
-  sw.value_position = add_real_field(window, &st.total_value, "Total value of stock and cash transferred:", 0, 1e12,
-                                     0, 2, nullptr, nullptr, help(13), tool_prompt_left, tool_field_left);
+  sw.value_position = add_real_field(window, &st.total_value, "Total value of stock and cash transferred:", 0, 1e12, 0,
+                                     2, nullptr, nullptr, help(13), tool_prompt_left, tool_field_left);
   sw.basis_position = add_real_field(window, &st.total_basis, "Total cost basis of stock and cash transferred:", 0,
                                      1e12, 0, 2, nullptr, nullptr, help(14), tool_prompt_left, tool_field_left);
   tool_frame.result_field = sw.value_position;

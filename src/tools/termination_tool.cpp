@@ -191,20 +191,20 @@ void taxation_schedule_fields(std::int16_t window, std::int16_t rebuild) {
   for (int i = 0; i < 6; ++i) tw.start[i] = tw.end[i] = tw.gain[i] = tw.tax_free[i] = -1;
   for (int i = 0; i < in.rows && i < 6; ++i) {
     const std::int16_t top = layout_cursor;
-    tw.start[i] = narrow(window,
-                         add_integer_field(window, &in.row[i].start, nullptr, 1900, 2100,
-                                           i > 0 ? later_start_entered : nullptr, row_years_changed, help(10 + i),
-                                           tool_prompt_left, tool_prompt_left),
-                         year_width);
+    tw.start[i] =
+        narrow(window,
+               add_integer_field(window, &in.row[i].start, nullptr, 1900, 2100, i > 0 ? later_start_entered : nullptr,
+                                 row_years_changed, help(10 + i), tool_prompt_left, tool_prompt_left),
+               year_width);
     layout_cursor_set(top);
     const char* to[] = {"to", nullptr};
     add_text_lines(window, to, 0, 0, column_to);
     layout_cursor_set(top);
-    tw.end[i] = narrow(window,
-                       add_integer_field(window, &in.row[i].end, nullptr, 1900,
-                                         i + 1 == in.rows ? termination_onward : 2100, nullptr, row_years_changed,
-                                         help(20 + i), column_end, column_end),
-                       year_width);
+    tw.end[i] =
+        narrow(window,
+               add_integer_field(window, &in.row[i].end, nullptr, 1900, i + 1 == in.rows ? termination_onward : 2100,
+                                 nullptr, row_years_changed, help(20 + i), column_end, column_end),
+               year_width);
     layout_cursor_set(top);
     tw.gain[i] = narrow(window,
                         add_real_field(window, &in.row[i].gain, nullptr, 0, 1e9, 0, 2, nullptr, tool_field_changed,
@@ -217,9 +217,8 @@ void taxation_schedule_fields(std::int16_t window, std::int16_t rebuild) {
                             amount_width);
   }
   add_result_heading(window);
-  const std::int16_t result =
-      add_real_field(window, &tt.result.deduction, "Deduction for gift annuity termination:", 0, 1e12, 0, 2, nullptr,
-                     nullptr, help(50), tool_prompt_left, tool_field_left);
+  const std::int16_t result = add_real_field(window, &tt.result.deduction, "Deduction for gift annuity termination:", 0,
+                                             1e12, 0, 2, nullptr, nullptr, help(50), tool_prompt_left, tool_field_left);
   tool_frame.result_field = result;
   tool_frame.result_slot = slot_at(window, result);
   add_tool_reload_bar(window, reload_termination_tool);

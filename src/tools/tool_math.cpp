@@ -95,8 +95,8 @@ transfer_tax_result transfer_tax(detail_routine routine, double taxable, double 
   // The engine leaves its detail untouched when nothing is taxable: start
   // from zeros so no earlier figures pass for these.
   if (taxable <= 0) return r;
-  r.tax = to_cents(routine(taxable, prior_gifts, spousal, year, &r.taxable, &r.tentative, &r.prior_tax, &r.credit,
-                           &r.exclusion));
+  r.tax = to_cents(
+      routine(taxable, prior_gifts, spousal, year, &r.taxable, &r.tentative, &r.prior_tax, &r.credit, &r.exclusion));
   return r;
 }
 }  // namespace
@@ -108,8 +108,7 @@ transfer_tax_result estate_tax(double estate, double charitable, double marital,
 
 transfer_tax_result gift_tax(double gift, double charitable, double annual_exclusion, double prior_gifts,
                              double spousal, std::int16_t year) {
-  return transfer_tax(gift_tax_detail, std::max(0.0, gift - charitable - annual_exclusion), prior_gifts, spousal,
-                      year);
+  return transfer_tax(gift_tax_detail, std::max(0.0, gift - charitable - annual_exclusion), prior_gifts, spousal, year);
 }
 
 double stock_holding_value(int method, double shares, double high, double low, double closing) {

@@ -111,8 +111,8 @@ struct termination_inputs {
 };
 struct termination_result {
   double deduction = 0;
-  double reported_tax_free = 0, reported_gain = 0;              // of the final year's payment
-  double undistributed_tax_free = 0, undistributed_gain = 0;    // reason 1
+  double reported_tax_free = 0, reported_gain = 0;                    // of the final year's payment
+  double undistributed_tax_free = 0, undistributed_gain = 0;          // reason 1
   bool cleared_onward_gain = false, cleared_onward_tax_free = false;  // amounts refused in the onward row
 };
 // The deduction: at death the tax-free part not yet received, when the

@@ -142,8 +142,7 @@ void loan_results() {
   // remaining principal is the final balance, not a sum of balances.
   const double totals[4] = {paid, interest_sum, principal_sum, remaining};
   for (int k = 0; k < 4; ++k) {
-    if (output_device == OUTPUT_EXCEL && l.payments > 0 && k < 3)
-      SendSum(static_cast<std::int16_t>(l.payments + 1), 2);
+    if (output_device == OUTPUT_EXCEL && l.payments > 0 && k < 3) SendSum(static_cast<std::int16_t>(l.payments + 1), 2);
     print_number_cell(totals[k], 16, -2, 1);
   }
   end_columns_advance_lines(2);
@@ -184,10 +183,10 @@ void flat_tax_rows(bool gains) {
   flat_income = numbered_money(gains ? "Taxable Capital Gain" : "Taxable Income", t.amount);
   flat_state = flat_federal = flat_surtax = 0;
   if (t.state != 0) {
-    const char* label = gains ? (t.deductible ? "State Capital Gains Tax Rate (deductible)"
-                                              : "State Capital Gains Tax Rate (not deductible)")
-                              : (t.deductible ? "State Income Tax Rate (deductible)"
-                                              : "State Income Tax Rate (not deductible)");
+    const char* label =
+        gains ? (t.deductible ? "State Capital Gains Tax Rate (deductible)"
+                              : "State Capital Gains Tax Rate (not deductible)")
+              : (t.deductible ? "State Income Tax Rate (deductible)" : "State Income Tax Rate (not deductible)");
     flat_state = numbered_percent(label, t.state);
   }
   if (t.federal != 0)
@@ -235,8 +234,8 @@ void transfer_tax_rows(bool estate) {
   tt_amount = numbered_money(estate ? "Value of Estate" : "Gift Amount", t.amount);
   tt_charitable =
       numbered_money(estate ? "Estate Tax Charitable Deduction" : "Gift Tax Charitable Deduction", t.charitable);
-  tt_third =
-      numbered_money(estate ? "Marital and Other Estate Tax Deductions" : "Annual Exclusion Available to Gift", t.third);
+  tt_third = numbered_money(estate ? "Marital and Other Estate Tax Deductions" : "Annual Exclusion Available to Gift",
+                            t.third);
   tt_prior = numbered_money("Prior Taxable Gifts", t.prior);
   const bool spousal = t.spousal > 0 && (estate ? estate_has_spousal_exclusion(t.spousal, t.year) != 0
                                                 : gift_has_spousal_exclusion(t.spousal, t.year) != 0);
@@ -249,13 +248,12 @@ void transfer_tax_rows(bool estate) {
 void transfer_tax_results(bool estate) {
   const transfer_tax_inputs& t = estate ? in.estate : in.gift;
   const std::string kind = estate ? "Estate" : "Gift";
-  const int taxable = numbered_money(
-      (std::string(estate ? "Taxable Estate (" : "Taxable Gift (") + ref(tt_amount) + " - " + ref(tt_charitable) +
-       " - " + ref(tt_third) + ")")
-          .c_str(),
-      t.taxable);
-  const int tentative = numbered_money(("Tentative " + kind + " Tax (tax on (" + ref(taxable) + " + " +
-                                        ref(tt_prior) + ") for year in " + ref(tt_year) + ")")
+  const int taxable = numbered_money((std::string(estate ? "Taxable Estate (" : "Taxable Gift (") + ref(tt_amount) +
+                                      " - " + ref(tt_charitable) + " - " + ref(tt_third) + ")")
+                                         .c_str(),
+                                     t.taxable);
+  const int tentative = numbered_money(("Tentative " + kind + " Tax (tax on (" + ref(taxable) + " + " + ref(tt_prior) +
+                                        ") for year in " + ref(tt_year) + ")")
                                            .c_str(),
                                        t.tentative);
   const std::string credit_label =
@@ -266,9 +264,9 @@ void transfer_tax_results(bool estate) {
                                         " for year in " + ref(tt_year) + ")")
                                            .c_str(),
                                        t.prior_tax);
-  numbered_money(("Federal " + kind + " Tax (" + ref(tentative) + " - " + ref(credit) + " - " + ref(prior_tax) + ")")
-                     .c_str(),
-                 t.result);
+  numbered_money(
+      ("Federal " + kind + " Tax (" + ref(tentative) + " - " + ref(credit) + " - " + ref(prior_tax) + ")").c_str(),
+      t.result);
 }
 
 // --- Blended tax rates ---
@@ -277,8 +275,9 @@ void blended_tax_rows() {
   const blended_tax_inputs& b = in.blended_tax;
   bt_state = bt_federal = bt_surtax = 0;
   if (b.state != 0)
-    bt_state = numbered_percent(
-        b.deductible ? "State Income Tax Rate (deductible)" : "State Income Tax Rate (not deductible)", b.state);
+    bt_state =
+        numbered_percent(b.deductible ? "State Income Tax Rate (deductible)" : "State Income Tax Rate (not deductible)",
+                         b.state);
   if (b.federal != 0) bt_federal = numbered_percent("Federal Income Tax Rate", b.federal);
   if (b.surtax != 0) bt_surtax = numbered_percent("Net Investment Income Tax Rate", tax_params.niit_rate);
 }
@@ -350,8 +349,8 @@ bool any_gain() {
 int termination_rows() {
   const termination_inputs& t = termination_tool.in;
   print_label_value_row("Reason for Computing Deduction",
-                        t.reason != 0 ? "Annuitant(s) reassigned payments to charity" : "Death of last annuitant", L,
-                        W, 2);
+                        t.reason != 0 ? "Annuitant(s) reassigned payments to charity" : "Death of last annuitant", L, W,
+                        2);
   money_row("Total Amount Payable in First Partial Year", t.first_payment, 1);
   money_row("Total Amount Payable in Each Full Year", t.full_payment, 1);
   money_row("Total Amount Paid in Final Year", t.final_payment, 1);
@@ -658,8 +657,7 @@ void stock_cash_and_total_rows(int long_count, int short_count, bool any_mean, b
   }
   if ((long_count > 0 && short_count > 0) || stock_tool.cash != 0) {
     draw_rule('=', column, width, 1);
-    stock_total_row("Total Transferred", stock_tool.total_value, stock_tool.total_basis, any_mean, any_closing,
-                    column);
+    stock_total_row("Total Transferred", stock_tool.total_value, stock_tool.total_basis, any_mean, any_closing, column);
   }
 }
 
@@ -672,8 +670,8 @@ std::int16_t tool_results_report(std::int16_t) {
   // The report's letterhead stands where every other page has it.
   L = left_margin_with_offset(5);
   // A tool's report belongs to no program: its footer names none.
-  draw_page_heading(totlist != nullptr ? totlist->head_save : 0, -1, "Tools",
-                    report_title(tool), 0, 0, top_lines_with_offset(0), L, W, 0);
+  draw_page_heading(totlist != nullptr ? totlist->head_save : 0, -1, "Tools", report_title(tool), 0, 0,
+                    top_lines_with_offset(0), L, W, 0);
   // Each page a long report (a loan's schedule) runs onto gets the footer,
   // and its rows end above it.
   set_footer_params(nullptr, 0, 0, L, W, 0);

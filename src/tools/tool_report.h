@@ -15,8 +15,7 @@ void install_tool_report();
 void stock_table_heading(bool any_mean, bool any_closing, int column);
 void stock_table_part(bool long_term, bool any_mean, bool any_closing, int column, int width);
 void stock_total_row(const char* label, double value, double basis, bool any_mean, bool any_closing, int column);
-void stock_cash_and_total_rows(int long_count, int short_count, bool any_mean, bool any_closing, int column,
-                               int width);
+void stock_cash_and_total_rows(int long_count, int short_count, bool any_mean, bool any_closing, int column, int width);
 
 // View and Print of the calculators: the view and the printer live above the
 // tools, so the application fills these at start-up (job number given).

@@ -63,8 +63,8 @@ class AnnuityView : public ProgramWindowTest {
 
 TEST_F(AnnuityView, ViewsAndPrintsTheGiftAnnuityPages) {
   const std::string inp = path("annuity_quarterly.inp");
-  const std::string log = run("VLMLIB= '" + std::string(VLM_PROBE_EXE) + "' --save '" + inp + "' '" +
-                              VLM_PAGE_CASES + "/annuity_quarterly.txt' 2>&1");
+  const std::string log = run("VLMLIB= '" + std::string(VLM_PROBE_EXE) + "' --save '" + inp + "' '" + VLM_PAGE_CASES +
+                              "/annuity_quarterly.txt' 2>&1");
   ASSERT_TRUE(fs::exists(inp)) << log;
   read_command_argument(inp);
   ASSERT_TRUE(startup().names_case_file);

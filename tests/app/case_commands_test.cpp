@@ -32,9 +32,8 @@ class CaseCommands : public ::testing::Test {
   FakeBackend fake;
   fs::path dir;
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("vlm-case-commands-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("vlm-case-commands-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     fake.env["VLMLIB"] = dir.string();
@@ -170,9 +169,9 @@ TEST_F(CaseCommands, StartupDefaultsActions) {
   // Without a custom file, restore and delete only say so.
   EXPECT_EQ(startup_defaults_action(-1, 0, 4), 1);
   EXPECT_EQ(startup_defaults_action(-1, 0, 5), 1);
-  EXPECT_EQ(first_lines(), (std::vector<std::string>{
-                               "Error: You have no custom startup defaults file (vlm.inp) to restore.",
-                               "Error: You have no custom startup defaults file (vlm.inp) to delete."}));
+  EXPECT_EQ(first_lines(),
+            (std::vector<std::string>{"Error: You have no custom startup defaults file (vlm.inp) to restore.",
+                                      "Error: You have no custom startup defaults file (vlm.inp) to delete."}));
   // Save: asked with "Save" and "Ca&ncel"; Cancel writes nothing.
   fake.windows.clear();
   fake.window_answers = {1};

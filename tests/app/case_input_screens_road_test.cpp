@@ -58,8 +58,6 @@ class CaseInputRoad : public ScreenWindowTest {
   }
 };
 
-
-
 // "Lives and fixed term of years": a term of 0 is refused and keeps the
 // focus; 15 years, a birth date and an age are typed; the case computes as
 // a new case with the same lives and term does.

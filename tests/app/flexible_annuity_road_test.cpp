@@ -36,15 +36,12 @@ class FlexibleRoad : public ScreenWindowTest {
   }
 };
 
-
-
 // The text of the current row of the list with the given help id on the
 // window on top.
 std::string list_row(std::int16_t help) {
   window_record* w = window_at(current_form);
   for (std::int16_t p = 0; w != nullptr && p < w->field_count; ++p)
-    if (field_at(current_form, w->order[p])->help_id == help)
-      return get_list_selection_text(current_form, w->order[p]);
+    if (field_at(current_form, w->order[p])->help_id == help) return get_list_selection_text(current_form, w->order[p]);
   return "";
 }
 
@@ -59,7 +56,7 @@ TEST_F(FlexibleRoad, RangeAndRatesEnteredThenComputed) {
   ui.scripted = true;
   std::string refusal, page_two, row, rate_window, optimized;
   std::vector<std::int16_t> focus_trace;  // after the rate window
-  ui.press(Qt::Key_Tab);  // to the elected date
+  ui.press(Qt::Key_Tab);                  // to the elected date
   clear_entry(ui);
   ui.type("6/30/2030");
   ui.press(Qt::Key_Tab);  // to the age there

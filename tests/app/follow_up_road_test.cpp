@@ -36,8 +36,8 @@ class FollowUpRoad : public ScreenWindowTest {
   }
   // The deduction of option 0 as computed, then of a new case given only
   // the same case inputs and the option's stored follow-up answers.
-  static void expect_same_deduction_from_a_new_case(char letter, int age,
-                                                    const std::function<void()>& answers, int notes = 0) {
+  static void expect_same_deduction_from_a_new_case(char letter, int age, const std::function<void()>& answers,
+                                                    int notes = 0) {
     auto& ui = program_backend();
     for (int k = 0; k < notes; ++k) ui.press(Qt::Key_Return);
     ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(ui.boxes);
@@ -79,13 +79,14 @@ TEST_F(FollowUpRoad, AnnuityTrustDollarPayoutRefusedBelowFivePercent) {
   EXPECT_NEAR(totlist->payout_ann, 7, 1e-9);
   EXPECT_EQ(totlist->dollar_ann, 1);
   totlist->prog_num = 0;
-  expect_same_deduction_from_a_new_case('a', 65, [] {
-    optlist->interest[0] = 7;
-    optlist->dollar_flag[0] = 1;
-  }, 1);  // the warning of the 5% probability test
+  expect_same_deduction_from_a_new_case(
+      'a', 65,
+      [] {
+        optlist->interest[0] = 7;
+        optlist->dollar_flag[0] = 1;
+      },
+      1);  // the warning of the 5% probability test
 }
-
-
 
 // A unitrust rate below 5% is refused and keeps the focus; "Flip" brings the
 // flip year (and the PLR question) in place, stored as years from the first.
@@ -439,8 +440,7 @@ TEST_F(FollowUpRoad, BuildUpAdditionRateInDollars) {
   ui.then([&] {
     window_record* w = window_at(current_form);
     for (std::int16_t p = 0; p < w->field_count; ++p)
-      if (field_at(current_form, w->order[p])->help_id == 216)
-        row = get_list_selection_text(current_form, w->order[p]);
+      if (field_at(current_form, w->order[p])->help_id == 216) row = get_list_selection_text(current_form, w->order[p]);
     save_screen("follow_up_addition_rates.png");
   });
   ui.press(Qt::Key_Escape);
@@ -466,4 +466,3 @@ TEST_F(FollowUpRoad, BuildUpAdditionRateInDollars) {
   EXPECT_DOUBLE_EQ(optlist->charity_frac[0], screen);
 }
 }  // namespace
-

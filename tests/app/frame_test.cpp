@@ -236,8 +236,8 @@ TEST_F(Frame, MenuStatesFollowWhatIsOnTop) {
   // On the main list every File item is enabled but the gift information
   // items, which need a gift option in the first program.
   for (int id : {CMD_NEW, CMD_TEMPLATES, CMD_OPEN, CMD_SAVE, CMD_STARTUP_DEFAULTS, CMD_SAVE_CHART_FILE,
-                  CMD_PRINT_CHART_FILE, CMD_CONVERT_FOR_WEB, CMD_EDIT_IN_WORD, CMD_TRANSFER_TO_EXCEL,
-                  CMD_SAVE_CONFIGURATION, CMD_PRINT_CONFIGURATION, CMD_PRINT_SETUP, CMD_PRINT, CMD_EXIT})
+                 CMD_PRINT_CHART_FILE, CMD_CONVERT_FOR_WEB, CMD_EDIT_IN_WORD, CMD_TRANSFER_TO_EXCEL,
+                 CMD_SAVE_CONFIGURATION, CMD_PRINT_CONFIGURATION, CMD_PRINT_SETUP, CMD_PRINT, CMD_EXIT})
     EXPECT_EQ(state(id), MF_ENABLED) << id;
   for (int id : {CMD_SAVE_GIFT_ADMINISTRATION_FILE, CMD_SAVE_GIFT_INFORMATION_FILE})
     EXPECT_EQ(state(id), MF_GRAYED) << id;
@@ -254,7 +254,7 @@ TEST_F(Frame, MenuStatesFollowWhatIsOnTop) {
   open(WINDOW_INPUT, "Lives");
   update();
   for (int id : {CMD_SAVE, CMD_OPEN, CMD_ORGANIZATION_INFORMATION, CMD_SETUP, CMD_GIFT_ANNUITY_RATE_TABLES,
-                  CMD_DEDUCTIONS_AND_BENEFITS, CMD_COSTS_AND_RETURNS, CMD_EXIT, CMD_CONVERT_FOR_WEB})
+                 CMD_DEDUCTIONS_AND_BENEFITS, CMD_COSTS_AND_RETURNS, CMD_EXIT, CMD_CONVERT_FOR_WEB})
     EXPECT_EQ(state(id), MF_GRAYED) << id;
   for (int id : {CMD_PRESENT_VALUE, CMD_HELP_CONTENTS, CMD_ABOUT}) EXPECT_EQ(state(id), MF_ENABLED) << id;
 
@@ -264,7 +264,7 @@ TEST_F(Frame, MenuStatesFollowWhatIsOnTop) {
   view_page_count = 3;
   update();
   for (int id : {CMD_DEDUCTIONS_AND_BENEFITS, CMD_COSTS_AND_RETURNS, CMD_LIFE_INCOME_PROJECTIONS,
-                  CMD_LEAD_TRUST_PROJECTIONS, CMD_PRESENT_VALUE, CMD_STOCK_VALUATION, CMD_PREVIOUS_PAGE})
+                 CMD_LEAD_TRUST_PROJECTIONS, CMD_PRESENT_VALUE, CMD_STOCK_VALUATION, CMD_PREVIOUS_PAGE})
     EXPECT_EQ(state(id), MF_GRAYED) << id;
   for (int id : {CMD_SAVE, CMD_SAVE_CHART_FILE, CMD_NEXT_PAGE, CMD_ZOOM, CMD_COPY, CMD_EXIT})
     EXPECT_EQ(state(id), MF_ENABLED) << id;
@@ -311,8 +311,8 @@ TEST_F(Frame, EachMenuGivesEveryAcceleratorToOneItem) {
 
 TEST_F(Frame, EditItemsFollowTheFocusedTextBox) {
   std::int16_t w = open(WINDOW_INPUT, "Name");
-  Handle edit = backend().create_control(ControlKind::edit, window_table[w]->hwnd, 1000, WS_CHILD | WS_VISIBLE, "",
-                                         10, 10, 100, 20);
+  Handle edit = backend().create_control(ControlKind::edit, window_table[w]->hwnd, 1000, WS_CHILD | WS_VISIBLE, "", 10,
+                                         10, 100, 20);
   backend().set_focus(edit);
   QApplication::clipboard()->clear();
   update();
@@ -619,8 +619,8 @@ TEST_F(Frame, AltAndAFieldsHotKeyPicksTheField) {
     std::int16_t slot = create_field(w, FIELD_TEXT, 10, 10, 100, 30);
     ASSERT_GE(slot, 0);
     field_record* record = field_at(w, slot);
-    f.control = backend().create_control(ControlKind::edit, r->hwnd, CMD_FIELD_BASE + slot, WS_CHILD | WS_VISIBLE,
-                                         "", 10, 10 + 30 * slot, 100, 20);
+    f.control = backend().create_control(ControlKind::edit, r->hwnd, CMD_FIELD_BASE + slot, WS_CHILD | WS_VISIBLE, "",
+                                         10, 10 + 30 * slot, 100, 20);
     record->control = f.control;
     record->hot_key = f.hot;
     record->disabled = f.disabled ? 1 : 0;
@@ -650,14 +650,16 @@ TEST_F(Frame, AWindowsAltKeysComeBeforeTheMenuBars) {
   Handle controls[2] = {};
   for (int i = 0; i < 2; ++i) {
     std::int16_t slot = create_field(w, FIELD_TEXT, 10, 10, 100, 30);
-    controls[i] = backend().create_control(ControlKind::edit, r->hwnd, CMD_FIELD_BASE + slot, WS_CHILD | WS_VISIBLE,
-                                           "", 10, 10 + 30 * i, 100, 20);
+    controls[i] = backend().create_control(ControlKind::edit, r->hwnd, CMD_FIELD_BASE + slot, WS_CHILD | WS_VISIBLE, "",
+                                           10, 10 + 30 * i, 100, 20);
     field_at(w, slot)->control = controls[i];
     field_at(w, slot)->hot_key = i == 0 ? 'o' : 'h';
     r->order[r->field_count++] = slot;
   }
   MenuHandle bar = backend().menu_bar(frame_window);
-  auto popup = [&](int position) { return static_cast<QMenu*>(backend().menu_widget(backend().sub_menu(bar, position))); };
+  auto popup = [&](int position) {
+    return static_cast<QMenu*>(backend().menu_widget(backend().sub_menu(bar, position)));
+  };
   int count = backend().menu_item_count(bar);
   QMenu* help = popup(count - 1);
   QMenu* view = popup(count - 2);
@@ -748,7 +750,6 @@ TEST(DocumentName, TriesNumberedNamesUntilOneIsFree) {
   std::filesystem::remove_all(folder);
 }
 
-
 TEST_F(Frame, TitleLinesTellTheStateOfTheInstallation) {
   // Month 0 is January 1989: 401 months of rates end with June 2022.
   EXPECT_EQ(irs_rate_month_text(401), "6/2022.");
@@ -782,7 +783,10 @@ TEST_F(Frame, TitleLinesTellTheStateOfTheInstallation) {
     // The label after the name is the prompts' short name, not the About window's.
     std::strcpy(current_gar.header.title, "Board rates 2025                        Board 25");
     std::strcpy(configured_gar_name(), c.configured);
-    if (c.lib) setenv("VLMLIB", c.lib, 1); else unsetenv("VLMLIB");
+    if (c.lib)
+      setenv("VLMLIB", c.lib, 1);
+    else
+      unsetenv("VLMLIB");
     auto lines = title_window_lines();
     ASSERT_GE(lines.size(), 7u);
     EXPECT_EQ(lines[3], c.law);
@@ -815,7 +819,8 @@ TEST_F(Frame, TitleWindowAtStartUpClosesItselfAfterThreeSeconds) {
   QTimer::singleShot(400, [&] {
     open_seen = title_open;
     for (std::int16_t i = 0; i < window_table_size; ++i)
-      if (window_at(i) != nullptr && window_at(i)->hwnd != 0) save_screen(widget(window_at(i)->hwnd), "title_window.png");
+      if (window_at(i) != nullptr && window_at(i)->hwnd != 0)
+        save_screen(widget(window_at(i)->hwnd), "title_window.png");
   });
   QElapsedTimer clock;
   clock.start();
@@ -828,8 +833,6 @@ TEST_F(Frame, TitleWindowAtStartUpClosesItselfAfterThreeSeconds) {
   EXPECT_EQ(title_open, 0);
   EXPECT_EQ(get_status_mode(), 4);
 }
-
-
 
 // The About window's gift picture stands whole inside the window, right of
 // its text, whether the window stands at the frame's left or further right.
@@ -912,7 +915,6 @@ TEST_F(Frame, NetworkHelpIsCopiedWhenTheLocalCopyDiffers) {
   EXPECT_EQ(warning, expected);
   fs::remove_all(dir);
 }
-
 
 TEST_F(Frame, OptionCallbacksRaiseTheirGroupOnlyForASetField) {
   using callback = std::int16_t (*)(std::int16_t, std::int16_t, input_event*);

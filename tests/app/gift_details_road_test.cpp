@@ -34,7 +34,6 @@ void retype(ProgramBackend& ui, const std::string& text) {
   ui.type(text);
 }
 
-
 // The value of the integer field with the help id on the window on top.
 std::int16_t integer_field_value(std::int16_t help) {
   window_record* w = window_at(current_form);
@@ -198,8 +197,8 @@ TEST_F(GiftDetailsRoad, InstallmentSaleFromItsCountWithARunEdited) {
   EXPECT_EQ(new70list->num_installments[0], 6);
   EXPECT_NEAR(new70list->installment_factor[0], 0.052, 1e-12);
   EXPECT_STREQ(new70list->first_installment_date[0], "12/31/2024");
-  EXPECT_EQ(dates_of(0), (std::vector<std::string>{"12/31/2024", "12/31/2025", "12/31/2026", "12/31/2027",
-                                                   "12/31/2028", "12/31/2029"}));
+  EXPECT_EQ(dates_of(0), (std::vector<std::string>{"12/31/2024", "12/31/2025", "12/31/2026", "12/31/2027", "12/31/2028",
+                                                   "12/31/2029"}));
   const std::vector<double> run_expected{8333.33, 8333.33, 9000, 9000, 9000, 8333.34};
   ASSERT_EQ(after_run.size(), run_expected.size());
   for (std::size_t k = 0; k < after_run.size(); ++k)

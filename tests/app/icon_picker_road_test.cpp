@@ -92,8 +92,8 @@ TEST_F(IconPickerRoad, DonorTakesAPictureThroughChangeIcons) {
   std::vector<platform::Handle> strips;
   int opened_at = -1, after_page_left = -1, after_line_right = -1;
   for (int k = 0; k < 4; ++k) ui.press(Qt::Key_Tab);  // past the four texts
-  if (!disclaimers.empty()) ui.press(Qt::Key_Tab);     // and the disclaimer list
-  ui.press(Qt::Key_Return);                            // "Change Icons"
+  if (!disclaimers.empty()) ui.press(Qt::Key_Tab);    // and the disclaimer list
+  ui.press(Qt::Key_Return);                           // "Change Icons"
   ui.then([&] {
     window_record* w = window_at(current_form);
     title = w != nullptr ? program_backend().window_text(w->hwnd) : "";

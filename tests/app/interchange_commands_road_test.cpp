@@ -100,11 +100,12 @@ TEST_F(InterchangeCommands, GiftAdministrationFilesThroughTheSaveDialog) {
   EXPECT_TRUE(ui.script.empty());
   ASSERT_EQ(ui.file_dialogs.size(), 2u);
   EXPECT_EQ(ui.file_dialogs[0].title, "Save Gift Administration Gift Information File");
-  EXPECT_EQ(ui.file_dialogs[0].filters,
-            (std::vector<std::pair<std::string, std::string>>{{"Gift Administration Gift Information (*.gftx)", "*.gftx"}}));
+  EXPECT_EQ(ui.file_dialogs[0].filters, (std::vector<std::pair<std::string, std::string>>{
+                                            {"Gift Administration Gift Information (*.gftx)", "*.gftx"}}));
   EXPECT_EQ(ui.file_dialogs[0].file_name, "");
   // The case's folder, which is the data folder here (named with or without its last slash).
-  EXPECT_EQ(fs::path(ui.file_dialogs[0].folder + "/").lexically_normal(), fs::path(dir.string() + "/").lexically_normal());
+  EXPECT_EQ(fs::path(ui.file_dialogs[0].folder + "/").lexically_normal(),
+            fs::path(dir.string() + "/").lexically_normal());
   EXPECT_EQ(xmllint(path("gifts.gftx")), "status 0\n");
   EXPECT_TRUE(fs::exists(path("gifts.gft")));
   for (const char* absent : {"gifts.tax", "gifts.biox", "gifts.txt"}) EXPECT_FALSE(fs::exists(path(absent))) << absent;
@@ -260,8 +261,10 @@ TEST_F(InterchangeCommands, ConversionFolderCancelledOrUnnameableConvertsNothing
   ui.press(Qt::Key_Return);
   menu_command(CMD_CONVERT_FOR_WEB);
   EXPECT_TRUE(ui.script.empty());
-  EXPECT_EQ(said, "Error: The folder " + dir.string() + "/\x81\u0141\xF3" "d\x81\u017A cannot be converted: its name has letters outside the "
-                  "character set VLM keeps case names in. Rename it, or choose another folder.");
+  EXPECT_EQ(said, "Error: The folder " + dir.string() +
+                      "/\x81\u0141\xF3"
+                      "d\x81\u017A cannot be converted: its name has letters outside the "
+                      "character set VLM keeps case names in. Rename it, or choose another folder.");
   EXPECT_EQ(ui.file_dialogs.size(), 1u);
   EXPECT_FALSE(fs::exists(path("web.inpx")));
   EXPECT_EQ(conversion_folder, path("before"));

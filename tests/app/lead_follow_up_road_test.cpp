@@ -63,19 +63,18 @@ class LeadFollowUpRoad : public ScreenWindowTest {
  protected:
   // A lead annuity trust and no trust, 20 years from 2024 on $250,000, at a
   // 5.0% IRS rate: the case the probe's lead trust sample holds.
-  std::string base =
-      "totlist.prog_num=3\n"
-      "totlist.irs_rate=0.05\n"
-      "totlist.lead_dorate=3\n"
-      "leadin.yr=2024\n"
-      "leadin.principal=250000\n"
-      "leadin.cost_basis=0.5\n"
-      "leadin.donor_estate=2000000\n"
-      "leadin.lead_type=0\n"
-      "leadin.principal_method=1\n"
-      "leadin.num_options=2\n"
-      "leadin.char_opt[0]=97\n"
-      "leadin.char_opt[1]=110\n";
+  std::string base = "totlist.prog_num=3\n"
+                     "totlist.irs_rate=0.05\n"
+                     "totlist.lead_dorate=3\n"
+                     "leadin.yr=2024\n"
+                     "leadin.principal=250000\n"
+                     "leadin.cost_basis=0.5\n"
+                     "leadin.donor_estate=2000000\n"
+                     "leadin.lead_type=0\n"
+                     "leadin.principal_method=1\n"
+                     "leadin.num_options=2\n"
+                     "leadin.char_opt[0]=97\n"
+                     "leadin.char_opt[1]=110\n";
 
   void lead_case(std::int16_t years) {
     totlist->prog_num = 3;
@@ -138,8 +137,8 @@ TEST_F(LeadFollowUpRoad, SteppedPlanWithTheStepEditor) {
   refusal amount, interval;
   std::string editor_text;
   ui.press(Qt::Key_Down);
-  ui.press(Qt::Key_Return);  // "Increase over trust term (step)"
-  ui.press(Qt::Key_Tab);     // to the first-year amount
+  ui.press(Qt::Key_Return);                          // "Increase over trust term (step)"
+  ui.press(Qt::Key_Tab);                             // to the first-year amount
   refuse_then_enter(ui, "300000", "12500", amount);  // on to the step list
   ui.then([] { save_screen("lead_plan_steps.png"); });
   ui.press(Qt::Key_Return);  // row 2026
@@ -203,21 +202,20 @@ class LeadOptionRoad : public LeadFollowUpRoad {
  protected:
   // One life of 65, $100,000 cash on 2/14/2024 at a 5.0% IRS rate (Table
   // 2010CM) and a lead annuity trust option, as one_option_case makes it.
-  std::string option_base =
-      "totlist.prog_num=0\n"
-      "totlist.ask_mort_table=4\n"
-      "totlist.life_dorate=3\n"
-      "totlist.irs_rate=0.05\n"
-      "totlist.giftyear=2024\n"
-      "totlist.giftmonth=2\n"
-      "totlist.giftday=14\n"
-      "agelist.gift_date=2/14/2024\n"
-      "agelist.num_lives=1\n"
-      "agelist.ages[0]=65\n"
-      "totlist.principal=100000\n"
-      "optlist.num_options=1\n"
-      "optlist.optchar[0]=l\n"
-      "new60list.principal[0]=100000\n";
+  std::string option_base = "totlist.prog_num=0\n"
+                            "totlist.ask_mort_table=4\n"
+                            "totlist.life_dorate=3\n"
+                            "totlist.irs_rate=0.05\n"
+                            "totlist.giftyear=2024\n"
+                            "totlist.giftmonth=2\n"
+                            "totlist.giftday=14\n"
+                            "agelist.gift_date=2/14/2024\n"
+                            "agelist.num_lives=1\n"
+                            "agelist.ages[0]=65\n"
+                            "totlist.principal=100000\n"
+                            "optlist.num_options=1\n"
+                            "optlist.optchar[0]=l\n"
+                            "new60list.principal[0]=100000\n";
 };
 
 // Turning optimisation on with a life sets a 90% target; a 100% target is

@@ -278,7 +278,8 @@ TEST_F(MainList, TheMenuButtonSwitchesProgramsAndTheListKeepsTheFocus) {
     EXPECT_EQ(title_of(opening_window_id), "Menu");
     // Outside start-up there is no question about showing it again.
     window_record* w = window_at(opening_window_id);
-    for (std::int16_t p = 0; p < w->field_count; ++p) EXPECT_NE(field_at_position(opening_window_id, p)->kind, FIELD_YES_NO);
+    for (std::int16_t p = 0; p < w->field_count; ++p)
+      EXPECT_NE(field_at_position(opening_window_id, p)->kind, FIELD_YES_NO);
     save_frame("opening_window_from_menu.png");
   });
   press(Qt::Key_Down);
@@ -296,7 +297,8 @@ TEST_F(MainList, TheMenuButtonSwitchesProgramsAndTheListKeepsTheFocus) {
     // The case cannot be computed: the engine says why and no view opens.
     // The new case's months have no IRS rate in the built-in table and the
     // user gave none: no placeholder rate is used.
-    EXPECT_EQ(backend().notes.back().rfind("Error: This case has no IRS discount rate", 0), 0u) << backend().notes.back();
+    EXPECT_EQ(backend().notes.back().rfind("Error: This case has no IRS discount rate", 0), 0u)
+        << backend().notes.back();
     EXPECT_EQ(backend().focus(), list_control());
   });
   press(Qt::Key_Escape);
@@ -312,9 +314,11 @@ TEST_F(MainList, BuildUpOfProgramThreeIsNotedInTheFirstTwoPrograms) {
   presentation_menu(1, 0);
   ASSERT_EQ(backend().notes.size(), 1u);
   // The window wraps the text: compared with its blanks run together.
-  EXPECT_EQ(single_blanks(backend().notes[0]),
-            single_blanks("The build-up principal option you selected in Program 3 is not available in this program.  The new gift "
-            "amount will equal the sum of all build-up amounts entered in Program 3."));
+  EXPECT_EQ(
+      single_blanks(backend().notes[0]),
+      single_blanks(
+          "The build-up principal option you selected in Program 3 is not available in this program.  The new gift "
+          "amount will equal the sum of all build-up amounts entered in Program 3."));
   bldlist->complex_bldup = 0;
 }
 
@@ -365,7 +369,10 @@ class OpeningWindow : public MainList {
     ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
   }
   void TearDown() override {
-    if (saved_runtime.empty()) ::unsetenv("XDG_RUNTIME_DIR"); else ::setenv("XDG_RUNTIME_DIR", saved_runtime.c_str(), 1);
+    if (saved_runtime.empty())
+      ::unsetenv("XDG_RUNTIME_DIR");
+    else
+      ::setenv("XDG_RUNTIME_DIR", saved_runtime.c_str(), 1);
     ::unsetenv("VLMLIB");
     std::filesystem::remove_all(folder);
     config_path = saved_config_path;
@@ -536,7 +543,8 @@ TEST_F(MainList, PowerPointPreviewShowsItsInformationWindowFirst) {
     EXPECT_EQ(preview_window_title, "View");
     EXPECT_EQ(powerpoint_preview, 0);
     ASSERT_FALSE(backend().notes.empty());
-    EXPECT_EQ(backend().notes.back().rfind("Error: This case has no IRS discount rate", 0), 0u) << backend().notes.back();
+    EXPECT_EQ(backend().notes.back().rfind("Error: This case has no IRS discount rate", 0), 0u)
+        << backend().notes.back();
   });
   press(Qt::Key_Escape);
   run_main_list();

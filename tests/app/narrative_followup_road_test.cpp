@@ -75,7 +75,7 @@ TEST_F(NarrativeFollowupRoad, AnswersTypedAreKeptSavedAndPrinted) {
   std::string state_after_back, first_title;
   ui.scripted = true;
   ui.then([&] { first_title = window_at(current_form) != nullptr ? "open" : ""; });
-  ui.press(Qt::Key_End);  // the last state, Wyoming
+  ui.press(Qt::Key_End);     // the last state, Wyoming
   ui.press(Qt::Key_Return);  // picked
   ui.then([] { save_screen("narrative_followup_page1.png"); });
   ui.press(Qt::Key_N, Qt::AltModifier);  // "&Next"
@@ -149,7 +149,8 @@ TEST_F(NarrativeFollowupRoad, LettersBeyondTheCodePageAreKeptAsTheNearestOnes) {
   narrative_followup_command();
   EXPECT_TRUE(ui.script.empty());
   ui.scripted = false;
-  const std::string stored = "Lukasz Walesa\nul. Zolnierska 5, L\xF3" "dz\n";
+  const std::string stored = "Lukasz Walesa\nul. Zolnierska 5, L\xF3"
+                             "dz\n";
   EXPECT_EQ(block_text(12), stored);
   ASSERT_EQ(ui.letter_notices.size(), 1u);
   EXPECT_NE(ui.letter_notices[0].find("\u201C\u0141\u201D as \u201CL\u201D"), std::string::npos)
@@ -237,16 +238,16 @@ TEST_F(NarrativeFollowupRoad, BackOnAMiddlePageGoesBackOnePage) {
     return 0;
   };
   ui.scripted = true;
-  ui.then(look);                          // 0: page 1
+  ui.then(look);  // 0: page 1
   ui.press(Qt::Key_N, Qt::AltModifier);
-  ui.then(look);                          // 1: page 2
+  ui.then(look);  // 1: page 2
   ui.press(Qt::Key_N, Qt::AltModifier);
-  ui.then(look);                          // 2: page 3
+  ui.then(look);  // 2: page 3
   ui.press(Qt::Key_B, Qt::AltModifier);
-  ui.then(look);                          // 3: page 2 again
+  ui.then(look);  // 3: page 2 again
   ui.click(back_button);
-  ui.then(look);                          // 4: page 1 again
-  ui.press(Qt::Key_L, Qt::AltModifier);   // "C&lose"
+  ui.then(look);                         // 4: page 1 again
+  ui.press(Qt::Key_L, Qt::AltModifier);  // "C&lose"
   narrative_followup_command();
   ui.scripted = false;
   EXPECT_TRUE(ui.script.empty());

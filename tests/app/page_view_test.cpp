@@ -139,8 +139,8 @@ std::int16_t coloured_graph(std::int16_t, std::int16_t index) {
 
 // The pixels of a PDF's page that are not grey (red, green and blue apart).
 int coloured_pixels(const std::string& pdf, int page) {
-  run("pdftoppm -f " + std::to_string(page) + " -l " + std::to_string(page) + " -r 30 -singlefile '" + pdf +
-      "' '" + pdf + "'");
+  run("pdftoppm -f " + std::to_string(page) + " -l " + std::to_string(page) + " -r 30 -singlefile '" + pdf + "' '" +
+      pdf + "'");
   std::ifstream in(pdf + ".ppm", std::ios::binary);
   std::string magic;
   int w = 0, h = 0, max = 0;
@@ -155,8 +155,7 @@ int coloured_pixels(const std::string& pdf, int page) {
   return coloured;
 }
 
-const std::vector<std::string> expected_order = {"Heading A1", "Heading A2", "Heading C1", "Heading B1",
-                                                 "Heading B2"};
+const std::vector<std::string> expected_order = {"Heading A1", "Heading A2", "Heading C1", "Heading B1", "Heading B2"};
 
 class PageView : public ProgramWindowTest {
  protected:
@@ -199,8 +198,8 @@ class PageView : public ProgramWindowTest {
     install_page_table_hooks();
     register_gift_pages();
     const std::string inp = path((name + ".inp").c_str());
-    const std::string log = run("VLMLIB= '" + std::string(VLM_PROBE_EXE) + "' --save '" + inp + "' '" +
-                                VLM_PAGE_CASES + "/" + name + ".txt' 2>&1");
+    const std::string log = run("VLMLIB= '" + std::string(VLM_PROBE_EXE) + "' --save '" + inp + "' '" + VLM_PAGE_CASES +
+                                "/" + name + ".txt' 2>&1");
     EXPECT_TRUE(fs::exists(inp)) << log;
     read_command_argument(inp);
     EXPECT_TRUE(startup().names_case_file);
@@ -261,9 +260,8 @@ TEST_F(PageView, ViewsPagesByZoomPagesWithKeysCopiesAndPrintsToPdf) {
     QByteArray wmf = data->data("image/x-wmf");
     platform::Metafile copied;
     std::string error;
-    EXPECT_TRUE(platform::read_placeable({reinterpret_cast<const std::uint8_t*>(wmf.data()),
-                                          static_cast<std::size_t>(wmf.size())},
-                                         copied, error))
+    EXPECT_TRUE(platform::read_placeable(
+        {reinterpret_cast<const std::uint8_t*>(wmf.data()), static_cast<std::size_t>(wmf.size())}, copied, error))
         << error;
     EXPECT_EQ(copied.box.width(), 816);
   });
@@ -325,7 +323,7 @@ TEST_F(PageView, PrintsARangeAndCancelLeavesNoPdf) {
   auto& ui = program_backend();
   const std::string finished = path("finished.pdf");
   print_to(finished);
-  ui.post_message(ui.frame_window(), platform::WM_COMMAND, CMD_PRINT, 0);  // File > Print
+  ui.post_message(ui.frame_window(), platform::WM_COMMAND, CMD_PRINT, 0);                    // File > Print
   ui.post_message(ui.frame_window(), platform::WM_COMMAND, platform::make_wparam(7, 4), 0);  // a list's focus
   ui.scripted = true;  // no message window is expected: one would fail the test
   EXPECT_EQ(print_presentation(0), 5);
@@ -444,7 +442,8 @@ TEST_F(PageView, APrintConfirmedInTheRealDialogAlwaysFinishes) {
       ui.then([&] { EXPECT_TRUE(fs::exists(pdf)); });
       ui.press(Qt::Key_Escape);
     } else if (t.from == ctrl_p) {
-      ui.then([] { EXPECT_EQ(platform::current().focus(), field_at(main_list_window, main_list_field_slot())->control); });
+      ui.then(
+          [] { EXPECT_EQ(platform::current().focus(), field_at(main_list_window, main_list_field_slot())->control); });
       ui.press(Qt::Key_P, Qt::ControlModifier);  // File > Print
     } else {
       ui.press(Qt::Key_R, Qt::AltModifier);  // P&rint
@@ -859,13 +858,13 @@ TEST_F(PageView, ViewingAndPrintingLeaveACaseUnchanged) {
   auto& ui = program_backend();
   // Each case's calculation keeps figures beside its inputs (installments'
   // present value, flexible annuity rates, estate and spending flags).
-  for (const char* name : {"eight_options", "four_kinds", "annuity_flexible", "returns_trusts", "every_page_estate_couple",
-                           "diagram_insured", "diagram_lead_0"}) {
+  for (const char* name : {"eight_options", "four_kinds", "annuity_flexible", "returns_trusts",
+                           "every_page_estate_couple", "diagram_insured", "diagram_lead_0"}) {
     SCOPED_TRACE(name);
     const std::string inp = path((std::string(name) + ".inp").c_str());
     const std::string pdf = path((std::string(name) + ".pdf").c_str());
-    const std::string log = run("VLMLIB= '" + std::string(VLM_PROBE_EXE) + "' --save '" + inp + "' '" +
-                                VLM_PAGE_CASES + "/" + name + ".txt' 2>&1");
+    const std::string log = run("VLMLIB= '" + std::string(VLM_PROBE_EXE) + "' --save '" + inp + "' '" + VLM_PAGE_CASES +
+                                "/" + name + ".txt' 2>&1");
     ASSERT_TRUE(fs::exists(inp)) << log;
     read_command_argument(inp);
     load_case();
@@ -1078,8 +1077,8 @@ TEST_F(PageView, TheLowestRateQuestionIsAskedOncePerRates) {
   install_page_table_hooks();
   register_gift_pages();
   const std::string inp = path("lead.inp");
-  const std::string log = run("VLMLIB= '" + std::string(VLM_PROBE_EXE) + "' --save '" + inp + "' '" +
-                              VLM_PAGE_CASES + "/diagram_lead_0.txt' 2>&1");
+  const std::string log = run("VLMLIB= '" + std::string(VLM_PROBE_EXE) + "' --save '" + inp + "' '" + VLM_PAGE_CASES +
+                              "/diagram_lead_0.txt' 2>&1");
   ASSERT_TRUE(fs::exists(inp)) << log;
   auto kept_hook = shell_hooks().run_message_window;
   int asked = 0;
@@ -1211,8 +1210,8 @@ TEST_F(PageView, AnInstallmentSalePrintsItsPaymentSchedule) {
   install_page_table_hooks();
   register_gift_pages();
   const std::string inp = path("installment_sale.inp");
-  const std::string log = run("VLMLIB= '" + std::string(VLM_PROBE_EXE) + "' --save '" + inp + "' '" +
-                              VLM_PAGE_CASES + "/sheet_installment_sale.txt' 2>&1");
+  const std::string log = run("VLMLIB= '" + std::string(VLM_PROBE_EXE) + "' --save '" + inp + "' '" + VLM_PAGE_CASES +
+                              "/sheet_installment_sale.txt' 2>&1");
   ASSERT_TRUE(fs::exists(inp)) << log;
   read_command_argument(inp);
   load_case();

@@ -48,8 +48,8 @@ class ProgramBackend : public QtTestBackend, public FileDialogAnswers {
   std::vector<std::string> boxes;
 
   std::string program_path() override { return exe_path.empty() ? QtBackend::program_path() : exe_path; }
-  int system_message_box(const std::string& caption, const std::string& text, platform::BoxIcon,
-                         platform::BoxButtons, int default_result) override {
+  int system_message_box(const std::string& caption, const std::string& text, platform::BoxIcon, platform::BoxButtons,
+                         int default_result) override {
     boxes.push_back(caption + ": " + text);
     return default_result;
   }

@@ -224,7 +224,8 @@ TEST_F(ProgramWindows, ABadDateIsRefusedAndOtherRateOpensItsField) {
   ui.press(Qt::Key_End);
   ui.press(Qt::Key_Return);  // picked: the focus goes on to the new field
   ui.then([] {
-    EXPECT_EQ(texts_of_current_form(), "Date of gift: IRS discount rate and month: IRS discount rate: IRS mortality table:");
+    EXPECT_EQ(texts_of_current_form(),
+              "Date of gift: IRS discount rate and month: IRS discount rate: IRS mortality table:");
   });
   ui.type("5.25");
   ui.press(Qt::Key_Tab);
@@ -303,7 +304,7 @@ TEST_F(ProgramWindows, ACaseWithoutARateAsksForItBeforeAnythingIsComputed) {
   note_and_continue();  // what the table lacks
   ui.then([&] { shown.push_back(texts_of_current_form()); });
   ui.press(Qt::Key_Escape);  // no rate at hand
-  note_and_continue();  // why nothing is computed
+  note_and_continue();       // why nothing is computed
   EXPECT_EQ(prepare_output(0), 0);
   pop_result_arrays();
   EXPECT_TRUE(ui.script.empty());
@@ -341,7 +342,8 @@ TEST_F(ProgramWindows, TheMissingRateWindowAddsOnlyARateOnTheIrsGrid) {
   ui.then([] { save_screen("missing_rate_window.png"); });
   ui.type("5.3");
   ui.press(Qt::Key_Tab);
-  ui.then([] { EXPECT_EQ(texts_of_current_form(), "Error: Rate must be rounded to the nearest 2/10ths of 1 percent."); });
+  ui.then(
+      [] { EXPECT_EQ(texts_of_current_form(), "Error: Rate must be rounded to the nearest 2/10ths of 1 percent."); });
   ui.press(Qt::Key_Return);
   ui.type("5.2");
   ui.press(Qt::Key_Tab);
@@ -531,14 +533,15 @@ TEST_F(HelpWindow, PicturesStyleSheetsAndLinksThatAreNoSmallFilesAreLeftOutWithA
   ASSERT_TRUE(program_backend().show_help_page("VLM Help", (help / "hostile.html").string()));
   const QString text = browser()->toPlainText();
   EXPECT_TRUE(text.contains(QStringLiteral("Page text"))) << text.toStdString();
-  for (const char* note : {"pipe.css was left out: it is not a file.", "fifo.png was left out: it is not a file.",
-                           "folder.png was left out: it is not a file.",
-                           "huge.png was left out: it is larger than 4 MB.",
-                           "words.png was left out: it is not a picture."})
+  for (const char* note :
+       {"pipe.css was left out: it is not a file.", "fifo.png was left out: it is not a file.",
+        "folder.png was left out: it is not a file.", "huge.png was left out: it is larger than 4 MB.",
+        "words.png was left out: it is not a picture."})
     EXPECT_EQ(text.count(QString::fromLatin1(note)), 1) << note << "\n" << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("dot.png"))) << text.toStdString();
-  const QVariant picture = browser()->document()->resource(QTextDocument::ImageResource,
-                                                           QUrl::fromLocalFile(QString::fromStdString((help / "dot.png").string())));
+  const QVariant picture =
+      browser()->document()->resource(QTextDocument::ImageResource,
+                                      QUrl::fromLocalFile(QString::fromStdString((help / "dot.png").string())));
   EXPECT_EQ(picture.value<QImage>().size(), QSize(4, 4));
   // The huge page of a link is not opened: the page stays, and says why.
   browser()->setSource(QUrl(QStringLiteral("huge.html")));

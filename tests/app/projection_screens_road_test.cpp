@@ -191,9 +191,9 @@ TEST_F(ProjectionScreensRoad, LeadTrustCaseEnteredLineByLineSavedReadBackAndComp
   leadin->pay_gst = 0;
   retype(ui, "3000000");
   ui.press(Qt::Key_Tab);
-  ui.press(Qt::Key_Tab);  // prior gifts
-  ui.press(Qt::Key_Tab);  // DSUE
-  ui.press(Qt::Key_Tab);  // pay gift tax with
+  ui.press(Qt::Key_Tab);   // prior gifts
+  ui.press(Qt::Key_Tab);   // DSUE
+  ui.press(Qt::Key_Tab);   // pay gift tax with
   ui.press(Qt::Key_Left);  // "Yes"
   ui.press(Qt::Key_Return);
   ui.then([&] { estate_prompts = texts_of_current_form(); });
@@ -206,9 +206,8 @@ TEST_F(ProjectionScreensRoad, LeadTrustCaseEnteredLineByLineSavedReadBackAndComp
   EXPECT_EQ(leadin->pay_gst, 1);
   EXPECT_DOUBLE_EQ(leadin->gst_exmax[0], 1000000);
   EXPECT_DOUBLE_EQ(leadin->askgst, 1000000);
-  const std::string sunset =
-      "Assume 2017 Act's doubling of transfer tax exemption expires as scheduled after " +
-      std::to_string(tax_params.sunset_year - 1) + "?";
+  const std::string sunset = "Assume 2017 Act's doubling of transfer tax exemption expires as scheduled after " +
+                             std::to_string(tax_params.sunset_year - 1) + "?";
   // The tax table's sunset rows are its standard ones: the answer would
   // change nothing, so the question is not asked.
   EXPECT_EQ(estate_prompts.find(sunset), std::string::npos) << estate_prompts;

@@ -140,9 +140,9 @@ TEST_F(ProjectionView, SummaryAndInvestmentAssumptionsViewedAndPrinted) {
 
   // The engine's figures of both options, as the Summary shows them.
   ASSERT_EQ(compute_case(), 1);
-  std::vector<std::string> expected = {"Summary of Benefits", "Investment Assumptions", "ASSUMPTIONS:",
-                                       "Projection begins in 2024 and runs through 2040.", "PRESENT VALUE AT 4%:",
-                                       "5% Charitable Unitrust"};
+  std::vector<std::string> expected = {"Summary of Benefits",  "Investment Assumptions",
+                                       "ASSUMPTIONS:",         "Projection begins in 2024 and runs through 2040.",
+                                       "PRESENT VALUE AT 4%:", "5% Charitable Unitrust"};
   const int n = bldlist->endyr - bldlist->yr;
   for (int i = 0; i < 2; ++i) {
     for (int k : {1, 2, 3, 7}) expected.push_back(money(bldlist->totals[k][i]));
@@ -192,8 +192,8 @@ TEST_F(ProjectionView, GraphsViewedAndPrinted) {
       for (int page = 0; page < pages; ++page) {
         preview_go_to_page(window_at(current_form)->hwnd, static_cast<std::int16_t>(page));
         QApplication::processEvents();
-        const std::string name = std::string("view_projection_graph_") + (landscape ? "landscape_" : "") +
-                                 std::to_string(page + 1) + ".png";
+        const std::string name =
+            std::string("view_projection_graph_") + (landscape ? "landscape_" : "") + std::to_string(page + 1) + ".png";
         save_screen(name.c_str());
       }
     });
@@ -207,9 +207,9 @@ TEST_F(ProjectionView, GraphsViewedAndPrinted) {
     run("pdftoppm -r 50 -png '" + pdf + "' '" + std::string(VLM_SCREENS_DIR) + "/printed_projection_graph" +
         (landscape ? "_landscape" : "") + "'");
     const std::string text = run("pdftotext -layout '" + pdf + "' -");
-    for (const char* expected : {"Summary of Benefits", "Principal Projection", "Income Projection", "Total Benefit",
-                                 "Principal", "Income (", "Year", "5% Charitable Unitrust",
-                                 "5% Charitable Annuity Trust", "-Tax Income", "ASSUMPTIONS:"})
+    for (const char* expected :
+         {"Summary of Benefits", "Principal Projection", "Income Projection", "Total Benefit", "Principal", "Income (",
+          "Year", "5% Charitable Unitrust", "5% Charitable Annuity Trust", "-Tax Income", "ASSUMPTIONS:"})
       EXPECT_NE(text.find(expected), std::string::npos) << expected << " not printed";
   }
   config_42->graphs_portrait = 1;
@@ -268,8 +268,14 @@ TEST_F(ProjectionView, YearTablesViewedAndPrinted) {
   const std::string text = run("pdftotext -layout '" + pdf + "' -");
   ASSERT_EQ(compute_case(), 1);
   const int n = bldlist->endyr - bldlist->yr;
-  std::vector<std::string> expected = {"Cash Flow Comparison", "Detailed Cash Flow Analysis", "Taxation Schedule",
-                                       "Unitrust Makeup Analysis", "Year-End", "Makeup", "TOT", "(4%)"};
+  std::vector<std::string> expected = {"Cash Flow Comparison",
+                                       "Detailed Cash Flow Analysis",
+                                       "Taxation Schedule",
+                                       "Unitrust Makeup Analysis",
+                                       "Year-End",
+                                       "Makeup",
+                                       "TOT",
+                                       "(4%)"};
   for (int i = 0; i < 2; ++i) {
     const double* payout = yearly_doubles(yearly_results, i, yr_payout);
     double sum = 0, pv = 0;
@@ -360,4 +366,3 @@ TEST_F(ProjectionView, WarningsAndQuestionsAreSaidOnceForTheSameInputs) {
   shell_hooks().run_message_window = kept_hook;
 }
 }  // namespace
-

@@ -56,7 +56,9 @@ class FrameBackend : public QtTestBackend {
     if (during_file_dialog) during_file_dialog();
     return ++file_dialogs, std::nullopt;
   }
-  std::optional<std::string> open_file_dialog(const FileDialogRequest&) override { return ++file_dialogs, std::nullopt; }
+  std::optional<std::string> open_file_dialog(const FileDialogRequest&) override {
+    return ++file_dialogs, std::nullopt;
+  }
 
   // Answers of message windows by button index; empty: the first button.
   std::deque<int> window_answers;

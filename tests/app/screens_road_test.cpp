@@ -344,7 +344,10 @@ TEST_F(ScreensRoad, EscapeLeavesTheQuestionsOfANewAnnuityWithoutARate) {
   ui.press(Qt::Key_Down);
   ui.press(Qt::Key_Down);
   ui.press(Qt::Key_Return);
-  ui.then([] { EXPECT_EQ(optlist->optchar[1], 'g'); EXPECT_EQ(optlist->interest[1], 0); });
+  ui.then([] {
+    EXPECT_EQ(optlist->optchar[1], 'g');
+    EXPECT_EQ(optlist->interest[1], 0);
+  });
   ui.press(Qt::Key_Escape);
   ui.press(Qt::Key_Escape);
   gift_options_page();

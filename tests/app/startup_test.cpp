@@ -55,9 +55,9 @@ class Startup : public ::testing::Test {
   void SetUp() override {
     shell_hooks() = ShellHooks{};
     startup() = startup_state{};
-    runtime = std::filesystem::temp_directory_path() /
-              ("vlm-startup-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    runtime =
+        std::filesystem::temp_directory_path() / ("vlm-startup-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(runtime);
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     // Start-up needs a configuration: a fresh installation's, in VLMLIB.

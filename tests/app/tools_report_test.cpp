@@ -205,11 +205,11 @@ TEST_F(ToolsReport, NumberedRowsFollowTheRowsPrinted) {
   bequest_lives.amount = 500000;
   bequest_lives.rate = 5;
   text = report_text(152);
-  for (const std::string& part : {std::string("Bequest Amount Anticipated"), std::string("$500,000.00"),
-                                  std::string("Annual Interest Rate for Discounting Bequest"),
-                                  std::string("Bequest Valuation Date"), std::string(bequest_lives.date),
-                                  std::string("Life 1"), std::string("Age 72, Female"),
-                                  std::string("Present Value of Bequest"), money(bequest_lives.result)})
+  for (const std::string& part :
+       {std::string("Bequest Amount Anticipated"), std::string("$500,000.00"),
+        std::string("Annual Interest Rate for Discounting Bequest"), std::string("Bequest Valuation Date"),
+        std::string(bequest_lives.date), std::string("Life 1"), std::string("Age 72, Female"),
+        std::string("Present Value of Bequest"), money(bequest_lives.result)})
     EXPECT_TRUE(has(text, part)) << part << "\n" << text;
 
   // Blended rates: state, federal and surtax, deductible.
@@ -263,8 +263,8 @@ TEST_F(ToolsReport, TablesOfTheLoanTheStocksAndTheTermination) {
   std::string text = report_text(150);
   EXPECT_TRUE(has(text, "ASSUMPTIONS:")) << text;
   EXPECT_TRUE(has(text, "RESULTS:"));
-  for (const char* figure : {"$576.19", "$100.00", "$52.38", "$476.19", "$523.81", "$1,152.38", "$152.38",
-                             "$1,000.00", "$0.00"})
+  for (const char* figure :
+       {"$576.19", "$100.00", "$52.38", "$476.19", "$523.81", "$1,152.38", "$152.38", "$1,000.00", "$0.00"})
     EXPECT_TRUE(has(text, figure)) << figure << "\n" << text;
   EXPECT_TRUE(has(text, "Total"));
   // A long table goes on over pages, each with its column heading.
@@ -281,9 +281,9 @@ TEST_F(ToolsReport, TablesOfTheLoanTheStocksAndTheTermination) {
   long_term_stocks();
   text = report_text(TOOL_STOCK_VALUATION);
   EXPECT_FALSE(has(text, "ASSUMPTIONS:"));
-  for (const char* part : {"Date of Gift:  6/3/2024", "Acme Widgets", "Bolt Fund", "Long Term", "3/15/2010",
-                           "$51.00", "$49.00", "$50.00", "$25.50", "$5,000.00", "$5,100.00", "$10,100.00",
-                           "$3,200.25", "Total Long Term Gain Property", "Closing or"})
+  for (const char* part :
+       {"Date of Gift:  6/3/2024", "Acme Widgets", "Bolt Fund", "Long Term", "3/15/2010", "$51.00", "$49.00", "$50.00",
+        "$25.50", "$5,000.00", "$5,100.00", "$10,100.00", "$3,200.25", "Total Long Term Gain Property", "Closing or"})
     EXPECT_TRUE(has(text, part)) << part << "\n" << text;
   EXPECT_FALSE(has(text, "Total Transferred"));
   EXPECT_FALSE(has(text, "Short Term"));
@@ -403,7 +403,8 @@ TEST_F(ToolsReport, SpreadsheetTotalsAreSumsOfThePaymentRows) {
         std::string digits;
         for (char d : field)
           if ((d >= '0' && d <= '9') || d == '.' || d == '-') digits += d;
-        if (!digits.empty() && digits != "-" && field.find('/') == std::string::npos) values.push_back(std::stod(digits));
+        if (!digits.empty() && digits != "-" && field.find('/') == std::string::npos)
+          values.push_back(std::stod(digits));
         field.clear();
       } else {
         field += ch;
@@ -413,7 +414,8 @@ TEST_F(ToolsReport, SpreadsheetTotalsAreSumsOfThePaymentRows) {
   };
   for (std::string line; std::getline(lines, line);) {
     const std::string first = line.substr(0, line.find(','));
-    if (first == "Total") totals = numbers_of(line.substr(line.find(',')));
+    if (first == "Total")
+      totals = numbers_of(line.substr(line.find(',')));
     else if (!first.empty() && first.find_first_not_of("0123456789") == std::string::npos) {
       auto values = numbers_of(line.substr(line.find(',')));
       if (values.size() == 4) rows.push_back(values);
@@ -426,8 +428,8 @@ TEST_F(ToolsReport, SpreadsheetTotalsAreSumsOfThePaymentRows) {
     for (int k = 0; k < 4; ++k) sums[k] += r[k];
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(totals[k], sums[k], 0.005) << k << "\n" << csv;
   EXPECT_NEAR(totals[0], totals[1] + totals[2], 0.005);  // payments = interest + principal
-  EXPECT_NEAR(totals[2], 25000, 0.01);  // the principal portions repay the loan
-  EXPECT_NEAR(totals[3], 0, 0.001);     // the final balance, not a sum of balances
+  EXPECT_NEAR(totals[2], 25000, 0.01);                   // the principal portions repay the loan
+  EXPECT_NEAR(totals[3], 0, 0.001);                      // the final balance, not a sum of balances
 
   // The three totals are formulas over the payment rows, not figures.
   const std::string formulas = "cd '" + dir.string() + "' && " + test_support::soffice() +
@@ -476,15 +478,25 @@ TEST_F(ToolsReport, ViewAndPrintFromTheCalculatorWindows) {
   };
   const Case cases[] = {
       {CMD_PRESENT_VALUE, "tool_report_present_value.png",
-       [] { return std::vector<std::string>{"Present Value", money(tool_inputs.present.result), "$10,000.00"}; }},
+       [] {
+         return std::vector<std::string>{"Present Value", money(tool_inputs.present.result), "$10,000.00"};
+       }},
       {CMD_LOAN_AMORTIZATION, "tool_report_loan.png",
-       [] { return std::vector<std::string>{"$576.19", "$52.38", "$1,152.38", "Remaining"}; }},
+       [] {
+         return std::vector<std::string>{"$576.19", "$52.38", "$1,152.38", "Remaining"};
+       }},
       {CMD_CAPITAL_GAINS_TAX, nullptr,
-       [] { return std::vector<std::string>{"Total Capital Gains Tax", money(tool_inputs.gain_tax.result)}; }},
+       [] {
+         return std::vector<std::string>{"Total Capital Gains Tax", money(tool_inputs.gain_tax.result)};
+       }},
       {CMD_BLENDED_INVESTMENTS, "tool_report_blend.png",
-       [] { return std::vector<std::string>{"Blended Rate of Income", "% Allocated to Cash"}; }},
+       [] {
+         return std::vector<std::string>{"Blended Rate of Income", "% Allocated to Cash"};
+       }},
       {TOOL_STOCK_VALUATION, "tool_report_stocks.png",
-       [] { return std::vector<std::string>{"$5,000.00", "$5,100.00", "$10,100.00", "Acme Widgets"}; }},
+       [] {
+         return std::vector<std::string>{"$5,000.00", "$5,100.00", "$10,100.00", "Acme Widgets"};
+       }},
       {TOOL_ANNUITY_TERMINATION, "tool_report_termination.png",
        [] {
          return std::vector<std::string>{money(termination_tool.result.deduction),
@@ -529,8 +541,8 @@ TEST_F(ToolsReport, ViewAndPrintFromTheCalculatorWindows) {
     EXPECT_EQ(calculator_state.tool_open, 0);
     ASSERT_TRUE(fs::exists(pdf));
     if (c.screen != nullptr)
-      run("pdftoppm -f 1 -l 1 -r 60 -png -singlefile '" + pdf + "' '" + std::string(VLM_SCREENS_DIR) +
-          "/printed_" + fs::path(c.screen).stem().string() + "'");
+      run("pdftoppm -f 1 -l 1 -r 60 -png -singlefile '" + pdf + "' '" + std::string(VLM_SCREENS_DIR) + "/printed_" +
+          fs::path(c.screen).stem().string() + "'");
     const std::string text = run("pdftotext -layout '" + pdf + "' -");
     for (const auto& figure : c.figures()) EXPECT_TRUE(has(text, figure)) << figure << "\n" << text;
   }

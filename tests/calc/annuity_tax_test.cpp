@@ -128,25 +128,24 @@ TEST_F(AnnuityTax, TwoLifeMultiplesFollowTablesVIAndVIA) {
         std::int16_t ages[2] = {static_cast<std::int16_t>(row[0]), static_cast<std::int16_t>(column + 4)};
         std::int16_t swapped[2] = {ages[1], ages[0]};
         const double printed = row[column];
-        const double multiple = joint ? joint_life_return_multiple(2, ages, 0)
-                                      : expected_return_multiple(2, ages, 0, 1);
-        const double reversed = joint ? joint_life_return_multiple(2, swapped, 0)
-                                      : expected_return_multiple(2, swapped, 0, 1);
+        const double multiple =
+            joint ? joint_life_return_multiple(2, ages, 0) : expected_return_multiple(2, ages, 0, 1);
+        const double reversed =
+            joint ? joint_life_return_multiple(2, swapped, 0) : expected_return_multiple(2, swapped, 0, 1);
         EXPECT_NEAR(multiple, printed, 1e-9) << ages[0] << ", " << ages[1] << (joint ? " joint" : "");
         EXPECT_NEAR(reversed, printed, 1e-9) << ages[0] << ", " << ages[1] << (joint ? " joint" : "");
         const double summed = survivorship_return_multiple(2, ages, joint);
         if (std::fabs(summed - printed) > 1e-9) {
           bool listed = false;
           for (const auto& cell : differing)
-            if (cell.joint == joint &&
-                ((ages[0] == cell.older && ages[1] == cell.younger) ||
-                 (ages[1] == cell.older && ages[0] == cell.younger))) {
+            if (cell.joint == joint && ((ages[0] == cell.older && ages[1] == cell.younger) ||
+                                        (ages[1] == cell.older && ages[0] == cell.younger))) {
               listed = true;
               EXPECT_NEAR(printed, cell.printed, 1e-9);
               EXPECT_NEAR(summed, cell.summed, 1e-9);
             }
-          EXPECT_TRUE(listed) << "summed " << summed << ", printed " << printed << " at " << ages[0]
-                              << ", " << ages[1] << (joint ? " joint" : "");
+          EXPECT_TRUE(listed) << "summed " << summed << ", printed " << printed << " at " << ages[0] << ", " << ages[1]
+                              << (joint ? " joint" : "");
           ++apart;
         }
         ++cells;
@@ -490,8 +489,7 @@ TEST_F(AnnuityTax, MultiplesRoundHalfUpToATenth) {
   } rows[] = {{14.39, 14.4}, {14.35, 14.4}, {14.349, 14.3}, {14.3, 14.3}, {19.2, 19.2},
               {11.0 / 24, 0.5}, {0.04, 0.0}};
   // clang-format on
-  for (const auto& row : rows)
-    EXPECT_DOUBLE_EQ(round_return_multiple(row.unrounded), row.expected) << row.unrounded;
+  for (const auto& row : rows) EXPECT_DOUBLE_EQ(round_return_multiple(row.unrounded), row.expected) << row.unrounded;
 }
 
 TEST_F(AnnuityTax, MultiplesOnATableWhereEveryoneReaches115) {

@@ -238,7 +238,9 @@ void xml_rate(const char* name, double value) {
   std::snprintf(text, sizeof text, "%s=%.8f", name, value);
   xml_calls.push_back(text);
 }
-void xml_int(const char* name, std::int16_t value) { xml_calls.push_back(std::string(name) + "=" + std::to_string(value)); }
+void xml_int(const char* name, std::int16_t value) {
+  xml_calls.push_back(std::string(name) + "=" + std::to_string(value));
+}
 
 TEST_F(AnnuityTiers, XmlElementsOfTheTiers) {
   const tier_xml_writer xml{xml_open, xml_close, xml_element, xml_amount, xml_rate, xml_int};
@@ -246,7 +248,7 @@ TEST_F(AnnuityTiers, XmlElementsOfTheTiers) {
   xml_calls.clear();
   write_tax_tiers_xml(xml, false, false);
   ASSERT_EQ(xml_calls.size(), 2u + 3u * 7u);
-  const std::vector<std::string> first = {"<Taxes>",          "<Tax>",           "StartYear=2025", "FinishYear=2038",
+  const std::vector<std::string> first = {"<Taxes>",          "<Tax>",           "StartYear=2025",   "FinishYear=2038",
                                           "CapitalGain=0.00", "Taxfree=4002.00", "Ordinary=1998.00", "</Tax>"};
   EXPECT_EQ(std::vector<std::string>(xml_calls.begin(), xml_calls.begin() + 8), first);
   EXPECT_EQ(xml_calls.back(), "</Taxes>");

@@ -40,10 +40,9 @@ fs::path write_case(const std::string& name, const std::string& text) {
 
 TEST(CaseProbe, EachIndexedTextLandsInItsOwnElement) {
   FakeBackend fake;
-  const fs::path text = write_case("texts.txt",
-                                   "narrlist.text_string[3]=Ann Donor\n"
-                                   "narrlist.text_state[1]=NY\n"
-                                   "optlist.defer_date[1]=6/30/2034\n");
+  const fs::path text = write_case("texts.txt", "narrlist.text_string[3]=Ann Donor\n"
+                                                "narrlist.text_state[1]=NY\n"
+                                                "optlist.defer_date[1]=6/30/2034\n");
   const fs::path saved = fs::path(text).replace_extension(".inp");
   const probe_run run = run_probe("--save '" + saved.string() + "' '" + text.string() + "'");
   ASSERT_TRUE(fs::exists(saved)) << run.output;

@@ -154,7 +154,8 @@ TEST_F(Compute, InputChecksStopWithTheirMessage) {
          bldlist->plan_type = 2;
          bldlist->first_estate = 50000.0;
          bldlist->reinvest_flag = 3;
-         fake_check(compute_hooks().check_estate_assets, "value of estate of $50,000 is less than principal of $100,000.");
+         fake_check(compute_hooks().check_estate_assets,
+                    "value of estate of $50,000 is less than principal of $100,000.");
        },
        "Error: value of estate of $50,000 is less than principal of $100,000."},
       {"build-up with gift tax plan",
@@ -225,7 +226,8 @@ TEST_F(Compute, ChecksOfTheOptionSetUpAndTheLeadEngineStopTheCalculation) {
   leadin->donor_estate = 500000.0;
   fake.windows.clear();
   EXPECT_EQ(compute_case(), 0);
-  EXPECT_EQ(messages(), std::vector<std::string>{"Error: donor's estate of $500,000 is less than principal of $600,000."});
+  EXPECT_EQ(messages(),
+            std::vector<std::string>{"Error: donor's estate of $500,000 is less than principal of $600,000."});
   EXPECT_TRUE(calls.empty());  // the lead engine did not run
   leadin->donor_estate = 600000.0;
   EXPECT_EQ(compute_case(), 1);
@@ -482,8 +484,7 @@ TEST_F(Compute, TestamentaryPlanWhoseTaxesExceedTheEstate) {
   bldlist->first_estate = 100000.0;
   bldlist->first_priors = 20e6;
   EXPECT_EQ(compute_case(), 0);
-  EXPECT_EQ(messages(),
-            std::vector<std::string>{"Error: taxes on principal exceed remaining estate for option 1."});
+  EXPECT_EQ(messages(), std::vector<std::string>{"Error: taxes on principal exceed remaining estate for option 1."});
   EXPECT_LT(estate_plan_results[21], 0.0);
   EXPECT_GT(estate_plan_results[60], 0.0);
 }
@@ -586,8 +587,8 @@ class DiscountRates : public Compute {
 };
 
 TEST_F(DiscountRates, WarnsWhenOnlyTheSelectedRateQualifies) {
-  const std::string head =
-      "Warning: Charitable Gift Annuity (option 1) qualifies using the selected IRS discount rate, but does not qualify using ";
+  const std::string head = "Warning: Charitable Gift Annuity (option 1) qualifies using the selected IRS discount "
+                           "rate, but does not qualify using ";
   const std::string tail =
       "the other two available IRS discount rates because the charitable portion of the gift is 10% or less of the "
       "principal donated.";

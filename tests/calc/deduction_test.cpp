@@ -61,8 +61,8 @@ TEST_F(Deduction, YearsAndProbability) {
   // clang-format on
   for (const auto& row : rows) {
     double probability = -2, years = -2;
-    probability_of_exhaustion(&probability, &years, ages, row.lives, row.first_group, row.q, row.i,
-                              row.term, row.term_type, row.b);
+    probability_of_exhaustion(&probability, &years, ages, row.lives, row.first_group, row.q, row.i, row.term,
+                              row.term_type, row.b);
     EXPECT_NEAR(years, row.years, 0.5e-5) << row.what;
     if (row.probability >= 0) {
       EXPECT_NEAR(probability, row.probability, 1e-6) << row.what;
@@ -120,9 +120,8 @@ TEST_F(Deduction, AnnuityTrustEndsAtExhaustionForGiftsAfter13December1995) {
     if (row.limited) {
       EXPECT_NEAR(optlist->exhaust_years[0], 14.21077, 0.5e-5);
       // The payments end at the shorter of the life and exhaustion.
-      EXPECT_DOUBLE_EQ(factor, round_decimal(life_term_factor_at(agelist->ages, 1, 1 / 1.05, 0.10,
-                                                                 0.10, 0, 0, 0.10, 14.21077, 0, 2,
-                                                                 true),
+      EXPECT_DOUBLE_EQ(factor, round_decimal(life_term_factor_at(agelist->ages, 1, 1 / 1.05, 0.10, 0.10, 0, 0, 0.10,
+                                                                 14.21077, 0, 2, true),
                                              -5, 1))
           << row.gift_date;
       EXPECT_GT(factor, 0) << row.gift_date;
@@ -182,8 +181,7 @@ TEST_F(Deduction, GiftDatesPropertyKindsAndFractions) {
   } letters[] = {{'l', 0, 0.7}, {'t', 5, 0.3}, {'q', 0, 0.3}, {'a', 5, 0.7}, {'a', 0, 0.3}};
   for (const auto& row : letters) {
     optlist->optchar[0] = row.letter;
-    EXPECT_DOUBLE_EQ(deduction_fraction(0.3, optlist, 0, row.mode), row.expected)
-        << row.letter << " mode " << row.mode;
+    EXPECT_DOUBLE_EQ(deduction_fraction(0.3, optlist, 0, row.mode), row.expected) << row.letter << " mode " << row.mode;
   }
 }
 
@@ -202,8 +200,7 @@ TEST_F(Deduction, InstallmentPresentValue) {
   double one = installment_years(0, 0), two = installment_years(0, 1);
   EXPECT_NEAR(one, 1, 0.01);
   EXPECT_NEAR(two, 2, 0.01);
-  EXPECT_DOUBLE_EQ(installments_present_value(0, 0.05),
-                   10000 / std::pow(1.05, one) + 10000 / std::pow(1.05, two));
+  EXPECT_DOUBLE_EQ(installments_present_value(0, 0.05), 10000 / std::pow(1.05, one) + 10000 / std::pow(1.05, two));
   // A date that does not parse counts as the gift date; the driver's check
   // has refused it before any computation, so nothing is shown here (the
   // option pass would show it per installment per pass).
@@ -471,12 +468,9 @@ TEST_F(Deduction, PerOptionPassFillsTheRows) {
   compute_life_factors(agelist, optlist, 0, 1);
   const double v = optlist->disc_factor[0], a = optlist->adj_rate[0];
   std::int16_t seventy[1] = {70}, sixty_five[1] = {65};
-  EXPECT_DOUBLE_EQ(optlist->deduct_rows[0][0],
-                   life_term_factor_rounded(seventy, 1, v, a, a, 0, 0, 0.05, 0, 0, 0));
-  EXPECT_DOUBLE_EQ(optlist->deduct_rows[1][0],
-                   life_term_factor_rounded(sixty_five, 1, v, a, a, 0, 0, 0.05, 0, 0, 0));
-  EXPECT_DOUBLE_EQ(optlist->charity_frac[0],
-                   life_term_factor_rounded(agelist->ages, 2, v, a, a, 0, 0, 0.05, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(optlist->deduct_rows[0][0], life_term_factor_rounded(seventy, 1, v, a, a, 0, 0, 0.05, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(optlist->deduct_rows[1][0], life_term_factor_rounded(sixty_five, 1, v, a, a, 0, 0, 0.05, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(optlist->charity_frac[0], life_term_factor_rounded(agelist->ages, 2, v, a, a, 0, 0, 0.05, 0, 0, 0));
   EXPECT_LT(optlist->charity_frac[0], optlist->deduct_rows[1][0]);
   EXPECT_DOUBLE_EQ(optlist->deduct_frac[0], optlist->charity_frac[0] * 0.4);
 
@@ -491,8 +485,7 @@ TEST_F(Deduction, PerOptionPassFillsTheRows) {
   optlist->isend[1] = 1;
   set_annuity_trust_factors(1);
   compute_life_factors(agelist, optlist, 1, 1);
-  EXPECT_DOUBLE_EQ(optlist->deduct_rows[1][1],
-                   term_annuity_factor_rounded(0.05, optlist->disc_factor[1], 15));
+  EXPECT_DOUBLE_EQ(optlist->deduct_rows[1][1], term_annuity_factor_rounded(0.05, optlist->disc_factor[1], 15));
   EXPECT_GE(optlist->charity_frac[1], optlist->deduct_rows[1][1]);
 }
 
@@ -531,20 +524,14 @@ class QualificationTests : public Deduction {
     new60list->basis_ratio[0] = 1;
     switch (letter) {
       case 'a':
-      case 'l':
-        set_annuity_trust_factors(0);
-        break;
+      case 'l': set_annuity_trust_factors(0); break;
       case 'u':
-      case 't':
-        set_unitrust_factors(0);
-        break;
+      case 't': set_unitrust_factors(0); break;
       case 'p':
         optlist->adj_rate[0] = optlist->orig_adj_rate[0] = rate / 100;
         optlist->disc_factor[0] = 1 / (1 + rate / 100);
         break;
-      default:
-        set_annuity_payment_factors(optlist, letter >= 'c' && letter <= 'f', 0);
-        break;
+      default: set_annuity_payment_factors(optlist, letter >= 'c' && letter <= 'f', 0); break;
     }
   }
   // The qualification messages of one pass through the option's tests.
@@ -612,8 +599,8 @@ TEST_F(QualificationTests, FivePercentProbabilityTestOnBothSides) {
     EXPECT_EQ(optlist->aux_factor[0] > 0.05, row.fails) << row.age << " " << optlist->aux_factor[0];
     char percent[32];
     format_percent(percent, optlist->aux_factor[0] * 100, 2);
-    const std::string expected = std::string("Warning: Option 1 FAILS 5% probability test, ") +
-                                 percent + " chance of corpus exhaustion.";
+    const std::string expected =
+        std::string("Warning: Option 1 FAILS 5% probability test, ") + percent + " chance of corpus exhaustion.";
     if (row.fails) {
       ASSERT_EQ(texts.size(), 1u) << row.age;
       EXPECT_EQ(texts[0], expected);
@@ -632,9 +619,8 @@ TEST_F(QualificationTests, FivePercentProbabilityTestOnBothSides) {
 // 28 July 1997. A 5% unitrust for a life of 65 leaves .41634; at 20% a
 // life of 30 leaves under 10%.
 TEST_F(QualificationTests, TenPercentRemainderOfTrustsAfter28July1997) {
-  const std::string crt =
-      "Warning: Option 1 does not qualify as a CRT because its charitable remainder value is less "
-      "than 10% of the initial principal.";
+  const std::string crt = "Warning: Option 1 does not qualify as a CRT because its charitable remainder value is less "
+                          "than 10% of the initial principal.";
   struct Row {
     std::int16_t age;
     double rate;
@@ -675,10 +661,9 @@ TEST_F(QualificationTests, GiftAnnuityTenPercentQuestion) {
   fake.window_answers = {1};
   auto texts = messages_of_pass();
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0],
-            "Charitable Gift Annuity (Option 1) This gift annuity does not qualify under IRC "
-            "Sections 514(c)(5) and 501(m)(5)(B) because the charitable portion of the gift is 10% "
-            "or less of the principal donated. Reduce annuity rate so charitable portion exceeds 10%?");
+  EXPECT_EQ(texts[0], "Charitable Gift Annuity (Option 1) This gift annuity does not qualify under IRC "
+                      "Sections 514(c)(5) and 501(m)(5)(B) because the charitable portion of the gift is 10% "
+                      "or less of the principal donated. Reduce annuity rate so charitable portion exceeds 10%?");
   EXPECT_EQ(fake.windows.back().buttons, (std::vector<std::string>{"&Yes", "&No"}));
   EXPECT_EQ(optlist->interest[0], 12);
   EXPECT_EQ(new70list->rate_reduced[0], 0);
@@ -709,10 +694,9 @@ TEST_F(QualificationTests, GiftAnnuityTenPercentQuestion) {
   option('g', 12, "Charitable Gift Annuity");
   texts = messages_of_pass(0);
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0],
-            "Warning: Charitable Gift Annuity (option 1) does not qualify under IRC Sections "
-            "514(c)(5) and 501(m)(5)(B) because the charitable portion of the gift is 10% or less of "
-            "the principal donated.");
+  EXPECT_EQ(texts[0], "Warning: Charitable Gift Annuity (option 1) does not qualify under IRC Sections "
+                      "514(c)(5) and 501(m)(5)(B) because the charitable portion of the gift is 10% or less of "
+                      "the principal donated.");
   reduce_rate_answer = 0;
 }
 
@@ -720,9 +704,8 @@ TEST_F(QualificationTests, MontanaCreditNeedsFivePercentFromDeferredAnnuities) {
   configuration.resize_organizations(2);
   totlist->head_save = 1;
   org_info_60[1].mt_payout_warning = 1;
-  const std::string montana =
-      "Warning: Deferred Gift Annuity (option 1) does not qualify for the Montana tax credit "
-      "because the payout rate is less than 5%.";
+  const std::string montana = "Warning: Deferred Gift Annuity (option 1) does not qualify for the Montana tax credit "
+                              "because the payout rate is less than 5%.";
   struct Row {
     double rate;
     std::int16_t marked;

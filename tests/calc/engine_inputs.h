@@ -41,7 +41,7 @@ inline void clear_option_inputs() {
 // end of each year, each of `principal` of long-term property.
 inline void set_one_life_case(double principal, int slot_count) {
   totlist->ask_mort_table = 4;  // 2010CM
-  totlist->life_dorate = 3;  // a rate of its own: no advice about the three months
+  totlist->life_dorate = 3;     // a rate of its own: no advice about the three months
   totlist->giftyear = 2024;
   totlist->giftmonth = 2;
   totlist->giftday = 14;

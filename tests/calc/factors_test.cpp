@@ -55,9 +55,8 @@ struct KnownCell {
   double first, second;
 };
 
-GridResult check_grid(const char* source, const std::vector<std::vector<double>>& table,
-                      int expected_column, int digits, const char* columns,
-                      const std::function<double(const std::vector<double>&)>& compute,
+GridResult check_grid(const char* source, const std::vector<std::vector<double>>& table, int expected_column,
+                      int digits, const char* columns, const std::function<double(const std::vector<double>&)>& compute,
                       const std::vector<KnownCell>& known = {}) {
   GridResult result;
   const double unit = std::pow(10.0, -digits);
@@ -68,15 +67,13 @@ GridResult check_grid(const char* source, const std::vector<std::vector<double>>
     ++result.rows;
     double allowed = 1.0001 * unit;
     for (const auto& cell : known)
-      if (std::fabs(row[0] - cell.first) < 1e-9 && std::fabs(row[1] - cell.second) < 1e-9)
-        allowed = 2.0001 * unit;
+      if (std::fabs(row[0] - cell.first) < 1e-9 && std::fabs(row[1] - cell.second) < 1e-9) allowed = 2.0001 * unit;
     if (error > allowed) {
       if (++result.failures <= 20) {
         std::string inputs;
         for (int k = 0; k < expected_column; ++k) inputs += " " + std::to_string(row[k]);
-        ADD_FAILURE() << source << " (" << columns << ":" << inputs << "): expected "
-                      << expected << ", computed " << computed << ", error " << error
-                      << ", tolerance " << unit;
+        ADD_FAILURE() << source << " (" << columns << ":" << inputs << "): expected " << expected << ", computed "
+                      << computed << ", error " << error << ", tolerance " << unit;
       }
     } else if (error > 0.01 * unit) {
       ++result.off_by_one;
@@ -122,9 +119,7 @@ TEST_F(Factors, LifeFactorFollowsTableSAtEveryRateAndAge) {
     select_irs_mortality_table_for(source.table);
     auto result = check_grid(
         source.name, read_reference_table(source.file), 2, 5, "rate %, age",
-        [](const std::vector<double>& row) {
-          return table_s_remainder(row[0], static_cast<std::int16_t>(row[1]));
-        },
+        [](const std::vector<double>& row) { return table_s_remainder(row[0], static_cast<std::int16_t>(row[1])); },
         source.table == 4 ? table_s_2010cm_age_108 : std::vector<KnownCell>{});
     EXPECT_EQ(result.failures, 0);
   }
@@ -136,19 +131,17 @@ TEST_F(Factors, LifeFactorFollowsTableSAtEveryRateAndAge) {
 TEST_F(Factors, LifeFactorOnTableLnFollowsTableA) {
   select_irs_mortality_table_for(0);
   const auto table = read_reference_table("table_a_10pct.csv");
-  auto remainders = check_grid("Table A (LN, 10%)", table, 3, 5, "age",
-                               [](const std::vector<double>& row) {
-                                 return table_s_remainder(10.0, static_cast<std::int16_t>(row[0]));
-                               });
+  auto remainders = check_grid("Table A (LN, 10%)", table, 3, 5, "age", [](const std::vector<double>& row) {
+    return table_s_remainder(10.0, static_cast<std::int16_t>(row[0]));
+  });
   EXPECT_EQ(remainders.failures, 0);
   EXPECT_EQ(remainders.off_by_one, 0);
-  auto annuities = check_grid("Table A (LN, 10%) annuity", table, 1, 4, "age",
-                              [](const std::vector<double>& row) {
-                                std::int16_t ages[1] = {static_cast<std::int16_t>(row[0])};
-                                double annuity = 0;
-                                remainder_factor_lives(ages, ages, 1, 1 / 1.1, 0.1, 0.1, 0, &annuity);
-                                return round_decimal(annuity, -4, 1);
-                              });
+  auto annuities = check_grid("Table A (LN, 10%) annuity", table, 1, 4, "age", [](const std::vector<double>& row) {
+    std::int16_t ages[1] = {static_cast<std::int16_t>(row[0])};
+    double annuity = 0;
+    remainder_factor_lives(ages, ages, 1, 1 / 1.1, 0.1, 0.1, 0, &annuity);
+    return round_decimal(annuity, -4, 1);
+  });
   EXPECT_EQ(annuities.failures, 0);
   EXPECT_EQ(annuities.rows, 110);
 }
@@ -157,8 +150,8 @@ TEST_F(Factors, LifeFactorOnTableLnFollowsTableA) {
 // remainder of Table S.
 TEST_F(Factors, DeferredRemainderWithoutDeferralFollowsTableS) {
   auto result = check_grid(
-      "Table S (2010CM), deferred form", read_reference_table("table_s_2010cm_remainder.csv"), 2,
-      5, "rate %, age", [](const std::vector<double>& row) {
+      "Table S (2010CM), deferred form", read_reference_table("table_s_2010cm_remainder.csv"), 2, 5, "rate %, age",
+      [](const std::vector<double>& row) {
         double i = row[0] / 100;
         std::int16_t ages[1] = {static_cast<std::int16_t>(row[1])};
         double annuity = 0;
@@ -182,15 +175,15 @@ const std::vector<KnownCell> table_u1_age_108 = {
 TEST_F(Factors, UnitrustFactorFollowsTableU1) {
   agelist->num_lives = 1;
   // IRS Publication 1458 (2023), Table U(1) based on 2010CM
-  auto result = check_grid("Table U(1) (2010CM)", read_reference_table("table_u1_2010cm.csv"), 2,
-                           5, "adjusted payout %, age", [](const std::vector<double>& row) {
-                             double p = row[0] / 100;
-                             double a = p / (1 - p);
-                             std::int16_t ages[1] = {static_cast<std::int16_t>(row[1])};
-                             return life_term_factor_rounded(ages, 1, 1 - p, a, a, 0, 0, p, 0, 0,
-                                                             0);
-                           },
-                           table_u1_age_108);
+  auto result = check_grid(
+      "Table U(1) (2010CM)", read_reference_table("table_u1_2010cm.csv"), 2, 5, "adjusted payout %, age",
+      [](const std::vector<double>& row) {
+        double p = row[0] / 100;
+        double a = p / (1 - p);
+        std::int16_t ages[1] = {static_cast<std::int16_t>(row[1])};
+        return life_term_factor_rounded(ages, 1, 1 - p, a, a, 0, 0, p, 0, 0, 0);
+      },
+      table_u1_age_108);
   EXPECT_EQ(result.failures, 0);
 }
 
@@ -205,36 +198,31 @@ TEST_F(Factors, TermFactorsFollowTablesBAndD) {
                       });
   EXPECT_EQ(b.failures, 0);
   // The same through the life or term factor with no lives.
-  auto b_life = check_grid("Table B, life or term factor", read_reference_table("table_b.csv"), 3,
-                           6, "rate %, years", [](const std::vector<double>& row) {
+  auto b_life = check_grid("Table B, life or term factor", read_reference_table("table_b.csv"), 3, 6, "rate %, years",
+                           [](const std::vector<double>& row) {
                              double i = row[0] / 100;
-                             return life_term_factor_rounded(nullptr, 0, 1 / (1 + i), i, i, 0, 0,
-                                                             i, row[1], 0, 1);
+                             return life_term_factor_rounded(nullptr, 0, 1 / (1 + i), i, i, 0, 0, i, row[1], 0, 1);
                            });
   EXPECT_EQ(b_life.failures, 0);
   // Reg. 1.664-4(e)(7), Table D: unitrust remainder after a term, (1 - p)^n
-  auto d = check_grid("Table D", read_reference_table("table_d.csv"), 2, 6,
-                      "adjusted payout %, years", [](const std::vector<double>& row) {
-                        return term_unitrust_factor(1 - row[0] / 100, row[1]);
-                      });
+  auto d = check_grid("Table D", read_reference_table("table_d.csv"), 2, 6, "adjusted payout %, years",
+                      [](const std::vector<double>& row) { return term_unitrust_factor(1 - row[0] / 100, row[1]); });
   EXPECT_EQ(d.failures, 0);
 }
 
 TEST_F(Factors, AdjustmentSumsFollowTablesKAndF) {
   // Reg. 20.2031-7(d)(6), Table K: adjustment of annuities paid at the end
   // of periods
-  auto k = check_grid("Table K", read_reference_table("table_k.csv"), 2, 4,
-                      "rate %, payments a year", [](const std::vector<double>& row) {
-                        return frequency_adjustment(static_cast<std::int16_t>(row[1]), 1,
-                                                    row[0] / 100);
+  auto k = check_grid("Table K", read_reference_table("table_k.csv"), 2, 4, "rate %, payments a year",
+                      [](const std::vector<double>& row) {
+                        return frequency_adjustment(static_cast<std::int16_t>(row[1]), 1, row[0] / 100);
                       });
   EXPECT_EQ(k.failures, 0);
   // Reg. 1.664-4(e)(6), Table F: unitrust payout adjustment by frequency and
   // months from the valuation date to the first payment
-  auto f = check_grid("Table F", read_reference_table("table_f.csv"), 3, 6,
-                      "rate %, payments a year, months", [](const std::vector<double>& row) {
-                        return deferral_adjustment(static_cast<std::int16_t>(row[1]),
-                                                   static_cast<std::int16_t>(row[2]),
+  auto f = check_grid("Table F", read_reference_table("table_f.csv"), 3, 6, "rate %, payments a year, months",
+                      [](const std::vector<double>& row) {
+                        return deferral_adjustment(static_cast<std::int16_t>(row[1]), static_cast<std::int16_t>(row[2]),
                                                    row[0] / 100);
                       });
   EXPECT_EQ(f.failures, 0);
@@ -307,8 +295,7 @@ TEST_F(Factors, TwoLivesInEitherOrderGiveTheSameFactor) {
   std::int16_t gift_swapped[2] = {70, 62}, start_swapped[2] = {75, 67};
   double annuity = 0, annuity_swapped = 0;
   double r = remainder_factor_lives(gift, start, 2, v, c, payout, 0, &annuity);
-  double r_swapped =
-      remainder_factor_lives(gift_swapped, start_swapped, 2, v, c, payout, 0, &annuity_swapped);
+  double r_swapped = remainder_factor_lives(gift_swapped, start_swapped, 2, v, c, payout, 0, &annuity_swapped);
   EXPECT_DOUBLE_EQ(r, r_swapped);
   EXPECT_DOUBLE_EQ(annuity, annuity_swapped);
   // Two lives leave less to the charity than either alone.
@@ -347,8 +334,7 @@ TEST_F(Factors, FractionalTermIsTheMeanOfTheWholeYears) {
   agelist->num_lives = 0;
   agelist->fixed_term = 1;
   double ten = term_annuity_factor(a, v, 10), eleven = term_annuity_factor(a, v, 11);
-  EXPECT_DOUBLE_EQ(term_annuity_factor_rounded(a, v, 10.5),
-                   round_decimal((ten + eleven) / 2, -6, 1));
+  EXPECT_DOUBLE_EQ(term_annuity_factor_rounded(a, v, 10.5), round_decimal((ten + eleven) / 2, -6, 1));
   EXPECT_DOUBLE_EQ(term_unitrust_factor(0.94, 10.5),
                    round_decimal((std::pow(0.94, 10) + std::pow(0.94, 11)) / 2, -6, 1));
   // Lives and a term: the shorter of a life of 70 and 10.5 years.
@@ -356,8 +342,7 @@ TEST_F(Factors, FractionalTermIsTheMeanOfTheWholeYears) {
   agelist->num_lives = 1;
   double low = life_term_factor(ages, 1, v, a, a, 0, 0, a, 10, 2, true);
   double high = life_term_factor(ages, 1, v, a, a, 0, 0, a, 11, 2, true);
-  EXPECT_DOUBLE_EQ(life_term_factor_at(ages, 1, v, a, a, 0, 0, a, 10.5, 0, 2, true),
-                   low + 0.5 * (high - low));
+  EXPECT_DOUBLE_EQ(life_term_factor_at(ages, 1, v, a, a, 0, 0, a, 10.5, 0, 2, true), low + 0.5 * (high - low));
   // Type 0 ignores the term.
   EXPECT_DOUBLE_EQ(life_term_factor_at(ages, 1, v, a, a, 0, 0, a, 10.5, 0, 0, true),
                    life_term_factor(ages, 1, v, a, a, 0, 0, a, 0, 0, true));
@@ -398,8 +383,7 @@ TEST_F(Factors, RetainedLifeEstateRemainderIsTableS) {
     agelist->ages[0] = row.age;
     optlist->useful_life[0] = 0;
     rle_remainder_factors(agelist, optlist, row.rate_pct / 100, 0);
-    EXPECT_NEAR(optlist->rle_factor[0], row.expected, 1.0001e-5)
-        << "rate " << row.rate_pct << "% age " << row.age;
+    EXPECT_NEAR(optlist->rle_factor[0], row.expected, 1.0001e-5) << "rate " << row.rate_pct << "% age " << row.age;
     EXPECT_EQ(optlist->rle_depreciable_factor[0], 0);
     // A building that wears out leaves less of its value to the charity.
     optlist->useful_life[0] = 30;
@@ -415,8 +399,7 @@ TEST_F(Factors, RetainedLifeEstateRemainderIsTableS) {
   optlist->useful_life[0] = 40;
   rle_remainder_factors(agelist, optlist, 0.05, 0);
   EXPECT_DOUBLE_EQ(optlist->rle_factor[0], round_decimal(std::pow(1.05, -10), -6, 1));
-  EXPECT_DOUBLE_EQ(optlist->rle_depreciable_factor[0],
-                   round_decimal(0.75 * std::pow(1.05, -10), -6, 1));
+  EXPECT_DOUBLE_EQ(optlist->rle_depreciable_factor[0], round_decimal(0.75 * std::pow(1.05, -10), -6, 1));
 }
 
 TEST_F(Factors, FactorPrecision) {
@@ -488,9 +471,9 @@ TEST_F(Factors, AnnuityTrustRemainderForOneLifeFollowsTableS) {
   optlist->payments[0] = 1;
   optlist->isend[0] = 1;
   set_annuity_trust_factors(0);
-  double factor = life_term_factor_rounded(
-      agelist->ages, 1, optlist->disc_factor[0], optlist->adj_rate[0], optlist->orig_adj_rate[0],
-      optlist->period_add[0], optlist->first_period[0], optlist->interest[0] / 100, 0, 0, 0);
+  double factor = life_term_factor_rounded(agelist->ages, 1, optlist->disc_factor[0], optlist->adj_rate[0],
+                                           optlist->orig_adj_rate[0], optlist->period_add[0], optlist->first_period[0],
+                                           optlist->interest[0] / 100, 0, 0, 0);
   EXPECT_DOUBLE_EQ(factor, 0.43244);
   EXPECT_NEAR(100000 * factor, 100000 * (1 - 0.05 * 11.3513), 1.0);
 }

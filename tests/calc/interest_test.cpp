@@ -33,14 +33,11 @@ TEST_F(Interest, DiscountingReproducesTableB) {
     std::vector<double> payments(years + 1, 1.0);
     payments[0] = 0;  // paid at the end of each year
     const double annuity = present_value_series(payments.data(), years, rate);
-    if ((std::fabs(remainder - row[3]) > 0.5e-6 + 1e-12 ||
-         std::fabs(annuity - row[2]) > 0.5e-4 + 1e-12) &&
+    if ((std::fabs(remainder - row[3]) > 0.5e-6 + 1e-12 || std::fabs(annuity - row[2]) > 0.5e-4 + 1e-12) &&
         reported++ < 20)
       ADD_FAILURE() << "Table B: rate " << row[0] << "%, " << years << " years\n"
-                    << "  remainder expected " << row[3] << ", computed " << remainder
-                    << " (tolerance 0.5e-6)\n"
-                    << "  annuity expected " << row[2] << ", computed " << annuity
-                    << " (tolerance 0.5e-4)";
+                    << "  remainder expected " << row[3] << ", computed " << remainder << " (tolerance 0.5e-6)\n"
+                    << "  annuity expected " << row[2] << ", computed " << annuity << " (tolerance 0.5e-4)";
   }
 }
 
@@ -63,8 +60,8 @@ TEST_F(Interest, CompoundingAndDiscountingByYears) {
         << row.amount << " at " << row.rate << " for " << row.years;
     EXPECT_NEAR(discount_value(row.amount, row.rate, row.years), row.discounted_value, 1e-9)
         << row.amount << " at " << row.rate << " for " << row.years;
-    EXPECT_NEAR(compound_value(discount_by_rate(row.amount, row.rate, row.years), row.rate, row.years),
-                row.amount, 1e-9);
+    EXPECT_NEAR(compound_value(discount_by_rate(row.amount, row.rate, row.years), row.rate, row.years), row.amount,
+                1e-9);
   }
 }
 
@@ -100,8 +97,7 @@ TEST_F(Interest, TrustFees) {
   for (const auto& row : rows) {
     config_header->flat_fee_base = row.flat_base;
     double total = -1, to_income = -1;
-    trust_fees(&total, &to_income, row.principal_rate, row.income_rate, row.flat, row.principal,
-               row.income);
+    trust_fees(&total, &to_income, row.principal_rate, row.income_rate, row.flat, row.principal, row.income);
     EXPECT_NEAR(total, row.total, 1e-9) << row.why;
     EXPECT_NEAR(to_income, row.total, 1e-9) << row.why << " (all charged to income)";
   }

@@ -61,8 +61,8 @@ TEST_F(LeadTrust, AnnuityFactorFollowsTableB) {
     const auto years = static_cast<std::int16_t>(row[1]);
     const double annuity = annuity_certain_factor(1.0, years, rate);
     if (std::fabs(annuity - row[2]) > 0.5e-4 + 1e-12 && reported++ < 20)
-      ADD_FAILURE() << "Table B: rate " << row[0] << "%, " << years << " years: expected " << row[2]
-                    << ", computed " << annuity << " (tolerance 0.5e-4)";
+      ADD_FAILURE() << "Table B: rate " << row[0] << "%, " << years << " years: expected " << row[2] << ", computed "
+                    << annuity << " (tolerance 0.5e-4)";
   }
   // $60,000 a year at the end of each year for 20 years at 5.0%: Table B
   // 12.4622 x 60,000 = 747,732 (the table's 4 decimals allow 60,000 x

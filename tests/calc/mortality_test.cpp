@@ -77,8 +77,7 @@ TEST_F(Mortality, BuiltInTablesHoldThePublishedCheckValues) {
       {"1983 Basic l(115)", annuity_unisex_lx, 115, 0.11146},
       {"1983 Basic l(116)", annuity_unisex_lx, 116, 0},
   };
-  for (const auto& row : rows)
-    EXPECT_EQ(row.table[row.age], row.expected) << row.what;
+  for (const auto& row : rows) EXPECT_EQ(row.table[row.age], row.expected) << row.what;
   // The male 2012 IAR rate reaches 400 at 106 and not before.
   EXPECT_LT(iar2012_male_qx[105], 400);
   EXPECT_LT(iar2012_female_qx[107], 400);
@@ -192,8 +191,8 @@ void check_table_s(const char* file, std::int16_t kind, const char* table, doubl
     worst = std::max(worst, error);
     if (error > tolerance && reported++ < 20)
       ADD_FAILURE() << "Table S (" << table << "): rate " << row[0] << "%, age " << age[0]
-                    << "\n  expected:  " << expected << "\n  computed:  " << computed
-                    << "\n  error:     " << error << "\n  tolerance: " << tolerance;
+                    << "\n  expected:  " << expected << "\n  computed:  " << computed << "\n  error:     " << error
+                    << "\n  tolerance: " << tolerance;
   }
   EXPECT_GE(static_cast<double>(exact) / rows.size(), exact_share)
       << table << ": " << exact << " of " << rows.size() << " cells exact, worst error " << worst;
@@ -205,9 +204,7 @@ TEST_F(Mortality, BequestFactorReproducesTableS2010CM) {
   check_table_s("table_s_2010cm_remainder.csv", 3, "2010CM", 0.984);
 }
 
-TEST_F(Mortality, BequestFactorReproducesTableS90CM) {
-  check_table_s("table_s_90cm_remainder.csv", 5, "90CM", 1.0);
-}
+TEST_F(Mortality, BequestFactorReproducesTableS90CM) { check_table_s("table_s_90cm_remainder.csv", 5, "90CM", 1.0); }
 
 // Reg. 20.2031-7A(d)(6), Table A (single life, 10%, printed beside Table
 // LN): the mid-year bequest factor of one life on LN is its remainder at
@@ -290,8 +287,7 @@ TEST_F(Mortality, LifeExpectancyOnIrsTables) {
   // A life at the end of the table adds nothing; alone it leaves half a year.
   const std::int16_t last[] = {110, 60};
   EXPECT_EQ(life_expectancy(1, last, male, "", 0, 1, 3), 0.5);
-  EXPECT_NEAR(life_expectancy(2, last, male, "", 0, 0, 3), curtate_on_table(table_2010cm_lx, {60}),
-              1e-9);
+  EXPECT_NEAR(life_expectancy(2, last, male, "", 0, 0, 3), curtate_on_table(table_2010cm_lx, {60}), 1e-9);
 }
 
 // 2012 IAR without improvement in 2012: the plain product of the published
@@ -346,18 +342,16 @@ TEST_F(Mortality, AveragedExpectancyIsTheMeanOfRoundedMaleAndFemale) {
   const std::int16_t couple[] = {75, 72};
   const std::int16_t men[] = {1, 1};
   const std::int16_t women[] = {0, 0};
-  EXPECT_DOUBLE_EQ(life_expectancy_averaged(2, couple, 2030),
-                   (life_expectancy(2, couple, men, "1/1/2030", 1, 1, 0) +
-                    life_expectancy(2, couple, women, "1/1/2030", 1, 1, 0)) /
-                       2);
+  EXPECT_DOUBLE_EQ(life_expectancy_averaged(2, couple, 2030), (life_expectancy(2, couple, men, "1/1/2030", 1, 1, 0) +
+                                                               life_expectancy(2, couple, women, "1/1/2030", 1, 1, 0)) /
+                                                                  2);
 }
 
 TEST_F(Mortality, HooksReachTheEngine) {
   install_calc_hooks();
   const std::int16_t ages[] = {70, 68};
   ASSERT_TRUE(case_hooks().life_expectancy_averaged);
-  EXPECT_DOUBLE_EQ(case_hooks().life_expectancy_averaged(2, ages, 2025),
-                   life_expectancy_averaged(2, ages, 2025));
+  EXPECT_DOUBLE_EQ(case_hooks().life_expectancy_averaged(2, ages, 2025), life_expectancy_averaged(2, ages, 2025));
   ASSERT_TRUE(case_hooks().default_gst_exemption);
   EXPECT_EQ(case_hooks().default_gst_exemption(), default_gst_exemption());
   ASSERT_TRUE(config_hooks().select_irs_mortality_table);

@@ -154,9 +154,8 @@ TEST_F(OptionSetup, AgeLimitsOfTheIrsTables) {
   agelist->ages[0] = 97;
   agelist->ages[1] = 95;
   warn_options_unavailable_by_age(MSG_ERROR);
-  EXPECT_EQ(message(),
-            "Error: No charitable gift options will be available because ages for last principal "
-            "addition will not be less than maximum age of 110 under the IRS tables.");
+  EXPECT_EQ(message(), "Error: No charitable gift options will be available because ages for last principal "
+                       "addition will not be less than maximum age of 110 under the IRS tables.");
   // Not enforcing: the limits are left to the calculation.
   agelist->num_lives = 1;
   options("g");
@@ -172,10 +171,9 @@ TEST_F(OptionSetup, LifeInterestValueOnlyInTheFirstProgram) {
   new62list->compute_netincome[0] = 1;
   EXPECT_EQ(set_up_gift_option(0, 0, 1, 0), 1);
   EXPECT_EQ(new62list->compute_netincome[0], 0);
-  EXPECT_EQ(message(),
-            "Warning: Option number 1, Charitable Net Income Unitrust: the compute value of life "
-            "interest feature for this option has been turned off because it is supported only in "
-            "Deductions and Benefits.");
+  EXPECT_EQ(message(), "Warning: Option number 1, Charitable Net Income Unitrust: the compute value of life "
+                       "interest feature for this option has been turned off because it is supported only in "
+                       "Deductions and Benefits.");
   // Quiet (a file being read): turned off without a word; neither: left.
   fake.windows.clear();
   new62list->compute_netincome[0] = 1;
@@ -400,8 +398,7 @@ TEST_F(OptionSetup, ZeroAnnuityRate) {
   bldlist->annuity[0][1] = 0;
   EXPECT_EQ(check_zero_annuity_rate(0), 1);
   ASSERT_EQ(fake.windows.size(), 1u);
-  EXPECT_EQ(message(),
-            "Error: zero annuity rate for 2028 principal addition to gift option 1 not allowed.");
+  EXPECT_EQ(message(), "Error: zero annuity rate for 2028 principal addition to gift option 1 not allowed.");
 }
 
 TEST_F(OptionSetup, PaymentFrequencyTable) {

@@ -57,18 +57,11 @@ class PayoutSolver : public ::testing::Test {
     optlist->initial_principal[slot] = 100000;
     switch (letter) {
       case 'a':
-      case 'l':
-        set_annuity_trust_factors(slot);
-        break;
+      case 'l': set_annuity_trust_factors(slot); break;
       case 'u':
-      case 't':
-        set_unitrust_factors(slot);
-        break;
-      case 'g':
-        set_annuity_payment_factors(optlist, 0, slot);
-        break;
-      default:
-        break;
+      case 't': set_unitrust_factors(slot); break;
+      case 'g': set_annuity_payment_factors(optlist, 0, slot); break;
+      default: break;
     }
   }
 };
@@ -277,9 +270,9 @@ TEST_F(PayoutSolver, FlexibleAnnuityKeepsTheSmallestStartYearFactor) {
   // deferred annuity that starts at 67.
   std::int16_t gift_age[1] = {60}, start_age[1] = {67};
   double annuity = 0;
-  const double expected = remainder_factor_lives(gift_age, start_age, 1, optlist->disc_factor[0],
-                                                 0.06 * optlist->freq_adjust[0], 0.06,
-                                                 optlist->period_add[0], &annuity);
+  const double expected =
+      remainder_factor_lives(gift_age, start_age, 1, optlist->disc_factor[0], 0.06 * optlist->freq_adjust[0], 0.06,
+                             optlist->period_add[0], &annuity);
   EXPECT_NEAR(factor_of_year(2), round_decimal(expected, -5, 1), 1e-12);
   EXPECT_DOUBLE_EQ(optlist->interest[0], 6.0);
   EXPECT_DOUBLE_EQ(optlist->orig_interest[0], 6.0);
@@ -382,8 +375,7 @@ TEST_F(PayoutSolver, StartYearTaxationLeavesTheOptionAsItWas) {
   // .5 for a yearly payment twelve months after the start (Reg.
   // 1.72-5(a)(2)).
   EXPECT_NEAR(tax.return_multiple, 18.4 - 0.5, 1e-9);
-  EXPECT_NEAR(tax.exclusion_ratio,
-              round_decimal((1 - optlist->charity_frac[0]) / (17.9 * 0.07), -3, 1), 1e-12);
+  EXPECT_NEAR(tax.exclusion_ratio, round_decimal((1 - optlist->charity_frac[0]) / (17.9 * 0.07), -3, 1), 1e-12);
 }
 
 TEST_F(PayoutSolver, FlexibleStartYearWithoutARateIsRefused) {

@@ -26,8 +26,8 @@
 namespace {
 
 // Month indexes (April 1989 = 0).
-constexpr std::int16_t DECEMBER_1991 = 32, JANUARY_1992 = 33, JUNE_1997 = 98, DECEMBER_2004 = 188,
-                       JANUARY_2005 = 189, JANUARY_2006 = 201;
+constexpr std::int16_t DECEMBER_1991 = 32, JANUARY_1992 = 33, JUNE_1997 = 98, DECEMBER_2004 = 188, JANUARY_2005 = 189,
+                       JANUARY_2006 = 201;
 
 class Reserve : public ::testing::Test {
  protected:
@@ -108,8 +108,7 @@ TEST_F(Reserve, FiguresOfEachBasis) {
   select_reserve_basis();
   const std::int16_t ages[2] = {70, 68}, genders[2] = {1, 2};
   EXPECT_NEAR(reserve_annuity_joint(ages, genders, 2, 0, 12, 0.045), 9.42482188, 0.5e-8);
-  EXPECT_LT(reserve_annuity_joint(ages, genders, 2, 0, 12, 0.045),
-            reserve_annuity_one_life(68, 2, 0, 12, 0.045));
+  EXPECT_LT(reserve_annuity_joint(ages, genders, 2, 0, 12, 0.045), reserve_annuity_one_life(68, 2, 0, 12, 0.045));
 }
 
 TEST_F(Reserve, GiftAnnuityOfTheCaseByItsDate) {

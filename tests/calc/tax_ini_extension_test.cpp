@@ -53,8 +53,7 @@ TEST_F(TaxIni, FixtureExtendsTheTables) {
   totlist->prog_num = 0;
   for (const auto& row : rows) {
     new75list->sunset[0] = row.sunset_answer;
-    EXPECT_EQ(gift_exclusion_amount(row.year), row.exclusion)
-        << row.year << (row.sunset_answer ? " with sunset" : "");
+    EXPECT_EQ(gift_exclusion_amount(row.year), row.exclusion) << row.year << (row.sunset_answer ? " with sunset" : "");
     EXPECT_EQ(estate_exclusion_amount(row.year), row.exclusion)
         << row.year << (row.sunset_answer ? " with sunset" : "");
   }
@@ -158,8 +157,7 @@ TEST_F(TaxIni, TrustBracketBlocks) {
   };
   // clang-format on
   for (const auto& row : rows)
-    EXPECT_NEAR(trust_income_tax(row.income, row.gain, trust_tax_brackets, row.year), row.expected,
-                1e-6)
+    EXPECT_NEAR(trust_income_tax(row.income, row.gain, trust_tax_brackets, row.year), row.expected, 1e-6)
         << "income " << row.income << ", gain " << row.gain << ", year " << row.year;
   EXPECT_EQ(top_bracket_start(trust_tax_brackets, 2025), 15650);
 }
@@ -178,9 +176,8 @@ TEST_F(TaxIni, CorruptExclusionBlockLeavesTheBuiltInRows) {
 
 TEST_F(TaxIni, SunsetRowsFillTheYearsBetween) {
   new75list->sunset[0] = 1;
-  read_text(
-      "2017ActSunsetYear=2020\nBasicExclusion=START\n2012 5120000 1772800\n2013 5250000 2045800\n"
-      "2022 6000000 2345800\nBasicExclusion=END\n");
+  read_text("2017ActSunsetYear=2020\nBasicExclusion=START\n2012 5120000 1772800\n2013 5250000 2045800\n"
+            "2022 6000000 2345800\nBasicExclusion=END\n");
   EXPECT_TRUE(fake.windows.empty());
   struct Row {
     std::int16_t year;

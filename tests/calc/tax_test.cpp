@@ -94,11 +94,9 @@ TEST_F(Tax, TopMarginalRateByYear) {
 // Each stored unified credit is the tentative tax on that year's exclusion
 // (IRC section 2010), so the credit rows and the schedules must agree.
 TEST_F(Tax, StoredCreditsAreTheTaxOnTheExclusion) {
-  for (const auto* table : {gift_exclusions, estate_exclusions, gift_exclusions_sunset,
-                            estate_exclusions_sunset}) {
+  for (const auto* table : {gift_exclusions, estate_exclusions, gift_exclusions_sunset, estate_exclusions_sunset}) {
     const tax_schedule_row* schedule =
-        table == gift_exclusions || table == gift_exclusions_sunset ? gift_tax_schedule
-                                                                    : estate_tax_schedule;
+        table == gift_exclusions || table == gift_exclusions_sunset ? gift_tax_schedule : estate_tax_schedule;
     for (const exclusion_row* r = table; r->year != -1; ++r)
       EXPECT_NEAR(schedule_tax(r->exclusion, schedule, r->year), r->credit, 1e-6)
           << "year " << r->year << ", exclusion " << r->exclusion;
@@ -137,12 +135,11 @@ TEST_F(Tax, TransferTaxWithPriorGiftsAndSpousalExclusion) {
   // clang-format on
   for (const auto& row : rows) {
     double out[5] = {-7, -7, -7, -7, -7};
-    double tax = row.estate ? estate_tax_detail(row.amount, row.prior, row.spousal, row.year,
-                                                &out[0], &out[1], &out[2], &out[3], &out[4])
-                            : gift_tax_detail(row.amount, row.prior, row.spousal, row.year,
-                                              &out[0], &out[1], &out[2], &out[3], &out[4]);
-    const double expected[5] = {row.amount, row.tentative, row.prior_tax, row.credit,
-                                row.exclusion};
+    double tax = row.estate ? estate_tax_detail(row.amount, row.prior, row.spousal, row.year, &out[0], &out[1], &out[2],
+                                                &out[3], &out[4])
+                            : gift_tax_detail(row.amount, row.prior, row.spousal, row.year, &out[0], &out[1], &out[2],
+                                              &out[3], &out[4]);
+    const double expected[5] = {row.amount, row.tentative, row.prior_tax, row.credit, row.exclusion};
     EXPECT_NEAR(tax, row.tax, 1e-6) << row.why;
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(out[i], expected[i], 1e-6) << row.why << ", output " << i;
     EXPECT_NEAR(row.estate ? estate_tax(row.amount, row.prior, row.spousal, row.year)
@@ -200,12 +197,10 @@ TEST_F(Tax, BlendedRates) {
     new67list->year_niit[5] = row.niit;
     new67list->year_state_rate[5] = new67list->year_state_gain_rate[5] = row.state;
     new75list->year_state_deductible[5] = row.deductible;
-    for (double rate : {donor_income_tax_rate(), donor_gain_tax_rate(), ben_income_tax_rate(),
-                        ben_gain_tax_rate(), ben_income_tax_rate_of_year(5),
-                        ben_gain_tax_rate_of_year(5)})
-      EXPECT_NEAR(rate, row.expected, 1e-12)
-          << "federal " << row.federal << ", state " << row.state << ", surtax " << row.niit
-          << ", deductible " << row.deductible;
+    for (double rate : {donor_income_tax_rate(), donor_gain_tax_rate(), ben_income_tax_rate(), ben_gain_tax_rate(),
+                        ben_income_tax_rate_of_year(5), ben_gain_tax_rate_of_year(5)})
+      EXPECT_NEAR(rate, row.expected, 1e-12) << "federal " << row.federal << ", state " << row.state << ", surtax "
+                                             << row.niit << ", deductible " << row.deductible;
   }
 }
 
@@ -251,8 +246,7 @@ TEST_F(Tax, TrustIncomeTax) {
       {-500, 100, 2005, 0, "a loss"},
   };
   for (const auto& row : rows)
-    EXPECT_NEAR(trust_income_tax(row.income, row.gain, trust_tax_brackets, row.year), row.expected,
-                1e-6)
+    EXPECT_NEAR(trust_income_tax(row.income, row.gain, trust_tax_brackets, row.year), row.expected, 1e-6)
         << row.why << ": income " << row.income << ", gain " << row.gain << ", year " << row.year;
   EXPECT_EQ(top_bracket_start(trust_tax_brackets, 2020), 9550);
 }

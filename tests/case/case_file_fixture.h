@@ -184,8 +184,8 @@ class CaseFileTest : public ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     // The process id keeps two runs of the same test (two checkouts) apart.
-    dir = fs::temp_directory_path() / ("vlm_case_" + std::to_string(::getpid()) + "_" +
-                                       std::string(info->test_suite_name()) + "_" + info->name());
+    dir = fs::temp_directory_path() /
+          ("vlm_case_" + std::to_string(::getpid()) + "_" + std::string(info->test_suite_name()) + "_" + info->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     case_hooks() = CaseHooks{};

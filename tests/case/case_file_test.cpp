@@ -368,7 +368,9 @@ TEST_F(CaseFileTest, ForeignOrShortTagsAreRefused) {
   std::ofstream(path("Ren\u00E9e \u0141\u00F3d\u017A.inp")) << "not a case";
   fake.windows.clear();
   EXPECT_EQ(read_input_file(dir.string(), "Ren\u00E9e \u0141\u00F3d\u017A.inp", 0, 0), -1);
-  EXPECT_TRUE(shown(dir.string() + "/Ren\xE9" "e \x81\u0141\xF3" "d\x81\u017A.inp file contains incompatible .inp version: not a case."))
+  EXPECT_TRUE(shown(dir.string() + "/Ren\xE9"
+                                   "e \x81\u0141\xF3"
+                                   "d\x81\u017A.inp file contains incompatible .inp version: not a case."))
       << ::testing::PrintToString(window_texts());
 }
 
@@ -459,8 +461,8 @@ TEST_F(CaseFileTest, CountsOutOfRangeChangeNothing) {
 
 // Where a field of a record lives in memory, element by element.
 std::uint8_t* element_at(int r, const field_layout& field, std::uint32_t e) {
-  auto* base = static_cast<std::uint8_t*>(case_record_entries()[static_cast<std::size_t>(r)].record) +
-               field.memory_offset;
+  auto* base =
+      static_cast<std::uint8_t*>(case_record_entries()[static_cast<std::size_t>(r)].record) + field.memory_offset;
   switch (field.kind) {
     case field_kind::f64: return base + 8 * e;
     case field_kind::sale_flags: return base + sizeof(sale_flags) * e + offsetof(sale_flags, cost);
@@ -528,9 +530,8 @@ TEST_F(CaseFileTest, EveryFieldOutsideItsRangeIsRefusedOrReset) {
     const std::string name = std::string(case_record_layouts[range.record]->name) + "->" + range.field;
     SCOPED_TRACE(name);
     const field_layout& field = *layout_field(range.record, range.field);
-    const double outside = field.kind == field_kind::i16
-                               ? (range.high < 32767 ? range.high + 1 : range.low - 1)
-                               : std::numeric_limits<double>::quiet_NaN();
+    const double outside = field.kind == field_kind::i16 ? (range.high < 32767 ? range.high + 1 : range.low - 1)
+                                                         : std::numeric_limits<double>::quiet_NaN();
     for (double bad : {outside, field.kind == field_kind::i16 ? range.low - 1 : 1e308}) {
       if (field.kind == field_kind::i16 && (bad < -32768 || bad > 32767)) continue;
       if (bad >= range.low && bad <= range.high) continue;
@@ -683,8 +684,7 @@ TEST_F(CaseFileTest, FailedSaveKeepsTheOldFileAndTheCaseCountsAsChanged) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_EQ(limited, 0);
   EXPECT_EQ(read_bytes(dir / "keep.inp"), old);
-  EXPECT_TRUE(shown("The file would pass the largest file size allowed."))
-      << ::testing::PrintToString(window_texts());
+  EXPECT_TRUE(shown("The file would pass the largest file size allowed.")) << ::testing::PrintToString(window_texts());
   std::set<std::string> files;
   for (const auto& entry : fs::directory_iterator(dir)) files.insert(entry.path().filename().string());
   EXPECT_EQ(files, std::set<std::string>{"keep.inp"});
@@ -715,7 +715,8 @@ TEST_F(CaseFileTest, ASaveOverAFileChangedSinceItWasReadAsksFirst) {
   fake.window_answers = {1};  // No
   EXPECT_EQ(save_input_file((dir / "." / ".." / dir.filename()).string(), "shared.inp", 0), 0);
   ASSERT_EQ(fake.windows.size(), 1u);
-  EXPECT_TRUE(shown("was changed on disk after this window last read or saved it")) << ::testing::PrintToString(window_texts());
+  EXPECT_TRUE(shown("was changed on disk after this window last read or saved it"))
+      << ::testing::PrintToString(window_texts());
   EXPECT_EQ(read_bytes(dir / "shared.inp"), theirs);
   EXPECT_EQ(inputs_match_snapshot(), 0);
 

@@ -28,10 +28,9 @@ class Predicates : public ::testing::Test {
 TEST_F(Predicates, SlotAndLetterArrayPredicatesOverEveryLetter) {
   using slot_predicate = std::int16_t (*)(int);
   const slot_predicate slot_predicates[] = {
-      option_is_charitable,     option_pays_fixed_annuity, option_is_gift_annuity,
-      option_is_ga_without_rle, option_is_deferred_annuity, option_is_immediate_annuity,
-      option_is_dga,            option_is_rle_annuity,      option_is_remainder_trust,
-      option_is_dga_or_ga,      option_is_dga_only,
+      option_is_charitable,       option_pays_fixed_annuity,   option_is_gift_annuity, option_is_ga_without_rle,
+      option_is_deferred_annuity, option_is_immediate_annuity, option_is_dga,          option_is_rle_annuity,
+      option_is_remainder_trust,  option_is_dga_or_ga,         option_is_dga_only,
   };
   // Columns: the eleven slot predicates above in order, then
   // option_excludes_gift_annuity and option_excludes_annuity_or_pif.
@@ -76,9 +75,18 @@ static_assert(letter_in('u', "au") && !letter_in('U', "au"));
 // Each named set against the kinds of the type table.
 TEST(LetterSets, EachSetHoldsTheKindsItNames) {
   const std::string_view sets[] = {
-      remainder_trust_letters,     gift_annuity_letters, gift_annuity_without_rle_letters, fixed_start_annuity_letters,
-      rle_annuity_letters,         retained_life_estate_letters, pooled_fund_letters,   comparison_letters,
-      outright_or_bequest_letters, no_lives_letters,     no_payout_letters,             lives_or_term_letters,
+      remainder_trust_letters,
+      gift_annuity_letters,
+      gift_annuity_without_rle_letters,
+      fixed_start_annuity_letters,
+      rle_annuity_letters,
+      retained_life_estate_letters,
+      pooled_fund_letters,
+      comparison_letters,
+      outright_or_bequest_letters,
+      no_lives_letters,
+      no_payout_letters,
+      lives_or_term_letters,
       built_in_option_letters,
   };
   // Columns: the sets above in order.
@@ -188,9 +196,12 @@ TEST_F(Predicates, FlexibleStartDateCutsTheDayToTheMonth) {
 }
 
 TEST_F(Predicates, CostBasisCaptionByPropertyKind) {
-  const char* expected[] = {"Cost Basis of Property", "Cost Basis of Property",
-                            "Cost Basis of Short Term Gain Property", "Cost Basis of Ordinary Income Property",
-                            "Cost Basis of Property", "Cost Basis of Property"};
+  const char* expected[] = {"Cost Basis of Property",
+                            "Cost Basis of Property",
+                            "Cost Basis of Short Term Gain Property",
+                            "Cost Basis of Ordinary Income Property",
+                            "Cost Basis of Property",
+                            "Cost Basis of Property"};
   for (int kind = 0; kind <= 5; ++kind) {
     new62list->property_type[7] = static_cast<std::int16_t>(kind);
     EXPECT_STREQ(cost_basis_caption(7), expected[kind]) << kind;

@@ -260,8 +260,8 @@ TEST(SafeSave, StaleTemporariesGoAndAThrowingBodyFails) {
   EXPECT_TRUE(std::filesystem::exists(stale));
   int error = 0;
   EXPECT_EQ(save_file_safely(
-                path.string(), [](block_output&) -> bool { throw std::length_error("vector"); }, -1,
-                "configuration", &error),
+                path.string(), [](block_output&) -> bool { throw std::length_error("vector"); }, -1, "configuration",
+                &error),
             save_result::write_failed);
   EXPECT_EQ(read_bytes(path).size(), 100u);
 }
@@ -274,9 +274,9 @@ TEST(SafeSave, FullDiskIsSaid) {
   write_bytes(path, {'o', 'l', 'd'});
   EXPECT_EQ(save_file_safely(path.string(), write_body, 50, "configuration"), save_result::write_failed);
   ASSERT_EQ(fake.windows.size(), 1u);
-  EXPECT_EQ(fake.windows[0].lines, (std::vector<std::string>{"Write Error: " + path.string() + "!",
-                                                              "  Cannot save configuration to file.",
-                                                              "  The disk is full."}));
+  EXPECT_EQ(fake.windows[0].lines,
+            (std::vector<std::string>{"Write Error: " + path.string() + "!", "  Cannot save configuration to file.",
+                                      "  The disk is full."}));
   EXPECT_EQ(read_bytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 }
 

@@ -55,7 +55,8 @@ TEST_F(ConfigFile, WriteReadWriteIsByteIdentical) {
     configuration_t c = original;
     // Reading puts the built-in months first.
     c.irs_rates.resize(std::max<std::size_t>(c.irs_rates.size(), builtin_irs_months));
-    for (int m = 0; m < builtin_irs_months; ++m) c.irs_rates[static_cast<std::size_t>(m)] = builtin_irs_rate_percent[m] / 100;
+    for (int m = 0; m < builtin_irs_months; ++m)
+      c.irs_rates[static_cast<std::size_t>(m)] = builtin_irs_rate_percent[m] / 100;
     c.config_51.num_gar_tables = 1;  // as many as the installed "vlm.ini" lists
     set_configuration(std::move(c));
     ASSERT_EQ(write_configuration_file(folder.str()), 1);
@@ -128,8 +129,7 @@ TEST_F(ConfigFile, NoFileIsFatal) {
   set_configuration(builtin_configuration());
   auto before = memory_image();
   EXPECT_EQ(read(), 1);
-  EXPECT_EQ(fatal_text(),
-            "Fatal Error (VLM): can't open " + folder.str() + "/vlmw32.dat to read configuration file!");
+  EXPECT_EQ(fatal_text(), "Fatal Error (VLM): can't open " + folder.str() + "/vlmw32.dat to read configuration file!");
   EXPECT_EQ(memory_image(), before);
 }
 
@@ -137,7 +137,8 @@ TEST_F(ConfigFile, NoFileIsFatal) {
 // is named in the program's own characters.
 TEST_F(ConfigFile, AccentedFolderIsNamedInProgramText) {
   const auto accented = folder.path() / "Donn\u00E9es";
-  const std::string named = folder.str() + "/Donn\xE9" "es";
+  const std::string named = folder.str() + "/Donn\xE9"
+                                           "es";
   std::filesystem::create_directories(accented);
   auto good = config_image(filled_configuration());
   const struct {
@@ -278,9 +279,9 @@ TEST_F(ConfigFile, Version27And30WithOldFundsAndNarratives) {
 
 TEST_F(ConfigFile, Version42UpTo66Upgrades) {
   configuration_t c = filled_configuration();
-  c.disclaimers[0] = {"These calculations are for illustration purposes ",
-                      "only and should not be considered legal, ", "accounting, or other professional advice.  ",
-                      "Your actual benefits may vary depending on the ", "timing of the gift.  "};
+  c.disclaimers[0] = {"These calculations are for illustration purposes ", "only and should not be considered legal, ",
+                      "accounting, or other professional advice.  ", "Your actual benefits may vary depending on the ",
+                      "timing of the gift.  "};
   set_text(c.new_header.gar_file, "ACGA2012.GAR");
   c.org_info_60[2].ny_attest_line = 0;
   c.org_info_60[2].mt_payout_warning = 0;
@@ -403,7 +404,7 @@ TEST_F(ConfigFile, StoredRatesBeyondTheBuiltinMonthsStay) {
     put("vlmw32.dat", old_config_file(720, c));
     ASSERT_EQ(read(), -1);
     ASSERT_EQ(irs_rate_count(), static_cast<std::int16_t>(r.count));
-    EXPECT_DOUBLE_EQ(irs_rate_table[0], 0.10);   // February 1989, before the first published rate
+    EXPECT_DOUBLE_EQ(irs_rate_table[0], 0.10);     // February 1989, before the first published rate
     EXPECT_DOUBLE_EQ(irs_rate_table[400], 0.036);  // June 2022
     if (r.count > 401) {
       EXPECT_DOUBLE_EQ(irs_rate_table[449], 0.07);

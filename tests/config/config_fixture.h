@@ -19,9 +19,8 @@ class ConfigFolder : public ::testing::Test {
   std::filesystem::path folder;
 
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("vlm-config-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = std::filesystem::temp_directory_path() / ("vlm-config-" + std::to_string(::getpid()) + "-" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     config_path = folder.string() + "/";

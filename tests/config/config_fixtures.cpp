@@ -137,48 +137,27 @@ class old_writer {
 
 const char* version_text(int v) {
   switch (v) {
-    case 210:
-      return "2.1";
-    case 270:
-      return "2.7";
-    case 300:
-      return "3.0I";
-    case 310:
-      return "3.1";
-    case 330:
-      return "3.3";
-    case 400:
-      return "4.0I";
-    case 420:
-      return "4.2I";
-    case 430:
-      return "4.3I";
-    case 440:
-      return "4.4I";
-    case 500:
-      return "5.0I";
-    case 510:
-      return "5.1I";
-    case 530:
-      return "5.3I";
-    case 600:
-      return "6.0I";
-    case 610:
-      return "6.1I";
-    case 620:
-      return "6.2I";
-    case 630:
-      return "6.3I";
-    case 640:
-      return "6.4I";
-    case 660:
-      return "6.6I";
-    case 670:
-      return "6.7IT1";
-    case 700:
-      return "7.0I";
-    default:
-      return "7.2I";
+    case 210: return "2.1";
+    case 270: return "2.7";
+    case 300: return "3.0I";
+    case 310: return "3.1";
+    case 330: return "3.3";
+    case 400: return "4.0I";
+    case 420: return "4.2I";
+    case 430: return "4.3I";
+    case 440: return "4.4I";
+    case 500: return "5.0I";
+    case 510: return "5.1I";
+    case 530: return "5.3I";
+    case 600: return "6.0I";
+    case 610: return "6.1I";
+    case 620: return "6.2I";
+    case 630: return "6.3I";
+    case 640: return "6.4I";
+    case 660: return "6.6I";
+    case 670: return "6.7IT1";
+    case 700: return "7.0I";
+    default: return "7.2I";
   }
 }
 

@@ -25,7 +25,8 @@ TEST(FuzzCorpus, ConfigReaderReplaysWithoutCrashing) {
 // A configuration file of 879 bytes once read as 17,473 organizations: a
 // count is held against the bytes the file has left.
 TEST(FuzzCorpus, CountsMustFitTheBytesOfTheFile) {
-  const auto bytes = read_bytes(std::filesystem::path(VLM_FUZZ_CORPUS_DIR) / "fuzz_config_reader/regress-options-count");
+  const auto bytes =
+      read_bytes(std::filesystem::path(VLM_FUZZ_CORPUS_DIR) / "fuzz_config_reader/regress-options-count");
   ASSERT_EQ(bytes.size(), 879u);
   configuration_t c;
   config_read_notes notes;

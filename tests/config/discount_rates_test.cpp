@@ -21,7 +21,8 @@ const std::string head = "[Applicable Federal Rates]\n";
 TEST_F(DiscountRates, BuiltInMonthsMatchThePublishedRates) {
   auto rates = published_7520_rates();
   ASSERT_EQ(irs_rate_count(), 401);
-  for (int entry = 0; entry < 3; ++entry) EXPECT_DOUBLE_EQ(irs_rate_table[entry], 0.10);  // Reg. 1.664-4: 10% before May 1989
+  for (int entry = 0; entry < 3; ++entry)
+    EXPECT_DOUBLE_EQ(irs_rate_table[entry], 0.10);  // Reg. 1.664-4: 10% before May 1989
   for (int entry = 3; entry < 401; ++entry) {
     int m = entry + 109;
     char key[16];
@@ -57,8 +58,8 @@ TEST_F(DiscountRates, DownloaderStartsOnlyWhenTheTableIsBehind) {
       return 42;
     };
     download_discount_rates();
-    EXPECT_EQ(starts, row.started ? 1 : 0) << row.today.month << "/" << row.today.day << " table to "
-                                           << row.table_ends_month << " wait " << row.wait;
+    EXPECT_EQ(starts, row.started ? 1 : 0)
+        << row.today.month << "/" << row.today.day << " table to " << row.table_ends_month << " wait " << row.wait;
   }
   write("vlm.ini", "Version=7.7\nAFRDownloadURL=\n");  // no address: nothing started
   fake.pinned_today = {2026, 12, 20};
@@ -366,8 +367,9 @@ class LoopbackServer {
     ssize_t n;
     while (request.find("\r\n\r\n") == std::string::npos && (n = read(client, buffer, sizeof buffer)) > 0)
       request.append(buffer, static_cast<std::size_t>(n));
-    std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
-                        std::to_string(body_.size()) + "\r\n\r\n" + body_;
+    std::string reply =
+        "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body_.size()) + "\r\n\r\n" +
+        body_;
     (void)!write(client, reply.data(), reply.size());
     close(client);
   }

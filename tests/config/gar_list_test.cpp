@@ -55,9 +55,8 @@ class GarList : public ConfigFolder {
     // A title padded to its short label: the list shows the name before the padding.
     write("acga2020.gar", table_image("ACGA rates effective 7/1/2020           ACGA 2020"));
     write("nynj2020.gar", table_image("ACGA rates for NY/NJ effective 7/1/2020"));
-    write("vlm.ini",
-          "Version=7.7\nGARFILE=acga2024.gar\nGARFILE=gone.gar\nGARFILE=\ngarfile=acga2020.gar\n"
-          "GARFILE=nynj2020.gar\n[ENDFILE]\nGARFILE=late.gar\n");
+    write("vlm.ini", "Version=7.7\nGARFILE=acga2024.gar\nGARFILE=gone.gar\nGARFILE=\ngarfile=acga2020.gar\n"
+                     "GARFILE=nynj2020.gar\n[ENDFILE]\nGARFILE=late.gar\n");
   }
 };
 
@@ -86,8 +85,7 @@ TEST_F(GarList, AVlmIniThatNamesNoInstalledTableIsNamedWhenItsTableIsMissing) {
   EXPECT_EQ(load_current_gar_file(), 0);
   EXPECT_TRUE(gar_list_is_builtin);
   EXPECT_NE(shown().find("acga2012.gar to read gift annuity rate table."), std::string::npos) << shown();
-  EXPECT_NE(shown().find("vlm.ini lists no gift annuity rate table that is installed"), std::string::npos)
-      << shown();
+  EXPECT_NE(shown().find("vlm.ini lists no gift annuity rate table that is installed"), std::string::npos) << shown();
 }
 
 TEST_F(GarList, PseudoEntryConfiguredTableAndOther) {

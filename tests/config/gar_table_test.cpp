@@ -198,8 +198,7 @@ TEST_F(GarTable, CorruptedBytesNeverCrashTheReaderOrTheLookups) {
 TEST_F(GarTable, MissingAndBlankNames) {
   load_small();
   EXPECT_EQ(read_gar_file(config_path, "none.gar"), 0);
-  EXPECT_NE(shown().find("Can't open " + config_path + "none.gar to read gift annuity rate table."),
-            std::string::npos);
+  EXPECT_NE(shown().find("Can't open " + config_path + "none.gar to read gift annuity rate table."), std::string::npos);
   EXPECT_EQ(current_gar_file, "SMALL.GAR");
   EXPECT_EQ(read_gar_file(config_path, "  "), 0);
   EXPECT_EQ(current_gar_file, "");
@@ -211,7 +210,9 @@ TEST_F(GarTable, MissingAndBlankNames) {
 // the program's own characters, as every other reader's messages do.
 TEST_F(GarTable, AccentedFolderIsNamedInProgramText) {
   const std::string data = config_path + "Donn\u00E9es \u0141\u00F3d\u017A/";
-  const std::string named = config_path + "Donn\xE9" "es \x81\u0141\xF3" "d\x81\u017A/";
+  const std::string named = config_path + "Donn\xE9"
+                                          "es \x81\u0141\xF3"
+                                          "d\x81\u017A/";
   std::filesystem::create_directories(data);
   std::ofstream(data + "bad.gar", std::ios::binary) << SmallTable().image().substr(0, 50);
   const struct {

@@ -146,11 +146,10 @@ TEST_F(GiftDate, OnlyTheGiftMonthAndTheTwoBeforeAreOffered) {
     return std::vector<std::string>{discount_rate_item_text(d, 0), discount_rate_item_text(d, 1),
                                     discount_rate_item_text(d, 2)};
   };
-  EXPECT_EQ(items(2026, 12), (std::vector<std::string>{"Rate needed for December 2026",
-                                                       "Rate needed for November 2026",
+  EXPECT_EQ(items(2026, 12), (std::vector<std::string>{"Rate needed for December 2026", "Rate needed for November 2026",
                                                        "Rate needed for October 2026"}));
-  EXPECT_EQ(items(2026, 9), (std::vector<std::string>{"Rate needed for September 2026", "5.2 for August 2026",
-                                                      "5.2 for July 2026"}));
+  EXPECT_EQ(items(2026, 9),
+            (std::vector<std::string>{"Rate needed for September 2026", "5.2 for August 2026", "5.2 for July 2026"}));
   EXPECT_EQ(items(1989, 5)[0], "11.6 for May 1989");
 
   the_case.set_gift_date(2026, 9, 15);
@@ -194,7 +193,7 @@ TEST_F(GiftDate, ACaseWithoutARateForItsMonthsHasNone) {
   EXPECT_EQ(case_discount_rate_missing(), 1);
   EXPECT_TRUE(std::isnan(the_case.irs_rate));
   EXPECT_EQ(update_gift_date_line(), "12/15/2026  IRS discount rate missing");  // 2010CM required
-  update_discount_rate_month(0);  // asked again, still none
+  update_discount_rate_month(0);                                                // asked again, still none
   EXPECT_EQ(case_discount_rate_missing(), 1);
 
   the_case.life_irs_rate = 0.05;  // typed as another rate
@@ -273,8 +272,8 @@ TEST_F(GiftDate, ASavedRateMonthOutsideTheThreeIsSaidAndChosenAgain) {
     std::snprintf(the_case.monthdate, sizeof the_case.monthdate, "%s", row.saved);
     EXPECT_EQ(check_saved_rate_month(), row.said ? 1 : 0) << row.saved;
     if (row.said) {
-      EXPECT_NE(shown().find(std::string("(") + row.saved + ") is not the month of the " +
-                             std::to_string(row.month) + "/15/2026 gift"),
+      EXPECT_NE(shown().find(std::string("(") + row.saved + ") is not the month of the " + std::to_string(row.month) +
+                             "/15/2026 gift"),
                 std::string::npos)
           << shown();
     }

@@ -261,30 +261,29 @@ TEST_F(Settings, AfrVersionAndTaxCodeChecks) {
 
 // A tax.ini in the installed layout; amounts from Rev. Proc. 2024-40 (2025)
 // and Rev. Proc. 2023-34 (2024).
-const char* const tax_ini =
-    "OrdinaryIncomeTaxRate=37\n"
-    "CapitalGainTaxRate=20\n"
-    "MedicareSurtaxRate=3.8\n"
-    "TaxCodeDate=as of 1/1/2025\n"
-    "GiftTaxAnnualExclusion=19,000\n"
-    "2017ActSunsetYear=2026\n"
-    "TrustAndEstateIncomeTaxBrackets=2025\n"
-    "0 0 10\n"
-    "3150 315 24\n"
-    "\n"
-    "11450 2307 35\n"
-    "TrustAndEstateIncomeTaxBrackets=End\n"
-    "BasicExclusion=START\n"
-    "2012 5120000 1772800\n"
-    "2013 5250000 2045800\n"
-    "2026 7000000 2745800\n"
-    "BasicExclusion=END\n"
-    "Table2010CMOptionalDate=1/1/21\n"
-    "Table2010CMRequiredDate=6/1/2023\n"
-    "Table2010CMMenuLabel=Table 2010CM (required 6/1/2023)\n"
-    "Table2010CMIRSPublicationRevision=5-2023\n"
-    "[ENDFILE]\n"
-    "OrdinaryIncomeTaxRate=99\n";
+const char* const tax_ini = "OrdinaryIncomeTaxRate=37\n"
+                            "CapitalGainTaxRate=20\n"
+                            "MedicareSurtaxRate=3.8\n"
+                            "TaxCodeDate=as of 1/1/2025\n"
+                            "GiftTaxAnnualExclusion=19,000\n"
+                            "2017ActSunsetYear=2026\n"
+                            "TrustAndEstateIncomeTaxBrackets=2025\n"
+                            "0 0 10\n"
+                            "3150 315 24\n"
+                            "\n"
+                            "11450 2307 35\n"
+                            "TrustAndEstateIncomeTaxBrackets=End\n"
+                            "BasicExclusion=START\n"
+                            "2012 5120000 1772800\n"
+                            "2013 5250000 2045800\n"
+                            "2026 7000000 2745800\n"
+                            "BasicExclusion=END\n"
+                            "Table2010CMOptionalDate=1/1/21\n"
+                            "Table2010CMRequiredDate=6/1/2023\n"
+                            "Table2010CMMenuLabel=Table 2010CM (required 6/1/2023)\n"
+                            "Table2010CMIRSPublicationRevision=5-2023\n"
+                            "[ENDFILE]\n"
+                            "OrdinaryIncomeTaxRate=99\n";
 
 TEST_F(Settings, TaxIniKeysAndBlocks) {
   write("tax.ini", tax_ini);
@@ -378,9 +377,8 @@ TEST_F(Settings, TrustBracketBlockOfTenPointLinesIsCorrupt) {
 
 TEST_F(Settings, AnnualExclusionTakesTheLastRowNotAfterThisYear) {
   fake.pinned_today = {2025, 6, 1};
-  write("tax.ini",
-        "AnnualExclusionForGifts=START\n2024 18000\n2025 19000\nbad row\n2026 21000\n"
-        "AnnualExclusionForGifts=END\n");
+  write("tax.ini", "AnnualExclusionForGifts=START\n2024 18000\n2025 19000\nbad row\n2026 21000\n"
+                   "AnnualExclusionForGifts=END\n");
   read_tax_ini();
   EXPECT_DOUBLE_EQ(tax_params.annual_gift_exclusion, 19000);
 }
@@ -407,12 +405,26 @@ TEST_F(Settings, ShippedTaxIniNamesTheFinal2010CMPublications) {
 // Keys followed by random bytes, long lines and stray end lines: every reader
 // keeps to its buffers and the tables stay ended.
 TEST_F(Settings, RandomContentNeverBreaksTheReaders) {
-  const char* keys[] = {"Version=", "CopyrightYear=", "Resolution=", "AFRDownloadWaitTicks=",
-                        "[Applicable Federal Rates]", "AFR202207=", "TaxCodeDate=", "OrdinaryIncomeTaxRate=",
-                        "TrustAndEstateIncomeTaxBrackets=", "TrustAndEstateIncomeTaxBrackets=End",
-                        "2017ActSunsetYear=", "BasicExclusion=START", "BasicExclusion=END",
-                        "AnnualExclusionForGifts=START", "Table2010CMRequiredDate=", "Table2010CMMenuLabel=",
-                        "[ENDFILE]", "", "2013 5250000 2045800", "0 0 10"};
+  const char* keys[] = {"Version=",
+                        "CopyrightYear=",
+                        "Resolution=",
+                        "AFRDownloadWaitTicks=",
+                        "[Applicable Federal Rates]",
+                        "AFR202207=",
+                        "TaxCodeDate=",
+                        "OrdinaryIncomeTaxRate=",
+                        "TrustAndEstateIncomeTaxBrackets=",
+                        "TrustAndEstateIncomeTaxBrackets=End",
+                        "2017ActSunsetYear=",
+                        "BasicExclusion=START",
+                        "BasicExclusion=END",
+                        "AnnualExclusionForGifts=START",
+                        "Table2010CMRequiredDate=",
+                        "Table2010CMMenuLabel=",
+                        "[ENDFILE]",
+                        "",
+                        "2013 5250000 2045800",
+                        "0 0 10"};
   std::mt19937 random(20261214);
   for (int round = 0; round < 200; ++round) {
     std::string text;
@@ -502,9 +514,8 @@ TEST_F(Settings, UnusableTaxIniIsSaidOnceAndTheBuiltInsHold) {
   write("tax.ini", "OrdinaryIncomeTaxRate=37\nCapitalGainTax");
   read_tax_ini();
   EXPECT_DOUBLE_EQ(tax_params.ordinary_income_rate, 0.35);
-  EXPECT_EQ(shown(),
-            "Warning: Please reinstall VLM as the tax.ini file that VLM needs for current tax table rates is "
-            "incomplete. VLM uses its built-in tax rates until then.\n");
+  EXPECT_EQ(shown(), "Warning: Please reinstall VLM as the tax.ini file that VLM needs for current tax table rates is "
+                     "incomplete. VLM uses its built-in tax rates until then.\n");
   for (const std::string& text : {std::string(), std::string(settings_file_limit + 1, '\n')}) {
     write("tax.ini", text);
     read_tax_ini();
@@ -523,8 +534,10 @@ TEST_F(Settings, UnusableTaxIniIsSaidOnceAndTheBuiltInsHold) {
 TEST_F(Settings, TaxIniNumbersOutOfRangeAreRefused) {
   write("tax.ini",
         "OrdinaryIncomeTaxRate=1000000000000000000000\nCapitalGainTaxRate=-5\nMedicareSurtaxRate=100.5\n"
-        "GiftTaxAnnualExclusion=" + std::string(120, '9') + "\nAnnualExclusionForGifts=START\n2024 -1\n"
-        "AnnualExclusionForGifts=END\nBasicExclusion=START\n2012 5120000 1772800\nBasicExclusion=END\n[ENDFILE]\n");
+        "GiftTaxAnnualExclusion=" +
+            std::string(120, '9') +
+            "\nAnnualExclusionForGifts=START\n2024 -1\n"
+            "AnnualExclusionForGifts=END\nBasicExclusion=START\n2012 5120000 1772800\nBasicExclusion=END\n[ENDFILE]\n");
   read_tax_ini();
   EXPECT_DOUBLE_EQ(tax_params.ordinary_income_rate, 0.35);
   EXPECT_DOUBLE_EQ(tax_params.capital_gain_rate, 0.15);

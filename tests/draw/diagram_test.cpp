@@ -357,7 +357,8 @@ TEST_P(Diagram, WordWrapAndTextBlocks) {
       font.italic = k % 3 == 0;
       qt->select_font(font);
       std::string text;
-      for (int n = static_cast<int>(random() % 12); n > 0; --n) text += std::string(words[random() % std::size(words)]) + " ";
+      for (int n = static_cast<int>(random() % 12); n > 0; --n)
+        text += std::string(words[random() % std::size(words)]) + " ";
       const int width = static_cast<int>(random() % 400);
       const int flags = k % 3 == 0 ? TEXT_WRAP | TEXT_JOIN : TEXT_WRAP;
       ASSERT_EQ(word_wrap_text(width, text, flags), wrapped_char_by_char(width, text, flags)) << text << " " << width;
@@ -438,8 +439,8 @@ TEST_P(Diagram, PanelTextsStandAGutterInsideTheBand) {
                          "You receive an income tax deduction and pay no capital gains tax on the transfer.",
                          "When the trust ends, its remaining principal passes to the charity you name."};
   const char* pairs[] = {"Immediate", "Income tax deduction of $43,244 and no capital gains tax on the transfer.",
-                         "Annual", "Annual payments of $5,000 for the life of the beneficiary, age 65.",
-                         "Future", "The charity receives the remaining principal when the trust ends."};
+                         "Annual",    "Annual payments of $5,000 for the life of the beneficiary, age 65.",
+                         "Future",    "The charity receives the remaining principal when the trust ends."};
   for (const bool portrait : {true, false})
     for (const bool results : {false, true}) {
       end_diagram();
@@ -508,25 +509,26 @@ TEST(DiagramOnImage, SamplePage) {
     draw_dotted_arrow(cell_left(2) + grid.cell_width, cell_top(0) + grid.cell_height, cell_left(2) + grid.cell_width,
                       cell_top(1) + grid.cell_height / 2);
     int cl, cr, ct, cb;
-    draw_centered_element(22, cell_left(2) + grid.cell_width, cell_top(1) + grid.cell_height / 2,
-                          grid.cell_width / 2, grid.cell_height / 2, cl, cr, ct, cb);
+    draw_centered_element(22, cell_left(2) + grid.cell_width, cell_top(1) + grid.cell_height / 2, grid.cell_width / 2,
+                          grid.cell_height / 2, cl, cr, ct, cb);
     draw_picture_with_caption(4, cell_left(0), cell_top(2), cell_left(1) + grid.cell_width,
                               cell_top(2) + grid.cell_height, "", "Family", 10, ELEMENT_CAPTION_BELOW | 7, l, t, r, b,
                               "$250,000");
-    draw_framed_icon_cell(cell_left(4), cell_top(2), cell_left(5) + grid.cell_width, cell_top(2) + grid.cell_height,
-                          8, 8, 25);
-    draw_framed_text_cell(cell_left(4), cell_top(2), cell_left(5) + grid.cell_width, cell_top(2) + grid.cell_height,
-                          40, 8, "Life insurance");
+    draw_framed_icon_cell(cell_left(4), cell_top(2), cell_left(5) + grid.cell_width, cell_top(2) + grid.cell_height, 8,
+                          8, 25);
+    draw_framed_text_cell(cell_left(4), cell_top(2), cell_left(5) + grid.cell_width, cell_top(2) + grid.cell_height, 40,
+                          8, "Life insurance");
     const char* steps[] = {"You transfer property to a charitable remainder unitrust.",
                            "The trust pays you a share of its value each year for life.",
                            "At the end of the term the remaining principal goes to the charity."};
     draw_how_it_works("How it works", steps, 3, 0, grid.band_top, graph_area_width / 2 - 20, graph_area_height);
-    const char* pairs[] = {"Income", "You receive payments for life.", "Deduction",
-                           "You take an income tax deduction this year.", "", ""};
+    const char* pairs[] = {"Income",    "You receive payments for life.",
+                           "Deduction", "You take an income tax deduction this year.",
+                           "",          ""};
     draw_results_panel("Benefits", pairs, 6, graph_area_width / 2, grid.band_top, graph_area_width, graph_area_height);
     QDir().mkpath(VLM_SCREENS_DIR);
     EXPECT_TRUE(save_image_png(*page, scheme == SCHEME_DARK ? VLM_SCREENS_DIR "/diagram_base_dark.png"
-                                                             : VLM_SCREENS_DIR "/diagram_base.png"));
+                                                            : VLM_SCREENS_DIR "/diagram_base.png"));
     end_diagram();
   }
   std::memset(vlm42_icons->donor_file, 0, sizeof vlm42_icons->donor_file);

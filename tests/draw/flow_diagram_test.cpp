@@ -122,8 +122,8 @@ TEST_F(FlowDiagram, BoxOutlinesByShapeAndTheirTextAreas) {
   const std::vector<point> p = points_of(fake.calls_starting("polygon")[1]);
   EXPECT_EQ(p[0].x, 45);
   EXPECT_EQ(p[1].x, 165);
-  EXPECT_EQ(p[3].x - p[8].x, 180);         // shoulder to shoulder
-  EXPECT_EQ(p[5].x - p[6].x, 180 - 30);    // the lower body
+  EXPECT_EQ(p[3].x - p[8].x, 180);       // shoulder to shoulder
+  EXPECT_EQ(p[5].x - p[6].x, 180 - 30);  // the lower body
   EXPECT_EQ(p[6].y, 130 + 65);
   // A divider runs down the middle.
   fake.calls.clear();

@@ -94,8 +94,8 @@ class Graphs : public ::testing::Test {
                    20);
   }
   void line_graph(int points = 41) {
-    plot_line_chart(nullptr, "Year", series_names, "Principal Projection", p.s[0], p.s[1], p.s[2], 3, points, 2024,
-                    1, 21);
+    plot_line_chart(nullptr, "Year", series_names, "Principal Projection", p.s[0], p.s[1], p.s[2], 3, points, 2024, 1,
+                    21);
   }
   FakeSurface fake;
   projection p;
@@ -222,7 +222,6 @@ std::string record_of(const FakeSurface& f) {
   for (const auto& c : f.calls) out += c + "\n";
   return out;
 }
-
 
 struct engine_case {
   graph_params g;
@@ -418,8 +417,8 @@ TEST_F(Graphs, BarTotalsStandClearOfTheGridLines) {
   for (const bars_case& c : cases) {
     fake.calls.clear();
     const double* values = c.bars_for_max == 9 ? nine : c.values;
-    plot_bar_chart(nullptr, bar_names, layer_names, "Deductions", values, nullptr, nullptr, 1, 0, 3, c.bars_for_max,
-                   0, 20);
+    plot_bar_chart(nullptr, bar_names, layer_names, "Deductions", values, nullptr, nullptr, 1, 0, 3, c.bars_for_max, 0,
+                   20);
     // Long horizontal lines: the frame's top and bottom and the grid between.
     std::vector<int> lines;
     struct label {

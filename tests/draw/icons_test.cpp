@@ -94,8 +94,9 @@ TEST_F(Icons, ListsTheUsersAndTheInstalledPicturesByName) {
   fs::copy_file(root / "installed/Icons/Mono/Charity.wmf", user / "seal.WMF");
   fs::copy_file(root / "installed/Icons/Mono/Man.wmf", user / "MAN.wmf");  // the user's own copy wins
   std::ofstream(user / "notes.txt") << "not a picture";
-  const std::vector<std::string> persons = {"",           "Charity.wmf", "Family.wmf", "MAN.wmf", "ManMan.wmf",
-                                            "ManWoman.wmf", "seal.WMF",  "WmnWmn.wmf", "Woman.wmf"};
+  const std::vector<std::string> persons = {"",         "Charity.wmf", "Family.wmf",
+                                            "MAN.wmf",  "ManMan.wmf",  "ManWoman.wmf",
+                                            "seal.WMF", "WmnWmn.wmf",  "Woman.wmf"};
   EXPECT_EQ(names(ICON_DONOR), persons);
   const auto listing = list_icon_files(ICON_DONOR);
   EXPECT_EQ(listing.entries[3].path, (user / "MAN.wmf").string());

@@ -35,10 +35,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace platform;
 
-const char* const part_names[] = {"ArwTLR", "ArwTLR2", "ArwBRL", "ArwBRL2", "ArwBRL3", "ArwLR", "ArwRL", "One",
-                                  "Two", "Three", "ArwLB", "ArwLRD", "ArwRB", "ArwRTB", "ArwTCRBL", "ArwTL",
-                                  "ArwTR", "Bullet", "ArwTBR", "ArwTBL", "ArwTB", "ArwTB2", "ArwLTB", "ArwRTB2",
-                                  "ArwTLRH", "ArwTLRH2", "ArwBRLH", "ArwBRLH2", "ArwBRLH3", "ArwLRH", "ArwLTBR"};
+const char* const part_names[] = {"ArwTLR",   "ArwTLR2", "ArwBRL",  "ArwBRL2", "ArwBRL3",  "ArwLR",   "ArwRL",
+                                  "One",      "Two",     "Three",   "ArwLB",   "ArwLRD",   "ArwRB",   "ArwRTB",
+                                  "ArwTCRBL", "ArwTL",   "ArwTR",   "Bullet",  "ArwTBR",   "ArwTBL",  "ArwTB",
+                                  "ArwTB2",   "ArwLTB",  "ArwRTB2", "ArwTLRH", "ArwTLRH2", "ArwBRLH", "ArwBRLH2",
+                                  "ArwBRLH3", "ArwLRH",  "ArwLTBR"};
 const char* const icon_names[] = {"Man", "Woman", "ManWoman", "ManMan", "WmnWmn", "Family", "Charity"};
 const char* const styles[] = {"Mono", "ClrLight", "ClrDark"};
 const std::int16_t schemes[] = {SCHEME_MONO, SCHEME_LIGHT, SCHEME_DARK};
@@ -349,7 +350,8 @@ TEST(PictureSet, Wmf2svgReadsEveryPicture) {
         "wmf2svg -o '" + svg.string() + "' '" + path + "' 2>'" + errors.string() + "' >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << path;
     std::ifstream e(errors), s(svg);
-    const std::string complaints((std::istreambuf_iterator<char>(e)), {}), text((std::istreambuf_iterator<char>(s)), {});
+    const std::string complaints((std::istreambuf_iterator<char>(e)), {}),
+        text((std::istreambuf_iterator<char>(s)), {});
     EXPECT_EQ(complaints, "") << path;
     EXPECT_NE(text.find("<polygon"), std::string::npos) << path;
   }
@@ -359,7 +361,8 @@ TEST(PictureSet, Wmf2svgReadsEveryPicture) {
 // The files are what the generator makes, byte for byte.
 TEST(PictureSet, GeneratorReproducesTheFiles) {
   if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 not installed";
-  const std::string command = "python3 '" VLM_SOURCE_DIR "/scripts/make-pictures.py' --check --out '" VLM_SOURCE_DATA_DIR "'";
+  const std::string command =
+      "python3 '" VLM_SOURCE_DIR "/scripts/make-pictures.py' --check --out '" VLM_SOURCE_DATA_DIR "'";
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 

@@ -250,8 +250,8 @@ TEST_F(Wording, WealthReplacementByFunding) {
     funding_sources_phrase(phrase, 0);
     funding_caption(two, 0, true);
     funding_caption(one, 0, false);
-    const std::string where = std::string(1, r.letter) + " insured " + std::to_string(r.insured) + " reinvest " +
-                              std::to_string(r.reinvest);
+    const std::string where =
+        std::string(1, r.letter) + " insured " + std::to_string(r.insured) + " reinvest " + std::to_string(r.reinvest);
     EXPECT_EQ(family, r.family) << where;
     EXPECT_EQ(sentence, r.sentence) << where;
     EXPECT_EQ(phrase, r.phrase) << where;

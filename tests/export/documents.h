@@ -52,7 +52,8 @@ inline bool have(const char* program) {
 // tests run at once by CTest apart.
 inline std::string folder(const std::string& name) {
   std::string unique = name + "_" + std::to_string(::getpid());
-  if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info()) unique += std::string("_") + info->name();
+  if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+    unique += std::string("_") + info->name();
   const std::string dir = ::testing::TempDir() + unique + "/";
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -64,8 +65,8 @@ inline std::string folder(const std::string& name) {
 inline std::vector<std::string> pdf_texts(const std::string& dir, const std::vector<std::string>& files) {
   std::string list;
   for (const std::string& f : files) list += " '" + f + "'";
-  test_support::run(test_support::soffice() + " --headless --convert-to pdf --outdir '" +
-                    dir + "'" + list + " > '" + dir + "convert.log' 2>&1");
+  test_support::run(test_support::soffice() + " --headless --convert-to pdf --outdir '" + dir + "'" + list + " > '" +
+                    dir + "convert.log' 2>&1");
   std::vector<std::string> texts;
   for (const std::string& f : files) {
     const std::string pdf = dir + fs::path(f).stem().string() + ".pdf";
@@ -91,9 +92,9 @@ struct page_pixels {
   }
 };
 inline page_pixels pdf_page_pixels(const std::string& pdf, int page, int resolution) {
-  const std::string ppm = test_support::run("pdftoppm -r " + std::to_string(resolution) + " -f " +
-                                            std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf +
-                                            "' 2>/dev/null");
+  const std::string ppm =
+      test_support::run("pdftoppm -r " + std::to_string(resolution) + " -f " + std::to_string(page) + " -l " +
+                        std::to_string(page) + " '" + pdf + "' 2>/dev/null");
   std::istringstream header(ppm);
   std::string magic;
   long w = 0, h = 0, depth = 0;

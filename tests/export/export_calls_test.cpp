@@ -86,7 +86,9 @@ TEST_F(GuardedCalls, SuppressedOutputReachesOnlyPageSpanAndIndent) {
       [] { return SetFont(10, "Arial", 400, 0, 0); },
       [] { return SetStyle(10, 1, 0, 0); },
       [] { return export_rule_line('=', 10, 0, 0); },
-      [] { return InsertWMF({1, 2, 3}, 1, 1, 1, 1, 0, 0); },
+      [] {
+        return InsertWMF({1, 2, 3}, 1, 1, 1, 1, 0, 0);
+      },
       [] { return IsNarrative(1); },
       [] { return SetChartName("x"); },
       [] { return SendDoubleNumber(1.5, 2, 3); },
@@ -152,9 +154,8 @@ TEST_F(GuardedCalls, PendingPageBreakIsTurnedByPageComposition) {
   };
   page_break_pending = 1;
   ASSERT_EQ(export_text("Next"), 1);
-  EXPECT_EQ(calls(), (Calls{"[footer]", "GetCurrentIndents()", "SetCurrentIndents(0.000, 0.000, 0.000)",
-                            "PageBreak()", "[next page]", "SetCurrentIndents(0.000, 0.000, 0.000)",
-                            "AddText(\"Next\", 0, 0)"}));
+  EXPECT_EQ(calls(), (Calls{"[footer]", "GetCurrentIndents()", "SetCurrentIndents(0.000, 0.000, 0.000)", "PageBreak()",
+                            "[next page]", "SetCurrentIndents(0.000, 0.000, 0.000)", "AddText(\"Next\", 0, 0)"}));
   EXPECT_EQ(page_break_pending, 0);
 }
 
@@ -178,8 +179,8 @@ TEST_F(GuardedCalls, IndentsAgainstThePageMargin) {
     export_set_wrapping(static_cast<std::int16_t>(row.wrapping));
     calls().clear();
     EXPECT_EQ(SetIndents(row.a, row.b, row.c), 1);
-    EXPECT_EQ(calls(), row.expected) << "margin " << row.margin << " wrapping " << row.wrapping << " indents "
-                                     << row.a << ", " << row.b << ", " << row.c;
+    EXPECT_EQ(calls(), row.expected) << "margin " << row.margin << " wrapping " << row.wrapping << " indents " << row.a
+                                     << ", " << row.b << ", " << row.c;
     // The line now has text or not; a second call is ignored only when it has.
     const std::size_t before = calls().size();
     SetIndents(3, 0, 0);
@@ -256,8 +257,8 @@ TEST_F(GuardedCalls, ChartDataTablesOnASpreadsheet) {
                             "NextLine()", "AddText(\"Income\", 10, 0)", "AddNumber(1500.0000, 3, 10, 0, 0)",
                             "AddNumber(2500.0000, 3, 10, 0, 0)", "NextLine()",
                             // the second series has no label: no cell for it
-                            "AddNumber(100000.0000, 3, 10, 0, 0)", "AddNumber(98000.0000, 3, 10, 0, 0)",
-                            "NextLine()", "AddText(\" \", 10, 0)", "AddText(\"Payout\", 10, 0)", "NextLine()",
+                            "AddNumber(100000.0000, 3, 10, 0, 0)", "AddNumber(98000.0000, 3, 10, 0, 0)", "NextLine()",
+                            "AddText(\" \", 10, 0)", "AddText(\"Payout\", 10, 0)", "NextLine()",
                             "AddText(\"2026\", 10, 0)", "AddNumber(5.0000, 2, 10, 0, 1)", "NextLine()",
                             "AddText(\"2027\", 10, 0)", "AddNumber(5.5000, 2, 10, 0, 1)", "NextLine()"}));
 }
@@ -266,9 +267,9 @@ TEST_F(GuardedCalls, ChartDataTablesOnASpreadsheet) {
 // on; opening stops at its first failure.
 TEST_F(GuardedCalls, FailuresAreReportedAndTheExportGoesOn) {
   open(OUTPUT_WORD);
-  writer_record().failing = {"AddText", "NextLine", "PageBreak", "SetIndents", "SetFont", "SetStyle", "SetMargins",
-                             "SetPageSpan", "SetPageIndent2", "InsertWMF", "IsNarrative", "SetChartName",
-                             "InsertRule", "PadToColumn", "SetWrapMode"};
+  writer_record().failing = {"AddText",     "NextLine",     "PageBreak",   "SetIndents",     "SetFont",
+                             "SetStyle",    "SetMargins",   "SetPageSpan", "SetPageIndent2", "InsertWMF",
+                             "IsNarrative", "SetChartName", "InsertRule",  "PadToColumn",    "SetWrapMode"};
   export_line_has_text = 1;
   EXPECT_EQ(export_text_left("a", 3), 0);
   EXPECT_EQ(export_label_value("a", "b", 4), 0);
@@ -292,9 +293,9 @@ TEST_F(GuardedCalls, FailuresAreReportedAndTheExportGoesOn) {
   EXPECT_EQ(std::count(calls().begin(), calls().end(), "NextLine()"), 1);
   const std::string prefix = "Fatal Error (VLM): Error writing external file format in ";
   EXPECT_EQ(messages(), (Calls{prefix + "AddText", prefix + "AddText.", prefix + "NextLine.", prefix + "PageBreak.",
-                               prefix + "SetIndents.", prefix + "SetFont", prefix + "SetStyle.",
-                               prefix + "SetMargins.", prefix + "SetPageSpan", prefix + "SetPageIndent2",
-                               prefix + "SetIndents.", prefix + "InsertWMF.", prefix + "IsNarrative.", prefix + "SetChartName."}));
+                               prefix + "SetIndents.", prefix + "SetFont", prefix + "SetStyle.", prefix + "SetMargins.",
+                               prefix + "SetPageSpan", prefix + "SetPageIndent2", prefix + "SetIndents.",
+                               prefix + "InsertWMF.", prefix + "IsNarrative.", prefix + "SetChartName."}));
 
   // A failed close: the caller deletes the file; no writer is left either way.
   fake.windows.clear();
@@ -345,9 +346,8 @@ TEST_F(GuardedCalls, DocumentEventsReachTheWriterOfTheDeviceBeingWritten) {
     std::FILE* file;
     const char* writer;  // "word", "rtf" or "none"
   } rows[] = {
-      {OUTPUT_WORD, nullptr, "word"},        {OUTPUT_SCREEN, nullptr, "none"},
-      {OUTPUT_EXCEL, nullptr, "none"},       {OUTPUT_TEXT, stream.get(), "none"},
-      {OUTPUT_RTF, stream.get(), "rtf"},     {OUTPUT_RTF, nullptr, "none"},
+      {OUTPUT_WORD, nullptr, "word"},      {OUTPUT_SCREEN, nullptr, "none"},  {OUTPUT_EXCEL, nullptr, "none"},
+      {OUTPUT_TEXT, stream.get(), "none"}, {OUTPUT_RTF, stream.get(), "rtf"}, {OUTPUT_RTF, nullptr, "none"},
   };
   for (const Row& row : rows) {
     output_device = row.device;

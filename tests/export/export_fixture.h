@@ -45,8 +45,7 @@ class ExportFixture : public ::testing::Test {
   }
   void TearDown() override {
     writer_close();
-    for (std::int16_t device = OUTPUT_WORD; device <= OUTPUT_EXCEL; ++device)
-      register_output_writer(device, nullptr);
+    for (std::int16_t device = OUTPUT_WORD; device <= OUTPUT_EXCEL; ++device) register_output_writer(device, nullptr);
     shell_hooks() = ShellHooks{};
     export_hooks() = ExportHooks{};
     output_device = OUTPUT_SCREEN;

@@ -50,8 +50,7 @@ class RecordingWriter : public FileFormat {
                        std::uint8_t pitch_family) override {
     return log("SetFont", numbers(points) + ", " + quoted(face) + ", " + numbers(weight, charset, pitch_family));
   }
-  std::int16_t SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic,
-                        std::int16_t underline) override {
+  std::int16_t SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic, std::int16_t underline) override {
     return log("SetStyle", numbers(points, bold, italic, underline));
   }
   std::int16_t SetIndents(float left, float right, float first) override {
@@ -71,8 +70,7 @@ class RecordingWriter : public FileFormat {
     return log("SetMargins", inches(left, right, top, bottom));
   }
   std::int16_t SetChartName(const char* name) override { return log("SetChartName", quoted(name)); }
-  std::int16_t InsertRule(std::int16_t style, std::int16_t columns, std::int16_t before,
-                          std::int16_t after) override {
+  std::int16_t InsertRule(std::int16_t style, std::int16_t columns, std::int16_t before, std::int16_t after) override {
     return log("InsertRule", numbers(style, columns, before, after));
   }
   std::int16_t AddNumber(double value, std::int16_t kind, std::int16_t width, std::int16_t align,
@@ -81,8 +79,8 @@ class RecordingWriter : public FileFormat {
     std::snprintf(text, sizeof text, "%.4f", value);
     return log("AddNumber", text + (", " + numbers(kind, width, align, decimals)));
   }
-  std::int16_t AddSum(std::int16_t first, std::int16_t last, std::int16_t width, std::int16_t align,
-                      std::int16_t kind, std::int16_t decimals) override {
+  std::int16_t AddSum(std::int16_t first, std::int16_t last, std::int16_t width, std::int16_t align, std::int16_t kind,
+                      std::int16_t decimals) override {
     return log("AddSum", numbers(first, last, width, align, kind, decimals));
   }
   std::int16_t SetPageSpan(std::int16_t columns) override { return log("SetPageSpan", numbers(columns)); }

@@ -252,8 +252,8 @@ TEST_F(Rtf, SectionStartsMoveTheLineWriterByOneGap) {
 TEST_F(Rtf, AHeldTableSizesItsColumnsFromTheirTexts) {
   struct Case {
     const char* what;
-    int columns, width;  // characters of 140 twips
-    const char* figure;  // in every column but the first
+    int columns, width;                // characters of 140 twips
+    const char* figure;                // in every column but the first
     std::vector<int> expected_widths;  // \colw of each column; empty: only checked to fit
     int expected_size;                 // half points of the table's figures
   } cases[] = {
@@ -356,8 +356,8 @@ TEST_F(Rtf, SmallDocumentReadsBackInOrder) {
     GTEST_SKIP() << "unrtf is not installed (scripts/install-deps.sh installs it)";
   }
   // Run where a picture file it might leave goes with the temporary files.
-  const std::string command = "cd '" + path.parent_path().string() + "' && unrtf --nopict --text '" +
-                              path.string() + "' 2>/dev/null";
+  const std::string command =
+      "cd '" + path.parent_path().string() + "' && unrtf --nopict --text '" + path.string() + "' 2>/dev/null";
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
   ASSERT_TRUE(pipe);
   std::string text;

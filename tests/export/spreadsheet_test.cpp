@@ -275,9 +275,8 @@ TEST_F(Spreadsheet, SumFormulaCoversTheRowsAboveItsOwnColumn) {
   for (const auto& r : records)
     if (r.type == FORMULA) formula = &r;
   ASSERT_NE(formula, nullptr);
-  EXPECT_EQ(hex(formula->body),
-            "0A 00 01 00 15 00 00 00 00 00 00 00 00 00 01 00 00 00 00 00 0B 00 "
-            "25 05 C0 09 C0 01 01 42 01 04 00");
+  EXPECT_EQ(hex(formula->body), "0A 00 01 00 15 00 00 00 00 00 00 00 00 00 01 00 00 00 00 00 0B 00 "
+                                "25 05 C0 09 C0 01 01 42 01 04 00");
 }
 
 // A total stores the sum of the figures it adds, and money is stored in
@@ -302,7 +301,7 @@ TEST_F(Spreadsheet, TotalsStoreTheirResultAndMoneyItsCents) {
   EXPECT_EQ(f64(cells[2]->body, 6), 51274.57);
   EXPECT_EQ(u16(cells[0]->body, 4), 21u + 7);  // "#,##0"
   EXPECT_EQ(u16(cells[2]->body, 4), 21u);      // "$"#,##0, as the total is printed
-  EXPECT_EQ(u16(cells[2]->body, 14), 1u);  // still recalculated on opening
+  EXPECT_EQ(u16(cells[2]->body, 14), 1u);      // still recalculated on opening
 }
 
 TEST_F(Spreadsheet, WorkbookGlobalsAndWorksheetsByteForByte) {
@@ -331,9 +330,10 @@ TEST_F(Spreadsheet, WorkbookGlobalsAndWorksheetsByteForByte) {
   std::map<std::uint16_t, int> counts;
   std::size_t at = 0;
   for (; at < records.size() && records[at].type != 0x000A; ++at) ++counts[records[at].type];
-  EXPECT_EQ(counts, (std::map<std::uint16_t, int>{
-                        {0x0809, 1}, {0x0042, 1}, {0x003D, 1}, {0x0031, 8}, {0x041E, 19}, {0x00E0, 381}, {0x0293, 6},
-                        {0x0085, 2}}));
+  EXPECT_EQ(
+      counts,
+      (std::map<std::uint16_t, int>{
+          {0x0809, 1}, {0x0042, 1}, {0x003D, 1}, {0x0031, 8}, {0x041E, 19}, {0x00E0, 381}, {0x0293, 6}, {0x0085, 2}}));
 
   // Records quoted from the format as we write it: the globals' BOF, the
   // first and last fonts, formats, the default cell format, the first cell
@@ -447,11 +447,11 @@ TEST_F(Spreadsheet, SheetNamesAreOnesExcelTakes) {
   std::vector<std::string> written;
   for (const auto& r : records_of(writer.book_bytes()))
     if (r.type == 0x0085) written.emplace_back(r.body.begin() + 7, r.body.end());
-  EXPECT_EQ(written, (std::vector<std::string>{"Non-Charitable Interest", "Non-Charitable Interest 2",
-                                               "Rates_ 1_2 _draft__", "Sheet4", "rates_ 1_2 _draft__ (2)",
-                                               "Return Based on Cost of Plan", "Return Based on Cost of Plan 2",
-                                               "Return Based on Cost of (2)", "Return Based on Cost of (2) 2",
-                                               "Gift Annuity Rates"}));
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"Non-Charitable Interest", "Non-Charitable Interest 2", "Rates_ 1_2 _draft__",
+                                      "Sheet4", "rates_ 1_2 _draft__ (2)", "Return Based on Cost of Plan",
+                                      "Return Based on Cost of Plan 2", "Return Based on Cost of (2)",
+                                      "Return Based on Cost of (2) 2", "Gift Annuity Rates"}));
 }
 
 TEST_F(Spreadsheet, SavedWholeOnlyWhenTheJobEndsWell) {
@@ -541,7 +541,8 @@ TEST_F(Spreadsheet, XlrdReadsWhatThePagesWrite) {
   expect_golden("pages.xlrd.txt", xlrd_dump(file));
   // The workbook names its code page: xlrd reads the accented texts without
   // being told the encoding.
-  EXPECT_EQ(run(std::string(VLM_XLRD_PYTHON " -c \"import sys, xlrd; "
+  EXPECT_EQ(run(std::string(VLM_XLRD_PYTHON
+                            " -c \"import sys, xlrd; "
                             "sys.stdout.buffer.write(xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).cell_value(0, 3)"
                             ".encode('utf-8'))\" '") +
                 file + "' 2>&1"),

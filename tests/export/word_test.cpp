@@ -153,7 +153,9 @@ TEST_F(WordWriter, PicturesFollowTheTextOnMultiplesOfEightEachStoredOnce) {
 // pictures of the writer's own make control characters in the stream.
 TEST_F(WordWriter, ControlCharactersOfTextsNeverReachTheStream) {
   // A line break (CR LF as one) parts words by a blank; DEL is left out.
-  EXPECT_EQ(word_text("a\x01" "b\x13" "c\x14\x15\x08\x0B\x0C\x0D\x07\x7F\tz\xE9 line1\r\nline2\nline3"),
+  EXPECT_EQ(word_text("a\x01"
+                      "b\x13"
+                      "c\x14\x15\x08\x0B\x0C\x0D\x07\x7F\tz\xE9 line1\r\nline2\nline3"),
             "abc \tz\xE9 line1 line2 line3");
   const auto doc = write("controls.doc", [](MSWord& w) {
     w.AddText("Field \x13 mark \x01 picture \x0C page \x0D end", 60, 0);
@@ -180,7 +182,8 @@ TEST_F(WordWriter, LongLinesAndLongDocumentsKeepEveryText) {
     }
   });
   const std::string text = stream_text(doc);
-  for (int i = 0; i < 40; ++i) EXPECT_NE(text.find("r" + std::to_string(i) + (i < 39 ? "\t" : "\r")), std::string::npos) << i;
+  for (int i = 0; i < 40; ++i)
+    EXPECT_NE(text.find("r" + std::to_string(i) + (i < 39 ? "\t" : "\r")), std::string::npos) << i;
   // 40 runs of 4 columns alternating left and right: 39 stops, not 10.
   const std::size_t tabs = std::count(text.begin(), text.begin() + static_cast<long>(text.find('\r')), '\t');
   EXPECT_GE(tabs, 20u);
@@ -230,15 +233,15 @@ TEST_F(WordWriter, ReadersFindTheTextAndThePicture) {
     w.NextLine();
   });
   const std::string file = dir + "text.doc";
-  for (const std::string& command : {"antiword -m cp1252.txt -w 0 '" + file + "' 2>&1",
-                                     "wvText '" + file + "' /dev/stdout 2>/dev/null"}) {
+  for (const std::string& command :
+       {"antiword -m cp1252.txt -w 0 '" + file + "' 2>&1", "wvText '" + file + "' /dev/stdout 2>/dev/null"}) {
     SCOPED_TRACE(command);
     ASSERT_TRUE(have(command.substr(0, command.find(' ')).c_str()));
     const std::string text = test_support::run(command);
     std::size_t at = 0;
-    for (const std::string& part : {std::string("Summary of Benefits"), donor, std::string("Deduction"),
-                                     std::string("$42,123.45"), std::string("After the graph"),
-                                     std::string("line1 line2"), std::string("Second page")}) {
+    for (const std::string& part :
+         {std::string("Summary of Benefits"), donor, std::string("Deduction"), std::string("$42,123.45"),
+          std::string("After the graph"), std::string("line1 line2"), std::string("Second page")}) {
       at = text.find(part, at);
       ASSERT_NE(at, std::string::npos) << part << "\n" << text;
     }

@@ -67,7 +67,8 @@ TEST_F(WordPerfectWriter, AnEmptyDocumentHasTheHeaderAndThreePackets) {
   export_hooks().line_points = [] { return 12.65; };
   export_hooks().paper_points = [] { return 792.0; };
   export_hooks().get_base_font_size = [] { return 110; };
-  const auto file = write("empty.wpd", [](WPWin&) {}, false);
+  const auto file = write(
+      "empty.wpd", [](WPWin&) {}, false);
   export_hooks() = ExportHooks{};
   EXPECT_EQ(std::string(file.begin() + 1, file.begin() + 4), "WPC");
   EXPECT_EQ(file[0], 0xFF);
@@ -81,13 +82,15 @@ TEST_F(WordPerfectWriter, AnEmptyDocumentHasTheHeaderAndThreePackets) {
   // spacing.
   EXPECT_EQ(u32(file, 4), start);
   ASSERT_EQ(file.size(), start + 48 + 14);
-  const std::vector<std::uint8_t> left_margin = {0xD2, 0x00, 0x0C, 0x00, 0x00, 0x02, 0x00, 0x2C, 0x01, 0x0C, 0x00, 0xD2};
-  EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + static_cast<long>(start + 24), file.begin() + static_cast<long>(start + 36)),
+  const std::vector<std::uint8_t> left_margin = {0xD2, 0x00, 0x0C, 0x00, 0x00, 0x02,
+                                                 0x00, 0x2C, 0x01, 0x0C, 0x00, 0xD2};
+  EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + static_cast<long>(start + 24),
+                                      file.begin() + static_cast<long>(start + 36)),
             left_margin);  // 0.25 inch: 300 WPU
   const std::vector<std::uint8_t> spacing(file.begin() + static_cast<long>(start + 48), file.end());
   EXPECT_EQ(std::vector<std::uint8_t>(spacing.begin(), spacing.begin() + 7),
             (std::vector<std::uint8_t>{0xD3, 0x01, 0x0E, 0x00, 0x00, 0x04, 0x00}));
-  EXPECT_EQ(u16(spacing, 9), 0);                                             // whole part
+  EXPECT_EQ(u16(spacing, 9), 0);                                     // whole part
   EXPECT_NEAR(u16(spacing, 7), std::lround(10.5 / 11 * 0xFFFF), 1);  // fraction
   EXPECT_EQ(spacing.back(), 0xD3);
 }
@@ -127,9 +130,9 @@ TEST_F(WordPerfectWriter, ALabelAndAnAmountAreSetByARightTab) {
   });
   const auto area = document_area(file);
   const unsigned stop = static_cast<unsigned>(std::lround((0.25 + 40 * 8.5 / 85.5) * 1200));
-  const std::size_t tabs = find(area, {0xD3, 0x04, 17, 0, 0, 7, 0, 0x00, 0xB0, 0x04, 1, 2,
-                                       static_cast<std::uint8_t>(stop & 0xFF), static_cast<std::uint8_t>(stop >> 8),
-                                       17, 0, 0xD3});
+  const std::size_t tabs =
+      find(area, {0xD3, 0x04, 17, 0, 0, 7, 0, 0x00, 0xB0, 0x04, 1, 2, static_cast<std::uint8_t>(stop & 0xFF),
+                  static_cast<std::uint8_t>(stop >> 8), 17, 0, 0xD3});
   ASSERT_NE(tabs, std::string::npos);
   std::vector<std::uint8_t> line = bytes_of("Net\x80gift");
   const std::vector<std::uint8_t> right_tab = {0xE0, 0x91, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0xE0};
@@ -141,7 +144,7 @@ TEST_F(WordPerfectWriter, ALabelAndAnAmountAreSetByARightTab) {
 
 TEST_F(WordPerfectWriter, TextBytesNeverActAsCodes) {
   EXPECT_EQ(wordperfect_text("a b"), bytes_of("a\x80"
-                                               "b"));
+                                              "b"));
   // \xE9 and the euro sign as extended characters (set 1 character 41, set
   // 4 character 72); a TAB as a left tab code, a line break (CR LF as one)
   // as a blank; other control characters and DEL are left out.
@@ -167,7 +170,8 @@ TEST_F(WordPerfectWriter, LinesKeepThePageWidth) {
   });
   ASSERT_TRUE(have("wpd2raw"));
   const std::string raw = test_support::run("wpd2raw '" + dir + "width.wpd' 2>&1");
-  static const std::regex paragraph(R"(openPageSpan\([^)]*fo:margin-right: ([0-9.]+)in|openParagraph\([^)]*fo:margin-right: (-?[0-9.]+)in)");
+  static const std::regex paragraph(
+      R"(openPageSpan\([^)]*fo:margin-right: ([0-9.]+)in|openParagraph\([^)]*fo:margin-right: (-?[0-9.]+)in)");
   double page_right = 0;
   int paragraphs = 0;
   for (auto it = std::sregex_iterator(raw.begin(), raw.end(), paragraph); it != std::sregex_iterator(); ++it) {
@@ -229,7 +233,8 @@ TEST_F(WordPerfectWriter, APictureThatComesAgainIsStoredOnce) {
   });
   const auto count = [&](const std::vector<std::uint8_t>& bytes) {
     int n = 0;
-    for (auto it = file.begin(); (it = std::search(it, file.end(), bytes.begin(), bytes.end())) != file.end(); ++it) ++n;
+    for (auto it = file.begin(); (it = std::search(it, file.end(), bytes.begin(), bytes.end())) != file.end(); ++it)
+      ++n;
     return n;
   };
   EXPECT_EQ(count(picture), 1);
@@ -283,7 +288,7 @@ TEST_F(WordPerfectWriter, ReadersFindTextAndPictures) {
   const std::string text = test_support::run("wpd2text '" + file + "' 2>&1");
   std::size_t at = 0;
   for (const std::string& part : {std::string("Summary of Benefits"), donor, std::string("Deduction\t$42,123.45"),
-                                   std::string("After the graph"), special_read, std::string("Second page")}) {
+                                  std::string("After the graph"), special_read, std::string("Second page")}) {
     at = text.find(part, at);
     ASSERT_NE(at, std::string::npos) << part << "\n" << text;
   }
@@ -292,7 +297,8 @@ TEST_F(WordPerfectWriter, ReadersFindTextAndPictures) {
   EXPECT_NE(raw.find("fo:font-style: italic"), std::string::npos);
   EXPECT_NE(raw.find("style:type: right"), std::string::npos);
   std::vector<std::string> graphics;
-  static const std::regex frame(R"(openFrame\([^)]*svg:height: (\S+)in, svg:width: (\S+)in[^)]*\)\s*insertBinaryObject\(librevenge:mime-type: image/x-wpg, office:binary-data: ([A-Za-z0-9+/=]+)\))");
+  static const std::regex frame(
+      R"(openFrame\([^)]*svg:height: (\S+)in, svg:width: (\S+)in[^)]*\)\s*insertBinaryObject\(librevenge:mime-type: image/x-wpg, office:binary-data: ([A-Za-z0-9+/=]+)\))");
   for (auto it = std::sregex_iterator(raw.begin(), raw.end(), frame); it != std::sregex_iterator(); ++it)
     graphics.push_back((*it)[2].str() + "x" + (*it)[1].str() + " " + (*it)[3].str());
   // The rule comes first: a picture of its bar (LibreOffice leaves out
@@ -302,7 +308,8 @@ TEST_F(WordPerfectWriter, ReadersFindTextAndPictures) {
   graphics.erase(graphics.begin());
   // Each picture stands in its own paragraph, where it is written, not at
   // the top of its page over the text before it.
-  static const std::regex anchored(R"(openFrame\([^)]*style:vertical-rel: paragraph[^)]*text:anchor-type: paragraph\))");
+  static const std::regex anchored(
+      R"(openFrame\([^)]*style:vertical-rel: paragraph[^)]*text:anchor-type: paragraph\))");
   EXPECT_EQ(std::distance(std::sregex_iterator(raw.begin(), raw.end(), anchored), std::sregex_iterator()), 3) << raw;
   EXPECT_EQ(graphics[0].substr(0, graphics[0].find(' ')), "4.0000x2.0000");
   EXPECT_EQ(graphics[1].substr(0, graphics[1].find(' ')), "2.0000x1.0000");
@@ -311,7 +318,8 @@ TEST_F(WordPerfectWriter, ReadersFindTextAndPictures) {
     test_support::run("echo '" + graphics[0].substr(graphics[0].find(' ') + 1) + "' | base64 -d > '" + wpg + "'");
     const std::string drawn = test_support::run("wpg2raw '" + wpg + "' 2>&1");
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(drawn, m, std::regex(R"(mime-type: image/wmf, office:binary-data: ([A-Za-z0-9+/=]+))")))
+    ASSERT_TRUE(
+        std::regex_search(drawn, m, std::regex(R"(mime-type: image/wmf, office:binary-data: ([A-Za-z0-9+/=]+))")))
         << drawn;
     const std::string bits = test_support::run("echo '" + m[1].str() + "' | base64 -d | od -An -v -tx1");
     std::string expected;
@@ -335,8 +343,8 @@ TEST_F(WordPerfectWriter, ReadersFindTextAndPictures) {
   // pdftotext gives a TAB as blanks.
   const std::string special_shown = special_read.substr(0, special_read.find(" a\t"));
   for (const std::string& part : {std::string("Summary of Benefits"), std::string("Donor: Ren\xC3\xA9 {Smith}\\"),
-                                   std::string("Deduction"), std::string("$42,123.45"), std::string("After the graph"),
-                                   special_shown, std::string("line1 line2"), std::string("Second page")}) {
+                                  std::string("Deduction"), std::string("$42,123.45"), std::string("After the graph"),
+                                  special_shown, std::string("line1 line2"), std::string("Second page")}) {
     at = pdf[0].find(part, at);
     ASSERT_NE(at, std::string::npos) << part << "\n" << pdf[0];
   }
@@ -397,14 +405,15 @@ TEST_F(WordPerfectWriter, APictureEndsAtThePagesTextAndTheLineAfterItKeepsItsTab
   std::smatch m;
   ASSERT_TRUE(std::regex_search(raw, m, std::regex(R"(fo:margin-left: (\S+)in, fo:margin-right: (\S+)in)")));
   const double content = 8.5 - std::stod(m[1]) - std::stod(m[2]);  // the page's text, inches
-  std::vector<std::pair<double, double>> frames;  // width, height
+  std::vector<std::pair<double, double>> frames;                   // width, height
   int footers = 0;
   for (const std::string& paragraph : paragraphs(raw)) {
     static const std::regex frame(R"(svg:height: (\S+)in, svg:width: (\S+)in, svg:x: (\S+)in)");
     if (std::regex_search(paragraph, m, frame) && std::stod(m[1]) > 0.5) {
       frames.emplace_back(std::stod(m[2]), std::stod(m[1]));
       EXPECT_LE(std::stod(m[3]) + std::stod(m[2]), content + 0.002) << "past the page's right margin\n" << paragraph;
-      EXPECT_EQ(paragraph.find("insertText(text: IRS"), std::string::npos) << "the footer shares the picture's paragraph";
+      EXPECT_EQ(paragraph.find("insertText(text: IRS"), std::string::npos)
+          << "the footer shares the picture's paragraph";
     }
     if (paragraph.find("insertText(text: IRS Discount Rate is 5%, Table 2010CM)") != std::string::npos) {
       ++footers;

@@ -43,8 +43,7 @@ TEST_F(Fields, NewFieldHasTheCommonDefaultsAndGoesToTheFront) {
   EXPECT_EQ(f.partner, -1);
   EXPECT_EQ(f.caret_home, 1);
   EXPECT_EQ(f.fit_to_text, 0);
-  EXPECT_EQ((platform::Rect{f.saved_left, f.saved_top, f.saved_right, f.saved_bottom}),
-            (platform::Rect{5, 6, 70, 80}));
+  EXPECT_EQ((platform::Rect{f.saved_left, f.saved_top, f.saved_right, f.saved_bottom}), (platform::Rect{5, 6, 70, 80}));
   EXPECT_STREQ(f.caption, "Untitled");
   EXPECT_EQ(f.on_enter, nullptr);  // text lines never take the focus
   EXPECT_EQ(field(a).part.icon.placement, PLACE_WHOLE_WINDOW);
@@ -118,7 +117,8 @@ TEST_F(Fields, CopyGoesToTheFirstFreeSlotOfTheOtherWindowInFront) {
   const field_record& f = *field_at(other, copy);
   EXPECT_EQ(f.caption, caption);  // shared, not duplicated
   EXPECT_EQ((platform::Rect{f.left, f.top, f.right, f.bottom}), (platform::Rect{10, 20, 30, 40}));
-  EXPECT_EQ((platform::Rect{f.saved_left, f.saved_top, f.saved_right, f.saved_bottom}), (platform::Rect{10, 20, 30, 40}));
+  EXPECT_EQ((platform::Rect{f.saved_left, f.saved_top, f.saved_right, f.saved_bottom}),
+            (platform::Rect{10, 20, 30, 40}));
   EXPECT_EQ(stacking_position(other, copy), 0);
   EXPECT_EQ(window_table[other]->field_count, 0);  // the form order is not changed
   for (int i = 2; i < window_field_slots; ++i) create_field(other, FIELD_ICON, 0, 0, 1, 1);
@@ -177,10 +177,11 @@ TEST_F(Fields, UnknownCodesAndCodesOfAnotherKindChangeNothing) {
   std::int16_t slot = create_field(window, FIELD_TEXT_LINES, 0, 0, 1, 1);
   std::vector<unsigned char> image(sizeof(field_record));
   std::memcpy(image.data(), &field(slot), sizeof(field_record));
-  for (int code : {4, 5, 11, 15, 17, 112, 118, 125, 9999, 10001, -1}) EXPECT_EQ(set_window_property(code, window, slot, 1), -1) << code;
+  for (int code : {4, 5, 11, 15, 17, 112, 118, 125, 9999, 10001, -1})
+    EXPECT_EQ(set_window_property(code, window, slot, 1), -1) << code;
   // List, push-button and real-number codes on a text-lines field.
-  for (int code : {PROP_LIST_ITEM_COUNT, PROP_LIST_VISIBLE_ROWS, PROP_PRESSED_FLAG, PROP_REAL_BOUND, PROP_CHOICE_BOUND,
-                   PROP_TEXT})
+  for (int code :
+       {PROP_LIST_ITEM_COUNT, PROP_LIST_VISIBLE_ROWS, PROP_PRESSED_FLAG, PROP_REAL_BOUND, PROP_CHOICE_BOUND, PROP_TEXT})
     EXPECT_EQ(set_window_property(code, window, slot, 1), -1) << code;
   EXPECT_EQ(std::memcmp(image.data(), &field(slot), sizeof(field_record)), 0);
   EXPECT_EQ(set_window_property(PROP_LEFT, window, 60, 1), -1);  // beyond the capacity

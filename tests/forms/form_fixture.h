@@ -81,12 +81,11 @@ class FormTest : public ScreenTest {
     std::int16_t slot = add_field(FIELD_YES_NO, 10, top, 200, top + 24);
     auto& ui = platform::current();
     field_record& f = field(slot);
-    f.control = ui.create_control(platform::ControlKind::radio_button, rec(window).hwnd,
-                                  CMD_BUTTON_BASE + 2 * slot, platform::WS_CHILD | platform::WS_VISIBLE, "Yes", 20,
-                                  top, 70, 22);
-    f.part.choice.no_control = ui.create_control(platform::ControlKind::radio_button, rec(window).hwnd,
-                                                 CMD_BUTTON_BASE + 2 * slot + 1,
-                                                 platform::WS_CHILD | platform::WS_VISIBLE, "No", 100, top, 70, 22);
+    f.control = ui.create_control(platform::ControlKind::radio_button, rec(window).hwnd, CMD_BUTTON_BASE + 2 * slot,
+                                  platform::WS_CHILD | platform::WS_VISIBLE, "Yes", 20, top, 70, 22);
+    f.part.choice.no_control =
+        ui.create_control(platform::ControlKind::radio_button, rec(window).hwnd, CMD_BUTTON_BASE + 2 * slot + 1,
+                          platform::WS_CHILD | platform::WS_VISIBLE, "No", 100, top, 70, 22);
     set_window_property(PROP_CHOICE_BOUND, window, slot, property_value::of_pointer(bound));
     choice_update(window, slot, 0, nullptr);
     return slot;
@@ -96,10 +95,9 @@ class FormTest : public ScreenTest {
     set_window_property(PROP_CAPTION, window, slot, property_value::of_pointer(caption));
     set_window_property(PROP_BUTTON_HOT_INDEX, window, slot, hot_index);
     set_window_property(PROP_PRESSED_FLAG, window, slot, property_value::of_pointer(flag));
-    field(slot).control = platform::current().create_control(platform::ControlKind::push_button, rec(window).hwnd,
-                                                            CMD_FIELD_BASE + slot,
-                                                            platform::WS_CHILD | platform::WS_VISIBLE, caption, left,
-                                                            top, 90, 28);
+    field(slot).control =
+        platform::current().create_control(platform::ControlKind::push_button, rec(window).hwnd, CMD_FIELD_BASE + slot,
+                                           platform::WS_CHILD | platform::WS_VISIBLE, caption, left, top, 90, 28);
     return slot;
   }
   // The field owns its lines: they are copied to the heap.
@@ -125,7 +123,9 @@ class FormTest : public ScreenTest {
     screen_backend().press(key, modifiers);
   }
   static void type(const char* text) { screen_backend().type(text); }
-  static void click(platform::Handle control) { screen_backend().click([control] { return control; }); }
+  static void click(platform::Handle control) {
+    screen_backend().click([control] { return control; });
+  }
   static void then(std::function<void()> check) { screen_backend().then(std::move(check)); }
   // Runs the window's form to its end; the result of run_form.
   std::int16_t run(completion_routine completion = nullptr, std::int16_t close_flag = 0) {

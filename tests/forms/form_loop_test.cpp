@@ -62,8 +62,8 @@ TEST_F(FormLoop, KeysMoveTheFocusInFormOrderAndWrapAround) {
       field_record& f = field(focused_slot());
       // The Windows focus follows: an edit or button control, or the radio
       // button of the choice made.
-      Handle expected_control = f.kind == FIELD_YES_NO && f.part.choice.choice == 0 ? f.part.choice.no_control
-                                                                                     : f.control;
+      Handle expected_control =
+          f.kind == FIELD_YES_NO && f.part.choice.choice == 0 ? f.part.choice.no_control : f.control;
       EXPECT_EQ(screen_backend().focus(), expected_control) << QTest::toString(s.key);
     });
   }
@@ -192,9 +192,8 @@ TEST_F(FormLoop, AClickMovesTheFocusUnlessTheFieldRefusesIt) {
   static bool city_open;
   city_open = false;
   set_window_property(PROP_BEFORE_ENTER, window, city_slot,
-                      property_value::of_routine(+[](std::int16_t, std::int16_t, input_event*) -> std::int16_t {
-                        return city_open ? 0 : 1;
-                      }));
+                      property_value::of_routine(
+                          +[](std::int16_t, std::int16_t, input_event*) -> std::int16_t { return city_open ? 0 : 1; }));
   click(field(city_slot).control);
   then([&] {
     EXPECT_EQ(focused_slot(), name_slot);

@@ -181,7 +181,8 @@ TEST_F(Layout, PromptsTakeTheWidthTheirMeasuredTextNeeds) {
     EXPECT_EQ(column_of(n), column_of(third)) << n;
     EXPECT_GE(ui.window_rect(field_at_position(window, n)->control).left, column_of(third)) << n;
   }
-  for (std::int16_t n : {second, third}) EXPECT_LE(ui.window_rect(field_at_position(window, n)->control).right, inner());
+  for (std::int16_t n : {second, third})
+    EXPECT_LE(ui.window_rect(field_at_position(window, n)->control).right, inner());
   field_record* pair = field_at_position(window, first);
   EXPECT_LE(ui.window_rect(pair->part.choice.no_control).right, inner());
   next_bar();

@@ -54,7 +54,8 @@ TEST_F(Lists, HotKeysAreMadeUniqueInThreePasses) {
     texts = c.texts;
     point_items();
     std::int16_t selection = 0;
-    std::int16_t number = add_list_field(window, &selection, nullptr, "", items.data(), nullptr, nullptr, nullptr, 0, 10, 200);
+    std::int16_t number =
+        add_list_field(window, &selection, nullptr, "", items.data(), nullptr, nullptr, nullptr, 0, 10, 200);
     std::string wanted;
     for (const char* w = c.wanted; *w; ++w) wanted += *w == '.' ? '\0' : *w;
     assign_list_hotkeys(window, number, wanted.data());
@@ -68,8 +69,8 @@ TEST_F(Lists, HotKeysAreMadeUniqueInThreePasses) {
 TEST_F(Lists, ThePageOfTheHighlightFollowsTheEdgesAndJumps) {
   make_items(25);
   std::int16_t selection = 0;
-  std::int16_t number = add_list_field_custom(window, &selection, nullptr, "Pick:", items.data(), 0, 10, 0x10,
-                                              nullptr, nullptr, nullptr, 0, 10, 200);
+  std::int16_t number = add_list_field_custom(window, &selection, nullptr, "Pick:", items.data(), 0, 10, 0x10, nullptr,
+                                              nullptr, nullptr, 0, 10, 200);
   std::int16_t slot = slot_at(number);
   struct page_case {
     std::int16_t item;
@@ -145,12 +146,13 @@ TEST_F(Lists, EnterPicksAnItemAndItemCommandsWithoutRoutinesBeep) {
   std::int16_t selection = 1;
   static std::vector<int> picked;
   picked.clear();
-  std::int16_t number = add_list_field(window, &selection, nullptr, "Fund:", items.data(), nullptr, nullptr,
-                                       [](std::int16_t, std::int16_t, std::int16_t item) -> std::int16_t {
-                                         picked.push_back(item);
-                                         return 1;
-                                       },
-                                       0, 10, 200);
+  std::int16_t number = add_list_field(
+      window, &selection, nullptr, "Fund:", items.data(), nullptr, nullptr,
+      [](std::int16_t, std::int16_t, std::int16_t item) -> std::int16_t {
+        picked.push_back(item);
+        return 1;
+      },
+      0, 10, 200);
   char after[8] = "";
   add_text_field(window, after, "Next:", sizeof after, nullptr, nullptr, 0, 10, 200);
   press(Qt::Key_Down);
@@ -227,7 +229,8 @@ TEST_F(Lists, RowsScrollBarsAndTheRightMargin) {
   for (const auto& c : cases) {
     make_items(c.items);
     std::int16_t selection = 0, extra = -1, indent = 0;
-    std::int16_t number = add_list_field(window, &selection, nullptr, "", items.data(), nullptr, nullptr, nullptr, 0, 10, 200);
+    std::int16_t number =
+        add_list_field(window, &selection, nullptr, "", items.data(), nullptr, nullptr, nullptr, 0, 10, 200);
     EXPECT_EQ(list_at(number).visible_rows, c.rows);
     measure_list_items(window, items.data(), plain_list_rows, 0, 0, &extra, &indent);
     EXPECT_EQ(extra > 0, c.scroll_extra);
@@ -236,7 +239,8 @@ TEST_F(Lists, RowsScrollBarsAndTheRightMargin) {
   }
   make_items(3);
   std::int16_t selection = 0;
-  std::int16_t number = add_list_field(window, &selection, nullptr, "", items.data(), nullptr, nullptr, nullptr, 0, 10, -1);
+  std::int16_t number =
+      add_list_field(window, &selection, nullptr, "", items.data(), nullptr, nullptr, nullptr, 0, 10, -1);
   EXPECT_EQ(field_at_position(window, number)->right,
             rec(window).saved_right - rec(window).saved_left - form_layout::right_margin);
 }
@@ -272,9 +276,7 @@ TEST_F(Lists, APictureOfAScreenWithEveryFieldKind) {
   add_page_buttons(window, 1, 3);
   finish_window_layout(window);
   press(Qt::Key_Tab);
-  then([&] {
-    ASSERT_TRUE(picture_of(rec(window).hwnd).save(QStringLiteral(VLM_SCREENS_DIR "/field_kinds.png")));
-  });
+  then([&] { ASSERT_TRUE(picture_of(rec(window).hwnd).save(QStringLiteral(VLM_SCREENS_DIR "/field_kinds.png"))); });
   press(Qt::Key_Escape);
   run();
   std::swap(window, tall);

@@ -84,8 +84,8 @@ const key_case key_cases[] = {
 
 TEST_F(Pump, KeysOfChildWindowsAndEditControlsBecomeKeyCodes) {
   auto& qt = screen_backend();
-  Handle edit = qt.create_control(ControlKind::edit, hwnd, CMD_FIELD_BASE + 0, WS_CHILD | WS_VISIBLE | WS_BORDER,
-                                  "", 10, 10, 200, 24);
+  Handle edit = qt.create_control(ControlKind::edit, hwnd, CMD_FIELD_BASE + 0, WS_CHILD | WS_VISIBLE | WS_BORDER, "",
+                                  10, 10, 200, 24);
   auto* canvas = static_cast<QWidget*>(qt.widget_of(hwnd));
   auto* line = static_cast<QWidget*>(qt.widget_of(edit));
   for (const auto& c : key_cases) {
@@ -100,8 +100,8 @@ TEST_F(Pump, KeysOfChildWindowsAndEditControlsBecomeKeyCodes) {
 
 TEST_F(Pump, AnEditControlEditsOnlyTheKeysDispatchedToIt) {
   auto& qt = screen_backend();
-  Handle edit = qt.create_control(ControlKind::edit, hwnd, CMD_FIELD_BASE + 4, WS_CHILD | WS_VISIBLE | WS_BORDER,
-                                  "12", 10, 10, 200, 24);
+  Handle edit = qt.create_control(ControlKind::edit, hwnd, CMD_FIELD_BASE + 4, WS_CHILD | WS_VISIBLE | WS_BORDER, "12",
+                                  10, 10, 200, 24);
   auto* line = static_cast<QLineEdit*>(qt.widget_of(edit));
   qt.edit_set_selection(edit, 2, 2);
   QTest::keyClicks(line, "3a");
@@ -132,10 +132,10 @@ TEST_F(Pump, AnEditControlEditsOnlyTheKeysDispatchedToIt) {
 
 TEST_F(Pump, ButtonsAndRadioButtonsSendCommandsInTheirRanges) {
   auto& qt = screen_backend();
-  Handle button = qt.create_control(ControlKind::push_button, hwnd, CMD_FIELD_BASE + 7, WS_CHILD | WS_VISIBLE,
-                                    "&Done", 10, 40, 80, 26);
-  Handle yes = qt.create_control(ControlKind::radio_button, hwnd, CMD_BUTTON_BASE + 2 * 5, WS_CHILD | WS_VISIBLE,
-                                 "Yes", 10, 80, 60, 20);
+  Handle button = qt.create_control(ControlKind::push_button, hwnd, CMD_FIELD_BASE + 7, WS_CHILD | WS_VISIBLE, "&Done",
+                                    10, 40, 80, 26);
+  Handle yes = qt.create_control(ControlKind::radio_button, hwnd, CMD_BUTTON_BASE + 2 * 5, WS_CHILD | WS_VISIBLE, "Yes",
+                                 10, 80, 60, 20);
   Handle no = qt.create_control(ControlKind::radio_button, hwnd, CMD_BUTTON_BASE + 2 * 5 + 1, WS_CHILD | WS_VISIBLE,
                                 "No", 80, 80, 60, 20);
   qt.button_set_check(yes, true);
@@ -205,7 +205,9 @@ TEST_F(Pump, ANestedLoopRunsInsideATimerMessageAndTheOuterLoopGoesOn) {
     if (msg == WM_TIMER && wp == 10101) {
       ui.kill_timer(w, 10101);
       // A form opened from a handler runs its own loop on the same queue.
-      QTimer::singleShot(0, [w] { QTest::keyClick(static_cast<QWidget*>(screen_backend().widget_of(w)), Qt::Key_Escape); });
+      QTimer::singleShot(0, [w] {
+        QTest::keyClick(static_cast<QWidget*>(screen_backend().widget_of(w)), Qt::Key_Escape);
+      });
       Message m;
       while (ui.get_message(m)) {
         if (m.message == WM_KEYDOWN) {

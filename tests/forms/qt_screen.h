@@ -18,8 +18,8 @@ class ScreenBackend : public QtTestBackend {
     std::string caption, text;
   };
   std::vector<Box> boxes;
-  int system_message_box(const std::string& caption, const std::string& text, platform::BoxIcon,
-                         platform::BoxButtons, int default_result) override {
+  int system_message_box(const std::string& caption, const std::string& text, platform::BoxIcon, platform::BoxButtons,
+                         int default_result) override {
     boxes.push_back({caption, text});
     return default_result;
   }

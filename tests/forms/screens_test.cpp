@@ -85,8 +85,8 @@ TEST_F(Screens, EveryWindowTypeWithAFewFieldsIsSavedAsAPicture) {
     std::int16_t box = create_field(id, FIELD_ICON, 10, 60, 70, 110);
     set_window_property(PROP_DRAW_ROUTINE, id, box, property_value::of_routine(draw_frame_box));
     set_window_property(PROP_PLACEMENT, id, box, PLACE_OWN_RECT);
-    qt.create_control(ControlKind::edit, w->hwnd, CMD_FIELD_BASE + 2, WS_CHILD | WS_VISIBLE | WS_BORDER,
-                                    "$125,000.00", 90, 60, 150, 26);
+    qt.create_control(ControlKind::edit, w->hwnd, CMD_FIELD_BASE + 2, WS_CHILD | WS_VISIBLE | WS_BORDER, "$125,000.00",
+                      90, 60, 150, 26);
     Handle list = qt.create_control(ControlKind::list_box, w->hwnd, CMD_FIELD_BASE + 3,
                                     WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY, "", 90, 95, 200, 80);
     for (const char* item : {"Charitable remainder unitrust", "Gift annuity", "Pooled income fund"})

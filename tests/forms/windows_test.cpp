@@ -162,7 +162,7 @@ TEST_F(WindowTable, WindowXCodes) {
   EXPECT_EQ(window_x(-999, 400), 100);
   EXPECT_EQ(window_x(-1000, 400), 100);  // layout step 0
   EXPECT_EQ(window_x(-998, 400), 100);
-  EXPECT_EQ(window_x(-1000, 700), 0);    // wider than the client: not negative
+  EXPECT_EQ(window_x(-1000, 700), 0);  // wider than the client: not negative
   EXPECT_EQ(window_x(-999, 700), 0);
   EXPECT_EQ(window_x(-998, 700), 0);
   EXPECT_EQ(window_x(25, 700), 25);

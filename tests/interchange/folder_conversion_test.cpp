@@ -99,7 +99,8 @@ TEST_F(ConversionTest, CountsOfLargeTreesDoNotWrap) {
   conversion_counts.unable_to_open = 32768;
   fake.windows.clear();
   write_conversion_stats();
-  EXPECT_NE(shown().find("Converted 1 of 32769 VLM desktop input files into 40000 cases"), std::string::npos) << shown();
+  EXPECT_NE(shown().find("Converted 1 of 32769 VLM desktop input files into 40000 cases"), std::string::npos)
+      << shown();
   const std::string log = read("web.log");
   for (const char* line : {"32769 .inp files found", "40000 cases converted", "32768 unable to open .inp file"})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
@@ -175,10 +176,20 @@ TEST_F(ConversionTest, ATreeOfSavedCasesConvertsTheSameEachTime) {
     EXPECT_EQ(xmllint("out.d/web.inpx"), "status 0\n");
     EXPECT_EQ(mode("out.d/web.inpx"), static_cast<int>(0666 & ~umask_now));  // names, no birth dates
 
-    const std::vector<std::string> names = {
-        xml_escape(odd + " (1 of 2)"), xml_escape(odd + " (2 of 2)"), "a.b.c", "gifts", "lead", "mixed (LTG+cash)",
-        "mixed (STG)", "nine options (1 of 3)", "nine options (2 of 3)", "nine options (3 of 3)", "h", "v", "inside",
-        "deep"};
+    const std::vector<std::string> names = {xml_escape(odd + " (1 of 2)"),
+                                            xml_escape(odd + " (2 of 2)"),
+                                            "a.b.c",
+                                            "gifts",
+                                            "lead",
+                                            "mixed (LTG+cash)",
+                                            "mixed (STG)",
+                                            "nine options (1 of 3)",
+                                            "nine options (2 of 3)",
+                                            "nine options (3 of 3)",
+                                            "h",
+                                            "v",
+                                            "inside",
+                                            "deep"};
     EXPECT_EQ(elements("out.d/web.inpx", "CaseName"), names);
 
     const web_conversion_counts& c = conversion_counts;
@@ -194,12 +205,11 @@ TEST_F(ConversionTest, ATreeOfSavedCasesConvertsTheSameEachTime) {
     EXPECT_EQ(lines[0], "Folder and subfolders to convert:\t" + path("root"));
     EXPECT_EQ(lines[2], "Conversion log:");
     const std::string log = after_header(lines, 3);
-    for (const std::string& file : {odd + ".inp", std::string("a.b.c.inp"), std::string("broken.inp"),
-                                    std::string("build.inp"), std::string("gifts.inp"), std::string("lead.inp"),
-                                    std::string("mixed.inp"), std::string("nine options.INP"), std::string("pipe.inp"),
-                                    std::string("undefined.inp"), std::string(".hid/h.inp"),
-                                    std::string("cases.v2/v.inp"), std::string("folder.inp/inside.inp"),
-                                    std::string("sub/deep.inp")})
+    for (const std::string& file :
+         {odd + ".inp", std::string("a.b.c.inp"), std::string("broken.inp"), std::string("build.inp"),
+          std::string("gifts.inp"), std::string("lead.inp"), std::string("mixed.inp"), std::string("nine options.INP"),
+          std::string("pipe.inp"), std::string("undefined.inp"), std::string(".hid/h.inp"),
+          std::string("cases.v2/v.inp"), std::string("folder.inp/inside.inp"), std::string("sub/deep.inp")})
       EXPECT_EQ(count_of(log, "File to convert:\t" + file + "\n"), 1) << file;
     for (const char* skipped : {"vlm.inp", "START3.INP", ".hidden.inp", "t.inp", "old.inpx", "notes.txt", "loop/"})
       EXPECT_EQ(count_of(log, skipped), 0) << skipped;
@@ -224,8 +234,9 @@ TEST_F(ConversionTest, ATreeOfSavedCasesConvertsTheSameEachTime) {
 
     ASSERT_EQ(fake.windows.size(), 1u);
     EXPECT_EQ(fake.windows[0].buttons, std::vector<std::string>{"&OK"});
-    EXPECT_EQ(shown(), "Converted 10 of 14 VLM desktop input files into 14 cases for import to the web edition. Logged " +
-                           issues + " issues.\n");
+    EXPECT_EQ(shown(),
+              "Converted 10 of 14 VLM desktop input files into 14 cases for import to the web edition. Logged " +
+                  issues + " issues.\n");
     if (run == 0)
       first_log = read("out.d/web.log");
     else
@@ -270,7 +281,8 @@ TEST_F(ConversionTest, AnImportFileThatCannotBeSavedConvertsNothing) {
   // The log cannot be made there either: its lines are shown instead.
   EXPECT_EQ(convert_inp_folder(path("missing/web.inpx"), path("root")), 0);
   EXPECT_FALSE(fs::exists(path("missing")));
-  EXPECT_NE(shown().find("Found 1 VLM desktop input file but unable to convert to the web edition."), std::string::npos);
+  EXPECT_NE(shown().find("Found 1 VLM desktop input file but unable to convert to the web edition."),
+            std::string::npos);
 }
 
 // The import file follows the user's umask as every other export does, unless

@@ -75,9 +75,10 @@ TEST_F(GiftFileTest, FieldsThatLookLikeFormulasAreReadAsText) {
   if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
   std::filesystem::create_directory(folder / "calc");
   const std::string profile = "file://" + (folder / "soffice-profile").string();
-  const std::string command = "cd '" + folder.string() + "' && soffice -env:UserInstallation=" + profile +
-                              " --headless --infilter=CSV:44,34,76,1 --convert-to "
-                              "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true' --outdir calc f.csv >soffice.log 2>&1";
+  const std::string command =
+      "cd '" + folder.string() + "' && soffice -env:UserInstallation=" + profile +
+      " --headless --infilter=CSV:44,34,76,1 --convert-to "
+      "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true' --outdir calc f.csv >soffice.log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << read("soffice.log");
   // Calc's copy of the text fields, every one quoted as a text.
   EXPECT_EQ(test_support::run("python3 -c 'import csv,sys\n"
@@ -126,7 +127,8 @@ TEST_F(GiftFileTest, RefusalsLeaveNoFile) {
   optlist->optchar[0] = 'u';
   compute_ok = 1;
   EXPECT_EQ(write_tax_tier_file(path("r.tax")), 0);
-  EXPECT_EQ(shown(), "Warning: cannot produce gift administration Tax Tier File unless gift annuity option is chosen.\n");
+  EXPECT_EQ(shown(),
+            "Warning: cannot produce gift administration Tax Tier File unless gift annuity option is chosen.\n");
   EXPECT_FALSE(std::filesystem::exists(path("r.tax")));
 }
 

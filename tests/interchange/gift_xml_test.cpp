@@ -231,11 +231,11 @@ TEST_F(GiftXmlTest, TwoLifeAnnuityCarriesItsTaxFreePart) {
   EXPECT_EQ(value_of(children, "ExpectedReturnYears"), fixed("%.1f", optlist->exp_return[0]));
   EXPECT_EQ(value_of(children, "ExclusionRatio"), fixed("%.8f", exclusion_ratio(optlist, 0)));
   // The first tier as Python reads it: gain and tax-free parts above 0.
-  const std::string tier = test_support::run(
-      "python3 -c 'import sys,xml.etree.ElementTree as E\n"
-      "t=E.parse(sys.argv[1]).getroot().find(\"Gift\").find(\"Taxes\").find(\"Tax\")\n"
-      "print(float(t.find(\"CapitalGain\").text) > 0, float(t.find(\"Taxfree\").text) > 0)' '" +
-      path("g.gftx") + "' 2>&1");
+  const std::string tier =
+      test_support::run("python3 -c 'import sys,xml.etree.ElementTree as E\n"
+                        "t=E.parse(sys.argv[1]).getroot().find(\"Gift\").find(\"Taxes\").find(\"Tax\")\n"
+                        "print(float(t.find(\"CapitalGain\").text) > 0, float(t.find(\"Taxfree\").text) > 0)' '" +
+                        path("g.gftx") + "' 2>&1");
   EXPECT_EQ(tier, "True True\n");
 }
 
@@ -309,10 +309,9 @@ TEST_F(GiftXmlTest, EnteredAssetsWordsAndValues) {
       "python3 -c 'import sys,xml.etree.ElementTree as E\n"
       "for a in E.parse(sys.argv[1]).getroot().iter(\"AssetDetail\"): print(\"|\".join(c.text or \"\" for c in a))' '" +
       path("u.gftx") + "' 2>&1");
-  EXPECT_EQ(assets,
-            "S|12500.00||20000.00|100 sh Acme & Sons, Inc. commo\n"
-            "C|0.00|3/1/2020|0.00|$5,000\n"
-            "S|0.00||1000.00|Cashews\n");
+  EXPECT_EQ(assets, "S|12500.00||20000.00|100 sh Acme & Sons, Inc. commo\n"
+                    "C|0.00|3/1/2020|0.00|$5,000\n"
+                    "S|0.00||1000.00|Cashews\n");
   // The person and gift file writes the donor, who is the beneficiary; the
   // gift file pass only counted.
   std::int16_t counts[PERSON_COUNTS] = {};
@@ -559,8 +558,8 @@ TEST_F(GiftXmlTest, PersonsOfEveryScenario) {
         "print(\", \".join(p.find(\"AssociationType\").text + \" \" + p.find(\"FirstName\").text for p in "
         "E.parse(sys.argv[1]).getroot().iter(\"Person\")))' '" +
         path("s.biox") + "' 2>&1");
-    EXPECT_EQ(people, std::string(s.persons) + "\n") << s.letter << " entry " << s.entry << " answer 101 "
-                                                    << new45list->answers[101];
+    EXPECT_EQ(people, std::string(s.persons) + "\n")
+        << s.letter << " entry " << s.entry << " answer 101 " << new45list->answers[101];
     for (const auto& [n, value] : s.answers) new45list->answers[n] = 0;
   }
 }

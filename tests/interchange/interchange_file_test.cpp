@@ -22,8 +22,14 @@ std::string capture(Body body) {
   return text;
 }
 
-const char* const hostile[] = {"Smith & Jones", "O\"Brien, \"Pat\"", "Line one\r\nline two", "<b>bold</b>",
-                               "Caf\xE9 d'Or", "AT&amp;T", "R&#1;D Trust &#0; &#x1F; &#xD800; &#99999999999;", nullptr};
+const char* const hostile[] = {"Smith & Jones",
+                               "O\"Brien, \"Pat\"",
+                               "Line one\r\nline two",
+                               "<b>bold</b>",
+                               "Caf\xE9 d'Or",
+                               "AT&amp;T",
+                               "R&#1;D Trust &#0; &#x1F; &#xD800; &#99999999999;",
+                               nullptr};
 }  // namespace
 
 using InterchangeFileTest = InterchangeTest;
@@ -145,9 +151,9 @@ TEST_F(InterchangeFileTest, XmlNumbersAndDates) {
 TEST_F(InterchangeFileTest, LimitedTextsAreCutWithOneWarning) {
   xml_begin_document("");
   EXPECT_EQ(capture([] { xml_write_limited("Zip", "abcdefg", 5, 1); }), "<Zip>abcde</Zip>\r\n");
-  EXPECT_EQ(shown(),
-            "Warning: Zip will be truncated from \"abcdefg\" to \"abcde\". Edit this field in VLM and resave, or edit in gift "
-            "administration.\n");
+  EXPECT_EQ(shown(), "Warning: Zip will be truncated from \"abcdefg\" to \"abcde\". Edit this field in VLM and resave, "
+                     "or edit in gift "
+                     "administration.\n");
   EXPECT_EQ(capture([] { xml_write_limited("Zip", "abcde", 5, 1); }), "<Zip>abcde</Zip>\r\n");
   EXPECT_EQ(capture([] { xml_write_limited("Zip", "abcdefg", 5, 0); }), "<Zip>abcde</Zip>\r\n");
   EXPECT_EQ(fake.windows.size(), 1u);
@@ -205,9 +211,8 @@ TEST_F(InterchangeFileTest, HostileTextsGiveFilesTheReadersAccept) {
                                      return true;
                                    }),
             1);
-  const std::string values =
-      "Smith & Jones|O\"Brien, \"Pat\"|Line one\\nline two|<b>bold</b>|Caf\u00e9 d'Or|AT&amp;T|"
-      "R&#1;D Trust &#0; &#x1F; &#xD800; &#99999999999;|";
+  const std::string values = "Smith & Jones|O\"Brien, \"Pat\"|Line one\\nline two|<b>bold</b>|Caf\u00e9 d'Or|AT&amp;T|"
+                             "R&#1;D Trust &#0; &#x1F; &#xD800; &#99999999999;|";
   EXPECT_EQ(python_csv("hostile.csv"),
             "8: Col|Col|Col|Col|Col|Col|Col|Amt\n8: " + values + "1.50\n8: " + values + "1\n");
 }

@@ -552,14 +552,13 @@ TEST_F(WebCaseXmlTest, PresentationsFollowTheSelection) {
     EXPECT_EQ(one(tree, p + "PresentationDisplayText"), one(tree, p + "PresentationName"));
     EXPECT_EQ(one(tree, p + "NarrativeDataDetailsList"), "");
   }
-  EXPECT_EQ(shown_list,
-            "1:9:Summary of Benefits Projection :SOBPC:1\n"
-            "2:10:Proposal Letter:PL:5\n"
-            "3:0:Letter to \"Friends\" & <Family>:F&F:6\n"
-            "4:12:Description and/or Example:DE:5\n"
-            "5:7:Detailed Cash Flow Analysis :DCFA:1\n"
-            "6:3:Summary of Benefits - How It Works :SOBHW:3\n"
-            "(0 found):(0 found):(0 found):(0 found):(0 found)\n");
+  EXPECT_EQ(shown_list, "1:9:Summary of Benefits Projection :SOBPC:1\n"
+                        "2:10:Proposal Letter:PL:5\n"
+                        "3:0:Letter to \"Friends\" & <Family>:F&F:6\n"
+                        "4:12:Description and/or Example:DE:5\n"
+                        "5:7:Detailed Cash Flow Analysis :DCFA:1\n"
+                        "6:3:Summary of Benefits - How It Works :SOBHW:3\n"
+                        "(0 found):(0 found):(0 found):(0 found):(0 found)\n");
 
   // Either answer of the acknowledgment gives its presentation.
   new45list->answers[29] = new45list->answers[30] = 1;
@@ -877,9 +876,8 @@ TEST_F(WebCaseXmlTest, OddNamesComeThroughWhole) {
   char* block[] = {line0, line1, nullptr};
   char** kept = narrlist->text_add[3];
   narrlist->text_add[3] = block;
-  write_case("odd.inpx",
-             "Smith & Sons \xAB"
-             "2024\xBB");
+  write_case("odd.inpx", "Smith & Sons \xAB"
+                         "2024\xBB");
   narrlist->text_add[3] = kept;
   const auto tree = read_back_one("odd.inpx");
   EXPECT_EQ(one(tree, "case1/caseinfo/CaseName"), "Smith & Sons \u00AB2024\u00BB");

@@ -268,7 +268,8 @@ TEST_F(Conditions, TheOldAgreementWarningComesOncePerCount) {
   org_info_53[0].wi_disclosure = 1;
   counting_pass = 1;
   narrative.disclosure_warning = 1;
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(evaluate_narrative_condition("includewidisclosure ", narrative_args{}, nullptr));
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(evaluate_narrative_condition("includewidisclosure ", narrative_args{}, nullptr));
   const std::vector<std::string> shown = shown_messages(fake);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("You appear to be using an obsolete gift annuity agreement"), std::string::npos);

@@ -42,17 +42,16 @@ class NarrativeRun : public OutputFixture {
   narr_entry_t entry;
 };
 
-const char* const do_template =
-    "Each option.\r\n"
-    ".DO ONCE\r\n"
-    "Once.\r\n"
-    ".DO FOR EACH\r\n"
-    ".IF first option\r\n"
-    "First.\r\n"
-    ".ELSE\r\n"
-    "Later.\r\n"
-    ".ENDIF\r\n"
-    ".ENDFILE\r\n";
+const char* const do_template = "Each option.\r\n"
+                                ".DO ONCE\r\n"
+                                "Once.\r\n"
+                                ".DO FOR EACH\r\n"
+                                ".IF first option\r\n"
+                                "First.\r\n"
+                                ".ELSE\r\n"
+                                "Later.\r\n"
+                                ".ENDIF\r\n"
+                                ".ENDFILE\r\n";
 
 TEST_F(NarrativeRun, LinesRepeatPerOptionAndTheDoDirectivesSwitch) {
   struct Row {
@@ -63,8 +62,7 @@ TEST_F(NarrativeRun, LinesRepeatPerOptionAndTheDoDirectivesSwitch) {
       {"", {}},
       {"a", {"Each option.  ", "Once.  ", "First.  ", ".PAGE"}},
       {"aub",
-       {"Each option.  ", "Each option.  ", "Each option.  ", "Once.  ", "First.  ", "Later.  ", "Later.  ",
-        ".PAGE"}},
+       {"Each option.  ", "Each option.  ", "Each option.  ", "Once.  ", "First.  ", "Later.  ", "Later.  ", ".PAGE"}},
   };
   for (const Row& row : rows) {
     options(row.letters);
@@ -83,23 +81,22 @@ TEST_F(NarrativeRun, WithoutDirectivesEveryOptionRunsTheWholeTemplate) {
 }
 
 TEST_F(NarrativeRun, NestedConditionsAndTheirElseBranches) {
-  const char* text =
-      ".IF gift a\n"
-      ".IF gift x\n"
-      "no\n"
-      ".ELSE\n"
-      "inner else\n"
-      ".ENDIF\n"
-      ".ELSE\n"
-      ".IF gift a\n"
-      "never\n"
-      ".ELSE\n"
-      "b else\n"
-      ".ENDIF\n"
-      "outer else\n"
-      ".ENDIF\n"
-      "after\n"
-      ".ENDFILE\n";
+  const char* text = ".IF gift a\n"
+                     ".IF gift x\n"
+                     "no\n"
+                     ".ELSE\n"
+                     "inner else\n"
+                     ".ENDIF\n"
+                     ".ELSE\n"
+                     ".IF gift a\n"
+                     "never\n"
+                     ".ELSE\n"
+                     "b else\n"
+                     ".ENDIF\n"
+                     "outer else\n"
+                     ".ENDIF\n"
+                     "after\n"
+                     ".ENDFILE\n";
   options("a");
   EXPECT_EQ(run(text), (Lines{"inner else ", "after ", ".PAGE"}));
   options("b");
@@ -107,18 +104,17 @@ TEST_F(NarrativeRun, NestedConditionsAndTheirElseBranches) {
 }
 
 TEST_F(NarrativeRun, TemplateErrorsAreShownOnlyWhileCounting) {
-  const char* text =
-      ".ENDIF\n"
-      ".ELSE\n"
-      ".IF nonsense word\n"
-      "hidden\n"
-      ".ELSE\n"
-      "shown\n"
-      ".ENDIF\n"
-      ".IF lives\n"
-      "open\n"
-      ".ENDFILE\n"
-      "after the directive\n";
+  const char* text = ".ENDIF\n"
+                     ".ELSE\n"
+                     ".IF nonsense word\n"
+                     "hidden\n"
+                     ".ELSE\n"
+                     "shown\n"
+                     ".ENDIF\n"
+                     ".IF lives\n"
+                     "open\n"
+                     ".ENDFILE\n"
+                     "after the directive\n";
   // The open condition takes the ENDFILE directive: its page end is written
   // and the lines after it run at the outer level.
   const Lines expected{"shown ", "open ", ".PAGE", "after the directive ", ".PAGE"};

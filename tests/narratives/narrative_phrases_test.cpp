@@ -54,7 +54,8 @@ TEST(PhraseWords, AmountsInWords) {
   for (const Row& row : rows)
     EXPECT_EQ(amount_in_words(static_cast<std::int16_t>(row.number)), row.words) << row.number;
   const int days[] = {1, 2, 3, 4, 11, 12, 13, 21, 22, 23, 30, 31};
-  const char* const ordinals[] = {"1st", "2nd", "3rd", "4th", "11th", "12th", "13th", "21st", "22nd", "23rd", "30th", "31st"};
+  const char* const ordinals[] = {"1st",  "2nd",  "3rd",  "4th",  "11th", "12th",
+                                  "13th", "21st", "22nd", "23rd", "30th", "31st"};
   for (int i = 0; i < 12; ++i) EXPECT_EQ(day_ordinal(days[i]), ordinals[i]);
   const std::int16_t ages[] = {60, 62, 65};
   EXPECT_EQ(format_number_list(ages, 0, 3), "60, 62 and 65");

@@ -40,15 +40,15 @@ class recorder final : public followup_questions {
     return add("YESNO " + std::to_string(answer - new45list->answers) + "|" + prompt + "|" + std::to_string(help));
   }
   int state(int n, const std::string& prompt, bool possessions, bool provinces, int rows, int help) override {
-    return add("STATE " + std::to_string(n) + "|" + prompt + "|" + std::to_string(help) + "|" +
-               std::to_string(rows) + (possessions ? "|poss" : "") + (provinces ? "|prov" : ""));
+    return add("STATE " + std::to_string(n) + "|" + prompt + "|" + std::to_string(help) + "|" + std::to_string(rows) +
+               (possessions ? "|poss" : "") + (provinces ? "|prov" : ""));
   }
   int list(std::int16_t* answer, const std::string& prompt, const std::vector<std::string>& items, int rows,
            int help) override {
     std::string all;
     for (const std::string& item : items) all += "/" + item;
-    return add("LIST " + std::to_string(answer - new45list->answers) + "|" + prompt + "|" + std::to_string(help) +
-               "|" + std::to_string(rows) + "|" + all);
+    return add("LIST " + std::to_string(answer - new45list->answers) + "|" + prompt + "|" + std::to_string(help) + "|" +
+               std::to_string(rows) + "|" + all);
   }
   int block(int n, const std::string& prompt, int rows, bool asset, int help) override {
     return add(std::string(asset ? "ASSET " : "BLOCK ") + std::to_string(n) + "|" + prompt + "|" +
@@ -101,54 +101,47 @@ class FollowupReading : public ::testing::Test {
 };
 
 TEST_F(FollowupReading, CommandsBuildTheirQuestionsWithOptionsAndDefaults) {
-  const char* text =
-      "Dear .NAME,\n"
-      ".QUERY STATE1 Donor's state of residence:\n"
-      "  .query statePOSSprov2 Where is the property?\n"
-      ".QUERY /help350 /len3 STRING4 Donor's spouse:\n"
-      ".QUERY YESNO29 Include the acknowledgment letter?\n"
-      ".QUERY /len8 ADDRESS1 Donor's mailing address:\n"
-      ".QUERY /len7 ASSETBLOCK3 First asset given:\n"
-      ".QUERY TAB\n"
-      ".QUERY AUTOPAGE\n"
-      ".QUERY MARGIN\n"
-      ".QUERY LIST1 Number of donors:\n"
-      ".QUERY ITEM One donor\n"
-      "\n"
-      ".QUERY ITEM Two donors\n"
-      ".QUERY ENDLIST\n"
-      ".QUERY STRING 5 Spaced number\n";
-  EXPECT_EQ(read(text), (Lines{"STATE 1|Donor's state of residence:|547|-1",
-                               "STATE 2|Where is the property?|547|-1|poss|prov",
-                               "STRING 4|Donor's spouse:|350|80",
-                               "YESNO 29|Include the acknowledgment letter?|193",
-                               "BLOCK 1|Donor's mailing address:|191|8",
-                               "ASSET 3|First asset given:|191|4",
-                               "INTEGER|Tab Setting:|335|0-59",
-                               "INTEGER|Automatic Page Length:|336|0-100",
-                               "MARGIN",
-                               "LIST 101|Number of donors:|548|-1|/One donor/Two donors",
-                               "STRING 5|5 Spaced number|192|80"}));
+  const char* text = "Dear .NAME,\n"
+                     ".QUERY STATE1 Donor's state of residence:\n"
+                     "  .query statePOSSprov2 Where is the property?\n"
+                     ".QUERY /help350 /len3 STRING4 Donor's spouse:\n"
+                     ".QUERY YESNO29 Include the acknowledgment letter?\n"
+                     ".QUERY /len8 ADDRESS1 Donor's mailing address:\n"
+                     ".QUERY /len7 ASSETBLOCK3 First asset given:\n"
+                     ".QUERY TAB\n"
+                     ".QUERY AUTOPAGE\n"
+                     ".QUERY MARGIN\n"
+                     ".QUERY LIST1 Number of donors:\n"
+                     ".QUERY ITEM One donor\n"
+                     "\n"
+                     ".QUERY ITEM Two donors\n"
+                     ".QUERY ENDLIST\n"
+                     ".QUERY STRING 5 Spaced number\n";
+  EXPECT_EQ(read(text),
+            (Lines{"STATE 1|Donor's state of residence:|547|-1", "STATE 2|Where is the property?|547|-1|poss|prov",
+                   "STRING 4|Donor's spouse:|350|80", "YESNO 29|Include the acknowledgment letter?|193",
+                   "BLOCK 1|Donor's mailing address:|191|8", "ASSET 3|First asset given:|191|4",
+                   "INTEGER|Tab Setting:|335|0-59", "INTEGER|Automatic Page Length:|336|0-100", "MARGIN",
+                   "LIST 101|Number of donors:|548|-1|/One donor/Two donors", "STRING 5|5 Spaced number|192|80"}));
   EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(FollowupReading, ConditionsSkipBranchesAndAnswerConditionsEndThePage) {
-  const char* text =
-      ".QUERY STRING1 Name:\n"
-      ".QUERY IF yesno29\n"
-      ".QUERY STRING2 Yes branch\n"
-      ".QUERY IF windows\n"
-      ".QUERY STRING3 Inner, only when the outer branch is read\n"
-      ".QUERY ENDIF\n"
-      ".QUERY ELSE\n"
-      ".QUERY STRING4 No branch\n"
-      ".QUERY WINDOW\n"
-      ".QUERY ENDIF\n"
-      ".QUERY IF windows\n"
-      ".QUERY STRING5 Platform word\n"
-      ".QUERY ENDIF\n";
-  EXPECT_EQ(read(text), (Lines{"STRING 1|Name:|192|80", "--", "STRING 4|No branch|192|80", "--",
-                               "STRING 5|Platform word|192|80"}));
+  const char* text = ".QUERY STRING1 Name:\n"
+                     ".QUERY IF yesno29\n"
+                     ".QUERY STRING2 Yes branch\n"
+                     ".QUERY IF windows\n"
+                     ".QUERY STRING3 Inner, only when the outer branch is read\n"
+                     ".QUERY ENDIF\n"
+                     ".QUERY ELSE\n"
+                     ".QUERY STRING4 No branch\n"
+                     ".QUERY WINDOW\n"
+                     ".QUERY ENDIF\n"
+                     ".QUERY IF windows\n"
+                     ".QUERY STRING5 Platform word\n"
+                     ".QUERY ENDIF\n";
+  EXPECT_EQ(read(text),
+            (Lines{"STRING 1|Name:|192|80", "--", "STRING 4|No branch|192|80", "--", "STRING 5|Platform word|192|80"}));
   new45list->answers[29] = 1;
   EXPECT_EQ(read(text), (Lines{"STRING 1|Name:|192|80", "--", "STRING 2|Yes branch|192|80",
                                "STRING 3|Inner, only when the outer branch is read|192|80",
@@ -163,13 +156,12 @@ TEST_F(FollowupReading, ConditionsSkipBranchesAndAnswerConditionsEndThePage) {
 // The length conditions read the words before the rest of the condition;
 // in a follow-up they see the whole line too.
 TEST_F(FollowupReading, LengthConditionsReadTheirOperator) {
-  const char* text =
-      ".QUERY IF length string3 = 3 letters, a rest too long to be kept in place\n"
-      ".QUERY STRING1 Three letters\n"
-      ".QUERY ENDIF\n"
-      ".QUERY IF length string3 > 3 letters, a rest too long to be kept in place\n"
-      ".QUERY STRING2 More\n"
-      ".QUERY ENDIF\n";
+  const char* text = ".QUERY IF length string3 = 3 letters, a rest too long to be kept in place\n"
+                     ".QUERY STRING1 Three letters\n"
+                     ".QUERY ENDIF\n"
+                     ".QUERY IF length string3 > 3 letters, a rest too long to be kept in place\n"
+                     ".QUERY STRING2 More\n"
+                     ".QUERY ENDIF\n";
   std::strcpy(narrlist->text_string[3], "abc");
   EXPECT_EQ(read(text), (Lines{"STRING 1|Three letters|192|80"}));
   EXPECT_TRUE(messages.empty());
@@ -296,8 +288,8 @@ TEST_F(FollowupReading, TheAgreementAsksForTheGoverningStateOnlyWhenNoneIsSet) {
   EXPECT_TRUE(asks(seen));
   EXPECT_EQ(seen.back().rfind("STATE 2|State whose law governs the agreement", 0), 0u) << seen.back();
   // The donor's state of residence stays on the page of the first questions.
-  const auto state1 = std::find_if(seen.begin(), seen.end(),
-                                   [](const std::string& line) { return line.rfind("STATE 1|", 0) == 0; });
+  const auto state1 =
+      std::find_if(seen.begin(), seen.end(), [](const std::string& line) { return line.rfind("STATE 1|", 0) == 0; });
   ASSERT_NE(state1, seen.end());
   ASSERT_NE(state1 + 1, seen.end());
   EXPECT_EQ(state1[1].rfind("LIST 101|", 0), 0u) << state1[1];

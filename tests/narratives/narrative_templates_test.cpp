@@ -212,7 +212,8 @@ TEST_P(NarrativeTemplates, EveryTemplateRunsCleanlyAndWritesTheEnginesFigures) {
   EXPECT_NE(all.find(c.two_donors ? "Ann and Bob Donor" : "Ann Donor"), std::string::npos);
   // The IRS discount rate is named where an option is valued with it (a
   // bequest alone is valued at death).
-  if (std::strpbrk(c.letters, "aucdefghlrt") != nullptr) EXPECT_NE(all.find("5%"), std::string::npos) << "the IRS discount rate";
+  if (std::strpbrk(c.letters, "aucdefghlrt") != nullptr)
+    EXPECT_NE(all.find("5%"), std::string::npos) << "the IRS discount rate";
   for (int i = 0; i < optlist->num_options; ++i) {
     const char letter = optlist->optchar[i];
     const double principal = letter == 'b' || letter == 'r' ? optlist->initial_principal[i] : new60list->principal[i];
@@ -225,7 +226,8 @@ TEST_P(NarrativeTemplates, EveryTemplateRunsCleanlyAndWritesTheEnginesFigures) {
     }
     // The payment: a trust's rate times the gift; a gift annuity's from the engine.
     double annual = 0;
-    if (letter == 'a' || letter == 'u' || letter == 'l' || letter == 't') annual = principal * optlist->interest[i] / 100;
+    if (letter == 'a' || letter == 'u' || letter == 'l' || letter == 't')
+      annual = principal * optlist->interest[i] / 100;
     if (letter >= 'c' && letter <= 'h') {
       const char* label = nullptr;
       double per_period = 0, first = 0;
@@ -340,7 +342,8 @@ TEST_P(NarrativeTemplates, TheRateElectionListsOnlyTheGiftsValuedWithTheRate) {
   EXPECT_EQ(occurrences(text, "charitable deduction"), valued) << text;
   EXPECT_EQ(occurrences(text, "section 25.7520-2 of the Gift Tax Regulations"), gift_tax) << text;
   EXPECT_EQ(occurrences(text, "section 1.7520-2 of the Income Tax Regulations"), valued - gift_tax) << text;
-  for (const char* kind : {"Bequest", "Outright", "Bargain", "Pooled"}) EXPECT_EQ(text.find(kind), std::string::npos) << text;
+  for (const char* kind : {"Bequest", "Outright", "Bargain", "Pooled"})
+    EXPECT_EQ(text.find(kind), std::string::npos) << text;
   EXPECT_EQ(text.find("ELECTION") != std::string::npos, valued > 0) << text;
 }
 
@@ -356,7 +359,7 @@ TEST_P(NarrativeTemplates, GiftSummaryLabelsTheAssetsFigures) {
   narrlist->text_add[13] = asset;
   std::string text;
   for (const std::string& line : run(3)) text += line;  // acksum.nar
-  narrlist->text_add[13] = answers;  // the case's own list, released with the case
+  narrlist->text_add[13] = answers;                     // the case's own list, released with the case
   EXPECT_NE(text.find("100 shares of Acme Corp."), std::string::npos) << text;
   EXPECT_NE(text.find("Date acquired: 1/5/2010"), std::string::npos) << text;
   EXPECT_NE(text.find("Cost basis: $40,000.00"), std::string::npos) << text;
@@ -1285,13 +1288,12 @@ TEST_F(GiftDocuments, TheTaxSplitFollowsTheYearsOfTheGainAndOfTheInvestment) {
   calc_annuity_payments(optlist, 0, 100000, 0, &label, &annual, &per_period, &first);
   const double ordinary = std::round((1 - exclusion_ratio(optlist, 0)) * annual * 100) / 100;
   const double gain = std::round(optlist->gain_per_year[0] * 100) / 100;
-  const std::string split = "Of each year's payments, " + dollars_and_cents(ordinary) +
-                            " is taxed as ordinary income, " + dollars_and_cents(gain) + " as capital gain and " +
-                            dollars_and_cents(annual - ordinary - gain) +
-                            " is tax-free for the first 10.5 years of payments; then " +
-                            dollars_and_cents(annual - ordinary) +
-                            " is tax-free until 14.9 years of payments have passed, and after that all of each "
-                            "payment is ordinary income.";
+  const std::string split =
+      "Of each year's payments, " + dollars_and_cents(ordinary) + " is taxed as ordinary income, " +
+      dollars_and_cents(gain) + " as capital gain and " + dollars_and_cents(annual - ordinary - gain) +
+      " is tax-free for the first 10.5 years of payments; then " + dollars_and_cents(annual - ordinary) +
+      " is tax-free until 14.9 years of payments have passed, and after that all of each "
+      "payment is ordinary income.";
   for (const char* file : {"longdesc.nar", "acksum.nar"}) {
     const std::string text = template_text(file);
     EXPECT_NE(text.find(split), std::string::npos) << file << ": " << split << " in " << text;
@@ -1372,8 +1374,10 @@ TEST_F(GiftDocuments, AFlexibleAnnuitysSentencesNameOneStart) {
     // The tax split of the start described, as its row of the schedule.
     for (const char* file : {"longdesc.nar", "acksum.nar"}) {
       const std::string text = template_text(file);
-      EXPECT_NE(text.find("Of each year's payments, " + dollars_and_cents(tax.ordinary) + " is taxed as ordinary "
-                          "income and " + dollars_and_cents(tax.tax_free) + " is tax-free"),
+      EXPECT_NE(text.find("Of each year's payments, " + dollars_and_cents(tax.ordinary) +
+                          " is taxed as ordinary "
+                          "income and " +
+                          dollars_and_cents(tax.tax_free) + " is tax-free"),
                 std::string::npos)
           << file << ": " << text;
     }

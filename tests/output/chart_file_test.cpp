@@ -44,8 +44,8 @@ std::vector<std::uint8_t> a_picture_file() {
 }
 
 void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Fills the slots of the ring with our pictures, except those left out.
@@ -115,12 +115,20 @@ TEST(ChartFileReader, PagesLinesPicturesAndOffsets) {
   write_bytes(folder + "good.WMF", a_picture_file());
   write_bytes(folder + "bad.WMF", {0xD7, 0xCD, 0xC6, 0x9A, 1, 2, 3});
   const std::string text = "\nfirst\tline\n"
-                           ".WMF  PORT " + folder + "good.WMF\nX_OFFSET-5 Y_OFFSET7\n"
+                           ".WMF  PORT " +
+                           folder +
+                           "good.WMF\nX_OFFSET-5 Y_OFFSET7\n"
                            "\n\f\n"
                            "\nsecond\n"
-                           ".WMF dark LAND " + folder + "bad.WMF\nX_OFFSET0 Y_OFFSET0\n"
-                           ".WMF  PORT " + folder + "missing.WMF\nX_OFFSET0 Y_OFFSET0\n"
-                           "X_OFFSET1 Y_OFFSET1\n" + std::string(300, 'x') + "\n"
+                           ".WMF dark LAND " +
+                           folder +
+                           "bad.WMF\nX_OFFSET0 Y_OFFSET0\n"
+                           ".WMF  PORT " +
+                           folder +
+                           "missing.WMF\nX_OFFSET0 Y_OFFSET0\n"
+                           "X_OFFSET1 Y_OFFSET1\n" +
+                           std::string(300, 'x') +
+                           "\n"
                            "\n\f\n"
                            "after the last mark\n";
   chart_document doc;
@@ -171,19 +179,22 @@ TEST(ChartFileReader, PicturesLinesAndThePenAreBounded) {
   ASSERT_EQ(doc.pages[0].size(), 1001u);  // the second large picture is left out
   EXPECT_EQ(doc.pages[0][0].picture, doc.pages[0][999].picture);
   ASSERT_EQ(doc.refused_pictures.size(), 1u);
-  EXPECT_EQ(doc.refused_pictures[0], "big2.wmf: the pictures of a chart file may hold 64 MB in all, and this one would pass that.");
+  EXPECT_EQ(doc.refused_pictures[0],
+            "big2.wmf: the pictures of a chart file may hold 64 MB in all, and this one would pass that.");
 
   // At a large scale the offsets would carry the pen past the ints.
   platform::FakeSurface paper;
   layout_chart_page(paper, doc, 0, 0, 0, 2, 1000.0);
   EXPECT_EQ(paper.calls_starting("rectangle").size(), 1001u);
-  for (const std::string& call : paper.calls_starting("rectangle")) EXPECT_EQ(call.find("-"), std::string::npos) << call;
+  for (const std::string& call : paper.calls_starting("rectangle"))
+    EXPECT_EQ(call.find("-"), std::string::npos) << call;
 
   const std::string folder = folder_for("Long");
   std::ofstream(folder + "long.txt") << std::string(most_chart_lines, '\n') << "\f\n";
   std::string error;
   EXPECT_FALSE(read_chart_document(folder + "long.txt", doc, error));
-  EXPECT_EQ(error, "The chart file " + folder + "long.txt holds more than 200000 lines, more than a chart file can show.");
+  EXPECT_EQ(error,
+            "The chart file " + folder + "long.txt holds more than 200000 lines, more than a chart file can show.");
   EXPECT_TRUE(doc.pages.empty());
 }
 

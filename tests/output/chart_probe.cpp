@@ -43,21 +43,20 @@ void lay_out_over_a_screen() {
     };
 }
 
-const char* const usage =
-    "usage: PROBE [--answer-no] [--config DIR] [--save FILE.inp] --chart FILE CASE\n"
-    "Computes CASE (a case file .inp, or a probe case text) and writes its selected\n"
-    "presentation to FILE as Save Chart File does, in the kind the name asks for:\n"
-    "  .rtf  an RTF document (graphs and diagrams as metafile pictures)\n"
-    "  .doc  a Word document, .wpd a WordPerfect document, .xls an Excel workbook\n"
-    "  any other name: the plain text chart file\n"
-    "The pages, projection and lead probes first start as the program does: the\n"
-    "diagram pictures from the source tree's data folder, the lead trust captions\n"
-    "a loaded case gets, a deferred gift annuity's start as its screen sets it,\n"
-    "and every kind (the plain text too) paged, and its pictures measured, with\n"
-    "the screen's real fonts as Save Chart File does. The bare chart probe uses\n"
-    "a screen of fixed metrics instead.\n"
-    "A .pdf name is refused: this tool does not print; the pages' PDF comes from\n"
-    "the every-page probe.\n";
+const char* const usage = "usage: PROBE [--answer-no] [--config DIR] [--save FILE.inp] --chart FILE CASE\n"
+                          "Computes CASE (a case file .inp, or a probe case text) and writes its selected\n"
+                          "presentation to FILE as Save Chart File does, in the kind the name asks for:\n"
+                          "  .rtf  an RTF document (graphs and diagrams as metafile pictures)\n"
+                          "  .doc  a Word document, .wpd a WordPerfect document, .xls an Excel workbook\n"
+                          "  any other name: the plain text chart file\n"
+                          "The pages, projection and lead probes first start as the program does: the\n"
+                          "diagram pictures from the source tree's data folder, the lead trust captions\n"
+                          "a loaded case gets, a deferred gift annuity's start as its screen sets it,\n"
+                          "and every kind (the plain text too) paged, and its pictures measured, with\n"
+                          "the screen's real fonts as Save Chart File does. The bare chart probe uses\n"
+                          "a screen of fixed metrics instead.\n"
+                          "A .pdf name is refused: this tool does not print; the pages' PDF comes from\n"
+                          "the every-page probe.\n";
 
 int write_chart(const std::string& path) {
   install_output_hooks();

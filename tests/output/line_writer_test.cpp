@@ -177,16 +177,54 @@ TEST_F(OutputFixture, TestProducerThroughTheRtfDeviceReadsBackInOrder) {
   char buffer[4096];
   while (std::size_t n = std::fread(buffer, 1, sizeof buffer, reader)) text.append(buffer, n);
   ASSERT_EQ(pclose(reader), 0) << "unrtf could not read the document";
-  if (std::getenv("VLM_KEEP_RTF") == nullptr) std::remove(path);
-  else std::printf("%s\n", path);
+  if (std::getenv("VLM_KEEP_RTF") == nullptr)
+    std::remove(path);
+  else
+    std::printf("%s\n", path);
 
-  const char* const words[] = {"Field Modes", "left", "middle", "right", "nofill", "Label", "value",
-                               "Principal", "$100,000.00", "Term of years", "20", "Payout rate", "5.25%",
-                               "[1]", "Gift amount", "$50,000.00", "[3]", "Gender", "female",
-                               "Total:", "all gifts", "$1,234.50", "A pair of texts.", "The rate is 5.25%.",
-                               "CRAT", "CRUT", "Gift Annuity", "Kind 0", "$125,000", "$98,766", "Kind 2",
-                               "5.25%", "-1.50%", "marked", "$125,000", "*", "Year", "one", "Year 1",
-                               "$1,000", "Year 40", "$40,000", "$100"};
+  const char* const words[] = {"Field Modes",
+                               "left",
+                               "middle",
+                               "right",
+                               "nofill",
+                               "Label",
+                               "value",
+                               "Principal",
+                               "$100,000.00",
+                               "Term of years",
+                               "20",
+                               "Payout rate",
+                               "5.25%",
+                               "[1]",
+                               "Gift amount",
+                               "$50,000.00",
+                               "[3]",
+                               "Gender",
+                               "female",
+                               "Total:",
+                               "all gifts",
+                               "$1,234.50",
+                               "A pair of texts.",
+                               "The rate is 5.25%.",
+                               "CRAT",
+                               "CRUT",
+                               "Gift Annuity",
+                               "Kind 0",
+                               "$125,000",
+                               "$98,766",
+                               "Kind 2",
+                               "5.25%",
+                               "-1.50%",
+                               "marked",
+                               "$125,000",
+                               "*",
+                               "Year",
+                               "one",
+                               "Year 1",
+                               "$1,000",
+                               "Year 40",
+                               "$40,000",
+                               "$100"};
   std::size_t at = 0;
   for (const char* word : words) {
     const std::size_t found = text.find(word, at);

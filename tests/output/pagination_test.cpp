@@ -98,7 +98,8 @@ class Pagination : public OutputFixture {
     rows_to_write = 120;
     fatal_after_rows = -1;
     // One folder a test: the tests run in parallel.
-    folder = ::testing::TempDir() + "pagination_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    folder =
+        ::testing::TempDir() + "pagination_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
   }
@@ -239,8 +240,8 @@ TEST_F(Pagination, WithoutPagesTheNoteNamesThePagesNothingProduces) {
   select({12, 1});
   EXPECT_EQ(no_pages_note(), std::string("The ") + page_table[12].title + " page is not available.");
   select({12, 13, 1});
-  EXPECT_EQ(no_pages_note(), std::string("The ") + page_table[12].title + " and " + page_table[13].title +
-                                 " pages are not available.");
+  EXPECT_EQ(no_pages_note(),
+            std::string("The ") + page_table[12].title + " and " + page_table[13].title + " pages are not available.");
 }
 
 TEST_F(Pagination, AFatalMessageLeavesTheOldFileAndThePageTables) {
@@ -334,7 +335,8 @@ TEST_F(Pagination, TextsCannotMakeChartFileCommands) {
   ASSERT_EQ(document.pages.size(), 1u);
   std::string shown;
   for (const chart_line& line : document.pages[0]) shown += line.text + "|";
-  EXPECT_NE(shown.find("Prepared for: Smith .WMF  PORT /etc/hostile.wmf X_OFFSET1 Y_OFFSET1   more "), std::string::npos)
+  EXPECT_NE(shown.find("Prepared for: Smith .WMF  PORT /etc/hostile.wmf X_OFFSET1 Y_OFFSET1   more "),
+            std::string::npos)
       << shown;
   EXPECT_NE(shown.find("| .WMF  PORT /etc/also.wmf|"), std::string::npos) << shown;
   EXPECT_NE(shown.find("| X_OFFSET5 Y_OFFSET5|"), std::string::npos) << shown;

@@ -52,7 +52,8 @@ void test_producer(int body_rows) {
   print_value_headings_shifted(titles, 0, 2, 20, 45, 1);
   const double dollars[] = {125000.4, 0, 98765.7};
   const double percents[] = {5.25, 0, -1.5};
-  for (int kind : {0, 1, 5, 7}) double_spread(("Kind " + std::to_string(kind)).c_str(), 1, dollars, 0, 2, 2, 18, 45, kind, 0);
+  for (int kind : {0, 1, 5, 7})
+    double_spread(("Kind " + std::to_string(kind)).c_str(), 1, dollars, 0, 2, 2, 18, 45, kind, 0);
   double_spread("Kind 2", 1, percents, 0, 2, 2, 18, 45, 2, -2);
   double_spread("hidden", 0, dollars, 0, 2, 2, 18, 45, 0, 0);
   const std::int16_t marks[] = {1, 0, 1};

@@ -458,13 +458,39 @@ TEST_F(TextFixture, FramedPageThroughThePlainTextDevice) {
   const std::string text = written(OUTPUT_TEXT, [] {
     draw_page_heading(0, 0, "", "How Your Gift Works", 0, 0, 0, 5, 75, 1);
     begin_text_block(1, 10, 60, 5, 40);
-    for (const char* line :
-         {".BOLD", "Summary", ".NOBOLD", ".br", "A gift of appreciated property ", "to a charitable remainder trust ",
-          "pays you income for life and gives you a deduction now.", ".P", "The trust sells the property|",
-          " without tax on the gain.", ".br", ".IN 4", ".NP(", "Payments each year.", ".NP(",
-          "A deduction in the year of the gift.", ".br", ".TABOUT", ".br", ".CENTER", "Illustration only", ".br", ".MAR 10 60 0",
-          "Total deduction", ".RIGHT", "$41,235.00", ".br", ".STARTCOL 30 15", "Payout rate", ".LCOL", "5%", ".RCOL",
-          ".ENDCOL"})
+    for (const char* line : {".BOLD",
+                             "Summary",
+                             ".NOBOLD",
+                             ".br",
+                             "A gift of appreciated property ",
+                             "to a charitable remainder trust ",
+                             "pays you income for life and gives you a deduction now.",
+                             ".P",
+                             "The trust sells the property|",
+                             " without tax on the gain.",
+                             ".br",
+                             ".IN 4",
+                             ".NP(",
+                             "Payments each year.",
+                             ".NP(",
+                             "A deduction in the year of the gift.",
+                             ".br",
+                             ".TABOUT",
+                             ".br",
+                             ".CENTER",
+                             "Illustration only",
+                             ".br",
+                             ".MAR 10 60 0",
+                             "Total deduction",
+                             ".RIGHT",
+                             "$41,235.00",
+                             ".br",
+                             ".STARTCOL 30 15",
+                             "Payout rate",
+                             ".LCOL",
+                             "5%",
+                             ".RCOL",
+                             ".ENDCOL"})
       format_text_line(line);
     end_text_block();
     draw_page_footer(totlist, 1, 1, 5, 75, 0);
@@ -480,8 +506,8 @@ std::string picture_file() {
   recorder.rectangle({0, 0, 1000, 500});
   const auto bytes = platform::write_placeable(recorder.finish({0, 0, 1000, 500}, 96));
   const std::string path = (std::filesystem::temp_directory_path() / "vlm_text_format_logo.wmf").string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
@@ -503,8 +529,8 @@ TEST_F(TextFixture, HostileLogosAreBounded) {
   const auto bytes = platform::write_placeable(recorder.finish({0, 0, 1000, 500}, 96));
   ASSERT_GT(bytes.size(), largest_logo_bytes);
   const std::string large = (std::filesystem::temp_directory_path() / "vlm_text_format_large_logo.wmf").string();
-  std::ofstream(large, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(large, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   const std::string without = written(OUTPUT_RTF, [&] { EXPECT_EQ(draw_logo(large.c_str(), 0, 0, 0.5, 0), 0); });
   EXPECT_EQ(without.find("\\pict"), std::string::npos);
   std::filesystem::remove(wide);
@@ -572,8 +598,8 @@ TEST_F(TextFixture, BitmapLogosAreStretchedIntoTheirBox) {
   const platform::Pixmap dot{4, 2, std::vector<platform::Colour>(8, platform::rgb(200, 0, 0))};
   const auto bytes = platform::write_bmp(dot);
   const std::string path = (std::filesystem::temp_directory_path() / "vlm_text_format_logo.BMP").string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   surface.calls.clear();
   EXPECT_EQ(draw_logo(path.c_str(), 100, 20, 0.5, 1), 96);
   EXPECT_EQ(surface.calls_starting("bitmap"), std::vector<std::string>{"bitmap 4x2 0,0 4,2 -> 4,20 100,68"});
@@ -594,8 +620,8 @@ TEST_F(TextFixture, ALargeBitmapLogoIsWrittenAtItsPrintedSize) {
     for (int x = 0; x < 2048; ++x) large.pixels[static_cast<std::size_t>(y) * 2048 + x] = platform::rgb(0, 0, 0);
   const auto bytes = platform::write_bmp(large);
   const std::string path = (std::filesystem::temp_directory_path() / "vlm_text_format_large_logo.bmp").string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   const std::string rtf = written(OUTPUT_RTF, [&] { EXPECT_EQ(draw_logo(path.c_str(), 0, 0, 0.5, 0), 48); });
   // Half an inch high: 150 x 150 dots, some tens of kilobytes as hex.
   EXPECT_NE(rtf.find("{\\pict\\wmetafile8\\picw48\\pich48"), std::string::npos) << rtf.substr(0, 300);

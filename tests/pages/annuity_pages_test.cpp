@@ -91,8 +91,7 @@ TEST_P(AnnuityPages, MatchGoldenAndShowTheEnginesDeduction) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnnuityPages,
                          ::testing::Values(AnnuityCase{"annuity_quarterly", ""}, AnnuityCase{"annuity_deferred", ""},
-                                           AnnuityCase{"annuity_two_lives", ""},
-                                           AnnuityCase{"annuity_flexible", ""},
+                                           AnnuityCase{"annuity_two_lives", ""}, AnnuityCase{"annuity_flexible", ""},
                                            AnnuityCase{"annuity_california", "--rcv"},
                                            AnnuityCase{"annuity_rates_compared", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -136,10 +135,10 @@ TEST(AnnuityRtf, TheBreakdownReadsBackTierByTier) {
     if (first == std::string::npos) continue;
     words += line.substr(first, line.find_last_not_of(" \t") - first + 1) + "|";
   }
-  for (const char* tier : {"2024 to 2024|$1,591.20|$1,060.80|$1,348.00|$4,000.00|",
-                           "2025 to 2035|$2,585.70|$1,723.80|$2,190.50|$6,500.00|",
-                           "2036 to 2036|$2,550.30|$1,700.20|$2,249.50|$6,500.00|",
-                           "2037 onward|$0.00|$0.00|$6,500.00|$6,500.00|"})
+  for (const char* tier :
+       {"2024 to 2024|$1,591.20|$1,060.80|$1,348.00|$4,000.00|",
+        "2025 to 2035|$2,585.70|$1,723.80|$2,190.50|$6,500.00|",
+        "2036 to 2036|$2,550.30|$1,700.20|$2,249.50|$6,500.00|", "2037 onward|$0.00|$0.00|$6,500.00|$6,500.00|"})
     EXPECT_NE(words.find(tier), std::string::npos) << tier << "\n" << words;
 }
 }  // namespace

@@ -109,7 +109,8 @@ TEST_F(AnnuitySheet, WhatEachPageShows) {
   // The non-charitable page: the value alone.
   const std::string nia = sheet(6);
   EXPECT_TRUE(has(nia, "Value of Life Interest ([6] x [7c])")) << nia;
-  for (const char* part : {"CHARITABLE DEDUCTION", "Exclusion Ratio", "Bargain Sale", "California", "Deferred Annuity Rate"})
+  for (const char* part :
+       {"CHARITABLE DEDUCTION", "Exclusion Ratio", "Bargain Sale", "California", "Deferred Annuity Rate"})
     EXPECT_FALSE(has(nia, part)) << part;
   // A gift of 2006 shows no California steps even with the setting on.
   configuration.config_51.calc_rcv = 1;
@@ -167,8 +168,7 @@ TEST_F(AnnuitySheet, DeferredInterestFactorBandByBand) {
       const std::size_t open = text.find('[', line);
       return text.substr(open, text.find(']', open) - open + 1);
     };
-    const std::string final_label =
-        "Deferred Interest Factor (" + reference(first) + " x " + reference(second) + ")";
+    const std::string final_label = "Deferred Interest Factor (" + reference(first) + " x " + reference(second) + ")";
     const auto final_row = text.find(final_label);
     ASSERT_NE(final_row, std::string::npos) << final_label << "\n" << text;
     // 1.216653 x 1.076696 = 1.309965 to 6 decimals.

@@ -88,8 +88,8 @@ struct drawn_page {
 
 drawn_page draw(const std::string& case_name, int row, int page, char orientation = 'p') {
   drawn_page d;
-  const fs::path out = work_dir() / (case_name + "_" + std::to_string(row) + "_" + std::to_string(page) +
-                                     orientation + ".txt");
+  const fs::path out =
+      work_dir() / (case_name + "_" + std::to_string(row) + "_" + std::to_string(page) + orientation + ".txt");
   d.probe = run_probe(case_name, row, page, orientation, out);
   d.record = read_text(out);
   d.texts = drawn_text_lines(d.record);
@@ -151,7 +151,8 @@ TEST(BenefitDiagrams, ComparisonWithWealthReplacementColumns) {
   EXPECT_TRUE(saved.has("Savings"));
   EXPECT_TRUE(saved.has("$0"));
   EXPECT_TRUE(saved.has("Save"));
-  for (std::size_t i = 0; i < 2; ++i) EXPECT_TRUE(saved.has(whole_dollars(saved.probe.at(i, "yr_inc_acct_value[10]")))) << i;
+  for (std::size_t i = 0; i < 2; ++i)
+    EXPECT_TRUE(saved.has(whole_dollars(saved.probe.at(i, "yr_inc_acct_value[10]")))) << i;
 }
 
 TEST(BenefitDiagrams, SummaryDiagramOfEachKindOfPlan) {
@@ -383,7 +384,8 @@ TEST(BenefitFlowPages, NumbersPanelsCarryTheEngineFigures) {
       for (char ch : " " + t)
         if (ch != ' ' || all.empty() || all.back() != ' ') all += ch;
     EXPECT_NE(all.find(" tax deduction of " + whole_dollars(p.at(c.block, "totals[7]"))), std::string::npos) << all;
-    EXPECT_NE(all.find(std::string(c.payments) + whole_dollars(p.at(c.block, "yr_payout[1]"))), std::string::npos) << all;
+    EXPECT_NE(all.find(std::string(c.payments) + whole_dollars(p.at(c.block, "yr_payout[1]"))), std::string::npos)
+        << all;
     EXPECT_NE(all.find(" projected to " + std::string(c.block == 2 ? "have " : "receive ") + remainder),
               std::string::npos)
         << all;

@@ -187,8 +187,7 @@ CheckedSheet check_sheet(const std::vector<std::string>& lines, const std::strin
     const std::string& line = lines[k];
     std::smatch m;
     if (std::regex_match(line, column_refs)) {
-      for (std::sregex_iterator it(line.begin(), line.end(), reference), end; it != end; ++it)
-        steps[(*it)[1]] = NAN;
+      for (std::sregex_iterator it(line.begin(), line.end(), reference), end; it != end; ++it) steps[(*it)[1]] = NAN;
       continue;
     }
     SheetLine row;
@@ -278,8 +277,8 @@ TEST_P(CalculationSheets, MatchGoldenCiteTheirOwnStepsAndShowTheEnginesFigures) 
   const std::string log = ::testing::TempDir() + "sheets_" + name + ".log";
   std::remove(chart.c_str());
   const std::string config = name == "sheet_organization_fund" ? " --config " + fund_configuration_folder() : "";
-  const std::string command = std::string(VLM_PAGES_PROBE) + config + " --chart " + chart + " " + VLM_PAGE_CASES +
-                              "/" + name + ".txt > " + log + " 2>&1";
+  const std::string command = std::string(VLM_PAGES_PROBE) + config + " --chart " + chart + " " + VLM_PAGE_CASES + "/" +
+                              name + ".txt > " + log + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << read_text(log);
   const std::string probe = read_text(log);
   ASSERT_NE(probe.find("chart_written=1"), std::string::npos) << probe;
@@ -356,7 +355,8 @@ TEST(LeadTrustGiftTax, ExclusionWordingFollowsTheYearOfTheGift) {
     std::istringstream lines(sheet);
     std::string exclusion_line;
     for (std::string line; std::getline(lines, line);)
-      if (line.find("Exclusion") != std::string::npos && line.find("Spousal") == std::string::npos) exclusion_line = line;
+      if (line.find("Exclusion") != std::string::npos && line.find("Spousal") == std::string::npos)
+        exclusion_line = line;
     EXPECT_NE(exclusion_line.find(row.exclusion), std::string::npos) << row.year << "\n" << sheet;
     EXPECT_NE(exclusion_line.find(row.amount), std::string::npos) << row.year << "\n" << sheet;
     EXPECT_EQ(sheet.find("Deceased Spousal Unused Exclusion") != std::string::npos, row.spousal) << row.year;
@@ -459,8 +459,8 @@ TEST(SheetDispatch, EachOptionGetsTheSheetsOfItsKind) {
                        << "totlist.num_charts[0]=3\ntotlist.chart_format[0]=0\ntotlist.chart_format[1]=3\n"
                        << "totlist.chart_format[2]=4\n";
   std::remove(chart.c_str());
-  const std::string command = std::string(VLM_PAGES_PROBE) + " --chart " + chart + " " + input + " > " + chart +
-                              ".log 2>&1";
+  const std::string command =
+      std::string(VLM_PAGES_PROBE) + " --chart " + chart + " " + input + " > " + chart + ".log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << read_text(chart + ".log");
   const std::string pages = read_text(chart);
   const auto count = [&](const std::string& text) {
@@ -502,8 +502,8 @@ TEST(CalculationSheets, TheTrustAndTheGiftAnnuityPrintTheTabledValueOfADollar) {
         << "new60list.principal[1]=100000\nnew60list.cost_basis[1]=100000\n"
            "totlist.num_charts[0]=1\ntotlist.chart_format[0]=3\n";
     std::remove((base + ".txt").c_str());
-    const std::string command = std::string(VLM_PAGES_PROBE) + " --chart " + base + ".txt " + base + "_case.txt > " +
-                                base + ".log 2>&1";
+    const std::string command =
+        std::string(VLM_PAGES_PROBE) + " --chart " + base + ".txt " + base + "_case.txt > " + base + ".log 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << read_text(base + ".log");
     const std::string pages = read_text(base + ".txt");
     // The trust prints the value on the line under its label, the gift
@@ -528,9 +528,9 @@ TEST(CalculationSheetsRtf, ReferencesAndLabelsAreSeparatedByTabs) {
                               "/sheet_trusts.txt > " + chart + ".log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << read_text(chart + ".log");
   const std::string rtf = read_text(chart);
-  for (const char* part : {"[1]\\tab Beneficiary Age", "[6]\\tab Value of $1 for meas. lives/term on [1], years on [11]",
-                           "\\tab [a]\\tab Adjustment factor for schedule on [4], rate on [5]",
-                           "[10]\\tab CHARITABLE DEDUCTION"})
+  for (const char* part :
+       {"[1]\\tab Beneficiary Age", "[6]\\tab Value of $1 for meas. lives/term on [1], years on [11]",
+        "\\tab [a]\\tab Adjustment factor for schedule on [4], rate on [5]", "[10]\\tab CHARITABLE DEDUCTION"})
     EXPECT_NE(rtf.find(part), std::string::npos) << part;
 }
 
@@ -547,15 +547,14 @@ TEST(CalculationSheetsRtf, CitationsStandUnderTheirLabels) {
   std::string files;
   for (const std::string& name : names) {
     const std::string chart = folder + name + ".rtf";
-    const std::string command = std::string(VLM_PAGES_PROBE) + " --chart " + chart + " " + VLM_PAGE_CASES + "/" +
-                                name + ".txt > " + chart + ".log 2>&1";
+    const std::string command = std::string(VLM_PAGES_PROBE) + " --chart " + chart + " " + VLM_PAGE_CASES + "/" + name +
+                                ".txt > " + chart + ".log 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << read_text(chart + ".log");
     files += " " + chart;
   }
   SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
-  const std::string convert = test_support::soffice() +
-                              " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " + folder + files +
-                              " > " + folder + "convert.log 2>&1";
+  const std::string convert = test_support::soffice() + " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " +
+                              folder + files + " > " + folder + "convert.log 2>&1";
   ASSERT_EQ(std::system(convert.c_str()), 0) << read_text(folder + "convert.log");
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -563,7 +562,8 @@ TEST(CalculationSheetsRtf, CitationsStandUnderTheirLabels) {
     int citations = 0;
     for (std::string line; std::getline(lines, line);) {
       const bool citation = line.find("(Reg. ") != std::string::npos ||
-                            line.find("IRS Publication") != std::string::npos || line.find("(PLR ") != std::string::npos;
+                            line.find("IRS Publication") != std::string::npos ||
+                            line.find("(PLR ") != std::string::npos;
       if (!citation) continue;
       ++citations;
       EXPECT_EQ(line.rfind('\t', 0), 0u) << line;
@@ -584,8 +584,8 @@ TEST(SheetChecker, FindsAWrongFigureAndAStrayReference) {
   bad.push_back("     the rate is that of [7]");
   ::testing::TestPartResultArray failures;
   {
-    ::testing::ScopedFakeTestPartResultReporter reporter(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
-                                                         &failures);
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
     check_sheet(bad, "bad");
   }
   EXPECT_EQ(failures.size(), 2);

@@ -73,8 +73,7 @@ TEST_F(ChartTexts, ProbabilityWarningCarriesTheEarlyTerminationClauseOnlyAfterAu
     EXPECT_NE(text.find("at least 5%"), std::string::npos);
   }
   // Nothing to warn about writes nothing.
-  EXPECT_EQ(text_of([] { write_crt_qualification_warning(2, 70, 0, 0, 0, 0, 0); }).find("WARNING"),
-            std::string::npos);
+  EXPECT_EQ(text_of([] { write_crt_qualification_warning(2, 70, 0, 0, 0, 0, 0); }).find("WARNING"), std::string::npos);
 }
 
 TEST_F(ChartTexts, NotesAreNumberedFromTheGroupAndLeaveOutTheUsualSchedule) {
@@ -186,9 +185,7 @@ TEST_F(ChartTexts, AFailingTrustsNoteSaysNoDeductionIsAllowed) {
     deduction_note_flags flags;
     flags.non_charitable = r.non_charitable ? 1 : 0;
     const std::string text = text_of([&] { write_deduction_notes(optlist, 0, 0, 0, flags, 2, 70); });
-    EXPECT_EQ(text.find("no deduction allowed; the figure is the remainder's value.") !=
-                  std::string::npos,
-              r.says)
+    EXPECT_EQ(text.find("no deduction allowed; the figure is the remainder's value.") != std::string::npos, r.says)
         << text;
   }
 }
@@ -278,7 +275,8 @@ TEST_F(ChartTexts, ReferenceRowsKeepTheirColumns) {
             std::string::npos);
   EXPECT_NE(raw(OUTPUT_TEXT, [] { print_subref_text_row("", "", "Plain", 2, 1); }).find("            Plain"),
             std::string::npos);
-  const std::string row = raw(OUTPUT_TEXT, [] { print_subref_number_row("[4]", "[b]", "Value", 2.5, -2, 1, 2, 40, 1); });
+  const std::string row =
+      raw(OUTPUT_TEXT, [] { print_subref_number_row("[4]", "[b]", "Value", 2.5, -2, 1, 2, 40, 1); });
   EXPECT_NE(row.find("  [4]  [b]  Value"), std::string::npos) << row;
   EXPECT_NE(row.find("$2.50"), std::string::npos) << row;
   const std::string rtf = raw(OUTPUT_RTF, [] {

@@ -61,8 +61,8 @@ int draw_diagram(const std::string& request) {
   std::FILE* chart = nullptr;
   if (ends_with(out, ".pdf")) {
     ensure_gui_application();
-    pdf = platform::make_pdf_document(out, "diagram", 300, static_cast<int>(paper_width),
-                                      static_cast<int>(paper_length));
+    pdf =
+        platform::make_pdf_document(out, "diagram", 300, static_cast<int>(paper_width), static_cast<int>(paper_length));
     if (!pdf || !pdf->start_page(orientation != 'p')) return 2;
     draw_dc = measure_dc = pdf.get();
   } else if (ends_with(out, ".rtf")) {

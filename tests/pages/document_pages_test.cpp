@@ -70,9 +70,9 @@ struct program_case {
   const char* name;
   int program;
   const char* probe;
-  const char* file;  // in the page cases folder
+  const char* file;       // in the page cases folder
   std::vector<int> rows;  // the selected page rows, in order
-  const char* more;  // assignments after the case's own
+  const char* more;       // assignments after the case's own
 };
 
 std::ostream& operator<<(std::ostream& out, const program_case& c) { return out << c.name; }
@@ -136,14 +136,15 @@ TEST_P(DocumentPages, LibreOfficeShowsEveryHeadingInOrderOnThePrintedPages) {
   const program_case& c = GetParam();
   ASSERT_TRUE(have("soffice") && have("pdftotext") && have("pdfinfo"));
   // The process id keeps runs at once (the sanitizer build's shards) apart.
-  const std::string dir =
-      ::testing::TempDir() + "document_pages_" + c.name + "_" + std::to_string(::getpid()) + "/";
+  const std::string dir = ::testing::TempDir() + "document_pages_" + c.name + "_" + std::to_string(::getpid()) + "/";
   fs::remove_all(dir);
   fs::create_directories(dir);
 
   // The case file with its selection and narratives instead of its own.
   std::string base = read_text(std::string(VLM_PAGE_CASES) + "/" + c.file + ".txt");
-  base = std::regex_replace(base, std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"), "");
+  base =
+      std::regex_replace(base, std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"),
+                         "");
   std::ostringstream selection;
   selection << c.more;
   for (std::size_t i = 0; i < c.rows.size(); ++i)
@@ -185,7 +186,8 @@ TEST_P(DocumentPages, LibreOfficeShowsEveryHeadingInOrderOnThePrintedPages) {
   // Rich: every kind of page is there.
   for (const int kind : {PAGE_TEXT, PAGE_NARRATIVE, PAGE_GRAPH, PAGE_DIAGRAM}) {
     bool seen = false;
-    for (std::size_t r = 0; r < c.rows.size(); ++r) seen = seen || (page_table[c.rows[r]].kind == kind && row_pages[r] > 0);
+    for (std::size_t r = 0; r < c.rows.size(); ++r)
+      seen = seen || (page_table[c.rows[r]].kind == kind && row_pages[r] > 0);
     EXPECT_TRUE(seen || (kind == PAGE_DIAGRAM && c.program == 1)) << "page kind " << kind;
   }
 
@@ -207,8 +209,9 @@ TEST_P(DocumentPages, LibreOfficeShowsEveryHeadingInOrderOnThePrintedPages) {
     const std::string dump = std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " '") + file + "'";
     ASSERT_EQ(std::system((dump + " > '" + file + ".dump' 2>&1").c_str()), 0) << read_text(file + ".dump");
     int checked = 0;
-    const std::vector<std::string> off = workbook_columns::rows_off_the_chart(
-        workbook_columns::read_dump(read_text(file + ".dump")), read_text(dir + "deck_txt.txt"), checked);
+    const std::vector<std::string> off =
+        workbook_columns::rows_off_the_chart(workbook_columns::read_dump(read_text(file + ".dump")),
+                                             read_text(dir + "deck_txt.txt"), checked);
     EXPECT_GT(checked, 20);
     for (std::size_t k = 0; k < off.size() && k < 10; ++k) ADD_FAILURE() << off[k];
   }
@@ -256,8 +259,9 @@ TEST_P(DocumentPages, LibreOfficeShowsEveryHeadingInOrderOnThePrintedPages) {
       // Read by xlrd, each amount and rate stands in its heading's column.
       const std::string dump = dir + "deck_xls.dump";
       if (std::system(VLM_XLRD_PYTHON " -c 'import xlrd' >/dev/null 2>&1") != 0) continue;
-      ASSERT_EQ(std::system((std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " '") + dir + "deck_xls.xls' > '" + dump +
-                             "' 2>&1").c_str()),
+      ASSERT_EQ(std::system(
+                    (std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " '") + dir + "deck_xls.xls' > '" + dump + "' 2>&1")
+                        .c_str()),
                 0)
           << read_text(dump);
       int checked = 0;

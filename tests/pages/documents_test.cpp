@@ -93,13 +93,15 @@ class PresentationDocuments : public ::testing::Test {
     written = true;
     // Distinct names, so that the PDFs of the documents do not meet.
     for (const char* name : {"deck.txt", "deck_rtf.rtf", "deck_doc.doc", "deck_wpd.wpd"}) {
-      const std::string command = std::string(VLM_PAGES_PROBE) + " --chart " + dir + name + " " + cases + " > " +
-                                  dir + name + ".log 2>&1";
+      const std::string command =
+          std::string(VLM_PAGES_PROBE) + " --chart " + dir + name + " " + cases + " > " + dir + name + ".log 2>&1";
       written = written && std::system(command.c_str()) == 0 &&
                 read_text(dir + name + ".log").find("chart_written=1") != std::string::npos;
     }
   }
-  void SetUp() override { ASSERT_TRUE(written) << read_text(dir + "deck_doc.doc.log") << read_text(dir + "deck_wpd.wpd.log"); }
+  void SetUp() override {
+    ASSERT_TRUE(written) << read_text(dir + "deck_doc.doc.log") << read_text(dir + "deck_wpd.wpd.log");
+  }
   std::vector<std::string> chart_figures() { return figures(read_text(dir + "deck.txt")); }
 };
 
@@ -154,7 +156,8 @@ TEST_F(PresentationDocuments, LibreOfficeShowsTheFiguresAndTheGraphs) {
   SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
   ASSERT_TRUE(have("soffice") && have("pdftotext") && have("pdftoppm"));
   const std::string convert = test_support::soffice() + " --headless --convert-to pdf --outdir " + dir + " " + dir +
-                              "deck_rtf.rtf " + dir + "deck_doc.doc " + dir + "deck_wpd.wpd > " + dir + "convert.log 2>&1";
+                              "deck_rtf.rtf " + dir + "deck_doc.doc " + dir + "deck_wpd.wpd > " + dir +
+                              "convert.log 2>&1";
   ASSERT_EQ(std::system(convert.c_str()), 0) << read_text(dir + "convert.log");
   auto pdf_figures = [&](const char* name) {
     return figures(test_support::run("pdftotext '" + dir + name + ".pdf' - 2>/dev/null"));

@@ -93,10 +93,10 @@ struct drawn_page {
 std::string run_diagram_probe(const std::string& name, int row, int page, char orientation, const fs::path& out,
                               const std::string& scheme) {
   const std::string env = scheme.empty() ? "" : "VLM_PROBE_SCHEME=" + scheme + " ";
-  const std::string output = test_support::run(
-      env + "QT_QPA_PLATFORM=offscreen '" + VLM_DIAGRAM_PROBE + "' --diagram " + std::to_string(row) + ":" +
-      std::to_string(page) + ":" + orientation + ":" + out.string() + " '" + case_path(name) +
-      "' 2>/dev/null; echo probe_status=$?");
+  const std::string output =
+      test_support::run(env + "QT_QPA_PLATFORM=offscreen '" + VLM_DIAGRAM_PROBE + "' --diagram " + std::to_string(row) +
+                        ":" + std::to_string(page) + ":" + orientation + ":" + out.string() + " '" + case_path(name) +
+                        "' 2>/dev/null; echo probe_status=$?");
   EXPECT_NE(output.find("probe_status=0"), std::string::npos) << name << "\n" << output.substr(0, 2000);
   EXPECT_NE(output.find("compute_ok=1"), std::string::npos) << name;
   return output;
@@ -106,8 +106,8 @@ std::string run_diagram_probe(const std::string& name, int row, int page, char o
 drawn_page draw(const std::string& name, int row, int page, char orientation, const std::string& ending = ".txt",
                 const std::string& scheme = "") {
   drawn_page d;
-  const fs::path out = work_dir() / (name + "_" + std::to_string(row) + "_" + std::to_string(page) + orientation +
-                                     scheme + ending);
+  const fs::path out =
+      work_dir() / (name + "_" + std::to_string(row) + "_" + std::to_string(page) + orientation + scheme + ending);
   const std::string output = run_diagram_probe(name, row, page, orientation, out, scheme);
   d.engine = parse(output);
   if (ending != ".txt") return d;
@@ -193,7 +193,9 @@ TEST(EstateDiagrams, CallRecordsOfEachEstateKind) {
 // the deaths, and the same figures stand on the case's estate pages.
 TEST(EstateDiagrams, AmountsAreTheEstatePagesFigures) {
   using figure = std::function<double(const figures&)>;
-  const auto e = [](int k) { return [k](const figures& f) { return f.at("estate_figures[" + std::to_string(k) + "]"); }; };
+  const auto e = [](int k) {
+    return [k](const figures& f) { return f.at("estate_figures[" + std::to_string(k) + "]"); };
+  };
   const auto fd = [](int n) {
     return [n](const figures& f) { return f.of(0, "plan_estate[" + std::to_string(n) + "]"); };
   };
@@ -339,7 +341,8 @@ TEST(EstateDiagrams, WordingFollowsTheCase) {
                            "Insurance", "Estate - 10 Years"})
     EXPECT_TRUE(replaced.has(text)) << text;
   const drawn_page ird = draw("estate_bequest_ird", 33, 0, 'l');
-  for (const char* text : {"Funded with Retirement Plan", "Income Tax", "Retirement", "Plan Funds", "Effect on Retirement Plan"})
+  for (const char* text :
+       {"Funded with Retirement Plan", "Income Tax", "Retirement", "Plan Funds", "Effect on Retirement Plan"})
     EXPECT_TRUE(ird.has(text)) << text;
   const drawn_page gst = draw("estate_bequest_gst", 32, 0, 'l');
   for (const char* text : {"Bequest to Grandchildren", "GST Tax", "Grandchildren", "Effect on Principal"})
@@ -367,10 +370,9 @@ TEST(EstateDiagrams, WordingFollowsTheCase) {
 namespace {
 // The pages drawn in a row by the page sequence probe.
 void draw_sequence(const std::string& name, int row, const std::string& pages, char orientation, const fs::path& out) {
-  const std::string output = test_support::run(std::string("QT_QPA_PLATFORM=offscreen '") + VLM_PAGE_SEQUENCE_PROBE +
-                                               "' --pages " + std::to_string(row) + ":" + pages + ":" + orientation +
-                                               ":" + out.string() + " '" + case_path(name) +
-                                               "' 2>/dev/null; echo probe_status=$?");
+  const std::string output = test_support::run(
+      std::string("QT_QPA_PLATFORM=offscreen '") + VLM_PAGE_SEQUENCE_PROBE + "' --pages " + std::to_string(row) + ":" +
+      pages + ":" + orientation + ":" + out.string() + " '" + case_path(name) + "' 2>/dev/null; echo probe_status=$?");
   EXPECT_NE(output.find("probe_status=0"), std::string::npos) << output.substr(0, 2000);
 }
 

@@ -34,7 +34,6 @@ namespace {
 
 fs::path work_dir() { return process_scratch_dir("vlm_estate_flow_"); }
 
-
 // ---- the cases: a 5% unitrust of $1,000,000 for two lives aged 70 and 67,
 // 4% income and 3% appreciation, given in 2026 and projected 15 years, and
 // the estate of each test.
@@ -93,11 +92,10 @@ drawn draw(const std::string& name, const std::string& text, const std::string& 
   const fs::path case_path = work_dir() / (name + ".case");
   std::ofstream(case_path) << text;
   fs::remove(out);
-  const std::string command = std::string("QT_QPA_PLATFORM=offscreen ") +
-                              (scheme.empty() ? "" : "VLM_PROBE_SCHEME=" + scheme + " ") + "'" +
-                              VLM_ESTATE_FLOW_PROBE + "' --estate " + kind + ":" + std::to_string(row) + ":0:" +
-                              std::to_string(mode) + ":" + orientation + ":" + out.string() + " '" +
-                              case_path.string() + "' 2>/dev/null; echo probe_status=$?";
+  const std::string command =
+      std::string("QT_QPA_PLATFORM=offscreen ") + (scheme.empty() ? "" : "VLM_PROBE_SCHEME=" + scheme + " ") + "'" +
+      VLM_ESTATE_FLOW_PROBE + "' --estate " + kind + ":" + std::to_string(row) + ":0:" + std::to_string(mode) + ":" +
+      orientation + ":" + out.string() + " '" + case_path.string() + "' 2>/dev/null; echo probe_status=$?";
   drawn d;
   d.stdout_text = test_support::run(command);
   EXPECT_NE(d.stdout_text.find("probe_status=0"), std::string::npos) << name << "\n" << d.stdout_text;
@@ -187,10 +185,10 @@ TEST_P(EstateFlowDiagrams, ShowTheEstatePagesFigures) {
   const FlowCase& c = GetParam();
   const std::string name = c.name;
   const bool simple_will = c.type == -2;
-  const drawn numbers = draw(name, c.text, c.kind, simple_will ? 48 : 50, 1, c.orientation,
-                             work_dir() / (name + "_numbers.txt"));
-  const drawn how = draw(name, c.text, c.kind, simple_will ? 49 : 51, 0, c.orientation,
-                         work_dir() / (name + "_how.txt"));
+  const drawn numbers =
+      draw(name, c.text, c.kind, simple_will ? 48 : 50, 1, c.orientation, work_dir() / (name + "_numbers.txt"));
+  const drawn how =
+      draw(name, c.text, c.kind, simple_will ? 49 : 51, 0, c.orientation, work_dir() / (name + "_how.txt"));
   for (const drawn* d : {&numbers, &how}) {
     EXPECT_NE(d->stdout_text.find("compute_ok=1"), std::string::npos);
     EXPECT_NE(d->stdout_text.find("diagram_result=0"), std::string::npos);
@@ -230,33 +228,33 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{"married", case_text(estate(0, 20000000, 8000000)), "two", 0, 0, 0, false, 'p'},
         // Life insurance and the tax savings reinvested: both boxes.
         FlowCase{"married_replacement",
-                 case_text(estate(0, 20000000, 8000000) + insurance + "bldlist.reinvest_flag=2\n"), "replacement", 0,
-                 0, 400000, true, 'p'},
+                 case_text(estate(0, 20000000, 8000000) + insurance + "bldlist.reinvest_flag=2\n"), "replacement", 0, 0,
+                 400000, true, 'p'},
         FlowCase{"married_replacement_landscape",
-                 case_text(estate(0, 20000000, 8000000) + insurance + "bldlist.reinvest_flag=2\n"), "replacement", 0,
-                 0, 400000, true, 'l'},
+                 case_text(estate(0, 20000000, 8000000) + insurance + "bldlist.reinvest_flag=2\n"), "replacement", 0, 0,
+                 400000, true, 'l'},
         // A single donor and her sister, present values at 4%.
-        FlowCase{"single", case_text(estate(2, 18000000, 4000000) + heirs + "bldlist.pv_rate=0.04\n"), "two", 2,
-                 0.04, 0, false, 'p'},
+        FlowCase{"single", case_text(estate(2, 18000000, 4000000) + heirs + "bldlist.pv_rate=0.04\n"), "two", 2, 0.04,
+                 0, false, 'p'},
         // The tax savings reinvested only: the savings box alone.
         FlowCase{"single_replacement",
                  case_text(estate(2, 18000000, 4000000) + heirs + "bldlist.pv_rate=0.04\nbldlist.reinvest_flag=2\n"),
                  "replacement", 2, 0.04, 0, true, 'p'},
         // A survivor with a family trust; insurance alone in portrait and landscape.
         FlowCase{"survivor", case_text(estate(1, 16000000, 3000000)), "survivor", 1, 0, 0, false, 'p'},
-        FlowCase{"survivor_replacement", case_text(estate(1, 16000000, 3000000) + insurance), "survivor", 1, 0,
-                 400000, false, 'p'},
-        FlowCase{"survivor_replacement_landscape", case_text(estate(1, 16000000, 3000000) + insurance), "survivor",
-                 1, 0, 400000, false, 'l'},
+        FlowCase{"survivor_replacement", case_text(estate(1, 16000000, 3000000) + insurance), "survivor", 1, 0, 400000,
+                 false, 'p'},
+        FlowCase{"survivor_replacement_landscape", case_text(estate(1, 16000000, 3000000) + insurance), "survivor", 1,
+                 0, 400000, false, 'l'},
         // The testamentary plans: a life income plan and a retirement plan.
-        FlowCase{"testamentary", case_text("bldlist.plan_type=2\nbldlist.first_estate=5000000\n"), "bequest", -1, 0,
-                 0, false, 'p'},
+        FlowCase{"testamentary", case_text("bldlist.plan_type=2\nbldlist.first_estate=5000000\n"), "bequest", -1, 0, 0,
+                 false, 'p'},
         FlowCase{"testamentary_retirement",
-                 case_text("bldlist.plan_type=4\nnewlist.retirement_plan=1\nbldlist.first_estate=5000000\n"),
-                 "bequest", -1, 0, 0, false, 'p'},
+                 case_text("bldlist.plan_type=4\nnewlist.retirement_plan=1\nbldlist.first_estate=5000000\n"), "bequest",
+                 -1, 0, 0, false, 'p'},
         // The simple will of the single donor and her sister.
-        FlowCase{"simple_will_heir", case_text(estate(2, 18000000, 4000000) + heirs + "bldlist.pv_rate=0.04\n"),
-                 "heir", -2, 0.04, 0, false, 'p'}),
+        FlowCase{"simple_will_heir", case_text(estate(2, 18000000, 4000000) + heirs + "bldlist.pv_rate=0.04\n"), "heir",
+                 -2, 0.04, 0, false, 'p'}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The organization's box and the payments text move with the projection's
@@ -266,8 +264,8 @@ TEST(EstateFlowTiming, TheOrganizationFollowsTheProjectionLength) {
   std::vector<std::string> records;
   for (int years : {5, 10, 12, 15, 20}) {
     const std::string name = "married_" + std::to_string(years);
-    const drawn d = draw(name, case_text(estate(0, 20000000, 8000000), years), "two", 50, 1, 'p',
-                         work_dir() / (name + ".txt"));
+    const drawn d =
+        draw(name, case_text(estate(0, 20000000, 8000000), years), "two", 50, 1, 'p', work_dir() / (name + ".txt"));
     EXPECT_TRUE(shows(d.record, discounted(d.values.o("yr_value[" + std::to_string(years) + "]"), 0, years)))
         << years << " years";
     EXPECT_NE(d.record.find("(" + std::to_string(years) + " years)"), std::string::npos) << years;
@@ -315,7 +313,8 @@ TEST(EstateFlowWording, FollowsTheCase) {
   // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const drawn d = draw(c.name, c.text, c.kind, c.mode ? 50 : 51, c.mode, 'p', work_dir() / (std::string(c.name) + ".txt"));
+    const drawn d =
+        draw(c.name, c.text, c.kind, c.mode ? 50 : 51, c.mode, 'p', work_dir() / (std::string(c.name) + ".txt"));
     const std::string texts = drawn_texts(d.record);
     for (const std::string& t : c.present) EXPECT_NE(texts.find(t), std::string::npos) << t << "\n" << texts;
     for (const std::string& t : c.absent) EXPECT_EQ(texts.find(t), std::string::npos) << t;
@@ -331,8 +330,8 @@ TEST(EstateFlowResults, SayWhatTheFamilysAmountLeavesOutAndWhen) {
   for (int years : {15, 20}) {
     SCOPED_TRACE(years);
     const std::string name = "married_results_" + std::to_string(years);
-    const drawn d = draw(name, case_text(estate(0, 20000000, 8000000), years), "two", 50, 1, 'p',
-                         work_dir() / (name + ".txt"));
+    const drawn d =
+        draw(name, case_text(estate(0, 20000000, 8000000), years), "two", 50, 1, 'p', work_dir() / (name + ".txt"));
     double spent = 0;
     for (int k = 0; k <= 15; ++k) spent += d.values.o("yr_after_tax[" + std::to_string(k) + "]");
     ASSERT_GT(spent, 0);

@@ -41,11 +41,16 @@ int draw_estate(const std::string& request) {
     return 2;
   const std::string which = kind, out = path;
   std::int16_t (*diagram)(std::int16_t, std::int16_t, std::int16_t) = nullptr;
-  if (which == "survivor") diagram = estate_plan_diagram;
-  else if (which == "two") diagram = two_estate_plan_diagram;
-  else if (which == "replacement") diagram = two_estate_replacement_diagram;
-  else if (which == "bequest") diagram = bequest_to_charity_diagram;
-  else if (which == "heir") diagram = simple_will_heir_diagram;
+  if (which == "survivor")
+    diagram = estate_plan_diagram;
+  else if (which == "two")
+    diagram = two_estate_plan_diagram;
+  else if (which == "replacement")
+    diagram = two_estate_replacement_diagram;
+  else if (which == "bequest")
+    diagram = bequest_to_charity_diagram;
+  else if (which == "heir")
+    diagram = simple_will_heir_diagram;
   if (diagram == nullptr || row < 0 || row >= PAGE_TABLE_ROWS) return 2;
 
   platform::FakeSurface fake;

@@ -196,9 +196,7 @@ std::vector<std::vector<double>> rows_of(const std::string& text, const std::str
 }
 
 // A figure of the page against the engine's (whole dollars on the page).
-void expect_dollars(double page, double engine, const std::string& what) {
-  EXPECT_NEAR(page, engine, 0.51) << what;
-}
+void expect_dollars(double page, double engine, const std::string& what) { EXPECT_NEAR(page, engine, 0.51) << what; }
 
 double discounted(double amount, double rate, int years) { return amount / std::pow(1 + rate, years); }
 
@@ -356,26 +354,25 @@ TEST_P(EstatePages, ShowTheEnginesEstatesAtEachDeath) {
   EXPECT_EQ(static_cast<int>(pages.size()), without_pages + with_pages);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Families, EstatePages,
-    ::testing::Values(
-        // Above the exclusion: the will carries the whole unused exclusion to
-        // the survivor, the trust plan carries none (its shelter trust used it).
-        EstateCase{"married_above", 0, 20000000, 8000000, 0, ""},
-        // Below it, the first spouse's own property given, tax savings reinvested.
-        EstateCase{"married_below", 0, 3000000, 2000000, 0,
-                   "bldlist.source_type=1\nbldlist.reinvest_flag=2\n"},
-        // A single donor and her sister, whose heirs are nephews; present values
-        // at 4%; the sister brings an unused exclusion of $2,000,000.
-        EstateCase{"single", 2, 18000000, 4000000, 0.04,
-                   "bldlist.first_relative=Sister\nbldlist.second_relative=Nephews\n"
-                   "new64list.dsue_second=2000000\n"},
-        // A survivor with her late husband's unused exclusion and a life
-        // insurance policy bought with the payments.
-        EstateCase{"survivor", 1, 16000000, 3000000, 0,
-                   "new64list.dsue=3000000\nbldlist.insure_flag[0]=1\nbldlist.any_insure=1\n"
-                   "bldlist.insure_type[0]=0\nbldlist.death_benefit[0]=400000\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Families, EstatePages,
+                         ::testing::Values(
+                             // Above the exclusion: the will carries the whole unused exclusion to
+                             // the survivor, the trust plan carries none (its shelter trust used it).
+                             EstateCase{"married_above", 0, 20000000, 8000000, 0, ""},
+                             // Below it, the first spouse's own property given, tax savings reinvested.
+                             EstateCase{"married_below", 0, 3000000, 2000000, 0,
+                                        "bldlist.source_type=1\nbldlist.reinvest_flag=2\n"},
+                             // A single donor and her sister, whose heirs are nephews; present values
+                             // at 4%; the sister brings an unused exclusion of $2,000,000.
+                             EstateCase{"single", 2, 18000000, 4000000, 0.04,
+                                        "bldlist.first_relative=Sister\nbldlist.second_relative=Nephews\n"
+                                        "new64list.dsue_second=2000000\n"},
+                             // A survivor with her late husband's unused exclusion and a life
+                             // insurance policy bought with the payments.
+                             EstateCase{"survivor", 1, 16000000, 3000000, 0,
+                                        "new64list.dsue=3000000\nbldlist.insure_flag[0]=1\nbldlist.any_insure=1\n"
+                                        "bldlist.insure_type[0]=0\nbldlist.death_benefit[0]=400000\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // IRC 2010(c)(3) (as amended in 2025): $15,000,000 for 2026, indexed for
 // inflation after 2026; the shipped table ends with its 2026 row. A first
@@ -426,9 +423,8 @@ TEST(EstatePagesRtf, ReadWithTheSameFigures) {
   if (std::system("command -v unrtf >/dev/null 2>&1") != 0) GTEST_SKIP() << "unrtf is not installed";
   const std::string text_chart = ::testing::TempDir() + "estate_rtf.txt";
   const std::string rtf_chart = ::testing::TempDir() + "estate_rtf.rtf";
-  const std::string input = case_text(10, 100000,
-                                      estate_text(0, 20000000, 8000000, 10, 5) + "bldlist.reinvest_flag=4\n",
-                                      {19, 20, 25});
+  const std::string input =
+      case_text(10, 100000, estate_text(0, 20000000, 8000000, 10, 5) + "bldlist.reinvest_flag=4\n", {19, 20, 25});
   ASSERT_NE(write_chart("rtf_text", input, text_chart).find("chart_written=1"), std::string::npos);
   ASSERT_NE(write_chart("rtf", input, rtf_chart).find("chart_written=1"), std::string::npos);
   const std::string read_back = ::testing::TempDir() + "estate_rtf.read";
@@ -594,8 +590,8 @@ TEST_P(ReplacementPages, TotalsAreTheEnginesYearlyFigures) {
         footed += f.any_row ? 1 : 0;
         continue;
       }
-      EXPECT_TRUE(&f == &std::prev(table.end())->second) << "column ending at " << column << ": total " << f.total
-                                                         << ", rows " << f.rows;
+      EXPECT_TRUE(&f == &std::prev(table.end())->second)
+          << "column ending at " << column << ": total " << f.total << ", rows " << f.rows;
     }
     EXPECT_GE(footed, 3);
   }
@@ -604,12 +600,12 @@ TEST_P(ReplacementPages, TotalsAreTheEnginesYearlyFigures) {
     // payments, appreciation, income, gain, fees, tax, net increase, account;
     // Wealth Replacement Analysis II the donor's.
     ASSERT_EQ(tot.size(), 2u);
-    const char* ben[] = {"yr_after_tax", "yr_inc_acct_apprec", "yr_inc_acct_income", "yr_inc_acct_gain",
-                         "yr_inc_acct_fees", "yr_inc_acct_tax", "yr_inc_acct_change"};
+    const char* ben[] = {"yr_after_tax",     "yr_inc_acct_apprec", "yr_inc_acct_income", "yr_inc_acct_gain",
+                         "yr_inc_acct_fees", "yr_inc_acct_tax",    "yr_inc_acct_change"};
     for (int k = 0; k < 7; ++k) expect_dollars(tot[0].at(k), sum(ben[k]), ben[k]);
     expect_dollars(tot[0].at(7), last("yr_inc_acct_value"), "beneficiary account");
-    const char* donor[] = {"yr_tax_acct_apprec", "yr_tax_acct_income", "yr_tax_acct_gain", "yr_tax_acct_fees",
-                           "yr_tax_acct_tax", "yr_tax_acct_change"};
+    const char* donor[] = {"yr_tax_acct_apprec", "yr_tax_acct_income", "yr_tax_acct_gain",
+                           "yr_tax_acct_fees",   "yr_tax_acct_tax",    "yr_tax_acct_change"};
     for (int k = 0; k < 6; ++k) expect_dollars(tot[1].at(k), sum(donor[k]), donor[k]);
     expect_dollars(tot[1].at(6), last("yr_tax_acct_value"), "donor account");
     // Before the fourth year of each account a rate line with the new growth
@@ -729,8 +725,8 @@ TEST_F(EstateLabels, NumberedYearsAndTheHeirsNames) {
     EXPECT_NE(without.find(text), std::string::npos) << text;
   EXPECT_EQ(without.find("Total to Brother"), std::string::npos);
   const std::string with = save(20);
-  for (const char* text : {"At death of donor in 1 year:", "At death of Brother in 6 years:",
-                           "Brother's Total Assets", "Total to Cousins"})
+  for (const char* text : {"At death of donor in 1 year:", "At death of Brother in 6 years:", "Brother's Total Assets",
+                           "Total to Cousins"})
     EXPECT_NE(with.find(text), std::string::npos) << text;
 }
 
@@ -750,7 +746,8 @@ TEST_F(EstateLabels, KeptIntactOptionShowsTheNonCharitableRows) {
   for (std::size_t at = with.find("Non-Charitable Plan  "); at != std::string::npos;
        at = with.find("Non-Charitable Plan  ", at + 1))
     ++plans;
-  for (std::size_t at = with.find("Savings Account  "); at != std::string::npos; at = with.find("Savings Account  ", at + 1))
+  for (std::size_t at = with.find("Savings Account  "); at != std::string::npos;
+       at = with.find("Savings Account  ", at + 1))
     ++savings;
   // The decedent's estate, the marital trust and the survivor's assets at the
   // first death; the marital trust and the survivor's estate at hers.

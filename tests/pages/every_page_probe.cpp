@@ -376,9 +376,14 @@ bool write_layout(const std::string& out) {
         auto_page_breaks = 0;
         ++number;
         file << "page " << (landscape ? 'l' : 'p') << ' ' << number << ' ' << row << ' ' << index << ' '
-             << (row >= 0 ? page_table[row].kind : probe_job == 6 ? 1 : 0) << ' '
-             << (exit != 0 ? "stopped" : "drawn") << ' '
-             << (row >= 0 ? page_table[row].title : probe_job == 6 ? "Calculator report" : "") << '\n';
+             << (row >= 0         ? page_table[row].kind
+                 : probe_job == 6 ? 1
+                                  : 0)
+             << ' ' << (exit != 0 ? "stopped" : "drawn") << ' '
+             << (row >= 0         ? page_table[row].title
+                 : probe_job == 6 ? "Calculator report"
+                                  : "")
+             << '\n';
         file << "area " << margin << ' ' << margin << ' ' << sheet.width - margin << ' ' << sheet.height - margin
              << '\n';
         for (const auto& it : paper.items) {
@@ -409,7 +414,9 @@ int lay_out_every_page(const std::string& out) {
   wording_hooks().lead_plan_name = lead_plan_full_name;
   install_narrative_hooks();
   narrative_tables().installment_schedule = installment_schedule_keyword;
-  narrative_tables().tax_tiers = [](int slot, int kind) { write_tax_tier_info(slot, 10, static_cast<std::int16_t>(kind)); };
+  narrative_tables().tax_tiers = [](int slot, int kind) {
+    write_tax_tier_info(slot, 10, static_cast<std::int16_t>(kind));
+  };
   narrative_tables().flex_start_rows = [](int slot) { write_flex_start_rows(slot); };
   platform::FakeSurface start;
   probe_drawing::begin_probe_output(start);
@@ -434,7 +441,8 @@ int lay_out_every_page(const std::string& out) {
     totlist->num_text = static_cast<std::int16_t>(count);
   }
   if (const char* name = std::getenv("VLM_PROBE_ORG_NAME"); name != nullptr && totlist != nullptr &&
-      totlist->head_save >= 0 && totlist->head_save < static_cast<int>(org_info.size())) {
+                                                            totlist->head_save >= 0 &&
+                                                            totlist->head_save < static_cast<int>(org_info.size())) {
     char(&legal)[sizeof org_info_t::legal_name] = org_info[totlist->head_save].legal_name;
     std::snprintf(legal, sizeof legal, "%s", name);
   }
@@ -442,8 +450,9 @@ int lay_out_every_page(const std::string& out) {
   // ("|" between lines, up to the five the organization's record takes) and
   // the additional top margin of the charts, in lines.
   if (const char* lines = std::getenv("VLM_PROBE_HEADING"); lines != nullptr && totlist != nullptr &&
-      totlist->head_save >= 0 && totlist->head_save < static_cast<int>(charity_rec.size()) &&
-      totlist->head_save < static_cast<int>(org_info_60.size())) {
+                                                            totlist->head_save >= 0 &&
+                                                            totlist->head_save < static_cast<int>(charity_rec.size()) &&
+                                                            totlist->head_save < static_cast<int>(org_info_60.size())) {
     text_list& heading = charity_rec[totlist->head_save].heading;
     heading.clear();
     for (std::string_view rest = lines; !rest.empty();) {

@@ -106,9 +106,9 @@ std::vector<page> read_layout(const std::string& text) {
 
 struct layout_case {
   const char* name;
-  const char* file;  // in the page cases folder
+  const char* file;      // in the page cases folder
   const char* diagrams;  // "box" or "picture"
-  const char* scheme;  // colour scheme
+  const char* scheme;    // colour scheme
   // Words the pages of each orientation with this title must show on some
   // line (they once went lost at a page break), or null.
   const char* holding_title = nullptr;
@@ -127,8 +127,7 @@ struct layout_case {
 };
 
 // A legal name of 79 letters, as long as the organization's record holds.
-constexpr const char* long_org_name =
-    "The Northern Lakes and Prairie Regional Community Foundation for Education Inc.";
+constexpr const char* long_org_name = "The Northern Lakes and Prairie Regional Community Foundation for Education Inc.";
 
 const layout_case layout_cases[] = {
     {"NineOptions", "every_page_nine_options", "box", "Mono"},
@@ -213,25 +212,25 @@ const std::vector<page>& pages_of(const layout_case& c) {
   if (c.calculator != nullptr) settings += std::string(" VLM_PROBE_CALCULATOR=") + c.calculator;
   if (c.org_name != nullptr) settings += std::string(" VLM_PROBE_ORG_NAME='") + c.org_name + "'";
   if (c.settings != nullptr) settings += std::string(" ") + c.settings;
-  const std::string probe = std::string("VLM_PROBE_DIAGRAMS=") + c.diagrams + " VLM_PROBE_SCHEME=" + c.scheme +
-                            settings + " " +
-                            (c.calculator != nullptr ? VLM_EVERY_PAGE_CALCULATOR_PROBE : VLM_EVERY_PAGE_PROBE) +
-                            " --every-page ";
+  const std::string probe =
+      std::string("VLM_PROBE_DIAGRAMS=") + c.diagrams + " VLM_PROBE_SCHEME=" + c.scheme + settings + " " +
+      (c.calculator != nullptr ? VLM_EVERY_PAGE_CALCULATOR_PROBE : VLM_EVERY_PAGE_PROBE) + " --every-page ";
   const std::string case_file = std::string(VLM_PAGE_CASES) + "/" + c.file + ".txt";
   // Every test of the case lays it out alike: the processes of a run (a
   // process a test, or a shard) share one layout. Named by the process too
   // where not shared: the shards of a test program run at once.
   const std::string alone = ::testing::TempDir() + "every_page_" + c.name + "_" + std::to_string(::getpid()) + ".txt";
-  const std::string layout = run_shared_file(std::string("every_page_") + c.name + ".txt", alone, [&](const std::string& path) {
-    const std::string out = path.substr(0, path.size() - 4);
-    std::remove((out + ".txt").c_str());
-    const std::string command = probe + out + " " + case_file + " > " + out + ".log 2>&1";
-    const bool ran = std::system(command.c_str()) == 0;
-    const std::string log = read_text(out + ".log");
-    EXPECT_TRUE(ran) << log;
-    EXPECT_NE(log.find("laid_out=1"), std::string::npos) << log;
-    return ran && log.find("laid_out=1") != std::string::npos;
-  });
+  const std::string layout =
+      run_shared_file(std::string("every_page_") + c.name + ".txt", alone, [&](const std::string& path) {
+        const std::string out = path.substr(0, path.size() - 4);
+        std::remove((out + ".txt").c_str());
+        const std::string command = probe + out + " " + case_file + " > " + out + ".log 2>&1";
+        const bool ran = std::system(command.c_str()) == 0;
+        const std::string log = read_text(out + ".log");
+        EXPECT_TRUE(ran) << log;
+        EXPECT_NE(log.find("laid_out=1"), std::string::npos) << log;
+        return ran && log.find("laid_out=1") != std::string::npos;
+      });
   return laid_out[c.name] = read_layout(read_text(layout));
 }
 
@@ -240,8 +239,8 @@ bool footer_block(const page& p, box& block) {
   bool any = false;
   for (const drawn& d : p.items) {
     if (!d.footer) continue;
-    block = any ? box{std::min(block.left, d.at.left), std::min(block.top, d.at.top),
-                      std::max(block.right, d.at.right), std::max(block.bottom, d.at.bottom)}
+    block = any ? box{std::min(block.left, d.at.left), std::min(block.top, d.at.top), std::max(block.right, d.at.right),
+                      std::max(block.bottom, d.at.bottom)}
                 : d.at;
     any = true;
   }
@@ -252,9 +251,9 @@ bool footer_block(const page& p, box& block) {
 // here is skipped with that message. Empty it as the fixes come in.
 struct known_layout_fault {
   const char* case_name;  // the case's name in the table above, "" for any
-  char orientation;  // 'p', 'l', or 0 for both
-  int kind;          // page kind: 1 text, 2 narrative, 3 graph, 4 diagram; 0 any
-  const char* title;  // found in the page's title, "" for any
+  char orientation;       // 'p', 'l', or 0 for both
+  int kind;               // page kind: 1 text, 2 narrative, 3 graph, 4 diagram; 0 any
+  const char* title;      // found in the page's title, "" for any
   // "footer", "over footer", "overprint", "outside", "top margin", "spill", "heads", "notes alone",
   // "stranded", "short rows", "letterhead", "rule over text", "margin", "footer room", "crowded"
   const char* check;
@@ -283,12 +282,11 @@ bool row_figure(const drawn& d) {
 
 // Fails the test with the page's fault unless it is a known one, whose
 // message is kept in `skipped` instead.
-void report_layout_fault(const page& p, const char* check, const std::string& what,
-                         std::vector<std::string>& skipped) {
+void report_layout_fault(const page& p, const char* check, const std::string& what, std::vector<std::string>& skipped) {
   for (const known_layout_fault& k : known_layout_faults)
     if ((*k.case_name == 0 || checked_case == k.case_name) && (k.orientation == 0 || k.orientation == p.orientation) &&
-        (k.kind == 0 || k.kind == p.kind) &&
-        p.title.find(k.title) != std::string::npos && std::string(k.check) == check) {
+        (k.kind == 0 || k.kind == p.kind) && p.title.find(k.title) != std::string::npos &&
+        std::string(k.check) == check) {
       if (std::find(skipped.begin(), skipped.end(), k.fault) == skipped.end()) skipped.push_back(k.fault);
       return;
     }
@@ -342,7 +340,8 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
     } else {
       for (const drawn& d : p.items)
         if (!d.footer && (d.kind == 'T' || d.kind == 'B') && d.at.overlaps(footer, 0))
-          fault(p, "over footer", "'" + d.text + "' at " + d.at.text() + " lies over the footer block " + footer.text());
+          fault(p, "over footer",
+                "'" + d.text + "' at " + d.at.text() + " lies over the footer block " + footer.text());
     }
     std::vector<const drawn*> texts;
     for (const drawn& d : p.items)
@@ -357,8 +356,9 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
         const bool across = std::min(a.right, b.right) - std::max(a.left, b.left) > 1;
         const bool down = std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > descent;
         if (across && down && ++overprints <= 3)
-          fault(p, "overprint", "'" + texts[i]->text + "' at " + a.text() + " and '" + texts[j]->text + "' at " +
-                                    b.text() + " overprint");
+          fault(p, "overprint",
+                "'" + texts[i]->text + "' at " + a.text() + " and '" + texts[j]->text + "' at " + b.text() +
+                    " overprint");
       }
   }
   // Where a continued page's "Page n" line stands; -1 on a page without one.
@@ -395,7 +395,8 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
     for (const drawn& d : p.items)
       if (d.kind == 'T' && !d.footer && d.at.top > page_line) {
         line_counts& l = lines[d.at.top];
-        if (std::any_of(d.text.begin(), d.text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        if (std::any_of(d.text.begin(), d.text.end(),
+                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
           ++l.texts;
         if (figure(d)) ++l.figures;
         body += " " + d.text;
@@ -460,7 +461,7 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
       std::string words;
     };
     std::map<int, line_counts> lines;  // by top
-    std::map<int, int> lefts;  // by top, the line's leftmost text
+    std::map<int, int> lefts;          // by top, the line's leftmost text
     std::map<int, std::string> firsts;
     for (const drawn& d : p.items)
       if (d.kind == 'T' && !d.footer && !d.text.empty()) {
@@ -468,7 +469,8 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
         ++l.texts;
         if (figure(d)) ++l.figures;
         l.words += " " + d.text;
-        if (!lefts.count(d.at.top) || d.at.left < lefts[d.at.top]) lefts[d.at.top] = d.at.left, firsts[d.at.top] = d.text;
+        if (!lefts.count(d.at.top) || d.at.left < lefts[d.at.top])
+          lefts[d.at.top] = d.at.left, firsts[d.at.top] = d.text;
       }
     if (lines.empty()) continue;
     const line_counts& last = lines.rbegin()->second;
@@ -500,7 +502,9 @@ std::string joined(const std::vector<const drawn*>& line) {
   return words;
 }
 
-bool holds_figure(const std::vector<const drawn*>& line) { return std::any_of(line.begin(), line.end(), [](const drawn* d) { return row_figure(*d); }); }
+bool holds_figure(const std::vector<const drawn*>& line) {
+  return std::any_of(line.begin(), line.end(), [](const drawn* d) { return row_figure(*d); });
+}
 
 // Where a page's "Page n" line stands (a page a chart continues on); -1 on
 // a first page.
@@ -705,11 +709,11 @@ TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
     if (body.empty()) continue;
     const std::vector<const drawn*>& last = earlier.rbegin()->second;
     const std::vector<const drawn*>& first = *body.front();
-    const bool caption_under_label =
-        first.size() == 1 && !holds_figure(first) && !first.front()->bold && first.front()->text.back() != ':' &&
-        holds_figure(last) && std::any_of(last.begin(), last.end(), [&](const drawn* d) {
-          return !row_figure(*d) && std::abs(d->at.left - first.front()->at.left) <= 2;
-        });
+    const bool caption_under_label = first.size() == 1 && !holds_figure(first) && !first.front()->bold &&
+                                     first.front()->text.back() != ':' && holds_figure(last) &&
+                                     std::any_of(last.begin(), last.end(), [&](const drawn* d) {
+                                       return !row_figure(*d) && std::abs(d->at.left - first.front()->at.left) <= 2;
+                                     });
     if (caption_under_label)
       report_layout_fault(p, "stranded",
                           "opens with '" + first.front()->text + "', the caption of '" + joined(last) +
@@ -790,8 +794,7 @@ struct known_fault {
   const char* text;       // found in the offending text
   const char* fault;
 };
-const known_fault known_word_faults[] = {
-};
+const known_fault known_word_faults[] = {};
 
 const known_fault* known(const char* case_name, const char* check, const std::string& text) {
   for (const known_fault& k : known_word_faults)
@@ -823,8 +826,8 @@ TEST_P(EveryPage, HoldsNoPlaceholderAndEndsEveryNarrativeSentence) {
           if (p.orientation == orientation && p.title == GetParam().holding_title && d.kind == 'T' &&
               d.text.find(holds) != std::string::npos)
             ++found;
-      EXPECT_GT(found, 0) << "no " << (orientation == 'p' ? "portrait" : "landscape") << " "
-                          << GetParam().holding_title << " page shows '" << holds << "'";
+      EXPECT_GT(found, 0) << "no " << (orientation == 'p' ? "portrait" : "landscape") << " " << GetParam().holding_title
+                          << " page shows '" << holds << "'";
     }
   }
   int narrative_paragraph_count = 0;
@@ -836,8 +839,8 @@ TEST_P(EveryPage, HoldsNoPlaceholderAndEndsEveryNarrativeSentence) {
     std::vector<std::string> paragraphs = narrative_paragraphs(p);
     // A paragraph the page ends in goes on at the top of the narrative's
     // next page: it is read whole.
-    if (i + 1 < pages.size() && is_narrative_page(pages[i + 1]) && pages[i + 1].row == p.row &&
-        !paragraphs.empty() && prose(paragraphs.back()) && !ends_a_sentence(paragraphs.back())) {
+    if (i + 1 < pages.size() && is_narrative_page(pages[i + 1]) && pages[i + 1].row == p.row && !paragraphs.empty() &&
+        prose(paragraphs.back()) && !ends_a_sentence(paragraphs.back())) {
       const std::vector<std::string> next = narrative_paragraphs(pages[i + 1]);
       if (!next.empty()) paragraphs.back() += " " + next.front();
     }
@@ -864,9 +867,7 @@ TEST_P(EveryPage, LeavesNoNarrativeLinesStrandedOnAPageOfTheirOwn) {
     if (!is_narrative_page(p)) continue;
     std::vector<const drawn*> lines;
     for (const drawn& d : p.items)
-      if (d.kind == 'T' && !d.footer &&
-          (lines.empty() || d.at.top != lines.back()->at.top))
-        lines.push_back(&d);
+      if (d.kind == 'T' && !d.footer && (lines.empty() || d.at.top != lines.back()->at.top)) lines.push_back(&d);
     if (lines.empty() || lines.size() > 2) continue;
     const box& t = lines.front()->at;
     const int middle = (p.area.left + p.area.right) / 2;
@@ -921,8 +922,9 @@ TEST_P(EveryPage, KeepsRoomAboveTheFooterAndBetweenLines) {
         const bool across = std::min(a.right, b.right) - std::max(a.left, b.left) > 1;
         const int shared = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
         if (across && shared > leading && ++crowded <= 3)
-          fault(p, "crowded", "'" + texts[i]->text + "' at " + a.text() + " and '" + texts[j]->text + "' at " +
-                                  b.text() + " share " + std::to_string(shared) + " px");
+          fault(p, "crowded",
+                "'" + texts[i]->text + "' at " + a.text() + " and '" + texts[j]->text + "' at " + b.text() + " share " +
+                    std::to_string(shared) + " px");
       }
   }
   if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
@@ -943,8 +945,8 @@ TEST_P(EveryPage, TurnedChartPagesUseTheTurnedWidth) {
     const int width = p.area.right - p.area.left;
     int heading_rule = p.area.left, footer_rule = p.area.left;
     for (const drawn& d : p.items)
-      if (d.kind == 'L' && d.at.top == d.at.bottom) (d.footer ? footer_rule : heading_rule) = std::max(
-                                                         d.footer ? footer_rule : heading_rule, d.at.right);
+      if (d.kind == 'L' && d.at.top == d.at.bottom)
+        (d.footer ? footer_rule : heading_rule) = std::max(d.footer ? footer_rule : heading_rule, d.at.right);
     const auto share = [&](int right) { return 100 * (right - p.area.left) / width; };
     EXPECT_GT(share(heading_rule), 85) << p.name() << ": the heading rule ends at " << share(heading_rule)
                                        << "% of the printable width";
@@ -1047,7 +1049,8 @@ TEST_P(EveryPage, PagesOfOneChartCarryOneFooter) {
     if (a.kind != 1 || b.kind != 1 || a.row != b.row || a.orientation != b.orientation || b.index == 0) continue;
     // Only a page that goes on from the one before ("Page n" under its heading).
     bool continued = false;
-    for (const drawn& d : b.items) continued = continued || (d.kind == 'T' && !d.footer && d.text.rfind("Page ", 0) == 0);
+    for (const drawn& d : b.items)
+      continued = continued || (d.kind == 'T' && !d.footer && d.text.rfind("Page ", 0) == 0);
     if (a.title != b.title || !continued) continue;
     const std::vector<std::string> first = footer_texts(a), next = footer_texts(b);
     if (first.empty() || next.empty()) continue;
@@ -1087,8 +1090,8 @@ TEST_P(EveryPage, TotalBenefitIsTheSumOfItsPrintedParts) {
       const bool part = label.rfind("Benefit to ", 0) == 0 || label.rfind("Total Distributed to ", 0) == 0 ||
                         label.rfind("To Payment Recipient", 0) == 0 || label.rfind("Donor Principal", 0) == 0 ||
                         label.rfind("Total Income to Spend", 0) == 0 || label.rfind("Life Insurance Benefit", 0) == 0 ||
-                        label.rfind("from Beneficiary Income", 0) == 0 || label.rfind("from Donor Tax Savings", 0) == 0 ||
-                        label.rfind("from Tax Savings & Inc.", 0) == 0;
+                        label.rfind("from Beneficiary Income", 0) == 0 ||
+                        label.rfind("from Donor Tax Savings", 0) == 0 || label.rfind("from Tax Savings & Inc.", 0) == 0;
       const bool total = label.rfind("Total Benefit", 0) == 0 && label.find("Before") == std::string::npos &&
                          label.find("After") == std::string::npos;
       if (!part && !total) continue;
@@ -1128,7 +1131,7 @@ TEST_P(EveryPage, LetterheadsAndFootersLineUp) {
     int first_text = -1;
     std::string page;
   };
-  std::map<char, frame> first;  // by orientation
+  std::map<char, frame> first;                              // by orientation
   std::map<char, std::pair<int, std::string>> first_texts;  // by orientation: the left of the first text, the page
   int framed = 0;
   for (const page& p : pages) {
@@ -1139,8 +1142,10 @@ TEST_P(EveryPage, LetterheadsAndFootersLineUp) {
     const drawn* lower_rule = nullptr;  // the letterhead's thin rule
     for (const drawn& d : p.items) {
       const bool rule = d.kind == 'L' && d.at.top == d.at.bottom && d.at.right - d.at.left > 96;
-      if (rule && !d.footer && top_rule == nullptr && d.at.top < p.area.top + quarter_inch) top_rule = &d;
-      else if (rule && !d.footer && top_rule != nullptr && lower_rule == nullptr) lower_rule = &d;
+      if (rule && !d.footer && top_rule == nullptr && d.at.top < p.area.top + quarter_inch)
+        top_rule = &d;
+      else if (rule && !d.footer && top_rule != nullptr && lower_rule == nullptr)
+        lower_rule = &d;
       if (rule && d.footer && footer_rule == nullptr) footer_rule = &d;
       if (top_rule != nullptr && lower_rule == nullptr && first_text == nullptr && d.kind == 'T' && !d.footer)
         first_text = &d;
@@ -1163,8 +1168,7 @@ TEST_P(EveryPage, LetterheadsAndFootersLineUp) {
     EXPECT_TRUE(here.top_rule.left == f.top_rule.left && here.top_rule.right == f.top_rule.right)
         << p.name() << ": heading rule " << here.top_rule.text() << ", on " << f.page << " " << f.top_rule.text();
     EXPECT_TRUE(here.footer_rule.left == f.footer_rule.left && here.footer_rule.right == f.footer_rule.right)
-        << p.name() << ": footer rule " << here.footer_rule.text() << ", on " << f.page << " "
-        << f.footer_rule.text();
+        << p.name() << ": footer rule " << here.footer_rule.text() << ", on " << f.page << " " << f.footer_rule.text();
   }
   EXPECT_GT(framed, 0) << "framed pages laid out";
 }
@@ -1205,15 +1209,16 @@ TEST(NarrativePages, PrintAndDocumentsBreakAtTheSamePlaces) {
   const std::vector<std::string> names = {"narratives_rtf.rtf", "narratives_doc.doc", "narratives_wpd.wpd"};
   for (const std::string& name : names) {
     const std::string log = dir + name + ".log";
-    EXPECT_EQ(std::system((std::string(VLM_PAGES_PROBE) + " --chart " + dir + name + " " + dir + "case.txt > " + log +
-                           " 2>&1")
-                              .c_str()),
+    EXPECT_EQ(std::system(
+                  (std::string(VLM_PAGES_PROBE) + " --chart " + dir + name + " " + dir + "case.txt > " + log + " 2>&1")
+                      .c_str()),
               0)
         << read_text(log);
     std::smatch m;
     const std::string text = read_text(log);
     ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(chart_pages=(\d+))"))) << text;
-    EXPECT_EQ(std::stoul(m[1]), printed.size()) << name << ": the document's narrative pages, printed " << printed.size();
+    EXPECT_EQ(std::stoul(m[1]), printed.size())
+        << name << ": the document's narrative pages, printed " << printed.size();
   }
   SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
   if (!test_support::have("soffice") || !test_support::have("pdftotext")) {
@@ -1277,7 +1282,8 @@ TEST_P(NarrativeWords, FollowTheWordRulesOfWhatADonorSigns) {
     }
   }
   if (figures_fail && !narratives.empty())
-    EXPECT_TRUE(narratives_say_an_option_fails(narratives)) << "the figures pages say an option fails; the narratives do not";
+    EXPECT_TRUE(narratives_say_an_option_fails(narratives))
+        << "the figures pages say an option fails; the narratives do not";
 }
 
 // The plain-text chart file (Save Chart File) of a page case with every table
@@ -1296,8 +1302,8 @@ std::string chart_file_of_tables(const std::string& file, const std::string& ext
   const int program = std::regex_search(text, m, std::regex(R"(totlist\.prog_num=(\d))")) ? std::stoi(m[1]) : 0;
   const std::vector<int>& rows = tables.at(program);
   for (std::size_t i = 0; i < rows.size(); ++i)
-    text += "totlist.chart_format[" + std::to_string(program * 20 + static_cast<int>(i)) + "]=" +
-            std::to_string(rows[i]) + "\n";
+    text += "totlist.chart_format[" + std::to_string(program * 20 + static_cast<int>(i)) +
+            "]=" + std::to_string(rows[i]) + "\n";
   text += "totlist.num_charts[" + std::to_string(program) + "]=" + std::to_string(rows.size()) + "\n" + extra;
   const std::string out = ::testing::TempDir() + "chart_tables_" + file + "_" + std::to_string(::getpid());
   std::ofstream(out + ".case") << text;
@@ -1315,7 +1321,8 @@ std::string chart_file_of_tables(const std::string& file, const std::string& ext
 TEST(EveryPageChartFile, KeepsABlankBetweenTwoFigures) {
   std::vector<std::string> files;
   for (const layout_case& c : layout_cases)
-    if (c.calculator == nullptr && std::find(files.begin(), files.end(), c.file) == files.end()) files.push_back(c.file);
+    if (c.calculator == nullptr && std::find(files.begin(), files.end(), c.file) == files.end())
+      files.push_back(c.file);
   files.push_back("makeup_rate_changes");
   // A figure's last digit or percent sign against the next one's dollar
   // sign or first digit.
@@ -1379,8 +1386,8 @@ TEST(EveryPageChartFile, SharesAYearTablesRowsOutAmongItsPages) {
       const chart_page &before = pages[k - 1], &p = pages[k];
       if (!p.continued || p.title != before.title || p.years == 0) continue;
       ++tables;
-      EXPECT_GE(p.years * 3, before.years) << p.title << " goes on with " << p.years << " year row(s) after "
-                                           << before.years;
+      EXPECT_GE(p.years * 3, before.years)
+          << p.title << " goes on with " << p.years << " year row(s) after " << before.years;
     }
     EXPECT_GT(tables, 0) << "year tables continued";
   }

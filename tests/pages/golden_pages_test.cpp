@@ -36,8 +36,8 @@ TEST_P(GoldenPages, MatchGoldenAndShowTheEnginesDeductions) {
   const std::string chart = ::testing::TempDir() + "pages_" + name + ".txt";
   const std::string log = ::testing::TempDir() + "pages_" + name + ".log";
   std::remove(chart.c_str());
-  const std::string command = std::string(VLM_PAGES_PROBE) + " --chart " + chart + " " + VLM_PAGE_CASES + "/" +
-                              name + ".txt > " + log + " 2>&1";
+  const std::string command = std::string(VLM_PAGES_PROBE) + " --chart " + chart + " " + VLM_PAGE_CASES + "/" + name +
+                              ".txt > " + log + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << read_text(log);
   const std::string probe = read_text(log);
   ASSERT_NE(probe.find("chart_written=1"), std::string::npos) << probe;
@@ -87,8 +87,8 @@ TEST(WorkbookPages, EveryFigureIsANumberCellWithThePagesFormat) {
   std::ofstream(cases) << read_text(std::string(VLM_PAGE_CASES) + "/eight_options.txt")
                        << "totlist.num_charts[0]=6\ntotlist.chart_format[4]=8\ntotlist.chart_format[5]=9\n";
   for (const char* ending : {".txt", ".xls"}) {
-    const std::string command = std::string(VLM_PAGES_PROBE) + " --chart " + base + ending + " " + cases + " > " +
-                                base + ".log 2>&1";
+    const std::string command =
+        std::string(VLM_PAGES_PROBE) + " --chart " + base + ending + " " + cases + " > " + base + ".log 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << read_text(base + ".log");
     ASSERT_NE(read_text(base + ".log").find("chart_written=1"), std::string::npos) << ending;
   }
@@ -140,8 +140,8 @@ TEST(WorkbookPages, EveryFigureIsANumberCellWithThePagesFormat) {
     const double tolerance = 0.5 * std::pow(10.0, -decimals) / (percent ? 100 : 1) + 1e-9;
     bool found = false;
     for (const auto& n : numbers)
-      found = found || (std::fabs(n.value - value) <= tolerance &&
-                        n.format.find(percent ? '%' : '$') != std::string::npos);
+      found =
+          found || (std::fabs(n.value - value) <= tolerance && n.format.find(percent ? '%' : '$') != std::string::npos);
     EXPECT_TRUE(found) << shown << " is no number cell of the workbook";
     ++checked;
   }
@@ -170,16 +170,16 @@ TEST(WorkbookPages, EachRowHoldsTheFiguresOfItsChartLine) {
         std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + base + ".xls > " + base + ".dump 2>&1";
     ASSERT_EQ(std::system(dump_command.c_str()), 0) << read_text(base + ".dump");
     int checked = 0;
-    const std::vector<std::string> wrong = workbook_columns::rows_off_the_chart(
-        workbook_columns::read_dump(read_text(base + ".dump")), read_text(base + ".txt"), checked);
+    const std::vector<std::string> wrong =
+        workbook_columns::rows_off_the_chart(workbook_columns::read_dump(read_text(base + ".dump")),
+                                             read_text(base + ".txt"), checked);
     EXPECT_GT(checked, 3);
     for (std::size_t k = 0; k < wrong.size() && k < 10; ++k) ADD_FAILURE() << wrong[k];
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenPages,
-                         ::testing::Values(PageCase{"crat_2020"}, PageCase{"crat_july_2016"},
-                                           PageCase{"eight_options"}, PageCase{"cru_two_lives"},
-                                           PageCase{"gift_annuity"}),
+                         ::testing::Values(PageCase{"crat_2020"}, PageCase{"crat_july_2016"}, PageCase{"eight_options"},
+                                           PageCase{"cru_two_lives"}, PageCase{"gift_annuity"}),
                          [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

@@ -39,8 +39,8 @@ const field_layout* layout_field(int r, const char* name) {
 
 // Sets every element of a field of the case in memory.
 void set_field(int r, const field_layout& field, double value) {
-  auto* base = static_cast<std::uint8_t*>(case_record_entries()[static_cast<std::size_t>(r)].record) +
-               field.memory_offset;
+  auto* base =
+      static_cast<std::uint8_t*>(case_record_entries()[static_cast<std::size_t>(r)].record) + field.memory_offset;
   for (std::uint32_t e = 0; e < field.count; ++e) {
     if (field.kind == field_kind::i16) {
       const auto word = static_cast<std::int16_t>(value);
@@ -71,9 +71,9 @@ std::string impossible_in(const std::string& text) {
 // of the file rather than give a figure, and the reader checks them against
 // what it reads.
 const std::set<std::string> structure = {
-    "totlist->prog_num",        "totlist->num_charts",       "totlist->chart_format", "totlist->num_text",
-    "totlist->text_format",     "totlist->lead_first",       "totlist->head_save",    "agelist->num_lives",
-    "optlist->num_options",     "leadin->num_options",       "new60list->num_amounts", "new70list->num_installments",
+    "totlist->prog_num",    "totlist->num_charts", "totlist->chart_format",  "totlist->num_text",
+    "totlist->text_format", "totlist->lead_first", "totlist->head_save",     "agelist->num_lives",
+    "optlist->num_options", "leadin->num_options", "new60list->num_amounts", "new70list->num_installments",
 };
 
 // The probe cases a field can show in: its program's, the flexible
@@ -90,14 +90,17 @@ std::vector<probe_case> probe_cases() {
     probe_case c{entry.path()};
     const auto bytes = bytes_of(c.path);
     std::string text;
-    write_case_pages(bytes, [&] {
-      c.program = totlist->prog_num;
-      for (int i = 0; i < optlist->num_options; ++i) {
-        c.flexible = c.flexible || optlist->optchar[i] == 'f';
-        c.installments = c.installments || (optlist->optchar[i] == 'b' && new70list->num_installments[i] > 1);
-      }
-      throw ProcessExit{0};  // read only: no pages
-    }, &text);
+    write_case_pages(
+        bytes,
+        [&] {
+          c.program = totlist->prog_num;
+          for (int i = 0; i < optlist->num_options; ++i) {
+            c.flexible = c.flexible || optlist->optchar[i] == 'f';
+            c.installments = c.installments || (optlist->optchar[i] == 'b' && new70list->num_installments[i] > 1);
+          }
+          throw ProcessExit{0};  // read only: no pages
+        },
+        &text);
     cases.push_back(c);
   }
   std::sort(cases.begin(), cases.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
@@ -133,7 +136,9 @@ TEST(ImpossibleFigures, NoFieldAtAnEndOfItsRangePrintsNanInfOrHashes) {
       SCOPED_TRACE(name + " = " + std::to_string(bound) + " in " + path.filename().string());
       std::string text;
       const auto bytes = bytes_of(path);
-      ASSERT_GE(write_case_pages(bytes, [&] { set_field(range.record, *field, bound); }, &text), 0);
+      ASSERT_GE(write_case_pages(
+                    bytes, [&] { set_field(range.record, *field, bound); }, &text),
+                0);
       EXPECT_EQ(impossible_in(text), "");
     }
   }

@@ -140,8 +140,7 @@ TEST_F(InvestmentPage, LifeIncomeOptionsAndReinvestmentMakeThreeParts) {
   // Year 2028 of each part: the option's own entered rates.
   const auto rows = rows_of(text, "2028");
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"2028", "32%", "15%", "4.3%", "25%", "12.5%", "3.75%", "100%",
-                                               "1.5%"}));
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"2028", "32%", "15%", "4.3%", "25%", "12.5%", "3.75%", "100%", "1.5%"}));
   EXPECT_EQ(rows[1], (std::vector<std::string>{"2028", "32%", "15%", "5.3%", "3.75%", "20%", "-"}));
   EXPECT_EQ(rows[2], (std::vector<std::string>{"2028", "32%", "15%", "2.3%", "25%", "12.5%", "3.75%", "20%", "-"}));
   EXPECT_EQ(rows_of(text, "2029")[0].back(), "$2,500");
@@ -268,8 +267,8 @@ TEST_F(InvestmentPage, LongProjectionRepeatsCaptionAndHeadingsOnEachPage) {
   option(0, 'a', 5, "Annuity", "Trust");
   option(1, 'u', 7, "Standard", "Unitrust");
   for (int s = 0; s < 2; ++s)
-    rates(bldlist->yield[s], new53list->bld_gain_share[s], new53list->bld_exempt_share[s],
-          bldlist->appreciation[s], new53list->bld_turnover[s], 0.01 * (s + 1));
+    rates(bldlist->yield[s], new53list->bld_gain_share[s], new53list->bld_exempt_share[s], bldlist->appreciation[s],
+          new53list->bld_turnover[s], 0.01 * (s + 1));
   select(2, 54);
   const std::string text = save();
   std::vector<std::string> pages;

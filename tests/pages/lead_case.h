@@ -58,8 +58,8 @@ inline std::string case_text(const lead_case& c, const std::vector<int>& pages =
         << "]=60000\nnew66list.balloon_years[" << i << "]=2\n";
     }
     for (int k = 0; k <= c.years; ++k)
-      s << "leadin.yield[" << i * 76 + k << "]=0.04\nleadin.appreciation[" << i * 76 + k << "]="
-        << (k < 10 ? 0.03 : 0.05) << "\n";
+      s << "leadin.yield[" << i * 76 + k << "]=0.04\nleadin.appreciation[" << i * 76 + k
+        << "]=" << (k < 10 ? 0.03 : 0.05) << "\n";
   }
   s << "leadin.num_survey=" << charitable << "\nleadin.askfirst=0.04\nleadin.asklast=0.06\n" << c.extra;
   s << "totlist.num_charts[3]=" << pages.size() << "\n";
@@ -113,8 +113,8 @@ inline probe_output run_probe(const lead_case& c, const std::string& chart,
   const std::string base = test_scratch(std::string("lead_") + c.name);
   std::ofstream(base + ".case") << case_text(c, pages);
   std::remove(chart.c_str());
-  const std::string command = std::string(VLM_LEAD_PROBE) + " --save-pages " + base + "_before.inp --save-after " + base +
-                              "_after.inp --chart " + chart + " " + base + ".case > " + base + ".log 2>&1";
+  const std::string command = std::string(VLM_LEAD_PROBE) + " --save-pages " + base + "_before.inp --save-after " +
+                              base + "_after.inp --chart " + chart + " " + base + ".case > " + base + ".log 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << read_text(base + ".log");
   return parse_probe_log(read_text(base + ".log"));
 }
@@ -142,7 +142,8 @@ inline std::vector<std::string> lines_under(const std::string& text, const std::
     if (first != std::string::npos && line.compare(first, std::string::npos, line.substr(first)) == 0 &&
         line.find("SAMPLE HEADING") != std::string::npos)
       continue;
-    const std::string trimmed = first == std::string::npos ? "" : line.substr(first, line.find_last_not_of(' ') - first + 1);
+    const std::string trimmed =
+        first == std::string::npos ? "" : line.substr(first, line.find_last_not_of(' ') - first + 1);
     if (trimmed == "Benefits and Tax Consequences" || trimmed == "Summary of Benefits" ||
         trimmed == "Cash Flow Comparison" || trimmed == "Detailed Cash Flow Analysis" ||
         trimmed == "Payout Comparison Survey" || trimmed == "Taxation Schedule")
@@ -172,4 +173,3 @@ inline std::vector<double> row(const std::vector<std::string>& lines, const std:
   ADD_FAILURE() << "no row " << label;
   return {};
 }
-

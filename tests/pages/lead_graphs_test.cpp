@@ -34,9 +34,9 @@ const lead_case grantor_one_year{"graphs_grantor_one_year", 2, 1, 0, {{'u', 0.06
 const lead_case no_charitable{"graphs_no_charitable", 2, 25, 0, {{'r'}, {'n'}}, ""};
 
 struct drawn {
-  int pages = -1;         // the row's page count
-  std::string calls;      // the call record (empty for an image)
-  probe_output figures;   // the engine's figures of the case
+  int pages = -1;        // the row's page count
+  std::string calls;     // the call record (empty for an image)
+  probe_output figures;  // the engine's figures of the case
 };
 
 // Page `page` of graph row `row` in orientation p, l or L, drawn to `file`
@@ -47,8 +47,8 @@ drawn draw(const lead_case& c, int row, int page, char orientation, const std::s
   std::remove(file.c_str());
   const std::string log = base + "_graph.log";
   const std::string command = std::string("QT_QPA_PLATFORM=offscreen ") + VLM_LEAD_PROBE + " --graph " +
-                              std::to_string(row) + ":" + std::to_string(page) + ":" + orientation + ":" + file +
-                              " " + base + ".case > " + log + " 2>&1";
+                              std::to_string(row) + ":" + std::to_string(page) + ":" + orientation + ":" + file + " " +
+                              base + ".case > " + log + " 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << read_text(log);
   drawn d;
   const std::string out = read_text(log);
@@ -59,9 +59,7 @@ drawn draw(const lead_case& c, int row, int page, char orientation, const std::s
   return d;
 }
 
-bool has_text(const std::string& calls, const std::string& text) {
-  return calls.find(" " + text) != std::string::npos;
-}
+bool has_text(const std::string& calls, const std::string& text) { return calls.find(" " + text) != std::string::npos; }
 
 struct golden_graph {
   const lead_case* c;

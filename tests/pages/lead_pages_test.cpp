@@ -55,10 +55,11 @@ TEST_P(LeadPages, PagesAgreeWithTheEngine) {
   const double r = c.pv_rate;
 
   // Counts and drawn pages agree.
-  const char* titles[6] = {"Benefits and Tax Consequences", "Summary of Benefits", "Cash Flow Comparison",
-                           "Detailed Cash Flow Analysis", "Payout Comparison Survey", "Taxation Schedule"};
+  const char* titles[6] = {"Benefits and Tax Consequences", "Summary of Benefits",      "Cash Flow Comparison",
+                           "Detailed Cash Flow Analysis",   "Payout Comparison Survey", "Taxation Schedule"};
   ASSERT_EQ(p.page_counts.size(), 6u);
-  for (int j = 0; j < 6; ++j) EXPECT_EQ(p.page_counts[static_cast<std::size_t>(j)], pages_titled(text, titles[j])) << titles[j];
+  for (int j = 0; j < 6; ++j)
+    EXPECT_EQ(p.page_counts[static_cast<std::size_t>(j)], pages_titled(text, titles[j])) << titles[j];
 
   // A plan's caption on the survey ("No Trust", "...Lead Annuity Trust")
   // never ends a page: its first row follows on the same page. On the
@@ -84,7 +85,8 @@ TEST_P(LeadPages, PagesAgreeWithTheEngine) {
                            l.find_first_of("0123456789$") == std::string::npos;
       if (!caption) continue;
       EXPECT_TRUE(i + 1 < lines.size() && lines[i + 1].find('$') != std::string::npos)
-          << "\"" << l << "\" ends its page:\n" << page;
+          << "\"" << l << "\" ends its page:\n"
+          << page;
     }
   }
   EXPECT_LE(payout_columns.size(), 1u) << "payout rows stand in different columns";
@@ -224,7 +226,8 @@ TEST_P(LeadPages, PagesAgreeWithTheEngine) {
       if (own < 0) continue;
       char rate[32];
       std::snprintf(rate, sizeof rate, "%.1f%%", in.rate * 100);
-      EXPECT_NE(plan_rows[static_cast<std::size_t>(own)].find(rate), std::string::npos) << plan_rows[static_cast<std::size_t>(own)];
+      EXPECT_NE(plan_rows[static_cast<std::size_t>(own)].find(rate), std::string::npos)
+          << plan_rows[static_cast<std::size_t>(own)];
     }
     const auto values = numbers_of(plan_rows[static_cast<std::size_t>(own)]);
     ASSERT_GE(values.size(), 3u);
@@ -254,8 +257,7 @@ TEST(LeadPageHeads, ALongOrganizationNameStaysOverItsColumn) {
       fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
   configuration_t config = builtin_configuration();
   if (config.charity_rec.empty()) config.charity_rec.resize(1);
-  std::snprintf(config.charity_rec[0].short_name, sizeof config.charity_rec[0].short_name, "%s",
-                "Riverside Community");
+  std::snprintf(config.charity_rec[0].short_name, sizeof config.charity_rec[0].short_name, "%s", "Riverside Community");
   set_configuration(std::move(config));
   ASSERT_NE(write_configuration_file(folder.string()), 0);
 
@@ -263,8 +265,8 @@ TEST(LeadPageHeads, ALongOrganizationNameStaysOverItsColumn) {
   const std::string base = test_scratch("lead_heads"), chart = base + ".txt";
   std::ofstream(base + ".case") << case_text(c, {36, 37});
   std::remove(chart.c_str());
-  const std::string command = std::string(VLM_LEAD_PROBE) + " --config " + folder.string() + " --chart " + chart +
-                              " " + base + ".case > " + base + ".log 2>&1";
+  const std::string command = std::string(VLM_LEAD_PROBE) + " --config " + folder.string() + " --chart " + chart + " " +
+                              base + ".case > " + base + ".log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << read_text(base + ".log");
   const std::string text = read_text(chart);
   std::istringstream in(text);
@@ -283,10 +285,10 @@ TEST(LeadPageHeads, ALongOrganizationNameStaysOverItsColumn) {
           const std::size_t w = lines[j].find(word, end >= 13 ? end - 13 : 0);
           if (w == std::string::npos || w > end + 1) continue;
           (word[0] == 'R' ? riverside : community) = true;
-          EXPECT_GE(w + 12, end) << "\"" << word << "\" starts left of its column:\n"
-                                 << lines[k] << "\n" << lines[j];
+          EXPECT_GE(w + 12, end) << "\"" << word << "\" starts left of its column:\n" << lines[k] << "\n" << lines[j];
           EXPECT_LE(w + std::strlen(word), end + 1) << "\"" << word << "\" ends right of its column:\n"
-                                                    << lines[k] << "\n" << lines[j];
+                                                    << lines[k] << "\n"
+                                                    << lines[j];
         }
       EXPECT_TRUE(riverside && community) << lines[k];
     }
@@ -303,8 +305,8 @@ TEST(LeadPageHeads, ALongOrganizationNameStaysOverItsColumn) {
 // amount as the estate pages do, never the 2026 amount as a later year's law.
 // With no estate tax added only the gift year's exclusion is stated.
 TEST(LeadExclusion, AYearPastTheTableIsNamedUnindexed) {
-  const lead_case kept{"exclusion_kept", 0, 20, 0.05, {{'n'}, {'a', 0.05}},
-                       "leadin.yr=2026\nleadin.donor_estate=30000000\n"};
+  const lead_case kept{
+      "exclusion_kept", 0, 20, 0.05, {{'n'}, {'a', 0.05}}, "leadin.yr=2026\nleadin.donor_estate=30000000\n"};
   const std::string chart = test_scratch("lead_exclusion_kept.txt");
   const probe_output p = run_probe(kept, chart, {34});
   ASSERT_EQ(p.plans.size(), 2u);
@@ -352,8 +354,8 @@ std::vector<std::pair<double, int>> percents_of(const std::string& line) {
   return out;
 }
 
-const char* const page_titles[6] = {"Benefits and Tax Consequences", "Summary of Benefits", "Cash Flow Comparison",
-                                    "Detailed Cash Flow Analysis", "Payout Comparison Survey", "Taxation Schedule"};
+const char* const page_titles[6] = {"Benefits and Tax Consequences", "Summary of Benefits",      "Cash Flow Comparison",
+                                    "Detailed Cash Flow Analysis",   "Payout Comparison Survey", "Taxation Schedule"};
 
 // The figures of a table row: amounts and factors (not percentages), each
 // with the decimals it is written with.
@@ -494,7 +496,8 @@ TEST_P(LeadPagesRead, WorkbookHoldsTheAmountsOfThePages) {
           slack.push_back(0);
         } else {
           std::smatch m;
-          ASSERT_TRUE(std::regex_match(cell.value, m, std::regex(R"(SUM\(([A-Z]+)(\d+):([A-Z]+)(\d+)\))"))) << cell.value;
+          ASSERT_TRUE(std::regex_match(cell.value, m, std::regex(R"(SUM\(([A-Z]+)(\d+):([A-Z]+)(\d+)\))")))
+              << cell.value;
           double sum = 0;
           int added = 0;
           for (int k = std::stoi(m[2]); k <= std::stoi(m[4]); ++k) {
@@ -526,8 +529,7 @@ TEST_P(LeadPagesRead, WorkbookHoldsTheAmountsOfThePages) {
           if (std::fabs(shown[k].first - amounts[k]) > 0.5 * std::pow(10.0, -shown[k].second) + slack[k] + 1e-9)
             return false;
         for (std::size_t k = 0; k < percents.size(); ++k)
-          if (std::fabs(shown_percents[k].first - percents[k]) >
-              0.5 * std::pow(10.0, -shown_percents[k].second) + 1e-9)
+          if (std::fabs(shown_percents[k].first - percents[k]) > 0.5 * std::pow(10.0, -shown_percents[k].second) + 1e-9)
             return false;
         return true;
       };
@@ -557,7 +559,8 @@ TEST_P(LeadPagesRead, WorkbookFiguresStandUnderTheirHeadings) {
   const lead_case& c = GetParam();
   const std::string xls = test_scratch(std::string("lead_columns_") + c.name + ".xls");
   run_probe(c, xls);
-  ASSERT_EQ(std::system((std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + xls + " > " + xls + ".dump 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system((std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + xls + " > " + xls + ".dump 2>&1").c_str()),
+            0);
   int checked = 0;
   const std::vector<std::string> wrong =
       workbook_columns::misplaced(workbook_columns::read_dump(read_text(xls + ".dump")), checked);
@@ -565,7 +568,6 @@ TEST_P(LeadPagesRead, WorkbookFiguresStandUnderTheirHeadings) {
   for (std::size_t k = 0; k < wrong.size() && k < 10; ++k) ADD_FAILURE() << wrong[k];
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LeadPagesRead,
-                         ::testing::Values(lead_cases[0], lead_cases[2], lead_cases[3]),
+INSTANTIATE_TEST_SUITE_P(Cases, LeadPagesRead, ::testing::Values(lead_cases[0], lead_cases[2], lead_cases[3]),
                          [](const ::testing::TestParamInfo<lead_case>& info) { return std::string(info.param.name); });
 }  // namespace

@@ -38,9 +38,9 @@ inline std::vector<std::string> narrative_paragraph_faults(const std::string& pa
 // Whether a figures page's text says an option as figured fails a
 // qualification test (the warnings under the calculation sheets).
 inline bool figures_say_an_option_fails(const std::string& text) {
-  for (const char* warning : {"does not qualify as a CRT", "would not qualify for charitable tax benefits",
-                              "would also not qualify for charitable tax benefits",
-                              "To qualify, a lower payment rate will be required"})
+  for (const char* warning :
+       {"does not qualify as a CRT", "would not qualify for charitable tax benefits",
+        "would also not qualify for charitable tax benefits", "To qualify, a lower payment rate will be required"})
     if (text.find(warning) != std::string::npos) return true;
   return false;
 }

@@ -20,7 +20,6 @@
 #include "shell/output_device.h"
 #include "support/scratch_files.h"
 
-
 // Runs `probe` on the case file; with a chart path, the probe writes the
 // case's pages there (an older file removed first). Expects the probe to
 // succeed and returns what it printed, kept in `log`.

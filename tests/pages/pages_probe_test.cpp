@@ -28,8 +28,8 @@ class PagesProbe : public ::testing::Test {
   // The probe's exit status on the case, its output in `out`.
   int chart(const std::string& file, const std::string& case_name, std::string& out) {
     const std::string log = dir + "probe.log";
-    const int status = std::system((std::string(VLM_PAGES_PROBE) + " --chart '" + dir + file + "' '" +
-                                    VLM_PAGE_CASES + "/" + case_name + ".txt' > '" + log + "' 2>&1")
+    const int status = std::system((std::string(VLM_PAGES_PROBE) + " --chart '" + dir + file + "' '" + VLM_PAGE_CASES +
+                                    "/" + case_name + ".txt' > '" + log + "' 2>&1")
                                        .c_str());
     out = read_text(log);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -98,8 +98,7 @@ inline void start_probe_page() {
 
 // The image saved as a PNG, or else the call record written one call a line;
 // false when the PNG cannot be written.
-inline bool write_probe_result(platform::Surface* image, const platform::FakeSurface& fake,
-                               const std::string& out) {
+inline bool write_probe_result(platform::Surface* image, const platform::FakeSurface& fake, const std::string& out) {
   if (image != nullptr) return platform::save_image_png(*image, out);
   std::ofstream file(out, std::ios::binary);
   for (const std::string& call : fake.calls) file << call << '\n';

@@ -52,7 +52,8 @@ inline void start_as_the_program() {
   // probe shows no window, so it needs no display.
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ensure_gui_application();
-  static std::unique_ptr<platform::Surface> screen = platform::make_image_surface(1, 1, platform::rgb(255, 255, 255), 96);
+  static std::unique_ptr<platform::Surface> screen =
+      platform::make_image_surface(1, 1, platform::rgb(255, 255, 255), 96);
   chart_probe_picture_screen = []() -> platform::Surface* { return screen.get(); };
 }
 

@@ -149,11 +149,9 @@ TEST_F(ProjectionPages, BuildUpAdditionsAreWrittenInRuns) {
   select(PAGE_ID_PROJECTION_SUMMARY);
   std::string text = save();
   EXPECT_NE(text.find("Build-up Projection begins in 2025 and runs through 2035."), std::string::npos) << text;
-  EXPECT_NE(text.find("Original principal is $100,000: $10,000 in 2026-2028, and $5,000 in 2030."),
-            std::string::npos)
+  EXPECT_NE(text.find("Original principal is $100,000: $10,000 in 2026-2028, and $5,000 in 2030."), std::string::npos)
       << text;
-  EXPECT_NE(text.find("For principal additions, deductions are based on age at time of addition."),
-            std::string::npos);
+  EXPECT_NE(text.find("For principal additions, deductions are based on age at time of addition."), std::string::npos);
 
   bldlist->complex_bldup = 0;
   bldlist->endyr = 2026;
@@ -198,13 +196,16 @@ TEST_F(ProjectionPages, FeeAndCostOfSaleSentences) {
     config_header->flat_fee_base = 0;
     static std::string expected;
     expected = r.expected;
-    register_page_producer(PAGE_ID_PROJECTION_SUMMARY, [](std::int16_t, std::int16_t) -> std::int16_t {
-      management_fee_note(0.01, 0.005, 250, 2, 74);
-      sale_flags records[MAX_YEARS] = {};
-      records[3].cost = 0.02;
-      cost_of_sale_note(2025, 10, records, 2, 74);
-      return 0;
-    }, one_page);
+    register_page_producer(
+        PAGE_ID_PROJECTION_SUMMARY,
+        [](std::int16_t, std::int16_t) -> std::int16_t {
+          management_fee_note(0.01, 0.005, 250, 2, 74);
+          sale_flags records[MAX_YEARS] = {};
+          records[3].cost = 0.02;
+          cost_of_sale_note(2025, 10, records, 2, 74);
+          return 0;
+        },
+        one_page);
     select(PAGE_ID_PROJECTION_SUMMARY);
     const std::string text = flowing(save());
     EXPECT_NE(text.find(expected), std::string::npos) << text;
@@ -219,12 +220,15 @@ TEST_F(ProjectionPages, PropertyMixOfShortTermPropertyAndCash) {
   new63list->ltg_value = 0;
   new63list->stg_value = 30000;
   new63list->stg_basis = 12000;
-  register_page_producer(PAGE_ID_PROJECTION_SUMMARY, [](std::int16_t, std::int16_t) -> std::int16_t {
-    begin_text_block(0, 2, 74, 0, 0);
-    write_property_mix_text(1);
-    end_text_block();
-    return 0;
-  }, one_page);
+  register_page_producer(
+      PAGE_ID_PROJECTION_SUMMARY,
+      [](std::int16_t, std::int16_t) -> std::int16_t {
+        begin_text_block(0, 2, 74, 0, 0);
+        write_property_mix_text(1);
+        end_text_block();
+        return 0;
+      },
+      one_page);
   select(PAGE_ID_PROJECTION_SUMMARY);
   const std::string text = flowing(save());
   EXPECT_NE(text.find("short term gain property valued at $30,000 with a cost basis of $12,000 and $20,000 cash."),
@@ -239,11 +243,14 @@ TEST_F(ProjectionPages, RowColumnsAndPercentCells) {
   EXPECT_EQ(row_value_width(23), 15);
   EXPECT_EQ(row_value_width(row_column_width(51, 1)), 29);
   EXPECT_EQ(row_value_width(row_column_width(51, 3)), 12);
-  register_page_producer(PAGE_ID_PROJECTION_SUMMARY, [](std::int16_t, std::int16_t) -> std::int16_t {
-    const double fractions[] = {0.00005, 0.05, 0.123456};
-    print_percent_cells_row("Rates", fractions, 3, 2, 26, 69);
-    return 0;
-  }, one_page);
+  register_page_producer(
+      PAGE_ID_PROJECTION_SUMMARY,
+      [](std::int16_t, std::int16_t) -> std::int16_t {
+        const double fractions[] = {0.00005, 0.05, 0.123456};
+        print_percent_cells_row("Rates", fractions, 3, 2, 26, 69);
+        return 0;
+      },
+      one_page);
   select(PAGE_ID_PROJECTION_SUMMARY);
   const std::string text = save();
   const auto at = text.find("  Rates ");

@@ -55,8 +55,8 @@ std::string case_text(const case_input& c) {
     const option_input& o = c.options[i];
     s << "optlist.optchar[" << i << "]=" << o.letter << "\noptlist.interest[" << i << "]=" << o.rate
       << "\noptlist.isend[" << i << "]=1\noptlist.payments[" << i << "]=1\noptlist.num_months[" << i
-      << "]=12\noptlist.unit_type[" << i << "]=" << o.unit_type << "\nnew60list.principal[" << i
-      << "]=" << c.principal << "\nnew60list.basis_ratio[" << i << "]=" << c.basis << "\nnew60list.cost_basis[" << i
+      << "]=12\noptlist.unit_type[" << i << "]=" << o.unit_type << "\nnew60list.principal[" << i << "]=" << c.principal
+      << "\nnew60list.basis_ratio[" << i << "]=" << c.basis << "\nnew60list.cost_basis[" << i
       << "]=" << c.principal * c.basis << "\nnew62list.property_type[" << i << "]=" << (c.basis < 1 ? 1 : 0) << "\n";
     for (int k = 0; k <= c.years; ++k)
       s << "bldlist.yield[" << i * 76 + k << "]=" << o.yield << "\nbldlist.appreciation[" << i * 76 + k
@@ -185,13 +185,11 @@ TEST_P(ProjectionSummary, MatchesGoldenAndTheEnginesFigures) {
   const auto remainder = [&](const option_results& o) {
     return o.letter == 'o' ? o.at("yr_value[0]") : at_end(o, "yr_value");
   };
-  rows.push_back({"Benefit to", [&](const option_results& o) {
-                    return o.letter == 's' || o.letter == 'k' ? 0.0 : remainder(o);
-                  }});
+  rows.push_back(
+      {"Benefit to", [&](const option_results& o) { return o.letter == 's' || o.letter == 'k' ? 0.0 : remainder(o); }});
   if (donor_row)
-    rows.push_back({"Donor Principal", [&](const option_results& o) {
-                      return o.letter == 's' || o.letter == 'k' ? remainder(o) : 0.0;
-                    }});
+    rows.push_back({"Donor Principal",
+                    [&](const option_results& o) { return o.letter == 's' || o.letter == 'k' ? remainder(o) : 0.0; }});
   const bool before = has_line(page, "Total Before-Tax Benefit");
   const bool after = has_line(page, "Total After-Tax Benefit");
   rows.push_back({"Total Benefit", [&](const option_results& o) {
@@ -316,7 +314,12 @@ INSTANTIATE_TEST_SUITE_P(
         // $108,000, and the "Annual Payment" is $108,000 / 15 = $7,200 (not
         // $108,000 / 20).
         SummaryCase{"deferred_annuity",
-                    {20, 100000, 1, 0, 1, {{'d', 7.2}},
+                    {20,
+                     100000,
+                     1,
+                     0,
+                     1,
+                     {{'d', 7.2}},
                      "optlist.orig_interest[0]=7.2\noptlist.prop_type[0]=5\noptlist.defer_date[0]=6/30/2030\n"
                      "optlist.ages_deferred[0]=76\noptlist.ages_cga[0]=76\npaylist.full_pay[0]=3\n"
                      "paylist.pay_year[0]=2030\nbldlist.defyr[0]=2030\n"}},
@@ -329,12 +332,16 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"sale_and_unitrust", {10, 100000, 0.4, 0, 1, {{'s', 0}, {'u', 5}}, ""}},
         // A flip unitrust flipping 5 years after 2024: "Year of Flip
         // Triggering Event" 2029.
-        SummaryCase{"flip_unitrust",
-                    {15, 300000, 1, 0, 1, {{'u', 5, 0.02, 0.05, 3}}, "new44list.flip_year[0]=5\n"}},
+        SummaryCase{"flip_unitrust", {15, 300000, 1, 0, 1, {{'u', 5, 0.02, 0.05, 3}}, "new44list.flip_year[0]=5\n"}},
         // Beneficiary brackets that vary by year: the brackets are referred
         // to the Investment Assumptions chart.
         SummaryCase{"brackets_by_year",
-                    {10, 100000, 1, 0, 1, {{'u', 5}},
+                    {10,
+                     100000,
+                     1,
+                     0,
+                     1,
+                     {{'u', 5}},
                      "bldlist.complex_ben_tb=1\nbldlist.ben_bracket[0]=0.24\nbldlist.ben_bracket[5]=0.32\n"}}),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

@@ -59,8 +59,8 @@ std::string case_text(const case_input& c) {
     const option_input& o = c.options[i];
     s << "optlist.optchar[" << i << "]=" << o.letter << "\noptlist.interest[" << i << "]=" << o.rate
       << "\noptlist.isend[" << i << "]=1\noptlist.payments[" << i << "]=1\noptlist.num_months[" << i
-      << "]=12\noptlist.unit_type[" << i << "]=" << o.unit_type << "\nnew60list.principal[" << i
-      << "]=" << c.principal << "\nnew60list.basis_ratio[" << i << "]=" << c.basis << "\nnew60list.cost_basis[" << i
+      << "]=12\noptlist.unit_type[" << i << "]=" << o.unit_type << "\nnew60list.principal[" << i << "]=" << c.principal
+      << "\nnew60list.basis_ratio[" << i << "]=" << c.basis << "\nnew60list.cost_basis[" << i
       << "]=" << c.principal * c.basis << "\nnew62list.property_type[" << i << "]=" << (c.basis < 1 ? 1 : 0) << "\n";
     for (int k = 0; k <= c.years; ++k)
       s << "bldlist.yield[" << i * 76 + k << "]=" << o.yield << "\nbldlist.appreciation[" << i * 76 + k
@@ -94,7 +94,9 @@ struct probe_output {
     auto it = options[static_cast<std::size_t>(option)].find(name);
     return it == options[static_cast<std::size_t>(option)].end() ? 0 : it->second;
   }
-  double at(int option, const std::string& slot, int k) const { return at(option, slot + "[" + std::to_string(k) + "]"); }
+  double at(int option, const std::string& slot, int k) const {
+    return at(option, slot + "[" + std::to_string(k) + "]");
+  }
 };
 
 probe_output parse_probe(const std::string& text) {
@@ -164,14 +166,20 @@ std::string trimmed(const std::string& line) {
 struct table {
   std::map<int, std::vector<double>> years;
   std::vector<double> tot, pv;
-  int heads = 0;  // head blocks written ("YR" lines)
+  int heads = 0;                        // head blocks written ("YR" lines)
   bool fees = false, tax_free = false;  // the optional columns of the heads
   int pages = 0;
 };
 
-const char* const row_titles[] = {"Cash Flow Comparison", "Detailed Cash Flow Analysis", "Taxation Schedule",
-                                  "Unitrust Makeup Analysis", "", "Build-Up Principal Additions",
-                                  "Summary of Benefits", "Principal Projection", "Income Projection"};
+const char* const row_titles[] = {"Cash Flow Comparison",
+                                  "Detailed Cash Flow Analysis",
+                                  "Taxation Schedule",
+                                  "Unitrust Makeup Analysis",
+                                  "",
+                                  "Build-Up Principal Additions",
+                                  "Summary of Benefits",
+                                  "Principal Projection",
+                                  "Income Projection"};
 std::string title_of(int row) { return row_titles[row - 21]; }
 
 // The pages of a chart file, each with the row whose title its heading holds.
@@ -371,8 +379,8 @@ TEST_P(ProjectionTables, RowsTotalsAndCountsAgreeWithTheEngine) {
         columns.push_back("yr_tax_free");
         columns.push_back("yr_after_tax");
       } else {
-        columns = {"yr_payout", "yr_unitrust_amount", "net_income", "yr_makeup_added", "yr_makeup_paid",
-                   "tier:yr_makeup_balance"};
+        columns = {"yr_payout",       "yr_unitrust_amount", "net_income",
+                   "yr_makeup_added", "yr_makeup_paid",     "tier:yr_makeup_balance"};
       }
       const auto value_of = [&](const std::string& column, int k) {
         if (column == "principal") return p.at(o, "yr_value", k) + p.at(o, "yr_estate_value", k);
@@ -412,8 +420,9 @@ TEST_P(ProjectionTables, RowsTotalsAndCountsAgreeWithTheEngine) {
           EXPECT_NEAR(t.pv[0], p.at(o, "yr_value", n) / std::pow(1 + r, n), 1.0);
         else
           EXPECT_NEAR(t.pv[0], discounted_sum(p, o, "yr_payout", 0, n, r), 1.0) << title_of(row) << " PV";
-        EXPECT_NEAR(t.pv.back(), row == 24 ? p.at(o, "yr_makeup_balance", n) / std::pow(1 + r, n)
-                                           : discounted_sum(p, o, "yr_after_tax", 0, n, r),
+        EXPECT_NEAR(t.pv.back(),
+                    row == 24 ? p.at(o, "yr_makeup_balance", n) / std::pow(1 + r, n)
+                              : discounted_sum(p, o, "yr_after_tax", 0, n, r),
                     1.0)
             << title_of(row) << " PV";
       } else {
@@ -447,7 +456,13 @@ INSTANTIATE_TEST_SUITE_P(
         // years) beside a standard one, 10 years: two makeup sections, the
         // standard unitrust has none; the flip year gets its "Flip" line.
         TableCase{"makeup_kinds",
-                  {10, 100000, 1, 0.04, {{'u', 6, 2, 0.03}, {'u', 6, 4, 0.03}, {'u', 6}}, {22, 24}, "new44list.flip_year[1]=5\n"}},
+                  {10,
+                   100000,
+                   1,
+                   0.04,
+                   {{'u', 6, 2, 0.03}, {'u', 6, 4, 0.03}, {'u', 6}},
+                   {22, 24},
+                   "new44list.flip_year[1]=5\n"}},
         // A gift annuity of appreciated property ($40,000 basis of
         // $100,000) to a donor of 65: each payment splits into ordinary
         // income, capital gain and a tax-free part.
@@ -457,7 +472,12 @@ INSTANTIATE_TEST_SUITE_P(
         // year 5 of the Taxation Schedule, a rate-change line before year 7
         // of the Detailed Cash Flow; totals still sum every year row.
         TableCase{"rates_change",
-                  {10, 100000, 1, 0, {{'a', 5}}, {22, 23},
+                  {10,
+                   100000,
+                   1,
+                   0,
+                   {{'a', 5}},
+                   {22, 23},
                    "bldlist.complex_ben_tb=1\nbldlist.ben_bracket[0]=0.24\nbldlist.ben_bracket[1]=0.24\n"
                    "bldlist.ben_bracket[2]=0.24\nbldlist.ben_bracket[3]=0.24\nbldlist.ben_bracket[4]=0.24\n"
                    "bldlist.ben_bracket[5]=0.32\nbldlist.ben_bracket[6]=0.32\nbldlist.ben_bracket[7]=0.32\n"
@@ -477,12 +497,15 @@ TEST(ProjectionTablesWorkbook, TotalsAreSumsOverEveryYearRow) {
   // rows stand inside both tables.
   case_input input{8, 100000, 1, 0, {{'a', 5}, {'u', 6, 2}}, {22, 23, 24}, ""};
   input.extra = "bldlist.complex_ben_tb=1\n";
-  for (int k = 0; k <= 8; ++k) input.extra += "bldlist.ben_bracket[" + std::to_string(k) + "]=" + (k < 3 ? "0.24\n" : "0.32\n");
+  for (int k = 0; k <= 8; ++k)
+    input.extra += "bldlist.ben_bracket[" + std::to_string(k) + "]=" + (k < 3 ? "0.24\n" : "0.32\n");
   for (int k = 4; k <= 8; ++k) input.extra += "bldlist.yield[" + std::to_string(k) + "]=0.05\n";
   const std::string base = ::testing::TempDir() + "tables_workbook";
   ASSERT_NE(run_probe("workbook_text", input, base + ".txt").find("chart_written=1"), std::string::npos);
   ASSERT_NE(run_probe("workbook", input, base + ".xls").find("chart_written=1"), std::string::npos);
-  ASSERT_EQ(std::system((std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + base + ".xls > " + base + ".dump 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system(
+                (std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + base + ".xls > " + base + ".dump 2>&1").c_str()),
+            0);
 
   // The chart's TOT rows in order.
   std::vector<std::vector<double>> chart_totals;
@@ -562,10 +585,13 @@ namespace {
 TEST(ProjectionTablesWorkbook, EachFigureStandsUnderItsHeading) {
   if (std::system(VLM_XLRD_PYTHON " -c 'import xlrd' >/dev/null 2>&1") != 0) GTEST_SKIP() << "xlrd is missing";
   case_input input{10, 1000000, 1, 0, {{'a', 5}, {'g', 6}}, {21, 23}, "bldlist.complex_ben_tb=1\n"};
-  for (int k = 0; k <= 10; ++k) input.extra += "bldlist.ben_bracket[" + std::to_string(k) + "]=" + (k < 7 ? "0.24\n" : "0.32\n");
+  for (int k = 0; k <= 10; ++k)
+    input.extra += "bldlist.ben_bracket[" + std::to_string(k) + "]=" + (k < 7 ? "0.24\n" : "0.32\n");
   const std::string base = ::testing::TempDir() + "tables_heads_workbook";
   ASSERT_NE(run_probe("heads_workbook", input, base + ".xls").find("chart_written=1"), std::string::npos);
-  ASSERT_EQ(std::system((std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + base + ".xls > " + base + ".dump 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system(
+                (std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + base + ".xls > " + base + ".dump 2>&1").c_str()),
+            0);
   const std::vector<workbook_columns::sheet> sheets = workbook_columns::read_dump(read_text(base + ".dump"));
   ASSERT_EQ(sheets.size(), 3u);
   int checked = 0;
@@ -619,9 +645,9 @@ TEST(ProjectionTablesWorkbook, RateChangeLinesKeepEachFigureUnderItsHeadingAndEa
   // The hand figures of the case's comment, on the page.
   EXPECT_NE(chart.find("  2026       206,000        $6,000        $8,000"), std::string::npos) << chart;
   EXPECT_NE(chart.find("  2029       225,102         6,557        12,020"), std::string::npos) << chart;
-  ASSERT_EQ(std::system((std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + dir + "tables.xls > " + dir +
-                         "tables.dump 2>&1")
-                            .c_str()),
+  ASSERT_EQ(std::system(
+                (std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + dir + "tables.xls > " + dir + "tables.dump 2>&1")
+                    .c_str()),
             0);
   const std::vector<workbook_columns::sheet> sheets = workbook_columns::read_dump(read_text(dir + "tables.dump"));
   const std::vector<std::string> tables = {"Cash Flow Comparison", "Detailed Cash Flow Analysis", "Taxation Schedule",
@@ -741,15 +767,18 @@ TEST_P(WorkbookYears, AreNumbersShownAsThePagePrintsThem) {
   std::filesystem::create_directories(dir);
   // The case with the selection of the test instead of its own.
   std::string input = read_text(std::string(VLM_PAGE_CASES) + "/" + c.file + ".txt");
-  input = std::regex_replace(input, std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"), "");
+  input =
+      std::regex_replace(input, std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"),
+                         "");
   for (std::size_t i = 0; i < c.rows.size(); ++i)
-    input += "totlist.chart_format[" + std::to_string(c.program * 20 + static_cast<int>(i)) + "]=" +
-             std::to_string(c.rows[i]) + "\n";
+    input += "totlist.chart_format[" + std::to_string(c.program * 20 + static_cast<int>(i)) +
+             "]=" + std::to_string(c.rows[i]) + "\n";
   input += "totlist.num_charts[" + std::to_string(c.program) + "]=" + std::to_string(c.rows.size()) + "\n";
   std::ofstream(dir + "case.txt") << input;
   for (const char* kind : {"txt", "xls"})
-    ASSERT_NE(run_probe_on(c.probe, dir + "case.txt", dir + "years." + kind, dir + kind + ".log").find("chart_written=1"),
-              std::string::npos);
+    ASSERT_NE(
+        run_probe_on(c.probe, dir + "case.txt", dir + "years." + kind, dir + kind + ".log").find("chart_written=1"),
+        std::string::npos);
 
   // The years that name the rows of the page's tables, in order.
   std::vector<std::string> printed;
@@ -763,10 +792,10 @@ TEST_P(WorkbookYears, AreNumbersShownAsThePagePrintsThem) {
   ASSERT_GE(printed.size(), 20u);
 
   // Read by xlrd: the cells shown as years, sheet by sheet.
-  ASSERT_EQ(std::system((std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + dir + "years.xls > " + dir +
-                         "years.dump 2>&1")
-                            .c_str()),
-            0);
+  ASSERT_EQ(
+      std::system(
+          (std::string(VLM_XLRD_PYTHON " " VLM_XLS_DUMP " ") + dir + "years.xls > " + dir + "years.dump 2>&1").c_str()),
+      0);
   const std::vector<workbook_columns::sheet> sheets = workbook_columns::read_dump(read_text(dir + "years.dump"));
   std::vector<std::string> numbers;
   static const std::regex whole_year(R"((\d{4})\.0)"), year_text(R"( *\d{4} *)");
@@ -823,7 +852,8 @@ TEST(ProjectionTablesRtf, ReadsWithTheSameTotals) {
     if (s.rfind("TOT ", 0) != 0 && s.rfind("PV ", 0) != 0) continue;
     for (double x : numbers_of(s.substr(3))) {
       std::string digits = std::to_string(static_cast<long long>(std::llround(std::fabs(x))));
-      for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+      for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
       EXPECT_NE(rtf.find("$" + digits), std::string::npos) << s << ": $" << digits << " not in the RTF";
       ++totals;
     }

@@ -31,7 +31,8 @@ double figure_of(const std::string& sheet, const std::string& label) {
       const std::size_t start = line.find_last_of(' ', end);
       if (end != std::string::npos && start != std::string::npos && start < end) {
         std::string digits;
-        for (char c : line.substr(start + 1, end - start)) if (c != '$' && c != ',') digits += c;
+        for (char c : line.substr(start + 1, end - start))
+          if (c != '$' && c != ',') digits += c;
         char* stop = nullptr;
         const double x = std::strtod(digits.c_str(), &stop);
         if (stop != digits.c_str() && *stop == '\0') return x;
@@ -45,7 +46,8 @@ double figure_of(const std::string& sheet, const std::string& label) {
 
 // The sheets of a one-option case given as probe assignments: by default
 // the AC and NIA sheets.
-std::string sheets_of(const std::string& name, const std::string& assignments, std::initializer_list<int> charts = {3, 6}) {
+std::string sheets_of(const std::string& name, const std::string& assignments,
+                      std::initializer_list<int> charts = {3, 6}) {
   const std::string input = ::testing::TempDir() + "example_" + name + ".txt";
   const std::string chart = ::testing::TempDir() + "example_" + name + "_chart.txt";
   std::ofstream file(input);
@@ -55,8 +57,8 @@ std::string sheets_of(const std::string& name, const std::string& assignments, s
   for (int format : charts) file << "totlist.chart_format[" << k++ << "]=" << format << "\n";
   file.close();
   std::remove(chart.c_str());
-  const std::string command = std::string(VLM_PAGES_PROBE) + " --chart " + chart + " " + input + " > " + chart +
-                              ".log 2>&1";
+  const std::string command =
+      std::string(VLM_PAGES_PROBE) + " --chart " + chart + " " + input + " > " + chart + ".log 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << read_text(chart + ".log");
   return read_text(chart);
 }
@@ -69,9 +71,9 @@ struct Expected {
 void expect_figures(const std::string& sheets, const char* source, std::initializer_list<Expected> rows) {
   for (const Expected& row : rows) {
     const double x = figure_of(sheets, row.label);
-    EXPECT_NEAR(x, row.value, row.tolerance) << source << ": \"" << row.label << "\" shows " << x << ", published "
-                                             << row.value << "\n"
-                                             << sheets;
+    EXPECT_NEAR(x, row.value, row.tolerance)
+        << source << ": \"" << row.label << "\" shows " << x << ", published " << row.value << "\n"
+        << sheets;
   }
 }
 
@@ -80,12 +82,12 @@ void expect_figures(const std::string& sheets, const char* source, std::initiali
 // $1,600 ($4,000 x $4,000 / $10,000), so the long-term capital gain is
 // $2,400 ($4,000 x a gain ratio of .6); the contribution is $6,000.
 TEST(PublishedExamples, BargainSaleOfStockAllocatesBasisByTheAmountRealized) {
-  const std::string sheets = sheets_of("reg_1011_2_example_1",
-                                       "totlist.giftyear=2024\ntotlist.giftmonth=2\ntotlist.giftday=14\n"
-                                       "agelist.gift_date=2/14/2024\ntotlist.irs_rate=0.05\nagelist.num_lives=0\n"
-                                       "optlist.optchar[0]=b\noptlist.sales_price[0]=4000\n"
-                                       "new60list.principal[0]=10000\nnew60list.cost_basis[0]=4000\n"
-                                       "new62list.property_type[0]=1\n");
+  const std::string sheets =
+      sheets_of("reg_1011_2_example_1", "totlist.giftyear=2024\ntotlist.giftmonth=2\ntotlist.giftday=14\n"
+                                        "agelist.gift_date=2/14/2024\ntotlist.irs_rate=0.05\nagelist.num_lives=0\n"
+                                        "optlist.optchar[0]=b\noptlist.sales_price[0]=4000\n"
+                                        "new60list.principal[0]=10000\nnew60list.cost_basis[0]=4000\n"
+                                        "new62list.property_type[0]=1\n");
   expect_figures(sheets, "Reg. 1.1011-2(c) Example (1)",
                  {{"Capital Gain Ratio", 0.6, 0.5e-6},
                   {"Reportable Capital Gain", 2400.00, 0.005},
@@ -98,12 +100,12 @@ TEST(PublishedExamples, BargainSaleOfStockAllocatesBasisByTheAmountRealized) {
 // contribution is 15x, the basis allocated to the sale 6x (15x x 10x / 25x)
 // and the gain 4x. With x = $1,000.
 TEST(PublishedExamples, GiftSubjectToAMortgageRealizesTheDebt) {
-  const std::string sheets = sheets_of("rev_rul_81_163",
-                                       "totlist.giftyear=2024\ntotlist.giftmonth=2\ntotlist.giftday=14\n"
-                                       "agelist.gift_date=2/14/2024\ntotlist.irs_rate=0.05\nagelist.num_lives=0\n"
-                                       "optlist.optchar[0]=b\noptlist.mort_debt[0]=10000\n"
-                                       "new60list.principal[0]=25000\nnew60list.cost_basis[0]=15000\n"
-                                       "new62list.property_type[0]=1\n");
+  const std::string sheets =
+      sheets_of("rev_rul_81_163", "totlist.giftyear=2024\ntotlist.giftmonth=2\ntotlist.giftday=14\n"
+                                  "agelist.gift_date=2/14/2024\ntotlist.irs_rate=0.05\nagelist.num_lives=0\n"
+                                  "optlist.optchar[0]=b\noptlist.mort_debt[0]=10000\n"
+                                  "new60list.principal[0]=25000\nnew60list.cost_basis[0]=15000\n"
+                                  "new62list.property_type[0]=1\n");
   expect_figures(sheets, "Rev. Rul. 81-163",
                  {{"Capital Gain Ratio", 0.4, 0.5e-6},
                   {"Reportable Capital Gain", 4000.00, 0.005},
@@ -119,13 +121,13 @@ TEST(PublishedExamples, GiftSubjectToAMortgageRealizesTheDebt) {
 // (the formula of Figure 1 to the same paragraph, hand-computed), which lies
 // 2.1e-5 below the interpolated value; the remainder is $2.13 lower.
 TEST(PublishedExamples, TermUnitrustFollowsTheRegulationsExample) {
-  const std::string sheets = sheets_of("reg_1_664_4_e_5_i",
-                                       "totlist.giftyear=2024\ntotlist.giftmonth=1\ntotlist.giftday=1\n"
-                                       "agelist.gift_date=1/1/2024\ntotlist.irs_rate=0.096\nagelist.num_lives=0\n"
-                                       "agelist.fixed_term=1\nagelist.term_length=12\n"
-                                       "optlist.optchar[0]=u\noptlist.interest[0]=8\noptlist.delay[0]=3\n"
-                                       "optlist.payments[0]=4\noptlist.num_months[0]=3\n"
-                                       "new60list.principal[0]=100000\nnew60list.cost_basis[0]=100000\n");
+  const std::string sheets =
+      sheets_of("reg_1_664_4_e_5_i", "totlist.giftyear=2024\ntotlist.giftmonth=1\ntotlist.giftday=1\n"
+                                     "agelist.gift_date=1/1/2024\ntotlist.irs_rate=0.096\nagelist.num_lives=0\n"
+                                     "agelist.fixed_term=1\nagelist.term_length=12\n"
+                                     "optlist.optchar[0]=u\noptlist.interest[0]=8\noptlist.delay[0]=3\n"
+                                     "optlist.payments[0]=4\noptlist.num_months[0]=3\n"
+                                     "new60list.principal[0]=100000\nnew60list.cost_basis[0]=100000\n");
   expect_figures(sheets, "Reg. 1.664-4(e)(5)(i)",
                  {{"(Table F", 0.944628, 0.5e-6},
                   {"(Reg. 1.664-4(e)(3))", 7.557, 0.5e-3},
@@ -142,12 +144,12 @@ TEST(PublishedExamples, TermUnitrustFollowsTheRegulationsExample) {
 // of $1 back from the engine's five-place remainder factor, within a unit of
 // the table's fourth decimal.
 TEST(PublishedExamples, AnnuityTrustValueOfOneDollarIsTheTableSFactor) {
-  const std::string sheets = sheets_of("pub_1457_table_s",
-                                       "totlist.giftyear=2024\ntotlist.giftmonth=2\ntotlist.giftday=14\n"
-                                       "agelist.gift_date=2/14/2024\ntotlist.irs_rate=0.05\nagelist.num_lives=1\n"
-                                       "agelist.ages[0]=65\noptlist.optchar[0]=a\noptlist.interest[0]=5\n"
-                                       "optlist.isend[0]=1\noptlist.payments[0]=1\noptlist.num_months[0]=12\n"
-                                       "new60list.principal[0]=100000\nnew60list.cost_basis[0]=100000\n");
+  const std::string sheets =
+      sheets_of("pub_1457_table_s", "totlist.giftyear=2024\ntotlist.giftmonth=2\ntotlist.giftday=14\n"
+                                    "agelist.gift_date=2/14/2024\ntotlist.irs_rate=0.05\nagelist.num_lives=1\n"
+                                    "agelist.ages[0]=65\noptlist.optchar[0]=a\noptlist.interest[0]=5\n"
+                                    "optlist.isend[0]=1\noptlist.payments[0]=1\noptlist.num_months[0]=12\n"
+                                    "new60list.principal[0]=100000\nnew60list.cost_basis[0]=100000\n");
   expect_figures(sheets, "IRS Publication 1457, Table S (2010CM)",
                  {{"(Table S", 11.3513, 1.5e-4},
                   {"(Table K", 1.0, 0.5e-4},
@@ -181,7 +183,8 @@ TEST(PublishedExamples, GiftAnnuityAt97HasItsMultipleAndTaxFreePart) {
   // The row of the first three years: tax-free part, ordinary income, total.
   std::istringstream rows(sheets);
   std::string row;
-  while (std::getline(rows, row) && row.find("1 to    3") == std::string::npos) {}
+  while (std::getline(rows, row) && row.find("1 to    3") == std::string::npos) {
+  }
   double tax_free = 0, ordinary = 0;
   ASSERT_EQ(std::sscanf(row.c_str(), " 1 to 3 $%lf $%lf", &tax_free, &ordinary), 2) << row;
   EXPECT_NEAR(tax_free, 1010 * investment / 3232, 1.0) << sheets;

@@ -169,7 +169,8 @@ TEST_P(ReturnGolden, MatchesGoldenTheHandFiguresAndTheFirstProgramsDeduction) {
       for (const char* label : {"(d) Income Tax Savings", "Long Term Capital Gains", "Capital Gains",
                                 "Short Term Capital Gains", "Ordinary Gains"}) {
         const std::vector<double> savings = row_figures(page, label);
-        if (savings.empty() || (std::string(label) == "Capital Gains" && page.find("Long Term Capital Gains") != std::string::npos))
+        if (savings.empty() ||
+            (std::string(label) == "Capital Gains" && page.find("Long Term Capital Gains") != std::string::npos))
           continue;
         ASSERT_EQ(savings.size(), expected.size()) << title << " / " << label;
         for (std::size_t i = 0; i < expected.size(); ++i) expected[i] -= savings[i];
@@ -184,8 +185,9 @@ TEST_P(ReturnGolden, MatchesGoldenTheHandFiguresAndTheFirstProgramsDeduction) {
   for (const char* title : {"Return Based on Cost of Plan", "Cost Reduced by Capital Gains Tax Savings"}) {
     const std::string page = chart_pages(pages, title);
     if (page.empty()) continue;
-    const bool gains = page.find("Tax Savings\n") != std::string::npos &&
-                       (page.find(" Capital Gains ") != std::string::npos || page.find("Ordinary Gains") != std::string::npos);
+    const bool gains =
+        page.find("Tax Savings\n") != std::string::npos &&
+        (page.find(" Capital Gains ") != std::string::npos || page.find("Ordinary Gains") != std::string::npos);
     const bool names_gains = page.find("(a)-(d)-Cap. Gains") != std::string::npos;
     EXPECT_EQ(names_gains, gains && std::string(title) != "Return Based on Cost of Plan") << title << "\n" << page;
   }
@@ -233,8 +235,10 @@ TEST_P(ReturnGolden, MatchesGoldenTheHandFiguresAndTheFirstProgramsDeduction) {
       for (std::string line; std::getline(lines, line);) {
         const auto first = line.find_first_not_of(' ');
         if (first == std::string::npos) continue;
-        if (line.compare(first, 10, "Equivalent") == 0) eq_line = line;
-        else if (line.compare(first, 8, "Payments") == 0 && line.find('%') != std::string::npos) pay_line = line;
+        if (line.compare(first, 10, "Equivalent") == 0)
+          eq_line = line;
+        else if (line.compare(first, 8, "Payments") == 0 && line.find('%') != std::string::npos)
+          pay_line = line;
       }
       const auto stars = [](const std::string& line) {
         std::vector<int> runs;
@@ -265,31 +269,31 @@ const double na = NAN;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReturnGolden,
-    ::testing::Values(
-        ReturnCase{"trusts",
-                   {{"Return Based on Cost of Plan", "(d) Income Tax Savings", {18142, 18717}},
-                    {"Return Based on Cost of Plan", "(e) Out-of-pocket", {81858, 81283}},
-                    {"Return Based on Cost of Plan", "(f) Rate of Return", {6.1, 6.2}},
-                    {"Return Based on Cost of Plan", "Equivalent", {10.4}},
-                    {"Cost Reduced by Capital Gains Tax Savings", "(e) Out-of-pocket", {67578, 67003}},
-                    {"Cost Reduced by Capital Gains Tax Savings", "(f) Rate of Return", {7.4, 7.5}},
-                    {"Return Based on Total Payments from Plan", "(e) Income from", {1270, 1310}},
-                    {"Return Based on Total Payments from Plan", "(f) Total Payments", {6270, 6310}},
-                    {"Return Based on Total Payments from Plan", "(b)+(e)", {6.3, 6.3}},
-                    {"Return Based on Total Payments from Plan", "Equivalent", {9756}},
-                    {"Return Based on Total Payments from Plan", "Payments", {9.8}}}},
-        ReturnCase{"gift_annuities",
-                   {{"Return Based on Cost of Plan", "(d) Income Tax Savings", {6592, 15060}},
-                    {"Return Based on Cost of Plan", "Tax-free Portion", {3828, 1531}},
-                    {"Return Based on Cost of Plan", "Equivalent", {9.2, 9.1}}}},
-        ReturnCase{"sale",
-                   {{"Return Based on Cost of Plan", "(d) Income Tax Savings", {31929}},
-                    {"Return Based on Cost of Plan", "(e) Out-of-pocket", {200000, 168071}},
-                    {"Return Based on Cost of Plan", "(f) Rate of Return", {4.9, 7.1}},
-                    {"Cost Reduced by Capital Gains Tax Savings", "(e) Out-of-pocket", {164300, 132371}},
-                    {"Cost Reduced by Capital Gains Tax Savings", "(f) Rate of Return", {6, 9.1}}}},
-        ReturnCase{"cash", {{"Return Based on Cost of Plan", "(a) Principal", {50000, 50000}}}},
-        ReturnCase{"no_cost", {{"Cost Reduced by Capital Gains Tax Savings", "(f) Rate of Return", {na}}}}),
+    ::testing::Values(ReturnCase{"trusts",
+                                 {{"Return Based on Cost of Plan", "(d) Income Tax Savings", {18142, 18717}},
+                                  {"Return Based on Cost of Plan", "(e) Out-of-pocket", {81858, 81283}},
+                                  {"Return Based on Cost of Plan", "(f) Rate of Return", {6.1, 6.2}},
+                                  {"Return Based on Cost of Plan", "Equivalent", {10.4}},
+                                  {"Cost Reduced by Capital Gains Tax Savings", "(e) Out-of-pocket", {67578, 67003}},
+                                  {"Cost Reduced by Capital Gains Tax Savings", "(f) Rate of Return", {7.4, 7.5}},
+                                  {"Return Based on Total Payments from Plan", "(e) Income from", {1270, 1310}},
+                                  {"Return Based on Total Payments from Plan", "(f) Total Payments", {6270, 6310}},
+                                  {"Return Based on Total Payments from Plan", "(b)+(e)", {6.3, 6.3}},
+                                  {"Return Based on Total Payments from Plan", "Equivalent", {9756}},
+                                  {"Return Based on Total Payments from Plan", "Payments", {9.8}}}},
+                      ReturnCase{"gift_annuities",
+                                 {{"Return Based on Cost of Plan", "(d) Income Tax Savings", {6592, 15060}},
+                                  {"Return Based on Cost of Plan", "Tax-free Portion", {3828, 1531}},
+                                  {"Return Based on Cost of Plan", "Equivalent", {9.2, 9.1}}}},
+                      ReturnCase{"sale",
+                                 {{"Return Based on Cost of Plan", "(d) Income Tax Savings", {31929}},
+                                  {"Return Based on Cost of Plan", "(e) Out-of-pocket", {200000, 168071}},
+                                  {"Return Based on Cost of Plan", "(f) Rate of Return", {4.9, 7.1}},
+                                  {"Cost Reduced by Capital Gains Tax Savings", "(e) Out-of-pocket", {164300, 132371}},
+                                  {"Cost Reduced by Capital Gains Tax Savings", "(f) Rate of Return", {6, 9.1}}}},
+                      ReturnCase{"cash", {{"Return Based on Cost of Plan", "(a) Principal", {50000, 50000}}}},
+                      ReturnCase{"no_cost",
+                                 {{"Cost Reduced by Capital Gains Tax Savings", "(f) Rate of Return", {na}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- every row against its label
@@ -318,8 +322,8 @@ LabelledTable read_table(const std::string& page) {
   static const std::regex figure(R"((-?\$?-?[\d,]+(\.\d+)?%?)( [#*]+)?)");
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const std::string& line = lines[k];
-    if (line.find_first_not_of(' ') != std::string::npos && line.substr(line.find_first_not_of(' ')) == "Cost of Plan" &&
-        k + 1 < lines.size()) {
+    if (line.find_first_not_of(' ') != std::string::npos &&
+        line.substr(line.find_first_not_of(' ')) == "Cost of Plan" && k + 1 < lines.size()) {
       t.cost_formula = lines[k + 1].substr(lines[k + 1].find_first_not_of(' '));
       continue;
     }
@@ -339,7 +343,8 @@ LabelledTable read_table(const std::string& page) {
       std::string digits;
       for (char ch : text)
         if ((ch >= '0' && ch <= '9') || ch == '.') digits += ch;
-      values[static_cast<std::size_t>(column)] = (text.find('-') != std::string::npos ? -1 : 1) * std::atof(digits.c_str());
+      values[static_cast<std::size_t>(column)] =
+          (text.find('-') != std::string::npos ? -1 : 1) * std::atof(digits.c_str());
       marks[static_cast<std::size_t>(column)] = (*it)[3].matched ? (*it)[3].str().substr(1) : "";
       any = true;
     }
@@ -405,7 +410,9 @@ TEST_P(ReturnRowLabels, EachFigureIsWhatItsLabelComputes) {
       auto it = t.rows.find(label);
       return it == t.rows.end() ? std::vector<std::optional<double>>(static_cast<std::size_t>(t.columns)) : it->second;
     };
-    const auto at = [](const std::vector<std::optional<double>>& r, int i) { return r[static_cast<std::size_t>(i)].value_or(0); };
+    const auto at = [](const std::vector<std::optional<double>>& r, int i) {
+      return r[static_cast<std::size_t>(i)].value_or(0);
+    };
     const auto gross = row("Gross Principal"), tax = row("Capital Gains Tax"), net = row("(a) Net Principal");
     const auto plain = row("(a) Principal"), sale_cost = row("Cost of Sale"), reinvested = row("Reinvested Prin.");
     const auto payments = row("(b) Payments"), deduction = row("(c) Charitable"), percent = row("Deduction");

@@ -101,8 +101,8 @@ class WordProcessorPages : public ::testing::Test {
   // gets what it printed.
   static bool write_document(const char* probe, const std::string& dir, const std::string& name, std::string& log) {
     const std::string log_file = dir + name + ".log";
-    const int status =
-        std::system((std::string(probe) + " --chart " + dir + name + " " + dir + "case.txt > " + log_file + " 2>&1").c_str());
+    const int status = std::system(
+        (std::string(probe) + " --chart " + dir + name + " " + dir + "case.txt > " + log_file + " 2>&1").c_str());
     log = read_text(log_file);
     return status == 0;
   }
@@ -237,8 +237,11 @@ std::vector<std::string> years_on(const std::string& pdf, int page) {
 TEST_F(WordProcessorPages, AYearTableBreaksInTheRtfFileWhereThePrintedPageDoes) {
   const std::string dir = fresh_folder("year_table");
   std::string base = read_text(std::string(VLM_PAGE_CASES) + "/every_page_estate_couple.txt");
-  base = std::regex_replace(base, std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"), "");
-  std::ofstream(dir + "case.txt") << base << "totlist.chart_format[40]=21\ntotlist.num_charts[2]=1\ntotlist.num_text=0\n";
+  base =
+      std::regex_replace(base, std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"),
+                         "");
+  std::ofstream(dir + "case.txt") << base
+                                  << "totlist.chart_format[40]=21\ntotlist.num_charts[2]=1\ntotlist.num_text=0\n";
   const std::vector<std::string> names = {"table_rtf.rtf", "table_doc.doc", "table_wpd.wpd"};
   for (const std::string& name : names) {
     std::string log;
@@ -343,7 +346,8 @@ struct placed_word {
 std::vector<std::vector<placed_word>> placed_lines(const std::string& pdf, int page) {
   const std::string xml = test_support::run("pdftotext -bbox -f " + std::to_string(page) + " -l " +
                                             std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
-  static const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+  static const std::regex word(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
   std::map<long, std::vector<placed_word>> by_top;
   for (std::sregex_iterator w(xml.begin(), xml.end(), word), end; w != end; ++w)
     by_top[std::lround(std::stod((*w)[2]))].push_back({(*w)[4], std::stod((*w)[1]), std::stod((*w)[3])});
@@ -373,7 +377,8 @@ const std::vector<placed_word>* line_starting(const std::vector<std::vector<plac
 std::vector<std::vector<std::pair<double, double>>> wordperfect_rules(const std::string& wpd) {
   const std::string raw = test_support::run("wpd2raw '" + wpd + "' 2>/dev/null");
   static const std::regex span(R"(openPageSpan\([^)]*fo:margin-left: ([0-9.]+)in)");
-  static const std::regex frame(R"(openFrame\([^)]*svg:height: ([0-9.]+)in, svg:width: ([0-9.]+)in, svg:x: (-?[0-9.]+)in)");
+  static const std::regex frame(
+      R"(openFrame\([^)]*svg:height: ([0-9.]+)in, svg:width: ([0-9.]+)in, svg:x: (-?[0-9.]+)in)");
   std::vector<std::vector<std::pair<double, double>>> pages;
   double margin = 0;
   std::istringstream lines(raw);
@@ -382,7 +387,7 @@ std::vector<std::vector<std::pair<double, double>>> wordperfect_rules(const std:
     if (std::regex_search(line, m, span)) margin = std::stod(m[1]);
     if (!std::regex_search(line, m, frame)) continue;
     const double height = std::stod(m[1]), width = std::stod(m[2]), left = margin + std::stod(m[3]);
-    if (height > 0.1) continue;  // a picture, no rule
+    if (height > 0.1) continue;                                // a picture, no rule
     if (height > 0.08 || pages.empty()) pages.emplace_back();  // the top bar starts a page
     pages.back().emplace_back(left, left + width);
   }
@@ -403,7 +408,9 @@ std::vector<std::vector<std::pair<double, double>>> wordperfect_rules(const std:
 TEST_F(WordProcessorPages, AnEstatePageKeepsItsLinesAndColumnsWhereThePageHasThem) {
   const std::string dir = fresh_folder("word_estate");
   std::string base = read_text(std::string(VLM_PAGE_CASES) + "/every_page_estate_couple.txt");
-  base = std::regex_replace(base, std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"), "");
+  base =
+      std::regex_replace(base, std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"),
+                         "");
   std::ofstream(dir + "case.txt") << base
                                   << "totlist.chart_format[40]=19\ntotlist.chart_format[41]=20\n"
                                      "totlist.chart_format[42]=23\ntotlist.num_charts[2]=3\ntotlist.num_text=0\n";
@@ -421,7 +428,8 @@ TEST_F(WordProcessorPages, AnEstatePageKeepsItsLinesAndColumnsWhereThePageHasThe
     SCOPED_TRACE("page " + std::to_string(page));
     const std::string xml = test_support::run("pdftotext -bbox -f " + std::to_string(page) + " -l " +
                                               std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
-    static const std::regex word(R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
+    static const std::regex word(
+        R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
     static const std::regex year("20[4-6][0-9]|203[0-9]|202[7-9]");
     double footer_top = 0;
     std::vector<std::pair<std::string, double>> years;
@@ -441,12 +449,14 @@ TEST_F(WordProcessorPages, AnEstatePageKeepsItsLinesAndColumnsWhereThePageHasThe
   const auto page = placed_lines(pdf, 1);
   const std::vector<placed_word>* heads = nullptr;
   for (const auto& line : page)
-    if (line.size() == 4 && line[0].text == "Estate" && line[1].text == "Plan" && line[2].text == "Estate") heads = &line;
+    if (line.size() == 4 && line[0].text == "Estate" && line[1].text == "Plan" && line[2].text == "Estate")
+      heads = &line;
   ASSERT_NE(heads, nullptr);
   const double columns[2][2] = {{(*heads)[0].left, (*heads)[1].right}, {(*heads)[2].left, (*heads)[3].right}};
   std::vector<double> edges[2];
-  for (const char* label : {"Total Assets", "First Spouse", "Second Spouse", "Estate Settlement Costs",
-                            "Net Estate to Survivor", "Marital Trust (QTIP)", "Applicable Exclusion", "Federal Estate Tax"}) {
+  for (const char* label :
+       {"Total Assets", "First Spouse", "Second Spouse", "Estate Settlement Costs", "Net Estate to Survivor",
+        "Marital Trust (QTIP)", "Applicable Exclusion", "Federal Estate Tax"}) {
     const auto* line = line_starting(page, label);
     ASSERT_NE(line, nullptr) << label;
     for (const placed_word& w : *line) {
@@ -550,7 +560,9 @@ long blue_dark_pixels(const std::string& pdf, int page, double inches) {
 TEST_F(WordProcessorPages, WordPerfectDiagramPagesKeepTheirFooterWholeAndTheirPicturesInside) {
   const std::string dir = fresh_folder("wordperfect_diagrams");
   std::string base = read_text(std::string(VLM_PAGE_CASES) + "/every_page_estate_couple.txt");
-  base = std::regex_replace(base, std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"), "");
+  base =
+      std::regex_replace(base, std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"),
+                         "");
   std::ofstream(dir + "case.txt") << base
                                   << "totlist.chart_format[40]=20\ntotlist.chart_format[41]=45\n"
                                      "totlist.chart_format[42]=48\ntotlist.chart_format[43]=51\n"
@@ -566,7 +578,8 @@ TEST_F(WordProcessorPages, WordPerfectDiagramPagesKeepTheirFooterWholeAndTheirPi
   double content = 0;
   int diagrams = 0;
   std::smatch m;
-  for (auto at = raw.cbegin(); std::regex_search(at, raw.cend(), m, std::regex(R"(openPageSpan\([^)]*\)|openFrame\([^)]*\))"));
+  for (auto at = raw.cbegin();
+       std::regex_search(at, raw.cend(), m, std::regex(R"(openPageSpan\([^)]*\)|openFrame\([^)]*\))"));
        at = m[0].second) {
     const std::string found = m[0];
     std::smatch v;

@@ -139,7 +139,7 @@ inline std::vector<shown_figure> figures_of_line(const std::string& line) {
 // figure being the sum of others. A cell that holds another cell's figure,
 // or a figure in the wrong place of its row, finds no line.
 inline std::vector<std::string> rows_off_the_chart(const std::vector<sheet>& sheets, const std::string& chart,
-                                                  int& checked) {
+                                                   int& checked) {
   std::vector<std::vector<shown_figure>> lines;
   std::istringstream in(chart);
   for (std::string line; std::getline(in, line);) {

@@ -55,7 +55,10 @@ TEST(Cp1252, PathsShownInProgramText) {
   for (const char* path : {"/home/ana/Jos\u00E9.inp", "/srv/\u0141\u00F3d\u017A/\u4E2D.inp", "/srv/\U0001F600.inp"})
     EXPECT_EQ(platform::cp1252_to_utf8(platform::path_text(path)), path);
   // The mark alone, or before what is no character, stays the code page's gap.
-  EXPECT_EQ(platform::cp1252_to_utf8("a\x81" "b \x81\xC5 \x81"), "a\uFFFD" "b \uFFFD\u00C5 \uFFFD");
+  EXPECT_EQ(platform::cp1252_to_utf8("a\x81"
+                                     "b \x81\xC5 \x81"),
+            "a\uFFFD"
+            "b \uFFFD\u00C5 \uFFFD");
 }
 
 TEST(InstanceMark, OnlyOneHolderUntilReleased) {

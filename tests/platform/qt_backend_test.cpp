@@ -120,7 +120,7 @@ TEST(QtBackend, MessagesTakeTheKeyboardAfterAClosedWindow) {
       EXPECT_EQ(qt.run_message_window(window), 0);
     } else {
       EXPECT_EQ(qt.system_message_box("Document Saved", "The document was saved.", platform::BoxIcon::information,
-                                       platform::BoxButtons::ok, platform::BOX_OK),
+                                      platform::BoxButtons::ok, platform::BOX_OK),
                 platform::BOX_OK);
     }
     EXPECT_TRUE(active);
@@ -136,7 +136,7 @@ TEST(QtBackend, SystemBoxHonoursTheButtons) {
     box->button(QMessageBox::Cancel)->click();
   });
   EXPECT_EQ(qt.system_message_box("VLM", "Warning: VLM is already running.", platform::BoxIcon::exclamation,
-                                   platform::BoxButtons::ok_cancel, platform::BOX_CANCEL),
+                                  platform::BoxButtons::ok_cancel, platform::BOX_CANCEL),
             platform::BOX_CANCEL);
 }
 
@@ -236,9 +236,7 @@ std::intptr_t recording_proc(Handle w, std::uint32_t msg, std::uintptr_t wp, std
       ui.end_paint(w, dc);
       return 0;
     }
-    case WM_MEASUREITEM:
-      reinterpret_cast<MeasureItem*>(lp)->item_height = measured_height;
-      return 0;
+    case WM_MEASUREITEM: reinterpret_cast<MeasureItem*>(lp)->item_height = measured_height; return 0;
     case WM_DRAWITEM: {
       auto* item = reinterpret_cast<DrawItem*>(lp);
       ui.fill_rect(item->dc, item->rect, (item->state & ODS_SELECTED) ? rgb(0, 0, 255) : rgb(0, 255, 0));
@@ -409,8 +407,8 @@ TEST_F(QtWindows, LettersTheCodePageLacksAreReplacedAsTypedAndSaidOnce) {
   // the others, so nothing overtakes.
   for (QChar c : QString::fromUtf8("\u0141ukasz Wa\u0142\u0119sa")) {
     Qt::Key key = c.isLetter() && c.unicode() < 0x80 ? Qt::Key(Qt::Key_A + (c.toUpper().unicode() - 'A'))
-                  : c == QLatin1Char(' ')             ? Qt::Key_Space
-                                                      : Qt::Key_unknown;
+                  : c == QLatin1Char(' ')            ? Qt::Key_Space
+                                                     : Qt::Key_unknown;
     QTest::sendKeyEvent(QTest::Press, line_widget, key, QString(c), Qt::NoModifier);
     QTest::sendKeyEvent(QTest::Release, line_widget, key, QString(c), Qt::NoModifier);
   }
@@ -423,14 +421,15 @@ TEST_F(QtWindows, LettersTheCodePageLacksAreReplacedAsTypedAndSaidOnce) {
   EXPECT_TRUE(notes[0].contains(QString::fromUtf8("\u201C\u0141\u201D as \u201CL\u201D"))) << notes[0].toStdString();
   // Pasted into a multi-line field, in the middle of its text: replaced in
   // place, the caret after the pasted text, and no second note.
-  Handle lines = qt.create_control(ControlKind::edit, child, 1008,
-                                   WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE, "", 5, 40, 200, 60);
+  Handle lines = qt.create_control(ControlKind::edit, child, 1008, WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE, "",
+                                   5, 40, 200, 60);
   qt.set_window_text(lines, "Street\r\n, Poland");
   qt.edit_set_selection(lines, 8, 8);
   QApplication::clipboard()->setText(QString::fromUtf8("\u0141\u00F3d\u017A\u2011\u0106wik"));
   qt.edit_command(lines, EditAction::paste);
   pump();
-  EXPECT_EQ(qt.window_text(lines), "Street\r\nL\xF3" "dz-Cwik, Poland");
+  EXPECT_EQ(qt.window_text(lines), "Street\r\nL\xF3"
+                                   "dz-Cwik, Poland");
   int start = 0, end = 0;
   qt.edit_selection(lines, start, end);
   EXPECT_EQ(start, 17);
@@ -487,7 +486,8 @@ TEST_F(QtWindows, KeysGivenToTheLettersNoteReachTheField) {
   QCoreApplication::processEvents();
   type(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : field, QStringLiteral("Fund"));
   pump();
-  EXPECT_EQ(qt.window_text(line), "L\xF3" "dz Fund");
+  EXPECT_EQ(qt.window_text(line), "L\xF3"
+                                  "dz Fund");
   EXPECT_EQ(shown_note(), note);
   EXPECT_EQ(QApplication::focusWidget(), field);
   // Clicked, the note is the user's: its OK button takes the space.
@@ -501,7 +501,8 @@ TEST_F(QtWindows, KeysGivenToTheLettersNoteReachTheField) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(kept.isNull() || !kept->isVisible());
   pump();
-  EXPECT_EQ(qt.window_text(line), "L\xF3" "dz Fund");
+  EXPECT_EQ(qt.window_text(line), "L\xF3"
+                                  "dz Fund");
   qt.destroy_window(line);
 }
 
@@ -569,9 +570,9 @@ TEST_F(QtWindows, MultiLineEditsHoldCrLfLinesWithinTheirLimit) {
 
 TEST_F(QtWindows, OwnerDrawnListRowsAreMeasuredAndDrawnByTheParent) {
   auto& qt = backend();
-  Handle list = qt.create_control(ControlKind::list_box, child, 1001,
-                                  WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, "", 5,
-                                  5, 200, 100);
+  Handle list =
+      qt.create_control(ControlKind::list_box, child, 1001,
+                        WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, "", 5, 5, 200, 100);
   EXPECT_TRUE(has(WM_MEASUREITEM));
   for (const char* item : {"one", "two", "three"}) qt.list_add_string(list, item);
   sent.clear();
@@ -653,8 +654,8 @@ TEST_F(QtWindows, ABorderedListOfNRowsShowsNWholeRows) {
   for (std::uint32_t owner : {0u, static_cast<std::uint32_t>(LBS_OWNERDRAWFIXED | LBS_HASSTRINGS)}) {
     SCOPED_TRACE(owner ? "owner-drawn" : "plain");
     Handle list = qt.create_control(ControlKind::list_box, child, 1002,
-                                    WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | owner, "", 5, 5,
-                                    200, static_cast<std::int16_t>(rows * pitch + 2));
+                                    WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | owner, "", 5, 5, 200,
+                                    static_cast<std::int16_t>(rows * pitch + 2));
     for (int i = 0; i < rows + 3; ++i) qt.list_add_string(list, "row " + std::to_string(i));
     auto* view = static_cast<QListWidget*>(qt.widget_of(list));
     const int viewport = view->viewport()->height();
@@ -676,10 +677,10 @@ TEST_F(QtWindows, TheFocusShowsOnListsAndIsNotTakenForTheDefaultButton) {
                                   "", 5, 5, 200, 4 * qt.line_height(1) + 2);
   for (const char* row : {"one", "two", "three"}) qt.list_add_string(list, row);
   qt.list_set_current(list, 1);
-  Handle replace = qt.create_control(ControlKind::push_button, child, 1004, WS_CHILD | WS_VISIBLE, "&Replace", 220, 5,
-                                     120, 30);
-  Handle done = qt.create_control(ControlKind::push_button, child, 1005, WS_CHILD | WS_VISIBLE, "&Done", 220, 45, 120,
-                                  30);
+  Handle replace =
+      qt.create_control(ControlKind::push_button, child, 1004, WS_CHILD | WS_VISIBLE, "&Replace", 220, 5, 120, 30);
+  Handle done =
+      qt.create_control(ControlKind::push_button, child, 1005, WS_CHILD | WS_VISIBLE, "&Done", 220, 45, 120, 30);
   qt.button_set_default(replace, true);
   auto* view = static_cast<QListWidget*>(qt.widget_of(list));
   const QRect row = view->visualItemRect(view->item(1));
@@ -1044,13 +1045,13 @@ TEST_F(QtWindows, FrameChildrenSitBesideTheClientWhereTheFrameProcedurePutsThem)
 
 TEST_F(QtWindows, OwnerDrawnButtonsAndComboBoxes) {
   auto& qt = backend();
-  Handle button = qt.create_control(ControlKind::push_button, child, 105, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, "",
-                                    5, 5, 24, 22);
+  Handle button =
+      qt.create_control(ControlKind::push_button, child, 105, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, "", 5, 5, 24, 22);
   sent.clear();
   static_cast<QWidget*>(qt.widget_of(button))->grab();
   ASSERT_TRUE(has(WM_DRAWITEM));
-  Handle zoom = qt.create_control(ControlKind::combo_box, child, 981, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, "",
-                                  40, 5, 150, 24);
+  Handle zoom = qt.create_control(ControlKind::combo_box, child, 981, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, "", 40,
+                                  5, 150, 24);
   for (const char* row : {"200%", "150%", "100%", "75%", "50%", "25%", "Page Width", "Whole Page"})
     qt.list_add_string(zoom, row);
   qt.combo_set_dropped_width(zoom, 300);
@@ -1082,7 +1083,6 @@ TEST_F(QtWindows, DialogsOwnedByTheFrameKeepTheirOwnKeys) {
   Message m;
   EXPECT_FALSE(qt.peek_message(m, true) && m.message == WM_KEYDOWN);
 }
-
 
 // A modal child of the program (a message drawn inside the main window) is
 // put on top while another window of the desktop has the keyboard (a file

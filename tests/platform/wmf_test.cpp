@@ -42,8 +42,8 @@ fs::path temp_dir() {
 }
 
 void write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Offsets of the records in a placeable file, end record included.
@@ -85,9 +85,9 @@ TEST(Recorder, WritesStandardRecordsForEveryOperation) {
   std::set<std::uint16_t> seen;
   for (std::size_t pos : record_offsets(file)) seen.insert(function_at(file, pos));
   // Objects, colours, modes, mapping, states, clipping, and every primitive.
-  for (std::uint16_t f : {0x02FA, 0x02FC, 0x02FB, 0x012D, 0x01F0, 0x0209, 0x0201, 0x0102, 0x0103, 0x020C, 0x020E,
-                          0x020D, 0x001E, 0x0127, 0x0416, 0x0214, 0x0213, 0x0325, 0x0324, 0x041B, 0x0418, 0x041F,
-                          0x061D, 0x0521, 0x0F43, 0x0000})
+  for (std::uint16_t f :
+       {0x02FA, 0x02FC, 0x02FB, 0x012D, 0x01F0, 0x0209, 0x0201, 0x0102, 0x0103, 0x020C, 0x020E, 0x020D, 0x001E,
+        0x0127, 0x0416, 0x0214, 0x0213, 0x0325, 0x0324, 0x041B, 0x0418, 0x041F, 0x061D, 0x0521, 0x0F43, 0x0000})
     EXPECT_TRUE(seen.count(f)) << std::hex << f;
 }
 

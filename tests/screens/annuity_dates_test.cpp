@@ -169,8 +169,8 @@ TEST_F(AnnuityDates, StartChecksAndTheirRefusals) {
     agelist->num_lives = row.lives;
     std::int16_t deferred[2] = {row.deferred[0], row.deferred[1]}, payment[2] = {};
     double years = 0;
-    const std::int16_t ok = check_annuity_start(agelist, 0, &years, row.first_payment, nullptr, nullptr, payment,
-                                                deferred, 0, 1, 0, 0);
+    const std::int16_t ok =
+        check_annuity_start(agelist, 0, &years, row.first_payment, nullptr, nullptr, payment, deferred, 0, 1, 0, 0);
     EXPECT_EQ(ok, row.refusal == nullptr ? 1 : 0) << row.what;
     if (row.refusal != nullptr) {
       EXPECT_TRUE(said(row.refusal)) << row.what << ": " << ::testing::PrintToString(messages());

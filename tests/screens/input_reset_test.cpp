@@ -153,7 +153,8 @@ TEST_F(InputReset, NoteListsTheLinesWhoseValuesChanged) {
       if (show && row.lines.size() > 1) {
         ASSERT_EQ(fake.windows.size(), 1u) << ::testing::PrintToString(messages());
         std::string joined;
-        for (const auto& line : row.lines) joined += (joined.empty() ? "" : " ") + line.substr(line.find_first_not_of(' '));
+        for (const auto& line : row.lines)
+          joined += (joined.empty() ? "" : " ") + line.substr(line.find_first_not_of(' '));
         EXPECT_EQ(messages()[0], joined);
       } else {
         EXPECT_TRUE(fake.windows.empty()) << ::testing::PrintToString(messages());
@@ -396,8 +397,7 @@ TEST_F(InputChecks, TermEndDate) {
     totlist->termmonth = static_cast<std::int16_t>(c.month);
     totlist->termday = static_cast<std::int16_t>(c.day);
     EXPECT_EQ(check_term_end_date(MSG_ERROR), c.result) << c.year << "/" << c.month << "/" << c.day;
-    EXPECT_EQ(agelist->term_length,
-              c.result ? 0.0 : years_between_dates(2024, 2, 14, c.year, c.month, c.day));
+    EXPECT_EQ(agelist->term_length, c.result ? 0.0 : years_between_dates(2024, 2, 14, c.year, c.month, c.day));
   }
   EXPECT_EQ(message(), "Error: Date of gift of 2/14/2024 must come before fixed term end date of 12/31/2023.");
 }
@@ -498,7 +498,8 @@ TEST_F(InputChecks, EstateAssets) {
   totlist->principal = 200000.0;
   bldlist->source_type = 0;
   EXPECT_EQ(check_estate_assets(MSG_ERROR), 1);
-  EXPECT_EQ(message(), "Error: value of spouses' assets ($60,000, $40,000) is less than principal share ($100,000, $100,000).");
+  EXPECT_EQ(message(),
+            "Error: value of spouses' assets ($60,000, $40,000) is less than principal share ($100,000, $100,000).");
   // Compared amounts are charged at the largest.
   new60list->compare_amounts = 1;
   new60list->num_amounts = 2;

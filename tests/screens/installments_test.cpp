@@ -228,8 +228,7 @@ TEST_F(InstallmentRecords, ACaseReadWithoutAFirstDateIsMendedAndSaysWhichOption)
         for (char c : line + " ")
           if (c != ' ' || (!said.empty() && said.back() != ' ')) said += c;
     const bool damaged = r.saved_first_date[0] == '\0';
-    EXPECT_EQ(said.find("(option 2) was saved without the date of its first installment") != std::string::npos,
-              damaged)
+    EXPECT_EQ(said.find("(option 2) was saved without the date of its first installment") != std::string::npos, damaged)
         << said;
     EXPECT_EQ(said.find("option 1") == std::string::npos, true) << said;
     // The pages' use of the date goes through without an error.

@@ -26,7 +26,8 @@ steps_t pattern(double fill, int from, int to, int interval, double value) {
   steps_t s;
   s.fill(fill);
   for (int b = from; b <= to; b += interval)
-    for (int k = b; k < b + interval && k < MAX_YEARS; ++k) s[static_cast<std::size_t>(k)] = k == b + interval - 1 ? value : 0;
+    for (int k = b; k < b + interval && k < MAX_YEARS; ++k)
+      s[static_cast<std::size_t>(k)] = k == b + interval - 1 ? value : 0;
   return s;
 }
 

@@ -38,7 +38,8 @@ class PresentationSelection : public ::testing::Test {
   }
   void TearDown() override { case_hooks() = CaseHooks{}; }
   static std::vector<int> selection(int program) {
-    return std::vector<int>(totlist->chart_format[program], totlist->chart_format[program] + totlist->num_charts[program]);
+    return std::vector<int>(totlist->chart_format[program],
+                            totlist->chart_format[program] + totlist->num_charts[program]);
   }
 };
 

@@ -34,9 +34,8 @@ class ConfigurationReports : public OutputFixture {
   std::filesystem::path folder;
   void SetUp() override {
     OutputFixture::SetUp();
-    folder = std::filesystem::temp_directory_path() /
-             ("vlm-reports-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = std::filesystem::temp_directory_path() / ("vlm-reports-" + std::to_string(::getpid()) + "-" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     ::unsetenv("VLMLIB");
@@ -286,8 +285,7 @@ TEST_P(RateTableReport, MatchesTheTableFile) {
   std::map<std::string, std::string> single;
   const std::regex age_rate("(^|   )([0-9]+[-+]?) +([0-9]+\\.[0-9]+)");
   for (const std::string& line : lines_of(one_life))
-    for (std::sregex_iterator it(line.begin(), line.end(), age_rate), end; it != end; ++it)
-      single[(*it)[2]] = (*it)[3];
+    for (std::sregex_iterator it(line.begin(), line.end(), age_rate), end; it != end; ++it) single[(*it)[2]] = (*it)[3];
   EXPECT_EQ(static_cast<int>(single.size()), g.oldest - g.youngest + 1);
   EXPECT_EQ(single.count(std::to_string(g.youngest) + "-"), 1u);
   EXPECT_EQ(single.count(std::to_string(g.oldest) + "+"), 1u);
@@ -305,7 +303,7 @@ TEST_P(RateTableReport, MatchesTheTableFile) {
     for (int s = 0; s <= n - 2; ++s) {
       const int lower = s == 0 ? y : u[static_cast<std::size_t>(n - s)].first + 1;
       const int upper = u[static_cast<std::size_t>(n - 1 - s)].first;
-      const std::string range = s == n - 2 ? std::to_string(lower) + "+"
+      const std::string range = s == n - 2       ? std::to_string(lower) + "+"
                                 : lower == upper ? std::to_string(lower)
                                                  : std::to_string(lower) + "-" + std::to_string(upper);
       expected.push_back(std::to_string(y) + " " + range + " " + rate(u[static_cast<std::size_t>(n - 1 - s)].second));

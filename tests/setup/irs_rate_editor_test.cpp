@@ -67,8 +67,8 @@ TEST_F(IrsRateEditor, RemovingAMonthTheCaseOffersReselectsItsRates) {
     append_irs_rate(0.05);
     append_irs_rate(0.052);
     totlist->prog_num = k.program;
-    totlist->life_off = builtin_irs_months;     // the gift month is the last one
-    totlist->lead_off = builtin_irs_months - 6; // the lead months are older
+    totlist->life_off = builtin_irs_months;      // the gift month is the last one
+    totlist->lead_off = builtin_irs_months - 6;  // the lead months are older
     ui().messages.clear();
     ui().answers.clear();
     click("Re&move");

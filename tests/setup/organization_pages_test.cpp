@@ -190,7 +190,8 @@ TEST_F(OrganizationPages, ANewlyChosenMetafileLogoGetsItsNoteOnce) {
   ui().register_class(strip);
   user_icon_folder_override = (dir / "Icons").string();
   std::filesystem::create_directories(dir / "Icons");
-  std::filesystem::copy_file(std::filesystem::path(VLM_DATA_DIR) / "Icons/Mono/Charity.wmf", dir / "Icons" / "LOGO.WMF");
+  std::filesystem::copy_file(std::filesystem::path(VLM_DATA_DIR) / "Icons/Mono/Charity.wmf",
+                             dir / "Icons" / "LOGO.WMF");
   std::snprintf(org_info_70[0].image_file, sizeof org_info_70[0].image_file, "%s", "");
   then([] {
     focus(6);

@@ -167,10 +167,7 @@ TEST_F(RecordEditors, DisclaimerLinesEndWithTheBlanksThatJoinThem) {
   const std::string s77(76, 'a'), s78(77, 'a'), s79(79, 'a');
   const Case cases[] = {{s77 + ".", s77 + ".  "},  // 77 characters ending a sentence: two blanks
                         {s78 + ".", s78 + ". "},   // 78: room for one
-                        {"word", "word "},
-                        {s79, s79},
-                        {"ends ", "ends "},
-                        {"", ""}};
+                        {"word", "word "},        {s79, s79}, {"ends ", "ends "}, {"", ""}};
   for (const Case& k : cases) EXPECT_EQ(line_with_trailing_blank(k.text), k.stored) << k.text;
 }
 

@@ -37,7 +37,8 @@ TEST_F(SetupWindows, ChangingTheDownloadDelayKeepsTheChosenResolution) {
     const char* note;
   };
   const Case cases[] = {{"0", 0, "You have turned off the automatic IRS discount rate download."},
-                        {"2000", 2000, "Your new setting has been saved and will take effect the next time you start VLM."}};
+                        {"2000", 2000,
+                         "Your new setting has been saved and will take effect the next time you start VLM."}};
   for (const auto& k : cases) {
     ui().messages.clear();
     then([] {
@@ -115,7 +116,8 @@ TEST_F(SetupWindows, TheSetupListOpensEachGroupAndStays) {
   then([] { EXPECT_EQ(title(), "Setup"); });
   click("&Done");
   setup_window();
-  EXPECT_EQ(seen, (std::vector<std::string>{"Graphics Printer Setup", "Printer Setup", "Gift Information File Options"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"Graphics Printer Setup", "Printer Setup", "Gift Information File Options"}));
 }
 
 TEST_F(SetupWindows, TheFolderBrowserRaisesSetupOnlyForAnotherFolder) {
@@ -180,8 +182,10 @@ TEST_F(SetupWindows, WithTheDateOfGiftTableTheNewTableIsOnlyANote) {
   std::snprintf(configured_gar_name(), configured_gar_name_size, "%s", "ACGAcurrent.gar");
   new_rate_table_prompt();
   ASSERT_EQ(ui().messages.size(), 1u);
-  EXPECT_NE(ui().messages[0].find("Attention: You are set to use the current ACGA gift annuity rate table"), std::string::npos);
-  EXPECT_NE(ui().messages[0].find(". To select a different table, go to Gift Annuity Rate Tables under the Customize menu."),
+  EXPECT_NE(ui().messages[0].find("Attention: You are set to use the current ACGA gift annuity rate table"),
+            std::string::npos);
+  EXPECT_NE(ui().messages[0].find(
+                ". To select a different table, go to Gift Annuity Rate Tables under the Customize menu."),
             std::string::npos);
   EXPECT_STREQ(configured_gar_name(), "ACGAcurrent.gar");
 }

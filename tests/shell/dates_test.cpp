@@ -37,8 +37,7 @@ TEST_F(Dates, MonthLengthsAndDayOfYear) {
   } months[] = {{1900, 2, 28}, {2000, 2, 29}, {2024, 2, 29}, {2023, 2, 28}, {2023, 4, 30},
                 {2023, 12, 31}, {2023, 0, 0}, {2023, 13, 0}};
   // clang-format on
-  for (const auto& r : months)
-    EXPECT_EQ(days_in_month(s(r.year), s(r.month)), r.days) << r.year << "-" << r.month;
+  for (const auto& r : months) EXPECT_EQ(days_in_month(s(r.year), s(r.month)), r.days) << r.year << "-" << r.month;
 
   struct Day {
     Date date;
@@ -186,8 +185,7 @@ TEST_F(Dates, ATypedAgeIsAnAgeOrABirthDateAsOfTheDate) {
       {"1/10/50", 1, 77, true, {1950, 1, 10}, nullptr},  // nearer 77; two-digit years are in the 1900s
       {"110", 0, 7, false, {0, 0, 0}, "Error: age must be between 0 & 109."},
       {"2/18/1917", 0, 7, false, {0, 0, 0}, "Error: age must be between 0 & 109."},  // nearer 110
-      {"7x", 0, 7, false, {0, 0, 0},
-       "Error: improper format: 7x.  Enter age (e.g. 72) or birth date (e.g. 2/18/1917)"},
+      {"7x", 0, 7, false, {0, 0, 0}, "Error: improper format: 7x.  Enter age (e.g. 72) or birth date (e.g. 2/18/1917)"},
       {"1/1/2027", 0, 7, false, {0, 0, 0}, "Error: 1/1/2027 birth date must come before 12/14/2026."},
   };
   for (const auto& r : rows) {
@@ -233,8 +231,8 @@ TEST_F(Dates, YearsBetweenDatesCountsBothDays) {
       {{2000, 7, 1}, {2003, 1, 10}, 2 + 184.0 / 366 + 10.0 / 365},
   };
   for (const auto& r : rows)
-    EXPECT_NEAR(years_between_dates(s(r.from.y), s(r.from.m), s(r.from.d), s(r.to.y), s(r.to.m), s(r.to.d)),
-                r.expected, 1e-12)
+    EXPECT_NEAR(years_between_dates(s(r.from.y), s(r.from.m), s(r.from.d), s(r.to.y), s(r.to.m), s(r.to.d)), r.expected,
+                1e-12)
         << r.from.y << "-" << r.from.m << "-" << r.from.d << " to " << r.to.y << "-" << r.to.m << "-" << r.to.d;
 }
 

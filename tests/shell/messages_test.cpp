@@ -68,9 +68,8 @@ TEST_F(Reporter, BellRingsUnlessNoBellOrSettingOff) {
 
 TEST_F(Reporter, LongTextWrapsAndIndentsUnlessANoteHasAColon) {
   // 7 pixels a character headless; the 1024 class wraps messages at 560 pixels.
-  std::string text =
-      "Note: the deduction of this gift could not be computed because the term of years entered is "
-      "longer than the life expectancy of the youngest beneficiary of the trust.";
+  std::string text = "Note: the deduction of this gift could not be computed because the term of years entered is "
+                     "longer than the life expectancy of the youngest beneficiary of the trust.";
   report_message(text, MSG_NOTE);
   auto note = fake.windows.at(0).lines;
   ASSERT_GT(note.size(), 1u);

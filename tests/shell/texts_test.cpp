@@ -38,9 +38,9 @@ TEST(Texts, CompareGivesTheDifferenceOfTheFirstDifferingBytes) {
   };
   // clang-format on
   for (const auto& r : rows) {
-    int got = r.n < 0 ? compare_text(r.a, r.b, static_cast<std::int16_t>(r.ignore_case))
-                      : compare_text_n(r.a, r.b, static_cast<std::int16_t>(r.n),
-                                       static_cast<std::int16_t>(r.ignore_case));
+    int got = r.n < 0
+                  ? compare_text(r.a, r.b, static_cast<std::int16_t>(r.ignore_case))
+                  : compare_text_n(r.a, r.b, static_cast<std::int16_t>(r.n), static_cast<std::int16_t>(r.ignore_case));
     EXPECT_EQ(got, r.expected) << '"' << r.a << "\" \"" << r.b << "\" n " << r.n << " ignore " << r.ignore_case;
   }
 }
@@ -79,7 +79,7 @@ TEST(Texts, WordSteppingStaysInsideTheText) {
   // clang-format on
   for (const auto& r : rows) {
     const char* at = text + r.from;
-    const char* got = std::string(r.what) == "skip_white" ? skip_white(at)
+    const char* got = std::string(r.what) == "skip_white"  ? skip_white(at)
                       : std::string(r.what) == "next_word" ? next_word(at)
                       : std::string(r.what) == "prev_word" ? prev_word(at, text)
                                                            : word_end(at);
@@ -212,7 +212,8 @@ TEST(Texts, TrimTrailingWhiteNeverPassesTheStart) {
 }
 
 TEST(Texts, CutLineEndsCutsTheWholeTextAndGivesItsFormerLength) {
-  char text[] = "a\r\nb\x1a" "c";
+  char text[] = "a\r\nb\x1a"
+                "c";
   EXPECT_EQ(cut_line_ends(text), 6);
   EXPECT_STREQ(text, "a");
   EXPECT_EQ(std::string(text, 6), std::string("a\0\0b\0c", 6));

@@ -87,8 +87,7 @@ class StockApply : public ::testing::Test {
     totlist->giftday = 1;
     reset_stock_valuation(false);
   }
-  void add_stock(int k, const char* name, const char* acquired, double shares, double high, double low,
-                 double basis) {
+  void add_stock(int k, const char* name, const char* acquired, double shares, double high, double low, double basis) {
     stock_entry& s = stock_tool.stock[k];
     std::snprintf(s.name, sizeof s.name, "%s", name);
     std::snprintf(s.acquired, sizeof s.acquired, "%s", acquired);
@@ -145,8 +144,8 @@ TEST_F(StockApply, CashOnlyBecomesCashWithItsAssetRows) {
 
 TEST_F(StockApply, TwoHoldingPeriodsNetTheLossAndFillTheAssetRows) {
   stock_tool.count = 2;
-  add_stock(0, "Long Co.", "", 100, 100, 100, 4000);              // 10,000, long-term
-  add_stock(1, "Short Co.", "1/15/2024", 40.5, 50, 48.7, 3000);   // 40.5 x 49.35 = 1,998.68, short-term
+  add_stock(0, "Long Co.", "", 100, 100, 100, 4000);             // 10,000, long-term
+  add_stock(1, "Short Co.", "1/15/2024", 40.5, 50, 48.7, 3000);  // 40.5 x 49.35 = 1,998.68, short-term
   compute_stock_valuation();
   EXPECT_DOUBLE_EQ(stock_tool.total_value, 11998.68);
   EXPECT_DOUBLE_EQ(stock_tool.total_basis, 7000);
@@ -168,8 +167,7 @@ TEST_F(StockApply, TwoHoldingPeriodsNetTheLossAndFillTheAssetRows) {
   EXPECT_EQ(answer(14), (std::vector<std::string>{"Short Co.", "1/15/2024", "$3,000.00", "$1,998.68"}));
   EXPECT_EQ(answer(19), (std::vector<std::string>{"100 shares of Long Co. valued at $10,000.00.",
                                                   "40.5 shares of Short Co. valued at $1,998.68."}));
-  EXPECT_NE(messages().find("short term loss has been netted against long term gain"), std::string::npos)
-      << messages();
+  EXPECT_NE(messages().find("short term loss has been netted against long term gain"), std::string::npos) << messages();
 }
 
 TEST_F(StockApply, LossPropertyAndTheAssetCountWarnings) {

@@ -69,12 +69,13 @@ double device_to_diagram_x(double x) { return (x - drawing.origin_x) / diagram.x
 double device_to_diagram_y(double y) { return (y - drawing.origin_y) / diagram.y_scale; }
 
 // The part files of kinds 8 to 38.
-constexpr const char* part_names[] = {
-    "ArwTLR.wmf",  "ArwTLR2.wmf",  "ArwBRL.wmf",  "ArwBRL2.wmf",  "ArwBRL3.wmf",  "ArwLR.wmf",   "ArwRL.wmf",
-    "One.wmf",     "Two.wmf",      "Three.wmf",   "ArwLB.wmf",    "ArwLRD.wmf",   "ArwRB.wmf",   "ArwRTB.wmf",
-    "ArwTCRBL.wmf", "ArwTL.wmf",   "ArwTR.wmf",   "Bullet.wmf",   "ArwTBR.wmf",   "ArwTBL.wmf",  "ArwTB.wmf",
-    "ArwTB2.wmf",  "ArwLTB.wmf",   "ArwRTB2.wmf", "ArwTLRH.wmf",  "ArwTLRH2.wmf", "ArwBRLH.wmf", "ArwBRLH2.wmf",
-    "ArwBRLH3.wmf", "ArwLRH.wmf",  "ArwLTBR.wmf"};
+constexpr const char* part_names[] = {"ArwTLR.wmf",   "ArwTLR2.wmf", "ArwBRL.wmf",   "ArwBRL2.wmf",  "ArwBRL3.wmf",
+                                      "ArwLR.wmf",    "ArwRL.wmf",   "One.wmf",      "Two.wmf",      "Three.wmf",
+                                      "ArwLB.wmf",    "ArwLRD.wmf",  "ArwRB.wmf",    "ArwRTB.wmf",   "ArwTCRBL.wmf",
+                                      "ArwTL.wmf",    "ArwTR.wmf",   "Bullet.wmf",   "ArwTBR.wmf",   "ArwTBL.wmf",
+                                      "ArwTB.wmf",    "ArwTB2.wmf",  "ArwLTB.wmf",   "ArwRTB2.wmf",  "ArwTLRH.wmf",
+                                      "ArwTLRH2.wmf", "ArwBRLH.wmf", "ArwBRLH2.wmf", "ArwBRLH3.wmf", "ArwLRH.wmf",
+                                      "ArwLTBR.wmf"};
 static_assert(std::size(part_names) == ELEMENT_LAST - ELEMENT_FIRST_PART + 1);
 
 std::string field(const char* text, std::size_t size) { return std::string(text, strnlen(text, size)); }
@@ -261,7 +262,8 @@ void draw_text_lines(int line_count, const std::string& text, int flags, int lef
   for (int line = 0; line < line_count; ++line) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    const std::string_view piece = std::string_view(text).substr(std::min(start, text.size()), end - std::min(start, text.size()));
+    const std::string_view piece =
+        std::string_view(text).substr(std::min(start, text.size()), end - std::min(start, text.size()));
     int x = left;
     if ((flags & 7) == TEXT_CENTRE || (flags & 7) == TEXT_RIGHT) {
       const int width = measured_width(piece);
@@ -275,8 +277,8 @@ void draw_text_lines(int line_count, const std::string& text, int flags, int lef
 
 namespace {
 // Places a text block as draw_diagram_text does, drawing it only when `draw`.
-void place_diagram_text(bool draw, const char* text, int left, int top, int right, int bottom, int flags,
-                        int& out_left, int& out_top, int& out_right, int& out_bottom) {
+void place_diagram_text(bool draw, const char* text, int left, int top, int right, int bottom, int flags, int& out_left,
+                        int& out_top, int& out_right, int& out_bottom) {
   out_left = left;
   out_right = right;
   out_top = top;
@@ -410,9 +412,8 @@ void draw_text_box(int left, int top, int right, int bottom, const char* label, 
   }
 }
 
-void draw_diagram_element(int kind, int left, int top, int right, int bottom, const char* label,
-                          const char* caption, int style, int flags, int& out_left, int& out_top, int& out_right,
-                          int& out_bottom) {
+void draw_diagram_element(int kind, int left, int top, int right, int bottom, const char* label, const char* caption,
+                          int style, int flags, int& out_left, int& out_top, int& out_right, int& out_bottom) {
   diagram.drawn_as_text_box = 0;
   int L = diagram_to_device_x(left, false), T = diagram_to_device_y(top, false);
   int R = static_cast<int>(L + (right - left) * diagram.x_scale);
@@ -500,8 +501,8 @@ void draw_framed_text_cell(int left, int top, int right, int bottom, int dx, int
 }
 
 void draw_picture_with_caption(int kind, int left, int top, int right, int bottom, const char* label,
-                               const char* caption, int style, int flags, int& out_left, int& out_top,
-                               int& out_right, int& out_bottom, const char* text_below) {
+                               const char* caption, int style, int flags, int& out_left, int& out_top, int& out_right,
+                               int& out_bottom, const char* text_below) {
   draw_diagram_element(kind, left, top, right, bottom, label, caption, style, flags, out_left, out_top, out_right,
                        out_bottom);
   int y = out_bottom;

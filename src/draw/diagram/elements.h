@@ -104,9 +104,8 @@ std::string element_picture_path(int kind);
 enum : int { ELEMENT_CAPTION_ABOVE = 0x10, ELEMENT_CAPTION_BELOW = 0x20, ELEMENT_CLIP = 0x40 };
 // Draws one element into a box of diagram units and returns the box it
 // covered (picture and caption, or the text box drawn in its place).
-void draw_diagram_element(int kind, int left, int top, int right, int bottom, const char* label,
-                          const char* caption, int style, int flags, int& out_left, int& out_top, int& out_right,
-                          int& out_bottom);
+void draw_diagram_element(int kind, int left, int top, int right, int bottom, const char* label, const char* caption,
+                          int style, int flags, int& out_left, int& out_top, int& out_right, int& out_bottom);
 // A filled text box in device units with the label and caption centred.
 void draw_text_box(int left, int top, int right, int bottom, const char* label, const char* caption, int style);
 // Fill colour index of a text box style and whether it is framed.
@@ -115,5 +114,5 @@ void draw_framed_icon_cell(int left, int top, int right, int bottom, int dx, int
 void draw_framed_text_cell(int left, int top, int right, int bottom, int dx, int dy, const char* heading);
 // An element and a centred text under it; out_bottom is that text's bottom.
 void draw_picture_with_caption(int kind, int left, int top, int right, int bottom, const char* label,
-                               const char* caption, int style, int flags, int& out_left, int& out_top,
-                               int& out_right, int& out_bottom, const char* text_below);
+                               const char* caption, int style, int flags, int& out_left, int& out_top, int& out_right,
+                               int& out_bottom, const char* text_below);

@@ -42,8 +42,7 @@ void map_box_point(std::int16_t& x, std::int16_t& y) {
   y = to16(p.y);
 }
 
-void draw_diagram_box(const diagram_box& box, std::int16_t font_code, std::int16_t line_height,
-                      std::int16_t text_top) {
+void draw_diagram_box(const diagram_box& box, std::int16_t font_code, std::int16_t line_height, std::int16_t text_top) {
   begin_drawing_hook();
   const int L = box.left, W = 2 * box.half_width, T = box.top, H = box.height;
   const int s = box.corner_slant, n = box.step_inset, a = box.shoulder_top, b = box.shoulder_height;
@@ -127,9 +126,7 @@ void box_arrow_head(int x1, int y1, int x2, int y2, int u, int c[4]) {
     d = 100;
   else
     d = static_cast<double>(y2 - y1) / (x2 - x1);
-  auto set = [&](int ax, int ay, int bx, int by) {
-    c[0] = ax, c[1] = ay, c[2] = bx, c[3] = by;
-  };
+  auto set = [&](int ax, int ay, int bx, int by) { c[0] = ax, c[1] = ay, c[2] = bx, c[3] = by; };
   if (d <= -10 || d >= 10) {
     const int k = y2 < y1 ? 5 : -5;
     set(X - 2 * u, Y + k * u, X + 2 * u, Y + k * u);
@@ -137,21 +134,35 @@ void box_arrow_head(int x1, int y1, int x2, int y2, int u, int c[4]) {
     const int k = x2 < x1 ? 5 : -5;
     set(X + k * u, Y - 2 * u, X + k * u, Y + 2 * u);
   } else if (d > 0) {
-    if (d <= 0.3) set(X - 6 * u, Y + u, X - 5 * u, Y - 3 * u);
-    else if (d <= 0.5) set(X - 6 * u, Y, X - 4 * u, Y - 4 * u);
-    else if (d <= 0.8) set(X - 6 * u, Y - u, X - 4 * u, Y - 5 * u);
-    else if (d <= 1.25) set(X - 5 * u, Y - 2 * u, X - 2 * u, Y - 5 * u);
-    else if (d <= 2) set(X - 5 * u, Y - 4 * u, X - u, Y - 6 * u);
-    else if (d <= 3.33) set(X - 4 * u, Y - 4 * u, X, Y - 6 * u);
-    else set(X - 3 * u, Y - 5 * u, X + u, Y - 6 * u);
+    if (d <= 0.3)
+      set(X - 6 * u, Y + u, X - 5 * u, Y - 3 * u);
+    else if (d <= 0.5)
+      set(X - 6 * u, Y, X - 4 * u, Y - 4 * u);
+    else if (d <= 0.8)
+      set(X - 6 * u, Y - u, X - 4 * u, Y - 5 * u);
+    else if (d <= 1.25)
+      set(X - 5 * u, Y - 2 * u, X - 2 * u, Y - 5 * u);
+    else if (d <= 2)
+      set(X - 5 * u, Y - 4 * u, X - u, Y - 6 * u);
+    else if (d <= 3.33)
+      set(X - 4 * u, Y - 4 * u, X, Y - 6 * u);
+    else
+      set(X - 3 * u, Y - 5 * u, X + u, Y - 6 * u);
   } else {
-    if (d <= -3.33) set(X - u, Y - 6 * u, X + 3 * u, Y - 5 * u);
-    else if (d <= -2) set(X, Y - 6 * u, X + 4 * u, Y - 4 * u);
-    else if (d <= -1.25) set(X + u, Y - 6 * u, X + 5 * u, Y - 4 * u);
-    else if (d <= -0.8) set(X + 2 * u, Y - 5 * u, X + 5 * u, Y - 2 * u);
-    else if (d <= -0.5) set(X + 6 * u, Y - u, X + 4 * u, Y - 5 * u);
-    else if (d <= -0.3) set(X + 4 * u, Y - 4 * u, X + 6 * u, Y);
-    else set(X + 5 * u, Y - 3 * u, X + 6 * u, Y + u);
+    if (d <= -3.33)
+      set(X - u, Y - 6 * u, X + 3 * u, Y - 5 * u);
+    else if (d <= -2)
+      set(X, Y - 6 * u, X + 4 * u, Y - 4 * u);
+    else if (d <= -1.25)
+      set(X + u, Y - 6 * u, X + 5 * u, Y - 4 * u);
+    else if (d <= -0.8)
+      set(X + 2 * u, Y - 5 * u, X + 5 * u, Y - 2 * u);
+    else if (d <= -0.5)
+      set(X + 6 * u, Y - u, X + 4 * u, Y - 5 * u);
+    else if (d <= -0.3)
+      set(X + 4 * u, Y - 4 * u, X + 6 * u, Y);
+    else
+      set(X + 5 * u, Y - 3 * u, X + 6 * u, Y + u);
   }
 }
 
@@ -170,8 +181,7 @@ void draw_box_arrow(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int1
   after_box_draw_hook();
 }
 
-void draw_value_arrow(double fraction, std::int16_t colour, std::int16_t unit_length, std::int16_t x,
-                      std::int16_t y) {
+void draw_value_arrow(double fraction, std::int16_t colour, std::int16_t unit_length, std::int16_t x, std::int16_t y) {
   if (fraction <= 0) return;
   if (current_color_scheme() == SCHEME_MONO) set_dashed_line();
   draw_box_arrow(x, y, to16(x + static_cast<int>(fraction * unit_length)), y, colour);

@@ -14,9 +14,9 @@ enum : std::int16_t { BOX_DIVIDER = 1, BOX_LEFT_STEPPED = 2, BOX_RIGHT_STEPPED =
 
 struct diagram_box {
   std::int16_t left;
-  std::int16_t half_width;       // the box spans left to left + 2 x half_width
-  std::int16_t step_inset;       // how far the lower body is inset, per stepped side
-  std::int16_t corner_slant;     // horizontal length of the cut at a top corner
+  std::int16_t half_width;    // the box spans left to left + 2 x half_width
+  std::int16_t step_inset;    // how far the lower body is inset, per stepped side
+  std::int16_t corner_slant;  // horizontal length of the cut at a top corner
   std::int16_t top;
   std::int16_t height;
   std::int16_t shoulder_top;     // from the top to where a cut corner meets the side
@@ -44,8 +44,7 @@ enum : std::int16_t {
 // The outline filled and drawn in the style's colours, the divider when
 // asked for, and the text area made the current text box with the line
 // height kept.
-void draw_diagram_box(const diagram_box& box, std::int16_t font_code, std::int16_t line_height,
-                      std::int16_t text_top);
+void draw_diagram_box(const diagram_box& box, std::int16_t font_code, std::int16_t line_height, std::int16_t text_top);
 // The x of an attach code on a box (no alignment).
 std::int16_t box_attach_x(const diagram_box& box, std::int16_t code);
 // An arrow from 5 below the start box to 5 above the end box, connector style.
@@ -58,8 +57,7 @@ void draw_box_arrow(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int1
 void box_arrow_head(int x1, int y1, int x2, int y2, int u, int corners[4]);
 // A horizontal arrow of fraction x unit length from (x, y); nothing for a
 // fraction of 0 or below; dotted on a monochrome output.
-void draw_value_arrow(double fraction, std::int16_t colour, std::int16_t unit_length, std::int16_t x,
-                      std::int16_t y);
+void draw_value_arrow(double fraction, std::int16_t colour, std::int16_t unit_length, std::int16_t x, std::int16_t y);
 // An outlined block arrow pointing left, its tip `length` hundredths of an
 // inch left of (x, y).
 void draw_block_arrow(std::int16_t x, std::int16_t y, std::int16_t length, std::int16_t colour);

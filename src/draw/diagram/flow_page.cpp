@@ -51,9 +51,7 @@ void drawn_percent(double percent, char* buffer, std::int16_t decimals) {
   output_device = device;
 }
 
-bool on_picture_output() {
-  return !output_suppressed && output_to_file();
-}
+bool on_picture_output() { return !output_suppressed && output_to_file(); }
 
 // The text box of a label between boxes; returns the line height.
 std::int16_t label_box(int n, const diagram_box& upper, const diagram_box& lower, int beside, std::int16_t colour) {
@@ -91,8 +89,7 @@ int value_index(int i, int rows, int count) { return rows > 1 ? i * (count - 1) 
 
 std::int16_t large_amount_flag(std::int16_t page_id) {
   switch (page_id) {
-    case PAGE_ID_LEAD_NUMBERS_DIAGRAM:
-      return leadin->lead_type == 1 && leadin->principal >= 10000000 ? 1 : 0;
+    case PAGE_ID_LEAD_NUMBERS_DIAGRAM: return leadin->lead_type == 1 && leadin->principal >= 10000000 ? 1 : 0;
     case PAGE_ID_SUMMARY_NUMBERS_DIAGRAM: {
       if (totlist->estate_flag == 0 && bldlist->plan_type == PLAN_SELL_AND_GIVE) return 1;
       const int n = std::clamp<int>(optlist->num_options, 0, MAX_OPTIONS);
@@ -107,10 +104,10 @@ std::int16_t large_amount_flag(std::int16_t page_id) {
           return bldlist->first_estate >= 1000000 || bldlist->second_estate >= 1000000 ? 1 : 0;
         return bldlist->second_estate >= 10000000 ? 1 : 0;
       }
-      if (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD) return bldlist->first_estate >= 10000000 ? 1 : 0;
+      if (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD)
+        return bldlist->first_estate >= 10000000 ? 1 : 0;
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -142,8 +139,7 @@ void begin_diagram_page(std::int16_t page_id, bool under_letterhead) {
         const int right = static_cast<int>(measure_logpixels_x() * std::max(paper_width, paper_length) / 1440.0 * zoom);
         const int bottom = static_cast<int>(page_footer_top());
         auto pen = drawing.draw->select_pen({platform::PS_NULL, 0, 0});
-        drawing.draw->fill_rect({0, y, right, std::max(bottom, y + 1)},
-                                color_to_rgb(word < 0 ? white : word));
+        drawing.draw->fill_rect({0, y, right, std::max(bottom, y + 1)}, color_to_rgb(word < 0 ? white : word));
         drawing.draw->select_pen(pen);
       }
     }
@@ -223,8 +219,8 @@ std::int16_t end_diagram_drawing() {
   return 0;
 }
 
-int draw_label_between_boxes(const char* const* lines, const diagram_box& upper, const diagram_box& lower,
-                             int beside, std::int16_t colour, int) {
+int draw_label_between_boxes(const char* const* lines, const diagram_box& upper, const diagram_box& lower, int beside,
+                             std::int16_t colour, int) {
   const int n = list_length(lines);
   label_box(n, upper, lower, beside, colour);
   for (int i = 0; i < n; ++i) box_text_line(lines[i]);
@@ -311,7 +307,10 @@ void draw_flow_legend(int x, int income, int reinvested) {
   const int arrow_x = x + w + 10;
   draw_box_arrow(to16(arrow_x), flow_legend_top, to16(arrow_x), 463, principal);
   x = arrow_x + 20;
-  const char* words = income && reinvested ? "Income:  Reinvested" : income ? "Income" : reinvested ? "Reinvested Income" : nullptr;
+  const char* words = income && reinvested ? "Income:  Reinvested"
+                      : income             ? "Income"
+                      : reinvested         ? "Reinvested Income"
+                                           : nullptr;
   if (words != nullptr) x += draw_flow_label(flow_label_font, words, flow, to16(x), 460, 0) + 10;
   if (reinvested) {
     draw_block_arrow(to16(x + 20), 455, 20, flow);

@@ -48,8 +48,8 @@ void fit_diagram_above(double bottom);
 // left half of the lower box when `beside` is set, else over a strip running
 // from the midpoint of the box centres towards the lower box (over the left
 // half of the upper box when the centres coincide). Returns the line count.
-int draw_label_between_boxes(const char* const* lines, const diagram_box& upper, const diagram_box& lower,
-                             int beside, std::int16_t colour, int spacing_index);
+int draw_label_between_boxes(const char* const* lines, const diagram_box& upper, const diagram_box& lower, int beside,
+                             std::int16_t colour, int spacing_index);
 // The same with the option's two caption lines after the lines.
 int draw_option_label_between_boxes(const char* const* lines, int slot, const diagram_box& upper,
                                     const diagram_box& lower, int beside, std::int16_t colour, int spacing_index);

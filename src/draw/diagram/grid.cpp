@@ -183,7 +183,8 @@ void draw_panel_above(int bottom, const Panel& panel) {
 
 void draw_how_it_works_above(const char* heading, const char* const* texts, int count, int left, int top, int right,
                              int bottom) {
-  draw_panel_above(bottom, [&](bool draw) { return how_it_works(draw, heading, texts, count, left, top, right, bottom); });
+  draw_panel_above(bottom,
+                   [&](bool draw) { return how_it_works(draw, heading, texts, count, left, top, right, bottom); });
 }
 
 void draw_how_it_works(const char* heading, const char* const* texts, int count, int left, int top, int right,
@@ -198,7 +199,8 @@ void draw_results_panel(const char* heading, const char* const* pairs, int count
 
 void draw_results_panel_above(const char* heading, const char* const* pairs, int count, int left, int top, int right,
                               int bottom) {
-  draw_panel_above(bottom, [&](bool draw) { return results_panel(draw, heading, pairs, count, left, top, right, bottom); });
+  draw_panel_above(bottom,
+                   [&](bool draw) { return results_panel(draw, heading, pairs, count, left, top, right, bottom); });
 }
 
 int arrow_shaft_width() { return static_cast<int>(measure_logpixels_x() * 0.025 * zoom + 0.5); }

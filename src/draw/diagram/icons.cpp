@@ -21,8 +21,8 @@ int icon_organization = -1;
 std::string user_icon_folder_override;
 
 namespace {
-const char* const person_pictures[] = {"Man.wmf", "Woman.wmf", "ManWoman.wmf", "ManMan.wmf", "WmnWmn.wmf",
-                                       "Family.wmf"};
+const char* const person_pictures[] = {"Man.wmf",    "Woman.wmf",  "ManWoman.wmf",
+                                       "ManMan.wmf", "WmnWmn.wmf", "Family.wmf"};
 
 org_info_70_t* organization_pictures() {
   const int k = icon_organization >= 0 ? icon_organization : totlist != nullptr ? totlist->head_save : -1;

@@ -27,12 +27,12 @@ std::string picture_folder;
 namespace {
 
 bool is_regular_file(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool is_folder(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -181,7 +181,7 @@ namespace {
 // The metafiles read, by path, with what their file was then: a diagram
 // draws the same few pictures on every page, when counted and when drawn.
 struct metafile_read {
-  struct stat file{};
+  struct stat file {};
   platform::Metafile metafile;
 };
 constexpr std::size_t kept_metafiles = 64;
@@ -203,7 +203,7 @@ bool settled(const struct stat& file) {
 
 bool read_placeable_metafile(const std::string& path, diagram_picture& picture) {
   static std::unordered_map<std::string, metafile_read> kept;
-  struct stat file{};
+  struct stat file {};
   const bool regular = ::stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode);
   diagram_picture read;
   if (auto found = kept.find(path); regular && found != kept.end() && unchanged(file, found->second.file)) {
@@ -229,16 +229,21 @@ bool read_logo_bitmap(const std::string& path, diagram_picture& picture) {
   if (!platform::read_bmp_file(path, read.bitmap, error, &stage)) {
     if (counting_outside_print_job()) {
       switch (stage) {
-        case platform::BmpStage::open: report_message("Unable to open logo image file: " + platform::path_text(path), MSG_WARNING); break;
+        case platform::BmpStage::open:
+          report_message("Unable to open logo image file: " + platform::path_text(path), MSG_WARNING);
+          break;
         case platform::BmpStage::file_header:
-          report_message("Unable to read BITMAPFILEHEADER from logo image file: " + platform::path_text(path), MSG_WARNING);
+          report_message("Unable to read BITMAPFILEHEADER from logo image file: " + platform::path_text(path),
+                         MSG_WARNING);
           break;
         case platform::BmpStage::info_header:
-          report_message("Unable to read BITMAPINFOHEADER from logo image file: " + platform::path_text(path), MSG_WARNING);
+          report_message("Unable to read BITMAPINFOHEADER from logo image file: " + platform::path_text(path),
+                         MSG_WARNING);
           break;
         default:
           // The reason follows, so that the user can tell what to mend.
-          report_message("Unable to read bitmap from logo image file: " + platform::path_text(path) + "\n" + error, MSG_WARNING);
+          report_message("Unable to read bitmap from logo image file: " + platform::path_text(path) + "\n" + error,
+                         MSG_WARNING);
           break;
       }
     }
@@ -258,9 +263,8 @@ bool load_picture_file(const std::string& path, diagram_picture& picture) {
   }
 }
 
-void stretch_bitmap_into_box(platform::Surface& surface, const platform::Pixmap& bitmap, int source_x,
-                             int source_y, int source_width, int source_height, int left, int top, int right,
-                             int bottom) {
+void stretch_bitmap_into_box(platform::Surface& surface, const platform::Pixmap& bitmap, int source_x, int source_y,
+                             int source_width, int source_height, int left, int top, int right, int bottom) {
   surface.stretch_bitmap(bitmap, {source_x, source_y, source_x + source_width, source_y + source_height},
                          {left, top, right, bottom});
 }

@@ -65,9 +65,8 @@ bool load_picture_file(const std::string& path, diagram_picture& picture);
 
 // Copies the source rectangle (x, y, width, height) of the bitmap into the
 // box, stretched.
-void stretch_bitmap_into_box(platform::Surface& surface, const platform::Pixmap& bitmap, int source_x,
-                             int source_y, int source_width, int source_height, int left, int top, int right,
-                             int bottom);
+void stretch_bitmap_into_box(platform::Surface& surface, const platform::Pixmap& bitmap, int source_x, int source_y,
+                             int source_width, int source_height, int left, int top, int right, int bottom);
 // Draws a loaded picture into a box on the surface.
 void draw_picture_in_box(platform::Surface& surface, const diagram_picture& picture, const platform::Rect& box);
 

@@ -82,7 +82,8 @@ bool how_it_works_page(int page_id) {
 bool has_insurance(int option) { return option >= 0 && option < 3 && bldlist->insure_flag[option] != 0; }
 bool has_savings() { return bldlist->reinvest_flag != REINVEST_NONE; }
 bool testamentary_without_estate() {
-  return totlist->estate_flag == 0 && (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD);
+  return totlist->estate_flag == 0 &&
+         (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD);
 }
 
 }  // namespace
@@ -125,7 +126,8 @@ void plan_rate_title(int page_id, int slot, std::string& out) {
     if (name) out += name(slot);
     const char* header = vlm42_icons->optional_header;
     if (header[strspn(header, " \t")] != '\0')
-      if (const std::size_t at = out.find("Lead Annuity Trust"); at != std::string::npos) out.replace(at, std::string::npos, "Lead Trust");
+      if (const std::size_t at = out.find("Lead Annuity Trust"); at != std::string::npos)
+        out.replace(at, std::string::npos, "Lead Trust");
     return;
   }
   const char letter = letter_of(slot);
@@ -144,20 +146,30 @@ void plan_rate_title(int page_id, int slot, std::string& out) {
 
 void plan_kind_noun(std::string& out, int slot) {
   const char letter = letter_of(slot);
-  if (letter_in(letter, remainder_trust_letters)) out += "trust";
-  else if (letter == 'c') out += "commuted payment gift annuity";
-  else if (letter_in(letter, "de")) out += "deferred annuity";
-  else if (letter == 'f') out += "flexible gift annuity";
-  else if (letter_in(letter, "gh")) out += "gift annuity";
-  else if (letter_in(letter, pooled_fund_letters)) out += "fund";
+  if (letter_in(letter, remainder_trust_letters))
+    out += "trust";
+  else if (letter == 'c')
+    out += "commuted payment gift annuity";
+  else if (letter_in(letter, "de"))
+    out += "deferred annuity";
+  else if (letter == 'f')
+    out += "flexible gift annuity";
+  else if (letter_in(letter, "gh"))
+    out += "gift annuity";
+  else if (letter_in(letter, pooled_fund_letters))
+    out += "fund";
 }
 
 void plan_term_noun(std::string& out, int slot, bool charitable) {
   const char letter = letter_of(slot);
-  if (letter_in(letter, remainder_trust_letters)) out += charitable ? "charitable trust" : "trust";
-  else if (letter_in(letter, pooled_fund_letters)) out += "gift term";
-  else if (letter == 'r') out += "life estate";
-  else plan_kind_noun(out, slot);
+  if (letter_in(letter, remainder_trust_letters))
+    out += charitable ? "charitable trust" : "trust";
+  else if (letter_in(letter, pooled_fund_letters))
+    out += "gift term";
+  else if (letter == 'r')
+    out += "life estate";
+  else
+    plan_kind_noun(out, slot);
 }
 
 void plan_vehicle_name(std::string& out, int slot, int page_id, bool charitable) {
@@ -181,8 +193,10 @@ void plan_payout_phrase(std::string& out, int slot) {
   const char letter = letter_of(slot);
   if (letter == 'u') {
     const int kind = unitrust_kind(slot);
-    if (kind == 0) out += "a percentage of its value";
-    else if (kind >= 1 && kind <= 4) out += "the lesser of its net income and a percentage of its value";
+    if (kind == 0)
+      out += "a percentage of its value";
+    else if (kind >= 1 && kind <= 4)
+      out += "the lesser of its net income and a percentage of its value";
   } else if (letter_in(letter, "acdefgh")) {
     out += "a fixed amount";
   } else if (letter_in(letter, pooled_fund_letters)) {
@@ -192,9 +206,12 @@ void plan_payout_phrase(std::string& out, int slot) {
 
 void plan_remainder_phrase(std::string& out, int slot) {
   const char letter = letter_of(slot);
-  if (letter_in(letter, retained_life_estate_letters)) out += home(slot) ? "your home" : "your farm";
-  else if (letter_in(letter, pooled_fund_letters)) out += "your share of the fund's principal";
-  else out += "its remaining principal";
+  if (letter_in(letter, retained_life_estate_letters))
+    out += home(slot) ? "your home" : "your farm";
+  else if (letter_in(letter, pooled_fund_letters))
+    out += "your share of the fund's principal";
+  else
+    out += "its remaining principal";
 }
 
 int makeup_flip_sentence(std::string& out, int slot) {
@@ -239,10 +256,14 @@ void replacement_funding_sources(int option, bool& payments, bool& tax_savings) 
 
 void family_benefit_line(std::string& out, int option) {
   const bool insured = has_insurance(option), saving = has_savings();
-  if (insured && saving) out += "  \nInsurance proceeds and savings account pass to family.";
-  else if (saving) out += "  \nSavings account passes to family.";
-  else if (insured) out += "  \nInsurance proceeds pass to family.";
-  else if (!(totlist->estate_flag == 0 && totlist->prog_num != PROGRAM_DEDUCTIONS && (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD)))
+  if (insured && saving)
+    out += "  \nInsurance proceeds and savings account pass to family.";
+  else if (saving)
+    out += "  \nSavings account passes to family.";
+  else if (insured)
+    out += "  \nInsurance proceeds pass to family.";
+  else if (!(totlist->estate_flag == 0 && totlist->prog_num != PROGRAM_DEDUCTIONS &&
+             (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD)))
     out += "  \nReduced estate taxes and costs.";
 }
 
@@ -253,11 +274,16 @@ void wealth_replacement_sentence(std::string& out, int option) {
   replacement_funding_sources(option, payments, tax_savings);
   out += "  To replace the gift property for your family, you use some or all of ";
   out += testamentary_without_estate() ? "the " : "your ";
-  if (payments && tax_savings) out += "payments and tax savings ";
-  else if (payments) out += "payments ";
-  else if (tax_savings) out += "tax savings ";
+  if (payments && tax_savings)
+    out += "payments and tax savings ";
+  else if (payments)
+    out += "payments ";
+  else if (tax_savings)
+    out += "tax savings ";
   out += "to ";
-  out += insured && saving ? "buy life insurance and accumulate savings" : saving ? "accumulate savings" : "buy life insurance";
+  out += insured && saving ? "buy life insurance and accumulate savings"
+         : saving          ? "accumulate savings"
+                           : "buy life insurance";
   out += ".";
 }
 
@@ -265,9 +291,12 @@ void funding_sources_phrase(std::string& out, int option) {
   if (!(has_insurance(option) || has_savings())) return;
   bool payments = false, tax_savings = false;
   replacement_funding_sources(option, payments, tax_savings);
-  if (payments && tax_savings) out += "income and tax savings ";
-  else if (payments) out += "income ";
-  else if (tax_savings) out += "tax savings ";
+  if (payments && tax_savings)
+    out += "income and tax savings ";
+  else if (payments)
+    out += "income ";
+  else if (tax_savings)
+    out += "tax savings ";
 }
 
 void funding_caption(std::string& out, int option, bool two_lines) {
@@ -275,8 +304,10 @@ void funding_caption(std::string& out, int option, bool two_lines) {
   replacement_funding_sources(option, payments, tax_savings);
   const bool income = letter_in(letter_of(option), comparison_letters);
   if (payments && tax_savings) {
-    if (two_lines) out = income ? "Funded from income\nand tax savings" : "Funded from payments\nand tax savings";
-    else out = income ? "Funded from income and tax savings" : "Funded from payments and tax savings";
+    if (two_lines)
+      out = income ? "Funded from income\nand tax savings" : "Funded from payments\nand tax savings";
+    else
+      out = income ? "Funded from income and tax savings" : "Funded from payments and tax savings";
   } else if (payments) {
     out = income ? "Funded from income" : "Funded from payments";
   } else if (tax_savings) {

@@ -47,8 +47,8 @@ void draw_marker(std::int16_t x, std::int16_t y, std::int16_t size, Draw&& draw)
 
 // Checks that `count` rows and the widest entry fit the viewport; the box's
 // width or -1 / -2.
-int column_box(std::int16_t font, std::int16_t count, const char* const* texts, std::int16_t spacing,
-               bool symbols, int& bottom) {
+int column_box(std::int16_t font, std::int16_t count, const char* const* texts, std::int16_t spacing, bool symbols,
+               int& bottom) {
   const list_box extent = column_extent(font, count, texts, spacing, symbols, drawing.vx1, drawing.vy1);
   bottom = extent.bottom;
   if (bottom > drawing.vy2) return -1;
@@ -81,7 +81,8 @@ symbol_callback marker_shape() { return marker_in_force; }
 std::int16_t half_size(std::int16_t n) { return static_cast<std::int16_t>(n / 2); }
 
 void circle_marker(std::int16_t x, std::int16_t y, std::int16_t size, std::int16_t colour, std::int16_t fill) {
-  draw_marker(x, y, size, [&](std::int16_t px, std::int16_t py, std::int16_t r) { draw_circle(px, py, r, colour, fill); });
+  draw_marker(x, y, size,
+              [&](std::int16_t px, std::int16_t py, std::int16_t r) { draw_circle(px, py, r, colour, fill); });
 }
 
 void diamond_marker(std::int16_t x, std::int16_t y, std::int16_t size, std::int16_t colour, std::int16_t fill) {
@@ -134,8 +135,8 @@ std::int16_t draw_legend(std::int16_t font, std::int16_t count, const char* cons
   return 0;
 }
 
-std::int16_t draw_label_list(std::int16_t font, std::int16_t count, const char* const* texts,
-                             std::int16_t text_color, std::int16_t, std::int16_t spacing, std::int16_t background) {
+std::int16_t draw_label_list(std::int16_t font, std::int16_t count, const char* const* texts, std::int16_t text_color,
+                             std::int16_t, std::int16_t spacing, std::int16_t background) {
   const int h = font_height(font);
   int bottom = 0;
   const int box = column_box(font, count, texts, spacing, false, bottom);

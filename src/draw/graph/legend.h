@@ -38,9 +38,8 @@ std::int16_t half_size(std::int16_t n);
 std::int16_t draw_legend(std::int16_t font, std::int16_t count, const char* const* texts, std::int16_t text_color,
                          const std::int16_t* symbol_args, const symbol_callback* symbols, std::int16_t kind,
                          std::int16_t spacing, std::int16_t background);
-std::int16_t draw_label_list(std::int16_t font, std::int16_t count, const char* const* texts,
-                             std::int16_t text_color, std::int16_t kind, std::int16_t spacing,
-                             std::int16_t background);
+std::int16_t draw_label_list(std::int16_t font, std::int16_t count, const char* const* texts, std::int16_t text_color,
+                             std::int16_t kind, std::int16_t spacing, std::int16_t background);
 
 // A column's box in device pixels.
 struct list_box {

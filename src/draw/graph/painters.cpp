@@ -57,9 +57,7 @@ void keep_grid_clear_of(int W, int H, int left, std::int16_t count, const char* 
   if (b.right <= W - 2 && b.bottom <= H) grid_clear_boxes.push_back(b);
 }
 
-bool on_picture_output() {
-  return !output_suppressed && output_to_file() && !figures_in_cells();
-}
+bool on_picture_output() { return !output_suppressed && output_to_file() && !figures_in_cells(); }
 
 // What a painter changes on the surface and in the drawing state for the
 // length of its chart.
@@ -188,8 +186,8 @@ void common_records(chart_records_t& r, const axis_scale_t& a, const std::vector
 }  // namespace
 
 void plot_bar_chart(const char*, const char* const* bar_labels, const char* const* layer_names, const char* title,
-                    const double* layer1, const double* layer2, const double* layer3, int layers, int first,
-                    int last, int bars_for_max, std::int16_t percent, std::int16_t page_code) {
+                    const double* layer1, const double* layer2, const double* layer3, int layers, int first, int last,
+                    int bars_for_max, std::int16_t percent, std::int16_t page_code) {
   last = std::min(last, first + 3);
   const int bars = last - first;
   if (bars < 1) return;
@@ -242,8 +240,7 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   // A graph left by an error exit must not leave its boxes to the next one.
   grid_clear_boxes.clear();
   if (bar_labels != nullptr) keep_grid_clear_of(page.W, page.H, list_left, to16(bars), bar_labels, 3, false);
-  if (legend)
-    keep_grid_clear_of(page.W, page.H, legend_left, to16(layers), legend_texts, to16(3 * page.H / 480), true);
+  if (legend) keep_grid_clear_of(page.W, page.H, legend_left, to16(layers), legend_texts, to16(3 * page.H / 480), true);
   plot_graph(to16(bars), heights, 0, g, r.category, r.value);
   grid_clear_boxes.clear();
   std::int16_t fixed = 0, space = 0, overhang = 0, leading = 0, label_height = 0, widest = 0, ascent = 0;
@@ -265,11 +262,9 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   }
   set_graph_window(to16(page.W * list_left / 640), to16(lists_top * page.H / 480), to16(page.W - 2), to16(page.H));
   set_world_coordinates(0);
-  if (bar_labels != nullptr)
-    draw_label_list(1, to16(bars), bar_labels, g.frame_color, 1, 3, list_fill());
+  if (bar_labels != nullptr) draw_label_list(1, to16(bars), bar_labels, g.frame_color, 1, 3, list_fill());
   if (legend) {
-    set_graph_window(to16(page.W * legend_left / 640), to16(lists_top * page.H / 480), to16(page.W - 2),
-                     to16(page.H));
+    set_graph_window(to16(page.W * legend_left / 640), to16(lists_top * page.H / 480), to16(page.W - 2), to16(page.H));
     set_world_coordinates(0);
     const std::int16_t styles[3] = {2, 1, 3};
     const symbol_callback swatches[3] = {bar_swatch, bar_swatch, bar_swatch};
@@ -279,8 +274,8 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
 }
 
 void plot_line_chart(const char*, const char* x_title, const char* const* series_names, const char* title,
-                     const double* series1, const double* series2, const double* series3, int series_count,
-                     int points, int base_year, int first_year, std::int16_t page_code) {
+                     const double* series1, const double* series2, const double* series3, int series_count, int points,
+                     int base_year, int first_year, std::int16_t page_code) {
   if (points <= 1) return;
   points = std::min(points, max_line_points);
   series_count = std::clamp(series_count, 1, 3);

@@ -180,7 +180,7 @@ void draw_graph_labels(const graph_params& g, const axis_params& c, const axis_p
     const int w = width_of(v.axis_title_font, v.axis_title);
     if (v.axis_title[0] != '\0')
       draw_graph_text(v.axis_title_font, v.axis_title, v.axis_title_color, to16(cx),
-                    to16(w > data_height ? p.top : p.top + (data_height - w) / 2));
+                      to16(w > data_height ? p.top : p.top + (data_height - w) / 2));
   }
   if (c.axis_title != nullptr) {
     cy += facts_of(c.axis_title_font).height + c.axis_title_gap;
@@ -341,8 +341,8 @@ void draw_bar_series(std::int16_t n, const std::int16_t* data, const graph_param
 
 }  // namespace
 
-std::int16_t plot_graph(std::int16_t point_count, const std::int16_t* data, std::int16_t overlay,
-                        graph_params graph, axis_params category, axis_params value) {
+std::int16_t plot_graph(std::int16_t point_count, const std::int16_t* data, std::int16_t overlay, graph_params graph,
+                        axis_params category, axis_params value) {
   graphics_state_t kept;
   get_graphics_state(kept);
   plot_layout_t& p = plot_layout;

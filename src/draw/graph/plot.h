@@ -32,7 +32,7 @@ struct graph_params {
   std::int16_t frame_kind = 0;  // 1 left and bottom axis lines, 2 a box
   std::int16_t frame_line_width = 0;
   std::int16_t frame_line_style = 0;
-  std::int16_t frame_color = 0;  // also the default of tick and label colours
+  std::int16_t frame_color = 0;      // also the default of tick and label colours
   std::int16_t plot_background = 0;  // -1 none
 };
 
@@ -78,8 +78,8 @@ extern plot_layout_t plot_layout;
 // units of the value axis. With overlay set only the series is drawn. 0, or
 // -1 for a chart type of 6 or more. The viewport, world window and world flag
 // are put back.
-std::int16_t plot_graph(std::int16_t point_count, const std::int16_t* data, std::int16_t overlay,
-                        graph_params graph, axis_params category, axis_params value);
+std::int16_t plot_graph(std::int16_t point_count, const std::int16_t* data, std::int16_t overlay, graph_params graph,
+                        axis_params category, axis_params value);
 // The graph point of world point (wx, wy) in the last data window under the
 // world window (left, top)-(right, bottom); world coordinates off afterwards.
 struct plot_point {

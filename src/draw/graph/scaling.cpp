@@ -109,8 +109,8 @@ constexpr double small_percent_max = 25;
 }
 
 axis_scale_t scale_bar_stacks(const double* series1, const double* series2, const double* series3,
-                              std::int16_t* heights, char (*labels)[bar_label_size], std::int16_t* totals,
-                              int layers, int first, int last, int bars_for_max, std::int16_t percent) {
+                              std::int16_t* heights, char (*labels)[bar_label_size], std::int16_t* totals, int layers,
+                              int first, int last, int bars_for_max, std::int16_t percent) {
   auto layer_value = [&](int b, int layer) {
     const double* v = layer < layers ? series_of(layer, series1, series2, series3) : nullptr;
     return v != nullptr ? v[b] : 0.0;

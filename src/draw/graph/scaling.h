@@ -7,11 +7,11 @@
 #include <string>
 
 struct axis_scale_t {
-  double axis_max = 0;        // data value at height 1000
-  double tick_step = 0;       // between two labels, in the caption's units
-  std::int16_t intervals = 0; // 4 to 6; the axis has intervals + 1 labels
-  std::int16_t decimals = 0;  // of the labels, 0 to 2
-  std::string caption;        // "$", "%", "$ in thousands", "$1,000", "$ in millions" or "$ mil."
+  double axis_max = 0;         // data value at height 1000
+  double tick_step = 0;        // between two labels, in the caption's units
+  std::int16_t intervals = 0;  // 4 to 6; the axis has intervals + 1 labels
+  std::int16_t decimals = 0;   // of the labels, 0 to 2
+  std::string caption;         // "$", "%", "$ in thousands", "$1,000", "$ in millions" or "$ mil."
 };
 
 enum axis_type : std::int16_t { AXIS_MONEY = 0, AXIS_PERCENT = 1 };
@@ -34,8 +34,8 @@ axis_scale_t axis_scale(double raw_max, double scaled_max, std::int16_t type, st
 // the layers' values as text) for output bar i = b - first. The scale comes
 // from the first bars_for_max bars, so pages of one chart share it.
 axis_scale_t scale_bar_stacks(const double* series1, const double* series2, const double* series3,
-                              std::int16_t* heights, char (*labels)[bar_label_size], std::int16_t* totals,
-                              int layers, int first, int last, int bars_for_max, std::int16_t percent);
+                              std::int16_t* heights, char (*labels)[bar_label_size], std::int16_t* totals, int layers,
+                              int first, int last, int bars_for_max, std::int16_t percent);
 // Up to three series of n points (at most 77): heights[77 s + j].
 inline constexpr int max_line_points = 77;
 axis_scale_t scale_line_series(const double* series1, const double* series2, const double* series3,

@@ -54,9 +54,8 @@ void cost_of_sale_note(int first_year, int years, const sale_flags* records, int
   const bool calendar = config_header->calendar_years != 0;
   for (std::size_t i = 0; i < costly.size(); ++i) {
     const int k = costly[i];
-    const std::string item =
-        calendar ? format_with("%s on 1/1/%d", cost_text(records[k].cost), first_year + k)
-                 : format_with("%s in year %d", cost_text(records[k].cost), k);
+    const std::string item = calendar ? format_with("%s on 1/1/%d", cost_text(records[k].cost), first_year + k)
+                                      : format_with("%s in year %d", cost_text(records[k].cost), k);
     const bool last = i + 1 == costly.size();
     if (last && costly.size() > 1) format_text_line("and ");
     format_text_line((item + (last ? "." : ", ")).c_str());
@@ -107,9 +106,11 @@ void management_fee_note(double principal_fee, double income_fee, double flat_fe
 }
 
 void income_appreciation_note(const double (*yield)[MAX_YEARS], const double (*appreciation)[MAX_YEARS],
-                              const sale_flags (*records)[MAX_YEARS], int options, int slot, int per_option,
-                              int left, int page_id) {
-  const auto sold = [&](int i) { return (records[i][1].word & (SALE_SELL | SALE_CH_SELL)) == (SALE_SELL | SALE_CH_SELL); };
+                              const sale_flags (*records)[MAX_YEARS], int options, int slot, int per_option, int left,
+                              int page_id) {
+  const auto sold = [&](int i) {
+    return (records[i][1].word & (SALE_SELL | SALE_CH_SELL)) == (SALE_SELL | SALE_CH_SELL);
+  };
   bool agree = per_option != 0;
   if (!agree) {
     agree = true;
@@ -129,8 +130,10 @@ void income_appreciation_note(const double (*yield)[MAX_YEARS], const double (*a
     const char* exempt = (records[i][0].word & SALE_OLD_EXEMPT) ? " tax-exempt" : "";
     const double cost = records[i][1].cost;
     std::string text;
-    if (numbered) text = std::string(label) + " " + std::to_string(i + 1) + ": income is ";
-    else text = "Income is ";
+    if (numbered)
+      text = std::string(label) + " " + std::to_string(i + 1) + ": income is ";
+    else
+      text = "Income is ";
     text += income + exempt;
     if (cost == 0 && sold(i))
       text += ", apprec. is " + apprec + ".  Sell asset in first year.";

@@ -19,8 +19,8 @@ void append_fee_charge_note(std::string& text, double share);
 // the options' first-year rates differ). The tables hold option 0's rows, a
 // stride of one option apart.
 void income_appreciation_note(const double (*yield)[MAX_YEARS], const double (*appreciation)[MAX_YEARS],
-                              const sale_flags (*records)[MAX_YEARS], int options, int slot, int per_option,
-                              int left, int page_id);
+                              const sale_flags (*records)[MAX_YEARS], int options, int slot, int per_option, int left,
+                              int page_id);
 // "%s%.*f%s%s": the rate in percent, in parentheses when asked, with the
 // decimals given (fixed) or the fewest needed up to them, "x%" or "%".
 std::string format_rate_text(double percent, int decimals, int times, int parentheses, int fixed);

@@ -35,8 +35,8 @@ struct benefit_panel {
 
   void heading(const char* text, int top) const {
     start_box_list(to16(heading_x));
-    set_text_box(heading_font(), text_colour(), number_colour(), to16(heading_width), to16(heading_x), to16(top), panel_line_height,
-                 1);
+    set_text_box(heading_font(), text_colour(), number_colour(), to16(heading_width), to16(heading_x), to16(top),
+                 panel_line_height, 1);
     box_text_line(text);
     box_rule_line();
   }

@@ -65,19 +65,15 @@ void text_block(int left, int width, std::initializer_list<std::string> lines) {
 bool usual_timing(const optlist_record* o, int i) {
   switch (o->optchar[i]) {
     case 'u':
-    case 't':
-      return o->delay[i] == 3;
+    case 't': return o->delay[i] == 3;
     case 'd':
     case 'e':
-    case 'f':
-      return true;
+    case 'f': return true;
     case 'g':
     case 'h':
     case 'a':
-    case 'l':
-      return o->isend[i] != 0;
-    default:
-      return o->isend[i] != 0 && o->other_delay[i] == -1;
+    case 'l': return o->isend[i] != 0;
+    default: return o->isend[i] != 0 && o->other_delay[i] == -1;
   }
 }
 
@@ -242,8 +238,7 @@ void write_deduction_notes(const optlist_record* o, int first, int last, int num
       else
         note(std::string("Note: ") + (one ? "deduction relects " : "deductions reflect ") + "gift that is " +
              ratio(new63list->stg_value, new60list->principal[first]) +
-             " short term gain property with cost basis of " + ratio(new63list->stg_basis, new63list->stg_value) +
-             ".");
+             " short term gain property with cost basis of " + ratio(new63list->stg_basis, new63list->stg_value) + ".");
     }
   }
 
@@ -315,8 +310,7 @@ void write_deduction_notes(const optlist_record* o, int first, int last, int num
     }
 
     if (letter == 'f') {
-      std::string line = L + "elective payment start dates are " +
-                         flex_start_date_text(i, flexlist->first_start[i]);
+      std::string line = L + "elective payment start dates are " + flex_start_date_text(i, flexlist->first_start[i]);
       line += std::string(" to ") + flex_start_date_text(i, flexlist->last_start[i]);
       if (flags.show_flex_year) line += std::string(" (") + o->defer_date[i] + " shown)";
       if (flexlist->age_base[i] > 0) line += ", with " + std::to_string(flexlist->age_base[i]) + " base year";
@@ -335,7 +329,8 @@ void write_deduction_notes(const optlist_record* o, int first, int last, int num
       // `new70list->rate_text` and the configuration's `show_gar_name`. A
       // deferred annuity names its table only when its rate is recomputed for
       // the start date (`optlist->recalc`).
-      const std::string table(new70list->rate_text[i], strnlen(new70list->rate_text[i], sizeof new70list->rate_text[i]));
+      const std::string table(new70list->rate_text[i],
+                              strnlen(new70list->rate_text[i], sizeof new70list->rate_text[i]));
       const bool named = table.find_first_not_of(' ') != std::string::npos;
       if (new70list->rate_reduced[i] == 1 && configuration.config_66.show_gar_name && named &&
           (option_is_immediate_annuity(i) || o->recalc[i]))
@@ -345,8 +340,7 @@ void write_deduction_notes(const optlist_record* o, int first, int last, int num
     }
     if (!pending.empty()) note(L + pending + ".");
 
-    if (gift_after_july_1997() && (letter == 'a' || letter == 'u') && o->charity_frac[i] < 0.1 &&
-        !flags.non_charitable)
+    if (gift_after_july_1997() && (letter == 'a' || letter == 'u') && o->charity_frac[i] < 0.1 && !flags.non_charitable)
       note(L + "FAILS 10% minimum charitable remainder value requirement.");
 
     if (letter == 'a' && o->aux_factor[i] > 0.05) {
@@ -357,11 +351,11 @@ void write_deduction_notes(const optlist_record* o, int first, int last, int num
         note(L + "gift annuity with 10% or less charitable " +
              (has_short_term_appreciation(i) ? "portion" : "deduction") + " does not qualify under IRS regulations.");
       else if (o->old_reduction[i] && in_first_program())
-        note(L + "deduction is subject to reduction rules, basis is " + percent(new60list->basis_ratio[i] * 100) +
-             ".");
+        note(L + "deduction is subject to reduction rules, basis is " + percent(new60list->basis_ratio[i] * 100) + ".");
     } else if ((letter == 'l' || letter == 't') && !o->grantor_flag[i] && !flags.non_charitable) {
       note(L + "deduction applies to gift tax, but not income tax.");
-    } else if (letter == 'u' && totlist->prog_num == PROGRAM_LIFE_INCOME && o->unit_type[i] && newlist->gains_as_income[i]) {
+    } else if (letter == 'u' && totlist->prog_num == PROGRAM_LIFE_INCOME && o->unit_type[i] &&
+               newlist->gains_as_income[i]) {
       note(L + "distributable net income includes capital gains.");
     }
 

@@ -29,31 +29,25 @@ std::string format_with(const char* pattern, const char* a, const char* b = "", 
 
 const char* lives_role_word(char letter) {
   switch (letter) {
-    case 0:
-      return "";
+    case 0: return "";
     case 'c':
     case 'd':
     case 'f':
-    case 'g':
-      return "Annuitant";
+    case 'g': return "Annuitant";
     case 'e':
-    case 'h':
-      return "Life Tenant & Annuitant";
+    case 'h': return "Life Tenant & Annuitant";
     case 'l':
-    case 't':
-      return "Measuring Life";
-    case 'r':
-      return "Life Tenant";
-    default:
-      return "Beneficiary";
+    case 't': return "Measuring Life";
+    case 'r': return "Life Tenant";
+    default: return "Beneficiary";
   }
 }
 
 void append_lives_phrase(const agelist_record* ages, std::string& buffer, int first, int count, int column,
                          int measuring, int capitalise) {
   const bool dates = ages->isbirth != 0;
-  std::string label = count == 1 ? (measuring ? "measuring life" : "beneficiary")
-                                 : (measuring ? "measuring lives" : "beneficiaries");
+  std::string label =
+      count == 1 ? (measuring ? "measuring life" : "beneficiary") : (measuring ? "measuring lives" : "beneficiaries");
   if (capitalise) label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
   char text[40];
   if (count == 1) {
@@ -146,8 +140,7 @@ void print_lives_rows(const agelist_record* ages, const std::int16_t* genders, i
     if (ages->isbirth) value += format_with("[%s]  ", ages->bdays[life]);
     value += std::to_string(ages->ages[life]);
     if (k > 0) skip_excel_cell(10);
-    lives_block_row(k == 0 ? label.c_str() : "", value.c_str(), numbered != 0, k == 0 && numbered == 1, column,
-                    width);
+    lives_block_row(k == 0 ? label.c_str() : "", value.c_str(), numbered != 0, k == 0 && numbered == 1, column, width);
   }
 }
 
@@ -196,14 +189,10 @@ void describe_lives_term(const agelist_record* ages, const std::int16_t* genders
 
 const char* table_revision_text() {
   switch (generation()) {
-    case 1:
-      return "8-89";
-    case 2:
-      return "1999";
-    case 3:
-      return "5-2009";
-    default:
-      return table_2010cm_revision;
+    case 1: return "8-89";
+    case 2: return "1999";
+    case 3: return "5-2009";
+    default: return table_2010cm_revision;
   }
 }
 
@@ -227,8 +216,7 @@ std::string factor_table_citation(const agelist_record* ages, char letter, int e
     suffix = unitrust ? " U(2)" : " R(2)";
   else
     suffix = "s";
-  return format_with("(Table%s - IRS Publication %s (%s))", suffix, unitrust ? "1458" : "1457",
-                     table_revision_text());
+  return format_with("(Table%s - IRS Publication %s (%s))", suffix, unitrust ? "1458" : "1457", table_revision_text());
 }
 
 std::string pooled_fund_rate_citation() {
@@ -334,8 +322,7 @@ std::string subref_columns(const char* reference, const char* sub_reference, int
 }
 }  // namespace
 
-void print_subref_text_row(const char* reference, const char* sub_reference, const char* text, int column,
-                           int lines) {
+void print_subref_text_row(const char* reference, const char* sub_reference, const char* text, int column, int lines) {
   const std::string lead = subref_columns(reference, sub_reference, column);
   print_text_line((lead + text).c_str(), 0, lines);
 }

@@ -53,8 +53,7 @@ char* rtf_tab_prefix(char* buffer, int count);
 std::string rtf_tab_prefix(const std::string& citation, int count);
 void print_ref_text_row(const char* reference, const char* text, int column, int lines);
 void print_numbered_ref_row(int n, const char* text, int column, int lines);
-void print_subref_text_row(const char* reference, const char* sub_reference, const char* text, int column,
-                           int lines);
+void print_subref_text_row(const char* reference, const char* sub_reference, const char* text, int column, int lines);
 // The label and value in a field 10 columns narrower than `width`;
 // `format_flags` nonzero writes a dollar sign.
 void print_subref_number_row(const char* reference, const char* sub_reference, const char* label, double value,

@@ -24,14 +24,15 @@ std::string rate_text(double rate) {
 // Options whose column shows no payout rate.
 bool rate_left_blank(int slot) {
   const char letter = optlist->optchar[slot];
-  if (totlist->prog_num == PROGRAM_DEDUCTIONS && (letter == 'r' || letter == 'b' || letter == 'o' || letter == 'q' || letter == 'f'))
+  if (totlist->prog_num == PROGRAM_DEDUCTIONS &&
+      (letter == 'r' || letter == 'b' || letter == 'o' || letter == 'q' || letter == 'f'))
     return true;
   return option_is_rle_annuity(slot) != 0;
 }
 }  // namespace
 
-void print_option_headings_payout(const optlist_record* options, int no_payout, int label, int start, int end,
-                                  int c, int d, int total) {
+void print_option_headings_payout(const optlist_record* options, int no_payout, int label, int start, int end, int c,
+                                  int d, int total) {
   const char* line1[9];
   const char* line2[9];
   for (int i = start; i <= end; ++i) {
@@ -46,15 +47,13 @@ void print_option_headings_payout(const optlist_record* options, int no_payout, 
     advance_lines(1);
     return;
   }
-  print_centered_texts(label ? "Payout Rate" : "", start, end, c, d, total, [&](int i) {
-    return rate_left_blank(i) ? std::string() : rate_text(options->interest[i]);
-  });
+  print_centered_texts(label ? "Payout Rate" : "", start, end, c, d, total,
+                       [&](int i) { return rate_left_blank(i) ? std::string() : rate_text(options->interest[i]); });
   set_font_plain(get_font_scale());
   end_columns_advance_lines(1);
 }
 
-std::string build_option_title(const optlist_record* options, int slot, int number, int pooled_rate,
-                               int principal) {
+std::string build_option_title(const optlist_record* options, int slot, int number, int pooled_rate, int principal) {
   std::string title;
   char text[60];
   if (number > 0) {

@@ -13,12 +13,11 @@ struct optlist_record;
 // Rate" when `label` is set) in the d columns from c, each rate under its
 // caption; then the line ends (a blank line without the rates). Plain font
 // after.
-void print_option_headings_payout(const optlist_record* options, int no_payout, int label, int start, int end,
-                                  int c, int d, int total);
+void print_option_headings_payout(const optlist_record* options, int no_payout, int label, int start, int end, int c,
+                                  int d, int total);
 // The caption of an option's bar: "(n)  " when `number` is above 0, the
 // payout rate, the name, and " for " and the principal when asked.
-std::string build_option_title(const optlist_record* options, int slot, int number, int pooled_rate,
-                               int principal);
+std::string build_option_title(const optlist_record* options, int slot, int number, int pooled_rate, int principal);
 
 // Every option of first..last has one of the letters.
 bool options_all_of(int first, int last, std::string_view letters);

@@ -52,9 +52,7 @@ std::string diagram_percent(double percent) {
   return as_screen_shows([&](char* text) { format_percent(text, percent, 2); });
 }
 
-double diagram_deduction(int option, double amount) {
-  return option_loses_deduction(option) ? 0.0 : amount;
-}
+double diagram_deduction(int option, double amount) { return option_loses_deduction(option) ? 0.0 : amount; }
 
 std::string diagram_payout_rate(double percent) {
   return as_screen_shows([&](char* text) { format_payout_rate(text, percent); });
@@ -103,8 +101,7 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
   // A turned page is as wide as the paper's long side, as its graphs are:
   // the drawing gets the width, so that its cells keep an upright page's
   // shape and their words room.
-  const int width =
-      is_portrait() ? page_table[row].width : turned_page_columns(margin, page_table[row].width);
+  const int width = is_portrait() ? page_table[row].width : turned_page_columns(margin, page_table[row].width);
   picture_row = row;
   picture_width = width;
   picture_panel_end = page_footer_top() - line_height / 2;
@@ -143,9 +140,7 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
   fill_diagram_background_down_to(picture_panel_end);
 }
 
-int picture_diagram_top() {
-  return static_cast<int>(std::ceil((picture_top - drawing.origin_y) / diagram.y_scale));
-}
+int picture_diagram_top() { return static_cast<int>(std::ceil((picture_top - drawing.origin_y) / diagram.y_scale)); }
 
 int picture_panel_bottom() {
   return static_cast<int>((picture_panel_end - drawing.origin_y) / diagram.y_scale) - diagram.y_offset;

@@ -73,7 +73,10 @@ bool page_test(std::int16_t id, int slot, Test test) {
   return false;
 }
 
-bool testamentary() { return !totlist->estate_flag && (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD); }
+bool testamentary() {
+  return !totlist->estate_flag &&
+         (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD);
+}
 bool build_up() { return bldlist->complex_bldup != 0; }
 
 using page_helpers::dollars;
@@ -143,8 +146,8 @@ void estate_block(std::int16_t id, int left) {
     line("Donor's assets are " + dollars(b.first_estate) + " and " + r + "'s assets are " + dollars(b.second_estate) +
              ".",
          left);
-    line("Prior taxable gifts are " + dollars(b.first_priors) + " for donor and " + dollars(b.second_priors) +
-             " for " + r + ".",
+    line("Prior taxable gifts are " + dollars(b.first_priors) + " for donor and " + dollars(b.second_priors) + " for " +
+             r + ".",
          left);
     two_exclusions(y1, y2, "donor", r, left);
     const bool donor = estate_has_spousal_exclusion(donor_dsue, y1) != 0;
@@ -224,8 +227,8 @@ void original_principal(std::int16_t id, int slot, int left, int width) {
     format_text_line((dollars(totlist->principal) + ": ").c_str());
     write_addition_runs();
   } else if (retirement_plan_gift) {
-    const std::string text =
-        dollars(new60list->principal[slot]) + " " + (newlist->retirement_plan ? "retirement plan" : "of IRD property") + ".";
+    const std::string text = dollars(new60list->principal[slot]) + " " +
+                             (newlist->retirement_plan ? "retirement plan" : "of IRD property") + ".";
     format_text_line(text.c_str());
   } else {
     format_text_line((dollars(new60list->principal[slot]) + (kind == 5 ? ": " : ".  ")).c_str());
@@ -292,8 +295,11 @@ int shows_projection_lines(std::int16_t id, int slot) {
 int shows_donor_tax_bracket(std::int16_t id, int slot) {
   const bool estate = totlist->estate_flag != 0;
   if (whole_case_page(id))
-    return (estate || bldlist->plan_type != PLAN_TESTAMENTARY) && page_test(id, slot, [](char c) { return c != 'q'; }) ? 1 : 0;
-  if (per_option_page(id)) return letter_of(slot) != 'q' && !(!estate && bldlist->plan_type == PLAN_TESTAMENTARY) ? 1 : 0;
+    return (estate || bldlist->plan_type != PLAN_TESTAMENTARY) && page_test(id, slot, [](char c) { return c != 'q'; })
+               ? 1
+               : 0;
+  if (per_option_page(id))
+    return letter_of(slot) != 'q' && !(!estate && bldlist->plan_type == PLAN_TESTAMENTARY) ? 1 : 0;
   return !estate && bldlist->plan_type == PLAN_TESTAMENTARY_IRD ? 1 : 0;
 }
 
@@ -411,8 +417,8 @@ struct life_income_assumptions {
         if (ben_gain_tax_rate() != ben_income_tax_rate_of_year(0))
           text += ", " + percent(ben_gain_tax_rate(), 3) + " for capital gains";
         line(text + ".", left);
-        const bool refer = (id != BA && id != WR && id != IA && (details || (id != DCF && vary))) ||
-                           (id == WR && account);
+        const bool refer =
+            (id != BA && id != WR && id != IA && (details || (id != DCF && vary))) || (id == WR && account);
         if (refer) {
           line("Further information on income and capital appreciation", left);
           line("assumptions can be found on the Investment Assumptions chart.", left);
@@ -421,8 +427,8 @@ struct life_income_assumptions {
         flush_pending();
       } else {
         if (id == DCF || wr_account) flush_pending();
-        const bool named = donor_written || (ben_income_tax_rate() != ben_gain_tax_rate() && id != DCF &&
-                                             id != TS && !wr_account);
+        const bool named =
+            donor_written || (ben_income_tax_rate() != ben_gain_tax_rate() && id != DCF && id != TS && !wr_account);
         if (id == TS) {
           if (details || b.complex_inv_opt[slot]) {
             line("Further information on income and capital appreciation", left);
@@ -487,7 +493,8 @@ struct life_income_assumptions {
     if (wr_section == 1 || wr_section == 3) policy = true;
     if (wr_section == 2) policy = type == 1 || type == 2;
     if (wr_section == 0)
-      policy = (insured && b.reinvest_flag == REINVEST_BOTH) || type == 0 || type == 2 || letter == 'k' || letter == 's';
+      policy =
+          (insured && b.reinvest_flag == REINVEST_BOTH) || type == 0 || type == 2 || letter == 'k' || letter == 's';
     if (policy) print_insurance_line(slot, left);
     if (insured) {
       if (wr_section == 0 && b.reinvest_flag == REINVEST_BOTH)
@@ -526,9 +533,12 @@ struct life_income_assumptions {
     // 12. The section title of the wealth replacement page.
     if (id == WR) {
       const char* section = nullptr;
-      if (wr_section == 0 && b.reinvest_flag == REINVEST_BOTH) section = "Reinvestment of Donor Tax Savings and Beneficiary Income";
-      else if (wr_section == 0 && (b.reinvest_flag == REINVEST_INCOME || b.reinvest_flag == REINVEST_SEPARATELY)) section = "Reinvestment of Beneficiary Income";
-      else if (wr_section == 2) section = "Reinvestment of Donor Tax Savings";
+      if (wr_section == 0 && b.reinvest_flag == REINVEST_BOTH)
+        section = "Reinvestment of Donor Tax Savings and Beneficiary Income";
+      else if (wr_section == 0 && (b.reinvest_flag == REINVEST_INCOME || b.reinvest_flag == REINVEST_SEPARATELY))
+        section = "Reinvestment of Beneficiary Income";
+      else if (wr_section == 2)
+        section = "Reinvestment of Donor Tax Savings";
       if (section != nullptr) {
         set_font_bold_italic(get_font_scale());
         line(section, left);

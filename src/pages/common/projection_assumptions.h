@@ -9,8 +9,7 @@
 // use, the estate block of the estate pages, the "ASSUMPTIONS:" sentences the
 // page and the option call for, the present-value line, the option caption
 // and the section title of the wealth replacement page.
-void print_life_income_assumptions(int slot, int per_option, std::int16_t page_id, const char* title,
-                                   int wr_section);
+void print_life_income_assumptions(int slot, int per_option, std::int16_t page_id, const char* title, int wr_section);
 void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id);
 // The heading alone, with "(Present Value)" when a present-value rate is in
 // use: of the life income pages and of the lead trust pages, `width`

@@ -119,7 +119,8 @@ std::int16_t um_page_count(std::int16_t page_id) {
     if (makeup_unitrust(i)) s += counting_run(page_id, static_cast<std::int16_t>(s), i);
   }
   pass_over(table, option_count(), makeup_unitrust);
-  if (s == 0) count_warning("cannot produce %s chart unless net income unitrust with makeup option is chosen.", page_id);
+  if (s == 0)
+    count_warning("cannot produce %s chart unless net income unitrust with makeup option is chosen.", page_id);
   return static_cast<std::int16_t>(s);
 }
 
@@ -132,10 +133,12 @@ std::int16_t wr_page_count(std::int16_t page_id) {
     for (int k = 0; k < 2; ++k) {
       bool exists;
       if (k == 0)
-        exists = reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY || (insured && sum_of(option, yr_premiums) != 0);
+        exists = reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY ||
+                 (insured && sum_of(option, yr_premiums) != 0);
       else
-        exists = ((reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY) && letter != 'k' && letter != 's') ||
-                 (reinvest != REINVEST_BOTH && insured && sum_of(option, yr_tax_acct_premiums) != 0);
+        exists =
+            ((reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY) && letter != 'k' && letter != 's') ||
+            (reinvest != REINVEST_BOTH && insured && sum_of(option, yr_tax_acct_premiums) != 0);
       if (!exists || r >= wr_records - 1) continue;
       wr_section_table[r++] = {static_cast<std::int16_t>(s), static_cast<std::int16_t>(option),
                                static_cast<std::int16_t>(k)};
@@ -255,7 +258,8 @@ int add_lines_to_page(int page, int* lines, int n) {
       if (totlist->estate_flag && bldlist->estate_type == ESTATE_SINGLE_PERSON) {
         const std::int16_t y1 = static_cast<std::int16_t>(bldlist->yr + bldlist->first_years);
         const std::int16_t y2 = static_cast<std::int16_t>(y1 + bldlist->second_years);
-        if (estate_has_spousal_exclusion(new64list->dsue, y1) || estate_has_spousal_exclusion(new64list->dsue_second, y2))
+        if (estate_has_spousal_exclusion(new64list->dsue, y1) ||
+            estate_has_spousal_exclusion(new64list->dsue_second, y2))
           x += 1;
       }
     }
@@ -303,8 +307,8 @@ int add_rate_change_lines(int slot, int j, double a, double b, int* lines, int* 
   *b_shown = std::fabs(b) > 0.001;
   *flip = optlist->optchar[slot] == 'u' && (optlist->unit_type[slot] == 3 || optlist->unit_type[slot] == 4) &&
           j == new44list->flip_year[slot] + 1;
-  const int needed =
-      build_rate_change_row(bldlist->appreciation[slot], bldlist->yield[slot], bldlist->flags[slot], nullptr, j, texts, 0, 1);
+  const int needed = build_rate_change_row(bldlist->appreciation[slot], bldlist->yield[slot], bldlist->flags[slot],
+                                           nullptr, j, texts, 0, 1);
   if (!needed && !*a_shown && !*b_shown && !*flip) return 0;
   *lines += 2;
   return 1;

@@ -13,7 +13,13 @@
 // options and one more (the reinvestment account of the Investment
 // Assumptions page). Written only by the counts.
 enum section_table_kind : int {
-  SECTIONS_DCF, SECTIONS_TS, SECTIONS_UM, SECTIONS_IA, SECTIONS_LEAD_DCF, SECTIONS_LEAD_TS, SECTION_TABLES
+  SECTIONS_DCF,
+  SECTIONS_TS,
+  SECTIONS_UM,
+  SECTIONS_IA,
+  SECTIONS_LEAD_DCF,
+  SECTIONS_LEAD_TS,
+  SECTION_TABLES
 };
 inline constexpr int section_entries = 4;
 extern std::int16_t page_start_table[SECTION_TABLES][section_entries];

@@ -22,7 +22,6 @@ using page_helpers::option_count;
 
 const char* text_of(const case_pointer<const char>& p) { return p ? p.address : ""; }
 
-
 // The label field of a row, on RTF the first column of a section of
 // count + 1 columns; returns the label's overrun of the plain-text line.
 int row_label(const char* label, int count, int left, int label_width, int column) {
@@ -81,8 +80,8 @@ void print_option_column_heads(int left, int total_width, int annuity_blank) {
   set_font_plain(get_font_scale());
 }
 
-void print_discounted_amount_row(const char* label, const double* amounts, int count, double rate, int years,
-                                 int left, int label_width, int total_width, int dollar) {
+void print_discounted_amount_row(const char* label, const double* amounts, int count, double rate, int years, int left,
+                                 int label_width, int total_width, int dollar) {
   if (count <= 0) return;
   const int column = row_column_width(total_width, count);
   const int overrun = row_label(label, count, left, label_width, column);
@@ -95,8 +94,8 @@ void print_discounted_amount_row(const char* label, const double* amounts, int c
   end_columns_advance_lines(1);
 }
 
-void print_amount_row(const char* label, const double* amounts, int count, int left, int label_width,
-                      int total_width, int dollar) {
+void print_amount_row(const char* label, const double* amounts, int count, int left, int label_width, int total_width,
+                      int dollar) {
   print_discounted_amount_row(label, amounts, count, 0, 0, left, label_width, total_width, dollar);
 }
 
@@ -114,8 +113,7 @@ void print_percent_cells_row(const char* label, const double* fractions, int cou
   end_columns_advance_lines(1);
 }
 
-double indexed_present_value(const double* flags, const std::int16_t* index, const double* values, int n,
-                             double rate) {
+double indexed_present_value(const double* flags, const std::int16_t* index, const double* values, int n, double rate) {
   double sum = 0;
   for (int i = 0; i <= n; ++i)
     if (flags[i] != 0) sum += values[index[i]] / std::pow(1 + rate, i);
@@ -134,7 +132,9 @@ void print_last_amount_cell(double amount, int width) {
 
 int shows_before_tax_income() {
   const int reinvest = bldlist->reinvest_flag;
-  if (reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY || bldlist->any_insure) return 0;
+  if (reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY ||
+      bldlist->any_insure)
+    return 0;
   const int display = config_header->ben_income_display;
   return display == 0 || display == 2 ? 1 : 0;
 }
@@ -151,7 +151,8 @@ int has_spent_income(void** row, int, int years) {
 double spent_income_value(int slot, int n, double rate) {
   double value = series_present_value(yearly_doubles(yearly_results, slot, yr_spent), n, rate);
   const int reinvest = bldlist->reinvest_flag;
-  const bool income_account = reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY;
+  const bool income_account =
+      reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY;
   if (slot >= 0 && slot < MAX_PLANS && bldlist->insure_flag[slot] && !income_account) {
     const double* paid = yearly_doubles(yearly_results, slot, yr_premiums);
     if (paid != nullptr) value -= paid[0];
@@ -161,8 +162,8 @@ double spent_income_value(int slot, int n, double rate) {
 
 int spends_current_income_rate(int slot) {
   const int reinvest = bldlist->reinvest_flag;
-  return (reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY) && slot >= 0 && slot < MAX_PLANS &&
-                 bldlist->spend_type[slot] == 2
+  return (reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY) && slot >= 0 &&
+                 slot < MAX_PLANS && bldlist->spend_type[slot] == 2
              ? 1
              : 0;
 }

@@ -24,18 +24,17 @@ int text_label_overflow(const char* label, int width);
 // none, and for gift annuities when `annuity_blank` is set).
 void print_option_column_heads(int left, int total_width, int annuity_blank);
 // A row of whole-dollar amounts; `dollar` puts "$" before each.
-void print_amount_row(const char* label, const double* amounts, int count, int left, int label_width,
-                      int total_width, int dollar);
+void print_amount_row(const char* label, const double* amounts, int count, int left, int label_width, int total_width,
+                      int dollar);
 // The same, each amount discounted at `rate` over `years`.
-void print_discounted_amount_row(const char* label, const double* amounts, int count, double rate, int years,
-                                 int left, int label_width, int total_width, int dollar);
+void print_discounted_amount_row(const char* label, const double* amounts, int count, double rate, int years, int left,
+                                 int label_width, int total_width, int dollar);
 // A row of percentages of the fractions (4 decimals at most below 0.0001,
 // else 2), each at least 7 characters.
 void print_percent_cells_row(const char* label, const double* fractions, int count, int left, int label_width,
                              int total_width);
 // Sum over the years 0..n whose flag is not 0 of values[index[i]] / (1 + rate)^i.
-double indexed_present_value(const double* flags, const std::int16_t* index, const double* values, int n,
-                             double rate);
+double indexed_present_value(const double* flags, const std::int16_t* index, const double* values, int n, double rate);
 // One column skipped, then the amount (no decimals, no dollar sign) in
 // width - 1 columns: as a cell, or as the last value of a row.
 void print_amount_cell_after_gap(double amount, int width);

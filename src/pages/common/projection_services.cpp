@@ -31,8 +31,8 @@ void print_option_caption(int slot, int c, int pooled_rate) {
   const bool build_up = bldlist->complex_bldup != 0;
   if (build_up) text += "Build-up ";
   const bool annuity = letter == 'd' || letter == 'f' || letter == 'g';
-  const bool rate = ((letter == 'a' || letter == 'u' || annuity) && !(annuity && build_up)) ||
-                    (letter == 'p' && pooled_rate);
+  const bool rate =
+      ((letter == 'a' || letter == 'u' || annuity) && !(annuity && build_up)) || (letter == 'p' && pooled_rate);
   if (rate) {
     append_percent(text, optlist->interest[slot] / 100, payout_rate_decimals);
     text += " ";

@@ -47,6 +47,4 @@ void amount_cell(double x, int width, bool dollar, bool last) {
     print_number_cell(x, width, 0, dollar ? 1 : 0);
 }
 
-void sum_rows_above(int first, int last) {
-  SendSum(static_cast<std::int16_t>(first), static_cast<std::int16_t>(last));
-}
+void sum_rows_above(int first, int last) { SendSum(static_cast<std::int16_t>(first), static_cast<std::int16_t>(last)); }

@@ -98,9 +98,10 @@ void deferred_rate_steps(Sheet& s, int i, int unadjusted) {
   const int w = whole ? 1 : 0;
   s.step(s.take(),
          format_text("%sYears of Deferral from %s to %s", whole ? "Whole " : "", agelist->gift_date,
-             option_work->deferral_end_text[i]),
+                     option_work->deferral_end_text[i]),
          whole ? fixed(Y, 0) : fewest(Y, 4));
-  const int bands = std::min<int>(h.bands, static_cast<int>(std::min(current_gar.band_years.size(), current_gar.band_rates.size())));
+  const int bands =
+      std::min<int>(h.bands, static_cast<int>(std::min(current_gar.band_years.size(), current_gar.band_rates.size())));
   double F = 1;
   std::string label;
   if (bands <= 0) {
@@ -117,7 +118,9 @@ void deferred_rate_steps(Sheet& s, int i, int unadjusted) {
         const double f = round_decimal(std::pow(base, end - p), -6, 1);
         F *= f;
         const int row = s.take();
-        s.step(row, "Deferred Interest Factor for years " + range + format_text(" (%s ^ %d)", fewest(base, 4).c_str(), end - p),
+        s.step(row,
+               "Deferred Interest Factor for years " + range +
+                   format_text(" (%s ^ %d)", fewest(base, 4).c_str(), end - p),
                fixed(f, 6));
         cited += ref(row) + " x ";
         ++factors;
@@ -153,7 +156,8 @@ void deferred_rate_steps(Sheet& s, int i, int unadjusted) {
   const int d = h.decimals;
   const double rate = option_is_rle_annuity(i) && optlist->dollar_flag[i] ? optlist->eff_rate[i] : optlist->interest[i];
   s.step(s.take(),
-         format_text("Deferred Annuity Rate ([%d] x [%d] rounded to nearest %.*f%%)", unadjusted, factor, d, std::pow(10.0, -d)),
+         format_text("Deferred Annuity Rate ([%d] x [%d] rounded to nearest %.*f%%)", unadjusted, factor, d,
+                     std::pow(10.0, -d)),
          fixed(rate, 4) + "%");
 }
 
@@ -182,7 +186,8 @@ void california_steps(Sheet& s, int i, int pay) {
     s.step(row, format_text("California Bulletin 2004-2 Factor for [%d] and [%d]", r.lives, r.payment_schedule),
            fixed(option_work->rcv_annuity[i], D));
     factor_row = s.take();
-    s.step(factor_row, format_text("California RCV Factor ([%d] x %.2f)", row, margin), fixed(option_work->rcv_factor[i], D));
+    s.step(factor_row, format_text("California RCV Factor ([%d] x %.2f)", row, margin),
+           fixed(option_work->rcv_factor[i], D));
   } else if (!deferred) {
     const int a = s.take();
     s.step(a, format_text("California Bulletin 91-6 Factor for age%s on [%d]", s_lives.c_str(), r.lives),
@@ -228,7 +233,8 @@ void bargain_sale_steps(Sheet& s, int i, int value_ref) {
     int share_ref = ratio2;
     if (rle) {
       share_ref = s.take();
-      s.step(share_ref, format_text("Ratio to Total Principal Donated ([%d] * ([%d] / [%d]))", ratio2, r.funding, r.principal),
+      s.step(share_ref,
+             format_text("Ratio to Total Principal Donated ([%d] * ([%d] / [%d]))", ratio2, r.funding, r.principal),
              fixed(share, 5));
     }
     const auto kind_rows = [&](const char* term, const char* sale_label, const char* basis_label, int value_row,
@@ -244,8 +250,8 @@ void bargain_sale_steps(Sheet& s, int i, int value_ref) {
         const int excl = s.take();
         s.step(excl, format_text("Residence Exclusion Allocable to %s Term Gain", term),
                dollars_and_cents_text(long_term ? long_term_gain_part(E, i) : short_term_gain_part(E, i)));
-        s.cite(format_text("([%d] x (([%d] - [%d]) / ([%d] - [%d])))", r.residence_exclusion, value_row, basis_row, r.principal,
-                   r.cost_basis));
+        s.cite(format_text("([%d] x (([%d] - [%d]) / ([%d] - [%d])))", r.residence_exclusion, value_row, basis_row,
+                           r.principal, r.cost_basis));
         s.step(s.take(), format_text("Total Reportable %s Term Gain ([%d] - [%d] - [%d])", term, sale, cost, excl),
                dollars_and_cents_text(gain_part));
       } else {
@@ -268,7 +274,7 @@ void bargain_sale_steps(Sheet& s, int i, int value_ref) {
                         : kind == 3 ? "Total Reportable Ordinary Gain"
                                     : "Total Reportable Capital Gain";
     label += exclusion ? format_text(" (([%d] x ([%d] - [%d])) - [%d])", ratio2, r.funding, r.funding_basis,
-                             r.residence_exclusion)
+                                     r.residence_exclusion)
                        : format_text(" ([%d] x ([%d] - [%d]))", ratio2, r.funding, r.funding_basis);
     s.step(s.take(), label, dollars_and_cents_text(G));
     (void)cost;
@@ -282,9 +288,11 @@ void bargain_sale_steps(Sheet& s, int i, int value_ref) {
   } else if (lives == 1 || R != 4) {
     const int life = R == 3 ? 1 : 0;
     const int age = immediate ? agelist->ages[life] : optlist->ages_deferred[i][life];
-    label = format_text("Years to Report Gain (life expectancy %sof donor age %d)", immediate ? "" : "at first payment ", age);
+    label = format_text("Years to Report Gain (life expectancy %sof donor age %d)",
+                        immediate ? "" : "at first payment ", age);
   } else {
-    label = format_text("Years to Report Gain (life expectancy %sof both donors)", immediate ? "" : "at first payment ");
+    label =
+        format_text("Years to Report Gain (life expectancy %sof both donors)", immediate ? "" : "at first payment ");
   }
   s.step(s.take(), label, fixed(optlist->gain_years[i], 1));
   s.cite("(Reg. 1.1011-2(a)(4)(ii))");
@@ -354,8 +362,8 @@ struct annuity_steps {
       s.cite(format_text("(V. of $1 for [%db] - V. of $1 for [%db] + %s)", r.lives, r.lives, L.c_str()));
     } else {
       const double deferral = option_work->deferral_years[i];
-      s.cite(format_text("(V. of $1 for %s years - V. of $1 for %s years)", fewest(deferral + optlist->term_pay[i], 4).c_str(),
-                 fewest(deferral, 4).c_str()));
+      s.cite(format_text("(V. of $1 for %s years - V. of $1 for %s years)",
+                         fewest(deferral + optlist->term_pay[i], 4).c_str(), fewest(deferral, 4).c_str()));
     }
   }
 
@@ -391,10 +399,10 @@ struct annuity_steps {
     advance_lines(1);
     print_text_line(letter == 'e' ? "Deferred Gift Annuity" : "Gift Annuity", s.column, 1);
     r.funding = s.take();
-    s.step(
-        r.funding,
-        format_text("Funding Amount from Charitable Remainder Value of %s", new66list->rle_kind[i] ? "Home" : "Farm"),
-        dollars_and_cents_text(principal * new70list->rle_ga_base[i]));
+    s.step(r.funding,
+           format_text("Funding Amount from Charitable Remainder Value of %s",
+                       new66list->rle_kind[i] ? "Home" : "Farm"),
+           dollars_and_cents_text(principal * new70list->rle_ga_base[i]));
     s.cite(funding_formula);
     if (optlist->gain_total[i] > 0) {
       r.funding_basis = s.take();
@@ -419,13 +427,12 @@ struct annuity_steps {
     // not one worked back from the rounded charitable factor.
     const bool tabled = immediate && lives > 0 && schedule != 0;
     const double unit_value =
-        tabled ? life_annuity_factor(agelist->ages, static_cast<std::int16_t>(lives), optlist->disc_factor[i])
+        tabled      ? life_annuity_factor(agelist->ages, static_cast<std::int16_t>(lives), optlist->disc_factor[i])
         : immediate ? ((rate != 0 ? (1 - cf) / rate : 0) - fpf) * (schedule != 0 ? 1 / schedule : 0)
                     : (annuity_factor - fpf) * (schedule != 0 ? 1 / schedule : 0);
-    s.sub(unit,
-          'a',
+    s.sub(unit, 'a',
           format_text("Value of $1 for age%s on [%d%s], rate on [%d]", s_lives.c_str(), r.lives, immediate ? "" : "b",
-              r.discount_rate),
+                      r.discount_rate),
           fixed(unit_value, 4));
     s.cite(factor_table_citation(agelist, 'a', 0), true);
     s.sub(0, 'b', format_text("Adjustment for schedule on [%d], rate on [%d]", r.payment_schedule, r.discount_rate),
@@ -534,9 +541,8 @@ struct annuity_steps {
       advance_lines(1);
       const int unadjusted = s.take();
       const double orig = optlist->orig_interest[i];
-      const double shown = rle && optlist->dollar_flag[i] && new70list->rle_ga_base[i] != 0
-                               ? orig / new70list->rle_ga_base[i]
-                               : orig;
+      const double shown =
+          rle && optlist->dollar_flag[i] && new70list->rle_ga_base[i] != 0 ? orig / new70list->rle_ga_base[i] : orig;
       s.step(unadjusted, format_text("Unadjusted Annuity Rate for age%s on [%db]", s_lives.c_str(), r.lives),
              fixed(shown, 4) + "%");
       deferred_rate_steps(s, i, unadjusted);

@@ -166,7 +166,8 @@ void print_principal_rows(int numbered, int summary, const char* label, int i, i
       for (const auto& item : list) text += (text.empty() ? "" : " + ") + item;
       return text;
     };
-    const std::string total = std::string("Total ") + label + " (" + (numbered ? "" : "Value of ") + joined(values) + ")";
+    const std::string total =
+        std::string("Total ") + label + " (" + (numbered ? "" : "Value of ") + joined(values) + ")";
     amount_row(&r.principal, total, new60list->principal[i]);
     const std::string basis = std::string("Total Cost Basis (") + (numbered ? "" : "Basis of ") + joined(bases) + ")";
     amount_row(&r.cost_basis, basis, new60list->cost_basis[i]);
@@ -188,7 +189,8 @@ void print_principal_rows(int numbered, int summary, const char* label, int i, i
     if (!(summary && rates_compared(i))) {
       advance_lines(1);
       amount_row(&r.funding,
-                 format_text("Funding Amount from Charitable Remainder Value of %s", new66list->rle_kind[i] ? "Home" : "Farm"),
+                 format_text("Funding Amount from Charitable Remainder Value of %s",
+                             new66list->rle_kind[i] ? "Home" : "Farm"),
                  new60list->principal[i] * new70list->rle_ga_base[i]);
     }
   } else {
@@ -227,7 +229,9 @@ int print_assumptions(int i, std::int16_t page_id) {
 
   // A row of the block: on numbered pages in the two reference fields.
   const auto row = [&](const std::string& ref, const std::string& sub, const std::string& label,
-                       const std::string& value) { print_assumption_row(ref, sub, label, value, numbered, column, width, 1); };
+                       const std::string& value) {
+    print_assumption_row(ref, sub, label, value, numbered, column, width, 1);
+  };
   const auto take = [&](int* ref) {
     *ref = ++r.counter;
     return "[" + std::to_string(*ref) + "]";
@@ -240,7 +244,8 @@ int print_assumptions(int i, std::int16_t page_id) {
       value = genders ? format_text("%s [%s]  %d", gender_word(k).c_str(), agelist->bdays[k], agelist->ages[k])
                       : format_text("[%s]  %d", agelist->bdays[k], agelist->ages[k]);
     else
-      value = genders ? format_text("%s %d", gender_word(k).c_str(), agelist->ages[k]) : format_text("%d", agelist->ages[k]);
+      value = genders ? format_text("%s %d", gender_word(k).c_str(), agelist->ages[k])
+                      : format_text("%d", agelist->ages[k]);
     if (k == 0)
       row(numbered ? take(&r.lives) : "", immediate || !numbered ? "" : "[a]", lives > 1 ? "Annuitants" : "Annuitant",
           value);
@@ -274,7 +279,8 @@ int print_assumptions(int i, std::int16_t page_id) {
     row("", numbered ? (end_method ? "[c]" : "[b]") : "", "Age" + s + " at Date of First Payment", value);
     if (optlist->term_pay[i] > 0) {
       std::string label = "Years for Commuted Payments";
-      if (new62list->commuted_term_type[i] == 1) label += lives > 1 ? " (or lives, if shorter)" : " (or life, if shorter)";
+      if (new62list->commuted_term_type[i] == 1)
+        label += lives > 1 ? " (or lives, if shorter)" : " (or life, if shorter)";
       row("", numbered ? (end_method ? "[d]" : "[c]") : "", label, format_text("%d", optlist->term_pay[i]));
     }
   }
@@ -305,8 +311,7 @@ int print_assumptions(int i, std::int16_t page_id) {
                         : months <= 0 ? "at beginning"
                         : months == 1 ? "0 to 1 month to 1st payment"
                                       : format_text("%d months to 1st payment", months);
-    print_sheet_row("", "", numbered ? 2 : 0, "", value, column,
-                    width + excel_width_if(numbered ? 20 : 10, 1), 1);
+    print_sheet_row("", "", numbered ? 2 : 0, "", value, column, width + excel_width_if(numbered ? 20 : 10, 1), 1);
   }
   if (numbered) {
     advance_lines(1);
@@ -485,7 +490,8 @@ int print_elective_schedule(int i, int column, int width) {
     annuity_tax_for_start_year(&t, i, k);
     const double rate = flex_start_rate(i, k);
     const double year_gain = t.gain_per_year;
-    cells({flex_start_date_text(i, flexlist->first_start[i] + k), start_ages(i, k), decimal_text(rate, decimals) + "%"});
+    cells(
+        {flex_start_date_text(i, flexlist->first_start[i] + k), start_ages(i, k), decimal_text(rate, decimals) + "%"});
     if (gain) cells({dollars_and_cents_text(long_term_gain_part(year_gain, i))});
     double ordinary = t.ordinary;
     if (short_gain && year_gain > 0) ordinary += short_term_gain_part(year_gain, i);
@@ -609,8 +615,7 @@ void print_rate_comparison(int i, int column, int width) {
   bool fails = false;
   for (int j = 0; j < 3; ++j) fails = fails || d.ten_percent[i][j];
   if (fails) write_annuity_10pct_warning(i, column, width, 0, 0, 0);
-  write_ordinary_income_footnote(presence(dp_basis), presence(dp_tax_free_note), presence(dp_gain_note), column,
-                                 width);
+  write_ordinary_income_footnote(presence(dp_basis), presence(dp_tax_free_note), presence(dp_gain_note), column, width);
   write_irs_rate_choice_note(column, width);
 }
 }  // namespace
@@ -698,11 +703,12 @@ std::int16_t print_annuity_taxation(int i, std::int16_t page_id) {
   const bool year_basis = configuration.config_51.partial_payment_basis == 1;
   if (prorated) {
     if (!year_basis)
-      print_integer_row(
-          format_text("Days in First %s Period (%s to %s)", W.c_str(), paylist->pay_begin[i], paylist->pay_end[i]).c_str(),
-          paylist->period_days[i], column, width, 1);
-    print_integer_row(format_text("Days of Payment Credit in First %s Period (%s to %s)", W.c_str(), paylist->pay_credit[i],
-                          paylist->pay_end[i])
+      print_integer_row(format_text("Days in First %s Period (%s to %s)", W.c_str(), paylist->pay_begin[i],
+                                    paylist->pay_end[i])
+                            .c_str(),
+                        paylist->period_days[i], column, width, 1);
+    print_integer_row(format_text("Days of Payment Credit in First %s Period (%s to %s)", W.c_str(),
+                                  paylist->pay_credit[i], paylist->pay_end[i])
                           .c_str(),
                       paylist->days_credited[i], column, width, 1);
   }

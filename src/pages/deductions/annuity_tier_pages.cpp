@@ -99,9 +99,7 @@ void write_tax_tiers(int i, int first_year, bool gain_column, int kind, int colu
       }
       break;
     case TIERS_XML:
-    case TIERS_XML_FLEX:
-      write_tax_tiers_xml(tier_xml_hooks, gain_column, kind == TIERS_XML_FLEX);
-      break;
+    case TIERS_XML_FLEX: write_tax_tiers_xml(tier_xml_hooks, gain_column, kind == TIERS_XML_FLEX); break;
     case TIERS_TEXT_HEADED:
     case TIERS_TEXT:
       if (kind == TIERS_TEXT_HEADED) {
@@ -120,8 +118,7 @@ void write_tax_tiers(int i, int first_year, bool gain_column, int kind, int colu
       }
       for (int k = 0; k < tax_tier_count; ++k) write_text_tier(tax_tiers[k], gain_column);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

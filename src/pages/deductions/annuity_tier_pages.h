@@ -7,12 +7,12 @@
 #include <cstdint>
 
 enum tax_tier_output : std::int16_t {
-  TIERS_PAGE = 0,          // the page table "BREAKDOWN OF ANNUITY:"
-  TIERS_FILE = 1,          // one comma-separated line per tier
-  TIERS_XML = 2,           // "Taxes" with one "Tax" per tier
-  TIERS_TEXT_HEADED = 3,   // formatter rows under a two-line heading
-  TIERS_TEXT = 4,          // formatter rows alone
-  TIERS_XML_FLEX = 5,      // one start year of a flexible annuity: "FGATaxes"
+  TIERS_PAGE = 0,         // the page table "BREAKDOWN OF ANNUITY:"
+  TIERS_FILE = 1,         // one comma-separated line per tier
+  TIERS_XML = 2,          // "Taxes" with one "Tax" per tier
+  TIERS_TEXT_HEADED = 3,  // formatter rows under a two-line heading
+  TIERS_TEXT = 4,         // formatter rows alone
+  TIERS_XML_FLEX = 5,     // one start year of a flexible annuity: "FGATaxes"
 };
 
 // Writes the tiers of the list of the last computation. `first_year` is the

@@ -32,14 +32,14 @@
 #include "shell/output_device.h"
 
 std::int16_t calc_step = 0;
-std::int16_t principal_step = 0, basis_step = 0, lt_value_step = 0, st_value_step = 0, cash_step = 0,
-             lt_basis_step = 0, st_basis_step = 0, installment_rate_step = 0;
+std::int16_t principal_step = 0, basis_step = 0, lt_value_step = 0, st_value_step = 0, cash_step = 0, lt_basis_step = 0,
+             st_basis_step = 0, installment_rate_step = 0;
 sheet_step_numbers sheet_steps{};
 gift_annuity_sheet_entries gift_annuity_sheets;
 
 void reset_sheet_steps() {
-  calc_step = principal_step = basis_step = lt_value_step = st_value_step = cash_step = lt_basis_step =
-      st_basis_step = installment_rate_step = 0;
+  calc_step = principal_step = basis_step = lt_value_step = st_value_step = cash_step = lt_basis_step = st_basis_step =
+      installment_rate_step = 0;
   sheet_steps = sheet_step_numbers{};
 }
 
@@ -89,8 +89,7 @@ void sheet_money_row(int k, const std::string& label, double x, int bold_row, in
 }
 
 void sheet_factor_row(int k, const std::string& label, double x, int decimals, int left, int width, int lines) {
-  print_numbered_number_row(k, label.c_str(), x, static_cast<std::int16_t>(-decimals), 0, 0, left, 5, width - 5,
-                            lines);
+  print_numbered_number_row(k, label.c_str(), x, static_cast<std::int16_t>(-decimals), 0, 0, left, 5, width - 5, lines);
 }
 
 void sheet_text_row(int k, const std::string& label, const std::string& value, int left, int width, int lines) {
@@ -144,7 +143,9 @@ void property_rows(const char* label, double principal, double basis, int slot, 
   }
   std::int16_t lt = -1, lb = -1, st = -1, sb = -1, ca = -1;
   std::string values, bases;
-  const auto part = [&](std::string& list, const char* name) { list += (list.empty() ? "" : " + ") + std::string(name); };
+  const auto part = [&](std::string& list, const char* name) {
+    list += (list.empty() ? "" : " + ") + std::string(name);
+  };
   if (ltg_present()) {
     row(&lt, "Value of Long Term Gain Property", new63list->ltg_value, non_bequest ? 1 : 2);
     if (non_bequest) row(&lb, "Cost Basis of Long Term Gain Property", new63list->ltg_basis, 2);
@@ -187,8 +188,8 @@ void print_numbered_property_rows(const char* label, double principal, double ba
   property_rows(label, principal, basis, slot, page_id, left, width, true);
 }
 
-void print_property_rows(const char* label, double principal, double basis, int slot, std::int16_t page_id,
-                         int left, int width) {
+void print_property_rows(const char* label, double principal, double basis, int slot, std::int16_t page_id, int left,
+                         int width) {
   property_rows(label, principal, basis, slot, page_id, left, width, false);
 }
 
@@ -327,7 +328,8 @@ int assumption_rows(const sheet_context& s) {
         percent(unused, "Donor's Marginal Income Tax Rate", income * 100, 2, 1);
         if (savings != income) percent(unused, "Donor's Income Tax Rate for Tax Savings", savings * 100, 2, 1);
         const int kind = new62list->property_type[i];
-        if (kind != 2 && kind != 3) percent(unused, "Donor's Capital Gains Tax Rate", donor_gain_tax_rate() * 100, 2, 1);
+        if (kind != 2 && kind != 3)
+          percent(unused, "Donor's Capital Gains Tax Rate", donor_gain_tax_rate() * 100, 2, 1);
       }
       if (K > 1) {
         percent(installment_rate_step, "Interest Rate for Installment Loan", new70list->installment_factor[i] * 100, 2,
@@ -412,16 +414,15 @@ int annuity_trust_steps(const sheet_context& s) {
   // 1. the value of $1
   std::string label;
   if (limited)
-    label = format("Value of $1 for meas. lives/term on [1], years on [%d]",
-                   calc_step + (s.nia || c == 'l' ? 4 : 6));
+    label = format("Value of $1 for meas. lives/term on [1], years on [%d]", calc_step + (s.nia || c == 'l' ? 4 : 6));
   else
     label = format("Value of $1 for measuring lives/term on [%d], rate on [%d]", sheet_steps.lives, sheet_steps.rate);
   const std::int16_t V1 = sheet_steps.value_of_1 = ++calc_step;
   // Each step's label and the figure on the line under it stand on one page.
   check_lines_fit(3);
   sheet_text_row(V1, label, "", L, W, 1);
-  print_number_row(rtf_tab_prefix(factor_table_citation(agelist, 'a', limited), 1).c_str(), unit_value, -4, 0,
-                   L + 5, W - 5, 2);
+  print_number_row(rtf_tab_prefix(factor_table_citation(agelist, 'a', limited), 1).c_str(), unit_value, -4, 0, L + 5,
+                   W - 5, 2);
   // 2.-4. the sub-steps in a second reference column
   const auto sub_step = [&](const char* letter, const std::string& text) {
     check_lines_fit(3);
@@ -440,9 +441,9 @@ int annuity_trust_steps(const sheet_context& s) {
   // 5. the remainder factor of a remainder trust
   if (!s.nia && c == 'a') {
     sheet_steps.remainder_factor = ++calc_step;
-    sheet_factor_row(sheet_steps.remainder_factor, format("Remainder factor (1.0 - ([%d", V1) + S +
-                                                       format("] x [%d]))", sheet_steps.payout),
-                     F, decimals, L, W, 2);
+    sheet_factor_row(sheet_steps.remainder_factor,
+                     format("Remainder factor (1.0 - ([%d", V1) + S + format("] x [%d]))", sheet_steps.payout), F,
+                     decimals, L, W, 2);
   }
   // 6. the annual payment
   sheet_steps.annual_payment = ++calc_step;
@@ -459,10 +460,10 @@ int annuity_trust_steps(const sheet_context& s) {
                         format(" x [%d]))", sheet_steps.annual_payment),
                     P * F, 0, L, W, 1);
   } else {
-    const char* name = c == 'a'                    ? "Value of Life Interest"
-                       : s.nia                     ? "Value of Charitable Interest"
+    const char* name = c == 'a'                   ? "Value of Life Interest"
+                       : s.nia                    ? "Value of Charitable Interest"
                        : optlist->grantor_flag[i] ? "Income Tax Deduction"
-                                                   : "Gift Tax Deduction";
+                                                  : "Gift Tax Deduction";
     std::string text = std::string(name) + " (" + vs + format(" x [%d]", sheet_steps.annual_payment);
     if (use_adjusted_gift_value(i, s.nia ? 1 : 0))
       text += " x (" + deductible_value_reference(i, 1) + format(" / [%d]))", principal_step);
@@ -507,19 +508,21 @@ int unitrust_steps(const sheet_context& s) {
   const int decimals = -factor_precision();
   if (c == 't' || c == 'u') {
     const std::int16_t adjustment = ++calc_step;
-    sheet_text_row(adjustment, format("Adjustment factor for schedule on [%d], rate on [%d]", sheet_steps.schedule,
-                                      sheet_steps.rate),
+    sheet_text_row(adjustment,
+                   format("Adjustment factor for schedule on [%d], rate on [%d]", sheet_steps.schedule,
+                          sheet_steps.rate),
                    "", L, W, 1);
     print_number_row(table_f_citation().c_str(), adjust, -6, 0, L + 5, W - 5, 2);
     const bool net_income = c == 'u' && new62list->compute_netincome[i] && optlist->unit_type[i] >= 1 &&
                             optlist->unit_type[i] <= 4 && rate / 100 > totlist->irs_rate;
     const std::int16_t adjusted = ++calc_step;
-    sheet_text_row(adjusted, format("Adjusted unitrust payout rate ([%d] x [%d])",
-                                    net_income ? sheet_steps.rate : sheet_steps.payout, adjustment),
+    sheet_text_row(adjusted,
+                   format("Adjusted unitrust payout rate ([%d] x [%d])",
+                          net_income ? sheet_steps.rate : sheet_steps.payout, adjustment),
                    "", L, W, 1);
     if (net_income)
-      print_percent_row_fixed(rtf_tab_prefix(std::string("(PLR 200725044)"), 1).c_str(), totlist->irs_rate * 100 * adjust, -4,
-                              L + 5, W - 5, 2);
+      print_percent_row_fixed(rtf_tab_prefix(std::string("(PLR 200725044)"), 1).c_str(),
+                              totlist->irs_rate * 100 * adjust, -4, L + 5, W - 5, 2);
     else
       print_percent_row_fixed(adjusted_unitrust_rate_citation().c_str(), rate * adjust, -4, L + 5, W - 5, 2);
     sheet_steps.payout = adjusted;
@@ -528,9 +531,8 @@ int unitrust_steps(const sheet_context& s) {
   sheet_text_row(sheet_steps.remainder_factor,
                  format("Remainder factor for values on [%d] and [%d]", sheet_steps.lives, sheet_steps.payout), "", L,
                  W, 1);
-  print_number_row(rtf_tab_prefix(factor_table_citation(agelist, c == 't' || c == 'u' ? 'u' : 'p', 0), 1).c_str(),
-                   F, -decimals, 0,
-                   L + 5, W - 5, 3);
+  print_number_row(rtf_tab_prefix(factor_table_citation(agelist, c == 't' || c == 'u' ? 'u' : 'p', 0), 1).c_str(), F,
+                   -decimals, 0, L + 5, W - 5, 3);
   const bool grantor = optlist->grantor_flag[i] != 0;
   if (c == 't' && !(grantor && s.nia)) {
     const char* name = s.nia ? "Value of Charitable Interest" : grantor ? "Income Tax Deduction" : "Gift Tax Deduction";
@@ -595,21 +597,15 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
   int stop = 0;
   switch (c) {
     case 'a':
-    case 'l':
-      stop = annuity_trust_steps(s);
-      break;
+    case 'l': stop = annuity_trust_steps(s); break;
     case 'p':
     case 't':
     case 'u':
-    case 'x':
-      stop = unitrust_steps(s);
-      break;
+    case 'x': stop = unitrust_steps(s); break;
     case 'b':
     case 'o':
     case 'q':
-    case 'r':
-      write_property_gift_steps(slot, page_id, L, W);
-      break;
+    case 'r': write_property_gift_steps(slot, page_id, L, W); break;
     default: {
       char text[40];
       std::snprintf(text, sizeof text, "Unknown Option %c", c);

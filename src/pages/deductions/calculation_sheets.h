@@ -13,8 +13,8 @@
 // ---- step references shared by the sheets, the installment schedule and
 // the property-row writers; every sheet resets them when it starts
 extern std::int16_t calc_step;
-extern std::int16_t principal_step, basis_step, lt_value_step, st_value_step, cash_step, lt_basis_step,
-    st_basis_step, installment_rate_step;
+extern std::int16_t principal_step, basis_step, lt_value_step, st_value_step, cash_step, lt_basis_step, st_basis_step,
+    installment_rate_step;
 
 // The steps a sheet remembers for its own formulas (0 or -1 when absent).
 struct sheet_step_numbers {
@@ -33,10 +33,10 @@ std::int16_t taxation_page_dispatch(std::int16_t page_id, std::int16_t page_inde
 // fills these entry points at start-up; until it does, a gift annuity option
 // adds no page to S, AC, NIA, TP or TT.
 struct gift_annuity_sheet_entries {
-  std::int16_t (*choice_of_benefits)(int slot, std::int16_t page_id) = nullptr;     // S
-  std::int16_t (*annuity_calculations)(int slot, std::int16_t page_id) = nullptr;   // AC, NIA
-  std::int16_t (*annuity_taxation)(int slot, std::int16_t page_id) = nullptr;       // TP
-  std::int16_t (*tax_tier_info)(int slot, int mode) = nullptr;                      // TT
+  std::int16_t (*choice_of_benefits)(int slot, std::int16_t page_id) = nullptr;    // S
+  std::int16_t (*annuity_calculations)(int slot, std::int16_t page_id) = nullptr;  // AC, NIA
+  std::int16_t (*annuity_taxation)(int slot, std::int16_t page_id) = nullptr;      // TP
+  std::int16_t (*tax_tier_info)(int slot, int mode) = nullptr;                     // TT
 };
 extern gift_annuity_sheet_entries gift_annuity_sheets;
 
@@ -49,8 +49,8 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id);
 // not.
 void print_numbered_property_rows(const char* label, double principal, double basis, int slot, std::int16_t page_id,
                                   int left, int width);
-void print_property_rows(const char* label, double principal, double basis, int slot, std::int16_t page_id,
-                         int left, int width);
+void print_property_rows(const char* label, double principal, double basis, int slot, std::int16_t page_id, int left,
+                         int width);
 // 1 when the property's basis limits the deduction: several property types
 // with a short-term gain, or short-term or ordinary income property with a
 // basis below the principal.

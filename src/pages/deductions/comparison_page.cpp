@@ -34,8 +34,7 @@ void print_column_texts(const char* const* texts, int first, int last, int left)
 using page_helpers::bold;
 }  // namespace
 
-void write_ordinary_income_footnote(int basis_seen, int tax_free_ends_early, int gain_ends_early, int left,
-                                    int width) {
+void write_ordinary_income_footnote(int basis_seen, int tax_free_ends_early, int gain_ends_early, int left, int width) {
   if (!tax_free_ends_early && !gain_ends_early) return;
   begin_text_block(0, left + 3, width - 3, 0, 0);
   for (const char* line : {".FONTSIZE %91", ".br", ".T 1 3 *", "Once "}) format_text_line(line);
@@ -78,8 +77,8 @@ void print_cb_property_rows(std::int16_t page_id, int left, int width) {
     print_number_row("Cash", new63list->cash_amount, -2, 1, left, width, 2);
     part("Cash");
   }
-  print_number_row(("Total " + L + " (Value of " + parts + ")").c_str(), new60list->principal[0], -2, 1, left,
-                   width, 1);
+  print_number_row(("Total " + L + " (Value of " + parts + ")").c_str(), new60list->principal[0], -2, 1, left, width,
+                   1);
   if (non_bequest)
     print_number_row(("Total Cost Basis (Basis of " + parts + ")").c_str(), new60list->cost_basis[0], -2, 1, left,
                      width, 2);
@@ -148,8 +147,7 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   }
   print_option_headings_payout(optlist, no_payout, 0, first, last, left, label_columns, value_columns);
   if (compare) {
-    double_spread("Principal Donated", 1, new60list->principal, first, last, left, label_columns, value_columns, 1,
-                  0);
+    double_spread("Principal Donated", 1, new60list->principal, first, last, left, label_columns, value_columns, 1, 0);
     advance_lines(1);
     if (page_has_non_bequest_option(page_id, first)) {
       double_spread("Cost Basis", 1, new60list->cost_basis, first, last, left, label_columns, value_columns, 1, 0);
@@ -185,14 +183,14 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   if (presence[dp_gain]) period_row("Capital Gain Income", gain, 1);
   if (presence[dp_ordinary]) {
     advance_lines(1);
-    print_value_row("Ordinary Income", ordinary, marks, first, last, left + 3, label_columns - 3, value_columns,
-                    'D', '*', 0);
+    print_value_row("Ordinary Income", ordinary, marks, first, last, left + 3, label_columns - 3, value_columns, 'D',
+                    '*', 0);
   }
   if (presence[dp_reportable_gain]) {
     advance_lines(1);
     draw_rule('-', left, width, 1);
-    print_value_row("Total Reportable Gain", reportable, nullptr, first, last, left, label_columns, value_columns,
-                    'D', ' ', 0);
+    print_value_row("Total Reportable Gain", reportable, nullptr, first, last, left, label_columns, value_columns, 'D',
+                    ' ', 0);
     if (presence[dp_gain_in_gift_year]) {
       const char* spread[9];
       for (int i = first; i <= last; ++i) spread[i] = text_store[i][2];
@@ -203,8 +201,7 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
     advance_lines(compare || new62list->property_type[0] == 5 ? 2 : 4);
   else
     advance_lines(presence[dp_ordinary] ? 5 : 7);
-  write_ordinary_income_footnote(presence[dp_basis], presence[dp_tax_free_note], presence[dp_gain_note], left,
-                                 width);
+  write_ordinary_income_footnote(presence[dp_basis], presence[dp_tax_free_note], presence[dp_gain_note], left, width);
   deduction_note_flags flags;
   flags.show_flex_year = 1;
   write_deduction_notes(optlist, first, last, first, flags, left, value_columns);

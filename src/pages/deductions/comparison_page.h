@@ -9,5 +9,4 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
 void print_cb_property_rows(std::int16_t page_id, int left, int width);
 // The footnote on payments becoming ordinary income once the tax-free or
 // capital gain period ends early; nothing otherwise.
-void write_ordinary_income_footnote(int basis_seen, int tax_free_ends_early, int gain_ends_early, int left,
-                                    int width);
+void write_ordinary_income_footnote(int basis_seen, int tax_free_ends_early, int gain_ends_early, int left, int width);

@@ -32,8 +32,8 @@ constexpr int label_columns = 24;
 constexpr int value_columns = 51;
 constexpr int rule_columns = 75;
 
-const char* const life_count_words[] = {"Zero ", "One ", "Two ", "Three ", "Four ", "Five ",
-                                        "Six ",  "Seven ", "Eight ", "Nine ", "Ten "};
+const char* const life_count_words[] = {"Zero ", "One ",   "Two ",   "Three ", "Four ", "Five ",
+                                        "Six ",  "Seven ", "Eight ", "Nine ",  "Ten "};
 
 bool term_row_kind() { return agelist->fixed_term == TERM_LONGER || agelist->fixed_term == TERM_SHORTER; }
 
@@ -74,9 +74,7 @@ const char* deduction_page_title(std::int16_t page_id) {
       title_buffer = compare ? "Charitable Deductions" : "Charitable Deductions for " + gift + " Gift";
       break;
     case PAGE_ID_PERCENTAGE_DEDUCTIONS:
-    case PAGE_ID_PERCENTAGE_DEDUCTIONS_GRAPH:
-      title_buffer = page_table[PAGE_ID_PERCENTAGE_DEDUCTIONS].title;
-      break;
+    case PAGE_ID_PERCENTAGE_DEDUCTIONS_GRAPH: title_buffer = page_table[PAGE_ID_PERCENTAGE_DEDUCTIONS].title; break;
     case PAGE_ID_NONCHARITABLE_DOLLARS:
       title_buffer = compare ? "Non-Charitable Interests" : "Non-Charitable Interests for " + gift + " Gift";
       break;
@@ -123,8 +121,7 @@ void print_deduction_rows(const char* label, int show_label, const double* deduc
   row("AMT Preference Generated", 1, preferences);
 }
 
-std::string print_lives_list(int first, int count, int show_dates, int in_field, int final_run, int left,
-                             int width) {
+std::string print_lives_list(int first, int count, int show_dates, int in_field, int final_run, int left, int width) {
   if (count < 1 || count > 10) {
     report_message("Too many lives!", MSG_FATAL_PROGRAM | MSG_LONGJMP);
     return "";
@@ -228,8 +225,8 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
   }
   const int left = page_left_margin(page_id);
   const int width = page_table[page_id].width;
-  draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, title.c_str(), 0, 0, top_lines_with_offset(0),
-                    left, width, 0);
+  draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, title.c_str(), 0, 0, top_lines_with_offset(0), left,
+                    width, 0);
   std::int16_t rate_flag = 0;
   int mortality = 0;
   const bool single_rows = config_header->single_life_calcs != 0;
@@ -271,7 +268,8 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
     // The last run of the lives heading stands in the label column of the option row.
     std::string heading;
     if (!no_lives)
-      heading = print_lives_heading(n == 1 && agelist->isbirth && agelist->fixed_term == TERM_NONE, 1, left, label_columns);
+      heading =
+          print_lives_heading(n == 1 && agelist->isbirth && agelist->fixed_term == TERM_NONE, 1, left, label_columns);
     print_deduction_rows(heading.c_str(), 1, deduction[last_row], basis, preference, first, last, page_id, left);
 
     advance_lines(1);
@@ -283,8 +281,8 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
       char label[60];
       for (int k = 0; k < n; ++k) {
         if (single_rows && !amt) {
-          std::snprintf(label, sizeof label, agelist->isbirth ? "One Life %d [%s]" : "One Life %d",
-                        agelist->ages[k], agelist->bdays[k]);
+          std::snprintf(label, sizeof label, agelist->isbirth ? "One Life %d [%s]" : "One Life %d", agelist->ages[k],
+                        agelist->bdays[k]);
           print_deduction_rows(label, 1, deduction[k], basis, preference, first, last, page_id, left);
         } else if (agelist->isbirth) {
           std::snprintf(label, sizeof label, "%d [%s]", agelist->ages[k], agelist->bdays[k]);
@@ -363,8 +361,8 @@ std::int16_t deduction_bar_graph_page(std::int16_t page_id, std::int16_t page_in
 
   if (portrait || page_index % 2 == 0 || !assumption_pages) {
     if (portrait || assumption_pages) {
-      draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, title.c_str(), 0, 0,
-                        top_lines_with_offset(0), left, width, 0);
+      draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, title.c_str(), 0, 0, top_lines_with_offset(0),
+                        left, width, 0);
       set_footer_params(totlist, rate_flag, mortality, left, width, 0);
       advance_lines(4);
       if (!no_lives) {
@@ -401,8 +399,8 @@ std::int16_t deduction_bar_graph_page(std::int16_t page_id, std::int16_t page_in
   // The landscape graph page: the heading, the graph down to the footer and
   // the footer, the page's width wide.
   const int wide = turned_page_columns(left, width);
-  draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, title.c_str(), 0, 0, top_lines_with_offset(0),
-                    left, wide, 0);
+  draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, title.c_str(), 0, 0, top_lines_with_offset(0), left,
+                    wide, 0);
   set_footer_params(totlist, rate_flag, mortality, left, wide, 0);
   {
     const graph_room room(page_footer_top() - line_height, wide);

@@ -19,8 +19,7 @@ void print_deduction_rows(const char* label, int show_label, const double* deduc
 // the last run is not written but returned: it is the label of the option
 // row that follows on the same line.
 std::string print_lives_heading(int single_life_with_date, int in_field, int left, int width);
-std::string print_lives_list(int first, int count, int show_dates, int in_field, int final_run, int left,
-                             int width);
+std::string print_lives_list(int first, int count, int show_dates, int in_field, int final_run, int left, int width);
 
 // For pages 0, 3 and 6: the option at that slot is not a bequest; for page
 // 52: some option of the case is not; else 0.

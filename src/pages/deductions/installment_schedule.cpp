@@ -33,9 +33,7 @@ date3 day_after(date3 t) {
   return t;
 }
 
-date3 gift_date() {
-  return {totlist->giftyear, totlist->giftmonth, totlist->giftday};
-}
+date3 gift_date() { return {totlist->giftyear, totlist->giftmonth, totlist->giftday}; }
 
 double years_from(const date3& start, const date3& end) {
   return years_between_dates(start.y, start.m, start.d, end.y, end.m, end.d);

@@ -50,8 +50,8 @@ void bargain_sale_steps(int i, bool nia, int L, int W) {
     const double R = (K < 2 || M == 0) ? M + S : M;
     const std::string suffix = K > 1 ? " Attributable to Debt/Mortgage" : "";
     const std::string start = K < 2 && M != 0 ? refs("(([%d] + [%d])", st.price, st.debt)
-                              : K < 2       ? refs("([%d]", st.price)
-                                            : refs("([%d]", st.debt);
+                              : K < 2         ? refs("([%d]", st.price)
+                                              : refs("([%d]", st.debt);
     const auto amount = [&](double share) { return V == 0 ? 0.0 : R * ratio * share; };
     if (K < 2 || M != 0) {
       if (kind == 5) {
@@ -84,8 +84,9 @@ void bargain_sale_steps(int i, bool nia, int L, int W) {
                         L, 2);
         }
       } else {
-        const char* name = kind == 2 ? "Reportable Short Term Gain" : kind == 3 ? "Reportable Ordinary Gain"
-                                                                                : "Reportable Capital Gain";
+        const char* name = kind == 2   ? "Reportable Short Term Gain"
+                           : kind == 3 ? "Reportable Ordinary Gain"
+                                       : "Reportable Capital Gain";
         sheet_money_row(++calc_step, name + suffix, amount(1), 0, L, W, 1);
         sheet_formula(K < 2 && M > 0 ? refs("(([%d] + [%d]) x [%d])", st.price, st.debt, st.gain_ratio)
                                      : refs("([%d] x [%d])", K < 2 ? st.price : st.debt, st.gain_ratio),
@@ -142,8 +143,7 @@ void bequest_steps(int i, bool nia, int L, int W) {
     sheet_money_row(k, "Value of Non-Charitable Interest", 0, 0, L, W, 2);
     return;
   }
-  sheet_money_row(k, "ESTATE TAX CHARITABLE DEDUCTION", new60list->principal[i] * optlist->charity_frac[i], 1, L, W,
-                  1);
+  sheet_money_row(k, "ESTATE TAX CHARITABLE DEDUCTION", new60list->principal[i] * optlist->charity_frac[i], 1, L, W, 1);
   sheet_formula("(Internal Revenue Code section 2055)", L, 2);
 }
 
@@ -168,8 +168,8 @@ void life_estate_steps(int i, bool nia, int L, int W) {
                   L, 2);
     st.depreciable_factor = ++calc_step;
     sheet_factor_row(st.depreciable_factor,
-                     refs("Depreciable Factor for [%d], [%d] & [%d]", st.lives, st.useful_life, st.rate), fd,
-                     decimals, L, W, 1);
+                     refs("Depreciable Factor for [%d], [%d] & [%d]", st.lives, st.useful_life, st.rate), fd, decimals,
+                     L, W, 1);
     sheet_formula(depreciable_factor_citation(agelist), L, 2);
     st.depreciable_value = ++calc_step;
     sheet_money_row(st.depreciable_value, "Remainder Value of Net Depreciable Portion", fd * Nd, 0, L, W, 1);
@@ -231,17 +231,9 @@ const char* bargain_sale_gain_word(int i) {
 void write_property_gift_steps(int slot, std::int16_t page_id, int left, int width) {
   const bool nia = page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS;
   switch (optlist->optchar[slot]) {
-    case 'b':
-      bargain_sale_steps(slot, nia, left, width);
-      break;
-    case 'o':
-      outright_gift_steps(slot, nia, left, width);
-      break;
-    case 'q':
-      bequest_steps(slot, nia, left, width);
-      break;
-    default:
-      life_estate_steps(slot, nia, left, width);
-      break;
+    case 'b': bargain_sale_steps(slot, nia, left, width); break;
+    case 'o': outright_gift_steps(slot, nia, left, width); break;
+    case 'q': bequest_steps(slot, nia, left, width); break;
+    default: life_estate_steps(slot, nia, left, width); break;
   }
 }

@@ -93,8 +93,8 @@ int assumption_rows(int i, std::int16_t page_id, int L, int W) {
       break;
     }
     case 'r':
-      print_property_rows("Value of Property", optlist->initial_principal[i], new60list->cost_basis[i], i, page_id,
-                          L, W);
+      print_property_rows("Value of Property", optlist->initial_principal[i], new60list->cost_basis[i], i, page_id, L,
+                          W);
       if (lives >= (fixed ? 2 : 4))
         if (const int stop = after_page_part_hook()) return stop;
       if (optlist->depreciable_value[i] > 0) {
@@ -164,8 +164,9 @@ void benefit_rows(int i, int L, int W) {
         money(optlist->grantor_flag[i] ? "Income Tax Deduction" : "Gift Tax Deduction", option_gift_value(i, 0), 2);
       else
         money(remainder_trust_deduction_label(i, false), D * P, 2);
-      const std::string label = c == 'l'   ? with_name("Annual Payment to %s", organization_name())
-                                : c == 't' ? with_name("Estimated Payment to %s in First Full Year", organization_name())
+      const std::string label = c == 'l' ? with_name("Annual Payment to %s", organization_name())
+                                : c == 't'
+                                    ? with_name("Estimated Payment to %s in First Full Year", organization_name())
                                 : c == 'a' ? "Annual Payments"
                                            : "Estimated Payments in First Full Year";
       money(label, rate / 100 * P, 1);
@@ -183,16 +184,12 @@ void benefit_rows(int i, int L, int W) {
       bargain_sale_gains(i, L, W);
       if (new70list->num_installments[i] > 1) format_installment_schedule(i, 1, 1, 0, 0, 0, L, W);
       break;
-    case 'o':
-      money("Charitable Deduction", D * P, 2);
-      break;
+    case 'o': money("Charitable Deduction", D * P, 2); break;
     case 'q':
       money("Estate Tax Charitable Deduction", P * F, 2);
       print_text_line("Retain access to your gift assets during life should your needs or wishes change", L, 2);
       break;
-    case 'r':
-      money("Charitable Deduction", retained_life_estate_deduction(i), 2);
-      break;
+    case 'r': money("Charitable Deduction", retained_life_estate_deduction(i), 2); break;
     default: {
       char text[40];
       std::snprintf(text, sizeof text, "Unknown Option %c", c);

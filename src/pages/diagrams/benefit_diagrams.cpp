@@ -61,7 +61,6 @@ double series_pv(const double* series, int n) {
   return series != nullptr ? present_value_series(series, to16(n), bldlist->pv_rate) : 0;
 }
 
-
 std::string format(const char* pattern, int value) {
   char text[64];
   std::snprintf(text, sizeof text, pattern, value);
@@ -89,8 +88,8 @@ bool has_gain(int i) { return new60list->amount_word[i] != 0; }
 bool assumption_pages() { return !is_portrait() && config_header->print_assumption_pages; }
 
 void footer(std::int16_t page_id, std::int16_t term_flag) {
-  draw_page_footer(totlist, term_flag, agelist->num_lives != 0, page_left_margin(page_id),
-                   page_table[page_id].width, 2);
+  draw_page_footer(totlist, term_flag, agelist->num_lives != 0, page_left_margin(page_id), page_table[page_id].width,
+                   2);
   page_select_counter();
 }
 
@@ -215,8 +214,8 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
     int L = 4 + (insured ? 2 : 0) + (reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY ? 1 : 0);
     const bool spends = has_spent_income(yearly_results[i], i, n) != 0;
     if (spends) ++L;
-    set_text_box(box_font(), text_colour(), number_colour(), 130, to16(box_a.left + 180), to16(box_b.top - 15 * L),
-                 15, 1);
+    set_text_box(box_font(), text_colour(), number_colour(), 130, to16(box_a.left + 180), to16(box_b.top - 15 * L), 15,
+                 1);
     if (insured) {
       box_text_line("Life Insurance");
       box_text_line("Trust &");
@@ -294,8 +293,7 @@ bool begin_benefit_frame(std::int16_t page_id, std::int16_t page_index, int slot
                          std::int16_t term_flag, std::int16_t& answer) {
   const bool here = is_portrait() != 0 || (assumption_pages() && page_index % 2 == 0);
   return begin_box_diagram_frame(
-      page_id, here,
-      [&] { print_life_income_assumptions(slot, per_option, page_id, page_table[page_id].title, 0); },
+      page_id, here, [&] { print_life_income_assumptions(slot, per_option, page_id, page_table[page_id].title, 0); },
       [&] { footer(page_id, term_flag); }, answer);
 }
 
@@ -337,7 +335,9 @@ int option_shows_replacement(int i, int n) {
     return false;
   };
   if ((reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY) && any(yr_tax_acct_value)) return 1;
-  if ((reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY) && any(yr_inc_acct_value)) return 1;
+  if ((reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY) &&
+      any(yr_inc_acct_value))
+    return 1;
   return 0;
 }
 
@@ -397,7 +397,8 @@ void draw_benefit_diagram_title(int i, std::int16_t page_id) {
   text_box.y = to16(text_box.y + 5);
   const int lives = agelist->num_lives;
   const int fixed = agelist->fixed_term;
-  const bool large = page_id == PAGE_ID_SUMMARY_DIAGRAM || lives == 0 || (fixed != TERM_LONGER && fixed != TERM_SHORTER && fixed != TERM_LIVES_THEN_SHORTER);
+  const bool large = page_id == PAGE_ID_SUMMARY_DIAGRAM || lives == 0 ||
+                     (fixed != TERM_LONGER && fixed != TERM_SHORTER && fixed != TERM_LIVES_THEN_SHORTER);
   set_box_font(large ? second_font() : box_font(), to16(large ? 25 : 18), 1);
   char text[160];
   if (lives == 0) {
@@ -405,13 +406,14 @@ void draw_benefit_diagram_title(int i, std::int16_t page_id) {
     box_text_line(text);
   } else {
     if (fixed == TERM_LONGER || fixed == TERM_SHORTER) {
-      std::snprintf(text, sizeof text, "The %s of %.1f Year Fixed Term and", fixed == TERM_LONGER ? "Longer" : "Shorter",
-                    agelist->term_length);
+      std::snprintf(text, sizeof text, "The %s of %.1f Year Fixed Term and",
+                    fixed == TERM_LONGER ? "Longer" : "Shorter", agelist->term_length);
       box_text_line(text);
     }
     const int n = std::clamp<int>(lives, 0, 10);
     const int first = fixed == TERM_LIVES_THEN_SHORTER ? std::clamp<int>(agelist->term_life, 0, n) : n;
-    std::string ages = std::string("Beneficiar") + ((fixed == TERM_LIVES_THEN_SHORTER ? first : n) == 1 ? "y" : "ies") + " Age";
+    std::string ages =
+        std::string("Beneficiar") + ((fixed == TERM_LIVES_THEN_SHORTER ? first : n) == 1 ? "y" : "ies") + " Age";
     for (int k = 0; k < first; ++k) ages += format(" %d", agelist->ages[k]);
     if (fixed == TERM_LIVES_THEN_SHORTER) ages += " then the Shorter of";
     box_text_line(ages.c_str());
@@ -653,8 +655,7 @@ struct summary_drawing {
                                   ((1 - cost_fraction(i)) * gross_principal(i) - optlist->gain_total[i]));
       } else {
         item_line(bypass_gain_tax_title(i).c_str());
-        box_label_amount_line("may save up to",
-                              property_gain_tax_rate() * gross_principal(i) * (1 - cost_fraction(i)));
+        box_label_amount_line("may save up to", property_gain_tax_rate() * gross_principal(i) * (1 - cost_fraction(i)));
       }
     }
     panel.item();
@@ -667,8 +668,9 @@ struct summary_drawing {
       box_label_amount_line("may save up to", deduction_rate * charitable_deduction(i));
       if (bldlist->plan_type == PLAN_GIFT_TAX) {
         panel.item();
-        box_label_amount_line(letter == 'r' ? "Life estate value" : letter == 'b' ? "Noncharitable value"
-                                                                                  : "Value of income",
+        box_label_amount_line(letter == 'r'   ? "Life estate value"
+                              : letter == 'b' ? "Noncharitable value"
+                                              : "Value of income",
                               income_interest(i));
         box_subtracted_amount_line("Gift exclusion", bldlist->gift_exclusion);
         box_label_amount_line("Taxable gift", taxable_gift(i));
@@ -694,8 +696,8 @@ struct summary_drawing {
     } else {
       item_line(increase ? "Increase income:" : "Substantial income");
       if (letter_in(letter, "pxu")) {
-        const std::string label = config_header->calendar_years ? format("%d income", bldlist->yr + f)
-                                                                : format("Year %d income", f);
+        const std::string label =
+            config_header->calendar_years ? format("%d income", bldlist->yr + f) : format("Year %d income", f);
         box_label_amount_line(label.c_str(), m);
       } else if (fixed && bldlist->complex_bldup && t != 0) {
         item_line("Total build-up");
@@ -738,8 +740,7 @@ struct summary_drawing {
     }
     if (sale) second += " to";
     item_line(second.c_str());
-    const std::string who =
-        std::string(sale ? "" : "to ") + "beneficiar" + (agelist->num_lives == 1 ? "y" : "ies");
+    const std::string who = std::string(sale ? "" : "to ") + "beneficiar" + (agelist->num_lives == 1 ? "y" : "ies");
     box_label_amount_line(who.c_str(), series_pv(shown, n));
   }
 
@@ -751,14 +752,13 @@ struct summary_drawing {
     const int future_lines = future_items + (bldlist->probate_cost != 0 && sale ? 1 : 0);
     const int future_height = panel_line_height + rule_step + future_items * (list_number_step + panel_line_height) +
                               (future_lines - future_items) * panel_line_height;
-    const int future_top =
-        std::max(text_box.y + 10, std::min(next_top(box_g.top), flow_legend_top - future_height));
+    const int future_top = std::max(text_box.y + 10, std::min(next_top(box_g.top), flow_legend_top - future_height));
     panel.heading("Future Benefits", future_top);
     if (!annuity) {
       panel.item();
       item_line((organization + (letter == 'r' ? (new66list->rle_kind[i] ? " receives home" : " receives farm")
-                                                      : " receives principal"))
-                           .c_str());
+                                               : " receives principal"))
+                    .c_str());
     }
     if (bldlist->insure_flag[i] || bldlist->reinvest_flag) {
       panel.item();

@@ -46,8 +46,6 @@ double tax_savings(int i) { return bldlist->totals[3][plan(i)]; }
 double taxable_gift(int i) { return bldlist->totals[6][plan(i)]; }
 double charitable_deduction(int i) { return diagram_deduction(i, bldlist->totals[7][plan(i)]); }
 
-
-
 std::string label_text(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 
 int years() { return std::clamp<int>(bldlist->endyr - bldlist->yr, 0, MAX_YEARS - 1); }
@@ -56,7 +54,9 @@ double value_at(int i, int slot, int year) {
   const double* v = slot_of(i, slot);
   return v != nullptr ? v[year] : 0;
 }
-double discounted(double amount, int n) { return discount_value(amount, bldlist->pv_rate, static_cast<std::int16_t>(n)); }
+double discounted(double amount, int n) {
+  return discount_value(amount, bldlist->pv_rate, static_cast<std::int16_t>(n));
+}
 
 // The elements drawn; only the covered box of some is read.
 struct box {
@@ -95,10 +95,14 @@ std::string gain_words(int i, bool numbers, bool gift_tax_variant, bool sale) {
   }
   if (sale && !gift_tax_variant) return "\nGains tax offset";
   std::string t = "\n";
-  if (!gift_tax_variant && rle_annuity(i)) t += "May reduce";
-  else if (gift_annuity(i) || letter == 'b') t += "Reduced";
-  else if (letter_in(letter, remainder_trust_letters)) t += "No or reduced";
-  else t += "No";
+  if (!gift_tax_variant && rle_annuity(i))
+    t += "May reduce";
+  else if (gift_annuity(i) || letter == 'b')
+    t += "Reduced";
+  else if (letter_in(letter, remainder_trust_letters))
+    t += "No or reduced";
+  else
+    t += "No";
   return t + " gains tax";
 }
 
@@ -131,11 +135,16 @@ void gift_value_caption(double amount, int option, std::string& amounts, std::st
       case 4: labels = "Property"; break;
       case 5: {
         const bool lt = new63list->ltg_value > 0, st = new63list->stg_value > 0, cash = new63list->cash_amount > 0;
-        if (lt && st && cash) labels = "Property (LTG + STG + cash)\nBasis";
-        else if (lt && cash) labels = "Property (LTG + cash)\nBasis";
-        else if (lt && st) labels = "Property (LTG + STG)\nBasis";
-        else if (st && cash) labels = "Property (STG + cash)\nBasis";
-        else labels = "Property\nBasis";
+        if (lt && st && cash)
+          labels = "Property (LTG + STG + cash)\nBasis";
+        else if (lt && cash)
+          labels = "Property (LTG + cash)\nBasis";
+        else if (lt && st)
+          labels = "Property (LTG + STG)\nBasis";
+        else if (st && cash)
+          labels = "Property (STG + cash)\nBasis";
+        else
+          labels = "Property\nBasis";
         break;
       }
       case 2: labels = "Short term gain property\nBasis"; break;
@@ -177,9 +186,11 @@ struct benefit_drawing {
   const bool fixed = option_pays_fixed_annuity(i) != 0;
   const std::string payments_word = fixed && !bldlist->complex_bldup ? "Annual" : "First year";
   const std::string fixed_word = fixed ? "Fixed" : "Variable";
-  const bool sale = totlist->prog_num != PROGRAM_DEDUCTIONS && !totlist->estate_flag && bldlist->plan_type == PLAN_SELL_AND_GIVE;
+  const bool sale =
+      totlist->prog_num != PROGRAM_DEDUCTIONS && !totlist->estate_flag && bldlist->plan_type == PLAN_SELL_AND_GIVE;
   double s = 0, s_cost = 0, s_gain = 0, s_tax = 0;
-  const bool replacement = totlist->prog_num != PROGRAM_DEDUCTIONS && (bldlist->insure_flag[plan(i)] || bldlist->reinvest_flag);
+  const bool replacement =
+      totlist->prog_num != PROGRAM_DEDUCTIONS && (bldlist->insure_flag[plan(i)] || bldlist->reinvest_flag);
   const bool testamentary = (is_testamentary_plan() || is_gift_tax_plan()) && letter != 'q';
   std::string caption_amounts, caption_labels, caption;
 
@@ -207,9 +218,12 @@ struct benefit_drawing {
       shown = slot_of(i, display == 0 || display == 2 ? yr_payout : yr_after_tax);
     } else {
       const double principal = new60list->principal[i];
-      if (letter == 'c') p1 = principal * optlist->commute_amt[i];
-      else if (rle_annuity(i)) p1 = std::round(principal * new70list->rle_ga_base[i] * 100) / 100 * optlist->interest[i] / 100;
-      else p1 = optlist->interest[i] / 100 * principal;
+      if (letter == 'c')
+        p1 = principal * optlist->commute_amt[i];
+      else if (rle_annuity(i))
+        p1 = std::round(principal * new70list->rle_ga_base[i] * 100) / 100 * optlist->interest[i] / 100;
+      else
+        p1 = optlist->interest[i] / 100 * principal;
       m = totlist->giftyear - bldlist->yr;
       if (deferred(i)) {
         const char* date = optlist->defer_date[i];
@@ -222,8 +236,10 @@ struct benefit_drawing {
   // The caption over the gift arrow.
   void choose_caption() {
     if (sale) {
-      if (numbers) gift_value_caption(gross_principal(i) + s, i, caption_amounts, caption_labels);
-      else caption = "Gift & sale of property";
+      if (numbers)
+        gift_value_caption(gross_principal(i) + s, i, caption_amounts, caption_labels);
+      else
+        caption = "Gift & sale of property";
     } else if (numbers) {
       gift_value_caption(life_income() ? gross_principal(i) : new60list->principal[i], i, caption_amounts,
                          caption_labels);
@@ -243,8 +259,10 @@ struct benefit_drawing {
   // Page frame.
   void frame_page() {
     begin_picture_diagram_page(row, i);
-    if (full_page) diag_bold_font();
-    else diag_label_font();
+    if (full_page)
+      diag_bold_font();
+    else
+      diag_label_font();
     diagram_grid(6, 5, 3, 0, g);
     cw = g.cell_width;
     ch = g.cell_height;
@@ -280,7 +298,8 @@ struct benefit_drawing {
     const int arrow_kind = sale ? 9 : 8;
     if (sale) {
       const int x = 3 * cw + 3 * gx;
-      element(1, x, 0, x + diagram_y_to_x(ch), 2 * ch, "Cash\nfrom\nSale", numbers ? diagram_money(s).c_str() : "", 11, 5);
+      element(1, x, 0, x + diagram_y_to_x(ch), 2 * ch, "Cash\nfrom\nSale", numbers ? diagram_money(s).c_str() : "", 11,
+              5);
     }
     const box gift_arrow = element(arrow_kind, L, 0, R + (sale ? 2 * gx : 0), 2 * ch, "", "", 0, 1);
     const int B = gift_arrow.top - gy;
@@ -306,8 +325,8 @@ struct benefit_drawing {
       element(ELEMENT_ORGANIZATION, plan_left, 2 * ch + gy, plan_right, 3 * ch + gy, plan_caption.c_str(),
               amount_line.c_str(), 5, 6);
     } else {
-      const box plan_box = element(1, plan_left, 2 * ch + gy, plan_right, 3 * ch + gy, plan_caption.c_str(),
-                                   amount_line.c_str(), 12, 6);
+      const box plan_box =
+          element(1, plan_left, 2 * ch + gy, plan_right, 3 * ch + gy, plan_caption.c_str(), amount_line.c_str(), 12, 6);
       const box icon =
           element(ELEMENT_ORGANIZATION, 4 * cw + gx, 2 * ch + gy, 5 * cw + gx, 3 * ch + gy, org.c_str(), "", 5, 3);
       const int c = (icon.top + icon.bottom) / 2;
@@ -343,7 +362,8 @@ struct benefit_drawing {
       if (saving) {
         const int flag = bldlist->reinvest_flag;
         double v = 0;
-        if (flag == REINVEST_INCOME || flag == REINVEST_BOTH || flag == REINVEST_SEPARATELY) v += value_at(i, yr_inc_acct_value, n);
+        if (flag == REINVEST_INCOME || flag == REINVEST_BOTH || flag == REINVEST_SEPARATELY)
+          v += value_at(i, yr_inc_acct_value, n);
         if (flag == REINVEST_TAX_SAVINGS || flag == REINVEST_SEPARATELY) v += value_at(i, yr_tax_acct_value, n);
         account = discounted(v, n);
       }
@@ -362,15 +382,15 @@ struct benefit_drawing {
       text(funding, a.left, std::max(a.bottom, b.bottom) + gy, b.right, 6 * ch + gy, 10);
     } else {
       int l, t, r, b;
-      draw_picture_with_caption(1, x - cw / 2, top, x + cw / 2, top + ch, insured ? "Life\nInsurance\nPolicy" : "Savings\nAccount",
+      draw_picture_with_caption(1, x - cw / 2, top, x + cw / 2, top + ch,
+                                insured ? "Life\nInsurance\nPolicy" : "Savings\nAccount",
                                 (insured ? insurance_line : account_line).c_str(), insured ? 20 : 21, 6, l, t, r, b,
                                 funding.c_str());
     }
     const std::string family = label_text(new62list->label_family, sizeof new62list->label_family);
     const std::string family_amount = numbers && life_income() ? diagram_money(insurance + account) : "";
     int l, t, r, b;
-    draw_picture_with_caption(4, 0, top, cw, top + ch, "", family.c_str(), 10, 0x26, l, t, r, b,
-                              family_amount.c_str());
+    draw_picture_with_caption(4, 0, top, cw, top + ch, "", family.c_str(), 10, 0x26, l, t, r, b, family_amount.c_str());
     const int mid = top + ch / 2;
     element(14, r + gx, mid - gy, boxes_left - gx, mid + gy, "", "", 0, 0x42);
     (void)boxes_right;
@@ -419,18 +439,20 @@ struct benefit_drawing {
       if (is_retirement_plan_gift())
         t += "Tax savings" + (numbers ? "\n" + diagram_money(tax_savings(i)) : "");
       else
-        t += "Estate tax deduction" + (numbers ? "\n" + diagram_money(new60list->principal[i] * optlist->charity_frac[i]) : "");
+        t += "Estate tax deduction" +
+             (numbers ? "\n" + diagram_money(new60list->principal[i] * optlist->charity_frac[i]) : "");
     } else {
       t += "Income tax deduction";
       if (numbers)
-        t += "\n" + diagram_money(life_income() ? charitable_deduction(i)
-                                                 : diagram_deduction(i, deduction_in_dollars(i)));
+        t += "\n" +
+             diagram_money(life_income() ? charitable_deduction(i) : diagram_deduction(i, deduction_in_dollars(i)));
     }
     if (has_gain(i) && letter != 'q' && !is_testamentary_plan()) t += gain_words(i, numbers, false, sale);
     if (numbers) t += "\n";
     if (!numbers) {
       if (letter == 'b')
-        t += new70list->num_installments[i] < 2 ? "\nCheck from " + org : std::string("\nPayments on agreed upon schedule\n");
+        t += new70list->num_installments[i] < 2 ? "\nCheck from " + org
+                                                : std::string("\nPayments on agreed upon schedule\n");
       else if (letter == 'r')
         t += std::string("\n") + keep_words(i);
       else if (!letter_in(letter, outright_or_bequest_letters))
@@ -439,7 +461,8 @@ struct benefit_drawing {
     } else {
       if (letter == 'b' && new70list->num_installments[i] >= 2) {
         double total = 0;
-        if (const double* pay = ibs70list->installment_payments[i] ? ibs70list->installment_payments[i].address : nullptr)
+        if (const double* pay =
+                ibs70list->installment_payments[i] ? ibs70list->installment_payments[i].address : nullptr)
           for (int k = 0; k < new70list->num_installments[i]; ++k) total += pay[k];
         const char* frequency = optlist->freq_name[i] ? optlist->freq_name[i].address : "";
         t += std::string("Total ") + frequency + " payments\n" + diagram_money(total);
@@ -484,17 +507,25 @@ struct benefit_drawing {
         f.first_payment = p1, f.first_year = m, f.peak_year = o, f.shown = shown, f.years = n;
         f.sale = s, f.sale_cost = s_cost, f.sale_gain = s_gain, f.sale_tax = s_tax;
         benefit_pairs pairs;
-        if (sale) pairs = numbers_texts_gift_and_sale(i, f);
-        else if (is_testamentary_plan() && letter != 'q') pairs = numbers_texts_testamentary(i, f);
-        else if (replacement) pairs = numbers_texts_wealth_replacement(i, f);
-        else pairs = numbers_texts_standard(i, f);
+        if (sale)
+          pairs = numbers_texts_gift_and_sale(i, f);
+        else if (is_testamentary_plan() && letter != 'q')
+          pairs = numbers_texts_testamentary(i, f);
+        else if (replacement)
+          pairs = numbers_texts_wealth_replacement(i, f);
+        else
+          pairs = numbers_texts_standard(i, f);
         draw_benefit_pairs(pairs, panel_left, panel_top, graph_area_width, picture_panel_bottom());
       } else {
         how_it_works_texts texts;
-        if (sale) texts = how_it_works_gift_and_sale(i, row);
-        else if (!totlist->estate_flag && is_testamentary_plan() && letter != 'q') texts = how_it_works_testamentary(i, row);
-        else if (replacement) texts = how_it_works_wealth_replacement(i, row);
-        else texts = how_it_works_standard(i, row);
+        if (sale)
+          texts = how_it_works_gift_and_sale(i, row);
+        else if (!totlist->estate_flag && is_testamentary_plan() && letter != 'q')
+          texts = how_it_works_testamentary(i, row);
+        else if (replacement)
+          texts = how_it_works_wealth_replacement(i, row);
+        else
+          texts = how_it_works_standard(i, row);
         // Its fonts smaller where its paragraphs are long (a flip unitrust
         // insured from its payments).
         draw_how_it_works_texts(texts, panel_left, panel_top, graph_area_width, picture_panel_bottom());

@@ -43,9 +43,6 @@ double income_interest(int i) { return bldlist->totals[4][plan(i)]; }
 double taxable_gift(int i) { return bldlist->totals[6][plan(i)]; }
 double charitable_deduction(int i) { return diagram_deduction(i, bldlist->totals[7][plan(i)]); }
 
-
-
-
 // `pattern` with its "%.*f" written by the shared formatter.
 std::string printf_text(const char* pattern, double value, int decimals) {
   std::string text = pattern;
@@ -61,7 +58,9 @@ double value_at(int i, int slot, int year) {
   const double* v = slot_of(i, slot);
   return v != nullptr && year >= 0 && year < MAX_YEARS ? v[year] : 0;
 }
-double discounted(double amount, int n) { return discount_value(amount, bldlist->pv_rate, static_cast<std::int16_t>(n)); }
+double discounted(double amount, int n) {
+  return discount_value(amount, bldlist->pv_rate, static_cast<std::int16_t>(n));
+}
 double remainder_value(int i, int n) { return discounted(value_at(i, yr_value, n), n); }
 
 const char* home_word(int i) { return home(i) ? "home" : "farm"; }
@@ -92,7 +91,6 @@ void append_ages(std::string& out, int from, int to) {
   }
 }
 
-
 // The payments text of the wealth-replacement, gift-and-sale and testamentary panels.
 std::string payments_text(int i, const benefit_figures& f) {
   const char letter = letter_of(i);
@@ -121,7 +119,8 @@ std::string future_text(int i, const benefit_figures& f, bool with_family) {
 std::string deduction_text(int i) {
   if (option_loses_deduction(i)) return no_deduction_words;
   const double d = charitable_deduction(i);
-  return "Income tax deduction of " + diagram_money(d) + ".  May save up to " + diagram_money(donor_deduction_tax_rate() * d) + ".  ";
+  return "Income tax deduction of " + diagram_money(d) + ".  May save up to " +
+         diagram_money(donor_deduction_tax_rate() * d) + ".  ";
 }
 
 double gain_avoided(int i) {
@@ -143,8 +142,8 @@ std::string gain_saving_text(int i, bool with_saving) {
 
 std::string gift_tax_text(int i) {
   if (!is_gift_tax_plan()) return "";
-  return "\nTaxable gift of " + diagram_money(taxable_gift(i)) + " (" + diagram_money(income_interest(i)) + " income value - " +
-         diagram_money(bldlist->gift_exclusion) + " exclusion).";
+  return "\nTaxable gift of " + diagram_money(taxable_gift(i)) + " (" + diagram_money(income_interest(i)) +
+         " income value - " + diagram_money(bldlist->gift_exclusion) + " exclusion).";
 }
 
 const char* const deferral_sentences[] = {
@@ -171,11 +170,16 @@ bool plan_predicates_apply() { return life_income() && totlist->estate_flag == 0
 }  // namespace
 
 std::int16_t is_testamentary_plan() {
-  return plan_predicates_apply() && (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD);
+  return plan_predicates_apply() &&
+         (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD);
 }
-std::int16_t is_retirement_plan_gift() { return plan_predicates_apply() && bldlist->plan_type == PLAN_TESTAMENTARY_IRD; }
+std::int16_t is_retirement_plan_gift() {
+  return plan_predicates_apply() && bldlist->plan_type == PLAN_TESTAMENTARY_IRD;
+}
 std::int16_t is_retirement_plan_funding() { return is_retirement_plan_gift() && newlist->retirement_plan != 0; }
-std::int16_t is_testamentary_life_income_plan() { return plan_predicates_apply() && bldlist->plan_type == PLAN_TESTAMENTARY; }
+std::int16_t is_testamentary_life_income_plan() {
+  return plan_predicates_apply() && bldlist->plan_type == PLAN_TESTAMENTARY;
+}
 std::int16_t is_gift_tax_plan() { return plan_predicates_apply() && bldlist->plan_type == PLAN_GIFT_TAX; }
 
 void append_gain_tax_words(std::string& out, int option) {
@@ -194,11 +198,13 @@ std::string gain_tax_title(int option) {
     default: return "Capital gains tax";
   }
 }
-std::string bypass_gain_tax_title(int option) { return "Bypass " + [&] {
-  std::string t = gain_tax_title(option);
-  t[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(t[0])));
-  return t;
-}(); }
+std::string bypass_gain_tax_title(int option) {
+  return "Bypass " + [&] {
+    std::string t = gain_tax_title(option);
+    t[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(t[0])));
+    return t;
+  }();
+}
 
 // ---- phrase builders
 
@@ -226,7 +232,8 @@ void append_lives_term_phrase(std::string& out, int option) {
     const int first = std::clamp<int>(agelist->term_life, 0, n);
     out += first == 1 ? "life of beneficiary, " : "lives of beneficiaries, ";
     append_ages(out, 0, first);
-    out += printf_text(", then shorter of %.*f years or ", agelist->term_length, decimals_needed(agelist->term_length, 4));
+    out +=
+        printf_text(", then shorter of %.*f years or ", agelist->term_length, decimals_needed(agelist->term_length, 4));
     out += n - first == 1 ? "life of beneficiary, " : "lives of beneficiaries, ";
     append_ages(out, first, n);
     return;
@@ -271,7 +278,8 @@ void gift_transfer_sentence(std::string& out, int option, int page_row, bool tes
   if (!testamentary) {
     out += "You transfer cash, securities, or other property to ";
   } else if (is_retirement_plan_gift()) {
-    out += is_retirement_plan_funding() ? "At death, your retirement plan funds " : "At death, your IRD property funds ";
+    out +=
+        is_retirement_plan_funding() ? "At death, your retirement plan funds " : "At death, your IRD property funds ";
     if (gift_annuity(option)) out += "a gift to ";
   } else {
     out += "Your estate transfers cash, securities, or other property to ";
@@ -304,7 +312,8 @@ void retained_estate_remainder_line(std::string& out, int option) {
     out += " will receive your " + diagram_money(new60list->principal[option]) + " ";
   }
   out += home_word(option);
-  if (life_income() && bldlist->pv_rate != 0) out += " (" + diagram_money(pv) + " present value @ " + diagram_percent(bldlist->pv_rate * 100) + ")";
+  if (life_income() && bldlist->pv_rate != 0)
+    out += " (" + diagram_money(pv) + " present value @ " + diagram_percent(bldlist->pv_rate * 100) + ")";
   out += " when the retained life estate ends";
   if (life_income()) out += " in " + count_years(n);
   out += ".";
@@ -352,7 +361,9 @@ how_it_works_texts how_it_works_standard(int option, int page_row) {
         p += deferral_sentences[1];
       break;
     case 'p':
-    case 'x': p += std::string("The fund pays your share of its income each year ") + to_you + "to anyone you name for life."; break;
+    case 'x':
+      p += std::string("The fund pays your share of its income each year ") + to_you + "to anyone you name for life.";
+      break;
     case 'q':
       p = "You retain full access to your bequest assets for the rest of your life.  "
           "You may modify the terms of your bequest at any time, should your wishes change.  ";
@@ -411,7 +422,8 @@ void payment_paragraph(std::string& p, int option, bool testamentary) {
   } else if (letter_in(letter, gift_annuity_letters)) {
     p += org + " pays a fixed amount" + to_whom + " for life.";
     if (testamentary) p += "  Typically, a portion of these payments is tax-free.";
-    if (letter == 'c' && !testamentary) p += "  You may opt to receive a greater fixed amount for a specified number of years.";
+    if (letter == 'c' && !testamentary)
+      p += "  You may opt to receive a greater fixed amount for a specified number of years.";
     if (letter == 'f')
       p += std::string("  ") + deferral_sentences[0];
     else if (deferred(option))
@@ -464,8 +476,8 @@ benefit_pairs numbers_texts_wealth_replacement(int option, const benefit_figures
 benefit_pairs numbers_texts_gift_and_sale(int option, const benefit_figures& f) {
   benefit_pairs p = numbers_texts_wealth_replacement(option, f);
   const double d = charitable_deduction(option), saving = donor_deduction_tax_rate() * d;
-  std::string t = "Income tax deduction of " + diagram_money(d) + ".  May save up to " + diagram_money(saving) + ".  \nSale proceeds of " +
-                  diagram_money(f.sale);
+  std::string t = "Income tax deduction of " + diagram_money(d) + ".  May save up to " + diagram_money(saving) +
+                  ".  \nSale proceeds of " + diagram_money(f.sale);
   if (f.sale_cost != 0) t += " and sale costs of " + diagram_money(f.sale_cost);
   t += ".  ";
   if (has_gain(option) && !is_testamentary_plan()) {
@@ -518,7 +530,8 @@ void bequest_texts(benefit_pairs& p, int option, double principal) {
   if (is_retirement_plan_gift())
     p[3] += "Total tax savings of " + diagram_money(tax_savings(option)) + ".";
   else
-    p[3] += "Your estate will receive an estate tax deduction of " + diagram_money(principal * optlist->charity_frac[option]) +
+    p[3] += "Your estate will receive an estate tax deduction of " +
+            diagram_money(principal * optlist->charity_frac[option]) +
             " when your estate is settled, which may save estate taxes.";
 }
 
@@ -531,8 +544,8 @@ void installment_sale_texts(benefit_pairs& p, int option, const std::string& org
   const char* frequency = optlist->freq_name[option] ? optlist->freq_name[option].address : "";
   if (count >= 2) {
     t += " in " + std::to_string(count);
-    const double* pay = ibs70list->installment_payments[option] ? ibs70list->installment_payments[option].address
-                                                                 : nullptr;
+    const double* pay =
+        ibs70list->installment_payments[option] ? ibs70list->installment_payments[option].address : nullptr;
     bool equal = pay != nullptr;
     for (int k = 1; equal && k < count; ++k) equal = pay[k] == pay[0];
     if (equal)
@@ -608,8 +621,8 @@ void payment_texts(benefit_pairs& p, int option, const benefit_figures& f) {
       // gain is reported over fewer years (the donor's own life of two) the
       // amount is that of those years: more of each payment is tax-free
       // after them.
-      const bool gain_ends_first = optlist->gain_per_year[option] >= 0.005 &&
-                                   optlist->gain_years[option] + 0.05 < optlist->exp_return[option];
+      const bool gain_ends_first =
+          optlist->gain_per_year[option] >= 0.005 && optlist->gain_years[option] + 0.05 < optlist->exp_return[option];
       const double years = gain_ends_first ? optlist->gain_years[option] : optlist->exp_return[option];
       t += ", " + diagram_money(optlist->tax_free_per_year[option]) + " tax-free for the first " +
            printf_text("%.*f years", years, 1);
@@ -643,9 +656,12 @@ void remainder_texts(benefit_pairs& p, int option, const benefit_figures& f, con
     future += std::string(" projected to ") + (gift_annuity(option) ? "have " : "receive ") +
               diagram_money(remainder_value(option, f.years)) + " in " + count_years(f.years);
   } else {
-    future += std::string(" will receive ") + (rle_annuity(option) ? home(option) ? "your home" : "your farm"
-                                                                     : "remaining principal") +
-              " when " + (gift_annuity(option) ? "annuity" : remainder_trust(option) ? "trust" : "gift term") + " ends";
+    future += std::string(" will receive ") +
+              (rle_annuity(option) ? home(option) ? "your home" : "your farm" : "remaining principal") + " when " +
+              (gift_annuity(option)      ? "annuity"
+               : remainder_trust(option) ? "trust"
+                                         : "gift term") +
+              " ends";
   }
   future += ".  \nMay reduce estate taxes and costs.";
 }

@@ -69,8 +69,8 @@ std::string estate_heading(const char* first, int n) {
 
 // A box of these pages: 60 high, the usual steps and cut corners.
 diagram_box make_box(int left, int half_width, int top, int fill, int shape, int text_inset = 0) {
-  return diagram_box{to16(left), to16(half_width), 15, 30, to16(top), 60, 15, 15, to16(text_inset), to16(fill),
-                     to16(shape)};
+  return diagram_box{to16(left), to16(half_width), 15,         30,         to16(top), 60, 15,
+                     15,         to16(text_inset), to16(fill), to16(shape)};
 }
 
 // A box with a one-word name in the large size or two lines in the middle
@@ -262,7 +262,8 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
   if (!begin_option_flow_page(row, page, o, term_flag, answer)) return answer;
 
   const int type = estate_type();
-  const bool married = type == ESTATE_MARRIED_COUPLE, survivor = type == ESTATE_SURVIVOR, single = type == ESTATE_SINGLE_PERSON;
+  const bool married = type == ESTATE_MARRIED_COUPLE, survivor = type == ESTATE_SURVIVOR,
+             single = type == ESTATE_SINGLE_PERSON;
   const char letter = letter_of(o);
   const bool kept = letter_in(letter, comparison_letters);
   const bool insured = bldlist->insure_flag[o] != 0;
@@ -303,8 +304,8 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
   const diagram_box credit_trust = make_box(210, 45, middle, 1, BOX_LEFT_STEPPED);
   const diagram_box marital =
       credit ? make_box(305, 45, middle, 1, BOX_RECTANGLE) : make_box(230, 60, middle, 1, BOX_LEFT_STEPPED);
-  const diagram_box second = credit ? make_box(400, 50, middle, 1, BOX_RIGHT_STEPPED)
-                                    : make_box(360, 60, middle, 1, BOX_RIGHT_STEPPED);
+  const diagram_box second =
+      credit ? make_box(400, 50, middle, 1, BOX_RIGHT_STEPPED) : make_box(360, 60, middle, 1, BOX_RIGHT_STEPPED);
   const diagram_box family = single ? make_box(250, 105, family_y, 2, 0) : make_box(275, 80, family_y, 2, 0);
   const diagram_box remainder = make_box(515, 60, remainder_y, 2, 0);
 
@@ -348,7 +349,8 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
     // narrowed where they would come lower: level with it, their taller font
     // reaches down to the footer's rate line.
     skip(std::clamp(flow_legend_top - 3 - (text_box.y + 2 * text_box.line_height), 2, 8));
-    two_line_amount("Increased Benefit Vs.", "Simple Will", pv(ev::family_total_plan(o) - ev::family_total_will(), last_death));
+    two_line_amount("Increased Benefit Vs.", "Simple Will",
+                    pv(ev::family_total_plan(o) - ev::family_total_will(), last_death));
   }
 
   // The principal with the option's caption above it.
@@ -410,10 +412,12 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
     family_level = std::min(family_y, remainder_y) + 15;
     set_solid_line();
     draw_line(to16(column_x), to16(principal.top + principal.height + 5), to16(column_x), to16(family_level), arrow);
-    if (married) draw_box_arrow(to16(column_x), to16(family_level), to16(second.left + 2 * second.half_width + 30),
-                                to16(family_level), arrow);
-    if (single) draw_box_arrow(to16(column_x), to16(family_level), to16(trust.left + 2 * trust.half_width + 5),
-                               to16(family_level), arrow);
+    if (married)
+      draw_box_arrow(to16(column_x), to16(family_level), to16(second.left + 2 * second.half_width + 30),
+                     to16(family_level), arrow);
+    if (single)
+      draw_box_arrow(to16(column_x), to16(family_level), to16(trust.left + 2 * trust.half_width + 5),
+                     to16(family_level), arrow);
     if (survivor || t < n)
       draw_box_arrow(to16(column_x), to16(family_level), to16(family.left + 2 * family.half_width + 5),
                      to16(family_level), arrow);
@@ -428,7 +432,8 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
   }
 
   flow_marks marks;
-  if (!letter_in(letter, no_payout_letters)) marks = draw_income_flow(o, n, principal, remainder, caption_size, minimum_top, family_level);
+  if (!letter_in(letter, no_payout_letters))
+    marks = draw_income_flow(o, n, principal, remainder, caption_size, minimum_top, family_level);
   draw_flow_legend(marks.income && marks.reinvested ? 210 : 280, marks.income ? 1 : 0, marks.reinvested ? 1 : 0);
   return end_flow_page(row, term_flag);
 }
@@ -462,7 +467,8 @@ std::int16_t draw_bequest_plan_flow(std::int16_t row, std::int16_t page) {
   box_subtracted_amount_line("Principal", ev::net_principal(o));
   box_label_amount_line("Rem. Estate", ev::net_remaining_estate(o));
   const char* effect = "Effect on Principal";
-  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) effect = newlist->retirement_plan ? "Effect on Retirement Plan" : "Effect on IRD Property";
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD)
+    effect = newlist->retirement_plan ? "Effect on Retirement Plan" : "Effect on IRD Property";
   panel_heading(effect, 25, 200, text_box.y + 32);
   box_label_amount_line("Principal", ev::net_principal(o));
   box_label_amount_line("Total Taxes", ev::taxes_on_principal(o));
@@ -529,7 +535,8 @@ estate_rows rows_without_plan() {
 // The "Present" panel of both pages.
 void present_panel(int top) {
   panel_heading("Present", 50, 210, top);
-  if (estate_type() == ESTATE_MARRIED_COUPLE) box_label_amount_line("Total Assets", bldlist->first_estate + bldlist->second_estate);
+  if (estate_type() == ESTATE_MARRIED_COUPLE)
+    box_label_amount_line("Total Assets", bldlist->first_estate + bldlist->second_estate);
 }
 
 // The spouses' box with both estates today.
@@ -545,7 +552,8 @@ std::int16_t draw_simple_will_flow(std::int16_t row, std::int16_t page) {
   if (!begin_flow_page(row, page, 0, 0, "Simple Will", 0, answer)) return answer;
   const estate_rows r = rows_without_plan();
   const int type = estate_type();
-  const bool married = type == ESTATE_MARRIED_COUPLE, survivor = type == ESTATE_SURVIVOR, single = type == ESTATE_SINGLE_PERSON;
+  const bool married = type == ESTATE_MARRIED_COUPLE, survivor = type == ESTATE_SURVIVOR,
+             single = type == ESTATE_SINGLE_PERSON;
   const int t = first_years(), tu = both_years();
   if (!is_portrait()) landscape_title("Simple Will", 50, 570);
 
@@ -681,7 +689,8 @@ std::int16_t draw_bequest_to_family_flow(std::int16_t row, std::int16_t page) {
   box_subtracted_amount_line("Net Bequest", ev::net_bequest());
   box_label_amount_line("Rem. Estate", ev::bequest_remaining_estate());
   const char* effect = "Effect on Principal";
-  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) effect = newlist->retirement_plan ? "Effect on Retirement Plan" : "Effect on IRD Property";
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD)
+    effect = newlist->retirement_plan ? "Effect on Retirement Plan" : "Effect on IRD Property";
   panel_heading(effect, 25, 200, text_box.y + 32);
   box_label_amount_line("Principal", totlist->principal);
   box_subtracted_amount_line("Total Taxes", ev::bequest_total_taxes());
@@ -749,7 +758,8 @@ double estate_values::payments_spent(int i) {
   if (i < 0 || i >= MAX_PLANS) return 0;
   const int n = payments_spent_years();
   if (bldlist->spend_flag[i]) return series_pv(slot_of(i, yr_spent), n);
-  if (bldlist->reinvest_flag == REINVEST_NONE || bldlist->reinvest_flag == REINVEST_TAX_SAVINGS) return series_pv(slot_of(i, yr_after_tax), n);
+  if (bldlist->reinvest_flag == REINVEST_NONE || bldlist->reinvest_flag == REINVEST_TAX_SAVINGS)
+    return series_pv(slot_of(i, yr_after_tax), n);
   return 0;
 }
 
@@ -758,7 +768,9 @@ std::int16_t draw_estate_with_plan_diagram(std::int16_t row, std::int16_t page) 
   if (testamentary()) return draw_bequest_plan_flow(row, page);
   return 0;
 }
-std::int16_t draw_estate_with_plan_numbers(std::int16_t row, std::int16_t page) { return with_plan_picture(row, page, 1); }
+std::int16_t draw_estate_with_plan_numbers(std::int16_t row, std::int16_t page) {
+  return with_plan_picture(row, page, 1);
+}
 std::int16_t draw_estate_with_plan_how_it_works(std::int16_t row, std::int16_t page) {
   return with_plan_picture(row, page, 0);
 }

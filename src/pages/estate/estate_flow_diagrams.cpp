@@ -297,10 +297,12 @@ void replacement_pieces(const frame& f, int k, bool twin, const box& plan) {
   const int Pc = plan.centre_x();
   std::string insurance_amount, savings_amount;
   if (f.numbers) {
-    insurance_amount = diagram_money(
-        discounted(bldlist->death_benefit[k], bldlist->estate_type != ESTATE_MARRIED_COUPLE ? first_death() : second_death()));
+    insurance_amount =
+        diagram_money(discounted(bldlist->death_benefit[k],
+                                 bldlist->estate_type != ESTATE_MARRIED_COUPLE ? first_death() : second_death()));
     double s = 0;
-    if (bldlist->estate_type == ESTATE_SURVIVOR) s = discounted(savings_first_death_plan(k), first_death());
+    if (bldlist->estate_type == ESTATE_SURVIVOR)
+      s = discounted(savings_first_death_plan(k), first_death());
     else if (bldlist->estate_type == ESTATE_MARRIED_COUPLE || bldlist->estate_type == ESTATE_SINGLE_PERSON)
       s = discounted(savings_second_death_plan(k), second_death());
     savings_amount = diagram_money(s);
@@ -428,10 +430,10 @@ void survivor_panel(const frame& f, int k, bool replacement) {
     } else {
       std::string sources;
       funding_sources_phrase(sources, k);
-      texts[0] = "You transfer property to " + vehicle(k, f.page_id, false) + " today, which makes " +
-                 payment_kind(k) + " payments each year " + term_words(k) + "to you or anyone you name.  " +
-                 flexible_note(k) + trust_sentence + "To replace your gift assets for your family, you use some or all of the " +
-                 sources + "from the gift to " + purpose(k) + ".";
+      texts[0] = "You transfer property to " + vehicle(k, f.page_id, false) + " today, which makes " + payment_kind(k) +
+                 " payments each year " + term_words(k) + "to you or anyone you name.  " + flexible_note(k) +
+                 trust_sentence + "To replace your gift assets for your family, you use some or all of the " + sources +
+                 "from the gift to " + purpose(k) + ".";
     }
     std::string passing;
     if (trust && insured(k))
@@ -503,11 +505,12 @@ void two_estate_panel(const frame& f, int k) {
   const std::string you_and = single ? "You and your heir (" + first_relative() + ") " : "You and your spouse ";
   std::string texts[3];
   if (kept_or_sold(k)) {
-    texts[0] = "You " + keep_or_sell(k) + " the property you might otherwise give away.  " + you_and + "maintain your " +
-               (single ? "separate " : "") + "estates" +
-               (single ? "" : std::string(", including the ") + (letter == 'k' ? "kept" : "sold and reinvested") +
-                                  " property,") +
-               " as long as you both are living.";
+    texts[0] =
+        "You " + keep_or_sell(k) + " the property you might otherwise give away.  " + you_and + "maintain your " +
+        (single ? "separate " : "") + "estates" +
+        (single ? ""
+                : std::string(", including the ") + (letter == 'k' ? "kept" : "sold and reinvested") + " property,") +
+        " as long as you both are living.";
   } else {
     if (letter == 'q') {
       texts[0] = "You create a bequest to " + org + " in your will or living trust.  ";
@@ -516,18 +519,21 @@ void two_estate_panel(const frame& f, int k) {
                  " today, and keep the right to " + (home(k) ? "live in your home" : "use your farm") +
                  " for life or a term of years.  ";
     } else {
-      texts[0] = std::string("You transfer ") + (single ? "assets" : "property") + " to " + vehicle(k, f.page_id, true) +
-                 " today, which makes " + payment_kind(k) + " payments each year to you or anyone you name.  " +
-                 flexible_note(k);
+      texts[0] = std::string("You transfer ") + (single ? "assets" : "property") + " to " +
+                 vehicle(k, f.page_id, true) + " today, which makes " + payment_kind(k) +
+                 " payments each year to you or anyone you name.  " + flexible_note(k);
     }
     texts[0] += you_and + "maintain your remaining estates as long as you both are living.";
   }
   texts[1] = std::string(letter == 'q' ? "You leave everything else to " : "You leave everything to ") +
-             (single ? "an irrevocable trust" : credit ? "a credit trust and marital trust" : "a marital trust") +
+             (single   ? "an irrevocable trust"
+              : credit ? "a credit trust and marital trust"
+                       : "a marital trust") +
              " for your " + (single ? "heir." : "spouse.");
   if (single)
     texts[2] = "The remaining trust principal and your heir's own estate pass at the same time to the same ultimate "
-               "heirs (" + second_relative() + ").  ";
+               "heirs (" +
+               second_relative() + ").  ";
   else if (credit)
     texts[2] = "Your spouse leaves everything to family members or other heirs.  The credit trust and marital trust "
                "principals pass to the same heirs.  ";
@@ -553,8 +559,7 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
 
   const int w = f.portrait ? W - gx : W;  // the column of items 1 to 11
   const box AL = part_element("ArwTL.wmf", w - gx, 5 * H / 8, 2 * w - gx, H + H / 4 - gy, 3);
-  const box AR =
-      part_element("ArwTR.wmf", 3 * w + w / 2 - gx, 5 * H / 8, 4 * w + w / 2 - gx, H + H / 4 - gy, 2);
+  const box AR = part_element("ArwTR.wmf", 3 * w + w / 2 - gx, 5 * H / 8, 4 * w + w / 2 - gx, H + H / 4 - gy, 2);
   part_element("ArwLB.wmf", AL.left, H + 3 * H / 4 + gy, AL.right, 2 * H + 3 * H / 8, 2);
   part_element("ArwRB.wmf", AR.left, H + 3 * H / 4 + gy, AR.right, 2 * H + 3 * H / 8, 3);
   const int lower = twin ? gy : 0;
@@ -612,13 +617,17 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
     replacement_pieces(f, k, true, plan);
     if (f.portrait) {
       if (numbers) {
-        if (single) heir_replacement_results(f.band_left(), f.band_top(), graph_area_width, picture_panel_bottom(), k);
-        else couple_replacement_results(f.band_left(), f.band_top(), graph_area_width, picture_panel_bottom(), k);
+        if (single)
+          heir_replacement_results(f.band_left(), f.band_top(), graph_area_width, picture_panel_bottom(), k);
+        else
+          couple_replacement_results(f.band_left(), f.band_top(), graph_area_width, picture_panel_bottom(), k);
       } else {
         if (single)
-          heir_replacement_how_it_works(f.band_left(), f.band_top(), graph_area_width, picture_panel_bottom(), k, page_id);
+          heir_replacement_how_it_works(f.band_left(), f.band_top(), graph_area_width, picture_panel_bottom(), k,
+                                        page_id);
         else
-          couple_replacement_how_it_works(f.band_left(), f.band_top(), graph_area_width, picture_panel_bottom(), k, page_id);
+          couple_replacement_how_it_works(f.band_left(), f.band_top(), graph_area_width, picture_panel_bottom(), k,
+                                          page_id);
       }
     }
     return end_frame(f);
@@ -633,17 +642,26 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
   const bool charitable = !kept_or_sold(k);
   const int c1 = numbers && charitable ? gy : 0, c3 = numbers && charitable ? 3 * gy : 0;
   int yb;
-  if (n == d1) yb = P2b.top;
-  else if (n == d2) yb = F.top - c1;
-  else if (n > d2) yb = 2 * H + H / 2 - c3;
-  else if (n > d1 && n < d2) yb = P2b.bottom - gy;
-  else if (n < d1) yb = H;
-  else yb = H + H / 4;
+  if (n == d1)
+    yb = P2b.top;
+  else if (n == d2)
+    yb = F.top - c1;
+  else if (n > d2)
+    yb = 2 * H + H / 2 - c3;
+  else if (n > d1 && n < d2)
+    yb = P2b.bottom - gy;
+  else if (n < d1)
+    yb = H;
+  else
+    yb = H + H / 4;
   const char letter = letter_of(k);
   std::string words;
-  if (letter == 'q') words = "Revise at\nany time";
-  else if (letter == 'r') words = home(k) ? "\nLive in\nthe home" : "\nUse of\nthe farm";
-  else words = payments_text(k, numbers, "Payments to you\nor others");
+  if (letter == 'q')
+    words = "Revise at\nany time";
+  else if (letter == 'r')
+    words = home(k) ? "\nLive in\nthe home" : "\nUse of\nthe farm";
+  else
+    words = payments_text(k, numbers, "Payments to you\nor others");
   const box pay = text(words, 5 * W, H / 2, 6 * W, yb, CENTRED);
   draw_arrow_shaft(Pc, plan.bottom + gy, Pc, pay.top - gy);
   if (!charitable) {
@@ -698,14 +716,20 @@ std::int16_t estate_plan_diagram(std::int16_t page_id, std::int16_t slot, std::i
     const bool charitable = !kept_or_sold(k);
     const int c1 = numbers && charitable ? gy : 0, c3 = numbers && charitable ? 3 * gy : 0;
     int yb;
-    if (n == d1) yb = family.top - c1;
-    else if (d1 < n) yb = 5 * H - c3;
-    else yb = family.top - H;
+    if (n == d1)
+      yb = family.top - c1;
+    else if (d1 < n)
+      yb = 5 * H - c3;
+    else
+      yb = family.top - H;
     const char letter = letter_of(k);
     std::string words;
-    if (letter == 'q') words = "Revise at\nany time";
-    else if (letter == 'r') words = home(k) ? "Live in\nthe home\n" : "Use of\nthe farm\n";
-    else words = payments_text(k, numbers, "Payments to you\nor others\n") + (numbers ? "\n" : "");
+    if (letter == 'q')
+      words = "Revise at\nany time";
+    else if (letter == 'r')
+      words = home(k) ? "Live in\nthe home\n" : "Use of\nthe farm\n";
+    else
+      words = payments_text(k, numbers, "Payments to you\nor others\n") + (numbers ? "\n" : "");
     const box pay = text(words, 5 * W, 2 * H, 6 * W, yb, CENTRED);
     const box plan = element(TEXT_BOX, 5 * W, H, 6 * W, 2 * H, plan_caption(page_id, k), "", 13, 6);
     draw_arrow(donor.right + gx, donor_middle, plan.left - gx, donor_middle);
@@ -758,8 +782,9 @@ std::int16_t bequest_to_charity_diagram(std::int16_t page_id, std::int16_t slot,
   const int k = slot;
   if (!valid(k) || !valid_page(page_id)) return 0;
   const char letter = letter_of(k);
-  const std::string title =
-      letter == 'b' ? "Bequest to Bargain Sale" : letter == 'q' ? "Bequest to Charity" : "Bequest to Charitable Plan";
+  const std::string title = letter == 'b'   ? "Bequest to Bargain Sale"
+                            : letter == 'q' ? "Bequest to Charity"
+                                            : "Bequest to Charitable Plan";
   frame f = begin_frame(page_id, title, 3, mode);
   const int W = f.W, H = f.H, gx = f.gx, gy = f.gy;
   const bool numbers = f.numbers;
@@ -773,20 +798,25 @@ std::int16_t bequest_to_charity_diagram(std::int16_t page_id, std::int16_t slot,
   for (int i = 0; i < cells; ++i) {
     if (numbers) {
       std::string heading;
-      if (i == 0) heading = "Estate Value";
-      else if (config_header->calendar_years) heading = std::to_string(i == 1 ? bldlist->yr : bldlist->endyr);
-      else heading = "Year " + std::to_string(i == 1 ? 0 : n);
+      if (i == 0)
+        heading = "Estate Value";
+      else if (config_header->calendar_years)
+        heading = std::to_string(i == 1 ? bldlist->yr : bldlist->endyr);
+      else
+        heading = "Year " + std::to_string(i == 1 ? 0 : n);
       draw_framed_text_cell(0, i * H, T, (i + 1) * H, gx, gy, heading.c_str());
     } else {
-      draw_framed_icon_cell(0, i * H, T, (i + 1) * H, gx, gy, part(i == 0 ? "One.wmf" : i == 1 ? "Two.wmf" : "Three.wmf"));
+      draw_framed_icon_cell(0, i * H, T, (i + 1) * H, gx, gy,
+                            part(i == 0   ? "One.wmf"
+                                 : i == 1 ? "Two.wmf"
+                                          : "Three.wmf"));
     }
   }
   const double total_estate = ev::total_estate(k), net_remaining = ev::net_remaining_estate(k);
   text(numbers ? "Donor estate\n" + diagram_money(total_estate) : "Donor estate", W, 0, 3 * W + W / 2, H / 4, CENTRED);
   const box RE = element(TEXT_BOX, W + W / 2, H / 4, 2 * W + W / 4 - gx / 4, 3 * H / 4, "Remaining\nEstate",
                          numbers ? diagram_money(total_estate - ev::net_principal(k)) : "", 19, 35);
-  const std::string property_word =
-      retirement ? (newlist->retirement_plan ? "Retirement\nPlan" : "IRD") : "Property";
+  const std::string property_word = retirement ? (newlist->retirement_plan ? "Retirement\nPlan" : "IRD") : "Property";
   const box PR = element(TEXT_BOX, 2 * W + W / 4 + gx / 4, H / 4, 3 * W + W / 4, 3 * H / 4, property_word,
                          numbers ? diagram_money(ev::net_principal(k)) : "", 18, 34);
   const int PRc = PR.centre_x();
@@ -805,8 +835,10 @@ std::int16_t bequest_to_charity_diagram(std::int16_t page_id, std::int16_t slot,
     plan_type_caption(page_id, k, caption);
     const box P = element(TEXT_BOX, 5 * W, 7 * H / 8, 6 * W, H + 3 * H / 8, caption, "", 13, 6);
     std::string words;
-    if (letter == 'r') words = home(k) ? "Live in\nthe home" : "Use of\nthe farm";
-    else words = payments_text(k, numbers, "Payments to\nothers");
+    if (letter == 'r')
+      words = home(k) ? "Live in\nthe home" : "Use of\nthe farm";
+    else
+      words = payments_text(k, numbers, "Payments to\nothers");
     const box PT = text(words, 5 * W, H + 3 * H / 4, 6 * W, H + 7 * H / 8, CENTRED);
     const box O = picture(ORGANIZATION, 5 * W, 2 * H + H / 4, 6 * W, 2 * H + 3 * H / 4, "", org, 5, 6, numbers,
                           share + "\n(" + std::to_string(n) + " years) ");
@@ -847,9 +879,9 @@ std::int16_t bequest_to_charity_diagram(std::int16_t page_id, std::int16_t slot,
               diagram_money(payments_value(k));
     if (letter != 'q') gift += ".  \n" + org + " projected to receive " + share;
     gift += ".";
-    const std::string pairs[6] = {"Effect on estate", estate,
-                                  "Effect on " + (retirement ? property_name : std::string("principal")), principal,
-                                  heading, gift};
+    const std::string pairs[6] = {
+        "Effect on estate", estate,  "Effect on " + (retirement ? property_name : std::string("principal")),
+        principal,          heading, gift};
     results_panel(pairs, f.band_left(), f.band_top());
   } else {
     std::string texts[3];
@@ -863,7 +895,8 @@ std::int16_t bequest_to_charity_diagram(std::int16_t page_id, std::int16_t slot,
       const std::string what = letter == 'q'   ? "your bequest"
                                : letter == 'r' ? (home(k) ? "your home" : "your farm")
                                                : "cash, securities, or other property";
-      texts[0] = "Your estate transfers " + what + " to " + vehicle(k, page_id, true) + ", reducing your taxable estate.";
+      texts[0] =
+          "Your estate transfers " + what + " to " + vehicle(k, page_id, true) + ", reducing your taxable estate.";
     }
     if (letter == 'q') {
       texts[1] = "Your remaining estate passes to your family or other heirs.";
@@ -921,10 +954,10 @@ std::int16_t simple_will_heir_diagram(std::int16_t page_id, std::int16_t, std::i
                                   cost_and_tax(e[6], e[7], d2, ".")};
     results_panel(pairs, f.band_left(), f.band_top());
   } else {
-    const std::string texts[3] = {
-        "You and your heir (" + first_relative() + ") maintain your separate estates as long as you both are living.",
-        "You leave your entire estate to your heir.",
-        "Your heir leaves the entire estate to his/her heirs (" + second_relative() + ")."};
+    const std::string texts[3] = {"You and your heir (" + first_relative() +
+                                      ") maintain your separate estates as long as you both are living.",
+                                  "You leave your entire estate to your heir.",
+                                  "Your heir leaves the entire estate to his/her heirs (" + second_relative() + ")."};
     how_it_works_panel("How It Works", texts, f.band_left(), f.band_top());
   }
   return end_frame(f);
@@ -980,8 +1013,10 @@ void heir_replacement_how_it_works(int left, int top, int page_width, int bottom
   if (!valid(k)) return;
   std::string texts[3];
   if (kept_or_sold(k)) {
-    texts[0] = "You " + keep_or_sell(k) + " the property you might otherwise give away.  In addition, you use income "
-               "from this property to " + purpose(k) + " for your family.  ";
+    texts[0] = "You " + keep_or_sell(k) +
+               " the property you might otherwise give away.  In addition, you use income "
+               "from this property to " +
+               purpose(k) + " for your family.  ";
   } else {
     std::string sources;
     funding_sources_phrase(sources, k);
@@ -1004,15 +1039,19 @@ void couple_replacement_how_it_works(int left, int top, int page_width, int bott
   const bool credit = ev::shelter_trust_plan(k) > 0, insurance = insured(k);
   std::string texts[3];
   if (kept_or_sold(k)) {
-    texts[0] = "You " + keep_or_sell(k) + " the property you might otherwise give away.  In addition, you use income "
-               "from this property to " + purpose(k) + " for your family.  You and your spouse maintain your estate, "
+    texts[0] = "You " + keep_or_sell(k) +
+               " the property you might otherwise give away.  In addition, you use income "
+               "from this property to " +
+               purpose(k) +
+               " for your family.  You and your spouse maintain your estate, "
                "as long as you both are living.";
   } else {
     std::string sources;
     funding_sources_phrase(sources, k);
     texts[0] = "You transfer assets to " + vehicle(k, page_id, true) +
                " today.  To replace these assets for your family, you use some or all of the " + sources +
-               "from this gift to " + purpose(k) + ".  You and your spouse share your remaining estate as long as you "
+               "from this gift to " + purpose(k) +
+               ".  You and your spouse share your remaining estate as long as you "
                "both are living.";
   }
   texts[1] = credit ? "You leave everything to a credit trust and marital trust for your spouse."

@@ -34,7 +34,9 @@
 
 namespace {
 using page_helpers::projection::option_count;
-bool testamentary_plan() { return bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD; }
+bool testamentary_plan() {
+  return bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD;
+}
 bool lives_shown() { return agelist->num_lives > 0; }
 
 using page_helpers::bold;
@@ -270,7 +272,9 @@ std::int16_t ws_testamentary(int m) {
   const double* d = estate_plan_results;
   const bool credit = new44list->state_death_credit != 0;
   const bool gst = newlist->gst_flag != 0;
-  const auto row = [&](const char* label, double value) { print_amount_row(label, &value, 1, m, t_label, t_values, 1); };
+  const auto row = [&](const char* label, double value) {
+    print_amount_row(label, &value, 1, m, t_label, t_values, 1);
+  };
   advance_lines(1);
   begin_table_row(2, m + ws_head_left, ws_column);
   move_to_column_end_cell(m + ws_head_left);
@@ -317,7 +321,8 @@ std::int16_t ws_testamentary(int m) {
     if (const auto s = static_cast<std::int16_t>(after_page_part_hook())) return s;
   }
   const char* effect = "Effect on Principal:";
-  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
+  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD)
+    effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
   print_text_line(effect, m, 1);
   row("  Total Taxes on Principal", d[68]);
   print_rate_or_amount_row("  Effective Tax Rate", &d[69], 1, m, t_label, t_values, 1, 2);
@@ -454,7 +459,8 @@ std::vector<int> ls_block_sizes() {
   const int pvh = pv_heading() ? 2 : 0, sp = f.spent ? 1 : 0;
   std::vector<int> sizes;
   if (!totlist->estate_flag) {
-    sizes.push_back(4 + (f.sale_form ? 1 : 0) + (b.plan_type == PLAN_TESTAMENTARY_IRD ? 3 : 0) + (newlist->gst_flag ? 4 : 0));
+    sizes.push_back(4 + (f.sale_form ? 1 : 0) + (b.plan_type == PLAN_TESTAMENTARY_IRD ? 3 : 0) +
+                    (newlist->gst_flag ? 4 : 0));
     sizes.push_back(10);
     return with_notes(sizes);
   }
@@ -510,7 +516,6 @@ int add_block_lines(int page, int* lines, int n, int first_room) {
   return add_lines_to_page(page, lines, n);
 }
 }  // namespace
-
 
 // The first page's assumptions grow with the case (an estate block, a line
 // per option's income and growth), so its room is measured, as a continued
@@ -583,7 +588,8 @@ struct estate_page {
 
   // The next block: 0 to go on, else the value that ends the page.
   std::int16_t add_block(int no_heads) {
-    return static_cast<std::int16_t>(ls_add_block(sizes[next_block++], &lines, &page_index, wanted, no_heads, id, m, w, first_room));
+    return static_cast<std::int16_t>(
+        ls_add_block(sizes[next_block++], &lines, &page_index, wanted, no_heads, id, m, w, first_room));
   }
   bool here() const { return page_index == wanted; }
 
@@ -593,13 +599,18 @@ struct estate_page {
     print_discounted_amount_row(label.c_str(), values, count, pv, years, m, ls_label, ls_values, 1);
   }
   std::string total_of(const char* label) const { return build_up ? with_text("Total %s", label) : std::string(label); }
-  std::function<double(int)> totals(int k) const { return [k, this](int i) { return b.totals[k][i]; }; }
-  static std::function<double(int)> fd(int n) { return [n](int i) { return field(n, i); }; }
+  std::function<double(int)> totals(int k) const {
+    return [k, this](int i) { return b.totals[k][i]; };
+  }
+  static std::function<double(int)> fd(int n) {
+    return [n](int i) { return field(n, i); };
+  }
   const std::string gross = build_up ? "Gross Principal (Buildup)" : "Gross Principal";
   const char* savings_caption = b.reinvest_flag == REINVEST_SEPARATELY ? "    Savings Accounts" : "    Savings Account";
   void basis_row() {
     if (!new60list->compare_amounts) return;
-    row("Cost Basis", [](int i) { return new60list->cost_basis[i]; }, 0);
+    row(
+        "Cost Basis", [](int i) { return new60list->cost_basis[i]; }, 0);
   }
   // The parts of an estate or trust the rows around them name: the
   // non-charitable plan, the reinvestment accounts and the other assets.
@@ -614,7 +625,8 @@ struct estate_page {
     row("  Charitable Deduction", fd(charity_field), years);
   }
   void exclusion_row(int death, int years) {
-    row("  Applicable Exclusion", [death](int i) { return option_work->death_exclusions[1 + i][death]; }, years);
+    row(
+        "  Applicable Exclusion", [death](int i) { return option_work->death_exclusions[1 + i][death]; }, years);
   }
   void pv_line() const {
     if (pv_heading()) print_present_value_at_line(m, pv, 2);
@@ -631,7 +643,9 @@ struct estate_page {
 
   // The testamentary plan's taxes, every option in its column.
   const double* d = estate_plan_results;
-  std::function<double(int)> result(int base) const { return [d = d, base](int i) { return d[base + i]; }; }
+  std::function<double(int)> result(int base) const {
+    return [d = d, base](int i) { return d[base + i]; };
+  }
   void trow(const std::string& label, const std::function<double(int)>& value) {
     for (int i = 0; i < count; ++i) values[i] = value(i);
     print_amount_row(label.c_str(), values, count, m, t_label, t_values, 1);
@@ -688,7 +702,8 @@ struct estate_page {
 
   void testamentary_effect_rows() {
     const char* effect = "Effect on Principal:";
-    if (b.plan_type == PLAN_TESTAMENTARY_IRD) effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
+    if (b.plan_type == PLAN_TESTAMENTARY_IRD)
+      effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
     print_text_line(effect, m, 1);
     trow("  Total Taxes on Principal", result(15));
     print_rate_or_amount_row("  Effective Tax Rate", &d[18], count, m, t_label, t_values, 1, 2);
@@ -706,9 +721,11 @@ struct estate_page {
     advance_lines(1);
     print_option_column_heads(m + ls_label, ls_values, 0);
     if (b.estate_type == ESTATE_MARRIED_COUPLE)
-      row("Total Assets", [this](int) { return b.first_estate + b.second_estate; }, 0);
+      row(
+          "Total Assets", [this](int) { return b.first_estate + b.second_estate; }, 0);
     else
-      row("Donor's Total Assets", [this](int) { return b.first_estate; }, 0);
+      row(
+          "Donor's Total Assets", [this](int) { return b.first_estate; }, 0);
     if (f.sale_form) {
       row(gross, totals(0), 0);
       basis_row();
@@ -723,20 +740,24 @@ struct estate_page {
     if (b.estate_type == ESTATE_MARRIED_COUPLE) {
       const char* first_share = b.source_type == 0 ? " (50%)" : b.source_type == 1 ? " (100%)" : "";
       const char* second_share = b.source_type == 0 ? " (50%)" : b.source_type == 2 ? " (100%)" : "";
-      row("Net Assets", [this](int i) { return b.first_estate + b.second_estate - b.totals[2][i]; }, 0);
-      row(std::string("  First Spouse") + first_share, [](int i) { return field(1, i) + field(30, i); }, 0);
+      row(
+          "Net Assets", [this](int i) { return b.first_estate + b.second_estate - b.totals[2][i]; }, 0);
+      row(
+          std::string("  First Spouse") + first_share, [](int i) { return field(1, i) + field(30, i); }, 0);
       if (f.tax_savings && b.source_type != 2) {
         row(savings_caption, fd(30), 0);
         row("    Other Assets", fd(1), 0);
       }
-      row(std::string("  Second Spouse") + second_share, [](int i) { return field(2, i) + field(31, i); }, 0);
+      row(
+          std::string("  Second Spouse") + second_share, [](int i) { return field(2, i) + field(31, i); }, 0);
       if (f.tax_savings && b.source_type != 1) {
         row(savings_caption, fd(31), 0);
         row("    Other Assets", fd(2), 0);
       }
       advance_lines(1);
     } else {
-      row("Donor's Net Assets", [](int i) { return field(1, i) + field(30, i); }, 0);
+      row(
+          "Donor's Net Assets", [](int i) { return field(1, i) + field(30, i); }, 0);
       if (f.tax_savings) {
         row(savings_caption, fd(30), 0);
         row("    Other Assets", fd(1), 0);
@@ -770,11 +791,15 @@ struct estate_page {
 
   void relative_trust_block(const std::string& r) {
     // The trust receives the net estate and, with insurance, the death benefit.
-    row("  Net Estate to Trust", [&](int i) { return field(11, i) + insurance(i); }, y1);
+    row(
+        "  Net Estate to Trust", [&](int i) { return field(11, i) + insurance(i); }, y1);
     if (f.non_charitable) row("    Non-Charitable Plan", fd(46), y1);
-    if (f.savings) row(savings_caption, [](int i) { return field(32, i) + field(33, i); }, y1);
+    if (f.savings)
+      row(
+          savings_caption, [](int i) { return field(32, i) + field(33, i); }, y1);
     if (f.either())
-      row("    Other Assets", [](int i) { return field(11, i) - field(46, i) - field(32, i) - field(33, i); }, y1);
+      row(
+          "    Other Assets", [](int i) { return field(11, i) - field(46, i) - field(32, i) - field(33, i); }, y1);
     else if (b.any_insure)
       row("    Net Estate", fd(11), y1);
     if (b.any_insure) row("    Life Insurance Benefit", insurance, y1);
@@ -791,12 +816,14 @@ struct estate_page {
     row("  Taxable Estate", fd(25), y2);
     exclusion_row(1, y2);
     row("  Federal Estate Tax", fd(22), y2);
-    row("  Net Estate", [](int i) { return field(13, i) - field(21, i) - field(22, i); }, y2);
+    row(
+        "  Net Estate", [](int i) { return field(13, i) - field(21, i) - field(22, i); }, y2);
     row("  Trust Assets", fd(15), y2);
     if (f.non_charitable) row("    Non-Charitable Plan", fd(45), y2);
     if (f.savings) row(savings_caption, fd(38), y2);
     if (f.either())
-      row("    Other Assets", [](int i) { return field(15, i) - field(38, i) - field(45, i); }, y2);
+      row(
+          "    Other Assets", [](int i) { return field(15, i) - field(38, i) - field(45, i); }, y2);
     advance_lines(1);
     family_total(with_text("  Total to %s", ultimate_heirs()), y2);
   }
@@ -811,10 +838,12 @@ struct estate_page {
     row("  Credit Shelter Trust", fd(19), y1);
     // The survivor's marital share holds the outside assets left after
     // the credit shelter trust and the decedent's accounts and plan.
-    row("  Marital Trust (QTIP)",
-        [](int i) { return field(20, i) + field(32, i) + field(33, i) + field(46, i); }, y1);
+    row(
+        "  Marital Trust (QTIP)", [](int i) { return field(20, i) + field(32, i) + field(33, i) + field(46, i); }, y1);
     if (f.non_charitable) row("    Non-Charitable Plan", fd(46), y1);
-    if (f.savings) row(savings_caption, [](int i) { return field(32, i) + field(33, i); }, y1);
+    if (f.savings)
+      row(
+          savings_caption, [](int i) { return field(32, i) + field(33, i); }, y1);
     if (f.either()) row("    Other Assets", fd(20), y1);
     charitable_rows(b.tl_gp_flag1 != 0, 26, 28, y1);
     row("  Taxable Estate", fd(24), y1);

@@ -55,7 +55,9 @@ std::string second_relative() { return label(bldlist->second_relative, sizeof bl
 
 int first_years() { return bldlist->first_years; }
 int both_years() { return bldlist->first_years + bldlist->second_years; }
-double pv(double amount, int years) { return discount_value(amount, bldlist->pv_rate, static_cast<std::int16_t>(years)); }
+double pv(double amount, int years) {
+  return discount_value(amount, bldlist->pv_rate, static_cast<std::int16_t>(years));
+}
 
 struct box {
   int left = 0, top = 0, right = 0, bottom = 0;
@@ -85,11 +87,12 @@ struct page_frame {
       draw_picture_with_caption(kind, l, t, r, b, "", caption.c_str(), style, 38, out.left, out.top, out.right,
                                 out.bottom, diagram_money(value).c_str());
     else
-      draw_diagram_element(kind, l, t, r, b, "", caption.c_str(), style, 38, out.left, out.top, out.right,
-                           out.bottom);
+      draw_diagram_element(kind, l, t, r, b, "", caption.c_str(), style, 38, out.left, out.top, out.right, out.bottom);
     return out;
   }
-  box part(int kind, int l, int t, int r, int b, int flags) const { return element(kind, l, t, r, b, "", "", 0, flags); }
+  box part(int kind, int l, int t, int r, int b, int flags) const {
+    return element(kind, l, t, r, b, "", "", 0, flags);
+  }
   box text(const std::string& words, int l, int t, int r, int b, int flags) const {
     box out;
     draw_diagram_text(words.c_str(), l, t, r, b, flags, out.left, out.top, out.right, out.bottom);
@@ -112,7 +115,8 @@ struct page_frame {
   void results(const std::string pairs[], int count) const {
     const char* texts[6] = {};
     for (int k = 0; k < count && k < 6; ++k) texts[k] = pairs[k].c_str();
-    draw_results_panel_above("Results", texts, count, g.band_left, g.band_top, graph_area_width, picture_panel_bottom());
+    draw_results_panel_above("Results", texts, count, g.band_left, g.band_top, graph_area_width,
+                             picture_panel_bottom());
   }
 };
 
@@ -183,7 +187,8 @@ std::int16_t bequest_to_family_diagram(std::int16_t row, std::int16_t, std::int1
   const std::string what = newlist->retirement_plan ? "retirement plan" : "IRD property";
   if (!f.numbers) {
     if (retirement_or_ird())
-      f.how_it_works("How It Works", "Your entire estate, including your " + what + ", passes to your family or others you name.",
+      f.how_it_works("How It Works",
+                     "Your entire estate, including your " + what + ", passes to your family or others you name.",
                      "Your " + what + " will be subject to estate tax and income tax.  As a result, your " + what +
                          " may be taxed at a combined tax rate of 75% or more.",
                      "");
@@ -205,8 +210,8 @@ std::int16_t bequest_to_family_diagram(std::int16_t row, std::int16_t, std::int1
       if (gst_shown()) text += " + " + diagram_money(ev::bequest_gst_tax()) + " GST tax";
       return text;
     };
-    const double total = ev::bequest_estate_tax() + ev::bequest_income_tax() + ev::bequest_excess_tax() +
-                         ev::bequest_gst_tax();
+    const double total =
+        ev::bequest_estate_tax() + ev::bequest_income_tax() + ev::bequest_excess_tax() + ev::bequest_gst_tax();
     std::string estate = leave + "Total taxes of " + diagram_money(total) + " (";
     if (state_split())
       estate += diagram_money(ev::bequest_federal_tax()) + " federal estate tax + " +
@@ -250,7 +255,8 @@ std::int16_t simple_will_couple_diagram(std::int16_t row, std::int16_t, std::int
   const box b = f.person(SPOUSE_B, 3 * W, H / 4, 4 * W, 3 * H / 4, spouse_b_label(), 9, bldlist->second_estate);
   const box survivor =
       f.person(SPOUSE_B, 2 * W + W / 2, H + H / 4, 3 * W + W / 2, H + 3 * H / 4, spouse_b_label(), 9,
-               pv(ev::survivor_assets() + ev::first_death_estate() - ev::first_death_costs() - ev::first_death_tax(), t));
+               pv(ev::survivor_assets() + ev::first_death_estate() - ev::first_death_costs() - ev::first_death_tax(),
+                  t));
   const box family = f.person(FAMILY, 2 * W + W / 2, 2 * H + H / 4, 3 * W + W / 2, 2 * H + 3 * H / 4, family_label(),
                               10, pv(ev::family_total_will(), tu));
   f.part(ARROW_TB, 3 * W, std::max(a.bottom, b.bottom) + gy, 3 * W, survivor.top - gy, 6);
@@ -260,13 +266,13 @@ std::int16_t simple_will_couple_diagram(std::int16_t row, std::int16_t, std::int
                    "You leave your entire estate to your spouse.",
                    "Your spouse leaves the entire estate to family members or other heirs.");
   } else {
-    const std::string pairs[6] = {
-        "Today",
-        "Total estate of " + diagram_money(bldlist->first_estate + bldlist->second_estate) + ".",
-        estate_year_label(t, true),
-        costs_and_taxes(ev::first_death_costs(), ev::first_death_tax(), t),
-        estate_year_label(tu, true),
-        costs_and_taxes(ev::second_costs_will(), ev::second_tax_will(), tu)};
+    const std::string pairs[6] = {"Today",
+                                  "Total estate of " + diagram_money(bldlist->first_estate + bldlist->second_estate) +
+                                      ".",
+                                  estate_year_label(t, true),
+                                  costs_and_taxes(ev::first_death_costs(), ev::first_death_tax(), t),
+                                  estate_year_label(tu, true),
+                                  costs_and_taxes(ev::second_costs_will(), ev::second_tax_will(), tu)};
     f.results(pairs, 6);
   }
   return end_frame(f);
@@ -286,7 +292,8 @@ std::int16_t simple_will_single_diagram(std::int16_t row, std::int16_t, std::int
   f.person(DONOR, xa, H, xa + W, 2 * H, donor_label(), 6, bldlist->first_estate);
   const box family =
       f.person(FAMILY, xa, 4 * H + H / 2, xa + W, 5 * H + H / 2, family_label(), 10,
-               pv(ev::survivor_assets() + ev::first_death_estate() - ev::first_death_costs() - ev::first_death_tax(), t));
+               pv(ev::survivor_assets() + ev::first_death_estate() - ev::first_death_costs() - ev::first_death_tax(),
+                  t));
   if (trust) f.part(ARROW_LTBR, 2 * W - gx / 2, 2 * H + H / 2, xa, 4 * H + 3 * H / 4, 0);
   f.part(ARROW_TB2, xa + W / 2, 2 * H + H / 2, xa + W / 2, family.top - gy, 6);
   if (!f.numbers) {
@@ -311,8 +318,9 @@ std::int16_t marital_trusts_diagram(std::int16_t row, std::int16_t, std::int16_t
   const bool heir = bldlist->estate_type == ESTATE_SINGLE_PERSON;
   const bool credit = !heir && ev::shelter_trust() > 0;
   const std::string relative = first_relative();
-  const std::string title = heir ? "Trust for " + relative
-                                 : credit ? "Credit Shelter and Marital Trusts" : "Marital Trusts";
+  const std::string title = heir     ? "Trust for " + relative
+                            : credit ? "Credit Shelter and Marital Trusts"
+                                     : "Marital Trusts";
   const page_frame f = begin_frame(row, title, 3, mode);
   const int W = f.W, H = f.H, gx = f.gx, gy = f.gy, t = first_years(), tu = both_years();
   const std::string h1 = estate_year_label(t, false), h2 = estate_year_label(tu, false);
@@ -333,8 +341,8 @@ std::int16_t marital_trusts_diagram(std::int16_t row, std::int16_t, std::int16_t
                             bldlist->first_estate);
   // One column wide like the left person: the two stand side by side,
   // centred between the arrows down to the trusts and to the survivor.
-  const box right = f.person(right_kind, 3 * w + w / 4, H / 4, 4 * w + w / 4, 3 * H / 4, right_caption,
-                             right_style, bldlist->second_estate);
+  const box right = f.person(right_kind, 3 * w + w / 4, H / 4, 4 * w + w / 4, 3 * H / 4, right_caption, right_style,
+                             bldlist->second_estate);
   const int centre = (left.left + right.right) / 2;
   f.person(FAMILY, centre, 2 * H + H / 4, centre, 2 * H + 3 * H / 4, heir ? second_relative() : family_label(), 10,
            pv(ev::family_total_trust(), tu));
@@ -345,7 +353,8 @@ std::int16_t marital_trusts_diagram(std::int16_t row, std::int16_t, std::int16_t
     trust = f.element(TEXT_BOX, L - w / 2, y1, L + w / 2, y2, "Trust", f.amount(pv(ev::shelter_trust(), t)), 16, 6);
   } else if (credit) {
     f.element(TEXT_BOX, L - w, y1, L - gx / 8, y2, "Credit\nTrust", f.amount(pv(ev::shelter_trust(), t)), 14, 3);
-    trust = f.element(TEXT_BOX, L + gx / 4, y1, L + w, y2, "Marital\nTrust", f.amount(pv(ev::marital_trust(), t)), 15, 2);
+    trust =
+        f.element(TEXT_BOX, L + gx / 4, y1, L + w, y2, "Marital\nTrust", f.amount(pv(ev::marital_trust(), t)), 15, 2);
   } else {
     trust = f.element(TEXT_BOX, L - w / 2, y1, L + w / 2, y2, "Marital\nTrust", f.amount(pv(ev::marital_trust(), t)),
                       15, 6);
@@ -383,7 +392,9 @@ std::int16_t marital_trusts_diagram(std::int16_t row, std::int16_t, std::int16_t
         heir ? "Your estate is worth " + diagram_money(bldlist->first_estate) + ".  \nYour heir's estate is worth " +
                    diagram_money(bldlist->second_estate) + "."
              : "Total estate of " + diagram_money(bldlist->first_estate + bldlist->second_estate) + ".";
-    const std::string pairs[6] = {"Today", today, estate_year_label(t, true),
+    const std::string pairs[6] = {"Today",
+                                  today,
+                                  estate_year_label(t, true),
                                   costs_and_taxes(ev::first_death_costs(), ev::first_death_tax(), t),
                                   estate_year_label(tu, true),
                                   costs_and_taxes(ev::second_costs_trust(), ev::second_tax_trust(), tu)};

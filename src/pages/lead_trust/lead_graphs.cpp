@@ -43,9 +43,7 @@ struct plan_lines {
   std::vector<double> series[MAX_PLANS];
   std::string names[MAX_PLANS];
   const char* name_texts[MAX_PLANS] = {};
-  const double* at(int plan, int first) const {
-    return plan < plan_count() ? series[plan].data() + first : nullptr;
-  }
+  const double* at(int plan, int first) const { return plan < plan_count() ? series[plan].data() + first : nullptr; }
 };
 
 void name_lines(plan_lines& lines) {

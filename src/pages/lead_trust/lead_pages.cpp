@@ -260,8 +260,8 @@ void print_lead_plan_heads(int plans, int column, int width) {
   std::vector<int> blocks(static_cast<std::size_t>(std::max(plans, 0)), std::min(w, 8));
   for (int i = 0; i < plans; ++i)
     for (int row = 0; row < 4; ++row)
-      blocks[static_cast<std::size_t>(i)] =
-          std::min<int>(w, std::max<int>(blocks[static_cast<std::size_t>(i)], static_cast<int>(head_text(row, i).size())));
+      blocks[static_cast<std::size_t>(i)] = std::min<int>(w, std::max<int>(blocks[static_cast<std::size_t>(i)],
+                                                                           static_cast<int>(head_text(row, i).size())));
   for (int row = 0; row < 4; ++row) {
     begin_table_row(plans + 1, column, w);
     move_to_column(column);
@@ -269,7 +269,10 @@ void print_lead_plan_heads(int plans, int column, int width) {
       const std::string text = head_text(row, i);
       const bool last = i + 1 == plans;
       if (text.empty() || text.find_first_not_of(' ') == std::string::npos) {
-        if (last) advance_columns(w); else skip_cell_end_column(w);
+        if (last)
+          advance_columns(w);
+        else
+          skip_cell_end_column(w);
         continue;
       }
       const int block = blocks[static_cast<std::size_t>(i)];
@@ -330,7 +333,8 @@ void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id) 
   const int n = term();
   char text[240];
   if (calendar())
-    std::snprintf(text, sizeof text, "Projection begins in %d and runs for %d year%s.", leadin->yr, n, n == 1 ? "" : "s");
+    std::snprintf(text, sizeof text, "Projection begins in %d and runs for %d year%s.", leadin->yr, n,
+                  n == 1 ? "" : "s");
   else
     std::snprintf(text, sizeof text, "Projection runs for %d year%s.", n, n == 1 ? "" : "s");
   line(text, left);
@@ -348,7 +352,8 @@ void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id) 
   const double bi = ben_income_tax_rate(), bg = ben_gain_tax_rate();
   const bool rates_differ = bi != di || bg != dg;
   if (t != TESTAMENTARY) {
-    std::string s = grantor_kind && rates_differ ? "In gift year, donor income tax bracket is " : "Donor income tax bracket is ";
+    std::string s =
+        grantor_kind && rates_differ ? "In gift year, donor income tax bracket is " : "Donor income tax bracket is ";
     s += percent(di);
     bool savings = false;
     if (grantor_kind && dd != di) {
@@ -384,8 +389,8 @@ void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id) 
       const double estate_ex = estate_exclusion_amount(static_cast<std::int16_t>(y1));
       // The estate's exclusion at the term's end is named apart when its
       // amount or its name (a year past the tax table) differs.
-      const bool apart = gift_ex != estate_ex || exclusion_name(static_cast<std::int16_t>(y0)) !=
-                                                     exclusion_name(static_cast<std::int16_t>(y1));
+      const bool apart = gift_ex != estate_ex ||
+                         exclusion_name(static_cast<std::int16_t>(y0)) != exclusion_name(static_cast<std::int16_t>(y1));
       if (added && apart) {
         const auto in_year = [](int year, double amount) {
           return exclusion_name(static_cast<std::int16_t>(year)) + " in " + std::to_string(year) + " is " +
@@ -507,7 +512,7 @@ std::int16_t lead_summary_page(std::int16_t id, std::int16_t page_index) {
   print_lead_amount_row(formatted("Benefit to %s", diagram_organization_name()).c_str(), organization, plans, m);
   advance_lines(1);
   const char* tax_label = (t == GRANTOR || t == SUPER_GRANTOR) ? (fees ? "Net Taxes and Fees" : "Net Taxes")
-                                                                : (fees ? "Total Taxes and Fees" : "Total Taxes");
+                                                               : (fees ? "Total Taxes and Fees" : "Total Taxes");
   print_lead_amount_row(tax_label, taxes, plans, m);
   advance_lines(1);
   print_lead_amount_row("Total Benefit", benefit, plans, m);
@@ -520,8 +525,29 @@ namespace {
 // The benefits and tax page: the figures of each plan, gathered once, and
 // the rows printed from them group by group.
 struct benefits_and_tax {
-  enum { AVG, BEFORE, AFTER, UNREAL, POTENTIAL, ESTATE, TAXABLE, FED, REMAIN, NO_TRUST_TAX, GIFT_ESTATE_TAX, GST,
-         GST_NEEDED, FEES, INCOME_TAX, AFTER_TERM, DISTRIBUTED, TOTAL, GROUP0, GROUP1, GROUP2 };
+  enum {
+    AVG,
+    BEFORE,
+    AFTER,
+    UNREAL,
+    POTENTIAL,
+    ESTATE,
+    TAXABLE,
+    FED,
+    REMAIN,
+    NO_TRUST_TAX,
+    GIFT_ESTATE_TAX,
+    GST,
+    GST_NEEDED,
+    FEES,
+    INCOME_TAX,
+    AFTER_TERM,
+    DISTRIBUTED,
+    TOTAL,
+    GROUP0,
+    GROUP1,
+    GROUP2
+  };
   const int plans = plan_count();
   const int t = kind();
   const int n = term();
@@ -561,7 +587,8 @@ struct benefits_and_tax {
       v[TAXABLE][i] = t == TESTAMENTARY ? shown(leadin->donor_estate) - shown(result(5, i))
                                         : (l == 'n' ? 0 : shown(result(1, i)) - shown(result(5, i)));
       v[FED][i] = result(8, i) + result(10, i);
-      v[REMAIN][i] = leadin->donor_estate - result(8, i) - result(10, i) - result(1, i) - (l == 'n' ? result(16, i) : 0);
+      v[REMAIN][i] =
+          leadin->donor_estate - result(8, i) - result(10, i) - result(1, i) - (l == 'n' ? result(16, i) : 0);
       if (estate_kind && l == 'n' && result(10, i) != 0) {
         v[NO_TRUST_TAX][i] = lead_pv(result(10, i));
         no_trust_tax = true;
@@ -571,7 +598,8 @@ struct benefits_and_tax {
         gift_tax = true;
       }
       v[GST][i] = t == TESTAMENTARY && l == 'n' ? result(16, i) : lead_pv(result(16, i));
-      v[GST_NEEDED][i] = leadin->pay_gst && result(14, i) != 0 ? leadin->gst_exmax[i] / result(14, i) * result(13, i) : 0;
+      v[GST_NEEDED][i] =
+          leadin->pay_gst && result(14, i) != 0 ? leadin->gst_exmax[i] / result(14, i) * result(13, i) : 0;
       v[FEES][i] = lead_pvs(i, yr_fees);
       v[INCOME_TAX][i] = lead_pvs(i, yr_tax);
       v[AFTER_TERM][i] = lead_pv(total(0, i));
@@ -599,11 +627,10 @@ struct benefits_and_tax {
   void print_gift_rows() {
     print_lead_amount_row("Principal Placed in Plan", group(1, g), plans, m);
     // A unitrust pays a unitrust amount, not an annuity.
-    const char* paid = !average ? "Annuity to %s"
+    const char* paid = !average   ? "Annuity to %s"
                        : unitrust ? (annuity ? "Average Payment to %s" : "Average Unitrust Amount to %s")
                                   : "Average Annuity to %s";
-    print_lead_amount_row(formatted(paid, organization).c_str(), v[AVG],
-                          plans, m);
+    print_lead_amount_row(formatted(paid, organization).c_str(), v[AVG], plans, m);
     if (estate_kind) {
       print_lead_amount_row(t == NON_GRANTOR ? "Gift Tax Deduction" : "Gift Tax and Income Tax Deduction", group(5, g),
                             plans, m);
@@ -684,8 +711,9 @@ struct benefits_and_tax {
         if (by_no_trust_gst)
           line(calendar() ? formatted("(paid %d by No Trust)", leadin->yr) : "(paid in gift year by No Trust)", m);
       } else {
-        print_lead_amount_row(end_year_text("Generation Skipping Tax (%d)", "Generation Skipping Tax (year %d)").c_str(),
-                              v[GST], plans, m);
+        print_lead_amount_row(
+            end_year_text("Generation Skipping Tax (%d)", "Generation Skipping Tax (year %d)").c_str(), v[GST], plans,
+            m);
       }
       advance_lines(1);
     }
@@ -892,9 +920,13 @@ void print_lead_dcf_heads(int plan, int year_index, int m) {
   const std::string organization = diagram_organization_name();
   const char* tax_word = letter(plan) == 'n' ? (kind() == TESTAMENTARY ? "Family" : "Donor") : "Trust";
   const bool swap = principal_first(plan);
-  const char* row1[6] = {"Capital", "Income", "Payout to", "Mgmt", swap ? "Year-End" : tax_word,
-                         swap ? "Donor" : "Year-End"};
-  const char* row2[6] = {"Apprec.", "", organization.c_str(), "Fees", swap ? "Principal" : "Income Tax",
+  const char* row1[6] = {
+      "Capital", "Income", "Payout to", "Mgmt", swap ? "Year-End" : tax_word, swap ? "Donor" : "Year-End"};
+  const char* row2[6] = {"Apprec.",
+                         "",
+                         organization.c_str(),
+                         "Fees",
+                         swap ? "Principal" : "Income Tax",
                          swap ? "Income Tax" : "Principal"};
   // The organization's name in lines that fit the column, under "Payout
   // to"; the other heads stand on the last two lines.
@@ -1130,7 +1162,10 @@ void print_centered_text_grid(const std::vector<std::vector<std::string>>& grid,
       const std::string& text = c < texts.size() ? texts[c] : std::string();
       const bool last = c + 1 == widths.size();
       if (text.empty()) {
-        if (last) advance_columns(w); else skip_cell_end_column(w);
+        if (last)
+          advance_columns(w);
+        else
+          skip_cell_end_column(w);
         continue;
       }
       const int block = w <= 8 ? w : std::min<int>(w, std::max<int>(8, static_cast<int>(text.size())));
@@ -1145,8 +1180,7 @@ void print_centered_text_grid(const std::vector<std::vector<std::string>>& grid,
 }
 
 bool principal_and_tax() {
-  return kind() == GRANTOR || kind() == SUPER_GRANTOR || leadin->principal_method == 1 ||
-         leadin->principal_method == 2;
+  return kind() == GRANTOR || kind() == SUPER_GRANTOR || leadin->principal_method == 1 || leadin->principal_method == 2;
 }
 
 void print_survey_heads(int m) {
@@ -1154,12 +1188,16 @@ void print_survey_heads(int m) {
   const bool flag = principal_and_tax();
   const bool gain = less_gain_tax();
   const std::string organization = diagram_organization_name();
-  const char* deduction1 = t == NON_GRANTOR ? "Gift" : t == TESTAMENTARY ? "Estate" : t == GRANTOR ? "Income" : "Gift Tax and";
+  const char* deduction1 = t == NON_GRANTOR    ? "Gift"
+                           : t == TESTAMENTARY ? "Estate"
+                           : t == GRANTOR      ? "Income"
+                                               : "Gift Tax and";
   const char* deduction2 = t == SUPER_GRANTOR ? "Income Tax" : "Tax";
   const char* money2 = t == GRANTOR ? "Less" : t == SUPER_GRANTOR ? "Plus Gift Tax" : flag ? "and Tax to" : "Placed";
-  const char* money3 = t == GRANTOR ? "Tax Savings" : t == SUPER_GRANTOR ? "Less Tax Savings"
-                                                     : flag              ? "Establish Plan"
-                                                                         : "In Plan";
+  const char* money3 = t == GRANTOR         ? "Tax Savings"
+                       : t == SUPER_GRANTOR ? "Less Tax Savings"
+                       : flag               ? "Establish Plan"
+                                            : "In Plan";
   const char* net1 = !gain ? "Net" : t == GRANTOR ? "Net to Donor" : "Net to Family";
   const char* net2 = !gain ? "to " : "(Less Capital";
   const char* net3 = gain ? "Gains Tax)" : t == GRANTOR ? "Donor" : "Family";
@@ -1217,12 +1255,11 @@ void print_survey_row(const lead_results_record& results, const lead_totals_reco
 
 int survey_steps() { return leadin->num_survey == 1 ? 20 : leadin->num_survey == 2 ? 10 : 5; }
 
-double survey_rate(int j) {
-  return leadin->askfirst + j * (leadin->asklast - leadin->askfirst) / survey_steps();
-}
+double survey_rate(int j) { return leadin->askfirst + j * (leadin->asklast - leadin->askfirst) / survey_steps(); }
 
-void run_payout_survey(int plan, const std::function<void(const lead_results_record&, const lead_totals_record&,
-                                                          yearly_table&, int row)>& row) {
+void run_payout_survey(
+    int plan,
+    const std::function<void(const lead_results_record&, const lead_totals_record&, yearly_table&, int row)>& row) {
   // The survey works on a copy of the case's inputs and its own records, so
   // nothing it computes reaches the case or its results.
   static leadin_record inputs;
@@ -1338,7 +1375,7 @@ void lead_tax_head_row(const char* const* texts, const tax_layout& t) {
 
 void print_lead_tax_heads(int plan, const tax_layout& t) {
   const char l = letter(plan);
-  const char* payer = (l == 'n' && kind() == TESTAMENTARY) ? "Family"
+  const char* payer = (l == 'n' && kind() == TESTAMENTARY)                         ? "Family"
                       : (l == 'n' || kind() == GRANTOR || kind() == SUPER_GRANTOR) ? "Donor"
                                                                                    : "Trust";
   const char* row1[6] = {"", "Ordinary", "Qualified", "Capital", "Tax-Free", payer};

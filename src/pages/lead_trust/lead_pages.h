@@ -29,8 +29,7 @@ double lead_organization_benefit(int plan);
 // Row writers: a 30-column label at `left`, then one cell per plan of
 // 42 / max(plans, 2) columns.
 void print_lead_amount_row(const char* label, const double* values, int plans, int left, bool dollar = true);
-void print_lead_flagged_amount_row(const char* label, const double* values, const bool* show, int plans,
-                                   int left);
+void print_lead_flagged_amount_row(const char* label, const double* values, const bool* show, int plans, int left);
 void print_lead_amount_row_blank_zero(const char* label, const double* values, int plans, int left);
 void print_lead_factor_row(const char* label, const double* values, int plans, int left);
 // The four head rows of the summary tables (payout, caption words).
@@ -50,8 +49,9 @@ void print_lead_dcf_heads(int plan, int year_index, int m);
 // row's private records to `row` (the case's records are never touched).
 int survey_steps();
 double survey_rate(int j);
-void run_payout_survey(int plan, const std::function<void(const lead_results_record&, const lead_totals_record&,
-                                                          yearly_table&, int row)>& row);
+void run_payout_survey(
+    int plan,
+    const std::function<void(const lead_results_record&, const lead_totals_record&, yearly_table&, int row)>& row);
 std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index);
 // One plan's Taxation Schedule, continued over the line writer's page breaks.
 std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page);

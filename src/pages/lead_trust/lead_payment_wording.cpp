@@ -20,8 +20,6 @@ char letter_of(int plan) { return valid(plan) ? static_cast<char>(leadin->char_o
 int schedule(int plan) { return valid(plan) ? new66list->schedule_type[plan] : 0; }
 int term() { return std::clamp<int>(leadin->years, 0, MAX_YEARS - 1); }
 
-
-
 // The plan's payment of a year of its term; the yearly arrays hold the term's
 // years and the gift year, so a trust of no years has no first payment.
 double payment(int plan, int year) {
@@ -50,7 +48,8 @@ std::string increase_text(int plan) {
 }  // namespace
 
 void lead_payment_caption(std::string& out, int plan) {
-  out += std::string(payment_word(plan)) + " payment\nto " + diagram_organization_name() + "\n" + diagram_money(payment(plan, 1));
+  out += std::string(payment_word(plan)) + " payment\nto " + diagram_organization_name() + "\n" +
+         diagram_money(payment(plan, 1));
   if (letter_of(plan) != 'a' || term() <= 1) return;
   if (schedule(plan) == 2) {
     out += new66list->balloon_years[plan] < 2 ? "\nPayment in final year\n" : "\nPayment in final years\n";
@@ -67,7 +66,8 @@ void lead_payment_caption(std::string& out, int plan) {
 
 void lead_payment_sentence(std::string& out, int plan) {
   const int n = term();
-  out += std::string(payment_word(plan)) + " payment to " + diagram_organization_name() + " of " + diagram_money(payment(plan, 1));
+  out += std::string(payment_word(plan)) + " payment to " + diagram_organization_name() + " of " +
+         diagram_money(payment(plan, 1));
   const char letter = letter_of(plan);
   if (letter == 'u') {
     out += ".  Payments will vary in subsequent years.  ";
@@ -90,14 +90,15 @@ void lead_payment_sentence(std::string& out, int plan) {
   const double* series = valid(plan) ? yearly_doubles(yearly_results, plan, yr_payout) : nullptr;
   const double total =
       series != nullptr ? present_value_series(series, static_cast<std::int16_t>(n), leadin->pv_rate) : 0;
-  out += "\nProjected total payments to " + diagram_organization_name() + " of " + diagram_money(total) + " over " + std::to_string(n) +
-         (n == 1 ? " year" : " years") + ".  ";
+  out += "\nProjected total payments to " + diagram_organization_name() + " of " + diagram_money(total) + " over " +
+         std::to_string(n) + (n == 1 ? " year" : " years") + ".  ";
 }
 
 void lead_payment_how_it_works_sentence(std::string& out, int plan) {
   const char letter = letter_of(plan);
   out += std::string("During its term, the trust pays ") +
-         (letter == 'a' ? "a fixed amount" : "a fixed percentage of its value") + " each year to " + diagram_organization_name();
+         (letter == 'a' ? "a fixed amount" : "a fixed percentage of its value") + " each year to " +
+         diagram_organization_name();
   if (letter == 'a' && schedule(plan) == 1)
     out += ".  If you wish, these payments can increase from year to year according to a schedule you establish at "
            "the time of your gift.";

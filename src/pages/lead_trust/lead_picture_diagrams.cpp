@@ -54,8 +54,7 @@ void element(int kind, int l, int t, int r, int b, const std::string& label, con
 void picture(int kind, int l, int t, int r, int b, const std::string& label, const std::string& caption, int style,
              int flags, const std::string& below) {
   int a, c, d, e;
-  draw_picture_with_caption(kind, l, t, r, b, label.c_str(), caption.c_str(), style, flags, a, c, d, e,
-                            below.c_str());
+  draw_picture_with_caption(kind, l, t, r, b, label.c_str(), caption.c_str(), style, flags, a, c, d, e, below.c_str());
 }
 void text(const std::string& words, int l, int t, int r, int b, int code) {
   int a, c, d, e;
@@ -92,8 +91,11 @@ std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers
   std::string caption;
   plan_type_caption(row, i, caption);
   std::string payments;
-  if (numbers) lead_payment_caption(payments, i);
-  else payments = std::string(plan_letter(i) == 'a' ? "Fixed" : "Variable") + (testamentary ? " payments\nto " : " payments \nto ") + org;
+  if (numbers)
+    lead_payment_caption(payments, i);
+  else
+    payments = std::string(plan_letter(i) == 'a' ? "Fixed" : "Variable") +
+               (testamentary ? " payments\nto " : " payments \nto ") + org;
   const std::string total = numbers ? "Total payments\n" + diagram_money(total_payments(i)) : "";
 
   if (!testamentary) {
@@ -101,34 +103,40 @@ std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers
     element(ELEMENT_DONOR, cw, ch / 4, 2 * cw, 3 * ch / 4, "", donor, 6, 35);
     std::string transfer;
     if (numbers) {
-      transfer = std::string("Transfer ") + (leadin->cost_basis < 1 ? "property" : "cash") + "\n" + diagram_money(group(1, i));
+      transfer =
+          std::string("Transfer ") + (leadin->cost_basis < 1 ? "property" : "cash") + "\n" + diagram_money(group(1, i));
       if (grantor) transfer += "\nIncome tax deduction\n" + diagram_money(group(5, i));
       if (super) transfer += "\nTax deduction\n" + diagram_money(group(5, i));
     } else {
-      transfer = grantor ? "Transfer property\nIncome tax deduction" : super ? "Transfer property\nTax deduction"
-                                                                             : "Transfer property";
+      transfer = grantor ? "Transfer property\nIncome tax deduction"
+                 : super ? "Transfer property\nTax deduction"
+                         : "Transfer property";
     }
     text(transfer, 3 * cw, 3 * ch / 8, 4 * cw, 5 * ch / 8, numbers ? 34 : 33);
     element(1, 2 * cw + 3 * cw / 4, ch + ch / 4, 3 * cw + 3 * cw / 4, ch + 3 * ch / 4, caption, "", 12, 6);
     text(payments, cw, ch + ch / 4, 3 * cw, ch + 3 * ch / 4, 18);
     element(19, 3 * cw + 3 * cw / 4 + gx, ch + ch / 4, 5 * cw - gx, ch + 3 * ch / 4, "", "", 0, 5);
-    if (numbers) picture(ELEMENT_ORGANIZATION, 5 * cw, ch + ch / 4, 6 * cw, ch + 3 * ch / 4, org, "", 5, 6, total);
-    else element(ELEMENT_ORGANIZATION, 5 * cw, ch + ch / 4, 6 * cw, ch + 3 * ch / 4, "", org, 5, 6);
+    if (numbers)
+      picture(ELEMENT_ORGANIZATION, 5 * cw, ch + ch / 4, 6 * cw, ch + 3 * ch / 4, org, "", 5, 6, total);
+    else
+      element(ELEMENT_ORGANIZATION, 5 * cw, ch + ch / 4, 6 * cw, ch + 3 * ch / 4, "", org, 5, 6);
     picture(grantor ? ELEMENT_DONOR : 4, cw, 2 * ch + ch / 4, 2 * cw, 2 * ch + 3 * ch / 4, "", grantor ? donor : family,
             10, 35, numbers ? diagram_money(benefit) : "");
     text(grantor ? "Remainder to\ndonor" : "Remainder to\nfamily", 3 * cw + gx, 2 * ch + ch / 4, 4 * cw + gx,
          2 * ch + 3 * ch / 4, 10);
   } else {
     element(22, 3 * cw, 3 * ch / 4 + gy, 5 * cw - gx, 2 * ch + ch / 2, "", "", 0, 0);
-    text("Donor Estate" + (numbers ? "\n" + diagram_money(leadin->donor_estate) : ""), cw / 2, 3 * ch / 8, cw, 5 * ch / 8,
-         18);
+    text("Donor Estate" + (numbers ? "\n" + diagram_money(leadin->donor_estate) : ""), cw / 2, 3 * ch / 8, cw,
+         5 * ch / 8, 18);
     element(13, cw + gx + cw / 4, ch / 2 - gy - gy / 8, 2 * cw, ch / 2 + gy + gy / 8, "", "", 0, 67);
     picture(4, 2 * cw, ch / 4, 3 * cw - 2 * gx, 3 * ch / 4, "", family, 10, 35,
             numbers ? diagram_money(leadin->donor_estate - group(8, i) - group(10, i) - group(1, i)) : "");
     element(1, 3 * cw, ch / 4, 4 * cw, 3 * ch / 4, caption, numbers ? diagram_money(group(1, i)) : "", 12, 6);
     text(payments, 2 * cw, ch + 3 * ch / 8, 3 * cw, ch + 5 * ch / 8, 18);
-    if (numbers) picture(ELEMENT_ORGANIZATION, 5 * cw, ch + ch / 4, 6 * cw, ch + 3 * ch / 4, "", org, 5, 6, total);
-    else element(ELEMENT_ORGANIZATION, 5 * cw, ch + ch / 4, 6 * cw, ch + 3 * ch / 4, org, "", 5, 6);
+    if (numbers)
+      picture(ELEMENT_ORGANIZATION, 5 * cw, ch + ch / 4, 6 * cw, ch + 3 * ch / 4, "", org, 5, 6, total);
+    else
+      element(ELEMENT_ORGANIZATION, 5 * cw, ch + ch / 4, 6 * cw, ch + 3 * ch / 4, org, "", 5, 6);
     picture(4, 2 * cw, 2 * ch + ch / 4, 3 * cw - 2 * gx, 2 * ch + 3 * ch / 4, "", family, 10, 35,
             numbers ? diagram_money(benefit) : "");
   }
@@ -137,11 +145,12 @@ std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers
   if (numbers) {
     std::string immediate, annual, future;
     if (testamentary) {
-      immediate = "Estate tax deduction of " + diagram_money(group(5, i)) + ".  May save up to " + diagram_money(group(9, i)) +
-                  ".  \nEstate tax of " + diagram_money(group(8, i) + group(10, i)) + ".";
+      immediate = "Estate tax deduction of " + diagram_money(group(5, i)) + ".  May save up to " +
+                  diagram_money(group(9, i)) + ".  \nEstate tax of " + diagram_money(group(8, i) + group(10, i)) + ".";
     } else {
-      immediate = grantor ? "Income tax deduction of " : super ? "Income tax and gift tax deduction of "
-                                                               : "Gift tax deduction of ";
+      immediate = grantor ? "Income tax deduction of "
+                  : super ? "Income tax and gift tax deduction of "
+                          : "Gift tax deduction of ";
       immediate += diagram_money(group(5, i)) + ".";
       if (grantor || super) immediate += "  May save up to " + diagram_money(group(17, i)) + " in income tax.";
       if (!grantor) immediate += "  \nRemove trust principal from your estate.";
@@ -154,14 +163,16 @@ std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers
       future = "Projected net to family of " + diagram_money(benefit) +
                " from trust.  \nTrust growth transferred to family free of gift or estate tax.";
     } else {
-      future = std::string(grantor ? "Projected net to donor of " : "Projected net to family of ") + diagram_money(benefit) +
-               " from trust.";
-      if (!grantor) future += "  \nReduced estate taxes and costs.  Trust growth transferred to family free of gift or estate tax.";
+      future = std::string(grantor ? "Projected net to donor of " : "Projected net to family of ") +
+               diagram_money(benefit) + " from trust.";
+      if (!grantor)
+        future += "  \nReduced estate taxes and costs.  Trust growth transferred to family free of gift or estate tax.";
     }
-    const std::string suffix = leadin->pv_rate != 0 ? " (present value @ " + diagram_percent(leadin->pv_rate * 100) + ")" : "";
+    const std::string suffix =
+        leadin->pv_rate != 0 ? " (present value @ " + diagram_percent(leadin->pv_rate * 100) + ")" : "";
     const std::string annual_heading = "Annual " + suffix, future_heading = "Future " + suffix;
-    const char* pairs[6] = {"Immediate", immediate.c_str(), annual_heading.c_str(), annual.c_str(),
-                            future_heading.c_str(), future.c_str()};
+    const char* pairs[6] = {"Immediate",    immediate.c_str(),      annual_heading.c_str(),
+                            annual.c_str(), future_heading.c_str(), future.c_str()};
     draw_results_panel_above("Benefits", pairs, 6, g.band_left, g.band_top, graph_area_width, picture_panel_bottom());
   } else {
     std::string step1, step2, step3;
@@ -173,8 +184,8 @@ std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers
     } else {
       step1 = "You transfer cash, securities, or other property to a trust.  ";
       step1 += grantor ? "You receive an income tax deduction."
-                       : super ? "You receive an income tax deduction and a gift tax deduction."
-                               : "You receive a gift tax deduction.";
+               : super ? "You receive an income tax deduction and a gift tax deduction."
+                       : "You receive a gift tax deduction.";
       step3 = grantor ? "When the trust ends, its remaining principal returns to you."
                       : "When the trust ends, its remaining principal passes to your family or other heirs you name.  "
                         "Trust growth passes to them free of gift or estate tax.";
@@ -182,7 +193,8 @@ std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers
     lead_payment_how_it_works_sentence(step2, i);
     if (!testamentary && (grantor || super)) step2 += "  You pay income tax on all of the trust's taxable income.";
     const char* texts[3] = {step1.c_str(), step2.c_str(), step3.c_str()};
-    draw_how_it_works_above("How it Works", texts, 3, g.band_left, g.band_top, graph_area_width, picture_panel_bottom());
+    draw_how_it_works_above("How it Works", texts, 3, g.band_left, g.band_top, graph_area_width,
+                            picture_panel_bottom());
   }
   diag_plain_font();
   end_graph_page(portrait ? 0 : 1);
@@ -196,7 +208,9 @@ std::int16_t plan_page_count(std::int16_t) {
 }
 }  // namespace
 
-std::int16_t lead_numbers_diagram_page(std::int16_t row, std::int16_t page) { return draw_lead_diagram(row, page, true); }
+std::int16_t lead_numbers_diagram_page(std::int16_t row, std::int16_t page) {
+  return draw_lead_diagram(row, page, true);
+}
 std::int16_t lead_how_it_works_page(std::int16_t row, std::int16_t page) { return draw_lead_diagram(row, page, false); }
 
 void register_lead_picture_diagrams() {

@@ -127,7 +127,8 @@ std::int16_t lead_summary_diagram_page(std::int16_t page_id, std::int16_t page_i
     advance_lines(2);
     print_lead_option_caption(i, margin);
   };
-  if (!begin_box_diagram_frame(page_id, here, assumptions, [&] { footer(page_id); }, answer)) {
+  if (!begin_box_diagram_frame(
+          page_id, here, assumptions, [&] { footer(page_id); }, answer)) {
     auto_page_breaks = 0;
     return answer;
   }

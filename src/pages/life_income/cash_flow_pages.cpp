@@ -263,7 +263,10 @@ std::int16_t buildup_additions_page(std::int16_t id, std::int16_t page_index) {
     int decimals = 0;
     for (int k = 0; k <= n && c.annuity; ++k)
       if (bldlist->principal[k] != 0)
-        decimals = std::max<int>(decimals, decimals_needed(bldlist->annuity[i][std::clamp<int>(bldlist->princ_pos[k], 0, MAX_YEARS - 1)], 4));
+        decimals =
+            std::max<int>(decimals,
+                          decimals_needed(bldlist->annuity[i][std::clamp<int>(bldlist->princ_pos[k], 0, MAX_YEARS - 1)],
+                                          4));
     int row_count = 0;
     for (int k = 0; k <= n; ++k) {
       if (bldlist->principal[k] == 0) continue;
@@ -310,7 +313,7 @@ std::int16_t buildup_additions_page(std::int16_t id, std::int16_t page_index) {
       double value;
       bool shown;
     };
-    const summed_cell cells[6] = {{totals[0], true}, {totals[1], c.net}, {totals[2], c.deduction},
+    const summed_cell cells[6] = {{totals[0], true},        {totals[1], c.net},   {totals[2], c.deduction},
                                   {totals[3], c.deduction}, {totals[4], c.gains}, {totals[5], true}};
     const int d = c.value_width;
     bool first_cell = true;

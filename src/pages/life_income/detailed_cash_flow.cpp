@@ -58,8 +58,8 @@ void dcf_column_heads(const dcf_layout& t, int rate_year) {
   const double* appreciation = bldlist->appreciation[t.slot];
   const double* yield = bldlist->yield[t.slot];
   const std::string a = rate_in_parentheses(appreciation[rate_year]), y = rate_in_parentheses(yield[rate_year]);
-  const char* line1[7] = {"Year-End", "Capital", "Income", t.tax_free ? "Mgmt" : "Management", "Before-Tax",
-                          "Tax-Free", "After-Tax"};
+  const char* line1[7] = {"Year-End",   "Capital",  "Income",   t.tax_free ? "Mgmt" : "Management",
+                          "Before-Tax", "Tax-Free", "After-Tax"};
   const char* line2[7] = {"Principal", "Apprec.", "", "Fees", "Payments", "Portion", "Payments"};
   const char* line3[7] = {bldlist->complex_bldup ? "(BUILDUP) " : " ", a.c_str(), y.c_str(), " ", " ", "", ""};
   advance_lines(2);
@@ -181,8 +181,8 @@ void write_year_row(const dcf_layout& t, const dcf_series& s, int i, page_helper
 
 // Totals: the principal of the last year, the other columns summed over
 // every line of the table (year 0 included).
-void write_total_row(const dcf_layout& t, const dcf_series& s, int n, int line, int last_year_line,
-                     double income_sum, double appreciation_sum) {
+void write_total_row(const dcf_layout& t, const dcf_series& s, int n, int line, int last_year_line, double income_sum,
+                     double appreciation_sum) {
   const int slot = t.slot;
   double fee_total = 0, payment_total = 0, free_total = 0, after_total = 0;
   option_values sums;

@@ -123,7 +123,9 @@ std::int16_t investment_assumptions_page(std::int16_t page_id, std::int16_t page
   auto_page_breaks = 1;
   const int program = totlist->prog_num & 3;
   if (program != PROGRAM_LIFE_INCOME && program != PROGRAM_LEAD_TRUST) {
-    report_message("Unable to produce Investment Assumptions chart. This is a fault of the program; please report it with the case file.", MSG_ERROR);
+    report_message("Unable to produce Investment Assumptions chart. This is a fault of the program; please report it "
+                   "with the case file.",
+                   MSG_ERROR);
     return finish();
   }
   const bool life = program == PROGRAM_LIFE_INCOME;
@@ -140,8 +142,7 @@ std::int16_t investment_assumptions_page(std::int16_t page_id, std::int16_t page
   const int options = life ? optlist->num_options : 0;
   // The projections hold three plans; outright gifts, bequests, life estates
   // and bargain sales have no investments of their own.
-  if (life && s < options && (s >= MAX_PLANS || letter_in(optlist->optchar[s], no_payout_letters)))
-    return finish();
+  if (life && s < options && (s >= MAX_PLANS || letter_in(optlist->optchar[s], no_payout_letters))) return finish();
   if (!life && s >= MAX_PLANS) return finish();
 
   layout t;
@@ -153,17 +154,37 @@ std::int16_t investment_assumptions_page(std::int16_t page_id, std::int16_t page
   part_data d;
   if (life && s < options) {
     kind = LIFE_OPTION;
-    d = {bldlist->yield[s], bldlist->appreciation[s], bldlist->flags[s], new53list->bld_gain_share[s],
-         new53list->bld_exempt_share[s], new53list->bld_turnover[s], true, option_is_gift_annuity(s) != 0,
+    d = {bldlist->yield[s],
+         bldlist->appreciation[s],
+         bldlist->flags[s],
+         new53list->bld_gain_share[s],
+         new53list->bld_exempt_share[s],
+         new53list->bld_turnover[s],
+         true,
+         option_is_gift_annuity(s) != 0,
          bldlist->yr};
   } else if (life) {
     kind = REINVESTMENT;
-    d = {bldlist->s_yield, bldlist->s_appreciation, bldlist->s_flags, new53list->s_gain_share,
-         new53list->s_exempt_share, new53list->s_turnover, true, false, bldlist->yr};
+    d = {bldlist->s_yield,
+         bldlist->s_appreciation,
+         bldlist->s_flags,
+         new53list->s_gain_share,
+         new53list->s_exempt_share,
+         new53list->s_turnover,
+         true,
+         false,
+         bldlist->yr};
   } else {
     kind = LEAD_PLAN;
-    d = {leadin->yield[s], leadin->appreciation[s], leadin->flags[s], new53list->gain_share[s],
-         new53list->exempt_share[s], new53list->turnover[s], false, false, leadin->yr};
+    d = {leadin->yield[s],
+         leadin->appreciation[s],
+         leadin->flags[s],
+         new53list->gain_share[s],
+         new53list->exempt_share[s],
+         new53list->turnover[s],
+         false,
+         false,
+         leadin->yr};
   }
   const int columns = (d.tax_columns ? 6 : 4) + (d.annuity_layout ? 0 : 2);
   t.column = (t.width - 4) / columns;

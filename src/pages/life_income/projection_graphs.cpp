@@ -133,38 +133,44 @@ std::int16_t income_projection_graph(std::int16_t id, std::int16_t page) {
   const int n = projection_years();
   const int count = option_count();
   const bool before = shows_before_tax_income() != 0;
-  return graph_frame(id, page, "Income Projection", true, 1, [&] {
-    if (n < 2 || count == 0) return;
-    std::vector<double> series[MAX_PLANS];
-    std::string captions[MAX_PLANS];
-    const char* names[MAX_PLANS] = {};
-    for (int i = 0; i < count; ++i) {
-      series[i] = discounted(i, before ? yr_payout : yr_after_tax, n, false);
-      captions[i] = line_caption(i);
-      names[i] = captions[i].c_str();
-    }
-    const auto from_year_1 = [&](int i) { return i < count ? series[i].data() + 1 : nullptr; };
-    plot_line_chart(nullptr, "Year", names, before ? "Before-Tax Income" : "After-Tax Income", from_year_1(0),
-                    from_year_1(1), from_year_1(2), count, n, bldlist->yr, 1, id);
-  }, nullptr);
+  return graph_frame(
+      id, page, "Income Projection", true, 1,
+      [&] {
+        if (n < 2 || count == 0) return;
+        std::vector<double> series[MAX_PLANS];
+        std::string captions[MAX_PLANS];
+        const char* names[MAX_PLANS] = {};
+        for (int i = 0; i < count; ++i) {
+          series[i] = discounted(i, before ? yr_payout : yr_after_tax, n, false);
+          captions[i] = line_caption(i);
+          names[i] = captions[i].c_str();
+        }
+        const auto from_year_1 = [&](int i) { return i < count ? series[i].data() + 1 : nullptr; };
+        plot_line_chart(nullptr, "Year", names, before ? "Before-Tax Income" : "After-Tax Income", from_year_1(0),
+                        from_year_1(1), from_year_1(2), count, n, bldlist->yr, 1, id);
+      },
+      nullptr);
 }
 
 std::int16_t principal_projection_graph(std::int16_t id, std::int16_t page) {
   const int n = projection_years();
   const int count = option_count();
-  return graph_frame(id, page, "Principal Projection", true, 1, [&] {
-    if (count == 0) return;
-    std::vector<double> series[MAX_PLANS];
-    std::string captions[MAX_PLANS];
-    const char* names[MAX_PLANS] = {};
-    for (int i = 0; i < count; ++i) {
-      series[i] = discounted(i, yr_value, n, true);
-      captions[i] = line_caption(i);
-      names[i] = captions[i].c_str();
-    }
-    const auto of = [&](int i) { return i < count ? series[i].data() : nullptr; };
-    plot_line_chart(nullptr, "Year", names, "Principal", of(0), of(1), of(2), count, n + 1, bldlist->yr, 0, id);
-  }, nullptr);
+  return graph_frame(
+      id, page, "Principal Projection", true, 1,
+      [&] {
+        if (count == 0) return;
+        std::vector<double> series[MAX_PLANS];
+        std::string captions[MAX_PLANS];
+        const char* names[MAX_PLANS] = {};
+        for (int i = 0; i < count; ++i) {
+          series[i] = discounted(i, yr_value, n, true);
+          captions[i] = line_caption(i);
+          names[i] = captions[i].c_str();
+        }
+        const auto of = [&](int i) { return i < count ? series[i].data() : nullptr; };
+        plot_line_chart(nullptr, "Year", names, "Principal", of(0), of(1), of(2), count, n + 1, bldlist->yr, 0, id);
+      },
+      nullptr);
 }
 
 std::int16_t summary_bar_graph(std::int16_t id, std::int16_t page) {
@@ -199,7 +205,8 @@ std::int16_t summary_bar_graph(std::int16_t id, std::int16_t page) {
     if (bldlist->any_insure && bldlist->insure_flag[i])
       income[i] += whole_dollars(discount_value(bldlist->death_benefit[i], pv, static_cast<std::int16_t>(n)));
     if (bldlist->spend_flag[i]) income[i] += whole_dollars(spent_income_value(i, n, pv));
-    if (reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY) income[i] += whole_dollars(at_end(yr_tax_acct_value));
+    if (reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY)
+      income[i] += whole_dollars(at_end(yr_tax_acct_value));
     const char letter = optlist->optchar[i];
     if (letter == 's' || letter == 'k') {
       donor[i] = whole_dollars(remainder);

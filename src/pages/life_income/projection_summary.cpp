@@ -99,7 +99,8 @@ struct summary_page {
   const bool build_up = b.complex_bldup != 0;
   const bool estate = totlist->estate_flag != 0;
   const int reinvest = b.reinvest_flag;
-  const bool reinvest_income = reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY;
+  const bool reinvest_income =
+      reinvest == REINVEST_INCOME || reinvest == REINVEST_BOTH || reinvest == REINVEST_SEPARATELY;
   const bool lives = agelist->num_lives > 0;
   int m = 0, w = 0;
 
@@ -267,7 +268,8 @@ struct summary_page {
     figures_row(fixed_payment ? "Annual Payment" : "Average Annual Payment", &option_figures::average_payment);
     totals_row(total_of("Charitable Deduction"), 7);
     const char* savings = "Income Tax Savings";
-    if (!estate && b.plan_type == PLAN_TESTAMENTARY) savings = newlist->gst_flag ? "Transfer Tax Savings" : "Estate Tax Savings";
+    if (!estate && b.plan_type == PLAN_TESTAMENTARY)
+      savings = newlist->gst_flag ? "Transfer Tax Savings" : "Estate Tax Savings";
     if (!estate && b.plan_type == PLAN_TESTAMENTARY_IRD) savings = "Total Tax Savings";
     totals_row(total_of(savings), 3);
     if (gain_tax_row) totals_row("Capital Gains Tax", 8);
@@ -361,7 +363,8 @@ struct summary_page {
   void print_flip_row() {
     bool flips[MAX_PLANS] = {};
     for (int i = 0; i < count; ++i)
-      if (optlist->optchar[i] == 'u' && (optlist->unit_type[i] == 3 || optlist->unit_type[i] == 4)) flip_row = flips[i] = true;
+      if (optlist->optchar[i] == 'u' && (optlist->unit_type[i] == 3 || optlist->unit_type[i] == 4))
+        flip_row = flips[i] = true;
     if (flip_row) {
       end_columns_advance_lines(1);
       const bool calendar = config_header->calendar_years != 0;
@@ -370,8 +373,8 @@ struct summary_page {
         all[i] = true;
         texts[i] = flips[i] ? std::to_string(new44list->flip_year[i] + (calendar ? b.yr : 0)) : "";
       }
-      text_cells_row(calendar ? "Year of Flip Triggering Event" : "Years to Flip Triggering Event", texts, all, count, m,
-                     true);
+      text_cells_row(calendar ? "Year of Flip Triggering Event" : "Years to Flip Triggering Event", texts, all, count,
+                     m, true);
     }
   }
 

@@ -28,11 +28,22 @@
 namespace {
 
 // The value columns in the order of the table.
-enum ts_column { PAYMENTS, ORDINARY, ORDINARY_TIER, QUALIFIED, QUALIFIED_TIER, CAPITAL, CAPITAL_TIER, TAX_FREE,
-                 GST, AFTER_TAX, TS_COLUMNS };
-constexpr int column_slot[TS_COLUMNS] = {yr_payout, yr_ordinary, yr_undist_ordinary, yr_qualified,
-                                         yr_undist_qualified, yr_gain, yr_undist_gain, yr_tax_free,
-                                         yr_gst_taxable, yr_after_tax};
+enum ts_column {
+  PAYMENTS,
+  ORDINARY,
+  ORDINARY_TIER,
+  QUALIFIED,
+  QUALIFIED_TIER,
+  CAPITAL,
+  CAPITAL_TIER,
+  TAX_FREE,
+  GST,
+  AFTER_TAX,
+  TS_COLUMNS
+};
+constexpr int column_slot[TS_COLUMNS] = {yr_payout,           yr_ordinary, yr_undist_ordinary, yr_qualified,
+                                         yr_undist_qualified, yr_gain,     yr_undist_gain,     yr_tax_free,
+                                         yr_gst_taxable,      yr_after_tax};
 bool is_tier(int k) { return k == ORDINARY_TIER || k == QUALIFIED_TIER || k == CAPITAL_TIER; }
 
 struct ts_layout {
@@ -66,9 +77,9 @@ void head_row(const std::string& first, const std::string* texts, const ts_layou
 
 void heads(int y, const ts_layout& t) {
   static const char* const line1[TS_COLUMNS] = {"Before-Tax", "Ordinary", "Ordinary", "Qualified", "Qualified",
-                                                "Capital", "Capital", "Tax-Free", "GST", "After-Tax"};
-  static const char* const line2[TS_COLUMNS] = {"Payments", "Income", "Tier", "Dividends", "Tier",
-                                                "Gain", "Tier", "Portion", "Taxable", "Payments"};
+                                                "Capital",    "Capital",  "Tax-Free", "GST",       "After-Tax"};
+  static const char* const line2[TS_COLUMNS] = {"Payments", "Income", "Tier",    "Dividends", "Tier",
+                                                "Gain",     "Tier",   "Portion", "Taxable",   "Payments"};
   std::string texts[TS_COLUMNS];
   advance_lines(2);
   for (int k = 0; k < TS_COLUMNS; ++k) texts[k] = line1[k];
@@ -97,7 +108,9 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   }
   const char letter = optlist->optchar[slot];
   const bool trust = letter == 'a' || letter == 'u';
-  const bool gst = !totlist->estate_flag && (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD) && newlist->gst_flag;
+  const bool gst = !totlist->estate_flag &&
+                   (bldlist->plan_type == PLAN_TESTAMENTARY || bldlist->plan_type == PLAN_TESTAMENTARY_IRD) &&
+                   newlist->gst_flag;
   const bool annuity = letter >= 'c' && letter <= 'h';
   ts_layout t;
   t.left = page_left_margin(id);
@@ -155,8 +168,8 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
     write_left_cell(format_year_label(calendar != nullptr ? calendar[j] : bldlist->yr + j, j).c_str(), t.extra + 4);
     for (int k = 0; k < TS_COLUMNS; ++k)
       if (t.shown[k])
-        amount_cell(is_tier(k) ? series_at(series[k], j) : footed[k].next(series_at(series[k], j)), t.column,
-                    j == 1, k == t.last_shown);
+        amount_cell(is_tier(k) ? series_at(series[k], j) : footed[k].next(series_at(series[k], j)), t.column, j == 1,
+                    k == t.last_shown);
     end_columns_advance_lines(1);
     ++line;
   }

@@ -54,15 +54,17 @@ std::string year_label(int option, int k) {
 // Which parts the option has (the counts decide the same way).
 bool beneficiary_part(int option) {
   const int rf = bldlist->reinvest_flag;
-  return rf == REINVEST_INCOME || rf == REINVEST_BOTH || rf == REINVEST_SEPARATELY || (bldlist->insure_flag[option] && sum_of(option, yr_premiums) != 0);
+  return rf == REINVEST_INCOME || rf == REINVEST_BOTH || rf == REINVEST_SEPARATELY ||
+         (bldlist->insure_flag[option] && sum_of(option, yr_premiums) != 0);
 }
 bool donor_savings_table(int option) {
   const char letter = optlist->optchar[option];
-  return (bldlist->reinvest_flag == REINVEST_TAX_SAVINGS || bldlist->reinvest_flag == REINVEST_SEPARATELY) && letter != 'k' && letter != 's';
+  return (bldlist->reinvest_flag == REINVEST_TAX_SAVINGS || bldlist->reinvest_flag == REINVEST_SEPARATELY) &&
+         letter != 'k' && letter != 's';
 }
 bool donor_part(int option) {
-  return donor_savings_table(option) ||
-         (bldlist->reinvest_flag != REINVEST_BOTH && bldlist->insure_flag[option] && sum_of(option, yr_tax_acct_premiums) != 0);
+  return donor_savings_table(option) || (bldlist->reinvest_flag != REINVEST_BOTH && bldlist->insure_flag[option] &&
+                                         sum_of(option, yr_tax_acct_premiums) != 0);
 }
 
 // One cell of a table row.
@@ -125,7 +127,7 @@ enum column_role { AFTER_TAX, PREMIUM, APPREC, INCOME, GAIN, FEES, TAX, SPEND, A
 
 struct account_table {
   int option = 0;
-  bool donor = false;       // the donor's tax savings account, else the beneficiary's
+  bool donor = false;  // the donor's tax savings account, else the beneficiary's
   bool fees = false, premium = false, spend = false;
   std::vector<column_role> columns;
   int width = 0, spare = 0;  // m and t of the layout
@@ -144,7 +146,8 @@ account_table make_table(int option, bool donor, int left, int page_width) {
   t.fees = b.reinvest_flag != REINVEST_NONE && (b.s_princ_fees != 0 || b.s_inc_fees != 0 || b.s_flat_fees != 0);
   const bool insured = b.insure_flag[option] != 0;
   const int type = b.insure_type[option];
-  t.premium = donor ? insured && (type == 1 || type == 2) : insured && (b.reinvest_flag == REINVEST_BOTH || type == 0 || type == 2);
+  t.premium = donor ? insured && (type == 1 || type == 2)
+                    : insured && (b.reinvest_flag == REINVEST_BOTH || type == 0 || type == 2);
   t.spend = !donor && b.spend_flag[option] != 0;
   if (!donor) t.columns.push_back(AFTER_TAX);
   if (t.premium) t.columns.push_back(PREMIUM);
@@ -164,7 +167,7 @@ account_table make_table(int option, bool donor, int left, int page_width) {
     t.apprec = yr_inc_acct_apprec, t.gain = yr_inc_acct_gain, t.fee = yr_inc_acct_fees, t.tax = yr_inc_acct_tax;
     t.premiums = yr_premiums, t.sales_cost = yr_inc_acct_withdrawn, t.estate = yr_inc_acct_estate;
     t.section = b.reinvest_flag == REINVEST_BOTH ? "Reinvestment of Donor Tax Savings and Beneficiary Income"
-                                     : "Reinvestment of Beneficiary Income";
+                                                 : "Reinvestment of Beneficiary Income";
   }
   return t;
 }
@@ -205,31 +208,22 @@ void print_account_heads(const account_table& t, int rate_year) {
       case AFTER_TAX:
         one.emplace_back("After-Tax"), two.emplace_back("Payments"), three.push_back(rate_text(income_rate));
         break;
-      case PREMIUM:
-        one.emplace_back("Insurance"), two.emplace_back("Premium"), three.emplace_back("");
-        break;
+      case PREMIUM: one.emplace_back("Insurance"), two.emplace_back("Premium"), three.emplace_back(""); break;
       case APPREC:
         one.emplace_back("Capital"), two.emplace_back("Apprec."), three.push_back(rate_text(b.s_appreciation[ry]));
         break;
-      case INCOME:
-        one.emplace_back("Income"), two.emplace_back(""), three.push_back(rate_text(b.s_yield[ry]));
-        break;
-      case GAIN:
-        one.emplace_back("Taxable"), two.emplace_back("Gain"), three.push_back(rate_text(gain_rate));
-        break;
-      case FEES:
-        one.emplace_back("Mgmt"), two.emplace_back("Fees"), three.emplace_back("");
-        break;
-      case TAX:
-        one.emplace_back("Income"), two.emplace_back("Tax"), three.push_back(rate_text(income_rate));
-        break;
+      case INCOME: one.emplace_back("Income"), two.emplace_back(""), three.push_back(rate_text(b.s_yield[ry])); break;
+      case GAIN: one.emplace_back("Taxable"), two.emplace_back("Gain"), three.push_back(rate_text(gain_rate)); break;
+      case FEES: one.emplace_back("Mgmt"), two.emplace_back("Fees"), three.emplace_back(""); break;
+      case TAX: one.emplace_back("Income"), two.emplace_back("Tax"), three.push_back(rate_text(income_rate)); break;
       case SPEND:
         one.emplace_back(t.spend ? "Income" : "Net");
         two.emplace_back(t.spend ? "to Spend" : "Increase");
         three.push_back(t.spend ? spend_text(t, ry) : "");
         break;
       case ACCOUNT:
-        one.emplace_back("Savings"), two.emplace_back("Account"), three.emplace_back(b.complex_bldup ? "(BUILDUP)" : "");
+        one.emplace_back("Savings"), two.emplace_back("Account"),
+            three.emplace_back(b.complex_bldup ? "(BUILDUP)" : "");
         break;
     }
   }
@@ -269,8 +263,8 @@ void print_rate_change_lines(const account_table& t, int i) {
   const bldlist_record& b = *bldlist;
   const int o = t.option;
   rate_change_texts texts;
-  bool needed = build_rate_change_row(b.s_appreciation, b.s_yield, b.s_flags, b.spend[o], i, &texts,
-                                      t.spend ? 1 : 0, t.donor ? 0 : 1) != 0;
+  bool needed = build_rate_change_row(b.s_appreciation, b.s_yield, b.s_flags, b.spend[o], i, &texts, t.spend ? 1 : 0,
+                                      t.donor ? 0 : 1) != 0;
   const double cost = at(o, t.sales_cost, i);
   const double estate = at(o, t.estate, i - 1);
   const bool has_cost = std::fabs(cost) > 0.001, has_estate = std::fabs(estate) > 0.001;

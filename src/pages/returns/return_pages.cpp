@@ -60,8 +60,7 @@ void caption_line(const std::string& text, int column, int lines) {
 // The capital gain of a gift annuity's first-year payments that earns the
 // beneficiary the lower gains rate.
 bool annuity_gain_counts(int i) {
-  return !totlist->maxflag && new60list->amount_word[i] && optlist->gain_per_year[i] > 0 &&
-         long_term_gain_share(i) > 0;
+  return !totlist->maxflag && new60list->amount_word[i] && optlist->gain_per_year[i] > 0 && long_term_gain_share(i) > 0;
 }
 
 struct page_layout {
@@ -83,7 +82,8 @@ struct page_layout {
 // 18-column caption (or the caption indented 4). Options without a rate of
 // return show "n/a" in rows of rates.
 void figure_row(const page_layout& p, const char* tag, const char* caption, const double* values,
-                const std::int16_t* marks, char kind, char mark, int counting, const std::int16_t* not_available = nullptr) {
+                const std::int16_t* marks, char kind, char mark, int counting,
+                const std::int16_t* not_available = nullptr) {
   const int total = p.width - label_columns;
   bool any_missing = false;
   for (int i = p.first; i <= p.last && not_available != nullptr; ++i) any_missing = any_missing || not_available[i];
@@ -307,24 +307,23 @@ void gain_tax_lines(const page_layout& p, bool any_cost_of_sale) {
     } else if (lt > 0 && st > 0) {
       begin_text_block(0, p.left, p.width, 0, 0);
       for (const std::string& piece : {"Long term gain tax of " + dollars(lt), " (" + percent3(r_g) + " bracket)",
-                                        " and short term gain tax of " + dollars(st), " (" + percent3(r_i) + " bracket)",
-                                        std::string(" if sold by donor.")})
+                                       " and short term gain tax of " + dollars(st), " (" + percent3(r_i) + " bracket)",
+                                       std::string(" if sold by donor.")})
         put(piece);
       end_text_block();
       restore_export_margins(p);
     } else if (st > 0) {
-      const std::string text = std::string(is_ordinary_income_property() ? "Ordinary gains tax of "
-                                                                         : "Short term capital gains tax of ") +
-                               dollars(st) + " (" + percent3(r_i) + " bracket)" + " if sold by donor.";
+      const std::string text =
+          std::string(is_ordinary_income_property() ? "Ordinary gains tax of " : "Short term capital gains tax of ") +
+          dollars(st) + " (" + percent3(r_i) + " bracket)" + " if sold by donor.";
       print_text_line(text.c_str(), p.left, 1);
     } else if (lt > 0) {
-      const std::string text = "Long term capital gains tax of " + dollars(lt) + " (" + percent3(r_g) + " bracket)" +
-                               " if sold by donor.";
+      const std::string text =
+          "Long term capital gains tax of " + dollars(lt) + " (" + percent3(r_g) + " bracket)" + " if sold by donor.";
       print_text_line(text.c_str(), p.left, 1);
     }
   }
-  if (bracket_line)
-    print_text_line(("Donor's capital gains tax bracket is " + percent3(r_g) + ".").c_str(), p.left, 1);
+  if (bracket_line) print_text_line(("Donor's capital gains tax bracket is " + percent3(r_g) + ".").c_str(), p.left, 1);
 }
 
 // `assumptions`, when given, gets the height of what stands between the
@@ -386,70 +385,71 @@ void write_table(const page_layout& p, const return_figures& f, table_part part)
   const bool gains_rows = gains_lt || gains_st;
   char text[64];
   if (part == table_part::rows) {
-  // 1. The sale of a comparison that sells first.
-  if (sale_tax) {
-    row("", "Gross Principal", f.gross, 'd');
-    if (compare) row("", "Cost Basis", f.basis, 'd');
-    // Each tax a sale of the page pays has its row, or (a) would not foot.
-    const bool lt_row = long_term_gain_share(0) > 0 || sale_tax_lt, st_row = short_term_gain_share(0) > 0 || sale_tax_st;
-    if (lt_row) row("", st_row ? "Long Term Gains Tax" : "Capital Gains Tax", f.sale_tax_lt, 'D');
-    if (st_row)
-      row("", is_ordinary_income_property() ? "Ordinary Gains Tax" : "Short Term Gains Tax", f.sale_tax_st, 'D');
+    // 1. The sale of a comparison that sells first.
+    if (sale_tax) {
+      row("", "Gross Principal", f.gross, 'd');
+      if (compare) row("", "Cost Basis", f.basis, 'd');
+      // Each tax a sale of the page pays has its row, or (a) would not foot.
+      const bool lt_row = long_term_gain_share(0) > 0 || sale_tax_lt,
+                 st_row = short_term_gain_share(0) > 0 || sale_tax_st;
+      if (lt_row) row("", st_row ? "Long Term Gains Tax" : "Capital Gains Tax", f.sale_tax_lt, 'D');
+      if (st_row)
+        row("", is_ordinary_income_property() ? "Ordinary Gains Tax" : "Short Term Gains Tax", f.sale_tax_st, 'D');
+      advance_lines(1);
+    }
+    // 2 to 4.
+    char caption[40];
+    std::snprintf(caption, sizeof caption, "%sPrincipal", sale_tax ? "Net " : "");
+    row("(a)", caption, f.net_principal, 'd');
+    if (!sale_tax && compare) row("", "Cost Basis", f.basis, 'd');
+    if (cost_flag) {
+      row("", "Cost of Sale", f.sale_cost, 'D');
+      row("", "Reinvested Prin.", f.reinvested, 'D');
+    }
+    // 5 and 6.
     advance_lines(1);
-  }
-  // 2 to 4.
-  char caption[40];
-  std::snprintf(caption, sizeof caption, "%sPrincipal", sale_tax ? "Net " : "");
-  row("(a)", caption, f.net_principal, 'd');
-  if (!sale_tax && compare) row("", "Cost Basis", f.basis, 'd');
-  if (cost_flag) {
-    row("", "Cost of Sale", f.sale_cost, 'D');
-    row("", "Reinvested Prin.", f.reinvested, 'D');
-  }
-  // 5 and 6.
-  advance_lines(1);
-  row("(b)", "Payments", f.payments, 'd');
-  const char* rate_kinds[9];
-  for (int i = p.first; i <= p.last; ++i) rate_kinds[i] = optlist->rate_kind[i] ? optlist->rate_kind[i].address : "";
-  print_value_headings(rate_kinds, p.first, p.last, p.left + label_columns, p.width - label_columns, 1);
-  if (tax_free) row("", "Tax-free Portion", f.tax_free, 'D');
-  if (f.any_gain_portion) row("", "Capital Gain", f.gain_portion, 'D');
-  // 7.
-  advance_lines(1);
-  if (p.stop_before == 'c') return;
-  if (p.break_before == 'c') break_before_next_text();
-  // A row stands on one page with the caption lines under it.
-  check_lines_fit(2);
-  row("(c)", "Charitable", f.deduction, 'D');
-  row("", "Deduction", f.deduction_percent, 'P');
-  advance_lines(1);
-  // 8.
-  if (p.stop_before == 'd') return;
-  if (p.break_before == 'd') break_before_next_text();
-  check_lines_fit(2);
-  figure_row(p, "(d)", "Income Tax Savings", f.tax_savings, f.reduced_savings, 'D', '#', 1);
-  std::snprintf(text, sizeof text, "%s x (c)", percent3(donor_deduction_tax_rate()).c_str());
-  caption_line(text, p.left + tag_columns, kind == 2 && hold <= 0 ? 1 : 2);
-  {
-    const bool lt = gains_lt, st = gains_st;
-    if (p.stop_before == 'g') return;
-    if (p.break_before == 'g') break_before_next_text();
-    if (lt) {
-      check_lines_fit(3);
-      row("", st ? "Long Term Capital Gains" : "Capital Gains", f.cg_savings_lt, 'D');
-      caption_line("Tax Savings", p.left + tag_columns, 1);
-      std::snprintf(text, sizeof text, "(%s bracket)", percent3(donor_gain_tax_rate()).c_str());
-      caption_line(text, p.left + tag_columns, 2);
+    row("(b)", "Payments", f.payments, 'd');
+    const char* rate_kinds[9];
+    for (int i = p.first; i <= p.last; ++i) rate_kinds[i] = optlist->rate_kind[i] ? optlist->rate_kind[i].address : "";
+    print_value_headings(rate_kinds, p.first, p.last, p.left + label_columns, p.width - label_columns, 1);
+    if (tax_free) row("", "Tax-free Portion", f.tax_free, 'D');
+    if (f.any_gain_portion) row("", "Capital Gain", f.gain_portion, 'D');
+    // 7.
+    advance_lines(1);
+    if (p.stop_before == 'c') return;
+    if (p.break_before == 'c') break_before_next_text();
+    // A row stands on one page with the caption lines under it.
+    check_lines_fit(2);
+    row("(c)", "Charitable", f.deduction, 'D');
+    row("", "Deduction", f.deduction_percent, 'P');
+    advance_lines(1);
+    // 8.
+    if (p.stop_before == 'd') return;
+    if (p.break_before == 'd') break_before_next_text();
+    check_lines_fit(2);
+    figure_row(p, "(d)", "Income Tax Savings", f.tax_savings, f.reduced_savings, 'D', '#', 1);
+    std::snprintf(text, sizeof text, "%s x (c)", percent3(donor_deduction_tax_rate()).c_str());
+    caption_line(text, p.left + tag_columns, kind == 2 && hold <= 0 ? 1 : 2);
+    {
+      const bool lt = gains_lt, st = gains_st;
+      if (p.stop_before == 'g') return;
+      if (p.break_before == 'g') break_before_next_text();
+      if (lt) {
+        check_lines_fit(3);
+        row("", st ? "Long Term Capital Gains" : "Capital Gains", f.cg_savings_lt, 'D');
+        caption_line("Tax Savings", p.left + tag_columns, 1);
+        std::snprintf(text, sizeof text, "(%s bracket)", percent3(donor_gain_tax_rate()).c_str());
+        caption_line(text, p.left + tag_columns, 2);
+      }
+      if (st) {
+        check_lines_fit(3);
+        row("", is_ordinary_income_property() ? "Ordinary Gains" : "Short Term Capital Gains", f.cg_savings_st, 'D');
+        caption_line("Tax Savings", p.left + tag_columns, 1);
+        std::snprintf(text, sizeof text, "(%s bracket)", percent3(donor_deduction_tax_rate()).c_str());
+        caption_line(text, p.left + tag_columns, 2);
+      }
     }
-    if (st) {
-      check_lines_fit(3);
-      row("", is_ordinary_income_property() ? "Ordinary Gains" : "Short Term Capital Gains", f.cg_savings_st, 'D');
-      caption_line("Tax Savings", p.left + tag_columns, 1);
-      std::snprintf(text, sizeof text, "(%s bracket)", percent3(donor_deduction_tax_rate()).c_str());
-      caption_line(text, p.left + tag_columns, 2);
-    }
-  }
-  return;
+    return;
   }
   // 9. The cost's formula names every row it takes off the principal: with
   // the capital gains tax savings above it, (a) less (d) alone would not
@@ -678,8 +678,7 @@ std::int16_t graph_page(std::int16_t page_id, std::int16_t page_index) {
                    two_layers ? 2 : 1, p.first, p.last + 1, options, 1, page_id);
   };
   const auto notes = [&] {
-    write_deduction_notes(optlist, p.first, p.last, p.first, deduction_note_flags{0, 1, 0, 0, 0}, p.left,
-                          p.width - 4);
+    write_deduction_notes(optlist, p.first, p.last, p.first, deduction_note_flags{0, 1, 0, 0, 0}, p.left, p.width - 4);
   };
   std::int16_t answer = 0;
   if (portrait || (assumption_pages && page_index % 2 == 0)) {
@@ -776,8 +775,8 @@ void compute_return_figures(int return_kind, int graph, return_figures& f) {
       const double reportable = optlist->gain_total[i];
       if (gain_flag && annuity && optlist->prop_type[i] == 1) {
         f.reduced_savings[i] = 1;
-        f.tax_savings[i] = r_d * f.deduction[i] - long_term_gain_part(reportable, i) * r_g -
-                           short_term_gain_part(reportable, i) * r_i;
+        f.tax_savings[i] =
+            r_d * f.deduction[i] - long_term_gain_part(reportable, i) * r_g - short_term_gain_part(reportable, i) * r_i;
       } else {
         f.tax_savings[i] = r_d * f.deduction[i];
       }
@@ -790,9 +789,9 @@ void compute_return_figures(int return_kind, int graph, return_figures& f) {
           f.cg_savings_lt[i] = long_term_gain_part(gain, i) * r_g;
           f.cg_savings_st[i] = short_term_gain_part(gain, i) * r_i;
         }
-        f.cost[i] = footed(principal - f.tax_savings[i] - f.cg_savings_lt[i] - f.cg_savings_st[i],
-                           shown(principal) - shown(f.tax_savings[i]) - shown(f.cg_savings_lt[i]) -
-                               shown(f.cg_savings_st[i]));
+        f.cost[i] =
+            footed(principal - f.tax_savings[i] - f.cg_savings_lt[i] - f.cg_savings_st[i],
+                   shown(principal) - shown(f.tax_savings[i]) - shown(f.cg_savings_lt[i]) - shown(f.cg_savings_st[i]));
       } else {
         f.cost[i] = principal;
       }

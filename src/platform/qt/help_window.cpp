@@ -183,7 +183,8 @@ bool QtBackend::show_help_page(const std::string& title, const std::string& path
       QRect area = frame->screen() ? frame->screen()->availableGeometry() : outer;
       int height = std::min(help_height, area.bottom() - top - 40);
       help_browser->resize(help_width, std::max(height, 200));
-      int x = std::clamp(outer.right() - help_width - 20, area.left(), std::max(area.left(), area.right() - help_width));
+      int x =
+          std::clamp(outer.right() - help_width - 20, area.left(), std::max(area.left(), area.right() - help_width));
       help_browser->move(x, top + 8);
     }
   }

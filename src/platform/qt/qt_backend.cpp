@@ -86,8 +86,8 @@ bool window_manager_running() {
       if (connection == nullptr) return true;
       const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
       if (screen == nullptr) return true;
-      xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
-          connection, xcb_get_window_attributes(connection, screen->root), nullptr);
+      xcb_get_window_attributes_reply_t* reply =
+          xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, screen->root), nullptr);
       if (reply == nullptr) return true;
       const bool redirected = (reply->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
       std::free(reply);
@@ -173,7 +173,9 @@ int QtBackend::widest_char_width(int font) { return QFontMetrics(state_->screen_
 
 int QtBackend::line_height(int font) { return QFontMetrics(state_->screen_font(font)).height(); }
 
-void QtBackend::set_screen_font(int font, const FontSpec& font_spec) { state_->screen_fonts[font] = make_font(font_spec); }
+void QtBackend::set_screen_font(int font, const FontSpec& font_spec) {
+  state_->screen_fonts[font] = make_font(font_spec);
+}
 
 TextMetrics QtBackend::screen_font_metrics(int font) { return state_->metrics(state_->screen_font(font)); }
 

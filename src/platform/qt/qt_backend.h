@@ -21,8 +21,8 @@ class QtBackend : public Backend, public ClassControls {
   ~QtBackend() override;
 
   void beep() override;
-  int system_message_box(const std::string& caption, const std::string& text, BoxIcon icon,
-                         BoxButtons buttons, int default_result) override;
+  int system_message_box(const std::string& caption, const std::string& text, BoxIcon icon, BoxButtons buttons,
+                         int default_result) override;
   int run_message_window(const MessageWindow& window) override;
   // Says that typed text held letters the program's code page lacks and what
   // was stored in their place (UTF-8, since it names those letters). Shown
@@ -47,14 +47,14 @@ class QtBackend : public Backend, public ClassControls {
 
   bool register_class(const WindowClass& window_class) override;
   void unregister_class(const std::string& name) override;
-  Handle create_child_window(const std::string& class_name, const std::string& title, std::uint32_t style, int x,
-                             int y, int width, int height, int id) override;
-  Handle create_frame_child(const std::string& class_name, const std::string& title, std::uint32_t style, int x,
-                            int y, int width, int height, int id) override;
-  Handle create_class_control(const std::string& class_name, Handle parent, int id, std::uint32_t style, int x,
-                              int y, int width, int height) override;
-  Handle create_control(ControlKind kind, Handle parent, int id, std::uint32_t style, const std::string& text,
-                        int x, int y, int width, int height) override;
+  Handle create_child_window(const std::string& class_name, const std::string& title, std::uint32_t style, int x, int y,
+                             int width, int height, int id) override;
+  Handle create_frame_child(const std::string& class_name, const std::string& title, std::uint32_t style, int x, int y,
+                            int width, int height, int id) override;
+  Handle create_class_control(const std::string& class_name, Handle parent, int id, std::uint32_t style, int x, int y,
+                              int width, int height) override;
+  Handle create_control(ControlKind kind, Handle parent, int id, std::uint32_t style, const std::string& text, int x,
+                        int y, int width, int height) override;
   void destroy_window(Handle window) override;
   bool is_window(Handle window) override;
   Handle parent_of(Handle window) override;

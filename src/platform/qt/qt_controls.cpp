@@ -345,9 +345,7 @@ Handle QtBackend::create_control(ControlKind kind, Handle parent, int id, std::u
 
 namespace {
 QLineEdit* as_edit(Window* w) { return w == nullptr ? nullptr : qobject_cast<QLineEdit*>(w->widget.data()); }
-QPlainTextEdit* as_lines(Window* w) {
-  return w == nullptr ? nullptr : qobject_cast<QPlainTextEdit*>(w->widget.data());
-}
+QPlainTextEdit* as_lines(Window* w) { return w == nullptr ? nullptr : qobject_cast<QPlainTextEdit*>(w->widget.data()); }
 QListWidget* as_list(Window* w) { return w == nullptr ? nullptr : qobject_cast<QListWidget*>(w->widget.data()); }
 QComboBox* as_combo(Window* w) { return w == nullptr ? nullptr : qobject_cast<QComboBox*>(w->widget.data()); }
 }  // namespace

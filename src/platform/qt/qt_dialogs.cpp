@@ -28,9 +28,9 @@ namespace platform {
 // window when the window manager raises the one clicked.
 QWidget* dialog_owner(QWidget* frame) {
   if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible()) return modal;
-  if (QWidget* active = QApplication::activeWindow();
-      active != nullptr && active->isVisible() && !(active->windowFlags() & Qt::ToolTip) &&
-      active->windowType() != Qt::Popup)
+  if (QWidget* active = QApplication::activeWindow(); active != nullptr && active->isVisible() &&
+                                                      !(active->windowFlags() & Qt::ToolTip) &&
+                                                      active->windowType() != Qt::Popup)
     return active;
   return frame;
 }
@@ -51,8 +51,8 @@ void take_keyboard_when_shown(QDialog& dialog) {
   });
 }
 
-int QtBackend::system_message_box(const std::string& caption, const std::string& text, BoxIcon icon,
-                                  BoxButtons buttons, int default_result) {
+int QtBackend::system_message_box(const std::string& caption, const std::string& text, BoxIcon icon, BoxButtons buttons,
+                                  int default_result) {
   QMessageBox box(dialog_owner(state_->frame));
   box.setWindowTitle(to_qt(caption));
   box.setText(to_qt(text));
@@ -111,7 +111,8 @@ class NoteCloser : public QObject {
     const bool opened = event->type() == QEvent::Show && w->windowType() != Qt::ToolTip &&
                         w->windowType() != Qt::Popup && w != typed_in_;
     const bool gone = w == typed_in_ && (event->type() == QEvent::Hide || event->type() == QEvent::Close);
-    if (opened || gone) QTimer::singleShot(0, note_, [note = note_] {
+    if (opened || gone)
+      QTimer::singleShot(0, note_, [note = note_] {
         if (note) note->close();
       });
     return false;
@@ -179,8 +180,7 @@ class LettersNote : public QMessageBox {
           return true;
         }
         break;
-      default:
-        break;
+      default: break;
     }
     return QMessageBox::eventFilter(watched, event);
   }
@@ -278,7 +278,8 @@ std::optional<std::string> run_file_dialog(QWidget* owner, const FileDialogReque
   if (!filters.isEmpty()) {
     dialog.setNameFilter(filters);
     list = filters.split(QStringLiteral(";;"));
-    if (request.filter_index >= 0 && request.filter_index < list.size()) dialog.selectNameFilter(list[request.filter_index]);
+    if (request.filter_index >= 0 && request.filter_index < list.size())
+      dialog.selectNameFilter(list[request.filter_index]);
   }
   if (!request.file_name.empty()) dialog.selectFile(path_to_qt(request.file_name));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -360,9 +361,9 @@ std::optional<FontSpec> QtBackend::choose_font(const FontSpec& initial) {
   FontSpec font_spec;
   QString family = f.family();
   font_spec.face = family == QStringLiteral("Liberation Serif")  ? "Times New Roman"
-              : family == QStringLiteral("Liberation Mono") ? "Courier New"
-              : family == QStringLiteral("Liberation Sans") ? "Arial"
-                                                            : from_qt(family);
+                   : family == QStringLiteral("Liberation Mono") ? "Courier New"
+                   : family == QStringLiteral("Liberation Sans") ? "Arial"
+                                                                 : from_qt(family);
   font_spec.height = f.pixelSize() > 0 ? f.pixelSize() : static_cast<int>(f.pointSizeF() * 96 / 72 + 0.5);
   font_spec.weight = static_cast<int>(f.weight());
   font_spec.italic = f.italic();

@@ -66,7 +66,8 @@ void QtBackend::end_paint(Handle window, DC dc) { release_dc(window, dc); }
 
 std::unique_ptr<Surface> QtBackend::window_surface(Handle window) {
   State* state = state_.get();
-  int dpi = QGuiApplication::primaryScreen() ? static_cast<int>(QGuiApplication::primaryScreen()->logicalDotsPerInch()) : 96;
+  int dpi =
+      QGuiApplication::primaryScreen() ? static_cast<int>(QGuiApplication::primaryScreen()->logicalDotsPerInch()) : 96;
   return make_window_image_surface(
       [state, window]() -> QImage* {
         Window* w = state->find(window);
@@ -109,7 +110,10 @@ PenHandle QtBackend::create_pen(PenStyle style, int width, Colour colour) {
   PenHandle p = state_->next_object++;
   QPen pen(to_qcolor(colour));
   pen.setWidth(std::max(width, 0));
-  pen.setStyle(style == PS_DASH ? Qt::DashLine : style == PS_DOT ? Qt::DotLine : style == PS_NULL ? Qt::NoPen : Qt::SolidLine);
+  pen.setStyle(style == PS_DASH   ? Qt::DashLine
+               : style == PS_DOT  ? Qt::DotLine
+               : style == PS_NULL ? Qt::NoPen
+                                  : Qt::SolidLine);
   state_->pens[p] = pen;
   return p;
 }
@@ -136,7 +140,8 @@ BitmapHandle QtBackend::create_bitmap(int width, int height, const std::vector<C
   if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height) return 0;
   QImage image(width, height, QImage::Format_RGB32);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) image.setPixelColor(x, y, to_qcolor(pixels[static_cast<std::size_t>(y) * width + x]));
+    for (int x = 0; x < width; ++x)
+      image.setPixelColor(x, y, to_qcolor(pixels[static_cast<std::size_t>(y) * width + x]));
   BitmapHandle b = state_->next_object++;
   state_->bitmaps[b] = QPixmap::fromImage(image);
   return b;

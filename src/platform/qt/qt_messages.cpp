@@ -111,7 +111,8 @@ bool QtBackend::State::filter_event(QObject* watched, QEvent* event) {
       auto* key = static_cast<QKeyEvent*>(event);
       int k = key->key();
       bool letter = (k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9);
-      if (!letter || (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) != Qt::AltModifier ||
+      if (!letter ||
+          (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) != Qt::AltModifier ||
           handle_of(watched) == 0)
         return false;
       event->accept();
@@ -173,7 +174,7 @@ bool QtBackend::get_message(Message& message) {
 bool QtBackend::peek_message(Message& message, bool remove) {
   state_->run_after_drawing();
   QApplication::processEvents(state_->after_drawing.empty() ? QEventLoop::AllEvents
-                                                           : QEventLoop::ExcludeUserInputEvents);
+                                                            : QEventLoop::ExcludeUserInputEvents);
   if (state_->queue.empty()) {
     message = Message{};
     return false;
@@ -234,7 +235,8 @@ std::intptr_t QtBackend::default_window_proc(Handle window, std::uint32_t messag
         Window* f = state_->find(frame);
         std::intptr_t taken = 0;
         if (f != nullptr && f->procedure != nullptr)
-          taken = f->procedure(frame, WM_MENUCHAR, static_cast<std::uintptr_t>(std::tolower(static_cast<int>(wparam))), 0);
+          taken =
+              f->procedure(frame, WM_MENUCHAR, static_cast<std::uintptr_t>(std::tolower(static_cast<int>(wparam))), 0);
         if (taken == 0 && !state_->open_menu_by_mnemonic(static_cast<int>(wparam))) beep();
         return 0;
       }
@@ -284,9 +286,8 @@ int QtBackend::set_timer(Handle window, int id, int milliseconds) {
   if (state_->find(window) == nullptr) return 0;
   auto timer = std::make_unique<QTimer>();
   State* state = state_.get();
-  QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [state, window, id] {
-    state->post(window, WM_TIMER, static_cast<std::uintptr_t>(id), 0);
-  });
+  QObject::connect(timer.get(), &QTimer::timeout, timer.get(),
+                   [state, window, id] { state->post(window, WM_TIMER, static_cast<std::uintptr_t>(id), 0); });
   timer->start(std::max(milliseconds, 1));
   state_->timers[{window, id}] = std::move(timer);
   return id;

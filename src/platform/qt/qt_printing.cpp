@@ -139,7 +139,7 @@ std::optional<PrinterChoice> QtBackend::printer_setup_dialog(const PrinterChoice
 }
 
 std::unique_ptr<DocumentSurface> QtBackend::open_print_document(const PrinterChoice& printer,
-                                                                 const std::string& title) {
+                                                                const std::string& title) {
   // Twips from tenths of a millimetre.
   const int width = static_cast<int>(std::lround(printer.paper_width * 56.68 / 10));
   const int length = static_cast<int>(std::lround(printer.paper_length * 56.68 / 10));

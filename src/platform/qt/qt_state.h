@@ -65,10 +65,10 @@ enum class Role { frame, client, child, control };
 struct Window {
   Role role = Role::control;
   Handle handle = 0;
-  QPointer<QWidget> widget;         // the canvas of a child, the control, the frame, the client
-  QPointer<QMdiSubWindow> sub;      // child windows: the outer window
-  QPointer<QWidget> holder;         // a class control's frame around its canvas and scroll bar
-  QPointer<QScrollBar> bars[2];     // child windows with scroll bars
+  QPointer<QWidget> widget;      // the canvas of a child, the control, the frame, the client
+  QPointer<QMdiSubWindow> sub;   // child windows: the outer window
+  QPointer<QWidget> holder;      // a class control's frame around its canvas and scroll bar
+  QPointer<QScrollBar> bars[2];  // child windows with scroll bars
   Handle parent = 0;
   int id = 0;
   WindowProc procedure = nullptr;
@@ -76,25 +76,25 @@ struct Window {
   std::uint32_t style = 0;
   Colour background = 0;
   bool has_background = true;
-  QImage surface;   // a child window's pixels
-  QRect invalid;    // waiting for WM_PAINT
+  QImage surface;  // a child window's pixels
+  QRect invalid;   // waiting for WM_PAINT
   bool erase = false;
-  QRect showing;    // the area its canvas is painting now, shown from the surface when WM_PAINT returns
+  QRect showing;  // the area its canvas is painting now, shown from the surface when WM_PAINT returns
   int scroll_min[2] = {0, 0};
   int scroll_max[2] = {0, 0};
   int scroll_at[2] = {0, 0};
   int item_height = 0;  // owner-drawn list rows
   int edit_limit = 0;   // multi-line edits: most characters, 0 none
   std::vector<int> tab_stops;
-  int quiet = 0;        // >0 while the program itself changes the control
+  int quiet = 0;             // >0 while the program itself changes the control
   bool track_mouse = false;  // WM_MOUSEMOVE queued
   std::vector<Handle> children;
 };
 
 struct DeviceContext {
   Handle window = 0;
-  QImage* surface = nullptr;    // drawing on a child window's pixels
-  QPainter* external = nullptr; // drawing on a painter of the toolkit (list rows)
+  QImage* surface = nullptr;     // drawing on a child window's pixels
+  QPainter* external = nullptr;  // drawing on a painter of the toolkit (list rows)
   QRect clip;
   bool has_clip = false;
   QFont font;
@@ -136,7 +136,7 @@ struct QtBackend::State {
   std::uint32_t next_event = 1;
   bool redelivering = false;
   std::uint32_t redelivered_message = 0;  // the mouse or key message whose input is being given back
-  std::uint32_t dispatching_event = 0;  // the input behind the message being dispatched
+  std::uint32_t dispatching_event = 0;    // the input behind the message being dispatched
   std::unique_ptr<QObject> filter;
 
   std::map<std::pair<Handle, int>, std::unique_ptr<QTimer>> timers;

@@ -454,8 +454,8 @@ std::unique_ptr<QtSurface> document(std::unique_ptr<QPrinter> printer, const std
   printer->setDocName(to_qt(title));
   if (paper_width <= 0 || paper_length <= 0) paper_width = 12240, paper_length = 15840;
   // Twips are twentieths of a point.
-  printer->setPageSize(QPageSize(QSizeF(paper_width / 20.0, paper_length / 20.0), QPageSize::Point, QString(),
-                                 QPageSize::FuzzyMatch));
+  printer->setPageSize(
+      QPageSize(QSizeF(paper_width / 20.0, paper_length / 20.0), QPageSize::Point, QString(), QPageSize::FuzzyMatch));
   printer->setPageMargins(QMarginsF(0, 0, 0, 0));
   printer->setFullPage(true);
   return std::make_unique<QtSurface>(std::move(printer));

@@ -111,8 +111,7 @@ void QtBackend::State::forget(Handle h) {
   for (Handle child : std::vector<Handle>(w->children)) forget(child);
   w = find(h);
   if (w == nullptr) return;
-  for (auto it = by_widget.begin(); it != by_widget.end();)
-    it = it.value() == h ? by_widget.erase(it) : std::next(it);
+  for (auto it = by_widget.begin(); it != by_widget.end();) it = it.value() == h ? by_widget.erase(it) : std::next(it);
   for (auto it = timers.begin(); it != timers.end();) it = it->first.first == h ? timers.erase(it) : std::next(it);
   if (Window* parent = find(w->parent))
     parent->children.erase(std::remove(parent->children.begin(), parent->children.end(), h), parent->children.end());
@@ -149,8 +148,8 @@ QScrollBar* add_scroll_bar(QtBackend::State* state, Handle h, int bar) {
     }
     int wanted_position = scroll->sliderPosition();
     scroll->setSliderPosition(win->scroll_at[bar]);
-    state->post(h, bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL, make_wparam(code, static_cast<std::uint16_t>(wanted_position)),
-                0);
+    state->post(h, bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL,
+                make_wparam(code, static_cast<std::uint16_t>(wanted_position)), 0);
   });
   return scroll;
 }
@@ -229,8 +228,8 @@ Handle QtBackend::create_frame_child(const std::string& class_name, const std::s
   return state_->find(h) != nullptr ? h : 0;
 }
 
-Handle QtBackend::create_class_control(const std::string& class_name, Handle parent, int id, std::uint32_t style,
-                                       int x, int y, int width, int height) {
+Handle QtBackend::create_class_control(const std::string& class_name, Handle parent, int id, std::uint32_t style, int x,
+                                       int y, int width, int height) {
   auto cls = state_->classes.find(class_name);
   Window* owner = state_->find(parent);
   if (cls == state_->classes.end() || owner == nullptr || !owner->widget || owner->role != Role::child) return 0;
@@ -329,12 +328,16 @@ void QtBackend::show_window(Handle window, ShowCommand command) {
   switch (command) {
     case SW_HIDE: outer->hide(); break;
     case SW_RESTORE:
-      if (w->sub || w->role == Role::frame) outer->showNormal();
-      else outer->show();
+      if (w->sub || w->role == Role::frame)
+        outer->showNormal();
+      else
+        outer->show();
       break;
     case SW_MAXIMIZE:
-      if (w->sub || w->role == Role::frame) outer->showMaximized();
-      else outer->show();
+      if (w->sub || w->role == Role::frame)
+        outer->showMaximized();
+      else
+        outer->show();
       break;
     default: outer->show(); break;
   }
@@ -595,8 +598,8 @@ void QtBackend::scroll_window(Handle window, int dx, int dy) {
   w->widget->update();
 }
 
-Handle QtBackend::create_popup_window(const std::string& class_name, const std::string& title, int x, int y,
-                                      int width, int height, Handle owner) {
+Handle QtBackend::create_popup_window(const std::string& class_name, const std::string& title, int x, int y, int width,
+                                      int height, Handle owner) {
   auto cls = state_->classes.find(class_name);
   if (cls == state_->classes.end()) return 0;
   Window* o = state_->find(owner);

@@ -25,40 +25,40 @@ bool is_mark(char32_t c) {
 // dashes and quotes whose plain forms the code page holds.
 const char* plain_form(char32_t c) {
   switch (c) {
-    case 0x0110: return "D";   // Đ
-    case 0x0111: return "d";   // đ
-    case 0x0126: return "H";   // Ħ
-    case 0x0127: return "h";   // ħ
-    case 0x0131: return "i";   // dotless i
-    case 0x0138: return "k";   // kra
-    case 0x013F: return "L";   // Ŀ
-    case 0x0140: return "l";   // ŀ
-    case 0x0141: return "L";   // Ł
-    case 0x0142: return "l";   // ł
-    case 0x0149: return "n";   // ŉ
-    case 0x014A: return "N";   // Ŋ
-    case 0x014B: return "n";   // ŋ
-    case 0x0166: return "T";   // Ŧ
-    case 0x0167: return "t";   // ŧ
-    case 0x0180: return "b";   // ƀ
-    case 0x0189: return "D";   // African D
-    case 0x0191: return "F";   // Ƒ
-    case 0x0197: return "I";   // Ɨ
-    case 0x01B5: return "Z";   // Ƶ
-    case 0x01B6: return "z";   // ƶ
-    case 0x01E4: return "G";   // Ǥ
-    case 0x01E5: return "g";   // ǥ
-    case 0x0237: return "j";   // dotless j
-    case 0x0268: return "i";   // ɨ
-    case 0x1E9E: return "SS";  // capital sharp s
-    case 0x2010:               // hyphen
-    case 0x2011:               // non-breaking hyphen
-    case 0x2012:               // figure dash
-    case 0x2043:               // hyphen bullet
-    case 0x2212: return "-";   // minus sign
+    case 0x0110: return "D";             // Đ
+    case 0x0111: return "d";             // đ
+    case 0x0126: return "H";             // Ħ
+    case 0x0127: return "h";             // ħ
+    case 0x0131: return "i";             // dotless i
+    case 0x0138: return "k";             // kra
+    case 0x013F: return "L";             // Ŀ
+    case 0x0140: return "l";             // ŀ
+    case 0x0141: return "L";             // Ł
+    case 0x0142: return "l";             // ł
+    case 0x0149: return "n";             // ŉ
+    case 0x014A: return "N";             // Ŋ
+    case 0x014B: return "n";             // ŋ
+    case 0x0166: return "T";             // Ŧ
+    case 0x0167: return "t";             // ŧ
+    case 0x0180: return "b";             // ƀ
+    case 0x0189: return "D";             // African D
+    case 0x0191: return "F";             // Ƒ
+    case 0x0197: return "I";             // Ɨ
+    case 0x01B5: return "Z";             // Ƶ
+    case 0x01B6: return "z";             // ƶ
+    case 0x01E4: return "G";             // Ǥ
+    case 0x01E5: return "g";             // ǥ
+    case 0x0237: return "j";             // dotless j
+    case 0x0268: return "i";             // ɨ
+    case 0x1E9E: return "SS";            // capital sharp s
+    case 0x2010:                         // hyphen
+    case 0x2011:                         // non-breaking hyphen
+    case 0x2012:                         // figure dash
+    case 0x2043:                         // hyphen bullet
+    case 0x2212: return "-";             // minus sign
     case 0x2015: return "\xE2\x80\x94";  // horizontal bar: em dash
     case 0x201B:
-    case 0x2032: return "'";   // reversed quote, prime
+    case 0x2032: return "'";  // reversed quote, prime
     case 0x201F:
     case 0x2033: return "\"";  // reversed double quote, double prime
     case 0x2044: return "/";   // fraction slash
@@ -126,10 +126,9 @@ std::string replaced_letters_note(const std::vector<ReplacedLetter>& replaced) {
     if (!list.isEmpty()) list += QStringLiteral(", ");
     list += QStringLiteral("\u201C%1\u201D as \u201C%2\u201D").arg(r.typed, r.stored);
   }
-  return QStringLiteral(
-             "VLM keeps text in the Western European character set (Windows-1252), which lacks some of the "
-             "letters typed. They are stored as the nearest letters it holds: %1. Other such letters are "
-             "changed the same way without this note.")
+  return QStringLiteral("VLM keeps text in the Western European character set (Windows-1252), which lacks some of the "
+                        "letters typed. They are stored as the nearest letters it holds: %1. Other such letters are "
+                        "changed the same way without this note.")
       .arg(list)
       .toStdString();
 }

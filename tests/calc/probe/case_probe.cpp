@@ -223,8 +223,7 @@ std::string assign(const std::string& line) {
       std::memcpy(at + offset, value.data(), value.size());
       return "";
     }
-    default:
-      return "field " + field_name + " cannot be assigned";
+    default: return "field " + field_name + " cannot be assigned";
   }
 }
 
@@ -259,19 +258,55 @@ void print_option(int i) {
 // Every yearly array of a projected option that was made, name[k]=value,
 // and the per-gift arrays of its gift and additions.
 void print_yearly(int row) {
-  static const char* const names[YEARLY_SLOTS] = {
-      "yr_income", "yr_value", "yr_tax", "yr_fees", "yr_income_fees", "yr_payout", "yr_tax_free",
-      "yr_after_tax", "yr_appreciation", "yr_withdrawn", "yr_estate_value", "yr_ordinary", "yr_gain",
-      "yr_makeup_balance", "yr_makeup_paid", "yr_makeup_added", "yr_unitrust_amount", "yr_undist_ordinary",
-      "yr_undist_gain", "yr_unrealized_gain", "yr_qualified", "yr_undist_qualified", "yr_inc_acct_value",
-      "yr_inc_acct_change", "yr_inc_acct_income", "yr_inc_acct_apprec", "yr_inc_acct_gain", "yr_inc_acct_fees",
-      "yr_inc_acct_tax", "yr_premiums", "yr_inc_acct_withdrawn", "yr_inc_acct_estate", "yr_spent",
-      "yr_gst_taxable", "yr_tax_acct_value", "yr_tax_acct_change", "yr_tax_acct_income", "yr_tax_acct_apprec",
-      "yr_tax_acct_gain", "yr_tax_acct_fees", "yr_tax_acct_tax", "yr_tax_acct_premiums",
-      "yr_tax_acct_withdrawn", "yr_tax_acct_estate", "yr_year", "yr_year_flag"};
+  static const char* const names[YEARLY_SLOTS] = {"yr_income",
+                                                  "yr_value",
+                                                  "yr_tax",
+                                                  "yr_fees",
+                                                  "yr_income_fees",
+                                                  "yr_payout",
+                                                  "yr_tax_free",
+                                                  "yr_after_tax",
+                                                  "yr_appreciation",
+                                                  "yr_withdrawn",
+                                                  "yr_estate_value",
+                                                  "yr_ordinary",
+                                                  "yr_gain",
+                                                  "yr_makeup_balance",
+                                                  "yr_makeup_paid",
+                                                  "yr_makeup_added",
+                                                  "yr_unitrust_amount",
+                                                  "yr_undist_ordinary",
+                                                  "yr_undist_gain",
+                                                  "yr_unrealized_gain",
+                                                  "yr_qualified",
+                                                  "yr_undist_qualified",
+                                                  "yr_inc_acct_value",
+                                                  "yr_inc_acct_change",
+                                                  "yr_inc_acct_income",
+                                                  "yr_inc_acct_apprec",
+                                                  "yr_inc_acct_gain",
+                                                  "yr_inc_acct_fees",
+                                                  "yr_inc_acct_tax",
+                                                  "yr_premiums",
+                                                  "yr_inc_acct_withdrawn",
+                                                  "yr_inc_acct_estate",
+                                                  "yr_spent",
+                                                  "yr_gst_taxable",
+                                                  "yr_tax_acct_value",
+                                                  "yr_tax_acct_change",
+                                                  "yr_tax_acct_income",
+                                                  "yr_tax_acct_apprec",
+                                                  "yr_tax_acct_gain",
+                                                  "yr_tax_acct_fees",
+                                                  "yr_tax_acct_tax",
+                                                  "yr_tax_acct_premiums",
+                                                  "yr_tax_acct_withdrawn",
+                                                  "yr_tax_acct_estate",
+                                                  "yr_year",
+                                                  "yr_year_flag"};
   static const char* const per_gift[OPTION_YEAR_SLOTS] = {
-      "oy_exclusion_ratio", "oy_amount", "oy_net", "oy_cost", "oy_tax_savings",
-      "oy_deduction", "oy_gain_tax", "oy_taxable_gift", "oy_gift_tax", "oy_gift_after_excl"};
+      "oy_exclusion_ratio", "oy_amount",   "oy_net",          "oy_cost",     "oy_tax_savings",
+      "oy_deduction",       "oy_gain_tax", "oy_taxable_gift", "oy_gift_tax", "oy_gift_after_excl"};
   const int years = bldlist->endyr - bldlist->yr;
   for (int slot = 0; slot < YEARLY_SLOTS; ++slot) {
     if (yearly_results[row][slot] == nullptr) continue;
@@ -298,14 +333,33 @@ void print_yearly(int row) {
 
 // The lead-trust results of each plan, its totals and its yearly rows.
 void print_lead_plans() {
-  static const char* const result_names[25] = {
-      "total_cost", "principal", "gift_tax", "payment", "payout_rate", "deduction", "factor", "reserved",
-      "estate_tax", "estate_tax_saved", "estate_tax_added", "remainder_gain_tax", "gift_tax_gain_tax",
-      "gst_exempt", "gst_exemption", "gst_ratio", "gst_tax", "income_tax_saving", "taxable_gift", "net_cost",
-      "estate_with_remainder", "estate_after_gift", "adjusted_taxable_gifts", "gift_exclusion",
-      "estate_exclusion"};
+  static const char* const result_names[25] = {"total_cost",
+                                               "principal",
+                                               "gift_tax",
+                                               "payment",
+                                               "payout_rate",
+                                               "deduction",
+                                               "factor",
+                                               "reserved",
+                                               "estate_tax",
+                                               "estate_tax_saved",
+                                               "estate_tax_added",
+                                               "remainder_gain_tax",
+                                               "gift_tax_gain_tax",
+                                               "gst_exempt",
+                                               "gst_exemption",
+                                               "gst_ratio",
+                                               "gst_tax",
+                                               "income_tax_saving",
+                                               "taxable_gift",
+                                               "net_cost",
+                                               "estate_with_remainder",
+                                               "estate_after_gift",
+                                               "adjusted_taxable_gifts",
+                                               "gift_exclusion",
+                                               "estate_exclusion"};
   static const char* const total_names[8] = {"final_value", "cost_basis", "federal_tax", "taxable_balance",
-                                             "payments", "unused", "taxes", "fees"};
+                                             "payments",    "unused",     "taxes",       "fees"};
   const double* results = reinterpret_cast<const double*>(&lead_results);
   const double* totals = reinterpret_cast<const double*>(&lead_totals);
   const int years = std::clamp<int>(leadin->years, 0, MAX_YEARS - 1);
@@ -412,7 +466,8 @@ int probe_main(int argc, char** argv, const probe_extension* extension) {
   read_configuration_folder(folder);
   alloc_case_lists();
   alloc_result_records();
-  const bool case_file = path.size() > 4 && (path.substr(path.size() - 4) == ".inp" || path.substr(path.size() - 4) == ".INP");
+  const bool case_file =
+      path.size() > 4 && (path.substr(path.size() - 4) == ".inp" || path.substr(path.size() - 4) == ".INP");
   if (case_file) {
     // The reader returns the case's program (0 for the first), -1 when it failed.
     if (read_input_file(folder_of_path(path), file_part_of_path(path), 0, 0) < 0) {
