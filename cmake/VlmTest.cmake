@@ -22,7 +22,8 @@ function(vlm_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE VLM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
-    VLM_SOFFICE="${CMAKE_SOURCE_DIR}/tests/support/soffice.sh" VLM_OUTSIDE_READERS=$<IF:$<BOOL:${VLM_SANITIZE}>,0,1>)
+    VLM_SOFFICE="${CMAKE_SOURCE_DIR}/tests/support/soffice.sh" VLM_OUTSIDE_READERS=$<IF:$<BOOL:${VLM_SANITIZE}>,0,1>
+    VLM_SANITIZER_BUILD=$<IF:$<BOOL:${VLM_SANITIZE}>,1,0>)
   # Scratch files go to the build's own folder, so that builds of other
   # checkouts testing on the same machine cannot meet in /tmp.
   set(scratch ${CMAKE_BINARY_DIR}/test-scratch)

@@ -27,6 +27,7 @@
 #include "support/run_command.h"
 #include "support/drawn_text.h"
 #include "support/scratch_files.h"
+#include "support/sanitizer_build.h"
 
 namespace fs = std::filesystem;
 
@@ -348,6 +349,7 @@ TEST(EstateFlowResults, SayWhatTheFamilysAmountLeavesOutAndWhen) {
 
 // PNGs of each diagram in both modes and each colour style, to look at.
 TEST(EstateFlowScreens, EachDiagramInEachStyle) {
+  LEAVE_TO_THE_NORMAL_BUILD("writes the pictures to look at");
   struct shot {
     const char* name;
     std::string text;

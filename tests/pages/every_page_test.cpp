@@ -26,6 +26,7 @@
 #include "support/libreoffice.h"
 #include "support/run_command.h"
 #include "support/run_shared.h"
+#include "support/sanitizer_build.h"
 
 namespace {
 
@@ -309,6 +310,8 @@ bool unframed_page(const page& p) { return p.title == "Gift Administration Infor
 // Where a page's drawing belongs: on the paper inside the printable part,
 // out of the footer's way, each text clear of the others; and every page
 // has its footer.
+// The sanitizer build lays each case out here (the other checks of the
+// layout only read its texts).
 TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
   const std::vector<page>& pages = pages_of(GetParam());
   ASSERT_FALSE(pages.empty());
@@ -530,6 +533,7 @@ bool year_row(const std::vector<const drawn*>& line) {
 // few rows when the table's other pages hold many; every framed page under
 // its letterhead; no rule through a text.
 TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
   ASSERT_FALSE(pages.empty());
   std::vector<std::string> skipped;
@@ -680,6 +684,7 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
 // filled the page before (the "Equivalent Rate of Return" row alone with the
 // notes).
 TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
   std::vector<std::string> skipped;
   for (std::size_t at = 1; at < pages.size(); ++at) {
@@ -807,6 +812,7 @@ const known_fault* known(const char* case_name, const char* check, const std::st
 bool is_narrative_page(const page& p) { return p.kind == 2; }
 
 TEST_P(EveryPage, HoldsNoPlaceholderAndEndsEveryNarrativeSentence) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
   ASSERT_FALSE(pages.empty());
   std::vector<std::string> skipped;
@@ -861,6 +867,7 @@ TEST_P(EveryPage, HoldsNoPlaceholderAndEndsEveryNarrativeSentence) {
 // stood alone on a page of their own. A page of one centred line is a title
 // page.
 TEST_P(EveryPage, LeavesNoNarrativeLinesStrandedOnAPageOfTheirOwn) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
   ASSERT_FALSE(pages.empty());
   for (const page& p : pages) {
@@ -891,6 +898,7 @@ constexpr int footer_clearance = 4;
 // them: a line's box may share no more than its leading above the capitals
 // (an eighth of its height) with the line above.
 TEST_P(EveryPage, KeepsRoomAboveTheFooterAndBetweenLines) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
   ASSERT_FALSE(pages.empty());
   std::vector<std::string> skipped;
@@ -937,6 +945,7 @@ TEST_P(EveryPage, KeepsRoomAboveTheFooterAndBetweenLines) {
 // the printable width, not over the upright page's 7 inches of it (about
 // three quarters of the turned page's width).
 TEST_P(EveryPage, TurnedChartPagesUseTheTurnedWidth) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
   int turned = 0;
   for (const page& p : pages) {
@@ -979,6 +988,7 @@ bool printed_amount(const std::string& text, double& value) {
 // trust's trust income tax rows 71 + 276 + ... + 12,586 = $62,499 under
 // $62,500: each row was rounded alone, the total from the exact sum.
 TEST_P(EveryPage, TotalRowsFootWithTheirYearRows) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
   static const std::regex year(R"(^\s*(19|20)[0-9][0-9]\s*$)");
   struct cell {
@@ -1037,6 +1047,7 @@ TEST_P(EveryPage, TotalRowsFootWithTheirYearRows) {
 // once printed "IRS Table 2010CM" on its first page and "IRS Discount Rate is
 // 5%, Table 2010CM" on its second.
 TEST_P(EveryPage, PagesOfOneChartCarryOneFooter) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
   const auto footer_texts = [](const page& p) {
     std::vector<std::string> texts;
@@ -1064,6 +1075,7 @@ TEST_P(EveryPage, PagesOfOneChartCarryOneFooter) {
 // + $6,181,130 = $7,801,079 as $7,801,080, and the lead unitrust $1,485,947
 // + $1,457,842 = $2,943,789 as $2,943,790.
 TEST_P(EveryPage, TotalBenefitIsTheSumOfItsPrintedParts) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
   int checked = 0;
   // By the right edge of the figure; of the before-tax and the after-tax
@@ -1125,6 +1137,7 @@ TEST_P(EveryPage, TotalBenefitIsTheSumOfItsPrintedParts) {
 // first text) and the footer (its rule) stand at the same place, whatever
 // the width of the page's table, graph or diagram.
 TEST_P(EveryPage, LetterheadsAndFootersLineUp) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
   struct frame {
     box top_rule, footer_rule;
