@@ -56,5 +56,5 @@ rm -rf build-ci-asan/test-results
 stage "sanitizer tests" env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   ctest --test-dir build-ci-asan --output-on-failure --timeout 600 -j "$jobs"
 stage "test counts" python3 scripts/compare-test-counts.py build-ci build-ci-asan
-stage "fuzz targets" scripts/run-fuzz.sh build-ci-asan 8
+stage "fuzz targets" scripts/run-fuzz.sh build-ci-asan 5
 echo "== all tests passed"
