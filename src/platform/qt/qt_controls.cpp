@@ -145,6 +145,200 @@ void OwnerButton::paintEvent(QPaintEvent* event) {
   state_->dcs.erase(d);
 }
 
+namespace {
+
+// Letters the program cannot keep give way to the nearest ones it can, in
+// place, so the field shows what is stored.
+void fold_typed_lines(QPlainTextEdit* edit, Window* win, std::vector<ReplacedLetter>& replaced) {
+  const QString typed = edit->toPlainText();
+  const QString folded = fold_to_cp1252(typed, &replaced);
+  if (folded == typed) return;
+  qsizetype same_start = 0, same_end = 0;
+  while (same_start < std::min(typed.size(), folded.size()) && typed[same_start] == folded[same_start]) ++same_start;
+  while (same_end < std::min(typed.size(), folded.size()) - same_start &&
+         typed[typed.size() - 1 - same_end] == folded[folded.size() - 1 - same_end])
+    ++same_end;
+  QTextCursor change(edit->document());
+  change.setPosition(static_cast<int>(same_start));
+  change.setPosition(static_cast<int>(typed.size() - same_end), QTextCursor::KeepAnchor);
+  ++win->quiet;
+  change.insertText(folded.mid(same_start, folded.size() - same_start - same_end));
+  --win->quiet;
+}
+
+// The limit refuses what goes beyond it, as the control's text limit does.
+// A line end counts two characters (CR LF), as the program holds it.
+void keep_lines_within_limit(QPlainTextEdit* edit, Window* win) {
+  QString all = edit->toPlainText();
+  auto length = [](const QString& t) { return static_cast<int>(t.size() + t.count(QLatin1Char('\n'))); };
+  if (win->edit_limit <= 0 || length(all) <= win->edit_limit) return;
+  QTextCursor cursor = edit->textCursor();
+  QString kept = all;
+  while (length(kept) > win->edit_limit) kept.chop(1);
+  int at = std::min(cursor.position(), static_cast<int>(kept.size()));
+  ++win->quiet;
+  edit->setPlainText(kept);
+  cursor = edit->textCursor();
+  cursor.setPosition(at);
+  edit->setTextCursor(cursor);
+  --win->quiet;
+}
+
+QWidget* new_lines_edit(QtBackend::State* state, Handle h, QWidget* parent, std::uint32_t style,
+                        const std::string& text) {
+  auto* edit = new QPlainTextEdit(parent);
+  edit->setPlainText(to_qt(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  edit->setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+  edit->setProperty("framed", (style & WS_BORDER) != 0);
+  edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [state, h, edit] {
+    Window* win = state->find(h);
+    if (win == nullptr || win->quiet > 0) return;
+    std::vector<ReplacedLetter> replaced;
+    fold_typed_lines(edit, win, replaced);
+    keep_lines_within_limit(edit, win);
+    state->notify_parent(*win, EN_UPDATE);
+    state->tell_replaced_letters(replaced);
+  });
+  return edit;
+}
+
+QWidget* new_line_edit(QtBackend::State* state, Handle h, QWidget* parent, std::uint32_t style,
+                       const std::string& text) {
+  auto* edit = new QLineEdit(parent);
+  edit->setText(to_qt(text));
+  edit->setFrame((style & WS_BORDER) != 0);
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [state, h, edit] {
+    Window* win = state->find(h);
+    if (win == nullptr) return;
+    std::vector<ReplacedLetter> replaced;
+    if (win->quiet == 0) {
+      // Letters the program cannot keep give way to the nearest ones it
+      // can, in place, so the field shows what is stored.
+      const QString typed = edit->text();
+      const QString folded = fold_to_cp1252(typed, &replaced);
+      if (folded != typed) {
+        const auto at = fold_to_cp1252(typed.left(edit->cursorPosition())).size();
+        ++win->quiet;
+        edit->setText(folded);
+        edit->setCursorPosition(static_cast<int>(std::min(at, folded.size())));
+        --win->quiet;
+      }
+    }
+    state->notify_parent(*win, EN_UPDATE);
+    state->tell_replaced_letters(replaced);
+  });
+  return edit;
+}
+
+QWidget* new_list_box(QtBackend::State* state, Handle h, QWidget* parent, std::uint32_t style) {
+  auto* list = new QListWidget(parent);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setUniformItemSizes(true);
+  list->setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+  list->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A click announces a selection change even on the row already
+  // highlighted, as a click on a Windows list box does; a click
+  // whose press moved the row was announced by the move. A double click
+  // announces itself once and no second change: the toolkit takes it for
+  // a press when the row was rewritten after the first click (a mark
+  // toggled), and then its release would look like a click.
+  struct Press {
+    std::uint32_t moved_by = 0;  // the input event that last moved the row
+    bool announced = false;      // the last press was announced already
+  };
+  auto press = std::make_shared<Press>();
+  QObject::connect(list, &QListWidget::currentRowChanged, list, [state, h, press](int) {
+    press->moved_by = state->dispatching_event;
+    Window* win = state->find(h);
+    if (win != nullptr && (win->style & LBS_NOTIFY)) state->notify_parent(*win, LBN_SELCHANGE);
+  });
+  QObject::connect(list, &QAbstractItemView::pressed, list, [state, h, press](const QModelIndex&) {
+    press->announced = state->dispatching_event != 0 && press->moved_by == state->dispatching_event;
+    if (state->redelivered_message != WM_LBUTTONDBLCLK) return;
+    press->announced = true;
+    Window* win = state->find(h);
+    if (win != nullptr && (win->style & LBS_NOTIFY)) state->notify_parent(*win, LBN_DBLCLK);
+  });
+  QObject::connect(list, &QAbstractItemView::clicked, list, [state, h, press](const QModelIndex&) {
+    Window* win = state->find(h);
+    if (win != nullptr && (win->style & LBS_NOTIFY) && !press->announced) state->notify_parent(*win, LBN_SELCHANGE);
+  });
+  QObject::connect(list, &QListWidget::itemDoubleClicked, list, [state, h](QListWidgetItem*) {
+    Window* win = state->find(h);
+    if (win != nullptr && (win->style & LBS_NOTIFY)) state->notify_parent(*win, LBN_DBLCLK);
+  });
+  return list;
+}
+
+QWidget* new_push_button(QtBackend::State* state, Handle h, QWidget* parent, std::uint32_t style,
+                         const std::string& text) {
+  auto* button = new OwnerButton(state, to_qt(text), parent);
+  button->setAutoDefault(false);
+  button->setDefault((style & BS_DEFPUSHBUTTON) != 0);
+  QObject::connect(button, &QPushButton::clicked, button, [state, h] {
+    if (Window* win = state->find(h)) state->notify_parent(*win, BN_CLICKED);
+  });
+  return button;
+}
+
+QWidget* new_combo_box(QtBackend::State* state, Handle h, QWidget* parent) {
+  auto* combo = new QComboBox(parent);
+  combo->setEditable(false);
+  QObject::connect(combo, &QComboBox::activated, combo, [state, h](int) {
+    if (Window* win = state->find(h)) state->notify_parent(*win, CBN_SELCHANGE);
+  });
+  return combo;
+}
+
+QWidget* new_radio_button(QtBackend::State* state, Handle h, QWidget* parent, const std::string& text) {
+  auto* radio = new QRadioButton(to_qt(text), parent);
+  radio->setAutoExclusive(false);
+  QObject::connect(radio, &QRadioButton::clicked, radio, [state, h, radio](bool checked) {
+    // Radio buttons of the program do not check themselves: undo the
+    // toolkit's toggle and let the program set the mark.
+    radio->setChecked(!checked);
+    if (Window* win = state->find(h)) state->notify_parent(*win, BN_CLICKED);
+  });
+  return radio;
+}
+
+QWidget* new_control_widget(QtBackend::State* state, Handle h, ControlKind kind, QWidget* parent, std::uint32_t style,
+                            const std::string& text) {
+  switch (kind) {
+    case ControlKind::edit:
+      if (style & ES_MULTILINE) return new_lines_edit(state, h, parent, style, text);
+      return new_line_edit(state, h, parent, style, text);
+    case ControlKind::list_box: return new_list_box(state, h, parent, style);
+    case ControlKind::push_button: return new_push_button(state, h, parent, style, text);
+    case ControlKind::combo_box: return new_combo_box(state, h, parent);
+    case ControlKind::radio_button: return new_radio_button(state, h, parent, text);
+  }
+  return nullptr;
+}
+
+// A list's rows: drawn by its parent, which tells their height, or one line
+// of the list's font high.
+void set_list_rows(QtBackend::State* state, QListWidget* list, Handle h, Handle parent, int id, std::uint32_t style) {
+  if (style & LBS_OWNERDRAWFIXED) {
+    MeasureItem measure;
+    measure.control_id = id;
+    state->self->send_message(parent, WM_MEASUREITEM, static_cast<std::uintptr_t>(id),
+                              reinterpret_cast<std::intptr_t>(&measure));
+    if (Window* win = state->find(h)) win->item_height = measure.item_height;
+    list->setItemDelegate(new OwnerDrawDelegate(state, h, list));
+  } else {
+    // A plain list row is one line of its font high, as the forms count it;
+    // the toolkit's own rows are taller and would hide the last one.
+    if (Window* win = state->find(h)) win->item_height = QFontMetrics(list->font()).height();
+    list->setItemDelegate(new RowHeightDelegate(state, h, list));
+  }
+}
+
+}  // namespace
+
 Handle QtBackend::create_control(ControlKind kind, Handle parent, int id, std::uint32_t style, const std::string& text,
                                  int x, int y, int width, int height) {
   Window* owner = state_->find(parent);
@@ -158,161 +352,7 @@ Handle QtBackend::create_control(ControlKind kind, Handle parent, int id, std::u
   w.id = id;
   w.kind = kind;
   w.style = style;
-  QWidget* widget = nullptr;
-  switch (kind) {
-    case ControlKind::edit: {
-      if (style & ES_MULTILINE) {
-        auto* edit = new QPlainTextEdit(owner->widget);
-        edit->setPlainText(to_qt(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        edit->setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
-        edit->setProperty("framed", (style & WS_BORDER) != 0);
-        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [state, h, edit] {
-          Window* win = state->find(h);
-          if (win == nullptr || win->quiet > 0) return;
-          // Letters the program cannot keep give way to the nearest ones it
-          // can, in place, so the field shows what is stored.
-          std::vector<ReplacedLetter> replaced;
-          {
-            const QString typed = edit->toPlainText();
-            const QString folded = fold_to_cp1252(typed, &replaced);
-            if (folded != typed) {
-              qsizetype same_start = 0, same_end = 0;
-              while (same_start < std::min(typed.size(), folded.size()) && typed[same_start] == folded[same_start])
-                ++same_start;
-              while (same_end < std::min(typed.size(), folded.size()) - same_start &&
-                     typed[typed.size() - 1 - same_end] == folded[folded.size() - 1 - same_end])
-                ++same_end;
-              QTextCursor change(edit->document());
-              change.setPosition(static_cast<int>(same_start));
-              change.setPosition(static_cast<int>(typed.size() - same_end), QTextCursor::KeepAnchor);
-              ++win->quiet;
-              change.insertText(folded.mid(same_start, folded.size() - same_start - same_end));
-              --win->quiet;
-            }
-          }
-          // The limit refuses what goes beyond it, as the control's text limit does.
-          // A line end counts two characters (CR LF), as the program holds it.
-          QString all = edit->toPlainText();
-          auto length = [](const QString& t) { return static_cast<int>(t.size() + t.count(QLatin1Char('\n'))); };
-          if (win->edit_limit > 0 && length(all) > win->edit_limit) {
-            QTextCursor cursor = edit->textCursor();
-            QString kept = all;
-            while (length(kept) > win->edit_limit) kept.chop(1);
-            int at = std::min(cursor.position(), static_cast<int>(kept.size()));
-            ++win->quiet;
-            edit->setPlainText(kept);
-            cursor = edit->textCursor();
-            cursor.setPosition(at);
-            edit->setTextCursor(cursor);
-            --win->quiet;
-          }
-          state->notify_parent(*win, EN_UPDATE);
-          state->tell_replaced_letters(replaced);
-        });
-        widget = edit;
-        break;
-      }
-      auto* edit = new QLineEdit(owner->widget);
-      edit->setText(to_qt(text));
-      edit->setFrame((style & WS_BORDER) != 0);
-      QObject::connect(edit, &QLineEdit::textChanged, edit, [state, h, edit] {
-        Window* win = state->find(h);
-        if (win == nullptr) return;
-        std::vector<ReplacedLetter> replaced;
-        if (win->quiet == 0) {
-          // Letters the program cannot keep give way to the nearest ones it
-          // can, in place, so the field shows what is stored.
-          const QString typed = edit->text();
-          const QString folded = fold_to_cp1252(typed, &replaced);
-          if (folded != typed) {
-            const auto at = fold_to_cp1252(typed.left(edit->cursorPosition())).size();
-            ++win->quiet;
-            edit->setText(folded);
-            edit->setCursorPosition(static_cast<int>(std::min(at, folded.size())));
-            --win->quiet;
-          }
-        }
-        state->notify_parent(*win, EN_UPDATE);
-        state->tell_replaced_letters(replaced);
-      });
-      widget = edit;
-      break;
-    }
-    case ControlKind::list_box: {
-      auto* list = new QListWidget(owner->widget);
-      list->setSelectionMode(QAbstractItemView::SingleSelection);
-      list->setUniformItemSizes(true);
-      list->setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
-      list->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      // A click announces a selection change even on the row already
-      // highlighted, as a click on a Windows list box does; a click
-      // whose press moved the row was announced by the move. A double click
-      // announces itself once and no second change: the toolkit takes it for
-      // a press when the row was rewritten after the first click (a mark
-      // toggled), and then its release would look like a click.
-      struct Press {
-        std::uint32_t moved_by = 0;  // the input event that last moved the row
-        bool announced = false;      // the last press was announced already
-      };
-      auto press = std::make_shared<Press>();
-      QObject::connect(list, &QListWidget::currentRowChanged, list, [state, h, press](int) {
-        press->moved_by = state->dispatching_event;
-        Window* win = state->find(h);
-        if (win != nullptr && (win->style & LBS_NOTIFY)) state->notify_parent(*win, LBN_SELCHANGE);
-      });
-      QObject::connect(list, &QAbstractItemView::pressed, list, [state, h, press](const QModelIndex&) {
-        press->announced = state->dispatching_event != 0 && press->moved_by == state->dispatching_event;
-        if (state->redelivered_message != WM_LBUTTONDBLCLK) return;
-        press->announced = true;
-        Window* win = state->find(h);
-        if (win != nullptr && (win->style & LBS_NOTIFY)) state->notify_parent(*win, LBN_DBLCLK);
-      });
-      QObject::connect(list, &QAbstractItemView::clicked, list, [state, h, press](const QModelIndex&) {
-        Window* win = state->find(h);
-        if (win != nullptr && (win->style & LBS_NOTIFY) && !press->announced) state->notify_parent(*win, LBN_SELCHANGE);
-      });
-      QObject::connect(list, &QListWidget::itemDoubleClicked, list, [state, h](QListWidgetItem*) {
-        Window* win = state->find(h);
-        if (win != nullptr && (win->style & LBS_NOTIFY)) state->notify_parent(*win, LBN_DBLCLK);
-      });
-      widget = list;
-      break;
-    }
-    case ControlKind::push_button: {
-      auto* button = new OwnerButton(state, to_qt(text), owner->widget);
-      button->setAutoDefault(false);
-      button->setDefault((style & BS_DEFPUSHBUTTON) != 0);
-      QObject::connect(button, &QPushButton::clicked, button, [state, h] {
-        if (Window* win = state->find(h)) state->notify_parent(*win, BN_CLICKED);
-      });
-      widget = button;
-      break;
-    }
-    case ControlKind::combo_box: {
-      auto* combo = new QComboBox(owner->widget);
-      combo->setEditable(false);
-      QObject::connect(combo, &QComboBox::activated, combo, [state, h](int) {
-        if (Window* win = state->find(h)) state->notify_parent(*win, CBN_SELCHANGE);
-      });
-      widget = combo;
-      break;
-    }
-    case ControlKind::radio_button: {
-      auto* radio = new QRadioButton(to_qt(text), owner->widget);
-      radio->setAutoExclusive(false);
-      QObject::connect(radio, &QRadioButton::clicked, radio, [state, h, radio](bool checked) {
-        // Radio buttons of the program do not check themselves: undo the
-        // toolkit's toggle and let the program set the mark.
-        radio->setChecked(!checked);
-        if (Window* win = state->find(h)) state->notify_parent(*win, BN_CLICKED);
-      });
-      widget = radio;
-      break;
-    }
-  }
+  QWidget* widget = new_control_widget(state, h, kind, owner->widget, style, text);
   w.widget = widget;
   widget->setFont(state->screen_font(1));
   fit_to_text(widget, x, width);
@@ -326,18 +366,7 @@ Handle QtBackend::create_control(ControlKind kind, Handle parent, int id, std::u
   if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) state->watch(plain->viewport(), h);
   if (auto* list = qobject_cast<QListWidget*>(widget)) {
     state->watch(list->viewport(), h);
-    if (style & LBS_OWNERDRAWFIXED) {
-      MeasureItem measure;
-      measure.control_id = id;
-      send_message(parent, WM_MEASUREITEM, static_cast<std::uintptr_t>(id), reinterpret_cast<std::intptr_t>(&measure));
-      if (Window* win = state->find(h)) win->item_height = measure.item_height;
-      list->setItemDelegate(new OwnerDrawDelegate(state, h, list));
-    } else {
-      // A plain list row is one line of its font high, as the forms count it;
-      // the toolkit's own rows are taller and would hide the last one.
-      if (Window* win = state->find(h)) win->item_height = QFontMetrics(widget->font()).height();
-      list->setItemDelegate(new RowHeightDelegate(state, h, list));
-    }
+    set_list_rows(state, list, h, parent, id, style);
   }
   widget->setVisible((style & WS_VISIBLE) != 0);
   return h;
