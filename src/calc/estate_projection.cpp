@@ -363,39 +363,60 @@ void settle_first_estate(const agelist_record* ages, optlist_record* options, bl
   }
 }
 
-void settle_second_estate(const agelist_record* ages, optlist_record* options, bldlist_record* build, void** row,
-                          int slot, int k, double* value, double* basis, double* estate_value, double* inc_acct,
-                          double* inc_basis, double* inc_estate, double* tax_acct, double* tax_basis,
-                          double* tax_estate) {
-  // 1. A single donor has no second estate.
-  if (build->estate_type == ESTATE_SURVIVOR) return;
-  auto fd = [&](int n) -> double& { return field(build, n, slot); };
-  const char letter = options->optchar[slot];
-  const bool retained = retained_letter(letter);
-  const int first = build->first_years, second = build->second_years, both = first + second;
-  const int n_years = build->endyr - build->yr;
-  const std::int16_t y2 = static_cast<std::int16_t>(build->yr + both);
-  const double gs = growth_power(build, second), c = build->probate_cost;
-  const double growth = build->estate_growth;
-  const bool type2 = build->estate_type == ESTATE_SINGLE_PERSON;
+namespace {
 
-  // 2. The base values.
-  fd(13) = fd(17) = gs * fd(8);
-  fd(14) = fd(18) = gs * fd(20);
-  fd(15) = fd(16) = gs * fd(19);
-  if (type2 && build->insure_flag[slot]) {
-    fd(15) += gs * build->death_benefit[slot];
-    fd(16) += gs * build->death_benefit[slot];
+// The estate at the second death for one option, section by section: each
+// routine reads the option's estate figures the ones before it left.
+struct second_death_estate {
+  const agelist_record* ages;
+  optlist_record* options;
+  bldlist_record* build;
+  void** row;
+  int slot;
+  bool retained;
+  int first, second, both, n_years;
+  std::int16_t y2;
+  double gs, c, growth;
+  bool type2;
+  bool income_account, savings_account;
+  // The settlement costs with and without the plan, and the estate without it.
+  double k0 = 0, kr = 0, without = 0;
+  // Each account's value at the second death and what its basis grew by.
+  double remembered[2] = {0, 0}, basis_factor[2] = {1, 1}, growth_total[2] = {1, 1};
+  double base_taxable = 0, unused = 0, tax_without = 0;
+
+  second_death_estate(const agelist_record* ages_, optlist_record* options_, bldlist_record* build_, void** row_,
+                      int slot_)
+      : ages(ages_), options(options_), build(build_), row(row_), slot(slot_) {
+    retained = retained_letter(options->optchar[slot]);
+    first = build->first_years, second = build->second_years, both = first + second;
+    n_years = build->endyr - build->yr;
+    y2 = static_cast<std::int16_t>(build->yr + both);
+    gs = growth_power(build, second), c = build->probate_cost;
+    growth = build->estate_growth;
+    type2 = build->estate_type == ESTATE_SINGLE_PERSON;
+    income_account = has_income_account(build), savings_account = has_savings_account(build);
   }
-  const double k0 = fd(13) * c;
-  double kr = k0;
-  double without = fd(17) + fd(18);
+
+  double& fd(int n) { return field(build, n, slot); }
+
+  void base_values() {
+    fd(13) = fd(17) = gs * fd(8);
+    fd(14) = fd(18) = gs * fd(20);
+    fd(15) = fd(16) = gs * fd(19);
+    if (type2 && build->insure_flag[slot]) {
+      fd(15) += gs * build->death_benefit[slot];
+      fd(16) += gs * build->death_benefit[slot];
+    }
+    k0 = fd(13) * c;
+    kr = k0;
+    without = fd(17) + fd(18);
+  }
 
   // Grows an inherited share to the second death by the yearly rates
   // while they run, held at the value the projection shows.
-  auto grow_share = [&](double a, const double* rates, int value_slot, double* basis_factor, double* growth_total,
-                        bool accounts) {
-    *basis_factor = *growth_total = 1;
+  double grow_share(double a, const double* rates, int value_slot, double* factor, double* total, bool accounts) {
+    *factor = *total = 1;
     if (n_years < first) return a * gs;
     if (n_years < both) {
       for (int y = first + 1; y <= n_years && y < MAX_YEARS; ++y) a *= 1 + rates[y];
@@ -414,20 +435,19 @@ void settle_second_estate(const agelist_record* ages, optlist_record* options, b
     a *= grown;
     const double shown = yearly_value(row, value_slot, std::min(both, n_years));
     if (shown > 0 && shown < a) a = shown;
-    *basis_factor = b;
-    *growth_total = grown;
+    *factor = b;
+    *total = grown;
     return a;
-  };
-  auto own_share_of = [&](int value_slot, double grown) {
+  }
+
+  double own_share_of(int value_slot, double grown) {
     if (n_years < both) return std::pow(1 + growth, both - n_years) * yearly_value(row, value_slot, n_years) - grown;
     return yearly_value(row, value_slot, both) - grown;
-  };
+  }
 
-  // 3. The accounts.
-  const bool income_account = has_income_account(build), savings_account = has_savings_account(build);
-  double remembered[2] = {0, 0}, basis_factor[2] = {1, 1}, growth_total[2] = {1, 1};
-  fd(36) = fd(37) = fd(38) = 0;
-  if (income_account || savings_account) {
+  void accounts() {
+    fd(36) = fd(37) = fd(38) = 0;
+    if (!income_account && !savings_account) return;
     double own = 0;
     for (int a = 0; a < 2; ++a) {
       if ((a == 0 && !income_account) || (a == 1 && !savings_account)) continue;
@@ -449,9 +469,9 @@ void settle_second_estate(const agelist_record* ages, optlist_record* options, b
       fd(14) += fd(38);
   }
 
-  // 4. Retained property.
-  fd(43) = fd(44) = fd(45) = 0;
-  if (retained) {
+  void retained_property() {
+    fd(43) = fd(44) = fd(45) = 0;
+    if (!retained) return;
     fd(44) = fd(46);
     double unused_b = 1, unused_g = 1;
     const double grown = grow_share(fd(46), build->appreciation[slot], yr_value, &unused_b, &unused_g, false);
@@ -468,31 +488,35 @@ void settle_second_estate(const agelist_record* ages, optlist_record* options, b
     }
   }
 
-  // 5. Costs and the taxable estate.
-  fd(21) = fd(13) * c;
-  fd(25) = std::max(fd(13) + fd(14) - fd(21), 0.0);
-  const double base_taxable = std::max(fd(17) + fd(18) - k0, 0.0);
-  without -= kr;
-
-  // 6. The plan's value when the second death falls within the projection.
-  fd(27) = fd(29) = 0;
-  if (both < n_years && !type2 && build->source_type != 1 && !retained) {
-    plan_value_at_death(ages, options, build, row, slot, &fd(27), &fd(29), both, 1, 0, build->source_type == 0, 0);
-    fd(25) += fd(27) - fd(29);
-    without += fd(27) - fd(29);
-    build->tl_gp_flag2 = 1;
+  void costs_and_taxable_estate() {
+    fd(21) = fd(13) * c;
+    fd(25) = std::max(fd(13) + fd(14) - fd(21), 0.0);
+    base_taxable = std::max(fd(17) + fd(18) - k0, 0.0);
+    without -= kr;
   }
 
-  // 7. The tax.
-  const double unused =
-      type2 ? new64list->dsue_second
-            : portable_exclusion(build->first_priors + fd(24), static_cast<std::int16_t>(build->yr + first));
-  fd(22) = estate_tax(fd(25), build->second_priors, unused, y2);
-  option_work->death_exclusions[1 + slot][1] = estate_applicable_exclusion(unused, y2);
-  const double tax_without = estate_tax(without, build->second_priors, unused, y2);
+  // The plan's value when the second death falls within the projection.
+  void plan_at_death() {
+    fd(27) = fd(29) = 0;
+    if (both < n_years && !type2 && build->source_type != 1 && !retained) {
+      plan_value_at_death(ages, options, build, row, slot, &fd(27), &fd(29), both, 1, 0, build->source_type == 0, 0);
+      fd(25) += fd(27) - fd(29);
+      without += fd(27) - fd(29);
+      build->tl_gp_flag2 = 1;
+    }
+  }
 
-  // 8. The accounts' charges.
-  if (income_account || savings_account) {
+  void tax() {
+    unused = type2 ? new64list->dsue_second
+                   : portable_exclusion(build->first_priors + fd(24), static_cast<std::int16_t>(build->yr + first));
+    fd(22) = estate_tax(fd(25), build->second_priors, unused, y2);
+    option_work->death_exclusions[1 + slot][1] = estate_applicable_exclusion(unused, y2);
+    tax_without = estate_tax(without, build->second_priors, unused, y2);
+  }
+
+  void charge_accounts(double* inc_acct, double* inc_basis, double* inc_estate, double* tax_acct, double* tax_basis,
+                       double* tax_estate) {
+    if (!income_account && !savings_account) return;
     fd(48) = fd(22) - tax_without + fd(48);
     const double i_value = income_account ? *inc_acct : 0.0, s_value = savings_account ? *tax_acct : 0.0;
     const double sum = i_value + s_value;
@@ -513,19 +537,41 @@ void settle_second_estate(const agelist_record* ages, optlist_record* options, b
     }
   }
 
-  // 9. Retained property's charge.
-  if (retained) {
+  void charge_retained(double* value, double* basis, double* estate_value) {
+    if (!retained) {
+      fd(50) = 0;
+      return;
+    }
     fd(50) = (tax_without + kr) - (estate_tax(base_taxable, build->second_priors, unused, y2) + k0);
     const double before = *value;
     *value -= fd(50);
     *estate_value = fd(50);
     *basis = (type2 ? *basis : before) - fd(50);
-  } else {
-    fd(50) = 0;
   }
 
-  // 10. Total to the family.
-  fd(23) = fd(15) + fd(13) + fd(14) - fd(21) - fd(22) +
-           (!type2 && build->insure_flag[slot] ? build->death_benefit[slot] : 0.0);
-  (void)k;
+  void total_to_family() {
+    fd(23) = fd(15) + fd(13) + fd(14) - fd(21) - fd(22) +
+             (!type2 && build->insure_flag[slot] ? build->death_benefit[slot] : 0.0);
+  }
+};
+
+}  // namespace
+
+void settle_second_estate(const agelist_record* ages, optlist_record* options, bldlist_record* build, void** row,
+                          int slot, int, double* value, double* basis, double* estate_value, double* inc_acct,
+                          double* inc_basis, double* inc_estate, double* tax_acct, double* tax_basis,
+                          double* tax_estate) {
+  // A single donor has no second estate.
+  if (build->estate_type == ESTATE_SURVIVOR) return;
+  second_death_estate estate(ages, options, build, row, slot);
+  estate.base_values();
+  estate.accounts();
+  estate.retained_property();
+  estate.costs_and_taxable_estate();
+  estate.plan_at_death();
+  estate.tax();
+  // The accounts and retained property bear the costs and taxes they add.
+  estate.charge_accounts(inc_acct, inc_basis, inc_estate, tax_acct, tax_basis, tax_estate);
+  estate.charge_retained(value, basis, estate_value);
+  estate.total_to_family();
 }
