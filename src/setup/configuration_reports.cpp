@@ -769,36 +769,26 @@ std::vector<std::pair<std::string, std::string>> two_life_bands(int y) {
 }
 }  // namespace
 
-std::vector<report_page> rate_tables_report_layout() {
-  const int C4 = left_margin_with_offset(4);
-  const int L = report_left();
-  std::vector<report_page> pages;
-  auto begin = [&](lines_builder& b) {
-    b.cell(C4, "Gift Annuity Rate Tables", 75, 'C');
-    b.advance(1);
-  };
-  if (!current_gar.loaded) {
-    lines_builder b;
-    begin(b);
-    b.blank_lines(3);
-    b.text_line("No gift annuity rate table selected.", L);
-    pages.push_back(b.lines);
-    return pages;
-  }
+namespace {
+void rate_tables_title(lines_builder& b, int C4) {
+  b.cell(C4, "Gift Annuity Rate Tables", 75, 'C');
+  b.advance(1);
+}
+
+// The title, the table's name and the part of it the page shows.
+void rate_tables_heading(lines_builder& b, int C4, const std::string& table, const char* part) {
+  rate_tables_title(b, C4);
+  b.cell(C4, table, 75, 'C');
+  b.advance(1);
+  b.cell(C4, part, 75, 'C');
+  b.advance(3);
+}
+
+void one_life_rate_pages(std::vector<report_page>& pages, int C4, int L, const std::string& table, int R) {
   const cgahead& h = current_gar.header;
-  const std::string title = gar_title_name(field_text(h.title));
-  auto heading = [&](lines_builder& b, const char* part) {
-    begin(b);
-    b.cell(C4, title, 75, 'C');
-    b.advance(1);
-    b.cell(C4, part, 75, 'C');
-    b.advance(3);
-  };
-  // One life.
-  const int R = report_rows(9);
   for (int f = h.youngest; f <= h.oldest; f += 3 * R) {
     lines_builder b;
-    heading(b, "One Life");
+    rate_tables_heading(b, C4, table, "One Life");
     const int columns = std::min(3, (h.oldest - f) / R + 1);
     b.go(L);
     for (int j = 0; j < columns; ++j) {
@@ -820,12 +810,15 @@ std::vector<report_page> rate_tables_report_layout() {
     b.blank_lines(2);
     pages.push_back(b.lines);
   }
-  // Two lives.
+}
+
+void two_life_rate_pages(std::vector<report_page>& pages, int C4, const std::string& table, int R) {
+  const cgahead& h = current_gar.header;
   const int per_page = output_device == OUTPUT_EXCEL ? 1 : 3;
   const std::vector<two_life_column> columns = two_life_columns(R);
   for (std::size_t first = 0; first < columns.size(); first += static_cast<std::size_t>(per_page)) {
     lines_builder b;
-    heading(b, "Two Life");
+    rate_tables_heading(b, C4, table, "Two Life");
     const std::size_t end = std::min(columns.size(), first + static_cast<std::size_t>(per_page));
     b.go(C4);
     for (std::size_t c = first; c < end; ++c) {
@@ -859,76 +852,101 @@ std::vector<report_page> rate_tables_report_layout() {
     b.blank_lines(2);
     pages.push_back(b.lines);
   }
-  // Deferral.
-  {
-    lines_builder b;
-    begin(b);
-    b.cell(C4, title, 75, 'C');
-    b.advance(1);
-    b.cell(C4, "Deferral Factors", 75, 'C');
-    b.advance(3);
-    const auto& years = current_gar.band_years;
-    const auto& rates = current_gar.band_rates;
-    const int n = static_cast<int>(std::min(years.size(), rates.size()));
-    const bool partial = h.method == 2 || h.method == 3;
-    if (n < 11) {
-      b.go(L).left("Years of", 14).right("Interest", 6);
-      b.advance();
-      b.go(L).left("Deferral", 14).right("Rate", 6);
-      b.advance(2);
-      for (int k = 0; k < n; ++k) {
-        std::string text;
-        if (n == 1)
-          text = partial ? "0+" : "1+";
-        else if (k == 0)
-          text = partial ? format("0+ - %d", years[0]) : format("1-%d", years[0]);
-        else if (k == n - 1)
-          text = partial ? format("%d+", years[k - 1]) : format("%d+", years[k - 1] + 1);
-        else
-          text = partial ? format("%d+ - %d", years[k - 1], years[k]) : format("%d-%d", years[k - 1] + 1, years[k]);
-        const double percent = rates[static_cast<std::size_t>(k)] * 100;
-        b.go(L).left(text, 14).right(format("%.*f", decimals_needed(percent, h.decimals), percent), 6);
-        b.advance();
-      }
-      b.blank_lines(2);
-    }
-    const int C = 4;
-    const int at = left_margin_with_offset(C);
-    b.text_line(h.method == 1 || h.method == 3
-                    ? "Recalculation factors compounded at single interest rate in which period falls"
-                : n == 1 ? "Recalculation factors compounded at interest rate shown above"
-                         : "Recalculation factors compounded at interest rates applicable to each step in period",
-                at);
-    if (partial)
-      b.text_line(h.at_start_date ? "for whole and partial years from gift date to annuity starting date"
-                                  : "for whole and partial years from gift date to six months before first payment",
-                  at);
+}
+
+// The interest rate of each band of deferral years; none past ten bands.
+void deferral_rate_lines(lines_builder& b, int L) {
+  const cgahead& h = current_gar.header;
+  const auto& years = current_gar.band_years;
+  const auto& rates = current_gar.band_rates;
+  const int n = static_cast<int>(std::min(years.size(), rates.size()));
+  if (n >= 11) return;
+  const bool partial = h.method == 2 || h.method == 3;
+  b.go(L).left("Years of", 14).right("Interest", 6);
+  b.advance();
+  b.go(L).left("Deferral", 14).right("Rate", 6);
+  b.advance(2);
+  for (int k = 0; k < n; ++k) {
+    std::string text;
+    if (n == 1)
+      text = partial ? "0+" : "1+";
+    else if (k == 0)
+      text = partial ? format("0+ - %d", years[0]) : format("1-%d", years[0]);
+    else if (k == n - 1)
+      text = partial ? format("%d+", years[k - 1]) : format("%d+", years[k - 1] + 1);
     else
-      b.text_line(h.at_start_date ? "for whole years from gift date to to annuity starting date"
-                                  : "for whole years from gift date to six months before first payment",
-                  at);
-    b.text_line(h.at_start_date ? "to be applied to base rate for annuitant ages at annuity starting date:"
-                                : "to be applied to base rate for annuitant ages at six months before first payment:",
+      text = partial ? format("%d+ - %d", years[k - 1], years[k]) : format("%d-%d", years[k - 1] + 1, years[k]);
+    const double percent = rates[static_cast<std::size_t>(k)] * 100;
+    b.go(L).left(text, 14).right(format("%.*f", decimals_needed(percent, h.decimals), percent), 6);
+    b.advance();
+  }
+  b.blank_lines(2);
+}
+
+// How the deferral factors are found, and the factor of each whole year.
+void deferral_factor_lines(lines_builder& b) {
+  const cgahead& h = current_gar.header;
+  const int n = static_cast<int>(std::min(current_gar.band_years.size(), current_gar.band_rates.size()));
+  const bool partial = h.method == 2 || h.method == 3;
+  const int C = 4;
+  const int at = left_margin_with_offset(C);
+  b.text_line(h.method == 1 || h.method == 3
+                  ? "Recalculation factors compounded at single interest rate in which period falls"
+              : n == 1 ? "Recalculation factors compounded at interest rate shown above"
+                       : "Recalculation factors compounded at interest rates applicable to each step in period",
+              at);
+  if (partial)
+    b.text_line(h.at_start_date ? "for whole and partial years from gift date to annuity starting date"
+                                : "for whole and partial years from gift date to six months before first payment",
                 at);
-    b.blank_lines(1);
+  else
+    b.text_line(h.at_start_date ? "for whole years from gift date to to annuity starting date"
+                                : "for whole years from gift date to six months before first payment",
+                at);
+  b.text_line(h.at_start_date ? "to be applied to base rate for annuitant ages at annuity starting date:"
+                              : "to be applied to base rate for annuitant ages at six months before first payment:",
+              at);
+  b.blank_lines(1);
+  b.go(at);
+  for (int j = 0; j < 4; ++j) {
+    if (j > 0) b.gap(6);
+    b.left("Years", 8).right("Factor", 6);
+  }
+  b.advance(2);
+  for (int i = 0; i < 27; ++i) {
     b.go(at);
     for (int j = 0; j < 4; ++j) {
+      const int y = i + 27 * j;
       if (j > 0) b.gap(6);
-      b.left("Years", 8).right("Factor", 6);
+      b.left(format("%d", y), 8).right(format("%.6f", gar_deferral_factor(1, 1.0, y, 0)), 6);
     }
-    b.advance(2);
-    for (int i = 0; i < 27; ++i) {
-      b.go(at);
-      for (int j = 0; j < 4; ++j) {
-        const int y = i + 27 * j;
-        if (j > 0) b.gap(6);
-        b.left(format("%d", y), 8).right(format("%.6f", gar_deferral_factor(1, 1.0, y, 0)), 6);
-      }
-      b.advance();
-    }
-    b.blank_lines(2);
-    pages.push_back(b.lines);
+    b.advance();
   }
+  b.blank_lines(2);
+}
+}  // namespace
+
+std::vector<report_page> rate_tables_report_layout() {
+  const int C4 = left_margin_with_offset(4);
+  const int L = report_left();
+  std::vector<report_page> pages;
+  if (!current_gar.loaded) {
+    lines_builder b;
+    rate_tables_title(b, C4);
+    b.blank_lines(3);
+    b.text_line("No gift annuity rate table selected.", L);
+    pages.push_back(b.lines);
+    return pages;
+  }
+  const std::string table = gar_title_name(field_text(current_gar.header.title));
+  const int R = report_rows(9);
+  one_life_rate_pages(pages, C4, L, table, R);
+  two_life_rate_pages(pages, C4, table, R);
+  lines_builder b;
+  rate_tables_heading(b, C4, table, "Deferral Factors");
+  deferral_rate_lines(b, L);
+  deferral_factor_lines(b);
+  pages.push_back(b.lines);
   return pages;
 }
 
