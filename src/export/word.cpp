@@ -550,151 +550,182 @@ std::int16_t MSWord::InsertWMF(const std::vector<std::uint8_t>& picture, std::in
   return result(ok);
 }
 
+// The last paragraph mark; the text ends here. A break that nothing follows
+// would end the document with an empty page (a row of several pages is
+// written whole with its first page, and the break the job puts before the
+// next page has no page after it): the mark takes its place.
+bool MSWord::end_text() {
+  if (trailing_break_) {
+    --fc_;
+    main_->seek(fc_);
+  }
+  return write_byte(0x0D);
+}
+
+// The section properties: the page margins.
+bool MSWord::write_section_properties() {
+  return write(bytes{}
+                   .u16(12)
+                   .u8(SPRM_S_DXA_LEFT)
+                   .u16(static_cast<std::uint16_t>(twips(margin_left_)))
+                   .u8(SPRM_S_DXA_RIGHT)
+                   .u16(static_cast<std::uint16_t>(twips(margin_right_)))
+                   .u8(SPRM_S_DYA_TOP)
+                   .u16(static_cast<std::uint16_t>(twips(margin_top_)))
+                   .u8(SPRM_S_DYA_BOTTOM)
+                   .u16(static_cast<std::uint16_t>(twips(margin_bottom_)))
+                   .v);
+}
+
+// The pictures, each on a multiple of 8 and each once, their characters
+// pointed at them.
+bool MSWord::write_pictures() {
+  bool ok = true;
+  std::map<std::size_t, std::uint32_t> written_at;
+  for (const picture_place& p : pictures_) {
+    if (!ok) break;
+    std::vector<std::uint8_t>& location = chpx_pages_[p.page].entries[p.entry].properties;
+    if (auto done = written_at.find(p.scratch_offset); done != written_at.end()) {
+      put32(location, 4, done->second);
+      continue;
+    }
+    ok = write(std::vector<std::uint8_t>((8 - fc_ % 8) % 8, 0));
+    written_at[p.scratch_offset] = fc_;
+    put32(location, 4, fc_);
+    ok = ok && write(std::vector<std::uint8_t>(scratch_.begin() + static_cast<long>(p.scratch_offset),
+                                               scratch_.begin() + static_cast<long>(p.scratch_offset + p.size)));
+  }
+  return ok;
+}
+
+bool MSWord::pad_to_page() { return write(std::vector<std::uint8_t>((page_size - fc_ % page_size) % page_size, 0)); }
+
+bool MSWord::write_property_pages(const std::vector<fkp_page>& pages, bool chpx, std::uint32_t end,
+                                  std::vector<std::uint32_t>& bounds, std::vector<std::uint16_t>& numbers) {
+  bool done = pad_to_page();
+  for (std::size_t k = 0; done && k < pages.size(); ++k) {
+    const auto& entries = pages[k].entries;
+    if (entries.empty()) continue;
+    const std::uint32_t last_fc =
+        k + 1 < pages.size() && !pages[k + 1].entries.empty() ? pages[k + 1].entries.front().fc : end;
+    std::vector<std::uint8_t> page(page_size, 0);
+    const std::size_t n = entries.size();
+    for (std::size_t i = 0; i < n; ++i) put32(page, 4 * i, entries[i].fc);
+    put32(page, 4 * n, last_fc);
+    const std::size_t offsets = 4 * (n + 1);
+    std::size_t pos = page_size - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto& props = entries[i].properties;
+      std::uint8_t word_offset = 0;
+      if (chpx && !props.empty()) {
+        pos = (pos - (1 + props.size())) & ~std::size_t{1};
+        page[pos] = static_cast<std::uint8_t>(props.size());
+        std::copy(props.begin(), props.end(), page.begin() + static_cast<long>(pos + 1));
+        word_offset = static_cast<std::uint8_t>(pos / 2);
+      } else if (!chpx) {
+        pos = (pos - (1 + props.size())) & ~std::size_t{1};
+        page[pos] = static_cast<std::uint8_t>(props.size() / 2);
+        std::copy(props.begin(), props.end(), page.begin() + static_cast<long>(pos + 1));
+        word_offset = static_cast<std::uint8_t>(pos / 2);
+      }
+      page[offsets + (chpx ? i : 7 * i)] = word_offset;
+    }
+    page[page_size - 1] = static_cast<std::uint8_t>(n);
+    if (bounds.empty()) bounds.push_back(entries.front().fc);
+    bounds.push_back(last_fc);
+    numbers.push_back(static_cast<std::uint16_t>(fc_ / page_size));
+    done = write(page);
+  }
+  return done;
+}
+
+std::vector<std::uint8_t> MSWord::font_table() {
+  if (fonts_.empty()) font_index(face_);
+  bytes fonts;
+  fonts.u16(0);
+  for (const font_entry& f : fonts_) {
+    fonts.u8(static_cast<unsigned>(6 + f.face.size())).u8(0x16).u16(static_cast<std::uint16_t>(f.weight));
+    fonts.u8(f.charset).u8(0).text(f.face).u8(0);
+  }
+  put16(fonts.v, 0, static_cast<unsigned>(fonts.v.size()));
+  return fonts.v;
+}
+
+bool MSWord::write_fib_table(std::vector<std::uint8_t>& fib, std::size_t fib_at,
+                             const std::vector<std::uint8_t>& data) {
+  put32(fib, fib_at, fc_);
+  put32(fib, fib_at + 4, static_cast<std::uint32_t>(data.size()));
+  return write(data);
+}
+
+// The file information block: what the document holds and where.
+void MSWord::fill_file_information(std::vector<std::uint8_t>& fib, std::uint32_t fc_mac,
+                                   const std::vector<std::uint16_t>& chpx_numbers,
+                                   const std::vector<std::uint16_t>& papx_numbers) const {
+  put16(fib, 0, 0xA5DC);
+  put16(fib, 2, 101);
+  put16(fib, 4, 0xC033);
+  put16(fib, 6, 1033);
+  put16(fib, 10, pictures_.empty() ? 0 : 0x0008);
+  put16(fib, 12, 101);
+  put32(fib, 24, text_start);
+  put32(fib, 28, fc_mac);
+  put32(fib, 32, fc_);
+  put32(fib, 52, fc_mac - text_start);
+  put16(fib, 0x18A, chpx_numbers.empty() ? 0 : chpx_numbers.front());
+  put16(fib, 0x18C, papx_numbers.empty() ? 0 : papx_numbers.front());
+  put16(fib, 0x18E, static_cast<unsigned>(chpx_numbers.size()));
+  put16(fib, 0x190, static_cast<unsigned>(papx_numbers.size()));
+}
+
 std::int16_t MSWord::CloseDocument() {
   if (main_ == nullptr) return 0;
   bool ok = !failed_;
   try {
-    // 1. The last paragraph mark; the text ends here. A break that nothing
-    // follows would end the document with an empty page (a row of several
-    // pages is written whole with its first page, and the break the job
-    // puts before the next page has no page after it): the mark takes its
-    // place.
-    if (ok && trailing_break_) {
-      --fc_;
-      main_->seek(fc_);
-    }
-    ok = ok && write_byte(0x0D);
+    // 1, 2. The text and the section properties.
+    ok = ok && end_text();
     const std::uint32_t fc_mac = fc_;
     const std::uint32_t papx_end = fc_mac;
-
-    // 2. The section properties: the page margins.
     const std::uint32_t sepx_at = fc_;
-    ok = ok && write(bytes{}
-                         .u16(12)
-                         .u8(SPRM_S_DXA_LEFT)
-                         .u16(static_cast<std::uint16_t>(twips(margin_left_)))
-                         .u8(SPRM_S_DXA_RIGHT)
-                         .u16(static_cast<std::uint16_t>(twips(margin_right_)))
-                         .u8(SPRM_S_DYA_TOP)
-                         .u16(static_cast<std::uint16_t>(twips(margin_top_)))
-                         .u8(SPRM_S_DYA_BOTTOM)
-                         .u16(static_cast<std::uint16_t>(twips(margin_bottom_)))
-                         .v);
+    ok = ok && write_section_properties();
 
-    // 3. The pictures, each on a multiple of 8 and each once, their
-    // characters pointed at them.
-    std::map<std::size_t, std::uint32_t> written_at;
-    for (const picture_place& p : pictures_) {
-      if (!ok) break;
-      std::vector<std::uint8_t>& location = chpx_pages_[p.page].entries[p.entry].properties;
-      if (auto done = written_at.find(p.scratch_offset); done != written_at.end()) {
-        put32(location, 4, done->second);
-        continue;
-      }
-      ok = write(std::vector<std::uint8_t>((8 - fc_ % 8) % 8, 0));
-      written_at[p.scratch_offset] = fc_;
-      put32(location, 4, fc_);
-      ok = ok && write(std::vector<std::uint8_t>(scratch_.begin() + static_cast<long>(p.scratch_offset),
-                                                 scratch_.begin() + static_cast<long>(p.scratch_offset + p.size)));
-    }
+    // 3. The pictures.
+    ok = ok && write_pictures();
     const std::uint32_t chpx_end = fc_;
 
     // 4. The formatted-disk pages of the character and paragraph properties.
-    auto pad_to_page = [&] { return write(std::vector<std::uint8_t>((page_size - fc_ % page_size) % page_size, 0)); };
-    auto write_pages = [&](const std::vector<fkp_page>& pages, bool chpx, std::uint32_t end,
-                           std::vector<std::uint32_t>& bounds, std::vector<std::uint16_t>& numbers) {
-      bool done = pad_to_page();
-      for (std::size_t k = 0; done && k < pages.size(); ++k) {
-        const auto& entries = pages[k].entries;
-        if (entries.empty()) continue;
-        const std::uint32_t last_fc =
-            k + 1 < pages.size() && !pages[k + 1].entries.empty() ? pages[k + 1].entries.front().fc : end;
-        std::vector<std::uint8_t> page(page_size, 0);
-        const std::size_t n = entries.size();
-        for (std::size_t i = 0; i < n; ++i) put32(page, 4 * i, entries[i].fc);
-        put32(page, 4 * n, last_fc);
-        const std::size_t offsets = 4 * (n + 1);
-        std::size_t pos = page_size - 1;
-        for (std::size_t i = 0; i < n; ++i) {
-          const auto& props = entries[i].properties;
-          std::uint8_t word_offset = 0;
-          if (chpx && !props.empty()) {
-            pos = (pos - (1 + props.size())) & ~std::size_t{1};
-            page[pos] = static_cast<std::uint8_t>(props.size());
-            std::copy(props.begin(), props.end(), page.begin() + static_cast<long>(pos + 1));
-            word_offset = static_cast<std::uint8_t>(pos / 2);
-          } else if (!chpx) {
-            pos = (pos - (1 + props.size())) & ~std::size_t{1};
-            page[pos] = static_cast<std::uint8_t>(props.size() / 2);
-            std::copy(props.begin(), props.end(), page.begin() + static_cast<long>(pos + 1));
-            word_offset = static_cast<std::uint8_t>(pos / 2);
-          }
-          page[offsets + (chpx ? i : 7 * i)] = word_offset;
-        }
-        page[page_size - 1] = static_cast<std::uint8_t>(n);
-        if (bounds.empty()) bounds.push_back(entries.front().fc);
-        bounds.push_back(last_fc);
-        numbers.push_back(static_cast<std::uint16_t>(fc_ / page_size));
-        done = write(page);
-      }
-      return done;
-    };
     std::vector<std::uint32_t> chpx_bounds, papx_bounds;
     std::vector<std::uint16_t> chpx_numbers, papx_numbers;
-    ok = ok && write_pages(chpx_pages_, true, chpx_end, chpx_bounds, chpx_numbers);
-    ok = ok && write_pages(papx_pages_, false, papx_end, papx_bounds, papx_numbers);
+    ok = ok && write_property_pages(chpx_pages_, true, chpx_end, chpx_bounds, chpx_numbers);
+    ok = ok && write_property_pages(papx_pages_, false, papx_end, papx_bounds, papx_numbers);
 
     // 5. The tables.
     ok = ok && pad_to_page();
     std::vector<std::uint8_t> fib(fib_size, 0);
-    auto table = [&](std::size_t fib_at, const std::vector<std::uint8_t>& data) {
-      put32(fib, fib_at, fc_);
-      put32(fib, fib_at + 4, static_cast<std::uint32_t>(data.size()));
-      return write(data);
-    };
     const std::vector<std::uint8_t> styles = stylesheet();
     put32(fib, 0x58, fc_);
     put32(fib, 0x5C, static_cast<std::uint32_t>(styles.size()));
-    ok = ok && table(0x60, styles);
-    ok = ok && table(0x88, bytes{}.u32(0).u32(fc_mac - text_start).u16(5).u32(sepx_at).u16(0).u32(0xFFFFFFFF).v);
+    ok = ok && write_fib_table(fib, 0x60, styles);
+    ok = ok && write_fib_table(fib, 0x88,
+                               bytes{}.u32(0).u32(fc_mac - text_start).u16(5).u32(sepx_at).u16(0).u32(0xFFFFFFFF).v);
     auto bin_table = [](const std::vector<std::uint32_t>& bounds, const std::vector<std::uint16_t>& numbers) {
       bytes b;
       for (std::uint32_t x : bounds) b.u32(x);
       for (std::uint16_t x : numbers) b.u16(x);
       return b.v;
     };
-    ok = ok && table(0xB8, bin_table(chpx_bounds, chpx_numbers));
-    ok = ok && table(0xC0, bin_table(papx_bounds, papx_numbers));
-    if (fonts_.empty()) font_index(face_);
-    bytes fonts;
-    fonts.u16(0);
-    for (const font_entry& f : fonts_) {
-      fonts.u8(static_cast<unsigned>(6 + f.face.size())).u8(0x16).u16(static_cast<std::uint16_t>(f.weight));
-      fonts.u8(f.charset).u8(0).text(f.face).u8(0);
-    }
-    put16(fonts.v, 0, static_cast<unsigned>(fonts.v.size()));
-    ok = ok && table(0xD0, fonts.v);
-    ok = ok && table(0x150, document_properties());
+    ok = ok && write_fib_table(fib, 0xB8, bin_table(chpx_bounds, chpx_numbers));
+    ok = ok && write_fib_table(fib, 0xC0, bin_table(papx_bounds, papx_numbers));
+    const std::vector<std::uint8_t> fonts = font_table();
+    ok = ok && write_fib_table(fib, 0xD0, fonts);
+    ok = ok && write_fib_table(fib, 0x150, document_properties());
 
     // Readers such as antiword take a stream from the big blocks of the
     // container only, which holds streams of 4096 bytes and more.
     if (fc_ < 4096) ok = ok && write(std::vector<std::uint8_t>(4096 - fc_, 0));
 
     // 6. The file information block.
-    put16(fib, 0, 0xA5DC);
-    put16(fib, 2, 101);
-    put16(fib, 4, 0xC033);
-    put16(fib, 6, 1033);
-    put16(fib, 10, pictures_.empty() ? 0 : 0x0008);
-    put16(fib, 12, 101);
-    put32(fib, 24, text_start);
-    put32(fib, 28, fc_mac);
-    put32(fib, 32, fc_);
-    put32(fib, 52, fc_mac - text_start);
-    put16(fib, 0x18A, chpx_numbers.empty() ? 0 : chpx_numbers.front());
-    put16(fib, 0x18C, papx_numbers.empty() ? 0 : papx_numbers.front());
-    put16(fib, 0x18E, static_cast<unsigned>(chpx_numbers.size()));
-    put16(fib, 0x190, static_cast<unsigned>(papx_numbers.size()));
+    fill_file_information(fib, fc_mac, chpx_numbers, papx_numbers);
     if (ok) {
       main_->seek(0);
       ok = main_->write(fib.data(), fib.size());

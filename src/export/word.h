@@ -101,6 +101,21 @@ class MSWord : public FileFormat {
   bool add_entry(std::vector<fkp_page>& pages, bool chpx, std::uint32_t at, std::vector<std::uint8_t> properties,
                  bool unique = false);
   std::int16_t font_index(const std::string& face);
+  // The parts CloseDocument puts together after the text, each written at fc_.
+  bool end_text();
+  bool write_section_properties();
+  bool write_pictures();
+  bool pad_to_page();
+  // One kind of formatted-disk pages, with the bounds and page numbers its
+  // bin table lists.
+  bool write_property_pages(const std::vector<fkp_page>& pages, bool chpx, std::uint32_t end,
+                            std::vector<std::uint32_t>& bounds, std::vector<std::uint16_t>& numbers);
+  std::vector<std::uint8_t> font_table();
+  // A table whose place and size the file information block records at fib_at.
+  bool write_fib_table(std::vector<std::uint8_t>& fib, std::size_t fib_at, const std::vector<std::uint8_t>& data);
+  void fill_file_information(std::vector<std::uint8_t>& fib, std::uint32_t fc_mac,
+                             const std::vector<std::uint16_t>& chpx_numbers,
+                             const std::vector<std::uint16_t>& papx_numbers) const;
   int column_twips() const;
   std::int16_t result(bool ok) {
     if (!ok) failed_ = true;
