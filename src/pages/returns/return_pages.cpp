@@ -360,130 +360,144 @@ void print_return_assumptions(const page_layout& p, std::int16_t page_id, bool a
 // and the results under them (the cost, the rates and the closing rule).
 enum class table_part { rows, results };
 
-void write_table(const page_layout& p, const return_figures& f, table_part part) {
-  const int kind = p.kind;
-  const double hold = totlist->hold_investment;
-  bool sale_tax_lt = false, sale_tax_st = false, cost_flag = false, tax_free = false;
-  for (int i = p.first; i <= p.last; ++i) {
-    sale_tax_lt = sale_tax_lt || f.sale_tax_lt[i] >= 0.5;
-    sale_tax_st = sale_tax_st || f.sale_tax_st[i] >= 0.5;
-    cost_flag = cost_flag || optlist->cost_flag[i];
-    tax_free = tax_free || f.tax_free[i] >= 0.5;
-  }
-  const bool sale_tax = sale_tax_lt || sale_tax_st;
-  const bool equivalent_rows = tax_free || f.any_gain_portion;
-  const bool compare = new60list->compare_amounts != 0;
-  const auto row = [&](const char* tag, const char* caption, const double* values, char kind_letter) {
-    figure_row(p, tag, caption, values, nullptr, kind_letter, ' ', 0);
-  };
+// What the options of a page call for in its table.
+struct table_rows_needed {
+  bool sale_tax_lt = false, sale_tax_st = false, sale_tax = false;
+  bool cost_flag = false, tax_free = false, equivalent_rows = false;
   // The capital gains tax the gift avoids, when some option of the page avoids any.
-  bool gains_lt = false, gains_st = false;
-  for (int i = p.first; i <= p.last && kind == 1; ++i) {
-    gains_lt = gains_lt || f.cg_savings_lt[i] >= 0.5;
-    gains_st = gains_st || f.cg_savings_st[i] >= 0.5;
+  bool gains_lt = false, gains_st = false, gains_rows = false;
+};
+
+table_rows_needed rows_needed(const page_layout& p, const return_figures& f) {
+  table_rows_needed n;
+  for (int i = p.first; i <= p.last; ++i) {
+    n.sale_tax_lt = n.sale_tax_lt || f.sale_tax_lt[i] >= 0.5;
+    n.sale_tax_st = n.sale_tax_st || f.sale_tax_st[i] >= 0.5;
+    n.cost_flag = n.cost_flag || optlist->cost_flag[i];
+    n.tax_free = n.tax_free || f.tax_free[i] >= 0.5;
   }
-  const bool gains_rows = gains_lt || gains_st;
+  n.sale_tax = n.sale_tax_lt || n.sale_tax_st;
+  n.equivalent_rows = n.tax_free || f.any_gain_portion;
+  for (int i = p.first; i <= p.last && p.kind == 1; ++i) {
+    n.gains_lt = n.gains_lt || f.cg_savings_lt[i] >= 0.5;
+    n.gains_st = n.gains_st || f.cg_savings_st[i] >= 0.5;
+  }
+  n.gains_rows = n.gains_lt || n.gains_st;
+  return n;
+}
+
+// A row of figures without marks.
+void plain_row(const page_layout& p, const char* tag, const char* caption, const double* values, char kind_letter) {
+  figure_row(p, tag, caption, values, nullptr, kind_letter, ' ', 0);
+}
+
+// 1. The sale of a comparison that sells first.
+void sale_rows(const page_layout& p, const return_figures& f, const table_rows_needed& n) {
+  if (!n.sale_tax) return;
+  plain_row(p, "", "Gross Principal", f.gross, 'd');
+  if (new60list->compare_amounts != 0) plain_row(p, "", "Cost Basis", f.basis, 'd');
+  // Each tax a sale of the page pays has its row, or (a) would not foot.
+  const bool lt_row = long_term_gain_share(0) > 0 || n.sale_tax_lt,
+             st_row = short_term_gain_share(0) > 0 || n.sale_tax_st;
+  if (lt_row) plain_row(p, "", st_row ? "Long Term Gains Tax" : "Capital Gains Tax", f.sale_tax_lt, 'D');
+  if (st_row)
+    plain_row(p, "", is_ordinary_income_property() ? "Ordinary Gains Tax" : "Short Term Gains Tax", f.sale_tax_st, 'D');
+  advance_lines(1);
+}
+
+// 2 to 6: the principal and the payments.
+void principal_and_payment_rows(const page_layout& p, const return_figures& f, const table_rows_needed& n) {
+  char caption[40];
+  std::snprintf(caption, sizeof caption, "%sPrincipal", n.sale_tax ? "Net " : "");
+  plain_row(p, "(a)", caption, f.net_principal, 'd');
+  if (!n.sale_tax && new60list->compare_amounts != 0) plain_row(p, "", "Cost Basis", f.basis, 'd');
+  if (n.cost_flag) {
+    plain_row(p, "", "Cost of Sale", f.sale_cost, 'D');
+    plain_row(p, "", "Reinvested Prin.", f.reinvested, 'D');
+  }
+  advance_lines(1);
+  plain_row(p, "(b)", "Payments", f.payments, 'd');
+  const char* rate_kinds[9];
+  for (int i = p.first; i <= p.last; ++i) rate_kinds[i] = optlist->rate_kind[i] ? optlist->rate_kind[i].address : "";
+  print_value_headings(rate_kinds, p.first, p.last, p.left + label_columns, p.width - label_columns, 1);
+  if (n.tax_free) plain_row(p, "", "Tax-free Portion", f.tax_free, 'D');
+  if (f.any_gain_portion) plain_row(p, "", "Capital Gain", f.gain_portion, 'D');
+  advance_lines(1);
+}
+
+// 7 and 8: the deduction and the tax it and the gift save, up to the row
+// the page stops or breaks before.
+void deduction_and_savings_rows(const page_layout& p, const return_figures& f, const table_rows_needed& n) {
   char text[64];
-  if (part == table_part::rows) {
-    // 1. The sale of a comparison that sells first.
-    if (sale_tax) {
-      row("", "Gross Principal", f.gross, 'd');
-      if (compare) row("", "Cost Basis", f.basis, 'd');
-      // Each tax a sale of the page pays has its row, or (a) would not foot.
-      const bool lt_row = long_term_gain_share(0) > 0 || sale_tax_lt,
-                 st_row = short_term_gain_share(0) > 0 || sale_tax_st;
-      if (lt_row) row("", st_row ? "Long Term Gains Tax" : "Capital Gains Tax", f.sale_tax_lt, 'D');
-      if (st_row)
-        row("", is_ordinary_income_property() ? "Ordinary Gains Tax" : "Short Term Gains Tax", f.sale_tax_st, 'D');
-      advance_lines(1);
-    }
-    // 2 to 4.
-    char caption[40];
-    std::snprintf(caption, sizeof caption, "%sPrincipal", sale_tax ? "Net " : "");
-    row("(a)", caption, f.net_principal, 'd');
-    if (!sale_tax && compare) row("", "Cost Basis", f.basis, 'd');
-    if (cost_flag) {
-      row("", "Cost of Sale", f.sale_cost, 'D');
-      row("", "Reinvested Prin.", f.reinvested, 'D');
-    }
-    // 5 and 6.
-    advance_lines(1);
-    row("(b)", "Payments", f.payments, 'd');
-    const char* rate_kinds[9];
-    for (int i = p.first; i <= p.last; ++i) rate_kinds[i] = optlist->rate_kind[i] ? optlist->rate_kind[i].address : "";
-    print_value_headings(rate_kinds, p.first, p.last, p.left + label_columns, p.width - label_columns, 1);
-    if (tax_free) row("", "Tax-free Portion", f.tax_free, 'D');
-    if (f.any_gain_portion) row("", "Capital Gain", f.gain_portion, 'D');
-    // 7.
-    advance_lines(1);
-    if (p.stop_before == 'c') return;
-    if (p.break_before == 'c') break_before_next_text();
-    // A row stands on one page with the caption lines under it.
-    check_lines_fit(2);
-    row("(c)", "Charitable", f.deduction, 'D');
-    row("", "Deduction", f.deduction_percent, 'P');
-    advance_lines(1);
-    // 8.
-    if (p.stop_before == 'd') return;
-    if (p.break_before == 'd') break_before_next_text();
-    check_lines_fit(2);
-    figure_row(p, "(d)", "Income Tax Savings", f.tax_savings, f.reduced_savings, 'D', '#', 1);
-    std::snprintf(text, sizeof text, "%s x (c)", percent3(donor_deduction_tax_rate()).c_str());
-    caption_line(text, p.left + tag_columns, kind == 2 && hold <= 0 ? 1 : 2);
-    {
-      const bool lt = gains_lt, st = gains_st;
-      if (p.stop_before == 'g') return;
-      if (p.break_before == 'g') break_before_next_text();
-      if (lt) {
-        check_lines_fit(3);
-        row("", st ? "Long Term Capital Gains" : "Capital Gains", f.cg_savings_lt, 'D');
-        caption_line("Tax Savings", p.left + tag_columns, 1);
-        std::snprintf(text, sizeof text, "(%s bracket)", percent3(donor_gain_tax_rate()).c_str());
-        caption_line(text, p.left + tag_columns, 2);
-      }
-      if (st) {
-        check_lines_fit(3);
-        row("", is_ordinary_income_property() ? "Ordinary Gains" : "Short Term Capital Gains", f.cg_savings_st, 'D');
-        caption_line("Tax Savings", p.left + tag_columns, 1);
-        std::snprintf(text, sizeof text, "(%s bracket)", percent3(donor_deduction_tax_rate()).c_str());
-        caption_line(text, p.left + tag_columns, 2);
-      }
-    }
-    return;
-  }
-  // 9. The cost's formula names every row it takes off the principal: with
-  // the capital gains tax savings above it, (a) less (d) alone would not
-  // foot.
-  if (kind != 2) {
+  if (p.stop_before == 'c') return;
+  if (p.break_before == 'c') break_before_next_text();
+  // A row stands on one page with the caption lines under it.
+  check_lines_fit(2);
+  plain_row(p, "(c)", "Charitable", f.deduction, 'D');
+  plain_row(p, "", "Deduction", f.deduction_percent, 'P');
+  advance_lines(1);
+  if (p.stop_before == 'd') return;
+  if (p.break_before == 'd') break_before_next_text();
+  check_lines_fit(2);
+  figure_row(p, "(d)", "Income Tax Savings", f.tax_savings, f.reduced_savings, 'D', '#', 1);
+  std::snprintf(text, sizeof text, "%s x (c)", percent3(donor_deduction_tax_rate()).c_str());
+  caption_line(text, p.left + tag_columns, p.kind == 2 && totlist->hold_investment <= 0 ? 1 : 2);
+  if (p.stop_before == 'g') return;
+  if (p.break_before == 'g') break_before_next_text();
+  if (n.gains_lt) {
     check_lines_fit(3);
-    row("(e)", "Out-of-pocket", f.cost, 'D');
+    plain_row(p, "", n.gains_st ? "Long Term Capital Gains" : "Capital Gains", f.cg_savings_lt, 'D');
+    caption_line("Tax Savings", p.left + tag_columns, 1);
+    std::snprintf(text, sizeof text, "(%s bracket)", percent3(donor_gain_tax_rate()).c_str());
+    caption_line(text, p.left + tag_columns, 2);
+  }
+  if (n.gains_st) {
+    check_lines_fit(3);
+    plain_row(p, "", is_ordinary_income_property() ? "Ordinary Gains" : "Short Term Capital Gains", f.cg_savings_st,
+              'D');
+    caption_line("Tax Savings", p.left + tag_columns, 1);
+    std::snprintf(text, sizeof text, "(%s bracket)", percent3(donor_deduction_tax_rate()).c_str());
+    caption_line(text, p.left + tag_columns, 2);
+  }
+}
+
+// 9. The cost's formula names every row it takes off the principal: with
+// the capital gains tax savings above it, (a) less (d) alone would not
+// foot.
+void cost_rows(const page_layout& p, const return_figures& f, const table_rows_needed& n) {
+  const double hold = totlist->hold_investment;
+  if (p.kind != 2) {
+    check_lines_fit(3);
+    plain_row(p, "(e)", "Out-of-pocket", f.cost, 'D');
     caption_line("Cost of Plan", p.left + tag_columns, 1);
     // Over a sale's column the principal less (d) is the gross one: the
     // sale's cost on this kind keeps the gains tax it pays, which (a) has
     // taken off (every other column's (a) is its gross principal).
-    const char* formula = gains_rows ? "(a)-(d)-Cap. Gains" : kind == 0 && sale_tax ? "Gross Prin.-(d)" : "(a)-(d)";
+    const char* formula = n.gains_rows                ? "(a)-(d)-Cap. Gains"
+                          : p.kind == 0 && n.sale_tax ? "Gross Prin.-(d)"
+                                                      : "(a)-(d)";
     caption_line(formula, p.left + tag_columns, 1);
   } else if (hold > 0) {
+    char text[64];
     check_lines_fit(3);
-    row("(e)", "Income from", f.income_from_savings, 'D');
+    plain_row(p, "(e)", "Income from", f.income_from_savings, 'D');
     caption_line("Tax Savings", p.left + tag_columns, 1);
     std::snprintf(text, sizeof text, "%s x (d)", percent3(hold).c_str());
     caption_line(text, p.left + tag_columns, 1);
   }
-  // 10. The rule stands over the row under it: they go on to the next page
-  // together.
-  const bool row_under = kind != 2 || hold > 0 || equivalent_rows;
-  check_lines_fit(row_under ? 4 : 2);
-  advance_lines(1);
-  draw_rule('_', p.left, p.width, 1);
-  // 11 and 12.
-  if (kind != 2) {
+}
+
+// 11 and 12: the rate of return, or the payments with the income from the
+// savings, and their equivalents.
+void return_rows(const page_layout& p, const return_figures& f, const table_rows_needed& n) {
+  const double hold = totlist->hold_investment;
+  if (p.kind != 2) {
     check_lines_fit(2);
     bold(true);
     figure_row(p, "(f)", "Rate of Return", f.rate, nullptr, 'z', ' ', 0, f.no_cost);
     bold(false);
     caption_line("(b)/(e)", p.left + tag_columns, 1);
-    if (equivalent_rows) {
+    if (n.equivalent_rows) {
       if (!p.close) advance_lines(1);
       // The row and its caption line stand on one page.
       check_lines_fit(2);
@@ -492,27 +506,45 @@ void write_table(const page_layout& p, const return_figures& f, table_part part)
       caption_line("Rate of Return", p.left + tag_columns, 1);
       bold(false);
     }
-  } else {
-    if (hold > 0) {
-      check_lines_fit(2);
-      bold(true);
-      row("(f)", "Total Payments", f.total_payments, 'd');
-      bold(false);
-      figure_row(p, "", "(b)+(e)", f.rate, nullptr, 'p', ' ', 0, f.no_cost);
-    }
-    if (equivalent_rows) {
-      if (hold > 0 && !p.close) advance_lines(1);
-      check_lines_fit(2);
-      bold(true);
-      // Marked as the note of its option is, as the row under it.
-      figure_row(p, "", "Equivalent", f.equivalent_payments, f.equivalent, 'D', '*', 1);
-      bold(false);
-      figure_row(p, "", "Payments", f.equivalent_return, f.equivalent, 'P', '*', 1, f.no_cost);
-    }
+    return;
   }
+  if (hold > 0) {
+    check_lines_fit(2);
+    bold(true);
+    plain_row(p, "(f)", "Total Payments", f.total_payments, 'd');
+    bold(false);
+    figure_row(p, "", "(b)+(e)", f.rate, nullptr, 'p', ' ', 0, f.no_cost);
+  }
+  if (n.equivalent_rows) {
+    if (hold > 0 && !p.close) advance_lines(1);
+    check_lines_fit(2);
+    bold(true);
+    // Marked as the note of its option is, as the row under it.
+    figure_row(p, "", "Equivalent", f.equivalent_payments, f.equivalent, 'D', '*', 1);
+    bold(false);
+    figure_row(p, "", "Payments", f.equivalent_return, f.equivalent, 'P', '*', 1, f.no_cost);
+  }
+}
+
+void write_table(const page_layout& p, const return_figures& f, table_part part) {
+  const table_rows_needed n = rows_needed(p, f);
+  if (part == table_part::rows) {
+    sale_rows(p, f, n);
+    principal_and_payment_rows(p, f, n);
+    deduction_and_savings_rows(p, f, n);
+    return;
+  }
+  cost_rows(p, f, n);
+  // 10. The rule stands over the row under it: they go on to the next page
+  // together.
+  const bool row_under = p.kind != 2 || totlist->hold_investment > 0 || n.equivalent_rows;
+  check_lines_fit(row_under ? 4 : 2);
+  advance_lines(1);
+  draw_rule('_', p.left, p.width, 1);
+  return_rows(p, f, n);
   // 13.
   if (!p.close) advance_lines(1);
-  if (!(kind == 2 && hold <= 0 && !f.any_gain_portion)) draw_rule('_', p.left, p.width, 1);
+  if (!(p.kind == 2 && totlist->hold_investment <= 0 && !f.any_gain_portion)) draw_rule('_', p.left, p.width, 1);
 }
 
 std::int16_t stop_page() {
