@@ -398,11 +398,10 @@ namespace {
 std::string follow_up_heading() {
   const int i = current_option;
   const double principal = new60list->principal[i];
-  char amount[64];
-  format_number(principal, amount, 0, static_cast<std::int16_t>(-money_decimals(principal)), 1);
+  const std::string amount = dollars_with_any_cents_text(principal);
   char heading[160];
   const char* name = optlist->long_name[i];
-  std::snprintf(heading, sizeof heading, "%s for %s (Option %d)", name != nullptr ? name : "", amount, i + 1);
+  std::snprintf(heading, sizeof heading, "%s for %s (Option %d)", name != nullptr ? name : "", amount.c_str(), i + 1);
   return heading;
 }
 }  // namespace

@@ -126,12 +126,6 @@ std::int16_t investment_plan_choice() {
   return years_differ(o) ? 2 : 1;
 }
 
-std::string money_text(double x, int decimals) {
-  char buffer[64];
-  format_number(x, buffer, 0, static_cast<std::int16_t>(-decimals), 1);
-  return buffer;
-}
-
 void refresh_investment_status() {
   if (table.summary == nullptr) return;
   const owner_arrays& o = table.current;
@@ -148,7 +142,7 @@ void refresh_investment_status() {
       else if (cost <= 1)
         text += "  Cost " + percent_text(cost * 100, 1);
       else
-        text += "  Cost " + money_text(cost, 0);
+        text += "  Cost " + dollars_text(cost);
     }
   } else {
     text = "Vary assumptions or sell in any year";
@@ -329,7 +323,7 @@ std::string cost_column(double cost) {
   } else if (cost <= 1) {
     text = percent_text(cost * 100, 6);
   } else {
-    text = money_text(cost, money_decimals(cost));
+    text = dollars_with_any_cents_text(cost);
   }
   char out[40];
   std::snprintf(out, sizeof out, "%10s", text.c_str());

@@ -43,13 +43,10 @@ std::string number_text(double x, int decimals) {
 }
 // With as many decimals as the amount needs.
 std::string amount_text(double x) { return number_text(x, decimal_places(x, 0)); }
-std::string money_text(double x) { return number_text(x, money_decimals(x)); }
 
 bool lead_grantor_type() { return leadin->lead_type == 2 || leadin->lead_type == 3; }
 
 }  // namespace
-
-int money_decimals(double x) { return x != std::trunc(x) ? 2 : 0; }
 
 void append_status_text(char* text, const char* piece) {
   constexpr std::size_t most = 131;
@@ -122,7 +119,7 @@ void refresh_principal_status() {
     s = "Compare Principals:";
     int count = std::min<int>(amounts.num_amounts, totlist->prog_num == PROGRAM_LIFE_INCOME ? MAX_PLANS : MAX_OPTIONS);
     for (int j = 0; j < count; ++j) {
-      std::string amount = money_text(amounts.principal[j]);
+      std::string amount = amount_with_any_cents_text(amounts.principal[j]);
       if (s.size() + amount.size() + 2 < size) {
         s += " " + amount;
       } else {
@@ -131,11 +128,12 @@ void refresh_principal_status() {
       }
     }
   } else if (totlist->prog_num == PROGRAM_LIFE_INCOME && bldlist->complex_bldup) {
-    s = "Build-up: " + money_text(totlist->principal) + "  Basis: " + money_text(totlist->cost_basis);
+    s = "Build-up: " + amount_with_any_cents_text(totlist->principal) +
+        "  Basis: " + amount_with_any_cents_text(totlist->cost_basis);
   } else {
-    s = "Principal: " + money_text(amounts.principal[0]);
+    s = "Principal: " + amount_with_any_cents_text(amounts.principal[0]);
     const int kind = new62list->property_type[0];
-    if (kind != 0 && kind != 4) s += "  Basis: " + money_text(amounts.cost_basis[0]);
+    if (kind != 0 && kind != 4) s += "  Basis: " + amount_with_any_cents_text(amounts.cost_basis[0]);
     static const char* const kinds[] = {"  Cash", "  LTG", "  STG", "  OI", "  Loss"};
     if (kind >= 0 && kind <= 4) {
       s += kinds[kind];

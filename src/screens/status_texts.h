@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <string>
 
-// 2 when x has any decimals, else 0.
-int money_decimals(double x);
 // Appends to a 132-byte summary while it stays at most 131 characters: a
 // text already longer than 130 is left alone, a piece that would pass 130 is
 // cut so that the text ends at 131 characters.

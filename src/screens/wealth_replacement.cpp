@@ -50,20 +50,16 @@ struct year_list {
 };
 
 void premium_row(char* row, int y, double value) {
-  char year[16], amount[40];
+  char year[16];
   std::snprintf(year, sizeof year, "%d", bldlist->yr + y);
-  format_number(value, amount, 0, static_cast<std::int16_t>(-money_decimals(value)), 0);
-  std::snprintf(row, row_size, "%-6s%14s", year, amount);
+  std::snprintf(row, row_size, "%-6s%14s", year, amount_with_any_cents_text(value).c_str());
 }
 
 void spend_row(char* row, int y, double value) {
-  char year[16], amount[40];
+  char year[16];
   std::snprintf(year, sizeof year, "%d", bldlist->yr + y);
-  if (value <= 1)
-    format_percent(amount, value * 100, 4);
-  else
-    format_number(value, amount, 0, static_cast<std::int16_t>(-money_decimals(value)), 0);
-  std::snprintf(row, row_size, "%-6s%*s", year, 14, amount);
+  const std::string amount = value <= 1 ? percent_text(value * 100, 4) : amount_with_any_cents_text(value);
+  std::snprintf(row, row_size, "%-6s%*s", year, 14, amount.c_str());
 }
 
 // The run being edited: its values, its option and its kind.

@@ -360,15 +360,18 @@ std::int16_t decimal_places(double x, std::int16_t minimum) {
 void format_percent(char* buffer, double x, std::int16_t m) { write_percent(buffer, x, decimals_needed(x, m)); }
 
 namespace {
-std::string dollars_rounded_at(double x, std::int16_t n) {
+std::string rounded_at(double x, std::int16_t n, std::int16_t dollar) {
   char buffer[64];
-  format_number(x, buffer, 0, n, 1);
+  format_number(x, buffer, 0, n, dollar);
   return buffer;
 }
+std::int16_t any_cents(double x) { return x != std::trunc(x) ? -2 : 0; }
 }  // namespace
 
-std::string dollars_text(double x) { return dollars_rounded_at(x, 0); }
-std::string dollars_and_cents_text(double x) { return dollars_rounded_at(x, -2); }
+std::string dollars_text(double x) { return rounded_at(x, 0, 1); }
+std::string dollars_and_cents_text(double x) { return rounded_at(x, -2, 1); }
+std::string amount_with_any_cents_text(double x) { return rounded_at(x, any_cents(x), 0); }
+std::string dollars_with_any_cents_text(double x) { return rounded_at(x, any_cents(x), 1); }
 
 std::string percent_text(double x, int most_decimals) {
   char buffer[64];

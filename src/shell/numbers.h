@@ -59,6 +59,11 @@ void format_percent(char* buffer, double x, std::int16_t m);
 // ("$1,500.25").
 std::string dollars_text(double x);
 std::string dollars_and_cents_text(double x);
+// An amount with its cents only when it is not whole dollars ("1,500",
+// "1,500.25"), as status lines and lists write what was typed: without the
+// dollar sign, and with it.
+std::string amount_with_any_cents_text(double x);
+std::string dollars_with_any_cents_text(double x);
 // format_percent's text, with at most `most_decimals` decimals.
 std::string percent_text(double x, int most_decimals);
 // x by "%.*f%%" with the given decimals.

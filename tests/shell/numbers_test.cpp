@@ -426,6 +426,31 @@ TEST_F(Numbers, PercentTexts) {
   }
 }
 
+// The money texts side by side: whole dollars, dollars and cents, and an
+// amount that shows its cents only when it is not whole dollars (a fraction
+// of a cent counts), without the dollar sign and with it.
+TEST_F(Numbers, MoneyTextsShowTheCentsTheirNamesSay) {
+  // clang-format off
+  const struct {
+    double x;
+    const char *dollars, *dollars_and_cents, *amount_any_cents, *dollars_any_cents;
+  } rows[] = {
+      {1500,     "$1,500",  "$1,500.00",  "1,500",     "$1,500"},
+      {1500.25,  "$1,500",  "$1,500.25",  "1,500.25",  "$1,500.25"},
+      {1500.5,   "$1,501",  "$1,500.50",  "1,500.50",  "$1,500.50"},
+      {-1234.5,  "-$1,235", "-$1,234.50", "-1,234.50", "-$1,234.50"},
+      {99.999,   "$100",    "$100.00",    "100.00",    "$100.00"},
+      {0,        "$0",      "$0.00",      "0",         "$0"},
+  };
+  // clang-format on
+  for (const auto& r : rows) {
+    EXPECT_EQ(dollars_text(r.x), r.dollars) << r.x;
+    EXPECT_EQ(dollars_and_cents_text(r.x), r.dollars_and_cents) << r.x;
+    EXPECT_EQ(amount_with_any_cents_text(r.x), r.amount_any_cents) << r.x;
+    EXPECT_EQ(dollars_with_any_cents_text(r.x), r.dollars_any_cents) << r.x;
+  }
+}
+
 // The numbers pages put among words ("Income 5.25%", a start year's rate)
 // read as "%.*f" writes them, but a rate or ratio that is no number or
 // beyond any figure never reads "nan" or "inf" (as "Income nan%" did).
