@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "export/chart_text.h"
 #include "export/rtf.h"
 #include "shell/output_device.h"
 
@@ -135,6 +136,7 @@ FileFormat* get_export_writer() { return current_export_writer.get(); }
 
 FileFormat* document_writer() {
   if (output_device == OUTPUT_RTF) return rtf_stream_writer(output_file);
+  if (output_device == OUTPUT_TEXT) return chart_stream_writer(output_file);
   return export_writer_device == output_device ? current_export_writer.get() : nullptr;
 }
 

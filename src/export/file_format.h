@@ -1,8 +1,9 @@
 #pragma once
 // The document writers behind one abstract class: those of output devices 4
 // (Word), 5 (WordPerfect) and 6 (Excel), made for a file, and that of device 1
-// (RTF), which writes into the presentation's open stream; the one current
-// writer, and the plain forwarders over it. Every operation answers nonzero for success and 0 for
+// (RTF) and device 2 (the plain-text chart file), which write into the
+// presentation's open stream; the one current writer, and the plain
+// forwarders over it. Every operation answers nonzero for success and 0 for
 // failure; a writer with nothing to do for an operation answers 1. The guarded
 // calls (export/export_calls.h) are what the rest of the program uses.
 #include <cstdint>
@@ -91,6 +92,30 @@ class FileFormat {
   virtual std::int16_t TopBorder(std::int16_t) { return 1; }
   // A label left and its value right on one row of their own.
   virtual std::int16_t AddLabelValueRow(const char*, const char*) { return 1; }
+
+  // ---- pages and character columns. A writer that sets text by character
+  // columns (the plain-text chart file) builds each line of these; the others
+  // let them pass (answer 1).
+  // A page of the presentation starts (the pages of a document written into
+  // the presentation's open stream; PageBreak ends each but the last).
+  virtual std::int16_t BeginPage() { return 1; }
+  // Blank columns the pen moves over.
+  virtual std::int16_t AddBlanks(int) { return 1; }
+  // A field's text follows: kept a blank apart from a text it would touch.
+  virtual std::int16_t BeginField(const char*) { return 1; }
+  // The line reaches at least `column` character columns.
+  virtual std::int16_t PadLineTo(int) { return 1; }
+  // The line starts afresh with `column` blanks (a page turned mid-line).
+  virtual std::int16_t BeginLineAt(int) { return 1; }
+  // A rule of the character `ch` ('-', '_' or '='), `columns` columns long
+  // and one more, as characters on the line.
+  virtual std::int16_t AddCharacterRule(char, int) { return 1; }
+  // A picture the page drew, kept in the file at `path` beside the document
+  // and placed at the pen, on an upright page or a turned one.
+  virtual std::int16_t PlacePictureFile(const char*, bool) { return 1; }
+  // Where the pen stands after a drawn picture, in twips from the page's
+  // corner.
+  virtual std::int16_t PictureOffsets(int, int) { return 1; }
 };
 
 // Makes the writer of one device for the file it is to write.
@@ -111,9 +136,10 @@ void create_output_writer(std::int16_t device, const char* file);
 int CreateOutPutObject(const char* file, std::int16_t device);
 FileFormat* get_export_writer();
 // The writer of the presentation being written on the current output device:
-// RTF's over the open presentation stream, the current writer while the
-// device is the one it was made for, else none (the screen or the printer, the
-// plain-text file, or a page drawn meanwhile while a document is written).
+// RTF's or the plain-text chart file's over the open presentation stream, the
+// current writer while the device is the one it was made for, else none (the
+// screen or the printer, or a page drawn meanwhile while a document is
+// written).
 FileFormat* document_writer();
 
 // The one entry for cell and run text: on device 6 an armed sum or number

@@ -486,6 +486,11 @@ std::int16_t RtfFormat::NextLine() {
   return 1;
 }
 
+std::int16_t RtfFormat::BeginPage() {
+  std::fputc('\n', stream_);
+  return 1;
+}
+
 std::int16_t RtfFormat::OpenDocument() {
   rtf_begin_document(stream_);
   return 1;

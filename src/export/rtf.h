@@ -125,6 +125,8 @@ class RtfFormat : public FileFormat {
   std::int16_t ResumeColumns() override;
   std::int16_t TopBorder(std::int16_t style) override;
   std::int16_t AddLabelValueRow(const char* label, const char* value) override;
+  // Each page starts on a line of its own in the file.
+  std::int16_t BeginPage() override;
 
  private:
   std::FILE* stream_;

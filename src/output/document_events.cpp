@@ -20,7 +20,7 @@ void next_table_column() {
 }
 
 void plain_text_line(const char* text) {
-  if (output_device == OUTPUT_TEXT) emit_text(text);
+  if (text_in_character_columns()) emit_text(text);
 }
 
 void place_recorded_picture(const std::vector<std::uint8_t>& picture, int width, int height, int goal_width,
@@ -29,7 +29,7 @@ void place_recorded_picture(const std::vector<std::uint8_t>& picture, int width,
     if (FileFormat* document = document_writer())
       document->InsertWMF(picture, static_cast<std::int16_t>(width), static_cast<std::int16_t>(height),
                           static_cast<std::int16_t>(goal_width), static_cast<std::int16_t>(goal_height), 0, 0);
-  } else if (output_device != OUTPUT_TEXT) {
+  } else if (pictures_stand_in_text()) {
     const int per_inch = measure_logpixels_y();
     const double inches = std::trunc(pos_y / (per_inch > 0 ? per_inch : 96) * 1440) / 1440;
     InsertWMF(picture, static_cast<std::int16_t>(width), static_cast<std::int16_t>(height),
@@ -44,7 +44,9 @@ bool row_texts_join_by_tabs() { return texts_flow_in_paragraphs(); }
 
 bool table_rows_start_sections() { return texts_flow_in_paragraphs() && document_writer() != nullptr; }
 
-bool labels_overflow_fields() { return output_device == OUTPUT_TEXT; }
+bool text_in_character_columns() { return output_device == OUTPUT_TEXT; }
+
+bool labels_overflow_fields() { return text_in_character_columns(); }
 
 bool document_states_layout() {
   return output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT || output_device == OUTPUT_EXCEL;

@@ -38,6 +38,9 @@ bool row_texts_join_by_tabs();
 // Every table row starts a section of its own, whose gap above stands in for
 // one blank line before the row.
 bool table_rows_start_sections();
+// The text is set in character columns, one character a column, not drawn
+// by the pen (the plain-text file).
+bool text_in_character_columns();
 // A label longer than its field runs on into the next cell (the plain-text
 // file has no cells to clip it).
 bool labels_overflow_fields();

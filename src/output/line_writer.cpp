@@ -20,7 +20,6 @@
 namespace {
 constexpr int repeat_piece = 131;
 
-bool on_text() { return output_device == OUTPUT_TEXT; }
 bool on_export() { return output_device >= OUTPUT_WORD && output_device <= OUTPUT_EXCEL; }
 bool on_word_or_wordperfect() { return output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT; }
 bool on_surface() { return output_device == OUTPUT_SCREEN || output_device == OUTPUT_CHART_PRINT; }
@@ -33,31 +32,19 @@ platform::Colour text_colour() {
   return colour ? colour(0) : platform::Colour{0};
 }
 
-// The characters a plain-text line has run past the columns of its fields:
-// a field's text that would touch the text before it (a figure as wide as
-// its column) is kept one blank apart, and the blanks after it give that
-// column back, so that the figures further on end where their columns do.
-int chart_line_overrun = 0;
-
+// Blank columns a field leaves beside its text, for a document that sets
+// text by character columns.
 void append_blanks(int n) {
-  if (on_text() && n > 0 && chart_line_blanks >= 0) chart_line_blanks += n;
-  if (on_text() && !output_suppressed && n > 0) {
-    if (ascii_line.empty()) chart_line_overrun = 0;
-    // One blank stays between two texts.
-    const bool after_text = !ascii_line.empty() && ascii_line.back() != ' ';
-    const int given_back = std::min(chart_line_overrun, after_text ? n - 1 : n);
-    chart_line_overrun -= given_back;
-    ascii_line.append(static_cast<std::size_t>(n - given_back), ' ');
-  }
+  if (n > 0 && chart_line_blanks >= 0) chart_line_blanks += n;
+  if (output_suppressed || n <= 0) return;
+  if (FileFormat* document = document_writer()) document->AddBlanks(n);
 }
 
-// Before a field's text on a plain-text line: a blank between it and the
-// text it would touch.
+// Before a field's text: a document of character columns keeps it a blank
+// apart from the text it would touch.
 void keep_field_apart(const char* text) {
-  if (!on_text() || output_suppressed || ascii_line.empty() || text == nullptr) return;
-  if (*text == '\0' || *text == ' ' || ascii_line.back() == ' ') return;
-  ascii_line += ' ';
-  ++chart_line_overrun;
+  if (output_suppressed) return;
+  if (FileFormat* document = document_writer()) document->BeginField(text);
 }
 
 // The next field stands in the row's next column, where the document sets
@@ -519,12 +506,15 @@ void draw_rule(char ch, int c, int n, int lines) {
   advance_columns(c);
   const int field = columns_to_units(n, 0);
   const bool writing = !output_suppressed;
-  if (on_text()) chart_line_blanks = -1;
+  chart_line_blanks = -1;
+  FileFormat* const document = writing ? document_writer() : nullptr;
   if (ch == '-' || ch == '_') {
     pos_y -= count_pixels_to_device(std::trunc(layout_text_height() / 2));
     if (writing) {
-      if (FileFormat* document = document_writer()) document->TopBorder(1);
-      if (on_text()) ascii_line.append(static_cast<std::size_t>(std::max(n + 1, 0)), ch);
+      if (document != nullptr) {
+        document->TopBorder(1);
+        document->AddCharacterRule(ch, n);
+      }
       if (on_surface()) {
         // The pen's line is measured from the bottom of a text, but our texts
         // hang from the pen: the rule goes one text height lower, between the
@@ -540,8 +530,10 @@ void draw_rule(char ch, int c, int n, int lines) {
     const int layout_gap = std::min(std::max(2, layout_height / 5), layout_height - 2);
     if (layout_gap < layout_height) pos_y -= count_pixels_to_device((layout_height - layout_gap) / 2);
     if (writing) {
-      if (FileFormat* document = document_writer()) document->TopBorder(2);
-      if (on_text()) ascii_line.append(static_cast<std::size_t>(std::max(n + 1, 0)), '=');
+      if (document != nullptr) {
+        document->TopBorder(2);
+        document->AddCharacterRule('=', n);
+      }
       if (on_surface()) {
         const int x = static_cast<int>(pos_x), y = static_cast<int>(pos_y + text_height);  // as for '-'
         draw_line(x, y - gap, x + field, y - gap);
@@ -549,7 +541,7 @@ void draw_rule(char ch, int c, int n, int lines) {
       }
     }
     pos_x += field;
-  } else if (on_text()) {
+  } else if (text_in_character_columns()) {
     emit_repeated_char(ch, n);
   } else if (const int width = char_extent(ch); width > 0) {
     emit_repeated_char(ch, field / width);
@@ -742,36 +734,21 @@ void emit_repeated_char(char ch, int n) {
 
 // ---- line and page control
 
-void append_chart_text(std::string& line, const char* text) {
-  // A line break, form feed or other control character inside a text would
-  // end the line or the page where the chart file reader looks for them.
-  for (const char* p = text; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    line += (c < 32 && c != '\t') || c == 127 ? ' ' : static_cast<char>(c);
-  }
-}
-
 int emit_text(const char* text) {
   take_pending_break();
-  if (on_text() && text != nullptr && *text != '\0') chart_line_blanks = -1;
+  if (text != nullptr && *text != '\0') chart_line_blanks = -1;
   if (text != nullptr && std::strspn(text, " ") != std::strlen(text)) note_body_text(text);
   if (output_suppressed) return 0;
   text = or_empty(text);
-  switch (output_device) {
-    case OUTPUT_RTF:
-      if (FileFormat* document = document_writer()) document->AddText(text, 0, 0);
-      break;
-    case OUTPUT_TEXT: append_chart_text(ascii_line, text); break;
-    case OUTPUT_WORD:
-    case OUTPUT_WORDPERFECT:
-    case OUTPUT_EXCEL: export_text(text); break;
-    default:
-      if (draw_dc != nullptr) {
-        const platform::Colour old = draw_dc->set_text_colour(text_colour());
-        draw_dc->text_out(static_cast<int>(pos_x), static_cast<int>(pos_y), text);
-        draw_dc->set_text_colour(old);
-      }
-      break;
+  if (on_export()) {
+    // The guarded call: a workbook's figures become number cells.
+    export_text(text);
+  } else if (FileFormat* document = document_writer()) {
+    document->AddText(text, 0, 0);
+  } else if (on_surface() && draw_dc != nullptr) {
+    const platform::Colour old = draw_dc->set_text_colour(text_colour());
+    draw_dc->text_out(static_cast<int>(pos_x), static_cast<int>(pos_y), text);
+    draw_dc->set_text_colour(old);
   }
   const int width = measured_width(text);
   pos_x += width;
@@ -788,21 +765,10 @@ void advance_lines(int n) {
     pos_y += n * line_height;
     page_full_test(pos_y, outer);
     if (!output_suppressed) {
-      if (texts_flow_in_paragraphs()) {
-        if (FileFormat* document = document_writer())
-          for (int i = 0; i < n; ++i) document->NextLine();
-      } else if (on_export()) {
+      if (on_export()) {
         NextLine(n);
-      } else if (on_text()) {
-        if (output_file != nullptr) {
-          // A line the chart file reader would take as a picture or its
-          // offsets is written one column in.
-          if (ascii_line.rfind(".WMF", 0) == 0 || ascii_line.rfind("X_OFFSET", 0) == 0) std::fputc(' ', output_file);
-          std::fputs(ascii_line.c_str(), output_file);
-          for (int i = 0; i < n; ++i) std::fputc('\n', output_file);
-        }
-        ascii_line.clear();
-        chart_line_overrun = 0;
+      } else if (FileFormat* document = document_writer()) {
+        for (int i = 0; i < n; ++i) document->NextLine();
       }
     }
   }
@@ -847,8 +813,9 @@ bool lines_fit(int n) {
 
 void lay_out_unwritten(const std::function<void()>& lay_out) {
   const double x = pos_x, y = pos_y;
-  const std::string line = ascii_line;
-  const int blanks = chart_line_blanks, overrun = chart_line_overrun;
+  // Nothing is written meanwhile: only the count of the line's blanks
+  // changes.
+  const int blanks = chart_line_blanks;
   const std::int16_t suppressed = output_suppressed, automatic = auto_page_breaks, starting = starting_page;
   const std::int16_t pending = page_break_pending, full = page_full;
   const std::int16_t frames = frame_page_count, begun = frame_page_begun;
@@ -860,9 +827,7 @@ void lay_out_unwritten(const std::function<void()>& lay_out) {
   lay_out();
   pos_x = x;
   pos_y = y;
-  ascii_line = line;
   chart_line_blanks = blanks;
-  chart_line_overrun = overrun;
   output_suppressed = suppressed;
   auto_page_breaks = automatic;
   starting_page = starting;

@@ -127,9 +127,6 @@ void emit_repeated_char(char ch, int n);
 // ---- line and page control
 // Writes the text at the pen and returns its width (0 while suppressed).
 int emit_text(const char* text);
-// Appends a text to a plain-text chart line, each control character but the
-// tab as a blank.
-void append_chart_text(std::string& line, const char* text);
 void advance_lines(int n);
 // A line the word processor wraps by itself (RTF, Word, WordPerfect): the pen
 // moves down a line and the page-full test runs, but no line end is written,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "case/case_records.h"
+#include "export/file_format.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
@@ -40,10 +41,10 @@ void start_next_page() {
   // the wanted one.
   if (output_device != OUTPUT_WORD && output_device != OUTPUT_WORDPERFECT && wanted_page >= 0)
     output_suppressed = page_counter != wanted_page;
-  // The plain-text line holds the blanks of the line that starts this page,
-  // written before the break: they must not lead the page's heading, nor
-  // stay behind when output is now suppressed.
-  ascii_line.clear();
+  // A line of character columns holds the blanks of the line that starts
+  // this page, written before the break: they must not lead the page's
+  // heading, nor stay behind when output is now suppressed.
+  if (FileFormat* document = document_writer()) document->BeginLineAt(0);
   pos_x = left_origin;
   redraw_page_heading();
   if (page_counter >= 2) {
@@ -65,14 +66,15 @@ void start_next_page() {
   keep_font_state(0);
   begin_continued_body();
   pos_x = x;
-  if (output_device == OUTPUT_TEXT && !output_suppressed) {
+  FileFormat* const document = output_suppressed ? nullptr : document_writer();
+  if (document != nullptr) {
     // The blanks as counted: the pen's place over a character's width
     // counts others under a proportional font.
     if (blanks >= 0) {
-      ascii_line.assign(static_cast<std::size_t>(blanks), ' ');
+      document->BeginLineAt(blanks);
     } else if (char_width > 0) {
       const long column = std::lround((pos_x - left_origin) / char_width);
-      if (column > 0) ascii_line.assign(static_cast<std::size_t>(column), ' ');
+      if (column > 0) document->BeginLineAt(static_cast<int>(column));
     }
   }
   chart_line_blanks = blanks;

@@ -29,7 +29,6 @@ platform::Surface* measure_dc = nullptr;
 std::int16_t in_line_advance = 0;
 std::int16_t frame_page_count = 0;
 std::int16_t frame_page_begun = 0;
-std::string ascii_line;
 int chart_line_blanks = 0;
 
 namespace {

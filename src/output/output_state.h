@@ -65,8 +65,6 @@ extern std::int16_t in_line_advance;
 // Pages begun by the page frame, and whether one has begun.
 extern std::int16_t frame_page_count;
 extern std::int16_t frame_page_begun;
-// The line of the plain-text device, written out at every line advance.
-extern std::string ascii_line;
 // The blanks that start the plain-text line being laid out, counted while
 // output is suppressed too (a page break rebuilds them on the next page);
 // -1 once a text or rule stands on the line.

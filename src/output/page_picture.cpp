@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "export/file_format.h"
+#include "output/document_events.h"
 #include "output/output_hooks.h"
 #include "output/output_state.h"
 #include "output/page_metrics.h"
@@ -66,15 +68,14 @@ std::optional<platform::Metafile> end_page_picture(const platform::Rect* frame) 
                          per_inch > 0 ? per_inch : 96);
   p.measure->select_font(p.kept_font);
   pop_output_state();
-  // The hook writes the picture file and its picture line (which has no line
-  // end); the offsets line follows on a line of its own. Without the hook the
-  // picture is left out of the chart file.
+  // Where pictures do not stand in the text, the hook writes the picture
+  // file and its picture line; the pen's offsets follow on a line of their
+  // own. Without the hook the picture is left out.
   auto& write = output_hooks().write_chart_picture;
-  if (output_device == OUTPUT_TEXT && write) {
+  if (!pictures_stand_in_text() && write) {
     write(picture);
-    if (output_file != nullptr)
-      std::fprintf(output_file, "\nX_OFFSET%d Y_OFFSET%d\n", twips(pos_x, measure_logpixels_x()),
-                   twips(pos_y + inner_y, measure_logpixels_y()));
+    if (FileFormat* document = document_writer())
+      document->PictureOffsets(twips(pos_x, measure_logpixels_x()), twips(pos_y + inner_y, measure_logpixels_y()));
   }
   return picture;
 }

@@ -9,6 +9,7 @@
 
 #include "config/block_io.h"
 #include "config/config_files.h"
+#include "export/file_format.h"
 #include "output/orientation.h"
 #include "output/output_hooks.h"
 #include "output/output_state.h"
@@ -207,10 +208,10 @@ std::string chart_picture_name(const std::string& chart_path) {
 }
 
 void write_chart_picture(const platform::Metafile& picture) {
-  if (output_file == nullptr || output_suppressed) return;
+  FileFormat* const document = document_writer();
+  if (document == nullptr || output_suppressed) return;
   const std::string path = chart_picture_name(chart_file_path);
-  std::fprintf(output_file, ".%s %s %s %s\n", "WMF", "", is_portrait() ? "PORT" : "LAND", path.c_str());
-  std::fprintf(output_file, "X_OFFSET%d Y_OFFSET%d\n", 0, 0);
+  document->PlacePictureFile(path.c_str(), is_portrait() != 0);
   const std::vector<std::uint8_t> bytes = platform::write_placeable(picture);
   save_file_safely(
       path, [&](block_output& out) { return out.put(bytes.data(), bytes.size()); }, -1, "picture file data");

@@ -49,8 +49,9 @@ std::string chart_picture_name(const std::string& chart_path);
 // letters of its extension, or of the whole name when its extension has
 // none, are all capitals. Names a program adds to it take that case.
 bool typed_in_capitals(const std::string& name);
-// Writes the picture as the next picture file of `chart_file_path` and its
-// picture line and offsets line into the chart file open as `output_file`.
+// Writes the picture as the next picture file of `chart_file_path` and names
+// it to the document being written (the chart file's picture line and
+// offsets line).
 // The picture is placed where the pen stands and moves nothing, so its
 // offsets are 0. A picture file that cannot be written is left out; the
 // lines stay.

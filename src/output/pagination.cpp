@@ -18,6 +18,7 @@
 #include "config/config.h"
 #include "export/export_calls.h"
 #include "export/file_format.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/orientation.h"
 #include "output/output_hooks.h"
@@ -400,30 +401,24 @@ int write_presentation_file(std::int16_t job) {
       return;
     }
     before_output_stub();
-    const bool to_file = device == OUTPUT_RTF || device == OUTPUT_TEXT;
-    // The RTF document is written into the open file as its pages are.
-    FileFormat* const stream_document = device == OUTPUT_RTF ? document_writer() : nullptr;
+    // A document of the open file (RTF, the plain-text chart file) is
+    // written into it as its pages are; Word, WordPerfect and Excel keep
+    // theirs until the job is saved.
+    const bool in_stream = !document_states_layout();
+    FileFormat* const stream_document = in_stream ? document_writer() : nullptr;
     if (stream_document != nullptr) stream_document->OpenDocument();
     for (int page = 0; page < total_pages && !check_stop_printing(); page += page_number_step()) {
-      if (to_file) std::fputc('\n', output_file);
+      if (stream_document != nullptr) stream_document->BeginPage();
       pos_x = pos_y = page_top = 0;
-      ascii_line.clear();
       chart_line_blanks = 0;
       clear_page_break_flags();
       render_job_page(job, static_cast<std::int16_t>(page));
       output_suppressed = 0;
       auto_page_breaks = 0;
-      const bool last = page + page_number_step() >= total_pages;
-      if (device == OUTPUT_TEXT) {
-        std::fprintf(output_file, "\n%s\n", "\f");
-        pos_x = pos_y = 0;
-        ascii_line.clear();
-      }
-      if (stream_document != nullptr && !last) stream_document->PageBreak();
-      if (device >= OUTPUT_WORD && device <= OUTPUT_EXCEL && !last) {
-        PageBreak();
-        pos_x = pos_y = 0;
-      }
+      if (page + page_number_step() >= total_pages) break;
+      if (stream_document != nullptr) stream_document->PageBreak();
+      if (!in_stream) PageBreak();
+      pos_x = pos_y = 0;
     }
     if (stream_document != nullptr) stream_document->CloseDocument();
     pages = total_pages;

@@ -59,13 +59,12 @@ struct formatter_state {
 };
 formatter_state fmt;
 
-bool on_text() { return output_device == OUTPUT_TEXT; }
 bool on_export() { return output_device >= OUTPUT_WORD && output_device <= OUTPUT_EXCEL; }
 bool on_word_or_wordperfect() { return output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT; }
 
 // Widths for wrapping: device units, or characters on the plain-text device.
-double units(int columns) { return on_text() ? columns : columns_to_units(columns, 0); }
-double char_units(char c) { return on_text() ? 1 : char_extent(c); }
+double units(int columns) { return text_in_character_columns() ? columns : columns_to_units(columns, 0); }
+double char_units(char c) { return text_in_character_columns() ? 1 : char_extent(c); }
 
 void append_limited(std::string& to, const std::string& text) {
   if (to.size() < text_limit) to.append(text, 0, text_limit - to.size());
@@ -142,9 +141,9 @@ void set_font_again() {
 // The absolute pen position of a column of the block.
 void pen_at(int column) {
   pos_x = left_origin + columns_to_units(column, 0);
-  if (on_text() && chart_line_blanks >= 0 && chart_line_blanks < column) chart_line_blanks = column;
-  if (on_text() && !output_suppressed && ascii_line.size() < static_cast<std::size_t>(column))
-    ascii_line.resize(static_cast<std::size_t>(column), ' ');
+  if (chart_line_blanks >= 0 && chart_line_blanks < column) chart_line_blanks = column;
+  if (output_suppressed) return;
+  if (FileFormat* document = document_writer()) document->PadLineTo(column);
 }
 
 int column_width(int index) { return index < max_columns ? fmt.widths[index] : fmt.last_column_width; }
@@ -574,7 +573,8 @@ int cell_command(cell_alignment alignment) {
   const char* text = fmt.line.c_str();
   // In plain text a figure as wide as its column would run into the cell
   // before it (a totals row with its dollar signs): one blank keeps them apart.
-  if (alignment == CELL_RIGHT && on_text() && fmt.column > 0 && static_cast<int>(fmt.line.size()) >= width)
+  if (alignment == CELL_RIGHT && text_in_character_columns() && fmt.column > 0 &&
+      static_cast<int>(fmt.line.size()) >= width)
     emit_text(" ");
   if (alignment == CELL_LEFT)
     write_left(text, width);

@@ -15,6 +15,7 @@
 #include "config/block_io.h"
 #include "export/compound_file.h"
 #include "export/documents.h"
+#include "export/chart_text.h"
 #include "export/rtf.h"
 #include "export_fixture.h"
 #include "shell/numbers.h"
@@ -344,18 +345,24 @@ TEST_F(GuardedCalls, DocumentEventsReachTheWriterOfTheDeviceBeingWritten) {
   struct Row {
     std::int16_t device;
     std::FILE* file;
-    const char* writer;  // "word", "rtf" or "none"
+    const char* writer;  // "word", "rtf", "chart" or "none"
   } rows[] = {
-      {OUTPUT_WORD, nullptr, "word"},      {OUTPUT_SCREEN, nullptr, "none"},  {OUTPUT_EXCEL, nullptr, "none"},
-      {OUTPUT_TEXT, stream.get(), "none"}, {OUTPUT_RTF, stream.get(), "rtf"}, {OUTPUT_RTF, nullptr, "none"},
+      {OUTPUT_WORD, nullptr, "word"},  {OUTPUT_SCREEN, nullptr, "none"},
+      {OUTPUT_EXCEL, nullptr, "none"}, {OUTPUT_TEXT, stream.get(), "chart"},
+      {OUTPUT_TEXT, nullptr, "none"},  {OUTPUT_RTF, stream.get(), "rtf"},
+      {OUTPUT_RTF, nullptr, "none"},   {OUTPUT_CHART_PRINT, stream.get(), "none"},
   };
   for (const Row& row : rows) {
     output_device = row.device;
     output_file = row.file;
     FileFormat* writer = document_writer();
-    const std::string found = writer == nullptr ? "none" : writer == word ? "word" : "rtf";
+    const std::string found = writer == nullptr                                   ? "none"
+                              : writer == word                                    ? "word"
+                              : dynamic_cast<ChartTextFormat*>(writer) != nullptr ? "chart"
+                                                                                  : "rtf";
     EXPECT_EQ(found, row.writer) << "device " << row.device;
     if (found == "rtf") EXPECT_EQ(dynamic_cast<RtfFormat*>(writer)->stream(), row.file);
+    if (found == "chart") EXPECT_EQ(dynamic_cast<ChartTextFormat*>(writer)->stream(), row.file);
   }
   output_file = nullptr;
   // The column-section events are nothing to a writer that places cells by the pen.

@@ -14,6 +14,7 @@
 #include "case/case_defaults.h"
 #include "case/case_records.h"
 #include "config/config.h"
+#include "export/chart_text.h"
 #include "output/chart_file.h"
 #include "output/line_writer.h"
 #include "output/orientation.h"
@@ -128,7 +129,7 @@ class Pagination : public OutputFixture {
     output_file = stream;
     EXPECT_EQ(count_pages(0), 1);
     pos_x = pos_y = page_top = 0;
-    ascii_line.clear();
+    forget_chart_line();
     clear_page_break_flags();
     render_job_page(0, static_cast<std::int16_t>(page));
     output_suppressed = 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "export/chart_text.h"
 #include "export/export_calls.h"
 #include "export/rtf.h"
 #include "output/fonts.h"
@@ -92,7 +93,7 @@ void begin_test_output(std::int16_t device, std::FILE* file, platform::FakeSurfa
   paper_length = 15840;
   left_origin = 0;
   pos_x = pos_y = page_top = 0;
-  ascii_line.clear();
+  forget_chart_line();
   draw_dc = measure_dc = &surface;
   reset_font_state();
   select_base_font();
@@ -103,7 +104,7 @@ namespace {
 void start_producer_run() {
   pos_x = pos_y = page_top = 0;
   clear_page_break_flags();
-  ascii_line.clear();
+  forget_chart_line();
   page_counter = 1;
   auto_page_breaks = 1;
 }
