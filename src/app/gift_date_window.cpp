@@ -351,6 +351,9 @@ struct missing_rate_state {
   std::int16_t have_rate = 0;
   double rate = 0;
   bool warned = false;
+  bool refused = false;  // the rate typed was refused on leaving its field
+  std::int16_t window = -1;
+  std::int16_t rate_position = -1;
   std::int16_t pressed[3] = {};
 };
 missing_rate_state mr;
@@ -361,7 +364,8 @@ std::int16_t skip_while_no(std::int16_t, std::int16_t, input_event*) { return mr
 std::int16_t missing_rate_left(std::int16_t window, std::int16_t slot, input_event*) {
   if (!mr.have_rate || get_field_value(window, slot) == 0) return 1;
   double rate = mr.rate;
-  if (validate_discount_rate(rate, 1) != 0) return 0;
+  mr.refused = validate_discount_rate(rate, 1) != 0;
+  if (mr.refused) return 0;
   mr.rate = rate;
   return 1;
 }
@@ -371,10 +375,18 @@ std::int16_t show_missing_rate_help(std::int16_t, std::int16_t, input_event*) {
   return 1;
 }
 
-// Only the first button ("C&ontinue" or "&Done") takes the rate; the
-// warning about a rate of zero or less stops it once.
+// Only the first button ("C&ontinue" or "&Done") takes the rate, and only
+// a rate its field took; the warning about a rate of zero or less stops it
+// once.
 std::int16_t missing_rate_done() {
   if (!mr.pressed[0]) return 1;
+  // Done pressed from a rate its field refused: the question stays for
+  // the right one rather than closing with the answer lost.
+  if (mr.have_rate && mr.refused) {
+    mr.pressed[0] = 0;
+    focus_field(mr.window, mr.rate_position, nullptr);
+    return 0;
+  }
   if (mr.have_rate && mr.rate <= 0 && !mr.warned) {
     mr.pressed[0] = 0;
     mr.warned = true;
@@ -396,8 +408,10 @@ bool missing_rate_window(const std::string& month, int button_flag, double& rate
   std::string prompt = "IRS discount rate for " + month + ":";
   add_yes_no_field(window, &mr.have_rate, question.c_str(), nullptr, nullptr, nullptr, nullptr, help_have_rate,
                    prompt_left, control_left);
-  add_real_field(window, &mr.rate, prompt.c_str(), -100, 100, REAL_PERCENT_FRACTION | REAL_NO_MAXIMUM | REAL_NO_MINIMUM,
-                 -1, skip_while_no, missing_rate_left, help_missing_rate, prompt_left, control_left);
+  mr.window = window;
+  mr.rate_position = add_real_field(window, &mr.rate, prompt.c_str(), -100, 100,
+                                    REAL_PERCENT_FRACTION | REAL_NO_MAXIMUM | REAL_NO_MINIMUM, -1, skip_while_no,
+                                    missing_rate_left, help_missing_rate, prompt_left, control_left);
   static const button_record continue_bar[] = {{nullptr, nullptr, nullptr, 1, help_missing_window, -1, 2, "C&ontinue"},
                                                {nullptr, nullptr, show_missing_rate_help, 1, help_missing_window, -1, 1,
                                                 "&Help"}};

@@ -89,7 +89,7 @@ std::int16_t choice_leave(std::int16_t window, std::int16_t slot, input_event*) 
   field_record* f = field_at(window, slot);
   if (f == nullptr) return 1;
   choice_part& c = f->part.choice;
-  // A choice moved with the arrow keys but not confirmed with Enter is dropped.
+  // The buttons show the flag, whatever was pressed on them.
   if (c.bound != nullptr) c.choice = *c.bound;
   f->focus_state = 0;
   choice_sync_focus(window, slot);
@@ -104,6 +104,16 @@ int caption_letter(const char* caption) {
   const char letter = amp != nullptr && amp[1] != '\0' ? amp[1] : caption[0];
   return std::tolower(static_cast<unsigned char>(letter));
 }
+
+namespace {
+// Checks the button of the value, stores it in the flag and moves the focus there.
+void choose(std::int16_t window, std::int16_t slot, std::int16_t value, input_event* event) {
+  choice_part& c = field_at(window, slot)->part.choice;
+  c.choice = value;
+  if (c.bound != nullptr) *c.bound = value;
+  choice_update(window, slot, 1, event);
+}
+}  // namespace
 
 std::int16_t choice_key(std::int16_t window, std::int16_t slot, input_event* event) {
   field_record* f = field_at(window, slot);
@@ -122,19 +132,19 @@ std::int16_t choice_key(std::int16_t window, std::int16_t slot, input_event* eve
     const int typed = std::tolower(event->key);
     for (const std::int16_t value : {std::int16_t{1}, std::int16_t{0}}) {
       if (caption_letter(value != 0 ? c.yes_caption : c.no_caption) != typed) continue;
-      c.choice = value;
-      if (c.bound != nullptr) *c.bound = value;
-      choice_update(window, slot, 1, event);
+      choose(window, slot, value, event);
       return 1;
     }
     return 0;
   }
+  // An arrow chooses the button it moves to, as a radio button taking the
+  // focus by keys does: the mark, the flag and the focus go together, so
+  // what the user sees is what is kept when the field is left.
   switch (event->key) {
     case KEY_DOWN:
     case KEY_RIGHT:
       if (c.choice != 0) {
-        c.choice = 0;
-        choice_sync_focus(window, slot);
+        choose(window, slot, 0, event);
       } else {
         error_beep();
       }
@@ -142,8 +152,7 @@ std::int16_t choice_key(std::int16_t window, std::int16_t slot, input_event* eve
     case KEY_UP:
     case KEY_LEFT:
       if (c.choice == 0) {
-        c.choice = 1;
-        choice_sync_focus(window, slot);
+        choose(window, slot, 1, event);
       } else {
         error_beep();
       }

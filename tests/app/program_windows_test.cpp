@@ -280,6 +280,61 @@ TEST_F(ProgramWindows, AGiftMonthTheTableLacksIsAskedForWhenTheDateIsEntered) {
   EXPECT_EQ(irs_rate_count(), count);  // not the month after the table's last: not offered to it
 }
 
+// The question "Do you have the ... rate?" answered by a key a new user
+// tries on a yes/no pair, then left by Tab: what the buttons showed is the
+// answer kept, so the rate typed next is the case's. Left and Up once moved
+// only the focus, and Tab put No back.
+class YesByKey : public ProgramWindows, public ::testing::WithParamInterface<Qt::Key> {};
+
+TEST_P(YesByKey, AnswersTheRateQuestionAndTabKeepsIt) {
+  auto& ui = program_backend();
+  ui.scripted = true;
+  ui.type("6/15/2028");
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Return);  // the date is after the table's last month
+  ui.press(Qt::Key_Return);  // what the table lacks
+  ui.press(GetParam());
+  ui.press(Qt::Key_Tab);
+  ui.type("4.8");
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_D, Qt::AltModifier);
+  ui.press(Qt::Key_Escape);
+  gift_date_screen();
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_DOUBLE_EQ(totlist->irs_rate, 0.048);
+  EXPECT_STREQ(totlist->monthdate, "6/2028");
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramWindows, YesByKey, ::testing::Values(Qt::Key_Left, Qt::Key_Up, Qt::Key_Y));
+
+// IRC 7520(a)(2): the rate is rounded to the nearest 2/10ths of 1 percent.
+// A rate off those steps, typed in the rate question and Done pressed, is
+// refused and the question stays open for the right one (4.6%); it once
+// closed with the answer lost, and the case had no rate.
+TEST_F(ProgramWindows, ARateOffTheIrsStepsKeepsTheRateQuestionOpen) {
+  auto& ui = program_backend();
+  std::string after_refusal;
+  ui.scripted = true;
+  ui.type("6/15/2028");
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Return);  // the date is after the table's last month
+  ui.press(Qt::Key_Return);  // what the table lacks
+  ui.press(Qt::Key_Left);    // yes
+  ui.press(Qt::Key_Tab);
+  ui.type("4.5");
+  ui.press(Qt::Key_D, Qt::AltModifier);
+  ui.press(Qt::Key_Return);  // "Rate must be rounded ..."
+  ui.then([&] { after_refusal = texts_of_current_form(); });
+  clear_entry(ui);
+  ui.type("4.6");
+  ui.press(Qt::Key_D, Qt::AltModifier);
+  ui.press(Qt::Key_Escape);
+  gift_date_screen();
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_NE(after_refusal.find("Do you have the June 2028 IRS discount rate?"), std::string::npos) << after_refusal;
+  EXPECT_DOUBLE_EQ(totlist->irs_rate, 0.046);
+}
+
 // A new case dated 6/15/2028, the table ending in 2027: none of its three
 // months has a rate and the user gave none, so the case has no rate (not
 // the new case's 10% placeholder) and the main list says so. View asks for

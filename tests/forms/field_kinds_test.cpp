@@ -74,7 +74,11 @@ TEST_F(FieldKinds, OneButtonAtATimeIsTheDefault) {
   EXPECT_EQ(control_text(field(close).control), "&Quit");
 }
 
-TEST_F(FieldKinds, LeftAndRightMoveAChoiceThatOnlyEnterConfirms) {
+// An arrow chooses the button it moves to at once, as a radio button taking
+// the focus by keys does: the mark moves with the focus, and leaving the
+// field by Tab keeps what the user sees. (The arrows once moved the focus
+// only, and Tab silently put the old answer back.)
+TEST_F(FieldKinds, LeftAndRightChooseTheButtonTheyMoveTo) {
   static std::int16_t flag;
   static std::int16_t changes;
   flag = 0;
@@ -94,39 +98,46 @@ TEST_F(FieldKinds, LeftAndRightMoveAChoiceThatOnlyEnterConfirms) {
   });
   press(Qt::Key_Left);
   then([&] {
-    EXPECT_EQ(field(slot).part.choice.choice, 1);
+    EXPECT_EQ(flag, 1);
+    EXPECT_TRUE(checked(yes));
+    EXPECT_FALSE(checked(no));
+    EXPECT_EQ(field(slot).value, 1);
+    EXPECT_EQ(changes, 1);
     EXPECT_EQ(screen_backend().focus(), yes);
     EXPECT_EQ(screen_backend().beeps, 0);
   });
-  press(Qt::Key_Left);
-  then([&] { EXPECT_EQ(screen_backend().beeps, 1); });
-  press(Qt::Key_Tab);  // left without Enter: the move is dropped
+  press(Qt::Key_Left);  // already chosen: a beep, nothing changes
   then([&] {
-    EXPECT_EQ(flag, 0);
-    EXPECT_EQ(field(slot).part.choice.choice, 0);
-    EXPECT_EQ(focused_slot(), after);
+    EXPECT_EQ(screen_backend().beeps, 1);
+    EXPECT_EQ(changes, 1);
   });
-  press(Qt::Key_Backtab, Qt::ShiftModifier);
-  press(Qt::Key_Left);
-  press(Qt::Key_Return);  // confirmed: stored, and the focus moves on
+  press(Qt::Key_Tab);  // left by Tab: the choice stays
   then([&] {
     EXPECT_EQ(flag, 1);
-    EXPECT_EQ(field(slot).value, 1);
+    EXPECT_EQ(field(slot).part.choice.choice, 1);
     EXPECT_TRUE(checked(yes));
-    EXPECT_FALSE(checked(no));
-    EXPECT_EQ(changes, 1);
     EXPECT_EQ(focused_slot(), after);
   });
   press(Qt::Key_Backtab, Qt::ShiftModifier);
   press(Qt::Key_Right);
+  press(Qt::Key_Return);  // Enter keeps the choice and moves on
+  then([&] {
+    EXPECT_EQ(flag, 0);
+    EXPECT_TRUE(checked(no));
+    EXPECT_FALSE(checked(yes));
+    EXPECT_EQ(changes, 3);            // the arrow's, and Enter taking the flag again
+    EXPECT_EQ(field(slot).value, 0);  // ... which changed nothing
+    EXPECT_EQ(focused_slot(), after);
+  });
+  press(Qt::Key_Backtab, Qt::ShiftModifier);
   press(Qt::Key_Right);
   then([&] { EXPECT_EQ(screen_backend().beeps, 2); });
   press(Qt::Key_Escape);
   run();
-  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(flag, 0);
 }
 
-// Up and Down move a choice as Left and Right do, without leaving the
+// Up and Down choose as Left and Right do, without leaving the
 // field; the first letter of a caption, typed alone, chooses it at once, and
 // the focus stays.
 TEST_F(FieldKinds, UpDownAndACaptionsLetterWorkTheChoice) {
@@ -140,14 +151,16 @@ TEST_F(FieldKinds, UpDownAndACaptionsLetterWorkTheChoice) {
   press(Qt::Key_Up);
   then([&] {
     EXPECT_EQ(focused_slot(), slot);
-    EXPECT_EQ(field(slot).part.choice.choice, 1);
+    EXPECT_EQ(flag, 1);
+    EXPECT_TRUE(checked(yes));
     EXPECT_EQ(screen_backend().focus(), yes);
   });
   press(Qt::Key_Down);
   then([&] {
     EXPECT_EQ(focused_slot(), slot);
     EXPECT_EQ(field(slot).part.choice.choice, 0);
-    EXPECT_EQ(flag, 0);  // moved, not yet confirmed
+    EXPECT_EQ(flag, 0);
+    EXPECT_TRUE(checked(no));
   });
   press(Qt::Key_Y);
   then([&] {
