@@ -196,6 +196,11 @@ const layout_case layout_cases[] = {
     // Lead trusts with no trust compared last: the payout survey's last plans
     // go on to a page of their own, each plan's rows under its name.
     {"LeadTrustsNoTrustLast", "every_page_lead_no_trust_last", "box", "Mono"},
+    // Nine options in the largest presentation font, 14 points: the sheets'
+    // steps and tables take more lines and go on to further pages. (Laid out
+    // once with the diagrams' largest-font case of the same name.)
+    {"NineOptionsPicturesLargestFont", "every_page_nine_options", "picture", "ClrLight", nullptr, nullptr, nullptr,
+     nullptr, nullptr, "VLM_PROBE_FONT_SIZE=140"},
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
 };
@@ -722,6 +727,18 @@ TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
     if (caption_under_label)
       report_layout_fault(p, "stranded",
                           "opens with '" + first.front()->text + "', the caption of '" + joined(last) +
+                              "' that ends the page before",
+                          skipped);
+    // A numbered step whose figure stands on the line under its label ("[7]
+    // Adjusted unitrust payout rate", then its citation and 5.0000%) ends a
+    // page without it.
+    const auto step_reference = [](const drawn* d) {
+      return d->text.size() >= 3 && d->text.front() == '[' && d->text.back() == ']';
+    };
+    if (last.size() >= 2 && step_reference(last.front()) && !holds_figure(last) && holds_figure(first) &&
+        !step_reference(first.front()))
+      report_layout_fault(p, "parted",
+                          "opens with '" + joined(first) + "', the figure of '" + joined(last) +
                               "' that ends the page before",
                           skipped);
     int rows = 0, rows_before = 0;

@@ -562,6 +562,8 @@ std::int16_t print_annuity_calculations(int i, std::int16_t page_id) {
   annuity_steps a(s, i, page_id);
   set_footer_params(totlist, 0, 1, s.column, s.width, 0);
   calc_annuity_payments(optlist, i, a.principal, 0, &a.label, &a.A, &a.per_payment, &a.first);
+  // The block's title stands on the page of its first step.
+  check_lines_fit(3);
   set_font_bold(get_font_scale());
   print_text_line("CALCULATIONS:", s.column, 1);
   set_font_plain(get_font_scale());

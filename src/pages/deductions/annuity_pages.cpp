@@ -686,6 +686,8 @@ std::int16_t print_annuity_taxation(int i, std::int16_t page_id) {
     return 0;
   }
   set_footer_params(totlist, 1, 1, column, width, 0);
+  // The block's title stands on the page of its first row.
+  check_lines_fit(3);
   bold();
   print_text_line("CALCULATIONS:", column, 1);
   plain();

@@ -96,6 +96,16 @@ void sheet_text_row(int k, const std::string& label, const std::string& value, i
   print_numbered_text_row(k, label.c_str(), value.c_str(), left, 5, width - 5, lines);
 }
 
+namespace {
+// A step whose figure stands on the line under its label (a table's
+// citation and its factor): the label goes to the next page with the figure
+// rather than end a page without it.
+void sheet_label_row(int k, const std::string& label, int left, int width) {
+  check_lines_fit(2);
+  sheet_text_row(k, label, "", left, width, 1);
+}
+}  // namespace
+
 void sheet_formula(const std::string& text, int left, int lines) {
   print_text_line(rtf_tab_prefix(text, 1).c_str(), left + 5, lines);
 }
@@ -476,6 +486,8 @@ int annuity_trust_steps(const sheet_context& s) {
   if (!s.nia && c == 'a') {
     advance_lines(1);
     const std::int16_t k = ++calc_step;
+    // The deduction and the formula under it stand on one page.
+    check_lines_fit(2);
     sheet_money_row(k, remainder_trust_deduction_label(i, true), P * optlist->deduct_frac[i], 1, L, W, 1);
     std::string f = format("([%d] - [%d])", principal_step, sheet_steps.interest);
     if (basis_limits_deduction(i)) f += " x (" + deductible_value_reference(i, 1) + format(" / [%d])", principal_step);
@@ -490,7 +502,7 @@ int annuity_trust_steps(const sheet_context& s) {
   }
   if (c == 'a' && has_lives && !s.nia) {
     const double probability = optlist->aux_factor[i];
-    sheet_text_row(++calc_step, "Probability of Corpus Exhaustion", "", L, W, 1);
+    sheet_label_row(++calc_step, "Probability of Corpus Exhaustion", L, W);
     const std::string test =
         std::string("(") + (probability > 0.05 ? "FAILS" : "Passes") + " 5% Probability Test of Rev. Rul. 77-374)";
     print_percent_row_fixed(rtf_tab_prefix(test, 1).c_str(), probability * 100, -2, L + 5, W - 5, 1);
@@ -508,18 +520,17 @@ int unitrust_steps(const sheet_context& s) {
   const int decimals = -factor_precision();
   if (c == 't' || c == 'u') {
     const std::int16_t adjustment = ++calc_step;
-    sheet_text_row(adjustment,
-                   format("Adjustment factor for schedule on [%d], rate on [%d]", sheet_steps.schedule,
-                          sheet_steps.rate),
-                   "", L, W, 1);
+    sheet_label_row(
+        adjustment,
+        format("Adjustment factor for schedule on [%d], rate on [%d]", sheet_steps.schedule, sheet_steps.rate), L, W);
     print_number_row(table_f_citation().c_str(), adjust, -6, 0, L + 5, W - 5, 2);
     const bool net_income = c == 'u' && new62list->compute_netincome[i] && optlist->unit_type[i] >= 1 &&
                             optlist->unit_type[i] <= 4 && rate / 100 > totlist->irs_rate;
     const std::int16_t adjusted = ++calc_step;
-    sheet_text_row(adjusted,
-                   format("Adjusted unitrust payout rate ([%d] x [%d])",
-                          net_income ? sheet_steps.rate : sheet_steps.payout, adjustment),
-                   "", L, W, 1);
+    sheet_label_row(adjusted,
+                    format("Adjusted unitrust payout rate ([%d] x [%d])",
+                           net_income ? sheet_steps.rate : sheet_steps.payout, adjustment),
+                    L, W);
     if (net_income)
       print_percent_row_fixed(rtf_tab_prefix(std::string("(PLR 200725044)"), 1).c_str(),
                               totlist->irs_rate * 100 * adjust, -4, L + 5, W - 5, 2);
@@ -528,9 +539,8 @@ int unitrust_steps(const sheet_context& s) {
     sheet_steps.payout = adjusted;
   }
   sheet_steps.remainder_factor = ++calc_step;
-  sheet_text_row(sheet_steps.remainder_factor,
-                 format("Remainder factor for values on [%d] and [%d]", sheet_steps.lives, sheet_steps.payout), "", L,
-                 W, 1);
+  sheet_label_row(sheet_steps.remainder_factor,
+                  format("Remainder factor for values on [%d] and [%d]", sheet_steps.lives, sheet_steps.payout), L, W);
   print_number_row(rtf_tab_prefix(factor_table_citation(agelist, c == 't' || c == 'u' ? 'u' : 'p', 0), 1).c_str(), F,
                    -decimals, 0, L + 5, W - 5, 3);
   const bool grantor = optlist->grantor_flag[i] != 0;
@@ -551,6 +561,7 @@ int unitrust_steps(const sheet_context& s) {
                     P * F, 0, L, W, 2);
   } else {
     sheet_steps.interest = ++calc_step;
+    check_lines_fit(2);
     sheet_money_row(sheet_steps.interest, remainder_trust_deduction_label(i, true), P * optlist->deduct_frac[i], 1, L,
                     W, 1);
     sheet_formula(basis_limits_deduction(i)
@@ -591,6 +602,8 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
   if (const int stop = assumption_rows(s)) return static_cast<std::int16_t>(stop);
   draw_rule('=', L, W, 2);
   if (std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
+  // The block's title stands on the page of its first step.
+  check_lines_fit(4);
   bold(true);
   print_text_line("CALCULATIONS:", L, 2);
   bold(false);
