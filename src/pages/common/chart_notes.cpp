@@ -17,6 +17,7 @@
 #include "narratives/narrative_predicates.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
+#include "output/output_state.h"
 #include "output/page_frame.h"
 #include "output/text_format.h"
 #include "shell/numbers.h"
@@ -104,6 +105,39 @@ std::string frequency_tail(const optlist_record* o, int i) {
   const char* frequency = o->freq_name[i] ? o->freq_name[i].address : nullptr;
   if (frequency == nullptr || *frequency == '\0' || quarterly(frequency)) return "";
   return ", " + lower(frequency) + " payments";
+}
+
+// A note line at column `left`. One wider than the room left of the page's
+// right margin goes on in further lines under its words after the first
+// `lead` characters ("Column 1: "), as a bargain sale's second line stands;
+// a word wider than the room stands whole on its line.
+void print_note(const std::string& text, int left, std::size_t lead) {
+  const double room = page_frame_right() - columns_to_units(left, 0);
+  const auto fits = [&](const std::string& line) { return room <= 0 || measured_width(line) <= room; };
+  if (fits(text)) {
+    print_text_line(text.c_str(), left, 1);
+    return;
+  }
+  // As many blanks as stand as wide as the start.
+  const int blank = measured_width(" ");
+  const std::string indent(
+      blank > 0 ? static_cast<std::size_t>((measured_width(text.substr(0, lead)) + blank / 2) / blank) : lead, ' ');
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t blank = text.find(' ', at + 1);
+    const std::size_t end = blank == std::string::npos ? text.size() : blank;
+    const std::string word = text.substr(at, end - at);
+    const std::size_t first = word.find_first_not_of(' ');
+    if (!line.empty() && first != std::string::npos && !fits(line + word)) {
+      print_text_line(line.c_str(), left, 1);
+      line = indent + word.substr(first);
+    } else {
+      line += word;
+    }
+    at = end;
+  }
+  print_text_line(line.c_str(), left, 1);
 }
 
 bool property_has_basis_note(int kind) {
@@ -221,7 +255,10 @@ void write_deduction_notes(const optlist_record* o, int first, int last, int num
   const auto note = [&](const std::string& text) {
     if (!any) advance_lines(1);
     any = true;
-    print_text_line(text.c_str(), left, 1);
+    // A line of its own goes on under its words after the "Column n: ".
+    const std::size_t words = text.find_first_not_of(' ');
+    const std::size_t mark = text.find(": ");
+    print_note(text, left, words > 0 || mark == std::string::npos ? words : mark + 2);
   };
 
   if (!new60list->compare_amounts && flags.property_note && !flags.non_charitable) {
