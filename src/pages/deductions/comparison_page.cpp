@@ -174,6 +174,8 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   double_spread("Charitable Deduction", 1, deduction, first, last, left, label_columns, value_columns, 1, 0);
   advance_lines(1);
   if (pays) {
+    // A row and the texts under it stand on one page.
+    check_lines_fit(2);
     print_value_row("Annual Payout", payout, nullptr, first, last, left, label_columns, value_columns, 'D', ' ', 0);
     bold(false);
     const char* kinds[9];
@@ -185,6 +187,7 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   // A first-year row indented 3 columns, with its period texts under it.
   const auto period_row = [&](const char* label, const double* values, int texts) {
     advance_lines(1);
+    check_lines_fit(2);
     print_value_row(label, values, nullptr, first, last, left + 3, label_columns - 3, value_columns, 'D', ' ', 0);
     const char* period[9];
     for (int i = first; i <= last; ++i) period[i] = text_store[i][texts];
