@@ -297,6 +297,12 @@ void page_frame_columns(int& left, int& width) {
   width = is_portrait() ? frame_width : turned_page_columns(frame_margin, frame_width);
 }
 
+double page_frame_right() {
+  if (!on_surface() || char_width <= 0) return 0;
+  const frame_columns_scope columns;
+  return columns_to_units(heading.frame_left + heading.frame_width, 0);
+}
+
 // ---- headings
 
 void draw_page_heading(int organisation, int program, const char*, const char* title, int, int, int top_lines, int left,

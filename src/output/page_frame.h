@@ -52,6 +52,11 @@ int heading_width();
 // margin and width, so that letterheads and footers line up from page to
 // page. Other outputs keep the page's own.
 void page_frame_columns(int& left, int& width);
+// On paper and screen, how far from a line's start a text of the page being
+// written may reach: the right edge of its heading and footer; 0 on other
+// outputs (their lines run on as the word processor or the text file lays
+// them out).
+double page_frame_right();
 
 // ---- footer
 // Set while the footer block is drawn (what a page draws then belongs to it).

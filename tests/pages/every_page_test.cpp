@@ -261,7 +261,8 @@ struct known_layout_fault {
   int kind;               // page kind: 1 text, 2 narrative, 3 graph, 4 diagram; 0 any
   const char* title;      // found in the page's title, "" for any
   // "footer", "over footer", "overprint", "outside", "top margin", "spill", "heads", "notes alone",
-  // "stranded", "short rows", "letterhead", "rule over text", "margin", "footer room", "crowded"
+  // "stranded", "short rows", "letterhead", "rule over text", "margin", "footer room", "crowded",
+  // "right margin"
   const char* check;
   const char* fault;
 };
@@ -277,6 +278,10 @@ const std::vector<known_layout_fault> known_layout_faults = {
     // the check does not count.
     {"LeadTrustZeroedOutLargeFont", 'l', 1, "Payout Comparison Survey", "notes alone",
      "the check does not count the blank line and rule over each plan of the payout survey"},
+    // A wide year table: its last column's head ends a few pixels past the
+    // margin, and more in a large font.
+    {"", 'p', 1, "Taxation Schedule", "right margin",
+     "the upright Taxation Schedule's last column head passes the right margin"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column).
@@ -955,6 +960,33 @@ TEST_P(EveryPage, KeepsRoomAboveTheFooterAndBetweenLines) {
   if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 
+// ---- the right margin
+
+// The texts of a framed page that run past where its heading rules and its
+// footer end (a note under a table in a large presentation font once did).
+std::vector<std::string> texts_past_the_right_margin(const page& p) {
+  std::vector<std::string> past;
+  box footer;
+  if (unframed_page(p) || !footer_block(p, footer)) return past;
+  for (const drawn& d : p.items)
+    if (d.kind == 'T' && !d.footer && d.at.right > footer.right + 1)
+      past.push_back("'" + d.text + "' at " + d.at.text() + " runs past the right margin at " +
+                     std::to_string(footer.right));
+  return past;
+}
+
+TEST_P(EveryPage, KeepsItsTextsInsideTheRightMargin) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  std::vector<std::string> skipped;
+  for (const page& p : pages) {
+    const std::vector<std::string> past = texts_past_the_right_margin(p);
+    for (std::size_t k = 0; k < past.size() && k < 3; ++k) report_layout_fault(p, "right margin", past[k], skipped);
+  }
+  if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
+}
+
 // ---- the width of a turned page
 
 // A turned chart page spreads over the turned paper as an upright one does
@@ -1422,6 +1454,95 @@ TEST(EveryPageChartFile, SharesAYearTablesRowsOutAmongItsPages) {
     EXPECT_GT(tables, 0) << "year tables continued";
   }
 }
+
+// ---- Deductions and Benefits in large fonts
+
+// The presentation font at 12 and 14 points: the Deductions and Benefits
+// pages of nine options (a bar graph's totals under its list of bar names, a
+// Comparison of Benefits continued on a further page), and the long notes
+// under the tables of a flexible and a commuted payment gift annuity and of
+// an installment bargain sale. (Their other pages' breaks are not checked
+// here.)
+const layout_case large_font_cases[] = {
+    {"NineOptionsLargeFont", "every_page_nine_options", "picture", "ClrLight", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=120"},
+    {"NineOptionsLargestFont", "every_page_nine_options", "picture", "ClrLight", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=140"},
+    {"FlexibleAnnuityLargeFont", "annuity_flexible", "picture", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=120"},
+    {"CommutedAnnuityLargestFont", "every_page_commuted_annuity", "picture", "ClrLight", nullptr, nullptr, nullptr,
+     nullptr, nullptr, "VLM_PROBE_FONT_SIZE=140"},
+    {"InstallmentSaleLargestFont", "sheet_installment_sale", "picture", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=140"},
+};
+
+class DeductionsInLargeFonts : public ::testing::TestWithParam<layout_case> {};
+
+TEST_P(DeductionsInLargeFonts, KeepTheirTextsInsideTheRightMargin) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  for (const page& p : pages)
+    for (const std::string& past : texts_past_the_right_margin(p)) ADD_FAILURE() << p.name() << ": " << past;
+}
+
+// A bar's total stands clear of the list of bar names and of the legend
+// drawn over the top of the plot: they grow with the font.
+TEST_P(DeductionsInLargeFonts, ShowEveryBarsTotalClearOfTheLists) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  for (const page& p : pages) {
+    if (p.kind != 3) continue;
+    for (std::size_t i = 0; i < p.items.size(); ++i)
+      for (std::size_t j = i + 1; j < p.items.size(); ++j) {
+        const drawn& a = p.items[i];
+        const drawn& b = p.items[j];
+        if (a.kind == 'T' && b.kind == 'T' && a.at.overlaps(b.at, 1))
+          ADD_FAILURE() << p.name() << ": '" << a.text << "' at " << a.at.text() << " and '" << b.text << "' at "
+                        << b.at.text() << " overprint";
+      }
+  }
+}
+
+// A Comparison of Benefits that runs onto a further page goes on under its
+// column heads, and no page of it ends with them.
+TEST_P(DeductionsInLargeFonts, ContinueAComparisonUnderItsHeads) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  for (const page& p : pages) {
+    if (p.title != "Comparison of Benefits") continue;
+    const std::map<int, std::vector<const drawn*>> lines = text_lines(p);
+    const auto heads = [](const std::vector<const drawn*>& line) {
+      return line.size() >= 2 && std::none_of(line.begin(), line.end(), [](const drawn* d) { return row_figure(*d); });
+    };
+    const auto figures = [](const std::vector<const drawn*>& line) {
+      return std::count_if(line.begin(), line.end(), [](const drawn* d) { return row_figure(*d); }) >= 2;
+    };
+    bool under_page_line = false, headed = false;
+    for (const auto& [top, line] : lines) {
+      if (line.front()->text.rfind("Page ", 0) == 0) {
+        under_page_line = true;
+        continue;
+      }
+      if (!under_page_line) continue;
+      if (heads(line)) headed = true;
+      if (figures(line)) {
+        EXPECT_TRUE(headed) << p.name() << " goes on with '" << joined(line) << "' under no heads";
+        break;
+      }
+    }
+    if (!lines.empty()) {
+      const std::vector<const drawn*>& last = lines.rbegin()->second;
+      const bool note = last.front()->text.find_first_not_of("*#+") == std::string::npos;
+      EXPECT_FALSE(heads(last) && !note) << p.name() << " ends with its heads: " << joined(last);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeductionsInLargeFonts, ::testing::ValuesIn(large_font_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- diagrams in the largest font
 

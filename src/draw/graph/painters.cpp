@@ -1,6 +1,7 @@
 #include "draw/graph/painters.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -136,6 +137,26 @@ struct chart_page {
   }
 };
 
+// The box of a bar's total label over the bar top at world height
+// `height`, in the data window `p`, placed as plot_bar_chart places it (above
+// a grid line that would run through it, of `grid` intervals).
+list_box total_label_box(const plot_layout_t& p, int W, int bar, int height, int label_width, int label_height,
+                         int grid) {
+  const auto y_of = [&](long h) { return static_cast<int>(p.bottom - (p.bottom - p.top) * h / 1000); };
+  const int x_centre = p.left + (p.right - p.left) * (bar + 1) / 4;
+  const int x = std::max(0, std::min(W - label_width, x_centre + (150 - label_width) / 2 - 75));
+  int bottom = y_of(height) - total_label_raise;
+  for (int k = 1; k < grid; ++k) {
+    const int line = y_of(1000L * k / grid);
+    if (line >= bottom - label_height - 2 && line <= bottom + 2) bottom = line - total_label_raise;
+  }
+  return {x, bottom - label_height, x + label_width, bottom};
+}
+
+bool boxes_meet(const list_box& a, const list_box& b) {
+  return std::min(a.right, b.right) > std::max(a.left, b.left) && std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
+}
+
 std::vector<std::string> value_labels(const axis_scale_t& a) {
   std::vector<std::string> labels;
   for (int k = 0; k <= a.intervals; ++k) labels.push_back(decimal_text(k * a.tick_step, a.decimals));
@@ -146,6 +167,56 @@ std::vector<const char*> pointers(const std::vector<std::string>& texts) {
   std::vector<const char*> out;
   for (const auto& t : texts) out.push_back(t.c_str());
   return out;
+}
+
+// The list of bar names and the legend stand over the top of the plot, and
+// in a large presentation font they reach down over the tallest bars: the
+// value axis rises a step at a time, the bars shorter under it, until the
+// chart's tallest total would stand clear of the lists over every bar of the
+// page (so the pages of one chart keep one scale, as far as their lists let).
+void raise_axis_over_lists(axis_scale_t& a, chart_records_t& r, std::vector<std::string>& values,
+                           std::vector<const char*>& value_texts, std::int16_t* heights, std::int16_t* totals,
+                           const char (*totals_text)[bar_label_size], int first, int bars, int bars_for_max,
+                           const std::array<const double*, 3>& layer, int layers, int W, int label_height) {
+  if (grid_clear_boxes.empty() || a.intervals <= 0) return;
+  const auto layer_value = [&](int b, int L) { return L < layers && layer[L] != nullptr ? layer[L][b] : 0.0; };
+  double tallest = 0;
+  for (int b = 0; b < std::clamp(bars_for_max, 0, 9); ++b) {
+    double stack = 0;
+    for (int L = 0; L < 3; ++L) stack += std::max(layer_value(b, L), 0.0);
+    tallest = std::max(tallest, stack);
+  }
+  int label_width = 0;
+  for (int i = 0; i < bars; ++i)
+    label_width = std::max<int>(label_width, text_width(1, totals_text[i], 0,
+                                                        static_cast<std::int16_t>(std::strlen(totals_text[i]))));
+  const auto hidden = [&] {
+    const plot_layout_t p = plan_plot_layout(r.graph, r.category, r.value);
+    const int height = value_height(tallest, a.axis_max);
+    for (int i = 0; i < bars; ++i) {
+      const list_box label = total_label_box(p, W, i, height, label_width, label_height, r.value.grid_count);
+      for (const list_box& list : grid_clear_boxes)
+        if (boxes_meet(label, list)) return true;
+    }
+    return false;
+  };
+  // Lists as tall as the plot would leave no room at any scale.
+  for (int steps = 3 * a.intervals; steps > 0 && hidden(); --steps) {
+    a.axis_max = a.axis_max / a.intervals * (a.intervals + 1);
+    ++a.intervals;
+    values = value_labels(a);
+    value_texts = pointers(values);
+    r.value.tick_count = r.value.label_count = to16(a.intervals + 1);
+    r.value.label_texts = value_texts.data();
+    if (r.value.grid_count != 0) r.value.grid_count = a.intervals;
+    for (int i = 0; i < bars; ++i) {
+      totals[i] = 0;
+      for (int L = 0; L < 3; ++L) {
+        heights[3 * i + L] = value_height(layer_value(first + i, L), a.axis_max);
+        totals[i] = to16(totals[i] + heights[3 * i + L]);
+      }
+    }
+  }
 }
 
 // The members both painters set alike.
@@ -194,10 +265,10 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   layers = std::clamp(layers, 1, 3);
   std::int16_t heights[9] = {}, totals[3] = {};
   char totals_text[3][bar_label_size] = {};
-  const axis_scale_t a = scale_bar_stacks(layer1, layer2, layer3, heights, totals_text, totals, layers, first, last,
-                                          bars_for_max, percent);
-  const std::vector<std::string> values = value_labels(a);
-  const std::vector<const char*> value_texts = pointers(values);
+  axis_scale_t a = scale_bar_stacks(layer1, layer2, layer3, heights, totals_text, totals, layers, first, last,
+                                    bars_for_max, percent);
+  std::vector<std::string> values = value_labels(a);
+  std::vector<const char*> value_texts = pointers(values);
   const char* categories[3] = {bars >= 1 ? "(1)" : "", bars >= 2 ? "(2)" : "", bars >= 3 ? "(3)" : ""};
 
   chart_page page;
@@ -231,7 +302,6 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   r.value.grid_count = to16(grid ? a.intervals : 0);
   r.value.grid_line_style = 5;
   page.open_chart_window(g);
-  keep_records(r);
 
   // A legend has a name for each layer the graph has, and only those exist.
   const bool legend = layers >= 2 && layer_names != nullptr;
@@ -241,10 +311,13 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   grid_clear_boxes.clear();
   if (bar_labels != nullptr) keep_grid_clear_of(page.W, page.H, list_left, to16(bars), bar_labels, 3, false);
   if (legend) keep_grid_clear_of(page.W, page.H, legend_left, to16(layers), legend_texts, to16(3 * page.H / 480), true);
-  plot_graph(to16(bars), heights, 0, g, r.category, r.value);
-  grid_clear_boxes.clear();
   std::int16_t fixed = 0, space = 0, overhang = 0, leading = 0, label_height = 0, widest = 0, ascent = 0;
   get_font_metrics(1, fixed, space, overhang, leading, label_height, widest, ascent);
+  raise_axis_over_lists(a, r, values, value_texts, heights, totals, totals_text, first, bars, bars_for_max,
+                        {layer1, layer2, layer3}, layers, page.W, label_height);
+  keep_records(r);
+  plot_graph(to16(bars), heights, 0, g, r.category, r.value);
+  grid_clear_boxes.clear();
   for (int i = 0; i < bars; ++i) {
     const plot_point at = plot_point_to_device(0, 0, 4, 1000, to16(i + 1), totals[i]);
     const int w = text_width(1, totals_text[i], 0, static_cast<std::int16_t>(std::strlen(totals_text[i])));

@@ -339,12 +339,9 @@ void draw_bar_series(std::int16_t n, const std::int16_t* data, const graph_param
   set_world_coordinates(1);
 }
 
-}  // namespace
-
-std::int16_t plot_graph(std::int16_t point_count, const std::int16_t* data, std::int16_t overlay, graph_params graph,
-                        axis_params category, axis_params value) {
-  graphics_state_t kept;
-  get_graphics_state(kept);
+// The chart window from the viewport in force, the records' defaults filled
+// in, and the data window laid out in it.
+void lay_out_plot(graph_params& graph, axis_params& category, axis_params& value) {
   plot_layout_t& p = plot_layout;
   p.chart_left = drawing.vx1;
   p.chart_top = drawing.vy1;
@@ -357,6 +354,15 @@ std::int16_t plot_graph(std::int16_t point_count, const std::int16_t* data, std:
   apply_defaults(graph, category, value);
   set_world_coordinates(0);
   layout_graph(graph, category, value);
+}
+}  // namespace
+
+std::int16_t plot_graph(std::int16_t point_count, const std::int16_t* data, std::int16_t overlay, graph_params graph,
+                        axis_params category, axis_params value) {
+  graphics_state_t kept;
+  get_graphics_state(kept);
+  plot_layout_t& p = plot_layout;
+  lay_out_plot(graph, category, value);
   if (!overlay) draw_graph_frame(graph, category, value);
   set_graph_window(p.left, p.top, p.right, p.bottom);
   const std::int16_t x_end = to16(graph.category_margin ? category.axis_max + 2 : category.axis_max);
@@ -376,6 +382,19 @@ std::int16_t plot_graph(std::int16_t point_count, const std::int16_t* data, std:
   drawing.line_width = kept.line_width;
   drawing.line_style = kept.line_style;
   return result;
+}
+
+plot_layout_t plan_plot_layout(graph_params graph, axis_params category, axis_params value) {
+  graphics_state_t kept;
+  get_graphics_state(kept);
+  const plot_layout_t last = plot_layout;
+  lay_out_plot(graph, category, value);
+  const plot_layout_t planned = plot_layout;
+  plot_layout = last;
+  set_graph_window(kept.vx1, kept.vy1, kept.vx2, kept.vy2);
+  set_world_window(kept.wx1, kept.wy1, kept.wx2, kept.wy2);
+  drawing.world_coordinates = kept.world_coordinates;
+  return planned;
 }
 
 plot_point plot_point_to_device(std::int16_t left, std::int16_t bottom, std::int16_t right, std::int16_t top,

@@ -80,6 +80,9 @@ extern plot_layout_t plot_layout;
 // are put back.
 std::int16_t plot_graph(std::int16_t point_count, const std::int16_t* data, std::int16_t overlay, graph_params graph,
                         axis_params category, axis_params value);
+// The windows plot_graph would lay out in the viewport in force, with nothing
+// drawn and the drawing state and the last plot's windows left as they were.
+plot_layout_t plan_plot_layout(graph_params graph, axis_params category, axis_params value);
 // The graph point of world point (wx, wy) in the last data window under the
 // world window (left, top)-(right, bottom); world coordinates off afterwards.
 struct plot_point {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "narratives/narrative_predicates.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
+#include "output/output_state.h"
 #include "output/page_frame.h"
 #include "output/text_format.h"
 #include "shell/numbers.h"
@@ -104,6 +106,39 @@ std::string frequency_tail(const optlist_record* o, int i) {
   const char* frequency = o->freq_name[i] ? o->freq_name[i].address : nullptr;
   if (frequency == nullptr || *frequency == '\0' || quarterly(frequency)) return "";
   return ", " + lower(frequency) + " payments";
+}
+
+// A note line at column `left`. One wider than the room left of the page's
+// right margin goes on in further lines under its words after the first
+// `lead` characters ("Column 1: "), as a bargain sale's second line stands;
+// a word wider than the room stands whole on its line.
+void print_note(const std::string& text, int left, std::size_t lead) {
+  const double room = page_frame_right() - columns_to_units(left, 0);
+  const auto fits = [&](const std::string& line) { return room <= 0 || measured_width(line) <= room; };
+  if (fits(text)) {
+    print_text_line(text.c_str(), left, 1);
+    return;
+  }
+  // As many blanks as stand as wide as the start.
+  const int blank = measured_width(" ");
+  const std::string indent(
+      blank > 0 ? static_cast<std::size_t>((measured_width(text.substr(0, lead)) + blank / 2) / blank) : lead, ' ');
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t blank = text.find(' ', at + 1);
+    const std::size_t end = blank == std::string::npos ? text.size() : blank;
+    const std::string word = text.substr(at, end - at);
+    const std::size_t first = word.find_first_not_of(' ');
+    if (!line.empty() && first != std::string::npos && !fits(line + word)) {
+      print_text_line(line.c_str(), left, 1);
+      line = indent + word.substr(first);
+    } else {
+      line += word;
+    }
+    at = end;
+  }
+  print_text_line(line.c_str(), left, 1);
 }
 
 bool property_has_basis_note(int kind) {
@@ -209,21 +244,12 @@ void write_annuity_10pct_warning(int slot, int left, int width, int indent, int 
   end_text_block();
 }
 
-void write_deduction_notes(const optlist_record* o, int first, int last, int number_base,
-                           const deduction_note_flags& flags, int left, int width) {
-  (void)width;
-  // Notes under a table, not rows of it.
-  const ParagraphLine notes;
-  keep_font_state(1);
-  set_font_plain(0.91);
-  set_line_height(get_line_height() * 0.91);
-  bool any = false;
-  const auto note = [&](const std::string& text) {
-    if (!any) advance_lines(1);
-    any = true;
-    print_text_line(text.c_str(), left, 1);
-  };
+namespace {
+using note_writer = std::function<void(const std::string&)>;
 
+// The note on the property's cost basis, once over the options first..last.
+void property_basis_note(const optlist_record* o, int first, int last, const deduction_note_flags& flags,
+                         const note_writer& note) {
   if (!new60list->compare_amounts && flags.property_note && !flags.non_charitable) {
     bool non_bequest = false;
     for (int i = first; i <= last; ++i) non_bequest = non_bequest || o->optchar[i] != 'q';
@@ -241,141 +267,177 @@ void write_deduction_notes(const optlist_record* o, int first, int last, int num
              " short term gain property with cost basis of " + ratio(new63list->stg_basis, new63list->stg_value) + ".");
     }
   }
+}
 
+// An option's notes on its terms: the pooled fund's rate, the building, the
+// bargain sale, the part given, the commuted and flexible annuities, the
+// bequest and the residence's gain exclusion; then its payment schedule and
+// the source of its annuity rate.
+void option_terms_notes(const optlist_record* o, int i, const std::string& L, const deduction_note_flags& flags,
+                        const note_writer& note) {
+  const char letter = o->optchar[i];
+  const double value = o->initial_principal[i];
+
+  if ((letter == 'p' || letter == 'x') &&
+      (flags.always_pool_note || std::fabs(o->interest[i] / 100 - o->adj_rate[i]) > 0.000005))
+    note(L + "rate of return used for IRS valuation is " + percent(o->adj_rate[i] * 100, 4) + ".");
+
+  if (letter_in(letter, retained_life_estate_letters) && o->depreciable_frac[i] > 0) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%d years.", o->useful_life[i]);
+    if (o->salvage_value[i] != 0)
+      note(L + "building value is " + ratio(o->depreciable_value[i], value) + ", salvage value is " +
+           ratio(o->salvage_value[i], value) + ", and useful life is " + text);
+    else
+      note(L + "building value is " + ratio(o->depreciable_value[i], value) + " and useful life is " + text);
+  }
+
+  if (letter == 'b' && value != 0) {
+    const std::string indent(L.size(), ' ');
+    const int installments = new70list->num_installments[i];
+    const bool reduction = o->old_reduction[i] != 0;
+    const std::string tail_basis =
+        "deduction is subject to reduction rules, basis is " + ratio(o->cost_basis[i], value) + ".";
+    if (installments < 2) {
+      std::string line = L + "bargain sale price is " + ratio(o->sales_price[i], value) + " of property value";
+      if (o->mort_debt[i] != 0) line += ", debt is " + ratio(o->mort_debt[i], value);
+      note(line + (reduction ? "," : "."));
+    } else {
+      char text[80];
+      const char* frequency = o->freq_name[i] ? o->freq_name[i].address : "";
+      std::snprintf(text, sizeof text, "%d %s installments", installments, lower(frequency).c_str());
+      std::string line = L + "bargain sale payments total " + dollars_text(o->sales_price[i]) + ", paid in " + text +
+                         ", installment loan rate is " + percent(new70list->installment_factor[i] * 100);
+      if (o->mort_debt[i] != 0) {
+        note(line + ",");
+        line = indent + "debt is " + dollars_text(o->mort_debt[i]);
+      }
+      note(line + (reduction ? "," : "."));
+    }
+    if (reduction) note(indent + tail_basis);
+  }
+
+  if (letter == 'o' && in_first_program() && o->part_gift[i] < 1)
+    note(L + "donation of " + percent(o->part_gift[i] * 100) + " of property.");
+
+  if (letter == 'c') {
+    char text[120];
+    const int years = o->term_pay[i];
+    if (new62list->commuted_term_type[i] == 1)
+      std::snprintf(text, sizeof text, "commuted to %s annually for shorter of %d year%s or %s",
+                    percent(o->commute_amt[i] * 100).c_str(), years, years == 1 ? "" : "s",
+                    agelist->num_lives == 1 ? "life" : "lives");
+    else
+      std::snprintf(text, sizeof text, "commuted to %s annually for %d year%s",
+                    percent(o->commute_amt[i] * 100).c_str(), years, years == 1 ? "" : "s");
+    note(L + text + frequency_tail(o, i) + ".");
+    // Paid for years rather than over lives, it is no qualified gift
+    // annuity (IRC 514(c)(5)(B)); its deduction stands, as the figures show.
+    if (new62list->commuted_term_type[i] != 1 && !flags.non_charitable)
+      note(L + "annuity for a fixed term does not qualify as a charitable gift annuity under IRC Section "
+               "514(c)(5).");
+  }
+
+  if (letter == 'f') {
+    std::string line = L + "elective payment start dates are " + flex_start_date_text(i, flexlist->first_start[i]);
+    line += std::string(" to ") + flex_start_date_text(i, flexlist->last_start[i]);
+    if (flags.show_flex_year) line += std::string(" (") + o->defer_date[i] + " shown)";
+    if (flexlist->age_base[i] > 0) line += ", with " + std::to_string(flexlist->age_base[i]) + " base year";
+    note(line + frequency_tail(o, i) + ".");
+  }
+
+  if (letter == 'q' && !flags.non_charitable) note(L + "deduction applies to estate tax, but not income tax.");
+
+  if ((letter == 'e' || letter == 'h') && capital_gain_exclusion(i) > 0)
+    note(L + "capital gain exclusion for principal residence is " + dollars_text(capital_gain_exclusion(i)) + ".");
+
+  std::string pending = schedule_note(o, i);
+  if (option_is_gift_annuity(i)) {
+    // Where the rate came from: the rate source `new70list->rate_reduced`
+    // (1 a named table, 2 lowered to keep a 10% deduction), the table's name
+    // `new70list->rate_text` and the configuration's `show_gar_name`. A
+    // deferred annuity names its table only when its rate is recomputed for
+    // the start date (`optlist->recalc`).
+    const std::string table(new70list->rate_text[i], strnlen(new70list->rate_text[i], sizeof new70list->rate_text[i]));
+    const bool named = table.find_first_not_of(' ') != std::string::npos;
+    if (new70list->rate_reduced[i] == 1 && configuration.config_66.show_gar_name && named &&
+        (option_is_immediate_annuity(i) || o->recalc[i]))
+      pending += (pending.empty() ? "" : ", ") + ("annuity rate is from " + table + " table");
+    if (new70list->rate_reduced[i] == 2)
+      pending += (pending.empty() ? "" : ", ") + std::string("annuity rate adjusted to achieve 10% deduction");
+  }
+  if (!pending.empty()) note(L + pending + ".");
+}
+
+// An option's notes on the tests it fails and the taxes its deduction
+// applies to.
+void option_qualification_notes(const optlist_record* o, int i, const std::string& L, const deduction_note_flags& flags,
+                                const note_writer& note) {
+  const char letter = o->optchar[i];
+  if (gift_after_july_1997() && (letter == 'a' || letter == 'u') && o->charity_frac[i] < 0.1 && !flags.non_charitable)
+    note(L + "FAILS 10% minimum charitable remainder value requirement.");
+
+  if (letter == 'a' && o->aux_factor[i] > 0.05) {
+    if (!flags.non_charitable)
+      note(L + "FAILS 5% probability test, " + percent(o->aux_factor[i] * 100) + " chance of corpus exhaustion.");
+  } else if (option_is_gift_annuity(i)) {
+    if (annuity_deduction_at_most_10pct(i) && !flags.non_charitable)
+      note(L + "gift annuity with 10% or less charitable " +
+           (has_short_term_appreciation(i) ? "portion" : "deduction") + " does not qualify under IRS regulations.");
+    else if (o->old_reduction[i] && in_first_program())
+      note(L + "deduction is subject to reduction rules, basis is " + percent(new60list->basis_ratio[i] * 100) + ".");
+  } else if ((letter == 'l' || letter == 't') && !o->grantor_flag[i] && !flags.non_charitable) {
+    note(L + "deduction applies to gift tax, but not income tax.");
+  } else if (letter == 'u' && totlist->prog_num == PROGRAM_LIFE_INCOME && o->unit_type[i] &&
+             newlist->gains_as_income[i]) {
+    note(L + "distributable net income includes capital gains.");
+  }
+
+  // A trust failing the remainder or the probability test is no charitable
+  // remainder trust: the figure above it is what the remainder is worth,
+  // not a deduction (the payout notes below say it of the payout).
+  const bool payout_note = letter == 'a' && (o->interest[i] < 5 || o->interest[i] > 50);
+  if (option_loses_deduction(i) && !payout_note && !flags.non_charitable)
+    note(L + "no deduction allowed; the figure is the remainder's value.");
+
+  if (payout_note && !flags.non_charitable)
+    note(L + (o->interest[i] < 5
+                  ? "annuity for initial gift must be at least 5% to qualify as a CRT; all charitable tax "
+                    "benefits will be lost."
+                  : "annuity for initial gift must be no more than 50% to qualify as a CRT; all charitable tax "
+                    "benefits will be lost."));
+
+  if (letter == 'u' && in_first_program() && new62list->compute_netincome[i] && o->unit_type[i] >= 1 &&
+      o->unit_type[i] <= 4 && o->interest[i] / 100 > totlist->irs_rate)
+    note(L + "non-charitable interest calculated using IRS discount rate as payout rate per PLR 200725044.");
+}
+}  // namespace
+
+void write_deduction_notes(const optlist_record* o, int first, int last, int number_base,
+                           const deduction_note_flags& flags, int left, int width) {
+  (void)width;
+  // Notes under a table, not rows of it.
+  const ParagraphLine notes;
+  keep_font_state(1);
+  set_font_plain(0.91);
+  set_line_height(get_line_height() * 0.91);
+  bool any = false;
+  const auto note = [&](const std::string& text) {
+    if (!any) advance_lines(1);
+    any = true;
+    // A line of its own goes on under its words after the "Column n: ".
+    const std::size_t words = text.find_first_not_of(' ');
+    const std::size_t mark = text.find(": ");
+    print_note(text, left, words > 0 || mark == std::string::npos ? words : mark + 2);
+  };
+
+  property_basis_note(o, first, last, flags, note);
   char start[40];
   for (int i = first; i <= last; ++i) {
     std::snprintf(start, sizeof start, "%s %d: ", flags.bar_words ? "Bar" : "Column", i - number_base + 1);
     const std::string L = start;
-    const char letter = o->optchar[i];
-    const double value = o->initial_principal[i];
-
-    if ((letter == 'p' || letter == 'x') &&
-        (flags.always_pool_note || std::fabs(o->interest[i] / 100 - o->adj_rate[i]) > 0.000005))
-      note(L + "rate of return used for IRS valuation is " + percent(o->adj_rate[i] * 100, 4) + ".");
-
-    if (letter_in(letter, retained_life_estate_letters) && o->depreciable_frac[i] > 0) {
-      char text[40];
-      std::snprintf(text, sizeof text, "%d years.", o->useful_life[i]);
-      if (o->salvage_value[i] != 0)
-        note(L + "building value is " + ratio(o->depreciable_value[i], value) + ", salvage value is " +
-             ratio(o->salvage_value[i], value) + ", and useful life is " + text);
-      else
-        note(L + "building value is " + ratio(o->depreciable_value[i], value) + " and useful life is " + text);
-    }
-
-    if (letter == 'b' && value != 0) {
-      const std::string indent(L.size(), ' ');
-      const int installments = new70list->num_installments[i];
-      const bool reduction = o->old_reduction[i] != 0;
-      const std::string tail_basis =
-          "deduction is subject to reduction rules, basis is " + ratio(o->cost_basis[i], value) + ".";
-      if (installments < 2) {
-        std::string line = L + "bargain sale price is " + ratio(o->sales_price[i], value) + " of property value";
-        if (o->mort_debt[i] != 0) line += ", debt is " + ratio(o->mort_debt[i], value);
-        note(line + (reduction ? "," : "."));
-      } else {
-        char text[80];
-        const char* frequency = o->freq_name[i] ? o->freq_name[i].address : "";
-        std::snprintf(text, sizeof text, "%d %s installments", installments, lower(frequency).c_str());
-        std::string line = L + "bargain sale payments total " + dollars_text(o->sales_price[i]) + ", paid in " + text +
-                           ", installment loan rate is " + percent(new70list->installment_factor[i] * 100);
-        if (o->mort_debt[i] != 0) {
-          note(line + ",");
-          line = indent + "debt is " + dollars_text(o->mort_debt[i]);
-        }
-        note(line + (reduction ? "," : "."));
-      }
-      if (reduction) note(indent + tail_basis);
-    }
-
-    if (letter == 'o' && in_first_program() && o->part_gift[i] < 1)
-      note(L + "donation of " + percent(o->part_gift[i] * 100) + " of property.");
-
-    if (letter == 'c') {
-      char text[120];
-      const int years = o->term_pay[i];
-      if (new62list->commuted_term_type[i] == 1)
-        std::snprintf(text, sizeof text, "commuted to %s annually for shorter of %d year%s or %s",
-                      percent(o->commute_amt[i] * 100).c_str(), years, years == 1 ? "" : "s",
-                      agelist->num_lives == 1 ? "life" : "lives");
-      else
-        std::snprintf(text, sizeof text, "commuted to %s annually for %d year%s",
-                      percent(o->commute_amt[i] * 100).c_str(), years, years == 1 ? "" : "s");
-      note(L + text + frequency_tail(o, i) + ".");
-      // Paid for years rather than over lives, it is no qualified gift
-      // annuity (IRC 514(c)(5)(B)); its deduction stands, as the figures show.
-      if (new62list->commuted_term_type[i] != 1 && !flags.non_charitable)
-        note(L + "annuity for a fixed term does not qualify as a charitable gift annuity under IRC Section "
-                 "514(c)(5).");
-    }
-
-    if (letter == 'f') {
-      std::string line = L + "elective payment start dates are " + flex_start_date_text(i, flexlist->first_start[i]);
-      line += std::string(" to ") + flex_start_date_text(i, flexlist->last_start[i]);
-      if (flags.show_flex_year) line += std::string(" (") + o->defer_date[i] + " shown)";
-      if (flexlist->age_base[i] > 0) line += ", with " + std::to_string(flexlist->age_base[i]) + " base year";
-      note(line + frequency_tail(o, i) + ".");
-    }
-
-    if (letter == 'q' && !flags.non_charitable) note(L + "deduction applies to estate tax, but not income tax.");
-
-    if ((letter == 'e' || letter == 'h') && capital_gain_exclusion(i) > 0)
-      note(L + "capital gain exclusion for principal residence is " + dollars_text(capital_gain_exclusion(i)) + ".");
-
-    std::string pending = schedule_note(o, i);
-    if (option_is_gift_annuity(i)) {
-      // Where the rate came from: the rate source `new70list->rate_reduced`
-      // (1 a named table, 2 lowered to keep a 10% deduction), the table's name
-      // `new70list->rate_text` and the configuration's `show_gar_name`. A
-      // deferred annuity names its table only when its rate is recomputed for
-      // the start date (`optlist->recalc`).
-      const std::string table(new70list->rate_text[i],
-                              strnlen(new70list->rate_text[i], sizeof new70list->rate_text[i]));
-      const bool named = table.find_first_not_of(' ') != std::string::npos;
-      if (new70list->rate_reduced[i] == 1 && configuration.config_66.show_gar_name && named &&
-          (option_is_immediate_annuity(i) || o->recalc[i]))
-        pending += (pending.empty() ? "" : ", ") + ("annuity rate is from " + table + " table");
-      if (new70list->rate_reduced[i] == 2)
-        pending += (pending.empty() ? "" : ", ") + std::string("annuity rate adjusted to achieve 10% deduction");
-    }
-    if (!pending.empty()) note(L + pending + ".");
-
-    if (gift_after_july_1997() && (letter == 'a' || letter == 'u') && o->charity_frac[i] < 0.1 && !flags.non_charitable)
-      note(L + "FAILS 10% minimum charitable remainder value requirement.");
-
-    if (letter == 'a' && o->aux_factor[i] > 0.05) {
-      if (!flags.non_charitable)
-        note(L + "FAILS 5% probability test, " + percent(o->aux_factor[i] * 100) + " chance of corpus exhaustion.");
-    } else if (option_is_gift_annuity(i)) {
-      if (annuity_deduction_at_most_10pct(i) && !flags.non_charitable)
-        note(L + "gift annuity with 10% or less charitable " +
-             (has_short_term_appreciation(i) ? "portion" : "deduction") + " does not qualify under IRS regulations.");
-      else if (o->old_reduction[i] && in_first_program())
-        note(L + "deduction is subject to reduction rules, basis is " + percent(new60list->basis_ratio[i] * 100) + ".");
-    } else if ((letter == 'l' || letter == 't') && !o->grantor_flag[i] && !flags.non_charitable) {
-      note(L + "deduction applies to gift tax, but not income tax.");
-    } else if (letter == 'u' && totlist->prog_num == PROGRAM_LIFE_INCOME && o->unit_type[i] &&
-               newlist->gains_as_income[i]) {
-      note(L + "distributable net income includes capital gains.");
-    }
-
-    // A trust failing the remainder or the probability test is no charitable
-    // remainder trust: the figure above it is what the remainder is worth,
-    // not a deduction (the payout notes below say it of the payout).
-    const bool payout_note = letter == 'a' && (o->interest[i] < 5 || o->interest[i] > 50);
-    if (option_loses_deduction(i) && !payout_note && !flags.non_charitable)
-      note(L + "no deduction allowed; the figure is the remainder's value.");
-
-    if (payout_note && !flags.non_charitable)
-      note(L + (o->interest[i] < 5
-                    ? "annuity for initial gift must be at least 5% to qualify as a CRT; all charitable tax "
-                      "benefits will be lost."
-                    : "annuity for initial gift must be no more than 50% to qualify as a CRT; all charitable tax "
-                      "benefits will be lost."));
-
-    if (letter == 'u' && in_first_program() && new62list->compute_netincome[i] && o->unit_type[i] >= 1 &&
-        o->unit_type[i] <= 4 && o->interest[i] / 100 > totlist->irs_rate)
-      note(L + "non-charitable interest calculated using IRS discount rate as payout rate per PLR 200725044.");
+    option_terms_notes(o, i, L, flags, note);
+    option_qualification_notes(o, i, L, flags, note);
   }
   keep_font_state(0);
 }

@@ -1,6 +1,7 @@
 #include "pages/deductions/comparison_page.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "calc/disc_rate.h"
@@ -134,6 +135,9 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   advance_lines(2);
   if (!no_lives) describe_lives_term(agelist, nullptr, 'u', 0, page_id, left, width);
   if (!compare) print_cb_property_rows(page_id, left, width);
+  // The rule under the assumptions, the table's label, its three lines of
+  // heads, a line and its first row stand on one page.
+  check_lines_fit(7);
   draw_rule('=', left, width, 1);
   if (after_page_part_hook()) {
     auto_page_breaks = 0;
@@ -145,7 +149,14 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
     bold(false);
     advance_lines(1);
   }
-  print_option_headings_payout(optlist, no_payout, 0, first, last, left, label_columns, value_columns);
+  const auto column_heads = [&] {
+    const TableHeads heads;
+    print_option_headings_payout(optlist, no_payout, 0, first, last, left, label_columns, value_columns);
+  };
+  column_heads();
+  // Rows that run onto a further page stand under the heads again.
+  std::optional<ContinuedHeads> continued;
+  continued.emplace(column_heads);
   if (compare) {
     double_spread("Principal Donated", 1, new60list->principal, first, last, left, label_columns, value_columns, 1, 0);
     advance_lines(1);
@@ -163,6 +174,8 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   double_spread("Charitable Deduction", 1, deduction, first, last, left, label_columns, value_columns, 1, 0);
   advance_lines(1);
   if (pays) {
+    // A row and the texts under it stand on one page.
+    check_lines_fit(2);
     print_value_row("Annual Payout", payout, nullptr, first, last, left, label_columns, value_columns, 'D', ' ', 0);
     bold(false);
     const char* kinds[9];
@@ -174,6 +187,7 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   // A first-year row indented 3 columns, with its period texts under it.
   const auto period_row = [&](const char* label, const double* values, int texts) {
     advance_lines(1);
+    check_lines_fit(2);
     print_value_row(label, values, nullptr, first, last, left + 3, label_columns - 3, value_columns, 'D', ' ', 0);
     const char* period[9];
     for (int i = first; i <= last; ++i) period[i] = text_store[i][texts];
@@ -201,6 +215,8 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
     advance_lines(compare || new62list->property_type[0] == 5 ? 2 : 4);
   else
     advance_lines(presence[dp_ordinary] ? 5 : 7);
+  // The notes under the table start a page without its heads.
+  continued.reset();
   write_ordinary_income_footnote(presence[dp_basis], presence[dp_tax_free_note], presence[dp_gain_note], left, width);
   deduction_note_flags flags;
   flags.show_flex_year = 1;
