@@ -8,6 +8,7 @@
 #include <iterator>
 #include <new>
 
+#include "export/document_text.h"
 #include "shell/output_device.h"
 
 namespace {
@@ -134,18 +135,10 @@ bool same_name(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::string workbook_text(const char* text) {
-  std::string out;
-  if (text == nullptr) return out;
-  for (const char* p = text; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c == '\r' || c == '\n') {
-      // A line break inside a text parts its words by a blank (CR LF by one).
-      if (!(c == '\n' && p != text && p[-1] == '\r')) out += ' ';
-      continue;
-    }
-    if ((c < 0x20 && c != '\t') || c == 0x7F) continue;
-    const bool undefined = c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-    out += undefined ? '?' : static_cast<char>(c);
+  std::string out = one_line_text(text);
+  for (char& c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D) c = '?';
   }
   return out;
 }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "config/config.h"
+#include "export/document_text.h"
 #include "export/export_hooks.h"
 #include "shell/output_device.h"
 
@@ -108,22 +109,6 @@ std::vector<std::uint8_t> document_properties() {
 int entry_cost(bool chpx, std::size_t length) { return static_cast<int>(length) + (chpx ? 7 : 13); }
 }  // namespace
 
-std::string word_text(const char* text) {
-  std::string out;
-  if (text == nullptr) return out;
-  for (const char* p = text; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c == '\r' || c == '\n') {
-      // A line break inside a text parts its words by a blank (CR LF by one).
-      if (!(c == '\n' && p != text && p[-1] == '\r')) out += ' ';
-      continue;
-    }
-    if ((c < 0x20 && c != '\t') || c == 0x7F) continue;
-    out += static_cast<char>(c);
-  }
-  return out;
-}
-
 MSWord::MSWord(const char* file) : file_(file != nullptr ? file : default_file) {}
 
 const std::vector<std::uint8_t>& MSWord::document_bytes() const {
@@ -162,7 +147,7 @@ std::int16_t MSWord::AddText(const char* text, int width, std::int16_t align) {
   if ((text == nullptr || *text == '\0') && width == 0) return 1;
   try {
     run r;
-    r.text = word_text(text);
+    r.text = one_line_text(text);
     r.width = width;
     r.align = align;
     r.bold = bold_;
