@@ -8,6 +8,7 @@
 #include "config/config.h"
 #include "export/document_text.h"
 #include "export/export_hooks.h"
+#include "export/little_endian.h"
 #include "shell/output_device.h"
 
 namespace {
@@ -43,36 +44,9 @@ enum : std::uint8_t {
   SPRM_S_DYA_BOTTOM = 169,
 };
 
-struct bytes {
-  std::vector<std::uint8_t> v;
-  bytes& u8(unsigned x) {
-    v.push_back(static_cast<std::uint8_t>(x));
-    return *this;
-  }
-  bytes& u16(unsigned x) { return u8(x & 0xFF).u8((x >> 8) & 0xFF); }
-  bytes& u32(std::uint32_t x) { return u16(x & 0xFFFF).u16(x >> 16); }
-  bytes& zeros(std::size_t n) {
-    v.insert(v.end(), n, 0);
-    return *this;
-  }
-  bytes& text(const std::string& s) {
-    v.insert(v.end(), s.begin(), s.end());
-    return *this;
-  }
-  bytes& hex(std::initializer_list<std::uint8_t> list) {
-    v.insert(v.end(), list);
-    return *this;
-  }
-};
-
-void put16(std::vector<std::uint8_t>& image, std::size_t at, unsigned x) {
-  image[at] = static_cast<std::uint8_t>(x & 0xFF);
-  image[at + 1] = static_cast<std::uint8_t>((x >> 8) & 0xFF);
-}
-void put32(std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t x) {
-  put16(image, at, x & 0xFFFF);
-  put16(image, at + 2, x >> 16);
-}
+using little_endian::bytes;
+using little_endian::put16;
+using little_endian::put32;
 
 std::int16_t twips(double inches) { return static_cast<std::int16_t>(std::lround(inches * 1440)); }
 
