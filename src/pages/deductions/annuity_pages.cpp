@@ -58,19 +58,6 @@ bool genders_shown() {
 }
 
 std::string one_decimal(double x) { return decimal_text(x, 1); }
-
-// The formatter takes lines of at most 131 characters: a longer text goes
-// in pieces cut after a blank, joined again as they come.
-void format_long_text(const std::string& text) {
-  std::size_t at = 0;
-  while (text.size() - at > 130) {
-    std::size_t cut = text.rfind(' ', at + 129);
-    cut = cut == std::string::npos || cut < at ? at + 130 : cut + 1;
-    format_text_line(text.substr(at, cut - at).c_str());
-    at = cut;
-  }
-  format_text_line(text.substr(at).c_str());
-}
 }  // namespace
 
 // ---- small texts
