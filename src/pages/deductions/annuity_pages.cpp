@@ -544,6 +544,18 @@ int write_flex_start_rows(int i) {
 // ---- Summary of Benefits
 
 namespace {
+// A page of the gift's figures below the case's assumptions; false when the
+// producer stops there.
+bool start_page(int i, std::int16_t page_id, int column, int width) {
+  auto_page_breaks = 1;
+  if (print_assumptions(i, page_id)) {
+    auto_page_breaks = 0;
+    return false;
+  }
+  set_footer_params(totlist, 1, 1, column, width, 0);
+  return true;
+}
+
 std::int16_t finish_page(int rate_flag, int column, int width) {
   // The last note's line ends before the footer.
   advance_lines(1);
@@ -608,14 +620,9 @@ void print_rate_comparison(int i, int column, int width) {
 }  // namespace
 
 std::int16_t print_choice_of_benefits(int i, std::int16_t page_id) {
-  auto_page_breaks = 1;
   const int column = page_left_margin(page_id);
   const int width = page_table[page_id].width;
-  if (print_assumptions(i, page_id)) {
-    auto_page_breaks = 0;
-    return 0;
-  }
-  set_footer_params(totlist, 1, 1, column, width, 0);
+  if (!start_page(i, page_id, column, width)) return 0;
   const char* label = nullptr;
   double A = 0, per_payment = 0, first = 0;
   calc_annuity_payments(optlist, i, new60list->principal[i], 0, &label, &A, &per_payment, &first);
@@ -665,14 +672,9 @@ std::int16_t print_choice_of_benefits(int i, std::int16_t page_id) {
 // ---- Taxation of Gift Annuity Payments
 
 std::int16_t print_annuity_taxation(int i, std::int16_t page_id) {
-  auto_page_breaks = 1;
   const int column = page_left_margin(page_id);
   const int width = page_table[page_id].width;
-  if (print_assumptions(i, page_id)) {
-    auto_page_breaks = 0;
-    return 0;
-  }
-  set_footer_params(totlist, 1, 1, column, width, 0);
+  if (!start_page(i, page_id, column, width)) return 0;
   bold();
   print_text_line("CALCULATIONS:", column, 1);
   plain();
