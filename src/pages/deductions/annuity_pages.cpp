@@ -564,6 +564,19 @@ std::int16_t finish_page(int rate_flag, int column, int width) {
   return static_cast<std::int16_t>(page_select_counter());
 }
 
+// The notes under the gift's payments, then the page's end.
+std::int16_t finish_with_notes(int i, int column, int width) {
+  if (after_page_part_hook()) {
+    auto_page_breaks = 0;
+    return 0;
+  }
+  advance_lines(1);
+  print_gain_reporting_note(i, column, width, -2);
+  write_irs_rate_election_note(column, width);
+  if (annuity_deduction_at_most_10pct(i)) write_annuity_10pct_warning(i, column, width, 0, 1, 0);
+  return finish_page(1, column, width);
+}
+
 void print_rate_comparison(int i, int column, int width) {
   const disc_rate_compare_record& d = *disc_rate_compare;
   const auto presence = [&](int p) { return d.presence[p][i] != 0; };
@@ -658,15 +671,7 @@ std::int16_t print_choice_of_benefits(int i, std::int16_t page_id) {
     if (C > 0) part("Capital Gain Income", C);
     part("Ordinary Income", O);
   }
-  if (after_page_part_hook()) {
-    auto_page_breaks = 0;
-    return 0;
-  }
-  advance_lines(1);
-  print_gain_reporting_note(i, column, width, -2);
-  write_irs_rate_election_note(column, width);
-  if (annuity_deduction_at_most_10pct(i)) write_annuity_10pct_warning(i, column, width, 0, 1, 0);
-  return finish_page(1, column, width);
+  return finish_with_notes(i, column, width);
 }
 
 // ---- Taxation of Gift Annuity Payments
@@ -758,13 +763,5 @@ std::int16_t print_annuity_taxation(int i, std::int16_t page_id) {
                         optlist->gain_total[i], option_charitable_factor(i), exclusion_ratio(optlist, i),
                         optlist->cap_flag[i], TIERS_PAGE, column, width);
   }
-  if (after_page_part_hook()) {
-    auto_page_breaks = 0;
-    return 0;
-  }
-  advance_lines(1);
-  print_gain_reporting_note(i, column, width, -2);
-  write_irs_rate_election_note(column, width);
-  if (annuity_deduction_at_most_10pct(i)) write_annuity_10pct_warning(i, column, width, 0, 1, 0);
-  return finish_page(1, column, width);
+  return finish_with_notes(i, column, width);
 }
