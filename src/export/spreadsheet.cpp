@@ -8,6 +8,8 @@
 #include <iterator>
 #include <new>
 
+#include "export/document_text.h"
+#include "export/little_endian.h"
 #include "shell/output_device.h"
 
 namespace {
@@ -49,29 +51,7 @@ constexpr int year_format_offset = formats_per_font - 1;
 constexpr std::uint16_t block_base[3] = {21, 21 + 8 * formats_per_font, 21 + 16 * formats_per_font};
 constexpr std::uint16_t block_alignment[3] = {0x1021, 0x1026, 0x1023};
 
-struct body {
-  std::vector<std::uint8_t> bytes;
-  body& u8(unsigned v) {
-    bytes.push_back(static_cast<std::uint8_t>(v));
-    return *this;
-  }
-  body& u16(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
-  body& u32(std::uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
-  body& f64(double v) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    for (int i = 0; i < 8; ++i) u8(static_cast<unsigned>(bits >> (8 * i)) & 0xFF);
-    return *this;
-  }
-  body& hex(std::initializer_list<std::uint8_t> list) {
-    bytes.insert(bytes.end(), list);
-    return *this;
-  }
-  body& text(const std::string& s) {
-    bytes.insert(bytes.end(), s.begin(), s.end());
-    return *this;
-  }
-};
+using body = little_endian::bytes;
 
 // The offset of a number's format among the cell formats of a font.
 int format_offset(int kind, int decimals) {
@@ -134,18 +114,10 @@ bool same_name(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::string workbook_text(const char* text) {
-  std::string out;
-  if (text == nullptr) return out;
-  for (const char* p = text; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c == '\r' || c == '\n') {
-      // A line break inside a text parts its words by a blank (CR LF by one).
-      if (!(c == '\n' && p != text && p[-1] == '\r')) out += ' ';
-      continue;
-    }
-    if ((c < 0x20 && c != '\t') || c == 0x7F) continue;
-    const bool undefined = c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-    out += undefined ? '?' : static_cast<char>(c);
+  std::string out = one_line_text(text);
+  for (char& c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D) c = '?';
   }
   return out;
 }
@@ -273,20 +245,20 @@ bool MS_XL::flush_to(memory_stream& stream) {
 }
 
 bool MS_XL::write_globals() {
-  bool ok = append(REC_BOF, body{}.hex({0x00, 0x05, 0x05, 0x00, 0x3D, 0x11, 0xCA, 0x07}).bytes);
+  bool ok = append(REC_BOF, body{}.hex({0x00, 0x05, 0x05, 0x00, 0x3D, 0x11, 0xCA, 0x07}).v);
   // The texts are Windows-1252; readers need to be told.
-  ok = ok && append(REC_CODEPAGE, body{}.u16(1252).bytes);
+  ok = ok && append(REC_CODEPAGE, body{}.u16(1252).v);
   ok = ok && append(REC_WINDOW1, body{}
                                      .hex({0x00, 0x00, 0x69, 0x00, 0x9F, 0x33, 0x5D, 0x1B, 0x38, 0x00, 0x00, 0x00, 0x00,
                                            0x00, 0x01, 0x00, 0x58, 0x02})
-                                     .bytes);
+                                     .v);
   // Regular, bold, italic, bold italic, then the same four underlined.
   for (int font = 0; font < 8 && ok; ++font) {
     const bool bold = font & 1, italic = font & 2, underline = font & 4;
     body b;
     b.hex({0xC8, 0x00}).u16(italic ? 0x0002 : 0).hex({0xFF, 0x7F}).u16(bold ? 0x02BC : 0x0190).hex({0x00, 0x00});
     b.u8(underline ? 1 : 0).u8(0).u8(0).u8(font == 0 ? 0x37 : 0).u8(std::strlen(face)).text(face);
-    ok = append(REC_FONT, b.bytes);
+    ok = append(REC_FONT, b.v);
   }
   // Every format a cell or style refers to, the built-in ones too: a reader
   // that does not know Excel's built-in currency formats shows such a cell
@@ -315,10 +287,10 @@ bool MS_XL::write_globals() {
                  {43, "_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)"},
                  {44, "_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"??_);_(@_)"}};
   for (const auto& format : formats)
-    ok = ok && append(REC_FORMAT, body{}.u16(format.index).u8(std::strlen(format.text)).text(format.text).bytes);
+    ok = ok && append(REC_FORMAT, body{}.u16(format.index).u8(std::strlen(format.text)).text(format.text).v);
   auto xf = [&](unsigned font, unsigned format, unsigned protection, unsigned alignment) {
     return append(REC_XF,
-                  body{}.u16(font).u16(format).u16(protection).u16(alignment).u16(0x20C0).u16(0).u16(0).u16(0).bytes);
+                  body{}.u16(font).u16(format).u16(protection).u16(alignment).u16(0x20C0).u16(0).u16(0).u16(0).v);
   };
   for (int i = 0; i < 15 && ok; ++i) ok = xf(1, 0, 0xFFF5, 0xF420);
   ok = ok && xf(0, 0, 0x0001, 0x0020);
@@ -358,10 +330,10 @@ bool MS_XL::start_worksheet() {
   // This EOF ends the substream before: the globals, or the last worksheet.
   bool ok = append(REC_EOF, {});
   sheets_.back().start = byte_counter_;
-  ok = ok && append(REC_BOF, body{}.hex({0x00, 0x05, 0x10, 0x00, 0x3D, 0x11, 0xCA, 0x07}).bytes);
-  ok = ok && append(REC_DEFAULTROWHEIGHT, body{}.hex({0x00, 0x00, 0xFF, 0x00}).bytes);
-  ok = ok && append(REC_DEFCOLWIDTH, body{}.hex({0x0A, 0x00}).bytes);
-  ok = ok && append(REC_DIMENSIONS, body{}.hex({0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00}).bytes);
+  ok = ok && append(REC_BOF, body{}.hex({0x00, 0x05, 0x10, 0x00, 0x3D, 0x11, 0xCA, 0x07}).v);
+  ok = ok && append(REC_DEFAULTROWHEIGHT, body{}.hex({0x00, 0x00, 0xFF, 0x00}).v);
+  ok = ok && append(REC_DEFCOLWIDTH, body{}.hex({0x0A, 0x00}).v);
+  ok = ok && append(REC_DIMENSIONS, body{}.hex({0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00}).v);
   // Letter paper, fitted to one page wide and tall, portrait, 600 x 600 dpi,
   // half-inch header and footer margins, one copy.
   ok = ok && append(REC_SETUP, body{}
@@ -370,13 +342,12 @@ bool MS_XL::start_worksheet() {
                                    .f64(0.5)
                                    .f64(0.5)
                                    .hex({0x01, 0x00})
-                                   .bytes);
-  ok = ok && append(REC_WSBOOL, body{}.hex({0xC1, 0x05}).bytes);
-  ok = ok && append(REC_WINDOW2, body{}
-                                     .u8(0xB6)
-                                     .u8(first_worksheet_ ? 0x06 : 0x00)
-                                     .hex({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00})
-                                     .bytes);
+                                   .v);
+  ok = ok && append(REC_WSBOOL, body{}.hex({0xC1, 0x05}).v);
+  ok = ok &&
+       append(
+           REC_WINDOW2,
+           body{}.u8(0xB6).u8(first_worksheet_ ? 0x06 : 0x00).hex({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}).v);
   first_worksheet_ = false;
   return ok;
 }
@@ -496,8 +467,7 @@ std::int16_t MS_XL::AddText(const char* text, int width, std::int16_t align) {
   cell_place place = place_cell(width, align, static_cast<int>(label.size()), true);
   bool ok = true;
   if (column_exists())
-    ok = append(REC_LABEL,
-                body{}.u16(row_).u16(column_).u16(xf_index(place.block, 0)).u16(label.size()).text(label).bytes);
+    ok = append(REC_LABEL, body{}.u16(row_).u16(column_).u16(xf_index(place.block, 0)).u16(label.size()).text(label).v);
   advance(1);
   return result(ok);
 }
@@ -520,7 +490,7 @@ std::int16_t MS_XL::add_number_cell(double value, int width, std::int16_t align,
   cell_place place = place_cell(width, align, length, false);
   bool ok = true;
   if (column_exists()) {
-    ok = append(REC_NUMBER, body{}.u16(row_).u16(column_).u16(xf_index(place.block, offset)).f64(value).bytes);
+    ok = append(REC_NUMBER, body{}.u16(row_).u16(column_).u16(xf_index(place.block, offset)).f64(value).v);
     numbers_[{row_, column_}] = {value, offset};
   }
   advance(1);
@@ -553,7 +523,7 @@ std::int16_t MS_XL::AddSum(std::int16_t first, std::int16_t last, std::int16_t w
     // references), then SUM of one argument.
     b.u8(0x25).u16(row_above(first) + 0xC000).u16(row_above(last) + 0xC000).u8(column_ & 0xFF).u8(column_ & 0xFF);
     b.hex({0x42, 0x01, 0x04, 0x00});
-    ok = append(REC_FORMULA, b.bytes);
+    ok = append(REC_FORMULA, b.v);
     numbers_[{row_, column_}] = {total, offset};
   }
   advance(1);
@@ -630,8 +600,7 @@ std::int16_t MS_XL::CloseDocument() {
   std::uint32_t globals = globals_length_;
   for (const auto& name : names) globals += static_cast<std::uint32_t>(4 + 7 + name.size());
   for (std::size_t i = 0; i < sheets_.size(); ++i)
-    ok = append(REC_BOUNDSHEET,
-                body{}.u32(globals + sheets_[i].start).u16(0).u8(names[i].size()).text(names[i]).bytes) &&
+    ok = append(REC_BOUNDSHEET, body{}.u32(globals + sheets_[i].start).u16(0).u8(names[i].size()).text(names[i]).v) &&
          ok;
   ok = flush_to(*book_) && ok;
   ok = book_->write(temp_.bytes().data(), temp_.size()) && ok;

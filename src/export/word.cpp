@@ -6,7 +6,9 @@
 #include <new>
 
 #include "config/config.h"
+#include "export/document_text.h"
 #include "export/export_hooks.h"
+#include "export/little_endian.h"
 #include "shell/output_device.h"
 
 namespace {
@@ -42,36 +44,9 @@ enum : std::uint8_t {
   SPRM_S_DYA_BOTTOM = 169,
 };
 
-struct bytes {
-  std::vector<std::uint8_t> v;
-  bytes& u8(unsigned x) {
-    v.push_back(static_cast<std::uint8_t>(x));
-    return *this;
-  }
-  bytes& u16(unsigned x) { return u8(x & 0xFF).u8((x >> 8) & 0xFF); }
-  bytes& u32(std::uint32_t x) { return u16(x & 0xFFFF).u16(x >> 16); }
-  bytes& zeros(std::size_t n) {
-    v.insert(v.end(), n, 0);
-    return *this;
-  }
-  bytes& text(const std::string& s) {
-    v.insert(v.end(), s.begin(), s.end());
-    return *this;
-  }
-  bytes& hex(std::initializer_list<std::uint8_t> list) {
-    v.insert(v.end(), list);
-    return *this;
-  }
-};
-
-void put16(std::vector<std::uint8_t>& image, std::size_t at, unsigned x) {
-  image[at] = static_cast<std::uint8_t>(x & 0xFF);
-  image[at + 1] = static_cast<std::uint8_t>((x >> 8) & 0xFF);
-}
-void put32(std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t x) {
-  put16(image, at, x & 0xFFFF);
-  put16(image, at + 2, x >> 16);
-}
+using little_endian::bytes;
+using little_endian::put16;
+using little_endian::put32;
 
 std::int16_t twips(double inches) { return static_cast<std::int16_t>(std::lround(inches * 1440)); }
 
@@ -107,22 +82,6 @@ std::vector<std::uint8_t> document_properties() {
 
 int entry_cost(bool chpx, std::size_t length) { return static_cast<int>(length) + (chpx ? 7 : 13); }
 }  // namespace
-
-std::string word_text(const char* text) {
-  std::string out;
-  if (text == nullptr) return out;
-  for (const char* p = text; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c == '\r' || c == '\n') {
-      // A line break inside a text parts its words by a blank (CR LF by one).
-      if (!(c == '\n' && p != text && p[-1] == '\r')) out += ' ';
-      continue;
-    }
-    if ((c < 0x20 && c != '\t') || c == 0x7F) continue;
-    out += static_cast<char>(c);
-  }
-  return out;
-}
 
 MSWord::MSWord(const char* file) : file_(file != nullptr ? file : default_file) {}
 
@@ -162,7 +121,7 @@ std::int16_t MSWord::AddText(const char* text, int width, std::int16_t align) {
   if ((text == nullptr || *text == '\0') && width == 0) return 1;
   try {
     run r;
-    r.text = word_text(text);
+    r.text = one_line_text(text);
     r.width = width;
     r.align = align;
     r.bold = bold_;

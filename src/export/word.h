@@ -171,7 +171,3 @@ class MSWord : public FileFormat {
 std::unique_ptr<FileFormat> make_word_writer(const char* file);
 // Makes it the writer that CreateOutPutObject gives device 4.
 void register_word_writer();
-// A text as the Word stream holds it: Windows-1252 as given, TABs kept, and
-// every other control character (which Word would take for a paragraph,
-// field or picture mark) left out.
-std::string word_text(const char* text);

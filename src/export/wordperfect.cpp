@@ -9,6 +9,7 @@
 #include "config/block_io.h"
 #include "export/compound_file.h"
 #include "export/export_hooks.h"
+#include "export/little_endian.h"
 #include "export/face_widths.h"
 #include "platform/fake_surface.h"
 #include "platform/wmf.h"
@@ -31,41 +32,9 @@ constexpr double min_gap_ems = 0.15;
 constexpr int min_fit_points = 6;
 constexpr std::uint8_t attribute_bold = 12, attribute_italic = 8, attribute_underline = 14;
 
-struct bytes {
-  std::vector<std::uint8_t> v;
-  bytes& u8(unsigned x) {
-    v.push_back(static_cast<std::uint8_t>(x));
-    return *this;
-  }
-  bytes& u16(unsigned x) { return u8(x & 0xFF).u8((x >> 8) & 0xFF); }
-  bytes& u32(std::uint32_t x) { return u16(x & 0xFFFF).u16(x >> 16); }
-  bytes& zeros(std::size_t n) {
-    v.insert(v.end(), n, 0);
-    return *this;
-  }
-  bytes& hex(std::initializer_list<std::uint8_t> list) {
-    v.insert(v.end(), list);
-    return *this;
-  }
-  // Each byte widened to 16 bits.
-  bytes& wide(const std::string& s) {
-    for (char c : s) u16(static_cast<unsigned char>(c));
-    return *this;
-  }
-  bytes& append(const std::vector<std::uint8_t>& more) {
-    v.insert(v.end(), more.begin(), more.end());
-    return *this;
-  }
-};
-
-void put16(std::vector<std::uint8_t>& image, std::size_t at, unsigned x) {
-  image[at] = static_cast<std::uint8_t>(x & 0xFF);
-  image[at + 1] = static_cast<std::uint8_t>((x >> 8) & 0xFF);
-}
-void put32(std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t x) {
-  put16(image, at, x & 0xFFFF);
-  put16(image, at + 2, x >> 16);
-}
+using little_endian::bytes;
+using little_endian::put16;
+using little_endian::put32;
 
 unsigned wpu(double inches) { return static_cast<std::uint16_t>(static_cast<int>(std::lround(inches * 1200))); }
 unsigned wpu_of_twips(int twips) { return static_cast<std::uint16_t>(twips * 1200 / 1440); }

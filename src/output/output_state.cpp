@@ -35,6 +35,13 @@ namespace {
 constexpr int default_resolution = 96;
 }
 
+void begin_page_run(int within) {
+  if (counting_pass) return;
+  page_counter = 1;
+  wanted_page = static_cast<std::int16_t>(within + 1);
+  output_suppressed = within != 0;
+}
+
 int clear_page_break_flags() {
   page_break_pending = 0;
   page_full = 0;

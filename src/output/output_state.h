@@ -27,6 +27,10 @@ extern std::int16_t counting_pass;
 // to output (-1 none): the other pages are written with output suppressed.
 extern std::int16_t page_counter;
 extern std::int16_t wanted_page;
+// A producer's entry for page `within` of its run (not while the whole
+// presentation is counted): the run's first page is 1, the wanted one
+// within + 1, output suppressed unless it is the first.
+void begin_page_run(int within);
 // Page selection by page ends, for text laid out by the formatter.
 extern std::int16_t one_page_mode;
 extern std::int16_t page_end_count;

@@ -782,6 +782,17 @@ int format_text_line(const char* line) {
   return place_text(text);
 }
 
+void format_long_text(const std::string& text) {
+  std::size_t at = 0;
+  while (text.size() - at > input_limit - 1) {
+    std::size_t cut = text.rfind(' ', at + input_limit - 2);
+    cut = cut == std::string::npos || cut < at ? at + input_limit - 1 : cut + 1;
+    format_text_line(text.substr(at, cut - at).c_str());
+    at = cut;
+  }
+  format_text_line(text.substr(at).c_str());
+}
+
 void end_text_block() {
   if (!nothing_waiting() || (fmt.column_mode && fmt.column > 0)) emit_line(true);
   fmt.line_count = 0;

@@ -20,6 +20,9 @@ void begin_text_block(int top_lines, int left, int width, int tab, int line_limi
 // One line of text or one dot command; 1 when a page that was written has
 // just ended in one-page mode (the caller stops), else 0.
 int format_text_line(const char* line);
+// A text of any length as format_text_line takes it: one longer than an
+// input line goes in pieces cut after a blank, joined again as they come.
+void format_long_text(const std::string& text);
 // Writes what is waiting and closes the block.
 void end_text_block();
 // One block without top lines or line limit over all the lines.

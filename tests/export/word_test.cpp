@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "export/document_text.h"
 #include "export/documents.h"
 #include "export/export_calls.h"
 #include "export/file_format.h"
@@ -153,9 +154,9 @@ TEST_F(WordWriter, PicturesFollowTheTextOnMultiplesOfEightEachStoredOnce) {
 // pictures of the writer's own make control characters in the stream.
 TEST_F(WordWriter, ControlCharactersOfTextsNeverReachTheStream) {
   // A line break (CR LF as one) parts words by a blank; DEL is left out.
-  EXPECT_EQ(word_text("a\x01"
-                      "b\x13"
-                      "c\x14\x15\x08\x0B\x0C\x0D\x07\x7F\tz\xE9 line1\r\nline2\nline3"),
+  EXPECT_EQ(one_line_text("a\x01"
+                          "b\x13"
+                          "c\x14\x15\x08\x0B\x0C\x0D\x07\x7F\tz\xE9 line1\r\nline2\nline3"),
             "abc \tz\xE9 line1 line2 line3");
   const auto doc = write("controls.doc", [](MSWord& w) {
     w.AddText("Field \x13 mark \x01 picture \x0C page \x0D end", 60, 0);

@@ -45,18 +45,18 @@ void draw_marker(std::int16_t x, std::int16_t y, std::int16_t size, Draw&& draw)
   ++marker_thinning.counter;
 }
 
-// Checks that `count` rows and the widest entry fit the viewport; the box's
-// width or -1 / -2.
-int column_box(std::int16_t font, std::int16_t count, const char* const* texts, std::int16_t spacing, bool symbols,
-               int& bottom) {
+// Draws a list's background box at the viewport's top left when `count`
+// rows and the widest entry fit the viewport; 0, or -1 / -2 when they don't.
+int draw_column_box(std::int16_t font, std::int16_t count, const char* const* texts, std::int16_t spacing, bool symbols,
+                    std::int16_t background) {
   const list_box extent = column_extent(font, count, texts, spacing, symbols, drawing.vx1, drawing.vy1);
-  bottom = extent.bottom;
-  if (bottom > drawing.vy2) return -1;
+  if (extent.bottom > drawing.vy2) return -1;
   const int box = extent.right - extent.left;
   // The box must end inside the viewport, not merely be narrower than its
   // right edge's coordinate: a long name would run off the page.
   if (drawing.vx1 + box > drawing.vx2) return -2;
-  return box;
+  draw_rectangle(drawing.vx1, drawing.vy1, to16(drawing.vx1 + box), to16(extent.bottom), background, 1, -1);
+  return 0;
 }
 }  // namespace
 
@@ -120,11 +120,8 @@ std::int16_t draw_legend(std::int16_t font, std::int16_t count, const char* cons
                          const std::int16_t* symbol_args, const symbol_callback* symbols, std::int16_t,
                          std::int16_t spacing, std::int16_t background) {
   const int h = font_height(font);
-  int bottom = 0;
-  const int box = column_box(font, count, texts, spacing, true, bottom);
-  if (box < 0) return to16(box);
+  if (const int failed = draw_column_box(font, count, texts, spacing, true, background)) return to16(failed);
   const int left = drawing.vx1, top = drawing.vy1;
-  draw_rectangle(to16(left), to16(top), to16(left + box), to16(bottom), background, 1, -1);
   const int x0 = left + spacing;
   for (int i = 0; i < count; ++i) {
     const int y = top + spacing + i * (spacing + h);
@@ -138,11 +135,8 @@ std::int16_t draw_legend(std::int16_t font, std::int16_t count, const char* cons
 std::int16_t draw_label_list(std::int16_t font, std::int16_t count, const char* const* texts, std::int16_t text_color,
                              std::int16_t, std::int16_t spacing, std::int16_t background) {
   const int h = font_height(font);
-  int bottom = 0;
-  const int box = column_box(font, count, texts, spacing, false, bottom);
-  if (box < 0) return to16(box);
+  if (const int failed = draw_column_box(font, count, texts, spacing, false, background)) return to16(failed);
   const int left = drawing.vx1, top = drawing.vy1;
-  draw_rectangle(to16(left), to16(top), to16(left + box), to16(bottom), background, 1, -1);
   for (int i = 0; i < count; ++i) {
     const int y = top + spacing + i * (spacing + h);
     draw_graph_text(font, texts[i] != nullptr ? texts[i] : "", text_color, to16(left + spacing), to16(y + h));

@@ -46,20 +46,9 @@ std::string lower(const char* text) {
   return s;
 }
 
-// The formatter takes lines of at most 131 characters; a longer text goes
-// in pieces cut after a blank (the pieces are joined again as they come).
 void text_block(int left, int width, std::initializer_list<std::string> lines) {
   begin_text_block(0, left, width, 0, 0);
-  for (const std::string& line : lines) {
-    std::size_t at = 0;
-    while (line.size() - at > 130) {
-      std::size_t cut = line.rfind(' ', at + 129);
-      cut = cut == std::string::npos || cut < at ? at + 130 : cut + 1;
-      format_text_line(line.substr(at, cut - at).c_str());
-      at = cut;
-    }
-    format_text_line(line.substr(at).c_str());
-  }
+  for (const std::string& line : lines) format_long_text(line);
   end_text_block();
 }
 

@@ -70,6 +70,18 @@ void pass_over(std::int16_t* table, int count, bool (*has_pages)(int)) {
   }
 }
 
+// Counts a run section by section, each section's first page into `table`;
+// a section `has_pages` turns down (when given) takes none.
+std::int16_t count_sections(std::int16_t page_id, std::int16_t* table, int sections, bool (*has_pages)(int)) {
+  int s = 0;
+  for (int i = 0; i < sections; ++i) {
+    table[i] = static_cast<std::int16_t>(s);
+    if (has_pages == nullptr || has_pages(i)) s += counting_run(page_id, static_cast<std::int16_t>(s), i);
+  }
+  return static_cast<std::int16_t>(s);
+}
+
+bool pays_out(int i) { return !letter_in(optlist->optchar[i], no_payout_letters); }
 bool makeup_unitrust(int i) {
   return optlist->optchar[i] == 'u' && (optlist->unit_type[i] == 2 || optlist->unit_type[i] == 4);
 }
@@ -89,39 +101,23 @@ std::int16_t cf_page_count(std::int16_t page_id) { return counting_run(page_id, 
 std::int16_t lead_cf_page_count(std::int16_t page_id) { return counting_run(page_id, 0, -1); }
 
 std::int16_t dcf_page_count(std::int16_t page_id) {
-  std::int16_t* table = page_start_table[SECTIONS_DCF];
-  int s = 0;
-  for (int i = 0; i < option_count(); ++i) {
-    table[i] = static_cast<std::int16_t>(s);
-    if (letter_in(optlist->optchar[i], no_payout_letters)) continue;
-    s += counting_run(page_id, static_cast<std::int16_t>(s), i);
-  }
-  return static_cast<std::int16_t>(s);
+  return count_sections(page_id, page_start_table[SECTIONS_DCF], option_count(), pays_out);
 }
 
 std::int16_t ts_page_count(std::int16_t page_id) {
   std::int16_t* table = page_start_table[SECTIONS_TS];
-  int s = 0;
-  for (int i = 0; i < option_count(); ++i) {
-    table[i] = static_cast<std::int16_t>(s);
-    if (letter_in(optlist->optchar[i], no_payout_letters)) continue;
-    s += counting_run(page_id, static_cast<std::int16_t>(s), i);
-  }
+  const std::int16_t s = count_sections(page_id, table, option_count(), pays_out);
   pass_over(table, option_count(), not_outright_or_bargain);
-  return static_cast<std::int16_t>(s);
+  return s;
 }
 
 std::int16_t um_page_count(std::int16_t page_id) {
   std::int16_t* table = page_start_table[SECTIONS_UM];
-  int s = 0;
-  for (int i = 0; i < option_count(); ++i) {
-    table[i] = static_cast<std::int16_t>(s);
-    if (makeup_unitrust(i)) s += counting_run(page_id, static_cast<std::int16_t>(s), i);
-  }
+  const std::int16_t s = count_sections(page_id, table, option_count(), makeup_unitrust);
   pass_over(table, option_count(), makeup_unitrust);
   if (s == 0)
     count_warning("cannot produce %s chart unless net income unitrust with makeup option is chosen.", page_id);
-  return static_cast<std::int16_t>(s);
+  return s;
 }
 
 std::int16_t wr_page_count(std::int16_t page_id) {
@@ -160,37 +156,20 @@ int investment_sections() {
 }
 
 std::int16_t investment_page_count(std::int16_t page_id) {
-  std::int16_t* table = page_start_table[SECTIONS_IA];
-  const int sections = investment_sections();
-  const int options = program() == 2 ? std::clamp<int>(optlist->num_options, 0, MAX_OPTIONS) : 0;
-  int s = 0;
-  for (int i = 0; i < sections; ++i) {
-    table[i] = static_cast<std::int16_t>(s);
-    if (program() == 2 && i < options && letter_in(optlist->optchar[i], no_payout_letters)) continue;
-    s += counting_run(page_id, static_cast<std::int16_t>(s), i);
-  }
-  return static_cast<std::int16_t>(s);
+  // Past the options of the life income program comes the reinvestment's
+  // section, which has its pages.
+  return count_sections(page_id, page_start_table[SECTIONS_IA], investment_sections(), [](int i) {
+    return program() != 2 || i >= std::clamp<int>(optlist->num_options, 0, MAX_OPTIONS) || pays_out(i);
+  });
 }
 
 // The producer's own page breaks, plan by plan: an estimate made apart from
 // the drawn rows would disagree with them.
 std::int16_t lead_dcf_page_count(std::int16_t page_id) {
-  std::int16_t* table = page_start_table[SECTIONS_LEAD_DCF];
-  int s = 0;
-  for (int i = 0; i < lead_count(); ++i) {
-    table[i] = static_cast<std::int16_t>(s);
-    s += counting_run(page_id, static_cast<std::int16_t>(s), i);
-  }
-  return static_cast<std::int16_t>(s);
+  return count_sections(page_id, page_start_table[SECTIONS_LEAD_DCF], lead_count(), nullptr);
 }
 std::int16_t lead_ts_page_count(std::int16_t page_id) {
-  std::int16_t* table = page_start_table[SECTIONS_LEAD_TS];
-  int s = 0;
-  for (int i = 0; i < lead_count(); ++i) {
-    table[i] = static_cast<std::int16_t>(s);
-    s += counting_run(page_id, static_cast<std::int16_t>(s), i);
-  }
-  return static_cast<std::int16_t>(s);
+  return count_sections(page_id, page_start_table[SECTIONS_LEAD_TS], lead_count(), nullptr);
 }
 
 std::int16_t ba_page_count(std::int16_t page_id) {

@@ -26,13 +26,6 @@ double series_sum(const double* series, int n) {
   return sum;
 }
 
-void begin_page_run(int within) {
-  if (counting_pass) return;
-  page_counter = 1;
-  wanted_page = static_cast<std::int16_t>(within + 1);
-  output_suppressed = within != 0;
-}
-
 void table_bold(bool on) {
   if (on)
     set_font_bold(get_font_scale());

@@ -16,10 +16,6 @@ double series_at(const double* series, int year);
 // The sum of a yearly array over years 0 to n.
 double series_sum(const double* series, int n);
 
-// Producer entry for page `within` of a run (not while the whole
-// presentation is counted): the run's first page is 1, the wanted one
-// within + 1, output suppressed unless it is the first.
-void begin_page_run(int within);
 void table_bold(bool on);
 
 // A whole-dollar amount right-aligned in `width` columns, "$" before it

@@ -58,19 +58,6 @@ bool genders_shown() {
 }
 
 std::string one_decimal(double x) { return decimal_text(x, 1); }
-
-// The formatter takes lines of at most 131 characters: a longer text goes
-// in pieces cut after a blank, joined again as they come.
-void format_long_text(const std::string& text) {
-  std::size_t at = 0;
-  while (text.size() - at > 130) {
-    std::size_t cut = text.rfind(' ', at + 129);
-    cut = cut == std::string::npos || cut < at ? at + 130 : cut + 1;
-    format_text_line(text.substr(at, cut - at).c_str());
-    at = cut;
-  }
-  format_text_line(text.substr(at).c_str());
-}
 }  // namespace
 
 // ---- small texts
@@ -557,12 +544,37 @@ int write_flex_start_rows(int i) {
 // ---- Summary of Benefits
 
 namespace {
+// A page of the gift's figures below the case's assumptions; false when the
+// producer stops there.
+bool start_page(int i, std::int16_t page_id, int column, int width) {
+  auto_page_breaks = 1;
+  if (print_assumptions(i, page_id)) {
+    auto_page_breaks = 0;
+    return false;
+  }
+  set_footer_params(totlist, 1, 1, column, width, 0);
+  return true;
+}
+
 std::int16_t finish_page(int rate_flag, int column, int width) {
   // The last note's line ends before the footer.
   advance_lines(1);
   draw_page_footer(totlist, rate_flag, 1, column, width, 0);
   auto_page_breaks = 0;
   return static_cast<std::int16_t>(page_select_counter());
+}
+
+// The notes under the gift's payments, then the page's end.
+std::int16_t finish_with_notes(int i, int column, int width) {
+  if (after_page_part_hook()) {
+    auto_page_breaks = 0;
+    return 0;
+  }
+  advance_lines(1);
+  print_gain_reporting_note(i, column, width, -2);
+  write_irs_rate_election_note(column, width);
+  if (annuity_deduction_at_most_10pct(i)) write_annuity_10pct_warning(i, column, width, 0, 1, 0);
+  return finish_page(1, column, width);
 }
 
 void print_rate_comparison(int i, int column, int width) {
@@ -621,14 +633,9 @@ void print_rate_comparison(int i, int column, int width) {
 }  // namespace
 
 std::int16_t print_choice_of_benefits(int i, std::int16_t page_id) {
-  auto_page_breaks = 1;
   const int column = page_left_margin(page_id);
   const int width = page_table[page_id].width;
-  if (print_assumptions(i, page_id)) {
-    auto_page_breaks = 0;
-    return 0;
-  }
-  set_footer_params(totlist, 1, 1, column, width, 0);
+  if (!start_page(i, page_id, column, width)) return 0;
   const char* label = nullptr;
   double A = 0, per_payment = 0, first = 0;
   calc_annuity_payments(optlist, i, new60list->principal[i], 0, &label, &A, &per_payment, &first);
@@ -664,28 +671,15 @@ std::int16_t print_choice_of_benefits(int i, std::int16_t page_id) {
     if (C > 0) part("Capital Gain Income", C);
     part("Ordinary Income", O);
   }
-  if (after_page_part_hook()) {
-    auto_page_breaks = 0;
-    return 0;
-  }
-  advance_lines(1);
-  print_gain_reporting_note(i, column, width, -2);
-  write_irs_rate_election_note(column, width);
-  if (annuity_deduction_at_most_10pct(i)) write_annuity_10pct_warning(i, column, width, 0, 1, 0);
-  return finish_page(1, column, width);
+  return finish_with_notes(i, column, width);
 }
 
 // ---- Taxation of Gift Annuity Payments
 
 std::int16_t print_annuity_taxation(int i, std::int16_t page_id) {
-  auto_page_breaks = 1;
   const int column = page_left_margin(page_id);
   const int width = page_table[page_id].width;
-  if (print_assumptions(i, page_id)) {
-    auto_page_breaks = 0;
-    return 0;
-  }
-  set_footer_params(totlist, 1, 1, column, width, 0);
+  if (!start_page(i, page_id, column, width)) return 0;
   // The block's title stands on the page of its first row.
   check_lines_fit(3);
   bold();
@@ -771,13 +765,5 @@ std::int16_t print_annuity_taxation(int i, std::int16_t page_id) {
                         optlist->gain_total[i], option_charitable_factor(i), exclusion_ratio(optlist, i),
                         optlist->cap_flag[i], TIERS_PAGE, column, width);
   }
-  if (after_page_part_hook()) {
-    auto_page_breaks = 0;
-    return 0;
-  }
-  advance_lines(1);
-  print_gain_reporting_note(i, column, width, -2);
-  write_irs_rate_election_note(column, width);
-  if (annuity_deduction_at_most_10pct(i)) write_annuity_10pct_warning(i, column, width, 0, 1, 0);
-  return finish_page(1, column, width);
+  return finish_with_notes(i, column, width);
 }

@@ -47,11 +47,7 @@ std::string term_years_text(const char* pattern, int decimals) {
 // until it begins.
 void begin_producer_run(std::int16_t page_index) {
   auto_page_breaks = 1;
-  if (!counting_pass) {
-    page_counter = 1;
-    wanted_page = static_cast<std::int16_t>(page_index + 1);
-    output_suppressed = page_index != 0;
-  }
+  begin_page_run(page_index);
 }
 
 // The charitable (non-charitable on NID) share of the principal P.

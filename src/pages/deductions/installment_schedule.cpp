@@ -45,6 +45,18 @@ void report_date(const char* pattern, const char* text, int number = 0) {
   report_message(message, MSG_ERROR);
 }
 
+// A period that starts the day after an earlier date of the schedule; false,
+// with `pattern` reported, when that date is not a valid date.
+bool start_after(const char* text, const char* pattern, date3& start) {
+  date3 previous;
+  if (!read_date(text, previous)) {
+    report_date(pattern, text);
+    return false;
+  }
+  start = day_after(previous);
+  return true;
+}
+
 const char* installment_date(int slot, int k) {
   char* const* dates = ibs70list->installment_dates[slot];
   return dates != nullptr ? dates[k] : nullptr;
@@ -80,13 +92,9 @@ double installment_period_years(int slot, int k, const char* last_interest_only_
     // An unreadable earlier date was reported with its own period.
     if (!read_date(installment_date(slot, k - 1), previous)) return 0;
     start = day_after(previous);
-  } else if (last_interest_only_date != nullptr) {
-    date3 previous;
-    if (!read_date(last_interest_only_date, previous)) {
-      report_date("Interest only period date %s is not a valid date.", last_interest_only_date);
-      return 0;
-    }
-    start = day_after(previous);
+  } else if (last_interest_only_date != nullptr &&
+             !start_after(last_interest_only_date, "Interest only period date %s is not a valid date.", start)) {
+    return 0;
   }
   return years_from(start, end);
 }
@@ -97,14 +105,8 @@ double interest_period_years(const char* previous_date, const char* date) {
     report_date("Interest period date %s is not a valid date.", date);
     return 0;
   }
-  if (previous_date != nullptr) {
-    date3 previous;
-    if (!read_date(previous_date, previous)) {
-      report_date("Interest period date %s is not a valid date.", previous_date);
-      return 0;
-    }
-    start = day_after(previous);
-  }
+  if (previous_date != nullptr && !start_after(previous_date, "Interest period date %s is not a valid date.", start))
+    return 0;
   return years_from(start, end);
 }
 

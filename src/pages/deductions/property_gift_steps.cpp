@@ -57,32 +57,25 @@ void bargain_sale_steps(int i, bool nia, int L, int W) {
       if (kind == 5) {
         const double GL = long_term_gain(), GS = short_term_gain();
         const bool both = GL >= 0.005 && GS >= 0.005;
-        if (GL >= 0.005) {
+        // The long and the short term parts, each with its ratio of the
+        // gain when the property has both.
+        const auto term_gain = [&](const char* term, double G, double other, std::int16_t& ratio_step, int value_at,
+                                   int basis_at) {
+          if (G < 0.005) return;
           if (both) {
-            st.lt_gain_ratio = ++calc_step;
-            sheet_factor_row(st.lt_gain_ratio, "Long Term Gain Ratio", GL / (GL + GS), 6, L, W, 1);
-            sheet_formula(refs("(([%d] - [%d]) / ([%d] - [%d]))", lt_value_step, lt_basis_step, principal_step,
-                               basis_step),
-                          L, 2);
+            ratio_step = ++calc_step;
+            sheet_factor_row(ratio_step, std::string(term) + " Term Gain Ratio", G / (G + other), 6, L, W, 1);
+            sheet_formula(refs("(([%d] - [%d]) / ([%d] - [%d]))", value_at, basis_at, principal_step, basis_step), L,
+                          2);
           }
-          sheet_money_row(++calc_step, "Reportable Long Term Gain" + suffix, amount(GL / (GL + GS)), 0, L, W, 1);
-          sheet_formula(start + (both ? refs(" x [%d] x [%d])", st.gain_ratio, st.lt_gain_ratio)
+          sheet_money_row(++calc_step, "Reportable " + std::string(term) + " Term Gain" + suffix,
+                          amount(G / (G + other)), 0, L, W, 1);
+          sheet_formula(start + (both ? refs(" x [%d] x [%d])", st.gain_ratio, ratio_step)
                                       : refs(" x [%d])", st.gain_ratio)),
                         L, 2);
-        }
-        if (GS >= 0.005) {
-          if (both) {
-            st.st_gain_ratio = ++calc_step;
-            sheet_factor_row(st.st_gain_ratio, "Short Term Gain Ratio", GS / (GS + GL), 6, L, W, 1);
-            sheet_formula(refs("(([%d] - [%d]) / ([%d] - [%d]))", st_value_step, st_basis_step, principal_step,
-                               basis_step),
-                          L, 2);
-          }
-          sheet_money_row(++calc_step, "Reportable Short Term Gain" + suffix, amount(GS / (GS + GL)), 0, L, W, 1);
-          sheet_formula(start + (both ? refs(" x [%d] x [%d])", st.gain_ratio, st.st_gain_ratio)
-                                      : refs(" x [%d])", st.gain_ratio)),
-                        L, 2);
-        }
+        };
+        term_gain("Long", GL, GS, st.lt_gain_ratio, lt_value_step, lt_basis_step);
+        term_gain("Short", GS, GL, st.st_gain_ratio, st_value_step, st_basis_step);
       } else {
         const char* name = kind == 2   ? "Reportable Short Term Gain"
                            : kind == 3 ? "Reportable Ordinary Gain"

@@ -339,11 +339,7 @@ std::int16_t ws_testamentary(int m) {
 
 std::int16_t estate_without_plan_page(std::int16_t id, std::int16_t mode) {
   auto_page_breaks = 1;
-  if (!counting_pass) {
-    page_counter = 1;
-    wanted_page = static_cast<std::int16_t>(mode + 1);
-    output_suppressed = mode != 0;
-  }
+  begin_page_run(mode);
   const bool estate = totlist->estate_flag != 0;
   if (!estate && !testamentary_plan()) {
     auto_page_breaks = 0;

@@ -133,11 +133,7 @@ std::int16_t investment_assumptions_page(std::int16_t page_id, std::int16_t page
   const int parts = investment_sections();
   std::int16_t within = 0;
   const int s = map_investment_page(page_index, &within);
-  if (!counting_pass) {
-    page_counter = 1;
-    wanted_page = static_cast<std::int16_t>(within + 1);
-    output_suppressed = within != 0;
-  }
+  begin_page_run(within);
   if (s < 0 || s >= parts) return finish();
   const int options = life ? optlist->num_options : 0;
   // The projections hold three plans; outright gifts, bequests, life estates

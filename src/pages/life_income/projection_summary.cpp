@@ -445,11 +445,7 @@ struct summary_page {
 
 std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
   auto_page_breaks = 1;
-  if (!counting_pass) {
-    page_counter = 1;
-    wanted_page = static_cast<std::int16_t>(page_index + 1);
-    output_suppressed = page_index != 0;
-  }
+  begin_page_run(page_index);
   summary_page s(id);
   s.print_heads();
   const ContinuedHeads continued([&] { s.column_heads(); });

@@ -481,11 +481,7 @@ std::int16_t wealth_replacement_page(std::int16_t id, std::int16_t page) {
   auto_page_breaks = 1;
   std::int16_t within = 0, part = 0;
   const int option = wr_page_section(page, &within, &part);
-  if (!counting_pass) {
-    page_counter = 1;
-    wanted_page = static_cast<std::int16_t>(within + 1);
-    output_suppressed = within != 0;
-  }
+  begin_page_run(within);
   if (option < 0 || option >= option_count() || part < 0 || part > 1) {
     auto_page_breaks = 0;
     return 0;
