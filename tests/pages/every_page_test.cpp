@@ -130,6 +130,14 @@ struct layout_case {
 // A legal name of 79 letters, as long as the organization's record holds.
 constexpr const char* long_org_name = "The Northern Lakes and Prairie Regional Community Foundation for Education Inc.";
 
+// Nine options in a 14-point presentation font, laid out once for the
+// checks of every page and those of large fonts.
+const layout_case nine_options_largest_font{.name = "NineOptionsPicturesLargestFont",
+                                            .file = "every_page_nine_options",
+                                            .diagrams = "picture",
+                                            .scheme = "ClrLight",
+                                            .settings = "VLM_PROBE_FONT_SIZE=140"};
+
 const layout_case layout_cases[] = {
     {"NineOptions", "every_page_nine_options", "box", "Mono"},
     {"NineOptionsPictures", "every_page_nine_options", "picture", "ClrLight"},
@@ -197,10 +205,8 @@ const layout_case layout_cases[] = {
     // go on to a page of their own, each plan's rows under its name.
     {"LeadTrustsNoTrustLast", "every_page_lead_no_trust_last", "box", "Mono"},
     // Nine options in the largest presentation font, 14 points: the sheets'
-    // steps and tables take more lines and go on to further pages. (Laid out
-    // once with the diagrams' largest-font case of the same name.)
-    {"NineOptionsPicturesLargestFont", "every_page_nine_options", "picture", "ClrLight", nullptr, nullptr, nullptr,
-     nullptr, nullptr, "VLM_PROBE_FONT_SIZE=140"},
+    // steps and tables take more lines and go on to further pages.
+    nine_options_largest_font,
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
 };
@@ -1466,8 +1472,7 @@ TEST(EveryPageChartFile, SharesAYearTablesRowsOutAmongItsPages) {
 const layout_case large_font_cases[] = {
     {"NineOptionsLargeFont", "every_page_nine_options", "picture", "ClrLight", nullptr, nullptr, nullptr, nullptr,
      nullptr, "VLM_PROBE_FONT_SIZE=120"},
-    {"NineOptionsLargestFont", "every_page_nine_options", "picture", "ClrLight", nullptr, nullptr, nullptr, nullptr,
-     nullptr, "VLM_PROBE_FONT_SIZE=140"},
+    nine_options_largest_font,
     {"FlexibleAnnuityLargeFont", "annuity_flexible", "picture", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=120"},
     {"CommutedAnnuityLargestFont", "every_page_commuted_annuity", "picture", "ClrLight", nullptr, nullptr, nullptr,
@@ -1550,8 +1555,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeductionsInLargeFonts, ::testing::ValuesIn(larg
 // the life income, estate and lead trust programs, upright and turned. (The
 // other pages of these cases are not checked here.)
 const layout_case largest_font_cases[] = {
-    {"NineOptionsPicturesLargestFont", "every_page_nine_options", "picture", "ClrLight", nullptr, nullptr, nullptr,
-     nullptr, nullptr, "VLM_PROBE_FONT_SIZE=140"},
+    nine_options_largest_font,
     {"EstateCouplePicturesLargestFont", "every_page_estate_couple", "picture", "ClrLight", nullptr, nullptr, nullptr,
      nullptr, nullptr, "VLM_PROBE_FONT_SIZE=140"},
     {"LeadTrustsPicturesLargestFont", "diagram_lead_0", "picture", "ClrDark", nullptr, nullptr, nullptr, nullptr,
