@@ -1552,14 +1552,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeductionsInLargeFonts, ::testing::ValuesIn(larg
 // ---- diagrams in the largest font
 
 // The presentation font at its largest, 14 points: the picture diagrams of
-// the life income, estate and lead trust programs, upright and turned. (The
-// other pages of these cases are not checked here.)
+// the life income, estate and lead trust programs, upright and turned; and
+// the box-and-arrow diagrams at 12 and 14 points, whose lists of benefits
+// and estate panels once ran over the footer, a donor's name in the
+// letterhead pushing them lower. (The other pages of these cases are not
+// checked here.)
 const layout_case largest_font_cases[] = {
     nine_options_largest_font,
     {"EstateCouplePicturesLargestFont", "every_page_estate_couple", "picture", "ClrLight", nullptr, nullptr, nullptr,
      nullptr, nullptr, "VLM_PROBE_FONT_SIZE=140"},
     {"LeadTrustsPicturesLargestFont", "diagram_lead_0", "picture", "ClrDark", nullptr, nullptr, nullptr, nullptr,
      nullptr, "VLM_PROBE_FONT_SIZE=140"},
+    {"InsuredBoxesLargestFont", "diagram_insured", "box", "ClrDark", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=140"},
+    {"EstateCoupleBoxesLargestFont", "every_page_estate_couple", "box", "ClrLight", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=140"},
+    {"EstateSingleBoxesLargeFont", "estate_single", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=120"},
+    {"DonorNamedBoxesLargeFont", "every_page_donor_name", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=120"},
+    {"DonorNamedBoxesLargestFont", "every_page_donor_name", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=140"},
+    {"LeadTrustsBoxesLargestFont", "diagram_lead_0", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=140"},
+    {"LeadTrustZeroedOutBoxesLargeFont", "every_page_lead_zeroed_out", "box", "ClrDark", nullptr, nullptr, nullptr,
+     nullptr, long_org_name, "VLM_PROBE_FONT_SIZE=120"},
 };
 
 class DiagramsInTheLargestFont : public ::testing::TestWithParam<layout_case> {};

@@ -208,6 +208,11 @@ void fit_diagram_above(double bottom) {
     drawing.page_fonts[i].height = std::max(1, static_cast<int>(std::lround(unshrunk_fonts[i].height * k)));
 }
 
+double diagram_texts_bottom(double bottom) {
+  if (on_picture_output() && !page_picture_in_place()) return 1e9;
+  return world_y_of_device(bottom);
+}
+
 std::int16_t end_diagram_drawing() {
   if (fonts_shrunk) std::copy(std::begin(unshrunk_fonts), std::end(unshrunk_fonts), drawing.page_fonts);
   fonts_shrunk = false;

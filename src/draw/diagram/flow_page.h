@@ -43,6 +43,10 @@ void fill_diagram_background_down_to(double bottom);
 // keeping its shape, so that its lowest line stands there (called after
 // begin_diagram_page; the page's text keeps its size).
 void fit_diagram_above(double bottom);
+// The world y at which the diagram's texts must end to stay above the
+// output's y `bottom` (on the screen and on paper; a page picture's drawing
+// is framed by the document, and has no such limit).
+double diagram_texts_bottom(double bottom);
 
 // The lines (a list ended by a null) centred between two boxes: over the
 // left half of the lower box when `beside` is set, else over a strip running

@@ -1,6 +1,8 @@
 #include "draw/diagram/text_box.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 
@@ -176,3 +178,35 @@ void box_list_number() {
 }
 
 void box_title_hook() {}
+
+double world_y_of_device(double device) {
+  if (!drawing.world_coordinates || drawing.y_scale == 0 || drawing.graph_zoom_y == 0) return device - drawing.origin_y;
+  return drawing.wy1 + ((device - drawing.origin_y) / drawing.graph_zoom_y - drawing.vy1) / drawing.y_scale;
+}
+
+void write_box_lines_above(double bottom, const std::function<void()>& write) {
+  platform::FontSpec kept[std::size(drawing.page_fonts)];
+  std::copy(std::begin(drawing.page_fonts), std::end(drawing.page_fonts), kept);
+  const text_box_t start = text_box;
+  // Where the lines end, measured with nothing drawn.
+  const auto end = [&] {
+    platform::Surface* const surface = drawing.draw;
+    drawing.draw = nullptr;
+    write();
+    drawing.draw = surface;
+    const int y = text_box.y;
+    text_box = start;
+    return y;
+  };
+  double factor = 1.0;
+  for (int step = 0; step < 8 && drawing.measure != nullptr && end() > bottom; ++step) {
+    factor *= 0.95;
+    for (std::size_t i = 0; i < std::size(kept); ++i) {
+      // The height keeps its sign: negative asks for a character height.
+      const long h = std::lround(kept[i].height * factor);
+      drawing.page_fonts[i].height = static_cast<int>(h == 0 ? (kept[i].height < 0 ? -1 : 1) : h);
+    }
+  }
+  write();
+  std::copy(std::begin(kept), std::end(kept), drawing.page_fonts);
+}

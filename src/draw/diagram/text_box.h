@@ -5,6 +5,7 @@
 // by the line height (unless it says otherwise) and writes one line with its
 // bottom at y.
 #include <cstdint>
+#include <functional>
 
 struct text_box_t {
   std::int16_t font_code = 0;
@@ -60,3 +61,13 @@ std::int16_t flow_label_width(std::int16_t font_code, const char* text);
 void format_drawn_amount(double amount, char* buffer, std::int16_t dollar);
 // The signed amount of a subtraction (sign 0) or an addition (sign 1).
 void format_signed_amount(double amount, char* buffer, std::int16_t addition);
+
+// The world y (in the drawing's units) of the output's y `device`, by the
+// drawing's present mapping.
+double world_y_of_device(double device);
+// Writes through the text box what `write` writes (the whole of a panel or
+// list, from setting its box up), with the diagram's fonts a step smaller at
+// a time while its last line would end below world y `bottom`, down to a size
+// that still reads: the lines of a large presentation font stand taller than
+// the drawing's own. The fonts are put back after.
+void write_box_lines_above(double bottom, const std::function<void()>& write);

@@ -152,9 +152,16 @@ std::int16_t end_picture_diagram_page() {
   return end_diagram_drawing();
 }
 
+namespace {
+// Where a box-and-arrow page's texts end, in device units: as for the
+// picture panels, half a line of the page's font above the footer.
+double box_lines_end = 0;
+}  // namespace
+
 bool begin_box_diagram_frame(std::int16_t page_id, bool assumptions_here, const std::function<void()>& assumptions,
                              const std::function<void()>& footer, std::int16_t& answer) {
   const double top = pos_y;
+  box_lines_end = page_footer_top() - line_height / 2;
   begin_graph_page(1, page_id);
   // The assumptions are page text on the white page: written in the light
   // scheme's colours (the diagram's own scheme is put in force again when
@@ -191,6 +198,8 @@ bool begin_box_diagram_frame(std::int16_t page_id, bool assumptions_here, const 
   fill_diagram_background(page_footer_top());
   return true;
 }
+
+double box_diagram_lines_bottom() { return diagram_texts_bottom(box_lines_end); }
 
 std::int16_t end_box_diagram_frame(const std::function<void()>& footer) {
   end_graph_page(0);

@@ -82,6 +82,11 @@ std::int16_t end_picture_diagram_page();
 bool begin_box_diagram_frame(std::int16_t page_id, bool assumptions_here, const std::function<void()>& assumptions,
                              const std::function<void()>& footer, std::int16_t& answer);
 
+// Where the lists and panels of the box-and-arrow page begun last must end,
+// half a line of the page's font above its footer, in the drawing's world
+// units: see write_box_lines_above.
+double box_diagram_lines_bottom();
+
 // The end of a box-and-arrow diagram page: the graph page ended; in portrait,
 // unless the after-graph hook answers, the rest of the page and the footer
 // (written by `footer`); the drawing ended and automatic page breaks off.

@@ -826,12 +826,15 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
   d.place_boxes();
   d.draw_flow();
   d.draw_payments();
-  d.draw_current_benefits();
-  if (!letter_in(d.letter, no_lives_letters)) {
-    d.draw_annual_benefits();
-    d.draw_future_benefits();
-  }
-  if (d.sale) d.draw_cash_to_donor();
+  const double bottom = box_diagram_lines_bottom();
+  write_box_lines_above(bottom, [&] {
+    d.draw_current_benefits();
+    if (!letter_in(d.letter, no_lives_letters)) {
+      d.draw_annual_benefits();
+      d.draw_future_benefits();
+    }
+  });
+  if (d.sale) write_box_lines_above(bottom, [&] { d.draw_cash_to_donor(); });
   return end_benefit_frame(page_id, term_flag);
 }
 

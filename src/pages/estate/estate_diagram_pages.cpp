@@ -309,49 +309,52 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
   const diagram_box family = single ? make_box(250, 105, family_y, 2, 0) : make_box(275, 80, family_y, 2, 0);
   const diagram_box remainder = make_box(515, 60, remainder_y, 2, 0);
 
-  // The "Present" panel.
-  const double assets = married ? bldlist->first_estate + bldlist->second_estate : bldlist->first_estate;
-  const double net_assets = married ? ev::estate_after_gift(o) + ev::second_after_gift(o) : ev::estate_after_gift(o);
-  panel_heading(bldlist->complex_bldup ? "Present (Build-up)" : "Present", 5, 195, top);
-  box_label_amount_line("Total Assets", assets);
-  box_minus_amount_line("Principal", ev::gross_principal(o));
-  box_added_amount_line("Tax Savings", ev::tax_savings(o));
-  box_label_amount_line("Net Assets", net_assets);
-  if (insured) {
-    skip(8);
-    box_text_line("Establish Irrevocable");
-    box_text_line("Life Insurance Trust");
-  }
-  reinvestment_lines(o, n);
+  // The panels at the left: the present, and the estates.
+  write_box_lines_above(box_diagram_lines_bottom(), [&] {
+    // The "Present" panel.
+    const double assets = married ? bldlist->first_estate + bldlist->second_estate : bldlist->first_estate;
+    const double net_assets = married ? ev::estate_after_gift(o) + ev::second_after_gift(o) : ev::estate_after_gift(o);
+    panel_heading(bldlist->complex_bldup ? "Present (Build-up)" : "Present", 5, 195, top);
+    box_label_amount_line("Total Assets", assets);
+    box_minus_amount_line("Principal", ev::gross_principal(o));
+    box_added_amount_line("Tax Savings", ev::tax_savings(o));
+    box_label_amount_line("Net Assets", net_assets);
+    if (insured) {
+      skip(8);
+      box_text_line("Establish Irrevocable");
+      box_text_line("Life Insurance Trust");
+    }
+    reinvestment_lines(o, n);
 
-  // The first estate, and the second.
-  panel_heading(estate_heading(survivor ? "" : "First ", t), 5, 195, std::max(text_box.y + 8, first_panel_top));
-  if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::first_death_costs_plan(o), t));
-  box_label_amount_line("Estate Tax", pv(ev::first_death_tax_plan(o), t));
-  if (single && insured) {
-    skip(8);
-    box_label_amount_line("Insurance", pv(bldlist->death_benefit[o], t));
-  }
-  if (!survivor) {
-    skip(8);
-    trusts_income_lines(married, credit);
-    panel_heading(estate_heading("Second ", tu), 5, 195, family_y);
-    if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::second_costs_plan(o), tu));
-    box_label_amount_line("Estate Tax", pv(ev::second_tax_plan(o), tu));
-  }
-  const int last_death = survivor ? t : tu;
-  if (!single && insured) {
-    skip(8);
-    box_label_amount_line("Insurance", pv(bldlist->death_benefit[o], last_death));
-  }
-  if (ev::family_total_plan(o) > ev::family_total_will()) {
-    // The two lines end a little above the legend's line, the gap above them
-    // narrowed where they would come lower: level with it, their taller font
-    // reaches down to the footer's rate line.
-    skip(std::clamp(flow_legend_top - 3 - (text_box.y + 2 * text_box.line_height), 2, 8));
-    two_line_amount("Increased Benefit Vs.", "Simple Will",
-                    pv(ev::family_total_plan(o) - ev::family_total_will(), last_death));
-  }
+    // The first estate, and the second.
+    panel_heading(estate_heading(survivor ? "" : "First ", t), 5, 195, std::max(text_box.y + 8, first_panel_top));
+    if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::first_death_costs_plan(o), t));
+    box_label_amount_line("Estate Tax", pv(ev::first_death_tax_plan(o), t));
+    if (single && insured) {
+      skip(8);
+      box_label_amount_line("Insurance", pv(bldlist->death_benefit[o], t));
+    }
+    if (!survivor) {
+      skip(8);
+      trusts_income_lines(married, credit);
+      panel_heading(estate_heading("Second ", tu), 5, 195, family_y);
+      if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::second_costs_plan(o), tu));
+      box_label_amount_line("Estate Tax", pv(ev::second_tax_plan(o), tu));
+    }
+    const int last_death = survivor ? t : tu;
+    if (!single && insured) {
+      skip(8);
+      box_label_amount_line("Insurance", pv(bldlist->death_benefit[o], last_death));
+    }
+    if (ev::family_total_plan(o) > ev::family_total_will()) {
+      // The two lines end a little above the legend's line, the gap above them
+      // narrowed where they would come lower: level with it, their taller font
+      // reaches down to the footer's rate line.
+      skip(std::clamp(flow_legend_top - 3 - (text_box.y + 2 * text_box.line_height), 2, 8));
+      two_line_amount("Increased Benefit Vs.", "Simple Will",
+                      pv(ev::family_total_plan(o) - ev::family_total_will(), last_death));
+    }
+  });
 
   // The principal with the option's caption above it.
   set_text_box(box_font(), text_colour(), number_colour(), 120, principal.left, to16(principal.top - 45), 15, 1);
@@ -460,30 +463,32 @@ std::int16_t draw_bequest_plan_flow(std::int16_t row, std::int16_t page) {
   const diagram_box remainder = make_box(455, 80, 370, 2, 0);
 
   // The effect on the estate and on the property.
-  panel_heading("Effect on Estate", 25, 200, estate.top);
-  box_label_amount_line("Total Estate", ev::total_estate(o));
-  box_minus_amount_line("Estate Tax", ev::estate_taxes(o));
-  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) box_minus_amount_line("Income Tax", ev::income_tax(o));
-  box_subtracted_amount_line("Principal", ev::net_principal(o));
-  box_label_amount_line("Rem. Estate", ev::net_remaining_estate(o));
-  const char* effect = "Effect on Principal";
-  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD)
-    effect = newlist->retirement_plan ? "Effect on Retirement Plan" : "Effect on IRD Property";
-  panel_heading(effect, 25, 200, text_box.y + 32);
-  box_label_amount_line("Principal", ev::net_principal(o));
-  box_label_amount_line("Total Taxes", ev::taxes_on_principal(o));
-  skip(8);
-  box_percent_line("Effective Rate", ev::effective_tax_rate(o), 2);
-  if (ev::tax_savings(o) > 0) {
+  write_box_lines_above(box_diagram_lines_bottom(), [&] {
+    panel_heading("Effect on Estate", 25, 200, estate.top);
+    box_label_amount_line("Total Estate", ev::total_estate(o));
+    box_minus_amount_line("Estate Tax", ev::estate_taxes(o));
+    if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) box_minus_amount_line("Income Tax", ev::income_tax(o));
+    box_subtracted_amount_line("Principal", ev::net_principal(o));
+    box_label_amount_line("Rem. Estate", ev::net_remaining_estate(o));
+    const char* effect = "Effect on Principal";
+    if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD)
+      effect = newlist->retirement_plan ? "Effect on Retirement Plan" : "Effect on IRD Property";
+    panel_heading(effect, 25, 200, text_box.y + 32);
+    box_label_amount_line("Principal", ev::net_principal(o));
+    box_label_amount_line("Total Taxes", ev::taxes_on_principal(o));
     skip(8);
-    two_line_amount("Tax Savings", "Vs. Bequest", ev::tax_savings(o));
-  }
-  if (bldlist->insure_flag[o]) {
-    skip(32);
-    box_text_line("Establish Irrevocable");
-    box_text_line("Life Insurance Trust");
-  }
-  reinvestment_lines(o, n);
+    box_percent_line("Effective Rate", ev::effective_tax_rate(o), 2);
+    if (ev::tax_savings(o) > 0) {
+      skip(8);
+      two_line_amount("Tax Savings", "Vs. Bequest", ev::tax_savings(o));
+    }
+    if (bldlist->insure_flag[o]) {
+      skip(32);
+      box_text_line("Establish Irrevocable");
+      box_text_line("Life Insurance Trust");
+    }
+    reinvestment_lines(o, n);
+  });
 
   // The boxes.
   named_box(estate, "Estate Value", nullptr, ev::total_estate(o));
@@ -563,15 +568,18 @@ std::int16_t draw_simple_will_flow(std::int16_t row, std::int16_t page) {
   const diagram_box heir = make_box(380, 80, r.middle, 1, 0);
   const diagram_box family = single ? make_box(355, 105, r.family, 2, 0) : make_box(380, 80, r.family, 2, 0);
 
-  present_panel(r.top);
-  panel_heading(estate_heading(survivor ? "" : "First ", t), 50, 210, r.middle);
-  if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::first_death_costs(), t));
-  box_label_amount_line("Estate Tax", pv(ev::first_death_tax(), t));
-  if (!survivor) {
-    panel_heading(estate_heading("Second ", tu), 50, 210, r.family);
-    if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::second_costs_will(), tu));
-    box_label_amount_line("Estate Tax", pv(ev::second_tax_will(), tu));
-  }
+  // The panels at the left: the present, and the estates.
+  write_box_lines_above(box_diagram_lines_bottom(), [&] {
+    present_panel(r.top);
+    panel_heading(estate_heading(survivor ? "" : "First ", t), 50, 210, r.middle);
+    if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::first_death_costs(), t));
+    box_label_amount_line("Estate Tax", pv(ev::first_death_tax(), t));
+    if (!survivor) {
+      panel_heading(estate_heading("Second ", tu), 50, 210, r.family);
+      if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::second_costs_will(), tu));
+      box_label_amount_line("Estate Tax", pv(ev::second_tax_will(), tu));
+    }
+  });
 
   const std::int16_t arrow = arrow_colour();
   if (married) {
@@ -624,19 +632,23 @@ std::int16_t draw_marital_trusts_flow(std::int16_t row, std::int16_t page) {
   const diagram_box second = make_box(credit ? 500 : 450, 60, r.middle, 1, BOX_RIGHT_STEPPED);
   const diagram_box family = married ? make_box(365, 80, r.family, 2, 0) : make_box(340, 105, r.family, 2, 0);
 
-  present_panel(r.top);
-  panel_heading(estate_heading("First ", t), 50, 210, r.middle);
-  if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::first_death_costs(), t));
-  box_label_amount_line("Estate Tax", pv(ev::first_death_tax(), t));
-  skip(8);
-  trusts_income_lines(married, credit);
-  panel_heading(estate_heading("Second ", tu), 50, 210, r.family);
-  if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::second_costs_trust(), tu));
-  box_label_amount_line("Estate Tax", pv(ev::second_tax_trust(), tu));
-  if (ev::family_total_trust() > ev::family_total_will()) {
+  // The panels at the left: the present, and the estates.
+  write_box_lines_above(box_diagram_lines_bottom(), [&] {
+    present_panel(r.top);
+    panel_heading(estate_heading("First ", t), 50, 210, r.middle);
+    if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::first_death_costs(), t));
+    box_label_amount_line("Estate Tax", pv(ev::first_death_tax(), t));
     skip(8);
-    two_line_amount("Increased Benefit", "Vs. Simple Will", pv(ev::family_total_trust() - ev::family_total_will(), tu));
-  }
+    trusts_income_lines(married, credit);
+    panel_heading(estate_heading("Second ", tu), 50, 210, r.family);
+    if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::second_costs_trust(), tu));
+    box_label_amount_line("Estate Tax", pv(ev::second_tax_trust(), tu));
+    if (ev::family_total_trust() > ev::family_total_will()) {
+      skip(8);
+      two_line_amount("Increased Benefit", "Vs. Simple Will",
+                      pv(ev::family_total_trust() - ev::family_total_will(), tu));
+    }
+  });
 
   const std::int16_t arrow = arrow_colour();
   if (!married) {
@@ -681,22 +693,25 @@ std::int16_t draw_bequest_to_family_flow(std::int16_t row, std::int16_t page) {
   const diagram_box family = make_box(265, 80, portrait ? 170 : 220, 1, 0);
   const diagram_box bequest = make_box(455, 80, portrait ? 170 : 220, 1, 0);
 
-  panel_heading("Effect on Estate", 25, 200, estate.top);
-  box_label_amount_line("Total Estate", ev::bequest_total_estate());
-  box_minus_amount_line("Estate Tax", ev::bequest_estate_tax());
-  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) box_minus_amount_line("Income Tax", ev::bequest_income_tax());
-  if (grandchildren) box_minus_amount_line("GST Tax", ev::bequest_gst_tax());
-  box_subtracted_amount_line("Net Bequest", ev::net_bequest());
-  box_label_amount_line("Rem. Estate", ev::bequest_remaining_estate());
-  const char* effect = "Effect on Principal";
-  if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD)
-    effect = newlist->retirement_plan ? "Effect on Retirement Plan" : "Effect on IRD Property";
-  panel_heading(effect, 25, 200, text_box.y + 32);
-  box_label_amount_line("Principal", totlist->principal);
-  box_subtracted_amount_line("Total Taxes", ev::bequest_total_taxes());
-  box_label_amount_line("Net Bequest", ev::net_bequest());
-  skip(8);
-  box_percent_line("Effective Rate", ev::bequest_effective_rate(), 2);
+  // The effect on the estate and on the property.
+  write_box_lines_above(box_diagram_lines_bottom(), [&] {
+    panel_heading("Effect on Estate", 25, 200, estate.top);
+    box_label_amount_line("Total Estate", ev::bequest_total_estate());
+    box_minus_amount_line("Estate Tax", ev::bequest_estate_tax());
+    if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) box_minus_amount_line("Income Tax", ev::bequest_income_tax());
+    if (grandchildren) box_minus_amount_line("GST Tax", ev::bequest_gst_tax());
+    box_subtracted_amount_line("Net Bequest", ev::net_bequest());
+    box_label_amount_line("Rem. Estate", ev::bequest_remaining_estate());
+    const char* effect = "Effect on Principal";
+    if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD)
+      effect = newlist->retirement_plan ? "Effect on Retirement Plan" : "Effect on IRD Property";
+    panel_heading(effect, 25, 200, text_box.y + 32);
+    box_label_amount_line("Principal", totlist->principal);
+    box_subtracted_amount_line("Total Taxes", ev::bequest_total_taxes());
+    box_label_amount_line("Net Bequest", ev::net_bequest());
+    skip(8);
+    box_percent_line("Effective Rate", ev::bequest_effective_rate(), 2);
+  });
 
   named_box(estate, "Estate Value", nullptr, ev::bequest_total_estate());
   named_box(family, "Family", nullptr, ev::bequest_remaining_estate());

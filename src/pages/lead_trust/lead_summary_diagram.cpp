@@ -222,74 +222,76 @@ std::int16_t lead_summary_diagram_page(std::int16_t page_id, std::int16_t page_i
   draw_flow_legend(40, 1, 0);
 
   // The benefits.
-  panel.heading("Current Benefits", box_a.top);
-  panel.item();
-  if (testamentary) {
-    item_text("Charitable");
-    item_text("estate tax");
-    box_label_amount_line("deduction", group(5, i));
-    item_text("may save");
-    box_label_amount_line("up to", group(9, i));
-  } else if (type == GRANTOR || type == SUPER_GRANTOR) {
-    item_text(type == GRANTOR ? "Charitable income" : "Charitable gift and");
-    box_label_amount_line(type == GRANTOR ? "tax deduction" : "income tax deduction", group(5, i));
+  write_box_lines_above(box_diagram_lines_bottom(), [&] {
+    panel.heading("Current Benefits", box_a.top);
     panel.item();
-    box_label_amount_line("Income tax savings", group(17, i));
-  } else {
-    item_text("Charitable gift");
-    box_label_amount_line("tax deduction", group(5, i));
-  }
-  item_text("");
+    if (testamentary) {
+      item_text("Charitable");
+      item_text("estate tax");
+      box_label_amount_line("deduction", group(5, i));
+      item_text("may save");
+      box_label_amount_line("up to", group(9, i));
+    } else if (type == GRANTOR || type == SUPER_GRANTOR) {
+      item_text(type == GRANTOR ? "Charitable income" : "Charitable gift and");
+      box_label_amount_line(type == GRANTOR ? "tax deduction" : "income tax deduction", group(5, i));
+      panel.item();
+      box_label_amount_line("Income tax savings", group(17, i));
+    } else {
+      item_text("Charitable gift");
+      box_label_amount_line("tax deduction", group(5, i));
+    }
+    item_text("");
 
-  panel.heading("Annual Benefits", std::max<int>(box_b.top, text_box.y + 8));
-  panel.item();
-  const int yr = leadin->yr;
-  if (level_annuity) {
-    item_text("Annual payments to");
-    box_label_amount_line(organization.c_str(), first_payment);
-  } else {
-    item_text("Annual payments to");
-    item_text(organization.c_str());
-    const int schedule = new66list->schedule_type[i];
-    if (schedule == 2) {
-      const int balloon = new66list->balloon_years[i];
-      if (balloon < n)
-        box_label_amount_line(years_label(yr + 1, yr + n - balloon, "%d payment", "%d to %d payments").c_str(),
-                              first_payment);
-      if (n > 1)
-        box_label_amount_line(
-            years_label(yr + n - balloon + 1, yr + n, "%d balloon payment", "%d to %d payments").c_str(),
-            plan_value(i, yr_payout, n));
-    } else if (schedule == 1) {
-      char label[48];
-      std::snprintf(label, sizeof label, "%d payment", yr + 1);
-      box_label_amount_line(label, first_payment);
-      if (n > 1) {
-        int uniform = 0, increases = 0;
-        lead_step_schedule_shape(uniform, increases, i);
-        const double step = new66list->step[i][0];
-        if (uniform && increases) {
-          const std::string value = step >= 0 && step <= 1 ? diagram_percent(step * 100) : diagram_money(step);
-          box_label_value_line("Annual increase", value.c_str());
-        } else if (!uniform) {
-          item_text("Payment increases");
-          item_text("during term");
+    panel.heading("Annual Benefits", std::max<int>(box_b.top, text_box.y + 8));
+    panel.item();
+    const int yr = leadin->yr;
+    if (level_annuity) {
+      item_text("Annual payments to");
+      box_label_amount_line(organization.c_str(), first_payment);
+    } else {
+      item_text("Annual payments to");
+      item_text(organization.c_str());
+      const int schedule = new66list->schedule_type[i];
+      if (schedule == 2) {
+        const int balloon = new66list->balloon_years[i];
+        if (balloon < n)
+          box_label_amount_line(years_label(yr + 1, yr + n - balloon, "%d payment", "%d to %d payments").c_str(),
+                                first_payment);
+        if (n > 1)
+          box_label_amount_line(
+              years_label(yr + n - balloon + 1, yr + n, "%d balloon payment", "%d to %d payments").c_str(),
+              plan_value(i, yr_payout, n));
+      } else if (schedule == 1) {
+        char label[48];
+        std::snprintf(label, sizeof label, "%d payment", yr + 1);
+        box_label_amount_line(label, first_payment);
+        if (n > 1) {
+          int uniform = 0, increases = 0;
+          lead_step_schedule_shape(uniform, increases, i);
+          const double step = new66list->step[i][0];
+          if (uniform && increases) {
+            const std::string value = step >= 0 && step <= 1 ? diagram_percent(step * 100) : diagram_money(step);
+            box_label_value_line("Annual increase", value.c_str());
+          } else if (!uniform) {
+            item_text("Payment increases");
+            item_text("during term");
+          }
         }
       }
     }
-  }
-  panel.item();
-  item_text("Total payout to");
-  box_label_amount_line(organization.c_str(), pvs(payments, n));
-
-  panel.heading("Future Benefits", std::max<int>(box_d.top, text_box.y + 8));
-  panel.item();
-  item_text("Principal and gains flow");
-  item_text(type == GRANTOR ? "back to donor" : "to family members");
-  if (type == NON_GRANTOR || type == SUPER_GRANTOR) {
     panel.item();
-    item_text("Reduce estate taxes and costs");
-  }
+    item_text("Total payout to");
+    box_label_amount_line(organization.c_str(), pvs(payments, n));
+
+    panel.heading("Future Benefits", std::max<int>(box_d.top, text_box.y + 8));
+    panel.item();
+    item_text("Principal and gains flow");
+    item_text(type == GRANTOR ? "back to donor" : "to family members");
+    if (type == NON_GRANTOR || type == SUPER_GRANTOR) {
+      panel.item();
+      item_text("Reduce estate taxes and costs");
+    }
+  });
 
   return end_box_diagram_frame([&] { footer(page_id); });
 }
