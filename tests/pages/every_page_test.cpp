@@ -1495,7 +1495,70 @@ TEST_P(DiagramsInTheLargestFont, EndAboveTheFooterInsideThePaper) {
   EXPECT_GT(diagrams['l'], 0) << "turned diagram pages laid out";
 }
 
+// ---- year tables in a large font
+
+// The year tables of the projection programs (Cash Flow Comparison, Detailed
+// Cash Flow Analysis, Taxation Schedule, Payout Comparison Survey, Investment
+// Assumptions...) in a 12- and 14-point presentation font, one life and two,
+// upright and turned. (The other pages of these cases are not checked here.)
+const layout_case large_font_table_cases[] = {
+    {"TwentyFiveYearsLargestFont", "every_page_25_years", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=140"},
+    {"EstateCoupleLargestFont", "every_page_estate_couple", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=140"},
+    {"EstateCoupleLargeFont", "every_page_estate_couple", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=120"},
+    {"LeadTrustsLargestFont", "diagram_lead_0", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=140"},
+};
+
+class YearTablesInALargeFont : public ::testing::TestWithParam<layout_case> {};
+
+// Each text of a year table ends inside the page's right margin (where the
+// footer's rule ends), and no two texts of a row run into each other: the
+// columns are laid out in character columns of the paper's width, so a
+// larger font once carried the last column's head past the margin and the
+// bold totals into their neighbours.
+TEST_P(YearTablesInALargeFont, KeepTheirTextsInsideTheMarginAndApart) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  static const char* const year_tables[] = {
+      "Cash Flow Comparison",         "Detailed Cash Flow Analysis", "Taxation Schedule",
+      "Payout Comparison Survey",     "Investment Assumptions",      "Unitrust Makeup Analysis",
+      "Build-Up Principal Additions", "Wealth Replacement Analysis"};
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  std::map<char, int> tables;
+  for (const page& p : pages) {
+    if (std::none_of(std::begin(year_tables), std::end(year_tables),
+                     [&](const char* title) { return p.title == title; }))
+      continue;
+    int margin = -1;
+    for (const drawn& d : p.items)
+      if (d.footer && d.kind == 'L' && d.at.top == d.at.bottom) margin = std::max(margin, d.at.right);
+    ASSERT_GE(margin, 0) << p.name() << " has no footer rule";
+    ++tables[p.orientation];
+    std::vector<const drawn*> texts;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer) texts.push_back(&d);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_LE(texts[i]->at.right, margin) << p.name() << ": '" << texts[i]->text << "' at " << texts[i]->at.text()
+                                            << " passes the margin at " << margin;
+      for (std::size_t j = i + 1; j < texts.size(); ++j) {
+        const box& a = texts[i]->at;
+        const box& b = texts[j]->at;
+        if (a.top == b.top && std::min(a.right, b.right) > std::max(a.left, b.left))
+          ADD_FAILURE() << p.name() << ": '" << texts[i]->text << "' at " << a.text() << " runs into '"
+                        << texts[j]->text << "' at " << b.text();
+      }
+    }
+  }
+  EXPECT_GT(tables['p'], 0) << "upright year tables laid out";
+  EXPECT_GT(tables['l'], 0) << "turned year tables laid out";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, DiagramsInTheLargestFont, ::testing::ValuesIn(largest_font_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, YearTablesInALargeFont, ::testing::ValuesIn(large_font_table_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Cases, EveryPage, ::testing::ValuesIn(layout_cases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -5,6 +5,8 @@
 // page of a run, the yearly arrays of an option, whole-dollar cells and the
 // spreadsheet sums of the total rows.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The projection's last year index n (years run 0 to n).
 int projection_years();
@@ -21,6 +23,19 @@ double series_sum(const double* series, int n);
 // within + 1, output suppressed unless it is the first.
 void begin_page_run(int within);
 void table_bold(bool on);
+
+// The font scale at which each of `texts` (a year table's heads, its widest
+// figure as the total row sets it, in bold) stands within `column` columns
+// less a blank, so that no text of a row runs into its neighbour's: the
+// page's own scale, or smaller a twentieth at a time, as far as six tenths
+// of it. Only a drawn page measures; documents, spreadsheets and the
+// plain-text chart keep the page's scale (their cells hold their texts).
+double year_table_font_scale(const std::vector<std::string>& texts, int column);
+// A value column's head: centred in `column` columns that start `shift`
+// columns into its column (over its right-aligned figures); the row's last
+// head, on a drawn page, ends at the table's right edge where centring would
+// carry it past.
+void value_column_head(const char* text, int column, int shift, bool last);
 
 // A whole-dollar amount right-aligned in `width` columns, "$" before it
 // when `dollar`; a cell (column break on RTF) unless it is the row's last.
