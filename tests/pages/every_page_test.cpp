@@ -1510,6 +1510,8 @@ const layout_case large_font_table_cases[] = {
      "VLM_PROBE_FONT_SIZE=120"},
     {"LeadTrustsLargestFont", "diagram_lead_0", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=140"},
+    {"LeadTrustsLargeFont", "diagram_lead_0", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=120"},
 };
 
 class YearTablesInALargeFont : public ::testing::TestWithParam<layout_case> {};

@@ -40,17 +40,23 @@ void table_bold(bool on) {
     set_font_plain(get_font_scale());
 }
 
-double year_table_font_scale(const std::vector<std::string>& texts, int column) {
+double year_table_font_scale(const std::vector<std::string>& heads, const std::vector<std::string>& figures,
+                             int column) {
   const double page = get_font_scale();
   if (output_device != OUTPUT_SCREEN || column < 2) return page;
   const std::int16_t style = get_font_style();
-  const int room = columns_to_units(column - 1, 0);
+  const int width = columns_to_units(column, 0);
+  const auto fit = [](const std::vector<std::string>& texts, int room) {
+    return std::all_of(texts.begin(), texts.end(),
+                       [room](const std::string& text) { return measured_width(text) <= room; });
+  };
   double scale = page;
   for (int step = 0;; ++step) {
     scale = page * (1 - step / 20.0);
+    set_font_plain(scale);
+    bool fits = fit(heads, width);
     set_font_bold(scale);
-    const bool fits = std::all_of(texts.begin(), texts.end(),
-                                  [room](const std::string& text) { return measured_width(text) <= room; });
+    fits = fits && fit(figures, width - measured_width(" "));
     if (fits || step == 8) break;
   }
   set_presentation_font(page, style);

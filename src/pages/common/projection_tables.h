@@ -24,13 +24,15 @@ double series_sum(const double* series, int n);
 void begin_page_run(int within);
 void table_bold(bool on);
 
-// The font scale at which each of `texts` (a year table's heads, its widest
-// figure as the total row sets it, in bold) stands within `column` columns
-// less a blank, so that no text of a row runs into its neighbour's: the
-// page's own scale, or smaller a twentieth at a time, as far as six tenths
-// of it. Only a drawn page measures; documents, spreadsheets and the
-// plain-text chart keep the page's scale (their cells hold their texts).
-double year_table_font_scale(const std::vector<std::string>& texts, int column);
+// The font scale at which a year table's `heads` each stand within their
+// `column` columns and its widest `figures` (as the total row sets them, in
+// bold) within them less a blank, so that no text of a row runs into its
+// neighbour's: the page's own scale, or smaller a twentieth at a time, as
+// far as six tenths of it. Only a drawn page measures; documents,
+// spreadsheets and the plain-text chart keep the page's scale (their cells
+// hold their texts).
+double year_table_font_scale(const std::vector<std::string>& heads, const std::vector<std::string>& figures,
+                             int column);
 // A value column's head: centred in `column` columns that start `shift`
 // columns into its column (over its right-aligned figures); the row's last
 // head, on a drawn page, ends at the table's right edge where centring would

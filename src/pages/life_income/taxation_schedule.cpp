@@ -143,21 +143,21 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   // The table's font steps down where a larger presentation font would run
   // its heads or its widest figures (the totals, in bold) into the
   // neighbouring column's.
-  std::vector<std::string> widest;
+  std::vector<std::string> head_texts, widest;
   for (int k = 0; k < TS_COLUMNS; ++k) {
     if (!t.shown[k]) continue;
-    widest.insert(widest.end(), {line1[k], line2[k]});
+    head_texts.insert(head_texts.end(), {line1[k], line2[k]});
     double largest = 0, total = 0;
     for (int j = 1; j <= n; ++j) {
       largest = std::max(largest, std::abs(series_at(series[k], j)));
       total += series_at(series[k], j);
     }
     char figure[64];
-    format_number(std::max(largest, std::abs(total)), figure, 0, 0, 1);
+    format_number(is_tier(k) ? largest : std::max(largest, std::abs(total)), figure, 0, 0, 1);
     widest.emplace_back(figure);
   }
   const double page_scale = get_font_scale();
-  set_font_plain(year_table_font_scale(widest, t.column));
+  set_font_plain(year_table_font_scale(head_texts, widest, t.column));
   heads(0, t);
   // Lines of the table from the first year row (line 0), so that each sum
   // of the total row covers every year row, rate-change rows or not.
