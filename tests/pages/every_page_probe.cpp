@@ -87,6 +87,11 @@ class LayoutSurface : public platform::DocumentSurface {
   };
   std::vector<item> items;
   int lower_half = 0;
+  // Where the page's body ended when its footer began (the pen, device
+  // pixels), and how far down the layout let the body's lines reach
+  // (page_text_bottom); -1 before a footer. The last footer begun wins: the
+  // page's own.
+  int body_end = -1, body_limit = -1;
   // Every page drawn over the document's first sheet: each page drawn and
   // measured on the PDF as before (a page's drawing saves and restores the
   // painter's state, so no page leaves anything to the next), without the
@@ -106,6 +111,13 @@ class LayoutSurface : public platform::DocumentSurface {
     return paper_.select_brush(brush);
   }
   platform::FontSpec select_font(const platform::FontSpec& font) override {
+    // The footer picks its font before it moves the pen: the pen still
+    // stands where the page's body left it (where a page break came).
+    if (footer_writing != 0 && !in_footer && output_suppressed == 0) {
+      body_end = to_device(platform::Point{0, static_cast<int>(pos_y)}).y;
+      body_limit = to_device(platform::Point{0, static_cast<int>(page_text_bottom())}).y;
+    }
+    in_footer = footer_writing != 0;
     Surface::select_font(font);
     return paper_.select_font(font);
   }
@@ -211,6 +223,7 @@ class LayoutSurface : public platform::DocumentSurface {
   }
   bool start_page(bool landscape) override {
     items.clear();
+    body_end = body_limit = -1;
     if (one_sheet && started_) return true;
     started_ = true;
     return paper_.start_page(landscape);
@@ -221,6 +234,7 @@ class LayoutSurface : public platform::DocumentSurface {
  private:
   platform::DocumentSurface& paper_;
   bool started_ = false;
+  bool in_footer = false;
 
   platform::Rect device_box(const platform::Rect& r) const {
     platform::Rect d = to_device(r);
@@ -386,6 +400,7 @@ bool write_layout(const std::string& out) {
              << '\n';
         file << "area " << margin << ' ' << margin << ' ' << sheet.width - margin << ' ' << sheet.height - margin
              << '\n';
+        if (paper.body_end >= 0) file << "body " << scaled(paper.body_end) << ' ' << scaled(paper.body_limit) << '\n';
         for (const auto& it : paper.items) {
           const platform::Rect b{scaled(it.box.left), scaled(it.box.top), scaled(it.box.right), scaled(it.box.bottom)};
           // The paper's own background is no drawing.

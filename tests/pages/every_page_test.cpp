@@ -66,6 +66,11 @@ struct page {
   bool stopped;
   std::string title;
   box area;
+  // Where the layout's pen stood when the footer began (at a page break:
+  // under the page's last line and the blank lines and rules the layout set
+  // down after it), and how far down the layout let the body's lines reach;
+  // -1 without a footer.
+  int body_end = -1, body_limit = -1;
   std::vector<drawn> items;
   std::string name() const {
     return std::string(orientation == 'p' ? "portrait" : "landscape") + " page " + std::to_string(number) + " (" +
@@ -90,6 +95,8 @@ std::vector<page> read_layout(const std::string& text) {
     } else if (head == "area" && !pages.empty()) {
       box& a = pages.back().area;
       words >> a.left >> a.top >> a.right >> a.bottom;
+    } else if (head == "body" && !pages.empty()) {
+      words >> pages.back().body_end >> pages.back().body_limit;
     } else if (head.size() == 1 && !pages.empty()) {
       drawn d;
       d.kind = head[0];
@@ -272,23 +279,7 @@ struct known_layout_fault {
   const char* check;
   const char* fault;
 };
-const std::vector<known_layout_fault> known_layout_faults = {
-    // The check counts one line between a block and the rows above it. A
-    // flexible annuity's start-date schedule stands two lines under the
-    // steps and needs twelve lines whole, more than the turned page leaves:
-    // it goes whole to the next page as it must, but the check reads it as
-    // fitting.
-    {"FlexibleAnnuity", 'l', 1, "Actuarial Calculations", "notes alone",
-     "the check counts one line over a flexible annuity's start-date schedule, which stands two lines down"},
-    // Likewise each plan of the survey stands under a blank line and a rule
-    // the check does not count.
-    {"LeadTrustZeroedOutLargeFont", 'l', 1, "Payout Comparison Survey", "notes alone",
-     "the check does not count the blank line and rule over each plan of the payout survey"},
-    // A wide year table: its last column's head ends a few pixels past the
-    // margin, and more in a large font.
-    {"", 'p', 1, "Taxation Schedule", "right margin",
-     "the upright Taxation Schedule's last column head passes the right margin"},
-};
+const std::vector<known_layout_fault> known_layout_faults = {};
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column).
 bool row_figure(const drawn& d) {
@@ -543,6 +534,34 @@ bool year_row(const std::vector<const drawn*>& line) {
   return line.size() >= 2 && std::regex_match(line.front()->text, year);
 }
 
+// The rows and notes a continued page goes on with (past its "Page n" and
+// the lines it repeats from the page before) would have stood in the room the
+// page before left: from where its pen stood at the break (under the blank
+// lines and rules set down after its last line) to as far as the layout lets
+// a line reach. Then the break parted them from the rows they belong to for
+// nothing; says so, else empty.
+std::string lines_that_fitted_before(const page& before, const page& p) {
+  const int page_line = page_number_line(p);
+  if (page_line < 0 || before.body_end < 0) return {};
+  const auto lines = text_lines(p);
+  const auto above = text_lines(before);
+  int first = -1, last = -1;
+  for (const auto& [top, line] : lines) {
+    if (top <= page_line) continue;
+    const std::string words = joined(line);
+    const bool repeated =
+        std::any_of(above.begin(), above.end(), [&](const auto& other) { return joined(other.second) == words; });
+    if (first < 0 && repeated) continue;
+    if (first < 0) first = top;
+    for (const drawn* d : line) last = std::max(last, d->at.bottom);
+  }
+  const int room = before.body_limit - before.body_end;
+  // A pixel of rounding between the layout's units and the page's.
+  if (first < 0 || last - first + 1 > room) return {};
+  return "holds " + std::to_string(last - first) + " px of lines that fit in the " + std::to_string(room) +
+         " px the page before left free:";
+}
+
 // What a page holds and where its lines belong: no chart page of notes
 // alone; no heading, block title ("...:") or label without its figures at
 // the foot of a page a chart goes on from; no page of a year table with a
@@ -571,31 +590,9 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
           body += " " + joined(line);
         }
       if (!row) fault(p, "notes alone", "holds no row of its chart, only:" + body);
-      // The rows and notes a page goes on with would have stood in the room
-      // the page before left above its footer: the break parted them from
-      // the rows they belong to for nothing.
-      box footer;
-      if (at > 0 && pages[at - 1].row == p.row && pages[at - 1].orientation == p.orientation &&
-          footer_block(pages[at - 1], footer)) {
-        const auto before = text_lines(pages[at - 1]);
-        int first = -1, last = -1, gap = 0;
-        for (const auto& [top, line] : lines) {
-          if (top <= page_line) continue;
-          const std::string words = joined(line);
-          const bool repeated = std::any_of(before.begin(), before.end(),
-                                            [&](const auto& other) { return joined(other.second) == words; });
-          if (first < 0 && repeated) continue;
-          if (first < 0) first = top, gap = line.front()->at.bottom - top;
-          for (const drawn* d : line) last = std::max(last, d->at.bottom);
-        }
-        int used = 0;
-        for (const auto& [top, line] : before)
-          for (const drawn* d : line) used = std::max(used, d->at.bottom);
-        // A line's room apart from the rows above.
-        if (first >= 0 && (last - first) + gap < footer.top - used)
-          fault(p, "notes alone",
-                "holds " + std::to_string(last - first) + " px of lines that fit in the " +
-                    std::to_string(footer.top - used) + " px the page before left free:" + body);
+      if (at > 0 && pages[at - 1].row == p.row && pages[at - 1].orientation == p.orientation) {
+        const std::string fitted = lines_that_fitted_before(pages[at - 1], p);
+        if (!fitted.empty()) fault(p, "notes alone", fitted + body);
       }
     }
     // Stranded: the last line of a page its chart goes on from.
@@ -1241,6 +1238,54 @@ TEST_P(EveryPage, LetterheadsAndFootersLineUp) {
   EXPECT_GT(framed, 0) << "framed pages laid out";
 }
 
+// ---- the room a break leaves
+
+// The room check on two pages of one chart: the page before ends with its
+// pen at `pen` (under a blank line and a rule after its last row, which ends
+// at 508) and lets lines reach `limit`; the continued page repeats the
+// table's heads and goes on with a plan's caption and `rows` rows, 18.7 px
+// apart. A break is early only when those lines would have stood in that
+// room, counted from the pen, not from the last text.
+TEST(EveryPageRoom, CallsABreakEarlyOnlyWhenTheLinesWouldHaveFitted) {
+  struct room_case {
+    int pen, limit, rows;
+    bool early;
+  };
+  // clang-format off
+  const room_case cases[] = {
+      // The large-font payout survey: a caption and six rows (148 px) after
+      // a blank line and a rule, 97 px left. The footer's top stood 173 px
+      // under the last row: room overstated would call this early.
+      {539, 636, 6, false},
+      // The caption and two rows (73 px) would have stood there.
+      {539, 636, 2, true},
+      // Exactly as much room as the lines take, and a pixel short of it.
+      {539, 613, 2, true},
+      {539, 612, 2, false},
+      // A pen past the limit (the line that found the page full moved it).
+      {650, 636, 1, false},
+  };
+  // clang-format on
+  for (const room_case& c : cases) {
+    std::string layout = "page l 1 38 0 1 drawn Survey\narea 24 24 1032 792\nbody " + std::to_string(c.pen) + " " +
+                         std::to_string(c.limit) + "\nT -- 98 404 148 421 Payout Deduction\n" +
+                         "T -- 900 490 980 508 $1,533,464\nL -- 49 535 980 535\nend\n" +
+                         "page l 2 38 1 1 drawn Survey\narea 24 24 1032 792\nbody 497 636\n" +
+                         "T -- 49 235 99 253 Page 2\nT -- 98 329 148 347 Payout Deduction\n" +
+                         "T -b 49 348 257 366 Grantor Lead Annuity Trust\n";
+    for (int r = 0; r < c.rows; ++r) {
+      const int top = 385 + static_cast<int>(r * 18.7);
+      layout += "T -- 900 " + std::to_string(top) + " 980 " + std::to_string(top + 18) + " $1,575,737\n";
+    }
+    layout += "end\n";
+    const std::vector<page> pages = read_layout(layout);
+    ASSERT_EQ(pages.size(), 2u);
+    const std::string said = lines_that_fitted_before(pages[0], pages[1]);
+    EXPECT_EQ(!said.empty(), c.early) << "pen " << c.pen << ", limit " << c.limit << ", " << c.rows
+                                      << " row(s): " << said;
+  }
+}
+
 // ---- the narratives printed and saved
 
 // The Narratives pages of a presentation printed and saved as documents break
@@ -1605,7 +1650,72 @@ TEST_P(DiagramsInTheLargestFont, EndAboveTheFooterInsideThePaper) {
   EXPECT_GT(diagrams['l'], 0) << "turned diagram pages laid out";
 }
 
+// ---- year tables in a large font
+
+// The year tables of the projection programs (Cash Flow Comparison, Detailed
+// Cash Flow Analysis, Taxation Schedule, Payout Comparison Survey, Investment
+// Assumptions...) in a 12- and 14-point presentation font, one life and two,
+// upright and turned. (The other pages of these cases are not checked here.)
+const layout_case large_font_table_cases[] = {
+    {"TwentyFiveYearsLargestFont", "every_page_25_years", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=140"},
+    {"EstateCoupleLargestFont", "every_page_estate_couple", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=140"},
+    {"EstateCoupleLargeFont", "every_page_estate_couple", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=120"},
+    {"LeadTrustsLargestFont", "diagram_lead_0", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=140"},
+    {"LeadTrustsLargeFont", "diagram_lead_0", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=120"},
+};
+
+class YearTablesInALargeFont : public ::testing::TestWithParam<layout_case> {};
+
+// Each text of a year table ends inside the page's right margin (where the
+// footer's rule ends), and no two texts of a row run into each other: the
+// columns are laid out in character columns of the paper's width, so a
+// larger font once carried the last column's head past the margin and the
+// bold totals into their neighbours.
+TEST_P(YearTablesInALargeFont, KeepTheirTextsInsideTheMarginAndApart) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  static const char* const year_tables[] = {
+      "Cash Flow Comparison",         "Detailed Cash Flow Analysis", "Taxation Schedule",
+      "Payout Comparison Survey",     "Investment Assumptions",      "Unitrust Makeup Analysis",
+      "Build-Up Principal Additions", "Wealth Replacement Analysis"};
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  std::map<char, int> tables;
+  for (const page& p : pages) {
+    if (std::none_of(std::begin(year_tables), std::end(year_tables),
+                     [&](const char* title) { return p.title == title; }))
+      continue;
+    int margin = -1;
+    for (const drawn& d : p.items)
+      if (d.footer && d.kind == 'L' && d.at.top == d.at.bottom) margin = std::max(margin, d.at.right);
+    ASSERT_GE(margin, 0) << p.name() << " has no footer rule";
+    ++tables[p.orientation];
+    std::vector<const drawn*> texts;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer) texts.push_back(&d);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_LE(texts[i]->at.right, margin) << p.name() << ": '" << texts[i]->text << "' at " << texts[i]->at.text()
+                                            << " passes the margin at " << margin;
+      for (std::size_t j = i + 1; j < texts.size(); ++j) {
+        const box& a = texts[i]->at;
+        const box& b = texts[j]->at;
+        if (a.top == b.top && std::min(a.right, b.right) > std::max(a.left, b.left))
+          ADD_FAILURE() << p.name() << ": '" << texts[i]->text << "' at " << a.text() << " runs into '"
+                        << texts[j]->text << "' at " << b.text();
+      }
+    }
+  }
+  EXPECT_GT(tables['p'], 0) << "upright year tables laid out";
+  EXPECT_GT(tables['l'], 0) << "turned year tables laid out";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, DiagramsInTheLargestFont, ::testing::ValuesIn(largest_font_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, YearTablesInALargeFont, ::testing::ValuesIn(large_font_table_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Cases, EveryPage, ::testing::ValuesIn(layout_cases),
                          [](const auto& info) { return std::string(info.param.name); });

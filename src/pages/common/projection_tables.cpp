@@ -33,6 +33,41 @@ void table_bold(bool on) {
     set_font_plain(get_font_scale());
 }
 
+double year_table_font_scale(const std::vector<std::string>& heads, const std::vector<std::string>& figures,
+                             int column) {
+  const double page = get_font_scale();
+  if (output_device != OUTPUT_SCREEN || column < 2) return page;
+  const std::int16_t style = get_font_style();
+  const int width = columns_to_units(column, 0);
+  const auto fit = [](const std::vector<std::string>& texts, int room) {
+    return std::all_of(texts.begin(), texts.end(),
+                       [room](const std::string& text) { return measured_width(text) <= room; });
+  };
+  double scale = page;
+  for (int step = 0;; ++step) {
+    scale = page * (1 - step / 20.0);
+    set_font_plain(scale);
+    bool fits = fit(heads, width);
+    set_font_bold(scale);
+    fits = fits && fit(figures, width - measured_width(" "));
+    if (fits || step == 8) break;
+  }
+  set_presentation_font(page, style);
+  return scale;
+}
+
+void value_column_head(const char* text, int column, int shift, bool last) {
+  if (!last) {
+    write_centered_cell(text, column);
+    return;
+  }
+  const int room = columns_to_units(column - shift, 0);
+  if (output_device == OUTPUT_SCREEN && shift > 0 && (columns_to_units(column, 0) + measured_width(text)) / 2 > room)
+    write_right(text, column - shift);
+  else
+    write_centered(text, column);
+}
+
 void amount_cell(double x, int width, bool dollar, bool last) {
   if (last)
     print_number(x, static_cast<std::int16_t>(width), 0, dollar ? 1 : 0);

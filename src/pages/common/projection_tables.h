@@ -5,6 +5,8 @@
 // page of a run, the yearly arrays of an option, whole-dollar cells and the
 // spreadsheet sums of the total rows.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The projection's last year index n (years run 0 to n).
 int projection_years();
@@ -17,6 +19,21 @@ double series_at(const double* series, int year);
 double series_sum(const double* series, int n);
 
 void table_bold(bool on);
+
+// The font scale at which a year table's `heads` each stand within their
+// `column` columns and its widest `figures` (as the total row sets them, in
+// bold) within them less a blank, so that no text of a row runs into its
+// neighbour's: the page's own scale, or smaller a twentieth at a time, as
+// far as six tenths of it. Only a drawn page measures; documents,
+// spreadsheets and the plain-text chart keep the page's scale (their cells
+// hold their texts).
+double year_table_font_scale(const std::vector<std::string>& heads, const std::vector<std::string>& figures,
+                             int column);
+// A value column's head: centred in `column` columns that start `shift`
+// columns into its column (over its right-aligned figures); the row's last
+// head, on a drawn page, ends at the table's right edge where centring would
+// carry it past.
+void value_column_head(const char* text, int column, int shift, bool last);
 
 // A whole-dollar amount right-aligned in `width` columns, "$" before it
 // when `dollar`; a cell (column break on RTF) unless it is the row's last.

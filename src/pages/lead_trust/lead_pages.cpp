@@ -1362,14 +1362,10 @@ void lead_tax_head_row(const char* const* texts, const tax_layout& t) {
   write_left(texts[0], 4);
   // Sent to the documents as blanks too: each heading stands over its
   // figures there as on the page.
-  skip_cell(t.extra + std::max(2, (t.column - 6) / 2));
+  const int shift = std::max(2, (t.column - 6) / 2);
+  skip_cell(t.extra + shift);
   next_table_column();
-  for (int k = 1; k <= 5; ++k) {
-    if (k < 5)
-      write_centered_cell(texts[k], t.column);
-    else
-      write_centered(texts[k], t.column);
-  }
+  for (int k = 1; k <= 5; ++k) value_column_head(texts[k], t.column, shift, k == 5);
   end_columns_advance_lines(1);
 }
 

@@ -13,6 +13,7 @@
 #include "output/page_frame.h"
 #include "output/page_table.h"
 #include "pages/common/projection_assumptions.h"
+#include "pages/common/projection_tables.h"
 #include "pages/common/projection_counts.h"
 #include "pages/common/projection_services.h"
 #include "shell/messages.h"
@@ -65,14 +66,13 @@ void print_headings(const part_data& d, const layout& t) {
     begin_table_row(9, t.left + 4, t.column);
     move_to_column(t.left);
     write_left_cell(row[0], 4);
-    advance_columns(std::max(2, t.extra + (t.column - 6) / 2));
+    const int offset = std::max(2, t.extra + (t.column - 6) / 2);
+    advance_columns(offset);
     for (int k = 1; k < 9; ++k) {
       if (!d.tax_columns && (k == 1 || k == 2)) continue;
       if (d.annuity_layout && (k == 4 || k == 5)) continue;
-      if (k == 8)
-        write_centered(row[k], t.column);
-      else
-        write_centered_cell(row[k], t.column);
+      // The heads stand `offset - extra` columns right of their figures.
+      value_column_head(row[k], t.column, offset - t.extra, k == 8);
     }
     end_columns_advance_lines(1);
   }

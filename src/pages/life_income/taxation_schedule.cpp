@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "calc/interest.h"
 #include "calc/option_setup.h"
@@ -13,6 +14,7 @@
 #include "case/case_records.h"
 #include "case/option_predicates.h"
 #include "output/document_events.h"
+#include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
 #include "output/page_frame.h"
@@ -24,6 +26,7 @@
 #include "pages/common/projection_rows.h"
 #include "pages/common/projection_services.h"
 #include "pages/common/projection_tables.h"
+#include "shell/numbers.h"
 
 namespace {
 
@@ -63,23 +66,20 @@ void head_row(const std::string& first, const std::string* texts, const ts_layou
   // the division included), so that a document's heads stand in the
   // columns of the figures under them.
   write_left(first.c_str(), t.extra + 4);
-  advance_columns(std::max(2, (t.column - 6) / 2));
+  const int shift = std::max(2, (t.column - 6) / 2);
+  advance_columns(shift);
   next_table_column();
-  for (int k = 0; k < TS_COLUMNS; ++k) {
-    if (!t.shown[k]) continue;
-    if (k == t.last_shown)
-      write_centered(texts[k].c_str(), t.column);
-    else
-      write_centered_cell(texts[k].c_str(), t.column);
-  }
+  for (int k = 0; k < TS_COLUMNS; ++k)
+    if (t.shown[k]) value_column_head(texts[k].c_str(), t.column, shift, k == t.last_shown);
   end_columns_advance_lines(1);
 }
 
+const char* const line1[TS_COLUMNS] = {"Before-Tax", "Ordinary", "Ordinary", "Qualified", "Qualified",
+                                       "Capital",    "Capital",  "Tax-Free", "GST",       "After-Tax"};
+const char* const line2[TS_COLUMNS] = {"Payments", "Income", "Tier",    "Dividends", "Tier",
+                                       "Gain",     "Tier",   "Portion", "Taxable",   "Payments"};
+
 void heads(int y, const ts_layout& t) {
-  static const char* const line1[TS_COLUMNS] = {"Before-Tax", "Ordinary", "Ordinary", "Qualified", "Qualified",
-                                                "Capital",    "Capital",  "Tax-Free", "GST",       "After-Tax"};
-  static const char* const line2[TS_COLUMNS] = {"Payments", "Income", "Tier",    "Dividends", "Tier",
-                                                "Gain",     "Tier",   "Portion", "Taxable",   "Payments"};
   std::string texts[TS_COLUMNS];
   advance_lines(2);
   for (int k = 0; k < TS_COLUMNS; ++k) texts[k] = line1[k];
@@ -140,6 +140,24 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   const std::int16_t* calendar = yearly_words(yearly_results, slot, yr_year);
 
   print_life_income_assumptions(slot, 1, id, page_table[id].title, 0);
+  // The table's font steps down where a larger presentation font would run
+  // its heads or its widest figures (the totals, in bold) into the
+  // neighbouring column's.
+  std::vector<std::string> head_texts, widest;
+  for (int k = 0; k < TS_COLUMNS; ++k) {
+    if (!t.shown[k]) continue;
+    head_texts.insert(head_texts.end(), {line1[k], line2[k]});
+    double largest = 0, total = 0;
+    for (int j = 1; j <= n; ++j) {
+      largest = std::max(largest, std::abs(series_at(series[k], j)));
+      total += series_at(series[k], j);
+    }
+    char figure[64];
+    format_number(is_tier(k) ? largest : std::max(largest, std::abs(total)), figure, 0, 0, 1);
+    widest.emplace_back(figure);
+  }
+  const double page_scale = get_font_scale();
+  set_font_plain(year_table_font_scale(head_texts, widest, t.column));
   heads(0, t);
   // Lines of the table from the first year row (line 0), so that each sum
   // of the total row covers every year row, rate-change rows or not.
@@ -221,6 +239,7 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
     print_rate_in_parentheses(t.left, pv, 1);
   }
   end_columns_advance_lines(1);
+  set_font_plain(page_scale);
   draw_page_footer(totlist, term_flag, lives, t.left, w, 2);
   auto_page_breaks = 0;
   return 0;
