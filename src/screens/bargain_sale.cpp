@@ -443,8 +443,11 @@ char** list_pre_installment_dates(int option) {
     add_months(y, m, -step);
     const std::int16_t length = days_in_month(static_cast<std::int16_t>(y), static_cast<std::int16_t>(m));
     const std::int16_t d = month_end || length < day ? length : day;
-    if (days_between(totlist->giftyear, totlist->giftmonth, totlist->giftday, static_cast<std::int16_t>(y),
-                     static_cast<std::int16_t>(m), d) <= 0)
+    // Compared as dates: a day count is 16 bits and reports a longer span
+    // as an error, which a damaged file's gift date would do at every step.
+    if (std::make_tuple(y, m, static_cast<int>(d)) <= std::make_tuple(static_cast<int>(totlist->giftyear),
+                                                                      static_cast<int>(totlist->giftmonth),
+                                                                      static_cast<int>(totlist->giftday)))
       break;
     char text[32];
     std::snprintf(text, sizeof text, "%d/%d/%d", m, d, y);

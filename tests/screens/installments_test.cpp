@@ -163,6 +163,11 @@ TEST_F(InstallmentRecords, DatesBeforeTheFirstInstallmentPastSixteenBits) {
   ASSERT_GT(dates.size(), 65536u);
   EXPECT_EQ(dates.back(), "12/15/2024");
   EXPECT_EQ(dates[dates.size() - 12], "1/15/2024");
+  // Listing them counts no span in days, which reported one at every step.
+  std::size_t spans_reported = 0;
+  for (const auto& window : fake.windows)
+    for (const std::string& line : window.lines) spans_reported += line.find(" days.") != std::string::npos;
+  EXPECT_EQ(spans_reported, 0u);
 }
 
 // Rows: number, date and amount in their columns, one number of decimals for
@@ -235,7 +240,7 @@ TEST_F(InstallmentRecords, ACaseReadWithoutAFirstDateIsMendedAndSaysWhichOption)
     fake.windows.clear();
     char** before = list_pre_installment_dates(1);
     free_string_list(&before);
-    EXPECT_TRUE(fake.windows.empty());
+    EXPECT_TRUE(fake.windows.empty()) << (fake.windows.empty() ? "" : fake.windows[0].lines[0]) << fake.windows.size();
   }
 }
 
