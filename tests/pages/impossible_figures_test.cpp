@@ -116,7 +116,17 @@ bool shows(const case_field_range& range, const probe_case& c) {
   return true;
 }
 
-TEST(ImpossibleFigures, NoFieldAtAnEndOfItsRangePrintsNanInfOrHashes) {
+// One field at one end of its range, in one probe case.
+struct trial {
+  std::string name;
+  const case_field_range* range = nullptr;
+  const field_layout* field = nullptr;
+  double bound = 0;
+  fs::path path;
+};
+
+// Every trial, each field's ends given to the cases it shows in by turns.
+void list_trials(std::vector<trial>& trials) {
   const std::vector<probe_case> cases = probe_cases();
   ASSERT_FALSE(cases.empty());
   std::size_t turn = 0;
@@ -132,16 +142,33 @@ TEST(ImpossibleFigures, NoFieldAtAnEndOfItsRangePrintsNanInfOrHashes) {
     for (double bound : {range.low, range.high}) {
       // A day that every month has.
       if (name.ends_with("day")) bound = std::min(bound, 28.0);
-      const fs::path& path = pool[turn++ % pool.size()]->path;
-      SCOPED_TRACE(name + " = " + std::to_string(bound) + " in " + path.filename().string());
-      std::string text;
-      const auto bytes = bytes_of(path);
-      ASSERT_GE(write_case_pages(
-                    bytes, [&] { set_field(range.record, *field, bound); }, &text),
-                0);
-      EXPECT_EQ(impossible_in(text), "");
+      trials.push_back({name, &range, field, bound, pool[turn++ % pool.size()]->path});
     }
   }
 }
+
+// The trials are dealt out to a few tests, every one to one of them, so that
+// tests run side by side share the work.
+constexpr int trial_parts = 8;
+
+class ImpossibleFigures : public testing::TestWithParam<int> {};
+
+TEST_P(ImpossibleFigures, NoFieldAtAnEndOfItsRangePrintsNanInfOrHashes) {
+  std::vector<trial> trials;
+  list_trials(trials);
+  if (HasFatalFailure()) return;
+  for (std::size_t i = static_cast<std::size_t>(GetParam()); i < trials.size(); i += trial_parts) {
+    const trial& t = trials[i];
+    SCOPED_TRACE(t.name + " = " + std::to_string(t.bound) + " in " + t.path.filename().string());
+    std::string text;
+    const auto bytes = bytes_of(t.path);
+    ASSERT_GE(write_case_pages(
+                  bytes, [&] { set_field(t.range->record, *t.field, t.bound); }, &text),
+              0);
+    EXPECT_EQ(impossible_in(text), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Part, ImpossibleFigures, testing::Range(0, trial_parts));
 
 }  // namespace
