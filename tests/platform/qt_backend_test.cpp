@@ -1084,6 +1084,59 @@ TEST_F(QtWindows, DialogsOwnedByTheFrameKeepTheirOwnKeys) {
   EXPECT_FALSE(qt.peek_message(m, true) && m.message == WM_KEYDOWN);
 }
 
+// Keys typed at once while a message comes up reach the program's window
+// the keyboard still is in until the window manager hands it over. They are
+// the message's: Return answers it, and nothing is left queued for a window
+// opened after it. Keys typed before the message was there are let go, not
+// kept for the next window nor answering the message unseen.
+TEST_F(QtWindows, KeysTypedWhileAMessageComesUpAreItsAndNoLaterWindowsKeys) {
+  auto& qt = backend();
+  Handle line = qt.create_control(ControlKind::edit, child, 1011, WS_CHILD | WS_VISIBLE | WS_BORDER, "", 5, 5, 200, 22);
+  auto* field = static_cast<QWidget*>(qt.widget_of(line));
+  struct Case {
+    const char* name;
+    bool typed_before;  // a key typed before the message, still queued
+    platform::BoxButtons buttons;
+    int default_result;
+    int expected;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"ok alone",            false, platform::BoxButtons::ok,        platform::BOX_OK,  platform::BOX_OK},
+      {"yes or no, no first", true,  platform::BoxButtons::yes_no,    platform::BOX_NO,  platform::BOX_NO},
+      {"ok or cancel",        true,  platform::BoxButtons::ok_cancel, platform::BOX_OK,  platform::BOX_OK},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    field->setFocus();
+    if (c.typed_before) QTest::keyClick(field, Qt::Key_P);
+    bool answered_by_key = false;
+    QTimer::singleShot(0, [field] {
+      QTest::keyClicks(field, QStringLiteral("two"));
+      QTest::keyClick(field, Qt::Key_Return);
+    });
+    // Unanswered, the message is closed with its other button.
+    QTimer::singleShot(2000, [&answered_by_key] {
+      if (QWidget* still = QApplication::activeModalWidget()) {
+        answered_by_key = false;
+        still->close();
+      }
+    });
+    answered_by_key = true;
+    EXPECT_EQ(qt.system_message_box("VLM", "No rate is set.", platform::BoxIcon::information, c.buttons,
+                                    c.default_result),
+              c.expected);
+    EXPECT_TRUE(answered_by_key);
+    Message m;
+    bool keys_left = false;
+    while (qt.peek_message(m, true)) keys_left = keys_left || m.message == WM_KEYDOWN;
+    EXPECT_FALSE(keys_left);
+    EXPECT_EQ(qt.window_text(line), "");
+  }
+  qt.destroy_window(line);
+}
+
 // A modal child of the program (a message drawn inside the main window) is
 // put on top while another window of the desktop has the keyboard (a file
 // dialog just closing, say). When the main window is active again the

@@ -42,7 +42,8 @@ QWidget* dialog_owner(QWidget* frame) {
 // focus from the one the user worked in maps a new one under it (with an
 // owner that has just gone, under the main window), and the program looked
 // frozen behind a message nobody could see.
-void take_keyboard_when_shown(QDialog& dialog) {
+void take_keyboard_when_shown(QDialog& dialog, QtBackend::State& state) {
+  state.drop_held_keys();
   dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   QTimer::singleShot(0, &dialog, [&dialog] {
     if (!dialog.isVisible()) return;
@@ -77,7 +78,7 @@ int QtBackend::system_message_box(const std::string& caption, const std::string&
   box.setStandardButtons(all);
   for (const auto& c : choices)
     if (c.result == default_result) box.setDefaultButton(c.button);
-  take_keyboard_when_shown(box);
+  take_keyboard_when_shown(box, *state_);
   int pressed = box.exec();
   for (const auto& c : choices)
     if (c.button == pressed) return c.result;
@@ -243,7 +244,7 @@ int QtBackend::run_message_window(const MessageWindow& window) {
   row->addStretch();
   outer->addLayout(row);
   if (window.width > 0) dialog.setMinimumWidth(window.width);
-  take_keyboard_when_shown(dialog);
+  take_keyboard_when_shown(dialog, *state_);
   dialog.exec();
   return pressed;
 }

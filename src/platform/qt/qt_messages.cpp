@@ -70,6 +70,15 @@ bool QtBackend::State::filter_event(QObject* watched, QEvent* event) {
       std::uint16_t vk = virtual_key(key);
       Handle h = handle_of(watched);
       if (vk == 0 || h == 0) return false;
+      // A message or dialog of its own is up but does not yet hold the
+      // keyboard (the window manager has not given it): what is typed now is
+      // typed at it, never queued for a window that comes after it.
+      if (QWidget* box = QApplication::activeModalWidget(); box != nullptr && handle_of(box) == 0) {
+        QWidget* to = box->focusWidget() != nullptr ? box->focusWidget() : box;
+        std::unique_ptr<QEvent> typed(event->clone());
+        QCoreApplication::sendEvent(to, typed.get());
+        return true;
+      }
       std::uint32_t serial = next_event++;
       held[serial] = {std::unique_ptr<QEvent>(event->clone()), watched};
       post(h, WM_KEYDOWN, vk, 1, modifiers_of(key->modifiers(), key->key() == Qt::Key_Backtab), serial);
@@ -128,6 +137,18 @@ bool QtBackend::State::filter_event(QObject* watched, QEvent* event) {
     }
     default: return false;
   }
+}
+
+// Keys typed before a message or dialog of its own came up were typed at
+// the window then in front, which it now covers: they are let go, so that
+// neither the message is answered unseen nor a window opened after it takes
+// them.
+void QtBackend::State::drop_held_keys() {
+  std::erase_if(queue, [this](const Message& m) {
+    if (m.message != WM_KEYDOWN || m.event == 0) return false;
+    held.erase(m.event);
+    return true;
+  });
 }
 
 void QtBackend::when_drawn(std::function<void()> work) {

@@ -116,7 +116,7 @@ std::optional<PrintAnswer> QtBackend::print_dialog(const PrintRequest& request) 
                     QMessageBox::Yes | QMessageBox::No, dialog_owner(state_->frame));
     box.setObjectName(QStringLiteral("vlm_replace_file_question"));
     box.setDefaultButton(QMessageBox::No);
-    take_keyboard_when_shown(box);
+    take_keyboard_when_shown(box, *state_);
     if (box.exec() == QMessageBox::Yes) break;
   }
   PrintAnswer answer;
@@ -131,7 +131,7 @@ std::optional<PrinterChoice> QtBackend::printer_setup_dialog(const PrinterChoice
   QPrinter printer(QPrinter::HighResolution);
   give_paper(current, printer);
   QPageSetupDialog dialog(&printer, dialog_owner(state_->frame));
-  take_keyboard_when_shown(dialog);
+  take_keyboard_when_shown(dialog, *state_);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   PrinterChoice choice = choice_of(printer);
   if (choice.pdf_path.empty()) choice.pdf_path = current.pdf_path;

@@ -125,6 +125,8 @@ struct QtBackend::State {
   // Work waiting for the windows shown so far to be drawn (when_drawn).
   std::vector<std::function<void()>> after_drawing;
   void run_after_drawing();
+  // Lets go the keys waiting in the queue (see take_keyboard_when_shown).
+  void drop_held_keys();
   bool quit = false;
   unsigned current_modifiers = 0;
   // Input events taken from the toolkit, kept until their message is dispatched.
@@ -248,7 +250,8 @@ void fit_to_text(QWidget* widget, int& x, int& width);
 QMargins decoration_margins(QWidget* window);
 QWidget* dialog_owner(QWidget* frame);
 // Raises the dialog with the keyboard once its loop runs, and keeps it above
-// the program's windows while it is up.
-void take_keyboard_when_shown(QDialog& dialog);
+// the program's windows while it is up. Keys still waiting for the program's
+// windows are let go: they were typed before it was there.
+void take_keyboard_when_shown(QDialog& dialog, QtBackend::State& state);
 
 }  // namespace platform
