@@ -145,6 +145,14 @@ const layout_case nine_options_largest_font{.name = "NineOptionsPicturesLargestF
                                             .scheme = "ClrLight",
                                             .settings = "VLM_PROBE_FONT_SIZE=140"};
 
+// Lead trusts in box-and-arrow diagrams at 14 points, laid out once for the
+// checks of diagrams and of year tables in large fonts.
+const layout_case lead_trusts_boxes_largest_font{.name = "LeadTrustsBoxesLargestFont",
+                                                 .file = "diagram_lead_0",
+                                                 .diagrams = "box",
+                                                 .scheme = "Mono",
+                                                 .settings = "VLM_PROBE_FONT_SIZE=140"};
+
 const layout_case layout_cases[] = {
     {"NineOptions", "every_page_nine_options", "box", "Mono"},
     {"NineOptionsPictures", "every_page_nine_options", "picture", "ClrLight"},
@@ -1633,8 +1641,7 @@ const layout_case largest_font_cases[] = {
      "VLM_PROBE_FONT_SIZE=120"},
     {"DonorNamedBoxesLargestFont", "every_page_donor_name", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=140"},
-    {"LeadTrustsBoxesLargestFont", "diagram_lead_0", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
-     "VLM_PROBE_FONT_SIZE=140"},
+    lead_trusts_boxes_largest_font,
     {"LeadTrustZeroedOutBoxesLargeFont", "every_page_lead_zeroed_out", "box", "ClrDark", nullptr, nullptr, nullptr,
      nullptr, long_org_name, "VLM_PROBE_FONT_SIZE=120"},
 };
@@ -1678,8 +1685,7 @@ const layout_case large_font_table_cases[] = {
      "VLM_PROBE_FONT_SIZE=140"},
     {"EstateCoupleLargeFont", "every_page_estate_couple", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=120"},
-    {"LeadTrustsLargestFont", "diagram_lead_0", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
-     "VLM_PROBE_FONT_SIZE=140"},
+    lead_trusts_boxes_largest_font,
     {"LeadTrustsLargeFont", "diagram_lead_0", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=120"},
 };
