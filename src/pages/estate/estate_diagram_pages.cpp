@@ -256,62 +256,82 @@ flow_marks draw_income_flow(int i, int n, const diagram_box& from, const diagram
 
 // ---- Estate with Charitable Plan: an estate plan
 
-std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
-  int o = 0;
-  std::int16_t term_flag = 0, answer = 0;
-  if (!begin_option_flow_page(row, page, o, term_flag, answer)) return answer;
+// One option's estate plan as a box-and-arrow diagram: what the case is, where
+// its rows and boxes stand, and the parts drawn in turn.
+struct estate_plan_flow {
+  int o;
+  int type = estate_type();
+  bool married = type == ESTATE_MARRIED_COUPLE, survivor = type == ESTATE_SURVIVOR,
+       single = type == ESTATE_SINGLE_PERSON;
+  char letter = letter_of(o);
+  bool kept = letter_in(letter, comparison_letters);
+  bool insured = bldlist->insure_flag[o] != 0;
+  bool credit = married && ev::shelter_trust_plan(o) > 0;
+  bool landscape = is_portrait() == 0;
+  int n = years(), t = first_years(), tu = both_years();
 
-  const int type = estate_type();
-  const bool married = type == ESTATE_MARRIED_COUPLE, survivor = type == ESTATE_SURVIVOR,
-             single = type == ESTATE_SINGLE_PERSON;
-  const char letter = letter_of(o);
-  const bool kept = letter_in(letter, comparison_letters);
-  const bool insured = bldlist->insure_flag[o] != 0;
-  const bool credit = married && ev::shelter_trust_plan(o) > 0;
-  const bool landscape = is_portrait() == 0;
-  const int n = years(), t = first_years(), tu = both_years();
+  // The rows: the top row, the trusts' row, and the family's and the
+  // remainder's by when the deaths fall against the projection's end.
+  struct plan_rows {
+    int family_y = 370, remainder_y = 370, caption_size = 15, first_panel_top = 220;
+  };
+  static plan_rows rows_for(bool survivor, bool landscape, int n, int t, int tu) {
+    plan_rows r;
+    if (survivor) {
+      r.family_y = r.remainder_y = 220;
+      if (t < n) r.remainder_y = 260;
+      if (t > n) r.family_y = r.first_panel_top = 260;
+    } else if (tu == n) {
+    } else if (n < t) {
+      r.remainder_y = 200;
+      if (landscape) r.caption_size = 12;
+    } else if (t == n) {
+      r.remainder_y = 220;
+    } else if (tu < n) {
+      r.family_y = 340;
+    } else {
+      r.remainder_y = 340;
+    }
+    return r;
+  }
+  int top = landscape ? 70 : 55, middle = 220;
+  plan_rows rows = rows_for(survivor, landscape, n, t, tu);
+  int family_y = rows.family_y, remainder_y = rows.remainder_y, caption_size = rows.caption_size,
+      first_panel_top = rows.first_panel_top;
 
-  if (landscape) {
+  explicit estate_plan_flow(int option) : o(option) {}
+
+  diagram_box spouses = make_box(235, 120, top, 0, BOX_DIVIDER);
+  diagram_box left_person = make_box(210, 65, top, 0, BOX_LEFT_STEPPED);
+  diagram_box donor = make_box(360, 70, top, 0, 0);
+  diagram_box principal = make_box(515, 60, top, 0, 0);
+  diagram_box trust = make_box(360, 70, middle, 1, 0);
+  diagram_box credit_trust = make_box(210, 45, middle, 1, BOX_LEFT_STEPPED);
+  diagram_box marital =
+      credit ? make_box(305, 45, middle, 1, BOX_RECTANGLE) : make_box(230, 60, middle, 1, BOX_LEFT_STEPPED);
+  diagram_box second =
+      credit ? make_box(400, 50, middle, 1, BOX_RIGHT_STEPPED) : make_box(360, 60, middle, 1, BOX_RIGHT_STEPPED);
+  diagram_box family = single ? make_box(250, 105, family_y, 2, 0) : make_box(275, 80, family_y, 2, 0);
+  diagram_box remainder = make_box(515, 60, remainder_y, 2, 0);
+
+  std::int16_t arrow = 0;
+  int family_level = -1000, minimum_top = 0;
+
+  void draw_title() const {
+    if (!landscape) return;
     const std::string what = letter == 's' ? "Sell Asset" : letter == 'k' ? "Hold Asset" : "Gift";
     landscape_title(std::string(credit ? "Trusts / " : "Trust / ") + what, 5, 630);
   }
 
-  // The rows: the top row, the trusts' row, and the family's and the
-  // remainder's by when the deaths fall against the projection's end.
-  const int top = landscape ? 70 : 55, middle = 220;
-  int family_y = 370, remainder_y = 370, caption_size = 15, first_panel_top = middle;
-  if (survivor) {
-    family_y = remainder_y = 220;
-    if (t < n) remainder_y = 260;
-    if (t > n) family_y = first_panel_top = 260;
-  } else if (tu == n) {
-  } else if (n < t) {
-    remainder_y = 200;
-    if (landscape) caption_size = 12;
-  } else if (t == n) {
-    remainder_y = 220;
-  } else if (tu < n) {
-    family_y = 340;
-  } else {
-    remainder_y = 340;
+  // The panels at the left: the present, and the estates.
+  void draw_panels() const {
+    write_box_lines_above(box_diagram_lines_bottom(), [&] {
+      draw_present_panel();
+      draw_estate_panels();
+    });
   }
 
-  const diagram_box spouses = make_box(235, 120, top, 0, BOX_DIVIDER);
-  const diagram_box left_person = make_box(210, 65, top, 0, BOX_LEFT_STEPPED);
-  const diagram_box donor = make_box(360, 70, top, 0, 0);
-  const diagram_box principal = make_box(515, 60, top, 0, 0);
-  const diagram_box trust = make_box(360, 70, middle, 1, 0);
-  const diagram_box credit_trust = make_box(210, 45, middle, 1, BOX_LEFT_STEPPED);
-  const diagram_box marital =
-      credit ? make_box(305, 45, middle, 1, BOX_RECTANGLE) : make_box(230, 60, middle, 1, BOX_LEFT_STEPPED);
-  const diagram_box second =
-      credit ? make_box(400, 50, middle, 1, BOX_RIGHT_STEPPED) : make_box(360, 60, middle, 1, BOX_RIGHT_STEPPED);
-  const diagram_box family = single ? make_box(250, 105, family_y, 2, 0) : make_box(275, 80, family_y, 2, 0);
-  const diagram_box remainder = make_box(515, 60, remainder_y, 2, 0);
-
-  // The panels at the left: the present, and the estates.
-  write_box_lines_above(box_diagram_lines_bottom(), [&] {
-    // The "Present" panel.
+  void draw_present_panel() const {
     const double assets = married ? bldlist->first_estate + bldlist->second_estate : bldlist->first_estate;
     const double net_assets = married ? ev::estate_after_gift(o) + ev::second_after_gift(o) : ev::estate_after_gift(o);
     panel_heading(bldlist->complex_bldup ? "Present (Build-up)" : "Present", 5, 195, top);
@@ -325,8 +345,10 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
       box_text_line("Life Insurance Trust");
     }
     reinvestment_lines(o, n);
+  }
 
-    // The first estate, and the second.
+  // The first estate, and the second.
+  void draw_estate_panels() const {
     panel_heading(estate_heading(survivor ? "" : "First ", t), 5, 195, std::max(text_box.y + 8, first_panel_top));
     if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::first_death_costs_plan(o), t));
     box_label_amount_line("Estate Tax", pv(ev::first_death_tax_plan(o), t));
@@ -354,39 +376,47 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
       two_line_amount("Increased Benefit Vs.", "Simple Will",
                       pv(ev::family_total_plan(o) - ev::family_total_will(), last_death));
     }
-  });
+  }
 
   // The principal with the option's caption above it.
-  set_text_box(box_font(), text_colour(), number_colour(), 120, principal.left, to16(principal.top - 45), 15, 1);
-  option_box_caption(o);
-  if (bldlist->complex_bldup) {
-    draw_diagram_box(principal, box_font(), 15, 7);
-    box_text_line("Build-up");
-    box_text_line("Principal");
-  } else {
-    draw_diagram_box(principal, emphasised_font(), 25, 3);
-    box_text_line("Principal");
-    set_box_font(second_font(), 18, 1);
+  void draw_principal() const {
+    set_text_box(box_font(), text_colour(), number_colour(), 120, principal.left, to16(principal.top - 45), 15, 1);
+    option_box_caption(o);
+    if (bldlist->complex_bldup) {
+      draw_diagram_box(principal, box_font(), 15, 7);
+      box_text_line("Build-up");
+      box_text_line("Principal");
+    } else {
+      draw_diagram_box(principal, emphasised_font(), 25, 3);
+      box_text_line("Principal");
+      set_box_font(second_font(), 18, 1);
+    }
+    box_amount_line(ev::gross_principal(o));
   }
-  box_amount_line(ev::gross_principal(o));
 
   // The estates.
-  const std::int16_t arrow = arrow_colour();
-  if (survivor) {
-    named_box(left_person, "Family", "Trust", ev::second_after_gift(o));
-    named_box(donor, "Donor", nullptr, ev::estate_after_gift(o));
-    connect_boxes(left_person, 0, family, ATTACH_QUARTER, arrow);
-    connect_boxes(donor, 0, family, ATTACH_THREE_QUARTERS, arrow);
-    named_box(family, "Family", nullptr, pv(ev::family_total_plan(o), t));
-  } else if (single) {
-    named_box(left_person, first_relative().c_str(), nullptr, ev::second_after_gift(o));
-    named_box(donor, "Donor", nullptr, ev::estate_after_gift(o));
-    connect_boxes(donor, 0, trust, 0, arrow);
-    named_box(trust, "Trust", nullptr, pv(ev::shelter_trust_plan(o), t));
-    connect_boxes(left_person, 0, family, ATTACH_QUARTER, arrow);
-    connect_boxes(trust, 0, family, ATTACH_THREE_QUARTERS, arrow);
-    named_box(family, second_relative().c_str(), nullptr, pv(ev::family_total_plan(o), tu));
-  } else {
+  void draw_estates() {
+    arrow = arrow_colour();
+    if (survivor) {
+      named_box(left_person, "Family", "Trust", ev::second_after_gift(o));
+      named_box(donor, "Donor", nullptr, ev::estate_after_gift(o));
+      connect_boxes(left_person, 0, family, ATTACH_QUARTER, arrow);
+      connect_boxes(donor, 0, family, ATTACH_THREE_QUARTERS, arrow);
+      named_box(family, "Family", nullptr, pv(ev::family_total_plan(o), t));
+    } else if (single) {
+      named_box(left_person, first_relative().c_str(), nullptr, ev::second_after_gift(o));
+      named_box(donor, "Donor", nullptr, ev::estate_after_gift(o));
+      connect_boxes(donor, 0, trust, 0, arrow);
+      named_box(trust, "Trust", nullptr, pv(ev::shelter_trust_plan(o), t));
+      connect_boxes(left_person, 0, family, ATTACH_QUARTER, arrow);
+      connect_boxes(trust, 0, family, ATTACH_THREE_QUARTERS, arrow);
+      named_box(family, second_relative().c_str(), nullptr, pv(ev::family_total_plan(o), tu));
+    } else {
+      draw_couples_estates();
+    }
+  }
+
+  void draw_couples_estates() const {
     draw_diagram_box(spouses, second_font(), 18, 4);
     box_two_column_line("First", "Second", spouses);
     box_two_column_line("Spouse", "Spouse", spouses);
@@ -409,9 +439,16 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
   }
 
   // Where the principal goes: back into the estate, or to the organization.
-  const int column_x = principal.left + principal.half_width;
-  int family_level = -1000, minimum_top = 0;
-  if (kept) {
+  void draw_principal_destination() {
+    if (!kept) {
+      connect_boxes(principal, 0, remainder, 0, arrow);
+      draw_diagram_box(remainder, box_font(), 15, 7);
+      box_text_line(diagram_organization_name().c_str());
+      box_amount_line(pv(value_at(o, yr_value, n), n));
+      box_text_line(years_text("(%d yr%s)", n).c_str());
+      return;
+    }
+    const int column_x = principal.left + principal.half_width;
     family_level = std::min(family_y, remainder_y) + 15;
     set_solid_line();
     draw_line(to16(column_x), to16(principal.top + principal.height + 5), to16(column_x), to16(family_level), arrow);
@@ -426,18 +463,27 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
                      to16(family_level), arrow);
     // The caption stays clear of the asset's arrow into the second spouse or the trust.
     if (t < n && !survivor) minimum_top = (married ? second.top : trust.top) + 15 + 2 * caption_size;
-  } else {
-    connect_boxes(principal, 0, remainder, 0, arrow);
-    draw_diagram_box(remainder, box_font(), 15, 7);
-    box_text_line(diagram_organization_name().c_str());
-    box_amount_line(pv(value_at(o, yr_value, n), n));
-    box_text_line(years_text("(%d yr%s)", n).c_str());
   }
 
-  flow_marks marks;
-  if (!letter_in(letter, no_payout_letters))
-    marks = draw_income_flow(o, n, principal, remainder, caption_size, minimum_top, family_level);
-  draw_flow_legend(marks.income && marks.reinvested ? 210 : 280, marks.income ? 1 : 0, marks.reinvested ? 1 : 0);
+  void draw_income_and_legend() const {
+    flow_marks marks;
+    if (!letter_in(letter, no_payout_letters))
+      marks = draw_income_flow(o, n, principal, remainder, caption_size, minimum_top, family_level);
+    draw_flow_legend(marks.income && marks.reinvested ? 210 : 280, marks.income ? 1 : 0, marks.reinvested ? 1 : 0);
+  }
+};
+
+std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
+  int o = 0;
+  std::int16_t term_flag = 0, answer = 0;
+  if (!begin_option_flow_page(row, page, o, term_flag, answer)) return answer;
+  estate_plan_flow flow(o);
+  flow.draw_title();
+  flow.draw_panels();
+  flow.draw_principal();
+  flow.draw_estates();
+  flow.draw_principal_destination();
+  flow.draw_income_and_legend();
   return end_flow_page(row, term_flag);
 }
 
