@@ -103,38 +103,29 @@ void lead_step_schedule_shape(int& uniform, int& increases, int plan) {
   }
 }
 
-std::int16_t lead_summary_diagram_page(std::int16_t page_id, std::int16_t page_index) {
-  auto_page_breaks = 1;
-  if (!counting_pass) page_counter = wanted_page = 1;
-  const bool portrait = is_portrait() != 0;
-  const bool assumption_pages = !portrait && config_header->print_assumption_pages;
-  const int p = assumption_pages ? page_index / 2 : page_index;
-  const int i = lead_diagram_plan(p);
-  if (i < 0) {
-    auto_page_breaks = 0;
-    return 0;
-  }
-  const int n = term();
-  const int type = leadin->lead_type;
-  const char letter = plan_letter(i);
-  const int margin = page_left_margin(page_id);
-  const std::string organization = diagram_organization_name();
+namespace {
+// One plan's lead trust summary as a box-and-arrow diagram: the plan, and
+// the parts drawn in turn.
+struct lead_summary {
+  int i;
+  int n = term();
+  int type = leadin->lead_type;
+  char letter = plan_letter(i);
+  bool testamentary = type == TESTAMENTARY;
+  std::string organization = diagram_organization_name();
+  bool level_annuity = letter == 'a' && new66list->schedule_type[i] == 0;
+  double first_payment = plan_value(i, yr_payout, 1);
+  const double* payments = plan_slot(i, yr_payout);
+  benefit_panel panel{370, 250, 390, 230};
 
-  std::int16_t answer = 0;
-  const bool here = portrait || (assumption_pages && page_index % 2 == 0);
-  const auto assumptions = [&] {
-    projection_assumptions_block(i, 1, page_id);
-    advance_lines(2);
-    print_lead_option_caption(i, margin);
-  };
-  if (!begin_box_diagram_frame(
-          page_id, here, assumptions, [&] { footer(page_id); }, answer)) {
-    auto_page_breaks = 0;
-    return answer;
-  }
-  if (portrait) {
-    box_a.top = 10, box_b.top = box_c.top = 170;
-  } else {
+  explicit lead_summary(int plan) : i(plan) {}
+
+  // Upright, the boxes stand at the top; turned, under the plan's title.
+  void place_boxes(bool portrait) const {
+    if (portrait) {
+      box_a.top = 10, box_b.top = box_c.top = 170;
+      return;
+    }
     set_text_box(title_font(), title_colour(), title_colour(), 640, 0, 0, 35, 1);
     const std::string payout = lead_payout_text(i, payout_rate_decimals, false);
     const char* name = letter == 'a' ? "Lead Annuity Trust" : "Lead Unitrust";
@@ -147,15 +138,18 @@ std::int16_t lead_summary_diagram_page(std::int16_t page_id, std::int16_t page_i
     box_text_line(line);
     box_a.top = 100, box_b.top = box_c.top = 220;
   }
-  box_a.height = 60;
-  const bool testamentary = type == TESTAMENTARY;
-  if (testamentary) {
-    box_b.left = box_d.left = 220;
-    draw_diagram_box(box_a, emphasised_font(), 25, 3);
-    box_text_line("Estate Value");
-    set_box_font(box_font(), 18, 1);
-    box_amount_line(leadin->donor_estate);
-  } else {
+
+  // The estate's value, or the gift with its taxes and savings.
+  void draw_gift_box() const {
+    box_a.height = 60;
+    if (testamentary) {
+      box_b.left = box_d.left = 220;
+      draw_diagram_box(box_a, emphasised_font(), 25, 3);
+      box_text_line("Estate Value");
+      set_box_font(box_font(), 18, 1);
+      box_amount_line(leadin->donor_estate);
+      return;
+    }
     box_b.left = box_d.left = 125;
     draw_diagram_box(box_a, box_font(), 15, 7);
     const double gains = lead_trust_pay_cg() ? group(12, i) : 0;
@@ -175,54 +169,59 @@ std::int16_t lead_summary_diagram_page(std::int16_t page_id, std::int16_t page_i
       box_label_amount_line("Net", group(1, i));
     }
   }
-  draw_diagram_box(box_b, second_font(), 18, 3);
-  box_text_line("Initial");
-  box_text_line("Principal");
-  set_box_font(box_font(), 18, 1);
-  box_amount_line(group(1, i));
 
-  draw_diagram_box(box_d, second_font(), 18, 4);
-  box_text_line(type == GRANTOR ? "Donor" : "Family");
-  box_amount_line(lead_family_benefit(i));
-  char years_text[48];
-  std::snprintf(years_text, sizeof years_text, "(%d year%s)", leadin->years, leadin->years == 1 ? "" : "s");
-  box_text_line(years_text);
+  // The trust's principal, and what reaches the donor or the family.
+  void draw_trust_and_family() const {
+    draw_diagram_box(box_b, second_font(), 18, 3);
+    box_text_line("Initial");
+    box_text_line("Principal");
+    set_box_font(box_font(), 18, 1);
+    box_amount_line(group(1, i));
 
-  benefit_panel panel{370, 250, 390, 230};
-  if (testamentary) {
-    draw_diagram_box(box_c, second_font(), 18, 10);
-    box_text_line("Family");
-    box_amount_line(leadin->donor_estate - group(8, i) - group(10, i) - group(1, i));
-    connect_boxes(box_a, ATTACH_THREE_QUARTERS, box_b, 0, arrow_colour());
-    connect_boxes(box_a, ATTACH_QUARTER, box_c, 0, arrow_colour());
-    draw_label_between_boxes(distribute_lines, box_a, box_c, 0, arrow_colour(), 44);
-    panel = {410, 210, 430, 190};
-  } else {
-    connect_boxes(box_a, 0, box_b, 0, arrow_colour());
+    draw_diagram_box(box_d, second_font(), 18, 4);
+    box_text_line(type == GRANTOR ? "Donor" : "Family");
+    box_amount_line(lead_family_benefit(i));
+    char years_text[48];
+    std::snprintf(years_text, sizeof years_text, "(%d year%s)", leadin->years, leadin->years == 1 ? "" : "s");
+    box_text_line(years_text);
   }
-  connect_boxes(box_b, 0, box_d, 0, arrow_colour());
-  draw_label_between_boxes(establish_lines, box_a, box_b, 0, arrow_colour(), 44);
+
+  // The arrows between the boxes; a testamentary plan's estate also goes
+  // straight to the family, and its panel moves over.
+  void connect() {
+    if (testamentary) {
+      draw_diagram_box(box_c, second_font(), 18, 10);
+      box_text_line("Family");
+      box_amount_line(leadin->donor_estate - group(8, i) - group(10, i) - group(1, i));
+      connect_boxes(box_a, ATTACH_THREE_QUARTERS, box_b, 0, arrow_colour());
+      connect_boxes(box_a, ATTACH_QUARTER, box_c, 0, arrow_colour());
+      draw_label_between_boxes(distribute_lines, box_a, box_c, 0, arrow_colour(), 44);
+      panel = {410, 210, 430, 190};
+    } else {
+      connect_boxes(box_a, 0, box_b, 0, arrow_colour());
+    }
+    connect_boxes(box_b, 0, box_d, 0, arrow_colour());
+    draw_label_between_boxes(establish_lines, box_a, box_b, 0, arrow_colour(), 44);
+  }
 
   // The payments to the organization.
-  const bool level_annuity = letter == 'a' && new66list->schedule_type[i] == 0;
-  const double first_payment = plan_value(i, yr_payout, 1);
-  const std::string first_text = diagram_money(first_payment);
-  const char* lines[6] = {"Trust", "Pays", organization.c_str(), nullptr, nullptr, nullptr};
-  if (level_annuity) {
-    lines[3] = first_text.c_str();
-    lines[4] = "Annually";
-  } else {
-    lines[3] = "Annually";
+  void draw_payments() const {
+    const std::string first_text = diagram_money(first_payment);
+    const char* lines[6] = {"Trust", "Pays", organization.c_str(), nullptr, nullptr, nullptr};
+    if (level_annuity) {
+      lines[3] = first_text.c_str();
+      lines[4] = "Annually";
+    } else {
+      lines[3] = "Annually";
+    }
+    double maximum = 0;
+    for (int y = 1; payments != nullptr && y <= n; ++y) maximum = std::max(maximum, payments[y]);
+    if (payments != nullptr)
+      draw_flow_arrow_column(lines, payments + 1, maximum, n, box_b, box_d, flow_colour(), 0, 0, 10, 0, -1000);
+    draw_flow_legend(40, 1, 0);
   }
-  const double* payments = plan_slot(i, yr_payout);
-  double maximum = 0;
-  for (int y = 1; payments != nullptr && y <= n; ++y) maximum = std::max(maximum, payments[y]);
-  if (payments != nullptr)
-    draw_flow_arrow_column(lines, payments + 1, maximum, n, box_b, box_d, flow_colour(), 0, 0, 10, 0, -1000);
-  draw_flow_legend(40, 1, 0);
 
-  // The benefits.
-  write_box_lines_above(box_diagram_lines_bottom(), [&] {
+  void write_current_benefits() const {
     panel.heading("Current Benefits", box_a.top);
     panel.item();
     if (testamentary) {
@@ -241,48 +240,56 @@ std::int16_t lead_summary_diagram_page(std::int16_t page_id, std::int16_t page_i
       box_label_amount_line("tax deduction", group(5, i));
     }
     item_text("");
+  }
 
+  void write_annual_benefits() const {
     panel.heading("Annual Benefits", std::max<int>(box_b.top, text_box.y + 8));
     panel.item();
-    const int yr = leadin->yr;
-    if (level_annuity) {
-      item_text("Annual payments to");
+    item_text("Annual payments to");
+    if (level_annuity)
       box_label_amount_line(organization.c_str(), first_payment);
-    } else {
-      item_text("Annual payments to");
-      item_text(organization.c_str());
-      const int schedule = new66list->schedule_type[i];
-      if (schedule == 2) {
-        const int balloon = new66list->balloon_years[i];
-        if (balloon < n)
-          box_label_amount_line(years_label(yr + 1, yr + n - balloon, "%d payment", "%d to %d payments").c_str(),
-                                first_payment);
-        if (n > 1)
-          box_label_amount_line(
-              years_label(yr + n - balloon + 1, yr + n, "%d balloon payment", "%d to %d payments").c_str(),
-              plan_value(i, yr_payout, n));
-      } else if (schedule == 1) {
-        char label[48];
-        std::snprintf(label, sizeof label, "%d payment", yr + 1);
-        box_label_amount_line(label, first_payment);
-        if (n > 1) {
-          int uniform = 0, increases = 0;
-          lead_step_schedule_shape(uniform, increases, i);
-          const double step = new66list->step[i][0];
-          if (uniform && increases) {
-            const std::string value = step >= 0 && step <= 1 ? diagram_percent(step * 100) : diagram_money(step);
-            box_label_value_line("Annual increase", value.c_str());
-          } else if (!uniform) {
-            item_text("Payment increases");
-            item_text("during term");
-          }
-        }
-      }
-    }
+    else
+      write_payment_schedule();
     panel.item();
     item_text("Total payout to");
     box_label_amount_line(organization.c_str(), pvs(payments, n));
+  }
 
+  // A payment schedule's first payments and how they change: a balloon at
+  // the end, or steps.
+  void write_payment_schedule() const {
+    item_text(organization.c_str());
+    const int yr = leadin->yr;
+    const int schedule = new66list->schedule_type[i];
+    if (schedule == 2) {
+      const int balloon = new66list->balloon_years[i];
+      if (balloon < n)
+        box_label_amount_line(years_label(yr + 1, yr + n - balloon, "%d payment", "%d to %d payments").c_str(),
+                              first_payment);
+      if (n > 1)
+        box_label_amount_line(
+            years_label(yr + n - balloon + 1, yr + n, "%d balloon payment", "%d to %d payments").c_str(),
+            plan_value(i, yr_payout, n));
+    } else if (schedule == 1) {
+      char label[48];
+      std::snprintf(label, sizeof label, "%d payment", yr + 1);
+      box_label_amount_line(label, first_payment);
+      if (n > 1) {
+        int uniform = 0, increases = 0;
+        lead_step_schedule_shape(uniform, increases, i);
+        const double step = new66list->step[i][0];
+        if (uniform && increases) {
+          const std::string value = step >= 0 && step <= 1 ? diagram_percent(step * 100) : diagram_money(step);
+          box_label_value_line("Annual increase", value.c_str());
+        } else if (!uniform) {
+          item_text("Payment increases");
+          item_text("during term");
+        }
+      }
+    }
+  }
+
+  void write_future_benefits() const {
     panel.heading("Future Benefits", std::max<int>(box_d.top, text_box.y + 8));
     panel.item();
     item_text("Principal and gains flow");
@@ -291,8 +298,47 @@ std::int16_t lead_summary_diagram_page(std::int16_t page_id, std::int16_t page_i
       panel.item();
       item_text("Reduce estate taxes and costs");
     }
-  });
+  }
+};
+}  // namespace
 
+std::int16_t lead_summary_diagram_page(std::int16_t page_id, std::int16_t page_index) {
+  auto_page_breaks = 1;
+  if (!counting_pass) page_counter = wanted_page = 1;
+  const bool portrait = is_portrait() != 0;
+  const bool assumption_pages = !portrait && config_header->print_assumption_pages;
+  const int p = assumption_pages ? page_index / 2 : page_index;
+  const int i = lead_diagram_plan(p);
+  if (i < 0) {
+    auto_page_breaks = 0;
+    return 0;
+  }
+  const int margin = page_left_margin(page_id);
+  lead_summary summary(i);
+
+  std::int16_t answer = 0;
+  const bool here = portrait || (assumption_pages && page_index % 2 == 0);
+  const auto assumptions = [&] {
+    projection_assumptions_block(i, 1, page_id);
+    advance_lines(2);
+    print_lead_option_caption(i, margin);
+  };
+  if (!begin_box_diagram_frame(
+          page_id, here, assumptions, [&] { footer(page_id); }, answer)) {
+    auto_page_breaks = 0;
+    return answer;
+  }
+  summary.place_boxes(portrait);
+  summary.draw_gift_box();
+  summary.draw_trust_and_family();
+  summary.connect();
+  summary.draw_payments();
+  // The benefits.
+  write_box_lines_above(box_diagram_lines_bottom(), [&] {
+    summary.write_current_benefits();
+    summary.write_annual_benefits();
+    summary.write_future_benefits();
+  });
   return end_box_diagram_frame([&] { footer(page_id); });
 }
 
