@@ -36,7 +36,7 @@ void table_bold(bool on) {
 double year_table_font_scale(const std::vector<std::string>& heads, const std::vector<std::string>& figures,
                              int column) {
   const double page = get_font_scale();
-  if (output_device != OUTPUT_SCREEN || column < 2) return page;
+  if (output_to_file() || column < 2) return page;
   const std::int16_t style = get_font_style();
   const int width = columns_to_units(column, 0);
   const auto fit = [](const std::vector<std::string>& texts, int room) {
@@ -62,7 +62,7 @@ void value_column_head(const char* text, int column, int shift, bool last) {
     return;
   }
   const int room = columns_to_units(column - shift, 0);
-  if (output_device == OUTPUT_SCREEN && shift > 0 && (columns_to_units(column, 0) + measured_width(text)) / 2 > room)
+  if (!output_to_file() && shift > 0 && (columns_to_units(column, 0) + measured_width(text)) / 2 > room)
     write_right(text, column - shift);
   else
     write_centered(text, column);
