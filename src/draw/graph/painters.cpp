@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,20 +138,30 @@ struct chart_page {
   }
 };
 
-// The box of a bar's total label over the bar top at world height
-// `height`, in the data window `p`, placed as plot_bar_chart places it (above
-// a grid line that would run through it, of `grid` intervals).
+// A bar total's label: centred over its bar within the page's width, its
+// foot a little above the bar's top. A grid line through the total (or just
+// under it) would read as underlining or striking it out: the total then
+// stands as far above that line as it would above its bar. `grid_line_y`
+// gives the device height of grid line k of `grid` intervals.
+list_box place_total_label(int bar_x, int bar_top, int label_width, int label_height, int page_width, int grid,
+                           const std::function<int(int)>& grid_line_y) {
+  const int x = std::max(0, std::min(page_width - label_width, bar_x + (150 - label_width) / 2 - 75));
+  int bottom = bar_top - total_label_raise;
+  for (int k = 1; k < grid; ++k) {
+    const int line = grid_line_y(k);
+    if (line >= bottom - label_height - 2 && line <= bottom + 2) bottom = line - total_label_raise;
+  }
+  return {x, bottom - label_height, x + label_width, bottom};
+}
+
+// The box of a bar's total label over the bar top at world height `height`,
+// in the planned data window `p`, of `grid` intervals.
 list_box total_label_box(const plot_layout_t& p, int W, int bar, int height, int label_width, int label_height,
                          int grid) {
   const auto y_of = [&](long h) { return static_cast<int>(p.bottom - (p.bottom - p.top) * h / 1000); };
   const int x_centre = p.left + (p.right - p.left) * (bar + 1) / 4;
-  const int x = std::max(0, std::min(W - label_width, x_centre + (150 - label_width) / 2 - 75));
-  int bottom = y_of(height) - total_label_raise;
-  for (int k = 1; k < grid; ++k) {
-    const int line = y_of(1000L * k / grid);
-    if (line >= bottom - label_height - 2 && line <= bottom + 2) bottom = line - total_label_raise;
-  }
-  return {x, bottom - label_height, x + label_width, bottom};
+  return place_total_label(x_centre, y_of(height), label_width, label_height, W, grid,
+                           [&](int k) { return y_of(1000L * k / grid); });
 }
 
 bool boxes_meet(const list_box& a, const list_box& b) {
@@ -321,17 +332,10 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   for (int i = 0; i < bars; ++i) {
     const plot_point at = plot_point_to_device(0, 0, 4, 1000, to16(i + 1), totals[i]);
     const int w = text_width(1, totals_text[i], 0, static_cast<std::int16_t>(std::strlen(totals_text[i])));
-    int x = std::min(page.W - w, at.x + (150 - w) / 2 - 75);
-    if (x <= 0) x = 0;
-    int bottom = at.y - total_label_raise;
-    // A grid line through the total (or just under it) would read as
-    // underlining or striking it out: the total then stands as far above
-    // that line as it would above its bar.
-    for (int k = 1; grid && k < a.intervals; ++k) {
-      const int line = plot_point_to_device(0, 0, 4, 1000, 0, to16(1000 * k / a.intervals)).y;
-      if (line >= bottom - label_height - 2 && line <= bottom + 2) bottom = line - total_label_raise;
-    }
-    draw_graph_text(1, totals_text[i], word(STYLE_AXES), to16(x), to16(bottom + graph_label_offset()));
+    const list_box label = place_total_label(at.x, at.y, w, label_height, page.W, grid ? a.intervals : 0, [&](int k) {
+      return static_cast<int>(plot_point_to_device(0, 0, 4, 1000, 0, to16(1000 * k / a.intervals)).y);
+    });
+    draw_graph_text(1, totals_text[i], word(STYLE_AXES), to16(label.left), to16(label.bottom + graph_label_offset()));
   }
   set_graph_window(to16(page.W * list_left / 640), to16(lists_top * page.H / 480), to16(page.W - 2), to16(page.H));
   set_world_coordinates(0);
