@@ -131,7 +131,9 @@ struct layout_case {
   const char* org_name = nullptr;
   // Settings a user may change, as the probe's "NAME=VALUE" words (the
   // presentation font's size, the letterhead's lines...), or null.
-  const char* settings = nullptr;
+  const char* settings = nullptr;  // Checks only the chart pages whose title starts with this (the case's
+  // other pages are checked by other tests of the same layout), or null.
+  const char* charts = nullptr;
 };
 
 // A legal name of 79 letters, as long as the organization's record holds.
@@ -152,6 +154,38 @@ const layout_case lead_trusts_boxes_largest_font{.name = "LeadTrustsBoxesLargest
                                                  .diagrams = "box",
                                                  .scheme = "Mono",
                                                  .settings = "VLM_PROBE_FONT_SIZE=140"};
+
+// A married couple's estate and a named donor's estate with her sister's
+// in a 12- and a 14-point font, laid out once for the checks of every page and those
+// of large fonts: a turned estate chart's first block of figures once
+// started at the footer and ran off the paper, and a block taller than a
+// continued page ran into its footer.
+const layout_case estate_couple_largest_font{.name = "EstateCoupleLargestFont",
+                                             .file = "every_page_estate_couple",
+                                             .diagrams = "box",
+                                             .scheme = "Mono",
+                                             .settings = "VLM_PROBE_FONT_SIZE=140"};
+const layout_case estate_couple_large_font{.name = "EstateCoupleLargeFont",
+                                           .file = "every_page_estate_couple",
+                                           .diagrams = "box",
+                                           .scheme = "Mono",
+                                           .settings = "VLM_PROBE_FONT_SIZE=120"};
+const layout_case donor_named_boxes_large_font{.name = "DonorNamedBoxesLargeFont",
+                                               .file = "every_page_donor_name",
+                                               .diagrams = "box",
+                                               .scheme = "Mono",
+                                               .settings = "VLM_PROBE_FONT_SIZE=120"};
+const layout_case donor_named_boxes_largest_font{.name = "DonorNamedBoxesLargestFont",
+                                                 .file = "every_page_donor_name",
+                                                 .diagrams = "box",
+                                                 .scheme = "Mono",
+                                                 .settings = "VLM_PROBE_FONT_SIZE=140"};
+
+// The estate chart pages of a case (its other pages are checked elsewhere).
+constexpr layout_case estate_charts(layout_case c) {
+  c.charts = "Estate with";
+  return c;
+}
 
 const layout_case layout_cases[] = {
     {"NineOptions", "every_page_nine_options", "box", "Mono"},
@@ -222,6 +256,10 @@ const layout_case layout_cases[] = {
     // Nine options in the largest presentation font, 14 points: the sheets'
     // steps and tables take more lines and go on to further pages.
     nine_options_largest_font,
+    estate_charts(estate_couple_large_font),
+    estate_charts(estate_couple_largest_font),
+    estate_charts(donor_named_boxes_large_font),
+    estate_charts(donor_named_boxes_largest_font),
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
 };
@@ -233,6 +271,17 @@ std::string checked_case;
 const std::vector<page>& pages_of(const layout_case& c) {
   checked_case = c.name;
   static std::map<std::string, std::vector<page>> laid_out;
+  if (c.charts != nullptr) {
+    const std::string key = std::string(c.name) + " charts";
+    auto kept = laid_out.find(key);
+    if (kept != laid_out.end()) return kept->second;
+    layout_case whole = c;
+    whole.charts = nullptr;
+    std::vector<page> charts;
+    for (const page& p : pages_of(whole))
+      if (p.kind == 1 && p.title.rfind(c.charts, 0) == 0) charts.push_back(p);
+    return laid_out[key] = charts;
+  }
   auto found = laid_out.find(c.name);
   if (found != laid_out.end()) return found->second;
   std::string settings = c.graph_size != nullptr ? std::string(" VLM_PROBE_GRAPH_SIZE=") + c.graph_size : "";
@@ -1114,8 +1163,9 @@ TEST_P(EveryPage, TotalRowsFootWithTheirYearRows) {
     }
   }
   const std::string name = GetParam().name;
-  if (name.rfind("Estate", 0) == 0 || name.rfind("Lead", 0) == 0 || name.rfind("WealthReplacement", 0) == 0)
-    EXPECT_GT(totals, 0) << "total rows checked";
+  const bool year_tables =
+      name.rfind("Estate", 0) == 0 || name.rfind("Lead", 0) == 0 || name.rfind("WealthReplacement", 0) == 0;
+  if (year_tables && GetParam().charts == nullptr) EXPECT_GT(totals, 0) << "total rows checked";
 }
 
 // The pages of one chart carry one footer: the couple's Taxation Schedule
@@ -1202,7 +1252,8 @@ TEST_P(EveryPage, TotalBenefitIsTheSumOfItsPrintedParts) {
       if (total) parts.clear(), recipients.clear();
     }
   }
-  if (std::string(GetParam().name).rfind("Estate", 0) == 0 || std::string(GetParam().name).rfind("Lead", 0) == 0)
+  const std::string name = GetParam().name;
+  if ((name.rfind("Estate", 0) == 0 || name.rfind("Lead", 0) == 0) && GetParam().charts == nullptr)
     EXPECT_GT(checked, 0) << "Total Benefit rows checked";
 }
 
@@ -1637,10 +1688,8 @@ const layout_case largest_font_cases[] = {
      nullptr, "VLM_PROBE_FONT_SIZE=140"},
     {"EstateSingleBoxesLargeFont", "estate_single", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=120"},
-    {"DonorNamedBoxesLargeFont", "every_page_donor_name", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
-     "VLM_PROBE_FONT_SIZE=120"},
-    {"DonorNamedBoxesLargestFont", "every_page_donor_name", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
-     "VLM_PROBE_FONT_SIZE=140"},
+    donor_named_boxes_large_font,
+    donor_named_boxes_largest_font,
     lead_trusts_boxes_largest_font,
     {"LeadTrustZeroedOutBoxesLargeFont", "every_page_lead_zeroed_out", "box", "ClrDark", nullptr, nullptr, nullptr,
      nullptr, long_org_name, "VLM_PROBE_FONT_SIZE=120"},
@@ -1681,10 +1730,8 @@ TEST_P(DiagramsInTheLargestFont, EndAboveTheFooterInsideThePaper) {
 const layout_case large_font_table_cases[] = {
     {"TwentyFiveYearsLargestFont", "every_page_25_years", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=140"},
-    {"EstateCoupleLargestFont", "every_page_estate_couple", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
-     "VLM_PROBE_FONT_SIZE=140"},
-    {"EstateCoupleLargeFont", "every_page_estate_couple", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
-     "VLM_PROBE_FONT_SIZE=120"},
+    estate_couple_largest_font,
+    estate_couple_large_font,
     lead_trusts_boxes_largest_font,
     {"LeadTrustsLargeFont", "diagram_lead_0", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=120"},

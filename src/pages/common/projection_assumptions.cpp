@@ -336,6 +336,7 @@ struct life_income_assumptions {
   const bldlist_record& b = *bldlist;
   const bool estate = totlist->estate_flag != 0;
   bool wr_account = false, details = false, vary = false;
+  bool present_value_line = true;
 
   // 1. Projection period, term and the basis of the additions' deductions.
   void projection_lines() const {
@@ -519,8 +520,9 @@ struct life_income_assumptions {
            left);
     // 10. The present-value line.
     bool pv_line = false;
-    if (b.pv_rate != 0 && (id == CF || id == SG || id == PG || id == IG || id == SD || id == CD || id == WS ||
-                           id == LS || (id == LD && !build_up()) || (id == WD && estate))) {
+    if (b.pv_rate != 0 && present_value_line &&
+        (id == CF || id == SG || id == PG || id == IG || id == SD || id == CD || id == WS || id == LS ||
+         (id == LD && !build_up()) || (id == WD && estate))) {
       advance_lines(1);
       print_present_value_at_line(left, b.pv_rate, 1);
       pv_line = true;
@@ -549,7 +551,8 @@ struct life_income_assumptions {
 };
 }  // namespace
 
-void print_life_income_assumptions(int slot, int per_option, std::int16_t id, const char* title, int wr_section) {
+void print_life_income_assumptions(int slot, int per_option, std::int16_t id, const char* title, int wr_section,
+                                   bool present_value_line) {
   slot = std::clamp(slot, 0, MAX_PLANS - 1);
   life_income_assumptions a(slot, per_option, id, wr_section);
   life_income_page_heading(id, title);
@@ -564,6 +567,7 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
     italic_line(testamentary() ? "ASSUMPTIONS FOR TESTAMENTARY PLAN:" : "ASSUMPTIONS:", a.left);
 
   a.wr_account = id == WR && (wr_section == 0 || wr_section == 2);
+  a.present_value_line = present_value_line;
   a.details = has_investment_details(slot, 0) != 0;
   a.vary = per_option ? bldlist->complex_inv_opt[slot] != 0 : bldlist->complex_invest != 0;
   if (!(a.estate && (id == WS || id == WD))) {

@@ -8,8 +8,11 @@
 // Writes the page heading, "(Present Value)" when a present-value rate is in
 // use, the estate block of the estate pages, the "ASSUMPTIONS:" sentences the
 // page and the option call for, the present-value line, the option caption
-// and the section title of the wealth replacement page.
-void print_life_income_assumptions(int slot, int per_option, std::int16_t page_id, const char* title, int wr_section);
+// and the section title of the wealth replacement page. Without
+// `present_value_line` the present-value line is left to the page that
+// shows the figures (a chart whose figures all go on to the next page).
+void print_life_income_assumptions(int slot, int per_option, std::int16_t page_id, const char* title, int wr_section,
+                                   bool present_value_line = true);
 void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id);
 // The heading alone, with "(Present Value)" when a present-value rate is in
 // use: of the life income pages and of the lead trust pages, `width`

@@ -503,9 +503,9 @@ int continued_page_room() {
 // The page-break rule of the chart's blocks, with each page's real room: a
 // page holds no more than fits above its footer (`first_room`: the first
 // page's room, below its assumptions and column heads).
+int page_room(int page, int first_room) { return page != 0 ? continued_page_room() : first_room; }
 int add_block_lines(int page, int* lines, int n, int first_room) {
-  const int room = page != 0 ? continued_page_room() : first_room;
-  if (*lines + n > room && *lines > 0) {
+  if (*lines + n > page_room(page, first_room) && *lines > 0) {
     *lines = n;
     return 1;
   }
@@ -526,35 +526,58 @@ int ls_first_page_room(std::int16_t id) {
   return static_cast<int>(std::floor((page_footer_top() - page_top - used) / line_height));
 }
 
-int ls_add_block(int n, int* lines, int* page_index, int wanted, int no_heads, std::int16_t id, int m, int w,
-                 int first_room) {
-  if (!add_block_lines(*page_index, lines, n, first_room)) return *page_index == wanted ? after_page_part_hook() : 0;
-  if (*page_index == wanted) {
-    // A page the chart continues from has its footer as the last page has.
-    std::int16_t term_flag = 0;
-    for (int i = 0; i < option_count(); ++i) mark_term_option(&term_flag, optlist, i);
-    draw_page_footer(totlist, term_flag, lives_shown(), m, w, 2);
-    if (page_end_stop(*page_index, 1)) return 1;
-  }
-  ++*page_index;
-  if (*page_index == wanted) {
-    draw_numbered_page_heading(*page_index, 2, totlist->head_save, ls_title(id), bldlist->pv_rate, m, w);
-    if (!no_heads) {
-      advance_lines(1);
-      print_option_column_heads(m + ls_label, ls_values, 0);
+std::vector<ls_page_start> ls_page_starts(std::int16_t id) {
+  std::vector<ls_page_start> starts{{0, 0}};
+  if (!totlist->estate_flag && !testamentary_plan()) return starts;
+  const std::vector<int> sizes = ls_block_sizes();
+  const int first_room = ls_first_page_room(id);
+  const int continued_room = continued_page_room();
+  // A continued page that opens with the first block carries the present
+  // value line the first page left to it.
+  const int opening_lines = bldlist->pv_rate != 0 ? 2 : 0;
+  const auto room = [&] { return starts.size() > 1 ? continued_room : first_room; };
+  const int last = static_cast<int>(sizes.size()) - 2;
+  int lines = sizes[0];
+  for (int k = 0; k < static_cast<int>(sizes.size()); ++k) {
+    // The testamentary plan's blocks are counted roughly; they go on whole.
+    if (!totlist->estate_flag) {
+      if (k > 0 && add_block_lines(static_cast<int>(starts.size()) - 1, &lines, sizes[k], first_room))
+        starts.push_back({k, 0});
+      continue;
     }
+    const int closing_blank = k < last ? 1 : 0;
+    // A block no page holds whole begins on the page before where its
+    // title (with the present value line) and two rows fit.
+    if (k > 0 && sizes[k] - closing_blank > continued_room && room() - lines >= 5)
+      lines += sizes[k];
+    else if (k > 0 && add_block_lines(static_cast<int>(starts.size()) - 1, &lines, sizes[k], first_room))
+      starts.push_back({k, 0});
+    // A block taller than its page's room: the page takes what fits and the
+    // rest goes on under the next page's heads, enough of it to read (three
+    // rows; the last block's total with the rows above it and the notes). A
+    // block that fits on a page of its own goes there whole. The blank line
+    // that closes a block may fall below the room.
+    const int rows = k == last ? sizes[k] - notes_lines() - 4 : sizes[k] - closing_blank - 3;
+    int before = lines - sizes[k], done = 0;
+    while (before + sizes[k] - done - closing_blank > room()) {
+      const bool alone = starts.size() > 1 && starts.back().block == k;
+      const int opening = k == 0 && done == 0 ? opening_lines : 0;
+      int take = room() - before;
+      if (!alone && opening + sizes[k] - done - closing_blank <= continued_room) take = 0;
+      take = std::min(take, rows - done);
+      if (take < 2) take = alone ? 1 : 0;
+      before = take == 0 ? opening : 0;
+      done += take;
+      starts.push_back({k, done});
+    }
+    lines = before + sizes[k] - done;
   }
-  return 0;
+  return starts;
 }
 
 std::int16_t ls_page_count(std::int16_t id) {
   if (!totlist->estate_flag && !testamentary_plan()) return 0;
-  const std::vector<int> sizes = ls_block_sizes();
-  const int first_room = ls_first_page_room(id);
-  int lines = sizes[0], page = 0;
-  for (std::size_t k = 1; k < sizes.size(); ++k)
-    if (add_block_lines(page, &lines, sizes[k], first_room)) ++page;
-  return static_cast<std::int16_t>(page + 1);
+  return static_cast<std::int16_t>(ls_page_starts(id).size());
 }
 
 namespace {
@@ -575,24 +598,87 @@ struct estate_page {
   const ls_flags f = page_flags();
   const bool build_up = b.complex_bldup != 0;
   const double pv = b.pv_rate;
-  const std::vector<int> sizes = ls_block_sizes();
-  std::size_t next_block = 1;
-  const int first_room = ls_first_page_room(id);
-  int lines = sizes[0], page_index = 0;
+  const std::vector<ls_page_start> starts = ls_page_starts(id);
   std::int16_t term_flag = 0;
   int y1 = 0, y2 = 0;
 
+  // Where the pen stands in the chart: the page, the block and the lines of
+  // the block laid out so far; `stop` once the wanted page's end stopped.
+  int page = 0, block = 0, line = 0;
+  std::int16_t stop = 0;
+  // The first page holds the assumptions only: its room ends above the
+  // chart's first rows.
+  bool first_block_goes_on() const { return starts.size() > 1 && starts[1].block == 0 && starts[1].line == 0; }
+  bool starts_page(int p) const { return p > 0 && starts[p].block == block && starts[p].line == line; }
+  int page_of_line() const {
+    int p = static_cast<int>(starts.size()) - 1;
+    while (p > 0 && (starts[p].block > block || (starts[p].block == block && starts[p].line > line))) --p;
+    return p;
+  }
+  // Goes on to the page of the next line: the wanted page gets its footer
+  // when the line lies past it, its numbered heading (and, unless
+  // `no_heads`, the column heads) when it begins with the line. Whether the
+  // line is drawn.
+  bool reach(bool no_heads = false) {
+    if (stop != 0) return false;
+    for (const int on = page_of_line(); page < on;) {
+      if (page == wanted) {
+        // A page the chart continues from has its footer as the last page has.
+        draw_page_footer(totlist, term_flag, lives, m, w, 2);
+        if (page_end_stop(page, 1)) {
+          stop = 1;
+          return false;
+        }
+      }
+      ++page;
+      if (page == wanted) {
+        draw_numbered_page_heading(page, 2, totlist->head_save, ls_title(id), bldlist->pv_rate, m, w);
+        if (first_block_goes_on() && page == 1 && pv != 0) {
+          advance_lines(1);
+          print_present_value_at_line(m, pv, 1);
+        }
+        if (!no_heads) {
+          advance_lines(1);
+          print_option_column_heads(m + ls_label, ls_values, 0);
+        }
+      }
+    }
+    return page == wanted;
+  }
   // The next block: 0 to go on, else the value that ends the page.
   std::int16_t add_block(int no_heads) {
-    return static_cast<std::int16_t>(
-        ls_add_block(sizes[next_block++], &lines, &page_index, wanted, no_heads, id, m, w, first_room));
+    ++block;
+    line = 0;
+    const int was = page;
+    if (!reach(no_heads != 0)) return stop;
+    return page == was ? static_cast<std::int16_t>(after_page_part_hook()) : 0;
   }
-  bool here() const { return page_index == wanted; }
+  bool here() { return reach(); }
+  // A blank line, left out where it would open a continued page.
+  void blank() {
+    if (reach() && !starts_page(page)) advance_lines(1);
+    ++line;
+  }
+  void title(const std::string& text) {
+    if (reach()) block_title(text, m);
+    ++line;
+  }
+  // The first page's column heads over the first block (a continued page
+  // has its own).
+  void first_heads() {
+    if (reach() && page == 0) {
+      advance_lines(1);
+      print_option_column_heads(m + ls_label, ls_values, 0);
+    }
+  }
 
   double values[MAX_PLANS] = {};
   void row(const std::string& label, const std::function<double(int)>& value, int years) {
-    for (int i = 0; i < count; ++i) values[i] = value(i);
-    print_discounted_amount_row(label.c_str(), values, count, pv, years, m, ls_label, ls_values, 1);
+    if (reach()) {
+      for (int i = 0; i < count; ++i) values[i] = value(i);
+      print_discounted_amount_row(label.c_str(), values, count, pv, years, m, ls_label, ls_values, 1);
+    }
+    ++line;
   }
   std::string total_of(const char* label) const { return build_up ? with_text("Total %s", label) : std::string(label); }
   std::function<double(int)> totals(int k) const {
@@ -624,8 +710,10 @@ struct estate_page {
     row(
         "  Applicable Exclusion", [death](int i) { return option_work->death_exclusions[1 + i][death]; }, years);
   }
-  void pv_line() const {
-    if (pv_heading()) print_present_value_at_line(m, pv, 2);
+  void pv_line() {
+    if (!pv_heading()) return;
+    if (reach()) print_present_value_at_line(m, pv, 2);
+    line += 2;
   }
   const std::function<double(int)> insurance = [&b = b](int i) { return b.insure_flag[i] ? b.death_benefit[i] : 0.0; };
   // The total to the family, then what it leaves out: the payments spent
@@ -714,8 +802,7 @@ struct estate_page {
 
   // The first block: the gift and the estate's assets after it.
   void gift_block() {
-    advance_lines(1);
-    print_option_column_heads(m + ls_label, ls_values, 0);
+    first_heads();
     if (b.estate_type == ESTATE_MARRIED_COUPLE)
       row(
           "Total Assets", [this](int) { return b.first_estate + b.second_estate; }, 0);
@@ -750,7 +837,7 @@ struct estate_page {
         row(savings_caption, fd(31), 0);
         row("    Other Assets", fd(2), 0);
       }
-      advance_lines(1);
+      blank();
     } else {
       row(
           "Donor's Net Assets", [](int i) { return field(1, i) + field(30, i); }, 0);
@@ -758,14 +845,14 @@ struct estate_page {
         row(savings_caption, fd(30), 0);
         row("    Other Assets", fd(1), 0);
       }
-      advance_lines(1);
+      blank();
     }
   }
 
   // The donor's death, for a single donor or a donor with a relative.
   void donor_death_block() {
     pv_line();
-    block_title(death_title("At death of donor in %d:", "At death of donor in %d year%s:", y1), m);
+    title(death_title("At death of donor in %d:", "At death of donor in %d year%s:", y1));
     row("  Donor's Estate", fd(5), y1);
     parts(42, 35, 7, y1);
     row("  Estate Settlement Costs", fd(9), y1);
@@ -775,13 +862,13 @@ struct estate_page {
     row("  Federal Estate Tax", fd(10), y1);
     if (b.estate_type == ESTATE_SURVIVOR) {
       row("  Net Estate", fd(11), y1);
-      advance_lines(1);
+      blank();
       row("  Deceased's Family Trust", fd(8), y1);
       if (b.any_insure) row("  Life Insurance Benefit", insurance, y1);
-      advance_lines(1);
+      blank();
       family_total("  Total to Family", y1);
     } else {
-      advance_lines(1);
+      blank();
     }
   }
 
@@ -800,11 +887,11 @@ struct estate_page {
       row("    Net Estate", fd(11), y1);
     if (b.any_insure) row("    Life Insurance Benefit", insurance, y1);
     row(with_text("  %s's Assets", r), fd(6), y1);
-    advance_lines(1);
+    blank();
   }
 
   void relative_death_block(const std::string& r) {
-    block_title(death_title("At death of %s in %d:", "At death of %s in %d year%s:", y2, r), m);
+    title(death_title("At death of %s in %d:", "At death of %s in %d year%s:", y2, r));
     row(with_text("  %s's Estate", r), fd(13), y2);
     parts(43, 36, 17, y2);
     row("  Estate Settlement Costs", fd(21), y2);
@@ -820,14 +907,14 @@ struct estate_page {
     if (f.either())
       row(
           "    Other Assets", [](int i) { return field(15, i) - field(38, i) - field(45, i); }, y2);
-    advance_lines(1);
+    blank();
     family_total(with_text("  Total to %s", ultimate_heirs()), y2);
   }
 
   // A married couple: the first death.
   void first_death_block() {
     pv_line();
-    block_title(death_title("At first death in %d:", "At first death in %d year%s:", y1), m);
+    title(death_title("At first death in %d:", "At first death in %d year%s:", y1));
     row("  Deceased Spouse's Estate", fd(5), y1);
     parts(42, 35, 7, y1);
     row("  Estate Settlement Costs", fd(9), y1);
@@ -845,12 +932,12 @@ struct estate_page {
     row("  Taxable Estate", fd(24), y1);
     exclusion_row(0, y1);
     row("  Federal Estate Tax", fd(10), y1);
-    advance_lines(1);
+    blank();
   }
 
   // A married couple: the survivor's death.
   void survivor_death_block() {
-    block_title(death_title("At death of survivor in %d:", "At death of survivor in %d year%s:", y2), m);
+    title(death_title("At death of survivor in %d:", "At death of survivor in %d year%s:", y2));
     row("  Marital Trust (QTIP)", fd(14), y2);
     parts(45, 38, 18, y2);
     row("  Surviving Spouse's Estate", fd(13), y2);
@@ -862,7 +949,7 @@ struct estate_page {
     row("  Federal Estate Tax", fd(22), y2);
     row("  Credit Shelter Trust", fd(15), y2);
     if (b.any_insure) row("  Life Insurance Benefit", insurance, y2);
-    advance_lines(1);
+    blank();
     family_total("  Total to Family", y2);
   }
 
@@ -872,41 +959,37 @@ struct estate_page {
     set_footer_params(totlist, term_flag, lives, m, w - 4, 2);
     y1 = first_years();
     y2 = both_years();
-    if (here()) gift_block();
+    gift_block();
     // The relative's assets or the family trust are a block of their own:
     // under long assumptions the first page has room for the donor's rows
     // only, and the row would stand over the footer.
     if (b.estate_type != ESTATE_MARRIED_COUPLE) {
       if (const auto s = add_block(0)) return s;
-      if (here()) {
-        if (b.estate_type == ESTATE_SINGLE_PERSON)
-          row(with_text("%s's Total Assets", first_relative()), fd(2), 0);
-        else
-          row("Deceased's Family Trust", fd(2), 0);
-        advance_lines(1);
-      }
+      if (b.estate_type == ESTATE_SINGLE_PERSON)
+        row(with_text("%s's Total Assets", first_relative()), fd(2), 0);
+      else
+        row("Deceased's Family Trust", fd(2), 0);
+      blank();
     }
     if (b.estate_type == ESTATE_SURVIVOR || b.estate_type == ESTATE_SINGLE_PERSON) {
       if (const auto s = add_block(0)) return s;
-      if (here()) donor_death_block();
+      donor_death_block();
       if (b.estate_type == ESTATE_SINGLE_PERSON) {
         const std::string r = first_relative();
         if (const auto s = add_block(0)) return s;
-        if (here()) relative_trust_block(r);
+        relative_trust_block(r);
         if (const auto s = add_block(0)) return s;
-        if (here()) relative_death_block(r);
+        relative_death_block(r);
       }
     } else {
       if (const auto s = add_block(0)) return s;
-      if (here()) first_death_block();
+      first_death_block();
       if (const auto s = add_block(0)) return s;
-      if (here()) {
-        row("  Surviving Spouse's Assets", fd(6), y1);
-        parts(41, 34, 8, y1);
-        advance_lines(1);
-      }
+      row("  Surviving Spouse's Assets", fd(6), y1);
+      parts(41, 34, 8, y1);
+      blank();
       if (const auto s = add_block(0)) return s;
-      if (here()) survivor_death_block();
+      survivor_death_block();
     }
     return 0;
   }
@@ -918,7 +1001,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
   if (!estate && !testamentary_plan()) return 0;
   estate_page p(id, wanted);
   if (wanted == 0) {
-    print_life_income_assumptions(0, 0, id, ls_title(id), 0);
+    print_life_income_assumptions(0, 0, id, ls_title(id), 0, !p.first_block_goes_on());
     if (const auto s = static_cast<std::int16_t>(after_page_part_hook())) return s;
   }
   if (!estate) {

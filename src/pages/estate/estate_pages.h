@@ -6,19 +6,22 @@
 // Both lay out what the engine's estate projection and testamentary
 // comparison left in the case records; they compute no tax themselves.
 #include <cstdint>
+#include <vector>
 
 // Producers of the two page rows.
 std::int16_t estate_without_plan_page(std::int16_t page_id, std::int16_t mode);
 std::int16_t estate_with_plan_page(std::int16_t page_id, std::int16_t page);
 
-// The estate-with-plan page breaks its pages itself, in blocks of lines: adds
-// n lines to page *page_index (whose line count is *lines). 0 when they fit
-// (the page-part hook's answer on the wanted page). When they begin a new
-// page: on the wanted page, 1 when its end stops the output; the page index
-// grows, and when the new page is the wanted one its numbered heading and,
-// unless `no_heads`, the option column heads are drawn.
-int ls_add_block(int n, int* lines, int* page_index, int wanted, int no_heads, std::int16_t page_id, int m, int w,
-                 int first_room);
+// The estate-with-plan page breaks its pages itself, in blocks of lines
+// (each block's lines counted as its rows are): where a page begins, as the
+// block and the lines of it that earlier pages hold.
+struct ls_page_start {
+  int block, line;
+};
+// Where each page of the row begins, the first page at {0, 0}. A block goes
+// on to the next page whole where it fits there, else its rows are parted
+// under the next page's heads.
+std::vector<ls_page_start> ls_page_starts(std::int16_t page_id);
 // The lines the chart's first page holds below its assumptions and column heads.
 int ls_first_page_room(std::int16_t page_id);
 // Pages of the estate-with-plan row (0 when it cannot be produced), from the
