@@ -260,6 +260,13 @@ const layout_case layout_cases[] = {
     estate_charts(estate_couple_largest_font),
     estate_charts(donor_named_boxes_large_font),
     estate_charts(donor_named_boxes_largest_font),
+    // A testamentary unitrust beside a bequest to grandchildren: its taxes
+    // once ran over the footer in a 12- and a 14-point font.
+    estate_charts({.name = "BequestToGrandchildrenLargestFont",
+                   .file = "estate_bequest_gst",
+                   .diagrams = "box",
+                   .scheme = "Mono",
+                   .settings = "VLM_PROBE_FONT_SIZE=140"}),
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
 };

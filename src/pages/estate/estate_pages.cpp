@@ -287,7 +287,7 @@ std::int16_t ws_testamentary(int m) {
   advance_lines(1);
   row("Gross Principal", totlist->principal);
   advance_lines(1);
-  print_text_line("Tax Consequences to Estate:", m, 1);
+  block_title("Tax Consequences to Estate:", m);
   row("  Total Estate", d[78]);
   row("  Taxable Estate", d[80]);
   row("  Applicable Exclusion", option_work->estate_exclusion[0]);
@@ -323,12 +323,12 @@ std::int16_t ws_testamentary(int m) {
   const char* effect = "Effect on Principal:";
   if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD)
     effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
-  print_text_line(effect, m, 1);
+  block_title(effect, m);
   row("  Total Taxes on Principal", d[68]);
   print_rate_or_amount_row("  Effective Tax Rate", &d[69], 1, m, t_label, t_values, 1, 2);
   row("  Net Bequest to Family", d[74]);
   advance_lines(1);
-  print_text_line("Effect on Estate:", m, 1);
+  block_title("Effect on Estate:", m);
   row("  Total Taxes on Estate", d[84]);
   row("  Net Estate", d[73]);
   row("    Net Bequest to Family", d[74]);
@@ -455,8 +455,11 @@ std::vector<int> ls_block_sizes() {
   const int pvh = pv_heading() ? 2 : 0, sp = f.spent ? 1 : 0;
   std::vector<int> sizes;
   if (!totlist->estate_flag) {
-    sizes.push_back(4 + (f.sale_form ? 1 : 0) + (b.plan_type == PLAN_TESTAMENTARY_IRD ? 3 : 0) +
-                    (newlist->gst_flag ? 4 : 0));
+    const double* d = estate_plan_results;
+    bool gst_tax = false;
+    for (int i = 0; i < option_count(); ++i) gst_tax = gst_tax || d[9 + i] != 0;
+    sizes.push_back(12 + (new44list->state_death_credit ? 3 : 0) + (f.sale_form ? 1 : 0) +
+                    (b.plan_type == PLAN_TESTAMENTARY_IRD ? 3 : 0) + (newlist->gst_flag ? 3 + (gst_tax ? 1 : 0) : 0));
     sizes.push_back(10);
     return with_notes(sizes);
   }
@@ -539,33 +542,30 @@ std::vector<ls_page_start> ls_page_starts(std::int16_t id) {
   const int last = static_cast<int>(sizes.size()) - 2;
   int lines = sizes[0];
   for (int k = 0; k < static_cast<int>(sizes.size()); ++k) {
-    // The testamentary plan's blocks are counted roughly; they go on whole.
-    if (!totlist->estate_flag) {
-      if (k > 0 && add_block_lines(static_cast<int>(starts.size()) - 1, &lines, sizes[k], first_room))
-        starts.push_back({k, 0});
-      continue;
-    }
     const int closing_blank = k < last ? 1 : 0;
-    // A block no page holds whole begins on the page before where its
+    // A block no page holds whole, or one that would leave the continued
+    // page before it holding a row or two, begins on that page where its
     // title (with the present value line) and two rows fit.
-    if (k > 0 && sizes[k] - closing_blank > continued_room && room() - lines >= 5)
+    const bool sparse = starts.size() > 1 && lines < 3;
+    if (k > 0 && (sizes[k] - closing_blank > continued_room || sparse) && room() - lines >= 5)
       lines += sizes[k];
     else if (k > 0 && add_block_lines(static_cast<int>(starts.size()) - 1, &lines, sizes[k], first_room))
       starts.push_back({k, 0});
-    // A block taller than its page's room: the page takes what fits and the
-    // rest goes on under the next page's heads, enough of it to read (three
-    // rows; the last block's total with the rows above it and the notes). A
+    // A block taller than its page's room: the page takes what fits, its
+    // title with two rows at least, and the rest goes on under the next
+    // page's heads, enough of it to read (three rows; the last block's
+    // total and its last caption with the rows between and the notes). A
     // block that fits on a page of its own goes there whole. The blank line
     // that closes a block may fall below the room.
-    const int rows = k == last ? sizes[k] - notes_lines() - 4 : sizes[k] - closing_blank - 3;
+    const int rows = k == last ? sizes[k] - notes_lines() - 5 : sizes[k] - closing_blank - 3;
     int before = lines - sizes[k], done = 0;
     while (before + sizes[k] - done - closing_blank > room()) {
       const bool alone = starts.size() > 1 && starts.back().block == k;
       const int opening = k == 0 && done == 0 ? opening_lines : 0;
       int take = room() - before;
-      if (!alone && opening + sizes[k] - done - closing_blank <= continued_room) take = 0;
+      if (!alone && !sparse && opening + sizes[k] - done - closing_blank <= continued_room) take = 0;
       take = std::min(take, rows - done);
-      if (take < 2) take = alone ? 1 : 0;
+      if (take < 5) take = alone ? std::max(take, 1) : 0;
       before = take == 0 ? opening : 0;
       done += take;
       starts.push_back({k, done});
@@ -731,23 +731,33 @@ struct estate_page {
     return [d = d, base](int i) { return d[base + i]; };
   }
   void trow(const std::string& label, const std::function<double(int)>& value) {
-    for (int i = 0; i < count; ++i) values[i] = value(i);
-    print_amount_row(label.c_str(), values, count, m, t_label, t_values, 1);
+    if (reach()) {
+      for (int i = 0; i < count; ++i) values[i] = value(i);
+      print_amount_row(label.c_str(), values, count, m, t_label, t_values, 1);
+    }
+    ++line;
+  }
+  void rate_row(const char* label, const double* rates, int percent, int decimals) {
+    if (reach()) print_rate_or_amount_row(label, rates, count, m, t_label, t_values, percent, decimals);
+    ++line;
+  }
+  void text(const char* words) {
+    if (reach()) block_title(words, m);
+    ++line;
   }
 
   void testamentary_tax_rows() {
     const bool credit = new44list->state_death_credit != 0;
     const bool gst = newlist->gst_flag != 0;
-    advance_lines(1);
-    print_option_column_heads(m + ls_label, ls_values, 0);
+    first_heads();
     if (f.sale_form) {
       trow(gross, totals(0));
       trow(total_of("Net Principal"), totals(1));
     } else {
       trow(gross, totals(1));
     }
-    advance_lines(1);
-    print_text_line("Tax Consequences to Estate:", m, 1);
+    blank();
+    text("Tax Consequences to Estate:");
     trow("  Total Estate", result(39));
     trow(build_up ? "  Total Charitable Deduction" : "  Charitable Deduction", totals(7));
     trow("  Taxable Estate", result(45));
@@ -768,19 +778,19 @@ struct estate_page {
       trow("  Tax on Estate w/o Prin.", result(51));
       trow("  Estate Tax on Principal", result(6));
     }
-    advance_lines(1);
+    blank();
     if (b.plan_type == PLAN_TESTAMENTARY_IRD) {
       trow("  Income Taxable Amount", result(54));
       trow("  Income Tax", result(12));
-      advance_lines(1);
+      blank();
     }
     if (gst) {
       trow("  GST Exemption Used", result(24));
-      print_rate_or_amount_row("  GST Inclusion Ratio", &d[27], count, m, t_label, t_values, 0, 5);
+      rate_row("  GST Inclusion Ratio", &d[27], 0, 5);
       bool any_tax = false;
       for (int i = 0; i < count; ++i) any_tax = any_tax || d[9 + i] != 0;
       if (any_tax) trow(gst_tax_label(), result(9));
-      advance_lines(1);
+      blank();
     }
   }
 
@@ -788,12 +798,12 @@ struct estate_page {
     const char* effect = "Effect on Principal:";
     if (b.plan_type == PLAN_TESTAMENTARY_IRD)
       effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
-    print_text_line(effect, m, 1);
+    text(effect);
     trow("  Total Taxes on Principal", result(15));
-    print_rate_or_amount_row("  Effective Tax Rate", &d[18], count, m, t_label, t_values, 1, 2);
+    rate_row("  Effective Tax Rate", &d[18], 1, 2);
     trow("  Tax Savings v. Bequest to Family", totals(3));
-    advance_lines(1);
-    print_text_line("Effect on Estate:", m, 1);
+    blank();
+    text("Effect on Estate:");
     trow("  Total Taxes on Estate", result(57));
     trow("  Net Estate", result(60));
     trow("    Charitable Plan", totals(1));
@@ -1005,9 +1015,9 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
     if (const auto s = static_cast<std::int16_t>(after_page_part_hook())) return s;
   }
   if (!estate) {
-    if (p.here()) p.testamentary_tax_rows();
+    p.testamentary_tax_rows();
     if (const auto s = p.add_block(0)) return s;
-    if (p.here()) p.testamentary_effect_rows();
+    p.testamentary_effect_rows();
   } else if (const auto s = p.estate_blocks()) {
     return s;
   }
