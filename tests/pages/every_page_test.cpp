@@ -267,6 +267,13 @@ const layout_case layout_cases[] = {
                    .diagrams = "box",
                    .scheme = "Mono",
                    .settings = "VLM_PROBE_FONT_SIZE=140"}),
+    // A widow's estate with a spousal exclusion: the exclusion's line of the
+    // assumptions once ran off an upright page in a 12-point font.
+    estate_charts({.name = "SurvivorSpousalExclusionLargeFont",
+                   .file = "estate_survivor",
+                   .diagrams = "box",
+                   .scheme = "Mono",
+                   .settings = "VLM_PROBE_FONT_SIZE=120"}),
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
 };

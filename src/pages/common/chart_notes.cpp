@@ -96,6 +96,7 @@ std::string frequency_tail(const optlist_record* o, int i) {
   if (frequency == nullptr || *frequency == '\0' || quarterly(frequency)) return "";
   return ", " + lower(frequency) + " payments";
 }
+}  // namespace
 
 // A note line at column `left`. One wider than the room left of the page's
 // right margin goes on in further lines under its words after the first
@@ -130,6 +131,7 @@ void print_note(const std::string& text, int left, std::size_t lead) {
   print_text_line(line.c_str(), left, 1);
 }
 
+namespace {
 bool property_has_basis_note(int kind) {
   if (kind == 2 || kind == 3) return new60list->cost_basis[0] < new60list->principal[0];
   if (kind == 5) return new63list->stg_basis < new63list->stg_value;

@@ -5,6 +5,7 @@
 // and the two notes on electing the IRS discount rate of an earlier month.
 // They read what the engine left in the case records; nothing is computed
 // here beyond ratios for display.
+#include <cstddef>
 #include <string>
 
 struct optlist_record;
@@ -24,6 +25,10 @@ void write_crt_qualification_warning(int left, int width, int probability_fails,
 void write_annuity_10pct_warning(int slot, int left, int width, int indent, int inline_form, int cite_statute);
 void write_irs_rate_election_note(int left, int width);
 void write_irs_rate_choice_note(int left, int width);
+// A line of text at column `left` that goes on in further lines, under its
+// words after the first `lead` characters, where it would run past the
+// page's right margin (documents take it whole).
+void print_note(const std::string& text, int left, std::size_t lead);
 // The label of the discount rate row: the section 7520 rate of its month,
 // or the rate prescribed for gifts before May 1989.
 std::string discount_rate_label();
