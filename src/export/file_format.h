@@ -39,6 +39,10 @@ class FileFormat {
     *left = *right = *first = 0;
     return 1;
   }
+  // Puts the indents back where a line starts, for lines written in
+  // between (a page's footer) while the line being begun keeps its own.
+  // Writers whose indents are set whole for each line need nothing here.
+  virtual std::int16_t IndentsAtLineStart() { return 1; }
   // 1 while the following text continues a word-wrapped paragraph.
   virtual std::int16_t SetWrapMode(std::int16_t on) = 0;
   // 1 when word-wrapped text follows, 0 at the start of each page.

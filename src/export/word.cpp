@@ -443,6 +443,9 @@ std::int16_t MSWord::InsertRule(std::int16_t style, std::int16_t, std::int16_t, 
   bool ok = true;
   const float left = left_, right = right_, first = first_;
   if (blank_lines_ > 0) {
+    // The blank lines before the rule, the paragraph's own line the last of
+    // them: the line advance after the rule stands for the rule's line.
+    --blank_lines_;
     ok = one_blank_paragraph(size_, false) && one_blank_paragraph(1, false);
     left_ = left, right_ = right, first_ = first;
   }

@@ -306,6 +306,14 @@ std::int16_t WPWin::GetCurrentIndents(float* left, float* right, float* first) {
   return 1;
 }
 
+// The indents add up over a line: a line begun with an indent of its own
+// would otherwise lend it to the lines written before it.
+std::int16_t WPWin::IndentsAtLineStart() {
+  left_ = first_ = margin_left_;
+  right_ = margin_right_;
+  return 1;
+}
+
 std::int16_t WPWin::SetWrapMode(std::int16_t on) {
   wrap_ = static_cast<std::int16_t>(wrap_ | on);
   return 1;

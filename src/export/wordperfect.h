@@ -30,6 +30,7 @@ class WPWin : public FileFormat {
   std::int16_t SetIndents(float left, float right, float first) override;
   std::int16_t SetCurrentIndents(float left, float right, float first) override;
   std::int16_t GetCurrentIndents(float* left, float* right, float* first) override;
+  std::int16_t IndentsAtLineStart() override;
   std::int16_t SetWrapMode(std::int16_t on) override;
   std::int16_t IsNarrative(std::int16_t on) override;
   std::int16_t SetMargins(float left, float right, float top, float bottom) override;

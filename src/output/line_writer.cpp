@@ -63,7 +63,16 @@ void turn_page(bool document_breaks) {
   if ((document_breaks || texts_flow_in_paragraphs()) && page_footer_remembered() && !output_suppressed) {
     const std::int16_t was_starting = starting_page;
     starting_page = 1;
+    // The footer starts at the page's margins; the line whose text turned
+    // the page gets back the indent it had asked for.
+    FileFormat* document = document_writer();
+    float left = 0, right = 0, first = 0;
+    if (document != nullptr) {
+      document->GetCurrentIndents(&left, &right, &first);
+      document->IndentsAtLineStart();
+    }
     draw_remembered_footer();
+    if (document != nullptr) document->SetCurrentIndents(left, right, first);
     starting_page = was_starting;
   }
   if (document_breaks) {

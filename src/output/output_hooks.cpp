@@ -32,6 +32,13 @@ void install_output_hooks() {
   };
   // The line writer's base line height (page metrics: 1.17 times the line
   // spacing) and the length of the paper as the page is turned, in points.
-  exports.line_points = [] { return windows_config->line_spacing * 1.17; };
+  // With the spacing set by the font, it is the presentation font's, as the
+  // page metrics will set it: a document may be begun before its pages are
+  // measured in the font's size.
+  exports.line_points = [] {
+    const double spacing =
+        windows_config->auto_text_spacing ? get_base_font_size() / 10.0 : windows_config->line_spacing;
+    return spacing * 1.17;
+  };
   exports.paper_points = [] { return paper_length / 20.0; };
 }

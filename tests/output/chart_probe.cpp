@@ -5,14 +5,20 @@
 // checks the pages of a case with it.
 //
 //   vlm_chart_probe [probe options] --chart FILE CASE
+//
+// VLM_PROBE_FONT_SIZE the presentation font's size (tenths of a point), as
+// the every-page probe takes it: the documents are then laid out and
+// written in that size.
 #include "output/chart_probe.h"
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "calc/probe/case_probe.h"
+#include "config/config.h"
 #include "export/export_calls.h"
 #include "export/spreadsheet.h"
 #include "export/word.h"
@@ -56,7 +62,9 @@ const char* const usage = "usage: PROBE [--answer-no] [--config DIR] [--save FIL
                           "the screen's real fonts as Save Chart File does. The bare chart probe uses\n"
                           "a screen of fixed metrics instead.\n"
                           "A .pdf name is refused: this tool does not print; the pages' PDF comes from\n"
-                          "the every-page probe.\n";
+                          "the every-page probe.\n"
+                          "VLM_PROBE_FONT_SIZE in the environment gives the presentation font's size in\n"
+                          "tenths of a point (140 for 14 points).\n";
 
 int write_chart(const std::string& path) {
   install_output_hooks();
@@ -69,6 +77,9 @@ int write_chart(const std::string& path) {
   letter.orientation = 1;
   apply_printer_setup(&letter, nullptr);
   if (page_registration != nullptr) page_registration();
+  // The presentation font's size in tenths of a point, as its font window sets it.
+  if (const char* size = std::getenv("VLM_PROBE_FONT_SIZE"); size != nullptr)
+    windows_config->base_font_size = static_cast<std::int16_t>(std::atoi(size));
   const std::string ending = path.size() > 4 ? path.substr(path.size() - 4) : "";
   std::string lower = ending;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

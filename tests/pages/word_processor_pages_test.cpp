@@ -604,3 +604,94 @@ TEST_F(WordProcessorPages, WordPerfectDiagramPagesKeepTheirFooterWholeAndTheirPi
   }
 }
 }  // namespace
+
+namespace {
+// Two lines of a page that LibreOffice set over one another: two words of
+// different lines whose boxes share more than a quarter of the lower one's
+// height and some of their width (poppler's boxes are 1.3 times the font's
+// size: the lines of a page set apart share a seventh). "" when none do.
+std::string overprinted_words(const std::string& pdf, int page) {
+  const std::string xml = test_support::run("pdftotext -bbox -f " + std::to_string(page) + " -l " +
+                                            std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
+  static const std::regex word(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  struct box {
+    double left, top, right, bottom;
+    std::string text;
+  };
+  std::vector<box> boxes;
+  for (std::sregex_iterator w(xml.begin(), xml.end(), word), end; w != end; ++w)
+    boxes.push_back({std::stod((*w)[1]), std::stod((*w)[2]), std::stod((*w)[3]), std::stod((*w)[4]), (*w)[5]});
+  for (const box& a : boxes)
+    for (const box& b : boxes) {
+      if (b.top <= a.top + 0.5) continue;  // b is on a lower line
+      const double across = std::min(a.right, b.right) - std::max(a.left, b.left);
+      const double down = a.bottom - b.top;
+      if (across > 1 && down > 0.25 * (b.bottom - b.top)) return "\"" + a.text + "\" over \"" + b.text + "\"";
+    }
+  return "";
+}
+
+// Nine options' Actuarial Calculations and AMT Preference pages, written in
+// a 12- and a 14-point presentation font: pages as full as the program's
+// page holds them, some run on to a "Page 2" from a line indented under its
+// step. Each document shows as many pages as the program lays out for it;
+// on every page the footer's disclaimer is there whole, no line is set over
+// another, and in WordPerfect the footer's rate line ends at the footer's
+// rule (not at an indent lent by the line that turned the page).
+TEST_F(WordProcessorPages, DocumentsInALargeFontShowTheProgramsPagesWithTheirFootersWhole) {
+  struct font_case {
+    const char* size;  // tenths of a point
+    std::vector<std::string> names;
+  };
+  const font_case cases[] = {{"120", {"twelve_doc.doc", "twelve_wpd.wpd"}},
+                             {"140", {"fourteen_rtf.rtf", "fourteen_doc.doc", "fourteen_wpd.wpd"}}};
+  const std::string dir = fresh_folder("large_font");
+  std::ofstream(dir + "case.txt") << read_text(std::string(VLM_PAGE_CASES) + "/every_page_nine_options.txt")
+                                  << "totlist.chart_format[0]=3\ntotlist.chart_format[1]=7\n"
+                                     "totlist.num_charts[0]=2\ntotlist.num_text=0\n";
+  std::map<std::string, int> program_pages;
+  std::vector<std::string> names;
+  for (const font_case& c : cases) {
+    ::setenv("VLM_PROBE_FONT_SIZE", c.size, 1);
+    for (const std::string& name : c.names) {
+      std::string log;
+      ASSERT_TRUE(write_document(VLM_PAGES_PROBE, dir, name, log)) << log;
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(log, m, std::regex(R"(chart_pages=(\d+))"))) << log;
+      program_pages[name] = std::stoi(m[1]);
+      names.push_back(name);
+    }
+  }
+  ::unsetenv("VLM_PROBE_FONT_SIZE");
+  // The font's size reached the layout: 14 points need more pages than 12.
+  EXPECT_GT(program_pages["fourteen_doc.doc"], program_pages["twelve_doc.doc"]);
+
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
+  for (const std::string& name : names) {
+    const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
+    SCOPED_TRACE(pdf);
+    ASSERT_EQ(pdf_pages(pdf), program_pages[name]);
+    const bool wordperfect = name.ends_with(".wpd");
+    std::vector<std::vector<std::pair<double, double>>> rules;
+    if (wordperfect) rules = wordperfect_rules(dir + name);
+    if (wordperfect) ASSERT_EQ(rules.size(), static_cast<std::size_t>(program_pages[name])) << "a top bar a page";
+    for (int page = 1; page <= program_pages[name]; ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      const std::string text =
+          std::regex_replace(test_support::run("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                               " '" + pdf + "' - 2>/dev/null"),
+                             std::regex(R"(\s+)"), " ");
+      EXPECT_NE(text.find("timing of your gift."), std::string::npos) << "the footer's disclaimer, whole";
+      EXPECT_NE(text.find("These calculations"), 0u) << "a footer run over onto a page of its own";
+      EXPECT_EQ(overprinted_words(pdf, page), "");
+      if (!wordperfect) continue;
+      for (const auto& line : placed_lines(pdf, page))
+        if (line.back().text == "2010CM")
+          EXPECT_LE(line.back().right / 72, rules[static_cast<std::size_t>(page - 1)].back().second + 0.02)
+              << "the footer's rate line ends past its rule";
+    }
+  }
+}
+}  // namespace
