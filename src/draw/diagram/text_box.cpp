@@ -184,6 +184,16 @@ double world_y_of_device(double device) {
   return drawing.wy1 + ((device - drawing.origin_y) / drawing.graph_zoom_y - drawing.vy1) / drawing.y_scale;
 }
 
+int scaled_font_height(int height, double k) {
+  const long h = std::lround(height * k);
+  return static_cast<int>(h != 0 ? h : height < 0 ? -1 : 1);
+}
+
+void scale_diagram_fonts(const platform::FontSpec (&from)[3], double k) {
+  for (std::size_t i = 0; i < std::size(from); ++i)
+    drawing.page_fonts[i].height = scaled_font_height(from[i].height, k);
+}
+
 void write_box_lines_above(double bottom, const std::function<void()>& write) {
   platform::FontSpec kept[std::size(drawing.page_fonts)];
   std::copy(std::begin(drawing.page_fonts), std::end(drawing.page_fonts), kept);
@@ -201,11 +211,7 @@ void write_box_lines_above(double bottom, const std::function<void()>& write) {
   double factor = 1.0;
   for (int step = 0; step < 8 && drawing.measure != nullptr && end() > bottom; ++step) {
     factor *= 0.95;
-    for (std::size_t i = 0; i < std::size(kept); ++i) {
-      // The height keeps its sign: negative asks for a character height.
-      const long h = std::lround(kept[i].height * factor);
-      drawing.page_fonts[i].height = static_cast<int>(h == 0 ? (kept[i].height < 0 ? -1 : 1) : h);
-    }
+    scale_diagram_fonts(kept, factor);
   }
   write();
   std::copy(std::begin(kept), std::end(kept), drawing.page_fonts);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/graphics.h"
+
 struct text_box_t {
   std::int16_t font_code = 0;
   std::int16_t line_height = 0;
@@ -62,6 +64,11 @@ void format_drawn_amount(double amount, char* buffer, std::int16_t dollar);
 // The signed amount of a subtraction (sign 0) or an addition (sign 1).
 void format_signed_amount(double amount, char* buffer, std::int16_t addition);
 
+// A font height scaled by k, keeping its sign (a negative height asks for a
+// character height, a positive one for a cell height) and at least a pixel.
+int scaled_font_height(int height, double k);
+// The diagram's three fonts set to those of `from` scaled by k.
+void scale_diagram_fonts(const platform::FontSpec (&from)[3], double k);
 // The world y (in the drawing's units) of the output's y `device`, by the
 // drawing's present mapping.
 double world_y_of_device(double device);
