@@ -1688,6 +1688,9 @@ const layout_case large_font_table_cases[] = {
     lead_trusts_boxes_largest_font,
     {"LeadTrustsLargeFont", "diagram_lead_0", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=120"},
+    // A testamentary lead trust: its income tax row has the longest label.
+    {"LeadTestamentaryLargestFont", "diagram_lead_1", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=140"},
 };
 
 class YearTablesInALargeFont : public ::testing::TestWithParam<layout_case> {};
@@ -1732,6 +1735,29 @@ TEST_P(YearTablesInALargeFont, KeepTheirTextsInsideTheMarginAndApart) {
   }
   EXPECT_GT(tables['p'], 0) << "upright year tables laid out";
   EXPECT_GT(tables['l'], 0) << "turned year tables laid out";
+}
+
+// The other tables of these programs in the same fonts: no label runs into
+// a figure of its row. The year tables' check above sees only year tables,
+// and the every-page check lays these programs out only at 10 points, so a
+// lead trust's long label once printed into its row's figure at 14 points.
+TEST_P(YearTablesInALargeFont, KeepEveryLabelClearOfItsRowsFigures) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  int rows = 0;
+  for (const page& p : pages) {
+    if (p.kind != 1) continue;
+    for (const auto& [top, line] : text_lines(p)) {
+      rows += line.size() > 1;
+      for (std::size_t i = 0; i < line.size(); ++i)
+        for (std::size_t j = i + 1; j < line.size(); ++j)
+          if (std::min(line[i]->at.right, line[j]->at.right) > std::max(line[i]->at.left, line[j]->at.left))
+            ADD_FAILURE() << p.name() << ": '" << line[i]->text << "' at " << line[i]->at.text() << " runs into '"
+                          << line[j]->text << "' at " << line[j]->at.text();
+    }
+  }
+  EXPECT_GT(rows, 0) << "table rows laid out";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DiagramsInTheLargestFont, ::testing::ValuesIn(largest_font_cases),
