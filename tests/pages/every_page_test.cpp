@@ -302,6 +302,13 @@ const std::vector<known_layout_fault> known_layout_faults = {
     // next page, parted from the table's last row.
     {"NineOptionsPicturesLargestFont", 'p', 1, "AMT Preference Dollars", "stranded",
      "the notes under a 14-point AMT preference table open the next page"},
+    // A married couple's estate plan in a 14-point font: the picture's two
+    // spouses' names, and a box-and-arrow plan's list lines, run into each
+    // other.
+    {"EstateCouplePicturesLargestFont", 'p', 4, "Estate with Charitable Plan - How It Works", "overprint",
+     "the 14-point estate picture's 'Spouse A' and 'Spouse B' run into each other"},
+    {"EstateCoupleBoxesLargestFont", 0, 4, "Estate with Charitable Plan", "overprint",
+     "a 14-point box-and-arrow estate plan's 'Provide Income for Spouse' overprints the list line under it"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column).
@@ -1670,6 +1677,36 @@ TEST_P(DiagramsInTheLargestFont, EndAboveTheFooterInsideThePaper) {
   }
   EXPECT_GT(diagrams['p'], 0) << "upright diagram pages laid out";
   EXPECT_GT(diagrams['l'], 0) << "turned diagram pages laid out";
+}
+
+// The texts of a diagram page stand clear of each other (lines set at their
+// ascent may share the room of the descenders): a box's shape holds its lines
+// at a fixed step, and a 14-point font once stood taller than that step, each
+// line over the next.
+TEST_P(DiagramsInTheLargestFont, KeepTheirTextsClearOfEachOther) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  std::vector<std::string> skipped;
+  for (const page& p : pages) {
+    if (p.kind != 4) continue;
+    std::vector<const drawn*> texts;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer) texts.push_back(&d);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      for (std::size_t j = i + 1; j < texts.size(); ++j) {
+        const box& a = texts[i]->at;
+        const box& b = texts[j]->at;
+        const int descent = std::min(a.bottom - a.top, b.bottom - b.top) / 4;
+        if (std::min(a.right, b.right) - std::max(a.left, b.left) > 1 &&
+            std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > descent)
+          report_layout_fault(p, "overprint",
+                              "'" + texts[i]->text + "' at " + a.text() + " and '" + texts[j]->text + "' at " +
+                                  b.text() + " overprint",
+                              skipped);
+      }
+  }
+  if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 
 // ---- year tables in a large font

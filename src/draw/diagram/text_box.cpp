@@ -81,6 +81,7 @@ void set_text_box(std::int16_t font_code, std::int16_t text_color, std::int16_t 
   text_box.width = width;
   text_box.left = left;
   text_box.y = top;
+  text_box.font_scale = 1.0;
   set_box_font(font_code, line_height, keep);
 }
 
@@ -98,6 +99,19 @@ std::int16_t flow_label_width(std::int16_t font_code, const char* text) {
 
 void write_box_text(std::int16_t font_code, const char* text, std::int16_t colour, std::int16_t x, std::int16_t y,
                     std::int16_t width, std::int16_t alignment) {
+  if (text_box.font_scale < 1) {
+    platform::FontSpec kept[std::size(drawing.page_fonts)];
+    std::copy(std::begin(drawing.page_fonts), std::end(drawing.page_fonts), kept);
+    scale_diagram_fonts(kept, text_box.font_scale);
+    select_page_font(font_code);
+    const double scale = text_box.font_scale;
+    text_box.font_scale = 1;
+    write_box_text(font_code, text, colour, x, y, width, alignment);
+    text_box.font_scale = scale;
+    std::copy(std::begin(kept), std::end(kept), drawing.page_fonts);
+    select_page_font(font_code);
+    return;
+  }
   const std::int16_t w = flow_label_width(font_code, text);
   std::int16_t at = x;
   if (alignment == 1 || alignment == 3)

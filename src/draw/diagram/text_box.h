@@ -19,6 +19,9 @@ struct text_box_t {
   std::int16_t width = 0;
   std::int16_t left = 0;
   std::int16_t y = 0;  // the bottom of the last line written
+  // The fonts' scale for the box's texts: below 1 where a box's shape holds
+  // lines closer than the font's own (a large presentation font).
+  double font_scale = 1.0;
 };
 extern text_box_t text_box;
 
