@@ -222,6 +222,9 @@ const layout_case layout_cases[] = {
     // Nine options in the largest presentation font, 14 points: the sheets'
     // steps and tables take more lines and go on to further pages.
     nine_options_largest_font,
+    // Lead trusts at 14 points: the long labels of Benefits and Tax
+    // Consequences, and the turned year tables' pages.
+    lead_trusts_boxes_largest_font,
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
 };
@@ -302,6 +305,10 @@ const std::vector<known_layout_fault> known_layout_faults = {
     // next page, parted from the table's last row.
     {"NineOptionsPicturesLargestFont", 'p', 1, "AMT Preference Dollars", "stranded",
      "the notes under a 14-point AMT preference table open the next page"},
+    // Turned lead trust year tables in a 14-point font start under the
+    // assumptions with room for a year or three, and go on with ten a page.
+    {"LeadTrustsBoxesLargestFont", 'l', 1, "", "short rows",
+     "a turned 14-point lead trust year table starts with one to three year rows under its assumptions"},
     // A married couple's estate plan in a 14-point font: the picture's two
     // spouses' names, and a box-and-arrow plan's list lines, run into each
     // other.
