@@ -305,10 +305,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
     // next page, parted from the table's last row.
     {"NineOptionsPicturesLargestFont", 'p', 1, "AMT Preference Dollars", "stranded",
      "the notes under a 14-point AMT preference table open the next page"},
-    // Turned lead trust year tables in a 14-point font start under the
-    // assumptions with room for a year or three, and go on with ten a page.
-    {"LeadTrustsBoxesLargestFont", 'l', 1, "", "short rows",
-     "a turned 14-point lead trust year table starts with one to three year rows under its assumptions"},
     // A married couple's estate plan in a 14-point font: the picture's two
     // spouses' names, and a box-and-arrow plan's list lines, run into each
     // other.
@@ -654,7 +650,9 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
         fault(p, "stranded", "ends with the block title '" + words + "'");
       else if (!holds_figure(last) && last.size() == 1 && bold && words.find('.') == std::string::npos)
         fault(p, "stranded", "ends with the heading '" + words + "'");
-      else if (!holds_figure(last) && figures_only)
+      // (A sentence, as the assumptions' last, asks for no figures: a table
+      // may start on the next page under them.)
+      else if (!holds_figure(last) && figures_only && words.back() != '.')
         fault(p, "stranded", "ends with '" + words + "', whose figures open the next page");
       // A rule under every line of the body, when the next page opens with
       // a bold row (a result the rule sets off from the rows above), stood
