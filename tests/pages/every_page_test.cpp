@@ -1779,6 +1779,46 @@ TEST_P(YearTablesInALargeFont, KeepTheirTextsInsideTheMarginAndApart) {
   EXPECT_GT(tables['l'], 0) << "turned year tables laid out";
 }
 
+// A year table starts under its heads with a fair part of its years: never
+// its heads alone at a page's foot, never a year or three under them there
+// (a large font under a long block of assumptions once left room for so
+// few), and every page's years stand under the heads.
+TEST_P(YearTablesInALargeFont, StartUnderTheirHeadsWithAFairPartOfTheirYears) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  const auto heads = [](const std::vector<const drawn*>& line) {
+    return std::any_of(line.begin(), line.end(), [](const drawn* d) { return d->text == "YR"; });
+  };
+  int tables = 0;
+  for (std::size_t at = 0; at < pages.size(); ++at) {
+    const page& p = pages[at];
+    if (p.kind != 1 || !(p.title == "Cash Flow Comparison" || p.title == "Detailed Cash Flow Analysis" ||
+                         p.title == "Taxation Schedule"))
+      continue;
+    bool headed = false;
+    int years = 0;
+    for (const auto& [top, line] : text_lines(p)) {
+      headed = headed || heads(line);
+      if (!year_row(line)) continue;
+      ++years;
+      EXPECT_TRUE(headed) << p.name() << " goes on with '" << joined(line) << "' under no heads";
+    }
+    const auto lines = text_lines(p);
+    EXPECT_FALSE(!lines.empty() && heads(lines.rbegin()->second)) << p.name() << " ends with its heads";
+    // The first page of a table (no "Page n" over it), when more of its
+    // years follow.
+    const bool first = page_number_line(p) < 0;
+    const bool goes_on = at + 1 < pages.size() && pages[at + 1].title == p.title &&
+                         pages[at + 1].orientation == p.orientation && pages[at + 1].index == p.index + 1;
+    if (first && goes_on && years > 0) {
+      ++tables;
+      EXPECT_GE(years, 4) << p.name() << " starts its table with " << years << " year row(s)";
+    }
+  }
+  EXPECT_GT(tables, 0) << "year tables laid out";
+}
+
 // The other tables of these programs in the same fonts: no label runs into
 // a figure of its row. The year tables' check above sees only year tables,
 // and the every-page check lays these programs out only at 10 points, so a

@@ -821,13 +821,6 @@ std::int16_t benefits_and_tax_page(std::int16_t id, std::int16_t page_index) {
   return 0;
 }
 
-namespace {
-// A year table that would start at a page's foot with room for only a year
-// or three (a large font under a long block of assumptions) starts on the
-// next page: `lines` of blank lines and heads, then its first years.
-void start_year_table(int lines, int years) { check_lines_fit(lines + std::min(years, 4)); }
-}  // namespace
-
 std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
   begin_table_page(page_index);
   const int plans = plan_count();
@@ -848,7 +841,7 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
   }
   set_footer_params(totlist, 1, 0, m, w, 2);
   projection_assumptions_block(0, 0, id);
-  start_year_table((pv != 0 ? 1 : 2) + 4 + 1 + 4 + 1, n + 1);
+  page_helpers::start_year_table((pv != 0 ? 1 : 2) + 4 + 1 + 4 + 1, n + 1);
   // The plan heads: payout, then the three caption words, centred per plan.
   advance_lines(pv != 0 ? 1 : 2);
   table_bold(true);
@@ -1159,7 +1152,7 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   projection_assumptions_block(plan, 0, id);
   cost_of_sale_note(leadin->yr, n, leadin->flags[plan], m, w);
   management_fee_note(leadin->princ_fees[plan], leadin->inc_fees[plan], leadin->flat_fees[plan], m, w);
-  start_year_table((pv != 0 ? 1 : 2) + 1 + 2 + 3 + 1, n + 1);
+  page_helpers::start_year_table((pv != 0 ? 1 : 2) + 1 + 2 + 3 + 1, n + 1);
   advance_lines(pv != 0 ? 1 : 2);
   print_lead_dcf_heads(plan, 0, m);
   advance_lines(1);
@@ -1459,7 +1452,7 @@ std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
   const bool lives = agelist->num_lives != 0;
   set_footer_params(totlist, 1, lives, t.left, w, 2);
   projection_assumptions_block(plan, 1, id);
-  start_year_table(2 + 1 + 2 + 3 + 1, n);
+  page_helpers::start_year_table(2 + 1 + 2 + 3 + 1, n);
   advance_lines(2);
   print_lead_option_caption(plan, t.left);
   print_lead_tax_heads(plan, t);
