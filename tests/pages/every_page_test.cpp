@@ -50,6 +50,14 @@ struct box {
   }
 };
 
+// Two texts print over each other: lines set at their ascent may share the
+// room of the descenders.
+bool overprint(const box& a, const box& b) {
+  const int descent = std::min(a.bottom - a.top, b.bottom - b.top) / 4;
+  return std::min(a.right, b.right) - std::max(a.left, b.left) > 1 &&
+         std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > descent;
+}
+
 // The layout's pixels: 96 an inch.
 constexpr int quarter_inch = 24;
 
@@ -392,13 +400,9 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
     int overprints = 0;
     for (std::size_t i = 0; i < texts.size(); ++i)
       for (std::size_t j = i + 1; j < texts.size(); ++j) {
-        // Lines set at their ascent may share the room of the descenders.
         const box& a = texts[i]->at;
         const box& b = texts[j]->at;
-        const int descent = std::min(a.bottom - a.top, b.bottom - b.top) / 4;
-        const bool across = std::min(a.right, b.right) - std::max(a.left, b.left) > 1;
-        const bool down = std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > descent;
-        if (across && down && ++overprints <= 3)
+        if (overprint(a, b) && ++overprints <= 3)
           fault(p, "overprint",
                 "'" + texts[i]->text + "' at " + a.text() + " and '" + texts[j]->text + "' at " + b.text() +
                     " overprint");
@@ -1702,9 +1706,7 @@ TEST_P(DiagramsInTheLargestFont, KeepTheirTextsClearOfEachOther) {
       for (std::size_t j = i + 1; j < texts.size(); ++j) {
         const box& a = texts[i]->at;
         const box& b = texts[j]->at;
-        const int descent = std::min(a.bottom - a.top, b.bottom - b.top) / 4;
-        if (std::min(a.right, b.right) - std::max(a.left, b.left) > 1 &&
-            std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > descent)
+        if (overprint(a, b))
           report_layout_fault(p, "overprint",
                               "'" + texts[i]->text + "' at " + a.text() + " and '" + texts[j]->text + "' at " +
                                   b.text() + " overprint",
