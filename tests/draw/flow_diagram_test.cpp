@@ -437,4 +437,32 @@ TEST_F(FlowDiagram, FitAboveAFooterShrinksTheDiagramAndItsFonts) {
   windows_config->screen_colors = SCHEME_LIGHT;
 }
 
+// A diagram's fonts shrink keeping the sign of their heights (a negative
+// height asks for a character height; a clamp to one pixel once turned it
+// into a font a pixel high) and never vanish.
+TEST(DiagramFonts, ScaledHeightsKeepTheirSignAndAPixel) {
+  struct row {
+    int height;
+    double k;
+    int scaled;
+  };
+  // clang-format off
+  const row rows[] = {
+      { 40, 0.95,  38}, {-40, 0.95, -38},
+      { 74, 0.764, 57}, {-74, 0.764, -57},
+      {  2, 0.1,    1}, { -2, 0.1,   -1},
+      {  0, 0.5,    1},
+  };
+  // clang-format on
+  for (const row& r : rows) EXPECT_EQ(scaled_font_height(r.height, r.k), r.scaled) << r.height << " x " << r.k;
+  platform::FontSpec from[3];
+  from[0].height = -20;
+  from[1].height = 30;
+  from[2].height = -1;
+  scale_diagram_fonts(from, 0.5);
+  EXPECT_EQ(drawing.page_fonts[0].height, -10);
+  EXPECT_EQ(drawing.page_fonts[1].height, 15);
+  EXPECT_EQ(drawing.page_fonts[2].height, -1);
+}
+
 }  // namespace

@@ -50,6 +50,14 @@ struct box {
   }
 };
 
+// Two texts print over each other: lines set at their ascent may share the
+// room of the descenders.
+bool overprint(const box& a, const box& b) {
+  const int descent = std::min(a.bottom - a.top, b.bottom - b.top) / 4;
+  return std::min(a.right, b.right) - std::max(a.left, b.left) > 1 &&
+         std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > descent;
+}
+
 // The layout's pixels: 96 an inch.
 constexpr int quarter_inch = 24;
 
@@ -274,6 +282,9 @@ const layout_case layout_cases[] = {
                    .diagrams = "box",
                    .scheme = "Mono",
                    .settings = "VLM_PROBE_FONT_SIZE=120"}),
+    // Lead trusts at 14 points: the long labels of Benefits and Tax
+    // Consequences, and the turned year tables' pages.
+    lead_trusts_boxes_largest_font,
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
 };
@@ -365,6 +376,13 @@ const std::vector<known_layout_fault> known_layout_faults = {
     // next page, parted from the table's last row.
     {"NineOptionsPicturesLargestFont", 'p', 1, "AMT Preference Dollars", "stranded",
      "the notes under a 14-point AMT preference table open the next page"},
+    // A married couple's estate plan in a 14-point font: the picture's two
+    // spouses' names, and a box-and-arrow plan's list lines, run into each
+    // other.
+    {"EstateCouplePicturesLargestFont", 'p', 4, "Estate with Charitable Plan - How It Works", "overprint",
+     "the 14-point estate picture's 'Spouse A' and 'Spouse B' run into each other"},
+    {"EstateCoupleBoxesLargestFont", 0, 4, "Estate with Charitable Plan", "overprint",
+     "a 14-point box-and-arrow estate plan's 'Provide Income for Spouse' overprints the list line under it"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column).
@@ -445,13 +463,9 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
     int overprints = 0;
     for (std::size_t i = 0; i < texts.size(); ++i)
       for (std::size_t j = i + 1; j < texts.size(); ++j) {
-        // Lines set at their ascent may share the room of the descenders.
         const box& a = texts[i]->at;
         const box& b = texts[j]->at;
-        const int descent = std::min(a.bottom - a.top, b.bottom - b.top) / 4;
-        const bool across = std::min(a.right, b.right) - std::max(a.left, b.left) > 1;
-        const bool down = std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > descent;
-        if (across && down && ++overprints <= 3)
+        if (overprint(a, b) && ++overprints <= 3)
           fault(p, "overprint",
                 "'" + texts[i]->text + "' at " + a.text() + " and '" + texts[j]->text + "' at " + b.text() +
                     " overprint");
@@ -703,7 +717,9 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
         fault(p, "stranded", "ends with the block title '" + words + "'");
       else if (!holds_figure(last) && last.size() == 1 && bold && words.find('.') == std::string::npos)
         fault(p, "stranded", "ends with the heading '" + words + "'");
-      else if (!holds_figure(last) && figures_only)
+      // (A sentence, as the assumptions' last, asks for no figures: a table
+      // may start on the next page under them.)
+      else if (!holds_figure(last) && figures_only && words.back() != '.')
         fault(p, "stranded", "ends with '" + words + "', whose figures open the next page");
       // A rule under every line of the body, when the next page opens with
       // a bold row (a result the rule sets off from the rows above), stood
@@ -1735,6 +1751,34 @@ TEST_P(DiagramsInTheLargestFont, EndAboveTheFooterInsideThePaper) {
   EXPECT_GT(diagrams['l'], 0) << "turned diagram pages laid out";
 }
 
+// The texts of a diagram page stand clear of each other (lines set at their
+// ascent may share the room of the descenders): a box's shape holds its lines
+// at a fixed step, and a 14-point font once stood taller than that step, each
+// line over the next.
+TEST_P(DiagramsInTheLargestFont, KeepTheirTextsClearOfEachOther) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  std::vector<std::string> skipped;
+  for (const page& p : pages) {
+    if (p.kind != 4) continue;
+    std::vector<const drawn*> texts;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer) texts.push_back(&d);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      for (std::size_t j = i + 1; j < texts.size(); ++j) {
+        const box& a = texts[i]->at;
+        const box& b = texts[j]->at;
+        if (overprint(a, b))
+          report_layout_fault(p, "overprint",
+                              "'" + texts[i]->text + "' at " + a.text() + " and '" + texts[j]->text + "' at " +
+                                  b.text() + " overprint",
+                              skipped);
+      }
+  }
+  if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
+}
+
 // ---- year tables in a large font
 
 // The year tables of the projection programs (Cash Flow Comparison, Detailed
@@ -1749,6 +1793,9 @@ const layout_case large_font_table_cases[] = {
     lead_trusts_boxes_largest_font,
     {"LeadTrustsLargeFont", "diagram_lead_0", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=120"},
+    // A testamentary lead trust: its income tax row has the longest label.
+    {"LeadTestamentaryLargestFont", "diagram_lead_1", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=140"},
 };
 
 class YearTablesInALargeFont : public ::testing::TestWithParam<layout_case> {};
@@ -1793,6 +1840,69 @@ TEST_P(YearTablesInALargeFont, KeepTheirTextsInsideTheMarginAndApart) {
   }
   EXPECT_GT(tables['p'], 0) << "upright year tables laid out";
   EXPECT_GT(tables['l'], 0) << "turned year tables laid out";
+}
+
+// A year table starts under its heads with a fair part of its years: never
+// its heads alone at a page's foot, never a year or three under them there
+// (a large font under a long block of assumptions once left room for so
+// few), and every page's years stand under the heads.
+TEST_P(YearTablesInALargeFont, StartUnderTheirHeadsWithAFairPartOfTheirYears) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  const auto heads = [](const std::vector<const drawn*>& line) {
+    return std::any_of(line.begin(), line.end(), [](const drawn* d) { return d->text == "YR"; });
+  };
+  int tables = 0;
+  for (std::size_t at = 0; at < pages.size(); ++at) {
+    const page& p = pages[at];
+    if (p.kind != 1 || !(p.title == "Cash Flow Comparison" || p.title == "Detailed Cash Flow Analysis" ||
+                         p.title == "Taxation Schedule"))
+      continue;
+    bool headed = false;
+    int years = 0;
+    for (const auto& [top, line] : text_lines(p)) {
+      headed = headed || heads(line);
+      if (!year_row(line)) continue;
+      ++years;
+      EXPECT_TRUE(headed) << p.name() << " goes on with '" << joined(line) << "' under no heads";
+    }
+    const auto lines = text_lines(p);
+    EXPECT_FALSE(!lines.empty() && heads(lines.rbegin()->second)) << p.name() << " ends with its heads";
+    // The first page of a table (no "Page n" over it), when more of its
+    // years follow.
+    const bool first = page_number_line(p) < 0;
+    const bool goes_on = at + 1 < pages.size() && pages[at + 1].title == p.title &&
+                         pages[at + 1].orientation == p.orientation && pages[at + 1].index == p.index + 1;
+    if (first && goes_on && years > 0) {
+      ++tables;
+      EXPECT_GE(years, 4) << p.name() << " starts its table with " << years << " year row(s)";
+    }
+  }
+  EXPECT_GT(tables, 0) << "year tables laid out";
+}
+
+// The other tables of these programs in the same fonts: no label runs into
+// a figure of its row. The year tables' check above sees only year tables,
+// and the every-page check lays these programs out only at 10 points, so a
+// lead trust's long label once printed into its row's figure at 14 points.
+TEST_P(YearTablesInALargeFont, KeepEveryLabelClearOfItsRowsFigures) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  int rows = 0;
+  for (const page& p : pages) {
+    if (p.kind != 1) continue;
+    for (const auto& [top, line] : text_lines(p)) {
+      rows += line.size() > 1;
+      for (std::size_t i = 0; i < line.size(); ++i)
+        for (std::size_t j = i + 1; j < line.size(); ++j)
+          if (std::min(line[i]->at.right, line[j]->at.right) > std::max(line[i]->at.left, line[j]->at.left))
+            ADD_FAILURE() << p.name() << ": '" << line[i]->text << "' at " << line[i]->at.text() << " runs into '"
+                          << line[j]->text << "' at " << line[j]->at.text();
+    }
+  }
+  EXPECT_GT(rows, 0) << "table rows laid out";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DiagramsInTheLargestFont, ::testing::ValuesIn(largest_font_cases),

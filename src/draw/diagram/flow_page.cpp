@@ -204,8 +204,7 @@ void fit_diagram_above(double bottom) {
   // The texts shrink with the boxes they stand in.
   if (!fonts_shrunk) std::copy(std::begin(drawing.page_fonts), std::end(drawing.page_fonts), unshrunk_fonts);
   fonts_shrunk = true;
-  for (int i = 0; i < 3; ++i)
-    drawing.page_fonts[i].height = std::max(1, static_cast<int>(std::lround(unshrunk_fonts[i].height * k)));
+  scale_diagram_fonts(unshrunk_fonts, k);
 }
 
 double diagram_texts_bottom(double bottom) {

@@ -81,6 +81,7 @@ void set_text_box(std::int16_t font_code, std::int16_t text_color, std::int16_t 
   text_box.width = width;
   text_box.left = left;
   text_box.y = top;
+  text_box.font_scale = 1.0;
   set_box_font(font_code, line_height, keep);
 }
 
@@ -98,6 +99,19 @@ std::int16_t flow_label_width(std::int16_t font_code, const char* text) {
 
 void write_box_text(std::int16_t font_code, const char* text, std::int16_t colour, std::int16_t x, std::int16_t y,
                     std::int16_t width, std::int16_t alignment) {
+  if (text_box.font_scale < 1) {
+    platform::FontSpec kept[std::size(drawing.page_fonts)];
+    std::copy(std::begin(drawing.page_fonts), std::end(drawing.page_fonts), kept);
+    scale_diagram_fonts(kept, text_box.font_scale);
+    select_page_font(font_code);
+    const double scale = text_box.font_scale;
+    text_box.font_scale = 1;
+    write_box_text(font_code, text, colour, x, y, width, alignment);
+    text_box.font_scale = scale;
+    std::copy(std::begin(kept), std::end(kept), drawing.page_fonts);
+    select_page_font(font_code);
+    return;
+  }
   const std::int16_t w = flow_label_width(font_code, text);
   std::int16_t at = x;
   if (alignment == 1 || alignment == 3)
@@ -184,6 +198,16 @@ double world_y_of_device(double device) {
   return drawing.wy1 + ((device - drawing.origin_y) / drawing.graph_zoom_y - drawing.vy1) / drawing.y_scale;
 }
 
+int scaled_font_height(int height, double k) {
+  const long h = std::lround(height * k);
+  return static_cast<int>(h != 0 ? h : height < 0 ? -1 : 1);
+}
+
+void scale_diagram_fonts(const platform::FontSpec (&from)[3], double k) {
+  for (std::size_t i = 0; i < std::size(from); ++i)
+    drawing.page_fonts[i].height = scaled_font_height(from[i].height, k);
+}
+
 void write_box_lines_above(double bottom, const std::function<void()>& write) {
   platform::FontSpec kept[std::size(drawing.page_fonts)];
   std::copy(std::begin(drawing.page_fonts), std::end(drawing.page_fonts), kept);
@@ -201,11 +225,7 @@ void write_box_lines_above(double bottom, const std::function<void()>& write) {
   double factor = 1.0;
   for (int step = 0; step < 8 && drawing.measure != nullptr && end() > bottom; ++step) {
     factor *= 0.95;
-    for (std::size_t i = 0; i < std::size(kept); ++i) {
-      // The height keeps its sign: negative asks for a character height.
-      const long h = std::lround(kept[i].height * factor);
-      drawing.page_fonts[i].height = static_cast<int>(h == 0 ? (kept[i].height < 0 ? -1 : 1) : h);
-    }
+    scale_diagram_fonts(kept, factor);
   }
   write();
   std::copy(std::begin(kept), std::end(kept), drawing.page_fonts);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/graphics.h"
+
 struct text_box_t {
   std::int16_t font_code = 0;
   std::int16_t line_height = 0;
@@ -17,6 +19,9 @@ struct text_box_t {
   std::int16_t width = 0;
   std::int16_t left = 0;
   std::int16_t y = 0;  // the bottom of the last line written
+  // The fonts' scale for the box's texts: below 1 where a box's shape holds
+  // lines closer than the font's own (a large presentation font).
+  double font_scale = 1.0;
 };
 extern text_box_t text_box;
 
@@ -62,6 +67,11 @@ void format_drawn_amount(double amount, char* buffer, std::int16_t dollar);
 // The signed amount of a subtraction (sign 0) or an addition (sign 1).
 void format_signed_amount(double amount, char* buffer, std::int16_t addition);
 
+// A font height scaled by k, keeping its sign (a negative height asks for a
+// character height, a positive one for a cell height) and at least a pixel.
+int scaled_font_height(int height, double k);
+// The diagram's three fonts set to those of `from` scaled by k.
+void scale_diagram_fonts(const platform::FontSpec (&from)[3], double k);
 // The world y (in the drawing's units) of the output's y `device`, by the
 // drawing's present mapping.
 double world_y_of_device(double device);

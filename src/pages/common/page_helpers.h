@@ -1,12 +1,14 @@
 #pragma once
 // Small helpers the page producers share: the number of options a page
-// shows, the bold face of the page font, and an amount in dollars.
+// shows, the bold face of the page font, an amount in dollars, and the
+// start and sums of a year table.
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "case/case_records.h"
 #include "output/fonts.h"
+#include "output/line_writer.h"
 #include "output/output_state.h"
 #include "shell/numbers.h"
 
@@ -37,6 +39,12 @@ inline std::string dollars(double x, int precision = 0) {
 
 // An amount as a page prints it: whole dollars, halves away from zero.
 inline double whole_dollars(double x) { return x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5); }
+
+// A year table that would start at a page's foot with room for only a year
+// or three (a large font under a long block of assumptions) starts on the
+// next page: `lines` of blank lines and heads, then its first `years` rows
+// (four at most).
+inline void start_year_table(int lines, int years) { check_lines_fit(lines + std::min(years, 4)); }
 
 // A summed column of a year table. Each row prints the change in the whole
 // dollars of the running sum, so the rows a reader adds up by hand give the

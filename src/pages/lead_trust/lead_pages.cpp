@@ -201,8 +201,20 @@ double lead_organization_benefit(int i) { return lead_pvs(i, yr_payout); }
 // ---- row writers
 
 namespace {
-void value_cells(const double* values, const bool* show, bool blank_zero, int precision, bool dollar, int plans,
-                 int overflow) {
+// How a row's figures are written.
+struct row_figures {
+  const double* values;
+  const bool* show = nullptr;
+  bool blank_zero = false;
+  int precision = 0;
+  bool dollar = true;
+};
+
+bool shown(const row_figures& f, int i) {
+  return (f.show == nullptr || f.show[i]) && !(f.blank_zero && std::fabs(f.values[i]) < 0.00001);
+}
+
+void value_cells(const row_figures& f, int plans, int overflow) {
   bool previous_blank = false;
   for (int i = 0; i < plans; ++i) {
     const int w = cell_width(plans) - (i == 0 ? std::min(overflow, cell_width(plans) - 2) : 0);
@@ -210,38 +222,69 @@ void value_cells(const double* values, const bool* show, bool blank_zero, int pr
     // The blank before the figure goes to the documents too, so that each
     // figure stands under its plan's heading there as on the page.
     skip_cell(1);
-    const bool blank = (show != nullptr && !show[i]) || (blank_zero && std::fabs(values[i]) < 0.00001);
+    const bool blank = !shown(f, i);
     if (blank) {
       blank_cell(w - 1, last, i == 1 && previous_blank);
     } else if (last) {
-      print_number(values[i], static_cast<std::int16_t>(w - 1), static_cast<std::int16_t>(precision), dollar ? 1 : 0);
+      print_number(f.values[i], static_cast<std::int16_t>(w - 1), static_cast<std::int16_t>(f.precision),
+                   f.dollar ? 1 : 0);
     } else {
-      print_number_cell(values[i], w - 1, precision, dollar ? 1 : 0);
+      print_number_cell(f.values[i], w - 1, f.precision, f.dollar ? 1 : 0);
     }
     previous_blank = blank;
   }
   end_columns_advance_lines(1);
 }
+
+// On a drawn page a label that would run into the row's nearest figure (a
+// large font, a long label) ends before it, at a word, and goes on on the
+// line under it; the figures stay on the first line. Documents keep the
+// label whole in its cell. Returns where the first line ends (the label's
+// length when it fits).
+std::size_t label_break(const std::string& label, const row_figures& f, int plans, int left) {
+  if (output_to_file()) return label.size();
+  const int start = columns_to_units(left, 0);
+  int limit = -1;
+  for (int i = 0; i < plans; ++i) {
+    if (!shown(f, i)) continue;
+    char text[64];
+    format_number(f.values[i], text, 0, static_cast<std::int16_t>(f.precision), f.dollar ? 1 : 0);
+    const int figure = columns_to_units(left + 30 + (i + 1) * cell_width(plans), 0) - measured_width(text);
+    limit = limit < 0 ? figure : std::min(limit, figure);
+  }
+  if (limit < 0) return label.size();
+  limit -= measured_width(" ");
+  if (start + measured_width(label) <= limit) return label.size();
+  for (std::size_t at = label.rfind(' '); at != std::string::npos && at > 0; at = label.rfind(' ', at - 1))
+    if (start + measured_width(label.substr(0, at)) <= limit) return at;
+  return label.size();
+}
+
+void print_row(const char* label, const row_figures& f, int plans, int left) {
+  const std::string text = label;
+  const std::size_t end = label_break(text, f, plans, left);
+  // The label's second line stays with its row.
+  if (end < text.size()) check_lines_fit(2);
+  const int overflow = row_label(text.substr(0, end).c_str(), plans, left);
+  value_cells(f, plans, overflow);
+  if (end < text.size()) print_text_line(text.substr(end + 1).c_str(), left + 2, 1);
+}
 }  // namespace
 
 void print_lead_amount_row(const char* label, const double* values, int plans, int left, bool dollar) {
-  const int overflow = row_label(label, plans, left);
-  value_cells(values, nullptr, false, 0, dollar, plans, overflow);
+  print_row(label, {.values = values, .dollar = dollar}, plans, left);
 }
 
 void print_lead_flagged_amount_row(const char* label, const double* values, const bool* show, int plans, int left) {
-  const int overflow = row_label(label, plans, left);
-  value_cells(values, show, false, 0, true, plans, overflow);
+  print_row(label, {.values = values, .show = show}, plans, left);
 }
 
 void print_lead_amount_row_blank_zero(const char* label, const double* values, int plans, int left) {
-  const int overflow = row_label(label, plans, left);
-  value_cells(values, nullptr, true, 0, true, plans, overflow);
+  print_row(label, {.values = values, .blank_zero = true}, plans, left);
 }
 
 void print_lead_factor_row(const char* label, const double* values, int plans, int left) {
-  const int overflow = row_label(label, plans, left);
-  value_cells(values, nullptr, false, -5, false, plans, overflow);
+  print_row(label, {.values = values, .precision = -5, .dollar = false}, plans, left);
 }
 
 void print_lead_plan_heads(int plans, int column, int width) {
@@ -798,6 +841,7 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
   }
   set_footer_params(totlist, 1, 0, m, w, 2);
   projection_assumptions_block(0, 0, id);
+  page_helpers::start_year_table((pv != 0 ? 1 : 2) + 4 + 1 + 4 + 1, n + 1);
   // The plan heads: payout, then the three caption words, centred per plan.
   advance_lines(pv != 0 ? 1 : 2);
   table_bold(true);
@@ -1108,6 +1152,7 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   projection_assumptions_block(plan, 0, id);
   cost_of_sale_note(leadin->yr, n, leadin->flags[plan], m, w);
   management_fee_note(leadin->princ_fees[plan], leadin->inc_fees[plan], leadin->flat_fees[plan], m, w);
+  page_helpers::start_year_table((pv != 0 ? 1 : 2) + 1 + 2 + 3 + 1, n + 1);
   advance_lines(pv != 0 ? 1 : 2);
   print_lead_dcf_heads(plan, 0, m);
   advance_lines(1);
@@ -1407,6 +1452,7 @@ std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
   const bool lives = agelist->num_lives != 0;
   set_footer_params(totlist, 1, lives, t.left, w, 2);
   projection_assumptions_block(plan, 1, id);
+  page_helpers::start_year_table(2 + 1 + 2 + 3 + 1, n);
   advance_lines(2);
   print_lead_option_caption(plan, t.left);
   print_lead_tax_heads(plan, t);

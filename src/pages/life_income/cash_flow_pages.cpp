@@ -79,6 +79,7 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
   const int w = page_table[id].width;
   set_footer_params(totlist, term_flag, lives, m, w, 2);
   if (count > 0) {
+    page_helpers::start_year_table((pv != 0 ? 1 : 2) + 3 + 1 + 2, n + 1);
     // The payment columns, so that their rows add up to the total row.
     page_helpers::footing_column footed[MAX_PLANS];
     for (int i = 0; i < count; ++i) footed[i].next(payments[i][0]);

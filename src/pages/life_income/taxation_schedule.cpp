@@ -158,6 +158,7 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   }
   const double page_scale = get_font_scale();
   set_font_plain(year_table_font_scale(head_texts, widest, t.column));
+  page_helpers::start_year_table(2 + 3 + 1, n);
   heads(0, t);
   // Lines of the table from the first year row (line 0), so that each sum
   // of the total row covers every year row, rate-change rows or not.
