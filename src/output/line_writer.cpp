@@ -811,6 +811,73 @@ bool lines_fit(int n) {
   return fits;
 }
 
+int lines_taken(const std::function<void()>& lay_out) {
+  double height = 0;
+  lay_out_unwritten([&] {
+    const double top = pos_y;
+    lay_out();
+    height = pos_y - top;
+  });
+  // A hair under a whole line is that line (the notes' lines are shorter).
+  return line_height > 0 ? static_cast<int>(std::ceil(height / line_height - 0.01)) : 0;
+}
+
+int lines_free_below(double y) {
+  const double pen = pos_y;
+  pos_y = y;
+  int room = 0;
+  while (room < 400 && lines_fit(room + 1)) ++room;
+  pos_y = pen;
+  return room;
+}
+
+void take_page_break() { take_pending_break(); }
+
+table_breaks plan_table_breaks(int blank_lines, int top_lines, int heads_lines,
+                               const std::vector<std::function<void()>>& rows, int notes_lines, double next_body_top) {
+  table_breaks plan;
+  plan.blank_lines = blank_lines;
+  if (!auto_page_breaks || line_height <= 0 || rows.empty()) return plan;
+  std::vector<int> row_lines;
+  for (const auto& row : rows) row_lines.push_back(lines_taken(row));
+  const auto lines_of = [&](std::size_t from, std::size_t to) {
+    int n = 0;
+    for (std::size_t k = from; k < to; ++k) n += row_lines[k];
+    return n;
+  };
+  const int here = lines_free_below(pos_y), next = lines_free_below(next_body_top);
+  // The most blank lines, down to one, under which `lines` and the notes
+  // fit in `room`; -1 when none do.
+  const auto blanks_within = [&](int lines, int room) {
+    int n = blank_lines;
+    while (n > 1 && lines + n + notes_lines > room) --n;
+    return lines + n + notes_lines <= room ? n : -1;
+  };
+  const std::size_t count = rows.size();
+  const int whole = top_lines + lines_of(0, count);
+  if (const int n = blanks_within(whole, here); n >= 0) {
+    plan.blank_lines = n;
+  } else if (const int m = blanks_within(whole, next); m >= 0) {
+    plan.blank_lines = m;
+    plan.table_on_next_page = true;
+  } else {
+    // As many rows here as fit, and enough carried along to read (three,
+    // else fewer) on the next page with the notes.
+    for (std::size_t carried = std::min<std::size_t>(3, count - 1); carried >= 1 && !plan.rows_parted; --carried)
+      for (std::size_t k = count - carried; k >= 1; --k) {
+        const int n = blanks_within(heads_lines + lines_of(k, count), next);
+        if (top_lines + lines_of(0, k) <= here && n >= 0) {
+          plan.blank_lines = n;
+          plan.rows_parted = true;
+          plan.first_row_on_next_page = k;
+          break;
+        }
+      }
+    if (!plan.rows_parted) plan.blank_lines = std::min(blank_lines, 1);
+  }
+  return plan;
+}
+
 void lay_out_unwritten(const std::function<void()>& lay_out) {
   const double x = pos_x, y = pos_y;
   // Nothing is written meanwhile: only the count of the line's blanks

@@ -287,22 +287,7 @@ struct known_layout_fault {
   const char* check;
   const char* fault;
 };
-const std::vector<known_layout_fault> known_layout_faults = {
-    // In a 14-point font a turned Comparison of Benefits keeps its fixed
-    // blank lines above the notes: a group's notes go on alone, or with one
-    // row, to a page of their own, and a page may end on the rule under the
-    // assumptions.
-    {"NineOptionsPicturesLargestFont", 'l', 1, "Comparison of Benefits", "spill",
-     "a turned 14-point Comparison of Benefits sends its notes on alone under fixed blank lines"},
-    {"NineOptionsPicturesLargestFont", 'l', 1, "Comparison of Benefits", "notes alone",
-     "a turned 14-point Comparison of Benefits sends its notes on alone under fixed blank lines"},
-    {"NineOptionsPicturesLargestFont", 'l', 1, "Comparison of Benefits", "stranded",
-     "a turned 14-point Comparison of Benefits ends a page on the rule under its assumptions"},
-    // The notes under an AMT preference table in a 14-point font open the
-    // next page, parted from the table's last row.
-    {"NineOptionsPicturesLargestFont", 'p', 1, "AMT Preference Dollars", "stranded",
-     "the notes under a 14-point AMT preference table open the next page"},
-};
+const std::vector<known_layout_fault> known_layout_faults = {};
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column).
 bool row_figure(const drawn& d) {
