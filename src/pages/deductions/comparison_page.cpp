@@ -236,11 +236,11 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   else if (presence[dp_ordinary])
     blanks = 5;
   const table_breaks breaks =
-      plan_table_breaks(blanks, lines_taken([&] {
+      plan_table_breaks(blanks, pen_travel([&] {
                           draw_rule('=', left, width, 1);
                           table_top(false);
                         }),
-                        lines_taken(column_heads), rows, lines_taken(notes), continued_body_top(body_top));
+                        pen_travel(column_heads), rows, pen_travel(notes), continued_body_top(body_top));
 
   if (breaks.table_on_next_page) {
     break_before_next_text();

@@ -225,16 +225,17 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
   draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, title.c_str(), 0, 0, top_lines_with_offset(0), left,
                     width, 0);
   const double body_top = pos_y;
+  // Every page of the chart carries the footer of its last page: the term
+  // of any option, the lives of the last group.
   std::int16_t rate_flag = 0;
-  int mortality = 0;
+  for (int i = 0; i < options; ++i) mark_term_option(&rate_flag, optlist, i);
+  const int mortality = !options_all_of((options - 1) / 3 * 3, options - 1, no_lives_letters) && n > 0;
+  set_footer_params(totlist, rate_flag, mortality, left, width, 0);
   const bool single_rows = config_header->single_life_calcs != 0;
   for (int first = 0; first < options; first += 3) {
     const int last = std::min(first + 3, options) - 1;
     const bool no_payout = options_all_of(first, last, no_payout_letters);
     const bool no_lives = options_all_of(first, last, no_lives_letters);
-    for (int i = first; i <= last; ++i) mark_term_option(&rate_flag, optlist, i);
-    mortality = !no_lives && n > 0;
-    set_footer_params(totlist, rate_flag, mortality, left, width, 0);
 
     const auto column_heads = [&] {
       print_option_headings_payout(optlist, no_payout, 1, first, last, left, label_columns, value_columns);
@@ -318,8 +319,8 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
     };
     // The group's notes stand under its last rows: a group that does not
     // fit here goes on to the next page whole, or carries its last rows along.
-    const table_breaks breaks = plan_table_breaks(0, lines_taken(group_top), lines_taken(column_heads), rows,
-                                                  lines_taken(notes), continued_body_top(body_top));
+    const table_breaks breaks = plan_table_breaks(0, pen_travel(group_top), pen_travel(column_heads), rows,
+                                                  pen_travel(notes), continued_body_top(body_top));
     if (breaks.table_on_next_page) {
       break_before_next_text();
     } else if (!breaks.rows_parted) {
