@@ -223,12 +223,12 @@ const layout_case layout_cases[] = {
     // steps and tables take more lines and go on to further pages.
     nine_options_largest_font,
     // Program 1's tables in large fonts, turned: a Comparison of Benefits
-    // whose notes went on alone under its blank lines, or whose page ended
-    // on the rule under the assumptions (two options of a 70-year-old at 14
-    // points; two lives of a gift annuity at 12).
+    // whose notes went on alone under its blank lines (two trusts for one
+    // life at 14 points), or whose page ended on the rule under the
+    // assumptions (a unitrust for two lives at 12).
     {"TrustsLargestFont", "sheet_trusts", "picture", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=140"},
-    {"GiftAnnuityTwoLivesLargeFont", "annuity_two_lives", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+    {"UnitrustTwoLivesLargeFont", "cru_two_lives", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=120"},
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},

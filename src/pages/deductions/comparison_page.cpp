@@ -235,12 +235,16 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
     blanks = compare || new62list->property_type[0] == 5 ? 2 : 4;
   else if (presence[dp_ordinary])
     blanks = 5;
+  // The footnote's block wraps its words only as it writes them: measured
+  // unwritten it takes a line less than it may.
+  const bool footnote = presence[dp_tax_free_note] || presence[dp_gain_note];
   const table_breaks breaks =
       plan_table_breaks(blanks, pen_travel([&] {
                           draw_rule('=', left, width, 1);
                           table_top(false);
                         }),
-                        pen_travel(column_heads), rows, pen_travel(notes), continued_body_top(body_top));
+                        pen_travel(column_heads), rows, pen_travel(notes) + (footnote ? line_height : 0),
+                        continued_body_top(body_top));
 
   if (breaks.table_on_next_page) {
     break_before_next_text();
