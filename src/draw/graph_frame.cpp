@@ -43,26 +43,12 @@ graph_room::~graph_room() {
 
 bool in_graph_room() { return graph_room_width_twips > 0; }
 
-namespace {
-// How far down the lines `write` writes take the pen, measured with nothing
-// written and no page break taken.
-double written_height(const std::function<void()>& write) {
-  double height = 0;
-  lay_out_unwritten([&] {
-    const double y = pos_y;
-    write();
-    height = pos_y - y;
-  });
-  return height;
-}
-}  // namespace
-
 upright_graph_fit::upright_graph_fit(double bottom, int margin, const std::function<void()>& below) {
   if (!is_portrait() || in_graph_room() || full_page_diagram) return;
   const double per_inch_x = measure_logpixels_x() * zoom, per_inch_y = measure_logpixels_y() * zoom;
   if (per_inch_x <= 0 || per_inch_y <= 0) return;
   // The pen goes a line down after the graph, then the notes follow.
-  const double notes = (below ? written_height(below) : 0) + line_height;
+  const double notes = (below ? pen_travel(below) : 0) + line_height;
   const double room_high = std::max((bottom - pos_y - notes) / per_inch_y, 1.5);
   // The paper's sides: a quarter inch in from each edge, the graph starting
   // at the page's left margin and ending as far from the right.

@@ -820,6 +820,75 @@ bool lines_fit(int n) {
   return fits;
 }
 
+double pen_travel(const std::function<void()>& lay_out) {
+  double height = 0;
+  lay_out_unwritten([&] {
+    const double top = pos_y;
+    lay_out();
+    height = pos_y - top;
+  });
+  return height;
+}
+
+int lines_free_below(double y) {
+  const double pen = pos_y;
+  pos_y = y;
+  int room = 0;
+  while (room < 400 && lines_fit(room + 1)) ++room;
+  pos_y = pen;
+  return room;
+}
+
+void take_page_break() { take_pending_break(); }
+
+table_breaks plan_table_breaks(int blank_lines, double top, double heads,
+                               const std::vector<std::function<void()>>& rows, double notes, double next_body_top) {
+  table_breaks plan;
+  plan.blank_lines = blank_lines;
+  if (!auto_page_breaks || line_height <= 0 || rows.empty()) return plan;
+  std::vector<double> row_travel;
+  for (const auto& row : rows) row_travel.push_back(pen_travel(row));
+  const auto travel_of = [&](std::size_t from, std::size_t to) {
+    double t = 0;
+    for (std::size_t k = from; k < to; ++k) t += row_travel[k];
+    return t;
+  };
+  // Lines that take `travel` from the pen at y stand on the page: the last
+  // one's pen is still inside it (the advance under it, a line of the notes'
+  // smaller font or more, needs no room).
+  const auto fits = [](double y, double travel) { return lines_free_below(y + travel - 1.9 * line_height) >= 1; };
+  // The most blank lines, down to one, under which lines taking `travel`
+  // and the notes fit from the pen at y; -1 when none do.
+  const auto blanks_within = [&](double y, double travel) {
+    int n = blank_lines;
+    while (n > 1 && !fits(y, travel + n * line_height + notes)) --n;
+    return fits(y, travel + n * line_height + notes) ? n : -1;
+  };
+  const std::size_t count = rows.size();
+  const double whole = top + travel_of(0, count);
+  if (const int n = blanks_within(pos_y, whole); n >= 0) {
+    plan.blank_lines = n;
+  } else if (const int m = blanks_within(next_body_top, whole); m >= 0) {
+    plan.blank_lines = m;
+    plan.table_on_next_page = true;
+  } else {
+    // As many rows here as fit, and enough carried along to read (three,
+    // else fewer) on the next page with the notes.
+    for (std::size_t carried = std::min<std::size_t>(3, count - 1); carried >= 1 && !plan.rows_parted; --carried)
+      for (std::size_t k = count - carried; k >= 1; --k) {
+        const int n = blanks_within(next_body_top, heads + travel_of(k, count));
+        if (fits(pos_y, top + travel_of(0, k)) && n >= 0) {
+          plan.blank_lines = n;
+          plan.rows_parted = true;
+          plan.first_row_on_next_page = k;
+          break;
+        }
+      }
+    if (!plan.rows_parted) plan.blank_lines = std::min(blank_lines, 1);
+  }
+  return plan;
+}
+
 void lay_out_unwritten(const std::function<void()>& lay_out) {
   const double x = pos_x, y = pos_y;
   // Nothing is written meanwhile: only the count of the line's blanks

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // ---- pen movement and cells
 // The page break pending before the next text, on every device: the page
@@ -151,6 +152,34 @@ bool past_wanted_page();
 // back the pen and every page and line state it touched: how a block whose
 // lines grow with the case is measured before it is drawn.
 void lay_out_unwritten(const std::function<void()>& lay_out);
+// How far down `lay_out` would move the pen, measured unwritten.
+double pen_travel(const std::function<void()>& lay_out);
+// How many more lines fit on the page under y (a place on this page, or
+// where a further page's body begins); asking begins no page break.
+int lines_free_below(double y);
+// Where the body of a page a producer goes on to begins, under its heading
+// and its "Page n", for a producer whose first page's body began at
+// `first_body_top`.
+double continued_body_top(double first_body_top);
+// Where a table of `rows` (each writing a row with the lines that go with
+// it) breaks, under its top (a rule, its label and its heads, `top` down
+// the page), so that its notes (`notes` down) stand with its last rows: the blank
+// lines between rows and notes, up to `blank_lines`, give way to them (down
+// to one) when room is short; a table that fits on the next page whole goes
+// there; a longer one keeps the rows that fit here and carries three (else
+// fewer) along with its notes under its heads (`heads` down) on the next page,
+// whose body begins at `next_body_top`. Nothing is parted where all fits.
+struct table_breaks {
+  int blank_lines = 0;
+  bool table_on_next_page = false;
+  bool rows_parted = false;
+  std::size_t first_row_on_next_page = 0;
+};
+table_breaks plan_table_breaks(int blank_lines, double top, double heads,
+                               const std::vector<std::function<void()>>& rows, double notes, double next_body_top);
+// Carries out a pending page break now, as the next text would: a rule drawn
+// over what goes on to the next page lands there with it.
+void take_page_break();
 
 // The column heads of the table being written, drawn again under "Page n"
 // when the table runs onto a further page, for as long as the scope lasts.

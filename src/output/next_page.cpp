@@ -80,6 +80,11 @@ void start_next_page() {
   chart_line_blanks = blanks;
 }
 
+double continued_body_top(double first_body_top) {
+  // The first page's heading stands as high as a further page's, or lower.
+  return first_body_top + (present_values_shown() ? 3 : 2) * line_height;
+}
+
 bool past_wanted_page() {
   return !counting_pass && wanted_page >= 1 && page_counter > wanted_page && output_suppressed &&
          output_device != OUTPUT_WORD && output_device != OUTPUT_WORDPERFECT;

@@ -285,6 +285,14 @@ const layout_case layout_cases[] = {
     // Lead trusts at 14 points: the long labels of Benefits and Tax
     // Consequences, and the turned year tables' pages.
     lead_trusts_boxes_largest_font,
+    // Program 1's tables in large fonts, turned: a Comparison of Benefits
+    // whose notes went on alone under its blank lines (two trusts for one
+    // life at 14 points), or whose page ended on the rule under the
+    // assumptions (a unitrust for two lives at 12).
+    {"TrustsLargestFont", "sheet_trusts", "picture", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=140"},
+    {"UnitrustTwoLivesLargeFont", "cru_two_lives", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=120"},
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
 };
@@ -362,20 +370,6 @@ struct known_layout_fault {
   const char* fault;
 };
 const std::vector<known_layout_fault> known_layout_faults = {
-    // In a 14-point font a turned Comparison of Benefits keeps its fixed
-    // blank lines above the notes: a group's notes go on alone, or with one
-    // row, to a page of their own, and a page may end on the rule under the
-    // assumptions.
-    {"NineOptionsPicturesLargestFont", 'l', 1, "Comparison of Benefits", "spill",
-     "a turned 14-point Comparison of Benefits sends its notes on alone under fixed blank lines"},
-    {"NineOptionsPicturesLargestFont", 'l', 1, "Comparison of Benefits", "notes alone",
-     "a turned 14-point Comparison of Benefits sends its notes on alone under fixed blank lines"},
-    {"NineOptionsPicturesLargestFont", 'l', 1, "Comparison of Benefits", "stranded",
-     "a turned 14-point Comparison of Benefits ends a page on the rule under its assumptions"},
-    // The notes under an AMT preference table in a 14-point font open the
-    // next page, parted from the table's last row.
-    {"NineOptionsPicturesLargestFont", 'p', 1, "AMT Preference Dollars", "stranded",
-     "the notes under a 14-point AMT preference table open the next page"},
     // A married couple's estate plan in a 14-point font: the picture's two
     // spouses' names, and a box-and-arrow plan's list lines, run into each
     // other.

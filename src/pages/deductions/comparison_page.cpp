@@ -1,8 +1,10 @@
 #include "pages/deductions/comparison_page.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calc/disc_rate.h"
 #include "calc/option_setup.h"
@@ -127,6 +129,7 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
 
   draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, page_table[page_id].title, 0, 0,
                     top_lines_with_offset(0), left, width, 0);
+  const double body_top = pos_y;
   set_footer_params(totlist, rate_flag, mortality, left, width, 0);
   advance_lines(1);
   bold(true);
@@ -135,92 +138,138 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   advance_lines(2);
   if (!no_lives) describe_lives_term(agelist, nullptr, 'u', 0, page_id, left, width);
   if (!compare) print_cb_property_rows(page_id, left, width);
-  // The rule under the assumptions, the table's label, its three lines of
-  // heads, a line and its first row stand on one page.
-  check_lines_fit(7);
+
+  const auto column_heads = [&] {
+    const TableHeads heads;
+    print_option_headings_payout(optlist, no_payout, 0, first, last, left, label_columns, value_columns);
+  };
+  // Rows that run onto a further page stand under the heads again.
+  std::optional<ContinuedHeads> continued;
+  // The table's top under the rule: its label, its heads and, when the
+  // options' principals differ, the rows of what each gives.
+  const auto table_top = [&](bool written) {
+    if (!compare) {
+      bold(true);
+      print_text_line("BENEFITS:", left, 0);
+      bold(false);
+      advance_lines(1);
+    }
+    column_heads();
+    if (written) continued.emplace(column_heads);
+    if (compare) {
+      double_spread("Principal Donated", 1, new60list->principal, first, last, left, label_columns, value_columns, 1,
+                    0);
+      advance_lines(1);
+      if (page_has_non_bequest_option(page_id, first)) {
+        double_spread("Cost Basis", 1, new60list->cost_basis, first, last, left, label_columns, value_columns, 1, 0);
+        advance_lines(1);
+      }
+      draw_rule('-', left, width, 1);
+      bold(true);
+      print_text_line("BENEFITS:", left, 0);
+      bold(false);
+      advance_lines(2);
+    }
+  };
+  // The rows of benefits, each with the lines that go with it.
+  std::vector<std::function<void()>> rows;
+  rows.emplace_back([&] {
+    bold(true);
+    double_spread("Charitable Deduction", 1, deduction, first, last, left, label_columns, value_columns, 1, 0);
+    bold(false);
+    advance_lines(1);
+  });
+  if (pays) {
+    rows.emplace_back([&] {
+      // A row and the texts under it stand on one page.
+      check_lines_fit(2);
+      bold(true);
+      print_value_row("Annual Payout", payout, nullptr, first, last, left, label_columns, value_columns, 'D', ' ', 0);
+      bold(false);
+      const char* kinds[9];
+      for (int i = first; i <= last; ++i) kinds[i] = optlist->rate_kind[i] ? optlist->rate_kind[i].address : "";
+      print_column_texts(kinds, first, last, left);
+    });
+  }
+  // A first-year row indented 3 columns, with its period texts under it.
+  const auto period_row = [&](const char* label, const double* values, int texts) {
+    return [&, label, values, texts] {
+      advance_lines(1);
+      check_lines_fit(2);
+      print_value_row(label, values, nullptr, first, last, left + 3, label_columns - 3, value_columns, 'D', ' ', 0);
+      const char* period[9];
+      for (int i = first; i <= last; ++i) period[i] = text_store[i][texts];
+      print_column_texts(period, first, last, left);
+    };
+  };
+  if (presence[dp_tax_free]) rows.emplace_back(period_row("Tax-free Portion", tax_free, 0));
+  if (presence[dp_gain]) rows.emplace_back(period_row("Capital Gain Income", gain, 1));
+  if (presence[dp_ordinary]) {
+    rows.emplace_back([&] {
+      advance_lines(1);
+      print_value_row("Ordinary Income", ordinary, marks, first, last, left + 3, label_columns - 3, value_columns, 'D',
+                      '*', 0);
+    });
+  }
+  if (presence[dp_reportable_gain]) {
+    rows.emplace_back([&] {
+      advance_lines(1);
+      draw_rule('-', left, width, 1);
+      print_value_row("Total Reportable Gain", reportable, nullptr, first, last, left, label_columns, value_columns,
+                      'D', ' ', 0);
+      if (presence[dp_gain_in_gift_year]) {
+        const char* spread[9];
+        for (int i = first; i <= last; ++i) spread[i] = text_store[i][2];
+        print_column_texts(spread, first, last, left);
+      }
+    });
+  }
+  const auto notes = [&] {
+    write_ordinary_income_footnote(presence[dp_basis], presence[dp_tax_free_note], presence[dp_gain_note], left, width);
+    deduction_note_flags flags;
+    flags.show_flex_year = 1;
+    write_deduction_notes(optlist, first, last, first, flags, left, value_columns);
+  };
+  int blanks = 7;
+  if (presence[dp_reportable_gain])
+    blanks = compare || new62list->property_type[0] == 5 ? 2 : 4;
+  else if (presence[dp_ordinary])
+    blanks = 5;
+  // The footnote's block wraps its words only as it writes them: measured
+  // unwritten it takes a line less than it may.
+  const bool footnote = presence[dp_tax_free_note] || presence[dp_gain_note];
+  const table_breaks breaks =
+      plan_table_breaks(blanks, pen_travel([&] {
+                          draw_rule('=', left, width, 1);
+                          table_top(false);
+                        }),
+                        pen_travel(column_heads), rows, pen_travel(notes) + (footnote ? line_height : 0),
+                        continued_body_top(body_top));
+
+  if (breaks.table_on_next_page) {
+    break_before_next_text();
+    take_page_break();
+  } else if (!breaks.rows_parted) {
+    // The rule under the assumptions, the table's label, its three lines of
+    // heads, a line and its first row stand on one page.
+    check_lines_fit(7);
+  }
   draw_rule('=', left, width, 1);
   if (after_page_part_hook()) {
     auto_page_breaks = 0;
     return 0;
   }
-  if (!compare) {
-    bold(true);
-    print_text_line("BENEFITS:", left, 0);
-    bold(false);
-    advance_lines(1);
+  table_top(true);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    if (breaks.rows_parted && k == breaks.first_row_on_next_page) break_before_next_text();
+    rows[k]();
   }
-  const auto column_heads = [&] {
-    const TableHeads heads;
-    print_option_headings_payout(optlist, no_payout, 0, first, last, left, label_columns, value_columns);
-  };
-  column_heads();
-  // Rows that run onto a further page stand under the heads again.
-  std::optional<ContinuedHeads> continued;
-  continued.emplace(column_heads);
-  if (compare) {
-    double_spread("Principal Donated", 1, new60list->principal, first, last, left, label_columns, value_columns, 1, 0);
-    advance_lines(1);
-    if (page_has_non_bequest_option(page_id, first)) {
-      double_spread("Cost Basis", 1, new60list->cost_basis, first, last, left, label_columns, value_columns, 1, 0);
-      advance_lines(1);
-    }
-    draw_rule('-', left, width, 1);
-    bold(true);
-    print_text_line("BENEFITS:", left, 0);
-    bold(false);
-    advance_lines(2);
-  }
-  bold(true);
-  double_spread("Charitable Deduction", 1, deduction, first, last, left, label_columns, value_columns, 1, 0);
-  advance_lines(1);
-  if (pays) {
-    // A row and the texts under it stand on one page.
-    check_lines_fit(2);
-    print_value_row("Annual Payout", payout, nullptr, first, last, left, label_columns, value_columns, 'D', ' ', 0);
-    bold(false);
-    const char* kinds[9];
-    for (int i = first; i <= last; ++i) kinds[i] = optlist->rate_kind[i] ? optlist->rate_kind[i].address : "";
-    print_column_texts(kinds, first, last, left);
-  } else {
-    bold(false);
-  }
-  // A first-year row indented 3 columns, with its period texts under it.
-  const auto period_row = [&](const char* label, const double* values, int texts) {
-    advance_lines(1);
-    check_lines_fit(2);
-    print_value_row(label, values, nullptr, first, last, left + 3, label_columns - 3, value_columns, 'D', ' ', 0);
-    const char* period[9];
-    for (int i = first; i <= last; ++i) period[i] = text_store[i][texts];
-    print_column_texts(period, first, last, left);
-  };
-  if (presence[dp_tax_free]) period_row("Tax-free Portion", tax_free, 0);
-  if (presence[dp_gain]) period_row("Capital Gain Income", gain, 1);
-  if (presence[dp_ordinary]) {
-    advance_lines(1);
-    print_value_row("Ordinary Income", ordinary, marks, first, last, left + 3, label_columns - 3, value_columns, 'D',
-                    '*', 0);
-  }
-  if (presence[dp_reportable_gain]) {
-    advance_lines(1);
-    draw_rule('-', left, width, 1);
-    print_value_row("Total Reportable Gain", reportable, nullptr, first, last, left, label_columns, value_columns, 'D',
-                    ' ', 0);
-    if (presence[dp_gain_in_gift_year]) {
-      const char* spread[9];
-      for (int i = first; i <= last; ++i) spread[i] = text_store[i][2];
-      print_column_texts(spread, first, last, left);
-    }
-  }
-  if (presence[dp_reportable_gain])
-    advance_lines(compare || new62list->property_type[0] == 5 ? 2 : 4);
-  else
-    advance_lines(presence[dp_ordinary] ? 5 : 7);
   // The notes under the table start a page without its heads.
   continued.reset();
-  write_ordinary_income_footnote(presence[dp_basis], presence[dp_tax_free_note], presence[dp_gain_note], left, width);
-  deduction_note_flags flags;
-  flags.show_flex_year = 1;
-  write_deduction_notes(optlist, first, last, first, flags, left, value_columns);
+  // Blank lines that only space the page give way to the notes, which
+  // stand under the table's last rows, not alone at the top of a page.
+  advance_lines(breaks.blank_lines);
+  notes();
   if (!after_page_part_hook()) {
     advance_lines(1);
     finish_option_chart(rate_flag, mortality, left, width);

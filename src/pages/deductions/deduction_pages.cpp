@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <optional>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "calc/deduction.h"
 #include "calc/option_setup.h"
@@ -223,90 +224,125 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
   const int width = page_table[page_id].width;
   draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, title.c_str(), 0, 0, top_lines_with_offset(0), left,
                     width, 0);
+  const double body_top = pos_y;
+  // Every page of the chart carries the footer of its last page: the term
+  // of any option, the lives of the last group.
   std::int16_t rate_flag = 0;
-  int mortality = 0;
+  for (int i = 0; i < options; ++i) mark_term_option(&rate_flag, optlist, i);
+  const int mortality = !options_all_of((options - 1) / 3 * 3, options - 1, no_lives_letters) && n > 0;
+  set_footer_params(totlist, rate_flag, mortality, left, width, 0);
   const bool single_rows = config_header->single_life_calcs != 0;
   for (int first = 0; first < options; first += 3) {
     const int last = std::min(first + 3, options) - 1;
     const bool no_payout = options_all_of(first, last, no_payout_letters);
     const bool no_lives = options_all_of(first, last, no_lives_letters);
-    for (int i = first; i <= last; ++i) mark_term_option(&rate_flag, optlist, i);
-    mortality = !no_lives && n > 0;
-    set_footer_params(totlist, rate_flag, mortality, left, width, 0);
 
-    // A group's heads stand on the page of its first row: the two lines
-    // above them, up to four lines of heads and rule, a line, and the first
-    // row (on the AMT page its label line and three rows) with its rule.
-    check_lines_fit(2 + 4 + 1 + (amt ? 4 : 1) + 1);
-    advance_lines(2);
     const auto column_heads = [&] {
       print_option_headings_payout(optlist, no_payout, 1, first, last, left, label_columns, value_columns);
       draw_rule('-', left, rule_columns, 1);
     };
-    column_heads();
-    std::optional<ContinuedHeads> continued;
-    continued.emplace(column_heads);
-
-    if (new60list->compare_amounts && !pd) {
-      skip_excel_cell(10);
-      double_spread(nid ? "Principal Value" : "Principal Donated", 1, new60list->principal, first, last, left,
-                    label_columns, value_columns, 1, 0);
+    const auto group_top = [&] {
+      advance_lines(2);
+      column_heads();
+    };
+    // The group's rows, each with the lines that go with it.
+    std::vector<std::function<void()>> rows;
+    rows.emplace_back([&] {
+      if (new60list->compare_amounts && !pd) {
+        skip_excel_cell(10);
+        double_spread(nid ? "Principal Value" : "Principal Donated", 1, new60list->principal, first, last, left,
+                      label_columns, value_columns, 1, 0);
+        advance_lines(1);
+        draw_rule('-', left, rule_columns, 0);
+        advance_lines(1);
+        set_font_bold(get_font_scale());
+        print_text_line(nid ? "Non-Charitable Interest" : "Charitable Deduction", left, 0);
+        set_font_plain(get_font_scale());
+        advance_lines(1);
+      }
       advance_lines(1);
-      draw_rule('-', left, rule_columns, 0);
+      // The last run of the lives heading stands in the label column of the
+      // option row.
+      std::string heading;
+      if (!no_lives)
+        heading =
+            print_lives_heading(n == 1 && agelist->isbirth && agelist->fixed_term == TERM_NONE, 1, left, label_columns);
+      print_deduction_rows(heading.c_str(), 1, deduction[last_row], basis, preference, first, last, page_id, left);
       advance_lines(1);
-      set_font_bold(get_font_scale());
-      print_text_line(nid ? "Non-Charitable Interest" : "Charitable Deduction", left, 0);
-      set_font_plain(get_font_scale());
-      advance_lines(1);
-    }
-
-    advance_lines(1);
-    // The last run of the lives heading stands in the label column of the option row.
-    std::string heading;
-    if (!no_lives)
-      heading =
-          print_lives_heading(n == 1 && agelist->isbirth && agelist->fixed_term == TERM_NONE, 1, left, label_columns);
-    print_deduction_rows(heading.c_str(), 1, deduction[last_row], basis, preference, first, last, page_id, left);
-
-    advance_lines(1);
-    if (!new60list->compare_amounts || pd || no_lives || n == 0 || (n == 1 && agelist->fixed_term == TERM_NONE))
-      draw_rule('-', left, rule_columns, 2);
-
+      if (!new60list->compare_amounts || pd || no_lives || n == 0 || (n == 1 && agelist->fixed_term == TERM_NONE))
+        draw_rule('-', left, rule_columns, 2);
+    });
+    // The rows of each life alone follow when the page part allows them.
+    const std::size_t life_rows = rows.size();
     if (!no_lives && (n >= 2 || (n == 1 && agelist->fixed_term != TERM_NONE))) {
-      if (single_rows && !amt && n > 6 && after_page_part_hook()) break;
-      char label[60];
       for (int k = 0; k < n; ++k) {
         if (single_rows && !amt) {
-          std::snprintf(label, sizeof label, agelist->isbirth ? "One Life %d [%s]" : "One Life %d", agelist->ages[k],
-                        agelist->bdays[k]);
-          print_deduction_rows(label, 1, deduction[k], basis, preference, first, last, page_id, left);
+          rows.emplace_back([&, k] {
+            char label[60];
+            std::snprintf(label, sizeof label, agelist->isbirth ? "One Life %d [%s]" : "One Life %d", agelist->ages[k],
+                          agelist->bdays[k]);
+            print_deduction_rows(label, 1, deduction[k], basis, preference, first, last, page_id, left);
+          });
         } else if (agelist->isbirth) {
-          std::snprintf(label, sizeof label, "%d [%s]", agelist->ages[k], agelist->bdays[k]);
-          print_text_line(label, left, 1);
+          rows.emplace_back([k, left] {
+            char label[60];
+            std::snprintf(label, sizeof label, "%d [%s]", agelist->ages[k], agelist->bdays[k]);
+            print_text_line(label, left, 1);
+          });
         }
       }
     }
     if (term_row_kind() && n > 0 && single_rows) {
-      const std::string label = term_years_text("%.*f Year Term", decimals_needed(agelist->term_length, 4));
-      if (amt)
-        print_text_line(label.c_str(), left, 1);
-      else
-        print_deduction_rows(label.c_str(), 1, deduction[n], basis, preference, first, last, page_id, left);
+      rows.emplace_back([&] {
+        const std::string label = term_years_text("%.*f Year Term", decimals_needed(agelist->term_length, 4));
+        if (amt)
+          print_text_line(label.c_str(), left, 1);
+        else
+          print_deduction_rows(label.c_str(), 1, deduction[n], basis, preference, first, last, page_id, left);
+      });
     }
-    if (!no_lives) {
-      if (agelist->isbirth || agelist->fixdate) {
-        advance_lines(1);
-        const std::string line = std::string(nid ? "Valuation Date" : "Gift Date") + " " + agelist->gift_date;
-        print_text_line(line.c_str(), left, 1);
+    if (!no_lives && (agelist->isbirth || agelist->fixdate)) {
+      rows.emplace_back([&] {
+        if (agelist->isbirth || agelist->fixdate) {
+          advance_lines(1);
+          const std::string line = std::string(nid ? "Valuation Date" : "Gift Date") + " " + agelist->gift_date;
+          print_text_line(line.c_str(), left, 1);
+        }
+        if (agelist->fixdate) print_text_line((std::string("Term Ends ") + agelist->end_date).c_str(), left, 1);
+      });
+    }
+    const auto notes = [&] {
+      deduction_note_flags flags;
+      flags.property_note = 1;
+      flags.non_charitable = nid ? 1 : 0;
+      write_deduction_notes(optlist, first, last, 0, flags, left, value_columns);
+    };
+    // The group's notes stand under its last rows: a group that does not
+    // fit here goes on to the next page whole, or carries its last rows along.
+    const table_breaks breaks = plan_table_breaks(0, pen_travel(group_top), pen_travel(column_heads), rows,
+                                                  pen_travel(notes), continued_body_top(body_top));
+    if (breaks.table_on_next_page) {
+      break_before_next_text();
+    } else if (!breaks.rows_parted) {
+      // A group's heads stand on the page of its first row: the two lines
+      // above them, up to four lines of heads and rule, a line, and the
+      // first row (on the AMT page its label line and three rows) with its
+      // rule.
+      check_lines_fit(2 + 4 + 1 + (amt ? 4 : 1) + 1);
+    }
+    group_top();
+    bool stopped = false;
+    {
+      const ContinuedHeads continued(column_heads);
+      for (std::size_t k = 0; k < rows.size() && !stopped; ++k) {
+        if (k == life_rows && !no_lives && single_rows && !amt && n > 6 && after_page_part_hook()) stopped = true;
+        if (breaks.rows_parted && k == breaks.first_row_on_next_page) break_before_next_text();
+        if (!stopped) rows[k]();
       }
-      if (agelist->fixdate) print_text_line((std::string("Term Ends ") + agelist->end_date).c_str(), left, 1);
     }
+    if (stopped) break;
     // The notes under the table start a page without its heads.
-    continued.reset();
-    deduction_note_flags flags;
-    flags.property_note = 1;
-    flags.non_charitable = nid ? 1 : 0;
-    write_deduction_notes(optlist, first, last, 0, flags, left, value_columns);
+    notes();
     if (after_page_part_hook()) break;
     advance_lines(1);
   }
