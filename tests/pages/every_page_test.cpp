@@ -145,6 +145,16 @@ const layout_case nine_options_largest_font{.name = "NineOptionsPicturesLargestF
                                             .scheme = "ClrLight",
                                             .settings = "VLM_PROBE_FONT_SIZE=140"};
 
+// An installment bargain sale of eight quarterly payments at 14 points: its
+// schedule of payments, on the Summary of Benefits and the actuarial
+// sheets, runs onto a further page, laid out once for the checks of every
+// page and those of large fonts.
+const layout_case installment_sale_largest_font{.name = "InstallmentSaleLargestFont",
+                                                .file = "sheet_installment_sale",
+                                                .diagrams = "picture",
+                                                .scheme = "Mono",
+                                                .settings = "VLM_PROBE_FONT_SIZE=140"};
+
 // Lead trusts in box-and-arrow diagrams at 14 points, laid out once for the
 // checks of diagrams and of year tables in large fonts.
 const layout_case lead_trusts_boxes_largest_font{.name = "LeadTrustsBoxesLargestFont",
@@ -222,6 +232,8 @@ const layout_case layout_cases[] = {
     // Nine options in the largest presentation font, 14 points: the sheets'
     // steps and tables take more lines and go on to further pages.
     nine_options_largest_font,
+    // An installment sale's schedule at 14 points.
+    installment_sale_largest_font,
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
 };
@@ -302,6 +314,10 @@ const std::vector<known_layout_fault> known_layout_faults = {
     // next page, parted from the table's last row.
     {"NineOptionsPicturesLargestFont", 'p', 1, "AMT Preference Dollars", "stranded",
      "the notes under a 14-point AMT preference table open the next page"},
+    // The same turned Comparison of Benefits of an installment sale ends its
+    // first page on the rule under the assumptions.
+    {"InstallmentSaleLargestFont", 'l', 1, "Comparison of Benefits", "stranded",
+     "a turned 14-point Comparison of Benefits ends a page on the rule under its assumptions"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column).
@@ -510,7 +526,11 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
     // A note under the rows (its mark, then its words) is no line of heads.
     const std::string& mark = firsts.rbegin()->second;
     const bool note = mark.find_first_not_of("*#+") == std::string::npos;
-    if (last.texts >= 2 && last.figures == 0 && !note) fault(p, "heads", "ends with a table's heads:" + last.words);
+    // Nor is a formula under a numbered schedule ("[14] Remaining Balance =
+    // [14] for previous period - ...").
+    const bool formula = last.words.find(" = ") != std::string::npos;
+    if (last.texts >= 2 && last.figures == 0 && !note && !formula)
+      fault(p, "heads", "ends with a table's heads:" + last.words);
   }
   EXPECT_TRUE(portrait && landscape) << "both orientations laid out";
   if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
@@ -630,12 +650,19 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
       const int next_line = page_number_line(next);
       const auto next_lines = text_lines(next);
       const std::vector<const drawn*>* first_row = nullptr;
-      for (const auto& [top, line] : next_lines)
-        if (top > next_line && holds_figure(line)) {
+      // A block that opens the next page under its own title ("PAYMENTS AND
+      // TAXATION:") owns the figures under it.
+      bool titled = false;
+      for (const auto& [top, line] : next_lines) {
+        if (top <= next_line) continue;
+        if (holds_figure(line)) {
           first_row = &line;
           break;
         }
-      const bool figures_only = first_row != nullptr && row_figure(*first_row->front());
+        const std::string opening = joined(line);
+        titled = titled || (!opening.empty() && opening.back() == ':');
+      }
+      const bool figures_only = first_row != nullptr && !titled && row_figure(*first_row->front());
       if (!holds_figure(last) && words.back() == ':')
         fault(p, "stranded", "ends with the block title '" + words + "'");
       else if (!holds_figure(last) && last.size() == 1 && bold && words.find('.') == std::string::npos)
@@ -1545,8 +1572,7 @@ const layout_case large_font_cases[] = {
      "VLM_PROBE_FONT_SIZE=120"},
     {"CommutedAnnuityLargestFont", "every_page_commuted_annuity", "picture", "ClrLight", nullptr, nullptr, nullptr,
      nullptr, nullptr, "VLM_PROBE_FONT_SIZE=140"},
-    {"InstallmentSaleLargestFont", "sheet_installment_sale", "picture", "Mono", nullptr, nullptr, nullptr, nullptr,
-     nullptr, "VLM_PROBE_FONT_SIZE=140"},
+    installment_sale_largest_font,
 };
 
 class DeductionsInLargeFonts : public ::testing::TestWithParam<layout_case> {};

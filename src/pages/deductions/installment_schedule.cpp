@@ -4,11 +4,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "case/case_records.h"
+#include "output/document_events.h"
+#include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/text_format.h"
+#include "pages/common/projection_tables.h"
 #include "pages/deductions/calculation_sheets.h"
 #include "pages/deductions/property_gift_steps.h"
 #include "screens/bargain_sale.h"
@@ -227,41 +232,35 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
   const int kind = new62list->property_type[slot];
   const char* gain_word = bargain_sale_gain_word(slot);
 
-  const auto line = [](const std::string& text) { format_text_line(text.c_str()); };
-  const auto cell = [&](const std::string& text) {
-    if (!text.empty()) line(text);
-    line(".RCOL");
+  // A table set in a smaller font keeps the page's line height (the
+  // formatter's font commands would scale it), so that its lines break where
+  // a document's do.
+  double line_pitch = 0;
+  const auto line = [&line_pitch](const std::string& text) {
+    format_text_line(text.c_str());
+    if (line_pitch > 0) set_line_height(line_pitch);
   };
   // The cells of one row in column order; the optional columns only when present.
-  const auto row = [&](const std::string& date, const std::string& payment, const std::string& gain_text,
-                       const std::string& tax_free, const std::string& interest, const std::string& deferred,
-                       const std::string& balance) {
-    cell(date);
-    cell(payment);
-    if (gain) cell(gain_text);
-    cell(tax_free);
-    cell(interest);
-    if (deferral) cell(deferred);
-    cell(balance);
+  const auto cells_of = [&](const std::string& date, const std::string& payment, const std::string& gain_text,
+                            const std::string& tax_free, const std::string& interest, const std::string& deferred,
+                            const std::string& balance) {
+    std::vector<std::string> texts{date, payment};
+    if (gain) texts.push_back(gain_text);
+    texts.insert(texts.end(), {tax_free, interest});
+    if (deferral) texts.push_back(deferred);
+    texts.push_back(balance);
+    return texts;
+  };
+  const auto row = [&](const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) {
+      if (!text.empty()) line(text);
+      line(".RCOL");
+    }
     line(".br");
   };
-
-  if (in_narrative) {
-    line(".SAMEPAGE 8");
-  } else {
-    if (kind == 5) check_lines_fit(8);
-    begin_text_block(0, left, width, 0, 0);
-  }
-  line(".BOLD");
-  if (headers) {
-    line("PAYMENTS AND TAXATION:");
-    line(".br");
-    line(".br");
-  }
-  std::string columns = ".STARTCOL " + std::to_string(width - (n - 1) * w - extra);
-  for (int c = 1; c < n - 1; ++c) columns += " " + std::to_string(w);
-  columns += " " + std::to_string(w + extra);
-  line(columns);
+  std::vector<int> widths(static_cast<std::size_t>(n), w);
+  widths.front() = width - (n - 1) * w - extra;
+  widths.back() = w + extra;
 
   // Step numbers of the columns.
   int step = first_step;
@@ -271,29 +270,103 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
   const int interest_step = numbered ? ++step : 0;
   const int deferred_step = numbered && deferral ? ++step : 0;
   const int balance_step = numbered ? ++step : 0;
-  if (numbered) {
-    sheet_steps.gain_column = static_cast<std::int16_t>(gain_step);
-    row("", step_ref(payment_step), step_ref(gain_step), step_ref(tax_free_step), step_ref(interest_step),
-        step_ref(deferred_step), step_ref(balance_step));
-    calc_step = static_cast<std::int16_t>(step);
-  }
-  row("Payment", "Payment", gain_word, "Tax-free", "Interest", "Deferred", "Remaining");
-  row("Date", "Amount", "Gain", "Portion", "Income", "Interest", "Balance");
-  line(".NOBOLD");
-  line(".br");
-  row(agelist->gift_date, "", "", "", "", "", amount_text(s.opening_balance, true));
+  std::vector<std::vector<std::string>> heads;
+  if (numbered)
+    heads.push_back(cells_of("", step_ref(payment_step), step_ref(gain_step), step_ref(tax_free_step),
+                             step_ref(interest_step), step_ref(deferred_step), step_ref(balance_step)));
+  heads.push_back(cells_of("Payment", "Payment", gain_word, "Tax-free", "Interest", "Deferred", "Remaining"));
+  heads.push_back(cells_of("Date", "Amount", "Gain", "Portion", "Income", "Interest", "Balance"));
+  std::vector<std::vector<std::string>> rows;
+  rows.push_back(cells_of(agelist->gift_date, "", "", "", "", "", amount_text(s.opening_balance, true)));
   for (int t = 0; t < T; ++t) {
     const bool dollar = t == 0;
-    row(s.dates[t], amount_text(s.payment[t], dollar), amount_text(s.gain[t], dollar),
-        amount_text(s.tax_free[t], dollar), amount_text(s.interest[t], dollar), amount_text(s.deferred[t], dollar),
-        amount_text(s.balance[t], false));
+    rows.push_back(cells_of(s.dates[t], amount_text(s.payment[t], dollar), amount_text(s.gain[t], dollar),
+                            amount_text(s.tax_free[t], dollar), amount_text(s.interest[t], dollar),
+                            amount_text(s.deferred[t], dollar), amount_text(s.balance[t], false)));
   }
+  const std::vector<std::string> totals =
+      cells_of("Total", amount_text(s.payment[T], true), amount_text(s.gain[T], true), amount_text(s.tax_free[T], true),
+               amount_text(s.interest[T], true), amount_text(s.deferred[T], true), amount_text(s.balance[T], true));
+
+  // A drawn table's font steps down where a larger presentation font would
+  // run its heads or figures (the totals in bold widest) into the
+  // neighbouring column's; the dates and "Total" keep to the first column.
+  const double page_scale = get_font_scale();
+  double scale = page_scale;
+  if (!output_to_file()) {
+    std::vector<std::string> head_texts, figures, dates{"Total"};
+    for (const auto& texts : heads) head_texts.insert(head_texts.end(), texts.begin() + 1, texts.end());
+    for (const auto& texts : rows) {
+      dates.push_back(texts.front());
+      figures.insert(figures.end(), texts.begin() + 1, texts.end());
+    }
+    figures.insert(figures.end(), totals.begin() + 1, totals.end());
+    scale = std::min(year_table_font_scale(head_texts, figures, w), year_table_font_scale({}, dates, widths.front()));
+  }
+
+  // The title and the heads stand on the page of the table's first rows.
+  const int together = (headers ? 2 : 0) + static_cast<int>(heads.size()) + 2 + std::min(T, 2);
+  if (in_narrative) {
+    line(".SAMEPAGE " + std::to_string(together));
+  } else {
+    check_lines_fit(together);
+    begin_text_block(0, left, width, 0, 0);
+  }
+  // The formatter's own size, put back under the table.
+  const int kept_size = text_font_size();
+  char size_text[48];
+  const bool smaller = scale < page_scale;
+  if (smaller) {
+    line_pitch = get_line_height();
+    std::snprintf(size_text, sizeof size_text, ".FONTSIZE %.1f", kept_size * scale / page_scale / 10);
+    line(size_text);
+  }
+  line(".BOLD");
+  if (headers) {
+    line("PAYMENTS AND TAXATION:");
+    line(".br");
+    line(".br");
+  }
+  std::string columns = ".STARTCOL";
+  for (const int c : widths) columns += " " + std::to_string(c);
+  line(columns);
+  if (numbered) {
+    sheet_steps.gain_column = static_cast<std::int16_t>(gain_step);
+    calc_step = static_cast<std::int16_t>(step);
+  }
+  for (const auto& texts : heads) row(texts);
+  line(".NOBOLD");
+  line(".br");
+  // Rows that run onto a further drawn page stand under the heads again (a
+  // narrative's block counts its own lines, and documents break their own
+  // tables).
+  std::optional<ContinuedHeads> continued;
+  if (!in_narrative)
+    continued.emplace([&] {
+      set_font_bold(scale);
+      for (const auto& texts : heads) {
+        move_to_column(left);
+        for (std::size_t c = 0; c < texts.size(); ++c) write_right(texts[c].c_str(), widths[c]);
+        advance_lines(1);
+      }
+      advance_lines(1);
+    });
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    // The last row goes with the total.
+    if (!in_narrative && r + 1 == rows.size() && r > 0) check_lines_fit(3);
+    row(rows[r]);
+  }
+  continued.reset();
   line(".br");
   line(".BOLD");
-  row("Total", amount_text(s.payment[T], true), amount_text(s.gain[T], true), amount_text(s.tax_free[T], true),
-      amount_text(s.interest[T], true), amount_text(s.deferred[T], true), amount_text(s.balance[T], true));
+  row(totals);
   line(".NOBOLD");
   line(".ENDCOL");
+  if (smaller) {
+    std::snprintf(size_text, sizeof size_text, ".FONTSIZE %.1f", kept_size / 10.0);
+    line(size_text);
+    line_pitch = 0;
+  }
   if (notes && deferral && !numbered) {
     line(".br");
     line("When Interest Income exceeds Payment Amount for a period, ");
