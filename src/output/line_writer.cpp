@@ -801,6 +801,8 @@ void break_before_next_text() {
   in_line_advance = outer;
 }
 
+void take_page_break() { take_pending_break(); }
+
 bool lines_fit(int n) {
   if (page_full) return false;
   const std::int16_t pending = page_break_pending;

@@ -139,6 +139,9 @@ void check_lines_fit(int n);
 bool lines_fit(int n);
 // The next text starts the next page, as when the page is full here.
 void break_before_next_text();
+// Carries out a pending page break now, as a text would: a rule drawn next
+// (no text) then stands on the new page.
+void take_page_break();
 // The page break while rendering: the next page's number, output suppressed
 // unless it is the wanted page, the pen at the page top.
 void start_next_page();

@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "case/case_records.h"
-#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/text_format.h"
-#include "pages/common/projection_tables.h"
 #include "pages/deductions/calculation_sheets.h"
 #include "pages/deductions/property_gift_steps.h"
 #include "screens/bargain_sale.h"
@@ -232,13 +230,14 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
   const int kind = new62list->property_type[slot];
   const char* gain_word = bargain_sale_gain_word(slot);
 
-  // A table set in a smaller font keeps the page's line height (the
-  // formatter's font commands would scale it), so that its lines break where
-  // a document's do.
-  double line_pitch = 0;
-  const auto line = [&line_pitch](const std::string& text) {
-    format_text_line(text.c_str());
-    if (line_pitch > 0) set_line_height(line_pitch);
+  // The table's font, set down where a large presentation font would run
+  // its texts together (from the heads on).
+  std::optional<FormatterTableFont> font;
+  const auto line = [&font](const std::string& text) {
+    if (font)
+      font->line(text);
+    else
+      format_text_line(text.c_str());
   };
   // The cells of one row in column order; the optional columns only when present.
   const auto cells_of = [&](const std::string& date, const std::string& payment, const std::string& gain_text,
@@ -288,21 +287,11 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
       cells_of("Total", amount_text(s.payment[T], true), amount_text(s.gain[T], true), amount_text(s.tax_free[T], true),
                amount_text(s.interest[T], true), amount_text(s.deferred[T], true), amount_text(s.balance[T], true));
 
-  // A drawn table's font steps down where a larger presentation font would
-  // run its heads or figures (the totals in bold widest) into the
-  // neighbouring column's; the dates and "Total" keep to the first column.
-  const double page_scale = get_font_scale();
-  double scale = page_scale;
-  if (!output_to_file()) {
-    std::vector<std::string> head_texts, figures, dates{"Total"};
-    for (const auto& texts : heads) head_texts.insert(head_texts.end(), texts.begin() + 1, texts.end());
-    for (const auto& texts : rows) {
-      dates.push_back(texts.front());
-      figures.insert(figures.end(), texts.begin() + 1, texts.end());
-    }
-    figures.insert(figures.end(), totals.begin() + 1, totals.end());
-    scale = std::min(year_table_font_scale(head_texts, figures, w), year_table_font_scale({}, dates, widths.front()));
-  }
+  std::vector<std::vector<std::string>> texts = heads;
+  texts.insert(texts.end(), rows.begin(), rows.end());
+  texts.push_back(totals);
+  const double share = formatter_table_font_share(texts, widths);
+  const double heads_scale = get_font_scale() * share;
 
   // The title and the heads stand on the page of the table's first rows.
   const int together = (headers ? 2 : 0) + static_cast<int>(heads.size()) + 2 + std::min(T, 2);
@@ -312,15 +301,7 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
     check_lines_fit(together);
     begin_text_block(0, left, width, 0, 0);
   }
-  // The formatter's own size, put back under the table.
-  const int kept_size = text_font_size();
-  char size_text[48];
-  const bool smaller = scale < page_scale;
-  if (smaller) {
-    line_pitch = get_line_height();
-    std::snprintf(size_text, sizeof size_text, ".FONTSIZE %.1f", kept_size * scale / page_scale / 10);
-    line(size_text);
-  }
+  font.emplace(share);
   line(".BOLD");
   if (headers) {
     line("PAYMENTS AND TAXATION:");
@@ -343,7 +324,7 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
   std::optional<ContinuedHeads> continued;
   if (!in_narrative)
     continued.emplace([&] {
-      set_font_bold(scale);
+      set_font_bold(heads_scale);
       for (const auto& texts : heads) {
         move_to_column(left);
         for (std::size_t c = 0; c < texts.size(); ++c) write_right(texts[c].c_str(), widths[c]);
@@ -362,11 +343,7 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
   row(totals);
   line(".NOBOLD");
   line(".ENDCOL");
-  if (smaller) {
-    std::snprintf(size_text, sizeof size_text, ".FONTSIZE %.1f", kept_size / 10.0);
-    line(size_text);
-    line_pitch = 0;
-  }
+  font.reset();
   if (notes && deferral && !numbered) {
     line(".br");
     line("When Interest Income exceeds Payment Amount for a period, ");
