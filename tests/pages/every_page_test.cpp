@@ -155,6 +155,14 @@ const layout_case installment_sale_largest_font{.name = "InstallmentSaleLargestF
                                                 .scheme = "Mono",
                                                 .settings = "VLM_PROBE_FONT_SIZE=140"};
 
+// A commuted payment gift annuity at 14 points, laid out once for the
+// checks of every page and those of large fonts.
+const layout_case commuted_annuity_largest_font{.name = "CommutedAnnuityLargestFont",
+                                                .file = "every_page_commuted_annuity",
+                                                .diagrams = "picture",
+                                                .scheme = "ClrLight",
+                                                .settings = "VLM_PROBE_FONT_SIZE=140"};
+
 // Lead trusts in box-and-arrow diagrams at 14 points, laid out once for the
 // checks of diagrams and of year tables in large fonts.
 const layout_case lead_trusts_boxes_largest_font{.name = "LeadTrustsBoxesLargestFont",
@@ -233,9 +241,10 @@ const layout_case layout_cases[] = {
     // steps and tables take more lines and go on to further pages.
     nine_options_largest_font,
     // Gift annuities at 14 points: the Taxation of Gift Annuity Payments of
-    // two lives paid half-yearly, of a deferred annuity paid quarterly, and
-    // of a flexible annuity's start dates, each running onto a further page;
-    // and an installment sale's schedule.
+    // two lives paid half-yearly, of a deferred annuity paid quarterly, of a
+    // flexible annuity's start dates and of a commuted payment annuity
+    // (whose turned assumptions fill a page), each running onto a further
+    // page; and an installment sale's schedule.
     installment_sale_largest_font,
     {"AnnuityTwoLivesLargestFont", "annuity_two_lives", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=140"},
@@ -243,6 +252,7 @@ const layout_case layout_cases[] = {
      nullptr, "VLM_PROBE_FONT_SIZE=140"},
     {"FlexibleAnnuityLargestFont", "annuity_flexible", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=140"},
+    commuted_annuity_largest_font,
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
 };
@@ -339,6 +349,8 @@ const std::vector<known_layout_fault> known_layout_faults = {
     {"AnnuityDeferredLargestFont", 'l', 1, "Comparison of Benefits", "spill",
      "a turned 14-point Comparison of Benefits of a gift annuity goes on with one row and its notes"},
     {"FlexibleAnnuityLargestFont", 'l', 1, "Comparison of Benefits", "spill",
+     "a turned 14-point Comparison of Benefits of a gift annuity goes on with one row and its notes"},
+    {"CommutedAnnuityLargestFont", 'l', 1, "Comparison of Benefits", "spill",
      "a turned 14-point Comparison of Benefits of a gift annuity goes on with one row and its notes"},
     // A turned 14-point gift annuity agreement ends with its two signature
     // lines alone on a page.
@@ -533,6 +545,7 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
     if (p.kind != 1 || unframed_page(p)) continue;
     struct line_counts {
       int texts = 0, figures = 0;
+      bool bold = false;
       std::string words;
     };
     std::map<int, line_counts> lines;  // by top
@@ -542,6 +555,7 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
       if (d.kind == 'T' && !d.footer && !d.text.empty()) {
         line_counts& l = lines[d.at.top];
         ++l.texts;
+        l.bold = l.bold || d.bold;
         if (figure(d)) ++l.figures;
         l.words += " " + d.text;
         if (!lefts.count(d.at.top) || d.at.left < lefts[d.at.top])
@@ -555,7 +569,12 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
     // Nor is a formula under a numbered schedule ("[14] Remaining Balance =
     // [14] for previous period - ...").
     const bool formula = last.words.find(" = ") != std::string::npos;
-    if (last.texts >= 2 && last.figures == 0 && !note && !formula)
+    // Nor is the last row of a list of labels and their words, plain and
+    // starting where the row above does ("Payment Schedule  annual" under
+    // the assumptions, the block under them opening the next page).
+    const bool listed = lines.size() >= 2 && last.texts == 2 && !last.bold &&
+                        lefts.rbegin()->second == std::next(lefts.rbegin())->second;
+    if (last.texts >= 2 && last.figures == 0 && !note && !formula && !listed)
       fault(p, "heads", "ends with a table's heads:" + last.words);
   }
   EXPECT_TRUE(portrait && landscape) << "both orientations laid out";
@@ -1606,8 +1625,7 @@ const layout_case large_font_cases[] = {
     nine_options_largest_font,
     {"FlexibleAnnuityLargeFont", "annuity_flexible", "picture", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=120"},
-    {"CommutedAnnuityLargestFont", "every_page_commuted_annuity", "picture", "ClrLight", nullptr, nullptr, nullptr,
-     nullptr, nullptr, "VLM_PROBE_FONT_SIZE=140"},
+    commuted_annuity_largest_font,
     installment_sale_largest_font,
 };
 
