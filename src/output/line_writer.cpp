@@ -810,6 +810,8 @@ void break_before_next_text() {
   in_line_advance = outer;
 }
 
+void take_page_break() { take_pending_break(); }
+
 bool lines_fit(int n) {
   if (page_full) return false;
   const std::int16_t pending = page_break_pending;
@@ -838,8 +840,6 @@ int lines_free_below(double y) {
   pos_y = pen;
   return room;
 }
-
-void take_page_break() { take_pending_break(); }
 
 table_breaks plan_table_breaks(int blank_lines, double top, double heads,
                                const std::vector<std::function<void()>>& rows, double notes, double next_body_top) {

@@ -140,6 +140,9 @@ void check_lines_fit(int n);
 bool lines_fit(int n);
 // The next text starts the next page, as when the page is full here.
 void break_before_next_text();
+// Carries out a pending page break now, as a text would: a rule drawn next
+// (no text) then stands on the new page.
+void take_page_break();
 // The page break while rendering: the next page's number, output suppressed
 // unless it is the wanted page, the pen at the page top.
 void start_next_page();
@@ -177,9 +180,6 @@ struct table_breaks {
 };
 table_breaks plan_table_breaks(int blank_lines, double top, double heads,
                                const std::vector<std::function<void()>>& rows, double notes, double next_body_top);
-// Carries out a pending page break now, as the next text would: a rule drawn
-// over what goes on to the next page lands there with it.
-void take_page_break();
 
 // The column heads of the table being written, drawn again under "Page n"
 // when the table runs onto a further page, for as long as the scope lasts.

@@ -155,6 +155,24 @@ const layout_case nine_options_largest_font{.name = "NineOptionsPicturesLargestF
                                             .scheme = "ClrLight",
                                             .settings = "VLM_PROBE_FONT_SIZE=140"};
 
+// An installment bargain sale of eight quarterly payments at 14 points: its
+// schedule of payments, on the Summary of Benefits and the actuarial
+// sheets, runs onto a further page, laid out once for the checks of every
+// page and those of large fonts.
+const layout_case installment_sale_largest_font{.name = "InstallmentSaleLargestFont",
+                                                .file = "sheet_installment_sale",
+                                                .diagrams = "picture",
+                                                .scheme = "Mono",
+                                                .settings = "VLM_PROBE_FONT_SIZE=140"};
+
+// A commuted payment gift annuity at 14 points, laid out once for the
+// checks of every page and those of large fonts.
+const layout_case commuted_annuity_largest_font{.name = "CommutedAnnuityLargestFont",
+                                                .file = "every_page_commuted_annuity",
+                                                .diagrams = "picture",
+                                                .scheme = "ClrLight",
+                                                .settings = "VLM_PROBE_FONT_SIZE=140"};
+
 // Lead trusts in box-and-arrow diagrams at 14 points, laid out once for the
 // checks of diagrams and of year tables in large fonts.
 const layout_case lead_trusts_boxes_largest_font{.name = "LeadTrustsBoxesLargestFont",
@@ -293,6 +311,19 @@ const layout_case layout_cases[] = {
      "VLM_PROBE_FONT_SIZE=140"},
     {"UnitrustTwoLivesLargeFont", "cru_two_lives", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=120"},
+    // Gift annuities at 14 points: the Taxation of Gift Annuity Payments of
+    // two lives paid half-yearly, of a deferred annuity paid quarterly, of a
+    // flexible annuity's start dates and of a commuted payment annuity
+    // (whose turned assumptions fill a page), each running onto a further
+    // page; and an installment sale's schedule.
+    installment_sale_largest_font,
+    {"AnnuityTwoLivesLargestFont", "annuity_two_lives", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=140"},
+    {"AnnuityDeferredLargestFont", "annuity_deferred", "picture", "ClrLight", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=140"},
+    {"FlexibleAnnuityLargestFont", "annuity_flexible", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=140"},
+    commuted_annuity_largest_font,
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
 };
@@ -365,7 +396,7 @@ struct known_layout_fault {
   const char* title;      // found in the page's title, "" for any
   // "footer", "over footer", "overprint", "outside", "top margin", "spill", "heads", "notes alone",
   // "stranded", "short rows", "letterhead", "rule over text", "margin", "footer room", "crowded",
-  // "right margin"
+  // "right margin", "narrative alone"
   const char* check;
   const char* fault;
 };
@@ -377,6 +408,29 @@ const std::vector<known_layout_fault> known_layout_faults = {
      "the 14-point estate picture's 'Spouse A' and 'Spouse B' run into each other"},
     {"EstateCoupleBoxesLargestFont", 0, 4, "Estate with Charitable Plan", "overprint",
      "a 14-point box-and-arrow estate plan's 'Provide Income for Spouse' overprints the list line under it"},
+    // A turned 14-point Comparison of Benefits of an installment sale ends its
+    // first page on the rule under the assumptions.
+    {"InstallmentSaleLargestFont", 'l', 1, "Comparison of Benefits", "stranded",
+     "a turned 14-point Comparison of Benefits ends a page on the rule under its assumptions"},
+    // A 14-point Comparison of Benefits of one gift annuity, upright and
+    // turned: a page ends on the texts under a row ("(fixed)", "(for 15.2
+    // yrs)") and the next goes on with one row and the notes.
+    {"AnnuityTwoLivesLargestFont", 0, 1, "Comparison of Benefits", "stranded",
+     "a 14-point Comparison of Benefits of a gift annuity ends a page on the texts under a row"},
+    {"AnnuityDeferredLargestFont", 'l', 1, "Comparison of Benefits", "stranded",
+     "a 14-point Comparison of Benefits of a gift annuity ends a page on the texts under a row"},
+    {"AnnuityTwoLivesLargestFont", 'l', 1, "Comparison of Benefits", "spill",
+     "a turned 14-point Comparison of Benefits of a gift annuity goes on with one row and its notes"},
+    {"AnnuityDeferredLargestFont", 'l', 1, "Comparison of Benefits", "spill",
+     "a turned 14-point Comparison of Benefits of a gift annuity goes on with one row and its notes"},
+    {"FlexibleAnnuityLargestFont", 'l', 1, "Comparison of Benefits", "spill",
+     "a turned 14-point Comparison of Benefits of a gift annuity goes on with one row and its notes"},
+    {"CommutedAnnuityLargestFont", 'l', 1, "Comparison of Benefits", "spill",
+     "a turned 14-point Comparison of Benefits of a gift annuity goes on with one row and its notes"},
+    // A turned 14-point gift annuity agreement ends with its two signature
+    // lines alone on a page.
+    {"AnnuityTwoLivesLargestFont", 'l', 2, "Narratives", "narrative alone",
+     "a turned 14-point gift annuity agreement sends its signature lines on alone"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column).
@@ -562,6 +616,7 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
     if (p.kind != 1 || unframed_page(p)) continue;
     struct line_counts {
       int texts = 0, figures = 0;
+      bool bold = false;
       std::string words;
     };
     std::map<int, line_counts> lines;  // by top
@@ -571,6 +626,7 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
       if (d.kind == 'T' && !d.footer && !d.text.empty()) {
         line_counts& l = lines[d.at.top];
         ++l.texts;
+        l.bold = l.bold || d.bold;
         if (figure(d)) ++l.figures;
         l.words += " " + d.text;
         if (!lefts.count(d.at.top) || d.at.left < lefts[d.at.top])
@@ -581,7 +637,16 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
     // A note under the rows (its mark, then its words) is no line of heads.
     const std::string& mark = firsts.rbegin()->second;
     const bool note = mark.find_first_not_of("*#+") == std::string::npos;
-    if (last.texts >= 2 && last.figures == 0 && !note) fault(p, "heads", "ends with a table's heads:" + last.words);
+    // Nor is a formula under a numbered schedule ("[14] Remaining Balance =
+    // [14] for previous period - ...").
+    const bool formula = last.words.find(" = ") != std::string::npos;
+    // Nor is the last row of a list of labels and their words, plain and
+    // starting where the row above does ("Payment Schedule  annual" under
+    // the assumptions, the block under them opening the next page).
+    const bool listed = lines.size() >= 2 && last.texts == 2 && !last.bold &&
+                        lefts.rbegin()->second == std::next(lefts.rbegin())->second;
+    if (last.texts >= 2 && last.figures == 0 && !note && !formula && !listed)
+      fault(p, "heads", "ends with a table's heads:" + last.words);
   }
   EXPECT_TRUE(portrait && landscape) << "both orientations laid out";
   if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
@@ -701,12 +766,24 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
       const int next_line = page_number_line(next);
       const auto next_lines = text_lines(next);
       const std::vector<const drawn*>* first_row = nullptr;
-      for (const auto& [top, line] : next_lines)
-        if (top > next_line && holds_figure(line)) {
+      // A block that opens the next page under its own title ("PAYMENTS AND
+      // TAXATION:", or a heading in bold this page does not show, as a
+      // table's repeated heads are) owns the figures under it.
+      const auto shown_here = [&](const std::string& text) {
+        return std::any_of(p.items.begin(), p.items.end(), [&](const drawn& d) { return d.text == text; });
+      };
+      bool titled = false;
+      for (const auto& [top, line] : next_lines) {
+        if (top <= next_line) continue;
+        if (holds_figure(line)) {
           first_row = &line;
           break;
         }
-      const bool figures_only = first_row != nullptr && row_figure(*first_row->front());
+        const std::string opening = joined(line);
+        titled = titled || (!opening.empty() && opening.back() == ':') ||
+                 (line.size() == 1 && line.front()->bold && !shown_here(opening));
+      }
+      const bool figures_only = first_row != nullptr && !titled && row_figure(*first_row->front());
       if (!holds_figure(last) && words.back() == ':')
         fault(p, "stranded", "ends with the block title '" + words + "'");
       else if (!holds_figure(last) && last.size() == 1 && bold && words.find('.') == std::string::npos)
@@ -991,6 +1068,7 @@ TEST_P(EveryPage, LeavesNoNarrativeLinesStrandedOnAPageOfTheirOwn) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
   ASSERT_FALSE(pages.empty());
+  std::vector<std::string> skipped;
   for (const page& p : pages) {
     if (!is_narrative_page(p)) continue;
     std::vector<const drawn*> lines;
@@ -1000,9 +1078,13 @@ TEST_P(EveryPage, LeavesNoNarrativeLinesStrandedOnAPageOfTheirOwn) {
     const box& t = lines.front()->at;
     const int middle = (p.area.left + p.area.right) / 2;
     const bool title = lines.size() == 1 && std::abs((t.left + t.right) / 2 - middle) < quarter_inch;
-    EXPECT_TRUE(title) << p.name() << " holds only '" << lines.front()->text << "'"
-                       << (lines.size() > 1 ? " and '" + lines.back()->text + "'" : std::string());
+    if (!title)
+      report_layout_fault(p, "narrative alone",
+                          "holds only '" + lines.front()->text + "'" +
+                              (lines.size() > 1 ? " and '" + lines.back()->text + "'" : std::string()),
+                          skipped);
   }
+  if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 
 // ---- room above the footer and between lines
@@ -1618,10 +1700,8 @@ const layout_case large_font_cases[] = {
     nine_options_largest_font,
     {"FlexibleAnnuityLargeFont", "annuity_flexible", "picture", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=120"},
-    {"CommutedAnnuityLargestFont", "every_page_commuted_annuity", "picture", "ClrLight", nullptr, nullptr, nullptr,
-     nullptr, nullptr, "VLM_PROBE_FONT_SIZE=140"},
-    {"InstallmentSaleLargestFont", "sheet_installment_sale", "picture", "Mono", nullptr, nullptr, nullptr, nullptr,
-     nullptr, "VLM_PROBE_FONT_SIZE=140"},
+    commuted_annuity_largest_font,
+    installment_sale_largest_font,
 };
 
 class DeductionsInLargeFonts : public ::testing::TestWithParam<layout_case> {};

@@ -48,6 +48,8 @@ struct Sheet {
   void sub(int k, char letter, const std::string& label, const std::string& value, int lines = 1) const {
     print_sheet_row(k > 0 ? ref(k) : "", std::string("[") + letter + "]", 2, label, value, column, width, lines);
   }
+  // A row with a citation under it asks first for room for both
+  // (check_lines_fit(2)): a page never ends between them.
   void cite(const std::string& text, bool under_sub = false) const {
     print_citation_line(text, column, under_sub ? 10 : 5, 1);
   }
@@ -225,6 +227,7 @@ void bargain_sale_steps(Sheet& s, int i, int value_ref) {
   const int ratio2 = s.take();
   const double B2 = 1 - cf;
   const double share = rle ? B2 * new70list->rle_ga_base[i] : B2;
+  check_lines_fit(2);
   s.step(ratio2, format_text("Bargain Sale Ratio ([%d] / [%d])", value_ref, r.funding), fixed(B2, 5));
   s.cite("(Regs. 1.170A-1(d), 1.1011-2(b))");
   const bool exclusion = new70list->exclusion_code[i] != 0 && rle;
@@ -248,6 +251,7 @@ void bargain_sale_steps(Sheet& s, int i, int value_ref) {
       if (exclusion) {
         const double E = std::min((new63list->ltg_value - new63list->ltg_basis) * share, excluded_max);
         const int excl = s.take();
+        check_lines_fit(2);
         s.step(excl, format_text("Residence Exclusion Allocable to %s Term Gain", term),
                dollars_and_cents_text(long_term ? long_term_gain_part(E, i) : short_term_gain_part(E, i)));
         s.cite(format_text("([%d] x (([%d] - [%d]) / ([%d] - [%d])))", r.residence_exclusion, value_row, basis_row,
@@ -294,6 +298,7 @@ void bargain_sale_steps(Sheet& s, int i, int value_ref) {
     label =
         format_text("Years to Report Gain (life expectancy %sof both donors)", immediate ? "" : "at first payment ");
   }
+  check_lines_fit(2);
   s.step(s.take(), label, fixed(optlist->gain_years[i], 1));
   s.cite("(Reg. 1.1011-2(a)(4)(ii))");
 }
@@ -338,6 +343,7 @@ struct annuity_steps {
   // The flexible annuity: its value comes from the schedule.
   void elective_value() {
     value = s.take();
+    check_lines_fit(2);
     s.step(value, page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS ? "Value of Life Interest" : "Investment in Contract",
            dollars_and_cents_text((1 - cf) * principal));
     s.cite("(Highest Value of Annuity from Schedule)");
@@ -351,11 +357,13 @@ struct annuity_steps {
     unit = s.take();
     s.sub(pay, 'a', format_text("Annuity ([%d] x [%d])", r.funding, r.payout_rate),
           dollars_and_cents_text(rate * principal));
+    check_lines_fit(2);
     s.sub(0, 'b', format_text("Commuted Payment Factor for [%d], rate on [%d]", r.lives, r.discount_rate),
           fixed(annuity_factor, 6));
     s.cite(format_text("(Value of $1 for [%db] / [%d])", r.lives, unit), true);
     s.sub(0, 'c', format_text("Commuted Annual Payment ([%da] x [%db])", pay, pay), dollars_and_cents_text(A), 2);
     const double commuted = optlist->commute_amt[i];
+    check_lines_fit(2);
     s.step(unit, format_text("Value of $1 for Commuted Payment on [%d], rate on [%d]", r.lives, r.discount_rate),
            fixed(commuted != 0 ? (1 - cf) / commuted : 0, 4));
     if (new62list->commuted_term_type[i] == 1) {
@@ -375,20 +383,24 @@ struct annuity_steps {
     const double N = principal - D;
     print_text_line("Retained Life Estate", s.column, 1);
     const int nondep = s.take();
+    check_lines_fit(2);
     s.step(nondep, format_text("Nondepreciable Factor for [%d] and [%d]", r.lives, r.discount_rate),
            fixed(optlist->rle_factor[i], 5));
     s.cite(nondepreciable_factor_citation(agelist));
     std::string funding_formula;
     if (building > 0) {
       const int net_nondep = s.take();
+      check_lines_fit(2);
       s.step(net_nondep, "Remainder Value of Net Nondepreciable Portion",
              dollars_and_cents_text(optlist->rle_factor[i] * N));
       s.cite(format_text("([%d] x ([%d] - ([%d] - [%d])))", nondep, r.principal, r.building, r.salvage));
       const int dep = s.take();
+      check_lines_fit(2);
       s.step(dep, format_text("Depreciable Factor for [%d], [%d] & [%d]", r.lives, r.useful_life, r.discount_rate),
              fixed(optlist->rle_depreciable_factor[i], 5));
       s.cite(depreciable_factor_citation(agelist));
       const int net_dep = s.take();
+      check_lines_fit(2);
       s.step(net_dep, "Remainder Value of Net Depreciable Portion",
              dollars_and_cents_text(optlist->rle_depreciable_factor[i] * D));
       s.cite(format_text("([%d] x ([%d] - [%d]))", dep, r.building, r.salvage));
@@ -399,6 +411,7 @@ struct annuity_steps {
     advance_lines(1);
     print_text_line(letter == 'e' ? "Deferred Gift Annuity" : "Gift Annuity", s.column, 1);
     r.funding = s.take();
+    check_lines_fit(2);
     s.step(r.funding,
            format_text("Funding Amount from Charitable Remainder Value of %s",
                        new66list->rle_kind[i] ? "Home" : "Farm"),
@@ -430,11 +443,13 @@ struct annuity_steps {
         tabled      ? life_annuity_factor(agelist->ages, static_cast<std::int16_t>(lives), optlist->disc_factor[i])
         : immediate ? ((rate != 0 ? (1 - cf) / rate : 0) - fpf) * (schedule != 0 ? 1 / schedule : 0)
                     : (annuity_factor - fpf) * (schedule != 0 ? 1 / schedule : 0);
+    check_lines_fit(2);
     s.sub(unit, 'a',
           format_text("Value of $1 for age%s on [%d%s], rate on [%d]", s_lives.c_str(), r.lives, immediate ? "" : "b",
                       r.discount_rate),
           fixed(unit_value, 4));
     s.cite(factor_table_citation(agelist, 'a', 0), true);
+    check_lines_fit(2);
     s.sub(0, 'b', format_text("Adjustment for schedule on [%d], rate on [%d]", r.payment_schedule, r.discount_rate),
           fixed(schedule, 4));
     s.cite(schedule_adjustment_citation(i), true);
@@ -442,6 +457,7 @@ struct annuity_steps {
     if (at_end) {
       adjusted_label = format_text("Adj. Value of $1 ([%da] x [%db])", unit, unit);
     } else {
+      check_lines_fit(2);
       s.sub(0, 'c',
             optlist->other_delay[i] <= 0 ? std::string("Adjustment for payment at beginning")
                                          : format_text("Adjustment for first payment on [%d]", r.payment_schedule),
@@ -528,6 +544,7 @@ struct annuity_steps {
              dollars_and_cents_text(expected));
     }
     if (after_page_part_hook()) return false;
+    check_lines_fit(2);
     s.step(s.take(), format_text("Exclusion Ratio ([%d] / [%d])", value, return_ref),
            fixed(exclusion_ratio(optlist, i), letter == 'c' ? 7 : 3));
     s.cite("(Regs. 1.72-4, 1.1011-2(c) Example (8))");
@@ -557,10 +574,11 @@ std::int16_t print_annuity_calculations(int i, std::int16_t page_id) {
     auto_page_breaks = 0;
     return static_cast<std::int16_t>(0);
   };
-  if (print_assumptions(i, page_id)) return stop();
   Sheet s{page_left_margin(page_id), page_table[page_id].width};
-  annuity_steps a(s, i, page_id);
+  // The footer first: a page the assumptions break ends above it.
   set_footer_params(totlist, 0, 1, s.column, s.width, 0);
+  if (print_assumptions(i, page_id)) return stop();
+  annuity_steps a(s, i, page_id);
   calc_annuity_payments(optlist, i, a.principal, 0, &a.label, &a.A, &a.per_payment, &a.first);
   // The block's title stands on the page of its first step.
   check_lines_fit(3);

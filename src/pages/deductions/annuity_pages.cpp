@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "calc/annuity_tax.h"
@@ -27,6 +29,7 @@
 #include "output/page_table.h"
 #include "output/text_format.h"
 #include "pages/deductions/annuity_tier_pages.h"
+#include "pages/deductions/calculation_sheets.h"
 #include "pages/common/chart_notes.h"
 #include "pages/deductions/comparison_page.h"
 #include "shell/numbers.h"
@@ -310,6 +313,10 @@ int print_assumptions(int i, std::int16_t page_id) {
     advance_lines(1);
   }
   advance_lines(1);
+  // The rule under the assumptions stands on the page of the block title
+  // under it (a rule takes no pending break by itself).
+  check_lines_fit((compact ? 1 : 2) + 2);
+  take_page_break();
   draw_rule('=', column, width, compact ? 1 : 2);
   return 0;
 }
@@ -447,11 +454,40 @@ void cells(std::initializer_list<std::string> texts) {
   }
 }
 
-// Every twelve rows the page-part hook may stop the schedule.
-bool schedule_stopped(int k) {
-  if (k % 12 != 0 || !after_page_part_hook()) return false;
+// Writes a schedule of elective start dates: its title, then its two lines
+// of heads and a row of texts for each start year in columns of `widths`,
+// the font set down where a large presentation font would run them
+// together. 1 when the page-part hook stopped it.
+int write_elective_schedule(int i, const std::vector<int>& widths, const std::vector<std::vector<std::string>>& heads,
+                            const std::vector<std::vector<std::string>>& rows, int column, int width) {
+  begin_text_block(0, column, width, 0, 0);
+  schedule_title(i);
+  std::optional<FormatterTableFont> font;
+  std::vector<std::vector<std::string>> every_row = heads;
+  every_row.insert(every_row.end(), rows.begin(), rows.end());
+  font.emplace(formatter_table_font_share(every_row, widths));
+  std::string columns = ".STARTCOL";
+  for (const int c : widths) columns += " " + std::to_string(c);
+  font->line(columns);
+  const auto row = [&](const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) cells({text});
+    font->line(".br");
+  };
+  for (const auto& texts : heads) row(texts);
+  font->line(".NOBOLD");
+  font->line(".br");
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    if (k % 12 == 0 && after_page_part_hook()) {
+      font.reset();
+      end_text_block();
+      return 1;
+    }
+    row(rows[k]);
+  }
+  font->line(".ENDCOL");
+  font.reset();
   end_text_block();
-  return true;
+  return 0;
 }
 }  // namespace
 
@@ -460,75 +496,71 @@ int print_elective_schedule(int i, int column, int width) {
   const bool short_gain = short_term_gain_share(i) > 0;
   const int decimals = rate_decimals(i);
   const std::string ages = annuitant_lives(agelist) > 1 ? "Ages at" : "Age at";
-  begin_text_block(0, column, width, 0, 0);
-  schedule_title(i);
-  format_text_line(gain ? ".STARTCOL 10 10 10 10 10 10 10" : ".STARTCOL 10 12 12 12 12 12");
+  std::vector<std::vector<std::string>> heads;
   for (int row = 0; row < 2; ++row) {
-    cells({row == 0 ? "Elective" : "Start Date", row == 0 ? ages : "Start Date", row == 0 ? "Annuity" : "Rate"});
-    if (gain) cells({row == 0 ? "Capital" : "Gain"});
-    cells({row == 0 ? "Tax-free" : "Portion", row == 0 ? "Ordinary" : "Income", row == 0 ? "Total" : "Annuity"});
-    format_text_line(".br");
+    std::vector<std::string> texts{row == 0 ? "Elective" : "Start Date", row == 0 ? ages : "Start Date",
+                                   row == 0 ? "Annuity" : "Rate"};
+    if (gain) texts.push_back(row == 0 ? "Capital" : "Gain");
+    texts.insert(texts.end(),
+                 {row == 0 ? "Tax-free" : "Portion", row == 0 ? "Ordinary" : "Income", row == 0 ? "Total" : "Annuity"});
+    heads.push_back(texts);
   }
-  format_text_line(".NOBOLD");
-  format_text_line(".br");
+  std::vector<std::vector<std::string>> rows;
   for (int k = 0; k < start_year_count(i); ++k) {
-    if (schedule_stopped(k)) return 1;
     flex_start_taxation t;
     annuity_tax_for_start_year(&t, i, k);
     const double rate = flex_start_rate(i, k);
     const double year_gain = t.gain_per_year;
-    cells(
-        {flex_start_date_text(i, flexlist->first_start[i] + k), start_ages(i, k), decimal_text(rate, decimals) + "%"});
-    if (gain) cells({dollars_and_cents_text(long_term_gain_part(year_gain, i))});
+    std::vector<std::string> texts{flex_start_date_text(i, flexlist->first_start[i] + k), start_ages(i, k),
+                                   decimal_text(rate, decimals) + "%"};
+    if (gain) texts.push_back(dollars_and_cents_text(long_term_gain_part(year_gain, i)));
     double ordinary = t.ordinary;
     if (short_gain && year_gain > 0) ordinary += short_term_gain_part(year_gain, i);
-    cells({dollars_and_cents_text(t.tax_free), dollars_and_cents_text(ordinary),
-           dollars_and_cents_text(rate / 100 * new60list->principal[i])});
-    format_text_line(".br");
+    texts.insert(texts.end(), {dollars_and_cents_text(t.tax_free), dollars_and_cents_text(ordinary),
+                               dollars_and_cents_text(rate / 100 * new60list->principal[i])});
+    rows.push_back(texts);
   }
-  format_text_line(".ENDCOL");
-  end_text_block();
-  return 0;
+  const std::vector<int> widths =
+      gain ? std::vector<int>{10, 10, 10, 10, 10, 10, 10} : std::vector<int>{10, 12, 12, 12, 12, 12};
+  return write_elective_schedule(i, widths, heads, rows, column, width);
 }
 
 int print_elective_value_schedule(int i, int exclusion_columns, int column, int width) {
   const bool report_gain = new60list->principal[i] > new60list->cost_basis[i] && gain_relation(i) != 1;
   const int decimals = rate_decimals(i);
   const std::string ages = annuitant_lives(agelist) > 1 ? "Ages at" : "Age at";
-  begin_text_block(0, column, width, 0, 0);
-  schedule_title(i);
-  format_text_line(exclusion_columns ? ".STARTCOL 10 10 10 10 8 11 11" : ".STARTCOL 10 10 8 11 11");
+  std::vector<std::vector<std::string>> heads;
   for (int row = 0; row < 2; ++row) {
-    cells({row == 0 ? "Elective" : "Start Date", row == 0 ? ages : "Start Date"});
+    std::vector<std::string> texts{row == 0 ? "Elective" : "Start Date", row == 0 ? ages : "Start Date"};
     if (exclusion_columns) {
       if (row == 0)
-        cells({"Exclusion", report_gain ? "Years to" : "Years for"});
+        texts.insert(texts.end(), {"Exclusion", report_gain ? "Years to" : "Years for"});
       else
-        cells({"Ratio", report_gain ? "Report Gain" : "Exp. Return"});
+        texts.insert(texts.end(), {"Ratio", report_gain ? "Report Gain" : "Exp. Return"});
     }
-    cells({row == 0 ? "Annuity" : "Rate", row == 0 ? "Total" : "Annuity", row == 0 ? "Value of" : "Annuity"});
-    format_text_line(".br");
+    texts.insert(texts.end(),
+                 {row == 0 ? "Annuity" : "Rate", row == 0 ? "Total" : "Annuity", row == 0 ? "Value of" : "Annuity"});
+    heads.push_back(texts);
   }
-  format_text_line(".NOBOLD");
-  format_text_line(".br");
   const double principal = new60list->principal[i];
+  std::vector<std::vector<std::string>> rows;
   for (int k = 0; k < start_year_count(i); ++k) {
-    if (schedule_stopped(k)) return 1;
     const double rate = flex_start_rate(i, k);
-    cells({flex_start_date_text(i, flexlist->first_start[i] + k), start_ages(i, k)});
+    std::vector<std::string> texts{flex_start_date_text(i, flexlist->first_start[i] + k), start_ages(i, k)};
     if (exclusion_columns) {
       flex_start_taxation t;
       annuity_tax_for_start_year(&t, i, k);
-      cells({decimal_text(t.exclusion_ratio, 3), one_decimal(report_gain ? t.gain_years : t.return_multiple)});
+      texts.insert(texts.end(),
+                   {decimal_text(t.exclusion_ratio, 3), one_decimal(report_gain ? t.gain_years : t.return_multiple)});
     }
     const double factor = flex_work != nullptr ? flex_work[FLEX_START_YEARS * i + k] : optlist->charity_frac[i];
-    cells({decimal_text(rate, decimals) + "%", dollars_and_cents_text(rate / 100 * principal),
-           dollars_and_cents_text((1 - factor) * principal)});
-    format_text_line(".br");
+    texts.insert(texts.end(), {decimal_text(rate, decimals) + "%", dollars_and_cents_text(rate / 100 * principal),
+                               dollars_and_cents_text((1 - factor) * principal)});
+    rows.push_back(texts);
   }
-  format_text_line(".ENDCOL");
-  end_text_block();
-  return 0;
+  const std::vector<int> widths =
+      exclusion_columns ? std::vector<int>{10, 10, 10, 10, 8, 11, 11} : std::vector<int>{10, 10, 8, 11, 11};
+  return write_elective_schedule(i, widths, heads, rows, column, width);
 }
 
 int write_flex_start_rows(int i) {
@@ -548,11 +580,12 @@ namespace {
 // producer stops there.
 bool start_page(int i, std::int16_t page_id, int column, int width) {
   auto_page_breaks = 1;
+  // The footer first: a page the assumptions break ends above it.
+  set_footer_params(totlist, 1, 1, column, width, 0);
   if (print_assumptions(i, page_id)) {
     auto_page_breaks = 0;
     return false;
   }
-  set_footer_params(totlist, 1, 1, column, width, 0);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "calc/deduction.h"
 #include "calc/factors.h"
@@ -15,16 +16,19 @@
 #include "case/case_records.h"
 #include "case/option_predicates.h"
 #include "config/gift_date.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
 #include "output/page_frame.h"
 #include "output/page_hooks.h"
 #include "output/page_table.h"
+#include "output/text_format.h"
 #include "pages/common/chart_notes.h"
 #include "pages/deductions/deduction_pages.h"
 #include "pages/common/lives_texts.h"
 #include "pages/common/page_helpers.h"
+#include "pages/common/projection_tables.h"
 #include "pages/deductions/property_gift_steps.h"
 #include "pages/deductions/summary_sheet.h"
 #include "shell/messages.h"
@@ -690,4 +694,41 @@ std::int16_t taxation_page_dispatch(std::int16_t page_id, std::int16_t page_inde
     page_counter = 0;
   auto_page_breaks = 0;
   return result;
+}
+
+double formatter_table_font_share(const std::vector<std::vector<std::string>>& rows, const std::vector<int>& widths) {
+  const double page = get_font_scale();
+  if (output_to_file() || page <= 0) return 1;
+  double scale = page;
+  for (std::size_t c = 0; c < widths.size(); ++c) {
+    std::vector<std::string> column;
+    for (const auto& row : rows)
+      if (c < row.size()) column.push_back(row[c]);
+    scale = std::min(scale, year_table_font_scale({}, column, widths[c]));
+  }
+  return scale / page;
+}
+
+FormatterTableFont::FormatterTableFont(double share) {
+  if (share >= 1) return;
+  kept_size_ = text_font_size();
+  const double pitch = get_line_height();
+  char command[48];
+  std::snprintf(command, sizeof command, ".FONTSIZE %.1f", kept_size_ * share / 10);
+  format_text_line(command);
+  pitch_ = pitch;
+  set_line_height(pitch_);
+}
+
+FormatterTableFont::~FormatterTableFont() {
+  if (pitch_ <= 0) return;
+  char command[48];
+  std::snprintf(command, sizeof command, ".FONTSIZE %.1f", kept_size_ / 10.0);
+  format_text_line(command);
+  set_line_height(pitch_);
+}
+
+void FormatterTableFont::line(const std::string& text) const {
+  format_text_line(text.c_str());
+  if (pitch_ > 0) set_line_height(pitch_);
 }

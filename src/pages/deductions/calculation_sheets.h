@@ -9,6 +9,7 @@
 // print.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---- step references shared by the sheets, the installment schedule and
 // the property-row writers; every sheet resets them when it starts
@@ -83,3 +84,28 @@ void sheet_text_row(int k, const std::string& label, const std::string& value, i
 void sheet_formula(const std::string& text, int left, int lines);
 // "[%d]" of a step.
 std::string step_ref(int k);
+
+// The share of the open text block's font at which each text of a
+// formatter table (rows of texts in column order, heads and figures alike,
+// measured in bold) fits its column of `widths` character columns less a
+// blank: 1, or less a twentieth at a time where a larger presentation font
+// would run a text into its neighbour's. Documents keep 1.
+double formatter_table_font_share(const std::vector<std::vector<std::string>>& rows, const std::vector<int>& widths);
+
+// A formatter table's font at `share` of the open block's for as long as it
+// lives; its lines keep the page's line height (the formatter's size
+// command would scale it), so that they break where a document's do. A
+// share of 1 changes nothing. It ends before the block does.
+class FormatterTableFont {
+ public:
+  explicit FormatterTableFont(double share);
+  ~FormatterTableFont();
+  FormatterTableFont(const FormatterTableFont&) = delete;
+  FormatterTableFont& operator=(const FormatterTableFont&) = delete;
+  // A line of the table for the formatter.
+  void line(const std::string& text) const;
+
+ private:
+  int kept_size_ = 0;
+  double pitch_ = 0;  // 0 at the block's own size
+};

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "case/case_records.h"
+#include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/text_format.h"
 #include "pages/deductions/calculation_sheets.h"
@@ -227,41 +230,36 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
   const int kind = new62list->property_type[slot];
   const char* gain_word = bargain_sale_gain_word(slot);
 
-  const auto line = [](const std::string& text) { format_text_line(text.c_str()); };
-  const auto cell = [&](const std::string& text) {
-    if (!text.empty()) line(text);
-    line(".RCOL");
+  // The table's font, set down where a large presentation font would run
+  // its texts together (from the heads on).
+  std::optional<FormatterTableFont> font;
+  const auto line = [&font](const std::string& text) {
+    if (font)
+      font->line(text);
+    else
+      format_text_line(text.c_str());
   };
   // The cells of one row in column order; the optional columns only when present.
-  const auto row = [&](const std::string& date, const std::string& payment, const std::string& gain_text,
-                       const std::string& tax_free, const std::string& interest, const std::string& deferred,
-                       const std::string& balance) {
-    cell(date);
-    cell(payment);
-    if (gain) cell(gain_text);
-    cell(tax_free);
-    cell(interest);
-    if (deferral) cell(deferred);
-    cell(balance);
+  const auto cells_of = [&](const std::string& date, const std::string& payment, const std::string& gain_text,
+                            const std::string& tax_free, const std::string& interest, const std::string& deferred,
+                            const std::string& balance) {
+    std::vector<std::string> texts{date, payment};
+    if (gain) texts.push_back(gain_text);
+    texts.insert(texts.end(), {tax_free, interest});
+    if (deferral) texts.push_back(deferred);
+    texts.push_back(balance);
+    return texts;
+  };
+  const auto row = [&](const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) {
+      if (!text.empty()) line(text);
+      line(".RCOL");
+    }
     line(".br");
   };
-
-  if (in_narrative) {
-    line(".SAMEPAGE 8");
-  } else {
-    if (kind == 5) check_lines_fit(8);
-    begin_text_block(0, left, width, 0, 0);
-  }
-  line(".BOLD");
-  if (headers) {
-    line("PAYMENTS AND TAXATION:");
-    line(".br");
-    line(".br");
-  }
-  std::string columns = ".STARTCOL " + std::to_string(width - (n - 1) * w - extra);
-  for (int c = 1; c < n - 1; ++c) columns += " " + std::to_string(w);
-  columns += " " + std::to_string(w + extra);
-  line(columns);
+  std::vector<int> widths(static_cast<std::size_t>(n), w);
+  widths.front() = width - (n - 1) * w - extra;
+  widths.back() = w + extra;
 
   // Step numbers of the columns.
   int step = first_step;
@@ -271,29 +269,81 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
   const int interest_step = numbered ? ++step : 0;
   const int deferred_step = numbered && deferral ? ++step : 0;
   const int balance_step = numbered ? ++step : 0;
-  if (numbered) {
-    sheet_steps.gain_column = static_cast<std::int16_t>(gain_step);
-    row("", step_ref(payment_step), step_ref(gain_step), step_ref(tax_free_step), step_ref(interest_step),
-        step_ref(deferred_step), step_ref(balance_step));
-    calc_step = static_cast<std::int16_t>(step);
-  }
-  row("Payment", "Payment", gain_word, "Tax-free", "Interest", "Deferred", "Remaining");
-  row("Date", "Amount", "Gain", "Portion", "Income", "Interest", "Balance");
-  line(".NOBOLD");
-  line(".br");
-  row(agelist->gift_date, "", "", "", "", "", amount_text(s.opening_balance, true));
+  std::vector<std::vector<std::string>> heads;
+  if (numbered)
+    heads.push_back(cells_of("", step_ref(payment_step), step_ref(gain_step), step_ref(tax_free_step),
+                             step_ref(interest_step), step_ref(deferred_step), step_ref(balance_step)));
+  heads.push_back(cells_of("Payment", "Payment", gain_word, "Tax-free", "Interest", "Deferred", "Remaining"));
+  heads.push_back(cells_of("Date", "Amount", "Gain", "Portion", "Income", "Interest", "Balance"));
+  std::vector<std::vector<std::string>> rows;
+  rows.push_back(cells_of(agelist->gift_date, "", "", "", "", "", amount_text(s.opening_balance, true)));
   for (int t = 0; t < T; ++t) {
     const bool dollar = t == 0;
-    row(s.dates[t], amount_text(s.payment[t], dollar), amount_text(s.gain[t], dollar),
-        amount_text(s.tax_free[t], dollar), amount_text(s.interest[t], dollar), amount_text(s.deferred[t], dollar),
-        amount_text(s.balance[t], false));
+    rows.push_back(cells_of(s.dates[t], amount_text(s.payment[t], dollar), amount_text(s.gain[t], dollar),
+                            amount_text(s.tax_free[t], dollar), amount_text(s.interest[t], dollar),
+                            amount_text(s.deferred[t], dollar), amount_text(s.balance[t], false)));
   }
+  const std::vector<std::string> totals =
+      cells_of("Total", amount_text(s.payment[T], true), amount_text(s.gain[T], true), amount_text(s.tax_free[T], true),
+               amount_text(s.interest[T], true), amount_text(s.deferred[T], true), amount_text(s.balance[T], true));
+
+  std::vector<std::vector<std::string>> texts = heads;
+  texts.insert(texts.end(), rows.begin(), rows.end());
+  texts.push_back(totals);
+  const double share = formatter_table_font_share(texts, widths);
+  const double heads_scale = get_font_scale() * share;
+
+  // The title and the heads stand on the page of the table's first rows.
+  const int together = (headers ? 2 : 0) + static_cast<int>(heads.size()) + 2 + std::min(T, 2);
+  if (in_narrative) {
+    line(".SAMEPAGE " + std::to_string(together));
+  } else {
+    check_lines_fit(together);
+    begin_text_block(0, left, width, 0, 0);
+  }
+  font.emplace(share);
+  line(".BOLD");
+  if (headers) {
+    line("PAYMENTS AND TAXATION:");
+    line(".br");
+    line(".br");
+  }
+  std::string columns = ".STARTCOL";
+  for (const int c : widths) columns += " " + std::to_string(c);
+  line(columns);
+  if (numbered) {
+    sheet_steps.gain_column = static_cast<std::int16_t>(gain_step);
+    calc_step = static_cast<std::int16_t>(step);
+  }
+  for (const auto& texts : heads) row(texts);
+  line(".NOBOLD");
+  line(".br");
+  // Rows that run onto a further drawn page stand under the heads again (a
+  // narrative's block counts its own lines, and documents break their own
+  // tables).
+  std::optional<ContinuedHeads> continued;
+  if (!in_narrative)
+    continued.emplace([&] {
+      set_font_bold(heads_scale);
+      for (const auto& texts : heads) {
+        move_to_column(left);
+        for (std::size_t c = 0; c < texts.size(); ++c) write_right(texts[c].c_str(), widths[c]);
+        advance_lines(1);
+      }
+      advance_lines(1);
+    });
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    // The last row goes with the total.
+    if (!in_narrative && r + 1 == rows.size() && r > 0) check_lines_fit(3);
+    row(rows[r]);
+  }
+  continued.reset();
   line(".br");
   line(".BOLD");
-  row("Total", amount_text(s.payment[T], true), amount_text(s.gain[T], true), amount_text(s.tax_free[T], true),
-      amount_text(s.interest[T], true), amount_text(s.deferred[T], true), amount_text(s.balance[T], true));
+  row(totals);
   line(".NOBOLD");
   line(".ENDCOL");
+  font.reset();
   if (notes && deferral && !numbered) {
     line(".br");
     line("When Interest Income exceeds Payment Amount for a period, ");

@@ -21,6 +21,9 @@ std::string refs(const char* pattern, int a, int b = 0, int c = 0, int d = 0, in
 double long_term_gain() { return new63list->ltg_value - new63list->ltg_basis; }
 double short_term_gain() { return new63list->stg_value - new63list->stg_basis; }
 
+// A step stands on one page with the formula or citation under it: each
+// such step asks for room for both first.
+
 // Bargain sale ('b').
 void bargain_sale_steps(int i, bool nia, int L, int W) {
   const double V = optlist->initial_principal[i], B = optlist->cost_basis[i], S = optlist->sales_price[i];
@@ -30,6 +33,7 @@ void bargain_sale_steps(int i, bool nia, int L, int W) {
   sheet_step_numbers& st = sheet_steps;
   if (K > 1) {
     st.price = ++calc_step;
+    check_lines_fit(2);
     sheet_money_row(st.price, "Net Present Value of Payments", N, 0, L, W, 1);
     sheet_formula(refs("(for payment schedule below and rate on [%d])", installment_rate_step), L, 2);
   }
@@ -43,6 +47,7 @@ void bargain_sale_steps(int i, bool nia, int L, int W) {
     else
       formula = refs("(([%d] - [%d]) / [%d])", principal_step, basis_step, principal_step);
     st.gain_ratio = ++calc_step;
+    check_lines_fit(2);
     sheet_factor_row(st.gain_ratio, label, bargain_sale_gain_ratio(i), 6, L, W, 1);
     sheet_formula(formula, L, 2);
 
@@ -64,10 +69,12 @@ void bargain_sale_steps(int i, bool nia, int L, int W) {
           if (G < 0.005) return;
           if (both) {
             ratio_step = ++calc_step;
+            check_lines_fit(2);
             sheet_factor_row(ratio_step, std::string(term) + " Term Gain Ratio", G / (G + other), 6, L, W, 1);
             sheet_formula(refs("(([%d] - [%d]) / ([%d] - [%d]))", value_at, basis_at, principal_step, basis_step), L,
                           2);
           }
+          check_lines_fit(2);
           sheet_money_row(++calc_step, "Reportable " + std::string(term) + " Term Gain" + suffix,
                           amount(G / (G + other)), 0, L, W, 1);
           sheet_formula(start + (both ? refs(" x [%d] x [%d])", st.gain_ratio, ratio_step)
@@ -80,6 +87,7 @@ void bargain_sale_steps(int i, bool nia, int L, int W) {
         const char* name = kind == 2   ? "Reportable Short Term Gain"
                            : kind == 3 ? "Reportable Ordinary Gain"
                                        : "Reportable Capital Gain";
+        check_lines_fit(2);
         sheet_money_row(++calc_step, name + suffix, amount(1), 0, L, W, 1);
         sheet_formula(K < 2 && M > 0 ? refs("(([%d] + [%d]) x [%d])", st.price, st.debt, st.gain_ratio)
                                      : refs("([%d] x [%d])", K < 2 ? st.price : st.debt, st.gain_ratio),
@@ -89,9 +97,11 @@ void bargain_sale_steps(int i, bool nia, int L, int W) {
   }
   if (nia) {
     // What the donor receives back is no life interest.
+    check_lines_fit(2);
     sheet_money_row(++calc_step, "Value of Non-Charitable Interest", N + M, K > 1, L, W, 1);
     sheet_formula(M == 0 ? refs("([%d])", st.price) : refs("([%d] + [%d])", st.price, st.debt), L, 2);
   } else {
+    check_lines_fit(2);
     sheet_money_row(++calc_step, "CHARITABLE DEDUCTION", V * optlist->deduct_frac[i], 1, L, W, 1);
     const bool plain = V == B || (kind == 5 && short_term_gain() <= 0) || kind == 0 || kind == 1 || kind == 4;
     std::string formula;
@@ -112,12 +122,14 @@ void outright_gift_steps(int i, bool nia, int L, int W) {
   const double P = new60list->principal[i], part = optlist->part_gift[i];
   const int k = calc_step + 1;
   if (nia) {
+    check_lines_fit(2);
     sheet_money_row(k, "Value of Non-Charitable Interest", (1 - part) * P, 0, L, W, 1);
     sheet_formula(part < 1 ? refs("([%d] x (100%% - [%d]))", principal_step, sheet_steps.portion)
                            : refs("([%d] - [%d])", principal_step, principal_step),
                   L, 2);
     return;
   }
+  check_lines_fit(2);
   sheet_money_row(k, "CHARITABLE DEDUCTION", P * optlist->deduct_frac[i], 1, L, W, 1);
   if (basis_limits_deduction(i))
     sheet_formula(part < 1 ? "(" + deductible_value_reference(i, 1) + refs(" x [%d])", sheet_steps.portion)
@@ -136,6 +148,7 @@ void bequest_steps(int i, bool nia, int L, int W) {
     sheet_money_row(k, "Value of Non-Charitable Interest", 0, 0, L, W, 2);
     return;
   }
+  check_lines_fit(2);
   sheet_money_row(k, "ESTATE TAX CHARITABLE DEDUCTION", new60list->principal[i] * optlist->charity_frac[i], 1, L, W, 1);
   sheet_formula("(Internal Revenue Code section 2055)", L, 2);
 }
@@ -150,21 +163,25 @@ void life_estate_steps(int i, bool nia, int L, int W) {
   const int decimals = -factor_precision();
   sheet_step_numbers& st = sheet_steps;
   st.nondepreciable_factor = ++calc_step;
+  check_lines_fit(2);
   sheet_factor_row(st.nondepreciable_factor, refs("Nondepreciable Factor for [1] and [%d]", st.rate), fn, decimals, L,
                    W, 1);
   sheet_formula(nondepreciable_factor_citation(agelist), L, 2);
   if (buildings) {
     st.nondepreciable_value = ++calc_step;
+    check_lines_fit(2);
     sheet_money_row(st.nondepreciable_value, "Remainder Value of Net Nondepreciable Portion", fn * Nn, 0, L, W, 1);
     sheet_formula(refs("([%d] x ([%d] - ([%d] - [%d])))", st.nondepreciable_factor, principal_step, st.building,
                        st.salvage),
                   L, 2);
     st.depreciable_factor = ++calc_step;
+    check_lines_fit(2);
     sheet_factor_row(st.depreciable_factor,
                      refs("Depreciable Factor for [%d], [%d] & [%d]", st.lives, st.useful_life, st.rate), fd, decimals,
                      L, W, 1);
     sheet_formula(depreciable_factor_citation(agelist), L, 2);
     st.depreciable_value = ++calc_step;
+    check_lines_fit(2);
     sheet_money_row(st.depreciable_value, "Remainder Value of Net Depreciable Portion", fd * Nd, 0, L, W, 1);
     sheet_formula(refs("([%d] x ([%d] - [%d]))", st.depreciable_factor, st.building, st.salvage), L, 2);
   }
