@@ -3,8 +3,10 @@
 #
 # VLM_TEST_SHARDS=N registers each program as N CTest tests instead, each a
 # GoogleTest shard: every test still runs, in a few processes rather than one
-# process a test. The sanitizer build of the test command uses it, since there
-# starting and ending a process (the leak check at exit) costs more than most tests.
+# process a test. Both builds of the test command use it, since starting a
+# test program (loading and relocating its libraries, and under the sanitizers
+# their shadow memory) costs more than most tests; a developer's build keeps a
+# process a test, which also shows that each test passes alone.
 include(GoogleTest)
 set(VLM_TEST_SHARDS 0 CACHE STRING "Run each test program as this many CTest tests (0: one CTest test per test)")
 # The folder the test processes of one CTest run share results in

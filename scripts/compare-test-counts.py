@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Checks that the sanitizer build ran every test of every test program.
 
-The normal build runs each test in a process of its own; the sanitizer build
-runs each program in shards (VLM_TEST_SHARDS), whose results GoogleTest writes
-to <build>/test-results/<program>.<shard>.xml. For each test program this
-compares the number of tests the normal build's program lists with the number
-the sanitizer build's shards report, and fails on any difference, so a shard
-that ran nothing or a program left out cannot pass unseen.
+A build that runs each program in shards (VLM_TEST_SHARDS) has GoogleTest
+write their results to <build>/test-results/<program>.<shard>.xml. For each
+test program this compares the number of tests the normal build's program
+lists with the number the sanitizer build's shards report, and with the number
+the normal build's own shards report where it ran in shards too, and fails on
+any difference, so a shard that ran nothing or a program left out cannot pass
+unseen.
 
 The sanitizer build runs the tests whose documents LibreOffice reads up to
 the reading, which only the normal build asks for (tests/support/libreoffice.h):
@@ -69,6 +70,11 @@ def main() -> int:
         if want != got:
             print(f"{program.name}: {want} tests in the normal build, {got} run in the sanitizer build")
             failed = True
+        if (normal / "test-results").is_dir():
+            ran = reported_tests(normal / "test-results", program.name)[0]
+            if want != ran:
+                print(f"{program.name}: {want} tests in the normal build, {ran} run in its own shards")
+                failed = True
     print(f"GoogleTest tests: {total_normal} in the normal build, {total_sanitizer} run in the sanitizer build "
           f"({len(programs)} programs); {total_before_reader} of them stopped where LibreOffice would read, "
           f"{total_skipped} skipped for other reasons")

@@ -12,10 +12,14 @@
 # and which no test reads; its test programs' own files are not optimised
 # (VLM_UNOPTIMISED_TESTS: the code they test is); in both builds the test
 # programs' files compile a few to a file (VLM_UNITY_TESTS). The sanitizer build keeps
-# only line tables, enough for its reports. The sanitizer build runs each
-# test program in four shards rather than a process a test (see
-# cmake/VlmTest.cmake), then checks that its shards ran as many tests as the
-# normal build has. It builds in folders of
+# only line tables, enough for its reports. Both builds run each test program
+# in shards rather than a process a test (see cmake/VlmTest.cmake): starting a
+# test program (its libraries loaded and relocated) costs more than most of its
+# tests, in the normal build a fifth of a second for the programs that load Qt's
+# widgets. Both use four shards, so a test shares its process with the same
+# tests in both. A developer's build keeps a process a test, so that each test
+# is still seen to pass alone. Then a check compares the tests each build's
+# shards ran with those the normal build lists. It builds in folders of
 # its own (build-ci, build-ci-asan) so that a developer's build/ keeps its
 # settings and its compiler cache.
 set -euo pipefail
@@ -37,7 +41,9 @@ stage "layers" python3 scripts/check-layers.py
 stage "format" scripts/check-format.sh
 
 stage "build" eval 'CC=clang CXX=clang++ configure -B build-ci -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVLM_UNOPTIMISED_TESTS=ON -DVLM_UNITY_TESTS=ON && cmake --build build-ci -j "$jobs"'
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVLM_UNOPTIMISED_TESTS=ON -DVLM_UNITY_TESTS=ON -DVLM_TEST_SHARDS=4 \
+  && cmake --build build-ci -j "$jobs"'
+rm -rf build-ci/test-results
 stage "tests" ctest --test-dir build-ci --output-on-failure --timeout 300 -j "$jobs"
 stage "benchmarks" eval 'build-ci/bench/vlm_bench --benchmark_min_time=0.01 >/dev/null'
 # The flips and the start as the screen shows them (a virtual X screen of

@@ -27,6 +27,7 @@
 
 #include "support/golden.h"
 #include "support/run_command.h"
+#include "support/sanitizer_build.h"
 #include "support/drawn_text.h"
 #include "support/scratch_files.h"
 
@@ -492,8 +493,15 @@ TEST(EstateDiagrams, ScreenshotsOfEachRowInEachColourStyle) {
     char orientation;
   } pages[] = {{"estate_married", 32, 1, 'l'}, {"estate_married", 33, 0, 'l'}, {"estate_married", 48, 0, 'p'},
                {"estate_married", 49, 1, 'p'}, {"estate_married", 50, 0, 'p'}, {"estate_married", 51, 0, 'p'}};
-  for (const char* scheme : {"Mono", "ClrLight", "ClrDark"}) {
-    for (const auto& p : pages) {
+  const char* const schemes[] = {"Mono", "ClrLight", "ClrDark"};
+  for (std::size_t s = 0; s < std::size(schemes); ++s) {
+    const char* scheme = schemes[s];
+    for (std::size_t i = 0; i < std::size(pages); ++i) {
+      // The sanitizer build, several times slower, draws each row in one
+      // style, the styles taking turns: every row and every style is still
+      // drawn on both surfaces.
+      if (test_support::sanitizer_build && i % std::size(schemes) != s) continue;
+      const auto& p = pages[i];
       SCOPED_TRACE(std::string(scheme) + " row " + std::to_string(p.row));
       const std::string stem = std::string(p.case_name) + "_" + std::to_string(p.row) + "_" + std::to_string(p.page) +
                                p.orientation + scheme;

@@ -1618,15 +1618,27 @@ TEST(EveryPageChartFile, KeepsABlankBetweenTwoFigures) {
       files.push_back(c.file);
   files.push_back("makeup_rate_changes");
   // A figure's last digit or percent sign against the next one's dollar
-  // sign or first digit.
-  static const std::regex joined(R"([0-9%]-?\$[0-9]|%-?[0-9])");
+  // sign or first digit, a minus sign between them or not. Scanned by hand:
+  // a regular expression over every line was slow in an unoptimised test.
+  const auto joined = [](const std::string& line) {
+    const auto digit = [&line](std::size_t i) {
+      return i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])) != 0;
+    };
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (!digit(i) && line[i] != '%') continue;
+      const std::size_t next = i + 1 < line.size() && line[i + 1] == '-' ? i + 2 : i + 1;
+      if (next < line.size() && line[next] == '$' && digit(next + 1)) return true;
+      if (line[i] == '%' && digit(next)) return true;
+    }
+    return false;
+  };
   int lines = 0;
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     std::istringstream chart(chart_file_of_tables(file));
     for (std::string line; std::getline(chart, line);) {
       ++lines;
-      if (std::regex_search(line, joined)) ADD_FAILURE() << "figures run together: " << line;
+      if (joined(line)) ADD_FAILURE() << "figures run together: " << line;
     }
   }
   EXPECT_GT(lines, 2000);
