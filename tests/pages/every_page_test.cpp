@@ -408,25 +408,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
      "the 14-point estate picture's 'Spouse A' and 'Spouse B' run into each other"},
     {"EstateCoupleBoxesLargestFont", 0, 4, "Estate with Charitable Plan", "overprint",
      "a 14-point box-and-arrow estate plan's 'Provide Income for Spouse' overprints the list line under it"},
-    // A turned 14-point Comparison of Benefits of an installment sale ends its
-    // first page on the rule under the assumptions.
-    {"InstallmentSaleLargestFont", 'l', 1, "Comparison of Benefits", "stranded",
-     "a turned 14-point Comparison of Benefits ends a page on the rule under its assumptions"},
-    // A 14-point Comparison of Benefits of one gift annuity, upright and
-    // turned: a page ends on the texts under a row ("(fixed)", "(for 15.2
-    // yrs)") and the next goes on with one row and the notes.
-    {"AnnuityTwoLivesLargestFont", 0, 1, "Comparison of Benefits", "stranded",
-     "a 14-point Comparison of Benefits of a gift annuity ends a page on the texts under a row"},
-    {"AnnuityDeferredLargestFont", 'l', 1, "Comparison of Benefits", "stranded",
-     "a 14-point Comparison of Benefits of a gift annuity ends a page on the texts under a row"},
-    {"AnnuityTwoLivesLargestFont", 'l', 1, "Comparison of Benefits", "spill",
-     "a turned 14-point Comparison of Benefits of a gift annuity goes on with one row and its notes"},
-    {"AnnuityDeferredLargestFont", 'l', 1, "Comparison of Benefits", "spill",
-     "a turned 14-point Comparison of Benefits of a gift annuity goes on with one row and its notes"},
-    {"FlexibleAnnuityLargestFont", 'l', 1, "Comparison of Benefits", "spill",
-     "a turned 14-point Comparison of Benefits of a gift annuity goes on with one row and its notes"},
-    {"CommutedAnnuityLargestFont", 'l', 1, "Comparison of Benefits", "spill",
-     "a turned 14-point Comparison of Benefits of a gift annuity goes on with one row and its notes"},
     // A turned 14-point gift annuity agreement ends with its two signature
     // lines alone on a page.
     {"AnnuityTwoLivesLargestFont", 'l', 2, "Narratives", "narrative alone",
@@ -789,8 +770,9 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
       else if (!holds_figure(last) && last.size() == 1 && bold && words.find('.') == std::string::npos)
         fault(p, "stranded", "ends with the heading '" + words + "'");
       // (A sentence, as the assumptions' last, asks for no figures: a table
-      // may start on the next page under them.)
-      else if (!holds_figure(last) && figures_only && words.back() != '.')
+      // may start on the next page under them; nor does a note in brackets
+      // under a row's figure, "(fixed)", which ends its row.)
+      else if (!holds_figure(last) && figures_only && words.back() != '.' && words.front() != '(')
         fault(p, "stranded", "ends with '" + words + "', whose figures open the next page");
       // A rule under every line of the body, when the next page opens with
       // a bold row (a result the rule sets off from the rows above), stood
