@@ -342,8 +342,14 @@ const std::vector<page>& pages_of(const layout_case& c) {
     layout_case whole = c;
     whole.charts = nullptr;
     std::vector<page> charts;
+    // With them the box-and-arrow Summary and Comparison of Benefits, whose
+    // boxes once printed their lines over each other in a large font.
+    const auto benefit_diagram = [](const page& p) {
+      return p.kind == 4 &&
+             (p.title.rfind("Summary of Benefits", 0) == 0 || p.title.rfind("Comparison of Benefits", 0) == 0);
+    };
     for (const page& p : pages_of(whole))
-      if (p.kind == 1 && p.title.rfind(c.charts, 0) == 0) charts.push_back(p);
+      if ((p.kind == 1 && p.title.rfind(c.charts, 0) == 0) || benefit_diagram(p)) charts.push_back(p);
     return laid_out[key] = charts;
   }
   auto found = laid_out.find(c.name);
