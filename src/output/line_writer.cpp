@@ -794,6 +794,12 @@ void advance_wrapped_line() {
   in_line_advance = outer;
 }
 
+void advance_document_lines(int n) {
+  if (n == 0 || (!auto_page_breaks && output_suppressed)) return;
+  pos_y += n * line_height;
+  if (n > 0) page_full_test(pos_y, in_line_advance);
+}
+
 void check_lines_fit(int n) {
   if (n == 0 || (!auto_page_breaks && output_suppressed)) return;
   const std::int16_t outer = in_line_advance;

@@ -133,6 +133,10 @@ void advance_lines(int n);
 // moves down a line and the page-full test runs, but no line end is written,
 // so the pen stands where the document's text does.
 void advance_wrapped_line();
+// Lines a document starts by itself (an RTF section start takes a line's
+// room): the pen moves down n lines (up for a negative n) where it stands,
+// and a move down runs the page-full test as a line advance does.
+void advance_document_lines(int n);
 // The page-full test for n more lines, without moving the pen.
 void check_lines_fit(int n);
 // Whether n more lines fit on the page now (false while a break is already

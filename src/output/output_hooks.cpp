@@ -25,11 +25,9 @@ void install_output_hooks() {
   exports.turn_page = [] { turn_page(true); };
   exports.is_portrait = [] { return static_cast<int>(is_portrait()); };
   exports.get_base_font_size = [] { return static_cast<int>(get_base_font_size()); };
-  // An RTF section start takes the room of one line, as a line advance would
-  // (the pen moves only where a line advance would move it).
-  exports.add_section_gaps = [](int count) {
-    if (auto_page_breaks || !output_suppressed) pos_y += count * line_height;
-  };
+  // An RTF section start takes the room of one line, as a line advance would,
+  // and may fill the page as one does.
+  exports.add_section_gaps = advance_document_lines;
   // The line writer's base line height (page metrics: 1.17 times the line
   // spacing) and the length of the paper as the page is turned, in points.
   // With the spacing set by the font, it is the presentation font's, as the

@@ -695,3 +695,35 @@ TEST_F(WordProcessorPages, DocumentsInALargeFontShowTheProgramsPagesWithTheirFoo
   }
 }
 }  // namespace
+
+namespace {
+// The nine-option case with every page of the program's rows (its
+// calculation sheets among them) at 10, 12 and 14 points: the RTF document
+// lays out the pages the Word document does, as printed (a row that starts
+// an RTF section fills the page as a printed line does).
+TEST_F(WordProcessorPages, RtfBreaksWherePrintDoesInEveryFontSize) {
+  const std::string dir = fresh_folder("rtf_breaks");
+  {
+    std::ofstream c(dir + "case.txt");
+    c << read_text(std::string(VLM_PAGE_CASES) + "/every_page_nine_options.txt");
+    const int rows[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 52, 53};
+    for (int i = 0; i < 12; ++i) c << "totlist.chart_format[" << i << "]=" << rows[i] << "\n";
+    c << "totlist.num_charts[0]=12\n";
+  }
+  for (const char* size : {"100", "120", "140"}) {
+    SCOPED_TRACE(std::string(size) + " tenths of a point");
+    ::setenv("VLM_PROBE_FONT_SIZE", size, 1);
+    int pages[2] = {-1, -1};
+    const char* names[2] = {"nine.rtf", "nine.doc"};
+    for (int k = 0; k < 2; ++k) {
+      std::string log;
+      ASSERT_TRUE(write_document(VLM_PAGES_PROBE, dir, names[k], log)) << log;
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(log, m, std::regex(R"(chart_pages=(\d+))"))) << log;
+      pages[k] = std::stoi(m[1]);
+    }
+    EXPECT_EQ(pages[0], pages[1]) << "the RTF document's pages, the Word document's";
+  }
+  ::unsetenv("VLM_PROBE_FONT_SIZE");
+}
+}  // namespace
