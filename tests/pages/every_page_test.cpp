@@ -238,6 +238,12 @@ const layout_case layout_cases[] = {
     // A donor of 68 and the nine options in Costs and Returns: three columns
     // a table, whose rows, results and notes fill a turned page.
     {"ReturnsNineOptions", "every_page_returns_nine_options", "box", "Mono"},
+    // The same in a 12- and a 14-point font: each table runs onto further
+    // pages, upright and turned.
+    {"ReturnsNineOptionsLargeFont", "every_page_returns_nine_options", "box", "Mono", nullptr, nullptr, nullptr,
+     nullptr, nullptr, "VLM_PROBE_FONT_SIZE=120"},
+    {"ReturnsNineOptionsLargestFont", "every_page_returns_nine_options", "box", "Mono", nullptr, nullptr, nullptr,
+     nullptr, nullptr, "VLM_PROBE_FONT_SIZE=140"},
     // A flexible gift annuity: its table of start dates under the Summary of
     // Benefits runs past a turned page.
     {"FlexibleAnnuity", "annuity_flexible", "box", "Mono"},
