@@ -424,6 +424,15 @@ const std::vector<known_layout_fault> known_layout_faults = {
     // lines alone on a page.
     {"AnnuityTwoLivesLargestFont", 'l', 2, "Narratives", "narrative alone",
      "a turned 14-point gift annuity agreement sends its signature lines on alone"},
+    // The turned Costs and Returns tables of three columns at 14 points take
+    // three or four pages: the rows run past (c), and the results with their
+    // notes fit neither under (d) nor with the rule over them.
+    {"ReturnsNineOptionsLargestFont", 'l', 1, "Return Based on", "spill",
+     "a turned 14-point Costs and Returns table goes on with row (d) alone"},
+    {"ReturnsNineOptionsLargestFont", 'l', 1, "Return Based on", "notes alone",
+     "a turned 14-point Costs and Returns table's results start a page the page before had room for"},
+    {"ReturnsNineOptionsLargestFont", 'l', 1, "Return Based on", "stranded",
+     "a turned 14-point Costs and Returns page ends on the rule over its rate of return"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column).
