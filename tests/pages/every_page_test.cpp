@@ -414,12 +414,9 @@ struct known_layout_fault {
 };
 const std::vector<known_layout_fault> known_layout_faults = {
     // A married couple's estate plan in a 14-point font: the picture's two
-    // spouses' names, and a box-and-arrow plan's list lines, run into each
-    // other.
+    // spouses' names run into each other.
     {"EstateCouplePicturesLargestFont", 'p', 4, "Estate with Charitable Plan - How It Works", "overprint",
      "the 14-point estate picture's 'Spouse A' and 'Spouse B' run into each other"},
-    {"EstateCoupleBoxesLargestFont", 0, 4, "Estate with Charitable Plan", "overprint",
-     "a 14-point box-and-arrow estate plan's 'Provide Income for Spouse' overprints the list line under it"},
     // A turned 14-point gift annuity agreement ends with its two signature
     // lines alone on a page.
     {"AnnuityTwoLivesLargestFont", 'l', 2, "Narratives", "narrative alone",

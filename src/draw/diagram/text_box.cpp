@@ -147,6 +147,16 @@ void box_amount_line_fit(double amount) {
   text_box.width = width;
 }
 
+void box_amount_line_within(double amount) {
+  char text[amount_size];
+  format_drawn_amount(amount, text, 1);
+  const double scale = text_box.font_scale;
+  const double w = flow_label_width(text_box.font_code, text) * scale;
+  if (w > text_box.width && text_box.width > 0) text_box.font_scale = scale * text_box.width / w;
+  box_text_line(text);
+  text_box.font_scale = scale;
+}
+
 void box_label_value_row(const char* label, const char* value, std::int16_t underline) {
   next_line();
   write_box_text(text_box.font_code, label, text_box.text_color, text_box.left, text_box.y, text_box.width, 0);
@@ -208,25 +218,31 @@ void scale_diagram_fonts(const platform::FontSpec (&from)[3], double k) {
     drawing.page_fonts[i].height = scaled_font_height(from[i].height, k);
 }
 
-void write_box_lines_above(double bottom, const std::function<void()>& write) {
+void write_box_lines_fitting(const std::function<bool()>& write) {
   platform::FontSpec kept[std::size(drawing.page_fonts)];
   std::copy(std::begin(drawing.page_fonts), std::end(drawing.page_fonts), kept);
   const text_box_t start = text_box;
-  // Where the lines end, measured with nothing drawn.
-  const auto end = [&] {
+  // Whether the lines fit, measured with nothing drawn.
+  const auto fits = [&] {
     platform::Surface* const surface = drawing.draw;
     drawing.draw = nullptr;
-    write();
+    const bool fit = write();
     drawing.draw = surface;
-    const int y = text_box.y;
     text_box = start;
-    return y;
+    return fit;
   };
   double factor = 1.0;
-  for (int step = 0; step < 8 && drawing.measure != nullptr && end() > bottom; ++step) {
+  for (int step = 0; step < 8 && drawing.measure != nullptr && !fits(); ++step) {
     factor *= 0.95;
     scale_diagram_fonts(kept, factor);
   }
   write();
   std::copy(std::begin(kept), std::end(kept), drawing.page_fonts);
+}
+
+void write_box_lines_above(double bottom, const std::function<void()>& write) {
+  write_box_lines_fitting([&] {
+    write();
+    return text_box.y <= bottom;
+  });
 }

@@ -41,6 +41,9 @@ void box_text_line(const char* text);
 void box_amount_line(double amount);
 // As box_amount_line, but an amount wider than the box ends at its right edge.
 void box_amount_line_fit(double amount);
+// As box_amount_line, in a font made smaller where the amount is wider than
+// the box (a large presentation font).
+void box_amount_line_within(double amount);
 void box_label_value_row(const char* label, const char* value, std::int16_t underline);
 void box_label_value_line(const char* label, const char* value);
 void box_label_amount_line(const char* label, double amount);
@@ -81,3 +84,6 @@ double world_y_of_device(double device);
 // that still reads: the lines of a large presentation font stand taller than
 // the drawing's own. The fonts are put back after.
 void write_box_lines_above(double bottom, const std::function<void()>& write);
+// As write_box_lines_above, with the fonts made smaller while `write` (which
+// writes the lines and says whether they fitted) finds them crowded.
+void write_box_lines_fitting(const std::function<bool()>& write);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,7 @@ void named_box(const diagram_box& b, const char* first, const char* second, doub
     box_text_line(second);
   }
   set_box_font(second_font(), 18, 1);
-  box_amount_line(amount);
+  box_amount_line_within(amount);
 }
 
 // What the trusts set up at the first death can do, in the panel's lines.
@@ -106,6 +107,23 @@ void panel_heading(const std::string& heading, int x, int width, int top) {
   box_text_line(heading.c_str());
   box_rule_line();
   set_box_font(box_font(), 12, 1);
+}
+// A panel heading level with its row of boxes, at a fixed top: set when the
+// lines above it end below that top (a large font stands them taller).
+bool panels_crowded = false;
+void row_panel_heading(const std::string& heading, int x, int width, int top) {
+  if (text_box.y > top) panels_crowded = true;
+  panel_heading(heading, x, width, top);
+}
+// Writes the panels at the left, their fonts made smaller while their lines
+// would run into a row's heading or below the diagram's lines.
+void write_panels(const std::function<void()>& write) {
+  const double bottom = box_diagram_lines_bottom();
+  write_box_lines_fitting([&] {
+    panels_crowded = false;
+    write();
+    return !panels_crowded && text_box.y <= bottom;
+  });
 }
 void skip(int units) { text_box.y = to16(text_box.y + units); }
 void two_line_amount(const char* first, const std::string& second, double amount) {
@@ -325,7 +343,7 @@ struct estate_plan_flow {
 
   // The panels at the left: the present, and the estates.
   void draw_panels() const {
-    write_box_lines_above(box_diagram_lines_bottom(), [&] {
+    write_panels([&] {
       draw_present_panel();
       draw_estate_panels();
     });
@@ -359,7 +377,7 @@ struct estate_plan_flow {
     if (!survivor) {
       skip(8);
       trusts_income_lines(married, credit);
-      panel_heading(estate_heading("Second ", tu), 5, 195, family_y);
+      row_panel_heading(estate_heading("Second ", tu), 5, 195, family_y);
       if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::second_costs_plan(o), tu));
       box_label_amount_line("Estate Tax", pv(ev::second_tax_plan(o), tu));
     }
@@ -509,7 +527,7 @@ std::int16_t draw_bequest_plan_flow(std::int16_t row, std::int16_t page) {
   const diagram_box remainder = make_box(455, 80, 370, 2, 0);
 
   // The effect on the estate and on the property.
-  write_box_lines_above(box_diagram_lines_bottom(), [&] {
+  write_panels([&] {
     panel_heading("Effect on Estate", 25, 200, estate.top);
     box_label_amount_line("Total Estate", ev::total_estate(o));
     box_minus_amount_line("Estate Tax", ev::estate_taxes(o));
@@ -615,13 +633,13 @@ std::int16_t draw_simple_will_flow(std::int16_t row, std::int16_t page) {
   const diagram_box family = single ? make_box(355, 105, r.family, 2, 0) : make_box(380, 80, r.family, 2, 0);
 
   // The panels at the left: the present, and the estates.
-  write_box_lines_above(box_diagram_lines_bottom(), [&] {
+  write_panels([&] {
     present_panel(r.top);
-    panel_heading(estate_heading(survivor ? "" : "First ", t), 50, 210, r.middle);
+    row_panel_heading(estate_heading(survivor ? "" : "First ", t), 50, 210, r.middle);
     if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::first_death_costs(), t));
     box_label_amount_line("Estate Tax", pv(ev::first_death_tax(), t));
     if (!survivor) {
-      panel_heading(estate_heading("Second ", tu), 50, 210, r.family);
+      row_panel_heading(estate_heading("Second ", tu), 50, 210, r.family);
       if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::second_costs_will(), tu));
       box_label_amount_line("Estate Tax", pv(ev::second_tax_will(), tu));
     }
@@ -679,14 +697,14 @@ std::int16_t draw_marital_trusts_flow(std::int16_t row, std::int16_t page) {
   const diagram_box family = married ? make_box(365, 80, r.family, 2, 0) : make_box(340, 105, r.family, 2, 0);
 
   // The panels at the left: the present, and the estates.
-  write_box_lines_above(box_diagram_lines_bottom(), [&] {
+  write_panels([&] {
     present_panel(r.top);
-    panel_heading(estate_heading("First ", t), 50, 210, r.middle);
+    row_panel_heading(estate_heading("First ", t), 50, 210, r.middle);
     if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::first_death_costs(), t));
     box_label_amount_line("Estate Tax", pv(ev::first_death_tax(), t));
     skip(8);
     trusts_income_lines(married, credit);
-    panel_heading(estate_heading("Second ", tu), 50, 210, r.family);
+    row_panel_heading(estate_heading("Second ", tu), 50, 210, r.family);
     if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::second_costs_trust(), tu));
     box_label_amount_line("Estate Tax", pv(ev::second_tax_trust(), tu));
     if (ev::family_total_trust() > ev::family_total_will()) {
@@ -740,7 +758,7 @@ std::int16_t draw_bequest_to_family_flow(std::int16_t row, std::int16_t page) {
   const diagram_box bequest = make_box(455, 80, portrait ? 170 : 220, 1, 0);
 
   // The effect on the estate and on the property.
-  write_box_lines_above(box_diagram_lines_bottom(), [&] {
+  write_panels([&] {
     panel_heading("Effect on Estate", 25, 200, estate.top);
     box_label_amount_line("Total Estate", ev::bequest_total_estate());
     box_minus_amount_line("Estate Tax", ev::bequest_estate_tax());
