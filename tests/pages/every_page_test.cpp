@@ -414,10 +414,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
      "the 14-point estate picture's 'Spouse A' and 'Spouse B' run into each other"},
     {"EstateCoupleBoxesLargestFont", 0, 4, "Estate with Charitable Plan", "overprint",
      "a 14-point box-and-arrow estate plan's 'Provide Income for Spouse' overprints the list line under it"},
-    // A turned 14-point gift annuity agreement ends with its two signature
-    // lines alone on a page.
-    {"AnnuityTwoLivesLargestFont", 'l', 2, "Narratives", "narrative alone",
-     "a turned 14-point gift annuity agreement sends its signature lines on alone"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column).
