@@ -414,7 +414,7 @@ class AgreementTemplate : public OutputFixture {
         text += " |";
         continue;
       }
-      if (line.rfind(".br", 0) == 0 || line.rfind(".CENTER", 0) == 0) continue;
+      if (line.rfind(".br", 0) == 0 || line.rfind(".CENTER", 0) == 0 || line.rfind(".SAMEPAGE", 0) == 0) continue;
       text += " " + line;
     }
     std::string single;

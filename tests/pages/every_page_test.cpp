@@ -417,10 +417,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
     // spouses' names run into each other.
     {"EstateCouplePicturesLargestFont", 'p', 4, "Estate with Charitable Plan - How It Works", "overprint",
      "the 14-point estate picture's 'Spouse A' and 'Spouse B' run into each other"},
-    // A turned 14-point gift annuity agreement ends with its two signature
-    // lines alone on a page.
-    {"AnnuityTwoLivesLargestFont", 'l', 2, "Narratives", "narrative alone",
-     "a turned 14-point gift annuity agreement sends its signature lines on alone"},
     // The turned Costs and Returns tables of three columns at 14 points take
     // three or four pages: the rows run past (c), and the results with their
     // notes fit neither under (d) nor with the rule over them.
