@@ -1722,23 +1722,42 @@ TEST_P(DeductionsInLargeFonts, KeepTheirTextsInsideTheRightMargin) {
     for (const std::string& past : texts_past_the_right_margin(p)) ADD_FAILURE() << p.name() << ": " << past;
 }
 
+// Fails for each two texts of a graph page that overprint.
+void expect_graph_texts_apart(const page& p) {
+  for (std::size_t i = 0; i < p.items.size(); ++i)
+    for (std::size_t j = i + 1; j < p.items.size(); ++j) {
+      const drawn& a = p.items[i];
+      const drawn& b = p.items[j];
+      if (a.kind == 'T' && b.kind == 'T' && a.at.overlaps(b.at, 1))
+        ADD_FAILURE() << p.name() << ": '" << a.text << "' at " << a.at.text() << " and '" << b.text << "' at "
+                      << b.at.text() << " overprint";
+    }
+}
+
 // A bar's total stands clear of the list of bar names and of the legend
 // drawn over the top of the plot: they grow with the font.
 TEST_P(DeductionsInLargeFonts, ShowEveryBarsTotalClearOfTheLists) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
   ASSERT_FALSE(pages.empty());
-  for (const page& p : pages) {
-    if (p.kind != 3) continue;
-    for (std::size_t i = 0; i < p.items.size(); ++i)
-      for (std::size_t j = i + 1; j < p.items.size(); ++j) {
-        const drawn& a = p.items[i];
-        const drawn& b = p.items[j];
-        if (a.kind == 'T' && b.kind == 'T' && a.at.overlaps(b.at, 1))
-          ADD_FAILURE() << p.name() << ": '" << a.text << "' at " << a.at.text() << " and '" << b.text << "' at "
-                        << b.at.text() << " overprint";
-      }
-  }
+  for (const page& p : pages)
+    if (p.kind == 3) expect_graph_texts_apart(p);
+}
+
+// A married couple's estate at 14 points: the upright Summary of Benefits
+// Bar Graph, under eight lines of assumptions, once raised its axis until
+// its labels ran into each other and the totals still stood under the
+// lists; its axis rises no further than its labels allow, and the totals
+// then stand under the bars' numbers.
+TEST(ProjectionBarGraphsInLargeFonts, KeepAxisLabelsAndTotalsApart) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  bool seen = false;
+  for (const page& p : pages_of(estate_couple_largest_font))
+    if (p.kind == 3 && p.title.find("Bar Graph") != std::string::npos) {
+      seen = true;
+      expect_graph_texts_apart(p);
+    }
+  EXPECT_TRUE(seen);
 }
 
 // A Comparison of Benefits that runs onto a further page goes on under its

@@ -211,8 +211,17 @@ void raise_axis_over_lists(axis_scale_t& a, chart_records_t& r, std::vector<std:
     }
     return false;
   };
+  // A step leaves each interval of the axis room for its label, and with
+  // the grid for a total between two lines: past that the axis labels
+  // overprint each other and every total meets a grid line, which is worse
+  // than a total under the lists.
+  const int room = label_height + (r.value.grid_count != 0 ? total_label_raise + 3 : 2);
+  const auto crowded = [&] {
+    const plot_layout_t p = plan_plot_layout(r.graph, r.category, r.value);
+    return (p.bottom - p.top) < room * (a.intervals + 1);
+  };
   // Lists as tall as the plot would leave no room at any scale.
-  for (int steps = 3 * a.intervals; steps > 0 && hidden(); --steps) {
+  for (int steps = 3 * a.intervals; steps > 0 && !crowded() && hidden(); --steps) {
     a.axis_max = a.axis_max / a.intervals * (a.intervals + 1);
     ++a.intervals;
     values = value_labels(a);
@@ -328,15 +337,30 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
                         {layer1, layer2, layer3}, layers, page.W, label_height);
   keep_records(r);
   plot_graph(to16(bars), heights, 0, g, r.category, r.value);
+  const std::vector<list_box> lists = grid_clear_boxes;
   grid_clear_boxes.clear();
+  std::vector<list_box> labels;
+  bool under_lists = false;
   for (int i = 0; i < bars; ++i) {
     const plot_point at = plot_point_to_device(0, 0, 4, 1000, to16(i + 1), totals[i]);
     const int w = text_width(1, totals_text[i], 0, static_cast<std::int16_t>(std::strlen(totals_text[i])));
-    const list_box label = place_total_label(at.x, at.y, w, label_height, page.W, grid ? a.intervals : 0, [&](int k) {
+    labels.push_back(place_total_label(at.x, at.y, w, label_height, page.W, grid ? a.intervals : 0, [&](int k) {
       return static_cast<int>(plot_point_to_device(0, 0, 4, 1000, 0, to16(1000 * k / a.intervals)).y);
-    });
-    draw_graph_text(1, totals_text[i], word(STYLE_AXES), to16(label.left), to16(label.bottom + graph_label_offset()));
+    }));
+    for (const list_box& list : lists) under_lists = under_lists || boxes_meet(labels.back(), list);
   }
+  // Where the axis could rise no further and a total would still stand
+  // under the lists, every total goes under its bar's number instead.
+  const int axis_y = static_cast<int>(plot_point_to_device(0, 0, 4, 1000, 0, 0).y);
+  const int below = axis_y + r.category.tick_length + r.category.label_gap + 2 * label_height + 2;
+  if (under_lists && below <= page.H)
+    for (list_box& label : labels) {
+      label.top = below - label_height;
+      label.bottom = below;
+    }
+  for (int i = 0; i < bars; ++i)
+    draw_graph_text(1, totals_text[i], word(STYLE_AXES), to16(labels[i].left),
+                    to16(labels[i].bottom + graph_label_offset()));
   set_graph_window(to16(page.W * list_left / 640), to16(lists_top * page.H / 480), to16(page.W - 2), to16(page.H));
   set_world_coordinates(0);
   if (bar_labels != nullptr) draw_label_list(1, to16(bars), bar_labels, g.frame_color, 1, 3, list_fill());
