@@ -570,7 +570,10 @@ int cell_command(cell_alignment alignment) {
     if (FileFormat* document = document_writer()) document->AddTabStop(0, columns_before(fmt.column) * 140, width);
     emit_text("\t");
   }
-  const char* text = fmt.line.c_str();
+  // A copy, as a line's is: the cell's text may break the page, and the
+  // footer the break draws goes through the formatter too.
+  const std::string cell = fmt.line;
+  const char* text = cell.c_str();
   // In plain text a figure as wide as its column would run into the cell
   // before it (a totals row with its dollar signs): one blank keeps them apart.
   if (alignment == CELL_RIGHT && text_in_character_columns() && fmt.column > 0 &&
