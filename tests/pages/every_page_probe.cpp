@@ -21,6 +21,11 @@
 // VLM_PROBE_HEADING its heading lines ("|" between them) and
 // VLM_PROBE_TOP_MARGIN the charts' additional top margin in lines;
 // VLM_PROBE_FONT_SIZE the presentation font's size (tenths of a point).
+// Without a window the probe has neither the program's name nor the
+// personalization's date, which the program always has: VLM_PROBE_PROGRAM_NAME
+// gives the name the footer prints (as the program shows "Deductions and
+// Benefits"...) and VLM_PROBE_DATE the date under the letterhead ("December
+// 16, 2026"), so that the pages are laid out as the program lays them out.
 //
 // VLM_PROBE_SCHEME (Mono, ClrLight, ClrDark) picks the colour scheme and
 // VLM_PROBE_DIAGRAMS (picture, box) the diagram style. VLM_PROBE_GRAPH_SIZE
@@ -477,6 +482,10 @@ int lay_out_every_page(const std::string& out) {
     }
     org_info_60[totlist->head_save].show_headings = 1;
   }
+  if (const char* name = std::getenv("VLM_PROBE_PROGRAM_NAME"); name != nullptr)
+    output_hooks().program_name = [name](int) { return name; };
+  if (const char* date = std::getenv("VLM_PROBE_DATE"); date != nullptr)
+    output_hooks().personalization_date = [date] { return date; };
   if (const char* margin = std::getenv("VLM_PROBE_TOP_MARGIN"); margin != nullptr)
     config_header->top_margin_offset = static_cast<std::int16_t>(std::atoi(margin));
   // The presentation font's size in tenths of a point, as its font window sets it.

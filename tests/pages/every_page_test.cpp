@@ -288,6 +288,15 @@ const layout_case layout_cases[] = {
     // Nine options in the largest presentation font, 14 points: the sheets'
     // steps and tables take more lines and go on to further pages.
     nine_options_largest_font,
+    // The same as the program lays it out after its font window chose 14
+    // points on a 96-dpi screen (19 pixels, 14.3 points), with the program's
+    // name in the footer and the date under the letterhead: the count sends
+    // the last option's benefits and warning on to a second Summary of
+    // Benefits page, where the printed program drew them on the first and
+    // left that second page blank.
+    {"NineOptionsAsProgramLargestFont", "every_page_nine_options", "picture", "Mono", nullptr, nullptr, nullptr,
+     nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' VLM_PROBE_DATE='December 16, 2026'"},
     estate_charts(estate_couple_large_font),
     estate_charts(estate_couple_largest_font),
     estate_charts(donor_named_boxes_large_font),
@@ -1071,9 +1080,11 @@ TEST_P(EveryPage, LeavesNoNarrativeLinesStrandedOnAPageOfTheirOwn) {
     for (const drawn& d : p.items)
       if (d.kind == 'T' && !d.footer && (lines.empty() || d.at.top != lines.back()->at.top)) lines.push_back(&d);
     if (lines.empty() || lines.size() > 2) continue;
-    const box& t = lines.front()->at;
     const int middle = (p.area.left + p.area.right) / 2;
-    const bool title = lines.size() == 1 && std::abs((t.left + t.right) / 2 - middle) < quarter_inch;
+    // A cover page's title, or its title over the date, stands centred.
+    const bool title = std::all_of(lines.begin(), lines.end(), [&](const drawn* d) {
+      return std::abs((d->at.left + d->at.right) / 2 - middle) < quarter_inch;
+    });
     if (!title)
       report_layout_fault(p, "narrative alone",
                           "holds only '" + lines.front()->text + "'" +
