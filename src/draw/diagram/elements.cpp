@@ -95,6 +95,12 @@ void diag_label_font() {
 void diag_panel_title_font() { diag_font(1.636, 1.285, 1.636, 1.285, FONT_BOLD); }
 void diag_panel_heading_font() { diag_font(1.0, 0.857, 1.273, 1.143, FONT_BOLD); }
 void diag_panel_text_font() { diag_font(1.0, 0.857, 1.273, 1.143, 0); }
+void draw_diagram_texts_fitting(const std::function<bool()>& crowded, const std::function<void()>& draw) {
+  const double kept = diagram.font_factor;
+  for (int step = 0; step < 8 && crowded(); ++step) diagram.font_factor *= 0.95;
+  draw();
+  diagram.font_factor = kept;
+}
 void diag_plain_font() {
   set_presentation_font(1.0, 0);
   keep_line_height(0);
@@ -510,4 +516,52 @@ void draw_picture_with_caption(int kind, int left, int top, int right, int botto
     y += measure_logpixels_y() / 16;
   int l, t, r;
   draw_diagram_text(text_below, out_left, y, out_right, y + 20, TEXT_TOP | TEXT_CENTRE, l, t, r, out_bottom);
+}
+
+namespace {
+// The left and right (device units) of what an element draws in the current
+// font: its picture, the caption centred on it and the text under it.
+void element_texts_span(const element_place& e, double& left, double& right) {
+  platform::Surface* const surface = drawing.draw;
+  drawing.draw = nullptr;
+  int l = 0, t = 0, r = 0, b = 0;
+  draw_diagram_element(e.kind, e.left, e.top, e.right, e.bottom, "", e.caption, e.style, e.flags, l, t, r, b);
+  drawing.draw = surface;
+  left = diagram_to_device_x(l, true);
+  right = diagram_to_device_x(r, true);
+  // A missing picture's text box holds its caption.
+  if (diagram.drawn_as_text_box) return;
+  int width = empty_text(e.caption) ? 0 : widest_line(e.caption);
+  if (!empty_text(e.below)) width = std::max(width, widest_line(e.below));
+  const double middle = (left + right) / 2;
+  left = std::min(left, middle - width / 2.0);
+  right = std::max(right, middle + width / 2.0);
+}
+}  // namespace
+
+bool element_texts_crowded(const element_place& left, const element_place& right) {
+  double l1 = 0, r1 = 0, l2 = 0, r2 = 0;
+  element_texts_span(left, l1, r1);
+  element_texts_span(right, l2, r2);
+  return l2 - r1 < measure_logpixels_x() / 16.0;
+}
+
+void draw_side_by_side(const element_place& left, const element_place& right,
+                       const std::function<void(const element_place&)>& draw) {
+  if (!element_texts_crowded(left, right)) {
+    draw(left);
+    draw(right);
+    return;
+  }
+  draw_diagram_texts_fitting(
+      [&] {
+        diag_label_font();
+        return element_texts_crowded(left, right);
+      },
+      [&] {
+        diag_label_font();
+        draw(left);
+        draw(right);
+      });
+  diag_label_font();
 }

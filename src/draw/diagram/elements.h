@@ -10,6 +10,7 @@
 //   ((x + x offset) * x scale + origin x, (y + y offset) * y scale + origin y),
 // the origin being the graph origin of the drawing layer.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct diagram_state_t {
@@ -38,6 +39,11 @@ void diag_panel_text_font();
 void diag_plain_font();
 void set_diag_line_spacing(double factor);
 void set_diag_text_color();
+// Draws by `draw` with the diagram's fonts a step smaller at a time while
+// `crowded` (which selects its fonts and lays the texts out, drawing
+// nothing) finds the texts crowded, down to a size that still reads; the
+// font size is put back after. Each selects the fonts it writes in.
+void draw_diagram_texts_fitting(const std::function<bool()>& crowded, const std::function<void()>& draw);
 
 // ---- scale and units
 // The scale for a page of that many character columns of text width; clears
@@ -116,3 +122,21 @@ void draw_framed_text_cell(int left, int top, int right, int bottom, int dx, int
 void draw_picture_with_caption(int kind, int left, int top, int right, int bottom, const char* label,
                                const char* caption, int style, int flags, int& out_left, int& out_top, int& out_right,
                                int& out_bottom, const char* text_below);
+// A picture element as the drawers above are given it, and the text set
+// centred under it (null when none).
+struct element_place {
+  int kind = 0, left = 0, top = 0, right = 0, bottom = 0;
+  const char* caption = nullptr;
+  int style = 0, flags = 0;
+  const char* below = nullptr;
+};
+// Whether, in the current font, the caption and the text under the element
+// at the left come within a sixteenth of an inch of those of the element at
+// its right (each centred on its picture, and as wide as it says): a large
+// font or a long name sets them wider than the pictures stand apart.
+bool element_texts_crowded(const element_place& left, const element_place& right);
+// Draws two elements standing side by side (`left` first) by `draw`, in the
+// current font; where their texts would run into each other, in the label
+// font made smaller until they do not, the label font selected after.
+void draw_side_by_side(const element_place& left, const element_place& right,
+                       const std::function<void(const element_place&)>& draw);

@@ -173,10 +173,7 @@ int results_panel(bool draw, const char* heading, const char* const* pairs, int 
 // `bottom`, down to a size that still reads; the font size is put back after.
 template <class Panel>
 void draw_panel_above(int bottom, const Panel& panel) {
-  const double kept = diagram.font_factor;
-  for (int step = 0; step < 8 && panel(false) > bottom; ++step) diagram.font_factor *= 0.95;
-  panel(true);
-  diagram.font_factor = kept;
+  draw_diagram_texts_fitting([&] { return panel(false) > bottom; }, [&] { panel(true); });
 }
 
 }  // namespace

@@ -209,6 +209,12 @@ box picture(int kind, int l, int t, int r, int b, const std::string& label, cons
   }
   return out;
 }
+// A person's picture with its caption below and, when given, its amount
+// under that.
+element_place place(int kind, int l, int t, int r, int b, const std::string& caption, int style,
+                    const std::string* amount) {
+  return element_place{kind, l, t, r, b, caption.c_str(), style, 38, amount != nullptr ? amount->c_str() : nullptr};
+}
 box text(const std::string& words, int l, int t, int r, int b, int code) {
   box out;
   draw_diagram_text(words.c_str(), l, t, r, b, code, out.left, out.top, out.right, out.bottom);
@@ -565,11 +571,19 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
   const int lower = twin ? gy : 0;
   const int p2_kind = single ? BENEFICIARY : SPOUSE_B, p2_style = single ? 7 : 9;
   const std::string p2_caption = single ? first_relative() : label_spouse_b();
-  const box P1 = picture(single ? DONOR : SPOUSE_A, 2 * w, H / 4 + lower, 2 * w + w / 2, 3 * H / 4 + lower, "",
-                         single ? label_donor() : label_spouse_a(), single ? 6 : 8, 38, numbers,
-                         diagram_money(ev::estate_after_gift(k)));
-  const box P2 = picture(p2_kind, 2 * w + w / 2, H / 4 + lower, 3 * w + w / 2, 3 * H / 4 + lower, "", p2_caption,
-                         p2_style, 38, numbers, diagram_money(ev::second_after_gift(k)));
+  const std::string p1_caption = single ? label_donor() : label_spouse_a();
+  const std::string p1_amount = diagram_money(ev::estate_after_gift(k)),
+                    p2_amount = diagram_money(ev::second_after_gift(k));
+  // The two stand closer than a column apart.
+  const element_place p1 = place(single ? DONOR : SPOUSE_A, 2 * w, H / 4 + lower, 2 * w + w / 2, 3 * H / 4 + lower,
+                                 p1_caption, single ? 6 : 8, numbers ? &p1_amount : nullptr);
+  const element_place p2 = place(p2_kind, 2 * w + w / 2, H / 4 + lower, 3 * w + w / 2, 3 * H / 4 + lower, p2_caption,
+                                 p2_style, numbers ? &p2_amount : nullptr);
+  box P1, P2;
+  draw_side_by_side(p1, p2, [&](const element_place& e) {
+    (&e == &p1 ? P1 : P2) = picture(e.kind, e.left, e.top, e.right, e.bottom, "", e.caption, e.style, e.flags, numbers,
+                                    e.below != nullptr ? e.below : "");
+  });
   const int fx = (P1.left + P2.right) / 2;
   const box F =
       picture(FAMILY, fx, 2 * H + H / 4, fx, 2 * H + 3 * H / 4, "", single ? second_relative() : label_family(), 10, 38,

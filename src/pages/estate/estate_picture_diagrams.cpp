@@ -82,13 +82,36 @@ struct page_frame {
   }
   // A person's picture with the caption; in numbers mode the amount under it.
   box person(int kind, int l, int t, int r, int b, const std::string& caption, int style, double value) const {
+    const std::string amount = diagram_money(value);
+    return person({kind, l, t, r, b, caption.c_str(), style, 38, numbers ? amount.c_str() : nullptr});
+  }
+  box person(const element_place& e) const {
     box out;
-    if (numbers)
-      draw_picture_with_caption(kind, l, t, r, b, "", caption.c_str(), style, 38, out.left, out.top, out.right,
-                                out.bottom, diagram_money(value).c_str());
+    if (e.below != nullptr)
+      draw_picture_with_caption(e.kind, e.left, e.top, e.right, e.bottom, "", e.caption, e.style, e.flags, out.left,
+                                out.top, out.right, out.bottom, e.below);
     else
-      draw_diagram_element(kind, l, t, r, b, "", caption.c_str(), style, 38, out.left, out.top, out.right, out.bottom);
+      draw_diagram_element(e.kind, e.left, e.top, e.right, e.bottom, "", e.caption, e.style, e.flags, out.left, out.top,
+                           out.right, out.bottom);
     return out;
+  }
+  // Two people side by side, `a` at the left (as person() is given them):
+  // long names in a smaller font.
+  struct person_at {
+    int kind, l, t, r, b;
+    std::string caption;
+    int style;
+    double value;
+  };
+  void people(const person_at& a, const person_at& b, box& a_box, box& b_box) const {
+    const std::string a_amount = diagram_money(a.value), b_amount = diagram_money(b.value);
+    const element_place left{a.kind,  a.l, a.t,
+                             a.r,     a.b, a.caption.c_str(),
+                             a.style, 38,  numbers ? a_amount.c_str() : nullptr};
+    const element_place right{b.kind,  b.l, b.t,
+                              b.r,     b.b, b.caption.c_str(),
+                              b.style, 38,  numbers ? b_amount.c_str() : nullptr};
+    draw_side_by_side(left, right, [&](const element_place& e) { (&e == &left ? a_box : b_box) = person(e); });
   }
   box part(int kind, int l, int t, int r, int b, int flags) const {
     return element(kind, l, t, r, b, "", "", 0, flags);
@@ -251,8 +274,9 @@ std::int16_t simple_will_couple_diagram(std::int16_t row, std::int16_t, std::int
   const std::string h1 = estate_year_label(t, false), h2 = estate_year_label(tu, false);
   const char* headings[3] = {"Today", h1.c_str(), h2.c_str()};
   f.bands(headings, 3, 1);
-  const box a = f.person(SPOUSE_A, 2 * W, H / 4, 3 * W, 3 * H / 4, spouse_a_label(), 8, bldlist->first_estate);
-  const box b = f.person(SPOUSE_B, 3 * W, H / 4, 4 * W, 3 * H / 4, spouse_b_label(), 9, bldlist->second_estate);
+  box a, b;
+  f.people({SPOUSE_A, 2 * W, H / 4, 3 * W, 3 * H / 4, spouse_a_label(), 8, bldlist->first_estate},
+           {SPOUSE_B, 3 * W, H / 4, 4 * W, 3 * H / 4, spouse_b_label(), 9, bldlist->second_estate}, a, b);
   const box survivor =
       f.person(SPOUSE_B, 2 * W + W / 2, H + H / 4, 3 * W + W / 2, H + 3 * H / 4, spouse_b_label(), 9,
                pv(ev::survivor_assets() + ev::first_death_estate() - ev::first_death_costs() - ev::first_death_tax(),
@@ -337,12 +361,13 @@ std::int16_t marital_trusts_diagram(std::int16_t row, std::int16_t, std::int16_t
   const std::string left_caption = heir ? donor_label() : spouse_a_label();
   const std::string right_caption = heir ? relative : spouse_b_label();
   const int left_style = heir ? 6 : 8, right_style = heir ? 7 : 9;
-  const box left = f.person(left_kind, 2 * w + w / 4, H / 4, 3 * w + w / 4, 3 * H / 4, left_caption, left_style,
-                            bldlist->first_estate);
   // One column wide like the left person: the two stand side by side,
   // centred between the arrows down to the trusts and to the survivor.
-  const box right = f.person(right_kind, 3 * w + w / 4, H / 4, 4 * w + w / 4, 3 * H / 4, right_caption, right_style,
-                             bldlist->second_estate);
+  box left, right;
+  f.people({left_kind, 2 * w + w / 4, H / 4, 3 * w + w / 4, 3 * H / 4, left_caption, left_style, bldlist->first_estate},
+           {right_kind, 3 * w + w / 4, H / 4, 4 * w + w / 4, 3 * H / 4, right_caption, right_style,
+            bldlist->second_estate},
+           left, right);
   const int centre = (left.left + right.right) / 2;
   f.person(FAMILY, centre, 2 * H + H / 4, centre, 2 * H + 3 * H / 4, heir ? second_relative() : family_label(), 10,
            pv(ev::family_total_trust(), tu));
