@@ -422,10 +422,6 @@ struct known_layout_fault {
   const char* fault;
 };
 const std::vector<known_layout_fault> known_layout_faults = {
-    // A married couple's estate plan in a 14-point font: the picture's two
-    // spouses' names run into each other.
-    {"EstateCouplePicturesLargestFont", 'p', 4, "Estate with Charitable Plan - How It Works", "overprint",
-     "the 14-point estate picture's 'Spouse A' and 'Spouse B' run into each other"},
     // The turned Costs and Returns tables of three columns at 14 points take
     // three or four pages: the rows run past (c), and the results with their
     // notes fit neither under (d) nor with the rule over them.
@@ -1721,6 +1717,10 @@ const layout_case large_font_cases[] = {
      "VLM_PROBE_FONT_SIZE=120"},
     commuted_annuity_largest_font,
     installment_sale_largest_font,
+    // A married couple's estate: its Comparison of Benefits, three plans'
+    // boxes and arrows side by side under the assumptions.
+    estate_couple_large_font,
+    estate_couple_largest_font,
 };
 
 class DeductionsInLargeFonts : public ::testing::TestWithParam<layout_case> {};
@@ -1772,13 +1772,14 @@ TEST(ProjectionBarGraphsInLargeFonts, KeepAxisLabelsAndTotalsApart) {
 }
 
 // A Comparison of Benefits that runs onto a further page goes on under its
-// column heads, and no page of it ends with them.
+// column heads, and no page of it ends with them. (An estate's Comparison
+// of Benefits is a box-and-arrow diagram of one page, ending on its legend.)
 TEST_P(DeductionsInLargeFonts, ContinueAComparisonUnderItsHeads) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
   ASSERT_FALSE(pages.empty());
   for (const page& p : pages) {
-    if (p.title != "Comparison of Benefits") continue;
+    if (p.title != "Comparison of Benefits" || p.kind == 4) continue;
     const std::map<int, std::vector<const drawn*>> lines = text_lines(p);
     const auto heads = [](const std::vector<const drawn*>& line) {
       return line.size() >= 2 && std::none_of(line.begin(), line.end(), [](const drawn* d) { return row_figure(*d); });
