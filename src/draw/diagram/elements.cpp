@@ -95,9 +95,15 @@ void diag_label_font() {
 void diag_panel_title_font() { diag_font(1.636, 1.285, 1.636, 1.285, FONT_BOLD); }
 void diag_panel_heading_font() { diag_font(1.0, 0.857, 1.273, 1.143, FONT_BOLD); }
 void diag_panel_text_font() { diag_font(1.0, 0.857, 1.273, 1.143, 0); }
+namespace {
+// The diagram fonts step down this much at a time, this many times at most.
+constexpr double font_step = 0.95;
+constexpr int font_steps = 8;
+}  // namespace
+
 void draw_diagram_texts_fitting(const std::function<bool()>& crowded, const std::function<void()>& draw) {
   const double kept = diagram.font_factor;
-  for (int step = 0; step < 8 && crowded(); ++step) diagram.font_factor *= 0.95;
+  for (int step = 0; step < font_steps && crowded(); ++step) diagram.font_factor *= font_step;
   draw();
   diagram.font_factor = kept;
 }
@@ -546,22 +552,48 @@ bool element_texts_crowded(const element_place& left, const element_place& right
   return l2 - r1 < measure_logpixels_x() / 16.0;
 }
 
+namespace {
+// The text broken at its blank nearest its middle: a name on two lines
+// (unchanged without a blank).
+std::string in_two_lines(const char* text) {
+  std::string out = text != nullptr ? text : "";
+  std::size_t best = std::string::npos;
+  for (std::size_t at = out.find(' '); at != std::string::npos; at = out.find(' ', at + 1))
+    if (best == std::string::npos || std::abs(2.0 * at - out.size()) < std::abs(2.0 * best - out.size())) best = at;
+  if (best != std::string::npos && out.find('\n') == std::string::npos) out[best] = '\n';
+  return out;
+}
+}  // namespace
+
 void draw_side_by_side(const element_place& left, const element_place& right,
-                       const std::function<void(const element_place&)>& draw) {
+                       const std::function<void(const element_place&, bool left)>& draw) {
   if (!element_texts_crowded(left, right)) {
-    draw(left);
-    draw(right);
+    draw(left, true);
+    draw(right, false);
     return;
+  }
+  // Names that would still run into each other in the smallest size go on
+  // two lines each.
+  const double kept = diagram.font_factor;
+  diagram.font_factor = kept * std::pow(font_step, font_steps);
+  diag_label_font();
+  const bool too_long = element_texts_crowded(left, right);
+  diagram.font_factor = kept;
+  element_place a = left, b = right;
+  const std::string a_caption = in_two_lines(left.caption), b_caption = in_two_lines(right.caption);
+  if (too_long) {
+    a.caption = a_caption.c_str();
+    b.caption = b_caption.c_str();
   }
   draw_diagram_texts_fitting(
       [&] {
         diag_label_font();
-        return element_texts_crowded(left, right);
+        return element_texts_crowded(a, b);
       },
       [&] {
         diag_label_font();
-        draw(left);
-        draw(right);
+        draw(a, true);
+        draw(b, false);
       });
   diag_label_font();
 }

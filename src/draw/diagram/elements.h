@@ -135,8 +135,9 @@ struct element_place {
 // its right (each centred on its picture, and as wide as it says): a large
 // font or a long name sets them wider than the pictures stand apart.
 bool element_texts_crowded(const element_place& left, const element_place& right);
-// Draws two elements standing side by side (`left` first) by `draw`, in the
-// current font; where their texts would run into each other, in the label
-// font made smaller until they do not, the label font selected after.
+// Draws two elements standing side by side by `draw` (given each and whether
+// it is the left one), in the current font; where their texts would run into
+// each other, in the label font made smaller until they do not (names too
+// long for that on two lines), the label font selected after.
 void draw_side_by_side(const element_place& left, const element_place& right,
-                       const std::function<void(const element_place&)>& draw);
+                       const std::function<void(const element_place&, bool left)>& draw);

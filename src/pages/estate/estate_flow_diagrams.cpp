@@ -580,9 +580,9 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
   const element_place p2 = place(p2_kind, 2 * w + w / 2, H / 4 + lower, 3 * w + w / 2, 3 * H / 4 + lower, p2_caption,
                                  p2_style, numbers ? &p2_amount : nullptr);
   box P1, P2;
-  draw_side_by_side(p1, p2, [&](const element_place& e) {
-    (&e == &p1 ? P1 : P2) = picture(e.kind, e.left, e.top, e.right, e.bottom, "", e.caption, e.style, e.flags, numbers,
-                                    e.below != nullptr ? e.below : "");
+  draw_side_by_side(p1, p2, [&](const element_place& e, bool left) {
+    (left ? P1 : P2) = picture(e.kind, e.left, e.top, e.right, e.bottom, "", e.caption, e.style, e.flags, numbers,
+                               e.below != nullptr ? e.below : "");
   });
   const int fx = (P1.left + P2.right) / 2;
   const box F =

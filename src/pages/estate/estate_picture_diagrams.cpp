@@ -81,9 +81,19 @@ struct page_frame {
     return out;
   }
   // A person's picture with the caption; in numbers mode the amount under it.
+  struct person_at {
+    int kind, l, t, r, b;
+    std::string caption;
+    int style;
+    double value;
+  };
+  element_place place(const person_at& p, const std::string& amount) const {
+    const char* below = numbers ? amount.c_str() : nullptr;
+    return element_place{p.kind, p.l, p.t, p.r, p.b, p.caption.c_str(), p.style, 38, below};
+  }
   box person(int kind, int l, int t, int r, int b, const std::string& caption, int style, double value) const {
     const std::string amount = diagram_money(value);
-    return person({kind, l, t, r, b, caption.c_str(), style, 38, numbers ? amount.c_str() : nullptr});
+    return person(place({kind, l, t, r, b, caption, style, value}, amount));
   }
   box person(const element_place& e) const {
     box out;
@@ -95,23 +105,11 @@ struct page_frame {
                            out.right, out.bottom);
     return out;
   }
-  // Two people side by side, `a` at the left (as person() is given them):
-  // long names in a smaller font.
-  struct person_at {
-    int kind, l, t, r, b;
-    std::string caption;
-    int style;
-    double value;
-  };
+  // Two people side by side, `a` at the left: long names in a smaller font.
   void people(const person_at& a, const person_at& b, box& a_box, box& b_box) const {
     const std::string a_amount = diagram_money(a.value), b_amount = diagram_money(b.value);
-    const element_place left{a.kind,  a.l, a.t,
-                             a.r,     a.b, a.caption.c_str(),
-                             a.style, 38,  numbers ? a_amount.c_str() : nullptr};
-    const element_place right{b.kind,  b.l, b.t,
-                              b.r,     b.b, b.caption.c_str(),
-                              b.style, 38,  numbers ? b_amount.c_str() : nullptr};
-    draw_side_by_side(left, right, [&](const element_place& e) { (&e == &left ? a_box : b_box) = person(e); });
+    draw_side_by_side(place(a, a_amount), place(b, b_amount),
+                      [&](const element_place& e, bool left) { (left ? a_box : b_box) = person(e); });
   }
   box part(int kind, int l, int t, int r, int b, int flags) const {
     return element(kind, l, t, r, b, "", "", 0, flags);
