@@ -1836,6 +1836,10 @@ const layout_case largest_font_cases[] = {
     lead_trusts_boxes_largest_font,
     {"LeadTrustZeroedOutBoxesLargeFont", "every_page_lead_zeroed_out", "box", "ClrDark", nullptr, nullptr, nullptr,
      nullptr, long_org_name, "VLM_PROBE_FONT_SIZE=120"},
+    // A couple who gave their names for the estate pictures, whose two
+    // first pictures stand side by side, at 12 points.
+    {"EstateCoupleNamedPicturesLargeFont", "estate_couple_named", "picture", "ClrLight", nullptr, nullptr, nullptr,
+     nullptr, nullptr, "VLM_PROBE_FONT_SIZE=120"},
 };
 
 class DiagramsInTheLargestFont : public ::testing::TestWithParam<layout_case> {};
