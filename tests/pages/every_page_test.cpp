@@ -139,8 +139,10 @@ struct layout_case {
   const char* org_name = nullptr;
   // Settings a user may change, as the probe's "NAME=VALUE" words (the
   // presentation font's size, the letterhead's lines...), or null.
-  const char* settings = nullptr;  // Checks only the chart pages whose title starts with this (the case's
-  // other pages are checked by other tests of the same layout), or null.
+  const char* settings = nullptr;
+  // Checks only the chart pages whose title starts with this, or with one
+  // of several starts between "|" (the case's other pages are checked by
+  // other tests of the same layout), or null.
   const char* charts = nullptr;
 };
 
@@ -210,6 +212,13 @@ const layout_case donor_named_boxes_largest_font{.name = "DonorNamedBoxesLargest
 // The estate chart pages of a case (its other pages are checked elsewhere).
 constexpr layout_case estate_charts(layout_case c) {
   c.charts = "Estate with";
+  return c;
+}
+
+// The deduction tables of a case: the charitable deductions in dollars and
+// percent, the non-charitable interests and the AMT preference.
+constexpr layout_case deduction_charts(layout_case c) {
+  c.charts = "Dollar Deductions|Percentage Deductions|Non-Charitable Interest Dollars|AMT Preference";
   return c;
 }
 
@@ -341,6 +350,20 @@ const layout_case layout_cases[] = {
     commuted_annuity_largest_font,
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
+    // Options failing their tests at 14 points (three for one life, six for
+    // two): a group of three with its notes is taller than a turned page, so
+    // its notes go on to the next; the AMT notes of the three once went on
+    // whole to a page of their own, leaving room under the rows.
+    deduction_charts({.name = "FailingOptionsLargestFont",
+                      .file = "every_page_failing_options",
+                      .diagrams = "picture",
+                      .scheme = "Mono",
+                      .settings = "VLM_PROBE_FONT_SIZE=140"}),
+    deduction_charts({.name = "SixFailingOptionsLargestFont",
+                      .file = "every_page_failing_six",
+                      .diagrams = "picture",
+                      .scheme = "Mono",
+                      .settings = "VLM_PROBE_FONT_SIZE=140"}),
 };
 
 // The case the running test checks.
@@ -363,8 +386,16 @@ const std::vector<page>& pages_of(const layout_case& c) {
       return p.kind == 4 &&
              (p.title.rfind("Summary of Benefits", 0) == 0 || p.title.rfind("Comparison of Benefits", 0) == 0);
     };
+    // The title starts with one of the starts the filter lists, "|" between.
+    const auto listed = [&](const std::string& title) {
+      std::stringstream starts(c.charts);
+      std::string start;
+      while (std::getline(starts, start, '|'))
+        if (title.rfind(start, 0) == 0) return true;
+      return false;
+    };
     for (const page& p : pages_of(whole))
-      if ((p.kind == 1 && p.title.rfind(c.charts, 0) == 0) || benefit_diagram(p)) charts.push_back(p);
+      if ((p.kind == 1 && listed(p.title)) || benefit_diagram(p)) charts.push_back(p);
     return laid_out[key] = charts;
   }
   auto found = laid_out.find(c.name);
@@ -442,6 +473,45 @@ bool row_figure(const drawn& d) {
   const std::size_t at = d.text.find_first_not_of("$-( ");
   if (at == std::string::npos || std::isdigit(static_cast<unsigned char>(d.text[at])) == 0) return false;
   return !d.bold || d.text.find_first_of("$,.") != std::string::npos;
+}
+
+// A page that goes on with the notes of the page before: a group of options
+// whose notes no page holds with its rows (options failing their tests, in
+// a large font, turned) fills the page before with its rows and first
+// notes, the rest following under this page's "Page n". It holds notes and
+// no row, and nothing of it would have fitted on the page before.
+bool goes_on_with_notes(const page& before, const page& p) {
+  if (p.kind != 1 || before.row != p.row || before.orientation != p.orientation || p.index != before.index + 1)
+    return false;
+  struct line {
+    int texts = 0, height = 0;
+    bool figure = false;
+  };
+  const auto lines_of = [](const page& q) {
+    std::map<int, line> lines;  // by top
+    for (const drawn& d : q.items)
+      if (d.kind == 'T' && !d.footer && !d.text.empty()) {
+        line& l = lines[d.at.top];
+        ++l.texts;
+        l.height = std::max(l.height, d.at.bottom - d.at.top);
+        l.figure = l.figure || row_figure(d);
+      }
+    return lines;
+  };
+  const std::map<int, line> mine = lines_of(p), earlier = lines_of(before);
+  const auto page_line = std::find_if(mine.begin(), mine.end(), [&](const auto& l) {
+    return std::any_of(p.items.begin(), p.items.end(), [&](const drawn& d) {
+      return d.at.top == l.first && !d.footer && d.text.rfind("Page ", 0) == 0;
+    });
+  });
+  if (page_line == mine.end() || std::next(page_line) == mine.end() || earlier.empty()) return false;
+  const bool notes_only = std::all_of(std::next(page_line), mine.end(),
+                                      [](const auto& l) { return l.second.texts == 1 && !l.second.figure; });
+  const line& last = earlier.rbegin()->second;
+  const bool rows_before =
+      std::any_of(earlier.begin(), earlier.end(), [](const auto& l) { return l.second.texts >= 2 && l.second.figure; });
+  const bool full = before.body_limit - before.body_end < std::next(page_line)->second.height;
+  return notes_only && rows_before && last.texts == 1 && !last.figure && full;
 }
 
 // Fails the test with the page's fault unless it is a known one, whose
@@ -584,7 +654,7 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
             "continues with only " + std::to_string(lines.size() - heads) + " line(s) under its heads:" + body);
     else if (lines.size() < 3)
       fault(p, "spill", "continues with only " + std::to_string(lines.size()) + " line(s):" + body);
-    else if (!row)
+    else if (!row && !(at > 0 && goes_on_with_notes(pages[at - 1], p)))
       fault(p, "spill", "continues with notes and no row of its chart:" + body);
   }
   // A table that runs onto a further page starts it with its column heads: a
@@ -752,7 +822,8 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
           row = row || (line.size() >= 2 && holds_figure(line));
           body += " " + joined(line);
         }
-      if (!row) fault(p, "notes alone", "holds no row of its chart, only:" + body);
+      if (!row && (at == 0 || !goes_on_with_notes(pages[at - 1], p)))
+        fault(p, "notes alone", "holds no row of its chart, only:" + body);
       if (at > 0 && pages[at - 1].row == p.row && pages[at - 1].orientation == p.orientation) {
         const std::string fitted = lines_that_fitted_before(pages[at - 1], p);
         if (!fitted.empty()) fault(p, "notes alone", fitted + body);
