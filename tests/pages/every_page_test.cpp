@@ -66,6 +66,7 @@ struct drawn {
   bool footer, bold;
   box at;
   std::string text;
+  bool head = false;  // a payout rate in a table's column heads
 };
 
 struct page {
@@ -85,6 +86,36 @@ struct page {
            title + " #" + std::to_string(index + 1) + ")";
   }
 };
+
+// A rate, "5%" or "6.5%".
+bool rate_text(const std::string& t) {
+  std::size_t at = 0, digits = 0;
+  while (at < t.size() && std::isdigit(static_cast<unsigned char>(t[at])) != 0) ++at, ++digits;
+  if (at < t.size() && t[at] == '.') {
+    ++at;
+    while (at < t.size() && std::isdigit(static_cast<unsigned char>(t[at])) != 0) ++at;
+  }
+  return digits > 0 && at + 1 == t.size() && t[at] == '%';
+}
+
+// Marks the payout rates of a page's column heads: a rate in bold centred
+// on a name in bold of the line over or under it ("Gift Annuity" over
+// "6.5%", "12.9505%" over "Grantor Lead"), however many decimals it shows.
+// A result in bold ("(f) Rate of Return 7.8%") stands under plain captions
+// or under other figures.
+void mark_head_rates(page& p) {
+  for (drawn& d : p.items) {
+    if (d.kind != 'T' || d.footer || !d.bold || !rate_text(d.text)) continue;
+    const int height = d.at.bottom - d.at.top;
+    d.head = std::any_of(p.items.begin(), p.items.end(), [&](const drawn& name) {
+      const bool words = name.text.find_first_of("0123456789") == std::string::npos && !name.text.empty();
+      const int gap = std::max(name.at.top - d.at.bottom, d.at.top - name.at.bottom);
+      const int centres = (name.at.left + name.at.right) - (d.at.left + d.at.right);
+      return name.kind == 'T' && !name.footer && name.bold && words && gap >= -2 && gap < height &&
+             std::abs(centres) <= 12;
+    });
+  }
+}
 
 std::vector<page> read_layout(const std::string& text) {
   std::vector<page> pages;
@@ -117,6 +148,7 @@ std::vector<page> read_layout(const std::string& text) {
       pages.back().items.push_back(d);
     }
   }
+  for (page& p : pages) mark_head_rates(p);
   return pages;
 }
 
@@ -468,8 +500,10 @@ const std::vector<known_layout_fault> known_layout_faults = {
      "a turned 14-point Costs and Returns page ends on the rule over its rate of return"},
 };
 
-// A figure of a table row (a payout rate in bold, "5%", heads a column).
+// A figure of a table row (a payout rate in bold, "5%", heads a column, as
+// does one of the heads' rates with decimals).
 bool row_figure(const drawn& d) {
+  if (d.head) return false;
   const std::size_t at = d.text.find_first_not_of("$-( ");
   if (at == std::string::npos || std::isdigit(static_cast<unsigned char>(d.text[at])) == 0) return false;
   return !d.bold || d.text.find_first_of("$,.") != std::string::npos;
@@ -1016,6 +1050,44 @@ TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
                           skipped);
   }
   if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
+}
+
+// The checks' reading of a rate in bold: a payout rate of a table's column
+// heads heads its column whatever its decimals (as "5%" does), so that a
+// page ending with the heads, or going on with them and no row, is seen;
+// the rate of a result row in bold stays one of the row's figures.
+TEST(EveryPageReading, TakesTheHeadsRatesAsHeadsAndAResultsRatesAsFigures) {
+  struct example {
+    const char* what;
+    const char* items;  // the texts of a page, as the probe writes them
+    int top;            // the line read
+    bool figures;
+  };
+  // clang-format off
+  const example examples[] = {
+      {"rates under the options' names",
+       "T -b 473 267 564 288 Charitable\nT -b 466 289 571 310 Gift Annuity\nT -b 642 289 720 310 Unitrust\n"
+       "T -b 43 311 150 332 Payout Rate\nT -b 497 311 540 332 5.9%\nT -b 659 311 702 332 6.5%\n", 311, false},
+      {"a rate over the option's name",
+       "T -b 663 321 728 338 12.9505%\nT -b 640 339 751 356 Grantor Lead\n", 321, false},
+      {"a result's rates under plain captions",
+       "T -- 91 625 131 641 (a)-(d)\nT -b 53 671 67 687 (f)\nT -b 91 671 190 687 Rate of Return\n"
+       "T -b 394 671 427 687 6.1%\nT -b 644 671 677 687 6.2%\n", 671, true},
+      {"a result's rate under another rate",
+       "T -b 91 671 190 687 Rate of Return\nT -b 636 671 677 687 6.2%\nT -b 91 690 164 706 Equivalent\n"
+       "T -b 636 690 677 706 10.4%\n", 690, true},
+      {"a plain rate under a name in bold",
+       "T -b 466 289 571 310 Gift Annuity\nT -- 43 311 150 332 Payout Rate\nT -- 497 311 540 332 5.9%\n", 311, true},
+  };
+  // clang-format on
+  for (const example& e : examples) {
+    const std::vector<page> pages =
+        read_layout(std::string("page p 1 1 0 1 drawn Comparison\narea 24 24 792 1032\n") + e.items + "end\n");
+    ASSERT_EQ(pages.size(), 1u) << e.what;
+    const auto lines = text_lines(pages[0]);
+    ASSERT_TRUE(lines.count(e.top) != 0) << e.what;
+    EXPECT_EQ(holds_figure(lines.at(e.top)), e.figures) << e.what;
+  }
 }
 
 // ---- the words on the pages
