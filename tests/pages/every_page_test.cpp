@@ -382,20 +382,22 @@ const layout_case layout_cases[] = {
     commuted_annuity_largest_font,
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
-    // Options failing their tests at 14 points (three for one life, six for
-    // two): a group of three with its notes is taller than a turned page, so
-    // its notes go on to the next; the AMT notes of the three once went on
-    // whole to a page of their own, leaving room under the rows.
+    // Options failing their tests in the largest font (three for one life at
+    // 14 points, six for two at 14.3, as the program sets 14): a group of
+    // three with its notes is taller than a turned page, so its notes go on
+    // to the next. The AMT notes of the three once went on whole to a page
+    // of their own, leaving room under the rows; the second group of the six,
+    // which fits a page of its own, once parted its notes there.
     deduction_charts({.name = "FailingOptionsLargestFont",
                       .file = "every_page_failing_options",
                       .diagrams = "picture",
                       .scheme = "Mono",
                       .settings = "VLM_PROBE_FONT_SIZE=140"}),
-    deduction_charts({.name = "SixFailingOptionsLargestFont",
+    deduction_charts({.name = "SixFailingOptionsAsProgramLargestFont",
                       .file = "every_page_failing_six",
                       .diagrams = "picture",
                       .scheme = "Mono",
-                      .settings = "VLM_PROBE_FONT_SIZE=140"}),
+                      .settings = "VLM_PROBE_FONT_SIZE=143"}),
 };
 
 // The case the running test checks.

@@ -68,13 +68,15 @@ struct notes_split {
   std::size_t first_on_next_page = 0;
 };
 
-// A group (its heads and rows `table` down the page) that fits no page with
-// its notes: it stands where it fits with its first notes, at least two
-// lines of them, here or else on the next page (whose body starts at
-// `next_top`), and the notes go on, three lines or more where they can
-// (else two), on the page after it, parted only between two notes. Not
-// parted where the group fits a page whole or no such place is found.
-notes_split split_notes(double table, const std::vector<std::string>& notes, int left, double next_top) {
+// A group that fits no page with its notes: it stands where it fits with
+// its first notes, at least two lines of them, here or else on the next
+// page, and the notes go on, three lines or more where they can (else two),
+// on the page after it, parted only between two notes. The group's heads
+// and rows take `here` down this page, `next` down a page it starts (whose
+// body begins at `next_top`: the blank lines over its heads fall away at a
+// page's top). A group that fits here goes on; one that fits the next page
+// whole goes there; nothing is parted where no such place is found.
+notes_split split_notes(double here, double next, const std::vector<std::string>& notes, int left, double next_top) {
   const std::size_t count = notes.size();
   std::vector<double> travel(count + 1, 0);  // travel[k]: notes 0..k-1 with the blank line above
   std::vector<int> lines(count + 1, 0);
@@ -83,13 +85,14 @@ notes_split split_notes(double table, const std::vector<std::string>& notes, int
   // The last line's pen is still inside the page (the advance under it
   // needs no room).
   const auto fits = [](double y, double down) { return lines_free_below(y + down - 1.9 * line_height) >= 1; };
-  if (count == 0 || fits(pos_y, table + travel[count]) || fits(next_top, table + travel[count])) return {};
-  for (const bool next : {false, true})
+  if (count == 0 || fits(pos_y, here + travel[count])) return {};
+  if (fits(next_top, next + travel[count])) return {true, 0};
+  for (const bool on_next : {false, true})
     for (const int fewest_after : {3, 2})
       for (std::size_t k = count - 1; k >= 1; --k)
         if (lines[k] >= 2 && lines[count] - lines[k] >= fewest_after &&
-            fits(next ? next_top : pos_y, table + travel[k]))
-          return {next, k};
+            fits(on_next ? next_top : pos_y, (on_next ? next : here) + travel[k]))
+          return {on_next, k};
   return {};
 }
 }  // namespace
@@ -359,6 +362,10 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
                                   ? notes_split{}
                                   : split_notes(pen_travel([&] {
                                                   group_top();
+                                                  for (const auto& row : rows) row();
+                                                }),
+                                                pen_travel([&] {
+                                                  column_heads();
                                                   for (const auto& row : rows) row();
                                                 }),
                                                 note_texts, left, next_top);
