@@ -66,6 +66,7 @@ struct drawn {
   bool footer, bold;
   box at;
   std::string text;
+  bool head = false;  // a payout rate in a table's column heads
 };
 
 struct page {
@@ -85,6 +86,36 @@ struct page {
            title + " #" + std::to_string(index + 1) + ")";
   }
 };
+
+// A rate, "5%" or "6.5%".
+bool rate_text(const std::string& t) {
+  std::size_t at = 0, digits = 0;
+  while (at < t.size() && std::isdigit(static_cast<unsigned char>(t[at])) != 0) ++at, ++digits;
+  if (at < t.size() && t[at] == '.') {
+    ++at;
+    while (at < t.size() && std::isdigit(static_cast<unsigned char>(t[at])) != 0) ++at;
+  }
+  return digits > 0 && at + 1 == t.size() && t[at] == '%';
+}
+
+// Marks the payout rates of a page's column heads: a rate in bold centred
+// on a name in bold of the line over or under it ("Gift Annuity" over
+// "6.5%", "12.9505%" over "Grantor Lead"), however many decimals it shows.
+// A result in bold ("(f) Rate of Return 7.8%") stands under plain captions
+// or under other figures.
+void mark_head_rates(page& p) {
+  for (drawn& d : p.items) {
+    if (d.kind != 'T' || d.footer || !d.bold || !rate_text(d.text)) continue;
+    const int height = d.at.bottom - d.at.top;
+    d.head = std::any_of(p.items.begin(), p.items.end(), [&](const drawn& name) {
+      const bool words = name.text.find_first_of("0123456789") == std::string::npos && !name.text.empty();
+      const int gap = std::max(name.at.top - d.at.bottom, d.at.top - name.at.bottom);
+      const int centres = (name.at.left + name.at.right) - (d.at.left + d.at.right);
+      return name.kind == 'T' && !name.footer && name.bold && words && gap >= -2 && gap < height &&
+             std::abs(centres) <= 12;
+    });
+  }
+}
 
 std::vector<page> read_layout(const std::string& text) {
   std::vector<page> pages;
@@ -117,6 +148,7 @@ std::vector<page> read_layout(const std::string& text) {
       pages.back().items.push_back(d);
     }
   }
+  for (page& p : pages) mark_head_rates(p);
   return pages;
 }
 
@@ -139,8 +171,10 @@ struct layout_case {
   const char* org_name = nullptr;
   // Settings a user may change, as the probe's "NAME=VALUE" words (the
   // presentation font's size, the letterhead's lines...), or null.
-  const char* settings = nullptr;  // Checks only the chart pages whose title starts with this (the case's
-  // other pages are checked by other tests of the same layout), or null.
+  const char* settings = nullptr;
+  // Checks only the chart pages whose title starts with this, or with one
+  // of several starts between "|" (the case's other pages are checked by
+  // other tests of the same layout), or null.
   const char* charts = nullptr;
 };
 
@@ -210,6 +244,13 @@ const layout_case donor_named_boxes_largest_font{.name = "DonorNamedBoxesLargest
 // The estate chart pages of a case (its other pages are checked elsewhere).
 constexpr layout_case estate_charts(layout_case c) {
   c.charts = "Estate with";
+  return c;
+}
+
+// The deduction tables of a case: the charitable deductions in dollars and
+// percent, the non-charitable interests and the AMT preference.
+constexpr layout_case deduction_charts(layout_case c) {
+  c.charts = "Dollar Deductions|Percentage Deductions|Non-Charitable Interest Dollars|AMT Preference";
   return c;
 }
 
@@ -341,6 +382,22 @@ const layout_case layout_cases[] = {
     commuted_annuity_largest_font,
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
+    // Options failing their tests in the largest font (three for one life at
+    // 14 points, six for two at 14.3, as the program sets 14): a group of
+    // three with its notes is taller than a turned page, so its notes go on
+    // to the next. The AMT notes of the three once went on whole to a page
+    // of their own, leaving room under the rows; the second group of the six,
+    // which fits a page of its own, once parted its notes there.
+    deduction_charts({.name = "FailingOptionsLargestFont",
+                      .file = "every_page_failing_options",
+                      .diagrams = "picture",
+                      .scheme = "Mono",
+                      .settings = "VLM_PROBE_FONT_SIZE=140"}),
+    deduction_charts({.name = "SixFailingOptionsAsProgramLargestFont",
+                      .file = "every_page_failing_six",
+                      .diagrams = "picture",
+                      .scheme = "Mono",
+                      .settings = "VLM_PROBE_FONT_SIZE=143"}),
 };
 
 // The case the running test checks.
@@ -363,8 +420,16 @@ const std::vector<page>& pages_of(const layout_case& c) {
       return p.kind == 4 &&
              (p.title.rfind("Summary of Benefits", 0) == 0 || p.title.rfind("Comparison of Benefits", 0) == 0);
     };
+    // The title starts with one of the starts the filter lists, "|" between.
+    const auto listed = [&](const std::string& title) {
+      std::stringstream starts(c.charts);
+      std::string start;
+      while (std::getline(starts, start, '|'))
+        if (title.rfind(start, 0) == 0) return true;
+      return false;
+    };
     for (const page& p : pages_of(whole))
-      if ((p.kind == 1 && p.title.rfind(c.charts, 0) == 0) || benefit_diagram(p)) charts.push_back(p);
+      if ((p.kind == 1 && listed(p.title)) || benefit_diagram(p)) charts.push_back(p);
     return laid_out[key] = charts;
   }
   auto found = laid_out.find(c.name);
@@ -433,11 +498,52 @@ const std::vector<known_layout_fault> known_layout_faults = {
      "a turned 14-point Costs and Returns page ends on the rule over its rate of return"},
 };
 
-// A figure of a table row (a payout rate in bold, "5%", heads a column).
+// A figure of a table row (a payout rate in bold, "5%", heads a column, as
+// does one of the heads' rates with decimals).
 bool row_figure(const drawn& d) {
+  if (d.head) return false;
   const std::size_t at = d.text.find_first_not_of("$-( ");
   if (at == std::string::npos || std::isdigit(static_cast<unsigned char>(d.text[at])) == 0) return false;
   return !d.bold || d.text.find_first_of("$,.") != std::string::npos;
+}
+
+// A page that goes on with the notes of the page before: a group of options
+// whose notes no page holds with its rows (options failing their tests, in
+// a large font, turned) fills the page before with its rows and first
+// notes, the rest following under this page's "Page n". It holds notes and
+// no row, and nothing of it would have fitted on the page before.
+bool goes_on_with_notes(const page& before, const page& p) {
+  if (p.kind != 1 || before.row != p.row || before.orientation != p.orientation || p.index != before.index + 1)
+    return false;
+  struct line {
+    int texts = 0, height = 0;
+    bool figure = false;
+  };
+  const auto lines_of = [](const page& q) {
+    std::map<int, line> lines;  // by top
+    for (const drawn& d : q.items)
+      if (d.kind == 'T' && !d.footer && !d.text.empty()) {
+        line& l = lines[d.at.top];
+        ++l.texts;
+        l.height = std::max(l.height, d.at.bottom - d.at.top);
+        l.figure = l.figure || row_figure(d);
+      }
+    return lines;
+  };
+  const std::map<int, line> mine = lines_of(p), earlier = lines_of(before);
+  const auto page_line = std::find_if(mine.begin(), mine.end(), [&](const auto& l) {
+    return std::any_of(p.items.begin(), p.items.end(), [&](const drawn& d) {
+      return d.at.top == l.first && !d.footer && d.text.rfind("Page ", 0) == 0;
+    });
+  });
+  if (page_line == mine.end() || std::next(page_line) == mine.end() || earlier.empty()) return false;
+  const bool notes_only = std::all_of(std::next(page_line), mine.end(),
+                                      [](const auto& l) { return l.second.texts == 1 && !l.second.figure; });
+  const line& last = earlier.rbegin()->second;
+  const bool rows_before =
+      std::any_of(earlier.begin(), earlier.end(), [](const auto& l) { return l.second.texts >= 2 && l.second.figure; });
+  const bool full = before.body_limit - before.body_end < std::next(page_line)->second.height;
+  return notes_only && rows_before && last.texts == 1 && !last.figure && full;
 }
 
 // Fails the test with the page's fault unless it is a known one, whose
@@ -580,7 +686,7 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
             "continues with only " + std::to_string(lines.size() - heads) + " line(s) under its heads:" + body);
     else if (lines.size() < 3)
       fault(p, "spill", "continues with only " + std::to_string(lines.size()) + " line(s):" + body);
-    else if (!row)
+    else if (!row && !(at > 0 && goes_on_with_notes(pages[at - 1], p)))
       fault(p, "spill", "continues with notes and no row of its chart:" + body);
   }
   // A table that runs onto a further page starts it with its column heads: a
@@ -748,7 +854,8 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
           row = row || (line.size() >= 2 && holds_figure(line));
           body += " " + joined(line);
         }
-      if (!row) fault(p, "notes alone", "holds no row of its chart, only:" + body);
+      if (!row && (at == 0 || !goes_on_with_notes(pages[at - 1], p)))
+        fault(p, "notes alone", "holds no row of its chart, only:" + body);
       if (at > 0 && pages[at - 1].row == p.row && pages[at - 1].orientation == p.orientation) {
         const std::string fitted = lines_that_fitted_before(pages[at - 1], p);
         if (!fitted.empty()) fault(p, "notes alone", fitted + body);
@@ -941,6 +1048,44 @@ TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
                           skipped);
   }
   if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
+}
+
+// The checks' reading of a rate in bold: a payout rate of a table's column
+// heads heads its column whatever its decimals (as "5%" does), so that a
+// page ending with the heads, or going on with them and no row, is seen;
+// the rate of a result row in bold stays one of the row's figures.
+TEST(EveryPageReading, TakesTheHeadsRatesAsHeadsAndAResultsRatesAsFigures) {
+  struct example {
+    const char* what;
+    const char* items;  // the texts of a page, as the probe writes them
+    int top;            // the line read
+    bool figures;
+  };
+  // clang-format off
+  const example examples[] = {
+      {"rates under the options' names",
+       "T -b 473 267 564 288 Charitable\nT -b 466 289 571 310 Gift Annuity\nT -b 642 289 720 310 Unitrust\n"
+       "T -b 43 311 150 332 Payout Rate\nT -b 497 311 540 332 5.9%\nT -b 659 311 702 332 6.5%\n", 311, false},
+      {"a rate over the option's name",
+       "T -b 663 321 728 338 12.9505%\nT -b 640 339 751 356 Grantor Lead\n", 321, false},
+      {"a result's rates under plain captions",
+       "T -- 91 625 131 641 (a)-(d)\nT -b 53 671 67 687 (f)\nT -b 91 671 190 687 Rate of Return\n"
+       "T -b 394 671 427 687 6.1%\nT -b 644 671 677 687 6.2%\n", 671, true},
+      {"a result's rate under another rate",
+       "T -b 91 671 190 687 Rate of Return\nT -b 636 671 677 687 6.2%\nT -b 91 690 164 706 Equivalent\n"
+       "T -b 636 690 677 706 10.4%\n", 690, true},
+      {"a plain rate under a name in bold",
+       "T -b 466 289 571 310 Gift Annuity\nT -- 43 311 150 332 Payout Rate\nT -- 497 311 540 332 5.9%\n", 311, true},
+  };
+  // clang-format on
+  for (const example& e : examples) {
+    const std::vector<page> pages =
+        read_layout(std::string("page p 1 1 0 1 drawn Comparison\narea 24 24 792 1032\n") + e.items + "end\n");
+    ASSERT_EQ(pages.size(), 1u) << e.what;
+    const auto lines = text_lines(pages[0]);
+    ASSERT_TRUE(lines.count(e.top) != 0) << e.what;
+    EXPECT_EQ(holds_figure(lines.at(e.top)), e.figures) << e.what;
+  }
 }
 
 // ---- the words on the pages

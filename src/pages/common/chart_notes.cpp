@@ -1,5 +1,6 @@
 #include "pages/common/chart_notes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cctype>
@@ -102,18 +103,19 @@ std::string frequency_tail(const optlist_record* o, int i) {
 // right margin goes on in further lines under its words after the first
 // `lead` characters ("Column 1: "), as a bargain sale's second line stands;
 // a word wider than the room stands whole on its line.
-void print_note(const std::string& text, int left, std::size_t lead) {
+int print_note(const std::string& text, int left, std::size_t lead) {
   const double room = page_frame_right() - columns_to_units(left, 0);
   const auto fits = [&](const std::string& line) { return room <= 0 || measured_width(line) <= room; };
   if (fits(text)) {
     print_text_line(text.c_str(), left, 1);
-    return;
+    return 1;
   }
   // As many blanks as stand as wide as the start.
   const int blank = measured_width(" ");
   const std::string indent(
       blank > 0 ? static_cast<std::size_t>((measured_width(text.substr(0, lead)) + blank / 2) / blank) : lead, ' ');
   std::string line;
+  int lines = 1;
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t blank = text.find(' ', at + 1);
@@ -122,6 +124,7 @@ void print_note(const std::string& text, int left, std::size_t lead) {
     const std::size_t first = word.find_first_not_of(' ');
     if (!line.empty() && first != std::string::npos && !fits(line + word)) {
       print_text_line(line.c_str(), left, 1);
+      ++lines;
       line = indent + word.substr(first);
     } else {
       line += word;
@@ -129,6 +132,7 @@ void print_note(const std::string& text, int left, std::size_t lead) {
     at = end;
   }
   print_text_line(line.c_str(), left, 1);
+  return lines;
 }
 
 namespace {
@@ -404,24 +408,10 @@ void option_qualification_notes(const optlist_record* o, int i, const std::strin
 }
 }  // namespace
 
-void write_deduction_notes(const optlist_record* o, int first, int last, int number_base,
-                           const deduction_note_flags& flags, int left, int width) {
-  (void)width;
-  // Notes under a table, not rows of it.
-  const ParagraphLine notes;
-  keep_font_state(1);
-  set_font_plain(0.91);
-  set_line_height(get_line_height() * 0.91);
-  bool any = false;
-  const auto note = [&](const std::string& text) {
-    if (!any) advance_lines(1);
-    any = true;
-    // A line of its own goes on under its words after the "Column n: ".
-    const std::size_t words = text.find_first_not_of(' ');
-    const std::size_t mark = text.find(": ");
-    print_note(text, left, words > 0 || mark == std::string::npos ? words : mark + 2);
-  };
-
+std::vector<std::string> deduction_notes(const optlist_record* o, int first, int last, int number_base,
+                                         const deduction_note_flags& flags) {
+  std::vector<std::string> notes;
+  const auto note = [&](const std::string& text) { notes.push_back(text); };
   property_basis_note(o, first, last, flags, note);
   char start[40];
   for (int i = first; i <= last; ++i) {
@@ -430,5 +420,33 @@ void write_deduction_notes(const optlist_record* o, int first, int last, int num
     option_terms_notes(o, i, L, flags, note);
     option_qualification_notes(o, i, L, flags, note);
   }
+  return notes;
+}
+
+int write_note_lines(const std::vector<std::string>& notes, std::size_t from, std::size_t to, int left) {
+  to = std::min(to, notes.size());
+  if (from >= to) return 0;
+  // Notes under a table, not rows of it.
+  const ParagraphLine paragraph;
+  keep_font_state(1);
+  set_font_plain(0.91);
+  set_line_height(get_line_height() * 0.91);
+  if (from == 0) advance_lines(1);
+  int lines = 0;
+  for (std::size_t k = from; k < to; ++k) {
+    // A line of its own goes on under its words after the "Column n: ".
+    const std::string& text = notes[k];
+    const std::size_t words = text.find_first_not_of(' ');
+    const std::size_t mark = text.find(": ");
+    lines += print_note(text, left, words > 0 || mark == std::string::npos ? words : mark + 2);
+  }
   keep_font_state(0);
+  return lines;
+}
+
+void write_deduction_notes(const optlist_record* o, int first, int last, int number_base,
+                           const deduction_note_flags& flags, int left, int width) {
+  (void)width;
+  const std::vector<std::string> notes = deduction_notes(o, first, last, number_base, flags);
+  write_note_lines(notes, 0, notes.size(), left);
 }

@@ -7,6 +7,7 @@
 // here beyond ratios for display.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 struct optlist_record;
 
@@ -20,6 +21,14 @@ struct deduction_note_flags {
 
 void write_deduction_notes(const optlist_record* options, int first, int last, int number_base,
                            const deduction_note_flags& flags, int left, int width);
+// The notes write_deduction_notes writes, one sentence each (a long one
+// goes on in further lines when written).
+std::vector<std::string> deduction_notes(const optlist_record* options, int first, int last, int number_base,
+                                         const deduction_note_flags& flags);
+// Writes notes[from, to) in the notes' smaller font, under a blank line when
+// they start with the first; returns the lines they took. A table whose
+// notes run onto a further page writes them in two parts.
+int write_note_lines(const std::vector<std::string>& notes, std::size_t from, std::size_t to, int left);
 void write_crt_qualification_warning(int left, int width, int probability_fails, int remainder_fails,
                                      int payout_below_5, int payout_above_50, double probability);
 void write_annuity_10pct_warning(int slot, int left, int width, int indent, int inline_form, int cite_statute);
@@ -27,8 +36,8 @@ void write_irs_rate_election_note(int left, int width);
 void write_irs_rate_choice_note(int left, int width);
 // A line of text at column `left` that goes on in further lines, under its
 // words after the first `lead` characters, where it would run past the
-// page's right margin (documents take it whole).
-void print_note(const std::string& text, int left, std::size_t lead);
+// page's right margin (documents take it whole); returns the lines it took.
+int print_note(const std::string& text, int left, std::size_t lead);
 // The label of the discount rate row: the section 7520 rate of its month,
 // or the rate prescribed for gifts before May 1989.
 std::string discount_rate_label();

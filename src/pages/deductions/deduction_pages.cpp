@@ -59,6 +59,42 @@ double deduction_value(double factor, int i, std::int16_t page_id, double base) 
 }
 
 std::string title_buffer;
+
+// Where a group of options parts its notes: the group starts the next page
+// (or stays here), and its notes from `first_on_next_page` on stand on the
+// page after its first (0: the notes are not parted).
+struct notes_split {
+  bool group_on_next_page = false;
+  std::size_t first_on_next_page = 0;
+};
+
+// A group that fits no page with its notes: it stands where it fits with
+// its first notes, at least two lines of them, here or else on the next
+// page, and the notes go on, three lines or more where they can (else two),
+// on the page after it, parted only between two notes. The group's heads
+// and rows take `here` down this page, `next` down a page it starts (whose
+// body begins at `next_top`: the blank lines over its heads fall away at a
+// page's top). A group that fits here goes on; one that fits the next page
+// whole goes there; nothing is parted where no such place is found.
+notes_split split_notes(double here, double next, const std::vector<std::string>& notes, int left, double next_top) {
+  const std::size_t count = notes.size();
+  std::vector<double> travel(count + 1, 0);  // travel[k]: notes 0..k-1 with the blank line above
+  std::vector<int> lines(count + 1, 0);
+  for (std::size_t k = 1; k <= count; ++k)
+    travel[k] = pen_travel([&] { lines[k] = write_note_lines(notes, 0, k, left); });
+  // The last line's pen is still inside the page (the advance under it
+  // needs no room).
+  const auto fits = [](double y, double down) { return lines_free_below(y + down - 1.9 * line_height) >= 1; };
+  if (count == 0 || fits(pos_y, here + travel[count])) return {};
+  if (fits(next_top, next + travel[count])) return {true, 0};
+  for (const bool on_next : {false, true})
+    for (const int fewest_after : {3, 2})
+      for (std::size_t k = count - 1; k >= 1; --k)
+        if (lines[k] >= 2 && lines[count] - lines[k] >= fewest_after &&
+            fits(on_next ? next_top : pos_y, (on_next ? next : here) + travel[k]))
+          return {on_next, k};
+  return {};
+}
 }  // namespace
 
 const char* deduction_page_title(std::int16_t page_id) {
@@ -311,19 +347,31 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
         if (agelist->fixdate) print_text_line((std::string("Term Ends ") + agelist->end_date).c_str(), left, 1);
       });
     }
-    const auto notes = [&] {
-      deduction_note_flags flags;
-      flags.property_note = 1;
-      flags.non_charitable = nid ? 1 : 0;
-      write_deduction_notes(optlist, first, last, 0, flags, left, value_columns);
-    };
+    deduction_note_flags flags;
+    flags.property_note = 1;
+    flags.non_charitable = nid ? 1 : 0;
+    const std::vector<std::string> note_texts = deduction_notes(optlist, first, last, 0, flags);
+    const auto notes = [&] { write_note_lines(note_texts, 0, note_texts.size(), left); };
     // The group's notes stand under its last rows: a group that does not
     // fit here goes on to the next page whole, or carries its last rows along.
-    const table_breaks breaks = plan_table_breaks(0, pen_travel(group_top), pen_travel(column_heads), rows,
-                                                  pen_travel(notes), continued_body_top(body_top));
-    if (breaks.table_on_next_page) {
+    const double next_top = continued_body_top(body_top);
+    const table_breaks breaks =
+        plan_table_breaks(0, pen_travel(group_top), pen_travel(column_heads), rows, pen_travel(notes), next_top);
+    // A group that no page holds with its notes parts them instead.
+    const notes_split split = breaks.table_on_next_page || breaks.rows_parted
+                                  ? notes_split{}
+                                  : split_notes(pen_travel([&] {
+                                                  group_top();
+                                                  for (const auto& row : rows) row();
+                                                }),
+                                                pen_travel([&] {
+                                                  column_heads();
+                                                  for (const auto& row : rows) row();
+                                                }),
+                                                note_texts, left, next_top);
+    if (breaks.table_on_next_page || split.group_on_next_page) {
       break_before_next_text();
-    } else if (!breaks.rows_parted) {
+    } else if (!breaks.rows_parted && split.first_on_next_page == 0) {
       // A group's heads stand on the page of its first row: the two lines
       // above them, up to four lines of heads and rule, a line, and the
       // first row (on the AMT page its label line and three rows) with its
@@ -342,7 +390,13 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
     }
     if (stopped) break;
     // The notes under the table start a page without its heads.
-    notes();
+    if (split.first_on_next_page > 0) {
+      write_note_lines(note_texts, 0, split.first_on_next_page, left);
+      break_before_next_text();
+      write_note_lines(note_texts, split.first_on_next_page, note_texts.size(), left);
+    } else {
+      notes();
+    }
     if (after_page_part_hook()) break;
     advance_lines(1);
   }
