@@ -426,15 +426,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
     // spouses' names run into each other.
     {"EstateCouplePicturesLargestFont", 'p', 4, "Estate with Charitable Plan - How It Works", "overprint",
      "the 14-point estate picture's 'Spouse A' and 'Spouse B' run into each other"},
-    // The turned Costs and Returns tables of three columns at 14 points take
-    // three or four pages: the rows run past (c), and the results with their
-    // notes fit neither under (d) nor with the rule over them.
-    {"ReturnsNineOptionsLargestFont", 'l', 1, "Return Based on", "spill",
-     "a turned 14-point Costs and Returns table goes on with row (d) alone"},
-    {"ReturnsNineOptionsLargestFont", 'l', 1, "Return Based on", "notes alone",
-     "a turned 14-point Costs and Returns table's results start a page the page before had room for"},
-    {"ReturnsNineOptionsLargestFont", 'l', 1, "Return Based on", "stranded",
-     "a turned 14-point Costs and Returns page ends on the rule over its rate of return"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column).
@@ -649,7 +640,13 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
     // the assumptions, the block under them opening the next page).
     const bool listed = lines.size() >= 2 && last.texts == 2 && !last.bold &&
                         lefts.rbegin()->second == std::next(lefts.rbegin())->second;
-    if (last.texts >= 2 && last.figures == 0 && !note && !formula && !listed)
+    // Nor are the words in brackets under a row's figures ("(fixed)
+    // (variable)" under the payments), which end their row.
+    bool bracketed = true;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer && d.at.top == lines.rbegin()->first && !d.text.empty())
+        bracketed = bracketed && d.text.front() == '(' && d.text.back() == ')';
+    if (last.texts >= 2 && last.figures == 0 && !note && !formula && !listed && !bracketed)
       fault(p, "heads", "ends with a table's heads:" + last.words);
   }
   EXPECT_TRUE(portrait && landscape) << "both orientations laid out";
