@@ -341,6 +341,21 @@ const layout_case layout_cases[] = {
     commuted_annuity_largest_font,
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
+    // Costs and Returns tables that run onto further pages in large fonts,
+    // upright and turned: a couple's nine options of every kind (a sale's
+    // and the gains' rows, notes under the results) at 12 and 14 points,
+    // and the one life's nine options as the program lays them out after
+    // its font window chose 14 points (14.3).
+    {"ReturnsTwoLivesLargeFont", "every_page_returns_two_lives", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=120"},
+    {"ReturnsTwoLivesLargestFont", "every_page_returns_two_lives", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=140"},
+    {"ReturnsNineOptionsAsProgramLargestFont", "every_page_returns_nine_options", "box", "Mono", nullptr, nullptr,
+     nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' VLM_PROBE_DATE='December 16, 2026'"},
+    {"ReturnsTwoLivesAsProgramLargestFont", "every_page_returns_two_lives", "box", "Mono", nullptr, nullptr, nullptr,
+     nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' VLM_PROBE_DATE='December 16, 2026'"},
 };
 
 // The case the running test checks.
@@ -426,6 +441,24 @@ const std::vector<known_layout_fault> known_layout_faults = {
     // spouses' names run into each other.
     {"EstateCouplePicturesLargestFont", 'p', 4, "Estate with Charitable Plan - How It Works", "overprint",
      "the 14-point estate picture's 'Spouse A' and 'Spouse B' run into each other"},
+    // A couple's turned Costs and Returns tables in large fonts whose rows
+    // with the capital gains tax savings, or whose notes (three gift
+    // annuities' long notes), leave no split of three rows a page: a page
+    // goes on with two rows, at 14.3 points with the notes alone.
+    {"ReturnsTwoLivesLargeFont", 'l', 1, "", "spill",
+     "a couple's turned 12-point Costs and Returns table goes on with two rows, its notes too long for more"},
+    {"ReturnsTwoLivesLargestFont", 'l', 1, "Cost Reduced by", "spill",
+     "a couple's turned 14-point gains tax savings table goes on with two rows"},
+    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "", "spill",
+     "a couple's turned 14.3-point Costs and Returns table goes on with two rows or with its notes alone"},
+    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "", "notes alone",
+     "a couple's turned 14.3-point Costs and Returns table of three gift annuities ends on a page of notes"},
+    // The couple's Narratives in large fonts: the last lines of a paragraph
+    // (the pooled income fund's, the disclaimer's) on a page of their own.
+    {"ReturnsTwoLivesLargeFont", 'l', 2, "Narratives", "narrative alone",
+     "a turned 12-point narrative's last two lines of a pooled income fund on a page of their own"},
+    {"ReturnsTwoLivesLargestFont", 'p', 2, "Narratives", "narrative alone",
+     "a 14-point narrative's last two disclaimer lines on a page of their own"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column).

@@ -379,6 +379,9 @@ enum class table_part { rows, results };
 struct table_rows_needed {
   bool sale_tax_lt = false, sale_tax_st = false, sale_tax = false;
   bool cost_flag = false, tax_free = false, equivalent_rows = false;
+  // A gift annuity of the page whose payments are partly capital gain: the
+  // options of other pages leave this one without such a row.
+  bool gain_portion = false;
   // The capital gains tax the gift avoids, when some option of the page avoids any.
   bool gains_lt = false, gains_st = false, gains_rows = false;
 };
@@ -390,9 +393,10 @@ table_rows_needed rows_needed(const page_layout& p, const return_figures& f) {
     n.sale_tax_st = n.sale_tax_st || f.sale_tax_st[i] >= 0.5;
     n.cost_flag = n.cost_flag || optlist->cost_flag[i];
     n.tax_free = n.tax_free || f.tax_free[i] >= 0.5;
+    n.gain_portion = n.gain_portion || f.gain_portion[i] > 0;
   }
   n.sale_tax = n.sale_tax_lt || n.sale_tax_st;
-  n.equivalent_rows = n.tax_free || f.any_gain_portion;
+  n.equivalent_rows = n.tax_free || n.gain_portion;
   for (int i = p.first; i <= p.last && p.kind == 1; ++i) {
     n.gains_lt = n.gains_lt || f.cg_savings_lt[i] >= 0.5;
     n.gains_st = n.gains_st || f.cg_savings_st[i] >= 0.5;
@@ -436,7 +440,7 @@ void principal_and_payment_rows(const page_layout& p, const return_figures& f, c
   for (int i = p.first; i <= p.last; ++i) rate_kinds[i] = optlist->rate_kind[i] ? optlist->rate_kind[i].address : "";
   print_value_headings(rate_kinds, p.first, p.last, p.left + label_columns, p.width - label_columns, 1);
   if (n.tax_free) plain_row(p, "", "Tax-free Portion", f.tax_free, 'D');
-  if (f.any_gain_portion) plain_row(p, "", "Capital Gain", f.gain_portion, 'D');
+  if (n.gain_portion) plain_row(p, "", "Capital Gain", f.gain_portion, 'D');
   advance_lines(1);
 }
 
@@ -574,7 +578,7 @@ void write_part(const page_layout& p, const return_figures& f, const table_rows_
     default:
       // 13.
       if (!p.close) advance_lines(1);
-      if (!(p.kind == 2 && totlist->hold_investment <= 0 && !f.any_gain_portion)) draw_rule('_', p.left, p.width, 1);
+      if (!(p.kind == 2 && totlist->hold_investment <= 0 && !n.gain_portion)) draw_rule('_', p.left, p.width, 1);
       return;
   }
 }
@@ -624,11 +628,13 @@ struct table_plan {
 // results) stand on one page, the rule over the rate with it, and the
 // closing rule and the notes (`tail`) under the last rows. Of plans of as
 // many pages, one that keeps the results under the rows they come of, then
-// the one that fills the first pages most. `savings` and `savings_away`:
+// the one that fills the first pages most. Without `rows_to_read`, a page
+// may go on with fewer rows (a table whose notes leave no other plan).
+// `savings_notes`: how many "#" notes there are. `savings` and `savings_away`:
 // the "#" notes of row (d), under the rows of its page or with the other
 // notes. Rooms in lines: the first page's and a further page's.
 table_plan plan_table_pages(const std::vector<table_part_size>& parts, double tail, double savings, double savings_away,
-                            int first_room, int next_room) {
+                            int savings_notes, int first_room, int next_room, bool rows_to_read) {
   table_plan best;
   std::vector<std::size_t> best_counts;
   bool best_with = false;
@@ -685,7 +691,9 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
       if (at + 1 == pages.size()) {
         pages.back().height += savings;
       } else if (lines(pages[at].height + savings) <= room(at)) {
+        // Each note's figures read as a row of the page.
         pages[at].height += savings;
+        pages[at].rows += savings_notes;
         pages[at].blank = 0;
         plan.savings_after = pages[at].last;
       } else {
@@ -701,8 +709,11 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
     std::vector<std::size_t> counts;
     for (std::size_t at = 0; at < pages.size() && fits; ++at) {
       const int used = lines(pages[at].height - pages[at].blank);
-      fits = used <= room(at) && pages[at].rows >= 1 &&
-             (at == 0 || (used >= 3 && (pages[at].rows >= 3 || pages[at - 1].rows < 4)));
+      fits = used <= room(at) && pages[at].rows >= 1;
+      // A page the table goes on to holds what the page before had no room
+      // for.
+      if (at > 0) fits = fits && used >= 3 && used > room(at - 1) - lines(pages[at - 1].height);
+      if (at > 0 && rows_to_read) fits = fits && (pages[at].rows >= 3 || pages[at - 1].rows < 4);
       counts.push_back(pages[at].count);
     }
     if (!fits) continue;
@@ -791,8 +802,14 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     const table_rows_needed n = rows_needed(p, f);
     const double savings = pen_travel([&] { write_savings_notes(p, f, false); });
     const double savings_away = pen_travel([&] { write_savings_notes(p, f, true); });
-    // At the table's spacing, else closer.
-    for (const bool close : {false, true}) {
+    const int savings_notes =
+        static_cast<int>(std::count_if(f.reduced_savings + p.first, f.reduced_savings + p.last + 1,
+                                       [](std::int16_t reduced) { return reduced != 0; }));
+    // With enough rows to read on each page where the table allows, at the
+    // table's spacing, else closer.
+    for (const int tier : {0, 1, 2, 3}) {
+      if (plan.pages > 0 && tier == 2) break;
+      const bool close = tier % 2 == 1;
       page_layout trial = p;
       trial.close = close;
       std::vector<table_part_size> parts;
@@ -807,7 +824,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         write_result_notes(trial, f);
         write_deduction_notes(optlist, p.first, p.last, p.first, deduction_note_flags{}, p.left, p.width - 4);
       });
-      table_plan found = plan_table_pages(parts, tail, savings, savings_away, room, next_room);
+      table_plan found = plan_table_pages(parts, tail, savings, savings_away, savings_notes, room, next_room, tier < 2);
       if (found.pages > 0 && (plan.pages == 0 || found.pages < plan.pages)) {
         plan = found;
         p.close = close;
