@@ -782,19 +782,20 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   };
   const auto travel = [&](bool close) { return travel_of(close, true); };
   if (auto_page_breaks && !lines_fit(travel(false)) && lines_fit(travel(true))) p.close = true;
-  // A table that does not fit with its notes even closer goes on to the next
-  // page from the capital gains tax savings under row (d), else from row
-  // (d), else from row (c), where the rows above stay here and the rest fits
-  // on the next page: the cost and the rate of return stand with rows they
-  // come of, not alone with the notes under the repeated heads.
+  // The option heads, which come again at the top of a page the table runs
+  // onto.
+  const auto heads = [&p] {
+    print_option_headings_payout(optlist, 0, 1, p.first, p.last, p.left, label_columns, p.width - label_columns);
+    draw_rule('=', p.left, p.width, 1);
+  };
+  // A table that does not fit with its notes even closer goes on to further
+  // pages where plan_table_pages says: the cost and the rate of return stand
+  // with rows they come of, not alone with the notes under the repeated
+  // heads, nor a row alone.
   table_plan plan;
   if (auto_page_breaks && !lines_fit(travel(p.close)) && line_height > 0) {
     int room = 0;
     while (room < 400 && lines_fit(room + 1)) ++room;
-    const auto heads = [&p] {
-      print_option_headings_payout(optlist, 0, 1, p.first, p.last, p.left, label_columns, p.width - label_columns);
-      draw_rule('=', p.left, p.width, 1);
-    };
     const double heads_height = pen_travel(heads);
     // The next page's room, less a line to spare (the count's fonts are
     // not the printer's).
@@ -833,11 +834,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     p.breaks = plan.breaks;
   }
   {
-    // The option heads come again at the top of a page the table runs onto.
-    const ContinuedHeads continued([&p] {
-      print_option_headings_payout(optlist, 0, 1, p.first, p.last, p.left, label_columns, p.width - label_columns);
-      draw_rule('=', p.left, p.width, 1);
-    });
+    const ContinuedHeads continued(heads);
     if (plan.pages > 0) {
       const table_rows_needed n = rows_needed(p, f);
       for (const char* at = table_parts; *at != 0; ++at) {
