@@ -398,6 +398,21 @@ const layout_case layout_cases[] = {
                       .diagrams = "picture",
                       .scheme = "Mono",
                       .settings = "VLM_PROBE_FONT_SIZE=143"}),
+    // Costs and Returns tables that run onto further pages in large fonts,
+    // upright and turned: a couple's nine options of every kind (a sale's
+    // and the gains' rows, notes under the results) at 12 and 14 points,
+    // and the one life's nine options as the program lays them out after
+    // its font window chose 14 points (14.3).
+    {"ReturnsTwoLivesLargeFont", "every_page_returns_two_lives", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=120"},
+    {"ReturnsTwoLivesLargestFont", "every_page_returns_two_lives", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=140"},
+    {"ReturnsNineOptionsAsProgramLargestFont", "every_page_returns_nine_options", "box", "Mono", nullptr, nullptr,
+     nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' VLM_PROBE_DATE='December 16, 2026'"},
+    {"ReturnsTwoLivesAsProgramLargestFont", "every_page_returns_two_lives", "box", "Mono", nullptr, nullptr, nullptr,
+     nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' VLM_PROBE_DATE='December 16, 2026'"},
 };
 
 // The case the running test checks.
@@ -487,15 +502,24 @@ struct known_layout_fault {
   const char* fault;
 };
 const std::vector<known_layout_fault> known_layout_faults = {
-    // The turned Costs and Returns tables of three columns at 14 points take
-    // three or four pages: the rows run past (c), and the results with their
-    // notes fit neither under (d) nor with the rule over them.
-    {"ReturnsNineOptionsLargestFont", 'l', 1, "Return Based on", "spill",
-     "a turned 14-point Costs and Returns table goes on with row (d) alone"},
-    {"ReturnsNineOptionsLargestFont", 'l', 1, "Return Based on", "notes alone",
-     "a turned 14-point Costs and Returns table's results start a page the page before had room for"},
-    {"ReturnsNineOptionsLargestFont", 'l', 1, "Return Based on", "stranded",
-     "a turned 14-point Costs and Returns page ends on the rule over its rate of return"},
+    // A couple's turned Costs and Returns tables in large fonts whose rows
+    // with the capital gains tax savings, or whose notes (three gift
+    // annuities' long notes), leave no split of three rows a page: a page
+    // goes on with two rows, at 14.3 points with the notes alone.
+    {"ReturnsTwoLivesLargeFont", 'l', 1, "", "spill",
+     "a couple's turned 12-point Costs and Returns table goes on with two rows, its notes too long for more"},
+    {"ReturnsTwoLivesLargestFont", 'l', 1, "Cost Reduced by", "spill",
+     "a couple's turned 14-point gains tax savings table goes on with two rows"},
+    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "", "spill",
+     "a couple's turned 14.3-point Costs and Returns table goes on with two rows or with its notes alone"},
+    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "", "notes alone",
+     "a couple's turned 14.3-point Costs and Returns table of three gift annuities ends on a page of notes"},
+    // The couple's Narratives in large fonts: the last lines of a paragraph
+    // (the pooled income fund's, the disclaimer's) on a page of their own.
+    {"ReturnsTwoLivesLargeFont", 'l', 2, "Narratives", "narrative alone",
+     "a turned 12-point narrative's last two lines of a pooled income fund on a page of their own"},
+    {"ReturnsTwoLivesLargestFont", 'p', 2, "Narratives", "narrative alone",
+     "a 14-point narrative's last two disclaimer lines on a page of their own"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
@@ -751,7 +775,13 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
     // the assumptions, the block under them opening the next page).
     const bool listed = lines.size() >= 2 && last.texts == 2 && !last.bold &&
                         lefts.rbegin()->second == std::next(lefts.rbegin())->second;
-    if (last.texts >= 2 && last.figures == 0 && !note && !formula && !listed)
+    // Nor are the words in brackets under a row's figures ("(fixed)
+    // (variable)" under the payments), which end their row.
+    bool bracketed = true;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer && d.at.top == lines.rbegin()->first && !d.text.empty())
+        bracketed = bracketed && d.text.front() == '(' && d.text.back() == ')';
+    if (last.texts >= 2 && last.figures == 0 && !note && !formula && !listed && !bracketed)
       fault(p, "heads", "ends with a table's heads:" + last.words);
   }
   EXPECT_TRUE(portrait && landscape) << "both orientations laid out";

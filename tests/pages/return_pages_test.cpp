@@ -418,6 +418,15 @@ TEST_P(ReturnRowLabels, EachFigureIsWhatItsLabelComputes) {
     const auto payments = row("(b) Payments"), deduction = row("(c) Charitable"), percent = row("Deduction");
     const auto savings = row("(d) Income Tax Savings"), gains = row("Capital Gains"), cost = row("(e) Out-of-pocket");
     const auto rate = row("(f) Rate of Return");
+    // A row only other pages' options fill stands on none of this page's
+    // (every_option's sale, kept and trust columns show no "Capital Gain"
+    // of an annuity's payments, nor an equivalent rate).
+    {
+      std::istringstream in(page);
+      for (std::string line; std::getline(in, line);)
+        if (line.rfind("       Capital Gain ", 0) == 0 || line.rfind("       Equivalent", 0) == 0)
+          EXPECT_NE(line.find_first_of("0123456789"), std::string::npos) << "a row without figures\n" << page;
+    }
     const std::vector<std::string> savings_marks =
         t.marks.count("(d) Income Tax Savings") ? t.marks.at("(d) Income Tax Savings") : std::vector<std::string>(9);
     const bool sold_on_page = t.rows.count("Gross Principal") != 0;

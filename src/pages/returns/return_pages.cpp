@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "calc/annuity_tax.h"
 #include "calc/option_setup.h"
@@ -68,13 +70,22 @@ struct page_layout {
   // The blank lines before the equivalent rows and the closing rule left
   // out, so that the table's last rows and its notes stay on its page.
   bool close = false;
-  // The row ('c', 'd', or 'g' the capital gains tax savings under (d))
-  // before which the table goes on to the next page with the results that
-  // come of the rows from there and the notes; 0 for none.
-  char break_before = 0;
-  // The row above which writing the rows stops (to measure them); 0 for none.
-  char stop_before = 0;
+  // The parts of the table (see table_parts) before which it goes on to
+  // the next page.
+  std::string breaks;
 };
+
+// The parts of a table, in order: 'a' the rows of a sale, 'b' the principal
+// and payment rows, 'c' the deduction, 'd' the income tax savings, 'l' and 's' the long and
+// short term capital gains tax savings, 'e' the cost of the plan (or the
+// income from the savings), 'f' the rule over the rate of return (or the
+// total payments) and its rows, 'q' the equivalent rows, 'z' the closing
+// rule.
+constexpr const char table_parts[] = "abcdlsefqz";
+
+// The rows of figures laid out so far: how many rows a part of a table
+// holds, measured.
+int figure_rows_laid = 0;
 
 // ---- rows of the table
 
@@ -84,6 +95,7 @@ struct page_layout {
 void figure_row(const page_layout& p, const char* tag, const char* caption, const double* values,
                 const std::int16_t* marks, char kind, char mark, int counting,
                 const std::int16_t* not_available = nullptr) {
+  ++figure_rows_laid;
   const int total = p.width - label_columns;
   bool any_missing = false;
   for (int i = p.first; i <= p.last && not_available != nullptr; ++i) any_missing = any_missing || not_available[i];
@@ -273,7 +285,10 @@ void property_line(int left, int width) {
     put(": ");
     write_property_mix_text(1);
     end_text_block();
-    restore_export_margins(page_layout{0, -1, left, width, 0});
+    page_layout margins;
+    margins.left = left;
+    margins.width = width;
+    restore_export_margins(margins);
     return;
   }
   std::string text = kind == 0   ? "Cash gift of "
@@ -364,6 +379,9 @@ enum class table_part { rows, results };
 struct table_rows_needed {
   bool sale_tax_lt = false, sale_tax_st = false, sale_tax = false;
   bool cost_flag = false, tax_free = false, equivalent_rows = false;
+  // A gift annuity of the page whose payments are partly capital gain: the
+  // options of other pages leave this one without such a row.
+  bool gain_portion = false;
   // The capital gains tax the gift avoids, when some option of the page avoids any.
   bool gains_lt = false, gains_st = false, gains_rows = false;
 };
@@ -375,9 +393,10 @@ table_rows_needed rows_needed(const page_layout& p, const return_figures& f) {
     n.sale_tax_st = n.sale_tax_st || f.sale_tax_st[i] >= 0.5;
     n.cost_flag = n.cost_flag || optlist->cost_flag[i];
     n.tax_free = n.tax_free || f.tax_free[i] >= 0.5;
+    n.gain_portion = n.gain_portion || f.gain_portion[i] > 0;
   }
   n.sale_tax = n.sale_tax_lt || n.sale_tax_st;
-  n.equivalent_rows = n.tax_free || f.any_gain_portion;
+  n.equivalent_rows = n.tax_free || n.gain_portion;
   for (int i = p.first; i <= p.last && p.kind == 1; ++i) {
     n.gains_lt = n.gains_lt || f.cg_savings_lt[i] >= 0.5;
     n.gains_st = n.gains_st || f.cg_savings_st[i] >= 0.5;
@@ -421,37 +440,37 @@ void principal_and_payment_rows(const page_layout& p, const return_figures& f, c
   for (int i = p.first; i <= p.last; ++i) rate_kinds[i] = optlist->rate_kind[i] ? optlist->rate_kind[i].address : "";
   print_value_headings(rate_kinds, p.first, p.last, p.left + label_columns, p.width - label_columns, 1);
   if (n.tax_free) plain_row(p, "", "Tax-free Portion", f.tax_free, 'D');
-  if (f.any_gain_portion) plain_row(p, "", "Capital Gain", f.gain_portion, 'D');
+  if (n.gain_portion) plain_row(p, "", "Capital Gain", f.gain_portion, 'D');
   advance_lines(1);
 }
 
-// 7 and 8: the deduction and the tax it and the gift save, up to the row
-// the page stops or breaks before.
-void deduction_and_savings_rows(const page_layout& p, const return_figures& f, const table_rows_needed& n) {
-  char text[64];
-  if (p.stop_before == 'c') return;
-  if (p.break_before == 'c') break_before_next_text();
-  // A row stands on one page with the caption lines under it.
+// 7 and 8: the deduction and the tax it and the gift save. A row stands
+// on one page with the caption lines under it.
+void deduction_rows(const page_layout& p, const return_figures& f) {
   check_lines_fit(2);
   plain_row(p, "(c)", "Charitable", f.deduction, 'D');
   plain_row(p, "", "Deduction", f.deduction_percent, 'P');
   advance_lines(1);
-  if (p.stop_before == 'd') return;
-  if (p.break_before == 'd') break_before_next_text();
+}
+
+void savings_rows(const page_layout& p, const return_figures& f) {
+  char text[64];
   check_lines_fit(2);
   figure_row(p, "(d)", "Income Tax Savings", f.tax_savings, f.reduced_savings, 'D', '#', 1);
   std::snprintf(text, sizeof text, "%s x (c)", percent3(donor_deduction_tax_rate()).c_str());
   caption_line(text, p.left + tag_columns, p.kind == 2 && totlist->hold_investment <= 0 ? 1 : 2);
-  if (p.stop_before == 'g') return;
-  if (p.break_before == 'g') break_before_next_text();
-  if (n.gains_lt) {
+}
+
+void gain_savings_rows(const page_layout& p, const return_figures& f, const table_rows_needed& n, bool long_term) {
+  char text[64];
+  if (long_term && n.gains_lt) {
     check_lines_fit(3);
     plain_row(p, "", n.gains_st ? "Long Term Capital Gains" : "Capital Gains", f.cg_savings_lt, 'D');
     caption_line("Tax Savings", p.left + tag_columns, 1);
     std::snprintf(text, sizeof text, "(%s bracket)", percent3(donor_gain_tax_rate()).c_str());
     caption_line(text, p.left + tag_columns, 2);
   }
-  if (n.gains_st) {
+  if (!long_term && n.gains_st) {
     check_lines_fit(3);
     plain_row(p, "", is_ordinary_income_property() ? "Ordinary Gains" : "Short Term Capital Gains", f.cg_savings_st,
               'D');
@@ -487,16 +506,28 @@ void cost_rows(const page_layout& p, const return_figures& f, const table_rows_n
   }
 }
 
-// 11 and 12: the rate of return, or the payments with the income from the
-// savings, and their equivalents.
-void return_rows(const page_layout& p, const return_figures& f, const table_rows_needed& n) {
-  const double hold = totlist->hold_investment;
+// 11: the rate of return, or the payments with the income from the
+// savings.
+void return_rows(const page_layout& p, const return_figures& f) {
   if (p.kind != 2) {
     check_lines_fit(2);
     bold(true);
     figure_row(p, "(f)", "Rate of Return", f.rate, nullptr, 'z', ' ', 0, f.no_cost);
     bold(false);
     caption_line("(b)/(e)", p.left + tag_columns, 1);
+  } else if (totlist->hold_investment > 0) {
+    check_lines_fit(2);
+    bold(true);
+    plain_row(p, "(f)", "Total Payments", f.total_payments, 'd');
+    bold(false);
+    figure_row(p, "", "(b)+(e)", f.rate, nullptr, 'p', ' ', 0, f.no_cost);
+  }
+}
+
+// 12: their equivalents.
+void equivalent_rows(const page_layout& p, const return_figures& f, const table_rows_needed& n) {
+  const double hold = totlist->hold_investment;
+  if (p.kind != 2) {
     if (n.equivalent_rows) {
       if (!p.close) advance_lines(1);
       // The row and its caption line stand on one page.
@@ -507,13 +538,6 @@ void return_rows(const page_layout& p, const return_figures& f, const table_rows
       bold(false);
     }
     return;
-  }
-  if (hold > 0) {
-    check_lines_fit(2);
-    bold(true);
-    plain_row(p, "(f)", "Total Payments", f.total_payments, 'd');
-    bold(false);
-    figure_row(p, "", "(b)+(e)", f.rate, nullptr, 'p', ' ', 0, f.no_cost);
   }
   if (n.equivalent_rows) {
     if (hold > 0 && !p.close) advance_lines(1);
@@ -526,25 +550,185 @@ void return_rows(const page_layout& p, const return_figures& f, const table_rows
   }
 }
 
+// One part of the table (see table_parts), on the next page when the
+// layout breaks before it.
+void write_part(const page_layout& p, const return_figures& f, const table_rows_needed& n, char part) {
+  const bool breaks = p.breaks.find(part) != std::string::npos;
+  if (breaks) break_before_next_text();
+  switch (part) {
+    case 'a': sale_rows(p, f, n); return;
+    case 'b': principal_and_payment_rows(p, f, n); return;
+    case 'c': deduction_rows(p, f); return;
+    case 'd': savings_rows(p, f); return;
+    case 'l':
+    case 's': gain_savings_rows(p, f, n, part == 'l'); return;
+    case 'e': cost_rows(p, f, n); return;
+    case 'f': {
+      // 10. The rule stands over the row under it: they go on to the next
+      // page together.
+      if (breaks) take_page_break();
+      const bool row_under = p.kind != 2 || totlist->hold_investment > 0 || n.equivalent_rows;
+      check_lines_fit(row_under ? 4 : 2);
+      advance_lines(1);
+      draw_rule('_', p.left, p.width, 1);
+      return_rows(p, f);
+      return;
+    }
+    case 'q': equivalent_rows(p, f, n); return;
+    default:
+      // 13.
+      if (!p.close) advance_lines(1);
+      if (!(p.kind == 2 && totlist->hold_investment <= 0 && !n.gain_portion)) draw_rule('_', p.left, p.width, 1);
+      return;
+  }
+}
+
 void write_table(const page_layout& p, const return_figures& f, table_part part) {
   const table_rows_needed n = rows_needed(p, f);
-  if (part == table_part::rows) {
-    sale_rows(p, f, n);
-    principal_and_payment_rows(p, f, n);
-    deduction_and_savings_rows(p, f, n);
-    return;
+  for (const char* at = part == table_part::rows ? "abcdls" : "efqz"; *at != 0; ++at) write_part(p, f, n, *at);
+}
+
+// A part of a table (see table_parts), measured: how far down it moves the
+// pen and how many rows of figures it holds.
+struct table_part_size {
+  char part;
+  double height;
+  double blank;  // of the height, the blank lines under the part's last line
+  int rows;
+};
+
+// The blank lines a part of the table (see write_part) ends with, which a
+// page that ends with it needs no room for.
+int trailing_blank_lines(const page_layout& p, const table_rows_needed& n, char part) {
+  switch (part) {
+    case 'a': return n.sale_tax ? 1 : 0;
+    case 'b':
+    case 'c': return 1;
+    case 'd': return p.kind == 2 && totlist->hold_investment <= 0 ? 0 : 1;
+    case 'l': return n.gains_lt ? 1 : 0;
+    case 's': return n.gains_st ? 1 : 0;
+    default: return 0;
   }
-  cost_rows(p, f, n);
-  // 10. The rule stands over the row under it: they go on to the next page
-  // together.
-  const bool row_under = p.kind != 2 || totlist->hold_investment > 0 || n.equivalent_rows;
-  check_lines_fit(row_under ? 4 : 2);
-  advance_lines(1);
-  draw_rule('_', p.left, p.width, 1);
-  return_rows(p, f, n);
-  // 13.
-  if (!p.close) advance_lines(1);
-  if (!(p.kind == 2 && totlist->hold_investment <= 0 && !f.any_gain_portion)) draw_rule('_', p.left, p.width, 1);
+}
+
+// Where a table longer than its page goes on to further pages.
+struct table_plan {
+  int pages = 0;  // 0: no plan, the page breaks where it is full
+  std::string breaks;
+  // The part after which the "#" notes of row (d) stand, under the rows of
+  // its page, when the results go on to a further page; 0 for with the
+  // other notes (`savings_away` when not on row (d)'s page).
+  char savings_after = 0;
+  bool savings_away = false;
+};
+
+// The plan of fewest pages that keeps the table readable on each: a page
+// the table goes on to holds three lines and three rows of it, or more than
+// a page before of fewer than four does; the cost of the plan and the rate of return (the
+// results) stand on one page, the rule over the rate with it, and the
+// closing rule and the notes (`tail`) under the last rows. Of plans of as
+// many pages, one that keeps the results under the rows they come of, then
+// the one that fills the first pages most. Without `rows_to_read`, a page
+// may go on with fewer rows (a table whose notes leave no other plan).
+// `savings_notes`: how many "#" notes there are. `savings` and `savings_away`:
+// the "#" notes of row (d), under the rows of its page or with the other
+// notes. Rooms in lines: the first page's and a further page's.
+table_plan plan_table_pages(const std::vector<table_part_size>& parts, double tail, double savings, double savings_away,
+                            int savings_notes, int first_room, int next_room, bool rows_to_read) {
+  table_plan best;
+  std::vector<std::size_t> best_counts;
+  bool best_with = false;
+  // (Less a hair, so that the count and the printer, whose line heights
+  // differ, round alike.)
+  const auto lines = [](double height) { return static_cast<int>(std::ceil(height / line_height - 0.001)); };
+  const std::size_t n = parts.size();
+  const auto height_of = [&](char part) {
+    for (const table_part_size& size : parts)
+      if (size.part == part) return size.height;
+    return 0.0;
+  };
+  const auto may_break_before = [&](std::size_t k) {
+    const char part = parts[k].part;
+    // A rule with no row under it would end its page.
+    if (part == 'f') return height_of('e') <= 0;
+    if (part == 'q' && parts[k - 1].rows == 0) return false;
+    return parts[k].rows > 0;
+  };
+  for (unsigned mask = 0; mask < (1u << (n - 1)); ++mask) {
+    bool allowed = true;
+    for (std::size_t k = 1; k < n && allowed; ++k)
+      if ((mask >> (k - 1)) & 1u) allowed = may_break_before(k);
+    if (!allowed) continue;
+    struct page_share {
+      double height = 0;
+      int rows = 0;
+      std::size_t count = 0;
+      char last = 0;
+      double blank = 0;
+      bool savings_row = false;
+    };
+    std::vector<page_share> pages(1);
+    for (std::size_t k = 0; k < n; ++k) {
+      if (k > 0 && ((mask >> (k - 1)) & 1u)) pages.emplace_back();
+      page_share& page = pages.back();
+      page.height += parts[k].height;
+      page.rows += parts[k].rows;
+      ++page.count;
+      if (parts[k].height > 0) {
+        page.last = parts[k].part;
+        page.blank = parts[k].blank;
+      }
+      page.savings_row = page.savings_row || parts[k].part == 'd';
+    }
+    const auto room = [&](std::size_t at) { return at == 0 ? first_room : next_room; };
+    table_plan plan;
+    plan.pages = static_cast<int>(pages.size());
+    pages.back().height += tail;
+    pages.back().blank = 0;
+    if (savings > 0) {
+      std::size_t at = 0;
+      while (!pages[at].savings_row) ++at;
+      if (at + 1 == pages.size()) {
+        pages.back().height += savings;
+      } else if (lines(pages[at].height + savings) <= room(at)) {
+        // Each note's figures read as a row of the page.
+        pages[at].height += savings;
+        pages[at].rows += savings_notes;
+        pages[at].blank = 0;
+        plan.savings_after = pages[at].last;
+      } else {
+        pages.back().height += savings_away;
+        plan.savings_away = true;
+      }
+    }
+    // The cost opens a page only where nothing else serves.
+    bool results_with_savings = true;
+    for (std::size_t k = 1; k < n; ++k)
+      if (((mask >> (k - 1)) & 1u) && parts[k].part == 'e') results_with_savings = false;
+    bool fits = true;
+    std::vector<std::size_t> counts;
+    for (std::size_t at = 0; at < pages.size() && fits; ++at) {
+      const int used = lines(pages[at].height - pages[at].blank);
+      fits = used <= room(at) && pages[at].rows >= 1;
+      // A page the table goes on to holds what the page before had no room
+      // for.
+      if (at > 0) fits = fits && used >= 3 && used > room(at - 1) - lines(pages[at - 1].height);
+      if (at > 0 && rows_to_read) fits = fits && (pages[at].rows >= 3 || pages[at - 1].rows < 4);
+      counts.push_back(pages[at].count);
+    }
+    if (!fits) continue;
+    const auto rank = [](const table_plan& q, bool with, const std::vector<std::size_t>& c) {
+      return std::make_tuple(-q.pages, with, c);
+    };
+    if (best.pages == 0 || rank(plan, results_with_savings, counts) > rank(best, best_with, best_counts)) {
+      for (std::size_t k = 1; k < n; ++k)
+        if ((mask >> (k - 1)) & 1u) plan.breaks += parts[k].part;
+      best = plan;
+      best_counts = counts;
+      best_with = results_with_savings;
+    }
+  }
+  return best;
 }
 
 std::int16_t stop_page() {
@@ -598,66 +782,86 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   };
   const auto travel = [&](bool close) { return travel_of(close, true); };
   if (auto_page_breaks && !lines_fit(travel(false)) && lines_fit(travel(true))) p.close = true;
-  // A table that does not fit with its notes even closer goes on to the next
-  // page from the capital gains tax savings under row (d), else from row
-  // (d), else from row (c), where the rows above stay here and the rest fits
-  // on the next page: the cost and the rate of return stand with rows they
-  // come of, not alone with the notes under the repeated heads.
+  // The option heads, which come again at the top of a page the table runs
+  // onto.
+  const auto heads = [&p] {
+    print_option_headings_payout(optlist, 0, 1, p.first, p.last, p.left, label_columns, p.width - label_columns);
+    draw_rule('=', p.left, p.width, 1);
+  };
+  // A table that does not fit with its notes even closer goes on to further
+  // pages where plan_table_pages says: the cost and the rate of return stand
+  // with rows they come of, not alone with the notes under the repeated
+  // heads, nor a row alone.
+  table_plan plan;
   if (auto_page_breaks && !lines_fit(travel(p.close)) && line_height > 0) {
     int room = 0;
     while (room < 400 && lines_fit(room + 1)) ++room;
-    // The next page's room: this one's and the assumptions', less "Page n",
-    // the line under it and a line to spare (the count's fonts are not the
-    // printer's).
-    const int next_room = room + static_cast<int>(std::floor(assumptions / line_height)) - 3;
-    const int whole = travel(false);
-    bool gains_rows = false;
-    for (int i = p.first; i <= p.last && kind == 1; ++i)
-      gains_rows = gains_rows || f.cg_savings_lt[i] >= 0.5 || f.cg_savings_st[i] >= 0.5;
-    for (const char row : {'g', 'd', 'c'}) {
-      if (row == 'g' && !gains_rows) continue;
-      page_layout above = p;
-      above.close = false;
-      above.stop_before = row;
-      double height = 0;
-      lay_out_unwritten([&] {
-        const double top = pos_y;
-        write_table(above, f, table_part::rows);
-        height = pos_y - top;
+    const double heads_height = pen_travel(heads);
+    // The next page's room, less a line to spare (the count's fonts are
+    // not the printer's).
+    const int next_room = -1 + lines_free_below(continued_body_top(pos_y - heads_height - assumptions) + heads_height);
+    const table_rows_needed n = rows_needed(p, f);
+    const double savings = pen_travel([&] { write_savings_notes(p, f, false); });
+    const double savings_away = pen_travel([&] { write_savings_notes(p, f, true); });
+    const int savings_notes =
+        static_cast<int>(std::count_if(f.reduced_savings + p.first, f.reduced_savings + p.last + 1,
+                                       [](std::int16_t reduced) { return reduced != 0; }));
+    // With enough rows to read on each page where the table allows, at the
+    // table's spacing, else closer.
+    for (const int tier : {0, 1, 2, 3}) {
+      if (plan.pages > 0 && tier == 2) break;
+      const bool close = tier % 2 == 1;
+      page_layout trial = p;
+      trial.close = close;
+      std::vector<table_part_size> parts;
+      for (const char* at = table_parts; *at != 'z'; ++at) {
+        const int rows_before = figure_rows_laid;
+        const double height = pen_travel([&] { write_part(trial, f, n, *at); });
+        parts.push_back(
+            {*at, height, trailing_blank_lines(trial, n, *at) * line_height, figure_rows_laid - rows_before});
+      }
+      const double tail = pen_travel([&] {
+        write_part(trial, f, n, 'z');
+        write_result_notes(trial, f);
+        write_deduction_notes(optlist, p.first, p.last, p.first, deduction_note_flags{}, p.left, p.width - 4);
       });
-      const int lines_above = static_cast<int>(std::ceil(height / line_height));
-      if (lines_above <= room && whole - lines_above <= next_room) {
-        p.break_before = row;
-        p.close = false;
-        break;
+      table_plan found = plan_table_pages(parts, tail, savings, savings_away, savings_notes, room, next_room, tier < 2);
+      if (found.pages > 0 && (plan.pages == 0 || found.pages < plan.pages)) {
+        plan = found;
+        p.close = close;
       }
     }
+    p.breaks = plan.breaks;
   }
   {
-    // The option heads come again at the top of a page the table runs onto.
-    const ContinuedHeads continued([&p] {
-      print_option_headings_payout(optlist, 0, 1, p.first, p.last, p.left, label_columns, p.width - label_columns);
-      draw_rule('=', p.left, p.width, 1);
-    });
-    write_table(p, f, table_part::rows);
-    // The results and the notes that explain them start the next page when
-    // they do not fit under the rows: else their last lines and the notes
-    // would go on to a page of their own, parted from the rows they explain.
-    if (auto_page_breaks && !lines_fit(travel_of(p.close, false))) {
-      double height = 0;
-      lay_out_unwritten([&] {
-        const double top = pos_y;
-        write_savings_notes(p, f, false);
-        height = pos_y - top;
-      });
-      if (height > 0 && lines_fit(static_cast<int>(std::ceil(height / line_height)))) {
-        write_savings_notes(p, f, false);
-        savings_noted = true;
+    const ContinuedHeads continued(heads);
+    if (plan.pages > 0) {
+      const table_rows_needed n = rows_needed(p, f);
+      for (const char* at = table_parts; *at != 0; ++at) {
+        write_part(p, f, n, *at);
+        if (*at == plan.savings_after) {
+          write_savings_notes(p, f, false);
+          savings_noted = true;
+        }
       }
-      results_parted = true;
-      check_lines_fit(travel_of(p.close, false));
+      results_parted = plan.savings_away;
+    } else {
+      write_table(p, f, table_part::rows);
+      // The results and the notes that explain them start the next page
+      // when they do not fit under the rows: else their last lines and the
+      // notes would go on to a page of their own, parted from the rows they
+      // explain.
+      if (auto_page_breaks && !lines_fit(travel_of(p.close, false))) {
+        const double height = pen_travel([&] { write_savings_notes(p, f, false); });
+        if (height > 0 && lines_fit(static_cast<int>(std::ceil(height / line_height)))) {
+          write_savings_notes(p, f, false);
+          savings_noted = true;
+        }
+        results_parted = true;
+        check_lines_fit(travel_of(p.close, false));
+      }
+      write_table(p, f, table_part::results);
     }
-    write_table(p, f, table_part::results);
   }
   notes(p);
   if (after_page_part_hook()) return stop_page();
