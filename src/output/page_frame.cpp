@@ -453,7 +453,10 @@ int balanced_page_now() {
 }
 }  // namespace
 
-void forget_balanced_breaks() { balance.early.clear(); }
+void forget_balanced_breaks(std::int16_t row) {
+  for (auto it = balance.early.begin(); it != balance.early.end();)
+    it = row < 0 || it->first.first == row ? balance.early.erase(it) : std::next(it);
+}
 
 void count_balanced_from(std::int16_t row, int first) {
   balance.row = first >= 0 ? row : -1;
