@@ -107,6 +107,9 @@ int continued_row_lines();
 // figure, outside a paragraph (a label and its figures); -1 before a page
 // break.
 int continued_figure_rows();
+// The lines of text the body of the page before that one holds, when a page
+// break began it too; -1 otherwise.
+int ended_continued_body_lines();
 // While it lives, text written is a line of a paragraph (a note under a
 // table, not one of its rows).
 class ParagraphLine {
