@@ -46,7 +46,12 @@ void start_next_page() {
   // heading, nor stay behind when output is now suppressed.
   if (FileFormat* document = document_writer()) document->BeginLineAt(0);
   pos_x = left_origin;
-  redraw_page_heading();
+  {
+    // The letterhead and title drawn again are no lines of the page's body,
+    // nor of the page left.
+    TableHeads heading;
+    redraw_page_heading();
+  }
   if (page_counter >= 2) {
     const std::int16_t was_starting = starting_page;
     starting_page = 1;

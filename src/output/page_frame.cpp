@@ -427,6 +427,9 @@ struct balance_state {
   int counting_first = -1, drawn_index = -1;
   double last_line = 0, last_row_line = 0;
   int body_lines = 0, row_lines = 0;
+  // The body lines of the page before the one last begun, when a page break
+  // began it too; -1 otherwise.
+  int ended_body_lines = -1;
   // What the line being written holds so far, for the rows of figures.
   int line_texts = 0, figure_rows = 0;
   bool line_figure = false, line_counted = false;
@@ -453,7 +456,10 @@ int balanced_page_now() {
 }
 }  // namespace
 
-void forget_balanced_breaks() { balance.early.clear(); }
+void forget_balanced_breaks(std::int16_t row) {
+  for (auto it = balance.early.begin(); it != balance.early.end();)
+    it = row < 0 || it->first.first == row ? balance.early.erase(it) : std::next(it);
+}
 
 void count_balanced_from(std::int16_t row, int first) {
   balance.row = first >= 0 ? row : -1;
@@ -467,6 +473,7 @@ void count_balanced_from(std::int16_t row, int first) {
   for (auto it = balance.early.begin(); it != balance.early.end();)
     it = it->first.first == row && it->first.second >= first ? balance.early.erase(it) : std::next(it);
   balance.continued = false;
+  balance.ended_body_lines = -1;
 }
 
 void draw_balanced_page(std::int16_t row, int index) {
@@ -525,6 +532,7 @@ void note_body_text(const char* text) {
 int continued_body_lines() { return balance.continued ? balance.body_lines : -1; }
 int continued_row_lines() { return balance.continued ? balance.row_lines : -1; }
 int continued_figure_rows() { return balance.continued ? balance.figure_rows : -1; }
+int ended_continued_body_lines() { return balance.continued ? balance.ended_body_lines : -1; }
 
 ParagraphLine::ParagraphLine() : kept_(balance.paragraph) { balance.paragraph = true; }
 ParagraphLine::~ParagraphLine() { balance.paragraph = kept_; }
@@ -533,6 +541,7 @@ TableHeads::TableHeads() : kept_(balance.heads) { balance.heads = true; }
 TableHeads::~TableHeads() { balance.heads = kept_; }
 
 void begin_continued_body() {
+  balance.ended_body_lines = balance.continued ? balance.body_lines : -1;
   balance.continued = true;
   balance.body_lines = 0;
   balance.row_lines = 0;

@@ -91,7 +91,8 @@ double page_text_bottom();
 // two: the count finds the short last page, and the count and the drawing
 // both break the page before it early. Pages are named by their place in the
 // row (0 the row's first page).
-void forget_balanced_breaks();
+// Forgets the early breaks of every row, or of `row` alone.
+void forget_balanced_breaks(std::int16_t row = -1);
 // While a row is counted: its part starts at `first` (-1 when done).
 void count_balanced_from(std::int16_t row, int first);
 // While a row's page `index` is drawn (-1 when done).
@@ -106,6 +107,9 @@ int continued_row_lines();
 // figure, outside a paragraph (a label and its figures); -1 before a page
 // break.
 int continued_figure_rows();
+// The lines of text the body of the page before that one holds, when a page
+// break began it too; -1 otherwise.
+int ended_continued_body_lines();
 // While it lives, text written is a line of a paragraph (a note under a
 // table, not one of its rows).
 class ParagraphLine {

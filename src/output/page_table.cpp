@@ -340,7 +340,9 @@ std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index)
     // (in lines of the page's font); kept only when the row keeps its count.
     // The page breaks only where the producer lets it, so a few depths are
     // tried and the first that fills the last page (else the one that fills
-    // it best) is kept.
+    // it best) is kept. The page before the last keeps enough for itself:
+    // a continued page ended so early that it holds a block's title alone
+    // moves the fault rather than mends it.
     const int before_last = page_index + pages - 2;
     double best = 0;
     std::tuple<int, int, int> most = continued_fill();
@@ -348,7 +350,9 @@ std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index)
       count_balanced_from(page_id, page_index);
       set_balanced_break(page_id, before_last, early);
       line_height = first_line_height;
-      if (count_pages_by_producer(page_id, page_index) == pages && continued_fill() > most) {
+      const bool counted = count_pages_by_producer(page_id, page_index) == pages;
+      const int ended = ended_continued_body_lines();
+      if (counted && (ended < 0 || ended >= fewest_continued_lines) && continued_fill() > most) {
         most = continued_fill();
         best = early;
         if (std::get<0>(most) == 2) break;

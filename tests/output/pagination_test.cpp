@@ -75,6 +75,9 @@ std::vector<int> rows_with_kept_breaks(std::int16_t id, int pages) {
   return rows;
 }
 
+// A year table's pages as a page check counts them: its years shared out.
+std::int16_t shared_year_pages(std::int16_t id) { return count_pages_shared(id, 0); }
+
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -429,6 +432,39 @@ TEST_F(Pagination, AYearTablesYearsAreSharedOutAmongItsPages) {
     EXPECT_LE(*most - *fewest, 1) << years << " years: " << rows[0] << " then " << rows[1];
   }
   counting_pass = 0;
+  forget_balanced_breaks();
+  year_rows_to_write = 0;
+}
+// The view and printing count the upright pass and then the turned one
+// before they draw a page: the turned count keeps the breaks the upright
+// count found for its pages (the upright pages were drawn without them, a
+// result row or a closing sentence alone on a page the count had filled).
+TEST_F(Pagination, TheTurnedCountKeepsTheUprightPagesBreaks) {
+  register_page_producer(1, year_rows_page);
+  page_table[1].page_check = shared_year_pages;
+  select({1});
+  output_device = OUTPUT_SCREEN;
+  counting_pass = 1;
+  year_rows_to_write = 200;
+  count_balanced_from(1, 0);
+  ASSERT_GE(count_pages_by_producer(1, 0), 2);
+  const int full = counted_year_rows()[0];
+  count_balanced_from(1, -1);
+  counting_pass = 0;
+  year_rows_to_write = full + 2;
+  ASSERT_EQ(count_pages(0), 1);
+  ASSERT_EQ(total_pages, 2);
+  const double early = balanced_break(1, 0);
+  ASSERT_GT(early, 0);
+  set_portrait(0);
+  count_pages(0);
+  set_portrait(1);
+  EXPECT_EQ(balanced_break(1, 0), early);
+  // Counted again, on one page, the row keeps no break of before.
+  year_rows_to_write = full;
+  ASSERT_EQ(count_pages(0), 1);
+  ASSERT_EQ(total_pages, 1);
+  EXPECT_EQ(balanced_break(1, 0), 0);
   forget_balanced_breaks();
   year_rows_to_write = 0;
 }

@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -339,13 +340,27 @@ std::vector<std::vector<std::int16_t>> job_groups() {
   return row_groups();
 }
 
-// Counts the job's pages in one orientation, the group selected.
+// Counts the job's pages in one orientation, the group selected. The
+// program counts the upright pass and then the turned one before it draws a
+// page of either (the view and printing number both): the upright pages are
+// drawn after the turned count, here of none, has run too.
 int count_group(platform::Surface& measure, const std::vector<std::int16_t>& group, bool landscape) {
   if (probe_job != 6)
     select_rows(group, landscape);
   else
     config_42->charts_portrait = landscape ? 0 : 1;
-  return count_selection(measure, landscape);
+  const int total = count_selection(measure, landscape);
+  if (!landscape) {
+    std::int32_t starts[max_selected_pages];
+    std::int16_t counts[max_selected_pages];
+    std::copy(std::begin(page_starts), std::end(page_starts), starts);
+    std::copy(std::begin(page_counts), std::end(page_counts), counts);
+    count_selection(measure, true);
+    std::copy(std::begin(starts), std::end(starts), page_starts);
+    std::copy(std::begin(counts), std::end(counts), page_counts);
+    total_pages = static_cast<std::int16_t>(total);
+  }
+  return total;
 }
 
 #if defined(__has_feature)

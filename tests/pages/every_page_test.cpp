@@ -413,6 +413,16 @@ const layout_case layout_cases[] = {
     {"ReturnsTwoLivesAsProgramLargestFont", "every_page_returns_two_lives", "box", "Mono", nullptr, nullptr, nullptr,
      nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' VLM_PROBE_DATE='December 16, 2026'"},
+    // Unitrusts for two lives at 14 points as the program prints them: a
+    // failing one's turned Actuarial Calculations once went on with
+    // "CALCULATIONS:" alone on a page ended early so that the last held
+    // more; and gift annuities for two lives, whose Taxation runs on.
+    {"FailingUnitrustAsProgramLargestFont", "sheet_failing_unitrust", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr,
+     "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' VLM_PROBE_DATE='December 16, 2026'"},
+    {"AnnuityTwoLivesAsProgramLargestFont", "annuity_two_lives", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr,
+     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' VLM_PROBE_DATE='December 16, 2026'"},
 };
 
 // The case the running test checks.
@@ -520,6 +530,11 @@ const std::vector<known_layout_fault> known_layout_faults = {
      "a turned 12-point narrative's last two lines of a pooled income fund on a page of their own"},
     {"ReturnsTwoLivesLargestFont", 'p', 2, "Narratives", "narrative alone",
      "a 14-point narrative's last two disclaimer lines on a page of their own"},
+    // A two-life gift annuity's turned Comparison of Benefits at 14.3
+    // points takes three pages: the five rows under the deduction share out
+    // two and three, the second page holding two under the repeated heads.
+    {"AnnuityTwoLivesAsProgramLargestFont", 'l', 1, "Comparison of Benefits", "spill",
+     "a turned 14.3-point Comparison of Benefits of a two-life gift annuity goes on with two rows on its second page"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as

@@ -794,9 +794,13 @@ std::int16_t print_annuity_taxation(int i, std::int16_t page_id) {
       print_number_row(row.c_str(), F1, -2, 1, column, width, 1);
     }
     advance_lines(1);
+    // The note under the table (when the annuity becomes ordinary income)
+    // goes on with its last rows rather than alone on a page of its own.
+    const double note = pen_travel([&] { print_gain_reporting_note(i, column, width, -2); });
+    const int note_lines = note > 0 && line_height > 0 ? 1 + static_cast<int>(std::ceil(note / line_height)) : 0;
     print_annuity_tiers(i, paylist->pay_year[i], paylist->full_pay[i], f, A, P, F1, optlist->gain_per_year[i],
                         optlist->gain_total[i], option_charitable_factor(i), exclusion_ratio(optlist, i),
-                        optlist->cap_flag[i], TIERS_PAGE, column, width);
+                        optlist->cap_flag[i], TIERS_PAGE, column, width, note_lines);
   }
   return finish_with_notes(i, column, width);
 }

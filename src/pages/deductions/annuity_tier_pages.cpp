@@ -35,9 +35,9 @@ std::string cents_text(double x) { return decimal_text(x, 2); }
 // Every row of the table has five columns: the years and the four amounts.
 void begin_tier_row(int year_width) { begin_table_row(5, year_width, cell); }
 
-void write_page_heading(int i, int first_year, bool gain, int column, int width) {
-  // The table is kept on one page with its heading.
-  check_lines_fit(tax_tier_count + 4);
+void write_page_heading(int i, int first_year, bool gain, int column, int width, int lines_after) {
+  // The table is kept on one page with its heading and the notes after it.
+  check_lines_fit(tax_tier_count + 4 + lines_after);
   set_font_bold(get_font_scale());
   std::string title = "BREAKDOWN OF ANNUITY:";
   if (optlist->optchar[i] == 'f')
@@ -86,10 +86,10 @@ void write_text_tier(const tax_tier& t, bool gain) {
 }
 }  // namespace
 
-void write_tax_tiers(int i, int first_year, bool gain_column, int kind, int column, int width) {
+void write_tax_tiers(int i, int first_year, bool gain_column, int kind, int column, int width, int lines_after) {
   switch (kind) {
     case TIERS_PAGE:
-      write_page_heading(i, first_year, gain_column, column, width);
+      write_page_heading(i, first_year, gain_column, column, width, lines_after);
       for (int k = 0; k < tax_tier_count; ++k) write_page_tier(tax_tiers[k], gain_column, column, width);
       break;
     case TIERS_FILE:
@@ -124,7 +124,8 @@ void write_tax_tiers(int i, int first_year, bool gain_column, int kind, int colu
 
 void print_annuity_tiers(int i, int first_year, int first_year_payments, double fraction, double annual,
                          double per_payment, double first_payment, double yearly_gain, double total_gain,
-                         double charitable_factor, double exclusion, int all_gain, int kind, int column, int width) {
+                         double charitable_factor, double exclusion, int all_gain, int kind, int column, int width,
+                         int lines_after) {
   tax_tier_inputs in = common_tier_inputs(i);
   in.first_year = static_cast<std::int16_t>(first_year);
   in.first_year_payments = static_cast<std::int16_t>(first_year_payments);
@@ -138,7 +139,7 @@ void print_annuity_tiers(int i, int first_year, int first_year_payments, double 
   in.exclusion_ratio = exclusion;
   in.all_gain = static_cast<std::int16_t>(all_gain);
   compute_tax_tiers(in);
-  write_tax_tiers(i, first_year, tier_gain_column(i, yearly_gain), kind, column, width);
+  write_tax_tiers(i, first_year, tier_gain_column(i, yearly_gain), kind, column, width, lines_after);
 }
 
 std::int16_t write_tax_tier_info(int i, std::int16_t page_id, int kind) {

@@ -101,6 +101,12 @@ void sheet_text_row(int k, const std::string& label, const std::string& value, i
 }
 
 namespace {
+// The lines of the two steps before a sheet's deduction (`steps`, the blank
+// lines under them included) and of the deduction with its formula:
+// asked for before the first of the two steps, so that a page break leaves
+// the deduction, the sheet's result, with the rows it comes of.
+int result_with_two_steps_lines(int steps) { return steps + 2; }
+
 // A step whose figure stands on the line under its label (a table's
 // citation and its factor): the label goes to the next page with the figure
 // rather than end a page without it.
@@ -459,7 +465,10 @@ int annuity_trust_steps(const sheet_context& s) {
                      format("Remainder factor (1.0 - ([%d", V1) + S + format("] x [%d]))", sheet_steps.payout), F,
                      decimals, L, W, 2);
   }
-  // 6. the annual payment
+  // 6. the annual payment; a remainder trust's deduction that ends the
+  // steps (no corpus exhaustion under it) goes on to a further page with it
+  // and the interest step, never alone.
+  if (!s.nia && c == 'a' && !has_lives && !limited) check_lines_fit(result_with_two_steps_lines(2 + 1 + 1));
   sheet_steps.annual_payment = ++calc_step;
   sheet_money_row(sheet_steps.annual_payment,
                   std::string("Annual Payment ") + (c == 'l' ? "to Charity " : "") +
@@ -531,6 +540,9 @@ int unitrust_steps(const sheet_context& s) {
     const bool net_income = c == 'u' && new62list->compute_netincome[i] && optlist->unit_type[i] >= 1 &&
                             optlist->unit_type[i] <= 4 && rate / 100 > totlist->irs_rate;
     const std::int16_t adjusted = ++calc_step;
+    // A remainder unitrust's deduction goes on to a further page with this
+    // step and the remainder factor, never alone.
+    if (c == 'u' && !s.nia) check_lines_fit(result_with_two_steps_lines(3 + 4));
     sheet_label_row(adjusted,
                     format("Adjusted unitrust payout rate ([%d] x [%d])",
                            net_income ? sheet_steps.rate : sheet_steps.payout, adjustment),
