@@ -121,6 +121,7 @@ void title_window() {
     static const button_record buttons[] = {{title_continue, nullptr, nullptr, 1, 0, -1, 2, "C&ontinue"}};
     add_button_bar(window, nullptr, nullptr, buttons, 1, 0);
     finish_window_layout(window);
+    const platform::MenuBarHold box;
     run_form(window, nullptr, 0, 1, 1);
   }
   title_open = 0;

@@ -97,7 +97,10 @@ int run_message_form(const platform::MessageWindow& message) {
     w->order[w->field_count - 1] = pane;
   }
   finish_window_layout(window);
-  run_form(window, nullptr, 0, 1, 1);
+  {
+    const platform::MenuBarHold box;
+    run_form(window, nullptr, 0, 1, 1);
+  }
   for (std::size_t i = 0; i < records.size(); ++i)
     if (pressed[i]) return static_cast<int>(i);
   return -1;

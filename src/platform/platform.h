@@ -496,6 +496,12 @@ class Backend : public SystemServices {
   virtual std::string menu_item_text(MenuHandle menu, int id);
   virtual void draw_menu_bar(Handle window);
   virtual int menu_bar_height();
+  // While a box of the program's own holds the keyboard (a message window,
+  // the About window), the menu bar is out of the keys' reach, as the owner
+  // of a message box is disabled: Alt and a letter that the box's procedure
+  // does not take opens no menu, nor does Alt alone. Holds nest.
+  void hold_menu_bar(bool hold) { menu_bar_holds_ += hold ? 1 : -1; }
+  bool menu_bar_held() const { return menu_bar_holds_ > 0; }
 
   // A top-level pop-up window that never takes input or the focus (the
   // toolbar's tooltip), owned by `owner`, at screen position (x, y).
@@ -647,12 +653,26 @@ class Backend : public SystemServices {
 
  private:
   std::shared_ptr<MenuStore> menu_store_;
+  int menu_bar_holds_ = 0;
 };
 
 // The backend in use; never null.
 Backend& current();
 // Installs a backend (not owned); null restores the headless default.
 void install(Backend* backend);
+
+// Holds the menu bar of the backend in use for the life of a box of the
+// program's own.
+class MenuBarHold {
+ public:
+  MenuBarHold() : backend_(current()) { backend_.hold_menu_bar(true); }
+  ~MenuBarHold() { backend_.hold_menu_bar(false); }
+  MenuBarHold(const MenuBarHold&) = delete;
+  MenuBarHold& operator=(const MenuBarHold&) = delete;
+
+ private:
+  Backend& backend_;
+};
 
 // Single-instance mark: a per-user lock named after `name`. `acquire` returns
 // false when another process holds it. Only the holder releases it, and the

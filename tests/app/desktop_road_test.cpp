@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "app/main_list.h"
 #include "app/save_case.h"
 #include "app/save_prompts.h"
+#include "app/title_window.h"
 #include "case/case_file.h"
 #include "case/case_snapshot.h"
 #include "case/changed_options.h"
@@ -34,6 +36,7 @@
 #include "screens/presentation_selection.h"
 #include "setup/chart_format.h"
 #include "setup/organizations.h"
+#include "shell/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -111,6 +114,49 @@ TEST_F(DesktopRoad, AMessageBelongsToTheWindowInFront) {
   dialog.show();
   QApplication::processEvents();
   EXPECT_EQ(owners_of_messages(), (std::vector<QWidget*>{&dialog, &dialog}));
+}
+
+// Alt and a letter typed as a message, a question or the About window
+// comes up is the window's, as a message box's: its buttons' letters press
+// them, any other rings the bell and opens no menu over the window (Alt+C
+// opened Customize over the first start's About and messages, every item
+// greyed).
+TEST_F(DesktopRoad, AltKeysOverAMessageAQuestionOrTheAboutWindowOpenNoMenu) {
+  auto& ui = program_backend();
+  std::vector<std::string> opened;
+  auto look = [&opened] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      auto* menu = qobject_cast<QMenu*>(popup);
+      opened.push_back(menu != nullptr ? menu->title().toStdString() : "a pop-up");
+      popup->hide();
+    }
+  };
+  int bells = 0;
+  auto alt_keys_then = [&](Qt::Key button) {
+    ui.scripted = true;
+    ui.then([&] { bells = -ui.beeps; });
+    for (Qt::Key key : {Qt::Key_C, Qt::Key_H, Qt::Key_F}) {
+      ui.press(key, Qt::AltModifier);
+      ui.then(look);
+    }
+    ui.then([&] { bells += ui.beeps; });
+    ui.press(button, Qt::AltModifier);
+  };
+  alt_keys_then(Qt::Key_O);
+  show_message_window({"Your IRS discount rate table needs the rates of two months."}, MSG_NOTE | MSG_NO_BELL);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(opened, std::vector<std::string>{});
+  EXPECT_EQ(bells, 3);
+  alt_keys_then(Qt::Key_N);
+  EXPECT_EQ(ask_yes_no({"Replace the rates of the two months?"}), 0);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(opened, std::vector<std::string>{});
+  EXPECT_EQ(bells, 3);
+  alt_keys_then(Qt::Key_O);
+  title_window();
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(opened, std::vector<std::string>{});
+  EXPECT_EQ(bells, 3);
 }
 
 // The organization window writes the configuration when it closes: nothing

@@ -201,6 +201,7 @@ class CaseFileTest : public ::testing::Test {
     while (irs_rate_count() < irs_months_needed(2026, 12)) append_irs_rate(0.05);
     case_hooks().set_main_caption = [this] { calls.push_back("caption"); };
     alloc_case_lists();
+    clear_case_records();
     full_case();
     set_case_write_fault(-1);
   }
@@ -213,6 +214,18 @@ class CaseFileTest : public ::testing::Test {
   }
 
   std::string path(const std::string& name) const { return (dir / name).string(); }
+
+  // The records as a fresh process has them: the case lists outlive a test,
+  // and what an earlier test computed into them (an option's factors worked
+  // out without a discount rate are not numbers) would be written with this
+  // test's case and read back otherwise. The lists they point to are kept for
+  // full_case to replace.
+  static void clear_case_records() {
+    for (const case_record_entry& entry : case_record_entries()) {
+      const std::vector<std::uint8_t> zeros(entry.layout->file_size, 0);
+      record_from_image(*entry.layout, entry.record, zeros);
+    }
+  }
 
   // Nine options, a flexible annuity, an installment sale of three
   // payments, the lead trust in use and narratives with added lines.

@@ -38,6 +38,21 @@ void signed_amount_line(const char* label, double amount, std::int16_t addition,
 void centred_line(const char* text) {
   write_box_text(text_box.font_code, text, text_box.text_color, text_box.left, text_box.y, text_box.width, 2);
 }
+
+// Keeps the diagram's three fonts as they are and puts them back on leaving,
+// however the texts written in between scaled them.
+class kept_diagram_fonts {
+ public:
+  kept_diagram_fonts() { std::copy(std::begin(drawing.page_fonts), std::end(drawing.page_fonts), kept_); }
+  ~kept_diagram_fonts() { std::copy(std::begin(kept_), std::end(kept_), drawing.page_fonts); }
+  kept_diagram_fonts(const kept_diagram_fonts&) = delete;
+  kept_diagram_fonts& operator=(const kept_diagram_fonts&) = delete;
+  // The fonts set to the kept ones scaled by k.
+  void scale(double k) const { scale_diagram_fonts(kept_, k); }
+
+ private:
+  platform::FontSpec kept_[std::size(drawing.page_fonts)];
+};
 }  // namespace
 
 namespace {
@@ -100,15 +115,15 @@ std::int16_t flow_label_width(std::int16_t font_code, const char* text) {
 void write_box_text(std::int16_t font_code, const char* text, std::int16_t colour, std::int16_t x, std::int16_t y,
                     std::int16_t width, std::int16_t alignment) {
   if (text_box.font_scale < 1) {
-    platform::FontSpec kept[std::size(drawing.page_fonts)];
-    std::copy(std::begin(drawing.page_fonts), std::end(drawing.page_fonts), kept);
-    scale_diagram_fonts(kept, text_box.font_scale);
-    select_page_font(font_code);
-    const double scale = text_box.font_scale;
-    text_box.font_scale = 1;
-    write_box_text(font_code, text, colour, x, y, width, alignment);
-    text_box.font_scale = scale;
-    std::copy(std::begin(kept), std::end(kept), drawing.page_fonts);
+    {
+      const kept_diagram_fonts fonts;
+      fonts.scale(text_box.font_scale);
+      select_page_font(font_code);
+      const double scale = text_box.font_scale;
+      text_box.font_scale = 1;
+      write_box_text(font_code, text, colour, x, y, width, alignment);
+      text_box.font_scale = scale;
+    }
     select_page_font(font_code);
     return;
   }
@@ -219,8 +234,7 @@ void scale_diagram_fonts(const platform::FontSpec (&from)[3], double k) {
 }
 
 void write_box_lines_fitting(const std::function<bool()>& write) {
-  platform::FontSpec kept[std::size(drawing.page_fonts)];
-  std::copy(std::begin(drawing.page_fonts), std::end(drawing.page_fonts), kept);
+  const kept_diagram_fonts fonts;
   const text_box_t start = text_box;
   // Whether the lines fit, measured with nothing drawn.
   const auto fits = [&] {
@@ -234,10 +248,9 @@ void write_box_lines_fitting(const std::function<bool()>& write) {
   double factor = 1.0;
   for (int step = 0; step < 8 && drawing.measure != nullptr && !fits(); ++step) {
     factor *= 0.95;
-    scale_diagram_fonts(kept, factor);
+    fonts.scale(factor);
   }
   write();
-  std::copy(std::begin(kept), std::end(kept), drawing.page_fonts);
 }
 
 void write_box_lines_above(double bottom, const std::function<void()>& write) {

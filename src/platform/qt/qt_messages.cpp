@@ -119,6 +119,12 @@ bool QtBackend::State::filter_event(QObject* watched, QEvent* event) {
       // first, and only then does a menu open (see default_window_proc).
       auto* key = static_cast<QKeyEvent*>(event);
       int k = key->key();
+      // Alt alone gives the menu bar the keyboard when it is let go: not
+      // while a box of the program's holds it.
+      if ((k == Qt::Key_Alt || k == Qt::Key_Meta) && self->menu_bar_held()) {
+        event->accept();
+        return true;
+      }
       bool letter = (k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9);
       if (!letter ||
           (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) != Qt::AltModifier ||
@@ -248,7 +254,8 @@ std::intptr_t QtBackend::default_window_proc(Handle window, std::uint32_t messag
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK: {
-      // Alt and a letter or digit: the frame may give it to a field, else a menu opens.
+      // Alt and a letter or digit: the frame may give it to a field, else a
+      // menu opens, unless a box holds the menu bar (its form refuses the key).
       bool letter = (wparam >= 'A' && wparam <= 'Z') || (wparam >= '0' && wparam <= '9');
       if (message == WM_KEYDOWN && letter && (state_->current_modifiers & (MOD_ALT | MOD_CONTROL)) == MOD_ALT) {
         state_->held.erase(state_->dispatching_event);
@@ -258,7 +265,7 @@ std::intptr_t QtBackend::default_window_proc(Handle window, std::uint32_t messag
         if (f != nullptr && f->procedure != nullptr)
           taken =
               f->procedure(frame, WM_MENUCHAR, static_cast<std::uintptr_t>(std::tolower(static_cast<int>(wparam))), 0);
-        if (taken == 0 && !state_->open_menu_by_mnemonic(static_cast<int>(wparam))) beep();
+        if (taken == 0 && !menu_bar_held() && !state_->open_menu_by_mnemonic(static_cast<int>(wparam))) beep();
         return 0;
       }
       auto held = state_->held.find(state_->dispatching_event);
