@@ -341,6 +341,15 @@ const layout_case layout_cases[] = {
     commuted_annuity_largest_font,
     {"CalculatorLoan", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "loan"},
     {"CalculatorEstateTax", "every_page_nine_options", "box", "Mono", nullptr, nullptr, nullptr, "estate"},
+    // The nine options at the font window's 14 points as the program prints
+    // the case's selection (counted once, upright then turned, and drawn
+    // page by page), graphs and diagrams turned, then the other kinds: the
+    // count's second Summary of Benefits page of the last option came out of
+    // the printer blank, and continued pages with a line or two.
+    {"NineOptionsPrintedLargestFont", "every_page_nine_options", "picture", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr,
+     "VLM_PROBE_AS_PRINTED=graphs,diagrams VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' "
+     "VLM_PROBE_DATE='December 16, 2026'"},
 };
 
 // The case the running test checks.
@@ -435,6 +444,17 @@ const std::vector<known_layout_fault> known_layout_faults = {
      "a turned 14-point Costs and Returns table's results start a page the page before had room for"},
     {"ReturnsNineOptionsLargestFont", 'l', 1, "Return Based on", "stranded",
      "a turned 14-point Costs and Returns page ends on the rule over its rate of return"},
+    // Printed, the upright pages are drawn without the early breaks their
+    // count planned (the turned pass's count forgets them): a counted page
+    // left blank, and continued pages of a line or two.
+    {"NineOptionsPrintedLargestFont", 'p', 1, "Summary of Benefits", "footer",
+     "printed at 14.3 points, the last option's second Summary of Benefits page is blank"},
+    {"NineOptionsPrintedLargestFont", 'p', 1, "Summary of Benefits", "letterhead",
+     "printed at 14.3 points, the last option's second Summary of Benefits page is blank"},
+    {"NineOptionsPrintedLargestFont", 'p', 1, "", "spill",
+     "printed at 14.3 points, upright sheets go on with a line or two"},
+    {"NineOptionsPrintedLargestFont", 'p', 1, "Taxation of Gift Annuity Payments", "notes alone",
+     "printed at 14.3 points, the taxation's second page holds one sentence"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column).
