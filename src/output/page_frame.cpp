@@ -453,7 +453,9 @@ int balanced_page_now() {
 }
 }  // namespace
 
-void forget_balanced_breaks() { balance.early.clear(); }
+void forget_balanced_breaks(std::int16_t row) {
+  std::erase_if(balance.early, [row](const auto& kept) { return kept.first.first == row; });
+}
 
 void count_balanced_from(std::int16_t row, int first) {
   balance.row = first >= 0 ? row : -1;

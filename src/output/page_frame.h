@@ -91,7 +91,9 @@ double page_text_bottom();
 // two: the count finds the short last page, and the count and the drawing
 // both break the page before it early. Pages are named by their place in the
 // row (0 the row's first page).
-void forget_balanced_breaks();
+// The row's breaks are forgotten as it is counted again; a row counted in
+// the other orientation's pass keeps those its drawing needs.
+void forget_balanced_breaks(std::int16_t row);
 // While a row is counted: its part starts at `first` (-1 when done).
 void count_balanced_from(std::int16_t row, int first);
 // While a row's page `index` is drawn (-1 when done).

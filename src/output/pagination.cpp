@@ -185,7 +185,6 @@ std::int16_t count_presentation_pages() {
   // exhaustion) as the drawing will: with the case's mortality table.
   select_irs_mortality_table();
   total_pages = 0;
-  forget_balanced_breaks();
   if (!compute_ok) {
     zoom = saved_zoom;
     return 0;
@@ -215,6 +214,7 @@ std::int16_t count_presentation_pages() {
         compute_page_metrics();
         page_top = pos_y = 0;
         clear_page_break_flags();
+        forget_balanced_breaks(id);
         try {
           count = page_check_pages(id);
         } catch (...) {

@@ -417,7 +417,7 @@ TEST_F(Pagination, AYearTablesYearsAreSharedOutAmongItsPages) {
   ASSERT_GT(full, 10);
   for (const int years : {full + 2, 2 * full + 3}) {
     year_rows_to_write = years;
-    forget_balanced_breaks();
+    forget_balanced_breaks(1);
     const int pages = count_pages_shared(1, 0);
     ASSERT_EQ(pages, years > 2 * full ? 3 : 2) << years << " years";
     const std::vector<int> rows = rows_with_kept_breaks(1, pages);
@@ -429,7 +429,7 @@ TEST_F(Pagination, AYearTablesYearsAreSharedOutAmongItsPages) {
     EXPECT_LE(*most - *fewest, 1) << years << " years: " << rows[0] << " then " << rows[1];
   }
   counting_pass = 0;
-  forget_balanced_breaks();
+  forget_balanced_breaks(1);
   year_rows_to_write = 0;
 }
 }  // namespace

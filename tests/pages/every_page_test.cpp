@@ -444,17 +444,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
      "a turned 14-point Costs and Returns table's results start a page the page before had room for"},
     {"ReturnsNineOptionsLargestFont", 'l', 1, "Return Based on", "stranded",
      "a turned 14-point Costs and Returns page ends on the rule over its rate of return"},
-    // Printed, the upright pages are drawn without the early breaks their
-    // count planned (the turned pass's count forgets them): a counted page
-    // left blank, and continued pages of a line or two.
-    {"NineOptionsPrintedLargestFont", 'p', 1, "Summary of Benefits", "footer",
-     "printed at 14.3 points, the last option's second Summary of Benefits page is blank"},
-    {"NineOptionsPrintedLargestFont", 'p', 1, "Summary of Benefits", "letterhead",
-     "printed at 14.3 points, the last option's second Summary of Benefits page is blank"},
-    {"NineOptionsPrintedLargestFont", 'p', 1, "", "spill",
-     "printed at 14.3 points, upright sheets go on with a line or two"},
-    {"NineOptionsPrintedLargestFont", 'p', 1, "Taxation of Gift Annuity Payments", "notes alone",
-     "printed at 14.3 points, the taxation's second page holds one sentence"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column).
