@@ -6,7 +6,8 @@
 // printer's resolution with the real fonts. It writes OUT.txt: for each page
 // its place in the presentation, the printable part of the paper, and every
 // text, line, shape and fill drawn, as a box in paper pixels (96 a inch),
-// marked when the footer block drew it. With VLM_EVERY_PAGE_PDF set, the
+// marked when the footer block drew it, and the page's place in its part
+// with the page of the part its drawing ended on. With VLM_EVERY_PAGE_PDF set, the
 // printed pages are kept as OUT-portrait.pdf and OUT-landscape.pdf for a
 // person to look at. The sanitizer build draws every page over one PDF sheet
 // (see LayoutSurface::one_sheet): the same drawing and measuring, without
@@ -391,6 +392,10 @@ void write_page(std::ofstream& file, const LayoutSurface& paper, int dpi, bool l
        << '\n';
   file << "area " << margin << ' ' << margin << ' ' << sheet.width - margin << ' ' << sheet.height - margin << '\n';
   if (paper.body_end >= 0) file << "body " << scaled(paper.body_end) << ' ' << scaled(paper.body_limit) << '\n';
+  // The page's place in its part as counted, and the page of the part its
+  // drawing stood on when it ended (where it stopped past the page, or where
+  // the part's text ran out).
+  file << "part " << wanted_page << ' ' << page_counter << '\n';
   for (const auto& it : paper.items) {
     const platform::Rect b{scaled(it.box.left), scaled(it.box.top), scaled(it.box.right), scaled(it.box.bottom)};
     // The paper's own background is no drawing.
