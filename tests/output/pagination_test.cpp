@@ -432,4 +432,31 @@ TEST_F(Pagination, AYearTablesYearsAreSharedOutAmongItsPages) {
   forget_balanced_breaks(1);
   year_rows_to_write = 0;
 }
+
+// Print and the view count the upright pages, then the turned ones: the
+// early breaks the upright pass planned stay for the drawing (a page
+// drawn without them ends elsewhere than counted, or leaves a counted
+// page blank), and a row counted again plans its own anew.
+TEST_F(Pagination, AnUprightRowsEarlyBreaksOutlastTheTurnedPass) {
+  register_page_producer(1, year_rows_page, [](std::int16_t id) { return count_pages_shared(id, 0); });
+  output_device = OUTPUT_SCREEN;
+  select({1});
+  year_rows_to_write = 200;
+  counting_pass = 1;
+  count_balanced_from(1, 0);
+  ASSERT_GE(count_pages_by_producer(1, 0), 2);
+  const int full = counted_year_rows()[0];
+  count_balanced_from(1, -1);
+  counting_pass = 0;
+  year_rows_to_write = full + 2;
+  std::int16_t upright = 0;
+  ASSERT_EQ(count_both_orientations(JOB_PRESENTATION, upright), 2);
+  EXPECT_EQ(upright, 2);
+  EXPECT_GT(balanced_break(1, 0), 0) << "the upright page's early break, after the turned pass";
+  year_rows_to_write = full - 5;
+  ASSERT_EQ(count_both_orientations(JOB_PRESENTATION, upright), 1);
+  EXPECT_EQ(balanced_break(1, 0), 0) << "a break the row's new count no longer plans";
+  forget_balanced_breaks(1);
+  year_rows_to_write = 0;
+}
 }  // namespace
