@@ -62,6 +62,16 @@ std::int16_t year_rows_page(std::int16_t, std::int16_t) {
   return 0;
 }
 
+// The year rows a full first page of row 1's year table holds, counted.
+int year_rows_of_a_full_page() {
+  year_rows_to_write = 200;
+  count_balanced_from(1, 0);
+  EXPECT_GE(count_pages_by_producer(1, 0), 2);
+  const int full = counted_year_rows().empty() ? 0 : counted_year_rows()[0];
+  count_balanced_from(1, -1);
+  return full;
+}
+
 // The year rows each page holds when the row is counted with the breaks a
 // count kept.
 std::vector<int> rows_with_kept_breaks(std::int16_t id, int pages) {
@@ -409,11 +419,7 @@ TEST_F(Pagination, AYearTablesYearsAreSharedOutAmongItsPages) {
   register_page_producer(1, year_rows_page);
   output_device = OUTPUT_SCREEN;
   counting_pass = 1;
-  year_rows_to_write = 200;
-  count_balanced_from(1, 0);
-  ASSERT_GE(count_pages_by_producer(1, 0), 2);
-  const int full = counted_year_rows()[0];
-  count_balanced_from(1, -1);
+  const int full = year_rows_of_a_full_page();
   ASSERT_GT(full, 10);
   for (const int years : {full + 2, 2 * full + 3}) {
     year_rows_to_write = years;
@@ -441,12 +447,9 @@ TEST_F(Pagination, AnUprightRowsEarlyBreaksOutlastTheTurnedPass) {
   register_page_producer(1, year_rows_page, [](std::int16_t id) { return count_pages_shared(id, 0); });
   output_device = OUTPUT_SCREEN;
   select({1});
-  year_rows_to_write = 200;
   counting_pass = 1;
-  count_balanced_from(1, 0);
-  ASSERT_GE(count_pages_by_producer(1, 0), 2);
-  const int full = counted_year_rows()[0];
-  count_balanced_from(1, -1);
+  const int full = year_rows_of_a_full_page();
+  ASSERT_GT(full, 10);
   counting_pass = 0;
   year_rows_to_write = full + 2;
   std::int16_t upright = 0;
