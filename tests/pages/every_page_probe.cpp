@@ -4,11 +4,11 @@
 // counted on a screen-like image as the program counts before printing and
 // drawn page by page through the printer's page routine on PDF pages at the
 // printer's resolution with the real fonts. It writes OUT.txt: for each page
-// its place in the presentation, the printable part of the paper, and every
-// text, line, shape and fill drawn, as a box in paper pixels (96 a inch),
-// marked when the footer block drew it, and the page's place in its part
-// with the page of the part its drawing ended on. With VLM_EVERY_PAGE_PDF set, the
-// printed pages are kept as OUT-portrait.pdf and OUT-landscape.pdf for a
+// its place in the presentation, the printable part of the paper, its place
+// in its part as counted with the page of the part its drawing ended on, and
+// every text, line, shape and fill drawn, as a box in paper pixels (96 a
+// inch), marked when the footer block drew it. With VLM_EVERY_PAGE_PDF set,
+// the printed pages are kept as OUT-portrait.pdf and OUT-landscape.pdf for a
 // person to look at. The sanitizer build draws every page over one PDF sheet
 // (see LayoutSurface::one_sheet): the same drawing and measuring, without
 // finishing a PDF page each time.
