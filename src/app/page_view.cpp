@@ -97,36 +97,6 @@ void show_page_on_status_line(int page) {
   paint_status_line(static_cast<std::int16_t>(page + 1), static_cast<std::int16_t>(view.total));
 }
 
-// Counts the job as the view and printing number it: the portrait pass, then
-// the landscape pass after it. Sets total_pages, portrait_pages and the page
-// tables. The output state must be set up on the surface measured on.
-int count_both_passes(int job) {
-  set_portrait(1);
-  select_base_font();
-  compute_page_metrics();
-  const int p = count_pages(static_cast<std::int16_t>(job)) ? total_pages : 0;
-  std::int32_t starts[max_selected_pages];
-  std::int16_t counts[max_selected_pages];
-  std::memcpy(starts, page_starts, sizeof starts);
-  std::memcpy(counts, page_counts, sizeof counts);
-  set_portrait(0);
-  select_base_font();
-  compute_page_metrics();
-  const int l = count_pages(static_cast<std::int16_t>(job)) ? total_pages : 0;
-  for (int i = 0; i < max_selected_pages; ++i) {
-    if (page_counts[i] < 1 || l == 0) {
-      page_starts[i] = starts[i];
-      page_counts[i] = counts[i];
-    } else {
-      page_starts[i] += p;
-    }
-  }
-  set_portrait(1);
-  portrait_pages = static_cast<std::int16_t>(p);
-  total_pages = static_cast<std::int16_t>(p + l);
-  return p + l;
-}
-
 // The warnings and questions of a calculation and page count are said once
 // for the inputs they were said for: printing or viewing the same inputs
 // again says none of them (a question keeps its answer); a changed input has
@@ -171,7 +141,7 @@ void count_view() {
     run_long_operation([&] {
       OutputStateScope state;
       draw_dc = measure_dc = &screen_surface();
-      view.total = count_both_passes(view.job);
+      view.total = count_both_orientations(static_cast<std::int16_t>(view.job), portrait_pages);
       std::memcpy(view.starts, page_starts, sizeof view.starts);
       std::memcpy(view.counts, page_counts, sizeof view.counts);
     });
@@ -706,7 +676,7 @@ int print_presentation(int job) {
       run_long_operation([&] {
         OutputStateScope state;
         draw_dc = measure_dc = &screen_surface();
-        total = count_both_passes(job);
+        total = count_both_orientations(static_cast<std::int16_t>(job), portrait_pages);
       });
       said_once.reset();
       if (total == 0 && no_pages_flag) {

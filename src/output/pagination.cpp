@@ -261,6 +261,33 @@ std::int16_t count_pages(std::int16_t job) {
   return total_pages > 0;
 }
 
+int count_both_orientations(std::int16_t job, std::int16_t& upright) {
+  set_portrait(1);
+  select_base_font();
+  compute_page_metrics();
+  const int p = count_pages(job) ? total_pages : 0;
+  std::int32_t starts[max_selected_pages];
+  std::int16_t counts[max_selected_pages];
+  std::memcpy(starts, page_starts, sizeof starts);
+  std::memcpy(counts, page_counts, sizeof counts);
+  set_portrait(0);
+  select_base_font();
+  compute_page_metrics();
+  const int l = count_pages(job) ? total_pages : 0;
+  for (int i = 0; i < max_selected_pages; ++i) {
+    if (page_counts[i] < 1 || l == 0) {
+      page_starts[i] = starts[i];
+      page_counts[i] = counts[i];
+    } else {
+      page_starts[i] += p;
+    }
+  }
+  set_portrait(1);
+  upright = static_cast<std::int16_t>(p);
+  total_pages = static_cast<std::int16_t>(p + l);
+  return p + l;
+}
+
 void begin_job_page(const char* name, int page, int first_page, int margin, int width) {
   // No diagram of an earlier page lends this one its page size.
   full_page_diagram = 0;

@@ -18,6 +18,12 @@ std::string no_pages_note();
 // `total_pages`, `page_starts`, `page_counts`), else 0.
 std::int16_t count_pages(std::int16_t job);
 std::int16_t count_presentation_pages();
+// Counts the job as the view and printing number it: the upright pass, then
+// the turned pass after it, one numbering (a turned row's first page counts
+// on from the upright pages). Sets total_pages and the page tables, and
+// `upright` to the upright pages; returns the pages in all. The output state
+// must be set up on the surface measured on.
+int count_both_orientations(std::int16_t job, std::int16_t& upright);
 // Renders one page of the job (0-based over the whole job); returns the
 // producer's result.
 std::int16_t render_job_page(std::int16_t job, std::int16_t page);

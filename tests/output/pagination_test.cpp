@@ -62,6 +62,16 @@ std::int16_t year_rows_page(std::int16_t, std::int16_t) {
   return 0;
 }
 
+// The year rows a full first page of row 1's year table holds, counted.
+int year_rows_of_a_full_page() {
+  year_rows_to_write = 200;
+  count_balanced_from(1, 0);
+  EXPECT_GE(count_pages_by_producer(1, 0), 2);
+  const int full = counted_year_rows().empty() ? 0 : counted_year_rows()[0];
+  count_balanced_from(1, -1);
+  return full;
+}
+
 // The year rows each page holds when the row is counted with the breaks a
 // count kept.
 std::vector<int> rows_with_kept_breaks(std::int16_t id, int pages) {
@@ -412,15 +422,11 @@ TEST_F(Pagination, AYearTablesYearsAreSharedOutAmongItsPages) {
   register_page_producer(1, year_rows_page);
   output_device = OUTPUT_SCREEN;
   counting_pass = 1;
-  year_rows_to_write = 200;
-  count_balanced_from(1, 0);
-  ASSERT_GE(count_pages_by_producer(1, 0), 2);
-  const int full = counted_year_rows()[0];
-  count_balanced_from(1, -1);
+  const int full = year_rows_of_a_full_page();
   ASSERT_GT(full, 10);
   for (const int years : {full + 2, 2 * full + 3}) {
     year_rows_to_write = years;
-    forget_balanced_breaks();
+    forget_balanced_breaks(1);
     const int pages = count_pages_shared(1, 0);
     ASSERT_EQ(pages, years > 2 * full ? 3 : 2) << years << " years";
     const std::vector<int> rows = rows_with_kept_breaks(1, pages);
@@ -432,7 +438,31 @@ TEST_F(Pagination, AYearTablesYearsAreSharedOutAmongItsPages) {
     EXPECT_LE(*most - *fewest, 1) << years << " years: " << rows[0] << " then " << rows[1];
   }
   counting_pass = 0;
-  forget_balanced_breaks();
+  forget_balanced_breaks(1);
+  year_rows_to_write = 0;
+}
+
+// Print and the view count the upright pages, then the turned ones: the
+// early breaks the upright pass planned stay for the drawing (a page
+// drawn without them ends elsewhere than counted, or leaves a counted
+// page blank), and a row counted again plans its own anew.
+TEST_F(Pagination, AnUprightRowsEarlyBreaksOutlastTheTurnedPass) {
+  register_page_producer(1, year_rows_page, [](std::int16_t id) { return count_pages_shared(id, 0); });
+  output_device = OUTPUT_SCREEN;
+  select({1});
+  counting_pass = 1;
+  const int full = year_rows_of_a_full_page();
+  ASSERT_GT(full, 10);
+  counting_pass = 0;
+  year_rows_to_write = full + 2;
+  std::int16_t upright = 0;
+  ASSERT_EQ(count_both_orientations(JOB_PRESENTATION, upright), 2);
+  EXPECT_EQ(upright, 2);
+  EXPECT_GT(balanced_break(1, 0), 0) << "the upright page's early break, after the turned pass";
+  year_rows_to_write = full - 5;
+  ASSERT_EQ(count_both_orientations(JOB_PRESENTATION, upright), 1);
+  EXPECT_EQ(balanced_break(1, 0), 0) << "a break the row's new count no longer plans";
+  forget_balanced_breaks(1);
   year_rows_to_write = 0;
 }
 // The view and printing count the upright pass and then the turned one

@@ -4,10 +4,11 @@
 // counted on a screen-like image as the program counts before printing and
 // drawn page by page through the printer's page routine on PDF pages at the
 // printer's resolution with the real fonts. It writes OUT.txt: for each page
-// its place in the presentation, the printable part of the paper, and every
-// text, line, shape and fill drawn, as a box in paper pixels (96 a inch),
-// marked when the footer block drew it. With VLM_EVERY_PAGE_PDF set, the
-// printed pages are kept as OUT-portrait.pdf and OUT-landscape.pdf for a
+// its place in the presentation, the printable part of the paper, its place
+// in its part as counted with the page of the part its drawing ended on, and
+// every text, line, shape and fill drawn, as a box in paper pixels (96 a
+// inch), marked when the footer block drew it. With VLM_EVERY_PAGE_PDF set,
+// the printed pages are kept as OUT-portrait.pdf and OUT-landscape.pdf for a
 // person to look at. The sanitizer build draws every page over one PDF sheet
 // (see LayoutSurface::one_sheet): the same drawing and measuring, without
 // finishing a PDF page each time.
@@ -26,6 +27,16 @@
 // gives the name the footer prints (as the program shows "Deductions and
 // Benefits"...) and VLM_PROBE_DATE the date under the letterhead ("December
 // 16, 2026"), so that the pages are laid out as the program lays them out.
+//
+// VLM_PROBE_AS_PRINTED lays out the case's own selection of pages instead,
+// as the program's Print does: the whole presentation counted once (the
+// upright pages, then the turned ones) and every page drawn in turn to that
+// count on one document, OUT-printed.pdf with VLM_EVERY_PAGE_PDF. It is
+// printed twice: first with the page kinds its value names turned by the
+// setup ("charts", "narratives", "graphs", "diagrams", commas between),
+// then with the other kinds turned. Where the count and the drawing break a
+// page's text apart (a counted page left empty, a page the count did not
+// plan), these are the printed pages that show it.
 //
 // VLM_PROBE_SCHEME (Mono, ClrLight, ClrDark) picks the colour scheme and
 // VLM_PROBE_DIAGRAMS (picture, box) the diagram style. VLM_PROBE_GRAPH_SIZE
@@ -378,6 +389,50 @@ constexpr bool sanitizer_build = false;
 // resolution.
 constexpr int layout_dpi = 96;
 
+// Writes what one printed page drew to OUT.txt: its place in the job, the
+// printable part of the paper and every drawing in layout pixels.
+void write_page(std::ofstream& file, const LayoutSurface& paper, int dpi, bool landscape, int number, std::int16_t row,
+                int index, bool stopped) {
+  const auto scaled = [dpi](int v) { return static_cast<int>(std::lround(static_cast<double>(v) * layout_dpi / dpi)); };
+  const page_pixels sheet = paper_pixels(layout_dpi, layout_dpi, landscape);
+  const int margin = view_margin(layout_dpi);
+  file << "page " << (landscape ? 'l' : 'p') << ' ' << number << ' ' << row << ' ' << index << ' '
+       << (row >= 0         ? page_table[row].kind
+           : probe_job == 6 ? 1
+                            : 0)
+       << ' ' << (stopped ? "stopped" : "drawn") << ' '
+       << (row >= 0         ? page_table[row].title
+           : probe_job == 6 ? "Calculator report"
+                            : "")
+       << '\n';
+  file << "area " << margin << ' ' << margin << ' ' << sheet.width - margin << ' ' << sheet.height - margin << '\n';
+  if (paper.body_end >= 0) file << "body " << scaled(paper.body_end) << ' ' << scaled(paper.body_limit) << '\n';
+  // The page's place in its part as counted, and the page of the part its
+  // drawing stood on when it ended (where it stopped past the page, or where
+  // the part's text ran out).
+  file << "part " << wanted_page << ' ' << page_counter << '\n';
+  for (const auto& it : paper.items) {
+    const platform::Rect b{scaled(it.box.left), scaled(it.box.top), scaled(it.box.right), scaled(it.box.bottom)};
+    // The paper's own background is no drawing.
+    if (it.kind == 'F' && b.left <= 0 && b.top <= 0 && b.right >= sheet.width && b.bottom >= sheet.height) continue;
+    file << it.kind << ' ' << (it.footer ? 'f' : '-') << (it.bold ? 'b' : '-') << ' ' << b.left << ' ' << b.top << ' '
+         << b.right << ' ' << b.bottom;
+    if (!it.text.empty()) file << ' ' << it.text;
+    file << '\n';
+  }
+  file << "end\n";
+}
+
+// Draws page p of the counted job on the printer's page as the program's
+// print loop does; the page's drawing stopped when non-zero.
+int print_page(LayoutSurface& paper, int p, bool landscape) {
+  const int exit =
+      run_long_operation([&] { print_job_page(paper, probe_job, static_cast<std::int16_t>(p), landscape); });
+  output_suppressed = 0;
+  auto_page_breaks = 0;
+  return exit;
+}
+
 // Prints the job to OUT-portrait.pdf and OUT-landscape.pdf as the program
 // prints (counted on a screen-like image, drawn on the PDF's pages at the
 // printer's resolution with the real fonts) and writes what each page drew
@@ -393,45 +448,14 @@ bool write_layout(const std::string& out) {
     LayoutSurface paper(*pdf);
     paper.one_sheet = sanitizer_build && std::getenv("VLM_EVERY_PAGE_PDF") == nullptr;
     const int dpi = pdf->device_caps(platform::LOGPIXELSY);
-    const auto scaled = [dpi](int v) {
-      return static_cast<int>(std::lround(static_cast<double>(v) * layout_dpi / dpi));
-    };
-    const page_pixels sheet = paper_pixels(layout_dpi, layout_dpi, landscape);
-    const int margin = view_margin(layout_dpi);
     paper.lower_half = paper_pixels(dpi, dpi, landscape).height / 2;
     for (const auto& group : job_groups()) {
       const int total = count_group(*screen, group, landscape);
       for (int p = 0; p < total; ++p) {
         const auto [row, index] = probe_job == 6 ? std::pair<std::int16_t, int>{-1, p} : row_of_page(p);
         if (!paper.start_page(landscape)) return false;
-        const int exit =
-            run_long_operation([&] { print_job_page(paper, probe_job, static_cast<std::int16_t>(p), landscape); });
-        output_suppressed = 0;
-        auto_page_breaks = 0;
-        ++number;
-        file << "page " << (landscape ? 'l' : 'p') << ' ' << number << ' ' << row << ' ' << index << ' '
-             << (row >= 0         ? page_table[row].kind
-                 : probe_job == 6 ? 1
-                                  : 0)
-             << ' ' << (exit != 0 ? "stopped" : "drawn") << ' '
-             << (row >= 0         ? page_table[row].title
-                 : probe_job == 6 ? "Calculator report"
-                                  : "")
-             << '\n';
-        file << "area " << margin << ' ' << margin << ' ' << sheet.width - margin << ' ' << sheet.height - margin
-             << '\n';
-        if (paper.body_end >= 0) file << "body " << scaled(paper.body_end) << ' ' << scaled(paper.body_limit) << '\n';
-        for (const auto& it : paper.items) {
-          const platform::Rect b{scaled(it.box.left), scaled(it.box.top), scaled(it.box.right), scaled(it.box.bottom)};
-          // The paper's own background is no drawing.
-          if (it.kind == 'F' && b.left <= 0 && b.top <= 0 && b.right >= sheet.width && b.bottom >= sheet.height)
-            continue;
-          file << it.kind << ' ' << (it.footer ? 'f' : '-') << (it.bold ? 'b' : '-') << ' ' << b.left << ' ' << b.top
-               << ' ' << b.right << ' ' << b.bottom;
-          if (!it.text.empty()) file << ' ' << it.text;
-          file << '\n';
-        }
-        file << "end\n";
+        const int exit = print_page(paper, p, landscape);
+        write_page(file, paper, dpi, landscape, ++number, row, index, exit != 0);
       }
     }
     draw_dc = measure_dc = nullptr;
@@ -439,6 +463,50 @@ bool write_layout(const std::string& out) {
     if (std::getenv("VLM_EVERY_PAGE_PDF") == nullptr)
       std::remove((out + (landscape ? "-landscape.pdf" : "-portrait.pdf")).c_str());
   }
+  return true;
+}
+
+// Prints the case's own selection to OUT-printed.pdf as the program's Print
+// does: the whole presentation counted once on a screen-like image (the
+// upright pages, then the turned ones), then every page drawn in turn on one
+// document at the printer's resolution. Printed twice: first with the page
+// kinds named in `turned` turned, then with the others turned, so that each
+// kind is printed both ways. A page the count planned that the drawing
+// leaves empty, or a break the drawing makes where the count made none,
+// shows here as the printed pages show it.
+bool write_printed_layout(const std::string& out, std::string_view turned) {
+  ensure_gui_application();
+  auto screen = platform::make_image_surface(1, 1, platform::rgb(255, 255, 255), 96);
+  std::ofstream file(out + ".txt", std::ios::binary);
+  auto pdf = platform::make_pdf_document(out + "-printed.pdf", "VLM Chart");
+  if (!pdf) return false;
+  LayoutSurface paper(*pdf);
+  paper.one_sheet = sanitizer_build && std::getenv("VLM_EVERY_PAGE_PDF") == nullptr;
+  const int dpi = pdf->device_caps(platform::LOGPIXELSY);
+  int number = 0;
+  for (const bool named_turned : {true, false}) {
+    const auto turn = [&](std::int16_t& portrait, std::string_view kind) {
+      portrait = (turned.find(kind) != std::string_view::npos) == named_turned ? 0 : 1;
+    };
+    turn(config_42->charts_portrait, "charts");
+    turn(config_42->narratives_portrait, "narratives");
+    turn(config_42->graphs_portrait, "graphs");
+    turn(config_42->diagrams_portrait, "diagrams");
+    draw_dc = measure_dc = screen.get();
+    std::int16_t upright = 0;
+    const int total = count_both_orientations(probe_job, upright);
+    for (int p = 0; p < total; ++p) {
+      const bool landscape = p >= upright;
+      const auto [row, index] = probe_job == 6 ? std::pair<std::int16_t, int>{-1, p} : row_of_page(p);
+      paper.lower_half = paper_pixels(dpi, dpi, landscape).height / 2;
+      if (!paper.start_page(landscape)) return false;
+      const int exit = print_page(paper, p, landscape);
+      write_page(file, paper, dpi, landscape, ++number, row, index, exit != 0);
+    }
+  }
+  draw_dc = measure_dc = nullptr;
+  if (!pdf->end_document()) return false;
+  if (std::getenv("VLM_EVERY_PAGE_PDF") == nullptr) std::remove((out + "-printed.pdf").c_str());
   return true;
 }
 
@@ -512,7 +580,8 @@ int lay_out_every_page(const std::string& out) {
   }
   if (const char* style = std::getenv("VLM_PROBE_DIAGRAMS"); style != nullptr)
     config_42->diagram_style = std::string(style) == "picture" ? 1 : 0;
-  if (!write_layout(out)) return 1;
+  const char* printed = std::getenv("VLM_PROBE_AS_PRINTED");
+  if (!(printed != nullptr ? write_printed_layout(out, printed) : write_layout(out))) return 1;
   std::printf("laid_out=1\n");
   return 0;
 }

@@ -80,6 +80,10 @@ struct page {
   // down after it), and how far down the layout let the body's lines reach;
   // -1 without a footer.
   int body_end = -1, body_limit = -1;
+  // The page's place in its part as counted (1 the part's first page, -1 a
+  // page kind that does not tell), and the page of the part the drawing
+  // stood on when it ended.
+  int wanted = -1, drawn_pages = -1;
   std::vector<drawn> items;
   std::string name() const {
     return std::string(orientation == 'p' ? "portrait" : "landscape") + " page " + std::to_string(number) + " (" +
@@ -134,6 +138,8 @@ std::vector<page> read_layout(const std::string& text) {
     } else if (head == "area" && !pages.empty()) {
       box& a = pages.back().area;
       words >> a.left >> a.top >> a.right >> a.bottom;
+    } else if (head == "part" && !pages.empty()) {
+      words >> pages.back().wanted >> pages.back().drawn_pages;
     } else if (head == "body" && !pages.empty()) {
       words >> pages.back().body_end >> pages.back().body_limit;
     } else if (head.size() == 1 && !pages.empty()) {
@@ -423,6 +429,15 @@ const layout_case layout_cases[] = {
     {"AnnuityTwoLivesAsProgramLargestFont", "annuity_two_lives", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
      nullptr,
      "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' VLM_PROBE_DATE='December 16, 2026'"},
+    // The nine options at the font window's 14 points as the program prints
+    // the case's selection (counted once, upright then turned, and drawn
+    // page by page), graphs and diagrams turned, then the other kinds: the
+    // count's second Summary of Benefits page of the last option came out of
+    // the printer blank, and continued pages with a line or two.
+    {"NineOptionsPrintedLargestFont", "every_page_nine_options", "picture", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr,
+     "VLM_PROBE_AS_PRINTED=graphs,diagrams VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' "
+     "VLM_PROBE_DATE='December 16, 2026'"},
 };
 
 // The case the running test checks.
@@ -507,7 +522,7 @@ struct known_layout_fault {
   const char* title;      // found in the page's title, "" for any
   // "footer", "over footer", "overprint", "outside", "top margin", "spill", "heads", "notes alone",
   // "stranded", "short rows", "letterhead", "rule over text", "margin", "footer room", "crowded",
-  // "right margin", "narrative alone"
+  // "right margin", "narrative alone", "part pages"
   const char* check;
   const char* fault;
 };
@@ -1609,6 +1624,25 @@ TEST_P(EveryPage, LetterheadsAndFootersLineUp) {
         << p.name() << ": footer rule " << here.footer_rule.text() << ", on " << f.page << " " << f.footer_rule.text();
   }
   EXPECT_GT(framed, 0) << "framed pages laid out";
+}
+
+// ---- count and drawing agree
+
+// The drawing of a page reaches the place its count gave it in its part (an
+// option's sheet, a chart): a drawing that ended on an earlier page, its
+// text all there, leaves the counted page blank. The count measured
+// otherwise than the drawing.
+TEST_P(EveryPage, DrawsEveryCountedPage) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const std::vector<page>& pages = pages_of(GetParam());
+  std::vector<std::string> skipped;
+  for (const page& p : pages)
+    if (p.wanted >= 1 && p.drawn_pages >= 0 && p.drawn_pages < p.wanted)
+      report_layout_fault(p, "part pages",
+                          "counted as page " + std::to_string(p.wanted) + " of its part, whose drawing ended on page " +
+                              std::to_string(p.drawn_pages),
+                          skipped);
+  if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 
 // ---- the room a break leaves
