@@ -756,6 +756,26 @@ std::vector<std::pair<int, int>> printed_rows(const std::string& pages, char ori
   return rows;
 }
 
+// The comma-grouped figures ("1,485,947") the printed pages of one
+// orientation show, on the program's own rows.
+std::set<std::string> printed_figures(const std::string& pages, char orientation) {
+  std::set<std::string> figures;
+  static const std::regex figure(R"(\d{1,3}(,\d{3})+)");
+  std::istringstream lines(pages);
+  bool counted = false;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string head, turned;
+    int number = 0, row = -1;
+    if (words >> head >> turned >> number >> row && head == "page") {
+      counted = turned[0] == orientation && row != 7 && row != 10 && row != 11;
+    } else if (counted && head == "T") {
+      for (std::sregex_iterator f(line.begin(), line.end(), figure), end; f != end; ++f) figures.insert(f->str());
+    }
+  }
+  return figures;
+}
+
 int page_total(const std::vector<std::pair<int, int>>& rows) {
   int total = 0;
   for (const auto& row : rows) total += row.second;
@@ -767,7 +787,8 @@ int page_total(const std::vector<std::pair<int, int>>& rows) {
 // 14-point presentation font: each program's pages written as RTF, Word and
 // WordPerfect documents take as many pages as the printer prints upright,
 // counted by the program and shown by LibreOffice, each page with its
-// footer's disclaimer. A diagram page's footer once went on alone to a page
+// footer's disclaimer, every comma-grouped figure of the printed pages
+// there. A diagram page's footer once went on alone to a page
 // of its own in Word and WordPerfect. Documents are upright whatever
 // orientation the pages are printed in: with landscape chosen for every
 // kind of page (where the printer prints more pages) the same documents are
@@ -784,6 +805,7 @@ TEST_F(WordProcessorPages, ProjectionDocumentsInTheLargestFontTakeThePrintedPage
                                 {"lead", "diagram_lead_0", 3, false}};
   const std::string dir = fresh_folder("largest_font_programs");
   std::map<std::string, int> printed;
+  std::map<std::string, std::set<std::string>> figures;
   std::vector<std::string> names;
   for (const program_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -812,6 +834,7 @@ TEST_F(WordProcessorPages, ProjectionDocumentsInTheLargestFontTakeThePrintedPage
       if (!m.empty()) EXPECT_EQ(std::stoi(m[1]), pages) << name << ": the program's pages, printed " << pages;
       names.push_back(name);
       printed[name] = pages;
+      figures[name] = printed_figures(layout, 'p');
       if (!c.turned_too) continue;
       const std::string turned = std::string(c.name) + "_turned." + kind;
       ::setenv("VLM_PROBE_ORIENTATION", "landscape", 1);
@@ -831,6 +854,7 @@ TEST_F(WordProcessorPages, ProjectionDocumentsInTheLargestFontTakeThePrintedPage
     SCOPED_TRACE(pdf);
     const int shown = pdf_pages(pdf);
     EXPECT_EQ(shown, printed[name]);
+    std::string whole;
     for (int page = 1; page <= shown; ++page) {
       const std::string text =
           std::regex_replace(test_support::run("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) +
@@ -838,7 +862,11 @@ TEST_F(WordProcessorPages, ProjectionDocumentsInTheLargestFontTakeThePrintedPage
                              std::regex(R"(\s+)"), " ");
       EXPECT_NE(text.find("illustration purposes"), std::string::npos) << "the footer of page " << page;
       EXPECT_NE(text.find("These calculations"), 0u) << "a footer alone on page " << page;
+      whole += text;
     }
+    EXPECT_GT(figures[name].size(), 20u);
+    for (const std::string& figure : figures[name])
+      EXPECT_NE(whole.find(figure), std::string::npos) << figure << ", printed, is not in the document";
   }
 }
 }  // namespace
