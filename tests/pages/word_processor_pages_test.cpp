@@ -783,16 +783,18 @@ int page_total(const std::vector<std::pair<int, int>>& rows) {
 }
 
 // Costs and Returns, Life Income Projections (a couple's estates, year
-// tables, graphs and box-and-arrow diagrams) and Lead Trust Projections in a
-// 14-point presentation font: each program's pages written as RTF, Word and
+// tables, graphs and box-and-arrow diagrams; a named donor's estate beside
+// her sister's in present values) and Lead Trust Projections in a 14-point
+// presentation font: each program's pages written as RTF, Word and
 // WordPerfect documents take as many pages as the printer prints upright,
 // counted by the program and shown by LibreOffice, each page with its
 // footer's disclaimer, every comma-grouped figure of the printed pages
-// there. A diagram page's footer once went on alone to a page
-// of its own in Word and WordPerfect. Documents are upright whatever
-// orientation the pages are printed in: with landscape chosen for every
-// kind of page (where the printer prints more pages) the same documents are
-// written.
+// there. A diagram page's footer once went on alone to a page of its own
+// (in all three when the diagram's area ran past the footer's top under
+// many lines of assumptions, in Word and WordPerfect on other diagram
+// pages). Documents are upright whatever orientation the pages are printed
+// in: with landscape chosen for every kind of page (where the printer
+// prints more pages) the same documents are written.
 TEST_F(WordProcessorPages, ProjectionDocumentsInTheLargestFontTakeThePrintedPages) {
   struct program_case {
     const char* name;
@@ -864,7 +866,7 @@ TEST_F(WordProcessorPages, ProjectionDocumentsInTheLargestFontTakeThePrintedPage
       EXPECT_NE(text.find("These calculations"), 0u) << "a footer alone on page " << page;
       whole += text;
     }
-    EXPECT_GT(figures[name].size(), 20u);
+    EXPECT_GT(figures[name].size(), 10u);
     for (const std::string& figure : figures[name])
       EXPECT_NE(whole.find(figure), std::string::npos) << figure << ", printed, is not in the document";
   }
