@@ -785,33 +785,38 @@ int page_total(const std::vector<std::pair<int, int>>& rows) {
 // Costs and Returns, Life Income Projections (a couple's estates, year
 // tables, graphs and box-and-arrow diagrams; a named donor's estate beside
 // her sister's in present values) and Lead Trust Projections in a 14-point
-// presentation font: each program's pages written as RTF, Word and
-// WordPerfect documents take as many pages as the printer prints upright,
-// counted by the program and shown by LibreOffice, each page with its
-// footer's disclaimer, every comma-grouped figure of the printed pages
-// there. A diagram page's footer once went on alone to a page of its own
-// (in all three when the diagram's area ran past the footer's top under
-// many lines of assumptions, in Word and WordPerfect on other diagram
-// pages). Documents are upright whatever orientation the pages are printed
-// in: with landscape chosen for every kind of page (where the printer
-// prints more pages) the same documents are written.
+// presentation font (the lead trusts at 14.3, below): each program's pages
+// written as RTF, Word and WordPerfect documents take as many pages as the
+// printer prints upright, counted by the program and shown by LibreOffice,
+// each page with its footer's disclaimer, every comma-grouped figure of the
+// printed pages there. A diagram page's footer once went on alone to a page
+// of its own (in all three when the diagram's area ran past the footer's
+// top under many lines of assumptions, in Word and WordPerfect on other
+// diagram pages). Documents are upright whatever orientation the pages are
+// printed in: with landscape chosen for every kind of page (where the
+// printer prints more pages) the same documents are written.
 TEST_F(WordProcessorPages, ProjectionDocumentsInTheLargestFontTakeThePrintedPages) {
   struct program_case {
     const char* name;
     const char* file;  // in the page cases folder
     int program;
-    bool turned_too;  // also written with landscape chosen
+    const char* size;  // the font's, tenths of a point
+    bool turned_too;   // also written with landscape chosen
   };
-  const program_case cases[] = {{"returns", "returns_trusts", 1, true},
-                                {"estates", "estate_married", 2, false},
-                                {"lead", "diagram_lead_0", 3, false}};
+  // The lead trusts at 14.3 points, as the font window's 14 points lay out:
+  // "Total Income Tax Paid Over Term by Donor" goes on on a second line
+  // there, which the documents once left out, a page fewer than printed.
+  const program_case cases[] = {{"returns", "returns_trusts", 1, "140", true},
+                                {"estates", "estate_married", 2, "140", false},
+                                {"donor_named", "every_page_donor_name", 2, "140", false},
+                                {"lead", "diagram_lead_0", 3, "143", false}};
   const std::string dir = fresh_folder("largest_font_programs");
   std::map<std::string, int> printed;
   std::map<std::string, std::set<std::string>> figures;
   std::vector<std::string> names;
   for (const program_case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string layout = printed_pages(dir + "print_" + c.name, c.file, "140");
+    const std::string layout = printed_pages(dir + "print_" + c.name, c.file, c.size);
     const std::vector<std::pair<int, int>> rows = printed_rows(layout, 'p');
     ASSERT_FALSE(rows.empty()) << read_text(dir + "print_" + c.name + ".log");
     std::string base = read_text(std::string(VLM_PAGE_CASES) + "/" + c.file + ".txt");
@@ -826,7 +831,7 @@ TEST_F(WordProcessorPages, ProjectionDocumentsInTheLargestFontTakeThePrintedPage
       selection << "totlist.num_charts[" << c.program << "]=" << rows.size() << "\ntotlist.num_text=0\n";
     }
     const int pages = page_total(rows);
-    ::setenv("VLM_PROBE_FONT_SIZE", "140", 1);
+    ::setenv("VLM_PROBE_FONT_SIZE", c.size, 1);
     for (const char* kind : {"rtf", "doc", "wpd"}) {
       const std::string name = std::string(c.name) + "_" + kind + "." + kind;
       std::string log;
