@@ -102,6 +102,11 @@ void end_graph(std::int16_t) {
       const platform::Rect drawn = page_picture_drawn_box();
       if (drawn.right > right) right = std::min(drawn.right, right + w / 8);
       if (drawn.bottom > bottom) bottom = std::min(drawn.bottom, bottom + static_cast<int>(2 * line_height));
+      // An area that runs on past the footer's top (a diagram under many
+      // lines of assumptions in a large font) is empty there, as the printed
+      // page is: the picture ends where the footer begins, which would
+      // otherwise follow it on the next page.
+      bottom = std::min(bottom, std::max(static_cast<int>(page_footer_top()), top + 1));
     }
     const platform::Rect frame{left, top, right, bottom};
     std::optional<platform::Metafile> picture = end_page_picture(in_place ? &frame : nullptr);

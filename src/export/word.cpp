@@ -8,6 +8,7 @@
 #include "config/config.h"
 #include "export/document_text.h"
 #include "export/export_hooks.h"
+#include "export/face_widths.h"
 #include "export/little_endian.h"
 #include "shell/output_device.h"
 
@@ -98,7 +99,6 @@ int MSWord::column_twips() const {
 bool MSWord::write(const std::vector<std::uint8_t>& data) {
   if (main_ == nullptr || !main_->write(data.data(), data.size())) return false;
   fc_ += static_cast<std::uint32_t>(data.size());
-  trailing_break_ = false;
   return true;
 }
 
@@ -323,9 +323,31 @@ bool MSWord::write_paragraph(bool shading) {
   double right_indent = 8.0 - left_ - static_cast<double>(page_span_) * ct / 1440.0;
   if (narrative_) right_indent -= static_cast<double>(leading_white) * ct / 1440.0;
   if (right_indent < 0) right_indent = 0.5;
+  if (!first_wrapped && stops.empty() && right_indent > 0) {
+    // Each line of the program's page is a paragraph here, broken where the
+    // program broke it; in a large font its text may run past the page's
+    // columns towards the paper's margin (an assumption line at 14 points):
+    // the paragraph then reaches as far as its text, as a line more would
+    // push the page's last lines on to the next.
+    double text_twips = 0;
+    for (const run& r : runs_)
+      text_twips += static_cast<double>(arial_units(r.text.c_str(), r.bold != 0)) * run_points(r) * 20 / 1000;
+    const double room = 8.0 - left_ - right_indent;
+    const double wanted = (text_twips + origin_twips - twips(left_)) / 1440.0 + 0.05;
+    if (wanted > room) right_indent = std::max(0.0, right_indent - (wanted - room));
+  }
 
+  if (break_pending_) {
+    // The break is a paragraph of its own, one point high: the mark that
+    // ends a paragraph after its break stands at the top of the next page,
+    // where the footer's paragraph would take a line of the program's page.
+    break_pending_ = false;
+    if (fc_ != text_start && !write_byte(0x0D)) return false;
+    if (!add_entry(papx_pages_, false, fc_, paragraph_properties(false, {}, 0, 20)) || !write_byte(0x0C)) return false;
+  }
   if (fc_ != text_start && !write_byte(0x0D)) return false;
   page_empty_ = false;
+  picture_line_ = false;
   const std::uint32_t start = fc_;
   if (!add_entry(papx_pages_, false, start, paragraph_properties(shading, stops, right_indent, line_twips)))
     return false;
@@ -335,12 +357,33 @@ bool MSWord::write_paragraph(bool shading) {
 }
 
 std::int16_t MSWord::NextLine() {
+  if (runs_.empty() && picture_line_) {
+    // The line that holds a picture ends here: no blank line of its own.
+    picture_line_ = false;
+    return 1;
+  }
   if (runs_.empty()) {
+    if (blank_lines_ == 0) blank_points_ = size_ != 0 ? size_ : last_size_;
     ++blank_lines_;
     left_ = first_ = 0;
     return 1;
   }
-  const bool ok = write_paragraph(false);
+  bool ok = true;
+  std::int16_t points = 0;
+  for (const run& r : runs_) points = std::max(points, run_points(r));
+  if (blank_lines_ > 0 && blank_points_ > 0 && points > 0 && blank_points_ != points) {
+    // Blank lines counted in another size than this line's (the space under
+    // a diagram's letterhead, set in a size of its own) are as high as that
+    // size, as the program's pen moved: as line breaks of this paragraph
+    // they would each take its height.
+    std::vector<run> pending = std::move(runs_);
+    const float left = left_, right = right_, first = first_;
+    --blank_lines_;
+    ok = one_blank_paragraph(blank_points_, false);
+    left_ = left, right_ = right, first_ = first;
+    runs_ = std::move(pending);
+  }
+  ok = ok && write_paragraph(false);
   runs_.clear();
   blank_lines_ = 0;
   left_ = 0;
@@ -373,9 +416,9 @@ std::int16_t MSWord::PageBreak() {
   // in a row, or one before any text, is left out.
   if (page_empty_) return 1;
   page_empty_ = true;
-  const bool ok = write_byte(0x0C);
-  trailing_break_ = ok;
-  return result(ok);
+  picture_line_ = false;
+  break_pending_ = true;
+  return 1;
 }
 
 std::int16_t MSWord::SetFont(std::int16_t points, const char* face, std::int16_t weight, std::uint8_t charset,
@@ -506,21 +549,19 @@ std::int16_t MSWord::InsertWMF(const std::vector<std::uint8_t>& picture, std::in
          add_entry(chpx_pages_, true, at, bytes{}.u8(SPRM_C_F_SPEC).u8(1).u8(SPRM_C_PIC_LOCATION).u8(4).u32(0).v, true);
     if (ok) pictures_.push_back({offset, chpx_pages_.size() - 1, chpx_pages_.back().entries.size() - 1, size});
     ok = ok && add_entry(chpx_pages_, true, at + 1, {SPRM_C_PLAIN, 1});
+    picture_line_ = ok;
   } catch (const std::bad_alloc&) {
     ok = false;
   }
   return result(ok);
 }
 
-// The last paragraph mark; the text ends here. A break that nothing follows
-// would end the document with an empty page (a row of several pages is
-// written whole with its first page, and the break the job puts before the
-// next page has no page after it): the mark takes its place.
+// The last paragraph mark; the text ends here. A break still waiting is left
+// out: it would end the document with an empty page (a row of several pages
+// is written whole with its first page, and the break the job puts before
+// the next page has no page after it).
 bool MSWord::end_text() {
-  if (trailing_break_) {
-    --fc_;
-    main_->seek(fc_);
-  }
+  break_pending_ = false;
   return write_byte(0x0D);
 }
 

@@ -144,12 +144,17 @@ class MSWord : public FileFormat {
   std::int16_t narrative_ = 0;
   std::int16_t wrap_ = 0;
   int blank_lines_ = 0;
+  // The size the first of the waiting blank lines was counted in.
+  std::int16_t blank_points_ = 0;
   // Set while the paragraph that holds a picture is written.
   bool picture_paragraph_ = false;
+  // A picture ends the text written: the program's next line ends its line.
+  bool picture_line_ = false;
   // No paragraph was written since the last page break (or the start).
   bool page_empty_ = true;
-  // The last character written is a page break (dropped at the close).
-  bool trailing_break_ = false;
+  // A page break waits for the next paragraph (one that nothing follows is
+  // left out: it would end the document with an empty page).
+  bool break_pending_ = false;
 
   std::vector<run> runs_;
   struct font_entry {

@@ -328,6 +328,7 @@ std::int16_t WPWin::SetMargins(float left, float right, float top, float bottom)
   if (!open_) return 0;
   margin_left_ = left;
   margin_right_ = right;
+  fit_ = export_document_fit(top, bottom);
   code({0xD1, 0x00, 0x0C, 0x00, 0x00, 0x02, 0x00});
   code(bytes{}.u16(wpu(top)).hex({0x0C, 0x00, 0xD1}).v);
   code({0xD1, 0x01, 0x0C, 0x00, 0x00, 0x02, 0x00});
@@ -742,6 +743,10 @@ std::int16_t WPWin::InsertWMF(const std::vector<std::uint8_t>& picture, std::int
   if (!open_) return 0;
   if (picture.empty() || x_extent < 0 || y_extent < 0 || goal_width < 0 || goal_height < 0) return 1;
   page_empty_ = false;
+  // The picture shrinks with the lines, as the whole page of the program does
+  // to fit the text area.
+  goal_width = static_cast<std::int16_t>(std::lround(goal_width * fit_));
+  goal_height = static_cast<std::int16_t>(std::lround(goal_height * fit_));
   try {
     // A page's picture is as wide as the paper's printable part, and
     // readers show its box whole, past the page's margin: a picture ends at

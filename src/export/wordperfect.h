@@ -106,6 +106,9 @@ class WPWin : public FileFormat {
 
   float left_ = 0.25f, right_ = 0.25f, first_ = 0.25f;
   float margin_left_ = 0.25f, margin_right_ = 0.25f;
+  // How much the program's page shrinks to fit between the top and bottom
+  // margins (its lines and pictures alike).
+  double fit_ = 1.0;
   std::int16_t page_span_ = 0, page_indent_ = 0, narrative_ = 0, wrap_ = 0;
   style requested_, written_;
   bool font_set_ = false;

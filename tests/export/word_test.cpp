@@ -94,6 +94,36 @@ TEST_F(WordWriter, LinesBecomeParagraphsWithTabStops) {
   EXPECT_TRUE(contains(doc, {15, 5, 0, 1, 0x58, 0x16, 194}));
 }
 
+// Where the program's page starts, its lines and the document's paragraphs
+// meet: a page break is a paragraph of its own written with the next page's
+// first line (a break at the end of a line's paragraph left that
+// paragraph's mark as an empty line atop the next page), and one that no
+// page follows is left out; the line that ends a picture's line adds no
+// blank line; blank lines counted in another size than the line after them
+// are a paragraph of that size (as line breaks of a title they took the
+// title's height), in the same size they stay its line breaks.
+TEST_F(WordWriter, PageBreaksPicturesAndBlankLinesTakeTheLinesTheProgramsPageHas) {
+  const auto doc = write("breaks.doc", [](MSWord& w) {
+    w.AddText("Footer", 20, 0);
+    w.NextLine();
+    w.PageBreak();
+    w.SetStyle(8, 0, 0, 0);
+    w.NextLine();
+    w.SetStyle(20, 1, 0, 0);
+    w.AddText("Title", 40, 0);
+    w.NextLine();
+    w.SetStyle(11, 0, 0, 0);
+    w.InsertWMF(documents::red_box(), 400, 200, 5760, 2880, 1.0f, 0);
+    w.NextLine();
+    w.NextLine();
+    w.AddText("After", 20, 0);
+    w.NextLine();
+    w.PageBreak();
+  });
+  EXPECT_EQ(stream_text(doc), std::string("Footer\r\x0C\r \rTitle\r \x0B\x01\r\x0B"
+                                          "After\r"));
+}
+
 // The offset each picture character's properties point at.
 std::vector<std::uint32_t> picture_locations(const std::vector<std::uint8_t>& doc) {
   std::vector<std::uint32_t> found;

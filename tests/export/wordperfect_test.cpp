@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/documents.h"
@@ -311,8 +312,12 @@ TEST_F(WordPerfectWriter, ReadersFindTextAndPictures) {
   static const std::regex anchored(
       R"(openFrame\([^)]*style:vertical-rel: paragraph[^)]*text:anchor-type: paragraph\))");
   EXPECT_EQ(std::distance(std::sregex_iterator(raw.begin(), raw.end(), anchored), std::sregex_iterator()), 3) << raw;
-  EXPECT_EQ(graphics[0].substr(0, graphics[0].find(' ')), "4.0000x2.0000");
-  EXPECT_EQ(graphics[1].substr(0, graphics[1].find(' ')), "2.0000x1.0000");
+  // Shown smaller as the whole page is, to fit the 10.5 inches between the
+  // margins (as its lines are).
+  for (const auto& [graphic, inches] : {std::pair{graphics[0], 4.0}, std::pair{graphics[1], 2.0}}) {
+    EXPECT_NEAR(std::stod(graphic), inches * 10.5 / 11, 0.002) << graphic;
+    EXPECT_NEAR(std::stod(graphic.substr(graphic.find('x') + 1)), inches / 2 * 10.5 / 11, 0.002) << graphic;
+  }
   if (have("wpg2raw") && have("base64")) {
     const std::string wpg = dir + "graphic.wpg";
     test_support::run("echo '" + graphics[0].substr(graphics[0].find(' ') + 1) + "' | base64 -d > '" + wpg + "'");
@@ -382,7 +387,8 @@ std::vector<std::string> paragraphs(const std::string& raw) {
 // from the codes before its first text or picture: the line that shared
 // the picture's paragraph lost its tab and was broken in two). The picture
 // ends at the right edge of the page's text, its empty part cut off at the
-// scale it had; one drawn past that edge is made smaller to fit. Readers
+// scale it had (the page's, shrunk to fit between the top and bottom
+// margins); one drawn past that edge is made smaller to fit. Readers
 // draw no outline round a picture.
 TEST_F(WordPerfectWriter, APictureEndsAtThePagesTextAndTheLineAfterItKeepsItsTabs) {
   write("frames.wpd", [&](WPWin& wp) {
@@ -426,7 +432,7 @@ TEST_F(WordPerfectWriter, APictureEndsAtThePagesTextAndTheLineAfterItKeepsItsTab
   // height kept; the drawing reaching past the page's text made smaller.
   const double room = 74 * 8.5 / 85.5 - 6 * 8.5 / 85.5;
   EXPECT_NEAR(frames[0].first, room, 0.01);
-  EXPECT_NEAR(frames[0].second, 4500 / 1440.0, 0.01);
+  EXPECT_NEAR(frames[0].second, 4500 / 1440.0 * 10.5 / 11, 0.01);
   EXPECT_NEAR(frames[1].first, room, 0.01);
   EXPECT_NEAR(frames[1].second, 4500 / 1440.0 * room / (760 / 96.0 + 1 / 96.0), 0.02);
   // The graphic's shape before its image is neither framed nor filled, so

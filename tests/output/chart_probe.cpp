@@ -8,7 +8,10 @@
 //
 // VLM_PROBE_FONT_SIZE the presentation font's size (tenths of a point), as
 // the every-page probe takes it: the documents are then laid out and
-// written in that size.
+// written in that size. VLM_PROBE_ORIENTATION=landscape chooses landscape
+// for the four page kinds (charts, narratives, graphs, diagrams), as the
+// orientation window does; a chart file is written upright whatever the
+// choice, as Save Chart File writes it.
 #include "output/chart_probe.h"
 
 #include <cctype>
@@ -64,7 +67,8 @@ const char* const usage = "usage: PROBE [--answer-no] [--config DIR] [--save FIL
                           "A .pdf name is refused: this tool does not print; the pages' PDF comes from\n"
                           "the every-page probe.\n"
                           "VLM_PROBE_FONT_SIZE in the environment gives the presentation font's size in\n"
-                          "tenths of a point (140 for 14 points).\n";
+                          "tenths of a point (140 for 14 points); VLM_PROBE_ORIENTATION=landscape chooses\n"
+                          "landscape for every page kind (the file is still written upright).\n";
 
 int write_chart(const std::string& path) {
   install_output_hooks();
@@ -80,6 +84,15 @@ int write_chart(const std::string& path) {
   // The presentation font's size in tenths of a point, as its font window sets it.
   if (const char* size = std::getenv("VLM_PROBE_FONT_SIZE"); size != nullptr)
     windows_config->base_font_size = static_cast<std::int16_t>(std::atoi(size));
+  if (const char* turned = std::getenv("VLM_PROBE_ORIENTATION"); turned != nullptr) {
+    if (std::strcmp(turned, "landscape") != 0 && std::strcmp(turned, "portrait") != 0) {
+      std::fprintf(stderr, "VLM_PROBE_ORIENTATION is portrait or landscape, not \"%s\"\n", turned);
+      return 2;
+    }
+    const std::int16_t upright = std::strcmp(turned, "portrait") == 0 ? 1 : 0;
+    config_42->charts_portrait = config_42->narratives_portrait = config_42->graphs_portrait =
+        config_42->diagrams_portrait = upright;
+  }
   const std::string ending = path.size() > 4 ? path.substr(path.size() - 4) : "";
   std::string lower = ending;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

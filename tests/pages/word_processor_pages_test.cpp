@@ -727,3 +727,153 @@ TEST_F(WordProcessorPages, RtfBreaksWherePrintDoesInEveryFontSize) {
   ::unsetenv("VLM_PROBE_FONT_SIZE");
 }
 }  // namespace
+
+namespace {
+// A case's pages laid out by the every-page probe in a font size, as printed
+// (its OUT.txt), or "" when the probe failed.
+std::string printed_pages(const std::string& out, const std::string& file, const char* size) {
+  const std::string command = "VLM_PROBE_FONT_SIZE=" + std::string(size) +
+                              " VLM_PROBE_DIAGRAMS=box VLM_PROBE_SCHEME=Mono " VLM_EVERY_PAGE_PROBE " --every-page " +
+                              out + " " + std::string(VLM_PAGE_CASES) + "/" + file + ".txt > " + out + ".log 2>&1";
+  return std::system(command.c_str()) == 0 ? read_text(out + ".txt") : "";
+}
+
+// The printed pages of one orientation ('p' upright, 'l' turned): the page
+// rows of the case's program in their order (the rows every program shares
+// left out), each with its page count.
+std::vector<std::pair<int, int>> printed_rows(const std::string& pages, char orientation) {
+  std::vector<std::pair<int, int>> rows;
+  std::istringstream lines(pages);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string head, turned;
+    int number = 0, row = -1;
+    if (!(words >> head >> turned >> number >> row) || head != "page" || turned[0] != orientation) continue;
+    if (row == 7 || row == 10 || row == 11) continue;
+    if (rows.empty() || rows.back().first != row) rows.emplace_back(row, 0);
+    ++rows.back().second;
+  }
+  return rows;
+}
+
+// The comma-grouped figures ("1,485,947") the printed pages of one
+// orientation show, on the program's own rows.
+std::set<std::string> printed_figures(const std::string& pages, char orientation) {
+  std::set<std::string> figures;
+  static const std::regex figure(R"(\d{1,3}(,\d{3})+)");
+  std::istringstream lines(pages);
+  bool counted = false;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string head, turned;
+    int number = 0, row = -1;
+    if (words >> head >> turned >> number >> row && head == "page") {
+      counted = turned[0] == orientation && row != 7 && row != 10 && row != 11;
+    } else if (counted && head == "T") {
+      for (std::sregex_iterator f(line.begin(), line.end(), figure), end; f != end; ++f) figures.insert(f->str());
+    }
+  }
+  return figures;
+}
+
+int page_total(const std::vector<std::pair<int, int>>& rows) {
+  int total = 0;
+  for (const auto& row : rows) total += row.second;
+  return total;
+}
+
+// Costs and Returns, Life Income Projections (a couple's estates, year
+// tables, graphs and box-and-arrow diagrams; a named donor's estate beside
+// her sister's in present values) and Lead Trust Projections in a 14-point
+// presentation font (the lead trusts at 14.3, below): each program's pages
+// written as RTF, Word and WordPerfect documents take as many pages as the
+// printer prints upright, counted by the program and shown by LibreOffice,
+// each page with its footer's disclaimer, every comma-grouped figure of the
+// printed pages there. A diagram page's footer once went on alone to a page
+// of its own (in all three when the diagram's area ran past the footer's
+// top under many lines of assumptions, in Word and WordPerfect on other
+// diagram pages). Documents are upright whatever orientation the pages are
+// printed in: with landscape chosen for every kind of page (where the
+// printer prints more pages) the same documents are written.
+TEST_F(WordProcessorPages, ProjectionDocumentsInTheLargestFontTakeThePrintedPages) {
+  struct program_case {
+    const char* name;
+    const char* file;  // in the page cases folder
+    int program;
+    const char* size;  // the font's, tenths of a point
+    bool turned_too;   // also written with landscape chosen
+  };
+  // The lead trusts at 14.3 points, as the font window's 14 points lay out:
+  // "Total Income Tax Paid Over Term by Donor" goes on on a second line
+  // there, which the documents once left out, a page fewer than printed.
+  const program_case cases[] = {{"returns", "returns_trusts", 1, "140", true},
+                                {"estates", "estate_married", 2, "140", false},
+                                {"donor_named", "every_page_donor_name", 2, "140", false},
+                                {"lead", "diagram_lead_0", 3, "143", false}};
+  const std::string dir = fresh_folder("largest_font_programs");
+  std::map<std::string, int> printed;
+  std::map<std::string, std::set<std::string>> figures;
+  std::vector<std::string> names;
+  for (const program_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string layout = printed_pages(dir + "print_" + c.name, c.file, c.size);
+    const std::vector<std::pair<int, int>> rows = printed_rows(layout, 'p');
+    ASSERT_FALSE(rows.empty()) << read_text(dir + "print_" + c.name + ".log");
+    std::string base = read_text(std::string(VLM_PAGE_CASES) + "/" + c.file + ".txt");
+    base =
+        std::regex_replace(base,
+                           std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"), "");
+    {
+      std::ofstream selection(dir + "case.txt");
+      selection << base;
+      for (std::size_t i = 0; i < rows.size(); ++i)
+        selection << "totlist.chart_format[" << c.program * 20 + static_cast<int>(i) << "]=" << rows[i].first << "\n";
+      selection << "totlist.num_charts[" << c.program << "]=" << rows.size() << "\ntotlist.num_text=0\n";
+    }
+    const int pages = page_total(rows);
+    ::setenv("VLM_PROBE_FONT_SIZE", c.size, 1);
+    for (const char* kind : {"rtf", "doc", "wpd"}) {
+      const std::string name = std::string(c.name) + "_" + kind + "." + kind;
+      std::string log;
+      const bool written = write_document(VLM_PAGES_PROBE, dir, name, log);
+      std::smatch m;
+      EXPECT_TRUE(written && std::regex_search(log, m, std::regex(R"(chart_pages=(\d+))"))) << log;
+      if (!m.empty()) EXPECT_EQ(std::stoi(m[1]), pages) << name << ": the program's pages, printed " << pages;
+      names.push_back(name);
+      printed[name] = pages;
+      figures[name] = printed_figures(layout, 'p');
+      if (!c.turned_too) continue;
+      const std::string turned = std::string(c.name) + "_turned." + kind;
+      ::setenv("VLM_PROBE_ORIENTATION", "landscape", 1);
+      EXPECT_TRUE(write_document(VLM_PAGES_PROBE, dir, turned, log)) << log;
+      ::unsetenv("VLM_PROBE_ORIENTATION");
+      EXPECT_EQ(read_text(dir + turned), read_text(dir + name)) << turned << ": written otherwise than upright";
+    }
+    ::unsetenv("VLM_PROBE_FONT_SIZE");
+    if (c.turned_too)
+      EXPECT_GT(page_total(printed_rows(layout, 'l')), pages) << "the turned pages the documents do not follow";
+  }
+
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
+  for (const std::string& name : names) {
+    const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
+    SCOPED_TRACE(pdf);
+    const int shown = pdf_pages(pdf);
+    EXPECT_EQ(shown, printed[name]);
+    std::string whole;
+    for (int page = 1; page <= shown; ++page) {
+      const std::string text =
+          std::regex_replace(test_support::run("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                               " '" + pdf + "' - 2>/dev/null"),
+                             std::regex(R"(\s+)"), " ");
+      EXPECT_NE(text.find("illustration purposes"), std::string::npos) << "the footer of page " << page;
+      EXPECT_NE(text.find("These calculations"), 0u) << "a footer alone on page " << page;
+      whole += text;
+    }
+    EXPECT_GT(figures[name].size(), 10u);
+    for (const std::string& figure : figures[name])
+      EXPECT_NE(whole.find(figure), std::string::npos) << figure << ", printed, is not in the document";
+  }
+}
+}  // namespace

@@ -236,13 +236,12 @@ void value_cells(const row_figures& f, int plans, int overflow) {
   end_columns_advance_lines(1);
 }
 
-// On a drawn page a label that would run into the row's nearest figure (a
-// large font, a long label) ends before it, at a word, and goes on on the
-// line under it; the figures stay on the first line. Documents keep the
-// label whole in its cell. Returns where the first line ends (the label's
-// length when it fits).
+// A label that would run into the row's nearest figure (a large font, a
+// long label) ends before it, at a word, and goes on on the line under it;
+// the figures stay on the first line. Documents break it where the printed
+// page does, so that their pages break where the printer's do. Returns
+// where the first line ends (the label's length when it fits).
 std::size_t label_break(const std::string& label, const row_figures& f, int plans, int left) {
-  if (output_to_file()) return label.size();
   const int start = columns_to_units(left, 0);
   int limit = -1;
   for (int i = 0; i < plans; ++i) {
