@@ -8,6 +8,7 @@
 // its column, each present value with the discounted sum, and the page
 // count of every row with the pages its producer drew.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -762,7 +763,8 @@ class WorkbookYears : public ::testing::TestWithParam<year_table_case> {};
 TEST_P(WorkbookYears, AreNumbersShownAsThePagePrintsThem) {
   if (std::system(VLM_XLRD_PYTHON " -c 'import xlrd' >/dev/null 2>&1") != 0) GTEST_SKIP() << "xlrd is missing";
   const year_table_case& c = GetParam();
-  const std::string dir = ::testing::TempDir() + "workbook_years_" + c.name + "/";
+  // Named by the process too: runs of the suite at once share the temporary folder.
+  const std::string dir = ::testing::TempDir() + "workbook_years_" + c.name + "_" + std::to_string(::getpid()) + "/";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   // The case with the selection of the test instead of its own.
@@ -828,6 +830,7 @@ TEST_P(WorkbookYears, AreNumbersShownAsThePagePrintsThem) {
       if (std::regex_search(line, m, shown_year)) shown.push_back(m[1]);
   }
   EXPECT_EQ(shown, printed);
+  if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(ProjectionPrograms, WorkbookYears, ::testing::ValuesIn(year_table_cases),
