@@ -172,7 +172,7 @@ struct layout_case {
   // Settings a user may change, as the probe's "NAME=VALUE" words (the
   // presentation font's size, the letterhead's lines...), or null.
   const char* settings = nullptr;
-  // Checks only the chart pages whose title starts with this, or with one
+  // Checks only the chart and graph pages whose title starts with this, or with one
   // of several starts between "|" (the case's other pages are checked by
   // other tests of the same layout), or null.
   const char* charts = nullptr;
@@ -429,7 +429,7 @@ const std::vector<page>& pages_of(const layout_case& c) {
       return false;
     };
     for (const page& p : pages_of(whole))
-      if ((p.kind == 1 && listed(p.title)) || benefit_diagram(p)) charts.push_back(p);
+      if (((p.kind == 1 || p.kind == 3) && listed(p.title)) || benefit_diagram(p)) charts.push_back(p);
     return laid_out[key] = charts;
   }
   auto found = laid_out.find(c.name);
@@ -827,6 +827,25 @@ std::string lines_that_fitted_before(const page& before, const page& p) {
          " px the page before left free:";
 }
 
+// Rules through texts: a rule drawn across a text's letters (above its
+// descenders), as a sum rule run into the next line, a graph's grid line
+// behind a legend or its frame over the first bar name; the first three.
+std::vector<std::string> rules_through_texts(const page& p) {
+  std::vector<std::string> found;
+  for (const drawn& r : p.items) {
+    if (r.kind != 'L' || r.at.top != r.at.bottom || r.at.right - r.at.left < 4) continue;
+    for (const drawn& t : p.items) {
+      if (t.kind != 'T') continue;
+      const int height = t.at.bottom - t.at.top;
+      const bool across = std::min(r.at.right, t.at.right) - std::max(r.at.left, t.at.left) > 2;
+      const bool through = r.at.top > t.at.top + height / 5 && r.at.top < t.at.bottom - height / 4;
+      if (across && through && found.size() < 3)
+        found.push_back("a rule at " + r.at.text() + " runs through '" + t.text + "' at " + t.at.text());
+    }
+  }
+  return found;
+}
+
 // What a page holds and where its lines belong: no chart page of notes
 // alone; no heading, block title ("...:") or label without its figures at
 // the foot of a page a chart goes on from; no page of a year table with a
@@ -947,23 +966,8 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
                       d.at.top < p.area.top + quarter_inch);
     if (!rule) fault(p, "letterhead", "has no letterhead (no heading rule at the top of the page)");
   }
-  // Rules through texts: a rule drawn across a text's letters (above its
-  // descenders), as a sum rule run into the next line or a graph's grid line
-  // behind a legend.
-  for (const page& p : pages) {
-    int found = 0;
-    for (const drawn& r : p.items) {
-      if (r.kind != 'L' || r.at.top != r.at.bottom || r.at.right - r.at.left < 4) continue;
-      for (const drawn& t : p.items) {
-        if (t.kind != 'T') continue;
-        const int height = t.at.bottom - t.at.top;
-        const bool across = std::min(r.at.right, t.at.right) - std::max(r.at.left, t.at.left) > 2;
-        const bool through = r.at.top > t.at.top + height / 5 && r.at.top < t.at.bottom - height / 4;
-        if (across && through && ++found <= 3)
-          fault(p, "rule over text", "a rule at " + r.at.text() + " runs through '" + t.text + "' at " + t.at.text());
-      }
-    }
-  }
+  for (const page& p : pages)
+    for (const std::string& through : rules_through_texts(p)) fault(p, "rule over text", through);
   if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 
@@ -1866,6 +1870,15 @@ const layout_case large_font_cases[] = {
     // boxes and arrows side by side under the assumptions.
     estate_couple_large_font,
     estate_couple_largest_font,
+    // Six options failing their tests, for two lives, at 14 points: the
+    // upright bar graphs, whose caption pushes the plot down onto the list
+    // of bar names, and the turned Comparison of Benefits of six rows.
+    {.name = "SixFailingOptionsLargestFont",
+     .file = "every_page_failing_six",
+     .diagrams = "picture",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140",
+     .charts = "Comparison of Benefits|Dollar Deductions Bar Graph|Percentage Deductions Bar Graph"},
 };
 
 class DeductionsInLargeFonts : public ::testing::TestWithParam<layout_case> {};
@@ -1878,8 +1891,10 @@ TEST_P(DeductionsInLargeFonts, KeepTheirTextsInsideTheRightMargin) {
     for (const std::string& past : texts_past_the_right_margin(p)) ADD_FAILURE() << p.name() << ": " << past;
 }
 
-// Fails for each two texts of a graph page that overprint.
+// Fails for each two texts of a graph page that overprint, and for a rule
+// through a text.
 void expect_graph_texts_apart(const page& p) {
+  for (const std::string& through : rules_through_texts(p)) ADD_FAILURE() << p.name() << ": " << through;
   for (std::size_t i = 0; i < p.items.size(); ++i)
     for (std::size_t j = i + 1; j < p.items.size(); ++j) {
       const drawn& a = p.items[i];
@@ -1891,7 +1906,8 @@ void expect_graph_texts_apart(const page& p) {
 }
 
 // A bar's total stands clear of the list of bar names and of the legend
-// drawn over the top of the plot: they grow with the font.
+// drawn over the top of the plot, and no rule runs through them: they grow
+// with the font.
 TEST_P(DeductionsInLargeFonts, ShowEveryBarsTotalClearOfTheLists) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
