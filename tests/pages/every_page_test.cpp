@@ -496,6 +496,11 @@ const std::vector<known_layout_fault> known_layout_faults = {
      "a turned 14-point Costs and Returns table's results start a page the page before had room for"},
     {"ReturnsNineOptionsLargestFont", 'l', 1, "Return Based on", "stranded",
      "a turned 14-point Costs and Returns page ends on the rule over its rate of return"},
+    // The count and the drawing place the pen a hair apart over the turned
+    // Comparison of Benefits of six rows: one plans the Tax-free Portion on
+    // the first page, the other moves it on, alone on a page of its own.
+    {"SixFailingOptionsLargestFont", 'l', 1, "Comparison of Benefits", "few rows",
+     "a turned 14-point Comparison of Benefits goes on with its Tax-free Portion alone"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
@@ -1933,18 +1938,40 @@ TEST(ProjectionBarGraphsInLargeFonts, KeepAxisLabelsAndTotalsApart) {
 }
 
 // A Comparison of Benefits that runs onto a further page goes on under its
-// column heads, and no page of it ends with them. (An estate's Comparison
-// of Benefits is a box-and-arrow diagram of one page, ending on its legend.)
+// column heads, and no page of it ends with them; a page of it between two
+// others holds three rows at least (six rows once went on one to a page
+// between two and three). (An estate's Comparison of Benefits is a
+// box-and-arrow diagram of one page, ending on its legend.)
 TEST_P(DeductionsInLargeFonts, ContinueAComparisonUnderItsHeads) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
   ASSERT_FALSE(pages.empty());
-  for (const page& p : pages) {
+  std::vector<std::string> skipped;
+  for (std::size_t at = 0; at < pages.size(); ++at) {
+    const page& p = pages[at];
     if (p.title != "Comparison of Benefits" || p.kind == 4) continue;
     const std::map<int, std::vector<const drawn*>> lines = text_lines(p);
+    // The heads are in bold; a row's texts in brackets under its figures,
+    // "(variable)" or "(fixed)", are not.
     const auto heads = [](const std::vector<const drawn*>& line) {
-      return line.size() >= 2 && std::none_of(line.begin(), line.end(), [](const drawn* d) { return row_figure(*d); });
+      return line.size() >= 2 && std::all_of(line.begin(), line.end(), [](const drawn* d) { return d->bold; }) &&
+             std::none_of(line.begin(), line.end(), [](const drawn* d) { return row_figure(*d); });
     };
+    const auto rows_of = [](const page& q) {
+      int rows = 0;
+      for (const auto& [top, line] : text_lines(q))
+        rows += std::any_of(line.begin(), line.end(), [](const drawn* d) { return row_figure(*d); }) ? 1 : 0;
+      return rows;
+    };
+    // Page k's table goes on to the next page, under its "Page n".
+    const auto goes_on_to = [&](std::size_t k) {
+      return k + 1 < pages.size() && pages[k + 1].title == pages[k].title && pages[k + 1].row == pages[k].row &&
+             pages[k + 1].index == pages[k].index + 1 && pages[k + 1].orientation == pages[k].orientation &&
+             page_number_line(pages[k + 1]) >= 0;
+    };
+    if (at > 0 && goes_on_to(at - 1) && goes_on_to(at) && rows_of(pages[at + 1]) > 0 && rows_of(p) < 3)
+      report_layout_fault(p, "few rows",
+                          "holds " + std::to_string(rows_of(p)) + " row(s) between two pages of its table", skipped);
     const auto figures = [](const std::vector<const drawn*>& line) {
       return std::count_if(line.begin(), line.end(), [](const drawn* d) { return row_figure(*d); }) >= 2;
     };
@@ -1967,6 +1994,7 @@ TEST_P(DeductionsInLargeFonts, ContinueAComparisonUnderItsHeads) {
       EXPECT_FALSE(heads(last) && !note) << p.name() << " ends with its heads: " << joined(last);
     }
   }
+  if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeductionsInLargeFonts, ::testing::ValuesIn(large_font_cases),
