@@ -178,7 +178,7 @@ struct layout_case {
   // Settings a user may change, as the probe's "NAME=VALUE" words (the
   // presentation font's size, the letterhead's lines...), or null.
   const char* settings = nullptr;
-  // Checks only the chart pages whose title starts with this, or with one
+  // Checks only the chart and graph pages whose title starts with this, or with one
   // of several starts between "|" (the case's other pages are checked by
   // other tests of the same layout), or null.
   const char* charts = nullptr;
@@ -469,7 +469,7 @@ const std::vector<page>& pages_of(const layout_case& c) {
       return false;
     };
     for (const page& p : pages_of(whole))
-      if ((p.kind == 1 && listed(p.title)) || benefit_diagram(p)) charts.push_back(p);
+      if (((p.kind == 1 || p.kind == 3) && listed(p.title)) || benefit_diagram(p)) charts.push_back(p);
     return laid_out[key] = charts;
   }
   auto found = laid_out.find(c.name);
@@ -550,6 +550,11 @@ const std::vector<known_layout_fault> known_layout_faults = {
     // two and three, the second page holding two under the repeated heads.
     {"AnnuityTwoLivesAsProgramLargestFont", 'l', 1, "Comparison of Benefits", "spill",
      "a turned 14.3-point Comparison of Benefits of a two-life gift annuity goes on with two rows on its second page"},
+    // The count and the drawing place the pen a hair apart over the turned
+    // Comparison of Benefits of six rows: one plans the Tax-free Portion on
+    // the first page, the other moves it on, alone on a page of its own.
+    {"SixFailingOptionsLargestFont", 'l', 1, "Comparison of Benefits", "few rows",
+     "a turned 14-point Comparison of Benefits goes on with its Tax-free Portion alone"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
@@ -887,6 +892,25 @@ std::string lines_that_fitted_before(const page& before, const page& p) {
          " px the page before left free:";
 }
 
+// Rules through texts: a rule drawn across a text's letters (above its
+// descenders), as a sum rule run into the next line, a graph's grid line
+// behind a legend or its frame over the first bar name; the first three.
+std::vector<std::string> rules_through_texts(const page& p) {
+  std::vector<std::string> found;
+  for (const drawn& r : p.items) {
+    if (r.kind != 'L' || r.at.top != r.at.bottom || r.at.right - r.at.left < 4) continue;
+    for (const drawn& t : p.items) {
+      if (t.kind != 'T') continue;
+      const int height = t.at.bottom - t.at.top;
+      const bool across = std::min(r.at.right, t.at.right) - std::max(r.at.left, t.at.left) > 2;
+      const bool through = r.at.top > t.at.top + height / 5 && r.at.top < t.at.bottom - height / 4;
+      if (across && through && found.size() < 3)
+        found.push_back("a rule at " + r.at.text() + " runs through '" + t.text + "' at " + t.at.text());
+    }
+  }
+  return found;
+}
+
 // What a page holds and where its lines belong: no chart page of notes
 // alone; no heading, block title ("...:") or label without its figures at
 // the foot of a page a chart goes on from; no page of a year table with a
@@ -1007,23 +1031,8 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
                       d.at.top < p.area.top + quarter_inch);
     if (!rule) fault(p, "letterhead", "has no letterhead (no heading rule at the top of the page)");
   }
-  // Rules through texts: a rule drawn across a text's letters (above its
-  // descenders), as a sum rule run into the next line or a graph's grid line
-  // behind a legend.
-  for (const page& p : pages) {
-    int found = 0;
-    for (const drawn& r : p.items) {
-      if (r.kind != 'L' || r.at.top != r.at.bottom || r.at.right - r.at.left < 4) continue;
-      for (const drawn& t : p.items) {
-        if (t.kind != 'T') continue;
-        const int height = t.at.bottom - t.at.top;
-        const bool across = std::min(r.at.right, t.at.right) - std::max(r.at.left, t.at.left) > 2;
-        const bool through = r.at.top > t.at.top + height / 5 && r.at.top < t.at.bottom - height / 4;
-        if (across && through && ++found <= 3)
-          fault(p, "rule over text", "a rule at " + r.at.text() + " runs through '" + t.text + "' at " + t.at.text());
-      }
-    }
-  }
+  for (const page& p : pages)
+    for (const std::string& through : rules_through_texts(p)) fault(p, "rule over text", through);
   if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 
@@ -1945,6 +1954,15 @@ const layout_case large_font_cases[] = {
     // boxes and arrows side by side under the assumptions.
     estate_couple_large_font,
     estate_couple_largest_font,
+    // Six options failing their tests, for two lives, at 14 points: the
+    // upright bar graphs, whose caption pushes the plot down onto the list
+    // of bar names, and the turned Comparison of Benefits of six rows.
+    {.name = "SixFailingOptionsLargestFont",
+     .file = "every_page_failing_six",
+     .diagrams = "picture",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140",
+     .charts = "Comparison of Benefits|Dollar Deductions Bar Graph|Percentage Deductions Bar Graph"},
 };
 
 class DeductionsInLargeFonts : public ::testing::TestWithParam<layout_case> {};
@@ -1957,8 +1975,10 @@ TEST_P(DeductionsInLargeFonts, KeepTheirTextsInsideTheRightMargin) {
     for (const std::string& past : texts_past_the_right_margin(p)) ADD_FAILURE() << p.name() << ": " << past;
 }
 
-// Fails for each two texts of a graph page that overprint.
+// Fails for each two texts of a graph page that overprint, and for a rule
+// through a text.
 void expect_graph_texts_apart(const page& p) {
+  for (const std::string& through : rules_through_texts(p)) ADD_FAILURE() << p.name() << ": " << through;
   for (std::size_t i = 0; i < p.items.size(); ++i)
     for (std::size_t j = i + 1; j < p.items.size(); ++j) {
       const drawn& a = p.items[i];
@@ -1970,7 +1990,8 @@ void expect_graph_texts_apart(const page& p) {
 }
 
 // A bar's total stands clear of the list of bar names and of the legend
-// drawn over the top of the plot: they grow with the font.
+// drawn over the top of the plot, and no rule runs through them: they grow
+// with the font.
 TEST_P(DeductionsInLargeFonts, ShowEveryBarsTotalClearOfTheLists) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
@@ -1996,18 +2017,40 @@ TEST(ProjectionBarGraphsInLargeFonts, KeepAxisLabelsAndTotalsApart) {
 }
 
 // A Comparison of Benefits that runs onto a further page goes on under its
-// column heads, and no page of it ends with them. (An estate's Comparison
-// of Benefits is a box-and-arrow diagram of one page, ending on its legend.)
+// column heads, and no page of it ends with them; a page of it between two
+// others holds three rows at least (six rows once went on one to a page
+// between two and three). (An estate's Comparison of Benefits is a
+// box-and-arrow diagram of one page, ending on its legend.)
 TEST_P(DeductionsInLargeFonts, ContinueAComparisonUnderItsHeads) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
   ASSERT_FALSE(pages.empty());
-  for (const page& p : pages) {
+  std::vector<std::string> skipped;
+  for (std::size_t at = 0; at < pages.size(); ++at) {
+    const page& p = pages[at];
     if (p.title != "Comparison of Benefits" || p.kind == 4) continue;
     const std::map<int, std::vector<const drawn*>> lines = text_lines(p);
+    // The heads are in bold; a row's texts in brackets under its figures,
+    // "(variable)" or "(fixed)", are not.
     const auto heads = [](const std::vector<const drawn*>& line) {
-      return line.size() >= 2 && std::none_of(line.begin(), line.end(), [](const drawn* d) { return row_figure(*d); });
+      return line.size() >= 2 && std::all_of(line.begin(), line.end(), [](const drawn* d) { return d->bold; }) &&
+             std::none_of(line.begin(), line.end(), [](const drawn* d) { return row_figure(*d); });
     };
+    const auto rows_of = [](const page& q) {
+      int rows = 0;
+      for (const auto& [top, line] : text_lines(q))
+        rows += std::any_of(line.begin(), line.end(), [](const drawn* d) { return row_figure(*d); }) ? 1 : 0;
+      return rows;
+    };
+    // Page k's table goes on to the next page, under its "Page n".
+    const auto goes_on_to = [&](std::size_t k) {
+      return k + 1 < pages.size() && pages[k + 1].title == pages[k].title && pages[k + 1].row == pages[k].row &&
+             pages[k + 1].index == pages[k].index + 1 && pages[k + 1].orientation == pages[k].orientation &&
+             page_number_line(pages[k + 1]) >= 0;
+    };
+    if (at > 0 && goes_on_to(at - 1) && goes_on_to(at) && rows_of(pages[at + 1]) > 0 && rows_of(p) < 3)
+      report_layout_fault(p, "few rows",
+                          "holds " + std::to_string(rows_of(p)) + " row(s) between two pages of its table", skipped);
     const auto figures = [](const std::vector<const drawn*>& line) {
       return std::count_if(line.begin(), line.end(), [](const drawn* d) { return row_figure(*d); }) >= 2;
     };
@@ -2030,6 +2073,7 @@ TEST_P(DeductionsInLargeFonts, ContinueAComparisonUnderItsHeads) {
       EXPECT_FALSE(heads(last) && !note) << p.name() << " ends with its heads: " << joined(last);
     }
   }
+  if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeductionsInLargeFonts, ::testing::ValuesIn(large_font_cases),

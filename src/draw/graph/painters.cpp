@@ -50,12 +50,19 @@ std::int16_t to16(long v) { return static_cast<std::int16_t>(v); }
 // white where it paints none.
 std::int16_t list_fill() { return word(STYLE_BACKGROUND) == -1 ? 58 : word(STYLE_BACKGROUND); }
 
+// Where the lists drawn over the plot begin: at their fixed place, or under
+// the plot's top edge where a large font's caption pushes the plot lower
+// (the frame's top rule once ran through the first bar name).
+int lists_y(int H, const chart_records_t& r) {
+  return std::max(lists_top * H / 480, plan_plot_layout(r.graph, r.category, r.value).top + 3);
+}
+
 // Keeps the grid lines clear of a list the chart draws over its plot from
-// `left` parts of 640 across (a page W by H), when the list fits the page and
-// so will be drawn.
-void keep_grid_clear_of(int W, int H, int left, std::int16_t count, const char* const* texts, std::int16_t spacing,
-                        bool symbols) {
-  const list_box b = column_extent(1, count, texts, spacing, symbols, W * left / 640, lists_top * H / 480);
+// `left` parts of 640 across and `top` down (a page W by H), when the list
+// fits the page and so will be drawn.
+void keep_grid_clear_of(int W, int H, int left, int top, std::int16_t count, const char* const* texts,
+                        std::int16_t spacing, bool symbols) {
+  const list_box b = column_extent(1, count, texts, spacing, symbols, W * left / 640, top);
   if (b.right <= W - 2 && b.bottom <= H) grid_clear_boxes.push_back(b);
 }
 
@@ -329,8 +336,10 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
                                  legend && layers >= 3 ? layer_names[2] : ""};
   // A graph left by an error exit must not leave its boxes to the next one.
   grid_clear_boxes.clear();
-  if (bar_labels != nullptr) keep_grid_clear_of(page.W, page.H, list_left, to16(bars), bar_labels, 3, false);
-  if (legend) keep_grid_clear_of(page.W, page.H, legend_left, to16(layers), legend_texts, to16(3 * page.H / 480), true);
+  const int top = lists_y(page.H, r);
+  if (bar_labels != nullptr) keep_grid_clear_of(page.W, page.H, list_left, top, to16(bars), bar_labels, 3, false);
+  if (legend)
+    keep_grid_clear_of(page.W, page.H, legend_left, top, to16(layers), legend_texts, to16(3 * page.H / 480), true);
   std::int16_t fixed = 0, space = 0, overhang = 0, leading = 0, label_height = 0, widest = 0, ascent = 0;
   get_font_metrics(1, fixed, space, overhang, leading, label_height, widest, ascent);
   raise_axis_over_lists(a, r, values, value_texts, heights, totals, totals_text, first, bars, bars_for_max,
@@ -361,11 +370,11 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   for (int i = 0; i < bars; ++i)
     draw_graph_text(1, totals_text[i], word(STYLE_AXES), to16(labels[i].left),
                     to16(labels[i].bottom + graph_label_offset()));
-  set_graph_window(to16(page.W * list_left / 640), to16(lists_top * page.H / 480), to16(page.W - 2), to16(page.H));
+  set_graph_window(to16(page.W * list_left / 640), to16(top), to16(page.W - 2), to16(page.H));
   set_world_coordinates(0);
   if (bar_labels != nullptr) draw_label_list(1, to16(bars), bar_labels, g.frame_color, 1, 3, list_fill());
   if (legend) {
-    set_graph_window(to16(page.W * legend_left / 640), to16(lists_top * page.H / 480), to16(page.W - 2), to16(page.H));
+    set_graph_window(to16(page.W * legend_left / 640), to16(top), to16(page.W - 2), to16(page.H));
     set_world_coordinates(0);
     const std::int16_t styles[3] = {2, 1, 3};
     const symbol_callback swatches[3] = {bar_swatch, bar_swatch, bar_swatch};
@@ -436,8 +445,9 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   const symbol_callback shapes[3] = {circle_marker, diamond_marker, star_marker};
   marker_thinning = {1, to16(step), 0, to16(points)};
   grid_clear_boxes.clear();
+  const int top = lists_y(page.H, r);
   if (series_names != nullptr)
-    keep_grid_clear_of(page.W, page.H, list_left, to16(series_count), series_names, to16(3 * page.H / 480), true);
+    keep_grid_clear_of(page.W, page.H, list_left, top, to16(series_count), series_names, to16(3 * page.H / 480), true);
   for (int s = 0; s < series_count; ++s) {
     set_marker_shape(shapes[s]);
     g.line_color = g.marker_color = word(10 + s);
@@ -448,7 +458,7 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   grid_clear_boxes.clear();
   // The legend's own markers are never thinned away.
   marker_thinning = {0, 1, 0, 0};
-  set_graph_window(to16(page.W * list_left / 640), to16(lists_top * page.H / 480), to16(page.W - 2), to16(page.H));
+  set_graph_window(to16(page.W * list_left / 640), to16(top), to16(page.W - 2), to16(page.H));
   set_world_coordinates(0);
   if (series_names != nullptr) {
     const std::int16_t colours[3] = {word(10), word(11), word(12)};
