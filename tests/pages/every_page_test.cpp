@@ -514,12 +514,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
      "a couple's turned 14.3-point Costs and Returns table goes on with two rows or with its notes alone"},
     {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "", "notes alone",
      "a couple's turned 14.3-point Costs and Returns table of three gift annuities ends on a page of notes"},
-    // The couple's Narratives in large fonts: the last lines of a paragraph
-    // (the pooled income fund's, the disclaimer's) on a page of their own.
-    {"ReturnsTwoLivesLargeFont", 'l', 2, "Narratives", "narrative alone",
-     "a turned 12-point narrative's last two lines of a pooled income fund on a page of their own"},
-    {"ReturnsTwoLivesLargestFont", 'p', 2, "Narratives", "narrative alone",
-     "a 14-point narrative's last two disclaimer lines on a page of their own"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
