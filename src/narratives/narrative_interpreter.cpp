@@ -186,6 +186,7 @@ void run_narrative_template(template_text& text, const narr_entry_t& entry, std:
   if (!counting_pass) new_page_hook();
   narrative.narrative_line_number = 0;
   narrative.skip_output = 0;
+  begin_text_run(narrative.early_break);
   begin_narrative_block(entry);
   count_page();
   narrative.page_closed = false;
@@ -260,7 +261,19 @@ std::int16_t count_narrative_pages(std::int16_t page_id) {
     std::vector<std::string> empty;
     for (int i = 0; i < selected_count(); ++i) {
       narrative.narrative_start_pages[i] = page_end_count;
-      const bool loaded = load_narrative_template(totlist->text_format[i]);
+      const std::int16_t frame_pages = frame_page_count;
+      narrative.early_break = {};
+      bool loaded = load_narrative_template(totlist->text_format[i]);
+      // A last page of a paragraph's last lines alone: counted again with
+      // the page before ending sooner, as it is then drawn.
+      if (loaded) narrative.early_break = text_run_widow_break();
+      if (loaded && narrative.early_break.page >= 0) {
+        page_end_count = narrative.narrative_start_pages[i];
+        frame_page_count = frame_pages;
+        loaded = load_narrative_template(totlist->text_format[i]);
+      }
+      narrative.early_breaks[i] = narrative.early_break;
+      narrative.early_break = {};
       if (loaded && page_end_count == narrative.narrative_start_pages[i]) {
         const narr_entry_t& entry = narr_entry[totlist->text_format[i]];
         empty.push_back("\"" + std::string(entry.name, strnlen(entry.name, sizeof entry.name)) + "\"");
@@ -296,7 +309,9 @@ std::int16_t narratives_page(std::int16_t, std::int16_t page) {
   one_page_wanted = narrative.wanted_page;
   output_suppressed = narrative.wanted_page != 0;
   narrative.disclosure_warning = counting_pass;
+  narrative.early_break = narrative.early_breaks[i];
   load_narrative_template(totlist->text_format[i]);
+  narrative.early_break = {};
   output_suppressed = 0;
   one_page_mode = 0;
   return 0;

@@ -13,6 +13,7 @@
 
 #include "config/config_records.h"
 #include "narratives/narrative_template.h"
+#include "output/text_format.h"
 
 // Where the interpreter's lines go: the text formatter, or a recorder in
 // tests. Answers nonzero when the formatter reports a stop.
@@ -43,6 +44,10 @@ struct narrative_state {
   std::int16_t narrative_start_pages[20] = {};
   // The page of the narrative being drawn, from its first page.
   std::int16_t wanted_page = 0;
+  // The earlier page break of each selected narrative, found as its pages
+  // are counted, and the one of the template run now.
+  text_run_break early_breaks[20] = {};
+  text_run_break early_break;
   // Arms the one warning about an old agreement per page count.
   std::int16_t disclosure_warning = 0;
 

@@ -59,6 +59,26 @@ struct formatter_state {
 };
 formatter_state fmt;
 
+// The pages of the text run: how many have ended, the one that ends sooner,
+// and how the last two ended.
+struct text_page_end {
+  int lines = 0;          // all its lines, blank ones too
+  int text = 0;           // its lines with text
+  bool by_limit = false;  // the line limit ended it, not a page command
+  bool inside = false;    // inside a paragraph that goes on on the next page
+  int head = 0;           // lines of its last paragraph on it
+  int blanks = 0;         // blank lines after that paragraph
+};
+struct text_run_state {
+  text_run_break early;
+  int ended = 0;
+  // The page being written: its lines with text, the lines of the paragraph
+  // being written, of its last paragraph and the blank lines after that.
+  int text = 0, paragraph_lines = 0, head = 0, blanks = 0;
+  text_page_end last, before_last;
+};
+text_run_state run;
+
 bool on_export() { return output_device >= OUTPUT_WORD && output_device <= OUTPUT_EXCEL; }
 bool on_word_or_wordperfect() { return output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT; }
 
@@ -377,8 +397,23 @@ void block_start_advance() {
   fmt.page_break_made = false;
 }
 
+// The page's line limit, less the lines it gives up in the run.
+int page_line_limit() {
+  if (fmt.line_limit <= 0 || run.ended != run.early.page) return fmt.line_limit;
+  return std::max(1, fmt.line_limit - run.early.lines);
+}
+
 // The end of a page of the block (by its line limit or ".PAGE").
-int end_block_page() {
+int end_block_page(bool by_limit = false, bool inside = false) {
+  run.before_last = run.last;
+  run.last = {.lines = fmt.line_count,
+              .text = run.text,
+              .by_limit = by_limit,
+              .inside = inside,
+              .head = run.head,
+              .blanks = run.blanks};
+  ++run.ended;
+  run.text = run.paragraph_lines = run.head = run.blanks = 0;
   fmt.block_start = true;
   fmt.line_count = 0;
   if (page_select_counter() == 1) return 1;
@@ -386,9 +421,23 @@ int end_block_page() {
   return 0;
 }
 
+// What the run counts of a line: a blank one ends the paragraph before it.
+void count_run_line(bool blank, bool final) {
+  if (blank) {
+    ++run.blanks;
+  } else {
+    ++run.text;
+    run.head = ++run.paragraph_lines;
+    run.blanks = 0;
+  }
+  if (final) run.paragraph_lines = 0;
+}
+
 int emit_line(bool final) {
   block_start_advance();
   int stop = final ? place_waiting() : 0;
+  const bool blank = fmt.line.empty() && fmt.right_part.empty() && !fmt.margin_saved && !fmt.numbered &&
+                     !fmt.tab_label_mode && !fmt.column_mode;
   set_paragraph_indents();
   lay_out_line(true);
   const bool soft = fmt.soft_wrap;
@@ -396,10 +445,11 @@ int emit_line(bool final) {
   // A line the document wraps itself takes a line of the page as a printed
   // one does: counted, the document's page ends where the printed page does.
   ++fmt.line_count;
-  if (fmt.line_limit > 0 && fmt.line_count >= fmt.line_limit) {
+  count_run_line(blank, final);
+  if (fmt.line_limit > 0 && fmt.line_count >= page_line_limit()) {
     clear_line_state(final);
     pos_x = left_origin;
-    stop |= end_block_page();
+    stop |= end_block_page(true, !final);
   } else {
     clear_line_state(final);
   }
@@ -632,7 +682,7 @@ int dot_command(const char* line) {
   if (starts(line, ".br")) return line_break();
   if (starts(line, ".PAGE")) return page_command();
   if (starts(line, ".SAMEPAGE")) {
-    if (fmt.line_count + clamp_lines(argument(arguments(line), 0)) < fmt.line_limit) return 0;
+    if (fmt.line_count + clamp_lines(argument(arguments(line), 0)) < page_line_limit()) return 0;
     return page_command();
   }
   if (starts(line, ".P")) {
@@ -775,6 +825,28 @@ void begin_text_block(int top_lines, int left, int width, int tab, int line_limi
   tell_export_margins();
 }
 
+void begin_text_run(text_run_break early) { run = text_run_state{.early = early}; }
+
+text_run_break text_run_widow_break() {
+  // The run's last page holds a line or two of text alone after a page the
+  // line limit ended: that page gives up lines for a last page of three, at
+  // least two of a paragraph, or the whole paragraph where fewer than two of
+  // its lines would stay (with the blank lines after it).
+  constexpr int least_lines = 3;
+  const text_page_end& last = run.last;
+  const text_page_end& before = run.before_last;
+  std::fprintf(stderr, "run ended=%d last=%d,%d,%d,%d before=%d,%d,%d,%d early=%d,%d\n", run.ended, last.lines,
+               last.by_limit, last.inside, last.head, before.lines, before.by_limit, before.inside, before.head,
+               run.early.page, run.early.lines);
+  if (run.ended < 2 || last.text < 1 || last.text >= least_lines || !before.by_limit) return {};
+  int lines = least_lines - last.text;
+  if (!before.inside) lines = std::max(lines, 2);
+  if (before.head - lines < 2) lines = before.head;
+  lines += before.blanks;
+  if (lines < 1 || lines >= before.lines) return {};
+  return {.page = run.ended - 2, .lines = lines};
+}
+
 int format_text_line(const char* line) {
   if (line == nullptr) return 0;
   const std::string text(line, std::min(std::strlen(line), input_limit));
@@ -863,7 +935,7 @@ int place_picture(const char* file, const char* options) {
   const int y = static_cast<int>(pos_y);
   const double picture_height = measure_logpixels_y() * height * zoom;
   const int needed = line_height > 0 ? static_cast<int>(std::ceil(zoom * picture_height / line_height)) : 0;
-  if (fmt.line_limit <= 0 || fmt.line_count + needed >= fmt.line_limit) {
+  if (fmt.line_limit <= 0 || fmt.line_count + needed >= page_line_limit()) {
     if (!nothing_waiting()) stop |= emit_line(true);
     restore_margin();
     if (fmt.line_count > 0) {

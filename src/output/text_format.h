@@ -25,6 +25,18 @@ int format_text_line(const char* line);
 void format_long_text(const std::string& text);
 // Writes what is waiting and closes the block.
 void end_text_block();
+// A run of blocks laid out as one text (a narrative): its pages counted from
+// the run's start, and page `page` of it (-1: none) ending `lines` lines
+// sooner than its limit.
+struct text_run_break {
+  int page = -1;
+  int lines = 0;
+};
+void begin_text_run(text_run_break early);
+// After a run: the earlier break that keeps the run's last page from holding
+// only the last line or two of a paragraph begun on the page before (page
+// -1 when the run needs none).
+text_run_break text_run_widow_break();
 // One block without top lines or line limit over all the lines.
 void format_text_lines(const std::vector<std::string>& lines, int left, int width);
 // Between parts of a narrative: the line, the waiting words, the line modes,

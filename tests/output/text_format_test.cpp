@@ -159,6 +159,59 @@ TEST_F(TextFixture, PageEndsByLineLimitAndPageCommands) {
   }
 }
 
+// A text run (a narrative) ends on a page of three lines or more where the
+// page before was ended by the line limit: that page ends sooner, giving up
+// two lines or more of a paragraph, or the paragraph whole where fewer than
+// two of its lines would stay. Pages of five lines, a word a line; counted
+// again with the earlier break, the run needs no other.
+TEST_F(TextFixture, TextRunsEndOnMoreThanALineOrTwo) {
+  const auto words = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "word ";
+    return text;
+  };
+  // clang-format off
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+    int page, lines_given_up;  // page -1: none
+  } cases[] = {
+      {"a paragraph's last line alone", {words(6)}, 0, 2},
+      {"a short paragraph's last line goes with its first two", {words(3), ".br", words(3)}, 0, 2},
+      {"a two-line paragraph after a full page", {words(5), ".br", words(2)}, 0, 2},
+      {"with the blank line after the paragraph before", {words(4), ".br", ".br", words(2)}, 0, 3},
+      {"two pages before it: the last full page", {words(12)}, 1, 1},
+      {"a page command's page stays", {words(3), ".PAGE", words(1)}, -1, 0},
+      {"a last page of three lines", {words(5), ".br", words(3)}, -1, 0},
+      {"a single page", {words(2)}, -1, 0},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    int page_ends = 0;
+    text_run_break early;
+    for (int pass = 0; pass < 2; ++pass) {
+      begin_test_output(OUTPUT_TEXT, nullptr, surface);
+      counting_pass = 1;
+      page_end_count = 0;
+      begin_text_run(early);
+      begin_text_block(0, 0, 4, 0, 5);
+      for (const std::string& line : c.lines) format_text_line(line.c_str());
+      format_text_line(".PAGE");
+      end_text_block();
+      const text_run_break found = text_run_widow_break();
+      if (pass == 0) {
+        EXPECT_EQ(found.page, c.page) << c.what;
+        if (c.page >= 0) EXPECT_EQ(found.lines, c.lines_given_up) << c.what;
+        page_ends = page_end_count;
+        early = found;
+      } else {
+        EXPECT_EQ(found.page, -1) << c.what;
+        EXPECT_EQ(page_end_count, page_ends) << c.what;
+      }
+    }
+  }
+}
+
 // Numbers typed into a template are held to the page: a margin, width,
 // indent, tab or label of any size, a font size of 1e308 and line counts at
 // the ends of the integers neither overflow nor pad a line far off the page

@@ -539,12 +539,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
      "a couple's turned 14.3-point Costs and Returns table goes on with two rows or with its notes alone"},
     {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "", "notes alone",
      "a couple's turned 14.3-point Costs and Returns table of three gift annuities ends on a page of notes"},
-    // The couple's Narratives in large fonts: the last lines of a paragraph
-    // (the pooled income fund's, the disclaimer's) on a page of their own.
-    {"ReturnsTwoLivesLargeFont", 'l', 2, "Narratives", "narrative alone",
-     "a turned 12-point narrative's last two lines of a pooled income fund on a page of their own"},
-    {"ReturnsTwoLivesLargestFont", 'p', 2, "Narratives", "narrative alone",
-     "a 14-point narrative's last two disclaimer lines on a page of their own"},
     // A two-life gift annuity's turned Comparison of Benefits at 14.3
     // points takes three pages: the five rows under the deduction share out
     // two and three, the second page holding two under the repeated heads.
