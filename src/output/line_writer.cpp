@@ -128,7 +128,7 @@ void page_full_test(double y, std::int16_t outer_advance) {
   if (printed_rule && page_footer_remembered()) {
     full = y > page_text_bottom();
   } else {
-    const double needed = (9 + balanced_early_lines()) * line_height / scale + y - page_top;
+    const double needed = (9 + balanced_early_lines()) * unscaled_line() + y - page_top;
     full = needed > static_cast<double>(paper_length_units()) * zoom;
   }
   if (full && !starting_page && auto_page_breaks && !outer_advance && output_device != OUTPUT_EXCEL) {

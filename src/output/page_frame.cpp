@@ -442,10 +442,8 @@ struct balance_state {
 };
 balance_state balance;
 
-double unscaled_line() {
-  const double scale = get_font_scale() > 0 ? get_font_scale() : 1;
-  return line_height / scale;
-}
+// The scale whose line the lines written keep; 0 when they follow the font.
+double pitch_scale = 0;
 
 // The place in its row of the page being written, -1 when unknown.
 int balanced_page_now() {
@@ -455,6 +453,14 @@ int balanced_page_now() {
   return -1;
 }
 }  // namespace
+
+KeptLinePitch::KeptLinePitch(double scale) : kept_(pitch_scale) { pitch_scale = scale; }
+KeptLinePitch::~KeptLinePitch() { pitch_scale = kept_; }
+
+double unscaled_line() {
+  const double scale = pitch_scale > 0 ? pitch_scale : get_font_scale() > 0 ? get_font_scale() : 1;
+  return line_height / scale;
+}
 
 void forget_balanced_breaks(std::int16_t row) {
   for (auto it = balance.early.begin(); it != balance.early.end();)

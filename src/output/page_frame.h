@@ -136,6 +136,21 @@ class TableHeads {
  private:
   bool kept_;
 };
+// While it lives, lines keep the pitch of the font at `scale` whatever font
+// writes them (a table's font steps down but its rows keep the page's line),
+// so that the page's foot is measured in lines of that font.
+class KeptLinePitch {
+ public:
+  explicit KeptLinePitch(double scale);
+  ~KeptLinePitch();
+  KeptLinePitch(const KeptLinePitch&) = delete;
+  KeptLinePitch& operator=(const KeptLinePitch&) = delete;
+
+ private:
+  double kept_;
+};
+// A line of the font at scale 1, as the lines now written are spaced.
+double unscaled_line();
 // The lines the page being written ends early (0 when it ends as usual):
 // every page-full rule takes them, so that the count's breaks hold on paper,
 // in documents and in the plain-text chart alike.

@@ -806,10 +806,14 @@ TEST_F(WordProcessorPages, ProjectionDocumentsInTheLargestFontTakeThePrintedPage
   // The lead trusts at 14.3 points, as the font window's 14 points lay out:
   // "Total Income Tax Paid Over Term by Donor" goes on on a second line
   // there, which the documents once left out, a page fewer than printed.
+  // The wealth replacement case's Taxation Schedule, whose table font steps
+  // down in print but keeps the page's line: print once measured the page's
+  // foot in lines of the smaller font and took a third page per plan.
   const program_case cases[] = {{"returns", "returns_trusts", 1, "140", true},
                                 {"estates", "estate_married", 2, "140", false},
                                 {"donor_named", "every_page_donor_name", 2, "140", false},
-                                {"lead", "diagram_lead_0", 3, "143", false}};
+                                {"lead", "diagram_lead_0", 3, "143", false},
+                                {"wealth_replacement", "every_page_wealth_replacement", 2, "140", false}};
   const std::string dir = fresh_folder("largest_font_programs");
   std::map<std::string, int> printed;
   std::map<std::string, std::set<std::string>> figures;

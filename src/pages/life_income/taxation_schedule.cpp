@@ -157,6 +157,8 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
     widest.emplace_back(figure);
   }
   const double page_scale = get_font_scale();
+  // The rows keep the page's line in the smaller font.
+  const KeptLinePitch pitch(page_scale);
   set_font_plain(year_table_font_scale(head_texts, widest, t.column));
   page_helpers::start_year_table(2 + 3 + 1, n);
   heads(0, t);
