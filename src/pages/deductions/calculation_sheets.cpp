@@ -725,6 +725,7 @@ FormatterTableFont::FormatterTableFont(double share) {
   if (share >= 1) return;
   kept_size_ = text_font_size();
   const double pitch = get_line_height();
+  kept_pitch_.emplace(get_font_scale());
   char command[48];
   std::snprintf(command, sizeof command, ".FONTSIZE %.1f", kept_size_ * share / 10);
   format_text_line(command);

@@ -8,8 +8,11 @@
 // computed, and the sheets compute only the products and differences they
 // print.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "output/page_frame.h"
 
 // ---- step references shared by the sheets, the installment schedule and
 // the property-row writers; every sheet resets them when it starts
@@ -108,4 +111,6 @@ class FormatterTableFont {
  private:
   int kept_size_ = 0;
   double pitch_ = 0;  // 0 at the block's own size
+  // The page's foot measured in the block's lines, not the smaller font's.
+  std::optional<KeptLinePitch> kept_pitch_;
 };
