@@ -835,9 +835,6 @@ text_run_break text_run_widow_break() {
   constexpr int least_lines = 3;
   const text_page_end& last = run.last;
   const text_page_end& before = run.before_last;
-  std::fprintf(stderr, "run ended=%d last=%d,%d,%d,%d before=%d,%d,%d,%d early=%d,%d\n", run.ended, last.lines,
-               last.by_limit, last.inside, last.head, before.lines, before.by_limit, before.inside, before.head,
-               run.early.page, run.early.lines);
   if (run.ended < 2 || last.text < 1 || last.text >= least_lines || !before.by_limit) return {};
   int lines = least_lines - last.text;
   if (!before.inside) lines = std::max(lines, 2);

@@ -522,7 +522,7 @@ struct known_layout_fault {
   const char* title;      // found in the page's title, "" for any
   // "footer", "over footer", "overprint", "outside", "top margin", "spill", "heads", "notes alone",
   // "stranded", "short rows", "letterhead", "rule over text", "margin", "footer room", "crowded",
-  // "right margin", "narrative alone", "part pages"
+  // "right margin", "narrative alone", "part pages", "empty"
   const char* check;
   const char* fault;
 };
@@ -549,6 +549,12 @@ const std::vector<known_layout_fault> known_layout_faults = {
     // the first page, the other moves it on, alone on a page of its own.
     {"SixFailingOptionsLargestFont", 'l', 1, "Comparison of Benefits", "few rows",
      "a turned 14-point Comparison of Benefits goes on with its Tax-free Portion alone"},
+    // The narratives are counted with the screen's font metrics and drawn
+    // with the printer's: at 14.3 points the screen wraps a couple's turned
+    // gift descriptions into more lines, a kept-together block goes on to a
+    // page of its own and the count holds a page the drawing leaves blank.
+    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 2, "", "empty",
+     "a couple's turned 14.3-point narratives are counted a page longer than the printer draws them"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
@@ -655,6 +661,12 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
     for (const drawn& d : p.items)
       if (d.kind == 'T' && d.at.top < p.area.top + quarter_inch && ++high <= 3)
         fault(p, "top margin", "'" + d.text + "' at " + d.at.text() + " stands above the top margin");
+    // A page counted but left blank: a narrative's pages carry no footer,
+    // so only what the page drew tells (a title alone is a drawing). The
+    // gift administration data goes to its file, not on the paper.
+    const bool drew =
+        std::any_of(p.items.begin(), p.items.end(), [](const drawn& d) { return d.kind != 'T' || !d.text.empty(); });
+    if (!drew && p.title != "Gift Administration Information") fault(p, "empty", "nothing is drawn on it");
     box footer;
     if (!footer_block(p, footer)) {
       if (!unframed_page(p)) fault(p, "footer", "no footer");
