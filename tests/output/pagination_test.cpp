@@ -109,6 +109,11 @@ class Pagination : public OutputFixture {
     compute_ok = 1;
     config_42->charts_portrait = config_42->graphs_portrait = 1;
     config_42->diagrams_portrait = config_42->narratives_portrait = 1;
+    // The turned pass of a count sets its metrics from the turned size, as
+    // the program's configuration gives it, even with no turned page.
+    config_42->charts_landscape_scale = config_42->graphs_landscape_scale = 1;
+    config_42->diagrams_landscape_scale = config_42->narratives_landscape_scale = 1;
+    windows_config->font_size_2 = windows_config->base_font_size;
     rows_to_write = 120;
     fatal_after_rows = -1;
     // One folder a test: the tests run in parallel.
