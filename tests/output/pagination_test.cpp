@@ -452,7 +452,7 @@ TEST_F(Pagination, AYearTablesYearsAreSharedOutAmongItsPages) {
 // drawn without them ends elsewhere than counted, or leaves a counted
 // page blank), and a row counted again plans its own anew.
 TEST_F(Pagination, AnUprightRowsEarlyBreaksOutlastTheTurnedPass) {
-  register_page_producer(1, year_rows_page, [](std::int16_t id) { return count_pages_shared(id, 0); });
+  register_page_producer(1, year_rows_page, shared_year_pages);
   output_device = OUTPUT_SCREEN;
   select({1});
   counting_pass = 1;
@@ -480,11 +480,8 @@ TEST_F(Pagination, TheTurnedCountKeepsTheUprightPagesBreaks) {
   select({1});
   output_device = OUTPUT_SCREEN;
   counting_pass = 1;
-  year_rows_to_write = 200;
-  count_balanced_from(1, 0);
-  ASSERT_GE(count_pages_by_producer(1, 0), 2);
-  const int full = counted_year_rows()[0];
-  count_balanced_from(1, -1);
+  const int full = year_rows_of_a_full_page();
+  ASSERT_GT(full, 10);
   counting_pass = 0;
   year_rows_to_write = full + 2;
   ASSERT_EQ(count_pages(0), 1);
