@@ -569,8 +569,28 @@ void close_print_progress_window(std::int16_t window) {
 }
 
 namespace {
+// Counts the job again on the printer's page, whose fonts the pages are
+// drawn in: the screen's count, which gave the print dialog its pages,
+// wraps text by the screen's rounded character widths (a paragraph at 14.3
+// points took a line more there than on paper, and a page was left blank).
+// Returns the printed pages (portrait_pages, page_starts and page_counts
+// follow them).
+int count_on_printer(platform::Surface& printer, int job) {
+  int total = 0;
+  SaidOnceForTheInputs said_once;
+  run_long_operation([&] {
+    OutputStateScope state;
+    draw_dc = measure_dc = &printer;
+    total = count_both_orientations(static_cast<std::int16_t>(job), portrait_pages);
+  });
+  return total;
+}
+
 // Prints pages first..last (1-based) of a counted job or the loaded chart
 // file on the chosen printer, portrait pages first. Returns the pages sent.
+// A job is counted again on the printer: all pages are its pages; a range
+// keeps the numbers the user chose, held to the printed pages (its last
+// page when it starts past them).
 int print_pages(const platform::PrintAnswer& answer, int job, bool chart, int total, bool progress) {
   auto& ui = platform::current();
   auto document = ui.open_print_document(answer.printer, job_name);
@@ -578,8 +598,13 @@ int print_pages(const platform::PrintAnswer& answer, int job, bool chart, int to
     report_message(printing_failed_text, MSG_WARNING);
     return 0;
   }
-  const int first = std::max(1, answer.page_range ? answer.first_page : 1);
-  const int last = std::min(total, answer.page_range ? answer.last_page : total);
+  if (!chart) total = count_on_printer(*document, job);
+  if (total <= 0) {
+    document->abort_document();
+    return 0;
+  }
+  const int last = std::clamp(answer.page_range ? answer.last_page : total, 1, total);
+  const int first = std::clamp(answer.page_range ? answer.first_page : 1, 1, last);
   const std::int16_t window = progress ? open_print_progress_window() : -1;
   int sent = 0;
   bool cancelled = false, failed = false;

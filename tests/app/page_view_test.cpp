@@ -376,6 +376,49 @@ TEST_F(PageView, PrintsARangeAndCancelLeavesNoPdf) {
   }
 }
 
+// Print counts the pages again on the printer's page once it is chosen and
+// prints that count's pages: text measured in the printer's fonts may take
+// a page more or less than on the screen (a paragraph wrapped by the
+// screen's rounded character widths once took a line more than printed, and
+// a counted page came out blank). The dialog offers the screen's pages; all
+// pages are the printer's, and a range is held to them.
+std::int16_t more_on_paper(std::int16_t) { return measure_logpixels_x() > 96 ? 3 : 2; }
+std::int16_t fewer_on_paper(std::int16_t) { return measure_logpixels_x() > 96 ? 2 : 3; }
+
+TEST_F(PageView, PrintsThePagesCountedOnThePrinter) {
+  // clang-format off
+  const struct {
+    const char* what;
+    page_check_routine pages;
+    int first, last;  // 0: all pages
+    std::vector<std::string> printed;
+  } cases[] = {
+      {"a page more on paper", more_on_paper, 0, 0,
+       {"Heading A1", "Heading A2", "Heading A3", "Heading C1", "Heading B1", "Heading B2"}},
+      {"a page fewer on paper", fewer_on_paper, 0, 0,
+       {"Heading A1", "Heading A2", "Heading C1", "Heading B1", "Heading B2"}},
+      {"a range of the printed pages", more_on_paper, 3, 4, {"Heading A3", "Heading C1"}},
+      {"a range past the printed pages", fewer_on_paper, 5, 6, {"Heading B2"}},
+  };
+  // clang-format on
+  auto& ui = program_backend();
+  for (const auto& c : cases) {
+    register_page_producer(text_a, test_page, c.pages);
+    const std::string pdf = path("counted_on_paper.pdf");
+    platform::PrintAnswer answer;
+    answer.printer.pdf_path = pdf;
+    answer.page_range = c.first > 0;
+    answer.first_page = c.first;
+    answer.last_page = c.last;
+    ui.print_answer = answer;
+    ui.print_requests.clear();
+    EXPECT_EQ(print_presentation(0), static_cast<int>(c.printed.size())) << c.what;
+    ASSERT_EQ(ui.print_requests.size(), 1u) << c.what;
+    EXPECT_EQ(ui.print_requests[0].max_page, c.pages == more_on_paper ? 5 : 6) << c.what << ": the screen's pages";
+    EXPECT_EQ(headings_in(run("pdftotext '" + pdf + "' -")), c.printed) << c.what;
+  }
+}
+
 // The toolkit's own print dialog, answered with a person's keys and a click:
 // "Print to File (PDF)" confirmed from the main list's P&rint and from the
 // view's File > Print (Ctrl+P) writes the PDF every time.

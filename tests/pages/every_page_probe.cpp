@@ -1,9 +1,9 @@
 // The case probe that lays out every page of the case's program, as the
 // program prints them: each page row the program has (with the Narratives
 // and the rows shared by every program), all upright and then all turned,
-// counted on a screen-like image as the program counts before printing and
-// drawn page by page through the printer's page routine on PDF pages at the
-// printer's resolution with the real fonts. It writes OUT.txt: for each page
+// counted on a page of the printer (a PDF at the printer's resolution with
+// the real fonts) as the program counts again once the printer is chosen,
+// and drawn page by page through the printer's page routine on such pages. It writes OUT.txt: for each page
 // its place in the presentation, the printable part of the paper, its place
 // in its part as counted with the page of the part its drawing ended on, and
 // every text, line, shape and fill drawn, as a box in paper pixels (96 a
@@ -29,9 +29,9 @@
 // 16, 2026"), so that the pages are laid out as the program lays them out.
 //
 // VLM_PROBE_AS_PRINTED lays out the case's own selection of pages instead,
-// as the program's Print does: the whole presentation counted once (the
-// upright pages, then the turned ones) and every page drawn in turn to that
-// count on one document, OUT-printed.pdf with VLM_EVERY_PAGE_PDF. It is
+// as the program's Print does: the whole presentation counted on the
+// printer's page (the upright pages, then the turned ones) and every page
+// drawn in turn to that count on one document, OUT-printed.pdf with VLM_EVERY_PAGE_PDF. It is
 // printed twice: first with the page kinds its value names turned by the
 // setup ("charts", "narratives", "graphs", "diagrams", commas between),
 // then with the other kinds turned. Where the count and the drawing break a
@@ -433,24 +433,31 @@ int print_page(LayoutSurface& paper, int p, bool landscape) {
   return exit;
 }
 
+// A printer's page as the program counts on it once the printer is chosen:
+// a PDF document of the printed one's resolution and fonts that is never
+// begun (so nothing is drawn on the printed pages, and no file is left).
+std::unique_ptr<platform::DocumentSurface> counting_twin(const std::string& out) {
+  return platform::make_pdf_document(out + "-count.pdf", "VLM Chart");
+}
+
 // Prints the job to OUT-portrait.pdf and OUT-landscape.pdf as the program
-// prints (counted on a screen-like image, drawn on the PDF's pages at the
-// printer's resolution with the real fonts) and writes what each page drew
+// prints (counted and drawn on the PDF's pages at the printer's resolution
+// with the real fonts) and writes what each page drew
 // to OUT.txt. False when a PDF cannot be written.
 bool write_layout(const std::string& out) {
   ensure_gui_application();
-  auto screen = platform::make_image_surface(1, 1, platform::rgb(255, 255, 255), 96);
   std::ofstream file(out + ".txt", std::ios::binary);
   int number = 0;
   for (const bool landscape : {false, true}) {
     auto pdf = platform::make_pdf_document(out + (landscape ? "-landscape.pdf" : "-portrait.pdf"), "VLM Chart");
-    if (!pdf) return false;
+    auto count = counting_twin(out);
+    if (!pdf || !count) return false;
     LayoutSurface paper(*pdf);
     paper.one_sheet = sanitizer_build && std::getenv("VLM_EVERY_PAGE_PDF") == nullptr;
     const int dpi = pdf->device_caps(platform::LOGPIXELSY);
     paper.lower_half = paper_pixels(dpi, dpi, landscape).height / 2;
     for (const auto& group : job_groups()) {
-      const int total = count_group(*screen, group, landscape);
+      const int total = count_group(*count, group, landscape);
       for (int p = 0; p < total; ++p) {
         const auto [row, index] = probe_job == 6 ? std::pair<std::int16_t, int>{-1, p} : row_of_page(p);
         if (!paper.start_page(landscape)) return false;
@@ -467,8 +474,8 @@ bool write_layout(const std::string& out) {
 }
 
 // Prints the case's own selection to OUT-printed.pdf as the program's Print
-// does: the whole presentation counted once on a screen-like image (the
-// upright pages, then the turned ones), then every page drawn in turn on one
+// does: the whole presentation counted on the printer's page (the upright
+// pages, then the turned ones), then every page drawn in turn on one
 // document at the printer's resolution. Printed twice: first with the page
 // kinds named in `turned` turned, then with the others turned, so that each
 // kind is printed both ways. A page the count planned that the drawing
@@ -476,10 +483,10 @@ bool write_layout(const std::string& out) {
 // shows here as the printed pages show it.
 bool write_printed_layout(const std::string& out, std::string_view turned) {
   ensure_gui_application();
-  auto screen = platform::make_image_surface(1, 1, platform::rgb(255, 255, 255), 96);
   std::ofstream file(out + ".txt", std::ios::binary);
   auto pdf = platform::make_pdf_document(out + "-printed.pdf", "VLM Chart");
-  if (!pdf) return false;
+  auto count = counting_twin(out);
+  if (!pdf || !count) return false;
   LayoutSurface paper(*pdf);
   paper.one_sheet = sanitizer_build && std::getenv("VLM_EVERY_PAGE_PDF") == nullptr;
   const int dpi = pdf->device_caps(platform::LOGPIXELSY);
@@ -492,7 +499,7 @@ bool write_printed_layout(const std::string& out, std::string_view turned) {
     turn(config_42->narratives_portrait, "narratives");
     turn(config_42->graphs_portrait, "graphs");
     turn(config_42->diagrams_portrait, "diagrams");
-    draw_dc = measure_dc = screen.get();
+    draw_dc = measure_dc = count.get();
     std::int16_t upright = 0;
     const int total = count_both_orientations(probe_job, upright);
     for (int p = 0; p < total; ++p) {

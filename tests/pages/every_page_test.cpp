@@ -408,7 +408,9 @@ const layout_case layout_cases[] = {
     // upright and turned: a couple's nine options of every kind (a sale's
     // and the gains' rows, notes under the results) at 12 and 14 points,
     // and the one life's nine options as the program lays them out after
-    // its font window chose 14 points (14.3).
+    // its font window chose 14 points (14.3). Counted on the screen, the
+    // couple's turned narratives at 14.3 points wrapped into more lines than
+    // the printer drew and left a blank page between two of them.
     {"ReturnsTwoLivesLargeFont", "every_page_returns_two_lives", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
      nullptr, "VLM_PROBE_FONT_SIZE=120"},
     {"ReturnsTwoLivesLargestFont", "every_page_returns_two_lives", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
@@ -549,12 +551,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
     // the first page, the other moves it on, alone on a page of its own.
     {"SixFailingOptionsLargestFont", 'l', 1, "Comparison of Benefits", "few rows",
      "a turned 14-point Comparison of Benefits goes on with its Tax-free Portion alone"},
-    // The narratives are counted with the screen's font metrics and drawn
-    // with the printer's: at 14.3 points the screen wraps a couple's turned
-    // gift descriptions into more lines, a kept-together block goes on to a
-    // page of its own and the count holds a page the drawing leaves blank.
-    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 2, "", "empty",
-     "a couple's turned 14.3-point narratives are counted a page longer than the printer draws them"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
