@@ -131,6 +131,18 @@ class SaidOnceForTheInputs {
   }
 };
 
+// Counts the job's pages on `surface`, upright then turned (portrait_pages,
+// page_starts and page_counts follow them); 0 when a message stopped it.
+int count_job(platform::Surface& surface, int job) {
+  int total = 0;
+  run_long_operation([&] {
+    OutputStateScope state;
+    draw_dc = measure_dc = &surface;
+    total = count_both_orientations(static_cast<std::int16_t>(job), portrait_pages);
+  });
+  return total;
+}
+
 void count_view() {
   view.pictures.clear();
   view.total = 0;
@@ -138,13 +150,9 @@ void count_view() {
     view.total = static_cast<int>(loaded_chart.pages.size());
     portrait_pages = static_cast<std::int16_t>(view.total);
   } else {
-    run_long_operation([&] {
-      OutputStateScope state;
-      draw_dc = measure_dc = &screen_surface();
-      view.total = count_both_orientations(static_cast<std::int16_t>(view.job), portrait_pages);
-      std::memcpy(view.starts, page_starts, sizeof view.starts);
-      std::memcpy(view.counts, page_counts, sizeof view.counts);
-    });
+    view.total = count_job(screen_surface(), view.job);
+    std::memcpy(view.starts, page_starts, sizeof view.starts);
+    std::memcpy(view.counts, page_counts, sizeof view.counts);
   }
   view.pictures.resize(static_cast<std::size_t>(std::max(0, view.total)));
 }
@@ -576,14 +584,8 @@ namespace {
 // Returns the printed pages (portrait_pages, page_starts and page_counts
 // follow them).
 int count_on_printer(platform::Surface& printer, int job) {
-  int total = 0;
   SaidOnceForTheInputs said_once;
-  run_long_operation([&] {
-    OutputStateScope state;
-    draw_dc = measure_dc = &printer;
-    total = count_both_orientations(static_cast<std::int16_t>(job), portrait_pages);
-  });
-  return total;
+  return count_job(printer, job);
 }
 
 // Prints pages first..last (1-based) of a counted job or the loaded chart
@@ -698,11 +700,7 @@ int print_presentation(int job) {
     if (chart) {
       total = static_cast<int>(loaded_chart.pages.size());
     } else {
-      run_long_operation([&] {
-        OutputStateScope state;
-        draw_dc = measure_dc = &screen_surface();
-        total = count_both_orientations(static_cast<std::int16_t>(job), portrait_pages);
-      });
+      total = count_job(screen_surface(), job);
       said_once.reset();
       if (total == 0 && no_pages_flag) {
         report_message(no_pages_note(), MSG_NOTE);
