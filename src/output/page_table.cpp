@@ -343,16 +343,21 @@ std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index)
     // it best) is kept. The page before the last keeps enough for itself:
     // a continued page ended so early that it holds a block's title alone
     // moves the fault rather than mends it.
+    // Nor does it take away the rows of figures the last page holds (a table
+    // that plans its own break may carry none when the page before ends
+    // early), leaving notes or labels there alone.
     const int before_last = page_index + pages - 2;
     double best = 0;
     std::tuple<int, int, int> most = continued_fill();
+    const bool figures_last = std::get<1>(most) > 0;
     for (const double early : {6.0, 10.0, 14.0}) {
       count_balanced_from(page_id, page_index);
       set_balanced_break(page_id, before_last, early);
       line_height = first_line_height;
       const bool counted = count_pages_by_producer(page_id, page_index) == pages;
       const int ended = ended_continued_body_lines();
-      if (counted && (ended < 0 || ended >= fewest_continued_lines) && continued_fill() > most) {
+      const bool keeps_figures = !figures_last || std::get<1>(continued_fill()) > 0;
+      if (counted && (ended < 0 || ended >= fewest_continued_lines) && keeps_figures && continued_fill() > most) {
         most = continued_fill();
         best = early;
         if (std::get<0>(most) == 2) break;

@@ -440,6 +440,32 @@ const layout_case layout_cases[] = {
      nullptr,
      "VLM_PROBE_AS_PRINTED=graphs,diagrams VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' "
      "VLM_PROBE_DATE='December 16, 2026'"},
+    // A unitrust for two lives entered by birth date at 14 points and as the
+    // program sets 14 (14.3), one for four lives at 12 and three trusts for
+    // two lives at 14: each turned AMT group, the lives' dates and the gift
+    // date under its rows, is taller than a page with its notes; the page it
+    // went on to once held the dates, the gift date and the notes, no row.
+    deduction_charts({.name = "UnitrustTwoLivesLargestFont",
+                      .file = "cru_two_lives",
+                      .diagrams = "box",
+                      .scheme = "Mono",
+                      .settings = "VLM_PROBE_FONT_SIZE=140"}),
+    deduction_charts({.name = "UnitrustTwoLivesAsProgramLargestFont",
+                      .file = "cru_two_lives",
+                      .diagrams = "box",
+                      .scheme = "Mono",
+                      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' "
+                                  "VLM_PROBE_DATE='December 16, 2026'"}),
+    deduction_charts({.name = "UnitrustFourLivesLargeFont",
+                      .file = "every_page_four_lives",
+                      .diagrams = "box",
+                      .scheme = "Mono",
+                      .settings = "VLM_PROBE_FONT_SIZE=120"}),
+    deduction_charts({.name = "ThreeTrustsTwoLivesLargestFont",
+                      .file = "every_page_two_lives_three_trusts",
+                      .diagrams = "box",
+                      .scheme = "Mono",
+                      .settings = "VLM_PROBE_FONT_SIZE=140"}),
 };
 
 // The case the running test checks.

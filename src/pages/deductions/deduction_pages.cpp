@@ -60,6 +60,34 @@ double deduction_value(double factor, int i, std::int16_t page_id, double base) 
 
 std::string title_buffer;
 
+void spread_deduction_row(const char* text, int shown, const double* values, int first, int last, int page_id,
+                          int left) {
+  skip_excel_cell(10);
+  double_spread(text, shown, values, first, last, left, label_columns, value_columns, page_id,
+                page_id == PAGE_ID_PERCENTAGE_DEDUCTIONS ? -1 : 0);
+}
+
+// The AMT page's rows of an option from `from` up to `to`: 0 the label line
+// and the charitable deduction, 1 the attributable basis, 2 the preference
+// generated.
+void print_amt_rows(const char* label, int show_label, const double* deductions, const double* bases,
+                    const double* preferences, int first, int last, int left, int from, int to) {
+  if (from == 0) {
+    if (!show_label)
+      advance_lines(2);
+    else if (*label != '\0')
+      print_text_line(label, left, 2);
+  }
+  const char* const names[] = {"Charitable Deduction", "Attributable Basis", "AMT Preference Generated"};
+  const double* const values[] = {deductions, bases, preferences};
+  for (int k = from; k < to; ++k)
+    spread_deduction_row(names[k], 1, values[k], first, last, PAGE_ID_AMT_PREFERENCE, left);
+}
+
+// Lines that take `down` from the pen at y stand on the page: the last
+// line's pen is still inside it (the advance under it needs no room).
+bool stands_on_page(double y, double down) { return lines_free_below(y + down - 1.9 * line_height) >= 1; }
+
 // Where a group of options parts its notes: the group starts the next page
 // (or stays here), and its notes from `first_on_next_page` on stand on the
 // page after its first (0: the notes are not parted).
@@ -82,16 +110,13 @@ notes_split split_notes(double here, double next, const std::vector<std::string>
   std::vector<int> lines(count + 1, 0);
   for (std::size_t k = 1; k <= count; ++k)
     travel[k] = pen_travel([&] { lines[k] = write_note_lines(notes, 0, k, left); });
-  // The last line's pen is still inside the page (the advance under it
-  // needs no room).
-  const auto fits = [](double y, double down) { return lines_free_below(y + down - 1.9 * line_height) >= 1; };
-  if (count == 0 || fits(pos_y, here + travel[count])) return {};
-  if (fits(next_top, next + travel[count])) return {true, 0};
+  if (count == 0 || stands_on_page(pos_y, here + travel[count])) return {};
+  if (stands_on_page(next_top, next + travel[count])) return {true, 0};
   for (const bool on_next : {false, true})
     for (const int fewest_after : {3, 2})
       for (std::size_t k = count - 1; k >= 1; --k)
         if (lines[k] >= 2 && lines[count] - lines[k] >= fewest_after &&
-            fits(on_next ? next_top : pos_y, (on_next ? next : here) + travel[k]))
+            stands_on_page(on_next ? next_top : pos_y, (on_next ? next : here) + travel[k]))
           return {on_next, k};
   return {};
 }
@@ -136,22 +161,10 @@ std::int16_t page_has_non_bequest_option(std::int16_t page_id, int option) {
 
 void print_deduction_rows(const char* label, int show_label, const double* deductions, const double* bases,
                           const double* preferences, int first, int last, int page_id, int left) {
-  const int precision = page_id == PAGE_ID_PERCENTAGE_DEDUCTIONS ? -1 : 0;
-  const auto row = [&](const char* text, int shown, const double* values) {
-    skip_excel_cell(10);
-    double_spread(text, shown, values, first, last, left, label_columns, value_columns, page_id, precision);
-  };
-  if (page_id != PAGE_ID_AMT_PREFERENCE) {
-    row(label, show_label, deductions);
-    return;
-  }
-  if (!show_label)
-    advance_lines(2);
-  else if (*label != '\0')
-    print_text_line(label, left, 2);
-  row("Charitable Deduction", 1, deductions);
-  row("Attributable Basis", 1, bases);
-  row("AMT Preference Generated", 1, preferences);
+  if (page_id == PAGE_ID_AMT_PREFERENCE)
+    print_amt_rows(label, show_label, deductions, bases, preferences, first, last, left, 0, 3);
+  else
+    spread_deduction_row(label, show_label, deductions, first, last, page_id, left);
 }
 
 std::string print_lives_list(int first, int count, int show_dates, int in_field, int final_run, int left, int width) {
@@ -281,9 +294,17 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
       advance_lines(2);
       column_heads();
     };
-    // The group's rows, each with the lines that go with it.
-    std::vector<std::function<void()>> rows;
-    rows.emplace_back([&] {
+    // The group's lines, in the order written: each a row of figures, or
+    // lines that go with the row above (a life's birth date, the gift date).
+    // A page of the group starts only at a row of figures, and at the AMT
+    // option's second or third row only where nothing else finds a place.
+    enum class page_start { never, option_row, row };
+    struct group_line {
+      std::function<void()> write;
+      page_start starts;
+    };
+    std::vector<group_line> lines;
+    const auto option_top = [&] {
       if (new60list->compare_amounts && !pd) {
         skip_excel_cell(10);
         double_spread(nid ? "Principal Value" : "Principal Donated", 1, new60list->principal, first, last, left,
@@ -299,54 +320,104 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
       advance_lines(1);
       // The last run of the lives heading stands in the label column of the
       // option row.
-      std::string heading;
-      if (!no_lives)
-        heading =
-            print_lives_heading(n == 1 && agelist->isbirth && agelist->fixed_term == TERM_NONE, 1, left, label_columns);
-      print_deduction_rows(heading.c_str(), 1, deduction[last_row], basis, preference, first, last, page_id, left);
+      if (no_lives) return std::string();
+      return print_lives_heading(n == 1 && agelist->isbirth && agelist->fixed_term == TERM_NONE, 1, left,
+                                 label_columns);
+    };
+    const auto option_foot = [&] {
       advance_lines(1);
       if (!new60list->compare_amounts || pd || no_lives || n == 0 || (n == 1 && agelist->fixed_term == TERM_NONE))
         draw_rule('-', left, rule_columns, 2);
-    });
+    };
+    const double* const option_values = deduction[last_row];
+    if (amt) {
+      lines.push_back({[&] {
+                         const std::string heading = option_top();
+                         print_amt_rows(heading.c_str(), 1, option_values, basis, preference, first, last, left, 0, 1);
+                       },
+                       page_start::row});
+      lines.push_back({[&] { print_amt_rows("", 1, option_values, basis, preference, first, last, left, 1, 2); },
+                       page_start::option_row});
+      lines.push_back({[&] {
+                         print_amt_rows("", 1, option_values, basis, preference, first, last, left, 2, 3);
+                         option_foot();
+                       },
+                       page_start::option_row});
+    } else {
+      lines.push_back({[&] {
+                         const std::string heading = option_top();
+                         print_deduction_rows(heading.c_str(), 1, option_values, basis, preference, first, last,
+                                              page_id, left);
+                         option_foot();
+                       },
+                       page_start::row});
+    }
     // The rows of each life alone follow when the page part allows them.
-    const std::size_t life_rows = rows.size();
+    const std::size_t life_lines = lines.size();
     if (!no_lives && (n >= 2 || (n == 1 && agelist->fixed_term != TERM_NONE))) {
       for (int k = 0; k < n; ++k) {
         if (single_rows && !amt) {
-          rows.emplace_back([&, k] {
-            char label[60];
-            std::snprintf(label, sizeof label, agelist->isbirth ? "One Life %d [%s]" : "One Life %d", agelist->ages[k],
-                          agelist->bdays[k]);
-            print_deduction_rows(label, 1, deduction[k], basis, preference, first, last, page_id, left);
-          });
+          lines.push_back({[&, k] {
+                             char label[60];
+                             std::snprintf(label, sizeof label, agelist->isbirth ? "One Life %d [%s]" : "One Life %d",
+                                           agelist->ages[k], agelist->bdays[k]);
+                             print_deduction_rows(label, 1, deduction[k], basis, preference, first, last, page_id,
+                                                  left);
+                           },
+                           page_start::row});
         } else if (agelist->isbirth) {
-          rows.emplace_back([k, left] {
-            char label[60];
-            std::snprintf(label, sizeof label, "%d [%s]", agelist->ages[k], agelist->bdays[k]);
-            print_text_line(label, left, 1);
-          });
+          lines.push_back({[k, left] {
+                             char label[60];
+                             std::snprintf(label, sizeof label, "%d [%s]", agelist->ages[k], agelist->bdays[k]);
+                             print_text_line(label, left, 1);
+                           },
+                           page_start::never});
         }
       }
     }
     if (term_row_kind() && n > 0 && single_rows) {
-      rows.emplace_back([&] {
-        const std::string label = term_years_text("%.*f Year Term", decimals_needed(agelist->term_length, 4));
-        if (amt)
-          print_text_line(label.c_str(), left, 1);
-        else
-          print_deduction_rows(label.c_str(), 1, deduction[n], basis, preference, first, last, page_id, left);
-      });
+      lines.push_back(
+          {[&] {
+             const std::string label = term_years_text("%.*f Year Term", decimals_needed(agelist->term_length, 4));
+             if (amt)
+               print_text_line(label.c_str(), left, 1);
+             else
+               print_deduction_rows(label.c_str(), 1, deduction[n], basis, preference, first, last, page_id, left);
+           },
+           amt ? page_start::never : page_start::row});
     }
     if (!no_lives && (agelist->isbirth || agelist->fixdate)) {
-      rows.emplace_back([&] {
-        if (agelist->isbirth || agelist->fixdate) {
-          advance_lines(1);
-          const std::string line = std::string(nid ? "Valuation Date" : "Gift Date") + " " + agelist->gift_date;
-          print_text_line(line.c_str(), left, 1);
-        }
-        if (agelist->fixdate) print_text_line((std::string("Term Ends ") + agelist->end_date).c_str(), left, 1);
-      });
+      lines.push_back({[&] {
+                         advance_lines(1);
+                         const std::string line =
+                             std::string(nid ? "Valuation Date" : "Gift Date") + " " + agelist->gift_date;
+                         print_text_line(line.c_str(), left, 1);
+                         if (agelist->fixdate)
+                           print_text_line((std::string("Term Ends ") + agelist->end_date).c_str(), left, 1);
+                       },
+                       page_start::never});
     }
+    // The group's rows, each from a line a page may start at (`least`: the
+    // least such start taken) up to the next, and the first line of each.
+    struct group_rows {
+      std::vector<std::function<void()>> rows;
+      std::vector<std::size_t> first_lines;
+    };
+    const auto rows_from = [&lines](page_start least) {
+      group_rows made;
+      for (std::size_t k = 0; k < lines.size();) {
+        std::size_t end = k + 1;
+        while (end < lines.size() && lines[end].starts < least) ++end;
+        made.rows.emplace_back([&lines, k, end] {
+          for (std::size_t at = k; at < end; ++at) lines[at].write();
+        });
+        made.first_lines.push_back(k);
+        k = end;
+      }
+      return made;
+    };
+    group_rows group = rows_from(page_start::row);
+    const std::vector<std::function<void()>>& rows = group.rows;
     deduction_note_flags flags;
     flags.property_note = 1;
     flags.non_charitable = nid ? 1 : 0;
@@ -355,7 +426,7 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
     // The group's notes stand under its last rows: a group that does not
     // fit here goes on to the next page whole, or carries its last rows along.
     const double next_top = continued_body_top(body_top);
-    const table_breaks breaks =
+    table_breaks breaks =
         plan_table_breaks(0, pen_travel(group_top), pen_travel(column_heads), rows, pen_travel(notes), next_top);
     // A group that no page holds with its notes parts them instead.
     const notes_split split = breaks.table_on_next_page || breaks.rows_parted
@@ -369,6 +440,20 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
                                                   for (const auto& row : rows) row();
                                                 }),
                                                 note_texts, left, next_top);
+    // Where its notes part nowhere either, the option's own rows part (the
+    // AMT page's three) rather than a page go on with no row of figures.
+    if (!breaks.table_on_next_page && !breaks.rows_parted && !split.group_on_next_page &&
+        split.first_on_next_page == 0) {
+      group_rows option_rows = rows_from(page_start::option_row);
+      const table_breaks parted = option_rows.rows.size() > rows.size()
+                                      ? plan_table_breaks(0, pen_travel(group_top), pen_travel(column_heads),
+                                                          option_rows.rows, pen_travel(notes), next_top)
+                                      : table_breaks{};
+      if (parted.rows_parted) {
+        breaks = parted;
+        group = std::move(option_rows);
+      }
+    }
     if (breaks.table_on_next_page || split.group_on_next_page) {
       break_before_next_text();
     } else if (!breaks.rows_parted && split.first_on_next_page == 0) {
@@ -377,13 +462,21 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
       // first row (on the AMT page its label line and three rows) with its
       // rule.
       check_lines_fit(2 + 4 + 1 + (amt ? 4 : 1) + 1);
+      // However many lines the lives' heading over its first row of figures
+      // takes.
+      if (!stands_on_page(pos_y, pen_travel([&] {
+                            group_top();
+                            lines.front().write();
+                          })))
+        break_before_next_text();
     }
     group_top();
     bool stopped = false;
     {
       const ContinuedHeads continued(column_heads);
       for (std::size_t k = 0; k < rows.size() && !stopped; ++k) {
-        if (k == life_rows && !no_lives && single_rows && !amt && n > 6 && after_page_part_hook()) stopped = true;
+        if (group.first_lines[k] == life_lines && !no_lives && single_rows && !amt && n > 6 && after_page_part_hook())
+          stopped = true;
         if (breaks.rows_parted && k == breaks.first_row_on_next_page) break_before_next_text();
         if (!stopped) rows[k]();
       }
