@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -70,6 +71,10 @@ struct page_layout {
   // The blank lines before the equivalent rows and the closing rule left
   // out, so that the table's last rows and its notes stay on its page.
   bool close = false;
+  // Closer yet: those over the cost of the plan and over the rule of the
+  // rate of return left out too, where no other spacing gives each page
+  // the table goes on to enough rows to read.
+  bool tight = false;
   // The parts of the table (see table_parts) before which it goes on to
   // the next page.
   std::string breaks;
@@ -467,12 +472,22 @@ void deduction_rows(const page_layout& p, const return_figures& f) {
   advance_lines(1);
 }
 
-void savings_rows(const page_layout& p, const return_figures& f) {
+// The blank lines under row (d) and under the gains tax savings rows (see
+// trailing_blank_lines): none over the cost of the plan in a tight table.
+int savings_blank_lines(const page_layout& p, const table_rows_needed& n, char part) {
+  switch (part) {
+    case 'd': return (p.kind == 2 && totlist->hold_investment <= 0) || (p.tight && !n.gains_rows) ? 0 : 1;
+    case 'l': return n.gains_lt && !(p.tight && !n.gains_st) ? 1 : 0;
+    default: return n.gains_st && !p.tight ? 1 : 0;
+  }
+}
+
+void savings_rows(const page_layout& p, const return_figures& f, const table_rows_needed& n) {
   char text[64];
   check_lines_fit(2);
   figure_row(p, "(d)", "Income Tax Savings", f.tax_savings, f.reduced_savings, 'D', '#', 1);
   std::snprintf(text, sizeof text, "%s x (c)", percent3(donor_deduction_tax_rate()).c_str());
-  caption_line(text, p.left + tag_columns, p.kind == 2 && totlist->hold_investment <= 0 ? 1 : 2);
+  caption_line(text, p.left + tag_columns, 1 + savings_blank_lines(p, n, 'd'));
 }
 
 void gain_savings_rows(const page_layout& p, const return_figures& f, const table_rows_needed& n, bool long_term) {
@@ -482,7 +497,7 @@ void gain_savings_rows(const page_layout& p, const return_figures& f, const tabl
     plain_row(p, "", n.gains_st ? "Long Term Capital Gains" : "Capital Gains", f.cg_savings_lt, 'D');
     caption_line("Tax Savings", p.left + tag_columns, 1);
     std::snprintf(text, sizeof text, "(%s bracket)", percent3(donor_gain_tax_rate()).c_str());
-    caption_line(text, p.left + tag_columns, 2);
+    caption_line(text, p.left + tag_columns, 1 + savings_blank_lines(p, n, 'l'));
   }
   if (!long_term && n.gains_st) {
     check_lines_fit(3);
@@ -490,7 +505,7 @@ void gain_savings_rows(const page_layout& p, const return_figures& f, const tabl
               'D');
     caption_line("Tax Savings", p.left + tag_columns, 1);
     std::snprintf(text, sizeof text, "(%s bracket)", percent3(donor_deduction_tax_rate()).c_str());
-    caption_line(text, p.left + tag_columns, 2);
+    caption_line(text, p.left + tag_columns, 1 + savings_blank_lines(p, n, 's'));
   }
 }
 
@@ -573,7 +588,7 @@ void write_part(const page_layout& p, const return_figures& f, const table_rows_
     case 'a': sale_rows(p, f, n); return;
     case 'b': principal_and_payment_rows(p, f, n); return;
     case 'c': deduction_rows(p, f); return;
-    case 'd': savings_rows(p, f); return;
+    case 'd': savings_rows(p, f, n); return;
     case 'l':
     case 's': gain_savings_rows(p, f, n, part == 'l'); return;
     case 'e': cost_rows(p, f, n); return;
@@ -586,7 +601,7 @@ void write_part(const page_layout& p, const return_figures& f, const table_rows_
       // A break left pending (by the rows above, or the test just made) is
       // taken before the rule, which no text follows on this page.
       take_page_break();
-      advance_lines(1);
+      if (!p.tight) advance_lines(1);
       draw_rule('_', p.left, p.width, 1);
       return_rows(p, f);
       return;
@@ -621,9 +636,9 @@ int trailing_blank_lines(const page_layout& p, const table_rows_needed& n, char 
     case 'a': return n.sale_tax ? 1 : 0;
     case 'b':
     case 'c': return 1;
-    case 'd': return p.kind == 2 && totlist->hold_investment <= 0 ? 0 : 1;
-    case 'l': return n.gains_lt ? 1 : 0;
-    case 's': return n.gains_st ? 1 : 0;
+    case 'd':
+    case 'l':
+    case 's': return savings_blank_lines(p, n, part);
     default: return 0;
   }
 }
@@ -746,11 +761,12 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
     for (std::size_t k = part_notes ? 1 : note_count; k <= note_count; ++k) {
       if (part_notes && k == note_count) break;
       pages = unparted;
-      // The notes under the last rows of a further page may take the line
-      // its room keeps to spare: the rows stand clear of it.
-      const int notes_spare =
-          pages.size() > 1 && lines(pages.back().height - whole_notes) <= room(pages.size() - 1) ? 1 : 0;
+      // Notes parted under the last rows of a further page may take the
+      // line its room keeps to spare: the page is drawn full, the rows clear
+      // of that line.
+      int notes_spare = 0;
       if (k < note_count) {
+        notes_spare = pages.size() > 1 && lines(pages.back().height - whole_notes) <= room(pages.size() - 1) ? 1 : 0;
         pages.back().height += notes.here[k] - whole_notes;
         // The notes going on take three lines or more.
         if (notes.lines_after[k] < 3 || lines(notes.next[k]) > next_room) continue;
@@ -869,14 +885,29 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         static_cast<int>(std::count_if(f.reduced_savings + p.first, f.reduced_savings + p.last + 1,
                                        [](std::int16_t reduced) { return reduced != 0; }));
     // With enough rows to read on each page where the table allows, at the
-    // table's spacing, else closer; where no plan does so with the notes
-    // whole, the notes part (their last ones on a page of their own rather
-    // than a page going on with a row or two of the table).
-    for (const int tier : {0, 1, 2, 3, 4, 5}) {
-      if (plan.pages > 0 && (tier == 2 || tier == 4)) break;
-      const bool close = tier % 2 == 1;
+    // table's spacing, else closer, else with fewer blank lines between its
+    // rows; where no plan does so with the notes whole, the notes part
+    // (their last ones on a page of their own rather than a page going on
+    // with a row or two of the table).
+    struct spacing {
+      bool close, tight, part_notes, rows_to_read;
+      bool only_if_none;  // tried only where the spacings before found no plan
+    };
+    // clang-format off
+    const spacing tiers[] = {
+        {false, false, false, true, true}, {true, false, false, true, false},  // the notes whole
+        {true, true, false, true, true},
+        {false, false, true, true, true}, {true, false, true, true, false},    // the notes parted
+        {true, true, true, true, true},
+        {false, false, false, false, true}, {true, false, false, false, false}  // no other plan
+    };
+    // clang-format on
+    for (std::size_t tier = 0; tier < std::size(tiers); ++tier) {
+      const auto [close, tight, part_notes, rows_to_read, only_if_none] = tiers[tier];
+      if (plan.pages > 0 && only_if_none) break;
       page_layout trial = p;
       trial.close = close;
+      trial.tight = tight;
       std::vector<table_part_size> parts;
       for (const char* at = table_parts; *at != 'z'; ++at) {
         const int rows_before = figure_rows_laid;
@@ -904,11 +935,12 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
           pen_travel([&] { lines = write_note_lines(column_notes, k - result_notes, k - result_notes + 1, p.left); });
         parting.lines_after[k] = parting.lines_after[k + 1] + lines;
       }
-      table_plan found = plan_table_pages(parts, tail, savings, savings_away, savings_notes, room, next_room, tier < 4,
-                                          parting, tier >= 2 && tier < 4);
+      table_plan found = plan_table_pages(parts, tail, savings, savings_away, savings_notes, room, next_room,
+                                          rows_to_read, parting, part_notes);
       if (found.pages > 0 && (plan.pages == 0 || found.pages < plan.pages)) {
         plan = found;
         p.close = close;
+        p.tight = tight;
       }
     }
     p.breaks = plan.breaks;
