@@ -253,6 +253,12 @@ constexpr layout_case estate_charts(layout_case c) {
   return c;
 }
 
+// The Costs and Returns tables and graphs of a case.
+constexpr layout_case return_charts(layout_case c) {
+  c.charts = "Return Based on|Cost Reduced by";
+  return c;
+}
+
 // The deduction tables of a case: the charitable deductions in dollars and
 // percent, the non-charitable interests and the AMT preference.
 constexpr layout_case deduction_charts(layout_case c) {
@@ -466,6 +472,25 @@ const layout_case layout_cases[] = {
                       .diagrams = "box",
                       .scheme = "Mono",
                       .settings = "VLM_PROBE_FONT_SIZE=140"}),
+    // The couple's Costs and Returns tables with the tax savings earning
+    // nothing, at 12, 14 and the font window's 14 points: the rule over the
+    // equivalent rows, with no row of its own, once ended a turned page.
+    return_charts({.name = "ReturnsTwoLivesNoIncomeLargeFont",
+                   .file = "every_page_returns_two_lives_no_income",
+                   .diagrams = "box",
+                   .scheme = "Mono",
+                   .settings = "VLM_PROBE_FONT_SIZE=120"}),
+    return_charts({.name = "ReturnsTwoLivesNoIncomeLargestFont",
+                   .file = "every_page_returns_two_lives_no_income",
+                   .diagrams = "box",
+                   .scheme = "Mono",
+                   .settings = "VLM_PROBE_FONT_SIZE=140"}),
+    return_charts({.name = "ReturnsTwoLivesNoIncomeAsProgramLargestFont",
+                   .file = "every_page_returns_two_lives_no_income",
+                   .diagrams = "box",
+                   .scheme = "Mono",
+                   .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' "
+                               "VLM_PROBE_DATE='December 16, 2026'"}),
 };
 
 // The case the running test checks.
@@ -555,18 +580,14 @@ struct known_layout_fault {
   const char* fault;
 };
 const std::vector<known_layout_fault> known_layout_faults = {
-    // A couple's turned Costs and Returns tables in large fonts whose rows
-    // with the capital gains tax savings, or whose notes (three gift
-    // annuities' long notes), leave no split of three rows a page: a page
-    // goes on with two rows, at 14.3 points with the notes alone.
-    {"ReturnsTwoLivesLargeFont", 'l', 1, "", "spill",
-     "a couple's turned 12-point Costs and Returns table goes on with two rows, its notes too long for more"},
-    {"ReturnsTwoLivesLargestFont", 'l', 1, "Cost Reduced by", "spill",
-     "a couple's turned 14-point gains tax savings table goes on with two rows"},
-    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "", "spill",
-     "a couple's turned 14.3-point Costs and Returns table goes on with two rows or with its notes alone"},
-    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "", "notes alone",
-     "a couple's turned 14.3-point Costs and Returns table of three gift annuities ends on a page of notes"},
+    // A couple's turned Costs and Returns gains tax savings table at 14.3
+    // points with a sale's rows: its capital gains tax savings, cost and
+    // rate of return with the one note take a line more than a further
+    // page's room even with fewer blank lines; (e) and (f) go on alone.
+    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "Cost Reduced by", "spill",
+     "a couple's turned 14.3-point gains tax savings table with a sale's rows goes on with two rows"},
+    {"ReturnsTwoLivesNoIncomeAsProgramLargestFont", 'l', 1, "Cost Reduced by", "spill",
+     "a couple's turned 14.3-point gains tax savings table with a sale's rows goes on with two rows"},
     // A two-life gift annuity's turned Comparison of Benefits at 14.3
     // points takes three pages: the five rows under the deduction share out
     // two and three, the second page holding two under the repeated heads.
@@ -589,10 +610,11 @@ bool row_figure(const drawn& d) {
 }
 
 // A page that goes on with the notes of the page before: a group of options
-// whose notes no page holds with its rows (options failing their tests, in
-// a large font, turned) fills the page before with its rows and first
-// notes, the rest following under this page's "Page n". It holds notes and
-// no row, and nothing of it would have fitted on the page before.
+// whose notes no page holds with its rows (options failing their tests, or
+// a couple's Costs and Returns table, in a large font, turned) fills the
+// page before with its rows and first notes, the rest following under this
+// page's "Page n". It holds notes and no row, and nothing of it would have
+// fitted on the page before.
 bool goes_on_with_notes(const page& before, const page& p) {
   if (p.kind != 1 || before.row != p.row || before.orientation != p.orientation || p.index != before.index + 1)
     return false;
@@ -605,9 +627,12 @@ bool goes_on_with_notes(const page& before, const page& p) {
     for (const drawn& d : q.items)
       if (d.kind == 'T' && !d.footer && !d.text.empty()) {
         line& l = lines[d.at.top];
-        ++l.texts;
+        // A note's mark ("*", "**", "#") is no text of a row.
+        if (d.text.find_first_not_of("*#") != std::string::npos) ++l.texts;
         l.height = std::max(l.height, d.at.bottom - d.at.top);
-        l.figure = l.figure || row_figure(d);
+        // A note's line may start with an amount ("$21,000 annuity ..."):
+        // a figure of a row stands alone.
+        l.figure = l.figure || (row_figure(d) && d.text.find(' ') == std::string::npos);
       }
     return lines;
   };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -70,6 +71,10 @@ struct page_layout {
   // The blank lines before the equivalent rows and the closing rule left
   // out, so that the table's last rows and its notes stay on its page.
   bool close = false;
+  // Closer yet: those over the cost of the plan and over the rule of the
+  // rate of return left out too, where no other spacing gives each page
+  // the table goes on to enough rows to read.
+  bool tight = false;
   // The parts of the table (see table_parts) before which it goes on to
   // the next page.
   std::string breaks;
@@ -204,14 +209,28 @@ void write_savings_notes(const page_layout& p, const return_figures& f, bool awa
   }
 }
 
+// How many notes write_result_notes writes.
+std::size_t result_note_count(const page_layout& p, const return_figures& f) {
+  std::size_t count = 0;
+  bool missing = false;
+  for (int i = p.first; i <= p.last; ++i) {
+    count += f.equivalent[i] ? 1 : 0;
+    missing = missing || f.no_cost[i];
+  }
+  return count + (missing ? 1 : 0);
+}
+
 // The notes of the results: the "*" notes of the equivalent rows and the
-// "n/a" of a cost of $0.
-void write_result_notes(const page_layout& p, const return_figures& f) {
+// "n/a" of a cost of $0; those from `from` to before `to` (a table whose
+// notes go on to a further page writes them in two parts).
+void write_result_notes(const page_layout& p, const return_figures& f, std::size_t from = 0,
+                        std::size_t to = static_cast<std::size_t>(-1)) {
   const double b_i = ben_income_tax_rate(), b_g = ben_gain_tax_rate();
   int n = 0;
   for (int i = p.first; i <= p.last; ++i) {
     if (!f.equivalent[i]) continue;
     ++n;
+    if (static_cast<std::size_t>(n) <= from || static_cast<std::size_t>(n) > to) continue;
     begin_note(p, n, '*', true);
     const bool annuity = option_is_gift_annuity(i) != 0;
     const double F = f.tax_free[i];
@@ -262,7 +281,7 @@ void write_result_notes(const page_layout& p, const return_figures& f) {
   // A cost of plan of $0 leaves nothing to divide the payments by.
   bool missing = false;
   for (int i = p.first; i <= p.last; ++i) missing = missing || f.no_cost[i];
-  if (missing) {
+  if (missing && static_cast<std::size_t>(n) >= from && static_cast<std::size_t>(n) < to) {
     newline_half();
     begin_text_block(0, p.left + 4, p.width - 4, 0, 0);
     format_text_line(".FONTSIZE %88");
@@ -453,12 +472,22 @@ void deduction_rows(const page_layout& p, const return_figures& f) {
   advance_lines(1);
 }
 
-void savings_rows(const page_layout& p, const return_figures& f) {
+// The blank lines under row (d) and under the gains tax savings rows (see
+// trailing_blank_lines): none over the cost of the plan in a tight table.
+int savings_blank_lines(const page_layout& p, const table_rows_needed& n, char part) {
+  switch (part) {
+    case 'd': return (p.kind == 2 && totlist->hold_investment <= 0) || (p.tight && !n.gains_rows) ? 0 : 1;
+    case 'l': return n.gains_lt && !(p.tight && !n.gains_st) ? 1 : 0;
+    default: return n.gains_st && !p.tight ? 1 : 0;
+  }
+}
+
+void savings_rows(const page_layout& p, const return_figures& f, const table_rows_needed& n) {
   char text[64];
   check_lines_fit(2);
   figure_row(p, "(d)", "Income Tax Savings", f.tax_savings, f.reduced_savings, 'D', '#', 1);
   std::snprintf(text, sizeof text, "%s x (c)", percent3(donor_deduction_tax_rate()).c_str());
-  caption_line(text, p.left + tag_columns, p.kind == 2 && totlist->hold_investment <= 0 ? 1 : 2);
+  caption_line(text, p.left + tag_columns, 1 + savings_blank_lines(p, n, 'd'));
 }
 
 void gain_savings_rows(const page_layout& p, const return_figures& f, const table_rows_needed& n, bool long_term) {
@@ -468,7 +497,7 @@ void gain_savings_rows(const page_layout& p, const return_figures& f, const tabl
     plain_row(p, "", n.gains_st ? "Long Term Capital Gains" : "Capital Gains", f.cg_savings_lt, 'D');
     caption_line("Tax Savings", p.left + tag_columns, 1);
     std::snprintf(text, sizeof text, "(%s bracket)", percent3(donor_gain_tax_rate()).c_str());
-    caption_line(text, p.left + tag_columns, 2);
+    caption_line(text, p.left + tag_columns, 1 + savings_blank_lines(p, n, 'l'));
   }
   if (!long_term && n.gains_st) {
     check_lines_fit(3);
@@ -476,7 +505,7 @@ void gain_savings_rows(const page_layout& p, const return_figures& f, const tabl
               'D');
     caption_line("Tax Savings", p.left + tag_columns, 1);
     std::snprintf(text, sizeof text, "(%s bracket)", percent3(donor_deduction_tax_rate()).c_str());
-    caption_line(text, p.left + tag_columns, 2);
+    caption_line(text, p.left + tag_columns, 1 + savings_blank_lines(p, n, 's'));
   }
 }
 
@@ -559,7 +588,7 @@ void write_part(const page_layout& p, const return_figures& f, const table_rows_
     case 'a': sale_rows(p, f, n); return;
     case 'b': principal_and_payment_rows(p, f, n); return;
     case 'c': deduction_rows(p, f); return;
-    case 'd': savings_rows(p, f); return;
+    case 'd': savings_rows(p, f, n); return;
     case 'l':
     case 's': gain_savings_rows(p, f, n, part == 'l'); return;
     case 'e': cost_rows(p, f, n); return;
@@ -569,7 +598,10 @@ void write_part(const page_layout& p, const return_figures& f, const table_rows_
       if (breaks) take_page_break();
       const bool row_under = p.kind != 2 || totlist->hold_investment > 0 || n.equivalent_rows;
       check_lines_fit(row_under ? 4 : 2);
-      advance_lines(1);
+      // A break left pending (by the rows above, or the test just made) is
+      // taken before the rule, which no text follows on this page.
+      take_page_break();
+      if (!p.tight) advance_lines(1);
       draw_rule('_', p.left, p.width, 1);
       return_rows(p, f);
       return;
@@ -604,9 +636,9 @@ int trailing_blank_lines(const page_layout& p, const table_rows_needed& n, char 
     case 'a': return n.sale_tax ? 1 : 0;
     case 'b':
     case 'c': return 1;
-    case 'd': return p.kind == 2 && totlist->hold_investment <= 0 ? 0 : 1;
-    case 'l': return n.gains_lt ? 1 : 0;
-    case 's': return n.gains_st ? 1 : 0;
+    case 'd':
+    case 'l':
+    case 's': return savings_blank_lines(p, n, part);
     default: return 0;
   }
 }
@@ -620,6 +652,18 @@ struct table_plan {
   // other notes (`savings_away` when not on row (d)'s page).
   char savings_after = 0;
   bool savings_away = false;
+  // The notes from this one on stand on a page of their own after the last
+  // rows (0: the notes stand whole under them).
+  std::size_t notes_from = 0;
+};
+
+// The notes under the closing rule measured for parting them: `here[k]`
+// how far the first k take the pen under the rows, `next[k]` how far the
+// others take it on a further page and `lines_after[k]` how many lines they
+// are.
+struct notes_parting {
+  std::vector<double> here, next;
+  std::vector<int> lines_after;
 };
 
 // The plan of fewest pages that keeps the table readable on each: a page
@@ -632,9 +676,13 @@ struct table_plan {
 // may go on with fewer rows (a table whose notes leave no other plan).
 // `savings_notes`: how many "#" notes there are. `savings` and `savings_away`:
 // the "#" notes of row (d), under the rows of its page or with the other
-// notes. Rooms in lines: the first page's and a further page's.
+// notes. Rooms in lines: the first page's and a further page's. `notes`:
+// the notes under the closing rule; with `part_notes`, only plans that part
+// them between two of them: as many as fit under the last rows, the rest
+// (three lines or more) on a page of their own after them.
 table_plan plan_table_pages(const std::vector<table_part_size>& parts, double tail, double savings, double savings_away,
-                            int savings_notes, int first_room, int next_room, bool rows_to_read) {
+                            int savings_notes, int first_room, int next_room, bool rows_to_read,
+                            const notes_parting& notes, bool part_notes) {
   table_plan best;
   std::vector<std::size_t> best_counts;
   bool best_with = false;
@@ -705,27 +753,49 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
     bool results_with_savings = true;
     for (std::size_t k = 1; k < n; ++k)
       if (((mask >> (k - 1)) & 1u) && parts[k].part == 'e') results_with_savings = false;
-    bool fits = true;
-    std::vector<std::size_t> counts;
-    for (std::size_t at = 0; at < pages.size() && fits; ++at) {
-      const int used = lines(pages[at].height - pages[at].blank);
-      fits = used <= room(at) && pages[at].rows >= 1;
-      // A page the table goes on to holds what the page before had no room
-      // for.
-      if (at > 0) fits = fits && used >= 3 && used > room(at - 1) - lines(pages[at - 1].height);
-      if (at > 0 && rows_to_read) fits = fits && (pages[at].rows >= 3 || pages[at - 1].rows < 4);
-      counts.push_back(pages[at].count);
-    }
-    if (!fits) continue;
-    const auto rank = [](const table_plan& q, bool with, const std::vector<std::size_t>& c) {
-      return std::make_tuple(-q.pages, with, c);
-    };
-    if (best.pages == 0 || rank(plan, results_with_savings, counts) > rank(best, best_with, best_counts)) {
-      for (std::size_t k = 1; k < n; ++k)
-        if ((mask >> (k - 1)) & 1u) plan.breaks += parts[k].part;
-      best = plan;
-      best_counts = counts;
-      best_with = results_with_savings;
+    const std::size_t note_count = notes.here.size() - 1;
+    const double whole_notes = notes.here.back();
+    const std::vector<page_share> unparted = pages;
+    // k: the notes from k on go on to a page of their own; `note_count`
+    // leaves them whole.
+    for (std::size_t k = part_notes ? 1 : note_count; k <= note_count; ++k) {
+      if (part_notes && k == note_count) break;
+      pages = unparted;
+      // Notes parted under the last rows of a further page may take the
+      // line its room keeps to spare: the page is drawn full, the rows clear
+      // of that line.
+      int notes_spare = 0;
+      if (k < note_count) {
+        notes_spare = pages.size() > 1 && lines(pages.back().height - whole_notes) <= room(pages.size() - 1) ? 1 : 0;
+        pages.back().height += notes.here[k] - whole_notes;
+        // The notes going on take three lines or more.
+        if (notes.lines_after[k] < 3 || lines(notes.next[k]) > next_room) continue;
+      }
+      bool fits = true;
+      std::vector<std::size_t> counts;
+      for (std::size_t at = 0; at < pages.size() && fits; ++at) {
+        const int used = lines(pages[at].height - pages[at].blank);
+        fits = used <= room(at) + (at + 1 == pages.size() ? notes_spare : 0) && pages[at].rows >= 1;
+        // A page the table goes on to holds what the page before had no room
+        // for.
+        if (at > 0) fits = fits && used >= 3 && used > room(at - 1) - lines(pages[at - 1].height);
+        if (at > 0 && rows_to_read) fits = fits && (pages[at].rows >= 3 || pages[at - 1].rows < 4);
+        counts.push_back(pages[at].count);
+      }
+      if (!fits) continue;
+      table_plan parted = plan;
+      parted.pages += k < note_count ? 1 : 0;
+      parted.notes_from = k < note_count ? k : 0;
+      const auto rank = [](const table_plan& q, bool with, const std::vector<std::size_t>& c) {
+        return std::make_tuple(-q.pages, with, c, q.notes_from);
+      };
+      if (best.pages == 0 || rank(parted, results_with_savings, counts) > rank(best, best_with, best_counts)) {
+        for (std::size_t b = 1; b < n; ++b)
+          if ((mask >> (b - 1)) & 1u) parted.breaks += parts[b].part;
+        best = parted;
+        best_counts = counts;
+        best_with = results_with_savings;
+      }
     }
   }
   return best;
@@ -761,10 +831,18 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   // The "#" notes stand under the rows when the results go on to the next
   // page: they explain row (d), which stays on this one.
   bool savings_noted = false, results_parted = false;
+  // The notes under the closing rule, the results' and then the columns',
+  // from `from` to before `to`.
+  const std::vector<std::string> column_notes = deduction_notes(optlist, p.first, p.last, p.first, {});
+  const std::size_t result_notes = result_note_count(p, f), note_count = result_notes + column_notes.size();
+  const auto tail_notes = [&](const page_layout& layout, std::size_t from, std::size_t to) {
+    write_result_notes(layout, f, from, to);
+    if (to > result_notes)
+      write_note_lines(column_notes, from > result_notes ? from - result_notes : 0, to - result_notes, p.left);
+  };
   const auto notes = [&](const page_layout& layout) {
     if (!savings_noted) write_savings_notes(layout, f, results_parted);
-    write_result_notes(layout, f);
-    write_deduction_notes(optlist, p.first, p.last, p.first, deduction_note_flags{}, p.left, p.width - 4);
+    tail_notes(layout, 0, note_count);
   };
   // The lines `write` takes from here, at the table's spacing or closer.
   const auto travel_of = [&](bool close, bool rows) {
@@ -807,12 +885,29 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         static_cast<int>(std::count_if(f.reduced_savings + p.first, f.reduced_savings + p.last + 1,
                                        [](std::int16_t reduced) { return reduced != 0; }));
     // With enough rows to read on each page where the table allows, at the
-    // table's spacing, else closer.
-    for (const int tier : {0, 1, 2, 3}) {
-      if (plan.pages > 0 && tier == 2) break;
-      const bool close = tier % 2 == 1;
+    // table's spacing, else closer, else with fewer blank lines between its
+    // rows; where no plan does so with the notes whole, the notes part
+    // (their last ones on a page of their own rather than a page going on
+    // with a row or two of the table).
+    struct spacing {
+      bool close, tight, part_notes, rows_to_read;
+      bool only_if_none;  // tried only where the spacings before found no plan
+    };
+    // clang-format off
+    const spacing tiers[] = {
+        {false, false, false, true, true}, {true, false, false, true, false},  // the notes whole
+        {true, true, false, true, true},
+        {false, false, true, true, true}, {true, false, true, true, false},    // the notes parted
+        {true, true, true, true, true},
+        {false, false, false, false, true}, {true, false, false, false, false}  // no other plan
+    };
+    // clang-format on
+    for (std::size_t tier = 0; tier < std::size(tiers); ++tier) {
+      const auto [close, tight, part_notes, rows_to_read, only_if_none] = tiers[tier];
+      if (plan.pages > 0 && only_if_none) break;
       page_layout trial = p;
       trial.close = close;
+      trial.tight = tight;
       std::vector<table_part_size> parts;
       for (const char* at = table_parts; *at != 'z'; ++at) {
         const int rows_before = figure_rows_laid;
@@ -822,13 +917,30 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
       }
       const double tail = pen_travel([&] {
         write_part(trial, f, n, 'z');
-        write_result_notes(trial, f);
-        write_deduction_notes(optlist, p.first, p.last, p.first, deduction_note_flags{}, p.left, p.width - 4);
+        tail_notes(trial, 0, note_count);
       });
-      table_plan found = plan_table_pages(parts, tail, savings, savings_away, savings_notes, room, next_room, tier < 2);
+      notes_parting parting;
+      parting.lines_after.assign(note_count + 1, 0);
+      for (std::size_t k = 0; k <= note_count; ++k) {
+        parting.here.push_back(pen_travel([&] { tail_notes(trial, 0, k); }));
+        parting.next.push_back(pen_travel([&] { tail_notes(trial, k, note_count); }));
+      }
+      // A result note's lines, in its smaller font, under half a line.
+      for (std::size_t k = note_count; k-- > 0;) {
+        int lines = 0;
+        if (k < result_notes)
+          lines = static_cast<int>(std::lround(
+              (pen_travel([&] { write_result_notes(trial, f, k, k + 1); }) - line_height / 2) / (0.88 * line_height)));
+        else
+          pen_travel([&] { lines = write_note_lines(column_notes, k - result_notes, k - result_notes + 1, p.left); });
+        parting.lines_after[k] = parting.lines_after[k + 1] + lines;
+      }
+      table_plan found = plan_table_pages(parts, tail, savings, savings_away, savings_notes, room, next_room,
+                                          rows_to_read, parting, part_notes);
       if (found.pages > 0 && (plan.pages == 0 || found.pages < plan.pages)) {
         plan = found;
         p.close = close;
+        p.tight = tight;
       }
     }
     p.breaks = plan.breaks;
@@ -863,7 +975,18 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
       write_table(p, f, table_part::results);
     }
   }
-  notes(p);
+  if (plan.notes_from > 0) {
+    // The notes going on start a page without the table's heads.
+    if (!savings_noted) write_savings_notes(p, f, results_parted);
+    tail_notes(p, 0, plan.notes_from);
+    // Taken here, the break draws the next page's heading in the page's
+    // font, not the notes' smaller one.
+    break_before_next_text();
+    take_page_break();
+    tail_notes(p, plan.notes_from, note_count);
+  } else {
+    notes(p);
+  }
   if (after_page_part_hook()) return stop_page();
   finish_option_chart(term_flag, lives, p.left, p.width);
   return stop_page();
