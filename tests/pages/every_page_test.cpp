@@ -539,11 +539,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
      "a couple's turned 14.3-point Costs and Returns table goes on with two rows or with its notes alone"},
     {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "", "notes alone",
      "a couple's turned 14.3-point Costs and Returns table of three gift annuities ends on a page of notes"},
-    // A two-life gift annuity's turned Comparison of Benefits at 14.3
-    // points takes three pages: the five rows under the deduction share out
-    // two and three, the second page holding two under the repeated heads.
-    {"AnnuityTwoLivesAsProgramLargestFont", 'l', 1, "Comparison of Benefits", "spill",
-     "a turned 14.3-point Comparison of Benefits of a two-life gift annuity goes on with two rows on its second page"},
     // The count and the drawing place the pen a hair apart over the turned
     // Comparison of Benefits of six rows: one plans the Tax-free Portion on
     // the first page, the other moves it on, alone on a page of its own.

@@ -181,8 +181,9 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   });
   if (pays) {
     rows.emplace_back([&] {
-      // A row and the texts under it stand on one page.
-      check_lines_fit(2);
+      // A row and the texts under it stand on one page: the texts' line
+      // starts on it, as the table's plan counts a row that fits.
+      check_lines_fit(1);
       bold(true);
       print_value_row("Annual Payout", payout, nullptr, first, last, left, label_columns, value_columns, 'D', ' ', 0);
       bold(false);
@@ -195,7 +196,7 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   const auto period_row = [&](const char* label, const double* values, int texts) {
     return [&, label, values, texts] {
       advance_lines(1);
-      check_lines_fit(2);
+      check_lines_fit(1);
       print_value_row(label, values, nullptr, first, last, left + 3, label_columns - 3, value_columns, 'D', ' ', 0);
       const char* period[9];
       for (int i = first; i <= last; ++i) period[i] = text_store[i][texts];
@@ -214,6 +215,8 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   if (presence[dp_reportable_gain]) {
     rows.emplace_back([&] {
       advance_lines(1);
+      // The rule over the total goes on with it to a further page.
+      take_page_break();
       draw_rule('-', left, width, 1);
       print_value_row("Total Reportable Gain", reportable, nullptr, first, last, left, label_columns, value_columns,
                       'D', ' ', 0);
@@ -249,7 +252,7 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   if (breaks.table_on_next_page) {
     break_before_next_text();
     take_page_break();
-  } else if (!breaks.rows_parted) {
+  } else if (!breaks.rows_parted && !breaks.three_pages) {
     // The rule under the assumptions, the table's label, its three lines of
     // heads, a line and its first row stand on one page.
     check_lines_fit(7);
@@ -261,7 +264,9 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   }
   table_top(true);
   for (std::size_t k = 0; k < rows.size(); ++k) {
-    if (breaks.rows_parted && k == breaks.first_row_on_next_page) break_before_next_text();
+    const bool parted = breaks.rows_parted || breaks.three_pages;
+    if ((parted && k == breaks.first_row_on_next_page) || (breaks.three_pages && k == breaks.first_row_on_third_page))
+      break_before_next_text();
     rows[k]();
   }
   // The notes under the table start a page without its heads.
