@@ -539,11 +539,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
      "a couple's turned 14.3-point Costs and Returns table goes on with two rows or with its notes alone"},
     {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "", "notes alone",
      "a couple's turned 14.3-point Costs and Returns table of three gift annuities ends on a page of notes"},
-    // The count and the drawing place the pen a hair apart over the turned
-    // Comparison of Benefits of six rows: one plans the Tax-free Portion on
-    // the first page, the other moves it on, alone on a page of its own.
-    {"SixFailingOptionsLargestFont", 'l', 1, "Comparison of Benefits", "few rows",
-     "a turned 14-point Comparison of Benefits goes on with its Tax-free Portion alone"},
     // The narratives are counted with the screen's font metrics and drawn
     // with the printer's: at 14.3 points the screen wraps a couple's turned
     // gift descriptions into more lines, a kept-together block goes on to a
