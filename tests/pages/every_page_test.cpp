@@ -1635,18 +1635,30 @@ TEST_P(EveryPage, LetterheadsAndFootersLineUp) {
 
 // The drawing of a page reaches the place its count gave it in its part (an
 // option's sheet, a chart): a drawing that ended on an earlier page, its
-// text all there, leaves the counted page blank. The count measured
-// otherwise than the drawing.
+// text all there, leaves the counted page blank; a chart whose drawing goes
+// on past the last page counted loses its last lines, which no page prints
+// (a calculator's report, whose drawing runs the whole report, is left out).
+// The count measured otherwise than the drawing.
 TEST_P(EveryPage, DrawsEveryCountedPage) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
   std::vector<std::string> skipped;
-  for (const page& p : pages)
+  for (std::size_t at = 0; at < pages.size(); ++at) {
+    const page& p = pages[at];
     if (p.wanted >= 1 && p.drawn_pages >= 0 && p.drawn_pages < p.wanted)
       report_layout_fault(p, "part pages",
                           "counted as page " + std::to_string(p.wanted) + " of its part, whose drawing ended on page " +
                               std::to_string(p.drawn_pages),
                           skipped);
+    const bool last_counted = at + 1 == pages.size() || pages[at + 1].row != p.row ||
+                              pages[at + 1].orientation != p.orientation || pages[at + 1].wanted != p.wanted + 1;
+    if (p.kind == 1 && p.row >= 0 && p.wanted >= 1 && last_counted && p.drawn_pages > p.wanted)
+      report_layout_fault(p, "part pages",
+                          "the last of " + std::to_string(p.wanted) +
+                              " pages counted in its part, whose drawing went on to page " +
+                              std::to_string(p.drawn_pages),
+                          skipped);
+  }
   if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 
