@@ -438,6 +438,16 @@ const layout_case layout_cases[] = {
      nullptr,
      "VLM_PROBE_AS_PRINTED=graphs,diagrams VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' "
      "VLM_PROBE_DATE='December 16, 2026'"},
+    // A gift annuity's turned Comparison of Benefits at 14 points under a
+    // letterhead of four lines: its last page ends with the footnote, whose
+    // words the count wraps on one line and the printer on two.
+    {.name = "AnnuityQuarterlyLetterheadLargestFont",
+     .file = "annuity_quarterly",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_HEADING='Lakeshore Community Foundation|1200 Harbor "
+                 "Street|Duluth, MN 55802|(218) 555-0142'",
+     .charts = "Comparison of Benefits"},
 };
 
 // The case the running test checks.
