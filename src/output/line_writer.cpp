@@ -891,6 +891,25 @@ table_breaks plan_table_breaks(int blank_lines, double top, double heads,
         }
       }
     if (!plan.rows_parted) plan.blank_lines = std::min(blank_lines, 1);
+    if (!plan.rows_parted) {
+      // Too long for two pages: rows here, a page of three rows or more,
+      // and the last rows (three, else fewer) with the notes on a third;
+      // the first page gives up rows before the last holds fewer.
+      std::size_t most_here = 0;
+      while (most_here < count && fits(pos_y, top + travel_of(0, most_here + 1))) ++most_here;
+      for (std::size_t carried = std::min<std::size_t>(3, count); carried >= 1 && !plan.three_pages; --carried)
+        for (std::size_t here = most_here; here >= 1 && !plan.three_pages; --here)
+          for (std::size_t k = count - carried; k >= here + 3; --k) {
+            const int n = blanks_within(next_body_top, heads + travel_of(k, count));
+            if (fits(next_body_top, heads + travel_of(here, k)) && n >= 0) {
+              plan.blank_lines = n;
+              plan.three_pages = true;
+              plan.first_row_on_next_page = here;
+              plan.first_row_on_third_page = k;
+              break;
+            }
+          }
+    }
   }
   return plan;
 }

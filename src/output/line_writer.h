@@ -176,11 +176,16 @@ double continued_body_top(double first_body_top);
 // there; a longer one keeps the rows that fit here and carries three (else
 // fewer) along with its notes under its heads (`heads` down) on the next page,
 // whose body begins at `next_body_top`. Nothing is parted where all fits.
+// A table that two pages do not hold keeps the rows that fit here, fills
+// the next page with three rows or more and carries the rest with its notes
+// to the page after (`three_pages`), where such a share is found.
 struct table_breaks {
   int blank_lines = 0;
   bool table_on_next_page = false;
   bool rows_parted = false;
   std::size_t first_row_on_next_page = 0;
+  bool three_pages = false;
+  std::size_t first_row_on_third_page = 0;
 };
 table_breaks plan_table_breaks(int blank_lines, double top, double heads,
                                const std::vector<std::function<void()>>& rows, double notes, double next_body_top);

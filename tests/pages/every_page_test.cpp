@@ -491,6 +491,16 @@ const layout_case layout_cases[] = {
                    .scheme = "Mono",
                    .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' "
                                "VLM_PROBE_DATE='December 16, 2026'"}),
+    // A gift annuity's turned Comparison of Benefits at 14 points under a
+    // letterhead of four lines: its last page ends with the footnote, whose
+    // words the count wraps on one line and the printer on two.
+    {.name = "AnnuityQuarterlyLetterheadLargestFont",
+     .file = "annuity_quarterly",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_HEADING='Lakeshore Community Foundation|1200 Harbor "
+                 "Street|Duluth, MN 55802|(218) 555-0142'",
+     .charts = "Comparison of Benefits"},
 };
 
 // The case the running test checks.
@@ -588,16 +598,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
      "a couple's turned 14.3-point gains tax savings table with a sale's rows goes on with two rows"},
     {"ReturnsTwoLivesNoIncomeAsProgramLargestFont", 'l', 1, "Cost Reduced by", "spill",
      "a couple's turned 14.3-point gains tax savings table with a sale's rows goes on with two rows"},
-    // A two-life gift annuity's turned Comparison of Benefits at 14.3
-    // points takes three pages: the five rows under the deduction share out
-    // two and three, the second page holding two under the repeated heads.
-    {"AnnuityTwoLivesAsProgramLargestFont", 'l', 1, "Comparison of Benefits", "spill",
-     "a turned 14.3-point Comparison of Benefits of a two-life gift annuity goes on with two rows on its second page"},
-    // The count and the drawing place the pen a hair apart over the turned
-    // Comparison of Benefits of six rows: one plans the Tax-free Portion on
-    // the first page, the other moves it on, alone on a page of its own.
-    {"SixFailingOptionsLargestFont", 'l', 1, "Comparison of Benefits", "few rows",
-     "a turned 14-point Comparison of Benefits goes on with its Tax-free Portion alone"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
@@ -1692,18 +1692,30 @@ TEST_P(EveryPage, LetterheadsAndFootersLineUp) {
 
 // The drawing of a page reaches the place its count gave it in its part (an
 // option's sheet, a chart): a drawing that ended on an earlier page, its
-// text all there, leaves the counted page blank. The count measured
-// otherwise than the drawing.
+// text all there, leaves the counted page blank; a chart whose drawing goes
+// on past the last page counted loses its last lines, which no page prints
+// (a calculator's report, whose drawing runs the whole report, is left out).
+// The count measured otherwise than the drawing.
 TEST_P(EveryPage, DrawsEveryCountedPage) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
   std::vector<std::string> skipped;
-  for (const page& p : pages)
+  for (std::size_t at = 0; at < pages.size(); ++at) {
+    const page& p = pages[at];
     if (p.wanted >= 1 && p.drawn_pages >= 0 && p.drawn_pages < p.wanted)
       report_layout_fault(p, "part pages",
                           "counted as page " + std::to_string(p.wanted) + " of its part, whose drawing ended on page " +
                               std::to_string(p.drawn_pages),
                           skipped);
+    const bool last_counted = at + 1 == pages.size() || pages[at + 1].row != p.row ||
+                              pages[at + 1].orientation != p.orientation || pages[at + 1].wanted != p.wanted + 1;
+    if (p.kind == 1 && p.row >= 0 && p.wanted >= 1 && last_counted && p.drawn_pages > p.wanted)
+      report_layout_fault(p, "part pages",
+                          "the last of " + std::to_string(p.wanted) +
+                              " pages counted in its part, whose drawing went on to page " +
+                              std::to_string(p.drawn_pages),
+                          skipped);
+  }
   if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "calc/disc_rate.h"
@@ -13,6 +15,7 @@
 #include "case/option_predicates.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
+#include "output/orientation.h"
 #include "output/output_state.h"
 #include "output/page_frame.h"
 #include "output/page_hooks.h"
@@ -35,6 +38,17 @@ void print_column_texts(const char* const* texts, int first, int last, int left)
 }
 
 using page_helpers::bold;
+
+// The row breaks each table got when its pages were counted, by page row,
+// first option, orientation and the lines its first page ends early. Print
+// counts on the screen's surface and draws on the printer's, where a note
+// may wrap a line longer: the drawing breaks the rows where the count did,
+// or its pages part from those counted.
+struct counted_plan {
+  std::size_t rows = 0;
+  table_breaks breaks;
+};
+std::map<std::tuple<std::int16_t, int, bool, double>, counted_plan> counted_plans;
 }  // namespace
 
 void write_ordinary_income_footnote(int basis_seen, int tax_free_ends_early, int gain_ends_early, int left, int width) {
@@ -181,8 +195,9 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   });
   if (pays) {
     rows.emplace_back([&] {
-      // A row and the texts under it stand on one page.
-      check_lines_fit(2);
+      // A row and the texts under it stand on one page: the texts' line
+      // starts on it, as the table's plan counts a row that fits.
+      check_lines_fit(1);
       bold(true);
       print_value_row("Annual Payout", payout, nullptr, first, last, left, label_columns, value_columns, 'D', ' ', 0);
       bold(false);
@@ -195,7 +210,7 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   const auto period_row = [&](const char* label, const double* values, int texts) {
     return [&, label, values, texts] {
       advance_lines(1);
-      check_lines_fit(2);
+      check_lines_fit(1);
       print_value_row(label, values, nullptr, first, last, left + 3, label_columns - 3, value_columns, 'D', ' ', 0);
       const char* period[9];
       for (int i = first; i <= last; ++i) period[i] = text_store[i][texts];
@@ -214,6 +229,8 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   if (presence[dp_reportable_gain]) {
     rows.emplace_back([&] {
       advance_lines(1);
+      // The rule over the total goes on with it to a further page.
+      take_page_break();
       draw_rule('-', left, width, 1);
       print_value_row("Total Reportable Gain", reportable, nullptr, first, last, left, label_columns, value_columns,
                       'D', ' ', 0);
@@ -238,18 +255,28 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   // The footnote's block wraps its words only as it writes them: measured
   // unwritten it takes a line less than it may.
   const bool footnote = presence[dp_tax_free_note] || presence[dp_gain_note];
-  const table_breaks breaks =
-      plan_table_breaks(blanks, pen_travel([&] {
-                          draw_rule('=', left, width, 1);
-                          table_top(false);
-                        }),
-                        pen_travel(column_heads), rows, pen_travel(notes) + (footnote ? line_height : 0),
-                        continued_body_top(body_top));
+  const auto plan = [&] {
+    return plan_table_breaks(blanks, pen_travel([&] {
+                               draw_rule('=', left, width, 1);
+                               table_top(false);
+                             }),
+                             pen_travel(column_heads), rows, pen_travel(notes) + (footnote ? line_height : 0),
+                             continued_body_top(body_top));
+  };
+  const auto key = std::make_tuple(page_id, first, is_portrait() != 0, balanced_early_lines());
+  const auto counted = counted_plans.find(key);
+  table_breaks breaks;
+  if (counting_pass || counted == counted_plans.end() || counted->second.rows != rows.size()) {
+    breaks = plan();
+    if (counting_pass) counted_plans[key] = {rows.size(), breaks};
+  } else {
+    breaks = counted->second.breaks;
+  }
 
   if (breaks.table_on_next_page) {
     break_before_next_text();
     take_page_break();
-  } else if (!breaks.rows_parted) {
+  } else if (!breaks.rows_parted && !breaks.three_pages) {
     // The rule under the assumptions, the table's label, its three lines of
     // heads, a line and its first row stand on one page.
     check_lines_fit(7);
@@ -261,7 +288,9 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   }
   table_top(true);
   for (std::size_t k = 0; k < rows.size(); ++k) {
-    if (breaks.rows_parted && k == breaks.first_row_on_next_page) break_before_next_text();
+    const bool parted = breaks.rows_parted || breaks.three_pages;
+    if ((parted && k == breaks.first_row_on_next_page) || (breaks.three_pages && k == breaks.first_row_on_third_page))
+      break_before_next_text();
     rows[k]();
   }
   // The notes under the table start a page without its heads.
