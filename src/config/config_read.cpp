@@ -3,6 +3,7 @@
 // upgraded does it replace the one in memory, so a damaged file changes
 // nothing.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "config/config.h"
@@ -452,6 +453,26 @@ class config_reader {
     }
     return true;
   }
+  // A landscape font size is the base size times its kind's factor: a factor
+  // its field would not take (0 gives a font of no height) is a damaged file.
+  bool landscape_scales_in_range() {
+    const auto& c = c_.config_42;
+    const struct {
+      const char* kind;
+      double scale;
+    } scales[] = {{"charts", c.charts_landscape_scale},
+                  {"graphs", c.graphs_landscape_scale},
+                  {"diagrams", c.diagrams_landscape_scale},
+                  {"narratives", c.narratives_landscape_scale}};
+    for (const auto& s : scales) {
+      if (s.scale >= least_landscape_scale && s.scale <= most_landscape_scale) continue;
+      char value[32];
+      std::snprintf(value, sizeof value, "%g", s.scale);
+      return fail("invalid landscape font scaling factor for " + std::string(s.kind) + " " + value + " in " +
+                  platform::path_text(in_.path()) + "!");
+    }
+    return true;
+  }
   bool read_words(const char* name, std::int16_t* words, std::size_t count) {
     std::vector<std::uint8_t> image(2 * count);
     if (!read_raw(name, image.data(), static_cast<long>(image.size()))) return false;
@@ -467,7 +488,7 @@ class config_reader {
     c.resize_organizations(n_);
     // Arrays of a version the file has are read over whatever the defaults put there.
     if (v_ >= 420) {
-      if (!read_one("VLM 4.2 information", c.config_42)) return false;
+      if (!read_one("VLM 4.2 information", c.config_42) || !landscape_scales_in_range()) return false;
     } else {
       c.config_42 = default_config_42();
       set_text(c.config_42.last_modified, field_text(c.config_header.old_modified_date));

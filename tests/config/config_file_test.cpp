@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <limits>
+
 #include "config/config.h"
 #include "config/config_text.h"
 #include "config/discount_rates.h"
@@ -481,6 +483,45 @@ TEST_F(ConfigFile, DamagedFilesChangeNothing) {
     EXPECT_NE(fatal_text().find(r.message), std::string::npos) << r.what << ": " << fatal_text();
     EXPECT_EQ(fatal_text().rfind("Fatal Error (VLM): ", 0), 0u) << r.what;
     EXPECT_EQ(memory_image(), before) << r.what;
+  }
+}
+
+// A landscape font scaling factor is read only within what its field takes
+// (0.1 to 5): any other value, which only a damaged file holds, refuses the
+// file with the kind and the value named, as a damaged count does.
+TEST_F(ConfigFile, LandscapeScalesOutsideTheirFieldsRangeAreRefused) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double config_42_t::*scale;
+    double value;
+    const char* refusal;  // nullptr: read
+  } rows[] = {
+      {&config_42_t::charts_landscape_scale, 0, "invalid landscape font scaling factor for charts 0 in f!"},
+      {&config_42_t::graphs_landscape_scale, -1.2727, "invalid landscape font scaling factor for graphs -1.2727 in f!"},
+      {&config_42_t::diagrams_landscape_scale, nan, "invalid landscape font scaling factor for diagrams nan in f!"},
+      {&config_42_t::narratives_landscape_scale, inf, "invalid landscape font scaling factor for narratives inf in f!"},
+      {&config_42_t::charts_landscape_scale, 1e300, "invalid landscape font scaling factor for charts 1e+300 in f!"},
+      {&config_42_t::graphs_landscape_scale, 0.0999, "invalid landscape font scaling factor for graphs 0.0999 in f!"},
+      {&config_42_t::diagrams_landscape_scale, 5.0001,
+       "invalid landscape font scaling factor for diagrams 5.0001 in f!"},
+      {&config_42_t::narratives_landscape_scale, 0.1, nullptr},
+      {&config_42_t::charts_landscape_scale, 5.0, nullptr},
+  };
+  for (const auto& r : rows) {
+    configuration_t c = filled_configuration();
+    c.config_42.*r.scale = r.value;
+    const auto bytes = config_image(c);
+    configuration_t out;
+    config_read_notes notes;
+    std::string error;
+    const bool read = parse_configuration(bytes, config_source::vlmw32, "f", out, notes, error);
+    if (r.refusal == nullptr) {
+      EXPECT_TRUE(read) << r.value << ": " << error;
+      EXPECT_EQ(out.config_42.*r.scale, r.value);
+    } else {
+      EXPECT_FALSE(read) << r.value;
+      EXPECT_EQ(error, r.refusal);
+    }
   }
 }
 
