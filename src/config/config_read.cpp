@@ -453,23 +453,43 @@ class config_reader {
     }
     return true;
   }
-  // A landscape font size is the base size times its kind's factor: a factor
-  // its field would not take (0 gives a font of no height) is a damaged file.
-  bool landscape_scales_in_range() {
+  // The sizes, margins and scaling factors of text and graphics a page is
+  // laid out by, each within what its field takes: any other value (a 0
+  // landscape font factor gives a font of no height, a NaN or a huge one a
+  // size out of any integer's range) is a damaged file.
+  bool page_settings_in_range() {
+    const auto& w = c_.windows_config;
     const auto& c = c_.config_42;
+    constexpr double least_font = least_landscape_scale, most_font = most_landscape_scale;
+    constexpr double most = most_graphics_setting;
+    // clang-format off
     const struct {
-      const char* kind;
-      double scale;
-    } scales[] = {{"charts", c.charts_landscape_scale},
-                  {"graphs", c.graphs_landscape_scale},
-                  {"diagrams", c.diagrams_landscape_scale},
-                  {"narratives", c.narratives_landscape_scale}};
-    for (const auto& s : scales) {
-      if (s.scale >= least_landscape_scale && s.scale <= most_landscape_scale) continue;
+      const char* what;
+      double value, least, most;
+    } settings[] = {
+        {"manual vertical line spacing for text", w.line_spacing, 0, most},
+        {"manual column width", w.column_width, 0, most},
+        {"graphics height for portrait", w.portrait_height, 0, most},
+        {"graphics width for portrait", w.portrait_width, 0, most},
+        {"small type scaling factor for portrait", w.portrait_small_scale, 0, most},
+        {"large type scaling factor for portrait", w.portrait_large_scale, 0, most},
+        {"graphics top margin for landscape", w.landscape_top, 0, most},
+        {"graphics left margin for landscape", w.landscape_left, 0, most},
+        {"graphics height for landscape", w.landscape_height, 0, most},
+        {"graphics width for landscape", w.landscape_width, 0, most},
+        {"small type scaling factor for landscape", w.landscape_small_scale, 0, most},
+        {"large type scaling factor for landscape", w.landscape_large_scale, 0, most},
+        {"landscape font scaling factor for charts", c.charts_landscape_scale, least_font, most_font},
+        {"landscape font scaling factor for graphs", c.graphs_landscape_scale, least_font, most_font},
+        {"landscape font scaling factor for diagrams", c.diagrams_landscape_scale, least_font, most_font},
+        {"landscape font scaling factor for narratives", c.narratives_landscape_scale, least_font, most_font},
+    };
+    // clang-format on
+    for (const auto& s : settings) {
+      if (s.value >= s.least && s.value <= s.most) continue;
       char value[32];
-      std::snprintf(value, sizeof value, "%g", s.scale);
-      return fail("invalid landscape font scaling factor for " + std::string(s.kind) + " " + value + " in " +
-                  platform::path_text(in_.path()) + "!");
+      std::snprintf(value, sizeof value, "%g", s.value);
+      return fail("invalid " + std::string(s.what) + " " + value + " in " + platform::path_text(in_.path()) + "!");
     }
     return true;
   }
@@ -488,7 +508,7 @@ class config_reader {
     c.resize_organizations(n_);
     // Arrays of a version the file has are read over whatever the defaults put there.
     if (v_ >= 420) {
-      if (!read_one("VLM 4.2 information", c.config_42) || !landscape_scales_in_range()) return false;
+      if (!read_one("VLM 4.2 information", c.config_42)) return false;
     } else {
       c.config_42 = default_config_42();
       set_text(c.config_42.last_modified, field_text(c.config_header.old_modified_date));
@@ -654,7 +674,7 @@ class config_reader {
     c.config_header.num_pooled_funds = static_cast<std::int16_t>(c.pifentry.size());
     c.config_header.num_narratives = static_cast<std::int16_t>(c.narr_entry.size());
     c.config_header.num_disclaimers = static_cast<std::int16_t>(c.disclaimers.size());
-    return true;
+    return page_settings_in_range();
   }
 };
 
