@@ -17,6 +17,12 @@ inline constexpr const char* current_config_version = "7.2I";
 inline constexpr std::size_t builtin_narrative_count = 10;
 inline constexpr std::size_t color_entries = 43;
 inline constexpr std::size_t old_color_entries = 20;
+// The landscape font scaling factors a configuration holds, as their fields
+// take them; the sizes, margins and type scaling factors of text and graphics
+// run from 0 to the most their fields take.
+inline constexpr double least_landscape_scale = 0.1;
+inline constexpr double most_landscape_scale = 5.0;
+inline constexpr double most_graphics_setting = 100;
 
 // A printer palette: shades, Epson colours, DeskJet colours.
 struct printer_palette_t {

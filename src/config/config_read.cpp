@@ -3,6 +3,7 @@
 // upgraded does it replace the one in memory, so a damaged file changes
 // nothing.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "config/config.h"
@@ -452,6 +453,46 @@ class config_reader {
     }
     return true;
   }
+  // The sizes, margins and scaling factors of text and graphics a page is
+  // laid out by, each within what its field takes: any other value (a 0
+  // landscape font factor gives a font of no height, a NaN or a huge one a
+  // size out of any integer's range) is a damaged file.
+  bool page_settings_in_range() {
+    const auto& w = c_.windows_config;
+    const auto& c = c_.config_42;
+    constexpr double least_font = least_landscape_scale, most_font = most_landscape_scale;
+    constexpr double most = most_graphics_setting;
+    // clang-format off
+    const struct {
+      const char* what;
+      double value, least, most;
+    } settings[] = {
+        {"manual vertical line spacing for text", w.line_spacing, 0, most},
+        {"manual column width", w.column_width, 0, most},
+        {"graphics height for portrait", w.portrait_height, 0, most},
+        {"graphics width for portrait", w.portrait_width, 0, most},
+        {"small type scaling factor for portrait", w.portrait_small_scale, 0, most},
+        {"large type scaling factor for portrait", w.portrait_large_scale, 0, most},
+        {"graphics top margin for landscape", w.landscape_top, 0, most},
+        {"graphics left margin for landscape", w.landscape_left, 0, most},
+        {"graphics height for landscape", w.landscape_height, 0, most},
+        {"graphics width for landscape", w.landscape_width, 0, most},
+        {"small type scaling factor for landscape", w.landscape_small_scale, 0, most},
+        {"large type scaling factor for landscape", w.landscape_large_scale, 0, most},
+        {"landscape font scaling factor for charts", c.charts_landscape_scale, least_font, most_font},
+        {"landscape font scaling factor for graphs", c.graphs_landscape_scale, least_font, most_font},
+        {"landscape font scaling factor for diagrams", c.diagrams_landscape_scale, least_font, most_font},
+        {"landscape font scaling factor for narratives", c.narratives_landscape_scale, least_font, most_font},
+    };
+    // clang-format on
+    for (const auto& s : settings) {
+      if (s.value >= s.least && s.value <= s.most) continue;
+      char value[32];
+      std::snprintf(value, sizeof value, "%g", s.value);
+      return fail("invalid " + std::string(s.what) + " " + value + " in " + platform::path_text(in_.path()) + "!");
+    }
+    return true;
+  }
   bool read_words(const char* name, std::int16_t* words, std::size_t count) {
     std::vector<std::uint8_t> image(2 * count);
     if (!read_raw(name, image.data(), static_cast<long>(image.size()))) return false;
@@ -633,7 +674,7 @@ class config_reader {
     c.config_header.num_pooled_funds = static_cast<std::int16_t>(c.pifentry.size());
     c.config_header.num_narratives = static_cast<std::int16_t>(c.narr_entry.size());
     c.config_header.num_disclaimers = static_cast<std::int16_t>(c.disclaimers.size());
-    return true;
+    return page_settings_in_range();
   }
 };
 

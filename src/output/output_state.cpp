@@ -1,5 +1,6 @@
 #include "output/output_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::int16_t counting_pass = 0;
@@ -61,14 +62,26 @@ long paper_length_units() {
   return static_cast<long>(std::floor(static_cast<double>(paper_length) * measure_logpixels_y() / 1440.0 + 0.5));
 }
 
+double spaced_line_height(double points) {
+  // A spacing of no height (a font size or a manual spacing of 0, or not a
+  // number from a damaged setting) would put every line of a page in one
+  // place and the page would never fill.
+  if (!(points > 0 && std::isfinite(points))) points = default_line_spacing;
+  return measure_logpixels_y() * (points * 1.17 / 72.0) * zoom;
+}
+
 void compute_lines_per_page() {
+  constexpr double most_lines = 32000;
   if (output_device == OUTPUT_EXCEL) {
-    lines_per_page = 32000;
+    lines_per_page = static_cast<std::int16_t>(most_lines);
     return;
   }
   const double printable =
       std::floor(static_cast<double>(static_cast<long>(paper_length) - 1440) * measure_logpixels_y() / 1440.0 + 0.5);
-  lines_per_page = static_cast<std::int16_t>(static_cast<long>(printable / line_height * zoom) - 1);
+  const double height = line_height > 0 && std::isfinite(line_height) ? line_height : spaced_line_height(0);
+  const double lines = std::trunc(printable / height * zoom);
+  lines_per_page =
+      static_cast<std::int16_t>(std::isfinite(lines) ? std::clamp(lines, -most_lines, most_lines) - 1 : -1);
 }
 
 int columns_to_units(int n, int units) {

@@ -76,8 +76,13 @@ extern int chart_line_blanks;
 
 // Clears `page_break_pending` and `page_full`; returns 0.
 int clear_page_break_flags();
+// The height of a line spaced by `points` on the measuring surface, at the
+// zoom; a spacing that is not above 0 is the default font's.
+inline constexpr double default_line_spacing = 11.0;
+double spaced_line_height(double points);
 // The lines of text that fit on a page (one inch of the paper's length left
-// over); 32000 on the spreadsheet device, which has no pages.
+// over); 32000 on the spreadsheet device, which has no pages. A line of no
+// height is measured as a line of the default spacing.
 void compute_lines_per_page();
 // n character columns in device units (n itself when `units` is set).
 int columns_to_units(int n, int units);

@@ -71,7 +71,7 @@ void compute_page_metrics() {
     // page's do over the upright one.
     windows_config->column_width = (is_portrait() ? paper_width : std::max(paper_width, paper_length)) / 1440.0 / 85.0;
   }
-  line_height = measure_logpixels_y() * (windows_config->line_spacing * 1.17 / 72.0) * zoom;
+  line_height = spaced_line_height(windows_config->line_spacing);
   char_width = measure_logpixels_x() * windows_config->column_width * zoom;
   if (output_hooks().init_line_width) output_hooks().init_line_width();
   compute_lines_per_page();

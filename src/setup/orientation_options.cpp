@@ -51,8 +51,8 @@ std::int16_t orientation_options_screen() {
   static const char* const scale_heading[] = {"Font scaling factor for landscape:", nullptr};
   add_text_lines(window, scale_heading, 0, 0, prompt_left);
   for (const auto& k : kinds)
-    add_real_field(window, k.scale, k.prompt, 0.1, 5.0, 0, 1, nullptr, orientation_edit, help_options, 2 * prompt_left,
-                   field_left);
+    add_real_field(window, k.scale, k.prompt, least_landscape_scale, most_landscape_scale, 0, 1, nullptr,
+                   orientation_edit, help_options, 2 * prompt_left, field_left);
   add_done_bar(window);
   finish_window_layout(window);
   run_form(window, nullptr, 0, 1, 1);

@@ -55,7 +55,8 @@ void choice(std::int16_t window, std::int16_t* bound, const char* prompt, char**
   add_choice_list(window, bound, prompt, items, rows, after_leave, help_setup, prompt_left, field_left);
 }
 void real(std::int16_t window, double* bound, const char* prompt, std::int16_t left = prompt_left) {
-  add_real_field(window, bound, prompt, 0, 100, 0, 0, nullptr, setup_edit, help_setup, left, field_left);
+  add_real_field(window, bound, prompt, 0, most_graphics_setting, 0, 0, nullptr, setup_edit, help_setup, left,
+                 field_left);
 }
 
 // --- General ---

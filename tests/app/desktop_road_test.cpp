@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -153,6 +156,52 @@ TEST_F(DesktopRoad, AltKeysOverAMessageAQuestionOrTheAboutWindowOpenNoMenu) {
   EXPECT_EQ(opened, std::vector<std::string>{});
   EXPECT_EQ(bells, 3);
   alt_keys_then(Qt::Key_O);
+  title_window();
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(opened, std::vector<std::string>{});
+  EXPECT_EQ(bells, 3);
+}
+
+// A click on the menu bar while a message, a question or the About window is
+// up is a click on a window the box keeps from the person, as on a message
+// box's owner: the bell rings and no menu opens over the box (it opened with
+// every item greyed). Without a box, the same click opens the menu.
+TEST_F(DesktopRoad, AClickOnTheMenuBarOverAMessageAQuestionOrTheAboutWindowOpensNoMenu) {
+  auto* frame = qobject_cast<QMainWindow*>(frame_widget());
+  ASSERT_NE(frame, nullptr);
+  QMenuBar* bar = frame->menuBar();
+  QAction* customize = nullptr;
+  for (QAction* action : bar->actions())
+    if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Customize")) customize = action;
+  ASSERT_NE(customize, nullptr);
+  auto& ui = program_backend();
+  std::vector<std::string> opened;
+  auto click_and_look = [&] {
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(customize).center());
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      auto* menu = qobject_cast<QMenu*>(popup);
+      opened.push_back(menu != nullptr ? menu->title().remove(QLatin1Char('&')).toStdString() : "a pop-up");
+      popup->hide();
+    }
+  };
+  click_and_look();
+  ASSERT_EQ(opened, std::vector<std::string>{"Customize"});
+  opened.clear();
+  int bells = 0;
+  auto click_then = [&](Qt::Key button) {
+    ui.scripted = true;
+    ui.then([&] {
+      const int before = ui.beeps;
+      click_and_look();
+      bells += ui.beeps - before;
+    });
+    ui.press(button, Qt::AltModifier);
+  };
+  click_then(Qt::Key_O);
+  show_message_window({"Your IRS discount rate table needs the rates of two months."}, MSG_NOTE | MSG_NO_BELL);
+  click_then(Qt::Key_N);
+  EXPECT_EQ(ask_yes_no({"Replace the rates of the two months?"}), 0);
+  click_then(Qt::Key_O);
   title_window();
   EXPECT_TRUE(ui.script.empty());
   EXPECT_EQ(opened, std::vector<std::string>{});

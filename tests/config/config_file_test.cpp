@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <limits>
+
 #include "config/config.h"
 #include "config/config_text.h"
 #include "config/discount_rates.h"
@@ -481,6 +483,62 @@ TEST_F(ConfigFile, DamagedFilesChangeNothing) {
     EXPECT_NE(fatal_text().find(r.message), std::string::npos) << r.what << ": " << fatal_text();
     EXPECT_EQ(fatal_text().rfind("Fatal Error (VLM): ", 0), 0u) << r.what;
     EXPECT_EQ(memory_image(), before) << r.what;
+  }
+}
+
+// The sizes, margins and scaling factors of text and graphics are read only
+// within what their fields take (the landscape font factors 0.1 to 5, the
+// others 0 to 100): any other value, which only a damaged file holds, refuses
+// the file with the setting and the value named, as a damaged count does.
+TEST_F(ConfigFile, PageSettingsOutsideTheirFieldsRangeAreRefused) {
+  using setting = double& (*)(configuration_t&);
+  const setting charts = [](configuration_t& c) -> double& { return c.config_42.charts_landscape_scale; };
+  const setting graphs = [](configuration_t& c) -> double& { return c.config_42.graphs_landscape_scale; };
+  const setting diagrams = [](configuration_t& c) -> double& { return c.config_42.diagrams_landscape_scale; };
+  const setting narratives = [](configuration_t& c) -> double& { return c.config_42.narratives_landscape_scale; };
+  const setting spacing = [](configuration_t& c) -> double& { return c.windows_config.line_spacing; };
+  const setting column = [](configuration_t& c) -> double& { return c.windows_config.column_width; };
+  const setting large_type = [](configuration_t& c) -> double& { return c.windows_config.landscape_large_scale; };
+  const setting top = [](configuration_t& c) -> double& { return c.windows_config.landscape_top; };
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  // clang-format off
+  const struct {
+    setting field;
+    double value;
+    const char* refusal;  // nullptr: read
+  } rows[] = {
+      {charts, 0, "invalid landscape font scaling factor for charts 0 in f!"},
+      {graphs, -1.2727, "invalid landscape font scaling factor for graphs -1.2727 in f!"},
+      {diagrams, nan, "invalid landscape font scaling factor for diagrams nan in f!"},
+      {narratives, inf, "invalid landscape font scaling factor for narratives inf in f!"},
+      {charts, 1e300, "invalid landscape font scaling factor for charts 1e+300 in f!"},
+      {graphs, 0.0999, "invalid landscape font scaling factor for graphs 0.0999 in f!"},
+      {diagrams, 5.0001, "invalid landscape font scaling factor for diagrams 5.0001 in f!"},
+      {narratives, 0.1, nullptr},
+      {charts, 5.0, nullptr},
+      {spacing, nan, "invalid manual vertical line spacing for text nan in f!"},
+      {column, -0.1, "invalid manual column width -0.1 in f!"},
+      {large_type, 100.5, "invalid large type scaling factor for landscape 100.5 in f!"},
+      {top, -inf, "invalid graphics top margin for landscape -inf in f!"},
+      {spacing, 0, nullptr},
+      {large_type, 100, nullptr},
+  };
+  // clang-format on
+  for (const auto& r : rows) {
+    configuration_t c = filled_configuration();
+    r.field(c) = r.value;
+    const auto bytes = config_image(c);
+    configuration_t out;
+    config_read_notes notes;
+    std::string error;
+    const bool read = parse_configuration(bytes, config_source::vlmw32, "f", out, notes, error);
+    if (r.refusal == nullptr) {
+      EXPECT_TRUE(read) << r.value << ": " << error;
+      EXPECT_EQ(r.field(out), r.value);
+    } else {
+      EXPECT_FALSE(read) << r.value;
+      EXPECT_EQ(error, r.refusal);
+    }
   }
 }
 

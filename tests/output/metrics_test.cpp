@@ -1,6 +1,7 @@
 // Page metrics, presentation fonts, orientation and paper, and the output
 // state stack, on the fixed-metric surface.
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "config/config.h"
@@ -88,6 +89,14 @@ TEST_F(OutputFixture, LinesPerPageLeaveAnInchOfThePaper) {
       {OUTPUT_TEXT, 17.16, 1.0, 54},
       {OUTPUT_SCREEN, 15.6, 0.5, 29},
       {OUTPUT_EXCEL, 15.6, 1.0, 32000},
+      // A line of no height, as a damaged font size or spacing gives, is a
+      // line of the default 11-point font (17.16); a sliver of a line fills
+      // the most lines a page is given.
+      {OUTPUT_SCREEN, 0.0, 1.0, 54},
+      {OUTPUT_SCREEN, -15.6, 1.0, 54},
+      {OUTPUT_SCREEN, std::numeric_limits<double>::quiet_NaN(), 1.0, 54},
+      {OUTPUT_SCREEN, std::numeric_limits<double>::infinity(), 1.0, 54},
+      {OUTPUT_SCREEN, 1e-300, 1.0, 31999},
   };
   for (const Case& c : cases) {
     output_device = c.device;

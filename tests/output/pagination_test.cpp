@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -469,6 +470,34 @@ TEST_F(Pagination, AnUprightRowsEarlyBreaksOutlastTheTurnedPass) {
   EXPECT_EQ(balanced_break(1, 0), 0) << "a break the row's new count no longer plans";
   forget_balanced_breaks(1);
   year_rows_to_write = 0;
+}
+// A font size of 0, a manual line spacing of 0 (its field takes it), or a
+// spacing that is not a number, as only a damaged setting gives, makes a line
+// of no height: both passes of the count measure the page in lines of the
+// default 11-point spacing, as many pages as it gives (an endless quotient
+// cast to an integer before).
+TEST_F(Pagination, ALineOfNoHeightIsCountedAsALineOfTheDefaultFont) {
+  output_device = OUTPUT_SCREEN;
+  select({1});
+  std::int16_t upright = 0;
+  const int pages = count_both_orientations(JOB_PRESENTATION, upright);
+  ASSERT_EQ(pages, 3);
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    std::int16_t size, auto_spacing;
+    double spacing;
+  } rows[] = {
+      {"no font size", 0, 1, 11},   {"no spacing", 110, 0, 0},         {"negative spacing", 110, 0, -11},
+      {"spacing nan", 110, 0, nan}, {"infinite spacing", 110, 0, inf},
+  };
+  for (const auto& r : rows) {
+    windows_config->base_font_size = windows_config->font_size_2 = r.size;
+    windows_config->auto_text_spacing = r.auto_spacing;
+    windows_config->line_spacing = r.spacing;
+    EXPECT_EQ(count_both_orientations(JOB_PRESENTATION, upright), pages) << r.what;
+    EXPECT_EQ(upright, pages) << r.what;
+  }
 }
 // The view and printing count the upright pass and then the turned one
 // before they draw a page: the turned count keeps the breaks the upright

@@ -376,8 +376,13 @@ MenuHandle QtBackend::create_menu_bar(Handle window) {
   if (MenuHandle bar = menu_bar(window)) return bar;
   MenuHandle bar = Backend::create_menu_bar(window);
   Window* w = state_->find(window);
-  if (w != nullptr && w->role == Role::frame && w->widget)
-    state_->bars[bar] = static_cast<QMainWindow*>(w->widget.data())->menuBar();
+  if (w != nullptr && w->role == Role::frame && w->widget) {
+    QMenuBar* menus = static_cast<QMainWindow*>(w->widget.data())->menuBar();
+    state_->bars[bar] = menus;
+    // Its clicks pass the program's input filter, which holds them while a
+    // box of the program's own is up.
+    menus->installEventFilter(state_->filter.get());
+  }
   return bar;
 }
 

@@ -64,6 +64,19 @@ unsigned modifiers_of(Qt::KeyboardModifiers m, bool backtab) {
 
 bool QtBackend::State::filter_event(QObject* watched, QEvent* event) {
   if (redelivering) return false;
+  // The program's boxes are windows inside the frame, modal by the program's
+  // own form loop, which disables the frame's other windows but not the
+  // frame: its menu bar stays live for the mouse. While a box holds the menu
+  // bar, a click there is a click on the box's owner: the bell, and no menu.
+  // The bar's other events are its own.
+  if (qobject_cast<QMenuBar*>(watched) != nullptr) {
+    const auto type = event->type();
+    const bool click =
+        type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
+    if (!click || !self->menu_bar_held()) return false;
+    if (type == QEvent::MouseButtonPress) self->beep();
+    return true;
+  }
   switch (event->type()) {
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
