@@ -2170,6 +2170,58 @@ TEST_P(DiagramsInTheLargestFont, KeepTheirTextsClearOfEachOther) {
   if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 
+// The labels a box-and-arrow diagram sets between its boxes ("Transfer to
+// Trust" over the principal, the income and its total over the remainder)
+// keep a margin from the box over them and the box under them: in a
+// large font the lines once filled the gap, their letters touching the
+// outlines. A text's ink starts under its cell's top (the font's leading
+// and the room over the capitals) and may reach its cell's foot (a comma,
+// a descender). Boxes are the page's shapes at least half an inch wide
+// (filled and outlined, each drawn twice); a text stands over, in or under
+// a box when its middle stands between the box's sides (one beside it may
+// reach past the corner a stepped box cuts off).
+std::vector<std::string> labels_touching_boxes(const page& p) {
+  constexpr int margin = 2;
+  std::vector<std::string> found;
+  const drawn* before = nullptr;
+  for (const drawn& b : p.items) {
+    if (b.kind != 'S' || b.footer || b.at.right - b.at.left < 48 || b.at.bottom - b.at.top < 16) continue;
+    const bool again = before != nullptr && before->at.text() == b.at.text();
+    before = &b;
+    if (again) continue;
+    for (const drawn& t : p.items) {
+      if (t.kind != 'T' || t.footer || t.text.empty()) continue;
+      const int middle_x = (t.at.left + t.at.right) / 2, middle_y = (t.at.top + t.at.bottom) / 2;
+      const bool inside = middle_y > b.at.top && middle_y < b.at.bottom;
+      if (inside || middle_x <= b.at.left || middle_x >= b.at.right) continue;
+      const int ink_top = t.at.top + (t.at.bottom - t.at.top) / 6;
+      const int clear = middle_y < (b.at.top + b.at.bottom) / 2 ? b.at.top - t.at.bottom : ink_top - b.at.bottom;
+      if (clear < margin && found.size() < 3)
+        found.push_back("'" + t.text + "' at " + t.at.text() + " comes within " + std::to_string(clear) +
+                        " px of the box at " + b.at.text());
+    }
+  }
+  return found;
+}
+
+void expect_labels_clear_of_boxes(const std::vector<page>& pages) {
+  std::vector<std::string> skipped;
+  for (const page& p : pages)
+    if (p.kind == 4)
+      for (const std::string& touch : labels_touching_boxes(p)) report_layout_fault(p, "box margin", touch, skipped);
+  if (!skipped.empty() && !::testing::Test::HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
+}
+
+TEST_P(DiagramsInTheLargestFont, KeepTheirLabelsClearOfTheBoxes) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  expect_labels_clear_of_boxes(pages_of(GetParam()));
+}
+
+TEST_P(EveryPage, KeepsDiagramLabelsClearOfTheBoxes) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  expect_labels_clear_of_boxes(pages_of(GetParam()));
+}
+
 // ---- year tables in a large font
 
 // The year tables of the projection programs (Cash Flow Comparison, Detailed
