@@ -2114,6 +2114,23 @@ const layout_case largest_font_cases[] = {
     // first pictures stand side by side, at 12 points.
     {"EstateCoupleNamedPicturesLargeFont", "estate_couple_named", "picture", "ClrLight", nullptr, nullptr, nullptr,
      nullptr, nullptr, "VLM_PROBE_FONT_SIZE=120"},
+    // Box-and-arrow Comparisons of Benefits whose labels between the boxes,
+    // the options' captions over them and the savings account's words over
+    // its box once touched or ran into the boxes: three options for one
+    // life as the program sets 14 points, a couple's reinvested income at
+    // 12 and 14 points; and a single person's estate, whose plan's caption
+    // stood on its box.
+    {"ThreeOptionsBoxesAsProgramLargestFont", "diagram_three", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr,
+     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Life Income Projections' VLM_PROBE_DATE='December 16, 2026'"},
+    {"SurvivorReplacedBoxesLargeFont", "estate_survivor_replaced", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=120"},
+    {"MarriedReinvestedBoxesAsProgramLargestFont", "estate_married_reinvested", "box", "ClrLight", nullptr, nullptr,
+     nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Life Income Projections' VLM_PROBE_DATE='December 16, 2026'"},
+    {"EstateSingleBoxesAsProgramLargestFont", "estate_single", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr,
+     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Life Income Projections' VLM_PROBE_DATE='December 16, 2026'"},
 };
 
 class DiagramsInTheLargestFont : public ::testing::TestWithParam<layout_case> {};

@@ -53,15 +53,17 @@ void drawn_percent(double percent, char* buffer, std::int16_t decimals) {
 
 bool on_picture_output() { return !output_suppressed && output_to_file(); }
 
-// The room a label keeps over and under its lines between two boxes.
-constexpr int label_margin = 3;
+// The room a label keeps over and under its lines between two boxes: a
+// quarter of its line (the world's units stand for fewer pixels upright
+// than turned), 3 units at least.
+int label_margin(std::int16_t height) { return std::max(3, height / 4); }
 
 // The scale of the label font that sets n lines of the font's own height
 // in the room between two boxes with the margin over and under them: 1
 // where they fit, less where a large font's lines would fill the room and
 // their letters touch the boxes' outlines.
 double label_scale(int n, std::int16_t height, int room) {
-  const int free = room - 2 * label_margin;
+  const int free = room - 2 * label_margin(height);
   if (n <= 0 || height <= 0 || n * height <= free || free <= 0) return 1.0;
   return static_cast<double>(free) / (n * height);
 }
@@ -104,6 +106,15 @@ std::int16_t label_box(int n, const diagram_box& upper, const diagram_box& lower
   return height;
 }
 
+}  // namespace
+
+void fit_box_lines_above(int n, int bottom) {
+  const std::int16_t own = box_font_own_line_height();
+  const double scale = label_scale(n, own, bottom - text_box.y + label_margin(own));
+  if (scale < 1) scale_label_lines(scale, std::min(text_box.line_height, scaled_line(own, scale)));
+}
+
+namespace {
 int rows_between(const diagram_box& box, const diagram_box& lower, int row_spacing) {
   if (row_spacing <= 0) return 0;
   return (lower.top - box.top - box.height - row_spacing) / row_spacing;
