@@ -438,6 +438,15 @@ const layout_case layout_cases[] = {
      nullptr,
      "VLM_PROBE_AS_PRINTED=graphs,diagrams VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' "
      "VLM_PROBE_DATE='December 16, 2026'"},
+    // A gift and sale in pictures at 14 points: the list under the upright
+    // Numbers picture (the cash from the sale after the payments) ran through
+    // its frame's foot. (Its diagrams only.)
+    {.name = "SalePicturesLargestFont",
+     .file = "diagram_sale",
+     .diagrams = "picture",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140",
+     .charts = "Summary of Benefits"},
 };
 
 // The case the running test checks.
@@ -555,6 +564,12 @@ const std::vector<known_layout_fault> known_layout_faults = {
     // page of its own and the count holds a page the drawing leaves blank.
     {"ReturnsTwoLivesAsProgramLargestFont", 'l', 2, "", "empty",
      "a couple's turned 14.3-point narratives are counted a page longer than the printer draws them"},
+    // The list under a turned Numbers picture of a gift and sale at 14
+    // points runs into the footer (upright it ends inside the frame).
+    {"SalePicturesLargestFont", 'l', 4, "Summary of Benefits - Numbers", "over footer",
+     "a turned 14-point Numbers picture of a gift and sale runs its list into the footer"},
+    {"SalePicturesLargestFont", 'l', 4, "Summary of Benefits - Numbers", "footer room",
+     "a turned 14-point Numbers picture of a gift and sale runs its list into the footer"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
