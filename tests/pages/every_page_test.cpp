@@ -501,6 +501,15 @@ const layout_case layout_cases[] = {
      .settings = "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_HEADING='Lakeshore Community Foundation|1200 Harbor "
                  "Street|Duluth, MN 55802|(218) 555-0142'",
      .charts = "Comparison of Benefits"},
+    // A gift and sale in pictures at 14 points: the list under the upright
+    // Numbers picture (the cash from the sale after the payments) ran through
+    // its frame's foot. (Its diagrams only.)
+    {.name = "SalePicturesLargestFont",
+     .file = "diagram_sale",
+     .diagrams = "picture",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140",
+     .charts = "Summary of Benefits"},
 };
 
 // The case the running test checks.
@@ -598,6 +607,12 @@ const std::vector<known_layout_fault> known_layout_faults = {
      "a couple's turned 14.3-point gains tax savings table with a sale's rows goes on with two rows"},
     {"ReturnsTwoLivesNoIncomeAsProgramLargestFont", 'l', 1, "Cost Reduced by", "spill",
      "a couple's turned 14.3-point gains tax savings table with a sale's rows goes on with two rows"},
+    // The list under a turned Numbers picture of a gift and sale at 14
+    // points runs into the footer (upright it ends inside the frame).
+    {"SalePicturesLargestFont", 'l', 4, "Summary of Benefits - Numbers", "over footer",
+     "a turned 14-point Numbers picture of a gift and sale runs its list into the footer"},
+    {"SalePicturesLargestFont", 'l', 4, "Summary of Benefits - Numbers", "footer room",
+     "a turned 14-point Numbers picture of a gift and sale runs its list into the footer"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
@@ -2173,6 +2188,23 @@ const layout_case largest_font_cases[] = {
     // first pictures stand side by side, at 12 points.
     {"EstateCoupleNamedPicturesLargeFont", "estate_couple_named", "picture", "ClrLight", nullptr, nullptr, nullptr,
      nullptr, nullptr, "VLM_PROBE_FONT_SIZE=120"},
+    // Box-and-arrow Comparisons of Benefits whose labels between the boxes,
+    // the options' captions over them and the savings account's words over
+    // its box once touched or ran into the boxes: three options for one
+    // life as the program sets 14 points, a couple's reinvested income at
+    // 12 and 14 points; and a single person's estate, whose plan's caption
+    // stood on its box.
+    {"ThreeOptionsBoxesAsProgramLargestFont", "diagram_three", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr,
+     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Life Income Projections' VLM_PROBE_DATE='December 16, 2026'"},
+    {"SurvivorReplacedBoxesLargeFont", "estate_survivor_replaced", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=120"},
+    {"MarriedReinvestedBoxesAsProgramLargestFont", "estate_married_reinvested", "box", "ClrLight", nullptr, nullptr,
+     nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Life Income Projections' VLM_PROBE_DATE='December 16, 2026'"},
+    {"EstateSingleBoxesAsProgramLargestFont", "estate_single", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr,
+     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Life Income Projections' VLM_PROBE_DATE='December 16, 2026'"},
 };
 
 class DiagramsInTheLargestFont : public ::testing::TestWithParam<layout_case> {};
@@ -2227,6 +2259,58 @@ TEST_P(DiagramsInTheLargestFont, KeepTheirTextsClearOfEachOther) {
       }
   }
   if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
+}
+
+// The labels a box-and-arrow diagram sets between its boxes ("Transfer to
+// Trust" over the principal, the income and its total over the remainder)
+// keep a margin from the box over them and the box under them: in a
+// large font the lines once filled the gap, their letters touching the
+// outlines. A text's ink starts under its cell's top (the font's leading
+// and the room over the capitals) and may reach its cell's foot (a comma,
+// a descender). Boxes are the page's shapes at least half an inch wide
+// (filled and outlined, each drawn twice); a text stands over, in or under
+// a box when its middle stands between the box's sides (one beside it may
+// reach past the corner a stepped box cuts off).
+std::vector<std::string> labels_touching_boxes(const page& p) {
+  constexpr int margin = 2;
+  std::vector<std::string> found;
+  const drawn* before = nullptr;
+  for (const drawn& b : p.items) {
+    if (b.kind != 'S' || b.footer || b.at.right - b.at.left < 48 || b.at.bottom - b.at.top < 16) continue;
+    const bool again = before != nullptr && before->at.text() == b.at.text();
+    before = &b;
+    if (again) continue;
+    for (const drawn& t : p.items) {
+      if (t.kind != 'T' || t.footer || t.text.empty()) continue;
+      const int middle_x = (t.at.left + t.at.right) / 2, middle_y = (t.at.top + t.at.bottom) / 2;
+      const bool inside = middle_y > b.at.top && middle_y < b.at.bottom;
+      if (inside || middle_x <= b.at.left || middle_x >= b.at.right) continue;
+      const int ink_top = t.at.top + (t.at.bottom - t.at.top) / 6;
+      const int clear = middle_y < (b.at.top + b.at.bottom) / 2 ? b.at.top - t.at.bottom : ink_top - b.at.bottom;
+      if (clear < margin && found.size() < 3)
+        found.push_back("'" + t.text + "' at " + t.at.text() + " comes within " + std::to_string(clear) +
+                        " px of the box at " + b.at.text());
+    }
+  }
+  return found;
+}
+
+void expect_labels_clear_of_boxes(const std::vector<page>& pages) {
+  std::vector<std::string> skipped;
+  for (const page& p : pages)
+    if (p.kind == 4)
+      for (const std::string& touch : labels_touching_boxes(p)) report_layout_fault(p, "box margin", touch, skipped);
+  if (!skipped.empty() && !::testing::Test::HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
+}
+
+TEST_P(DiagramsInTheLargestFont, KeepTheirLabelsClearOfTheBoxes) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  expect_labels_clear_of_boxes(pages_of(GetParam()));
+}
+
+TEST_P(EveryPage, KeepsDiagramLabelsClearOfTheBoxes) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  expect_labels_clear_of_boxes(pages_of(GetParam()));
 }
 
 // ---- year tables in a large font

@@ -53,10 +53,36 @@ void drawn_percent(double percent, char* buffer, std::int16_t decimals) {
 
 bool on_picture_output() { return !output_suppressed && output_to_file(); }
 
+// The room a label keeps over and under its lines between two boxes: a
+// quarter of its line (the world's units stand for fewer pixels upright
+// than turned), 3 units at least.
+int label_margin(std::int16_t height) { return std::max(3, height / 4); }
+
+// The scale of the label font that sets n lines of the font's own height
+// in the room between two boxes with the margin over and under them: 1
+// where they fit, less where a large font's lines would fill the room and
+// their letters touch the boxes' outlines.
+double label_scale(int n, std::int16_t height, int room) {
+  const int free = room - 2 * label_margin(height);
+  if (n <= 0 || height <= 0 || n * height <= free || free <= 0) return 1.0;
+  return static_cast<double>(free) / (n * height);
+}
+std::int16_t scaled_line(std::int16_t height, double scale) { return to16(static_cast<int>(height * scale)); }
+
+// The current text box's lines set in the label font at that scale, that
+// far apart (set_text_box takes the font's own height).
+void scale_label_lines(double scale, std::int16_t height) {
+  text_box.font_scale = scale;
+  text_box.line_height = height;
+}
+
 // The text box of a label between boxes; returns the line height.
 std::int16_t label_box(int n, const diagram_box& upper, const diagram_box& lower, int beside, std::int16_t colour) {
-  const std::int16_t height = set_box_font(flow_label_font, label_line_height, 0);
-  const int gap = lower.top - upper.top - upper.height - n * height;
+  const std::int16_t own = set_box_font(flow_label_font, label_line_height, 0);
+  const int room = lower.top - upper.top - upper.height;
+  const double scale = label_scale(n, own, room);
+  const std::int16_t height = scaled_line(own, scale);
+  const int gap = room - n * height;
   const int top = upper.top + upper.height + (gap > 0 ? gap / 2 : 0) - 2;
   int left, width;
   if (beside) {
@@ -76,9 +102,19 @@ std::int16_t label_box(int n, const diagram_box& upper, const diagram_box& lower
     }
   }
   set_text_box(flow_label_font, colour, colour, to16(width), to16(left), to16(top), height, 1);
+  scale_label_lines(scale, height);
   return height;
 }
 
+}  // namespace
+
+void fit_box_lines_above(int n, int bottom) {
+  const std::int16_t own = box_font_own_line_height();
+  const double scale = label_scale(n, own, bottom - text_box.y + label_margin(own));
+  if (scale < 1) scale_label_lines(scale, std::min(text_box.line_height, scaled_line(own, scale)));
+}
+
+namespace {
 int rows_between(const diagram_box& box, const diagram_box& lower, int row_spacing) {
   if (row_spacing <= 0) return 0;
   return (lower.top - box.top - box.height - row_spacing) / row_spacing;
@@ -259,9 +295,12 @@ void draw_flow_arrow_column(const char* const* lines, const double* values, doub
                             const diagram_box& box, const diagram_box& lower, std::int16_t colour, int with_amount,
                             double amount, int row_spacing, int minimum_top, int crossing_y) {
   if (lines != nullptr) {
-    const std::int16_t height = set_box_font(flow_label_font, label_line_height, 0);
+    const std::int16_t own = set_box_font(flow_label_font, label_line_height, 0);
     const int n = list_length(lines) + (with_amount ? 1 : 0);
-    const int gap = lower.top - box.top - box.height - n * height;
+    const int room = lower.top - box.top - box.height;
+    const double scale = label_scale(n, own, room);
+    const std::int16_t height = scaled_line(own, scale);
+    const int gap = room - n * height;
     int top = box.top + box.height + (gap > 0 ? gap / 2 : 0) - 2;
     top = std::max(top, minimum_top + 2 * height);
     // Clear of an arrow across the column: the caption ends above it, or
@@ -272,6 +311,7 @@ void draw_flow_arrow_column(const char* const* lines, const double* values, doub
       top = above >= std::max(box.top + box.height, minimum_top + 2 * height) ? above : crossing_y + 2;
     }
     set_text_box(flow_label_font, colour, colour, box.half_width, box.left, to16(top), height, 1);
+    scale_label_lines(scale, height);
     for (const char* const* line = lines; *line != nullptr; ++line) box_text_line(*line);
     if (with_amount) box_amount_line_fit(amount);
   }

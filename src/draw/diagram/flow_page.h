@@ -57,6 +57,11 @@ int draw_label_between_boxes(const char* const* lines, const diagram_box& upper,
 // The same with the option's two caption lines after the lines.
 int draw_option_label_between_boxes(const char* const* lines, int slot, const diagram_box& upper,
                                     const diagram_box& lower, int beside, std::int16_t colour, int spacing_index);
+// The current text box's next n lines, from its y, set in a smaller font
+// where in their font's own height they would come within a margin of
+// `bottom` (a box under them); a smaller step too where the lines would not
+// fit at the box's step.
+void fit_box_lines_above(int n, int bottom);
 // Two centred caption lines of an option in the current text box: the
 // payout rate and the first part of its short name, then the second part.
 void option_box_caption(int slot);

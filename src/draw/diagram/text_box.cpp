@@ -78,15 +78,22 @@ void format_signed_amount(double amount, char* buffer, std::int16_t addition) {
 std::int16_t set_box_font(std::int16_t font_code, std::int16_t line_height, std::int16_t keep) {
   text_box.font_code = font_code;
   text_box.line_height = line_height;
-  const std::int16_t device_height = select_page_font(font_code);
+  select_page_font(font_code);
   if (drawing.world_coordinates && drawing.y_scale != 0) {
     // A line kept at its set height still holds the font's own line: a
     // printer's font stands taller in the drawing's units than the screen's,
     // and lines set closer would print over each other.
-    const auto own = static_cast<std::int16_t>(device_height / drawing.y_scale);
+    const std::int16_t own = box_font_own_line_height();
     text_box.line_height = keep ? std::max(text_box.line_height, own) : own;
   }
   return text_box.line_height;
+}
+
+std::int16_t box_font_own_line_height() {
+  if (drawing.measure == nullptr) return 0;
+  if (!drawing.world_coordinates || drawing.y_scale == 0) return text_box.line_height;
+  const platform::TextMetrics m = drawing.measure->text_metrics();
+  return static_cast<std::int16_t>((m.height + m.external_leading) / drawing.y_scale);
 }
 
 void set_text_box(std::int16_t font_code, std::int16_t text_color, std::int16_t value_color, std::int16_t width,

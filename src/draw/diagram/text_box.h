@@ -35,6 +35,10 @@ void set_text_box(std::int16_t font_code, std::int16_t text_color, std::int16_t 
 // font's own in world units, or with `keep` set stays as given when that is
 // not less. Returns the line height.
 std::int16_t set_box_font(std::int16_t font_code, std::int16_t line_height, std::int16_t keep);
+// The line height of the text box's font (selected last) in world units, as
+// set_box_font takes it, without selecting the font again; the box's line
+// height outside world coordinates, 0 with nothing to measure on.
+std::int16_t box_font_own_line_height();
 std::int16_t start_box_list(std::int16_t x);
 
 void box_text_line(const char* text);

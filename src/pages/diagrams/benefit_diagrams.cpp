@@ -153,6 +153,7 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
   box_a.shape_flags = 0;
 
   set_text_box(box_font(), text_colour(), number_colour(), 180, box_a.left, to16(box_a.top - 55), 15, 1);
+  fit_box_lines_above(2, box_a.top);
   option_box_caption(i);
   if (c != 0) {
     set_dotted_line();
@@ -216,6 +217,7 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
     if (spends) ++L;
     set_text_box(box_font(), text_colour(), number_colour(), 130, to16(box_a.left + 180), to16(box_b.top - 15 * L), 15,
                  1);
+    fit_box_lines_above(L, box_b.top);
     if (insured) {
       box_text_line("Life Insurance");
       box_text_line("Trust &");

@@ -476,7 +476,29 @@ struct benefit_drawing {
       if (sale) t += "\nCash from sale\n" + diagram_money(s);
     }
     if (rle_annuity(i)) t += std::string("\n") + keep_words(i);
-    text(t, L, flow.bottom + gy, R, 6 * ch, 10);
+    // Upright, the list ends a little above the frame's foot: a long one (a
+    // sale's cash under the payments) in a large font is set smaller.
+    const int top = flow.bottom + gy, limit = g.drawing_height - gy / 2;
+    const double usual = diagram.font_factor;
+    bool shrunk = false;
+    const auto font = [&] {
+      if (diagram.font_factor == usual && !shrunk) return;
+      shrunk = diagram.font_factor != usual;
+      if (full_page)
+        diag_bold_font();
+      else
+        diag_label_font();
+    };
+    draw_diagram_texts_fitting(
+        [&] {
+          font();
+          return portrait && diagram_text_bottom(t.c_str(), L, top, R, 6 * ch, 10) > limit;
+        },
+        [&] {
+          font();
+          text(t, L, top, R, 6 * ch, 10);
+        });
+    font();
   }
 
   // The flow to the person paid, and the deduction.

@@ -399,6 +399,7 @@ struct estate_plan_flow {
   // The principal with the option's caption above it.
   void draw_principal() const {
     set_text_box(box_font(), text_colour(), number_colour(), 120, principal.left, to16(principal.top - 45), 15, 1);
+    fit_box_lines_above(2, principal.top);
     option_box_caption(o);
     if (bldlist->complex_bldup) {
       draw_diagram_box(principal, box_font(), 15, 7);
