@@ -580,14 +580,6 @@ struct known_layout_fault {
   const char* fault;
 };
 const std::vector<known_layout_fault> known_layout_faults = {
-    // A couple's turned Costs and Returns gains tax savings table at 14.3
-    // points with a sale's rows: its capital gains tax savings, cost and
-    // rate of return with the one note take a line more than a further
-    // page's room even with fewer blank lines; (e) and (f) go on alone.
-    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "Cost Reduced by", "spill",
-     "a couple's turned 14.3-point gains tax savings table with a sale's rows goes on with two rows"},
-    {"ReturnsTwoLivesNoIncomeAsProgramLargestFont", 'l', 1, "Cost Reduced by", "spill",
-     "a couple's turned 14.3-point gains tax savings table with a sale's rows goes on with two rows"},
     // A two-life gift annuity's turned Comparison of Benefits at 14.3
     // points takes three pages: the five rows under the deduction share out
     // two and three, the second page holding two under the repeated heads.
