@@ -259,6 +259,17 @@ constexpr layout_case return_charts(layout_case c) {
   return c;
 }
 
+// A case's Costs and Returns tables and graphs in boxes and black, with
+// `settings` for the probe.
+constexpr layout_case return_charts_at(const char* name, const char* file, const char* settings) {
+  return return_charts({.name = name, .file = file, .diagrams = "box", .scheme = "Mono", .settings = settings});
+}
+
+// Costs and Returns as the program lays it out after its font window chose
+// 14 points (14.3), with its name in the footer and the date.
+constexpr const char* returns_as_program_largest =
+    "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' VLM_PROBE_DATE='December 16, 2026'";
+
 // The deduction tables of a case: the charitable deductions in dollars and
 // percent, the non-charitable interests and the AMT preference.
 constexpr layout_case deduction_charts(layout_case c) {
@@ -510,6 +521,15 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=140",
      .charts = "Summary of Benefits"},
+    // Every option and a sale's rows in Costs and Returns at the font
+    // window's 14 points, and a cost of $0 (no figure for the cost, "n/a"
+    // for its rate) at 12, 14 and 14.3: a turned table once went on to a
+    // page with one row of the gains tax savings, or the cost and the rate.
+    return_charts_at("ReturnsEveryOptionAsProgramLargestFont", "returns_every_option", returns_as_program_largest),
+    return_charts_at("ReturnsSaleAsProgramLargestFont", "returns_sale", returns_as_program_largest),
+    return_charts_at("ReturnsNoCostLargeFont", "returns_no_cost", "VLM_PROBE_FONT_SIZE=120"),
+    return_charts_at("ReturnsNoCostLargestFont", "returns_no_cost", "VLM_PROBE_FONT_SIZE=140"),
+    return_charts_at("ReturnsNoCostAsProgramLargestFont", "returns_no_cost", returns_as_program_largest),
 };
 
 // The case the running test checks.
@@ -599,14 +619,13 @@ struct known_layout_fault {
   const char* fault;
 };
 const std::vector<known_layout_fault> known_layout_faults = {
-    // A couple's turned Costs and Returns gains tax savings table at 14.3
-    // points with a sale's rows: its capital gains tax savings, cost and
-    // rate of return with the one note take a line more than a further
-    // page's room even with fewer blank lines; (e) and (f) go on alone.
-    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "Cost Reduced by", "spill",
-     "a couple's turned 14.3-point gains tax savings table with a sale's rows goes on with two rows"},
-    {"ReturnsTwoLivesNoIncomeAsProgramLargestFont", 'l', 1, "Cost Reduced by", "spill",
-     "a couple's turned 14.3-point gains tax savings table with a sale's rows goes on with two rows"},
+    // A cost of $0 in a turned gains tax savings table at 14.3 points: its
+    // capital gains tax savings, cost and rate of return with the two notes
+    // take a line more than a further page holds at the fewest blank lines,
+    // and the notes, two lines, are too few to go on alone; (e) and (f) go
+    // on under the rows (c) and (d).
+    {"ReturnsNoCostAsProgramLargestFont", 'l', 1, "Cost Reduced by", "spill",
+     "a turned 14.3-point gains tax savings table with a cost of $0 goes on with (e) and (f)"},
     // The list under a turned Numbers picture of a gift and sale at 14
     // points runs into the footer (upright it ends inside the frame).
     {"SalePicturesLargestFont", 'l', 4, "Summary of Benefits - Numbers", "over footer",
@@ -619,6 +638,9 @@ const std::vector<known_layout_fault> known_layout_faults = {
 // does one of the heads' rates with decimals).
 bool row_figure(const drawn& d) {
   if (d.head) return false;
+  // A result no figure gives (a rate of return on a cost of $0) is still
+  // the row's value in its column.
+  if (d.text == "n/a") return true;
   const std::size_t at = d.text.find_first_not_of("$-( ");
   if (at == std::string::npos || std::isdigit(static_cast<unsigned char>(d.text[at])) == 0) return false;
   return !d.bold || d.text.find_first_of("$,.") != std::string::npos;
@@ -1106,6 +1128,15 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
 
 // ---- a table's rows across a page break
 
+// A row of a table: a label with its figures, or a lettered row ("(e)
+// Out-of-pocket") whose figure is blank (a cost of $0 prints none).
+bool table_row(const std::vector<const drawn*>& line) {
+  const std::string& tag = line.front()->text;
+  const bool lettered =
+      tag.size() == 3 && tag[0] == '(' && std::islower(static_cast<unsigned char>(tag[1])) != 0 && tag[2] == ')';
+  return line.size() >= 2 && (holds_figure(line) || lettered);
+}
+
 // Where a table goes on to a further page, the break parts neither a row
 // from the caption lines under it nor the table's end from its body: a
 // continued page does not open with a caption line standing under the label
@@ -1168,8 +1199,8 @@ TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
                               "' that ends the page before",
                           skipped);
     int rows = 0, rows_before = 0;
-    for (const auto* line : body) rows += line->size() >= 2 && holds_figure(*line) ? 1 : 0;
-    for (const auto& [top, line] : earlier) rows_before += line.size() >= 2 && holds_figure(line) ? 1 : 0;
+    for (const auto* line : body) rows += table_row(*line) ? 1 : 0;
+    for (const auto& [top, line] : earlier) rows_before += table_row(line) ? 1 : 0;
     // A table going on (under its repeated heads, or straight on with its
     // rows) carries enough of it to read: more than the last row or two of a
     // table that filled the page before, as the Costs and Returns results
@@ -1190,7 +1221,8 @@ TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
 // The checks' reading of a rate in bold: a payout rate of a table's column
 // heads heads its column whatever its decimals (as "5%" does), so that a
 // page ending with the heads, or going on with them and no row, is seen;
-// the rate of a result row in bold stays one of the row's figures.
+// the rate of a result row in bold stays one of the row's figures, as its
+// "n/a" does where no figure gives it (the note it points to is words).
 TEST(EveryPageReading, TakesTheHeadsRatesAsHeadsAndAResultsRatesAsFigures) {
   struct example {
     const char* what;
@@ -1213,6 +1245,11 @@ TEST(EveryPageReading, TakesTheHeadsRatesAsHeadsAndAResultsRatesAsFigures) {
        "T -b 636 690 677 706 10.4%\n", 690, true},
       {"a plain rate under a name in bold",
        "T -b 466 289 571 310 Gift Annuity\nT -- 43 311 150 332 Payout Rate\nT -- 497 311 540 332 5.9%\n", 311, true},
+      {"a rate of return no cost gives",
+       "T -b 61 458 80 479 (f)\nT -b 111 458 241 479 Rate of Return\nT -b 679 458 707 479 n/a\n", 458, true},
+      {"the note of that rate",
+       "T -- 111 528 946 547 n/a: the tax savings equal the whole principal, so the cost of the plan is $0.\n", 528,
+       false},
   };
   // clang-format on
   for (const example& e : examples) {

@@ -679,10 +679,12 @@ struct notes_parting {
 // notes. Rooms in lines: the first page's and a further page's. `notes`:
 // the notes under the closing rule; with `part_notes`, only plans that part
 // them between two of them: as many as fit under the last rows, the rest
-// (three lines or more) on a page of their own after them.
+// (three lines or more) on a page of their own after them. With
+// `whole_notes_spare`, whole notes may take the line a further page keeps to
+// spare, as parted notes do.
 table_plan plan_table_pages(const std::vector<table_part_size>& parts, double tail, double savings, double savings_away,
                             int savings_notes, int first_room, int next_room, bool rows_to_read,
-                            const notes_parting& notes, bool part_notes) {
+                            const notes_parting& notes, bool part_notes, bool whole_notes_spare) {
   table_plan best;
   std::vector<std::size_t> best_counts;
   bool best_with = false;
@@ -761,12 +763,14 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
     for (std::size_t k = part_notes ? 1 : note_count; k <= note_count; ++k) {
       if (part_notes && k == note_count) break;
       pages = unparted;
-      // Notes parted under the last rows of a further page may take the
-      // line its room keeps to spare: the page is drawn full, the rows clear
-      // of that line.
-      int notes_spare = 0;
+      // Notes parted under the last rows of a further page (or whole ones,
+      // where the caller lets them) may take the line its room keeps to
+      // spare: the page is drawn full, the rows clear of that line.
+      const int notes_spare = (k < note_count || whole_notes_spare) && pages.size() > 1 &&
+                                      lines(pages.back().height - whole_notes) <= room(pages.size() - 1)
+                                  ? 1
+                                  : 0;
       if (k < note_count) {
-        notes_spare = pages.size() > 1 && lines(pages.back().height - whole_notes) <= room(pages.size() - 1) ? 1 : 0;
         pages.back().height += notes.here[k] - whole_notes;
         // The notes going on take three lines or more.
         if (notes.lines_after[k] < 3 || lines(notes.next[k]) > next_room) continue;
@@ -888,7 +892,9 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     // table's spacing, else closer, else with fewer blank lines between its
     // rows; where no plan does so with the notes whole, the notes part
     // (their last ones on a page of their own rather than a page going on
-    // with a row or two of the table).
+    // with a row or two of the table). At the fewest blank lines the whole
+    // notes under the last rows may take a further page's spare line: they
+    // are the last the page draws, and the rows stand clear of it.
     struct spacing {
       bool close, tight, part_notes, rows_to_read;
       bool only_if_none;  // tried only where the spacings before found no plan
@@ -936,7 +942,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         parting.lines_after[k] = parting.lines_after[k + 1] + lines;
       }
       table_plan found = plan_table_pages(parts, tail, savings, savings_away, savings_notes, room, next_room,
-                                          rows_to_read, parting, part_notes);
+                                          rows_to_read, parting, part_notes, tight && rows_to_read);
       if (found.pages > 0 && (plan.pages == 0 || found.pages < plan.pages)) {
         plan = found;
         p.close = close;
