@@ -476,9 +476,10 @@ struct benefit_drawing {
       if (sale) t += "\nCash from sale\n" + diagram_money(s);
     }
     if (rle_annuity(i)) t += std::string("\n") + keep_words(i);
-    // Upright, the list ends a little above the frame's foot: a long one (a
-    // sale's cash under the payments) in a large font is set smaller.
-    const int top = flow.bottom + gy, limit = g.drawing_height - gy / 2;
+    // The list ends a little above the frame's foot upright and, turned (no
+    // frame there), where the page's panel ends above the footer: a long one
+    // (a sale's cash under the payments) in a large font is set smaller.
+    const int top = flow.bottom + gy, limit = portrait ? g.drawing_height - gy / 2 : picture_panel_bottom();
     const double usual = diagram.font_factor;
     bool shrunk = false;
     const auto font = [&] {
@@ -492,7 +493,7 @@ struct benefit_drawing {
     draw_diagram_texts_fitting(
         [&] {
           font();
-          return portrait && diagram_text_bottom(t.c_str(), L, top, R, 6 * ch, 10) > limit;
+          return diagram_text_bottom(t.c_str(), L, top, R, 6 * ch, 10) > limit;
         },
         [&] {
           font();
