@@ -212,16 +212,20 @@ TEST_P(Diagram, MissingPictureBecomesASquareTextBox) {
 
 // A gift box's label breaks between words only; a word wider than the box,
 // or more lines than it holds, makes the font smaller, so that every line
-// stands inside the box: no "Charitabl" / "e", no rate above the box.
+// stands inside the box: no "Charitabl" / "e", no rate above the box. A
+// box fitting its lines (a labelled box in a large font) sets lines taller
+// together than the box smaller too.
 TEST_P(Diagram, TextBoxLabelsBreakBetweenWordsAndStayInside) {
   struct Row {
     const char* label;
     const char* caption;
     double width;  // the box's width in widths of the label's longest word
+    int flags;
   } rows[] = {
-      {"Charitable Gift Annuity", "6%", 0.8},
-      {"Riverside Community", "", 0.85},
-      {"Charitable Remainder Annuity Trust", "5%", 1.2},
+      {"Charitable Gift Annuity", "6%", 0.8, 5},
+      {"Riverside Community", "", 0.85, 5},
+      {"Charitable Remainder Annuity Trust", "5%", 1.2, 5},
+      {"Cash\nfrom\nSale", "$9,000", 1.5, 5 | ELEMENT_FIT_LINES},
   };
   for (const Row& row : rows) {
     fake.calls.clear();
@@ -236,7 +240,7 @@ TEST_P(Diagram, TextBoxLabelsBreakBetweenWordsAndStayInside) {
     const double scale = get_font_scale();
     const int width = static_cast<int>(measured_width(longest) * row.width / diagram.x_scale);
     int l, t, r, b;
-    draw_diagram_element(1, 100, 100, 100 + width, 100 + width, row.label, row.caption, 11, 5, l, t, r, b);
+    draw_diagram_element(1, 100, 100, 100 + width, 100 + width, row.label, row.caption, 11, row.flags, l, t, r, b);
     const int left = diagram_to_device_x(l, false), right = static_cast<int>(left + (r - l) * diagram.x_scale);
     const int top = diagram_to_device_y(t, false), bottom = static_cast<int>(top + (b - t) * diagram.y_scale);
     const Calls lines = texts();

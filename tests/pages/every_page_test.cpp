@@ -626,12 +626,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
     // on under the rows (c) and (d).
     {"ReturnsNoCostAsProgramLargestFont", 'l', 1, "Cost Reduced by", "spill",
      "a turned 14.3-point gains tax savings table with a cost of $0 goes on with (e) and (f)"},
-    // The list under a turned Numbers picture of a gift and sale at 14
-    // points runs into the footer (upright it ends inside the frame).
-    {"SalePicturesLargestFont", 'l', 4, "Summary of Benefits - Numbers", "over footer",
-     "a turned 14-point Numbers picture of a gift and sale runs its list into the footer"},
-    {"SalePicturesLargestFont", 'l', 4, "Summary of Benefits - Numbers", "footer room",
-     "a turned 14-point Numbers picture of a gift and sale runs its list into the footer"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as

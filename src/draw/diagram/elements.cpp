@@ -375,7 +375,8 @@ std::int16_t text_box_fill(int style, bool& framed) {
   return plain_fill;
 }
 
-void draw_text_box(int left, int top, int right, int bottom, const char* label, const char* caption, int style) {
+void draw_text_box(int left, int top, int right, int bottom, const char* label, const char* caption, int style,
+                   bool fit_lines) {
   bool framed = false;
   const std::int16_t fill = text_box_fill(style, framed);
   platform::Surface* s = drawing.draw;
@@ -389,8 +390,9 @@ void draw_text_box(int left, int top, int right, int bottom, const char* label, 
       s->select_pen(pen_before);
     }
   }
-  // Labels break between words only; where a word is wider than the box,
-  // the font is made smaller until it fits.
+  // Labels break between words only; where a word is wider than the box (or,
+  // fitting lines, the lines taller than it), the font is made smaller until
+  // it fits.
   const double scale = get_font_scale(), line_height = get_line_height();
   const std::int16_t font_style = get_font_style();
   std::string label_lines, caption_lines;
@@ -405,7 +407,8 @@ void draw_text_box(int left, int top, int right, int bottom, const char* label, 
     caption_lines = empty_text(caption) ? std::string() : wrap_at_blanks(width, caption);
     label_count = label_lines.empty() ? 0 : count_lines(label_lines);
     caption_count = caption_lines.empty() ? 0 : count_lines(caption_lines);
-    const bool fits = widest_line(label_lines) <= width && widest_line(caption_lines) <= width;
+    const bool fits = widest_line(label_lines) <= width && widest_line(caption_lines) <= width &&
+                      (!fit_lines || get_line_height() * (label_count + caption_count) <= bottom - top);
     if (fits || shrink < 0.55) break;
   }
   const double height = get_line_height();
@@ -446,7 +449,8 @@ void draw_diagram_element(int kind, int left, int top, int right, int bottom, co
     // A missing picture shows its caption as the first text.
     const bool picture_kind = kind >= 2 && kind <= ELEMENT_LAST;
     const bool caption_first = picture_kind && empty_text(label);
-    draw_text_box(L, T, R, B, caption_first ? caption : label, caption_first ? nullptr : caption, style);
+    draw_text_box(L, T, R, B, caption_first ? caption : label, caption_first ? nullptr : caption, style,
+                  (flags & ELEMENT_FIT_LINES) != 0);
     diagram.drawn_as_text_box = 1;
     flags &= ~(ELEMENT_CAPTION_ABOVE | ELEMENT_CAPTION_BELOW);
   } else {

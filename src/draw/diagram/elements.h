@@ -106,14 +106,22 @@ const char* element_part_name(int kind);
 std::string element_picture_path(int kind);
 // Element flags: the low four bits are the placement code of
 // fit_aspect_in_box; 0x10 caption above the picture, 0x20 below, 0x40 clip
-// drawing to the box.
-enum : int { ELEMENT_CAPTION_ABOVE = 0x10, ELEMENT_CAPTION_BELOW = 0x20, ELEMENT_CLIP = 0x40 };
+// drawing to the box, 0x80 a text box's lines set smaller where they are
+// taller than the box (a labelled box in a large font).
+enum : int {
+  ELEMENT_CAPTION_ABOVE = 0x10,
+  ELEMENT_CAPTION_BELOW = 0x20,
+  ELEMENT_CLIP = 0x40,
+  ELEMENT_FIT_LINES = 0x80
+};
 // Draws one element into a box of diagram units and returns the box it
 // covered (picture and caption, or the text box drawn in its place).
 void draw_diagram_element(int kind, int left, int top, int right, int bottom, const char* label, const char* caption,
                           int style, int flags, int& out_left, int& out_top, int& out_right, int& out_bottom);
-// A filled text box in device units with the label and caption centred.
-void draw_text_box(int left, int top, int right, int bottom, const char* label, const char* caption, int style);
+// A filled text box in device units with the label and caption centred;
+// with `fit_lines`, lines taller together than the box are set smaller.
+void draw_text_box(int left, int top, int right, int bottom, const char* label, const char* caption, int style,
+                   bool fit_lines = false);
 // Fill colour index of a text box style and whether it is framed.
 std::int16_t text_box_fill(int style, bool& framed);
 void draw_framed_icon_cell(int left, int top, int right, int bottom, int dx, int dy, int kind);

@@ -299,7 +299,7 @@ struct benefit_drawing {
     if (sale) {
       const int x = 3 * cw + 3 * gx;
       element(1, x, 0, x + diagram_y_to_x(ch), 2 * ch, "Cash\nfrom\nSale", numbers ? diagram_money(s).c_str() : "", 11,
-              5);
+              5 | ELEMENT_FIT_LINES);
     }
     const box gift_arrow = element(arrow_kind, L, 0, R + (sale ? 2 * gx : 0), 2 * ch, "", "", 0, 1);
     const int B = gift_arrow.top - gy;
@@ -325,8 +325,8 @@ struct benefit_drawing {
       element(ELEMENT_ORGANIZATION, plan_left, 2 * ch + gy, plan_right, 3 * ch + gy, plan_caption.c_str(),
               amount_line.c_str(), 5, 6);
     } else {
-      const box plan_box =
-          element(1, plan_left, 2 * ch + gy, plan_right, 3 * ch + gy, plan_caption.c_str(), amount_line.c_str(), 12, 6);
+      const box plan_box = element(1, plan_left, 2 * ch + gy, plan_right, 3 * ch + gy, plan_caption.c_str(),
+                                   amount_line.c_str(), 12, 6 | ELEMENT_FIT_LINES);
       const box icon =
           element(ELEMENT_ORGANIZATION, 4 * cw + gx, 2 * ch + gy, 5 * cw + gx, 3 * ch + gy, org.c_str(), "", 5, 3);
       const int c = (icon.top + icon.bottom) / 2;
@@ -375,9 +375,9 @@ struct benefit_drawing {
     int boxes_left = x - cw / 2, boxes_right = x + cw / 2;
     if (insured && saving) {
       const box a = element(1, x - 7 * cw / 8, top, x - gx / 8 - gx / 16, top + ch, "Life\nInsurance\nPolicy",
-                            insurance_line.c_str(), 20, 3);
+                            insurance_line.c_str(), 20, 3 | ELEMENT_FIT_LINES);
       const box b = element(1, x + gx / 8 + gx / 16, top, x + 7 * cw / 8, top + ch, "Savings\nAccount",
-                            account_line.c_str(), 21, 2);
+                            account_line.c_str(), 21, 2 | ELEMENT_FIT_LINES);
       boxes_left = a.left, boxes_right = b.right;
       text(funding, a.left, std::max(a.bottom, b.bottom) + gy, b.right, 6 * ch + gy, 10);
     } else {
@@ -476,9 +476,10 @@ struct benefit_drawing {
       if (sale) t += "\nCash from sale\n" + diagram_money(s);
     }
     if (rle_annuity(i)) t += std::string("\n") + keep_words(i);
-    // Upright, the list ends a little above the frame's foot: a long one (a
-    // sale's cash under the payments) in a large font is set smaller.
-    const int top = flow.bottom + gy, limit = g.drawing_height - gy / 2;
+    // The list ends a little above the frame's foot upright and, turned (no
+    // frame there), where the page's panel ends above the footer: a long one
+    // (a sale's cash under the payments) in a large font is set smaller.
+    const int top = flow.bottom + gy, limit = portrait ? g.drawing_height - gy / 2 : picture_panel_bottom();
     const double usual = diagram.font_factor;
     bool shrunk = false;
     const auto font = [&] {
@@ -492,7 +493,7 @@ struct benefit_drawing {
     draw_diagram_texts_fitting(
         [&] {
           font();
-          return portrait && diagram_text_bottom(t.c_str(), L, top, R, 6 * ch, 10) > limit;
+          return diagram_text_bottom(t.c_str(), L, top, R, 6 * ch, 10) > limit;
         },
         [&] {
           font();
