@@ -618,15 +618,7 @@ struct known_layout_fault {
   const char* check;
   const char* fault;
 };
-const std::vector<known_layout_fault> known_layout_faults = {
-    // A cost of $0 in a turned gains tax savings table at 14.3 points: its
-    // capital gains tax savings, cost and rate of return with the two notes
-    // take a line more than a further page holds at the fewest blank lines,
-    // and the notes, two lines, are too few to go on alone; (e) and (f) go
-    // on under the rows (c) and (d).
-    {"ReturnsNoCostAsProgramLargestFont", 'l', 1, "Cost Reduced by", "spill",
-     "a turned 14.3-point gains tax savings table with a cost of $0 goes on with (e) and (f)"},
-};
+const std::vector<known_layout_fault> known_layout_faults = {};
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
 // does one of the heads' rates with decimals).

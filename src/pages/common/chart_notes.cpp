@@ -423,7 +423,8 @@ std::vector<std::string> deduction_notes(const optlist_record* o, int first, int
   return notes;
 }
 
-int write_note_lines(const std::vector<std::string>& notes, std::size_t from, std::size_t to, int left) {
+int write_note_lines(const std::vector<std::string>& notes, std::size_t from, std::size_t to, int left,
+                     bool line_before) {
   to = std::min(to, notes.size());
   if (from >= to) return 0;
   // Notes under a table, not rows of it.
@@ -431,7 +432,7 @@ int write_note_lines(const std::vector<std::string>& notes, std::size_t from, st
   keep_font_state(1);
   set_font_plain(0.91);
   set_line_height(get_line_height() * 0.91);
-  if (from == 0) advance_lines(1);
+  if (from == 0 && line_before) advance_lines(1);
   int lines = 0;
   for (std::size_t k = from; k < to; ++k) {
     // A line of its own goes on under its words after the "Column n: ".

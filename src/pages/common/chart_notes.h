@@ -26,9 +26,11 @@ void write_deduction_notes(const optlist_record* options, int first, int last, i
 std::vector<std::string> deduction_notes(const optlist_record* options, int first, int last, int number_base,
                                          const deduction_note_flags& flags);
 // Writes notes[from, to) in the notes' smaller font, under a blank line when
-// they start with the first; returns the lines they took. A table whose
-// notes run onto a further page writes them in two parts.
-int write_note_lines(const std::vector<std::string>& notes, std::size_t from, std::size_t to, int left);
+// they start with the first (unless `line_before` is false: a table closed
+// up to keep its last rows with their notes); returns the lines they took. A
+// table whose notes run onto a further page writes them in two parts.
+int write_note_lines(const std::vector<std::string>& notes, std::size_t from, std::size_t to, int left,
+                     bool line_before = true);
 void write_crt_qualification_warning(int left, int width, int probability_fails, int remainder_fails,
                                      int payout_below_5, int payout_above_50, double probability);
 void write_annuity_10pct_warning(int slot, int left, int width, int indent, int inline_form, int cite_statute);

@@ -75,6 +75,10 @@ struct page_layout {
   // rate of return left out too, where no other spacing gives each page
   // the table goes on to enough rows to read.
   bool tight = false;
+  // The blank half lines before the notes under the closing rule left out
+  // too, where only that keeps them whole under the last rows of a page
+  // with enough rows to read.
+  bool close_notes = false;
   // The parts of the table (see table_parts) before which it goes on to
   // the next page.
   std::string breaks;
@@ -231,7 +235,7 @@ void write_result_notes(const page_layout& p, const return_figures& f, std::size
     if (!f.equivalent[i]) continue;
     ++n;
     if (static_cast<std::size_t>(n) <= from || static_cast<std::size_t>(n) > to) continue;
-    begin_note(p, n, '*', true);
+    begin_note(p, n, '*', !p.close_notes);
     const bool annuity = option_is_gift_annuity(i) != 0;
     const double F = f.tax_free[i];
     // The payments alone, without the income from the tax savings.
@@ -282,7 +286,7 @@ void write_result_notes(const page_layout& p, const return_figures& f, std::size
   bool missing = false;
   for (int i = p.first; i <= p.last; ++i) missing = missing || f.no_cost[i];
   if (missing && static_cast<std::size_t>(n) >= from && static_cast<std::size_t>(n) < to) {
-    newline_half();
+    if (!p.close_notes) newline_half();
     begin_text_block(0, p.left + 4, p.width - 4, 0, 0);
     format_text_line(".FONTSIZE %88");
     put("n/a: the tax savings equal the whole principal, so the cost of the plan is $0 ");
@@ -842,7 +846,8 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   const auto tail_notes = [&](const page_layout& layout, std::size_t from, std::size_t to) {
     write_result_notes(layout, f, from, to);
     if (to > result_notes)
-      write_note_lines(column_notes, from > result_notes ? from - result_notes : 0, to - result_notes, p.left);
+      write_note_lines(column_notes, from > result_notes ? from - result_notes : 0, to - result_notes, p.left,
+                       !layout.close_notes);
   };
   const auto notes = [&](const page_layout& layout) {
     if (!savings_noted) write_savings_notes(layout, f, results_parted);
@@ -894,26 +899,30 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     // (their last ones on a page of their own rather than a page going on
     // with a row or two of the table). At the fewest blank lines the whole
     // notes under the last rows may take a further page's spare line: they
-    // are the last the page draws, and the rows stand clear of it.
+    // are the last the page draws, and the rows stand clear of it. Last,
+    // before a plan going on with a row or two: the notes whole without the
+    // half lines before them.
     struct spacing {
-      bool close, tight, part_notes, rows_to_read;
+      bool close, tight, close_notes, part_notes, rows_to_read;
       bool only_if_none;  // tried only where the spacings before found no plan
     };
     // clang-format off
     const spacing tiers[] = {
-        {false, false, false, true, true}, {true, false, false, true, false},  // the notes whole
-        {true, true, false, true, true},
-        {false, false, true, true, true}, {true, false, true, true, false},    // the notes parted
-        {true, true, true, true, true},
-        {false, false, false, false, true}, {true, false, false, false, false}  // no other plan
+        {false, false, false, false, true, true}, {true, false, false, false, true, false},  // the notes whole
+        {true, true, false, false, true, true},
+        {false, false, false, true, true, true}, {true, false, false, true, true, false},    // the notes parted
+        {true, true, false, true, true, true},
+        {true, true, true, false, true, true},                                              // the notes closed up
+        {false, false, false, false, false, true}, {true, false, false, false, false, false}  // no other plan
     };
     // clang-format on
     for (std::size_t tier = 0; tier < std::size(tiers); ++tier) {
-      const auto [close, tight, part_notes, rows_to_read, only_if_none] = tiers[tier];
+      const auto [close, tight, close_notes, part_notes, rows_to_read, only_if_none] = tiers[tier];
       if (plan.pages > 0 && only_if_none) break;
       page_layout trial = p;
       trial.close = close;
       trial.tight = tight;
+      trial.close_notes = close_notes;
       std::vector<table_part_size> parts;
       for (const char* at = table_parts; *at != 'z'; ++at) {
         const int rows_before = figure_rows_laid;
@@ -947,6 +956,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         plan = found;
         p.close = close;
         p.tight = tight;
+        p.close_notes = close_notes;
       }
     }
     p.breaks = plan.breaks;
