@@ -1734,9 +1734,8 @@ TEST_P(EveryPage, LetterheadsAndFootersLineUp) {
 // on past the last page counted loses its last lines, which no page prints
 // (a calculator's report, whose drawing runs the whole report, is left out).
 // The count measured otherwise than the drawing.
-TEST_P(EveryPage, DrawsEveryCountedPage) {
-  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
-  const std::vector<page>& pages = pages_of(GetParam());
+void expect_every_counted_page_drawn(const layout_case& c) {
+  const std::vector<page>& pages = pages_of(c);
   std::vector<std::string> skipped;
   for (std::size_t at = 0; at < pages.size(); ++at) {
     const page& p = pages[at];
@@ -1754,7 +1753,39 @@ TEST_P(EveryPage, DrawsEveryCountedPage) {
                               std::to_string(p.drawn_pages),
                           skipped);
   }
-  if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
+  if (!skipped.empty() && !::testing::Test::HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
+}
+
+TEST_P(EveryPage, DrawsEveryCountedPage) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  expect_every_counted_page_drawn(GetParam());
+}
+
+// Charts under the charts' extra top margin, whose letterhead stands lower
+// than the other layouts' checks look for it: their counted pages only. A
+// turned Comparison of Benefits at 14.3 points once drew its table with the
+// breaks a count had planned for it lower on the page, and ran its notes on
+// to a page never counted.
+const layout_case lowered_top_cases[] = {
+    {.name = "FailingSixLowerTopAsProgramLargestFont",
+     .file = "every_page_failing_six",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Comparison of Benefits"},
+    {.name = "NineOptionsLowestTopAsProgramLargestFont",
+     .file = "every_page_nine_options",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Comparison of Benefits"},
+};
+
+class LoweredTop : public ::testing::TestWithParam<layout_case> {};
+
+TEST_P(LoweredTop, DrawsEveryCountedPage) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  expect_every_counted_page_drawn(GetParam());
 }
 
 // ---- the room a break leaves
@@ -2469,6 +2500,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, YearTablesInALargeFont, ::testing::ValuesIn(larg
 INSTANTIATE_TEST_SUITE_P(Cases, EveryPage, ::testing::ValuesIn(layout_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Cases, NarrativeWords, ::testing::ValuesIn(word_rule_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LoweredTop, ::testing::ValuesIn(lowered_top_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

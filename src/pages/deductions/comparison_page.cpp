@@ -40,15 +40,17 @@ void print_column_texts(const char* const* texts, int first, int last, int left)
 using page_helpers::bold;
 
 // The row breaks each table got when its pages were counted, by page row,
-// first option, orientation and the lines its first page ends early. Print
-// counts on the screen's surface and draws on the printer's, where a note
-// may wrap a line longer: the drawing breaks the rows where the count did,
-// or its pages part from those counted.
+// first option, orientation, the lines its first page ends early and where
+// its heading and its table start. Print counts on the screen's surface and
+// draws on the printer's, where a note may wrap a line longer: the drawing
+// breaks the rows where the count did, or its pages part from those counted.
+// A count that met the table elsewhere on its page planned other breaks:
+// the drawing takes only a plan made where it stands.
 struct counted_plan {
   std::size_t rows = 0;
   table_breaks breaks;
 };
-std::map<std::tuple<std::int16_t, int, bool, double>, counted_plan> counted_plans;
+std::map<std::tuple<std::int16_t, int, bool, double, double, double>, counted_plan> counted_plans;
 }  // namespace
 
 void write_ordinary_income_footnote(int basis_seen, int tax_free_ends_early, int gain_ends_early, int left, int width) {
@@ -263,7 +265,7 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
                              pen_travel(column_heads), rows, pen_travel(notes) + (footnote ? line_height : 0),
                              continued_body_top(body_top));
   };
-  const auto key = std::make_tuple(page_id, first, is_portrait() != 0, balanced_early_lines());
+  const auto key = std::make_tuple(page_id, first, is_portrait() != 0, balanced_early_lines(), body_top, pos_y);
   const auto counted = counted_plans.find(key);
   table_breaks breaks;
   if (counting_pass || counted == counted_plans.end() || counted->second.rows != rows.size()) {
