@@ -41,11 +41,11 @@ using page_helpers::bold;
 
 // The row breaks each table got when its pages were counted, by page row,
 // first option, orientation, the lines its first page ends early and where
-// its heading and its table start. Print counts on the screen's surface and
-// draws on the printer's, where a note may wrap a line longer: the drawing
-// breaks the rows where the count did, or its pages part from those counted.
-// A count that met the table elsewhere on its page planned other breaks:
-// the drawing takes only a plan made where it stands.
+// its heading and its table start. A note measured unwritten may take a
+// line less or more than it wraps to when drawn: the drawing breaks the rows
+// where the count did, or its pages part from those counted. A count that
+// met the table elsewhere on its page planned other breaks: the drawing
+// takes only a plan made where it stands.
 struct counted_plan {
   std::size_t rows = 0;
   table_breaks breaks;
