@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -61,6 +62,32 @@ class DesktopRoad : public ScreenWindowTest {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->objectName() == QStringLiteral("vlm_frame")) return w;
     return nullptr;
+  }
+  // The title of a menu open over the windows (closing it), if one is.
+  static void note_open_menu(std::vector<std::string>& opened) {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      auto* menu = qobject_cast<QMenu*>(popup);
+      opened.push_back(menu != nullptr ? menu->title().remove(QLatin1Char('&')).toStdString() : "a pop-up");
+      popup->hide();
+    }
+  }
+  // Shows a message, a question and the About window in turn: `before`
+  // scripts what is done over each, given the Alt key of the button that
+  // closes it, and `after` checks what came of it once it is closed.
+  static void over_a_message_a_question_and_the_about_window(const std::function<void(Qt::Key)>& before,
+                                                             const std::function<void()>& after) {
+    before(Qt::Key_O);
+    show_message_window({"Your IRS discount rate table needs the rates of two months."}, MSG_NOTE | MSG_NO_BELL);
+    EXPECT_TRUE(program_backend().script.empty());
+    after();
+    before(Qt::Key_N);
+    EXPECT_EQ(ask_yes_no({"Replace the rates of the two months?"}), 0);
+    EXPECT_TRUE(program_backend().script.empty());
+    after();
+    before(Qt::Key_O);
+    title_window();
+    EXPECT_TRUE(program_backend().script.empty());
+    after();
   }
   // Shows a message box and a message window of the toolkit (as the
   // program's error boxes and questions are shown when they come before the
@@ -127,39 +154,22 @@ TEST_F(DesktopRoad, AMessageBelongsToTheWindowInFront) {
 TEST_F(DesktopRoad, AltKeysOverAMessageAQuestionOrTheAboutWindowOpenNoMenu) {
   auto& ui = program_backend();
   std::vector<std::string> opened;
-  auto look = [&opened] {
-    if (QWidget* popup = QApplication::activePopupWidget()) {
-      auto* menu = qobject_cast<QMenu*>(popup);
-      opened.push_back(menu != nullptr ? menu->title().toStdString() : "a pop-up");
-      popup->hide();
-    }
-  };
   int bells = 0;
-  auto alt_keys_then = [&](Qt::Key button) {
-    ui.scripted = true;
-    ui.then([&] { bells = -ui.beeps; });
-    for (Qt::Key key : {Qt::Key_C, Qt::Key_H, Qt::Key_F}) {
-      ui.press(key, Qt::AltModifier);
-      ui.then(look);
-    }
-    ui.then([&] { bells += ui.beeps; });
-    ui.press(button, Qt::AltModifier);
-  };
-  alt_keys_then(Qt::Key_O);
-  show_message_window({"Your IRS discount rate table needs the rates of two months."}, MSG_NOTE | MSG_NO_BELL);
-  EXPECT_TRUE(ui.script.empty());
-  EXPECT_EQ(opened, std::vector<std::string>{});
-  EXPECT_EQ(bells, 3);
-  alt_keys_then(Qt::Key_N);
-  EXPECT_EQ(ask_yes_no({"Replace the rates of the two months?"}), 0);
-  EXPECT_TRUE(ui.script.empty());
-  EXPECT_EQ(opened, std::vector<std::string>{});
-  EXPECT_EQ(bells, 3);
-  alt_keys_then(Qt::Key_O);
-  title_window();
-  EXPECT_TRUE(ui.script.empty());
-  EXPECT_EQ(opened, std::vector<std::string>{});
-  EXPECT_EQ(bells, 3);
+  over_a_message_a_question_and_the_about_window(
+      [&](Qt::Key button) {
+        ui.scripted = true;
+        ui.then([&] { bells = -ui.beeps; });
+        for (Qt::Key key : {Qt::Key_C, Qt::Key_H, Qt::Key_F}) {
+          ui.press(key, Qt::AltModifier);
+          ui.then([&] { note_open_menu(opened); });
+        }
+        ui.then([&] { bells += ui.beeps; });
+        ui.press(button, Qt::AltModifier);
+      },
+      [&] {
+        EXPECT_EQ(opened, std::vector<std::string>{});
+        EXPECT_EQ(bells, 3);
+      });
 }
 
 // A click on the menu bar while a message, a question or the About window is
@@ -178,32 +188,23 @@ TEST_F(DesktopRoad, AClickOnTheMenuBarOverAMessageAQuestionOrTheAboutWindowOpens
   std::vector<std::string> opened;
   auto click_and_look = [&] {
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(customize).center());
-    if (QWidget* popup = QApplication::activePopupWidget()) {
-      auto* menu = qobject_cast<QMenu*>(popup);
-      opened.push_back(menu != nullptr ? menu->title().remove(QLatin1Char('&')).toStdString() : "a pop-up");
-      popup->hide();
-    }
+    note_open_menu(opened);
   };
   click_and_look();
   ASSERT_EQ(opened, std::vector<std::string>{"Customize"});
   opened.clear();
   int bells = 0;
-  auto click_then = [&](Qt::Key button) {
-    ui.scripted = true;
-    ui.then([&] {
-      const int before = ui.beeps;
-      click_and_look();
-      bells += ui.beeps - before;
-    });
-    ui.press(button, Qt::AltModifier);
-  };
-  click_then(Qt::Key_O);
-  show_message_window({"Your IRS discount rate table needs the rates of two months."}, MSG_NOTE | MSG_NO_BELL);
-  click_then(Qt::Key_N);
-  EXPECT_EQ(ask_yes_no({"Replace the rates of the two months?"}), 0);
-  click_then(Qt::Key_O);
-  title_window();
-  EXPECT_TRUE(ui.script.empty());
+  over_a_message_a_question_and_the_about_window(
+      [&](Qt::Key button) {
+        ui.scripted = true;
+        ui.then([&] {
+          const int before = ui.beeps;
+          click_and_look();
+          bells += ui.beeps - before;
+        });
+        ui.press(button, Qt::AltModifier);
+      },
+      [] {});
   EXPECT_EQ(opened, std::vector<std::string>{});
   EXPECT_EQ(bells, 3);
 }
