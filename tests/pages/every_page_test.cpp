@@ -530,6 +530,12 @@ const layout_case layout_cases[] = {
     return_charts_at("ReturnsNoCostLargeFont", "returns_no_cost", "VLM_PROBE_FONT_SIZE=120"),
     return_charts_at("ReturnsNoCostLargestFont", "returns_no_cost", "VLM_PROBE_FONT_SIZE=140"),
     return_charts_at("ReturnsNoCostAsProgramLargestFont", "returns_no_cost", returns_as_program_largest),
+    // A couple's turned tables at 14.3 points two lines lower (the charts'
+    // additional top margin): the first page too short for the principal's
+    // and the payments' rows, a table went on with (d) alone after four rows,
+    // or ended a page with the equivalent rate and its notes alone after it.
+    return_charts_at("ReturnsTwoLivesLowerTopLargestFont", "every_page_returns_two_lives",
+                     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2"),
 };
 
 // The case the running test checks.

@@ -85,12 +85,12 @@ struct page_layout {
 };
 
 // The parts of a table, in order: 'a' the rows of a sale, 'b' the principal
-// and payment rows, 'c' the deduction, 'd' the income tax savings, 'l' and 's' the long and
+// rows, 'p' the payment rows, 'c' the deduction, 'd' the income tax savings, 'l' and 's' the long and
 // short term capital gains tax savings, 'e' the cost of the plan (or the
 // income from the savings), 'f' the rule over the rate of return (or the
 // total payments) and its rows, 'q' the equivalent rows, 'z' the closing
 // rule.
-constexpr const char table_parts[] = "abcdlsefqz";
+constexpr const char table_parts[] = "abpcdlsefqz";
 
 // The rows of figures laid out so far: how many rows a part of a table
 // holds, measured.
@@ -447,8 +447,8 @@ void sale_rows(const page_layout& p, const return_figures& f, const table_rows_n
   advance_lines(1);
 }
 
-// 2 to 6: the principal and the payments.
-void principal_and_payment_rows(const page_layout& p, const return_figures& f, const table_rows_needed& n) {
+// 2 to 6: the principal, then the payments (payment_rows).
+void principal_rows(const page_layout& p, const return_figures& f, const table_rows_needed& n) {
   char caption[40];
   std::snprintf(caption, sizeof caption, "%sPrincipal", n.sale_tax ? "Net " : "");
   plain_row(p, "(a)", caption, f.net_principal, 'd');
@@ -458,6 +458,9 @@ void principal_and_payment_rows(const page_layout& p, const return_figures& f, c
     plain_row(p, "", "Reinvested Prin.", f.reinvested, 'D');
   }
   advance_lines(1);
+}
+
+void payment_rows(const page_layout& p, const return_figures& f, const table_rows_needed& n) {
   plain_row(p, "(b)", "Payments", f.payments, 'd');
   const char* rate_kinds[9];
   for (int i = p.first; i <= p.last; ++i) rate_kinds[i] = optlist->rate_kind[i] ? optlist->rate_kind[i].address : "";
@@ -590,7 +593,8 @@ void write_part(const page_layout& p, const return_figures& f, const table_rows_
   if (breaks) break_before_next_text();
   switch (part) {
     case 'a': sale_rows(p, f, n); return;
-    case 'b': principal_and_payment_rows(p, f, n); return;
+    case 'b': principal_rows(p, f, n); return;
+    case 'p': payment_rows(p, f, n); return;
     case 'c': deduction_rows(p, f); return;
     case 'd': savings_rows(p, f, n); return;
     case 'l':
@@ -621,7 +625,7 @@ void write_part(const page_layout& p, const return_figures& f, const table_rows_
 
 void write_table(const page_layout& p, const return_figures& f, table_part part) {
   const table_rows_needed n = rows_needed(p, f);
-  for (const char* at = part == table_part::rows ? "abcdls" : "efqz"; *at != 0; ++at) write_part(p, f, n, *at);
+  for (const char* at = part == table_part::rows ? "abpcdls" : "efqz"; *at != 0; ++at) write_part(p, f, n, *at);
 }
 
 // A part of a table (see table_parts), measured: how far down it moves the
@@ -639,6 +643,7 @@ int trailing_blank_lines(const page_layout& p, const table_rows_needed& n, char 
   switch (part) {
     case 'a': return n.sale_tax ? 1 : 0;
     case 'b':
+    case 'p':
     case 'c': return 1;
     case 'd':
     case 'l':
@@ -685,10 +690,12 @@ struct notes_parting {
 // them between two of them: as many as fit under the last rows, the rest
 // (three lines or more) on a page of their own after them. With
 // `whole_notes_spare`, whole notes may take the line a further page keeps to
-// spare, as parted notes do.
+// spare, as parted notes do. With `payments_apart` (a first page that a
+// lowered top or a large font leaves too short for the principal's and the
+// payments' rows), the table may go on between them.
 table_plan plan_table_pages(const std::vector<table_part_size>& parts, double tail, double savings, double savings_away,
                             int savings_notes, int first_room, int next_room, bool rows_to_read,
-                            const notes_parting& notes, bool part_notes, bool whole_notes_spare) {
+                            const notes_parting& notes, bool part_notes, bool whole_notes_spare, bool payments_apart) {
   table_plan best;
   std::vector<std::size_t> best_counts;
   bool best_with = false;
@@ -706,6 +713,7 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
     // A rule with no row under it would end its page.
     if (part == 'f') return height_of('e') <= 0;
     if (part == 'q' && parts[k - 1].rows == 0) return false;
+    if (part == 'p' && !payments_apart) return false;
     return parts[k].rows > 0;
   };
   for (unsigned mask = 0; mask < (1u << (n - 1)); ++mask) {
@@ -727,7 +735,9 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
       page_share& page = pages.back();
       page.height += parts[k].height;
       page.rows += parts[k].rows;
-      ++page.count;
+      // (The payments' rows count as one part with the principal's, as they
+      // were one before they could part.)
+      if (parts[k].part != 'p') ++page.count;
       if (parts[k].height > 0) {
         page.last = parts[k].part;
         page.blank = parts[k].blank;
@@ -745,9 +755,11 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
       if (at + 1 == pages.size()) {
         pages.back().height += savings;
       } else if (lines(pages[at].height + savings) <= room(at)) {
-        // Each note's figures read as a row of the page.
+        // Each note's figures read as a row of the page, except on pages so
+        // short that the principal parts from the payments: there the note
+        // is words under three rows, after which the results may go on.
         pages[at].height += savings;
-        pages[at].rows += savings_notes;
+        if (!payments_apart) pages[at].rows += savings_notes;
         pages[at].blank = 0;
         plan.savings_after = pages[at].last;
       } else {
@@ -901,10 +913,13 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     // notes under the last rows may take a further page's spare line: they
     // are the last the page draws, and the rows stand clear of it. Last,
     // before a plan going on with a row or two: the notes whole without the
-    // half lines before them.
+    // half lines before them. Then, with the notes whole, the principal's
+    // rows parted from the payments', where the first page is too short (a
+    // lowered top, a large font) for both.
     struct spacing {
       bool close, tight, close_notes, part_notes, rows_to_read;
       bool only_if_none;  // tried only where the spacings before found no plan
+      bool payments_apart = false;
     };
     // clang-format off
     const spacing tiers[] = {
@@ -913,11 +928,14 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         {false, false, false, true, true, true}, {true, false, false, true, true, false},    // the notes parted
         {true, true, false, true, true, true},
         {true, true, true, false, true, true},                                              // the notes closed up
+        {false, false, false, false, true, true, true}, {true, false, false, false, true, false, true},  // payments apart
+        {true, true, false, false, true, true, true},
+        {true, true, true, false, true, true, true},
         {false, false, false, false, false, true}, {true, false, false, false, false, false}  // no other plan
     };
     // clang-format on
     for (std::size_t tier = 0; tier < std::size(tiers); ++tier) {
-      const auto [close, tight, close_notes, part_notes, rows_to_read, only_if_none] = tiers[tier];
+      const auto [close, tight, close_notes, part_notes, rows_to_read, only_if_none, payments_apart] = tiers[tier];
       if (plan.pages > 0 && only_if_none) break;
       page_layout trial = p;
       trial.close = close;
@@ -929,6 +947,15 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         const double height = pen_travel([&] { write_part(trial, f, n, *at); });
         parts.push_back(
             {*at, height, trailing_blank_lines(trial, n, *at) * line_height, figure_rows_laid - rows_before});
+      }
+      if (payments_apart) {
+        // Only where the first page is too short for the rows down to the
+        // payments' (with a sale's over them).
+        double head_rows = 0;
+        for (const table_part_size& size : parts)
+          if (size.part == 'a' || size.part == 'b' || size.part == 'p')
+            head_rows += size.height - (size.part == 'p' ? size.blank : 0);
+        if (std::ceil(head_rows / line_height - 0.001) <= room) continue;
       }
       const double tail = pen_travel([&] {
         write_part(trial, f, n, 'z');
@@ -951,7 +978,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         parting.lines_after[k] = parting.lines_after[k + 1] + lines;
       }
       table_plan found = plan_table_pages(parts, tail, savings, savings_away, savings_notes, room, next_room,
-                                          rows_to_read, parting, part_notes, tight && rows_to_read);
+                                          rows_to_read, parting, part_notes, tight && rows_to_read, payments_apart);
       if (found.pages > 0 && (plan.pages == 0 || found.pages < plan.pages)) {
         plan = found;
         p.close = close;
