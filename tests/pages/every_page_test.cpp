@@ -530,6 +530,28 @@ const layout_case layout_cases[] = {
     return_charts_at("ReturnsNoCostLargeFont", "returns_no_cost", "VLM_PROBE_FONT_SIZE=120"),
     return_charts_at("ReturnsNoCostLargestFont", "returns_no_cost", "VLM_PROBE_FONT_SIZE=140"),
     return_charts_at("ReturnsNoCostAsProgramLargestFont", "returns_no_cost", returns_as_program_largest),
+    // The charts' additional top margin leaves a sheet less room: a block's
+    // title ended a page; a payment schedule's timing, the words under the
+    // payments, a warning or the sheet's last value opened the next page
+    // without the rows they belong to.
+    {.name = "FailingSixLowerTopLargeFont",
+     .file = "every_page_failing_six",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Summary of Benefits"},
+    {.name = "FailingSixLowestTopAsProgramLargestFont",
+     .file = "every_page_failing_six",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Summary of Benefits|Actuarial Calculations|Non-Charitable Interest Actuarials"},
+    {.name = "NineOptionsLowerTopLargeFont",
+     .file = "every_page_nine_options",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Actuarial Calculations|Non-Charitable Interest Actuarials"},
 };
 
 // The case the running test checks.
