@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -358,6 +359,28 @@ TEST_F(OutputFixture, AContinuedPagesHeadingStandsWhereTheFirstPagesDoes) {
     EXPECT_EQ(get_font_style(), style);
   }
   config_header->top_margin_offset = 0;
+}
+
+// A table planned where its page is already full (a group of options
+// after the notes of the one before) starts the next page, as much of it
+// as fits there, and carries its last three rows to the page after.
+TEST_F(OutputFixture, ATablePlannedAtAFullPagesFootStartsTheNextPageAndPartsThere) {
+  auto_page_breaks = 1;
+  line_height = 20;
+  const double next_top = page_top + 6 * line_height;
+  const int room = lines_free_below(next_top);
+  ASSERT_GT(room, 10);
+  pos_y = next_top + room * line_height;
+  check_lines_fit(1);  // the page is full here; the break waits for the next text
+  ASSERT_EQ(page_full, 1);
+  EXPECT_EQ(lines_free_below(next_top), room);
+  const std::vector<std::function<void()>> rows(static_cast<std::size_t>(room + 2), [] { advance_lines(1); });
+  const table_breaks plan = plan_table_breaks(0, 3 * line_height, line_height, rows, 0, next_top);
+  EXPECT_TRUE(plan.table_on_next_page);
+  EXPECT_TRUE(plan.rows_parted);
+  EXPECT_EQ(plan.first_row_on_next_page, rows.size() - 3);
+  EXPECT_EQ(page_full, 1);
+  EXPECT_EQ(page_break_pending, 1);
 }
 
 }  // namespace

@@ -552,6 +552,14 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=2",
      .charts = "Actuarial Calculations|Non-Charitable Interest Actuarials"},
+    // A later group of options that starts at a page's foot: the count
+    // ended its page under the heads, and its last note opened a page alone.
+    {.name = "FailingSixDeductionsLowerTopAsProgramLargestFont",
+     .file = "every_page_failing_six",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Dollar Deductions|Percentage Deductions"},
 };
 
 // The case the running test checks.
