@@ -840,10 +840,15 @@ double pen_travel(const std::function<void()>& lay_out) {
 
 int lines_free_below(double y) {
   const double pen = pos_y;
+  // A page already full here says nothing of the room under y: a table
+  // planned at a page's foot asks after the next page's.
+  const std::int16_t full = page_full;
+  page_full = 0;
   pos_y = y;
   int room = 0;
   while (room < 400 && lines_fit(room + 1)) ++room;
   pos_y = pen;
+  page_full = full;
   return room;
 }
 
@@ -878,12 +883,17 @@ table_breaks plan_table_breaks(int blank_lines, double top, double heads,
     plan.blank_lines = m;
     plan.table_on_next_page = true;
   } else {
+    // A table of which not even the first row fits here starts the next
+    // page and is parted from there (its blank lines over the heads fall
+    // away at the page's top).
+    const bool none_here = !fits(pos_y, top + travel_of(0, 1));
+    const double y = none_here ? next_body_top : pos_y, first_top = none_here ? heads : top;
     // As many rows here as fit, and enough carried along to read (three,
     // else fewer) on the next page with the notes.
     for (std::size_t carried = std::min<std::size_t>(3, count - 1); carried >= 1 && !plan.rows_parted; --carried)
       for (std::size_t k = count - carried; k >= 1; --k) {
         const int n = blanks_within(next_body_top, heads + travel_of(k, count));
-        if (fits(pos_y, top + travel_of(0, k)) && n >= 0) {
+        if (fits(y, first_top + travel_of(0, k)) && n >= 0) {
           plan.blank_lines = n;
           plan.rows_parted = true;
           plan.first_row_on_next_page = k;
@@ -896,7 +906,7 @@ table_breaks plan_table_breaks(int blank_lines, double top, double heads,
       // and the last rows (three, else fewer) with the notes on a third;
       // the first page gives up rows before the last holds fewer.
       std::size_t most_here = 0;
-      while (most_here < count && fits(pos_y, top + travel_of(0, most_here + 1))) ++most_here;
+      while (most_here < count && fits(y, first_top + travel_of(0, most_here + 1))) ++most_here;
       for (std::size_t carried = std::min<std::size_t>(3, count); carried >= 1 && !plan.three_pages; --carried)
         for (std::size_t here = most_here; here >= 1 && !plan.three_pages; --here)
           for (std::size_t k = count - carried; k >= here + 3; --k) {
@@ -910,6 +920,7 @@ table_breaks plan_table_breaks(int blank_lines, double top, double heads,
             }
           }
     }
+    plan.table_on_next_page = none_here && (plan.rows_parted || plan.three_pages);
   }
   return plan;
 }

@@ -55,6 +55,11 @@ struct remembered_heading {
   // Where the heading is drawn (`page_frame_columns`).
   int frame_left = 10;
   int frame_width = 65;
+  // The font and line the heading was drawn in: its lines (the additional
+  // top margin among them) are counted in them on every page of the chart.
+  double font_scale = 1;
+  std::int16_t font_style = 0;
+  double line = 0;
 } heading;
 
 struct remembered_footer {
@@ -315,6 +320,9 @@ void draw_page_heading(int organisation, int program, const char*, const char* t
   heading.width = width;
   heading.frame_left = left;
   heading.frame_width = width;
+  heading.font_scale = get_font_scale();
+  heading.font_style = get_font_style();
+  heading.line = line_height;
   {
     const frame_columns_scope columns;
     page_frame_columns(heading.frame_left, heading.frame_width);
@@ -336,8 +344,18 @@ void draw_numbered_page_heading(int page_flags, int program, int organisation, c
 }
 
 void redraw_page_heading() {
+  // A page break may come in a note's smaller lines or a bold row: the
+  // heading stands where the first page's does, and the page goes on in
+  // the font and line it broke in.
+  const double scale = get_font_scale(), line = line_height;
+  const std::int16_t style = get_font_style();
+  const bool refont = heading.line > 0 && (scale != heading.font_scale || style != heading.font_style);
+  if (refont) set_presentation_font(heading.font_scale, heading.font_style);
+  if (heading.line > 0) line_height = heading.line;
   draw_page_heading(heading.organisation, heading.program, "", heading.title.c_str(), 0, 0, heading.top_lines,
                     heading.left, heading.width, 1);
+  if (refont) set_presentation_font(scale, style);
+  line_height = line;
 }
 
 void draw_diagram_letterhead(int left, int width) {

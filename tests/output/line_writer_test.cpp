@@ -11,13 +11,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "calc/shown_message.h"
 #include "export/recording_writer.h"
 #include "export/rtf.h"
+#include "config/config.h"
 #include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
@@ -331,6 +334,53 @@ TEST_F(OutputFixture, TableRowEventsReachOnlyTheDocumentThatSetsColumns) {
   });
   EXPECT_NE(rtf.find("\\cols3"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("\\column"), std::string::npos) << rtf;
+}
+
+// The charts' additional top margin is counted in lines of the heading's
+// font: a page begun while a note's smaller lines (or a bold row's) are
+// written stands its heading where the first page's stands, and goes on
+// in the lines it broke in.
+TEST_F(OutputFixture, AContinuedPagesHeadingStandsWhereTheFirstPagesDoes) {
+  config_header->top_margin_offset = 5;
+  auto_page_breaks = 1;
+  line_height = 16;
+  draw_page_heading(0, 0, "", "Summary of Benefits", 0, 0, top_lines_with_offset(0), 5, 75, 1);
+  page_counter = 1;
+  const double body_top = pos_y - page_top;
+  for (const auto& [scale, style, line] :
+       std::vector<std::tuple<double, std::int16_t, double>>{{0.8, 0, 12}, {1, FONT_BOLD, 16}, {1.2, 0, 20}}) {
+    set_presentation_font(scale, style);
+    line_height = line;
+    start_next_page();
+    // Under the heading, "Page n" and a blank line in the lines it broke in.
+    EXPECT_DOUBLE_EQ(pos_y - page_top, body_top + 2 * line) << "lines of " << line;
+    EXPECT_DOUBLE_EQ(line_height, line);
+    EXPECT_DOUBLE_EQ(get_font_scale(), scale);
+    EXPECT_EQ(get_font_style(), style);
+  }
+  config_header->top_margin_offset = 0;
+}
+
+// A table planned where its page is already full (a group of options
+// after the notes of the one before) starts the next page, as much of it
+// as fits there, and carries its last three rows to the page after.
+TEST_F(OutputFixture, ATablePlannedAtAFullPagesFootStartsTheNextPageAndPartsThere) {
+  auto_page_breaks = 1;
+  line_height = 20;
+  const double next_top = page_top + 6 * line_height;
+  const int room = lines_free_below(next_top);
+  ASSERT_GT(room, 10);
+  pos_y = next_top + room * line_height;
+  check_lines_fit(1);  // the page is full here; the break waits for the next text
+  ASSERT_EQ(page_full, 1);
+  EXPECT_EQ(lines_free_below(next_top), room);
+  const std::vector<std::function<void()>> rows(static_cast<std::size_t>(room + 2), [] { advance_lines(1); });
+  const table_breaks plan = plan_table_breaks(0, 3 * line_height, line_height, rows, 0, next_top);
+  EXPECT_TRUE(plan.table_on_next_page);
+  EXPECT_TRUE(plan.rows_parted);
+  EXPECT_EQ(plan.first_row_on_next_page, rows.size() - 3);
+  EXPECT_EQ(page_full, 1);
+  EXPECT_EQ(page_break_pending, 1);
 }
 
 }  // namespace

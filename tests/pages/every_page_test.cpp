@@ -536,6 +536,36 @@ const layout_case layout_cases[] = {
     // or ended a page with the equivalent rate and its notes alone after it.
     return_charts_at("ReturnsTwoLivesLowerTopLargestFont", "every_page_returns_two_lives",
                      "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2"),
+    // The charts' additional top margin leaves a sheet less room: a block's
+    // title ended a page; a payment schedule's timing, the words under the
+    // payments, a warning or the sheet's last value opened the next page
+    // without the rows they belong to.
+    {.name = "FailingSixLowerTopLargeFont",
+     .file = "every_page_failing_six",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Summary of Benefits"},
+    {.name = "FailingSixLowestTopAsProgramLargestFont",
+     .file = "every_page_failing_six",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Summary of Benefits|Actuarial Calculations|Non-Charitable Interest Actuarials"},
+    {.name = "NineOptionsLowerTopLargeFont",
+     .file = "every_page_nine_options",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Actuarial Calculations|Non-Charitable Interest Actuarials"},
+    // A later group of options that starts at a page's foot: the count
+    // ended its page under the heads, and its last note opened a page alone.
+    {.name = "FailingSixDeductionsLowerTopAsProgramLargestFont",
+     .file = "every_page_failing_six",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Dollar Deductions|Percentage Deductions"},
 };
 
 // The case the running test checks.

@@ -449,7 +449,12 @@ struct annuity_steps {
                       r.discount_rate),
           fixed(unit_value, 4));
     s.cite(factor_table_citation(agelist, 'a', 0), true);
-    check_lines_fit(2);
+    // The value that ends the non-charitable sheet goes on to a further page
+    // with the sub-steps from this one on, never alone: this one and its
+    // citation, the payment's, the adjusted (and deferred) values, a blank
+    // line and the value.
+    const bool sheet_ends_with_value = page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS && !rle;
+    check_lines_fit(sheet_ends_with_value ? 2 + (at_end ? 0 : 2) + (immediate ? 1 : 3) + 1 + 1 : 2);
     s.sub(0, 'b', format_text("Adjustment for schedule on [%d], rate on [%d]", r.payment_schedule, r.discount_rate),
           fixed(schedule, 4));
     s.cite(schedule_adjustment_citation(i), true);

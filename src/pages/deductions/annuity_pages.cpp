@@ -294,6 +294,8 @@ int print_assumptions(int i, std::int16_t page_id) {
     if (new70list->rate_reduced[i] == 2) label += " (adjusted to achieve 10% deduction)";
     row(numbered ? take(&r.payout_rate) : "", "", label, percent_text(rate, 4));
   }
+  // The schedule and its timing under it stand on one page.
+  if (immediate) check_lines_fit(2);
   row(numbered ? take(&r.payment_schedule) : "", "", "Payment Schedule", text_of(optlist->freq_name[i]));
   if (immediate) {
     const int months = optlist->other_delay[i];

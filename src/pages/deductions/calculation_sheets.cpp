@@ -101,11 +101,28 @@ void sheet_text_row(int k, const std::string& label, const std::string& value, i
 }
 
 namespace {
+// The lines of the warning under the sheet's last step (0 without one),
+// with the notes over it, and the lines a further page of the sheet holds.
+int warning_lines = 0;
+int further_page_lines = 0;
+
+// The lines of the deduction, the sheet's result, with its formula, and of
+// the warning that ends the sheet under it where a page holds both (a
+// warning alone opens no page).
+int result_lines() {
+  const int with_warning = 2 + 2 + warning_lines;
+  return warning_lines > 0 && with_warning <= further_page_lines ? with_warning : 2;
+}
+
 // The lines of the two steps before a sheet's deduction (`steps`, the blank
-// lines under them included) and of the deduction with its formula:
-// asked for before the first of the two steps, so that a page break leaves
-// the deduction, the sheet's result, with the rows it comes of.
-int result_with_two_steps_lines(int steps) { return steps + 2; }
+// lines under them included) and of the deduction: asked for before the
+// first of the two steps, so that a page break leaves the result with the
+// rows it comes of. Where a page does not hold them all, the result keeps
+// its warning instead (result_lines), and the steps stay where they fit.
+int result_with_two_steps_lines(int steps) {
+  const int lines = steps + result_lines();
+  return warning_lines > 0 && lines > further_page_lines ? 0 : lines;
+}
 
 // A step whose figure stands on the line under its label (a table's
 // citation and its factor): the label goes to the next page with the figure
@@ -399,6 +416,8 @@ int assumption_rows(const sheet_context& s) {
         if (const int stop = after_page_part_hook()) return stop;
       percent(sheet_steps.payout, "Payout Rate", optlist->interest[i], 4, 1);
       sheet_steps.schedule = ++calc_step;
+      // The schedule and its timing under it stand on one page.
+      check_lines_fit(2);
       sheet_text_row(sheet_steps.schedule, "Payment Schedule", text_of(optlist->freq_name[i]), L, W, 1);
       print_label_value_row("", payment_timing_text(i).c_str(), L + 5, W - 5, 2);
       sheet_steps.rate = ++calc_step;
@@ -499,8 +518,9 @@ int annuity_trust_steps(const sheet_context& s) {
   if (!s.nia && c == 'a') {
     advance_lines(1);
     const std::int16_t k = ++calc_step;
-    // The deduction and the formula under it stand on one page.
-    check_lines_fit(2);
+    // The deduction and the formula under it stand on one page, with the
+    // warning under them where no further step comes between.
+    check_lines_fit(has_lives || limited ? 2 : result_lines());
     sheet_money_row(k, remainder_trust_deduction_label(i, true), P * optlist->deduct_frac[i], 1, L, W, 1);
     std::string f = format("([%d] - [%d])", principal_step, sheet_steps.interest);
     if (basis_limits_deduction(i)) f += " x (" + deductible_value_reference(i, 1) + format(" / [%d])", principal_step);
@@ -515,6 +535,8 @@ int annuity_trust_steps(const sheet_context& s) {
   }
   if (c == 'a' && has_lives && !s.nia) {
     const double probability = optlist->aux_factor[i];
+    // The last step, the test's line under it, two lines and the warning.
+    if (warning_lines > 0 && 4 + warning_lines <= further_page_lines) check_lines_fit(4 + warning_lines);
     sheet_label_row(++calc_step, "Probability of Corpus Exhaustion", L, W);
     const std::string test =
         std::string("(") + (probability > 0.05 ? "FAILS" : "Passes") + " 5% Probability Test of Rev. Rul. 77-374)";
@@ -577,7 +599,7 @@ int unitrust_steps(const sheet_context& s) {
                     P * F, 0, L, W, 2);
   } else {
     sheet_steps.interest = ++calc_step;
-    check_lines_fit(2);
+    check_lines_fit(result_lines());
     sheet_money_row(sheet_steps.interest, remainder_trust_deduction_label(i, true), P * optlist->deduct_frac[i], 1, L,
                     W, 1);
     sheet_formula(basis_limits_deduction(i)
@@ -606,6 +628,7 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
   set_footer_params(totlist, 0, !no_lives, L, W, 0);
   draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, page_table[page_id].title, 0, 0,
                     top_lines_with_offset(0), L, W, 2);
+  const double body_top = pos_y;
   print_sheet_title(slot, L);
   bold(true);
   print_text_line("ASSUMPTIONS:", L, 2);
@@ -618,11 +641,22 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
   if (const int stop = assumption_rows(s)) return static_cast<std::int16_t>(stop);
   draw_rule('=', L, W, 2);
   if (std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
-  // The block's title stands on the page of its first step.
-  check_lines_fit(4);
+  // The block's title stands on the page of its first step: the title and
+  // the blank line under it, then the step's label, its figure on the
+  // line under it and a blank line, as the step itself asks.
+  check_lines_fit(2 + 3);
   bold(true);
   print_text_line("CALCULATIONS:", L, 2);
   bold(false);
+  const auto notes = [&] {
+    std::int16_t marked = 0;
+    mark_term_option(&marked, optlist, slot);
+    if (marked) write_irs_rate_election_note(L, W);
+    write_option_crt_warning(slot, L, W);
+  };
+  const bool warned = !s.nia && pen_travel([&] { write_option_crt_warning(slot, L, W); }) > 0;
+  further_page_lines = lines_free_below(continued_body_top(body_top));
+  warning_lines = warned ? static_cast<int>(std::ceil(pen_travel(notes) / std::max(1.0, line_height))) : 0;
   int stop = 0;
   switch (c) {
     case 'a':
@@ -642,17 +676,13 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
       return 0;
     }
   }
+  warning_lines = 0;
   if (stop) return static_cast<std::int16_t>(stop);
   if (gift_tax_block(slot))
     print_lead_gift_tax(slot, page_id, 1, L, W);
   else
     advance_lines(2);
-  if (!s.nia) {
-    std::int16_t marked = 0;
-    mark_term_option(&marked, optlist, slot);
-    if (marked) write_irs_rate_election_note(L, W);
-    write_option_crt_warning(slot, L, W);
-  }
+  if (!s.nia) notes();
   draw_page_footer(totlist, 0, !no_lives && agelist->num_lives > 0, L, W, 2);
   return static_cast<std::int16_t>(page_select_counter());
 }

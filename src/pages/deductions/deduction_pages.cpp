@@ -287,6 +287,9 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
     const bool no_lives = options_all_of(first, last, no_lives_letters);
 
     const auto column_heads = [&] {
+      // The heads are no rows of the table: a page that ends under them
+      // holds none (the count's balancing does not end a page there).
+      const TableHeads heads;
       print_option_headings_payout(optlist, no_payout, 1, first, last, left, label_columns, value_columns);
       draw_rule('-', left, rule_columns, 1);
     };

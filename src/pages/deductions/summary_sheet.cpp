@@ -116,6 +116,8 @@ int assumption_rows(int i, std::int16_t page_id, int L, int W) {
           percent("Rate of Return Used for IRS Valuation", optlist->adj_rate[i] * 100, 4, 2);
       } else {
         percent("Payout Rate", optlist->interest[i], 4, 2);
+        // The schedule and its timing under it stand on one page.
+        check_lines_fit(2);
         print_label_value_row("Payment Schedule", text_of(optlist->freq_name[i]), L, W, 1);
         print_label_value_row("", payment_timing_text(i).c_str(), L, W, 2);
       }
@@ -123,6 +125,8 @@ int assumption_rows(int i, std::int16_t page_id, int L, int W) {
   }
   return 0;
 }
+
+bool probability_row_shown(int i) { return optlist->optchar[i] == 'a' && optlist->aux_factor[i] > 0.05; }
 
 // The reportable gains of a bargain sale.
 void bargain_sale_gains(int i, int L, int W) {
@@ -146,7 +150,9 @@ void bargain_sale_gains(int i, int L, int W) {
   row(kind == 2 ? "Reportable Short Term Gain" : kind == 3 ? "Reportable Ordinary Gain" : "Reportable Capital Gain", 1);
 }
 
-void benefit_rows(int i, int L, int W) {
+// `warning`: the lines of the warning under the rows, which the last row
+// keeps on its page (a warning alone opens no page).
+void benefit_rows(int i, int L, int W, int warning) {
   const char c = optlist->optchar[i];
   const double P = new60list->principal[i], F = optlist->charity_frac[i], D = optlist->deduct_frac[i];
   const double rate = optlist->interest[i];
@@ -169,6 +175,12 @@ void benefit_rows(int i, int L, int W) {
                                     ? with_name("Estimated Payment to %s in First Full Year", organization_name())
                                 : c == 'a' ? "Annual Payments"
                                            : "Estimated Payments in First Full Year";
+      // The payments and the words under them stand on one page, with the
+      // warning that follows them.
+      // (The warning stands 3 lines under an annuity trust's row, 4 under
+      // the words under a unitrust's.)
+      const bool last = warning > 0 && !probability_row_shown(i);
+      check_lines_fit(last ? (c == 'a' ? 3 : 4) + warning : 2);
       money(label, rate / 100 * P, 1);
       if (c == 'a' || c == 'l')
         advance_lines(1);
@@ -216,16 +228,24 @@ std::int16_t format_calc_sheet(int slot, std::int16_t page_id) {
   if (const int stop = assumption_rows(slot, page_id, L, W)) return static_cast<std::int16_t>(stop);
   draw_rule('=', L, W, 2);
   if (std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
+  // The block's title stands on the page of its first row and the line
+  // under it.
+  check_lines_fit(2 + 2);
   bold(true);
   print_text_line("BENEFITS:", L, 2);
   bold(false);
-  benefit_rows(slot, L, W);
+  // The lines of the warning under the rows.
+  const int warning = static_cast<int>(
+      std::ceil(pen_travel([&] { write_option_crt_warning(slot, L, W); }) / std::max(1.0, line_height)));
+  benefit_rows(slot, L, W, warning);
   if ((c == 'l' || c == 't') && !optlist->grantor_flag[slot])
     print_lead_gift_tax(slot, page_id, 0, L, W);
   else
     advance_lines(1);
-  if (c == 'a' && optlist->aux_factor[slot] > 0.05)
+  if (probability_row_shown(slot)) {
+    if (warning > 0) check_lines_fit(2 + warning);
     print_percent_row_fixed("Probability of Corpus Exhaustion", optlist->aux_factor[slot] * 100, -2, L, W, 2);
+  }
   if (rate_flag) write_irs_rate_election_note(L, W);
   write_option_crt_warning(slot, L, W);
   draw_page_footer(totlist, rate_flag, !no_lives && agelist->num_lives > 0, L, W, 3);
