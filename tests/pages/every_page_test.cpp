@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -668,6 +669,22 @@ bool footer_block(const page& p, box& block) {
   return any;
 }
 
+// A page's highest long rule outside the footer.
+const drawn* highest_rule(const page& p) {
+  const drawn* highest = nullptr;
+  for (const drawn& d : p.items)
+    if (d.kind == 'L' && !d.footer && d.at.top == d.at.bottom && d.at.right - d.at.left > 96 &&
+        (highest == nullptr || d.at.top < highest->at.top))
+      highest = &d;
+  return highest;
+}
+
+// Where a page's letterhead starts.
+int letterhead_top(const page& p) {
+  const int lowered = p.kind == 4 && p.pictures ? 0 : std::max(0, p.top_margin);
+  return p.area.top + static_cast<int>(lowered * p.line);
+}
+
 // The heading rule of a page's letterhead: the page's highest long rule
 // outside the footer, standing in the quarter inch where the letterhead
 // starts, the top of the printable part lowered by the charts' additional
@@ -677,14 +694,20 @@ bool footer_block(const page& p, box& block) {
 // page has none there, as a page drawn without its letterhead, or with its
 // letterhead where no top margin or another top margin would put it.
 const drawn* heading_rule(const page& p) {
-  const drawn* highest = nullptr;
-  for (const drawn& d : p.items)
-    if (d.kind == 'L' && !d.footer && d.at.top == d.at.bottom && d.at.right - d.at.left > 96 &&
-        (highest == nullptr || d.at.top < highest->at.top))
-      highest = &d;
-  const int lowered = p.kind == 4 && p.pictures ? 0 : std::max(0, p.top_margin);
-  const int top = p.area.top + static_cast<int>(lowered * p.line);
+  const drawn* highest = highest_rule(p);
+  const int top = letterhead_top(p);
   return highest != nullptr && highest->at.top >= top && highest->at.top < top + quarter_inch ? highest : nullptr;
+}
+
+// What a page without its heading rule in place shows instead.
+std::string missing_letterhead(const page& p) {
+  const drawn* highest = highest_rule(p);
+  if (p.top_margin <= 0 || highest == nullptr) return "has no letterhead (no heading rule at the top of the page)";
+  char line[16];
+  std::snprintf(line, sizeof line, "%.2f", p.line);
+  return "has no letterhead where a top margin of " + std::to_string(p.top_margin) + " lines of " + line +
+         " px puts it (a quarter inch from " + std::to_string(letterhead_top(p)) + "); its highest rule stands at " +
+         std::to_string(highest->at.top);
 }
 
 // Layout faults not mended yet, each with what it is: a page fault listed
@@ -1188,12 +1211,7 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
   // under its heading rule with the letterhead's lines.
   for (const page& p : pages) {
     if (unframed_page(p)) continue;
-    if (heading_rule(p) == nullptr)
-      fault(p, "letterhead",
-            "has no letterhead (no heading rule at the top of the page" +
-                (p.top_margin > 0 ? " under a top margin of " + std::to_string(p.top_margin) + " lines"
-                                  : std::string()) +
-                ")");
+    if (heading_rule(p) == nullptr) fault(p, "letterhead", missing_letterhead(p));
   }
   for (const page& p : pages)
     for (const std::string& through : rules_through_texts(p)) fault(p, "rule over text", through);
