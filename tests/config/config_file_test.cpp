@@ -487,6 +487,20 @@ TEST_F(ConfigFile, DamagedFilesChangeNothing) {
   }
 }
 
+// A configuration written and read back: whether it was read, the
+// configuration read and the refusal's message.
+struct read_back {
+  bool read = false;
+  configuration_t out;
+  std::string error;
+};
+read_back write_and_read(const configuration_t& c) {
+  read_back r;
+  config_read_notes notes;
+  r.read = parse_configuration(config_image(c), config_source::vlmw32, "f", r.out, notes, r.error);
+  return r;
+}
+
 // The sizes, margins and scaling factors of text and graphics are read only
 // within what their fields take (the landscape font factors 0.1 to 5, the
 // others 0 to 100): any other value, which only a damaged file holds, refuses
@@ -528,17 +542,13 @@ TEST_F(ConfigFile, PageSettingsOutsideTheirFieldsRangeAreRefused) {
   for (const auto& r : rows) {
     configuration_t c = filled_configuration();
     r.field(c) = r.value;
-    const auto bytes = config_image(c);
-    configuration_t out;
-    config_read_notes notes;
-    std::string error;
-    const bool read = parse_configuration(bytes, config_source::vlmw32, "f", out, notes, error);
+    read_back back = write_and_read(c);
     if (r.refusal == nullptr) {
-      EXPECT_TRUE(read) << r.value << ": " << error;
-      EXPECT_EQ(r.field(out), r.value);
+      EXPECT_TRUE(back.read) << r.value << ": " << back.error;
+      EXPECT_EQ(r.field(back.out), r.value);
     } else {
-      EXPECT_FALSE(read) << r.value;
-      EXPECT_EQ(error, r.refusal);
+      EXPECT_FALSE(back.read) << r.value;
+      EXPECT_EQ(back.error, r.refusal);
     }
   }
 }
@@ -566,17 +576,13 @@ TEST_F(ConfigFile, PresentationFontSizesTheFontWindowCannotStoreAreRefused) {
   for (const auto& r : rows) {
     configuration_t c = filled_configuration();
     c.windows_config.base_font_size = static_cast<std::int16_t>(r.size);
-    const auto bytes = config_image(c);
-    configuration_t out;
-    config_read_notes notes;
-    std::string error;
-    const bool read = parse_configuration(bytes, config_source::vlmw32, "f", out, notes, error);
+    const read_back back = write_and_read(c);
     if (r.refusal == nullptr) {
-      EXPECT_TRUE(read) << r.size << ": " << error;
-      EXPECT_EQ(out.windows_config.base_font_size, r.size);
+      EXPECT_TRUE(back.read) << r.size << ": " << back.error;
+      EXPECT_EQ(back.out.windows_config.base_font_size, r.size);
     } else {
-      EXPECT_FALSE(read) << r.size;
-      EXPECT_EQ(error, r.refusal);
+      EXPECT_FALSE(back.read) << r.size;
+      EXPECT_EQ(back.error, r.refusal);
     }
   }
 }
