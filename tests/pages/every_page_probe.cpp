@@ -7,12 +7,10 @@
 // additional top margin and the diagram style it ran with, then for each page
 // its place in the presentation, the printable part of the paper, its place
 // in its part as counted with the page of the part its drawing ended on, the
-// height of its lines, and every text, line, shape and fill drawn, as a box in paper pixels (96 a
-// inch), marked when the footer block drew it. With VLM_EVERY_PAGE_PDF set,
-// the printed pages are kept as OUT-portrait.pdf and OUT-landscape.pdf for a
-// person to look at. The sanitizer build draws every page over one PDF sheet
-// (see LayoutSurface::one_sheet): the same drawing and measuring, without
-// finishing a PDF page each time.
+// height of a line where its letterhead stands, and every text, line, shape and fill drawn, as a box in paper pixels
+// (96 a inch), marked when the footer block drew it. With VLM_EVERY_PAGE_PDF set, the printed pages are kept as
+// OUT-portrait.pdf and OUT-landscape.pdf for a person to look at. The sanitizer build draws every page over one PDF
+// sheet (see LayoutSurface::one_sheet): the same drawing and measuring, without finishing a PDF page each time.
 //
 //   vlm_every_page_probe [probe options] --every-page OUT CASE
 //
@@ -110,6 +108,11 @@ class LayoutSurface : public platform::DocumentSurface {
   // (page_text_bottom); -1 before a footer. The last footer begun wins: the
   // page's own.
   int body_end = -1, body_limit = -1;
+  // What a line of the page measured (device pixels) when its first long
+  // rule, the letterhead's, was drawn: the charts' additional top margin
+  // lowers the letterhead by so many lines of the page's font as it then
+  // stands (a table may close its lines up further down); -1 before.
+  double heading_line = -1;
   // Every page drawn over the document's first sheet: each page drawn and
   // measured on the PDF as before (a page's drawing saves and restores the
   // painter's state, so no page leaves anything to the next), without the
@@ -242,6 +245,7 @@ class LayoutSurface : public platform::DocumentSurface {
   bool start_page(bool landscape) override {
     items.clear();
     body_end = body_limit = -1;
+    heading_line = -1;
     if (one_sheet && started_) return true;
     started_ = true;
     return paper_.start_page(landscape);
@@ -278,6 +282,9 @@ class LayoutSurface : public platform::DocumentSurface {
   // (the page number a page break writes at the top is not).
   void add(char kind, platform::Rect box, std::string text = {}) {
     const bool footer = footer_writing != 0 && box.top > lower_half;
+    if (kind == 'L' && !footer && heading_line < 0 && box.top == box.bottom &&
+        box.right - box.left > paper_.device_caps(platform::LOGPIXELSX))
+      heading_line = line_height;
     items.push_back({kind, footer, state_.font.weight >= 600, box, std::move(text)});
   }
 };
@@ -412,10 +419,10 @@ void write_page(std::ofstream& file, const LayoutSurface& paper, int dpi, bool l
   // drawing stood on when it ended (where it stopped past the page, or where
   // the part's text ran out).
   file << "part " << wanted_page << ' ' << page_counter << '\n';
-  // What one of the page's lines measures: the charts' additional top
-  // margin lowers its letterhead by so many of them.
+  // What one of the page's lines measured under its letterhead's rule.
   char line[32];
-  std::snprintf(line, sizeof line, "line %.2f\n", line_height * layout_dpi / dpi);
+  std::snprintf(line, sizeof line, "line %.2f\n",
+                (paper.heading_line >= 0 ? paper.heading_line : line_height) * layout_dpi / dpi);
   file << line;
   for (const auto& it : paper.items) {
     const platform::Rect b{scaled(it.box.left), scaled(it.box.top), scaled(it.box.right), scaled(it.box.bottom)};
