@@ -14,6 +14,7 @@
 #include "case/case_snapshot.h"
 #include "config/config.h"
 #include "config/discount_rates.h"
+#include "config/font_sizes.h"
 #include "config/gar_table.h"
 #include "config/gift_date.h"
 #include "config/settings_files.h"
@@ -165,7 +166,7 @@ void init_output_defaults() {
 
 bool display_device_found() { return platform::current().display_found(); }
 
-void init_font_dialog() { platform::current().set_font_size_range(1, 20); }
+void init_font_dialog() { platform::current().set_font_size_range(least_font_points, most_font_points); }
 
 void select_display_device(int) {
   if (!display_device_found())

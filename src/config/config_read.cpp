@@ -8,6 +8,7 @@
 
 #include "config/config.h"
 #include "config/config_files.h"
+#include "config/font_sizes.h"
 #include "config/discount_rates.h"
 #include "config/gar_list.h"
 #include "config/settings_files.h"
@@ -453,10 +454,11 @@ class config_reader {
     }
     return true;
   }
-  // The sizes, margins and scaling factors of text and graphics a page is
-  // laid out by, each within what its field takes: any other value (a 0
-  // landscape font factor gives a font of no height, a NaN or a huge one a
-  // size out of any integer's range) is a damaged file.
+  // The presentation font's size and the sizes, margins and scaling factors
+  // of text and graphics a page is laid out by, each within what its field
+  // or the font window takes: any other value (a font size or a landscape
+  // font factor of 0 gives a font of no height, a NaN or a huge one a size
+  // out of any integer's range) is a damaged file.
   bool page_settings_in_range() {
     const auto& w = c_.windows_config;
     const auto& c = c_.config_42;
@@ -467,6 +469,7 @@ class config_reader {
       const char* what;
       double value, least, most;
     } settings[] = {
+        {"presentation font size", static_cast<double>(w.base_font_size), least_base_font_size, most_base_font_size},
         {"manual vertical line spacing for text", w.line_spacing, 0, most},
         {"manual column width", w.column_width, 0, most},
         {"graphics height for portrait", w.portrait_height, 0, most},

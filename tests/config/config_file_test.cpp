@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "config/config.h"
+#include "config/font_sizes.h"
 #include "config/config_text.h"
 #include "config/discount_rates.h"
 #include "config/settings_files.h"
@@ -486,6 +487,20 @@ TEST_F(ConfigFile, DamagedFilesChangeNothing) {
   }
 }
 
+// A configuration written and read back: whether it was read, the
+// configuration read and the refusal's message.
+struct read_back {
+  bool read = false;
+  configuration_t out;
+  std::string error;
+};
+read_back write_and_read(const configuration_t& c) {
+  read_back r;
+  config_read_notes notes;
+  r.read = parse_configuration(config_image(c), config_source::vlmw32, "f", r.out, notes, r.error);
+  return r;
+}
+
 // The sizes, margins and scaling factors of text and graphics are read only
 // within what their fields take (the landscape font factors 0.1 to 5, the
 // others 0 to 100): any other value, which only a damaged file holds, refuses
@@ -527,17 +542,47 @@ TEST_F(ConfigFile, PageSettingsOutsideTheirFieldsRangeAreRefused) {
   for (const auto& r : rows) {
     configuration_t c = filled_configuration();
     r.field(c) = r.value;
-    const auto bytes = config_image(c);
-    configuration_t out;
-    config_read_notes notes;
-    std::string error;
-    const bool read = parse_configuration(bytes, config_source::vlmw32, "f", out, notes, error);
+    read_back back = write_and_read(c);
     if (r.refusal == nullptr) {
-      EXPECT_TRUE(read) << r.value << ": " << error;
-      EXPECT_EQ(r.field(out), r.value);
+      EXPECT_TRUE(back.read) << r.value << ": " << back.error;
+      EXPECT_EQ(r.field(back.out), r.value);
     } else {
-      EXPECT_FALSE(read) << r.value;
-      EXPECT_EQ(error, r.refusal);
+      EXPECT_FALSE(back.read) << r.value;
+      EXPECT_EQ(back.error, r.refusal);
+    }
+  }
+}
+
+// The presentation font's size (tenths of a point) is read as the font
+// window stores it, 1 to 20 points as whole pixels of the 96-dpi screen (14
+// points as 143, 20 as 203): any other size, which only a damaged file
+// holds, refuses the file (a size of 0 gives text of no height; a turned
+// page's size, the base size times up to 5, must fit in 16 bits).
+TEST_F(ConfigFile, PresentationFontSizesTheFontWindowCannotStoreAreRefused) {
+  // clang-format off
+  const struct {
+    int size;
+    const char* refusal;  // nullptr: read
+  } rows[] = {
+      {8, nullptr}, {110, nullptr}, {143, nullptr}, {203, nullptr},
+      {0, "invalid presentation font size 0 in f!"},
+      {7, "invalid presentation font size 7 in f!"},
+      {204, "invalid presentation font size 204 in f!"},
+      {-110, "invalid presentation font size -110 in f!"},
+      {32767, "invalid presentation font size 32767 in f!"},
+  };
+  // clang-format on
+  EXPECT_EQ(font_window_tenths(14), 143);
+  for (const auto& r : rows) {
+    configuration_t c = filled_configuration();
+    c.windows_config.base_font_size = static_cast<std::int16_t>(r.size);
+    const read_back back = write_and_read(c);
+    if (r.refusal == nullptr) {
+      EXPECT_TRUE(back.read) << r.size << ": " << back.error;
+      EXPECT_EQ(back.out.windows_config.base_font_size, r.size);
+    } else {
+      EXPECT_FALSE(back.read) << r.size;
+      EXPECT_EQ(back.error, r.refusal);
     }
   }
 }

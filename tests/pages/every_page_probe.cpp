@@ -3,15 +3,14 @@
 // and the rows shared by every program), all upright and then all turned,
 // counted on a page of the printer (a PDF at the printer's resolution with
 // the real fonts) as the program counts again once the printer is chosen,
-// and drawn page by page through the printer's page routine on such pages. It writes OUT.txt: for each page
+// and drawn page by page through the printer's page routine on such pages. It writes OUT.txt: the charts'
+// additional top margin and the diagram style it ran with, then for each page
 // its place in the presentation, the printable part of the paper, its place
-// in its part as counted with the page of the part its drawing ended on, and
-// every text, line, shape and fill drawn, as a box in paper pixels (96 a
-// inch), marked when the footer block drew it. With VLM_EVERY_PAGE_PDF set,
-// the printed pages are kept as OUT-portrait.pdf and OUT-landscape.pdf for a
-// person to look at. The sanitizer build draws every page over one PDF sheet
-// (see LayoutSurface::one_sheet): the same drawing and measuring, without
-// finishing a PDF page each time.
+// in its part as counted with the page of the part its drawing ended on, the
+// height of a line where its letterhead stands, and every text, line, shape and fill drawn, as a box in paper pixels
+// (96 a inch), marked when the footer block drew it. With VLM_EVERY_PAGE_PDF set, the printed pages are kept as
+// OUT-portrait.pdf and OUT-landscape.pdf for a person to look at. The sanitizer build draws every page over one PDF
+// sheet (see LayoutSurface::one_sheet): the same drawing and measuring, without finishing a PDF page each time.
 //
 //   vlm_every_page_probe [probe options] --every-page OUT CASE
 //
@@ -109,6 +108,11 @@ class LayoutSurface : public platform::DocumentSurface {
   // (page_text_bottom); -1 before a footer. The last footer begun wins: the
   // page's own.
   int body_end = -1, body_limit = -1;
+  // What a line of the page measured (device pixels) when its first long
+  // rule, the letterhead's, was drawn: the charts' additional top margin
+  // lowers the letterhead by so many lines of the page's font as it then
+  // stands (a table may close its lines up further down); -1 before.
+  double heading_line = -1;
   // Every page drawn over the document's first sheet: each page drawn and
   // measured on the PDF as before (a page's drawing saves and restores the
   // painter's state, so no page leaves anything to the next), without the
@@ -241,6 +245,7 @@ class LayoutSurface : public platform::DocumentSurface {
   bool start_page(bool landscape) override {
     items.clear();
     body_end = body_limit = -1;
+    heading_line = -1;
     if (one_sheet && started_) return true;
     started_ = true;
     return paper_.start_page(landscape);
@@ -277,6 +282,9 @@ class LayoutSurface : public platform::DocumentSurface {
   // (the page number a page break writes at the top is not).
   void add(char kind, platform::Rect box, std::string text = {}) {
     const bool footer = footer_writing != 0 && box.top > lower_half;
+    if (kind == 'L' && !footer && heading_line < 0 && box.top == box.bottom &&
+        box.right - box.left > paper_.device_caps(platform::LOGPIXELSX))
+      heading_line = line_height;
     items.push_back({kind, footer, state_.font.weight >= 600, box, std::move(text)});
   }
 };
@@ -411,6 +419,11 @@ void write_page(std::ofstream& file, const LayoutSurface& paper, int dpi, bool l
   // drawing stood on when it ended (where it stopped past the page, or where
   // the part's text ran out).
   file << "part " << wanted_page << ' ' << page_counter << '\n';
+  // What one of the page's lines measured under its letterhead's rule.
+  char line[32];
+  std::snprintf(line, sizeof line, "line %.2f\n",
+                (paper.heading_line >= 0 ? paper.heading_line : line_height) * layout_dpi / dpi);
+  file << line;
   for (const auto& it : paper.items) {
     const platform::Rect b{scaled(it.box.left), scaled(it.box.top), scaled(it.box.right), scaled(it.box.bottom)};
     // The paper's own background is no drawing.
@@ -440,6 +453,13 @@ std::unique_ptr<platform::DocumentSurface> counting_twin(const std::string& out)
   return platform::make_pdf_document(out + "-count.pdf", "VLM Chart");
 }
 
+// The first lines of OUT.txt: the charts' additional top margin (in lines)
+// and the diagram style the pages were laid out with.
+void write_header(std::ofstream& file) {
+  file << "top_margin " << config_header->top_margin_offset << '\n';
+  file << "diagrams " << (config_42->diagram_style == 1 ? "picture" : "box") << '\n';
+}
+
 // Prints the job to OUT-portrait.pdf and OUT-landscape.pdf as the program
 // prints (counted and drawn on the PDF's pages at the printer's resolution
 // with the real fonts) and writes what each page drew
@@ -447,6 +467,7 @@ std::unique_ptr<platform::DocumentSurface> counting_twin(const std::string& out)
 bool write_layout(const std::string& out) {
   ensure_gui_application();
   std::ofstream file(out + ".txt", std::ios::binary);
+  write_header(file);
   int number = 0;
   for (const bool landscape : {false, true}) {
     auto pdf = platform::make_pdf_document(out + (landscape ? "-landscape.pdf" : "-portrait.pdf"), "VLM Chart");
@@ -484,6 +505,7 @@ bool write_layout(const std::string& out) {
 bool write_printed_layout(const std::string& out, std::string_view turned) {
   ensure_gui_application();
   std::ofstream file(out + ".txt", std::ios::binary);
+  write_header(file);
   auto pdf = platform::make_pdf_document(out + "-printed.pdf", "VLM Chart");
   auto count = counting_twin(out);
   if (!pdf || !count) return false;

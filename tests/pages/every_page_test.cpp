@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +85,12 @@ struct page {
   // page kind that does not tell), and the page of the part the drawing
   // stood on when it ended.
   int wanted = -1, drawn_pages = -1;
+  // The charts' additional top margin the layout ran with (lines), what one
+  // of the page's lines measures, and whether diagrams were drawn as
+  // pictures.
+  int top_margin = 0;
+  double line = 0;
+  bool pictures = false;
   std::vector<drawn> items;
   std::string name() const {
     return std::string(orientation == 'p' ? "portrait" : "landscape") + " page " + std::to_string(number) + " (" +
@@ -124,12 +131,20 @@ void mark_head_rates(page& p) {
 std::vector<page> read_layout(const std::string& text) {
   std::vector<page> pages;
   std::istringstream in(text);
+  int top_margin = 0;
+  std::string diagrams;
   for (std::string line; std::getline(in, line);) {
     std::istringstream words(line);
     std::string head;
     words >> head;
-    if (head == "page") {
+    if (head == "top_margin") {
+      words >> top_margin;
+    } else if (head == "diagrams") {
+      words >> diagrams;
+    } else if (head == "page") {
       page p;
+      p.top_margin = top_margin;
+      p.pictures = diagrams == "picture";
       std::string state;
       words >> p.orientation >> p.number >> p.row >> p.index >> p.kind >> state;
       p.stopped = state == "stopped";
@@ -140,6 +155,8 @@ std::vector<page> read_layout(const std::string& text) {
       words >> a.left >> a.top >> a.right >> a.bottom;
     } else if (head == "part" && !pages.empty()) {
       words >> pages.back().wanted >> pages.back().drawn_pages;
+    } else if (head == "line" && !pages.empty()) {
+      words >> pages.back().line;
     } else if (head == "body" && !pages.empty()) {
       words >> pages.back().body_end >> pages.back().body_limit;
     } else if (head.size() == 1 && !pages.empty()) {
@@ -566,6 +583,53 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
      .charts = "Dollar Deductions|Percentage Deductions"},
+    // Under the charts' additional top margin every letterhead stands lower
+    // by so many lines (a negative margin raises none above the top of the
+    // paper's printable part). A turned Comparison of Benefits at 14.3
+    // points once drew its table with the breaks a count had planned for it
+    // lower on the page, and ran its notes on to a page never counted.
+    {.name = "FailingSixLowerTopAsProgramLargestFont",
+     .file = "every_page_failing_six",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Comparison of Benefits"},
+    {.name = "NineOptionsLowestTopAsProgramLargestFont",
+     .file = "every_page_nine_options",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Comparison of Benefits"},
+    {.name = "UnitrustTwoLivesLowerTop",
+     .file = "cru_two_lives",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_TOP_MARGIN=2"},
+    {.name = "FailingSixPicturesLowestTop",
+     .file = "every_page_failing_six",
+     .diagrams = "picture",
+     .scheme = "ClrLight",
+     .settings = "VLM_PROBE_TOP_MARGIN=5"},
+    {.name = "LeadTrustsPicturesLowestTopLargeFont",
+     .file = "diagram_lead_0",
+     .diagrams = "picture",
+     .scheme = "ClrDark",
+     .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=5"},
+    {.name = "ReturnsTwoLivesLowerTopLargeFont",
+     .file = "every_page_returns_two_lives",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=2"},
+    {.name = "AnnuityQuarterlyRaisedTopLargeFont",
+     .file = "annuity_quarterly",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=-2"},
+    {.name = "NineOptionsPicturesRaisedTopLargeFont",
+     .file = "every_page_nine_options",
+     .diagrams = "picture",
+     .scheme = "ClrLight",
+     .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=-2"},
 };
 
 // The case the running test checks.
@@ -641,6 +705,47 @@ bool footer_block(const page& p, box& block) {
   return any;
 }
 
+// A page's highest long rule outside the footer.
+const drawn* highest_rule(const page& p) {
+  const drawn* highest = nullptr;
+  for (const drawn& d : p.items)
+    if (d.kind == 'L' && !d.footer && d.at.top == d.at.bottom && d.at.right - d.at.left > 96 &&
+        (highest == nullptr || d.at.top < highest->at.top))
+      highest = &d;
+  return highest;
+}
+
+// Where a page's letterhead starts.
+int letterhead_top(const page& p) {
+  const int lowered = p.kind == 4 && p.pictures ? 0 : std::max(0, p.top_margin);
+  return p.area.top + static_cast<int>(lowered * p.line);
+}
+
+// The heading rule of a page's letterhead: the page's highest long rule
+// outside the footer, standing in the quarter inch where the letterhead
+// starts, the top of the printable part lowered by the charts' additional
+// top margin. (A negative margin raises nothing: the letterhead never
+// stands above the top of the printable part; nor does a picture diagram's
+// heading, a band of its own height, move with the margin.) Null when the
+// page has none there, as a page drawn without its letterhead, or with its
+// letterhead where no top margin or another top margin would put it.
+const drawn* heading_rule(const page& p) {
+  const drawn* highest = highest_rule(p);
+  const int top = letterhead_top(p);
+  return highest != nullptr && highest->at.top >= top && highest->at.top < top + quarter_inch ? highest : nullptr;
+}
+
+// What a page without its heading rule in place shows instead.
+std::string missing_letterhead(const page& p) {
+  const drawn* highest = highest_rule(p);
+  if (p.top_margin <= 0 || highest == nullptr) return "has no letterhead (no heading rule at the top of the page)";
+  char line[16];
+  std::snprintf(line, sizeof line, "%.2f", p.line);
+  return "has no letterhead where a top margin of " + std::to_string(p.top_margin) + " lines of " + line +
+         " px puts it (a quarter inch from " + std::to_string(letterhead_top(p)) + "); its highest rule stands at " +
+         std::to_string(highest->at.top);
+}
+
 // Layout faults not mended yet, each with what it is: a page fault listed
 // here is skipped with that message. Empty it as the fixes come in.
 struct known_layout_fault {
@@ -654,7 +759,12 @@ struct known_layout_fault {
   const char* check;
   const char* fault;
 };
-const std::vector<known_layout_fault> known_layout_faults = {};
+const std::vector<known_layout_fault> known_layout_faults = {
+    {"FailingSixLowerTopAsProgramLargestFont", 'l', 1, "Comparison of Benefits", "spill",
+     "a turned Comparison of Benefits under a top margin of 2 lines goes on with one row"},
+    {"NineOptionsLowestTopAsProgramLargestFont", 'l', 1, "Comparison of Benefits", "stranded",
+     "a turned Comparison of Benefits under a top margin of 5 lines ends a page with the rule over its result"},
+};
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
 // does one of the heads' rates with decimals).
@@ -1137,11 +1247,7 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
   // under its heading rule with the letterhead's lines.
   for (const page& p : pages) {
     if (unframed_page(p)) continue;
-    bool rule = false;
-    for (const drawn& d : p.items)
-      rule = rule || (d.kind == 'L' && !d.footer && d.at.top == d.at.bottom && d.at.right - d.at.left > 96 &&
-                      d.at.top < p.area.top + quarter_inch);
-    if (!rule) fault(p, "letterhead", "has no letterhead (no heading rule at the top of the page)");
+    if (heading_rule(p) == nullptr) fault(p, "letterhead", missing_letterhead(p));
   }
   for (const page& p : pages)
     for (const std::string& through : rules_through_texts(p)) fault(p, "rule over text", through);
@@ -1729,9 +1835,10 @@ TEST_P(EveryPage, LetterheadsAndFootersLineUp) {
     const drawn* footer_rule = nullptr;
     const drawn* first_text = nullptr;
     const drawn* lower_rule = nullptr;  // the letterhead's thin rule
+    const drawn* heading = heading_rule(p);
     for (const drawn& d : p.items) {
       const bool rule = d.kind == 'L' && d.at.top == d.at.bottom && d.at.right - d.at.left > 96;
-      if (rule && !d.footer && top_rule == nullptr && d.at.top < p.area.top + quarter_inch)
+      if (&d == heading)
         top_rule = &d;
       else if (rule && !d.footer && top_rule != nullptr && lower_rule == nullptr)
         lower_rule = &d;
@@ -1760,6 +1867,48 @@ TEST_P(EveryPage, LetterheadsAndFootersLineUp) {
         << p.name() << ": footer rule " << here.footer_rule.text() << ", on " << f.page << " " << f.footer_rule.text();
   }
   EXPECT_GT(framed, 0) << "framed pages laid out";
+}
+
+// The letterhead's heading rule is looked for where the charts' additional
+// top margin puts it (lines of 15.6 px here, the printable part from 24;
+// a picture diagram's heading stays at the top): a page whose letterhead
+// stands where another margin would put it, or that has none, has no
+// letterhead for the checks above.
+TEST(EveryPageLetterhead, StandsWhereTheChartsTopMarginPutsIt) {
+  // clang-format off
+  const struct {
+    int top_margin;
+    const char* rules;  // the page's rules, as the probe writes them
+    int found;          // the heading rule's top, -1 none
+    const char* page = "1 drawn Chart";  // kind, state, title
+    const char* diagrams = "box";
+  } rows[] = {
+      {0, "L - 48 28 700 28", 28},
+      {0, "", -1},
+      {2, "L - 48 59 700 59\nL - 48 105 700 105", 59},
+      {2, "L - 48 28 700 28", -1},                       // where no margin puts it
+      {2, "L - 48 28 700 28\nL - 48 60 700 60", -1},    // its thin rule in the lowered place
+      {2, "L f 48 59 700 59", -1},                       // a footer's rule
+      {2, "L - 48 59 100 59", -1},                       // too short for a heading rule
+      {5, "L - 48 106 700 106", 106},
+      {5, "L - 48 59 700 59", -1},                       // where a margin of 2 puts it
+      {5, "L - 48 130 700 130", -1},                     // lower than five lines
+      {-2, "L - 48 28 700 28", 28},                      // a negative margin raises nothing
+      {2, "L - 48 59 700 59", 59, "4 drawn Diagram"},    // a box-and-arrow diagram's letterhead
+      {2, "L - 48 28 700 28", 28, "4 drawn Diagram", "picture"},  // a picture's heading stays
+      {2, "L - 48 59 700 59", -1, "4 drawn Diagram", "picture"},
+      {2, "L - 48 59 700 59", 59, "3 drawn Graph", "picture"},
+  };
+  // clang-format on
+  for (const auto& r : rows) {
+    const std::string layout = "top_margin " + std::to_string(r.top_margin) + "\ndiagrams " + r.diagrams +
+                               "\npage p 1 0 0 " + r.page + "\narea 24 24 792 1032\npart 1 1\nline 15.60\n" + r.rules +
+                               "\nT - 48 900 300 915 Footer\nend\n";
+    const std::vector<page> pages = read_layout(layout);
+    ASSERT_EQ(pages.size(), 1u);
+    const drawn* rule = heading_rule(pages[0]);
+    EXPECT_EQ(rule != nullptr ? rule->at.top : -1, r.found) << r.top_margin << " " << r.page << ": " << r.rules;
+  }
 }
 
 // ---- count and drawing agree
@@ -1793,33 +1942,6 @@ void expect_every_counted_page_drawn(const layout_case& c) {
 }
 
 TEST_P(EveryPage, DrawsEveryCountedPage) {
-  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
-  expect_every_counted_page_drawn(GetParam());
-}
-
-// Charts under the charts' extra top margin, whose letterhead stands lower
-// than the other layouts' checks look for it: their counted pages only. A
-// turned Comparison of Benefits at 14.3 points once drew its table with the
-// breaks a count had planned for it lower on the page, and ran its notes on
-// to a page never counted.
-const layout_case lowered_top_cases[] = {
-    {.name = "FailingSixLowerTopAsProgramLargestFont",
-     .file = "every_page_failing_six",
-     .diagrams = "box",
-     .scheme = "Mono",
-     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
-     .charts = "Comparison of Benefits"},
-    {.name = "NineOptionsLowestTopAsProgramLargestFont",
-     .file = "every_page_nine_options",
-     .diagrams = "box",
-     .scheme = "Mono",
-     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
-     .charts = "Comparison of Benefits"},
-};
-
-class LoweredTop : public ::testing::TestWithParam<layout_case> {};
-
-TEST_P(LoweredTop, DrawsEveryCountedPage) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   expect_every_counted_page_drawn(GetParam());
 }
@@ -2536,8 +2658,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, YearTablesInALargeFont, ::testing::ValuesIn(larg
 INSTANTIATE_TEST_SUITE_P(Cases, EveryPage, ::testing::ValuesIn(layout_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Cases, NarrativeWords, ::testing::ValuesIn(word_rule_cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(Cases, LoweredTop, ::testing::ValuesIn(lowered_top_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
