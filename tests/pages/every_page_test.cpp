@@ -535,9 +535,10 @@ const layout_case layout_cases[] = {
     // first page, ended early to share the table out, once found its heading
     // past that end in the drawing alone (the count had measured it against
     // the body) and drew a page more than counted; nine options and a
-    // quarterly gift annuity (5 lines), whose tables no share fitted under
-    // the assumptions: a page once ended with the table's rule, or went on
-    // with the notes alone.
+    // quarterly gift annuity (5 lines), and a flexible gift annuity (4
+    // lines), whose tables no share fitted under the assumptions: a page
+    // once ended with the table's rule, or went on with the notes alone, or
+    // with one note.
     {.name = "UnitrustTwoLivesLowerTopAsProgramLargestFont",
      .file = "cru_two_lives",
      .diagrams = "box",
@@ -555,6 +556,12 @@ const layout_case layout_cases[] = {
      .diagrams = "box",
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Comparison of Benefits"},
+    {.name = "FlexibleAnnuityLowerTopAsProgramLargestFont",
+     .file = "annuity_flexible",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=4",
      .charts = "Comparison of Benefits"},
 };
 
