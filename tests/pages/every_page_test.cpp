@@ -630,6 +630,39 @@ const layout_case layout_cases[] = {
      .diagrams = "picture",
      .scheme = "ClrLight",
      .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=-2"},
+    // Comparisons of Benefits turned at the font window's 14 points under
+    // the charts' extra top margin: a unitrust for two lives (2 lines), whose
+    // first page, ended early to share the table out, once found its heading
+    // past that end in the drawing alone (the count had measured it against
+    // the body) and drew a page more than counted; nine options and a
+    // quarterly gift annuity (5 lines), and a flexible gift annuity (4
+    // lines), whose tables no share fitted under the assumptions: a page
+    // once ended with the table's rule, or went on with the notes alone, or
+    // with one note.
+    {.name = "UnitrustTwoLivesLowerTopAsProgramLargestFont",
+     .file = "cru_two_lives",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Comparison of Benefits"},
+    {.name = "NineOptionsTableUnderLowestTopAsProgramLargestFont",
+     .file = "every_page_nine_options",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Comparison of Benefits"},
+    {.name = "AnnuityQuarterlyLowestTopAsProgramLargestFont",
+     .file = "annuity_quarterly",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Comparison of Benefits"},
+    {.name = "FlexibleAnnuityLowerTopAsProgramLargestFont",
+     .file = "annuity_flexible",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=4",
+     .charts = "Comparison of Benefits"},
 };
 
 // The case the running test checks.

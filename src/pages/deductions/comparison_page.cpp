@@ -49,6 +49,8 @@ using page_helpers::bold;
 struct counted_plan {
   std::size_t rows = 0;
   table_breaks breaks;
+  // No share of the rows was found here: the table starts the next page.
+  bool next_page = false;
 };
 std::map<std::tuple<std::int16_t, int, bool, double, double, double>, counted_plan> counted_plans;
 }  // namespace
@@ -143,10 +145,15 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   const int mortality = !no_lives && agelist->num_lives > 0;
   const bool compare = new60list->compare_amounts != 0;
 
+  // The footer is known before the heading is drawn, so that the heading's
+  // lines are measured against the page's body, as every count after the
+  // first measures them: a page ended early to share the table out would
+  // otherwise find the heading past its end in the drawing alone, and the
+  // drawing would run a page past the count.
+  set_footer_params(totlist, rate_flag, mortality, left, width, 0);
   draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, page_table[page_id].title, 0, 0,
                     top_lines_with_offset(0), left, width, 0);
   const double body_top = pos_y;
-  set_footer_params(totlist, rate_flag, mortality, left, width, 0);
   advance_lines(1);
   bold(true);
   print_text_line("ASSUMPTIONS:", left, 0);
@@ -257,31 +264,54 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   // The footnote's block wraps its words only as it writes them: measured
   // unwritten it takes a line less than it may.
   const bool footnote = presence[dp_tax_free_note] || presence[dp_gain_note];
+  // A further page is measured against this page's foot: a page ended early
+  // to share the table out would give it that much less room, which it does
+  // not lack (it ends early only as the page before the last).
+  const auto further_top = [&] { return continued_body_top(body_top) - balanced_early_lines() * unscaled_line(); };
   const auto plan = [&] {
     return plan_table_breaks(blanks, pen_travel([&] {
                                draw_rule('=', left, width, 1);
                                table_top(false);
                              }),
                              pen_travel(column_heads), rows, pen_travel(notes) + (footnote ? line_height : 0),
-                             continued_body_top(body_top));
+                             further_top());
   };
-  const auto key = std::make_tuple(page_id, first, is_portrait() != 0, balanced_early_lines(), body_top, pos_y);
-  const auto counted = counted_plans.find(key);
-  table_breaks breaks;
-  if (counting_pass || counted == counted_plans.end() || counted->second.rows != rows.size()) {
-    breaks = plan();
-    if (counting_pass) counted_plans[key] = {rows.size(), breaks};
-  } else {
-    breaks = counted->second.breaks;
+  // Where the table stands whole here, it stands whole on a further page's
+  // top too; where it is shared out from there, no share was found here.
+  const auto shared_from_further_page = [&] {
+    const double pen = pos_y, top = further_top();
+    if (top > pen) return false;
+    pos_y = top;
+    const table_breaks there = plan();
+    pos_y = pen;
+    return there.rows_parted || there.three_pages;
+  };
+  const auto planned_here = [&] {
+    const auto key = std::make_tuple(page_id, first, is_portrait() != 0, balanced_early_lines(), body_top, pos_y);
+    const auto counted = counted_plans.find(key);
+    if (!counting_pass && counted != counted_plans.end() && counted->second.rows == rows.size()) return counted->second;
+    counted_plan planned{rows.size(), plan()};
+    const table_breaks& b = planned.breaks;
+    // No share of the rows was found, and the rule under the assumptions,
+    // the table's label, its three lines of heads, a line and its first row
+    // do not fit here, or the rows are shared out from a further page's top:
+    // the table starts the next page (its rule with it), rather than run on
+    // in plain breaks that leave a rule or a note alone at a page's end.
+    planned.next_page =
+        !b.table_on_next_page && !b.rows_parted && !b.three_pages && (!lines_fit(7) || shared_from_further_page());
+    if (counting_pass) counted_plans[key] = planned;
+    return planned;
+  };
+  counted_plan planned = planned_here();
+  if (planned.next_page) {
+    break_before_next_text();
+    take_page_break();
+    planned = planned_here();
   }
-
+  const table_breaks& breaks = planned.breaks;
   if (breaks.table_on_next_page) {
     break_before_next_text();
     take_page_break();
-  } else if (!breaks.rows_parted && !breaks.three_pages) {
-    // The rule under the assumptions, the table's label, its three lines of
-    // heads, a line and its first row stand on one page.
-    check_lines_fit(7);
   }
   draw_rule('=', left, width, 1);
   if (after_page_part_hook()) {
