@@ -187,6 +187,52 @@ std::vector<const char*> pointers(const std::vector<std::string>& texts) {
   return out;
 }
 
+// The height of the axes' labels and the bars' totals (font code 1).
+int axis_label_height() {
+  std::int16_t fixed = 0, space = 0, overhang = 0, leading = 0, height = 0, widest = 0, ascent = 0;
+  get_font_metrics(1, fixed, space, overhang, leading, height, widest, ascent);
+  return height;
+}
+
+// The value axis's labels, ticks and grid lines (grid_per_interval lines
+// an interval where the grid is on) in the records, for the scale a.
+void set_value_axis(const axis_scale_t& a, chart_records_t& r, std::vector<std::string>& values,
+                    std::vector<const char*>& value_texts, int grid_per_interval) {
+  values = value_labels(a);
+  value_texts = pointers(values);
+  r.value.tick_count = r.value.label_count = to16(a.intervals + 1);
+  r.value.label_texts = value_texts.data();
+  if (r.value.grid_count != 0) r.value.grid_count = to16(grid_per_interval * a.intervals);
+}
+
+// The layers' and stacks' heights of bars first to first + bars - 1 on the axis.
+void bar_heights(const axis_scale_t& a, const std::array<const double*, 3>& layer, int layers, int first, int bars,
+                 std::int16_t* heights, std::int16_t* totals) {
+  for (int i = 0; i < bars; ++i) {
+    totals[i] = 0;
+    for (int L = 0; L < 3; ++L) {
+      heights[3 * i + L] = value_height(L < layers && layer[L] != nullptr ? layer[L][first + i] : 0.0, a.axis_max);
+      totals[i] = to16(totals[i] + heights[3 * i + L]);
+    }
+  }
+}
+
+// The value labels stand one interval apart: on a plot shorter than their
+// height needs (a large presentation font on a graph the charts' top margin
+// made short) they would print over each other, so the axis takes fewer,
+// wider intervals until they stand apart. Returns whether it changed.
+bool widen_crowded_value_axis(axis_scale_t& a, chart_records_t& r, std::vector<std::string>& values,
+                              std::vector<const char*>& value_texts, int label_height, int grid_per_interval) {
+  bool changed = false;
+  for (;;) {
+    const plot_layout_t p = plan_plot_layout(r.graph, r.category, r.value);
+    if (a.intervals <= 1 || p.bottom - p.top >= a.intervals * (label_height + 2)) return changed;
+    a = coarser_axis(a);
+    set_value_axis(a, r, values, value_texts, grid_per_interval);
+    changed = true;
+  }
+}
+
 // The list of bar names and the legend stand over the top of the plot, and
 // in a large presentation font they reach down over the tallest bars: the
 // value axis rises a step at a time, the bars shorter under it, until the
@@ -231,18 +277,8 @@ void raise_axis_over_lists(axis_scale_t& a, chart_records_t& r, std::vector<std:
   for (int steps = 3 * a.intervals; steps > 0 && !crowded() && hidden(); --steps) {
     a.axis_max = a.axis_max / a.intervals * (a.intervals + 1);
     ++a.intervals;
-    values = value_labels(a);
-    value_texts = pointers(values);
-    r.value.tick_count = r.value.label_count = to16(a.intervals + 1);
-    r.value.label_texts = value_texts.data();
-    if (r.value.grid_count != 0) r.value.grid_count = a.intervals;
-    for (int i = 0; i < bars; ++i) {
-      totals[i] = 0;
-      for (int L = 0; L < 3; ++L) {
-        heights[3 * i + L] = value_height(layer_value(first + i, L), a.axis_max);
-        totals[i] = to16(totals[i] + heights[3 * i + L]);
-      }
-    }
+    set_value_axis(a, r, values, value_texts, 1);
+    bar_heights(a, layer, layers, first, bars, heights, totals);
   }
 }
 
@@ -329,6 +365,9 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   r.value.grid_count = to16(grid ? a.intervals : 0);
   r.value.grid_line_style = 5;
   page.open_chart_window(g);
+  const int label_height = axis_label_height();
+  if (widen_crowded_value_axis(a, r, values, value_texts, label_height, 1))
+    bar_heights(a, {layer1, layer2, layer3}, layers, first, bars, heights, totals);
 
   // A legend has a name for each layer the graph has, and only those exist.
   const bool legend = layers >= 2 && layer_names != nullptr;
@@ -340,8 +379,6 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   if (bar_labels != nullptr) keep_grid_clear_of(page.W, page.H, list_left, top, to16(bars), bar_labels, 3, false);
   if (legend)
     keep_grid_clear_of(page.W, page.H, legend_left, top, to16(layers), legend_texts, to16(3 * page.H / 480), true);
-  std::int16_t fixed = 0, space = 0, overhang = 0, leading = 0, label_height = 0, widest = 0, ascent = 0;
-  get_font_metrics(1, fixed, space, overhang, leading, label_height, widest, ascent);
   raise_axis_over_lists(a, r, values, value_texts, heights, totals, totals_text, first, bars, bars_for_max,
                         {layer1, layer2, layer3}, layers, page.W, label_height);
   keep_records(r);
@@ -390,9 +427,9 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   points = std::min(points, max_line_points);
   series_count = std::clamp(series_count, 1, 3);
   std::int16_t heights[3 * max_line_points] = {};
-  const axis_scale_t a = scale_line_series(series1, series2, series3, heights, series_count, points, AXIS_MONEY);
-  const std::vector<std::string> values = value_labels(a);
-  const std::vector<const char*> value_texts = pointers(values);
+  axis_scale_t a = scale_line_series(series1, series2, series3, heights, series_count, points, AXIS_MONEY);
+  std::vector<std::string> values = value_labels(a);
+  std::vector<const char*> value_texts = pointers(values);
   // The year axis runs from the first year to the last: a label every step
   // years and one at the last year, which a label less than half a step
   // before it gives way to. (Rounded up to whole steps, a projection through
@@ -441,6 +478,8 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   r.value.grid_count = to16(grid ? 2 * a.intervals : 0);
   r.value.grid_line_style = 6;
   page.open_chart_window(g);
+  if (widen_crowded_value_axis(a, r, values, value_texts, axis_label_height(), 2))
+    line_heights(series1, series2, series3, heights, series_count, points, a.axis_max);
 
   const symbol_callback shapes[3] = {circle_marker, diamond_marker, star_marker};
   marker_thinning = {1, to16(step), 0, to16(points)};
