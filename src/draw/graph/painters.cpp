@@ -217,6 +217,11 @@ void bar_heights(const axis_scale_t& a, const std::array<const double*, 3>& laye
   }
 }
 
+// Whether value labels `intervals` apart stand clear of each other on the plot.
+bool value_labels_fit(const plot_layout_t& p, int intervals, int label_height) {
+  return p.bottom - p.top >= intervals * (label_height + 2);
+}
+
 // The value labels stand one interval apart: on a plot shorter than their
 // height needs (a large presentation font on a graph the charts' top margin
 // made short) they would print over each other, so the axis takes fewer,
@@ -226,11 +231,44 @@ bool widen_crowded_value_axis(axis_scale_t& a, chart_records_t& r, std::vector<s
   bool changed = false;
   for (;;) {
     const plot_layout_t p = plan_plot_layout(r.graph, r.category, r.value);
-    if (a.intervals <= 1 || p.bottom - p.top >= a.intervals * (label_height + 2)) return changed;
+    if (a.intervals <= 1 || value_labels_fit(p, a.intervals, label_height)) return changed;
     a = coarser_axis(a);
     set_value_axis(a, r, values, value_texts, grid_per_interval);
     changed = true;
   }
+}
+
+// The lists drawn over the plot cover what stands under them: on a short
+// plot (a large font under the charts' top margin) a bar's top or a line
+// ran under the list of bar names or the legend, which hid it. The axis
+// rises, one interval at a time or by wider intervals where one more would
+// crowd its labels, until `covered` (at the axis in force, in the planned
+// plot) no longer holds; `rescale` puts the data on the new axis. Lists
+// that leave the plot less than a label's height under them are left as
+// they are: no axis would show the data there.
+void rise_clear_of_lists(axis_scale_t& a, chart_records_t& r, std::vector<std::string>& values,
+                         std::vector<const char*>& value_texts, int label_height, int grid_per_interval,
+                         const std::function<bool(const plot_layout_t&)>& covered,
+                         const std::function<void()>& rescale) {
+  if (grid_clear_boxes.empty() || a.intervals <= 0) return;
+  const plot_layout_t p = plan_plot_layout(r.graph, r.category, r.value);
+  int lists_bottom = 0;
+  for (const list_box& list : grid_clear_boxes) lists_bottom = std::max(lists_bottom, list.bottom);
+  if (lists_bottom >= p.bottom - label_height) return;
+  for (int steps = 20; steps > 0 && covered(plan_plot_layout(r.graph, r.category, r.value)); --steps) {
+    axis_scale_t b = a;
+    b.axis_max = a.axis_max / a.intervals * (a.intervals + 1);
+    ++b.intervals;
+    a = value_labels_fit(p, b.intervals, label_height) ? b : coarser_axis(b);
+    set_value_axis(a, r, values, value_texts, grid_per_interval);
+    rescale();
+  }
+}
+
+// Whether a box meets one of the lists over the plot.
+bool under_a_list(const list_box& b) {
+  return std::any_of(grid_clear_boxes.begin(), grid_clear_boxes.end(),
+                     [&](const list_box& list) { return boxes_meet(b, list); });
 }
 
 // The list of bar names and the legend stand over the top of the plot, and
@@ -280,6 +318,21 @@ void raise_axis_over_lists(axis_scale_t& a, chart_records_t& r, std::vector<std:
     set_value_axis(a, r, values, value_texts, 1);
     bar_heights(a, layer, layers, first, bars, heights, totals);
   }
+  if (!hidden()) return;
+  // The totals will stand under the bars' numbers; the bars themselves (the
+  // chart's tallest in each bar's place, as above) stand clear of the lists.
+  const auto bar_covered = [&](const plot_layout_t& p) {
+    const int top =
+        static_cast<int>(p.bottom - (p.bottom - p.top) * static_cast<long>(value_height(tallest, a.axis_max)) / 1000);
+    const int half_width = (p.right - p.left) / 12;
+    for (int i = 0; i < bars; ++i) {
+      const int x = p.left + (p.right - p.left) * (i + 1) / 4;
+      if (under_a_list({x - half_width, top, x + half_width, p.bottom})) return true;
+    }
+    return false;
+  };
+  rise_clear_of_lists(a, r, values, value_texts, label_height, 1, bar_covered,
+                      [&] { bar_heights(a, layer, layers, first, bars, heights, totals); });
 }
 
 // The members both painters set alike.
@@ -478,7 +531,8 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   r.value.grid_count = to16(grid ? 2 * a.intervals : 0);
   r.value.grid_line_style = 6;
   page.open_chart_window(g);
-  if (widen_crowded_value_axis(a, r, values, value_texts, axis_label_height(), 2))
+  const int label_height = axis_label_height();
+  if (widen_crowded_value_axis(a, r, values, value_texts, label_height, 2))
     line_heights(series1, series2, series3, heights, series_count, points, a.axis_max);
 
   const symbol_callback shapes[3] = {circle_marker, diamond_marker, star_marker};
@@ -487,6 +541,20 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   const int top = lists_y(page.H, r);
   if (series_names != nullptr)
     keep_grid_clear_of(page.W, page.H, list_left, top, to16(series_count), series_names, to16(3 * page.H / 480), true);
+  // The points and their markers stand clear of the legend.
+  const auto line_covered = [&](const plot_layout_t& p) {
+    const int m = label_height / 2;
+    for (int s = 0; s < series_count; ++s)
+      for (int j = 0; j < points; ++j) {
+        const int x = p.left + (p.right - p.left) * j / span;
+        const int y = static_cast<int>(p.bottom -
+                                       (p.bottom - p.top) * static_cast<long>(heights[max_line_points * s + j]) / 1000);
+        if (under_a_list({x - m, y - m, x + m, y + m})) return true;
+      }
+    return false;
+  };
+  rise_clear_of_lists(a, r, values, value_texts, label_height, 2, line_covered,
+                      [&] { line_heights(series1, series2, series3, heights, series_count, points, a.axis_max); });
   for (int s = 0; s < series_count; ++s) {
     set_marker_shape(shapes[s]);
     g.line_color = g.marker_color = word(10 + s);
