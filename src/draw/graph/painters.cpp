@@ -52,9 +52,24 @@ std::int16_t list_fill() { return word(STYLE_BACKGROUND) == -1 ? 58 : word(STYLE
 
 // Where the lists drawn over the plot begin: at their fixed place, or under
 // the plot's top edge where a large font's caption pushes the plot lower
-// (the frame's top rule once ran through the first bar name).
-int lists_y(int H, const chart_records_t& r) {
-  return std::max(lists_top * H / 480, plan_plot_layout(r.graph, r.category, r.value).top + 3);
+// (the frame's top rule once ran through the first bar name). Lists
+// `height` tall that would then reach the category labels under a short
+// plot (an upright graph cut down to its least height over its notes in a
+// large font) begin higher, as far as the title's line lets them.
+int lists_y(int H, const chart_records_t& r, int height) {
+  const plot_layout_t p = plan_plot_layout(r.graph, r.category, r.value);
+  const int top = std::max(lists_top * H / 480, p.top + 3);
+  const int labels_top = p.bottom + r.category.tick_length + r.category.label_gap;
+  if (top + height <= labels_top) return top;
+  std::int16_t fixed = 0, space = 0, overhang = 0, leading = 0, title_height = 0, widest = 0, ascent = 0;
+  get_font_metrics(r.graph.title_font, fixed, space, overhang, leading, title_height, widest, ascent);
+  return std::max(labels_top - height, std::min(top, p.chart_top + title_height + 2));
+}
+
+// The height of a list's (or, with `symbols`, a legend's) column.
+int column_height(std::int16_t count, const char* const* texts, std::int16_t spacing, bool symbols) {
+  const list_box b = column_extent(1, count, texts, spacing, symbols, 0, 0);
+  return b.bottom - b.top;
 }
 
 // Keeps the grid lines clear of a list the chart draws over its plot from
@@ -428,10 +443,12 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
                                  legend && layers >= 3 ? layer_names[2] : ""};
   // A graph left by an error exit must not leave its boxes to the next one.
   grid_clear_boxes.clear();
-  const int top = lists_y(page.H, r);
+  const std::int16_t legend_spacing = to16(3 * page.H / 480);
+  const int top = lists_y(page.H, r,
+                          std::max(bar_labels != nullptr ? column_height(to16(bars), bar_labels, 3, false) : 0,
+                                   legend ? column_height(to16(layers), legend_texts, legend_spacing, true) : 0));
   if (bar_labels != nullptr) keep_grid_clear_of(page.W, page.H, list_left, top, to16(bars), bar_labels, 3, false);
-  if (legend)
-    keep_grid_clear_of(page.W, page.H, legend_left, top, to16(layers), legend_texts, to16(3 * page.H / 480), true);
+  if (legend) keep_grid_clear_of(page.W, page.H, legend_left, top, to16(layers), legend_texts, legend_spacing, true);
   raise_axis_over_lists(a, r, values, value_texts, heights, totals, totals_text, first, bars, bars_for_max,
                         {layer1, layer2, layer3}, layers, page.W, label_height);
   keep_records(r);
@@ -538,7 +555,10 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   const symbol_callback shapes[3] = {circle_marker, diamond_marker, star_marker};
   marker_thinning = {1, to16(step), 0, to16(points)};
   grid_clear_boxes.clear();
-  const int top = lists_y(page.H, r);
+  const int top =
+      lists_y(page.H, r,
+              series_names != nullptr ? column_height(to16(series_count), series_names, to16(3 * page.H / 480), true)
+                                      : 0);
   if (series_names != nullptr)
     keep_grid_clear_of(page.W, page.H, list_left, top, to16(series_count), series_names, to16(3 * page.H / 480), true);
   // The points and their markers stand clear of the legend.
