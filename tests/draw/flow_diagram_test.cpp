@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -397,7 +398,9 @@ TEST_F(FlowDiagram, DarkSchemeBackgroundOnTheScreen) {
 }
 
 // A diagram below a long block of text is drawn smaller, keeping its shape,
-// so that its lowest line (the legend's) ends where it is told; its fonts
+// so that its lowest line (the legend's) ends where it is told, and the
+// legend's words the quarter line over it that the page's body keeps over
+// the footer (drawn much smaller, they once ended 3 px over it); its fonts
 // shrink with it and come back when the diagram ends. One that has room is
 // left as it is. The dark background stops at the limit it is given.
 TEST_F(FlowDiagram, FitAboveAFooterShrinksTheDiagramAndItsFonts) {
@@ -405,21 +408,28 @@ TEST_F(FlowDiagram, FitAboveAFooterShrinksTheDiagramAndItsFonts) {
   compute_page_metrics();
   windows_config->screen_colors = SCHEME_DARK;
   const auto lowest_line = [] { return world_to_device(0, flow_drawing_bottom).y + drawing.origin_y; };
-  for (const double room : {0.5, 2.0}) {
+  const auto legend_words_end = [] { return world_to_device(0, flow_legend_words_bottom).y + drawing.origin_y; };
+  for (const double room : {0.5, 0.1, 2.0}) {
     SCOPED_TRACE(room);
     pos_x = 0;
     pos_y = 300;
     fake.calls.clear();
     begin_graph_page(1, 42);
     begin_diagram_page(42);
-    const int full_width = drawing.vx2, font = drawing.page_fonts[1].height;
+    const int full_width = drawing.vx2, full_height = drawing.vy2, font = drawing.page_fonts[1].height;
     const double natural = lowest_line() - drawing.origin_y;
     const double bottom = drawing.origin_y + natural * room;
     fit_diagram_above(bottom);
     fill_diagram_background(bottom);
     if (room < 1) {
-      EXPECT_NEAR(lowest_line(), bottom, 2);
-      EXPECT_NEAR(drawing.vx2, full_width * room, 2);  // the same shape
+      // Both limits kept, and one of them met: no smaller than it must be.
+      const double words_limit = bottom - std::trunc(line_height / 4);
+      EXPECT_LE(lowest_line(), bottom + 1);
+      EXPECT_LE(legend_words_end(), words_limit + 1);
+      EXPECT_TRUE(lowest_line() > bottom - 2 || legend_words_end() > words_limit - 2);
+      EXPECT_LE(drawing.vx2, full_width * room + 2);
+      EXPECT_NEAR(static_cast<double>(drawing.vx2) / full_width, static_cast<double>(drawing.vy2) / full_height,
+                  0.01);  // the same shape
       EXPECT_LT(drawing.page_fonts[1].height, font);
     } else {
       EXPECT_EQ(drawing.vx2, full_width);

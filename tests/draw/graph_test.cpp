@@ -132,6 +132,30 @@ TEST_F(Graphs, AxisChoices) {
   }
 }
 
+// A value axis too short for its labels halves its intervals, each of twice
+// the step, and still reaches the data: five of 25% become three of 50% (to
+// 150%), five of $0.25 three of $0.5 with one decimal, one interval stays.
+TEST_F(Graphs, CoarserAxisHalvesTheIntervalsAndStillReachesTheData) {
+  struct row {
+    axis_scale_t from;
+    double axis_max, step;
+    std::int16_t intervals, decimals;
+  };
+  const row rows[] = {
+      {{125, 25, 5, 0, "%"}, 150, 50, 3, 0},     {{150, 25, 6, 0, "%"}, 150, 50, 3, 0},
+      {{1.25, 0.25, 5, 2, "$"}, 1.5, 0.5, 3, 1}, {{3000000, 0.5, 6, 1, "$ in millions"}, 3000000, 1, 3, 0},
+      {{800, 200, 4, 0, "$"}, 800, 400, 2, 0},   {{800, 800, 1, 0, "$"}, 800, 800, 1, 0},
+  };
+  for (const row& r : rows) {
+    const axis_scale_t a = coarser_axis(r.from);
+    EXPECT_DOUBLE_EQ(a.axis_max, r.axis_max) << r.from.axis_max << " in " << r.from.intervals;
+    EXPECT_DOUBLE_EQ(a.tick_step, r.step) << r.from.axis_max;
+    EXPECT_EQ(a.intervals, r.intervals) << r.from.axis_max;
+    EXPECT_EQ(a.decimals, r.decimals) << r.from.axis_max;
+    EXPECT_EQ(a.caption, r.from.caption);
+  }
+}
+
 TEST_F(Graphs, BarStacksShareOneScaleAndNameTheirUnit) {
   // Stacks of at most 250,000 give a 400,000 axis labelled in hundreds of
   // thousands, and the title says so (not a bare "$").

@@ -663,6 +663,41 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=4",
      .charts = "Comparison of Benefits"},
+    // Graphs and box-and-arrow diagrams at the font window's 14 points under
+    // the charts' top margin of 5 lines, which leaves a turned graph a short
+    // plot: its value axis kept its five or six intervals and their labels
+    // printed over each other (the deduction graphs' too), and an upright
+    // Summary's legend, fitted above the footer, ended 3 px over it. (The
+    // AMT Preference Dollars pages are the framed charts the checks of the
+    // letterhead and the turned width look for; the benefit diagrams come
+    // with every filter.)
+    {.name = "CruGraphsLowestTopAsProgramLargestFont",
+     .file = "cru_two_lives",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Dollar Deductions|Percentage Deductions"},
+    {.name = "EstateLineGraphLowestTopAsProgramLargestFont",
+     .file = "every_page_estate_couple",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Principal Projection Line Graph|AMT Preference Dollars"},
+    {.name = "LeadDiagramsLowestTopAsProgramLargestFont",
+     .file = "diagram_lead_0",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "AMT Preference Dollars"},
+    // The same couple's graphs under a top margin of 2 lines: the list of bar
+    // names and the legend over the plot hid the tallest bar's top and the
+    // income lines' first years.
+    {.name = "EstateGraphsLowerTopAsProgramLargestFont",
+     .file = "every_page_estate_couple",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Summary of Benefits Bar Graph|Income Projection Line Graph|AMT Preference Dollars"},
 };
 
 // The case the running test checks.

@@ -230,10 +230,16 @@ platform::FontSpec unshrunk_fonts[3];
 void fit_diagram_above(double bottom) {
   if ((on_picture_output() && !page_picture_in_place()) || graph_area_width <= 0 || graph_area_height <= 0) return;
   // What is drawn ends with the legend's line, a little above the area's foot.
-  const double height = graph_area_height * drawing.graph_zoom_y * flow_drawing_bottom / flow_world_height;
+  // Its words keep the quarter line over `bottom` that the page's body keeps
+  // over the footer: a diagram drawn much smaller (a large font under a
+  // lowered top) once ended them 3 px over it.
+  const double unit = graph_area_height * drawing.graph_zoom_y / flow_world_height;
   const double room = bottom - drawing.origin_y;
-  if (room <= 0 || room >= height) return;
-  const double k = room / height;
+  if (room <= 0) return;
+  double k = room / (unit * flow_drawing_bottom);
+  const double words = (room - std::trunc(line_height / 4)) / (unit * flow_legend_words_bottom);
+  if (words > 0) k = std::min(k, words);
+  if (k >= 1) return;
   set_graph_window(0, 0, static_cast<std::int16_t>(graph_area_width * k),
                    static_cast<std::int16_t>(graph_area_height * k));
   set_world_window(0, 0, flow_world_width - 1, flow_world_height - 1);
@@ -347,7 +353,7 @@ void draw_flow_legend(int x, int income, int reinvested) {
   begin_drawing_hook();
   const std::int16_t principal = style_word(principal_word), flow = style_word(income_word);
   select_page_font(flow_label_font);
-  const int w = draw_flow_label(flow_label_font, "Principal", principal, to16(x), 460, 0);
+  const int w = draw_flow_label(flow_label_font, "Principal", principal, to16(x), flow_legend_words_bottom, 0);
   const int arrow_x = x + w + 10;
   draw_box_arrow(to16(arrow_x), flow_legend_top, to16(arrow_x), 463, principal);
   x = arrow_x + 20;
@@ -355,12 +361,12 @@ void draw_flow_legend(int x, int income, int reinvested) {
                       : income             ? "Income"
                       : reinvested         ? "Reinvested Income"
                                            : nullptr;
-  if (words != nullptr) x += draw_flow_label(flow_label_font, words, flow, to16(x), 460, 0) + 10;
+  if (words != nullptr) x += draw_flow_label(flow_label_font, words, flow, to16(x), flow_legend_words_bottom, 0) + 10;
   if (reinvested) {
     draw_block_arrow(to16(x + 20), 455, 20, flow);
     x += 40;
   }
   if (!income) return;
-  if (reinvested) x += draw_flow_label(flow_label_font, "Spent", flow, to16(x), 460, 0) + 10;
+  if (reinvested) x += draw_flow_label(flow_label_font, "Spent", flow, to16(x), flow_legend_words_bottom, 0) + 10;
   draw_value_arrow(1, flow, 20, to16(x), 455);
 }

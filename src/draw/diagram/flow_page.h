@@ -16,6 +16,8 @@ inline constexpr std::int16_t flow_drawing_bottom = 466;
 // The top of the legend's line (its arrow's top), the lowest line of a
 // diagram's texts.
 inline constexpr std::int16_t flow_legend_top = 447;
+// Where the legend's words end.
+inline constexpr std::int16_t flow_legend_words_bottom = 460;
 // Font code of the labels between boxes and of the legend.
 inline constexpr std::int16_t flow_label_font = 0;
 
@@ -39,9 +41,10 @@ void fill_diagram_background(double above = -1);
 // panel written below a drawing fitted short.
 void fill_diagram_background_down_to(double bottom);
 // On the screen and on paper: when the drawing, from its origin, would reach
-// below `bottom` (in the output's units), the whole diagram drawn smaller,
-// keeping its shape, so that its lowest line stands there (called after
-// begin_diagram_page; the page's text keeps its size).
+// below `bottom` (in the output's units), or its legend's words within a
+// quarter line of it, the whole diagram drawn smaller, keeping its shape, so
+// that it no longer does (called after begin_diagram_page; the page's text
+// keeps its size).
 void fit_diagram_above(double bottom);
 // The world y at which the diagram's texts must end to stay above the
 // output's y `bottom` (on the screen and on paper; a page picture's drawing

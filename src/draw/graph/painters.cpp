@@ -52,9 +52,24 @@ std::int16_t list_fill() { return word(STYLE_BACKGROUND) == -1 ? 58 : word(STYLE
 
 // Where the lists drawn over the plot begin: at their fixed place, or under
 // the plot's top edge where a large font's caption pushes the plot lower
-// (the frame's top rule once ran through the first bar name).
-int lists_y(int H, const chart_records_t& r) {
-  return std::max(lists_top * H / 480, plan_plot_layout(r.graph, r.category, r.value).top + 3);
+// (the frame's top rule once ran through the first bar name). Lists
+// `height` tall that would then reach the category labels under a short
+// plot (an upright graph cut down to its least height over its notes in a
+// large font) begin higher, as far as the title's line lets them.
+int lists_y(int H, const chart_records_t& r, int height) {
+  const plot_layout_t p = plan_plot_layout(r.graph, r.category, r.value);
+  const int top = std::max(lists_top * H / 480, p.top + 3);
+  const int labels_top = p.bottom + r.category.tick_length + r.category.label_gap;
+  if (top + height <= labels_top) return top;
+  std::int16_t fixed = 0, space = 0, overhang = 0, leading = 0, title_height = 0, widest = 0, ascent = 0;
+  get_font_metrics(r.graph.title_font, fixed, space, overhang, leading, title_height, widest, ascent);
+  return std::max(labels_top - height, std::min(top, p.chart_top + title_height + 2));
+}
+
+// The height of a list's (or, with `symbols`, a legend's) column.
+int column_height(std::int16_t count, const char* const* texts, std::int16_t spacing, bool symbols) {
+  const list_box b = column_extent(1, count, texts, spacing, symbols, 0, 0);
+  return b.bottom - b.top;
 }
 
 // Keeps the grid lines clear of a list the chart draws over its plot from
@@ -187,6 +202,90 @@ std::vector<const char*> pointers(const std::vector<std::string>& texts) {
   return out;
 }
 
+// The height of the axes' labels and the bars' totals (font code 1).
+int axis_label_height() {
+  std::int16_t fixed = 0, space = 0, overhang = 0, leading = 0, height = 0, widest = 0, ascent = 0;
+  get_font_metrics(1, fixed, space, overhang, leading, height, widest, ascent);
+  return height;
+}
+
+// The value axis's labels, ticks and grid lines (grid_per_interval lines
+// an interval where the grid is on) in the records, for the scale a.
+void set_value_axis(const axis_scale_t& a, chart_records_t& r, std::vector<std::string>& values,
+                    std::vector<const char*>& value_texts, int grid_per_interval) {
+  values = value_labels(a);
+  value_texts = pointers(values);
+  r.value.tick_count = r.value.label_count = to16(a.intervals + 1);
+  r.value.label_texts = value_texts.data();
+  if (r.value.grid_count != 0) r.value.grid_count = to16(grid_per_interval * a.intervals);
+}
+
+// The layers' and stacks' heights of bars first to first + bars - 1 on the axis.
+void bar_heights(const axis_scale_t& a, const std::array<const double*, 3>& layer, int layers, int first, int bars,
+                 std::int16_t* heights, std::int16_t* totals) {
+  for (int i = 0; i < bars; ++i) {
+    totals[i] = 0;
+    for (int L = 0; L < 3; ++L) {
+      heights[3 * i + L] = value_height(L < layers && layer[L] != nullptr ? layer[L][first + i] : 0.0, a.axis_max);
+      totals[i] = to16(totals[i] + heights[3 * i + L]);
+    }
+  }
+}
+
+// Whether value labels `intervals` apart stand clear of each other on the plot.
+bool value_labels_fit(const plot_layout_t& p, int intervals, int label_height) {
+  return p.bottom - p.top >= intervals * (label_height + 2);
+}
+
+// The value labels stand one interval apart: on a plot shorter than their
+// height needs (a large presentation font on a graph the charts' top margin
+// made short) they would print over each other, so the axis takes fewer,
+// wider intervals until they stand apart. Returns whether it changed.
+bool widen_crowded_value_axis(axis_scale_t& a, chart_records_t& r, std::vector<std::string>& values,
+                              std::vector<const char*>& value_texts, int label_height, int grid_per_interval) {
+  bool changed = false;
+  for (;;) {
+    const plot_layout_t p = plan_plot_layout(r.graph, r.category, r.value);
+    if (a.intervals <= 1 || value_labels_fit(p, a.intervals, label_height)) return changed;
+    a = coarser_axis(a);
+    set_value_axis(a, r, values, value_texts, grid_per_interval);
+    changed = true;
+  }
+}
+
+// The lists drawn over the plot cover what stands under them: on a short
+// plot (a large font under the charts' top margin) a bar's top or a line
+// ran under the list of bar names or the legend, which hid it. The axis
+// rises, one interval at a time or by wider intervals where one more would
+// crowd its labels, until `covered` (at the axis in force, in the planned
+// plot) no longer holds; `rescale` puts the data on the new axis. Lists
+// that leave the plot less than a label's height under them are left as
+// they are: no axis would show the data there.
+void rise_clear_of_lists(axis_scale_t& a, chart_records_t& r, std::vector<std::string>& values,
+                         std::vector<const char*>& value_texts, int label_height, int grid_per_interval,
+                         const std::function<bool(const plot_layout_t&)>& covered,
+                         const std::function<void()>& rescale) {
+  if (grid_clear_boxes.empty() || a.intervals <= 0) return;
+  const plot_layout_t p = plan_plot_layout(r.graph, r.category, r.value);
+  int lists_bottom = 0;
+  for (const list_box& list : grid_clear_boxes) lists_bottom = std::max(lists_bottom, list.bottom);
+  if (lists_bottom >= p.bottom - label_height) return;
+  for (int steps = 20; steps > 0 && covered(plan_plot_layout(r.graph, r.category, r.value)); --steps) {
+    axis_scale_t b = a;
+    b.axis_max = a.axis_max / a.intervals * (a.intervals + 1);
+    ++b.intervals;
+    a = value_labels_fit(p, b.intervals, label_height) ? b : coarser_axis(b);
+    set_value_axis(a, r, values, value_texts, grid_per_interval);
+    rescale();
+  }
+}
+
+// Whether a box meets one of the lists over the plot.
+bool under_a_list(const list_box& b) {
+  return std::any_of(grid_clear_boxes.begin(), grid_clear_boxes.end(),
+                     [&](const list_box& list) { return boxes_meet(b, list); });
+}
+
 // The list of bar names and the legend stand over the top of the plot, and
 // in a large presentation font they reach down over the tallest bars: the
 // value axis rises a step at a time, the bars shorter under it, until the
@@ -231,19 +330,24 @@ void raise_axis_over_lists(axis_scale_t& a, chart_records_t& r, std::vector<std:
   for (int steps = 3 * a.intervals; steps > 0 && !crowded() && hidden(); --steps) {
     a.axis_max = a.axis_max / a.intervals * (a.intervals + 1);
     ++a.intervals;
-    values = value_labels(a);
-    value_texts = pointers(values);
-    r.value.tick_count = r.value.label_count = to16(a.intervals + 1);
-    r.value.label_texts = value_texts.data();
-    if (r.value.grid_count != 0) r.value.grid_count = a.intervals;
-    for (int i = 0; i < bars; ++i) {
-      totals[i] = 0;
-      for (int L = 0; L < 3; ++L) {
-        heights[3 * i + L] = value_height(layer_value(first + i, L), a.axis_max);
-        totals[i] = to16(totals[i] + heights[3 * i + L]);
-      }
-    }
+    set_value_axis(a, r, values, value_texts, 1);
+    bar_heights(a, layer, layers, first, bars, heights, totals);
   }
+  if (!hidden()) return;
+  // The totals will stand under the bars' numbers; the bars themselves (the
+  // chart's tallest in each bar's place, as above) stand clear of the lists.
+  const auto bar_covered = [&](const plot_layout_t& p) {
+    const int top =
+        static_cast<int>(p.bottom - (p.bottom - p.top) * static_cast<long>(value_height(tallest, a.axis_max)) / 1000);
+    const int half_width = (p.right - p.left) / 12;
+    for (int i = 0; i < bars; ++i) {
+      const int x = p.left + (p.right - p.left) * (i + 1) / 4;
+      if (under_a_list({x - half_width, top, x + half_width, p.bottom})) return true;
+    }
+    return false;
+  };
+  rise_clear_of_lists(a, r, values, value_texts, label_height, 1, bar_covered,
+                      [&] { bar_heights(a, layer, layers, first, bars, heights, totals); });
 }
 
 // The members both painters set alike.
@@ -329,6 +433,9 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   r.value.grid_count = to16(grid ? a.intervals : 0);
   r.value.grid_line_style = 5;
   page.open_chart_window(g);
+  const int label_height = axis_label_height();
+  if (widen_crowded_value_axis(a, r, values, value_texts, label_height, 1))
+    bar_heights(a, {layer1, layer2, layer3}, layers, first, bars, heights, totals);
 
   // A legend has a name for each layer the graph has, and only those exist.
   const bool legend = layers >= 2 && layer_names != nullptr;
@@ -336,12 +443,12 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
                                  legend && layers >= 3 ? layer_names[2] : ""};
   // A graph left by an error exit must not leave its boxes to the next one.
   grid_clear_boxes.clear();
-  const int top = lists_y(page.H, r);
+  const std::int16_t legend_spacing = to16(3 * page.H / 480);
+  const int top = lists_y(page.H, r,
+                          std::max(bar_labels != nullptr ? column_height(to16(bars), bar_labels, 3, false) : 0,
+                                   legend ? column_height(to16(layers), legend_texts, legend_spacing, true) : 0));
   if (bar_labels != nullptr) keep_grid_clear_of(page.W, page.H, list_left, top, to16(bars), bar_labels, 3, false);
-  if (legend)
-    keep_grid_clear_of(page.W, page.H, legend_left, top, to16(layers), legend_texts, to16(3 * page.H / 480), true);
-  std::int16_t fixed = 0, space = 0, overhang = 0, leading = 0, label_height = 0, widest = 0, ascent = 0;
-  get_font_metrics(1, fixed, space, overhang, leading, label_height, widest, ascent);
+  if (legend) keep_grid_clear_of(page.W, page.H, legend_left, top, to16(layers), legend_texts, legend_spacing, true);
   raise_axis_over_lists(a, r, values, value_texts, heights, totals, totals_text, first, bars, bars_for_max,
                         {layer1, layer2, layer3}, layers, page.W, label_height);
   keep_records(r);
@@ -390,9 +497,9 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   points = std::min(points, max_line_points);
   series_count = std::clamp(series_count, 1, 3);
   std::int16_t heights[3 * max_line_points] = {};
-  const axis_scale_t a = scale_line_series(series1, series2, series3, heights, series_count, points, AXIS_MONEY);
-  const std::vector<std::string> values = value_labels(a);
-  const std::vector<const char*> value_texts = pointers(values);
+  axis_scale_t a = scale_line_series(series1, series2, series3, heights, series_count, points, AXIS_MONEY);
+  std::vector<std::string> values = value_labels(a);
+  std::vector<const char*> value_texts = pointers(values);
   // The year axis runs from the first year to the last: a label every step
   // years and one at the last year, which a label less than half a step
   // before it gives way to. (Rounded up to whole steps, a projection through
@@ -441,13 +548,33 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   r.value.grid_count = to16(grid ? 2 * a.intervals : 0);
   r.value.grid_line_style = 6;
   page.open_chart_window(g);
+  const int label_height = axis_label_height();
+  if (widen_crowded_value_axis(a, r, values, value_texts, label_height, 2))
+    line_heights(series1, series2, series3, heights, series_count, points, a.axis_max);
 
   const symbol_callback shapes[3] = {circle_marker, diamond_marker, star_marker};
   marker_thinning = {1, to16(step), 0, to16(points)};
   grid_clear_boxes.clear();
-  const int top = lists_y(page.H, r);
+  const int top =
+      lists_y(page.H, r,
+              series_names != nullptr ? column_height(to16(series_count), series_names, to16(3 * page.H / 480), true)
+                                      : 0);
   if (series_names != nullptr)
     keep_grid_clear_of(page.W, page.H, list_left, top, to16(series_count), series_names, to16(3 * page.H / 480), true);
+  // The points and their markers stand clear of the legend.
+  const auto line_covered = [&](const plot_layout_t& p) {
+    const int m = label_height / 2;
+    for (int s = 0; s < series_count; ++s)
+      for (int j = 0; j < points; ++j) {
+        const int x = p.left + (p.right - p.left) * j / span;
+        const int y = static_cast<int>(p.bottom -
+                                       (p.bottom - p.top) * static_cast<long>(heights[max_line_points * s + j]) / 1000);
+        if (under_a_list({x - m, y - m, x + m, y + m})) return true;
+      }
+    return false;
+  };
+  rise_clear_of_lists(a, r, values, value_texts, label_height, 2, line_covered,
+                      [&] { line_heights(series1, series2, series3, heights, series_count, points, a.axis_max); });
   for (int s = 0; s < series_count; ++s) {
     set_marker_shape(shapes[s]);
     g.line_color = g.marker_color = word(10 + s);

@@ -104,6 +104,27 @@ std::int16_t value_height(double value, double axis_max) {
   return static_cast<std::int16_t>(std::min(value / axis_max * 1000, 32767.0));
 }
 
+void line_heights(const double* series1, const double* series2, const double* series3, std::int16_t* heights,
+                  int series_count, int n, double axis_max) {
+  n = std::clamp(n, 0, max_line_points);
+  for (int s = 0; s < std::clamp(series_count, 0, 3); ++s) {
+    const double* v = series_of(s, series1, series2, series3);
+    for (int j = 0; j < n; ++j) heights[max_line_points * s + j] = v != nullptr ? value_height(v[j], axis_max) : 0;
+  }
+}
+
+axis_scale_t coarser_axis(const axis_scale_t& a) {
+  if (a.intervals <= 1) return a;
+  axis_scale_t c = a;
+  c.intervals = static_cast<std::int16_t>((a.intervals + 1) / 2);
+  c.axis_max = a.axis_max / a.intervals * 2 * c.intervals;
+  c.tick_step = 2 * a.tick_step;
+  // A step of 0.25 doubled needs one decimal, of 0.5 none.
+  const auto whole = [](double x) { return std::abs(x - std::round(x)) < 1e-9; };
+  while (c.decimals > 0 && whole(c.tick_step * std::pow(10.0, c.decimals - 1))) --c.decimals;
+  return c;
+}
+
 namespace {
 constexpr double small_percent_max = 25;
 }
@@ -157,10 +178,7 @@ axis_scale_t scale_line_series(const double* series1, const double* series2, con
   const double early = series_max(series1, series2, series3, series_count, std::min(k, n));
   const double scaled = std::max(overall * line_headroom, early * line_early_headroom);
   axis_scale_t a = axis_scale(overall, scaled, type, 1);
-  for (int s = 0; s < series_count; ++s) {
-    const double* v = series_of(s, series1, series2, series3);
-    for (int j = 0; j < n; ++j) heights[max_line_points * s + j] = v != nullptr ? value_height(v[j], a.axis_max) : 0;
-  }
+  line_heights(series1, series2, series3, heights, series_count, n, a.axis_max);
   return a;
 }
 

@@ -42,6 +42,14 @@ axis_scale_t scale_line_series(const double* series1, const double* series2, con
                                std::int16_t* heights, int series_count, int n, std::int16_t type);
 // A value's height on the axis: 0 to 1000, negative values at 0.
 std::int16_t value_height(double value, double axis_max);
+// The heights of the first n points (at most 77) of each series on an axis
+// of axis_max: heights[77 s + j].
+void line_heights(const double* series1, const double* series2, const double* series3, std::int16_t* heights,
+                  int series_count, int n, double axis_max);
+// The axis with half as many intervals (rounded up, so that it still
+// reaches the data), each of twice the step: for a value axis too short for
+// its labels to stand apart. An axis of one interval stays as it is.
+axis_scale_t coarser_axis(const axis_scale_t& a);
 
 // The options the painters consult.
 std::int16_t graph_grid_lines_on();
