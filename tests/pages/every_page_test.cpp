@@ -530,6 +530,15 @@ const layout_case layout_cases[] = {
     return_charts_at("ReturnsNoCostLargeFont", "returns_no_cost", "VLM_PROBE_FONT_SIZE=120"),
     return_charts_at("ReturnsNoCostLargestFont", "returns_no_cost", "VLM_PROBE_FONT_SIZE=140"),
     return_charts_at("ReturnsNoCostAsProgramLargestFont", "returns_no_cost", returns_as_program_largest),
+    // A couple's turned estate plan at 12 points under the charts' extra top
+    // margin: its continued pages once counted that margin twice and went on
+    // with a row or two of a block the page before had room for.
+    {.name = "EstateCoupleLowerTopLargeFont",
+     .file = "every_page_estate_couple",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Estate with Charitable Plan"},
 };
 
 // The case the running test checks.
