@@ -539,6 +539,14 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=5",
      .charts = "Estate with Charitable Plan"},
+    // A turned Cash Flow Comparison at the font window's 14 points under a
+    // lowered top: its last page once held a year row and the total alone.
+    {.name = "TwentyFiveYearsLowerTopAsProgramLargestFont",
+     .file = "every_page_25_years",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Cash Flow Comparison"},
 };
 
 // The case the running test checks.
