@@ -698,6 +698,23 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
      .charts = "Summary of Benefits Bar Graph|Income Projection Line Graph|AMT Preference Dollars"},
+    // A couple's turned estate plan at 12 points under the charts' extra top
+    // margin: its continued pages once counted that margin twice and went on
+    // with a row or two of a block the page before had room for.
+    {.name = "EstateCoupleLowerTopLargeFont",
+     .file = "every_page_estate_couple",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Estate with Charitable Plan"},
+    // A turned Cash Flow Comparison at the font window's 14 points under a
+    // lowered top: its last page once held a year row and the total alone.
+    {.name = "TwentyFiveYearsLowerTopAsProgramLargestFont",
+     .file = "every_page_25_years",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Cash Flow Comparison"},
 };
 
 // The case the running test checks.

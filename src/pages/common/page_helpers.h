@@ -46,6 +46,17 @@ inline double whole_dollars(double x) { return x < 0 ? -std::floor(-x + 0.5) : s
 // (four at most).
 inline void start_year_table(int lines, int years) { check_lines_fit(lines + std::min(years, 4)); }
 
+// The last two year rows go with the total row (a blank line over it), so
+// that a table going on to a page of its own carries more than a year and its
+// total. Where the present value's rows stand under the total, only the last
+// year goes with it (`lines`: the year's, the blank, the total's and those
+// under it): more would be taller than a turned large-font page under a
+// lowered top holds. `year` runs up to `last`.
+inline void keep_last_years_with_total(int year, int last, int lines = 3, bool two_years = true) {
+  if (two_years && year == last - 1 && year > 0) check_lines_fit(lines + 1);
+  if (year == last && year > 0) check_lines_fit(lines);
+}
+
 // A summed column of a year table. Each row prints the change in the whole
 // dollars of the running sum, so the rows a reader adds up by hand give the
 // total row, which is the whole dollars of the exact sum, as every other

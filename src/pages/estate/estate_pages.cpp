@@ -423,6 +423,13 @@ double measured_travel(const std::function<void()>& lay_out) {
   return travel;
 }
 
+// The whole lines left above the footer under what `heading` lays out from
+// the page's top.
+int room_under(const std::function<void()>& heading) {
+  if (line_height <= 0) return 0;
+  return static_cast<int>(std::floor((page_footer_top() - page_top - measured_travel(heading)) / line_height));
+}
+
 // The lines of the chart's notes, measured: one per option's payment
 // schedule and more as the options call for.
 int notes_lines() {
@@ -492,23 +499,23 @@ double field(int n, int i) { return bldlist->plan_estate_figures[n - 1][i]; }
 
 namespace {
 // The lines a continued page holds between its heading and column heads and
-// its footer: the heading block (two rules and its lines, the title line
-// in the larger font), "(Present Value)", the page number, the column heads.
-int continued_page_room() {
-  const double rules = 1.5 * (6 + 1.5) / 72.0 * measure_logpixels_y() * zoom;
-  const double heading_lines = top_lines_with_offset(0) + std::max(0, heading_line_count()) +
-                               std::max<int>(config_header->top_margin_offset, 0) + 17.455 +
-                               (bldlist->pv_rate != 0 ? 1 : 0);
-  const double room = page_footer_top() - page_top - rules - heading_lines * line_height;
-  return line_height > 0 ? static_cast<int>(std::floor(room / line_height)) : 0;
+// its footer, measured as the page draws them: the letterhead with the
+// charts' extra top margin, the title, "(Present Value)", the page number
+// and the column heads.
+int continued_page_room(std::int16_t id) {
+  return room_under([id] {
+    draw_numbered_page_heading(1, 2, totlist->head_save, ls_title(id), bldlist->pv_rate, page_left_margin(id),
+                               page_table[id].width);
+    advance_lines(1);
+    print_option_column_heads(page_left_margin(id) + ls_label, ls_values, 0);
+  });
 }
 
 // The page-break rule of the chart's blocks, with each page's real room: a
 // page holds no more than fits above its footer (`first_room`: the first
 // page's room, below its assumptions and column heads).
-int page_room(int page, int first_room) { return page != 0 ? continued_page_room() : first_room; }
-int add_block_lines(int page, int* lines, int n, int first_room) {
-  if (*lines + n > page_room(page, first_room) && *lines > 0) {
+int add_block_lines(int page, int* lines, int n, int first_room, int continued_room) {
+  if (*lines + n > (page != 0 ? continued_room : first_room) && *lines > 0) {
     *lines = n;
     return 1;
   }
@@ -520,13 +527,11 @@ int add_block_lines(int page, int* lines, int n, int first_room) {
 // per option's income and growth), so its room is measured, as a continued
 // page's is.
 int ls_first_page_room(std::int16_t id) {
-  if (line_height <= 0) return 0;
-  const double used = measured_travel([id] {
+  return room_under([id] {
     print_life_income_assumptions(0, 0, id, ls_title(id), 0);
     advance_lines(1);
     print_option_column_heads(page_left_margin(id) + ls_label, ls_values, 0);
   });
-  return static_cast<int>(std::floor((page_footer_top() - page_top - used) / line_height));
 }
 
 std::vector<ls_page_start> ls_page_starts(std::int16_t id) {
@@ -534,7 +539,7 @@ std::vector<ls_page_start> ls_page_starts(std::int16_t id) {
   if (!totlist->estate_flag && !testamentary_plan()) return starts;
   const std::vector<int> sizes = ls_block_sizes();
   const int first_room = ls_first_page_room(id);
-  const int continued_room = continued_page_room();
+  const int continued_room = continued_page_room(id);
   // A continued page that opens with the first block carries the present
   // value line the first page left to it.
   const int opening_lines = bldlist->pv_rate != 0 ? 2 : 0;
@@ -549,7 +554,8 @@ std::vector<ls_page_start> ls_page_starts(std::int16_t id) {
     const bool sparse = starts.size() > 1 && lines < 3;
     if (k > 0 && (sizes[k] - closing_blank > continued_room || sparse) && room() - lines >= 5)
       lines += sizes[k];
-    else if (k > 0 && add_block_lines(static_cast<int>(starts.size()) - 1, &lines, sizes[k], first_room))
+    else if (k > 0 &&
+             add_block_lines(static_cast<int>(starts.size()) - 1, &lines, sizes[k], first_room, continued_room))
       starts.push_back({k, 0});
     // A block taller than its page's room: the page takes what fits, its
     // title with two rows at least, and the rest goes on under the next

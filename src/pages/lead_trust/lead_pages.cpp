@@ -893,8 +893,7 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
   page_helpers::footing_column footed[MAX_PLANS];
   for (int y = 0; y <= n; ++y) {
     if (past_wanted_page()) break;
-    // The last year row goes with the total row.
-    if (y == n && y > 0) check_lines_fit(3);
+    page_helpers::keep_last_years_with_total(y, n);
     if (y == 0 || page_full) column_heads();
     begin_table_row(2 * plans + 1, m + 4, 13);
     move_to_column(m);
@@ -1469,8 +1468,8 @@ std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
   page_helpers::footing_column footed[5];
   for (int y = 1; y <= n; ++y) {
     if (past_wanted_page()) break;
-    // The last year row goes with the total and present-value rows.
-    if (y == n) check_lines_fit(pv != 0 ? 7 : 3);
+    // The last year rows go with the total and present-value rows.
+    page_helpers::keep_last_years_with_total(y, n, pv != 0 ? 7 : 3, pv == 0);
     if (page_full) {
       print_lead_option_caption(plan, t.left);
       print_lead_tax_heads(plan, t);

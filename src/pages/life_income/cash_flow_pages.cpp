@@ -85,8 +85,7 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
     for (int i = 0; i < count; ++i) footed[i].next(payments[i][0]);
     for (int k = 0; k <= n; ++k) {
       if (past_wanted_page()) break;
-      // The last year row goes with the total row.
-      if (k == n && k > 0) check_lines_fit(3);
+      page_helpers::keep_last_years_with_total(k, n);
       if (k == 0 || page_full) cash_flow_heads(count, m, before_tax, build_up, pv);
       begin_table_row(2 * count + 1, m + 4, 13);
       move_to_column(m);

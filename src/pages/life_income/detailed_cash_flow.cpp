@@ -293,8 +293,7 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   footed[5].next(series_at(s.after_tax, 0));
   for (int i = 1; i <= n; ++i) {
     if (past_wanted_page()) break;
-    // The last year row goes with the total row.
-    if (i == n) check_lines_fit(3);
+    page_helpers::keep_last_years_with_total(i, n, 3, bldlist->pv_rate == 0);
     heads_on_new_page(t, i - 1);
     line += write_rate_change_lines(t, s, i);
     write_year_row(t, s, i, footed);

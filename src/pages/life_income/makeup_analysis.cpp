@@ -104,8 +104,7 @@ std::int16_t makeup_analysis_page(std::int16_t id, std::int16_t page) {
   // The summed columns, so that their rows add up to the total row.
   page_helpers::footing_column footed[5];
   for (int j = 1; j <= n; ++j) {
-    // The last year row goes with the total row.
-    if (j == n) check_lines_fit(3);
+    page_helpers::keep_last_years_with_total(j, n);
     if (page_full) {
       print_option_caption(slot, t.left, 0);
       heads(t, false);

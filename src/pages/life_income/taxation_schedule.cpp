@@ -169,8 +169,7 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   page_helpers::footing_column footed[TS_COLUMNS];
   for (int j = 1; j <= n; ++j) {
     if (past_wanted_page()) break;
-    // The last year row goes with the total row.
-    if (j == n) check_lines_fit(3);
+    page_helpers::keep_last_years_with_total(j, n, 3, bldlist->pv_rate == 0);
     if (page_full) {
       print_option_caption(slot, t.left, 0);
       heads(j - 1, t);
