@@ -846,9 +846,8 @@ struct known_layout_fault {
 };
 const std::vector<known_layout_fault> known_layout_faults = {
     {"FailingSixLowerTopAsProgramLargestFont", 'l', 1, "Comparison of Benefits", "spill",
-     "a turned Comparison of Benefits under a top margin of 2 lines goes on with one row"},
-    {"NineOptionsLowestTopAsProgramLargestFont", 'l', 1, "Comparison of Benefits", "stranded",
-     "a turned Comparison of Benefits under a top margin of 5 lines ends a page with the rule over its result"},
+     "a turned Comparison of Benefits under a top margin of 2 lines goes on to a third page with its total alone "
+     "over the notes"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
@@ -1374,14 +1373,17 @@ TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
     // The body under "Page n", past the heads repeated from the page before.
     std::vector<const std::vector<const drawn*>*> body;
     bool heads_repeated = false;
+    // Where the repeated heads stand on the page before: the table's rows
+    // there are the ones under them (not the assumptions above the table).
+    int heads_before = -1;
     for (const auto& [top, line] : lines) {
       if (top <= page_line) continue;
       const std::string words = joined(line);
-      const bool repeated = !holds_figure(line) && std::any_of(earlier.begin(), earlier.end(), [&](const auto& other) {
-        return joined(other.second) == words;
-      });
-      if (body.empty() && repeated) {
+      const auto repeated = std::find_if(earlier.begin(), earlier.end(),
+                                         [&](const auto& other) { return joined(other.second) == words; });
+      if (body.empty() && repeated != earlier.end() && !holds_figure(line)) {
         heads_repeated = true;
+        heads_before = std::max(heads_before, repeated->first);
         continue;
       }
       body.push_back(&line);
@@ -1413,7 +1415,7 @@ TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
                           skipped);
     int rows = 0, rows_before = 0;
     for (const auto* line : body) rows += table_row(*line) ? 1 : 0;
-    for (const auto& [top, line] : earlier) rows_before += table_row(line) ? 1 : 0;
+    for (const auto& [top, line] : earlier) rows_before += top > heads_before && table_row(line) ? 1 : 0;
     // A table going on (under its repeated heads, or straight on with its
     // rows) carries enough of it to read: more than the last row or two of a
     // table that filled the page before, as the Costs and Returns results
