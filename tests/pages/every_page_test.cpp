@@ -715,6 +715,21 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
      .charts = "Cash Flow Comparison"},
+    // A couple's life income Summary of Benefits under a lowered top: a page
+    // once ended with the rate rows' heads and went on with the benefit
+    // rows, or with two rows and the notes, or with the notes alone.
+    {.name = "EstateCoupleSummaryLowestTop",
+     .file = "every_page_estate_couple",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Summary of Benefits"},
+    {.name = "EstateCoupleSummaryLowestTopLargeFont",
+     .file = "every_page_estate_couple",
+     .diagrams = "picture",
+     .scheme = "ClrLight",
+     .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Summary of Benefits"},
 };
 
 // The case the running test checks.

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "calc/annuity_tax.h"
 #include "calc/interest.h"
@@ -400,45 +402,79 @@ struct summary_page {
   }
 
   // What the payment recipients receive, the organization's benefit and the
-  // total.
-  void print_benefit_rows() {
+  // total: blocks of a row of figures with the lines that go with it.
+  std::vector<std::function<void()>> benefit_blocks() {
+    std::vector<std::function<void()>> blocks;
     const std::string recipients = lives && agelist->num_lives == 1 ? "To Payment Recipient" : "To Payment Recipients";
     if (reinvest == REINVEST_INCOME || reinvest == REINVEST_SEPARATELY) {
-      print_text_line("Savings Account Accumulated", m, 1);
-      figures_row("from Beneficiary Income", &option_figures::after_tax, 2);
+      blocks.emplace_back([this] {
+        print_text_line("Savings Account Accumulated", m, 1);
+        figures_row("from Beneficiary Income", &option_figures::after_tax, 2);
+      });
     } else if (reinvest == REINVEST_BOTH) {
-      print_text_line("Savings Account Accumulated", m, 1);
-      figures_row("from Tax Savings & Inc.", &option_figures::after_tax, 2);
+      blocks.emplace_back([this] {
+        print_text_line("Savings Account Accumulated", m, 1);
+        figures_row("from Tax Savings & Inc.", &option_figures::after_tax, 2);
+      });
     } else if (!b.any_spend && rates_shown) {
       // A total's label and its figures stand on one page.
-      if (after_tax_shown != 1) {
-        check_lines_fit(3);
-        print_text_line("Total Before-Tax Benefit", m, 1);
-        figures_row(recipients, &option_figures::payments, 2);
-        if (after_tax_shown != 0) advance_lines(1);
-      }
-      if (after_tax_shown != 0) {
-        bold(true);
-        check_lines_fit(3);
-        print_text_line("Total After-Tax Benefit", m, 1);
-        figures_row(recipients, &option_figures::after_tax, 2);
-        bold(false);
-      }
+      if (after_tax_shown != 1)
+        blocks.emplace_back([this, recipients] {
+          check_lines_fit(3);
+          print_text_line("Total Before-Tax Benefit", m, 1);
+          figures_row(recipients, &option_figures::payments, 2);
+          if (after_tax_shown != 0) advance_lines(1);
+        });
+      if (after_tax_shown != 0)
+        blocks.emplace_back([this, recipients] {
+          bold(true);
+          check_lines_fit(3);
+          print_text_line("Total After-Tax Benefit", m, 1);
+          figures_row(recipients, &option_figures::after_tax, 2);
+          bold(false);
+        });
     }
-    if (b.any_insure) {
+    if (b.any_insure)
+      blocks.emplace_back([this] {
+        advance_lines(1);
+        figures_row("Life Insurance Benefit", &option_figures::insurance_benefit);
+      });
+    if (donor_row)
+      blocks.emplace_back([this] {
+        advance_lines(1);
+        figures_row("Donor Principal", &option_figures::donor_principal);
+      });
+    blocks.emplace_back([this] {
       advance_lines(1);
-      figures_row("Life Insurance Benefit", &option_figures::insurance_benefit);
-    }
-    if (donor_row) {
+      bold(true);
+      figures_row(with_text("Benefit to %s", organization_name()), &option_figures::remainder);
+    });
+    blocks.emplace_back([this] {
       advance_lines(1);
-      figures_row("Donor Principal", &option_figures::donor_principal);
+      figures_row("Total Benefit", &option_figures::total);
+      bold(false);
+    });
+    return blocks;
+  }
+
+  void print_notes() const { write_deduction_notes(optlist, 0, count - 1, 0, deduction_note_flags{}, m, w); }
+
+  // The benefit rows; their last three go on with the notes where the page
+  // has no room for all of them (a page going on with two rows and the
+  // notes, or with the notes alone, reads as a scrap of the table).
+  void print_benefit_rows() {
+    const std::vector<std::function<void()>> blocks = benefit_blocks();
+    const std::size_t kept = blocks.size() >= 3 ? blocks.size() - 3 : 0;
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+      if (k == kept) {
+        const double tail = pen_travel([&] {
+          for (std::size_t j = k; j < blocks.size(); ++j) blocks[j]();
+          print_notes();
+        });
+        check_lines_fit(static_cast<int>(std::ceil(tail / std::max(1.0, line_height))));
+      }
+      blocks[k]();
     }
-    advance_lines(1);
-    bold(true);
-    figures_row(with_text("Benefit to %s", organization_name()), &option_figures::remainder);
-    advance_lines(1);
-    figures_row("Total Benefit", &option_figures::total);
-    bold(false);
   }
 };
 }  // namespace
@@ -464,9 +500,18 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
   s.print_gift_rows();
   s.print_cost_of_gift_rows();
   s.print_sale_rows();
-  s.print_rate_rows();
-  s.print_flip_row();
-  if (!(s.b.complex_invest && s.rates_shown && !s.flip_row)) end_columns_advance_lines(2);
+  const auto rate_rows = [&] {
+    s.print_rate_rows();
+    s.print_flip_row();
+    if (!(s.b.complex_invest && s.rates_shown && !s.flip_row)) end_columns_advance_lines(2);
+  };
+  // The rate rows show no dollar figure: where the page has no room for the
+  // first rows of figures under them too (the present-value heading, a
+  // total's label and its figures with the line the total asks for), they
+  // go on to the next page with those.
+  const double rates = pen_travel(rate_rows) / std::max(1.0, line_height);
+  if (rates > 0) check_lines_fit(static_cast<int>(std::ceil(rates)) + (s.pv != 0 ? 1 : 0) + 3);
+  rate_rows();
   // The present-value heading.
   if (s.pv != 0) {
     if (s.reinvest == REINVEST_SEPARATELY)
@@ -478,7 +523,7 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
 
   // Notes and footer.
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
-  write_deduction_notes(optlist, 0, s.count - 1, 0, deduction_note_flags{}, s.m, s.w);
+  s.print_notes();
   draw_page_footer(totlist, s.term_flag, s.lives, s.m, s.w, 3);
   page_select_counter();
   auto_page_breaks = 0;
