@@ -715,6 +715,16 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
      .charts = "Cash Flow Comparison"},
+    // A turned Wealth Replacement Analysis at the font window's 14 points
+    // under the lowest top: an option's caption once ended the assumptions'
+    // page alone and its table went on under the next page's heading without
+    // it.
+    {.name = "WealthReplacementLowestTopAsProgramLargestFont",
+     .file = "every_page_wealth_replacement",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Wealth Replacement Analysis"},
 };
 
 // The case the running test checks.
