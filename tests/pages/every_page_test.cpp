@@ -725,6 +725,15 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
      .charts = "Wealth Replacement Analysis"},
+    // A couple's turned Estate without Charitable Plan at the font window's
+    // 14 points under a lowered top: the surviving spouse's pair of rows
+    // once parted across a break, and the totals went on to a page alone.
+    {.name = "EstateWithoutPlanLowerTopAsProgramLargestFont",
+     .file = "every_page_estate_couple",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Estate without Charitable Plan"},
 };
 
 // The case the running test checks.
