@@ -730,6 +730,25 @@ const layout_case layout_cases[] = {
      .scheme = "ClrLight",
      .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=5",
      .charts = "Summary of Benefits"},
+    // A turned Wealth Replacement Analysis at the font window's 14 points
+    // under the lowest top: an option's caption once ended the assumptions'
+    // page alone and its table went on under the next page's heading without
+    // it.
+    {.name = "WealthReplacementLowestTopAsProgramLargestFont",
+     .file = "every_page_wealth_replacement",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Wealth Replacement Analysis"},
+    // A couple's turned Estate without Charitable Plan at the font window's
+    // 14 points under a lowered top: the surviving spouse's pair of rows
+    // once parted across a break, and the totals went on to a page alone.
+    {.name = "EstateWithoutPlanLowerTopAsProgramLargestFont",
+     .file = "every_page_estate_couple",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Estate without Charitable Plan"},
 };
 
 // The case the running test checks.

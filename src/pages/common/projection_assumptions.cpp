@@ -533,6 +533,22 @@ struct life_income_assumptions {
       print_present_value_at_line(left, b.pv_rate, 1);
       pv_line = true;
     }
+    const char* section = nullptr;
+    if (id == WR) {
+      if (wr_section == 0 && b.reinvest_flag == REINVEST_BOTH)
+        section = "Reinvestment of Donor Tax Savings and Beneficiary Income";
+      else if (wr_section == 0 && (b.reinvest_flag == REINVEST_INCOME || b.reinvest_flag == REINVEST_SEPARATELY))
+        section = "Reinvestment of Beneficiary Income";
+      else if (wr_section == 2)
+        section = "Reinvestment of Donor Tax Savings";
+      // The caption and section title go on with their table: its heads (a
+      // blank line and three lines over a savings account, with the owner's
+      // line unless the account holds both; the insurance tables' two blank
+      // lines and two or four lines) and three rows, where a large font under
+      // long assumptions leaves less room at the page's foot.
+      const int heads = wr_section == 1 ? 5 : wr_section == 3 ? 7 : b.reinvest_flag == REINVEST_BOTH ? 5 : 6;
+      check_lines_fit((pv_line ? 1 : 2) + 1 + (section != nullptr ? 1 : 0) + heads + 3);
+    }
     // 11. The option caption.
     if (id == DCF || id == TS || id == UM || id == WR || id == SD || (id == LD && !is_portrait())) {
       advance_lines(pv_line ? 1 : 2);
@@ -540,13 +556,6 @@ struct life_income_assumptions {
     }
     // 12. The section title of the wealth replacement page.
     if (id == WR) {
-      const char* section = nullptr;
-      if (wr_section == 0 && b.reinvest_flag == REINVEST_BOTH)
-        section = "Reinvestment of Donor Tax Savings and Beneficiary Income";
-      else if (wr_section == 0 && (b.reinvest_flag == REINVEST_INCOME || b.reinvest_flag == REINVEST_SEPARATELY))
-        section = "Reinvestment of Beneficiary Income";
-      else if (wr_section == 2)
-        section = "Reinvestment of Donor Tax Savings";
       if (section != nullptr) {
         set_font_bold_italic(get_font_scale());
         line(section, left);

@@ -151,6 +151,11 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
   const auto first = [&](double v) { return discount_value(v, pv, static_cast<std::int16_t>(first_years())); };
   const auto second = [&](double v) { return discount_value(v, pv, static_cast<std::int16_t>(both_years())); };
   const auto stop = [] { return static_cast<std::int16_t>(after_page_part_hook()); };
+  // Lines read together start the next page rather than part: a death's
+  // title with its first three rows, the rows of a pair, and a block's last
+  // two rows with the blank line and the totals under them (which would
+  // otherwise stand alone on a page).
+  const auto keep = [](int lines) { check_lines_fit(lines); };
   const double net_first = e[0] - e[2] - e[3];
   const double shelter_later = e[8] * std::pow(1 + b.estate_growth, std::max<int>(b.second_years, 0));
   const std::optional<double> none;
@@ -167,6 +172,7 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
     ws_row(m, 2, "  Second Spouse", b.second_estate, b.second_estate);
     advance_lines(1);
     if (const auto s = stop()) return s;
+    keep(4);
     block_title(death_title("At first death in %d:", "At first death in %d year%s:", first_years()), m);
     ws_row(m, 2, "  Deceased Spouse's Estate", first(e[0]), first(e[0]));
     ws_row(m, 2, "  Estate Settlement Costs", first(e[2]), first(e[2]));
@@ -177,10 +183,12 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
     ws_row(m, 2, "  Applicable Exclusion", first(exclusion_without_plan(0)), first(exclusion_without_plan(0)));
     ws_row(m, 2, "  Federal Estate Tax", first(e[3]), first(e[3]));
     advance_lines(1);
+    keep(2);
     ws_row(m, 2, "  Surviving Spouse's Assets", first(e[1]), first(e[1]));
     ws_row(m, 2, "  Surviving Spouse's Total Assets", first(e[1] + net_first), first(e[1]));
     advance_lines(1);
     if (const auto s = stop()) return s;
+    keep(4);
     block_title(death_title("At death of survivor in %d:", "At death of survivor in %d year%s:", both_years()), m);
     ws_row(m, 2, "  Marital Trust (QTIP)", none, second(e[11]));
     ws_row(m, 2, "  Surviving Spouse's Estate", second(e[5]), second(e[10]));
@@ -190,6 +198,7 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
     // must have made the portability election.
     ws_row(m, 2, "  Exclusion with Portability Election", second(exclusion_without_plan(1)),
            second(second_trust_exclusion()));
+    keep(5);
     ws_row(m, 2, "  Federal Estate Tax", second(e[7]), second(e[13]));
     ws_row(m, 2, "  Credit Shelter Trust", none, second(shelter_later));
     advance_lines(1);
@@ -205,6 +214,7 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
     ws_row(m, 2, with_text("%s's Assets", r).c_str(), b.second_estate, b.second_estate);
     advance_lines(1);
     if (const auto s = stop()) return s;
+    keep(4);
     block_title(death_title("At death of donor in %d:", "At death of donor in %d year%s:", first_years()), m);
     ws_row(m, 2, "  Donor's Estate", first(e[0]), first(e[0]));
     ws_row(m, 2, "  Estate Settlement Costs", first(e[2]), first(e[2]));
@@ -214,16 +224,19 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
     ws_row(m, 2, with_text("  Net Estate to %s", r).c_str(), first(net_first), none);
     ws_row(m, 2, "  Net Estate to Trust", none, first(e[8]));
     advance_lines(1);
+    keep(2);
     ws_row(m, 2, with_text("  %s's Assets", r).c_str(), first(e[1]), first(e[1]));
     ws_row(m, 2, with_text("  %s's Total Assets", r).c_str(), first(e[1] + net_first), first(e[1]));
     advance_lines(1);
     if (const auto s = stop()) return s;
+    keep(4);
     block_title(death_title("At death of %s in %d:", "At death of %s in %d year%s:", both_years(), r), m);
     ws_row(m, 2, with_text("  %s's Estate", r).c_str(), second(e[5]), second(e[10]));
     ws_row(m, 2, "  Estate Settlement Costs", second(e[6]), second(e[12]));
     ws_row(m, 2, "  Taxable Estate", second(e[17]), second(e[18]));
     ws_row(m, 2, "  Applicable Exclusion", second(exclusion_without_plan(1)), second(second_trust_exclusion()));
     ws_row(m, 2, "  Federal Estate Tax", second(e[7]), second(e[13]));
+    keep(5);
     ws_row(m, 2, "  Net Estate", second(e[5] - e[6] - e[7]), second(e[10] - e[12] - e[13]));
     ws_row(m, 2, "  Trust Assets", none, second(shelter_later));
     advance_lines(1);
@@ -238,12 +251,14 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
     ws_row(m, 1, "Deceased's Family Trust", b.second_estate);
     advance_lines(1);
     if (const auto s = stop()) return s;
+    keep(4);
     block_title(death_title("At death of donor in %d:", "At death of donor in %d year%s:", first_years()), m);
     ws_row(m, 1, "  Donor's Estate", first(e[0]));
     ws_row(m, 1, "  Estate Settlement Costs", first(e[2]));
     ws_row(m, 1, "  Taxable Estate", first(e[15]));
     ws_row(m, 1, "  Applicable Exclusion", first(exclusion_without_plan(0)));
     ws_row(m, 1, "  Federal Estate Tax", first(e[3]));
+    keep(5);
     ws_row(m, 1, "  Net Estate", first(net_first));
     advance_lines(1);
     ws_row(m, 1, "  Deceased's Family Trust", first(e[1]));
