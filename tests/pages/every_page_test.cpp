@@ -724,6 +724,14 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=4",
      .charts = "Detailed Cash Flow Analysis|Taxation Schedule"},
+    // Lead trusts' turned survey at 12 points under a top margin of 3 lines:
+    // its first page once ended with the heads.
+    {.name = "LeadNoTrustLastLowTopLargeFont",
+     .file = "every_page_lead_no_trust_last",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=3",
+     .charts = "Payout Comparison Survey"},
 };
 
 // The case the running test checks.
