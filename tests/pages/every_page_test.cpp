@@ -749,6 +749,23 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
      .charts = "Estate without Charitable Plan"},
+    // The same case turned at 12 points under a top margin of 4 lines: the
+    // year tables' first page once ended with the option's caption, the
+    // table's start gone on to the next page without it.
+    {.name = "TwentyFiveYearsLowTopLargeFont",
+     .file = "every_page_25_years",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=4",
+     .charts = "Detailed Cash Flow Analysis|Taxation Schedule"},
+    // Lead trusts' turned survey at 12 points under a top margin of 3 lines:
+    // its first page once ended with the heads.
+    {.name = "LeadNoTrustLastLowTopLargeFont",
+     .file = "every_page_lead_no_trust_last",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=3",
+     .charts = "Payout Comparison Survey"},
 };
 
 // The case the running test checks.

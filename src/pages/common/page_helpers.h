@@ -4,6 +4,7 @@
 // start and sums of a year table.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "case/case_records.h"
@@ -43,8 +44,15 @@ inline double whole_dollars(double x) { return x < 0 ? -std::floor(-x + 0.5) : s
 // A year table that would start at a page's foot with room for only a year
 // or three (a large font under a long block of assumptions) starts on the
 // next page: `lines` of blank lines and heads, then its first `years` rows
-// (four at most).
-inline void start_year_table(int lines, int years) { check_lines_fit(lines + std::min(years, 4)); }
+// (four at most), and fewer where `room`, the lines a page the table goes on
+// to holds for it (a large font under a lowered top), takes fewer: at least
+// one. A caption over the table asks for the same lines.
+inline int year_table_start_lines(int lines, int years, int room = std::numeric_limits<int>::max()) {
+  return lines + std::max(1, std::min({years, 4, room - lines}));
+}
+inline void start_year_table(int lines, int years, int room = std::numeric_limits<int>::max()) {
+  check_lines_fit(year_table_start_lines(lines, years, room));
+}
 
 // The last two year rows go with the total row (a blank line over it), so
 // that a table going on to a page of its own carries more than a year and its

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,12 @@ struct life_income_assumptions {
   const bool estate = totlist->estate_flag != 0;
   bool wr_account = false, details = false, vary = false;
   bool present_value_line = true;
+  // The lines under the option caption that must stand on its page with it,
+  // and where the body of the page the chart goes on to begins.
+  int caption_keeps = 0;
+  double further_body_top = 0;
+  // The lines a page the chart goes on to holds under the caption.
+  int room_under_caption = std::numeric_limits<int>::max();
 
   // 1. Projection period, term and the basis of the additions' deductions.
   void projection_lines() const {
@@ -517,7 +524,7 @@ struct life_income_assumptions {
 
   // 9-12. Where the estate figures are, the present-value line, the option
   // caption and the wealth replacement page's section title.
-  void closing_lines() const {
+  void closing_lines() {
     // 9. Where the estate figures are.
     if (estate && (id == S || (id == DCF && letter_in(letter_of(slot), comparison_letters)) || id == CF || id == SG ||
                    id == PG || id == IG || id == SD || id == CD || wr_account))
@@ -551,6 +558,14 @@ struct life_income_assumptions {
     }
     // 11. The option caption.
     if (id == DCF || id == TS || id == UM || id == WR || id == SD || (id == LD && !is_portrait())) {
+      // Measured where the caption stands: under a lowered top or a large
+      // font a page may end a few lines short of the table's start, and
+      // the caption goes on with the table rather than end the page; never
+      // asking for more than the page it goes on to holds.
+      const int caption = (pv_line ? 1 : 2) + 1;
+      const int further = lines_free_below(further_body_top);
+      room_under_caption = further - caption;
+      if (caption_keeps > 0) check_lines_fit(std::min(caption + caption_keeps, further));
       advance_lines(pv_line ? 1 : 2);
       print_option_caption(slot, left, 0);
     }
@@ -566,11 +581,12 @@ struct life_income_assumptions {
 };
 }  // namespace
 
-void print_life_income_assumptions(int slot, int per_option, std::int16_t id, const char* title, int wr_section,
-                                   bool present_value_line) {
+int print_life_income_assumptions(int slot, int per_option, std::int16_t id, const char* title, int wr_section,
+                                  bool present_value_line, int caption_keeps) {
   slot = std::clamp(slot, 0, MAX_PLANS - 1);
   life_income_assumptions a(slot, per_option, id, wr_section);
   life_income_page_heading(id, title);
+  a.further_body_top = continued_body_top(pos_y);
   // "(Present Value)" stands on the line the heading leaves open: the
   // assumptions start a line further down, as they do under a heading
   // without it.
@@ -583,6 +599,7 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
 
   a.wr_account = id == WR && (wr_section == 0 || wr_section == 2);
   a.present_value_line = present_value_line;
+  a.caption_keeps = caption_keeps;
   a.details = has_investment_details(slot, 0) != 0;
   a.vary = per_option ? bldlist->complex_inv_opt[slot] != 0 : bldlist->complex_invest != 0;
   if (!(a.estate && (id == WS || id == WD))) {
@@ -596,4 +613,5 @@ void print_life_income_assumptions(int slot, int per_option, std::int16_t id, co
   a.investment_lines();
   if (id == WR) a.insurance_lines();
   a.closing_lines();
+  return a.room_under_caption;
 }

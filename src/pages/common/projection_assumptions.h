@@ -11,8 +11,12 @@
 // and the section title of the wealth replacement page. Without
 // `present_value_line` the present-value line is left to the page that
 // shows the figures (a chart whose figures all go on to the next page).
-void print_life_income_assumptions(int slot, int per_option, std::int16_t page_id, const char* title, int wr_section,
-                                   bool present_value_line = true);
+// `caption_keeps`: the lines under the option caption that go with it to
+// the next page where this one has no room for them (a year table's start),
+// at most what that page holds. Returns the lines a page the chart goes on
+// to holds under the option caption (the largest int without a caption).
+int print_life_income_assumptions(int slot, int per_option, std::int16_t page_id, const char* title, int wr_section,
+                                  bool present_value_line = true, int caption_keeps = 0);
 void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id);
 // The heading alone, with "(Present Value)" when a present-value rate is in
 // use: of the life income pages and of the lead trust pages, `width`

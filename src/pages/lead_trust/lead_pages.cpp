@@ -1349,6 +1349,13 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
   // calculation, at the case's own payouts.
   if (leadin->principal_method == 2 && plan_count() > 1)
     line("Each plan of the survey starts from the original principal.", m);
+  // A plan's rows: one where its payout is not surveyed.
+  const auto plan_rows = [](int plan) {
+    return letter(plan) == 'r' || letter(plan) == 'n' || schedule(plan) != 0 ? 1 : survey_steps() + 1;
+  };
+  // The heads never end a page: they ask for the first plan's rule, caption
+  // and rows too (as the plan asks below), measured where they stand.
+  if (plan_count() > 0) check_lines_fit(1 + 3 + 2 + (survey_steps() == 20 ? 2 : plan_rows(0) + 1));
   print_survey_heads(m);
   const ContinuedHeads continued([m] { print_survey_heads(m); });
   int decimals = 0;

@@ -271,8 +271,9 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
 
   const dcf_series s(slot);
 
-  print_life_income_assumptions(slot, 0, id, page_table[id].title, 0);
-  page_helpers::start_year_table(2 + 3 + 1, n + 1);
+  const int room = print_life_income_assumptions(slot, 0, id, page_table[id].title, 0, true,
+                                                 page_helpers::year_table_start_lines(2 + 3 + 1, n + 1));
+  page_helpers::start_year_table(2 + 3 + 1, n + 1, room);
   dcf_column_heads(t, 0);
   // Lines of the table from the year-0 row (line 0), for the spreadsheet's
   // sums.

@@ -139,7 +139,8 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   for (int k = 0; k < TS_COLUMNS; ++k) series[k] = option_series(slot, column_slot[k]);
   const std::int16_t* calendar = yearly_words(yearly_results, slot, yr_year);
 
-  print_life_income_assumptions(slot, 1, id, page_table[id].title, 0);
+  const int room = print_life_income_assumptions(slot, 1, id, page_table[id].title, 0, true,
+                                                 page_helpers::year_table_start_lines(2 + 3 + 1, n));
   // The table's font steps down where a larger presentation font would run
   // its heads or its widest figures (the totals, in bold) into the
   // neighbouring column's.
@@ -160,7 +161,7 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   // The rows keep the page's line in the smaller font.
   const KeptLinePitch pitch(page_scale);
   set_font_plain(year_table_font_scale(head_texts, widest, t.column));
-  page_helpers::start_year_table(2 + 3 + 1, n);
+  page_helpers::start_year_table(2 + 3 + 1, n, room);
   heads(0, t);
   // Lines of the table from the first year row (line 0), so that each sum
   // of the total row covers every year row, rate-change rows or not.
