@@ -594,6 +594,14 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
      .charts = "Comparison of Benefits"},
+    // Five lines lower its table and notes need more than two further
+    // pages: the total ended a page's rows with the notes alone after it.
+    {.name = "FailingSixLowestTopAsProgramLargestFontComparison",
+     .file = "every_page_failing_six",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Comparison of Benefits"},
     {.name = "NineOptionsLowestTopAsProgramLargestFont",
      .file = "every_page_nine_options",
      .diagrams = "box",
@@ -895,11 +903,7 @@ struct known_layout_fault {
   const char* check;
   const char* fault;
 };
-const std::vector<known_layout_fault> known_layout_faults = {
-    {"FailingSixLowerTopAsProgramLargestFont", 'l', 1, "Comparison of Benefits", "spill",
-     "a turned Comparison of Benefits under a top margin of 2 lines goes on to a third page with its total alone "
-     "over the notes"},
-};
+const std::vector<known_layout_fault> known_layout_faults = {};
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
 // does one of the heads' rates with decimals).

@@ -51,6 +51,9 @@ struct counted_plan {
   table_breaks breaks;
   // No share of the rows was found here: the table starts the next page.
   bool next_page = false;
+  // The notes from this one on stand on a page of their own after the last
+  // rows (the count of notes: they stand whole under them).
+  std::size_t notes_from = 0;
 };
 std::map<std::tuple<std::int16_t, int, bool, double, double, double>, counted_plan> counted_plans;
 }  // namespace
@@ -250,11 +253,13 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
       }
     });
   }
-  const auto notes = [&] {
+  deduction_note_flags flags;
+  flags.show_flex_year = 1;
+  const std::vector<std::string> note_texts = deduction_notes(optlist, first, last, first, flags);
+  // The footnote of the ordinary income and the notes before `to`.
+  const auto notes = [&](std::size_t to) {
     write_ordinary_income_footnote(presence[dp_basis], presence[dp_tax_free_note], presence[dp_gain_note], left, width);
-    deduction_note_flags flags;
-    flags.show_flex_year = 1;
-    write_deduction_notes(optlist, first, last, first, flags, left, value_columns);
+    write_note_lines(note_texts, 0, to, left);
   };
   int blanks = 7;
   if (presence[dp_reportable_gain])
@@ -268,14 +273,18 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   // to share the table out would give it that much less room, which it does
   // not lack (it ends early only as the page before the last).
   const auto further_top = [&] { return continued_body_top(body_top) - balanced_early_lines() * unscaled_line(); };
-  const auto plan = [&] {
-    return plan_table_breaks(blanks, pen_travel([&] {
-                               draw_rule('=', left, width, 1);
-                               table_top(false);
-                             }),
-                             pen_travel(column_heads), rows, pen_travel(notes) + (footnote ? line_height : 0),
-                             further_top());
+  const auto table_top_travel = [&] {
+    return pen_travel([&] {
+      draw_rule('=', left, width, 1);
+      table_top(false);
+    });
   };
+  // The plan with the notes before `notes_to` under the last rows.
+  const auto plan_with = [&](std::size_t notes_to) {
+    return plan_table_breaks(blanks, table_top_travel(), pen_travel(column_heads), rows,
+                             pen_travel([&] { notes(notes_to); }) + (footnote ? line_height : 0), further_top());
+  };
+  const auto plan = [&] { return plan_with(note_texts.size()); };
   // Where the table stands whole here, it stands whole on a further page's
   // top too; where it is shared out from there, no share was found here.
   const auto shared_from_further_page = [&] {
@@ -286,11 +295,28 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
     pos_y = pen;
     return there.rows_parted || there.three_pages;
   };
+  // The first row of a plan's last page of rows.
+  const auto last_page_from = [](const table_breaks& b) {
+    return b.three_pages ? b.first_row_on_third_page : b.rows_parted ? b.first_row_on_next_page : 0;
+  };
+  // A plan under which the last page of rows holds enough of the table to
+  // read (three rows, or after a page of three or fewer), or the table and
+  // the notes before `notes_to` stand whole here or on the next page.
+  const auto readable = [&](const table_breaks& b, std::size_t notes_to) {
+    const std::size_t from = last_page_from(b), before = b.three_pages ? from - b.first_row_on_next_page : from;
+    if (b.rows_parted || b.three_pages) return rows.size() - from >= 3 || before <= 3;
+    if (b.table_on_next_page) return true;
+    double down = table_top_travel() + b.blank_lines * line_height + pen_travel([&] { notes(notes_to); }) +
+                  (footnote ? line_height : 0);
+    for (const auto& row : rows) down += pen_travel(row);
+    return lines_free_below(pos_y + down - 1.9 * line_height) >= 1;
+  };
   const auto planned_here = [&] {
     const auto key = std::make_tuple(page_id, first, is_portrait() != 0, balanced_early_lines(), body_top, pos_y);
     const auto counted = counted_plans.find(key);
     if (!counting_pass && counted != counted_plans.end() && counted->second.rows == rows.size()) return counted->second;
     counted_plan planned{rows.size(), plan()};
+    planned.notes_from = note_texts.size();
     const table_breaks& b = planned.breaks;
     // No share of the rows was found, and the rule under the assumptions,
     // the table's label, its three lines of heads, a line and its first row
@@ -299,6 +325,25 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
     // in plain breaks that leave a rule or a note alone at a page's end.
     planned.next_page =
         !b.table_on_next_page && !b.rows_parted && !b.three_pages && (!lines_fit(7) || shared_from_further_page());
+    // Where the notes leave the last page of rows a row or two after a page
+    // of four or more, or no share keeps them with rows at all, they part:
+    // the last rows stand with as many as keep a readable share, the most
+    // rows (up to three) first, then the most notes; the rest (three lines
+    // or more) go on to a page of their own.
+    if (!planned.next_page && !readable(b, note_texts.size())) {
+      std::size_t most_rows = 0;
+      for (std::size_t k = note_texts.size(); k-- > 0;) {
+        int after = 0;
+        pen_travel([&] { after = write_note_lines(note_texts, k, note_texts.size(), left, false); });
+        if (after < 3) continue;
+        const table_breaks parted = plan_with(k);
+        const std::size_t last_rows = std::min<std::size_t>(3, rows.size() - last_page_from(parted));
+        if (!readable(parted, k) || last_rows <= most_rows) continue;
+        most_rows = last_rows;
+        planned.breaks = parted;
+        planned.notes_from = k;
+      }
+    }
     if (counting_pass) counted_plans[key] = planned;
     return planned;
   };
@@ -330,7 +375,14 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   // Blank lines that only space the page give way to the notes, which
   // stand under the table's last rows, not alone at the top of a page.
   advance_lines(breaks.blank_lines);
-  notes();
+  notes(planned.notes_from);
+  if (planned.notes_from < note_texts.size()) {
+    // Taken here, the break draws the next page's heading in the page's
+    // font, not the notes' smaller one.
+    break_before_next_text();
+    take_page_break();
+    write_note_lines(note_texts, planned.notes_from, note_texts.size(), left, false);
+  }
   if (!after_page_part_hook()) {
     advance_lines(1);
     finish_option_chart(rate_flag, mortality, left, width);
