@@ -366,9 +366,10 @@ void gain_tax_lines(const page_layout& p, bool any_cost_of_sale) {
 
 // `assumptions`, when given, gets the height of what stands between the
 // heading and the table's heads: a page the table goes on to has that much
-// more room for it, less its "Page n" line.
+// more room for it, less its "Page n" line. Without `heads` the pen stops
+// where the heads go.
 void print_return_assumptions(const page_layout& p, std::int16_t page_id, bool any_cost_of_sale, bool table,
-                              double* assumptions = nullptr) {
+                              double* assumptions = nullptr, bool heads = true) {
   draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, return_page_title(p.kind), 0, 0,
                     top_lines_with_offset(0), p.left, p.width, 0);
   const double below_heading = pos_y;
@@ -388,6 +389,7 @@ void print_return_assumptions(const page_layout& p, std::int16_t page_id, bool a
   if (!table) return;
   advance_lines(1);
   if (assumptions != nullptr) *assumptions = pos_y - below_heading;
+  if (!heads) return;
   print_option_headings_payout(optlist, 0, 1, p.first, p.last, p.left, label_columns, p.width - label_columns);
   draw_rule('=', p.left, p.width, 1);
 }
@@ -843,8 +845,18 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   set_footer_params(totlist, term_flag, lives, p.left, p.width, 0);
 
   double assumptions = 0;
-  print_return_assumptions(p, page_id, f.any_cost_of_sale, true, &assumptions);
-  if (after_page_part_hook()) return stop_page();
+  print_return_assumptions(p, page_id, f.any_cost_of_sale, true, &assumptions, false);
+  // The option heads, which come again at the top of a page the table runs
+  // onto.
+  const auto heads = [&p] {
+    print_option_headings_payout(optlist, 0, 1, p.first, p.last, p.left, label_columns, p.width - label_columns);
+    draw_rule('=', p.left, p.width, 1);
+  };
+  // The table is planned from under its heads, which stand here, or at the
+  // next page's top where this page holds no share of the table.
+  const double heads_top = pos_y;
+  pos_y += pen_travel(heads);
+  bool table_on_next_page = false;
   // The table and its notes closer together when at their spacing only the
   // last rows and the notes would go on to a page of their own, and closer
   // they all stand on this one.
@@ -881,12 +893,6 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   };
   const auto travel = [&](bool close) { return travel_of(close, true); };
   if (auto_page_breaks && !lines_fit(travel(false)) && lines_fit(travel(true))) p.close = true;
-  // The option heads, which come again at the top of a page the table runs
-  // onto.
-  const auto heads = [&p] {
-    print_option_headings_payout(optlist, 0, 1, p.first, p.last, p.left, label_columns, p.width - label_columns);
-    draw_rule('=', p.left, p.width, 1);
-  };
   // A table that does not fit with its notes even closer goes on to further
   // pages where plan_table_pages says: the cost and the rate of return stand
   // with rows they come of, not alone with the notes under the repeated
@@ -934,60 +940,91 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         {false, false, false, false, false, true}, {true, false, false, false, false, false}  // no other plan
     };
     // clang-format on
-    for (std::size_t tier = 0; tier < std::size(tiers); ++tier) {
-      const auto [close, tight, close_notes, part_notes, rows_to_read, only_if_none, payments_apart] = tiers[tier];
-      if (plan.pages > 0 && only_if_none) break;
-      page_layout trial = p;
-      trial.close = close;
-      trial.tight = tight;
-      trial.close_notes = close_notes;
-      std::vector<table_part_size> parts;
-      for (const char* at = table_parts; *at != 'z'; ++at) {
-        const int rows_before = figure_rows_laid;
-        const double height = pen_travel([&] { write_part(trial, f, n, *at); });
-        parts.push_back(
-            {*at, height, trailing_blank_lines(trial, n, *at) * line_height, figure_rows_laid - rows_before});
+    // The plan whose first page has `first_room` lines; `reads`: found with
+    // enough rows to read on each page.
+    const page_layout unplanned = p;
+    bool reads = false;
+    const auto plan_from = [&](int first_room) {
+      for (std::size_t tier = 0; tier < std::size(tiers); ++tier) {
+        const auto [close, tight, close_notes, part_notes, rows_to_read, only_if_none, payments_apart] = tiers[tier];
+        if (plan.pages > 0 && only_if_none) break;
+        page_layout trial = p;
+        trial.close = close;
+        trial.tight = tight;
+        trial.close_notes = close_notes;
+        std::vector<table_part_size> parts;
+        for (const char* at = table_parts; *at != 'z'; ++at) {
+          const int rows_before = figure_rows_laid;
+          const double height = pen_travel([&] { write_part(trial, f, n, *at); });
+          parts.push_back(
+              {*at, height, trailing_blank_lines(trial, n, *at) * line_height, figure_rows_laid - rows_before});
+        }
+        if (payments_apart) {
+          // Only where the first page is too short for the rows down to the
+          // payments' (with a sale's over them).
+          double head_rows = 0;
+          for (const table_part_size& size : parts)
+            if (size.part == 'a' || size.part == 'b' || size.part == 'p')
+              head_rows += size.height - (size.part == 'p' ? size.blank : 0);
+          if (std::ceil(head_rows / line_height - 0.001) <= first_room) continue;
+        }
+        const double tail = pen_travel([&] {
+          write_part(trial, f, n, 'z');
+          tail_notes(trial, 0, note_count);
+        });
+        notes_parting parting;
+        parting.lines_after.assign(note_count + 1, 0);
+        for (std::size_t k = 0; k <= note_count; ++k) {
+          parting.here.push_back(pen_travel([&] { tail_notes(trial, 0, k); }));
+          parting.next.push_back(pen_travel([&] { tail_notes(trial, k, note_count); }));
+        }
+        // A result note's lines, in its smaller font, under half a line.
+        for (std::size_t k = note_count; k-- > 0;) {
+          int lines = 0;
+          if (k < result_notes)
+            lines = static_cast<int>(
+                std::lround((pen_travel([&] { write_result_notes(trial, f, k, k + 1); }) - line_height / 2) /
+                            (0.88 * line_height)));
+          else
+            pen_travel([&] { lines = write_note_lines(column_notes, k - result_notes, k - result_notes + 1, p.left); });
+          parting.lines_after[k] = parting.lines_after[k + 1] + lines;
+        }
+        table_plan found = plan_table_pages(parts, tail, savings, savings_away, savings_notes, first_room, next_room,
+                                            rows_to_read, parting, part_notes, tight && rows_to_read, payments_apart);
+        if (found.pages > 0 && (plan.pages == 0 || found.pages < plan.pages)) {
+          plan = found;
+          reads = rows_to_read;
+          p.close = close;
+          p.tight = tight;
+          p.close_notes = close_notes;
+        }
       }
-      if (payments_apart) {
-        // Only where the first page is too short for the rows down to the
-        // payments' (with a sale's over them).
-        double head_rows = 0;
-        for (const table_part_size& size : parts)
-          if (size.part == 'a' || size.part == 'b' || size.part == 'p')
-            head_rows += size.height - (size.part == 'p' ? size.blank : 0);
-        if (std::ceil(head_rows / line_height - 0.001) <= room) continue;
-      }
-      const double tail = pen_travel([&] {
-        write_part(trial, f, n, 'z');
-        tail_notes(trial, 0, note_count);
-      });
-      notes_parting parting;
-      parting.lines_after.assign(note_count + 1, 0);
-      for (std::size_t k = 0; k <= note_count; ++k) {
-        parting.here.push_back(pen_travel([&] { tail_notes(trial, 0, k); }));
-        parting.next.push_back(pen_travel([&] { tail_notes(trial, k, note_count); }));
-      }
-      // A result note's lines, in its smaller font, under half a line.
-      for (std::size_t k = note_count; k-- > 0;) {
-        int lines = 0;
-        if (k < result_notes)
-          lines = static_cast<int>(std::lround(
-              (pen_travel([&] { write_result_notes(trial, f, k, k + 1); }) - line_height / 2) / (0.88 * line_height)));
-        else
-          pen_travel([&] { lines = write_note_lines(column_notes, k - result_notes, k - result_notes + 1, p.left); });
-        parting.lines_after[k] = parting.lines_after[k + 1] + lines;
-      }
-      table_plan found = plan_table_pages(parts, tail, savings, savings_away, savings_notes, room, next_room,
-                                          rows_to_read, parting, part_notes, tight && rows_to_read, payments_apart);
-      if (found.pages > 0 && (plan.pages == 0 || found.pages < plan.pages)) {
-        plan = found;
-        p.close = close;
-        p.tight = tight;
-        p.close_notes = close_notes;
+    };
+    plan_from(room);
+    // A first page too short for any share of the table (a lowered top, a
+    // large font): the table starts the next page, under its heads there,
+    // where it goes on with enough rows to read on each page, its notes
+    // whole under its last rows or parted between notes of a line each (a
+    // result's note of several lines would leave the page short of full
+    // before the rest). Else the table breaks where its page is full.
+    if (plan.pages == 0 && next_room > room) {
+      plan_from(next_room);
+      table_on_next_page = reads && (plan.notes_from == 0 || plan.notes_from >= result_notes);
+      if (!table_on_next_page) {
+        plan = {};
+        p = unplanned;
       }
     }
     p.breaks = plan.breaks;
   }
+  pos_y = heads_top;
+  if (table_on_next_page) {
+    if (after_page_part_hook()) return stop_page();
+    break_before_next_text();
+    take_page_break();
+  }
+  heads();
+  if (!table_on_next_page && after_page_part_hook()) return stop_page();
   {
     const ContinuedHeads continued(heads);
     if (plan.pages > 0) {
