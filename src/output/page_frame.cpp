@@ -229,7 +229,15 @@ double letterhead_scale() {
 // The letterhead's top: the thick rule, the logo and the organization's lines
 // beside it; a page's heading and a diagram's go on from here.
 void draw_letterhead_top(int L, int W) {
-  advance_lines(top_lines_with_offset(0));
+  {
+    // The additional top margin in the orientation's one line, not the
+    // page's own (a turned graph's larger, a closely spaced chart's
+    // smaller): every letterhead of an orientation stands as low.
+    const double line = line_height;
+    line_height = letterhead_line();
+    advance_lines(top_lines_with_offset(0));
+    line_height = line;
+  }
   // The rule starts at its column wherever the pen was left on the line.
   if (pen_moves()) pos_x = left_origin;
   draw_thick_rule(6, L, W);
@@ -295,6 +303,17 @@ int file_left_margin(int margin) {
 }
 
 int top_lines_with_offset(int n) { return std::max(0, n + config_header->top_margin_offset); }
+
+double letterhead_line() {
+  // Spaced as the page metrics space the lines: by the size of the
+  // orientation's charts (a turned page's letterhead is set in it), or by
+  // the spacing set by hand, or the chart file's.
+  if (!windows_config->auto_text_spacing || output_device == OUTPUT_CHART_PRINT)
+    return spaced_line_height(windows_config->line_spacing);
+  const int size = is_portrait() ? windows_config->base_font_size
+                                 : static_cast<int>(windows_config->base_font_size * config_42->charts_landscape_scale);
+  return spaced_line_height(size / 10.0);
+}
 
 void page_frame_columns(int& left, int& width) {
   if (!on_surface() || char_width <= 0) return;

@@ -24,6 +24,11 @@ int left_margin_with_offset(int margin);
 int file_left_margin(int margin);
 // n plus the configured heading offset, at least 0.
 int top_lines_with_offset(int n);
+// What one line of the charts' additional top margin measures on the pages
+// of the orientation (output units): a line of the presentation font at
+// the orientation's chart size, whatever font and spacing the page itself
+// draws in, so that the letterheads of an orientation stand at one height.
+double letterhead_line();
 
 // ---- headings
 // Remembers organisation, program, title, top lines, left and width, draws

@@ -336,10 +336,9 @@ TEST_F(OutputFixture, TableRowEventsReachOnlyTheDocumentThatSetsColumns) {
   EXPECT_NE(rtf.find("\\column"), std::string::npos) << rtf;
 }
 
-// The charts' additional top margin is counted in lines of the heading's
-// font: a page begun while a note's smaller lines (or a bold row's) are
-// written stands its heading where the first page's stands, and goes on
-// in the lines it broke in.
+// A page begun while a note's smaller lines (or a bold row's) are written
+// stands its heading where the first page's stands, and goes on in the
+// lines it broke in.
 TEST_F(OutputFixture, AContinuedPagesHeadingStandsWhereTheFirstPagesDoes) {
   config_header->top_margin_offset = 5;
   auto_page_breaks = 1;
@@ -358,6 +357,30 @@ TEST_F(OutputFixture, AContinuedPagesHeadingStandsWhereTheFirstPagesDoes) {
     EXPECT_DOUBLE_EQ(get_font_scale(), scale);
     EXPECT_EQ(get_font_style(), style);
   }
+  config_header->top_margin_offset = 0;
+}
+
+// The charts' additional top margin lowers the letterhead's rule by so many
+// of the orientation's lines whatever line the page draws in (a closely
+// spaced chart's, a turned graph's larger one); a negative margin lowers
+// nothing.
+TEST_F(OutputFixture, TheTopMarginLowersEveryLetterheadAlike) {
+  const auto rule_at = [&](int margin, double line) {
+    config_header->top_margin_offset = static_cast<std::int16_t>(margin);
+    line_height = line;
+    pos_y = page_top;
+    surface.calls.clear();
+    draw_page_heading(0, 0, "", "Summary of Benefits", 0, 0, top_lines_with_offset(0), 5, 75, 1);
+    const std::vector<std::string> rules = surface.calls_starting("line_to");
+    return rules.empty() ? std::string() : rules.front();
+  };
+  const std::string top = rule_at(0, 16);
+  ASSERT_FALSE(top.empty());
+  EXPECT_EQ(rule_at(-2, 16), top);
+  const std::string lowered = rule_at(5, letterhead_line());
+  EXPECT_NE(lowered, top);
+  for (const double line : {0.8 * letterhead_line(), 1.3 * letterhead_line()})
+    EXPECT_EQ(rule_at(5, line), lowered) << "lines of " << line;
   config_header->top_margin_offset = 0;
 }
 

@@ -108,10 +108,10 @@ class LayoutSurface : public platform::DocumentSurface {
   // (page_text_bottom); -1 before a footer. The last footer begun wins: the
   // page's own.
   int body_end = -1, body_limit = -1;
-  // What a line of the page measured (device pixels) when its first long
-  // rule, the letterhead's, was drawn: the charts' additional top margin
-  // lowers the letterhead by so many lines of the page's font as it then
-  // stands (a table may close its lines up further down); -1 before.
+  // What a line of the charts' additional top margin measured (device
+  // pixels) when the page's first long rule, the letterhead's, was drawn:
+  // the margin lowers the letterhead by so many of the orientation's lines,
+  // whatever the page's own font; -1 before.
   double heading_line = -1;
   // Every page drawn over the document's first sheet: each page drawn and
   // measured on the PDF as before (a page's drawing saves and restores the
@@ -284,7 +284,7 @@ class LayoutSurface : public platform::DocumentSurface {
     const bool footer = footer_writing != 0 && box.top > lower_half;
     if (kind == 'L' && !footer && heading_line < 0 && box.top == box.bottom &&
         box.right - box.left > paper_.device_caps(platform::LOGPIXELSX))
-      heading_line = line_height;
+      heading_line = letterhead_line();
     items.push_back({kind, footer, state_.font.weight >= 600, box, std::move(text)});
   }
 };
@@ -419,10 +419,10 @@ void write_page(std::ofstream& file, const LayoutSurface& paper, int dpi, bool l
   // drawing stood on when it ended (where it stopped past the page, or where
   // the part's text ran out).
   file << "part " << wanted_page << ' ' << page_counter << '\n';
-  // What one of the page's lines measured under its letterhead's rule.
+  // What a line of the charts' additional top margin measured on the page.
   char line[32];
   std::snprintf(line, sizeof line, "line %.2f\n",
-                (paper.heading_line >= 0 ? paper.heading_line : line_height) * layout_dpi / dpi);
+                (paper.heading_line >= 0 ? paper.heading_line : letterhead_line()) * layout_dpi / dpi);
   file << line;
   for (const auto& it : paper.items) {
     const platform::Rect b{scaled(it.box.left), scaled(it.box.top), scaled(it.box.right), scaled(it.box.bottom)};

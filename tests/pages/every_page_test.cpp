@@ -86,8 +86,8 @@ struct page {
   // stood on when it ended.
   int wanted = -1, drawn_pages = -1;
   // The charts' additional top margin the layout ran with (lines), what one
-  // of the page's lines measures, and whether diagrams were drawn as
-  // pictures.
+  // of its lines measures on the page's orientation, and whether diagrams
+  // were drawn as pictures.
   int top_margin = 0;
   double line = 0;
   bool pictures = false;
@@ -1959,7 +1959,9 @@ TEST_P(EveryPage, TotalBenefitIsTheSumOfItsPrintedParts) {
 
 // From page to page of one orientation the letterhead (its top rule and its
 // first text) and the footer (its rule) stand at the same place, whatever
-// the width of the page's table, graph or diagram.
+// the width of the page's table, graph or diagram, and the letterhead as
+// low under the charts' additional top margin whatever the page's font and
+// line spacing (a picture diagram's heading, a band of its own, apart).
 TEST_P(EveryPage, LetterheadsAndFootersLineUp) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
@@ -1970,6 +1972,7 @@ TEST_P(EveryPage, LetterheadsAndFootersLineUp) {
   };
   std::map<char, frame> first;                              // by orientation
   std::map<char, std::pair<int, std::string>> first_texts;  // by orientation: the left of the first text, the page
+  std::map<std::pair<char, bool>, std::pair<int, std::string>> heights;  // by orientation and band: the rule's top
   int framed = 0;
   for (const page& p : pages) {
     if (unframed_page(p)) continue;
@@ -2000,6 +2003,12 @@ TEST_P(EveryPage, LetterheadsAndFootersLineUp) {
           << p.name() << ": the letterhead's first text starts at " << here.first_text << ", on " << text->second.second
           << " at " << text->second.first;
     }
+    const bool band = p.kind == 4 && p.pictures;
+    auto [height, new_height] =
+        heights.emplace(std::make_pair(p.orientation, band), std::make_pair(here.top_rule.top, p.name()));
+    EXPECT_TRUE(new_height || here.top_rule.top == height->second.first)
+        << p.name() << ": the heading rule stands at " << here.top_rule.top << ", on " << height->second.second
+        << " at " << height->second.first;
     auto [kept, added] = first.emplace(p.orientation, here);
     if (added) continue;
     const frame& f = kept->second;
