@@ -366,9 +366,10 @@ struct text_column {
 // plot hardly taller than its lists), they stand beside it instead, one
 // under the other from its top: the chart narrows by their width and `x`
 // and `tops` say where each starts. False, changing nothing, where the
-// page has no room for them there.
-bool lists_beside_plot(int W, int H, chart_records_t& r, const std::vector<text_column>& columns, int gap, int& x,
-                       std::vector<int>& tops) {
+// page has no room for them there or the plot would be left narrower than
+// `least_width`.
+bool lists_beside_plot(int W, int H, chart_records_t& r, const std::vector<text_column>& columns, int gap,
+                       int least_width, int& x, std::vector<int>& tops) {
   int width = 0, height = 0;
   for (const text_column& c : columns) {
     const list_box b = column_extent(1, c.count, c.texts, c.spacing, c.symbols, 0, 0);
@@ -379,7 +380,7 @@ bool lists_beside_plot(int W, int H, chart_records_t& r, const std::vector<text_
   if (right < W / 2) return false;
   set_graph_window(0, 0, to16(right), to16(H));
   const plot_layout_t p = plan_plot_layout(r.graph, r.category, r.value);
-  if (p.top + 3 + height > H) {
+  if (p.top + 3 + height > H || p.right - p.left < least_width) {
     set_graph_window(0, 0, to16(W - 2), to16(H));
     return false;
   }
@@ -502,12 +503,18 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
     std::vector<text_column> columns;
     if (bar_labels != nullptr) columns.push_back({to16(bars), bar_labels, 3, false});
     if (legend) columns.push_back({to16(layers), legend_texts, legend_spacing, true});
+    // The bars stand a quarter of the plot apart: their totals, side by
+    // side, keep a few pixels between them.
+    int widest = 0;
+    for (int i = 0; i < bars; ++i)
+      widest = std::max<int>(widest, text_width(1, totals_text[i], 0, to16(std::strlen(totals_text[i]))));
     int x = 0;
     std::vector<int> tops;
-    if (lists_beside_plot(page.W, page.H, r, columns, label_height, x, tops)) {
+    if (lists_beside_plot(page.W, page.H, r, columns, label_height, 4 * (widest + 4), x, tops)) {
       // Clear of the lists the data keep the axis that fits the plot.
       a = fitted;
       set_value_axis(a, r, values, value_texts, 1);
+      widen_crowded_value_axis(a, r, values, value_texts, label_height, 1);
       bar_heights(a, {layer1, layer2, layer3}, layers, first, bars, heights, totals);
       names_x = legend_x = x;
       names_top = tops.front();
@@ -641,11 +648,13 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   const auto rescale = [&] { line_heights(series1, series2, series3, heights, series_count, points, a.axis_max); };
   std::vector<int> tops;
   if (rise_clear_of_lists(a, r, values, value_texts, label_height, 2, line_covered, rescale) &&
-      lists_beside_plot(page.W, page.H, r, {{to16(series_count), series_names, legend_spacing, true}}, label_height,
+      lists_beside_plot(page.W, page.H, r, {{to16(series_count), series_names, legend_spacing, true}}, label_height, 0,
                         legend_x, tops)) {
-    // Clear of the legend the lines keep the axis that fits the plot.
+    // Clear of the legend the lines keep the axis that fits the plot,
+    // which its year labels may have made shorter where it narrowed.
     a = fitted;
     set_value_axis(a, r, values, value_texts, 2);
+    widen_crowded_value_axis(a, r, values, value_texts, label_height, 2);
     rescale();
     top = tops.front();
   }
