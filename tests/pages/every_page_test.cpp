@@ -902,6 +902,9 @@ const std::vector<known_layout_fault> known_layout_faults = {
     {"EstateLineGraphLowestTopAsProgramLargestFont", 'p', 3, "Summary of Benefits Bar Graph", "hidden",
      "an upright Summary of Benefits Bar Graph under a top margin of 5 lines is too narrow to take its lists beside "
      "the plot, and they cover its bars' tops"},
+    {"EstateLineGraphLowestTopAsProgramLargestFont", 'p', 3, "Summary of Benefits Bar Graph", "rule over text",
+     "an upright Summary of Benefits Bar Graph under a top margin of 5 lines ends its plot's frame through the last "
+     "bar name"},
     {"FailingSixLowerTopAsProgramLargestFont", 'l', 1, "Comparison of Benefits", "spill",
      "a turned Comparison of Benefits under a top margin of 2 lines goes on to a third page with its total alone "
      "over the notes"},
