@@ -669,10 +669,10 @@ const layout_case layout_cases[] = {
     // printed over each other (the deduction graphs' too), and an upright
     // Summary's legend, fitted above the footer, ended 3 px over it; and the
     // couple's turned plots, hardly taller than their lists of three bar
-    // names or plans, went under them at every scale. (The
-    // AMT Preference Dollars pages are the framed charts the checks of the
-    // letterhead and the turned width look for; the benefit diagrams come
-    // with every filter.)
+    // names or plans, went under them at every scale. (The AMT Preference
+    // Dollars pages are the framed charts the checks of the letterhead and
+    // the turned width look for; the benefit diagrams come with every
+    // filter.)
     {.name = "CruGraphsLowestTopAsProgramLargestFont",
      .file = "cru_two_lives",
      .diagrams = "box",
