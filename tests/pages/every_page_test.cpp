@@ -675,10 +675,12 @@ const layout_case layout_cases[] = {
     // the charts' top margin of 5 lines, which leaves a turned graph a short
     // plot: its value axis kept its five or six intervals and their labels
     // printed over each other (the deduction graphs' too), and an upright
-    // Summary's legend, fitted above the footer, ended 3 px over it. (The
-    // AMT Preference Dollars pages are the framed charts the checks of the
-    // letterhead and the turned width look for; the benefit diagrams come
-    // with every filter.)
+    // Summary's legend, fitted above the footer, ended 3 px over it; and the
+    // couple's turned plots, hardly taller than their lists of three bar
+    // names or plans, went under them at every scale. (The AMT Preference
+    // Dollars pages are the framed charts the checks of the letterhead and
+    // the turned width look for; the benefit diagrams come with every
+    // filter.)
     {.name = "CruGraphsLowestTopAsProgramLargestFont",
      .file = "cru_two_lives",
      .diagrams = "box",
@@ -690,7 +692,8 @@ const layout_case layout_cases[] = {
      .diagrams = "box",
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
-     .charts = "Principal Projection Line Graph|AMT Preference Dollars"},
+     .charts = "Summary of Benefits Bar Graph|Principal Projection Line Graph|Income Projection Line Graph|"
+               "AMT Preference Dollars"},
     {.name = "LeadDiagramsLowestTopAsProgramLargestFont",
      .file = "diagram_lead_0",
      .diagrams = "box",
@@ -899,11 +902,18 @@ struct known_layout_fault {
   const char* title;      // found in the page's title, "" for any
   // "footer", "over footer", "overprint", "outside", "top margin", "spill", "heads", "notes alone",
   // "stranded", "short rows", "letterhead", "rule over text", "margin", "footer room", "crowded",
-  // "right margin", "narrative alone", "part pages", "empty"
+  // "right margin", "narrative alone", "part pages", "empty", "hidden"
   const char* check;
   const char* fault;
 };
-const std::vector<known_layout_fault> known_layout_faults = {};
+const std::vector<known_layout_fault> known_layout_faults = {
+    {"EstateLineGraphLowestTopAsProgramLargestFont", 'p', 3, "Summary of Benefits Bar Graph", "hidden",
+     "an upright Summary of Benefits Bar Graph under a top margin of 5 lines is too narrow to take its lists beside "
+     "the plot, and they cover its bars' tops"},
+    {"EstateLineGraphLowestTopAsProgramLargestFont", 'p', 3, "Summary of Benefits Bar Graph", "rule over text",
+     "an upright Summary of Benefits Bar Graph under a top margin of 5 lines ends its plot's frame through the last "
+     "bar name"},
+};
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
 // does one of the heads' rates with decimals).
@@ -979,6 +989,38 @@ std::string known_faults_message(const std::vector<std::string>& skipped) {
   return message;
 }
 
+// What a graph page's lists hide: the list of bar names and the legend are
+// boxes filled over what the plot drew before them (a box holding a text
+// with room on every side), and a bar's fill, a line's slope or a marker
+// under one is lost. (Grid and frame lines run level or upright; a text's
+// own fill comes just before it.) The first three.
+std::vector<std::string> data_under_lists(const page& p) {
+  std::vector<std::string> found;
+  if (p.kind != 3) return found;
+  const auto within = [](const box& inner, const box& outer) {
+    return inner.left > outer.left && inner.top > outer.top && inner.right < outer.right && inner.bottom < outer.bottom;
+  };
+  for (std::size_t at = 0; at < p.items.size(); ++at) {
+    const drawn& list = p.items[at];
+    const bool holds_text = std::any_of(p.items.begin() + at, p.items.end(), [&](const drawn& t) {
+      return t.kind == 'T' && !t.footer && within(t.at, list.at);
+    });
+    if (list.kind != 'F' || list.footer || !holds_text) continue;
+    for (std::size_t k = 0; k < at && found.size() < 3; ++k) {
+      const drawn& d = p.items[k];
+      const box grown{d.at.left - 1, d.at.top - 1, d.at.right + 1, d.at.bottom + 1};
+      const bool text_fill = k + 1 < p.items.size() && p.items[k + 1].kind == 'T' && within(p.items[k + 1].at, grown);
+      const bool sloped = d.kind == 'L' && d.at.left != d.at.right && d.at.top != d.at.bottom;
+      if ((d.kind == 'S' || sloped || (d.kind == 'F' && !text_fill)) && d.at.overlaps(list.at, 1)) {
+        found.push_back(std::string(1, d.kind) + " at " + d.at.text() + " is hidden under the list at " +
+                        list.at.text());
+        break;
+      }
+    }
+  }
+  return found;
+}
+
 class EveryPage : public ::testing::TestWithParam<layout_case> {};
 
 // Pages without the chart footer: the data for the gift administration
@@ -1044,6 +1086,7 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
                 "'" + texts[i]->text + "' at " + a.text() + " and '" + texts[j]->text + "' at " + b.text() +
                     " overprint");
       }
+    for (const std::string& hidden : data_under_lists(p)) fault(p, "hidden", hidden);
   }
   // Where a continued page's "Page n" line stands; -1 on a page without one.
   const auto continued_page_line = [](const page& p) {

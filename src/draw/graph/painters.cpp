@@ -260,16 +260,17 @@ bool widen_crowded_value_axis(axis_scale_t& a, chart_records_t& r, std::vector<s
 // crowd its labels, until `covered` (at the axis in force, in the planned
 // plot) no longer holds; `rescale` puts the data on the new axis. Lists
 // that leave the plot less than a label's height under them are left as
-// they are: no axis would show the data there.
-void rise_clear_of_lists(axis_scale_t& a, chart_records_t& r, std::vector<std::string>& values,
+// they are: no axis would show the data there. Returns whether the lists
+// still cover the data.
+bool rise_clear_of_lists(axis_scale_t& a, chart_records_t& r, std::vector<std::string>& values,
                          std::vector<const char*>& value_texts, int label_height, int grid_per_interval,
                          const std::function<bool(const plot_layout_t&)>& covered,
                          const std::function<void()>& rescale) {
-  if (grid_clear_boxes.empty() || a.intervals <= 0) return;
+  if (grid_clear_boxes.empty() || a.intervals <= 0) return false;
   const plot_layout_t p = plan_plot_layout(r.graph, r.category, r.value);
   int lists_bottom = 0;
   for (const list_box& list : grid_clear_boxes) lists_bottom = std::max(lists_bottom, list.bottom);
-  if (lists_bottom >= p.bottom - label_height) return;
+  if (lists_bottom >= p.bottom - label_height) return covered(p);
   for (int steps = 20; steps > 0 && covered(plan_plot_layout(r.graph, r.category, r.value)); --steps) {
     axis_scale_t b = a;
     b.axis_max = a.axis_max / a.intervals * (a.intervals + 1);
@@ -278,6 +279,7 @@ void rise_clear_of_lists(axis_scale_t& a, chart_records_t& r, std::vector<std::s
     set_value_axis(a, r, values, value_texts, grid_per_interval);
     rescale();
   }
+  return covered(plan_plot_layout(r.graph, r.category, r.value));
 }
 
 // Whether a box meets one of the lists over the plot.
@@ -291,11 +293,12 @@ bool under_a_list(const list_box& b) {
 // value axis rises a step at a time, the bars shorter under it, until the
 // chart's tallest total would stand clear of the lists over every bar of the
 // page (so the pages of one chart keep one scale, as far as their lists let).
-void raise_axis_over_lists(axis_scale_t& a, chart_records_t& r, std::vector<std::string>& values,
+// Returns whether the lists still cover a bar.
+bool raise_axis_over_lists(axis_scale_t& a, chart_records_t& r, std::vector<std::string>& values,
                            std::vector<const char*>& value_texts, std::int16_t* heights, std::int16_t* totals,
                            const char (*totals_text)[bar_label_size], int first, int bars, int bars_for_max,
                            const std::array<const double*, 3>& layer, int layers, int W, int label_height) {
-  if (grid_clear_boxes.empty() || a.intervals <= 0) return;
+  if (grid_clear_boxes.empty() || a.intervals <= 0) return false;
   const auto layer_value = [&](int b, int L) { return L < layers && layer[L] != nullptr ? layer[L][b] : 0.0; };
   double tallest = 0;
   for (int b = 0; b < std::clamp(bars_for_max, 0, 9); ++b) {
@@ -333,7 +336,7 @@ void raise_axis_over_lists(axis_scale_t& a, chart_records_t& r, std::vector<std:
     set_value_axis(a, r, values, value_texts, 1);
     bar_heights(a, layer, layers, first, bars, heights, totals);
   }
-  if (!hidden()) return;
+  if (!hidden()) return false;
   // The totals will stand under the bars' numbers; the bars themselves (the
   // chart's tallest in each bar's place, as above) stand clear of the lists.
   const auto bar_covered = [&](const plot_layout_t& p) {
@@ -346,8 +349,52 @@ void raise_axis_over_lists(axis_scale_t& a, chart_records_t& r, std::vector<std:
     }
     return false;
   };
-  rise_clear_of_lists(a, r, values, value_texts, label_height, 1, bar_covered,
-                      [&] { bar_heights(a, layer, layers, first, bars, heights, totals); });
+  return rise_clear_of_lists(a, r, values, value_texts, label_height, 1, bar_covered,
+                             [&] { bar_heights(a, layer, layers, first, bars, heights, totals); });
+}
+
+// A column of texts drawn with the chart: a list of bar names or a legend.
+struct text_column {
+  std::int16_t count;
+  const char* const* texts;
+  std::int16_t spacing;
+  bool symbols;
+};
+
+// Where lists over a short plot would still hide its data whatever its
+// axis (a large font under the charts' top margin leaves a turned graph a
+// plot hardly taller than its lists), they stand beside it instead, one
+// under the other from its top: the chart narrows by their width and `x`
+// and `tops` say where each starts. False, changing nothing, where the
+// page has no room for them there or the plot would be left narrower than
+// `least_width`.
+bool lists_beside_plot(int W, int H, chart_records_t& r, const std::vector<text_column>& columns, int gap,
+                       int least_width, int& x, std::vector<int>& tops) {
+  int width = 0, height = 0;
+  for (const text_column& c : columns) {
+    const list_box b = column_extent(1, c.count, c.texts, c.spacing, c.symbols, 0, 0);
+    width = std::max(width, b.right - b.left);
+    height += b.bottom - b.top + gap / 2;
+  }
+  const int right = W - 2 - width - gap;
+  if (right < W / 2) return false;
+  set_graph_window(0, 0, to16(right), to16(H));
+  const plot_layout_t p = plan_plot_layout(r.graph, r.category, r.value);
+  if (p.top + 3 + height > H || p.right - p.left < least_width) {
+    set_graph_window(0, 0, to16(W - 2), to16(H));
+    return false;
+  }
+  x = p.right + gap;
+  tops.clear();
+  grid_clear_boxes.clear();
+  int top = p.top + 3;
+  for (const text_column& c : columns) {
+    tops.push_back(top);
+    const list_box b = column_extent(1, c.count, c.texts, c.spacing, c.symbols, x, top);
+    grid_clear_boxes.push_back(b);
+    top = b.bottom + gap / 2;
+  }
+  return true;
 }
 
 // The members both painters set alike.
@@ -436,6 +483,7 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   const int label_height = axis_label_height();
   if (widen_crowded_value_axis(a, r, values, value_texts, label_height, 1))
     bar_heights(a, {layer1, layer2, layer3}, layers, first, bars, heights, totals);
+  const axis_scale_t fitted = a;
 
   // A legend has a name for each layer the graph has, and only those exist.
   const bool legend = layers >= 2 && layer_names != nullptr;
@@ -449,8 +497,30 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
                                    legend ? column_height(to16(layers), legend_texts, legend_spacing, true) : 0));
   if (bar_labels != nullptr) keep_grid_clear_of(page.W, page.H, list_left, top, to16(bars), bar_labels, 3, false);
   if (legend) keep_grid_clear_of(page.W, page.H, legend_left, top, to16(layers), legend_texts, legend_spacing, true);
-  raise_axis_over_lists(a, r, values, value_texts, heights, totals, totals_text, first, bars, bars_for_max,
-                        {layer1, layer2, layer3}, layers, page.W, label_height);
+  int names_x = page.W * list_left / 640, legend_x = page.W * legend_left / 640, names_top = top, legend_top = top;
+  if (raise_axis_over_lists(a, r, values, value_texts, heights, totals, totals_text, first, bars, bars_for_max,
+                            {layer1, layer2, layer3}, layers, page.W, label_height)) {
+    std::vector<text_column> columns;
+    if (bar_labels != nullptr) columns.push_back({to16(bars), bar_labels, 3, false});
+    if (legend) columns.push_back({to16(layers), legend_texts, legend_spacing, true});
+    // The bars stand a quarter of the plot apart: their totals, side by
+    // side, keep a few pixels between them.
+    int widest = 0;
+    for (int i = 0; i < bars; ++i)
+      widest = std::max<int>(widest, text_width(1, totals_text[i], 0, to16(std::strlen(totals_text[i]))));
+    int x = 0;
+    std::vector<int> tops;
+    if (lists_beside_plot(page.W, page.H, r, columns, label_height, 4 * (widest + 4), x, tops)) {
+      // Clear of the lists the data keep the axis that fits the plot.
+      a = fitted;
+      set_value_axis(a, r, values, value_texts, 1);
+      widen_crowded_value_axis(a, r, values, value_texts, label_height, 1);
+      bar_heights(a, {layer1, layer2, layer3}, layers, first, bars, heights, totals);
+      names_x = legend_x = x;
+      names_top = tops.front();
+      legend_top = tops.back();
+    }
+  }
   keep_records(r);
   plot_graph(to16(bars), heights, 0, g, r.category, r.value);
   const std::vector<list_box> lists = grid_clear_boxes;
@@ -477,15 +547,15 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   for (int i = 0; i < bars; ++i)
     draw_graph_text(1, totals_text[i], word(STYLE_AXES), to16(labels[i].left),
                     to16(labels[i].bottom + graph_label_offset()));
-  set_graph_window(to16(page.W * list_left / 640), to16(top), to16(page.W - 2), to16(page.H));
+  set_graph_window(to16(names_x), to16(names_top), to16(page.W - 2), to16(page.H));
   set_world_coordinates(0);
   if (bar_labels != nullptr) draw_label_list(1, to16(bars), bar_labels, g.frame_color, 1, 3, list_fill());
   if (legend) {
-    set_graph_window(to16(page.W * legend_left / 640), to16(top), to16(page.W - 2), to16(page.H));
+    set_graph_window(to16(legend_x), to16(legend_top), to16(page.W - 2), to16(page.H));
     set_world_coordinates(0);
     const std::int16_t styles[3] = {2, 1, 3};
     const symbol_callback swatches[3] = {bar_swatch, bar_swatch, bar_swatch};
-    draw_legend(1, to16(layers), legend_texts, g.frame_color, styles, swatches, 1, to16(3 * page.H / 480), list_fill());
+    draw_legend(1, to16(layers), legend_texts, g.frame_color, styles, swatches, 1, legend_spacing, list_fill());
   }
   page.end(g);
 }
@@ -551,16 +621,18 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   const int label_height = axis_label_height();
   if (widen_crowded_value_axis(a, r, values, value_texts, label_height, 2))
     line_heights(series1, series2, series3, heights, series_count, points, a.axis_max);
+  const axis_scale_t fitted = a;
 
   const symbol_callback shapes[3] = {circle_marker, diamond_marker, star_marker};
   marker_thinning = {1, to16(step), 0, to16(points)};
   grid_clear_boxes.clear();
-  const int top =
+  const std::int16_t legend_spacing = to16(3 * page.H / 480);
+  int legend_x = page.W * list_left / 640;
+  int top =
       lists_y(page.H, r,
-              series_names != nullptr ? column_height(to16(series_count), series_names, to16(3 * page.H / 480), true)
-                                      : 0);
+              series_names != nullptr ? column_height(to16(series_count), series_names, legend_spacing, true) : 0);
   if (series_names != nullptr)
-    keep_grid_clear_of(page.W, page.H, list_left, top, to16(series_count), series_names, to16(3 * page.H / 480), true);
+    keep_grid_clear_of(page.W, page.H, list_left, top, to16(series_count), series_names, legend_spacing, true);
   // The points and their markers stand clear of the legend.
   const auto line_covered = [&](const plot_layout_t& p) {
     const int m = label_height / 2;
@@ -573,8 +645,19 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
       }
     return false;
   };
-  rise_clear_of_lists(a, r, values, value_texts, label_height, 2, line_covered,
-                      [&] { line_heights(series1, series2, series3, heights, series_count, points, a.axis_max); });
+  const auto rescale = [&] { line_heights(series1, series2, series3, heights, series_count, points, a.axis_max); };
+  std::vector<int> tops;
+  if (rise_clear_of_lists(a, r, values, value_texts, label_height, 2, line_covered, rescale) &&
+      lists_beside_plot(page.W, page.H, r, {{to16(series_count), series_names, legend_spacing, true}}, label_height, 0,
+                        legend_x, tops)) {
+    // Clear of the legend the lines keep the axis that fits the plot,
+    // which its year labels may have made shorter where it narrowed.
+    a = fitted;
+    set_value_axis(a, r, values, value_texts, 2);
+    widen_crowded_value_axis(a, r, values, value_texts, label_height, 2);
+    rescale();
+    top = tops.front();
+  }
   for (int s = 0; s < series_count; ++s) {
     set_marker_shape(shapes[s]);
     g.line_color = g.marker_color = word(10 + s);
@@ -585,12 +668,11 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   grid_clear_boxes.clear();
   // The legend's own markers are never thinned away.
   marker_thinning = {0, 1, 0, 0};
-  set_graph_window(to16(page.W * list_left / 640), to16(top), to16(page.W - 2), to16(page.H));
+  set_graph_window(to16(legend_x), to16(top), to16(page.W - 2), to16(page.H));
   set_world_coordinates(0);
   if (series_names != nullptr) {
     const std::int16_t colours[3] = {word(10), word(11), word(12)};
-    draw_legend(1, to16(series_count), series_names, g.frame_color, colours, shapes, 1, to16(3 * page.H / 480),
-                list_fill());
+    draw_legend(1, to16(series_count), series_names, g.frame_color, colours, shapes, 1, legend_spacing, list_fill());
   }
   page.end(g);
 }
