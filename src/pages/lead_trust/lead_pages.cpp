@@ -672,47 +672,79 @@ struct benefits_and_tax {
     }
   }
 
+  // The gift's rows, counted: the last of them may go over with the term's.
+  int gift_rows = 0, keep_from = -1, keep_lines = 0;
+  void gift_row(const char* label, const double* values, int count, int left) {
+    if (gift_rows++ == keep_from) check_lines_fit(keep_lines);
+    print_lead_amount_row(label, values, count, left);
+  }
+
+  // The rows of the term (the fees, the income tax, the principal left).
+  int term_rows() const {
+    return (fees ? 1 : 0) + ((t == NON_GRANTOR || t == TESTAMENTARY) && any_not_n ? 1 : 0) +
+           (t == NON_GRANTOR && any_n ? 1 : 0) + (t == TESTAMENTARY && any_n ? 1 : 0) +
+           (t == GRANTOR || t == SUPER_GRANTOR ? 1 : 0) + 1;
+  }
+
+  // A page going on carries three rows at least: where the term has fewer,
+  // the gift's last rows go over with them (the blank line and the present
+  // value's line between).
+  void keep_gift_rows_with_term() {
+    keep_from = -1;
+    if (t == TESTAMENTARY || term_rows() >= 3) return;
+    gift_rows = 0;
+    lay_out_unwritten([this] { print_gift_rows_counted(); });
+    const int kept = 3 - term_rows();
+    if (gift_rows < kept + 3) return;
+    keep_from = gift_rows - kept;
+    keep_lines = kept + 1 + (leadin->pv_rate != 0 ? 1 : 0) + term_rows() - 1;
+  }
+
   // The gift: the principal placed, the payment and the taxes of the gift
   // year or the estate.
   void print_gift_rows() {
-    print_lead_amount_row("Principal Placed in Plan", group(1, g), plans, m);
+    keep_gift_rows_with_term();
+    gift_rows = 0;
+    print_gift_rows_counted();
+  }
+  void print_gift_rows_counted() {
+    gift_row("Principal Placed in Plan", group(1, g), plans, m);
     // A unitrust pays a unitrust amount, not an annuity.
     const char* paid = !average   ? "Annuity to %s"
                        : unitrust ? (annuity ? "Average Payment to %s" : "Average Unitrust Amount to %s")
                                   : "Average Annuity to %s";
-    print_lead_amount_row(formatted(paid, organization).c_str(), v[AVG], plans, m);
+    gift_row(formatted(paid, organization).c_str(), v[AVG], plans, m);
     if (estate_kind) {
-      print_lead_amount_row(t == NON_GRANTOR ? "Gift Tax Deduction" : "Gift Tax and Income Tax Deduction", group(5, g),
-                            plans, m);
-      print_lead_amount_row("Taxable Gift", v[TAXABLE], plans, m);
-      print_lead_amount_row(calendar() ? formatted("Gift Tax (paid %d by donor)", leadin->yr).c_str()
-                                       : "Gift Tax (paid in gift year by donor)",
-                            group(2, g), plans, m);
+      gift_row(t == NON_GRANTOR ? "Gift Tax Deduction" : "Gift Tax and Income Tax Deduction", group(5, g), plans, m);
+      gift_row("Taxable Gift", v[TAXABLE], plans, m);
+      gift_row(calendar() ? formatted("Gift Tax (paid %d by donor)", leadin->yr).c_str()
+                          : "Gift Tax (paid in gift year by donor)",
+               group(2, g), plans, m);
       if (lead_trust_pay_cg())
-        print_lead_amount_row(calendar() ? formatted("CG Tax on Gift Tax (paid %d by donor)", leadin->yr).c_str()
-                                         : "CG Tax on Gift Tax (paid in gift year by donor)",
-                              group(12, g), plans, m);
+        gift_row(calendar() ? formatted("CG Tax on Gift Tax (paid %d by donor)", leadin->yr).c_str()
+                            : "CG Tax on Gift Tax (paid in gift year by donor)",
+                 group(12, g), plans, m);
       if (t == NON_GRANTOR && (leadin->principal_method == 0 || leadin->principal_method == 2))
-        print_lead_amount_row("Principal and Tax to Establish Plan", group(0, g), plans, m);
+        gift_row("Principal and Tax to Establish Plan", group(0, g), plans, m);
     }
-    if (t == GRANTOR) print_lead_amount_row("Income Tax Deduction", group(5, g), plans, m);
-    if (t == GRANTOR || t == SUPER_GRANTOR) print_lead_amount_row("Income Tax Savings", group(17, g), plans, m);
+    if (t == GRANTOR) gift_row("Income Tax Deduction", group(5, g), plans, m);
+    if (t == GRANTOR || t == SUPER_GRANTOR) gift_row("Income Tax Savings", group(17, g), plans, m);
     if (t == TESTAMENTARY) {
       const std::string paid = calendar() ? formatted("Plan (paid %d)", leadin->yr) : "Plan (paid in gift year)";
       advance_lines(1);
-      print_lead_amount_row("Donor's Estate", v[ESTATE], plans, m);
-      print_lead_amount_row("Estate Tax Deduction", group(5, g), plans, m);
-      print_lead_amount_row("Taxable Estate", v[TAXABLE], plans, m);
-      print_lead_amount_row(calendar() ? formatted("Federal Estate Tax (paid %d)", leadin->yr).c_str()
-                                       : "Federal Estate Tax (paid in gift year)",
-                            v[FED], plans, m);
+      gift_row("Donor's Estate", v[ESTATE], plans, m);
+      gift_row("Estate Tax Deduction", group(5, g), plans, m);
+      gift_row("Taxable Estate", v[TAXABLE], plans, m);
+      gift_row(calendar() ? formatted("Federal Estate Tax (paid %d)", leadin->yr).c_str()
+                          : "Federal Estate Tax (paid in gift year)",
+               v[FED], plans, m);
       advance_lines(1);
-      print_lead_amount_row("Estate Tax Savings from Plan", group(9, g), plans, m);
-      print_lead_amount_row("Net Estate Tax Attributable to", group(10, g), plans, m);
+      gift_row("Estate Tax Savings from Plan", group(9, g), plans, m);
+      gift_row("Net Estate Tax Attributable to", group(10, g), plans, m);
       line(paid, m + 2);
-      print_lead_amount_row("Principal and Tax to Establish Plan", group(0, g), plans, m);
+      gift_row("Principal and Tax to Establish Plan", group(0, g), plans, m);
       advance_lines(1);
-      print_lead_amount_row("Remaining Estate to Family", v[REMAIN], plans, m);
+      gift_row("Remaining Estate to Family", v[REMAIN], plans, m);
     }
   }
 
@@ -721,6 +753,8 @@ struct benefits_and_tax {
   void print_term_rows() {
     advance_lines(1);
     if (leadin->pv_rate != 0) print_present_value_at_line(m, leadin->pv_rate, 1);
+    // The rows of the term go on to a page together, never one or two alone.
+    check_lines_fit(term_rows() - 1);
     if (fees) print_lead_amount_row("Total Management Fees", v[FEES], plans, m);
     if ((t == NON_GRANTOR || t == TESTAMENTARY) && any_not_n)
       print_lead_flagged_amount_row("Total Income Tax Paid Over Term by Trust", v[INCOME_TAX], not_n, plans, m);
@@ -1369,6 +1403,9 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
   // The heads never end a page: they ask for the first plan's rule, caption
   // and rows too (as the plan asks below), measured where they stand.
   if (plan_count() > 0) check_lines_fit(1 + 3 + 2 + (survey_steps() == 20 ? 2 : plan_rows(0) + 1));
+  // Heads that open a page have the first caption right under them, as the
+  // heads repeated on a page going on do.
+  const bool heads_open_page = page_break_pending != 0;
   print_survey_heads(m);
   const auto caption = [m](int plan) {
     set_font_bold_italic(get_font_scale());
@@ -1378,7 +1415,10 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
   };
   // A plan parted over a page break is named again under the heads.
   int parted = -1;
-  const ContinuedHeads continued([m, &parted, &caption] {
+  // Where a page going on begins, once one has.
+  double next_top = -1;
+  const ContinuedHeads continued([m, &parted, &caption, &next_top] {
+    next_top = pos_y;
     print_survey_heads(m);
     if (parted >= 0) caption(parted);
   });
@@ -1394,24 +1434,29 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
     // break, which would leave it in the footer: the break is taken here, and
     // a page going on opens with the caption under the heads, without it.
     const int rows = plan_rows(plan);
-    advance_lines(1);
-    check_lines_fit(1 + (survey_steps() == 20 ? 2 : rows + 1));
-    if (page_break_pending)
-      take_page_break();
-    else
-      draw_rule('-', m, w, 1);
+    if (plan > 0 || !heads_open_page) {
+      advance_lines(1);
+      check_lines_fit(1 + (survey_steps() == 20 ? 2 : rows + 1));
+      if (page_break_pending)
+        take_page_break();
+      else
+        draw_rule('-', m, w, 1);
+    }
     if (after_page_part_hook() != 0) {
       auto_page_breaks = 0;
       return 0;
     }
     // A last plan of a row or two never goes on to a page alone: where it
     // does not fit under this plan, this plan's last rows go over with it
-    // (three rows between them), under this plan's caption again.
+    // (three rows between them), under this plan's caption again, where the
+    // next page holds them.
     int part_at = -1;
     if (plan + 2 == plan_count() && survey_steps() != 20) {
       const int next = plan_rows(plan + 1), carried = 3 - next;
-      if (next < 3 && rows - carried >= 3 && lines_fit(rows + 1) && !lines_fit(rows + 2 + 4 + next - 1))
-        part_at = rows - carried;
+      if (next < 3 && rows - carried >= 3 && lines_fit(rows + 1) && !lines_fit(rows + 2 + 4 + next - 1)) {
+        const double heads = pen_travel([m] { print_survey_heads(m); });
+        if (next_top < 0 || lines_free_below(next_top + heads) + 1 >= 2 + carried + 4 + next) part_at = rows - carried;
+      }
     }
     caption(plan);
     const bool level = charitable(plan) && schedule(plan) == 0;
