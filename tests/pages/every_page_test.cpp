@@ -777,6 +777,17 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=3",
      .charts = "Payout Comparison Survey"},
+    // Lead trusts' turned tables at 14 points under a top margin of 4 lines:
+    // the plan heads of Benefits and Tax Consequences and Summary of Benefits
+    // and the Investment Assumptions' heads once ended a page, their last two
+    // rows went on alone, the survey's rule between plans ran through the
+    // footer and its last plan of one row went on to a page alone.
+    {.name = "LeadNoTrustLastLowerTopLargestFont",
+     .file = "every_page_lead_no_trust_last",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=4",
+     .charts = "Benefits and Tax|Summary of Benefits|Payout Comparison Survey|Investment Assumptions"},
 };
 
 // The case the running test checks.

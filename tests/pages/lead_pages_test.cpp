@@ -209,9 +209,13 @@ TEST_P(LeadPages, PagesAgreeWithTheEngine) {
   std::size_t at = 0;
   for (int i = 0; i < plans; ++i) {
     const plan_input& in = c.plans[static_cast<std::size_t>(i)];
-    // The plan's name line, then its rows.
-    while (at < survey.size() && survey[at].find("-----") == std::string::npos) ++at;
-    at += 2;
+    // The plan's rows follow the heads' last line (with "Deduction"), or the
+    // plan before's rows: a rule and the plan's name line between, or the
+    // name line alone at the top of a page.
+    if (i == 0) {
+      while (at < survey.size() && survey[at].find("Deduction") == std::string::npos) ++at;
+      ++at;
+    }
     const bool level = (in.letter == 'a' || in.letter == 'u') && in.schedule == 0;
     const int rows = level ? steps + 1 : 1;
     std::vector<std::string> plan_rows;

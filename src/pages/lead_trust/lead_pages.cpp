@@ -488,6 +488,10 @@ void begin_table_page(std::int16_t page_index) {
   begin_page_run(page_index);
 }
 
+// The plan heads (two blank lines, four lines and one under them) never end
+// a page: they go over with the table's first rows.
+void keep_heads_with_rows() { check_lines_fit(2 + 4 + 1 + 3); }
+
 void end_table_page(int m, int w, int n) {
   draw_page_footer(totlist, 1, 0, m, w, n);
   page_select_counter();
@@ -540,6 +544,7 @@ std::int16_t lead_summary_page(std::int16_t id, std::int16_t page_index) {
     established[i] = result(0, i);
     fees = fees || (!config_header->fees_on_detail_only && total(7, i) != 0);
   }
+  keep_heads_with_rows();
   print_lead_plan_heads(plans, m + 30, 42);
   const ContinuedHeads continued([plans, m] { print_lead_plan_heads(plans, m + 30, 42); });
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
@@ -551,6 +556,9 @@ std::int16_t lead_summary_page(std::int16_t id, std::int16_t page_index) {
   print_lead_amount_row(t == GRANTOR ? "Benefit to Donor" : "Benefit to Family", family, plans, m);
   if (less_gain_tax()) line("Less Capital Gains Tax", m + 2);
   advance_lines(1);
+  // The last three rows (a blank line between) go on to a page together: a
+  // break is due where the last of them would fill the page.
+  check_lines_fit(4);
   print_lead_amount_row(formatted("Benefit to %s", diagram_organization_name()).c_str(), organization, plans, m);
   advance_lines(1);
   const char* tax_label = (t == GRANTOR || t == SUPER_GRANTOR) ? (fees ? "Net Taxes and Fees" : "Net Taxes")
@@ -664,47 +672,79 @@ struct benefits_and_tax {
     }
   }
 
+  // The gift's rows, counted: the last of them may go over with the term's.
+  int gift_rows = 0, keep_from = -1, keep_lines = 0;
+  void gift_row(const char* label, const double* values, int count, int left) {
+    if (gift_rows++ == keep_from) check_lines_fit(keep_lines);
+    print_lead_amount_row(label, values, count, left);
+  }
+
+  // The rows of the term (the fees, the income tax, the principal left).
+  int term_rows() const {
+    return (fees ? 1 : 0) + ((t == NON_GRANTOR || t == TESTAMENTARY) && any_not_n ? 1 : 0) +
+           (t == NON_GRANTOR && any_n ? 1 : 0) + (t == TESTAMENTARY && any_n ? 1 : 0) +
+           (t == GRANTOR || t == SUPER_GRANTOR ? 1 : 0) + 1;
+  }
+
+  // A page going on carries three rows at least: where the term has fewer,
+  // the gift's last rows go over with them (the blank line and the present
+  // value's line between).
+  void keep_gift_rows_with_term() {
+    keep_from = -1;
+    if (t == TESTAMENTARY || term_rows() >= 3) return;
+    gift_rows = 0;
+    lay_out_unwritten([this] { print_gift_rows_counted(); });
+    const int kept = 3 - term_rows();
+    if (gift_rows < kept + 3) return;
+    keep_from = gift_rows - kept;
+    keep_lines = kept + 1 + (leadin->pv_rate != 0 ? 1 : 0) + term_rows() - 1;
+  }
+
   // The gift: the principal placed, the payment and the taxes of the gift
   // year or the estate.
   void print_gift_rows() {
-    print_lead_amount_row("Principal Placed in Plan", group(1, g), plans, m);
+    keep_gift_rows_with_term();
+    gift_rows = 0;
+    print_gift_rows_counted();
+  }
+  void print_gift_rows_counted() {
+    gift_row("Principal Placed in Plan", group(1, g), plans, m);
     // A unitrust pays a unitrust amount, not an annuity.
     const char* paid = !average   ? "Annuity to %s"
                        : unitrust ? (annuity ? "Average Payment to %s" : "Average Unitrust Amount to %s")
                                   : "Average Annuity to %s";
-    print_lead_amount_row(formatted(paid, organization).c_str(), v[AVG], plans, m);
+    gift_row(formatted(paid, organization).c_str(), v[AVG], plans, m);
     if (estate_kind) {
-      print_lead_amount_row(t == NON_GRANTOR ? "Gift Tax Deduction" : "Gift Tax and Income Tax Deduction", group(5, g),
-                            plans, m);
-      print_lead_amount_row("Taxable Gift", v[TAXABLE], plans, m);
-      print_lead_amount_row(calendar() ? formatted("Gift Tax (paid %d by donor)", leadin->yr).c_str()
-                                       : "Gift Tax (paid in gift year by donor)",
-                            group(2, g), plans, m);
+      gift_row(t == NON_GRANTOR ? "Gift Tax Deduction" : "Gift Tax and Income Tax Deduction", group(5, g), plans, m);
+      gift_row("Taxable Gift", v[TAXABLE], plans, m);
+      gift_row(calendar() ? formatted("Gift Tax (paid %d by donor)", leadin->yr).c_str()
+                          : "Gift Tax (paid in gift year by donor)",
+               group(2, g), plans, m);
       if (lead_trust_pay_cg())
-        print_lead_amount_row(calendar() ? formatted("CG Tax on Gift Tax (paid %d by donor)", leadin->yr).c_str()
-                                         : "CG Tax on Gift Tax (paid in gift year by donor)",
-                              group(12, g), plans, m);
+        gift_row(calendar() ? formatted("CG Tax on Gift Tax (paid %d by donor)", leadin->yr).c_str()
+                            : "CG Tax on Gift Tax (paid in gift year by donor)",
+                 group(12, g), plans, m);
       if (t == NON_GRANTOR && (leadin->principal_method == 0 || leadin->principal_method == 2))
-        print_lead_amount_row("Principal and Tax to Establish Plan", group(0, g), plans, m);
+        gift_row("Principal and Tax to Establish Plan", group(0, g), plans, m);
     }
-    if (t == GRANTOR) print_lead_amount_row("Income Tax Deduction", group(5, g), plans, m);
-    if (t == GRANTOR || t == SUPER_GRANTOR) print_lead_amount_row("Income Tax Savings", group(17, g), plans, m);
+    if (t == GRANTOR) gift_row("Income Tax Deduction", group(5, g), plans, m);
+    if (t == GRANTOR || t == SUPER_GRANTOR) gift_row("Income Tax Savings", group(17, g), plans, m);
     if (t == TESTAMENTARY) {
       const std::string paid = calendar() ? formatted("Plan (paid %d)", leadin->yr) : "Plan (paid in gift year)";
       advance_lines(1);
-      print_lead_amount_row("Donor's Estate", v[ESTATE], plans, m);
-      print_lead_amount_row("Estate Tax Deduction", group(5, g), plans, m);
-      print_lead_amount_row("Taxable Estate", v[TAXABLE], plans, m);
-      print_lead_amount_row(calendar() ? formatted("Federal Estate Tax (paid %d)", leadin->yr).c_str()
-                                       : "Federal Estate Tax (paid in gift year)",
-                            v[FED], plans, m);
+      gift_row("Donor's Estate", v[ESTATE], plans, m);
+      gift_row("Estate Tax Deduction", group(5, g), plans, m);
+      gift_row("Taxable Estate", v[TAXABLE], plans, m);
+      gift_row(calendar() ? formatted("Federal Estate Tax (paid %d)", leadin->yr).c_str()
+                          : "Federal Estate Tax (paid in gift year)",
+               v[FED], plans, m);
       advance_lines(1);
-      print_lead_amount_row("Estate Tax Savings from Plan", group(9, g), plans, m);
-      print_lead_amount_row("Net Estate Tax Attributable to", group(10, g), plans, m);
+      gift_row("Estate Tax Savings from Plan", group(9, g), plans, m);
+      gift_row("Net Estate Tax Attributable to", group(10, g), plans, m);
       line(paid, m + 2);
-      print_lead_amount_row("Principal and Tax to Establish Plan", group(0, g), plans, m);
+      gift_row("Principal and Tax to Establish Plan", group(0, g), plans, m);
       advance_lines(1);
-      print_lead_amount_row("Remaining Estate to Family", v[REMAIN], plans, m);
+      gift_row("Remaining Estate to Family", v[REMAIN], plans, m);
     }
   }
 
@@ -713,6 +753,8 @@ struct benefits_and_tax {
   void print_term_rows() {
     advance_lines(1);
     if (leadin->pv_rate != 0) print_present_value_at_line(m, leadin->pv_rate, 1);
+    // The rows of the term go on to a page together, never one or two alone.
+    check_lines_fit(term_rows() - 1);
     if (fees) print_lead_amount_row("Total Management Fees", v[FEES], plans, m);
     if ((t == NON_GRANTOR || t == TESTAMENTARY) && any_not_n)
       print_lead_flagged_amount_row("Total Income Tax Paid Over Term by Trust", v[INCOME_TAX], not_n, plans, m);
@@ -769,12 +811,9 @@ struct benefits_and_tax {
     }
   }
 
-  // The benefits, in bold, and what they are made of.
+  // The benefits, in bold, and what they are made of: they go on to a
+  // page together, never the total or two alone.
   void print_benefit_rows() {
-    table_bold(true);
-    print_lead_amount_row(t == GRANTOR ? "Benefit to Donor" : "Benefit to Family", gain ? v[AFTER] : v[BEFORE], plans,
-                          m);
-    table_bold(false);
     std::string why;
     if (t == NON_GRANTOR)
       why = leadin->principal_method == 1
@@ -788,6 +827,13 @@ struct benefits_and_tax {
       why = end_year_text("(ending principal less CG tax in %d)", "(ending principal less CG tax in year %d)");
     else if (leadin->pay_gst)
       why = end_year_text("(ending principal less GST tax in %d)", "(ending principal less GST tax in year %d)");
+    // The three rows (and the line under the first) go on to a page
+    // together: a break is due where the last of them would fill the page.
+    check_lines_fit(why.empty() ? 2 : 3);
+    table_bold(true);
+    print_lead_amount_row(t == GRANTOR ? "Benefit to Donor" : "Benefit to Family", gain ? v[AFTER] : v[BEFORE], plans,
+                          m);
+    table_bold(false);
     if (!why.empty()) line(why, m + 2);
     table_bold(true);
     print_lead_amount_row(formatted("Total Distributed to %s", organization).c_str(), v[DISTRIBUTED], plans, m);
@@ -806,6 +852,7 @@ std::int16_t benefits_and_tax_page(std::int16_t id, std::int16_t page_index) {
   set_footer_params(totlist, 1, 0, m, w, 2);
   page.gather();
   const int plans = page.plans;
+  keep_heads_with_rows();
   print_lead_plan_heads(plans, m + 30, 42);
   const ContinuedHeads continued([plans, m] { print_lead_plan_heads(plans, m + 30, 42); });
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
@@ -1356,29 +1403,62 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
   // The heads never end a page: they ask for the first plan's rule, caption
   // and rows too (as the plan asks below), measured where they stand.
   if (plan_count() > 0) check_lines_fit(1 + 3 + 2 + (survey_steps() == 20 ? 2 : plan_rows(0) + 1));
+  // Heads that open a page have the first caption right under them, as the
+  // heads repeated on a page going on do.
+  const bool heads_open_page = page_break_pending != 0;
   print_survey_heads(m);
-  const ContinuedHeads continued([m] { print_survey_heads(m); });
-  int decimals = 0;
-  for (int j = 0; j <= survey_steps(); ++j)
-    decimals = std::max<int>(decimals, decimals_needed(survey_rate(j) * 100, 3));
-  for (int plan = 0; plan < plan_count(); ++plan) {
-    advance_lines(1);
-    draw_rule('-', m, w, 1);
-    if (after_page_part_hook() != 0) {
-      auto_page_breaks = 0;
-      return 0;
-    }
-    // The plan's caption never ends a page, and a plan's rows stay under
-    // it: when they (below a blank line) would not fit, the caption goes over
-    // with them, so that a page never goes on with rows whose plan is named
-    // only on the page before. (A survey of one plan in 21 rows breaks where
-    // it must.)
-    const int rows = letter(plan) == 'r' || letter(plan) == 'n' || schedule(plan) != 0 ? 1 : survey_steps() + 1;
-    check_lines_fit(survey_steps() == 20 ? 2 : rows + 1);
+  const auto caption = [m](int plan) {
     set_font_bold_italic(get_font_scale());
     line(lead_plan_full_name(plan), m);
     advance_lines(1);
     set_font_plain(get_font_scale());
+  };
+  // A plan parted over a page break is named again under the heads.
+  int parted = -1;
+  // Where a page going on begins, once one has.
+  double next_top = -1;
+  const ContinuedHeads continued([m, &parted, &caption, &next_top] {
+    next_top = pos_y;
+    print_survey_heads(m);
+    if (parted >= 0) caption(parted);
+  });
+  int decimals = 0;
+  for (int j = 0; j <= survey_steps(); ++j)
+    decimals = std::max<int>(decimals, decimals_needed(survey_rate(j) * 100, 3));
+  for (int plan = 0; plan < plan_count(); ++plan) {
+    // The plan's rule and caption never end a page, and a plan's rows stay
+    // under them: when they (below a blank line) would not fit, the rule and
+    // caption go over with them, so that a page never goes on with rows
+    // whose plan is named only on the page before. (A survey of one plan in
+    // 21 rows breaks where it must.) The rule draws no text to carry out the
+    // break, which would leave it in the footer: the break is taken here, and
+    // a page going on opens with the caption under the heads, without it.
+    const int rows = plan_rows(plan);
+    if (plan > 0 || !heads_open_page) {
+      advance_lines(1);
+      check_lines_fit(1 + (survey_steps() == 20 ? 2 : rows + 1));
+      if (page_break_pending)
+        take_page_break();
+      else
+        draw_rule('-', m, w, 1);
+    }
+    if (after_page_part_hook() != 0) {
+      auto_page_breaks = 0;
+      return 0;
+    }
+    // A last plan of a row or two never goes on to a page alone: where it
+    // does not fit under this plan, this plan's last rows go over with it
+    // (three rows between them), under this plan's caption again, where the
+    // next page holds them.
+    int part_at = -1;
+    if (plan + 2 == plan_count() && survey_steps() != 20) {
+      const int next = plan_rows(plan + 1), carried = 3 - next;
+      if (next < 3 && rows - carried >= 3 && lines_fit(rows + 1) && !lines_fit(rows + 2 + 4 + next - 1)) {
+        const double heads = pen_travel([m] { print_survey_heads(m); });
+        if (next_top < 0 || lines_free_below(next_top + heads) + 1 >= 2 + carried + 4 + next) part_at = rows - carried;
+      }
+    }
+    caption(plan);
     const bool level = charitable(plan) && schedule(plan) == 0;
     bool stopped = false;
     run_payout_survey(plan, [&](const lead_results_record& results, const lead_totals_record& totals,
@@ -1388,8 +1468,13 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
         stopped = true;
         return;
       }
+      if (j == part_at) {
+        parted = plan;
+        break_before_next_text();
+      }
       print_survey_row(results, totals, yearly, plan, j, level ? decimals : 0, m);
     });
+    parted = -1;
     if (stopped) {
       auto_page_breaks = 0;
       return 0;

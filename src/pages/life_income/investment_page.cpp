@@ -12,6 +12,7 @@
 #include "output/output_state.h"
 #include "output/page_frame.h"
 #include "output/page_table.h"
+#include "pages/common/page_helpers.h"
 #include "pages/common/projection_assumptions.h"
 #include "pages/common/projection_tables.h"
 #include "pages/common/projection_counts.h"
@@ -191,6 +192,9 @@ std::int16_t investment_assumptions_page(std::int16_t page_id, std::int16_t page
     projection_assumptions_block(s, 1, page_id);
   else
     print_life_income_assumptions(kind == LIFE_OPTION ? s : 0, 1, page_id, page_table[page_id].title, 0);
+  // The caption and heads never end a page: under a long block of
+  // assumptions they go over with the table's first years.
+  page_helpers::start_year_table(2 + 1 + 2 + 2 + 1, years);
   advance_lines(2);
   print_caption(kind, s, t.left);
   print_headings(d, t);
