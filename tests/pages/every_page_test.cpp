@@ -956,6 +956,28 @@ bool goes_on_with_notes(const page& before, const page& p) {
   return notes_only && rows_before && last.texts == 1 && !last.figure && full;
 }
 
+// The second page of a chart whose assumptions run past its first page's
+// footer (a large font under a lowered top): it goes on with the rest of
+// them, and the chart's rows, which no room under them holds, start on the
+// page after. Neither page holds a row (a line of two texts or more with a
+// figure).
+bool goes_on_with_assumptions(const page& before, const page& p) {
+  if (p.kind != 1 || before.row != p.row || before.orientation != p.orientation || before.index != 0 || p.index != 1)
+    return false;
+  const auto holds_row = [](const page& q) {
+    std::map<int, std::pair<int, bool>> lines;  // by top: texts, a figure among them
+    for (const drawn& d : q.items)
+      if (d.kind == 'T' && !d.footer && !d.text.empty()) {
+        auto& line = lines[d.at.top];
+        ++line.first;
+        line.second = line.second || row_figure(d);
+      }
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const auto& l) { return l.second.first >= 2 && l.second.second; });
+  };
+  return !holds_row(before) && !holds_row(p);
+}
+
 // Fails the test with the page's fault unless it is a known one, whose
 // message is kept in `skipped` instead.
 void report_layout_fault(const page& p, const char* check, const std::string& what, std::vector<std::string>& skipped) {
@@ -1102,7 +1124,7 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
             "continues with only " + std::to_string(lines.size() - heads) + " line(s) under its heads:" + body);
     else if (lines.size() < 3)
       fault(p, "spill", "continues with only " + std::to_string(lines.size()) + " line(s):" + body);
-    else if (!row && !(at > 0 && goes_on_with_notes(pages[at - 1], p)))
+    else if (!row && !(at > 0 && (goes_on_with_notes(pages[at - 1], p) || goes_on_with_assumptions(pages[at - 1], p))))
       fault(p, "spill", "continues with notes and no row of its chart:" + body);
   }
   // A table that runs onto a further page starts it with its column heads: a
@@ -1295,7 +1317,7 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
           row = row || (line.size() >= 2 && holds_figure(line));
           body += " " + joined(line);
         }
-      if (!row && (at == 0 || !goes_on_with_notes(pages[at - 1], p)))
+      if (!row && (at == 0 || !(goes_on_with_notes(pages[at - 1], p) || goes_on_with_assumptions(pages[at - 1], p))))
         fault(p, "notes alone", "holds no row of its chart, only:" + body);
       if (at > 0 && pages[at - 1].row == p.row && pages[at - 1].orientation == p.orientation) {
         const std::string fitted = lines_that_fitted_before(pages[at - 1], p);
