@@ -981,6 +981,28 @@ bool goes_on_with_notes(const page& before, const page& p) {
   return notes_only && rows_before && last.texts == 1 && !last.figure && full;
 }
 
+// The second page of a chart whose assumptions run past its first page's
+// footer (a large font under a lowered top): it goes on with the rest of
+// them, and the chart's rows, which no room under them holds, start on the
+// page after. Neither page holds a row (a line of two texts or more with a
+// figure).
+bool goes_on_with_assumptions(const page& before, const page& p) {
+  if (p.kind != 1 || before.row != p.row || before.orientation != p.orientation || before.index != 0 || p.index != 1)
+    return false;
+  const auto holds_row = [](const page& q) {
+    std::map<int, std::pair<int, bool>> lines;  // by top: texts, a figure among them
+    for (const drawn& d : q.items)
+      if (d.kind == 'T' && !d.footer && !d.text.empty()) {
+        auto& line = lines[d.at.top];
+        ++line.first;
+        line.second = line.second || row_figure(d);
+      }
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const auto& l) { return l.second.first >= 2 && l.second.second; });
+  };
+  return !holds_row(before) && !holds_row(p);
+}
+
 // Fails the test with the page's fault unless it is a known one, whose
 // message is kept in `skipped` instead.
 void report_layout_fault(const page& p, const char* check, const std::string& what, std::vector<std::string>& skipped) {
@@ -1160,7 +1182,7 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
             "continues with only " + std::to_string(lines.size() - heads) + " line(s) under its heads:" + body);
     else if (lines.size() < 3)
       fault(p, "spill", "continues with only " + std::to_string(lines.size()) + " line(s):" + body);
-    else if (!row && !(at > 0 && goes_on_with_notes(pages[at - 1], p)))
+    else if (!row && !(at > 0 && (goes_on_with_notes(pages[at - 1], p) || goes_on_with_assumptions(pages[at - 1], p))))
       fault(p, "spill", "continues with notes and no row of its chart:" + body);
   }
   // A table that runs onto a further page starts it with its column heads: a
@@ -1353,7 +1375,7 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
           row = row || (line.size() >= 2 && holds_figure(line));
           body += " " + joined(line);
         }
-      if (!row && (at == 0 || !goes_on_with_notes(pages[at - 1], p)))
+      if (!row && (at == 0 || !(goes_on_with_notes(pages[at - 1], p) || goes_on_with_assumptions(pages[at - 1], p))))
         fault(p, "notes alone", "holds no row of its chart, only:" + body);
       if (at > 0 && pages[at - 1].row == p.row && pages[at - 1].orientation == p.orientation) {
         const std::string fitted = lines_that_fitted_before(pages[at - 1], p);
@@ -2152,6 +2174,67 @@ TEST_P(EveryPage, DrawsEveryCountedPage) {
 }
 
 // ---- the room a break leaves
+
+// A couple's turned Estate with Charitable Plan at the font window's 14.3
+// points under the lowest top: its assumptions alone once ran over the first
+// page's footer. They go on to the second page, every line once and clear of
+// both footers, and the chart's rows follow them.
+TEST(EveryPageEstatePlan, AssumptionsGoOnToTheSecondPage) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const layout_case c{.name = "EstateCoupleAssumptionsLowestTopAsProgramLargestFont",
+                      .file = "every_page_estate_couple",
+                      .diagrams = "box",
+                      .scheme = "Mono",
+                      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+                      .charts = "Estate with Charitable Plan"};
+  std::vector<const page*> chart;
+  for (const page& p : pages_of(c))
+    if (p.orientation == 'l') chart.push_back(&p);
+  ASSERT_GE(chart.size(), 3u);
+  std::map<std::string, int> seen;
+  int rows_from = -1;
+  for (int at = 0; at < 2; ++at) {
+    const page& p = *chart[at];
+    int footer_top = p.area.bottom;
+    for (const drawn& d : p.items)
+      if (d.footer) footer_top = std::min(footer_top, d.at.top);
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer) {
+        EXPECT_LE(d.at.bottom, footer_top) << p.name() << ": " << d.text;
+        ++seen[d.text];
+      }
+  }
+  for (std::size_t at = 0; at < chart.size() && rows_from < 0; ++at)
+    for (const drawn& d : chart[at]->items)
+      if (d.text == "Total Assets") rows_from = static_cast<int>(at);
+  EXPECT_EQ(seen["ASSUMPTIONS FOR MARRIED COUPLE ESTATE PLAN:"], 1);
+  EXPECT_EQ(seen["ASSUMPTIONS FOR CHARITABLE PLAN:"], 1);
+  EXPECT_EQ(seen["Column 3: income is 3%, apprec. is 5%.  Sell asset in first year."], 1);
+  for (const auto& [text, times] : seen)
+    if (text.rfind("Page ", 0) != 0 && text != "Estate with Charitable Plan") EXPECT_EQ(times, 1) << text;
+  EXPECT_GE(rows_from, 1);
+}
+
+// A chart's second page goes on with its assumptions only where the first
+// held no row either; a page of notes after rows is no such page.
+TEST(EveryPageEstatePlan, TakesASecondPageOfAssumptionsOnlyAfterAPageWithoutRows) {
+  const auto pages_with = [](const std::string& first, const std::string& second) {
+    return read_layout("page l 1 20 0 1 drawn Estate\narea 24 24 1032 792\nline 22.31\n" + first +
+                       "T f- 49 706 964 723 Footer\nend\npage l 2 20 1 1 drawn Estate\narea 24 24 1032 792\n"
+                       "line 22.31\nT -- 49 362 108 383 Page 2\n" +
+                       second + "T f- 49 706 964 723 Footer\nend\n");
+  };
+  const std::string assumptions = "T -- 49 540 732 561 Projection begins in 2026.\n";
+  const std::string rest = "T -- 49 451 576 472 Column 1: income is 4%.\n";
+  const std::string row = "T -- 49 585 225 606 Charitable Deduction\nT -- 467 585 545 606 $356,880\n";
+  std::vector<page> pages = pages_with(assumptions, rest);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_TRUE(goes_on_with_assumptions(pages[0], pages[1]));
+  pages = pages_with(assumptions + row, rest);
+  EXPECT_FALSE(goes_on_with_assumptions(pages[0], pages[1]));
+  pages = pages_with(assumptions, rest + row);
+  EXPECT_FALSE(goes_on_with_assumptions(pages[0], pages[1]));
+}
 
 // The room check on two pages of one chart: the page before ends with its
 // pen at `pen` (under a blank line and a rule after its last row, which ends

@@ -129,7 +129,7 @@ std::string horizon_words(std::int16_t id) {
 }
 
 // The estate block of the estate pages of an estate plan comparison.
-void estate_block(std::int16_t id, int left) {
+void estate_block(std::int16_t id, int left, bool plan_heading = true) {
   const bldlist_record& b = *bldlist;
   const std::int16_t y1 = static_cast<std::int16_t>(b.yr + b.first_years);
   const std::int16_t y2 = static_cast<std::int16_t>(y1 + b.second_years);
@@ -184,7 +184,7 @@ void estate_block(std::int16_t id, int left) {
   std::string growth = "Growth rate of estate is " + percent(b.estate_growth, 2);
   if (b.probate_cost > 0) growth += ".  Estate settlement costs are " + percent(b.probate_cost, 2);
   estate_line(growth + ".", left);
-  if (id == LS || id == LD) {
+  if (plan_heading && (id == LS || id == LD)) {
     advance_lines(1);
     italic_line("ASSUMPTIONS FOR CHARITABLE PLAN:", left);
   }
@@ -350,6 +350,11 @@ struct life_income_assumptions {
   double further_body_top = 0;
   // The lines a page the chart goes on to holds under the caption.
   int room_under_caption = std::numeric_limits<int>::max();
+  // The groups of lines written (1 the projection's, 2 the principal's, 3
+  // the brackets', 4 the investments', 5 the closing lines): all but where
+  // an estate page parts its assumptions between two pages.
+  int first_group = 1, end_group = 6;
+  bool writes(int group) const { return group >= first_group && group < end_group; }
 
   // 1. Projection period, term and the basis of the additions' deductions.
   void projection_lines() const {
@@ -581,6 +586,30 @@ struct life_income_assumptions {
 };
 }  // namespace
 
+namespace {
+// The assumptions under the heading and the estate block, from the
+// projection's lines to the option caption.
+int after_heading_block(life_income_assumptions& a) {
+  const std::int16_t id = a.id;
+  const int slot = a.slot;
+  a.wr_account = id == WR && (a.wr_section == 0 || a.wr_section == 2);
+  a.details = has_investment_details(slot, 0) != 0;
+  a.vary = a.per_option ? bldlist->complex_inv_opt[slot] != 0 : bldlist->complex_invest != 0;
+  if (!(a.estate && (id == WS || id == WD))) {
+    if (a.writes(1)) a.projection_lines();
+    const bool income = shows_income_assumptions(id, slot) != 0;
+    if (a.writes(2)) a.principal_lines(income);
+    if (a.writes(3)) a.bracket_lines(income);
+    // 7. Estate facts of the plans without an estate comparison.
+    if (!a.estate && a.writes(3)) estate_facts_without_comparison(a.left);
+  }
+  if (a.writes(4)) a.investment_lines();
+  if (id == WR && a.writes(4)) a.insurance_lines();
+  if (a.writes(5)) a.closing_lines();
+  return a.room_under_caption;
+}
+}  // namespace
+
 int print_life_income_assumptions(int slot, int per_option, std::int16_t id, const char* title, int wr_section,
                                   bool present_value_line, int caption_keeps) {
   slot = std::clamp(slot, 0, MAX_PLANS - 1);
@@ -597,21 +626,27 @@ int print_life_income_assumptions(int slot, int per_option, std::int16_t id, con
   else
     italic_line(testamentary() ? "ASSUMPTIONS FOR TESTAMENTARY PLAN:" : "ASSUMPTIONS:", a.left);
 
-  a.wr_account = id == WR && (wr_section == 0 || wr_section == 2);
   a.present_value_line = present_value_line;
   a.caption_keeps = caption_keeps;
-  a.details = has_investment_details(slot, 0) != 0;
-  a.vary = per_option ? bldlist->complex_inv_opt[slot] != 0 : bldlist->complex_invest != 0;
-  if (!(a.estate && (id == WS || id == WD))) {
-    a.projection_lines();
-    const bool income = shows_income_assumptions(id, slot) != 0;
-    a.principal_lines(income);
-    a.bracket_lines(income);
-    // 7. Estate facts of the plans without an estate comparison.
-    if (!a.estate) estate_facts_without_comparison(a.left);
-  }
-  a.investment_lines();
-  if (id == WR) a.insurance_lines();
-  a.closing_lines();
-  return a.room_under_caption;
+  return after_heading_block(a);
+}
+
+void print_estate_assumptions_first_part(std::int16_t id, const char* title, int groups) {
+  life_income_assumptions a(0, 0, id, 0);
+  life_income_page_heading(id, title);
+  advance_lines(bldlist->pv_rate != 0 ? 2 : 1);
+  estate_block(id, a.left, groups > 0);
+  if (groups <= 0) return;
+  a.end_group = groups + 1;
+  after_heading_block(a);
+}
+
+void print_estate_assumptions_rest(std::int16_t id, int groups, bool present_value_line) {
+  life_income_assumptions a(0, 0, id, 0);
+  a.further_body_top = pos_y;
+  a.present_value_line = present_value_line;
+  a.first_group = groups + 1;
+  advance_lines(1);
+  if (groups <= 0) italic_line("ASSUMPTIONS FOR CHARITABLE PLAN:", a.left);
+  after_heading_block(a);
 }

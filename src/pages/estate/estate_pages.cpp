@@ -538,10 +538,41 @@ int add_block_lines(int page, int* lines, int n, int first_room, int continued_r
 }
 }  // namespace
 
-// The first page's assumptions grow with the case (an estate block, a line
-// per option's income and growth), so its room is measured, as a continued
-// page's is.
+// The assumptions grow with the case (an estate block, a line per option's
+// income and growth): in a large font under a lowered top they may run past
+// the first page's footer. Then the first page holds the estate's
+// assumptions and the plan's groups of lines that fit under them, and the
+// next page, under its numbered heading, the rest (three lines at least,
+// never a line or two alone): the groups on the first page, or -1 where it
+// holds them all.
+namespace {
+int ls_first_page_groups(std::int16_t id) {
+  if (!totlist->estate_flag || line_height <= 0) return -1;
+  if (room_under([id] { print_life_income_assumptions(0, 0, id, ls_title(id), 0, false); }) >= 0) return -1;
+  const auto fits = [id](int groups) {
+    return room_under([id, groups] { print_estate_assumptions_first_part(id, ls_title(id), groups); }) >= 0;
+  };
+  const auto rest_lines = [id](int groups) {
+    const double travel = measured_travel([id, groups] { print_estate_assumptions_rest(id, groups, false); });
+    return static_cast<int>(std::lround(travel / line_height)) - 1;
+  };
+  int groups = 3;
+  while (groups > 0 && (!fits(groups) || rest_lines(groups) < 3)) --groups;
+  return groups;
+}
+}  // namespace
+
+// The first block's page's room is measured under what stands above it (the
+// assumptions, or the rest of them), as a continued page's is.
 int ls_first_page_room(std::int16_t id) {
+  if (const int groups = ls_first_page_groups(id); groups >= 0)
+    return room_under([id, groups] {
+      draw_numbered_page_heading(1, 2, totlist->head_save, ls_title(id), bldlist->pv_rate, page_left_margin(id),
+                                 page_table[id].width);
+      print_estate_assumptions_rest(id, groups);
+      advance_lines(1);
+      print_option_column_heads(page_left_margin(id) + ls_label, ls_values, 0);
+    });
   return room_under([id] {
     print_life_income_assumptions(0, 0, id, ls_title(id), 0);
     advance_lines(1);
@@ -593,6 +624,7 @@ std::vector<ls_page_start> ls_page_starts(std::int16_t id) {
     }
     lines = before + sizes[k] - done;
   }
+  if (ls_first_page_groups(id) >= 0) starts.insert(starts.begin(), {0, 0});
   return starts;
 }
 
@@ -620,6 +652,10 @@ struct estate_page {
   const bool build_up = b.complex_bldup != 0;
   const double pv = b.pv_rate;
   const std::vector<ls_page_start> starts = ls_page_starts(id);
+  // The first page holds the assumptions that fit on it (`groups` of the
+  // plan's); the rest of them open the second.
+  const int groups = ls_first_page_groups(id);
+  const int lead = groups >= 0 ? 1 : 0;
   std::int16_t term_flag = 0;
   int y1 = 0, y2 = 0;
 
@@ -627,9 +663,12 @@ struct estate_page {
   // the block laid out so far; `stop` once the wanted page's end stopped.
   int page = 0, block = 0, line = 0;
   std::int16_t stop = 0;
-  // The first page holds the assumptions only: its room ends above the
-  // chart's first rows.
-  bool first_block_goes_on() const { return starts.size() > 1 && starts[1].block == 0 && starts[1].line == 0; }
+  // The page of the assumptions (or of their rest) holds them only: its room
+  // ends above the chart's first rows.
+  bool first_block_goes_on() const {
+    const auto next = static_cast<std::size_t>(1 + lead);
+    return starts.size() > next && starts[next].block == 0 && starts[next].line == 0;
+  }
   bool starts_page(int p) const { return p > 0 && starts[p].block == block && starts[p].line == line; }
   int page_of_line() const {
     int p = static_cast<int>(starts.size()) - 1;
@@ -654,11 +693,13 @@ struct estate_page {
       ++page;
       if (page == wanted) {
         draw_numbered_page_heading(page, 2, totlist->head_save, ls_title(id), bldlist->pv_rate, m, w);
-        if (first_block_goes_on() && page == 1 && pv != 0) {
+        const bool rest_only = lead != 0 && page == lead && first_block_goes_on();
+        if (lead != 0 && page == lead) print_estate_assumptions_rest(id, groups, !rest_only);
+        if (first_block_goes_on() && page == 1 + lead && pv != 0) {
           advance_lines(1);
           print_present_value_at_line(m, pv, 1);
         }
-        if (!no_heads) {
+        if (!no_heads && !rest_only) {
           advance_lines(1);
           print_option_column_heads(m + ls_label, ls_values, 0);
         }
@@ -1031,7 +1072,10 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
   const bool estate = totlist->estate_flag != 0;
   if (!estate && !testamentary_plan()) return 0;
   estate_page p(id, wanted);
-  if (wanted == 0) {
+  if (wanted == 0 && p.lead != 0) {
+    print_estate_assumptions_first_part(id, ls_title(id), p.groups);
+    if (const auto s = static_cast<std::int16_t>(after_page_part_hook())) return s;
+  } else if (wanted == 0) {
     print_life_income_assumptions(0, 0, id, ls_title(id), 0, !p.first_block_goes_on());
     if (const auto s = static_cast<std::int16_t>(after_page_part_hook())) return s;
   }
