@@ -132,13 +132,16 @@ struct summary_page {
     std::function<void()> lay_out;
     int rows = 1;  // lines with figures
     bool with_next = false, captioned = false, hook = false;
-    int lines = 1;  // of text
+    bool indented_end = false;  // its last row's label is indented
+    int blanks = 0;             // over it
+    int lines = 1;              // of text
   };
   std::vector<block> table;
   int blanks = 0;
   void add(std::function<void()> lay_out, int rows = 1, bool with_next = false, bool captioned = false, int lines = 1) {
     block k;
     k.lines = lines;
+    k.blanks = blanks;
     k.lay_out = [n = blanks, lay_out = std::move(lay_out)] {
       if (n > 0) advance_lines(n);
       lay_out();
@@ -146,6 +149,7 @@ struct summary_page {
     k.rows = rows;
     k.with_next = with_next;
     k.captioned = captioned;
+    k.indented_end = captioned;
     table.push_back(std::move(k));
     blanks = 0;
   }
@@ -500,6 +504,7 @@ struct summary_page {
               bold(false);
             },
             1, false, false, 2);
+      if (after_tax_shown != 0) table.back().indented_end = true;
     }
     if (b.any_insure) {
       blank(1);
@@ -528,10 +533,11 @@ struct summary_page {
   // Where the table's pages break: no page ends with its heads, the rate
   // rows or a heading; a page the table goes on to holds three lines or more
   // under its heads, a row among them, and three rows or more after a page
-  // of four or more (fewer read as the scraps of a full page); and the table
-  // takes as few pages as that allows, each filled before the next. Returns
-  // the groups that start a further page (the first, 0, the heads too), or
-  // nothing where it all fits or no such breaks are found.
+  // of four or more (fewer read as the scraps of a full page), and no row
+  // under its own label opens it; and the table takes as few pages as that
+  // allows, each filled before the next. Returns the groups that start a
+  // further page (the first, 0, the heads too), or nothing where it all fits
+  // or a group is taller than a page.
   std::vector<std::size_t> plan_breaks(double next_top) const {
     const std::size_t total = table.size();
     if (!auto_page_breaks || line_height <= 0 || total == 0) return {};
@@ -543,8 +549,9 @@ struct summary_page {
     // Lines that take `height` from the pen at y stand on the page (the
     // advance under the last needs no room).
     const auto fits = [](double y, double height) { return lines_free_below(y + height - 1.9 * line_height) >= 1; };
+    // (The blank lines over a further page's first group fall away.)
     const auto holds = [&](double y, std::size_t from, std::size_t to) {
-      double height = heads;
+      double height = heads - (y == next_top ? table[from].blanks * line_height : 0);
       for (std::size_t k = from; k < to; ++k) height += travel[k];
       return fits(y, height + (to == total ? notes : 0));
     };
@@ -559,57 +566,65 @@ struct summary_page {
       return n;
     };
     const auto ends_well = [&](std::size_t to) { return to == total || !table[to - 1].with_next; };
-    const auto opens_well = [&](std::size_t from) { return !table[from].captioned; };
+    // (A row under its label reads as that label's caption only under a row
+    // whose label starts where its own does.)
+    const auto opens_well = [&](std::size_t from) {
+      return !table[from].captioned || (from > 0 && table[from - 1].indented_end);
+    };
     if (holds(pos_y, 0, total)) return {};
+    // Where no breaks keep every rule (a turned page at the largest font
+    // under the lowest top holds seven lines under the heads), the fewest
+    // broken, then the fewest pages.
     constexpr int none = std::numeric_limits<int>::max();
+    constexpr int fault = 1000;
     constexpr int full = 4;  // the rows of a page read as full
-    for (const bool strict : {true, false}) {
-      // pages[i][r]: the fewest further pages that hold the groups from i on
-      // after a page of r rows (full at most), next[i][r] where the first of
-      // them ends (the most it holds).
-      std::vector<std::array<int, full + 1>> pages(total + 1);
-      std::vector<std::array<std::size_t, full + 1>> next(total + 1);
-      for (auto& p : pages) p.fill(none);
-      pages[total].fill(0);
-      for (std::size_t i = total; i-- > 0;) {
-        if (!opens_well(i)) continue;
-        for (int before = 0; before <= full; ++before)
-          for (std::size_t j = total; j > i; --j) {
-            const int here = rows(i, j);
-            if (!ends_well(j) || here < 1 || !holds(next_top, i, j)) continue;
-            if (strict && (lines(i, j) < 3 || (here < 3 && before >= full))) continue;
-            const int after = pages[j][static_cast<std::size_t>(std::min(here, full))];
-            if (after != none && after + 1 < pages[i][static_cast<std::size_t>(before)]) {
-              pages[i][static_cast<std::size_t>(before)] = after + 1;
-              next[i][static_cast<std::size_t>(before)] = j;
-            }
+    // cost[i][r]: the faults and further pages of the groups from i on after
+    // a page of r rows (full at most), next[i][r] where the first of those
+    // pages ends (the most it holds at that cost).
+    std::vector<std::array<int, full + 1>> cost(total + 1);
+    std::vector<std::array<std::size_t, full + 1>> next(total + 1);
+    for (auto& c : cost) c.fill(none);
+    cost[total].fill(0);
+    for (std::size_t i = total; i-- > 0;)
+      for (int before = 0; before <= full; ++before)
+        for (std::size_t j = total; j > i; --j) {
+          if (!holds(next_top, i, j)) continue;
+          const int here = rows(i, j);
+          const int after = cost[j][static_cast<std::size_t>(std::min(here, full))];
+          if (after == none) continue;
+          const int faults = (opens_well(i) ? 0 : 1) + (ends_well(j) ? 0 : 1) + (here < 1 ? 1 : 0) +
+                             (lines(i, j) < 3 ? 1 : 0) + (here < 3 && before >= full ? 1 : 0);
+          int& c = cost[i][static_cast<std::size_t>(before)];
+          if (after + 1 + faults * fault < c) {
+            c = after + 1 + faults * fault;
+            next[i][static_cast<std::size_t>(before)] = j;
           }
-      }
-      // This page: as many groups as fit under its heads (two rows at least)
-      // with the rest on the fewest pages; or the heads go on too.
-      int best = pages[0][0];
-      std::size_t first = 0;
-      for (std::size_t j = total; j > 0; --j) {
-        const int here = rows(0, j);
-        if (!ends_well(j) || here < 2 || !holds(pos_y, 0, j)) continue;
-        const int after = pages[j][static_cast<std::size_t>(std::min(here, full))];
-        if (after != none && (after < best || (after == best && first == 0))) {
-          best = after;
-          first = j;
         }
+    // This page: as many groups as fit under its heads (two rows at least),
+    // or the heads go on with the table.
+    int best = cost[0][0];
+    std::size_t first = 0;
+    for (std::size_t j = total; j > 0; --j) {
+      if (!holds(pos_y, 0, j)) continue;
+      const int here = rows(0, j);
+      const int after = cost[j][static_cast<std::size_t>(std::min(here, full))];
+      if (after == none) continue;
+      const int c = after + ((ends_well(j) ? 0 : 1) + (here < 2 ? 1 : 0)) * fault;
+      if (c < best || (c == best && first == 0)) {
+        best = c;
+        first = j;
       }
-      if (best == none) continue;
-      std::vector<std::size_t> starts;
-      int before = std::min(rows(0, first), full);
-      for (std::size_t i = first; i < total;) {
-        starts.push_back(i);
-        const std::size_t j = next[i][static_cast<std::size_t>(before)];
-        before = std::min(rows(i, j), full);
-        i = j;
-      }
-      return starts;
     }
-    return {};
+    if (best == none) return {};
+    std::vector<std::size_t> starts;
+    int before = std::min(rows(0, first), full);
+    for (std::size_t i = first; i < total;) {
+      starts.push_back(i);
+      const std::size_t j = next[i][static_cast<std::size_t>(before)];
+      before = std::min(rows(i, j), full);
+      i = j;
+    }
+    return starts;
   }
 };
 }  // namespace
