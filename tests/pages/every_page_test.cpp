@@ -744,13 +744,14 @@ const layout_case layout_cases[] = {
     // A turned Wealth Replacement Analysis at the font window's 14 points
     // under the lowest top: an option's caption once ended the assumptions'
     // page alone and its table went on under the next page's heading without
-    // it.
+    // it. Its turned Summary of Benefits, seven lines under the heads a page,
+    // once went on to a last page with one row under the heads.
     {.name = "WealthReplacementLowestTopAsProgramLargestFont",
      .file = "every_page_wealth_replacement",
      .diagrams = "box",
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
-     .charts = "Wealth Replacement Analysis"},
+     .charts = "Wealth Replacement Analysis|Summary of Benefits"},
     // A couple's turned Estate without Charitable Plan at the font window's
     // 14 points under a lowered top: the surviving spouse's pair of rows
     // once parted across a break, and the totals went on to a page alone.
@@ -760,6 +761,15 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
      .charts = "Estate without Charitable Plan"},
+    // One donor's estate turned at the same size under the lowest top: the
+    // first pages of the Estate without Charitable Plan and of the Summary of
+    // Benefits once ended with the table's heads.
+    {.name = "EstateSingleLowestTopAsProgramLargestFont",
+     .file = "estate_single",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Estate without Charitable Plan|Summary of Benefits"},
     // The same case turned at 12 points under a top margin of 4 lines: the
     // year tables' first page once ended with the option's caption, the
     // table's start gone on to the next page without it.

@@ -159,9 +159,20 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
   const double net_first = e[0] - e[2] - e[3];
   const double shelter_later = e[8] * std::pow(1 + b.estate_growth, std::max<int>(b.second_years, 0));
   const std::optional<double> none;
-  // The heads come again at the top of a page the chart runs onto.
+  // The heads come again at the top of a page the chart runs onto. They
+  // start a page with the first two rows under them (and the present-value
+  // line over them, which would otherwise end the page before alone) where
+  // this page has no room for those rows.
   std::optional<ContinuedHeads> continued;
   const auto heads = [&](const std::vector<std::vector<const char*>>& lines) {
+    const int start = static_cast<int>(lines.size()) + 1 + 2;
+    if (pv != 0) {
+      keep(2 + start);
+      advance_lines(1);
+      print_present_value_at_line(m, pv, 1);
+    } else {
+      keep(start);
+    }
     ws_heads(m, lines);
     continued.emplace([m, lines] { ws_heads(m, lines); });
   };
@@ -338,11 +349,15 @@ std::int16_t ws_testamentary(int m) {
   const char* effect = "Effect on Principal:";
   if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD)
     effect = newlist->retirement_plan ? "Effect on Retirement Plan:" : "Effect on IRD Property:";
+  // Each effect's title and rows stand on one page: a row or two of them
+  // going on to a page alone reads as a scrap of the table.
+  check_lines_fit(4);
   block_title(effect, m);
   row("  Total Taxes on Principal", d[68]);
   print_rate_or_amount_row("  Effective Tax Rate", &d[69], 1, m, t_label, t_values, 1, 2);
   row("  Net Bequest to Family", d[74]);
   advance_lines(1);
+  check_lines_fit(5);
   block_title("Effect on Estate:", m);
   row("  Total Taxes on Estate", d[84]);
   row("  Net Estate", d[73]);
@@ -360,7 +375,8 @@ std::int16_t estate_without_plan_page(std::int16_t id, std::int16_t mode) {
     auto_page_breaks = 0;
     return 0;
   }
-  print_life_income_assumptions(0, 0, id, page_table[id].title, 0);
+  // The comparison prints its present-value line with its heads.
+  print_life_income_assumptions(0, 0, id, page_table[id].title, 0, !estate);
   const int m = page_left_margin(id);
   const int w = page_table[id].width;
   set_footer_params(totlist, 0, lives_shown(), m, w, 2);

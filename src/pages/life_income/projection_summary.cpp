@@ -1,10 +1,12 @@
 #include "pages/life_income/projection_summary.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,14 +121,48 @@ struct summary_page {
   double values[MAX_PLANS] = {};
   std::string texts[MAX_PLANS];
 
+  // The table's lines in the groups a page break may not part: `rows`, its
+  // lines with figures (what a page going on with the table must carry),
+  // `with_next` for one that never ends a page (the rate rows, a heading),
+  // `captioned` for a row under a label line of its own, which never opens
+  // a further page (under the heads it reads as the caption of the row the
+  // page before ended with). Blank lines go at the head of the next group:
+  // they fall away where it starts a page.
+  struct block {
+    std::function<void()> lay_out;
+    int rows = 1;  // lines with figures
+    bool with_next = false, captioned = false, hook = false;
+    bool indented_end = false;  // its last row's label is indented
+    int blanks = 0;             // over it
+    int lines = 1;              // of text
+  };
+  std::vector<block> table;
+  int blanks = 0;
+  void add(std::function<void()> lay_out, int rows = 1, bool with_next = false, bool captioned = false, int lines = 1) {
+    block k;
+    k.lines = lines;
+    k.blanks = blanks;
+    k.lay_out = [n = blanks, lay_out = std::move(lay_out)] {
+      if (n > 0) advance_lines(n);
+      lay_out();
+    };
+    k.rows = rows;
+    k.with_next = with_next;
+    k.captioned = captioned;
+    k.indented_end = captioned;
+    table.push_back(std::move(k));
+    blanks = 0;
+  }
+  void blank(int n) { blanks += n; }
+
   void column_heads() const { print_option_column_heads(m + label_columns, value_columns, build_up ? 1 : 0); }
 
+  // The assumptions; the column heads follow where the table's breaks allow.
   void print_heads() {
     print_life_income_assumptions(0, 0, id, page_table[id].title, 0);
     m = page_left_margin(id);
     w = page_table[id].width;
     advance_lines(2);
-    column_heads();
   }
 
   // A page the table continues from has the last page's footer.
@@ -247,77 +283,104 @@ struct summary_page {
     for (int i = 0; i < count; ++i) values[i] = f[i].*member;
     print_amount_row(label.c_str(), values, count, m + left, label_columns - left, value_columns, 1);
   }
+  void add_totals(const std::string& label, int k) {
+    add([this, label, k] { totals_row(label, k); });
+  }
+  void add_figures(const std::string& label, double option_figures::*member, int left = 0) {
+    add([this, label, member, left] { figures_row(label, member, left); });
+  }
   std::string total_of(const char* label) const { return build_up ? with_text("Total %s", label) : std::string(label); }
-  void basis_row() const {
+  void basis_row() {
     if (!new60list->compare_amounts) return;
-    if (sale_plan)
-      print_percent_cells_row("Cost Basis", new60list->basis_ratio, count, m, label_columns, value_columns);
-    else
-      print_amount_row("Cost Basis", new60list->cost_basis, count, m, label_columns, value_columns, 1);
+    add([this] {
+      if (sale_plan)
+        print_percent_cells_row("Cost Basis", new60list->basis_ratio, count, m, label_columns, value_columns);
+      else
+        print_amount_row("Cost Basis", new60list->cost_basis, count, m, label_columns, value_columns, 1);
+    });
   }
 
   // Principal, deduction, tax savings and the taxes of the gift.
-  void print_gift_rows() {
+  void add_gift_rows() {
     const std::string gross = build_up ? "Gross Principal (Buildup)" : "Gross Principal";
     if (sale_form) {
-      totals_row(gross, 0);
+      add_totals(gross, 0);
       basis_row();
-      totals_row(total_of("Net Principal"), 1);
+      add_totals(total_of("Net Principal"), 1);
     } else {
-      totals_row(gross, 1);
+      add_totals(gross, 1);
       basis_row();
     }
-    figures_row(fixed_payment ? "Annual Payment" : "Average Annual Payment", &option_figures::average_payment);
-    totals_row(total_of("Charitable Deduction"), 7);
+    add_figures(fixed_payment ? "Annual Payment" : "Average Annual Payment", &option_figures::average_payment);
+    add_totals(total_of("Charitable Deduction"), 7);
     const char* savings = "Income Tax Savings";
     if (!estate && b.plan_type == PLAN_TESTAMENTARY)
       savings = newlist->gst_flag ? "Transfer Tax Savings" : "Estate Tax Savings";
     if (!estate && b.plan_type == PLAN_TESTAMENTARY_IRD) savings = "Total Tax Savings";
-    totals_row(total_of(savings), 3);
-    if (gain_tax_row) totals_row("Capital Gains Tax", 8);
+    add_totals(total_of(savings), 3);
+    if (gain_tax_row) add_totals("Capital Gains Tax", 8);
     if (!estate && b.plan_type == PLAN_GIFT_TAX) {
-      totals_row("Value of Income Interest", 4);
-      totals_row("Taxable Gift", 6);
-      for (int i = 0; i < count; ++i) values[i] = option_work->gift_exclusion[i];
-      print_amount_row("Applicable Exclusion", values, count, m, label_columns, value_columns, 1);
-      totals_row("Gift Tax", 5);
+      add_totals("Value of Income Interest", 4);
+      add_totals("Taxable Gift", 6);
+      add([this] {
+        for (int i = 0; i < count; ++i) values[i] = option_work->gift_exclusion[i];
+        print_amount_row("Applicable Exclusion", values, count, m, label_columns, value_columns, 1);
+      });
+      add_totals("Gift Tax", 5);
     }
   }
 
-  void print_cost_of_gift_rows() {
+  void add_cost_of_gift_rows() {
     if ((!config_header->suppress_cost_of_gift || b.used_as == 1) && (estate || b.plan_type != PLAN_SELL_AND_GIVE)) {
       if (b.used_as == 1) {
         // The cost was typed: it stands as given, the rows are grossed up from it.
-        totals_row("Cost of Gift", 2);
-      } else {
-        // Made of the rows above it as they are printed (whole dollars), so that
-        // it foots with them: principal less savings, plus the capital gains and
-        // gift taxes.
-        const auto shown = [](double x) { return round_decimal(x, 0, 1); };
-        for (int i = 0; i < count; ++i)
-          values[i] = shown(b.totals[1][i]) - shown(b.totals[3][i]) + shown(b.totals[8][i]) + shown(b.totals[5][i]);
-        print_amount_row("Cost of Gift", values, count, m, label_columns, value_columns, 1);
-      }
+        add_totals("Cost of Gift", 2);
+      } else
+        add([this] {
+          // Made of the rows above it as they are printed (whole dollars), so that
+          // it foots with them: principal less savings, plus the capital gains and
+          // gift taxes.
+          const auto shown = [](double x) { return round_decimal(x, 0, 1); };
+          for (int i = 0; i < count; ++i)
+            values[i] = shown(b.totals[1][i]) - shown(b.totals[3][i]) + shown(b.totals[8][i]) + shown(b.totals[5][i]);
+          print_amount_row("Cost of Gift", values, count, m, label_columns, value_columns, 1);
+        });
       if (pv != 0 && build_up) {
         char rate[48];
         format_percent(rate, pv * 100, 3);
-        figures_row(with_text("Present Value at %s:", rate), &option_figures::additions_cost_pv, 2);
+        add_figures(with_text("Present Value at %s:", rate), &option_figures::additions_cost_pv, 2);
       }
     }
   }
 
-  void print_sale_rows() {
+  void add_sale_rows() {
     if (sale_plan) {
-      advance_lines(1);
-      figures_row("Proceeds from Sale", &option_figures::proceeds);
-      if (sales_cost_row) figures_row("Sales Cost", &option_figures::sales_cost);
+      blank(1);
+      add_figures("Proceeds from Sale", &option_figures::proceeds);
+      if (sales_cost_row) add_figures("Sales Cost", &option_figures::sales_cost);
       if (totlist->cgflag) {
-        figures_row("Capital Gain", &option_figures::gain);
-        figures_row("Capital Gains Tax", &option_figures::gain_tax);
+        add_figures("Capital Gain", &option_figures::gain);
+        add_figures("Capital Gains Tax", &option_figures::gain_tax);
       }
-      figures_row("Net Cash to Donor", &option_figures::net_cash);
+      add_figures("Net Cash to Donor", &option_figures::net_cash);
     }
-    advance_lines(1);
+    blank(1);
+  }
+
+  // The rate rows that show figures (the sale's "Yes" and "No" are words).
+  int rate_figure_rows() const {
+    int n = 0;
+    if (!b.complex_invest && rates_shown) {
+      n = 2;
+      for (int i = 0; i < count; ++i)
+        if (b.flags[i][1].cost != 0) {
+          ++n;
+          break;
+        }
+    }
+    for (int i = 0; i < count; ++i)
+      if (optlist->optchar[i] == 'u' && (optlist->unit_type[i] == 3 || optlist->unit_type[i] == 4)) return n + 1;
+    return n;
   }
 
   // Rate rows.
@@ -381,100 +444,187 @@ struct summary_page {
   }
 
   // Fees, premiums, the accounts and spending.
-  void print_account_rows() {
+  void add_account_rows() {
     if (fees_row && !config_header->fees_on_detail_only) {
-      figures_row("Total Management Fees", &option_figures::fees);
-      advance_lines(2);
+      add_figures("Total Management Fees", &option_figures::fees);
+      blank(2);
     }
     if (b.any_insure) {
-      figures_row("Life Insurance Premiums", &option_figures::premiums);
-      advance_lines(2);
+      add_figures("Life Insurance Premiums", &option_figures::premiums);
+      blank(2);
     }
     if (reinvest == REINVEST_TAX_SAVINGS || reinvest == REINVEST_SEPARATELY) {
-      print_text_line("Savings Account Accumulated", m, 1);
-      figures_row("from Donor Tax Savings", &option_figures::donor_savings, 2);
-      advance_lines(1);
+      add(
+          [this] {
+            print_text_line("Savings Account Accumulated", m, 1);
+            figures_row("from Donor Tax Savings", &option_figures::donor_savings, 2);
+          },
+          1, false, true, 2);
+      blank(1);
     }
     if (b.any_spend) {
-      figures_row("Total Income to Spend", &option_figures::spend);
-      if (reinvest_income) advance_lines(1);
+      add_figures("Total Income to Spend", &option_figures::spend);
+      if (reinvest_income) blank(1);
     }
   }
 
   // What the payment recipients receive, the organization's benefit and the
-  // total: blocks of a row of figures with the lines that go with it.
-  std::vector<std::function<void()>> benefit_blocks() {
-    std::vector<std::function<void()>> blocks;
+  // total: a row of figures with the lines that go with it.
+  void add_benefit_rows() {
     const std::string recipients = lives && agelist->num_lives == 1 ? "To Payment Recipient" : "To Payment Recipients";
+    const auto account = [this](const char* owner) {
+      add(
+          [this, owner] {
+            print_text_line("Savings Account Accumulated", m, 1);
+            figures_row(owner, &option_figures::after_tax, 2);
+          },
+          1, false, true, 2);
+    };
     if (reinvest == REINVEST_INCOME || reinvest == REINVEST_SEPARATELY) {
-      blocks.emplace_back([this] {
-        print_text_line("Savings Account Accumulated", m, 1);
-        figures_row("from Beneficiary Income", &option_figures::after_tax, 2);
-      });
+      account("from Beneficiary Income");
     } else if (reinvest == REINVEST_BOTH) {
-      blocks.emplace_back([this] {
-        print_text_line("Savings Account Accumulated", m, 1);
-        figures_row("from Tax Savings & Inc.", &option_figures::after_tax, 2);
-      });
+      account("from Tax Savings & Inc.");
     } else if (!b.any_spend && rates_shown) {
       // A total's label and its figures stand on one page.
-      if (after_tax_shown != 1)
-        blocks.emplace_back([this, recipients] {
-          check_lines_fit(3);
-          print_text_line("Total Before-Tax Benefit", m, 1);
-          figures_row(recipients, &option_figures::payments, 2);
-          if (after_tax_shown != 0) advance_lines(1);
-        });
+      if (after_tax_shown != 1) {
+        add(
+            [this, recipients] {
+              print_text_line("Total Before-Tax Benefit", m, 1);
+              figures_row(recipients, &option_figures::payments, 2);
+            },
+            1, false, true, 2);
+        if (after_tax_shown != 0) blank(1);
+      }
       if (after_tax_shown != 0)
-        blocks.emplace_back([this, recipients] {
-          bold(true);
-          check_lines_fit(3);
-          print_text_line("Total After-Tax Benefit", m, 1);
-          figures_row(recipients, &option_figures::after_tax, 2);
-          bold(false);
-        });
+        add(
+            [this, recipients] {
+              bold(true);
+              print_text_line("Total After-Tax Benefit", m, 1);
+              figures_row(recipients, &option_figures::after_tax, 2);
+              bold(false);
+            },
+            1, false, false, 2);
+      if (after_tax_shown != 0) table.back().indented_end = true;
     }
-    if (b.any_insure)
-      blocks.emplace_back([this] {
-        advance_lines(1);
-        figures_row("Life Insurance Benefit", &option_figures::insurance_benefit);
-      });
-    if (donor_row)
-      blocks.emplace_back([this] {
-        advance_lines(1);
-        figures_row("Donor Principal", &option_figures::donor_principal);
-      });
-    blocks.emplace_back([this] {
-      advance_lines(1);
+    if (b.any_insure) {
+      blank(1);
+      add_figures("Life Insurance Benefit", &option_figures::insurance_benefit);
+    }
+    if (donor_row) {
+      blank(1);
+      add_figures("Donor Principal", &option_figures::donor_principal);
+    }
+    blank(1);
+    add([this] {
       bold(true);
       figures_row(with_text("Benefit to %s", organization_name()), &option_figures::remainder);
+      bold(false);
     });
-    blocks.emplace_back([this] {
-      advance_lines(1);
+    blank(1);
+    add([this] {
+      bold(true);
       figures_row("Total Benefit", &option_figures::total);
       bold(false);
     });
-    return blocks;
   }
 
   void print_notes() const { write_deduction_notes(optlist, 0, count - 1, 0, deduction_note_flags{}, m, w); }
 
-  // The benefit rows; their last three go on with the notes where the page
-  // has no room for all of them (a page going on with two rows and the
-  // notes, or with the notes alone, reads as a scrap of the table).
-  void print_benefit_rows() {
-    const std::vector<std::function<void()>> blocks = benefit_blocks();
-    const std::size_t kept = blocks.size() >= 3 ? blocks.size() - 3 : 0;
-    for (std::size_t k = 0; k < blocks.size(); ++k) {
-      if (k == kept) {
-        const double tail = pen_travel([&] {
-          for (std::size_t j = k; j < blocks.size(); ++j) blocks[j]();
-          print_notes();
-        });
-        check_lines_fit(static_cast<int>(std::ceil(tail / std::max(1.0, line_height))));
+  // Where the table's pages break: no page ends with its heads, the rate
+  // rows or a heading; a page the table goes on to holds three lines or more
+  // under its heads, a row among them, and three rows or more after a page
+  // of four or more (fewer read as the scraps of a full page), and no row
+  // under its own label opens it; and the table takes as few pages as that
+  // allows, each filled before the next. Returns the groups that start a
+  // further page (the first, 0, the heads too), or nothing where it all fits
+  // or a group is taller than a page.
+  std::vector<std::size_t> plan_breaks(double next_top) const {
+    const std::size_t total = table.size();
+    if (!auto_page_breaks || line_height <= 0 || total == 0) return {};
+    std::vector<double> travel;
+    for (const block& k : table) travel.push_back(pen_travel(k.lay_out));
+    const double heads = pen_travel([this] { column_heads(); });
+    const double notes = pen_travel([this] { print_notes(); });
+    const int note_lines = notes > 0 ? std::max(1, static_cast<int>(notes / line_height)) : 0;
+    // Lines that take `height` from the pen at y stand on the page (the
+    // advance under the last needs no room).
+    const auto fits = [](double y, double height) { return lines_free_below(y + height - 1.9 * line_height) >= 1; };
+    // (The blank lines over a further page's first group fall away.)
+    const auto holds = [&](double y, std::size_t from, std::size_t to) {
+      double height = heads - (y == next_top ? table[from].blanks * line_height : 0);
+      for (std::size_t k = from; k < to; ++k) height += travel[k];
+      return fits(y, height + (to == total ? notes : 0));
+    };
+    const auto rows = [&](std::size_t from, std::size_t to) {
+      int n = 0;
+      for (std::size_t k = from; k < to; ++k) n += table[k].rows;
+      return n;
+    };
+    const auto lines = [&](std::size_t from, std::size_t to) {
+      int n = to == total ? note_lines : 0;
+      for (std::size_t k = from; k < to; ++k) n += table[k].lines;
+      return n;
+    };
+    const auto ends_well = [&](std::size_t to) { return to == total || !table[to - 1].with_next; };
+    // (A row under its label reads as that label's caption only under a row
+    // whose label starts where its own does.)
+    const auto opens_well = [&](std::size_t from) {
+      return !table[from].captioned || (from > 0 && table[from - 1].indented_end);
+    };
+    if (holds(pos_y, 0, total)) return {};
+    // Where no breaks keep every rule (a turned page at the largest font
+    // under the lowest top holds seven lines under the heads), the fewest
+    // broken, then the fewest pages.
+    constexpr int none = std::numeric_limits<int>::max();
+    constexpr int fault = 1000;
+    constexpr int full = 4;  // the rows of a page read as full
+    // cost[i][r]: the faults and further pages of the groups from i on after
+    // a page of r rows (full at most), next[i][r] where the first of those
+    // pages ends (the most it holds at that cost).
+    std::vector<std::array<int, full + 1>> cost(total + 1);
+    std::vector<std::array<std::size_t, full + 1>> next(total + 1);
+    for (auto& c : cost) c.fill(none);
+    cost[total].fill(0);
+    for (std::size_t i = total; i-- > 0;)
+      for (int before = 0; before <= full; ++before)
+        for (std::size_t j = total; j > i; --j) {
+          if (!holds(next_top, i, j)) continue;
+          const int here = rows(i, j);
+          const int after = cost[j][static_cast<std::size_t>(std::min(here, full))];
+          if (after == none) continue;
+          const int faults = (opens_well(i) ? 0 : 1) + (ends_well(j) ? 0 : 1) + (here < 1 ? 1 : 0) +
+                             (lines(i, j) < 3 ? 1 : 0) + (here < 3 && before >= full ? 1 : 0);
+          int& c = cost[i][static_cast<std::size_t>(before)];
+          if (after + 1 + faults * fault < c) {
+            c = after + 1 + faults * fault;
+            next[i][static_cast<std::size_t>(before)] = j;
+          }
+        }
+    // This page: as many groups as fit under its heads (two rows at least),
+    // or the heads go on with the table.
+    int best = cost[0][0];
+    std::size_t first = 0;
+    for (std::size_t j = total; j > 0; --j) {
+      if (!holds(pos_y, 0, j)) continue;
+      const int here = rows(0, j);
+      const int after = cost[j][static_cast<std::size_t>(std::min(here, full))];
+      if (after == none) continue;
+      const int c = after + ((ends_well(j) ? 0 : 1) + (here < 2 ? 1 : 0)) * fault;
+      if (c < best || (c == best && first == 0)) {
+        best = c;
+        first = j;
       }
-      blocks[k]();
     }
+    if (best == none) return {};
+    std::vector<std::size_t> starts;
+    int before = std::min(rows(0, first), full);
+    for (std::size_t i = first; i < total;) {
+      starts.push_back(i);
+      const std::size_t j = next[i][static_cast<std::size_t>(before)];
+      before = std::min(rows(i, j), full);
+      i = j;
+    }
+    return starts;
   }
 };
 }  // namespace
@@ -483,10 +633,13 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
   auto_page_breaks = 1;
   begin_page_run(page_index);
   summary_page s(id);
+  // Where the body of a page the table goes on to begins.
+  const double next_top =
+      continued_body_top(pos_y + pen_travel([&] { life_income_page_heading(id, page_table[id].title); }));
   s.print_heads();
-  const ContinuedHeads continued([&] { s.column_heads(); });
   s.set_continued_footer();
   if (s.count == 0) {
+    s.column_heads();
     draw_page_footer(totlist, 0, s.lives, s.m, s.w, 3);
     page_select_counter();
     auto_page_breaks = 0;
@@ -497,29 +650,38 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
   s.gather_figures();
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
 
-  s.print_gift_rows();
-  s.print_cost_of_gift_rows();
-  s.print_sale_rows();
-  const auto rate_rows = [&] {
-    s.print_rate_rows();
-    s.print_flip_row();
-    if (!(s.b.complex_invest && s.rates_shown && !s.flip_row)) end_columns_advance_lines(2);
-  };
-  // The rate rows show no dollar figure: where the page has no room for the
-  // first rows of figures under them too (the present-value heading, a
-  // total's label and its figures with the line the total asks for), they
-  // go on to the next page with those.
-  const double rates = pen_travel(rate_rows) / std::max(1.0, line_height);
-  if (rates > 0) check_lines_fit(static_cast<int>(std::ceil(rates)) + (s.pv != 0 ? 1 : 0) + 3);
-  rate_rows();
+  s.add_gift_rows();
+  s.add_cost_of_gift_rows();
+  s.add_sale_rows();
+  // The rate rows show no dollar figure: they go on with the rows under them.
+  s.add(
+      [&] {
+        s.print_rate_rows();
+        s.print_flip_row();
+        if (!(s.b.complex_invest && s.rates_shown && !s.flip_row)) end_columns_advance_lines(2);
+      },
+      s.rate_figure_rows(), true, false, 2);
   // The present-value heading.
   if (s.pv != 0) {
-    if (s.reinvest == REINVEST_SEPARATELY)
-      if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
-    print_present_value_at_line(s.m, s.pv, 1);
+    s.add([&] { print_present_value_at_line(s.m, s.pv, 1); }, 0, true);
+    s.table.back().hook = s.reinvest == REINVEST_SEPARATELY;
   }
-  s.print_account_rows();
-  s.print_benefit_rows();
+  s.add_account_rows();
+  s.add_benefit_rows();
+  const std::vector<std::size_t> starts = s.plan_breaks(next_top);
+  if (!starts.empty() && starts.front() == 0) {
+    // The heads go on to the next page with the table.
+    break_before_next_text();
+  } else {
+    s.column_heads();
+  }
+  const ContinuedHeads continued([&] { s.column_heads(); });
+  for (std::size_t k = 0; k < s.table.size(); ++k) {
+    if (s.table[k].hook)
+      if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
+    if (k > 0 && std::find(starts.begin(), starts.end(), k) != starts.end()) break_before_next_text();
+    s.table[k].lay_out();
+  }
 
   // Notes and footer.
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
