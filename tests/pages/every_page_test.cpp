@@ -663,6 +663,15 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=4",
      .charts = "Comparison of Benefits"},
+    // A flexible gift annuity's Summary of Benefits at the font window's 14
+    // points: the note under its schedule of start dates once went on alone
+    // to a page of its own.
+    {.name = "FlexibleAnnuitySummaryAsProgramLargestFont",
+     .file = "annuity_flexible",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143",
+     .charts = "Summary of Benefits"},
     // Graphs and box-and-arrow diagrams at the font window's 14 points under
     // the charts' top margin of 5 lines, which leaves a turned graph a short
     // plot: its value axis kept its five or six intervals and their labels
