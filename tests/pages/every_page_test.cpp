@@ -672,6 +672,15 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143",
      .charts = "Summary of Benefits"},
+    // A unitrust for four lives turned at 14 points under a top margin of 3
+    // lines: the non-charitable interests' last two values once went on to a
+    // page of their own.
+    {.name = "FourLivesLowTopLargestFont",
+     .file = "every_page_four_lives",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=3",
+     .charts = "Non-Charitable Interest Actuarials"},
     // Graphs and box-and-arrow diagrams at the font window's 14 points under
     // the charts' top margin of 5 lines, which leaves a turned graph a short
     // plot: its value axis kept its five or six intervals and their labels

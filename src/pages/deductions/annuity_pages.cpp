@@ -721,15 +721,15 @@ std::int16_t print_choice_of_benefits(int i, std::int16_t page_id) {
     // The annuity's last two rows go on with the note when it does not fit
     // under them: with it they make a page worth turning to.
     int rows_left = 2 + (C > 0 ? 1 : 0) + (!optlist->cap_flag[i] && optlist->exp_return[i] > 0 ? 1 : 0);
-    const auto keep_with_note = [&] {
-      if (rows_left-- == 2 && note_lines > 0) check_lines_fit(2 + note_lines);
+    const auto keep_with_note = [&](int lines) {
+      if (rows_left-- == 2 && note_lines > 0) check_lines_fit(lines + 1 + note_lines);
     };
-    keep_with_note();
+    keep_with_note(3);
     print_number_row(label, A, -2, 1, column, width, 3);
     plain();
     const std::string tab = row_texts_join_by_tabs() ? "\t" : "";
     const auto part = [&](const char* text, double value) {
-      keep_with_note();
+      keep_with_note(1);
       print_number_row((tab + text).c_str(), value, -2, 1, column + 3, width - 3, 1);
     };
     if (!optlist->cap_flag[i] && optlist->exp_return[i] > 0) part("Tax-free Portion", A - O - C);
