@@ -594,12 +594,15 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
      .charts = "Comparison of Benefits"},
+    // Its Summaries of Benefits under the lowest top: a gift annuity's last
+    // note, or a lead trust's basic exclusion and gift tax, once went on to
+    // a page alone.
     {.name = "NineOptionsLowestTopAsProgramLargestFont",
      .file = "every_page_nine_options",
      .diagrams = "box",
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
-     .charts = "Comparison of Benefits"},
+     .charts = "Comparison of Benefits|Summary of Benefits"},
     {.name = "UnitrustTwoLivesLowerTop",
      .file = "cru_two_lives",
      .diagrams = "box",

@@ -274,10 +274,17 @@ void print_lead_gift_tax(int slot, std::int16_t page_id, int numbered, int left,
   // A summary's gift tax rows stand a line apart when that keeps them on the
   // page of the benefits above (a turned page is short of room), instead of
   // going to a page of their own.
+  // Where they fit neither way, they go on to the next page together rather
+  // than leave the last row or two alone there.
   int spacing = 2;
   if (!numbered && page_id != PAGE_ID_NONCHARITABLE_ACTUARIALS) {
     const int rows = gift_has_spousal_exclusion(dsue, year) ? 5 : 4;
-    if (!lines_fit(2 + 2 * (rows - 1)) && lines_fit(2 + (rows - 1))) spacing = 1;
+    if (!lines_fit(2 + 2 * (rows - 1)) && lines_fit(2 + (rows - 1))) {
+      spacing = 1;
+    } else if (!lines_fit(2 + 2 * (rows - 1))) {
+      check_lines_fit(2 + 2 * (rows - 1));
+      take_page_break();
+    }
   }
   const auto row = [&](const std::string& label, double x, int lines) {
     if (numbered)
