@@ -101,8 +101,9 @@ void sheet_text_row(int k, const std::string& label, const std::string& value, i
 }
 
 namespace {
-// The lines of the warning under the sheet's last step (0 without one),
-// with the notes over it, and the lines a further page of the sheet holds.
+// The lines of the warning under the sheet's last step and of the notes
+// over it (0 without either), and the lines a further page of the sheet
+// holds.
 int warning_lines = 0;
 int further_page_lines = 0;
 
@@ -503,10 +504,11 @@ int annuity_trust_steps(const sheet_context& s) {
                      format("Remainder factor (1.0 - ([%d", V1) + S + format("] x [%d]))", sheet_steps.payout), F,
                      decimals, L, W, 2);
   }
-  // 6. the annual payment; a remainder trust's deduction that ends the
-  // steps (no corpus exhaustion under it) goes on to a further page with it
-  // and the interest step, never alone.
+  // 6. the annual payment; a remainder trust's deduction goes on to a
+  // further page with it and the interest step, never alone (nor with the
+  // interest alone over the corpus exhaustion steps).
   if (!s.nia && c == 'a' && !has_lives && !limited) check_lines_fit(result_with_two_steps_lines(2 + 1 + 1));
+  if (!s.nia && c == 'a' && (has_lives || limited)) check_lines_fit(2 + 1 + 1 + 2);
   keep_last_steps(true);
   sheet_steps.annual_payment = ++calc_step;
   sheet_money_row(sheet_steps.annual_payment,
@@ -681,9 +683,10 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
     if (marked) write_irs_rate_election_note(L, W);
     write_option_crt_warning(slot, L, W);
   };
-  const bool warned = !s.nia && pen_travel([&] { write_option_crt_warning(slot, L, W); }) > 0;
+  // The rate election note alone, without a warning, ends the sheet too:
+  // it goes on with the last step as a warning does.
   further_page_lines = lines_free_below(continued_body_top(body_top));
-  warning_lines = warned ? static_cast<int>(std::ceil(pen_travel(notes) / std::max(1.0, line_height))) : 0;
+  warning_lines = s.nia ? 0 : static_cast<int>(std::ceil(pen_travel(notes) / std::max(1.0, line_height)));
   int stop = 0;
   switch (c) {
     case 'a':
