@@ -432,11 +432,10 @@ int rate_decimals(int i) {
 }
 
 void schedule_title(int i) {
-  // The title, the heads and the rows (the first three of a schedule longer
-  // than a dozen) start a page together: a title or heads at a page's foot
-  // are parted from the rows they name.
-  const int rows = start_year_count(i);
-  check_lines_fit(4 + (rows <= 12 ? rows : 3));
+  // The title, the heads and the first three rows start a page together: a
+  // title or heads at a page's foot are parted from the rows they name (the
+  // rest go on under the heads repeated).
+  check_lines_fit(4 + std::min(start_year_count(i), 3));
   format_text_line(".BOLD");
   format_text_line("Schedule for Elective Payment Start Dates");
   if (new70list->rate_reduced[i] == 1 && !is_all_white(new70list->rate_text[i]) && optlist->recalc[i] &&
