@@ -602,12 +602,15 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
      .charts = "Comparison of Benefits"},
+    // Its Summaries of Benefits under the lowest top: a gift annuity's last
+    // note, or a lead trust's basic exclusion and gift tax, once went on to
+    // a page alone.
     {.name = "NineOptionsLowestTopAsProgramLargestFont",
      .file = "every_page_nine_options",
      .diagrams = "box",
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
-     .charts = "Comparison of Benefits"},
+     .charts = "Comparison of Benefits|Summary of Benefits"},
     {.name = "UnitrustTwoLivesLowerTop",
      .file = "cru_two_lives",
      .diagrams = "box",
@@ -671,6 +674,24 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=4",
      .charts = "Comparison of Benefits"},
+    // A flexible gift annuity's Summary of Benefits at the font window's 14
+    // points: the note under its schedule of start dates once went on alone
+    // to a page of its own.
+    {.name = "FlexibleAnnuitySummaryAsProgramLargestFont",
+     .file = "annuity_flexible",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143",
+     .charts = "Summary of Benefits"},
+    // A unitrust for four lives turned at 14 points under a top margin of 3
+    // lines: the non-charitable interests' last two values once went on to a
+    // page of their own.
+    {.name = "FourLivesLowTopLargestFont",
+     .file = "every_page_four_lives",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=3",
+     .charts = "Non-Charitable Interest Actuarials"},
     // Graphs and box-and-arrow diagrams at the font window's 14 points under
     // the charts' top margin of 5 lines, which leaves a turned graph a short
     // plot: its value axis kept its five or six intervals and their labels

@@ -432,11 +432,10 @@ int rate_decimals(int i) {
 }
 
 void schedule_title(int i) {
-  // The title, the heads and the rows (the first three of a schedule longer
-  // than a dozen) start a page together: a title or heads at a page's foot
-  // are parted from the rows they name.
-  const int rows = start_year_count(i);
-  check_lines_fit(4 + (rows <= 12 ? rows : 3));
+  // The title, the heads and the first three rows start a page together: a
+  // title or heads at a page's foot are parted from the rows they name (the
+  // rest go on under the heads repeated).
+  check_lines_fit(4 + std::min(start_year_count(i), 3));
   format_text_line(".BOLD");
   format_text_line("Schedule for Elective Payment Start Dates");
   if (new70list->rate_reduced[i] == 1 && !is_all_white(new70list->rate_text[i]) && optlist->recalc[i] &&
@@ -459,9 +458,11 @@ void cells(std::initializer_list<std::string> texts) {
 // Writes a schedule of elective start dates: its title, then its two lines
 // of heads and a row of texts for each start year in columns of `widths`,
 // the font set down where a large presentation font would run them
-// together. 1 when the page-part hook stopped it.
+// together. The last two rows go on with the `lines_after` under the
+// schedule where these do not fit under them, and a page the rows go on to
+// opens with the heads again. 1 when the page-part hook stopped it.
 int write_elective_schedule(int i, const std::vector<int>& widths, const std::vector<std::vector<std::string>>& heads,
-                            const std::vector<std::vector<std::string>>& rows, int column, int width) {
+                            const std::vector<std::vector<std::string>>& rows, int column, int width, int lines_after) {
   begin_text_block(0, column, width, 0, 0);
   schedule_title(i);
   std::optional<FormatterTableFont> font;
@@ -475,14 +476,25 @@ int write_elective_schedule(int i, const std::vector<int>& widths, const std::ve
     for (const std::string& text : texts) cells({text});
     font->line(".br");
   };
-  for (const auto& texts : heads) row(texts);
-  font->line(".NOBOLD");
-  font->line(".br");
+  const auto write_heads = [&] {
+    for (const auto& texts : heads) row(texts);
+    font->line(".NOBOLD");
+    font->line(".br");
+  };
+  write_heads();
   for (std::size_t k = 0; k < rows.size(); ++k) {
     if (k % 12 == 0 && after_page_part_hook()) {
       font.reset();
       end_text_block();
       return 1;
+    }
+    // Three rows at least stay under the heads on the page before.
+    const std::size_t left = rows.size() - k;
+    const int needed = left == 2 && k >= 3 && lines_after > 0 ? 2 + lines_after : 1;
+    if (k > 0 && !lines_fit(needed)) {
+      break_before_next_text();
+      font->line(".BOLD");
+      write_heads();
     }
     row(rows[k]);
   }
@@ -493,7 +505,7 @@ int write_elective_schedule(int i, const std::vector<int>& widths, const std::ve
 }
 }  // namespace
 
-int print_elective_schedule(int i, int column, int width) {
+int print_elective_schedule(int i, int column, int width, int lines_after) {
   const bool gain = long_term_gain_share(i) > 0 && new60list->principal[i] > new60list->cost_basis[i];
   const bool short_gain = short_term_gain_share(i) > 0;
   const int decimals = rate_decimals(i);
@@ -524,7 +536,7 @@ int print_elective_schedule(int i, int column, int width) {
   }
   const std::vector<int> widths =
       gain ? std::vector<int>{10, 10, 10, 10, 10, 10, 10} : std::vector<int>{10, 12, 12, 12, 12, 12};
-  return write_elective_schedule(i, widths, heads, rows, column, width);
+  return write_elective_schedule(i, widths, heads, rows, column, width, lines_after);
 }
 
 int print_elective_value_schedule(int i, int exclusion_columns, int column, int width) {
@@ -562,7 +574,7 @@ int print_elective_value_schedule(int i, int exclusion_columns, int column, int 
   }
   const std::vector<int> widths =
       exclusion_columns ? std::vector<int>{10, 10, 10, 10, 8, 11, 11} : std::vector<int>{10, 10, 8, 11, 11};
-  return write_elective_schedule(i, widths, heads, rows, column, width);
+  return write_elective_schedule(i, widths, heads, rows, column, width, 0);
 }
 
 int write_flex_start_rows(int i) {
@@ -597,6 +609,14 @@ std::int16_t finish_page(int rate_flag, int column, int width) {
   draw_page_footer(totlist, rate_flag, 1, column, width, 0);
   auto_page_breaks = 0;
   return static_cast<std::int16_t>(page_select_counter());
+}
+
+// The lines the gain reporting note takes under the gift's payments, the
+// blank line over it counted: the payments' last rows go on with it rather
+// than leave it alone on a page of its own.
+int gain_note_lines(int i, int column, int width) {
+  const double note = pen_travel([&] { print_gain_reporting_note(i, column, width, -2); });
+  return note > 0 && line_height > 0 ? 1 + static_cast<int>(std::ceil(note / line_height)) : 0;
 }
 
 // The notes under the gift's payments, then the page's end.
@@ -691,15 +711,24 @@ std::int16_t print_choice_of_benefits(int i, std::int16_t page_id) {
   print_number_row("Charitable Deduction", deduction_in_dollars(i), -2, 1, column, width, 2);
   if (optlist->optchar[i] == 'f') {
     plain();
-    if (print_elective_schedule(i, column, width)) {
+    if (print_elective_schedule(i, column, width, gain_note_lines(i, column, width))) {
       auto_page_breaks = 0;
       return 1;
     }
   } else {
+    const int note_lines = gain_note_lines(i, column, width);
+    // The annuity's last two rows go on with the note when it does not fit
+    // under them: with it they make a page worth turning to.
+    int rows_left = 2 + (C > 0 ? 1 : 0) + (!optlist->cap_flag[i] && optlist->exp_return[i] > 0 ? 1 : 0);
+    const auto keep_with_note = [&](int lines) {
+      if (rows_left-- == 2 && note_lines > 0) check_lines_fit(lines + 1 + note_lines);
+    };
+    keep_with_note(3);
     print_number_row(label, A, -2, 1, column, width, 3);
     plain();
     const std::string tab = row_texts_join_by_tabs() ? "\t" : "";
     const auto part = [&](const char* text, double value) {
+      keep_with_note(1);
       print_number_row((tab + text).c_str(), value, -2, 1, column + 3, width - 3, 1);
     };
     if (!optlist->cap_flag[i] && optlist->exp_return[i] > 0) part("Tax-free Portion", A - O - C);
@@ -798,8 +827,7 @@ std::int16_t print_annuity_taxation(int i, std::int16_t page_id) {
     advance_lines(1);
     // The note under the table (when the annuity becomes ordinary income)
     // goes on with its last rows rather than alone on a page of its own.
-    const double note = pen_travel([&] { print_gain_reporting_note(i, column, width, -2); });
-    const int note_lines = note > 0 && line_height > 0 ? 1 + static_cast<int>(std::ceil(note / line_height)) : 0;
+    const int note_lines = gain_note_lines(i, column, width);
     print_annuity_tiers(i, paylist->pay_year[i], paylist->full_pay[i], f, A, P, F1, optlist->gain_per_year[i],
                         optlist->gain_total[i], option_charitable_factor(i), exclusion_ratio(optlist, i),
                         optlist->cap_flag[i], TIERS_PAGE, column, width, note_lines);

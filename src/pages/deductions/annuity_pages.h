@@ -60,8 +60,9 @@ void print_principal_rows(int numbered, int summary, const char* label, int i, i
 
 // ---- notes and schedules
 void print_gain_reporting_note(int i, int column, int width, int precision);
-// 1 when the page-part hook stopped the schedule, else 0.
-int print_elective_schedule(int i, int column, int width);
+// 1 when the page-part hook stopped the schedule, else 0. `lines_after`:
+// the lines of the note the schedule's last rows go on with.
+int print_elective_schedule(int i, int column, int width, int lines_after = 0);
 int print_elective_value_schedule(int i, int exclusion_columns, int column, int width);
 // Rows of start date and annual annuity for a narrative's column layout.
 int write_flex_start_rows(int i);

@@ -101,8 +101,9 @@ void sheet_text_row(int k, const std::string& label, const std::string& value, i
 }
 
 namespace {
-// The lines of the warning under the sheet's last step (0 without one),
-// with the notes over it, and the lines a further page of the sheet holds.
+// The lines of the warning under the sheet's last step and of the notes
+// over it (0 without either), and the lines a further page of the sheet
+// holds.
 int warning_lines = 0;
 int further_page_lines = 0;
 
@@ -274,10 +275,17 @@ void print_lead_gift_tax(int slot, std::int16_t page_id, int numbered, int left,
   // A summary's gift tax rows stand a line apart when that keeps them on the
   // page of the benefits above (a turned page is short of room), instead of
   // going to a page of their own.
+  // Where they fit neither way, they go on to the next page together rather
+  // than leave the last row or two alone there.
   int spacing = 2;
   if (!numbered && page_id != PAGE_ID_NONCHARITABLE_ACTUARIALS) {
     const int rows = gift_has_spousal_exclusion(dsue, year) ? 5 : 4;
-    if (!lines_fit(2 + 2 * (rows - 1)) && lines_fit(2 + (rows - 1))) spacing = 1;
+    if (!lines_fit(2 + 2 * (rows - 1)) && lines_fit(2 + (rows - 1))) {
+      spacing = 1;
+    } else if (!lines_fit(2 + 2 * (rows - 1))) {
+      check_lines_fit(2 + 2 * (rows - 1));
+      take_page_break();
+    }
   }
   const auto row = [&](const std::string& label, double x, int lines) {
     if (numbered)
@@ -469,11 +477,23 @@ int annuity_trust_steps(const sheet_context& s) {
   };
   sub_step("a", format("Adjustment factor for schedule on [%d], rate on [%d]", sheet_steps.schedule, sheet_steps.rate));
   print_number_row(rtf_tab_prefix(schedule_adjustment_citation(i), 1).c_str(), adjust, -4, 0, L + 5, W - 5, 2);
+  // The non-charitable interests' last three steps go on to a further page
+  // together rather than leave one or two alone there: from the payment on
+  // where the interest, the years to exhaustion or the remainder under the
+  // rule make two more, else from the adjusted value.
+  const bool exhaustion = limited && optlist->exhaust_years[i] > 0;
+  const bool from_payment = 2 + (exhaustion ? 1 : 0) + (gift_tax_block(i) ? 1 : 0) >= 3;
+  const int tail_lines = 1 + (limited ? 1 : 0) + (exhaustion ? 1 : 0) + (gift_tax_block(i) ? 3 : 0);
+  const auto keep_last_steps = [&](bool payment) {
+    if (s.nia && payment == from_payment) check_lines_fit((payment ? 0 : 3) + 2 + tail_lines);
+  };
   if (!skip_beginning) {
     sub_step("b", "Adjustment for payment at beginning of period");
     print_number_row(rtf_tab_prefix(beginning_payment_citation(), 1).c_str(), beginning, -4, 0, L + 5, W - 5, 2);
+    keep_last_steps(false);
     sub_step("c", format("Adjusted value of $1 (([%d] x [%da]) + [%db])", V1, V1, V1));
   } else {
+    keep_last_steps(false);
     sub_step("b", format("Adjusted value of $1 ([%d] x [%da])", V1, V1));
   }
   print_number_row(adjusted_value_citation().c_str(), annuity_value, -4, 0, L + 10, W - 10, 2);
@@ -484,10 +504,12 @@ int annuity_trust_steps(const sheet_context& s) {
                      format("Remainder factor (1.0 - ([%d", V1) + S + format("] x [%d]))", sheet_steps.payout), F,
                      decimals, L, W, 2);
   }
-  // 6. the annual payment; a remainder trust's deduction that ends the
-  // steps (no corpus exhaustion under it) goes on to a further page with it
-  // and the interest step, never alone.
+  // 6. the annual payment; a remainder trust's deduction goes on to a
+  // further page with it and the interest step, never alone (nor with the
+  // interest alone over the corpus exhaustion steps).
   if (!s.nia && c == 'a' && !has_lives && !limited) check_lines_fit(result_with_two_steps_lines(2 + 1 + 1));
+  if (!s.nia && c == 'a' && (has_lives || limited)) check_lines_fit(2 + 1 + 1 + 2);
+  keep_last_steps(true);
   sheet_steps.annual_payment = ++calc_step;
   sheet_money_row(sheet_steps.annual_payment,
                   std::string("Annual Payment ") + (c == 'l' ? "to Charity " : "") +
@@ -576,12 +598,19 @@ int unitrust_steps(const sheet_context& s) {
       print_percent_row_fixed(adjusted_unitrust_rate_citation().c_str(), rate * adjust, -4, L + 5, W - 5, 2);
     sheet_steps.payout = adjusted;
   }
+  const bool grantor = optlist->grantor_flag[i] != 0;
+  // The non-charitable interests' remainder factor and the values under it
+  // go on to a further page together: one or two of them alone there read
+  // as parted from the steps they come of.
+  if (s.nia) {
+    const int values = c != 't' ? 3 : grantor ? 1 : 1 + (gift_tax_block(i) ? 3 : 0);
+    check_lines_fit(4 + values);
+  }
   sheet_steps.remainder_factor = ++calc_step;
   sheet_label_row(sheet_steps.remainder_factor,
                   format("Remainder factor for values on [%d] and [%d]", sheet_steps.lives, sheet_steps.payout), L, W);
   print_number_row(rtf_tab_prefix(factor_table_citation(agelist, c == 't' || c == 'u' ? 'u' : 'p', 0), 1).c_str(), F,
                    -decimals, 0, L + 5, W - 5, 3);
-  const bool grantor = optlist->grantor_flag[i] != 0;
   if (c == 't' && !(grantor && s.nia)) {
     const char* name = s.nia ? "Value of Charitable Interest" : grantor ? "Income Tax Deduction" : "Gift Tax Deduction";
     const std::string base =
@@ -654,9 +683,10 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
     if (marked) write_irs_rate_election_note(L, W);
     write_option_crt_warning(slot, L, W);
   };
-  const bool warned = !s.nia && pen_travel([&] { write_option_crt_warning(slot, L, W); }) > 0;
+  // The rate election note alone, without a warning, ends the sheet too:
+  // it goes on with the last step as a warning does.
   further_page_lines = lines_free_below(continued_body_top(body_top));
-  warning_lines = warned ? static_cast<int>(std::ceil(pen_travel(notes) / std::max(1.0, line_height))) : 0;
+  warning_lines = s.nia ? 0 : static_cast<int>(std::ceil(pen_travel(notes) / std::max(1.0, line_height)));
   int stop = 0;
   switch (c) {
     case 'a':

@@ -329,8 +329,14 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
     };
     const auto option_foot = [&] {
       advance_lines(1);
-      if (!new60list->compare_amounts || pd || no_lives || n == 0 || (n == 1 && agelist->fixed_term == TERM_NONE))
+      // A page filled by the rows ends under them: the rule would stand in
+      // the footer, and the next page opens with the heads' own.
+      if (new60list->compare_amounts && !pd && !no_lives && n != 0 && !(n == 1 && agelist->fixed_term == TERM_NONE))
+        return;
+      if (lines_fit(0))
         draw_rule('-', left, rule_columns, 2);
+      else
+        advance_lines(2);
     };
     const double* const option_values = deduction[last_row];
     if (amt) {
