@@ -153,6 +153,14 @@ function(vlm_tune_folder dir)
     if(VLM_FUZZ AND F_LIBRARY_CODE AND NOT type STREQUAL "EXECUTABLE")
       target_compile_options(${t} PRIVATE -fsanitize=fuzzer-no-link $<$<CONFIG:Debug>:-O1>)
     endif()
+    # The tests' saves do not wait for the disk (tests/support/no_disk_sync.cpp),
+    # a compile of its own that leaves the unity batches as they were.
+    if(type STREQUAL "EXECUTABLE" AND dir MATCHES "^tests/")
+      target_sources(${t} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/no_disk_sync.cpp)
+      get_target_property(target_dir ${t} SOURCE_DIR)
+      set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/no_disk_sync.cpp DIRECTORY ${target_dir}
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
     if(VLM_UNOPTIMISED_TESTS AND dir MATCHES "^tests/")
       target_compile_options(${t} PRIVATE -O0)
     endif()

@@ -15,8 +15,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <regex>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -821,6 +823,37 @@ const layout_case layout_cases[] = {
      .charts = "Benefits and Tax|Summary of Benefits|Payout Comparison Survey|Investment Assumptions"},
 };
 
+// Whether the sanitizer build leaves a case's layout to the normal build: it
+// lays out the first case of the tables given (in their order) for each
+// fixture file with its diagram style, colour scheme and other settings, and
+// leaves the cases that differ from it only in the presentation font's size
+// or the charts' top margin. Those run the same drawing and breaking code
+// with other numbers, several times slower under the sanitizers for no code
+// they would not already watch; their faults are in the layout, which the
+// normal build checks for every case.
+bool laid_out_alike_before(const layout_case& c, std::initializer_list<std::span<const layout_case>> tables) {
+  const auto same_code = [](const layout_case& c) {
+    const auto text = [](const char* s) { return std::string(s != nullptr ? s : "-"); };
+    // The other settings, as words in their order.
+    std::string settings = c.settings != nullptr ? c.settings : "";
+    for (const char* number : {"VLM_PROBE_FONT_SIZE=", "VLM_PROBE_TOP_MARGIN="})
+      if (const std::size_t at = settings.find(number); at != std::string::npos) {
+        const std::size_t end = settings.find(' ', at);
+        settings.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+      }
+    while (!settings.empty() && settings.back() == ' ') settings.pop_back();
+    return text(c.file) + "|" + text(c.diagrams) + "|" + text(c.scheme) + "|" + text(c.graph_size) + "|" +
+           text(c.calculator) + "|" + text(c.org_name) + "|" + settings;
+  };
+  const std::string mine = same_code(c);
+  for (const std::span<const layout_case> table : tables)
+    for (const layout_case& earlier : table) {
+      if (std::string(earlier.name) == c.name) return false;
+      if (same_code(earlier) == mine) return true;
+    }
+  return false;
+}
+
 // The case the running test checks.
 std::string checked_case;
 
@@ -1095,9 +1128,13 @@ bool unframed_page(const page& p) { return p.title == "Gift Administration Infor
 // Where a page's drawing belongs: on the paper inside the printable part,
 // out of the footer's way, each text clear of the others; and every page
 // has its footer.
-// The sanitizer build lays each case out here (the other checks of the
-// layout only read its texts).
+// The sanitizer build lays the cases out here (the other checks of the
+// layout only read its texts), one of those alike (laid_out_alike_before).
 TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
+  if (test_support::sanitizer_build && laid_out_alike_before(GetParam(), {layout_cases})) {
+    LEAVE_TO_THE_NORMAL_BUILD(
+        "lays this case out: an earlier case runs the same code in another font size or top margin");
+  }
   const std::vector<page>& pages = pages_of(GetParam());
   ASSERT_FALSE(pages.empty());
   std::vector<std::string> skipped;
@@ -2404,6 +2441,7 @@ std::vector<layout_case> word_rule_cases() {
 }
 
 TEST_P(NarrativeWords, FollowTheWordRulesOfWhatADonorSigns) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
   bool figures_fail = false;
   std::string narratives;
@@ -2744,6 +2782,9 @@ class DiagramsInTheLargestFont : public ::testing::TestWithParam<layout_case> {}
 // paper: the footer is written in the page's font, whose lines are taller
 // than the diagram's own (the turned panels once ran a line or two into it).
 TEST_P(DiagramsInTheLargestFont, EndAboveTheFooterInsideThePaper) {
+  if (test_support::sanitizer_build && laid_out_alike_before(GetParam(), {layout_cases, largest_font_cases})) {
+    LEAVE_TO_THE_NORMAL_BUILD("lays this case out: an earlier case runs the same code in another font size");
+  }
   const std::vector<page>& pages = pages_of(GetParam());
   ASSERT_FALSE(pages.empty());
   std::map<char, int> diagrams;
