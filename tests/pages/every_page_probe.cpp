@@ -60,6 +60,7 @@
 #include "draw/drawing.h"
 #include "narratives/narrative_keywords.h"
 #include "narratives/narrative_services.h"
+#include "output/fonts.h"
 #include "output/orientation.h"
 #include "output/output_hooks.h"
 #include "output/output_state.h"
@@ -136,9 +137,10 @@ class LayoutSurface : public platform::DocumentSurface {
     // stands where the page's body left it (where a page break came).
     if (footer_writing != 0 && !in_footer && output_suppressed == 0) {
       body_end = to_device(platform::Point{0, static_cast<int>(pos_y)}).y;
-      body_limit = to_device(platform::Point{0, static_cast<int>(page_text_bottom())}).y;
+      body_limit = to_device(platform::Point{0, static_cast<int>(body_text_bottom())}).y;
     }
     in_footer = footer_writing != 0;
+    if (!in_footer) body_scale = get_font_scale();
     Surface::select_font(font);
     return paper_.select_font(font);
   }
@@ -257,6 +259,19 @@ class LayoutSurface : public platform::DocumentSurface {
   platform::DocumentSurface& paper_;
   bool started_ = false;
   bool in_footer = false;
+  // The scale of the font the body was last written in.
+  double body_scale = 1;
+
+  // How far down the layout let the body's lines reach. The footer has just
+  // taken its smaller font, which the page's foot is not measured in: the
+  // body's lines are, unless a table keeps the pitch of another font (the
+  // lines then no longer follow the font's scale).
+  double body_text_bottom() const {
+    const bool follows_font = std::abs(unscaled_line() * get_font_scale() - line_height) <= 1e-9 * line_height;
+    if (!follows_font || body_scale <= 0) return page_text_bottom();
+    const KeptLinePitch pitch(body_scale);
+    return page_text_bottom();
+  }
 
   platform::Rect device_box(const platform::Rect& r) const {
     platform::Rect d = to_device(r);
