@@ -11,11 +11,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <span>
@@ -1450,10 +1452,28 @@ std::string lines_that_fitted_before(const page& before, const page& p) {
     if (first < 0) first = top;
     for (const drawn* d : line) last = std::max(last, d->at.bottom);
   }
+  if (first < 0) return {};
+  // Blank lines set down above the moved lines before the break are in the
+  // page before's pen already. What is not: a table whose column heads open
+  // this page (the page before shows none of them) puts its first caption
+  // right under them, where under other lines it sets the caption off from
+  // its heads by a blank line and a rule. With the heads on the page before,
+  // the lines would have taken that line more.
+  int apart = 0;
+  auto at = lines.find(first);
+  while (at != lines.end() && at->second.size() >= 2 && !holds_figure(at->second)) ++at;
+  if (at != lines.end() && at != lines.find(first) && at->second.size() == 1 && at->second.front()->bold &&
+      !holds_figure(at->second)) {
+    const int heads_end = std::prev(at)->second.front()->at.bottom;
+    const bool ruled = std::any_of(p.items.begin(), p.items.end(), [&](const drawn& d) {
+      return d.kind == 'L' && !d.footer && d.at.top >= heads_end && d.at.top <= at->first;
+    });
+    if (!ruled) apart = static_cast<int>(std::lround(p.line));
+  }
   const int room = before.body_limit - before.body_end;
   // A pixel of rounding between the layout's units and the page's.
-  if (first < 0 || last - first + 1 > room) return {};
-  return "holds " + std::to_string(last - first) + " px of lines that fit in the " + std::to_string(room) +
+  if (last - first + apart + 1 > room) return {};
+  return "holds " + std::to_string(last - first + apart) + " px of lines that fit in the " + std::to_string(room) +
          " px the page before left free:";
 }
 
@@ -2374,6 +2394,7 @@ TEST(EveryPageRoom, CallsABreakEarlyOnlyWhenTheLinesWouldHaveFitted) {
   struct room_case {
     int pen, limit, rows;
     bool early;
+    bool heads_before = true;  // the page before shows the heads
   };
   // clang-format off
   const room_case cases[] = {
@@ -2388,14 +2409,20 @@ TEST(EveryPageRoom, CallsABreakEarlyOnlyWhenTheLinesWouldHaveFitted) {
       {539, 612, 2, false},
       // A pen past the limit (the line that found the page full moved it).
       {650, 636, 1, false},
+      // The heads open the page, the caption right under them (168 px to
+      // the last row): on the page before a line with a rule would have
+      // parted them, 19 px more.
+      {441, 628, 6, true, false},
+      {441, 627, 6, false, false},
   };
   // clang-format on
   for (const room_case& c : cases) {
     std::string layout = "page l 1 38 0 1 drawn Survey\narea 24 24 1032 792\nbody " + std::to_string(c.pen) + " " +
-                         std::to_string(c.limit) + "\nT -- 98 404 148 421 Payout Deduction\n" +
-                         "T -- 900 490 980 508 $1,533,464\nL -- 49 535 980 535\nend\n" +
-                         "page l 2 38 1 1 drawn Survey\narea 24 24 1032 792\nbody 497 636\n" +
-                         "T -- 49 235 99 253 Page 2\nT -- 98 329 148 347 Payout Deduction\n" +
+                         std::to_string(c.limit) + "\n" +
+                         (c.heads_before ? "T -- 98 404 148 421 Payout Deduction\n" : "") +
+                         "T -- 900 390 980 408 $1,533,464\nL -- 49 435 980 435\nend\n" +
+                         "page l 2 38 1 1 drawn Survey\narea 24 24 1032 792\nbody 497 636\nline 18.72\n" +
+                         "T -- 49 235 99 253 Page 2\nT -- 98 329 148 347 Payout\nT -- 229 329 301 347 Deduction\n" +
                          "T -b 49 348 257 366 Grantor Lead Annuity Trust\n";
     for (int r = 0; r < c.rows; ++r) {
       const int top = 385 + static_cast<int>(r * 18.7);
