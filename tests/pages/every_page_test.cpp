@@ -983,33 +983,29 @@ struct known_layout_fault {
   const char* check;
   const char* fault;
 };
-// Pages that go on with lines the page before had room for, now that its
-// body limit is measured in the body's font: the planners' room estimates
-// fall short by up to a line (a turned Costs and Returns table keeps a line
-// to spare on the next page), so rows or notes go on that would have fit.
+// Pages that go on with lines the page before had room for: a turned Costs
+// and Returns table keeps a line to spare on the next page, and the
+// Deductions and Benefits tables' room estimates fall short by less than a
+// line, so a plan's heads and rows go on though they would have fit; options
+// failing their tests take a column's notes on together, though the first of
+// them would have stood under the rows.
 const char* const returns_room =
-    "a turned Costs and Returns table goes on with lines (or its notes alone) the page before had room for";
+    "a turned Costs and Returns table goes on with heads and rows the page before had room for (a line kept to "
+    "spare on the next page)";
 const char* const deductions_room =
-    "a Deductions and Benefits table goes on with lines (or its notes alone) the page before had room for";
-const char* const sheets_room = "a calculation sheet goes on with lines the page before had room for";
+    "a Deductions and Benefits table goes on with heads and rows the page before had room for";
+const char* const failing_notes_room =
+    "a failing option's notes go on together to a page of their own though the first would have stood under the "
+    "rows";
 const std::vector<known_layout_fault> known_layout_faults = {
-    {"EstateLineGraphLowestTopAsProgramLargestFont", 'p', 3, "Summary of Benefits Bar Graph", "hidden",
-     "an upright Summary of Benefits Bar Graph under a top margin of 5 lines is too narrow to take its lists beside "
-     "the plot, and they cover its bars' tops"},
-    {"EstateLineGraphLowestTopAsProgramLargestFont", 'p', 3, "Summary of Benefits Bar Graph", "rule over text",
-     "an upright Summary of Benefits Bar Graph under a top margin of 5 lines ends its plot's frame through the last "
-     "bar name"},
-    {"FailingOptionsLargestFont", 'l', 1, "AMT Preference Dollars", "notes alone", deductions_room},
-    {"FailingOptionsLargestFont", 'l', 1, "AMT Preference Dollars", "spill", deductions_room},
-    {"FailingSixLowerTopAsProgramLargestFont", 'l', 1, "Comparison of Benefits", "notes alone", deductions_room},
-    {"FailingSixLowerTopAsProgramLargestFont", 'l', 1, "Comparison of Benefits", "spill", deductions_room},
-    {"FailingSixLowestTopAsProgramLargestFont", 'l', 1, "Non-Charitable Interest Actuarials", "notes alone",
-     sheets_room},
+    {"FailingOptionsLargestFont", 'l', 1, "AMT Preference Dollars", "notes alone", failing_notes_room},
+    {"FailingOptionsLargestFont", 'l', 1, "AMT Preference Dollars", "spill", failing_notes_room},
+    {"FailingSixLowerTopAsProgramLargestFont", 'l', 1, "Comparison of Benefits", "notes alone", failing_notes_room},
+    {"FailingSixLowerTopAsProgramLargestFont", 'l', 1, "Comparison of Benefits", "spill", failing_notes_room},
     {"FailingSixLowestTopAsProgramLargestFontComparison", 'l', 1, "Comparison of Benefits", "notes alone",
-     deductions_room},
-    {"FailingSixLowestTopAsProgramLargestFontComparison", 'l', 1, "Comparison of Benefits", "spill", deductions_room},
-    {"ReturnsEveryOptionAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"ReturnsEveryOptionAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "spill", returns_room},
+     failing_notes_room},
+    {"FailingSixLowestTopAsProgramLargestFontComparison", 'l', 1, "Comparison of Benefits", "spill",
+     failing_notes_room},
     {"ReturnsEveryOptionAsProgramLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone",
      returns_room},
     {"ReturnsNineOptionsAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
@@ -1017,20 +1013,13 @@ const std::vector<known_layout_fault> known_layout_faults = {
      returns_room},
     {"ReturnsNineOptionsLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone", returns_room},
     {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "spill", returns_room},
     {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone",
      returns_room},
     {"ReturnsTwoLivesLargeFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
     {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on Cost of Plan", "spill", returns_room},
     {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone", returns_room},
     {"ReturnsTwoLivesLowerTopLargeFont", 'l', 1, "Cost Reduced by Capital Gains Tax Savings", "notes alone",
      returns_room},
-    {"ReturnsTwoLivesLowerTopLargeFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"ReturnsTwoLivesLowerTopLargeFont", 'l', 1, "Return Based on Cost of Plan", "spill", returns_room},
-    {"ReturnsTwoLivesLowerTopLargeFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone",
-     returns_room},
-    {"ReturnsTwoLivesLowerTopLargeFont", 'l', 1, "Return Based on Total Payments from Plan", "spill", returns_room},
     {"ReturnsTwoLivesLowerTopLargestFont", 'l', 1, "Cost Reduced by Capital Gains Tax Savings", "notes alone",
      returns_room},
     {"ReturnsTwoLivesLowerTopLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
@@ -1038,18 +1027,18 @@ const std::vector<known_layout_fault> known_layout_faults = {
      returns_room},
     {"ReturnsTwoLivesNoIncomeAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone",
      returns_room},
-    {"ReturnsTwoLivesNoIncomeAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "spill", returns_room},
-    {"ReturnsTwoLivesNoIncomeAsProgramLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone",
-     returns_room},
-    {"ReturnsTwoLivesNoIncomeAsProgramLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "spill",
-     returns_room},
     {"ReturnsTwoLivesNoIncomeLargeFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
     {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "spill", returns_room},
     {"SixFailingOptionsAsProgramLargestFont", 'l', 1, "Dollar Deductions", "notes alone", deductions_room},
     {"SixFailingOptionsAsProgramLargestFont", 'l', 1, "Percentage Deductions", "notes alone", deductions_room},
     {"SixFailingOptionsAsProgramLargestFont", 'p', 1, "Non-Charitable Interest Dollars", "notes alone",
      deductions_room},
+    {"EstateLineGraphLowestTopAsProgramLargestFont", 'p', 3, "Summary of Benefits Bar Graph", "hidden",
+     "an upright Summary of Benefits Bar Graph under a top margin of 5 lines is too narrow to take its lists beside "
+     "the plot, and they cover its bars' tops"},
+    {"EstateLineGraphLowestTopAsProgramLargestFont", 'p', 3, "Summary of Benefits Bar Graph", "rule over text",
+     "an upright Summary of Benefits Bar Graph under a top margin of 5 lines ends its plot's frame through the last "
+     "bar name"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
@@ -1103,7 +1092,19 @@ bool goes_on_with_notes(const page& before, const page& p) {
   const line& last = earlier.rbegin()->second;
   const bool rows_before =
       std::any_of(earlier.begin(), earlier.end(), [](const auto& l) { return l.second.texts >= 2 && l.second.figure; });
-  const bool full = before.body_limit - before.body_end < std::next(page_line)->second.height;
+  // A note goes on whole: the page before was full when the first note
+  // going on (its mark's line and the lines under it, which start further
+  // right, up to the next note) would not have stood in its room.
+  std::map<int, std::pair<int, int>> spans;  // by top: leftmost text, lowest bottom
+  for (const drawn& d : p.items)
+    if (d.kind == 'T' && !d.footer && !d.text.empty() && d.at.top > page_line->first) {
+      auto [at, fresh] = spans.try_emplace(d.at.top, d.at.left, d.at.bottom);
+      if (!fresh) at->second = {std::min(at->second.first, d.at.left), std::max(at->second.second, d.at.bottom)};
+    }
+  int note_bottom = spans.begin()->second.second;
+  for (auto at = std::next(spans.begin()); at != spans.end() && at->second.first > spans.begin()->second.first; ++at)
+    note_bottom = std::max(note_bottom, at->second.second);
+  const bool full = before.body_limit - before.body_end < note_bottom - spans.begin()->first;
   return notes_only && rows_before && last.texts == 1 && !last.figure && full;
 }
 
