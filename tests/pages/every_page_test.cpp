@@ -2438,6 +2438,34 @@ TEST(EveryPageRoom, CallsABreakEarlyOnlyWhenTheLinesWouldHaveFitted) {
   }
 }
 
+// A table whose notes go on alone under "Page n": the page before was full
+// when its first note going on, a mark's line and the lines under it, would
+// not have stood in the room it left. A note is not parted.
+TEST(EveryPageRoom, TakesNotesOnAloneOnlyWhenTheFirstWouldNotHaveFitted) {
+  struct notes_case {
+    int limit;
+    bool several_lines;  // the first note going on takes three lines (57 px)
+    bool goes_on;
+  };
+  const notes_case cases[] = {{641, true, true}, {660, true, false}, {641, false, false}};
+  for (const notes_case& c : cases) {
+    std::string layout = "page l 1 12 0 1 drawn Returns\narea 24 24 1032 792\nbody 602 " + std::to_string(c.limit) +
+                         "\nT -- 111 449 200 467 Rate of Return\nT -- 441 449 480 467 5.3%\n" +
+                         "T -- 111 580 500 598 for a beneficiary in the 40.8% income tax bracket.\nend\n" +
+                         "page l 2 12 1 1 drawn Returns\narea 24 24 1032 792\nbody 418 641\n" +
+                         "T -- 61 224 120 245 Page 2\n";
+    if (c.several_lines)
+      layout += "T -- 61 278 80 296 **\nT -- 111 278 900 296 Adjusted upward because tax-free portion of $1,533\n"
+                "T -- 111 298 900 316 expectancy) makes the $21,000 annuity equivalent\n"
+                "T -- 111 317 500 335 tax bracket and the 23.8% capital gains bracket.\n";
+    layout += "T -- 61 358 500 376 Column 1: payment schedule is annual at end.\nend\n";
+    const std::vector<page> pages = read_layout(layout);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(goes_on_with_notes(pages[0], pages[1]), c.goes_on)
+        << "limit " << c.limit << (c.several_lines ? ", a note of three lines first" : ", a line's note first");
+  }
+}
+
 // ---- the narratives printed and saved
 
 // The Narratives pages of a presentation printed and saved as documents break
