@@ -488,6 +488,23 @@ const layout_case layout_cases[] = {
                       .diagrams = "box",
                       .scheme = "Mono",
                       .settings = "VLM_PROBE_FONT_SIZE=140"}),
+    // Four kinds of gift in the largest font: the bargain sale, an option
+    // with no lives, starts the deduction tables' second page under its own
+    // heads, its figure with no label beside it.
+    {.name = "FourKindsDeductionsLargestFont",
+     .file = "four_kinds",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143",
+     .charts = "Dollar Deductions|Percentage Deductions"},
+    // An installment sale in the largest font: its numbered assumptions end
+    // the actuarial sheet's first page, the calculations opening the next.
+    {.name = "InstallmentSaleActuarialsLargestFont",
+     .file = "sheet_installment_sale",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143",
+     .charts = "Actuarial Calculations"},
     deduction_charts({.name = "UnitrustTwoLivesAsProgramLargestFont",
                       .file = "cru_two_lives",
                       .diagrams = "box",
@@ -1130,6 +1147,25 @@ bool goes_on_with_assumptions(const page& before, const page& p) {
   return !holds_row(before) && !holds_row(p);
 }
 
+// A group of options with no lives has no label column: its row is its
+// figures alone, under column heads of its own (bold lines). A page such a
+// group starts holds a row of its chart all the same.
+bool heads_over_figures(const page& p, int page_line) {
+  std::map<int, std::pair<bool, bool>> lines;  // by top: all its texts bold, a plain figure among them
+  for (const drawn& d : p.items)
+    if (d.kind == 'T' && !d.footer && !d.text.empty() && d.at.top > page_line) {
+      auto& line = lines.try_emplace(d.at.top, true, false).first->second;
+      line.first = line.first && d.bold;
+      line.second = line.second || (!d.bold && row_figure(d));
+    }
+  bool heads = false;
+  for (const auto& [top, line] : lines) {
+    if (heads && line.second) return true;
+    heads = heads || line.first;
+  }
+  return false;
+}
+
 // Fails the test with the page's fault unless it is a known one, whose
 // message is kept in `skipped` instead.
 void report_layout_fault(const page& p, const char* check, const std::string& what, std::vector<std::string>& skipped) {
@@ -1292,7 +1328,8 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
         if (figure(d)) ++l.figures;
         body += " " + d.text;
       }
-    const bool row = std::any_of(lines.begin(), lines.end(), [](const auto& line) { return line.second.texts >= 2; });
+    const bool row = std::any_of(lines.begin(), lines.end(), [](const auto& line) { return line.second.texts >= 2; }) ||
+                     heads_over_figures(p, page_line);
     // A table's column heads repeated from the page before over the rest of
     // its rows are no rows of it (a new table under heads of its own is).
     std::size_t heads = 0;
@@ -1375,8 +1412,10 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
     const bool formula = last.words.find(" = ") != std::string::npos;
     // Nor is the last row of a list of labels and their words, plain and
     // starting where the row above does ("Payment Schedule  annual" under
-    // the assumptions, the block under them opening the next page).
-    const bool listed = lines.size() >= 2 && last.texts == 2 && !last.bold &&
+    // the assumptions, or "[5] Payment Schedule  quarterly" under numbered
+    // ones, the block under them opening the next page).
+    const bool numbered = mark.size() >= 3 && mark.front() == '[' && mark.back() == ']';
+    const bool listed = lines.size() >= 2 && last.texts == (numbered ? 3 : 2) && !last.bold &&
                         lefts.rbegin()->second == std::next(lefts.rbegin())->second;
     // Nor are the words in brackets under a row's figures ("(fixed)
     // (variable)" under the payments), which end their row.
@@ -1524,6 +1563,7 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
           row = row || (line.size() >= 2 && holds_figure(line));
           body += " " + joined(line);
         }
+      row = row || heads_over_figures(p, page_line);
       if (!row && (at == 0 || !(goes_on_with_notes(pages[at - 1], p) || goes_on_with_assumptions(pages[at - 1], p))))
         fault(p, "notes alone", "holds no row of its chart, only:" + body);
       if (at > 0 && pages[at - 1].row == p.row && pages[at - 1].orientation == p.orientation) {
