@@ -634,6 +634,12 @@ std::vector<ls_page_start> ls_page_starts(std::int16_t id) {
       if (!alone && !sparse && opening + sizes[k] - done - closing_blank <= continued_room) take = 0;
       take = std::min(take, rows - done);
       if (take < 5) take = alone ? std::max(take, 1) : 0;
+      // The next page would go on with a row or two before the block's
+      // closing lines: this page leaves it three where it keeps three rows
+      // itself (under the block's title on the block's first page).
+      if (const int left = rows - done - take;
+          take > 0 && left > 0 && left < 3 && take - (3 - left) >= (done == 0 ? 4 : 3))
+        take -= 3 - left;
       before = take == 0 ? opening : 0;
       done += take;
       starts.push_back({k, done});
