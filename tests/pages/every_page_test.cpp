@@ -760,6 +760,15 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=5",
      .charts = "Estate with Charitable Plan"},
+    // A reinvesting couple's turned estate plan at the font window's 14
+    // points: the survivor's block, too long for two pages, once went on to
+    // a page with two of its rows before its last page.
+    {.name = "EstateReinvestedAsProgramLargestFont",
+     .file = "estate_married_reinvested",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143",
+     .charts = "Estate with"},
     // A turned Cash Flow Comparison at the font window's 14 points under a
     // lowered top: its last page once held a year row and the total alone.
     {.name = "TwentyFiveYearsLowerTopAsProgramLargestFont",

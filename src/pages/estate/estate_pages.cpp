@@ -625,7 +625,11 @@ std::vector<ls_page_start> ls_page_starts(std::int16_t id) {
     // total and its last caption with the rows between and the notes). A
     // block that fits on a page of its own goes there whole. The blank line
     // that closes a block may fall below the room.
-    const int rows = k == last ? sizes[k] - notes_lines() - 5 : sizes[k] - closing_blank - 3;
+    // The last block's closing lines go on together, and a continued page
+    // holds them all: where they are more than its room, the pages before
+    // take the rows it has no room for, never a page of a row or two.
+    const int rows =
+        k == last ? std::max(sizes[k] - notes_lines() - 5, sizes[k] - continued_room) : sizes[k] - closing_blank - 3;
     int before = lines - sizes[k], done = 0;
     while (before + sizes[k] - done - closing_blank > room()) {
       const bool alone = starts.size() > 1 && starts.back().block == k;
@@ -634,6 +638,12 @@ std::vector<ls_page_start> ls_page_starts(std::int16_t id) {
       if (!alone && !sparse && opening + sizes[k] - done - closing_blank <= continued_room) take = 0;
       take = std::min(take, rows - done);
       if (take < 5) take = alone ? std::max(take, 1) : 0;
+      // The next page would go on with a row or two before the block's
+      // closing lines: this page leaves it three where it keeps three rows
+      // itself (under the block's title on the block's first page).
+      if (const int left = rows - done - take;
+          take > 0 && left > 0 && left < 3 && take - (3 - left) >= (done == 0 ? 4 : 3))
+        take -= 3 - left;
       before = take == 0 ? opening : 0;
       done += take;
       starts.push_back({k, done});
