@@ -364,6 +364,13 @@ void gain_tax_lines(const page_layout& p, bool any_cost_of_sale) {
   if (bracket_line) print_text_line(("Donor's capital gains tax bracket is " + percent3(r_g) + ".").c_str(), p.left, 1);
 }
 
+// A table's option heads under their double rule; a page the table runs
+// onto repeats them at its top.
+void print_return_heads(const page_layout& p) {
+  print_option_headings_payout(optlist, 0, 1, p.first, p.last, p.left, label_columns, p.width - label_columns);
+  draw_rule('=', p.left, p.width, 1);
+}
+
 // `assumptions`, when given, gets the height of what stands between the
 // heading and the table's heads: a page the table goes on to has that much
 // more room for it, less its "Page n" line. Without `heads` the pen stops
@@ -389,9 +396,7 @@ void print_return_assumptions(const page_layout& p, std::int16_t page_id, bool a
   if (!table) return;
   advance_lines(1);
   if (assumptions != nullptr) *assumptions = pos_y - below_heading;
-  if (!heads) return;
-  print_option_headings_payout(optlist, 0, 1, p.first, p.last, p.left, label_columns, p.width - label_columns);
-  draw_rule('=', p.left, p.width, 1);
+  if (heads) print_return_heads(p);
 }
 
 // ---- the table page
@@ -846,12 +851,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
 
   double assumptions = 0;
   print_return_assumptions(p, page_id, f.any_cost_of_sale, true, &assumptions, false);
-  // The option heads, which come again at the top of a page the table runs
-  // onto.
-  const auto heads = [&p] {
-    print_option_headings_payout(optlist, 0, 1, p.first, p.last, p.left, label_columns, p.width - label_columns);
-    draw_rule('=', p.left, p.width, 1);
-  };
+  const auto heads = [&p] { print_return_heads(p); };
   // The table is planned from under its heads, which stand here, or at the
   // next page's top where this page holds no share of the table.
   const double heads_top = pos_y;
