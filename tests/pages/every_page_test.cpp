@@ -849,6 +849,30 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=4",
      .charts = "Benefits and Tax|Summary of Benefits|Payout Comparison Survey|Investment Assumptions"},
+    // A reinvesting couple's turned life income Summary of Benefits at 14
+    // points: the savings account's label and row, the benefit and the
+    // total, left after the rate rows' page, once went on split (the total
+    // alone with the notes) or stood under the rows before them to keep the
+    // label from opening a page, which no page held. Likewise the donor's
+    // savings account after a survivor's life insurance premiums.
+    {.name = "EstateReinvestedSummaryLargestFont",
+     .file = "estate_married_reinvested",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140",
+     .charts = "Summary of Benefits"},
+    {.name = "EstateReinvestedSummaryLowerTopAsProgramLargestFont",
+     .file = "estate_married_reinvested",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Summary of Benefits"},
+    {.name = "EstateReplacedSummaryLowestTopAsProgramLargestFont",
+     .file = "estate_survivor_replaced",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Summary of Benefits"},
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it
@@ -1678,6 +1702,26 @@ bool table_row(const std::vector<const drawn*>& line) {
   return line.size() >= 2 && (holds_figure(line) || lettered);
 }
 
+// Whether a continued page's first line `first` (with `second` under it, or
+// null) reads as the caption of the row `last` that ends the page before: a
+// plain line of one text and no figure standing under that row's label. A
+// label whose own row goes on under it, indented ("Savings Account
+// Accumulated" over "from Beneficiary Income" and its figure), heads that
+// row instead.
+bool opens_with_caption_of(const std::vector<const drawn*>& last, const std::vector<const drawn*>& first,
+                           const std::vector<const drawn*>* second) {
+  if (first.size() != 1 || holds_figure(first) || first.front()->bold || first.front()->text.back() == ':' ||
+      !holds_figure(last))
+    return false;
+  const int left = first.front()->at.left;
+  const bool heads_its_row = second != nullptr && holds_figure(*second) &&
+                             std::all_of(second->begin(), second->end(),
+                                         [&](const drawn* d) { return row_figure(*d) || d->at.left > left + 2; });
+  return !heads_its_row && std::any_of(last.begin(), last.end(), [&](const drawn* d) {
+    return !row_figure(*d) && std::abs(d->at.left - left) <= 2;
+  });
+}
+
 // Where a table goes on to a further page, the break parts neither a row
 // from the caption lines under it nor the table's end from its body: a
 // continued page does not open with a caption line standing under the label
@@ -1720,12 +1764,8 @@ TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
     if (body.empty()) continue;
     const std::vector<const drawn*>& last = earlier.rbegin()->second;
     const std::vector<const drawn*>& first = *body.front();
-    const bool caption_under_label = first.size() == 1 && !holds_figure(first) && !first.front()->bold &&
-                                     first.front()->text.back() != ':' && holds_figure(last) &&
-                                     std::any_of(last.begin(), last.end(), [&](const drawn* d) {
-                                       return !row_figure(*d) && std::abs(d->at.left - first.front()->at.left) <= 2;
-                                     });
-    if (caption_under_label)
+    const std::vector<const drawn*>* second = body.size() > 1 ? body[1] : nullptr;
+    if (opens_with_caption_of(last, first, second))
       report_layout_fault(p, "stranded",
                           "opens with '" + first.front()->text + "', the caption of '" + joined(last) +
                               "' that ends the page before",
@@ -1803,6 +1843,42 @@ TEST(EveryPageReading, TakesTheHeadsRatesAsHeadsAndAResultsRatesAsFigures) {
     const auto lines = text_lines(pages[0]);
     ASSERT_TRUE(lines.count(e.top) != 0) << e.what;
     EXPECT_EQ(holds_figure(lines.at(e.top)), e.figures) << e.what;
+  }
+}
+
+// A continued page's first line read as the caption of the row ending the
+// page before, or as the label of its own row under it.
+TEST(EveryPageReading, TakesALineOpeningAPageAsACaptionOnlyWithoutARowOfItsOwn) {
+  struct example {
+    const char* what;
+    const char* last;     // the row ending the page before
+    const char* opening;  // the continued page's first lines
+    bool caption;
+  };
+  // clang-format off
+  const example examples[] = {
+      {"a caption under a result's label",
+       "T -b 53 671 67 687 (f)\nT -b 91 671 190 687 Rate of Return\nT -b 394 671 427 687 6.1%\n",
+       "T -- 91 325 131 341 (b)/(e)\nT -b 91 344 164 360 Equivalent\nT -b 394 344 427 360 10.4%\n", true},
+      {"a label over its own indented row",
+       "T -- 49 464 200 486 Total Income to Spend\nT -- 654 464 720 486 $435,874\n",
+       "T -- 49 406 260 428 Savings Account Accumulated\nT -- 74 428 250 450 from Beneficiary Income\n"
+       "T -- 654 428 720 450 $424,964\n", false},
+      {"a label over notes",
+       "T -- 49 464 200 486 Total Income to Spend\nT -- 654 464 720 486 $435,874\n",
+       "T -- 49 406 260 428 Savings Account Accumulated\nT -- 74 428 500 450 Column 1: payment schedule.\n", true},
+  };
+  // clang-format on
+  for (const example& e : examples) {
+    const std::vector<page> pages =
+        read_layout(std::string("page l 1 1 0 1 drawn Summary\narea 24 24 1032 792\n") + e.last + "end\n" +
+                    "page l 2 1 1 1 drawn Summary\narea 24 24 1032 792\n" + e.opening + "end\n");
+    ASSERT_EQ(pages.size(), 2u) << e.what;
+    const auto before = text_lines(pages[0]), lines = text_lines(pages[1]);
+    ASSERT_EQ(lines.size(), 2u) << e.what;
+    EXPECT_EQ(opens_with_caption_of(before.rbegin()->second, lines.begin()->second, &std::next(lines.begin())->second),
+              e.caption)
+        << e.what;
   }
 }
 

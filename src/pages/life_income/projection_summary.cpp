@@ -124,10 +124,11 @@ struct summary_page {
   // The table's lines in the groups a page break may not part: `rows`, its
   // lines with figures (what a page going on with the table must carry),
   // `with_next` for one that never ends a page (the rate rows, a heading),
-  // `captioned` for a row under a label line of its own, which never opens
-  // a further page (under the heads it reads as the caption of the row the
-  // page before ended with). Blank lines go at the head of the next group:
-  // they fall away where it starts a page.
+  // `captioned` for a row under a label line of its own, which opens a
+  // further page only where every other plan breaks a rule below (under the
+  // heads the label may be taken for a caption of the row the page before
+  // ended with, though its own row stands indented under it). Blank lines go
+  // at the head of the next group: they fall away where it starts a page.
   struct block {
     std::function<void()> lay_out;
     int rows = 1;  // lines with figures
@@ -534,8 +535,9 @@ struct summary_page {
   // rows or a heading; a page the table goes on to holds three lines or more
   // under its heads, a row among them, and three rows or more after a page
   // of four or more (fewer read as the scraps of a full page), and no row
-  // under its own label opens it; and the table takes as few pages as that
-  // allows, each filled before the next. Returns the groups that start a
+  // under its own label opens it where a plan keeping the other rules
+  // allows; and the table takes as few pages as that allows, each filled
+  // before the next. Returns the groups that start a
   // further page (the first, 0, the heads too), or nothing where it all fits
   // or a group is taller than a page.
   std::vector<std::size_t> plan_breaks(double next_top) const {
@@ -574,9 +576,13 @@ struct summary_page {
     if (holds(pos_y, 0, total)) return {};
     // Where no breaks keep every rule (a turned page at the largest font
     // under the lowest top holds seven lines under the heads), the fewest
-    // broken, then the fewest pages.
+    // broken, then the fewest labelled rows opening a page, then the fewest
+    // pages. (A reinvesting couple's table at the largest font has its
+    // savings account's label and row, its benefit and its total left after
+    // the rate rows' page: they go on together under the label.)
     constexpr int none = std::numeric_limits<int>::max();
     constexpr int fault = 1000;
+    constexpr int label_opens = 100;
     constexpr int full = 4;  // the rows of a page read as full
     // cost[i][r]: the faults and further pages of the groups from i on after
     // a page of r rows (full at most), next[i][r] where the first of those
@@ -592,11 +598,12 @@ struct summary_page {
           const int here = rows(i, j);
           const int after = cost[j][static_cast<std::size_t>(std::min(here, full))];
           if (after == none) continue;
-          const int faults = (opens_well(i) ? 0 : 1) + (ends_well(j) ? 0 : 1) + (here < 1 ? 1 : 0) +
-                             (lines(i, j) < 3 ? 1 : 0) + (here < 3 && before >= full ? 1 : 0);
+          const int faults = (ends_well(j) ? 0 : 1) + (here < 1 ? 1 : 0) + (lines(i, j) < 3 ? 1 : 0) +
+                             (here < 3 && before >= full ? 1 : 0);
+          const int here_cost = 1 + faults * fault + (opens_well(i) ? 0 : label_opens);
           int& c = cost[i][static_cast<std::size_t>(before)];
-          if (after + 1 + faults * fault < c) {
-            c = after + 1 + faults * fault;
+          if (after + here_cost < c) {
+            c = after + here_cost;
             next[i][static_cast<std::size_t>(before)] = j;
           }
         }
