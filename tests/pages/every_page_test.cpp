@@ -873,6 +873,15 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
      .charts = "Summary of Benefits"},
+    // Lead trusts' turned survey at the font window's 14 points under the
+    // lowest top: its last plan of one row once went on to a page alone, the
+    // repeated heads a blank line lower than on the first page going on.
+    {.name = "LeadNoTrustLastLowestTopAsProgramLargestFont",
+     .file = "every_page_lead_no_trust_last",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Payout Comparison Survey"},
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it

@@ -1273,7 +1273,9 @@ bool principal_and_tax() {
   return kind() == GRANTOR || kind() == SUPER_GRANTOR || leadin->principal_method == 1 || leadin->principal_method == 2;
 }
 
-void print_survey_heads(int m) {
+// The heads, a blank line over them unless they open a page (under its
+// "Page n", which keeps a blank line of its own).
+void print_survey_heads(int m, bool blank_over = true) {
   const int t = kind();
   const bool flag = principal_and_tax();
   const bool gain = less_gain_tax();
@@ -1291,7 +1293,7 @@ void print_survey_heads(int m) {
   const char* net1 = !gain ? "Net" : t == GRANTOR ? "Net to Donor" : "Net to Family";
   const char* net2 = !gain ? "to " : "(Less Capital";
   const char* net3 = gain ? "Gains Tax)" : t == GRANTOR ? "Donor" : "Family";
-  advance_lines(1);
+  if (blank_over) advance_lines(1);
   print_centered_text_grid({{"Payout", deduction1, "Principal", "Total", net1},
                             {"to", deduction2, money2, "Distributed", net2},
                             {organization, "Deduction", money3, "to " + organization, net3}},
@@ -1419,7 +1421,7 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
   double next_top = -1;
   const ContinuedHeads continued([m, &parted, &caption, &next_top] {
     next_top = pos_y;
-    print_survey_heads(m);
+    print_survey_heads(m, false);
     if (parted >= 0) caption(parted);
   });
   int decimals = 0;
@@ -1454,7 +1456,7 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
     if (plan + 2 == plan_count() && survey_steps() != 20) {
       const int next = plan_rows(plan + 1), carried = 3 - next;
       if (next < 3 && rows - carried >= 3 && lines_fit(rows + 1) && !lines_fit(rows + 2 + 4 + next - 1)) {
-        const double heads = pen_travel([m] { print_survey_heads(m); });
+        const double heads = pen_travel([m] { print_survey_heads(m, false); });
         if (next_top < 0 || lines_free_below(next_top + heads) + 1 >= 2 + carried + 4 + next) part_at = rows - carried;
       }
     }
