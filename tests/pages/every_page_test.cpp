@@ -882,6 +882,15 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
      .charts = "Payout Comparison Survey"},
+    // One donor's turned Cash Flow Comparison in present values at 14
+    // points: its "PRESENT VALUE AT" line once ended the assumptions' page,
+    // the table starting on the next.
+    {.name = "EstateSingleCashFlowLargestFont",
+     .file = "estate_single",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140",
+     .charts = "Cash Flow Comparison"},
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it

@@ -74,12 +74,19 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
       discount_series(p, payments[i].data(), static_cast<std::int16_t>(n), pv);
   }
 
-  print_life_income_assumptions(0, 0, id, page_table[id].title, 0);
+  // The present-value line heads the table: where the table starts on the
+  // next page, the line goes on with it.
+  const bool pv_heads_table = pv != 0 && count > 0;
+  print_life_income_assumptions(0, 0, id, page_table[id].title, 0, !pv_heads_table);
   const int m = page_left_margin(id);
   const int w = page_table[id].width;
   set_footer_params(totlist, term_flag, lives, m, w, 2);
   if (count > 0) {
-    page_helpers::start_year_table((pv != 0 ? 1 : 2) + 3 + 1 + 2, n + 1);
+    page_helpers::start_year_table((pv_heads_table ? 2 + 1 : 2) + 3 + 1 + 2, n + 1);
+    if (pv_heads_table) {
+      advance_lines(1);
+      print_present_value_at_line(m, pv, 1);
+    }
     // The payment columns, so that their rows add up to the total row.
     page_helpers::footing_column footed[MAX_PLANS];
     for (int i = 0; i < count; ++i) footed[i].next(payments[i][0]);
