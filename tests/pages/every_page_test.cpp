@@ -891,6 +891,22 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=140",
      .charts = "Cash Flow Comparison"},
+    // Detailed Cash Flow Analysis at 14 points: a couple's estate taxes
+    // under a year's row once opened the next page under no heads; turned
+    // under the lowest top, one donor's present values under the total
+    // once went on to a page alone.
+    {.name = "EstateMarriedCashFlowLowTopLargestFont",
+     .file = "estate_married",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=1",
+     .charts = "Detailed Cash Flow Analysis"},
+    {.name = "EstateSingleCashFlowLowestTopAsProgramLargestFont",
+     .file = "estate_single",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Detailed Cash Flow Analysis"},
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it

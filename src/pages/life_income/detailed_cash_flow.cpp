@@ -133,8 +133,8 @@ int write_rate_change_lines(const dcf_layout& t, const dcf_series& s, int i) {
   if (!add_rate_change_lines(slot, i, cost, previous_estate, &lines, &cost_shown, &estate_shown, &flip, &texts))
     return 0;
   // The rate-change lines stand with their year row, under the heads of
-  // the page they are written on.
-  check_lines_fit(3);
+  // the page they are written on (an estate amount alone is one line).
+  check_lines_fit(cost_shown || flip || !estate_shown ? 3 : 2);
   heads_on_new_page(t, i - 1);
   if (cost_shown || flip) {
     const double negated = -cost;
@@ -224,7 +224,8 @@ void write_present_value_row(const dcf_layout& t, const dcf_series& s, int n, do
   at_rate.tax_free = &free_total;
   at_rate.after_tax = &after_total;
   option_present_values(yearly_results[slot], slot, n, pv, at_rate);
-  advance_lines(1);
+  // The blank line over them gives way where the page holds only their two.
+  if (lines_fit(3)) advance_lines(1);
   begin_table_row(t.columns + 1, t.left + t.extra + 4, t.column);
   move_to_column(t.left);
   write_left_cell("PV", t.extra + 4);
@@ -294,7 +295,11 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   footed[5].next(series_at(s.after_tax, 0));
   for (int i = 1; i <= n; ++i) {
     if (past_wanted_page()) break;
-    page_helpers::keep_last_years_with_total(i, n, 3, bldlist->pv_rate == 0);
+    // With it the total's present values (two lines): they never go on alone.
+    page_helpers::keep_last_years_with_total(i, n, bldlist->pv_rate != 0 ? 5 : 3, bldlist->pv_rate == 0);
+    // The estate taxes of a death in this year stand under its row, on its
+    // page: they would otherwise open the next page under no heads.
+    if (std::fabs(series_at(s.estate, i)) > 0.001) check_lines_fit(2);
     heads_on_new_page(t, i - 1);
     line += write_rate_change_lines(t, s, i);
     write_year_row(t, s, i, footed);
