@@ -397,6 +397,19 @@ bool lists_beside_plot(int W, int H, chart_records_t& r, const std::vector<text_
   return true;
 }
 
+// Clear of the lists beside it a plot's data take the axis `fitted` to the
+// plot (before the lists were laid), its labels apart on the narrowed plot
+// (a line graph's year labels may take two rows there); `rescale` puts the
+// data on it.
+void restore_fitted_axis(axis_scale_t& a, const axis_scale_t& fitted, chart_records_t& r,
+                         std::vector<std::string>& values, std::vector<const char*>& value_texts, int label_height,
+                         int grid_per_interval, const std::function<void()>& rescale) {
+  a = fitted;
+  set_value_axis(a, r, values, value_texts, grid_per_interval);
+  widen_crowded_value_axis(a, r, values, value_texts, label_height, grid_per_interval);
+  rescale();
+}
+
 // The members both painters set alike.
 void common_records(chart_records_t& r, const axis_scale_t& a, const std::vector<const char*>& value_texts) {
   const std::int16_t axes = word(STYLE_AXES), titles = word(STYLE_TITLES);
@@ -511,11 +524,9 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
     int x = 0;
     std::vector<int> tops;
     if (lists_beside_plot(page.W, page.H, r, columns, label_height, 4 * (widest + 4), x, tops)) {
-      // Clear of the lists the data keep the axis that fits the plot.
-      a = fitted;
-      set_value_axis(a, r, values, value_texts, 1);
-      widen_crowded_value_axis(a, r, values, value_texts, label_height, 1);
-      bar_heights(a, {layer1, layer2, layer3}, layers, first, bars, heights, totals);
+      restore_fitted_axis(a, fitted, r, values, value_texts, label_height, 1, [&] {
+        bar_heights(a, {layer1, layer2, layer3}, layers, first, bars, heights, totals);
+      });
       names_x = legend_x = x;
       names_top = tops.front();
       legend_top = tops.back();
@@ -650,12 +661,7 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   if (rise_clear_of_lists(a, r, values, value_texts, label_height, 2, line_covered, rescale) &&
       lists_beside_plot(page.W, page.H, r, {{to16(series_count), series_names, legend_spacing, true}}, label_height, 0,
                         legend_x, tops)) {
-    // Clear of the legend the lines keep the axis that fits the plot,
-    // which its year labels may have made shorter where it narrowed.
-    a = fitted;
-    set_value_axis(a, r, values, value_texts, 2);
-    widen_crowded_value_axis(a, r, values, value_texts, label_height, 2);
-    rescale();
+    restore_fitted_axis(a, fitted, r, values, value_texts, label_height, 2, rescale);
     top = tops.front();
   }
   for (int s = 0; s < series_count; ++s) {
