@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -356,6 +357,35 @@ TEST_F(Graphs, LegendColumnAndItsLimits) {
   EXPECT_EQ(draw_legend(1, 3, series_names, 43, colours, symbols, 1, 3, 58), -1);
   set_graph_window(300, 50, 400, 300);
   EXPECT_EQ(draw_label_list(1, 3, bar_names, 43, 1, 3, 58), -2);
+  EXPECT_TRUE(fake.calls.empty());
+}
+
+// Bar totals shown in the list of bar names stand in one column, flush
+// right in the box, a font's height clear of the longest name.
+TEST_F(Graphs, LabelListSetsItsFiguresFlushRight) {
+  fake.select_font({"Arial", 16});
+  set_graph_window(100, 50, 600, 300);
+  const char* const figures[3] = {"$1", "$22,000,000", "$333"};
+  const auto width = [](const char* t) { return static_cast<int>(text_width(1, t, 0, std::strlen(t))); };
+  const list_box box = column_extent(1, 3, bar_names, 3, false, 100, 50, figures);
+  const list_box names = column_extent(1, 3, bar_names, 3, false, 100, 50);
+  fake.calls.clear();
+  ASSERT_EQ(draw_label_list(1, 3, bar_names, 43, 1, 3, 58, figures), 0);
+  const Calls texts = fake.calls_starting("text ");
+  ASSERT_EQ(texts.size(), 6u);
+  for (int i = 0; i < 3; ++i) {
+    const std::string& figure = texts[2 * i + 1];
+    const int x = std::stoi(figure.substr(5));
+    EXPECT_EQ(figure.substr(figure.find(' ', 5) + 1), figures[i]);
+    EXPECT_EQ(x + width(figures[i]), box.right - 3) << figure;
+    EXPECT_GE(x, names.right - 3 + 16) << figure;
+  }
+  EXPECT_NE(fake.calls_starting("fill ")[0].find(" " + std::to_string(box.right + 1) + ","), std::string::npos)
+      << fake.calls_starting("fill ")[0];
+  // Too wide with its figures for a box the names alone would fit.
+  fake.calls.clear();
+  set_graph_window(100, 50, static_cast<std::int16_t>(names.right + 20), 300);
+  EXPECT_EQ(draw_label_list(1, 3, bar_names, 43, 1, 3, 58, figures), -2);
   EXPECT_TRUE(fake.calls.empty());
 }
 
