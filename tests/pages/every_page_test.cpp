@@ -746,6 +746,17 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=140",
      .charts = "Summary of Benefits Bar Graph|AMT Preference Dollars"},
+    // Lead trusts' graphs under a letterhead of five lines as well: the
+    // turned bar graph's plot, too short for its lists of long plan names
+    // and too narrow beside them for its totals over the bars, kept them
+    // over its bars.
+    {.name = "LeadGraphsTallLetterheadLowestTopAsProgramLargestFont",
+     .file = "diagram_lead_0",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5 "
+                 "VLM_PROBE_HEADING='Northern Lakes|Suite 1500|Minneapolis|555-0100|northernlakes.org'",
+     .charts = "Summary of Benefits Bar Graph|AMT Preference Dollars"},
     {.name = "LeadDiagramsLowestTopAsProgramLargestFont",
      .file = "diagram_lead_0",
      .diagrams = "box",
