@@ -450,6 +450,41 @@ TEST_F(Graphs, BarGraphGolden) {
   EXPECT_EQ(fake.calls_starting("text ").size(), 6 + 3 + 1 + 3 + 3 + 3u);
 }
 
+// Bar names long enough to reach the legend at its place (a large font
+// does that to a lead trust's) leave it room: it moves right, or where the
+// page has no room there, under them. No legend entry meets a name's row.
+TEST_F(Graphs, LongBarNamesKeepClearOfTheLegend) {
+  const char* const longer[3] = {"(1)  5% Non-Grantor Lead Annuity Trust of Forty Years", "(2)  Kept", "(3)  Sold"};
+  const char* const longest[3] = {"(1)  5% Non-Grantor Lead Annuity Trust of Forty Years, Paid Quarterly", "(2)  Kept",
+                                  "(3)  Sold"};
+  for (const char* const* names : {longer, longest}) {
+    fake.calls.clear();
+    plot_bar_chart(nullptr, names, layer_names, "Summary of Benefits", income, deduction, savings, 3, 0, 3, 3, 0, 20);
+    struct row {
+      int left, top, right;
+    };
+    std::vector<row> name_rows, legend_rows;
+    for (const std::string& call : fake.calls_starting("text ")) {
+      const std::size_t comma = call.find(','), space = call.find(' ', comma);
+      const std::string text = call.substr(space + 1);
+      const int x = std::stoi(call.substr(5)), y = std::stoi(call.substr(comma + 1));
+      const row r{x, y, x + static_cast<int>(text_width(1, text.c_str(), 0, text.size()))};
+      if (text.rfind("(", 0) == 0 && text.size() > 4) name_rows.push_back(r);
+      for (int layer = 0; layer < 3; ++layer)
+        if (text == layer_names[layer]) legend_rows.push_back(r);
+    }
+    ASSERT_EQ(name_rows.size(), 3u);
+    ASSERT_EQ(legend_rows.size(), 3u);
+    // A legend entry starts with its swatch, a row's height wide.
+    const int row_height = name_rows[1].top - name_rows[0].top;
+    for (const row& n : name_rows)
+      for (const row& l : legend_rows)
+        EXPECT_FALSE(l.left - row_height < n.right && n.left < l.right && std::abs(l.top - n.top) < row_height)
+            << names[0] << ": a legend entry at " << l.left << "," << l.top << " meets the name at " << n.left << ","
+            << n.top;
+  }
+}
+
 // A bar's total stands clear of the grid lines: no horizontal grid line
 // runs through its text or within two pixels of it. Totals chosen to fall
 // just under a grid line of their scale: the deduction bars of the nine
