@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -359,6 +360,35 @@ TEST_F(Graphs, LegendColumnAndItsLimits) {
   EXPECT_TRUE(fake.calls.empty());
 }
 
+// Bar totals shown in the list of bar names stand in one column, flush
+// right in the box, a font's height clear of the longest name.
+TEST_F(Graphs, LabelListSetsItsFiguresFlushRight) {
+  fake.select_font({"Arial", 16});
+  set_graph_window(100, 50, 600, 300);
+  const char* const figures[3] = {"$1", "$22,000,000", "$333"};
+  const auto width = [](const char* t) { return static_cast<int>(text_width(1, t, 0, std::strlen(t))); };
+  const list_box box = column_extent(1, 3, bar_names, 3, false, 100, 50, figures);
+  const list_box names = column_extent(1, 3, bar_names, 3, false, 100, 50);
+  fake.calls.clear();
+  ASSERT_EQ(draw_label_list(1, 3, bar_names, 43, 1, 3, 58, figures), 0);
+  const Calls texts = fake.calls_starting("text ");
+  ASSERT_EQ(texts.size(), 6u);
+  for (int i = 0; i < 3; ++i) {
+    const std::string& figure = texts[2 * i + 1];
+    const int x = std::stoi(figure.substr(5));
+    EXPECT_EQ(figure.substr(figure.find(' ', 5) + 1), figures[i]);
+    EXPECT_EQ(x + width(figures[i]), box.right - 3) << figure;
+    EXPECT_GE(x, names.right - 3 + 16) << figure;
+  }
+  EXPECT_NE(fake.calls_starting("fill ")[0].find(" " + std::to_string(box.right + 1) + ","), std::string::npos)
+      << fake.calls_starting("fill ")[0];
+  // Too wide with its figures for a box the names alone would fit.
+  fake.calls.clear();
+  set_graph_window(100, 50, static_cast<std::int16_t>(names.right + 20), 300);
+  EXPECT_EQ(draw_label_list(1, 3, bar_names, 43, 1, 3, 58, figures), -2);
+  EXPECT_TRUE(fake.calls.empty());
+}
+
 TEST_F(Graphs, ThinnedMarkersKeepEveryThirdAndTheLast) {
   marker_thinning = {1, 3, 0, 41};
   fake.calls.clear();
@@ -418,6 +448,41 @@ TEST_F(Graphs, BarGraphGolden) {
   bar_graph();
   expect_golden("bar_graph.txt", record_of(fake));
   EXPECT_EQ(fake.calls_starting("text ").size(), 6 + 3 + 1 + 3 + 3 + 3u);
+}
+
+// Bar names long enough to reach the legend at its place (a large font
+// does that to a lead trust's) leave it room: it moves right, or where the
+// page has no room there, under them. No legend entry meets a name's row.
+TEST_F(Graphs, LongBarNamesKeepClearOfTheLegend) {
+  const char* const longer[3] = {"(1)  5% Non-Grantor Lead Annuity Trust of Forty Years", "(2)  Kept", "(3)  Sold"};
+  const char* const longest[3] = {"(1)  5% Non-Grantor Lead Annuity Trust of Forty Years, Paid Quarterly", "(2)  Kept",
+                                  "(3)  Sold"};
+  for (const char* const* names : {longer, longest}) {
+    fake.calls.clear();
+    plot_bar_chart(nullptr, names, layer_names, "Summary of Benefits", income, deduction, savings, 3, 0, 3, 3, 0, 20);
+    struct row {
+      int left, top, right;
+    };
+    std::vector<row> name_rows, legend_rows;
+    for (const std::string& call : fake.calls_starting("text ")) {
+      const std::size_t comma = call.find(','), space = call.find(' ', comma);
+      const std::string text = call.substr(space + 1);
+      const int x = std::stoi(call.substr(5)), y = std::stoi(call.substr(comma + 1));
+      const row r{x, y, x + static_cast<int>(text_width(1, text.c_str(), 0, text.size()))};
+      if (text.rfind("(", 0) == 0 && text.size() > 4) name_rows.push_back(r);
+      for (int layer = 0; layer < 3; ++layer)
+        if (text == layer_names[layer]) legend_rows.push_back(r);
+    }
+    ASSERT_EQ(name_rows.size(), 3u);
+    ASSERT_EQ(legend_rows.size(), 3u);
+    // A legend entry starts with its swatch, a row's height wide.
+    const int row_height = name_rows[1].top - name_rows[0].top;
+    for (const row& n : name_rows)
+      for (const row& l : legend_rows)
+        EXPECT_FALSE(l.left - row_height < n.right && n.left < l.right && std::abs(l.top - n.top) < row_height)
+            << names[0] << ": a legend entry at " << l.left << "," << l.top << " meets the name at " << n.left << ","
+            << n.top;
+  }
 }
 
 // A bar's total stands clear of the grid lines: no horizontal grid line

@@ -719,7 +719,9 @@ const layout_case layout_cases[] = {
     // printed over each other (the deduction graphs' too), and an upright
     // Summary's legend, fitted above the footer, ended 3 px over it; and the
     // couple's turned plots, hardly taller than their lists of three bar
-    // names or plans, went under them at every scale. (The AMT Preference
+    // names or plans, went under them at every scale; its upright bar graph,
+    // too short for its lists over the plot and too narrow for them beside
+    // it with the totals over the bars, hid the bars' tops under them. (The AMT Preference
     // Dollars pages are the framed charts the checks of the letterhead and
     // the turned width look for; the benefit diagrams come with every
     // filter.)
@@ -736,6 +738,25 @@ const layout_case layout_cases[] = {
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
      .charts = "Summary of Benefits Bar Graph|Principal Projection Line Graph|Income Projection Line Graph|"
                "AMT Preference Dollars"},
+    // A balloon lead trust's bar graph at 14 points: its long bar name ran
+    // under the legend beside it.
+    {.name = "LeadTrustBalloonGraphLargestFont",
+     .file = "diagram_lead_balloon",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140",
+     .charts = "Summary of Benefits Bar Graph|AMT Preference Dollars"},
+    // Lead trusts' graphs under a letterhead of five lines as well: the
+    // turned bar graph's plot, too short for its lists of long plan names
+    // and too narrow beside them for its totals over the bars, kept them
+    // over its bars.
+    {.name = "LeadGraphsTallLetterheadLowestTopAsProgramLargestFont",
+     .file = "diagram_lead_0",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5 "
+                 "VLM_PROBE_HEADING='Northern Lakes|Suite 1500|Minneapolis|555-0100|northernlakes.org'",
+     .charts = "Summary of Benefits Bar Graph|AMT Preference Dollars"},
     {.name = "LeadDiagramsLowestTopAsProgramLargestFont",
      .file = "diagram_lead_0",
      .diagrams = "box",
@@ -1117,12 +1138,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
     {"SixFailingOptionsAsProgramLargestFont", 'l', 1, "Percentage Deductions", "notes alone", deductions_room},
     {"SixFailingOptionsAsProgramLargestFont", 'p', 1, "Non-Charitable Interest Dollars", "notes alone",
      deductions_room},
-    {"EstateLineGraphLowestTopAsProgramLargestFont", 'p', 3, "Summary of Benefits Bar Graph", "hidden",
-     "an upright Summary of Benefits Bar Graph under a top margin of 5 lines is too narrow to take its lists beside "
-     "the plot, and they cover its bars' tops"},
-    {"EstateLineGraphLowestTopAsProgramLargestFont", 'p', 3, "Summary of Benefits Bar Graph", "rule over text",
-     "an upright Summary of Benefits Bar Graph under a top margin of 5 lines ends its plot's frame through the last "
-     "bar name"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as

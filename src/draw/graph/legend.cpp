@@ -45,11 +45,22 @@ void draw_marker(std::int16_t x, std::int16_t y, std::int16_t size, Draw&& draw)
   ++marker_thinning.counter;
 }
 
+int width_of(std::int16_t font, const char* text) {
+  if (text == nullptr) text = "";
+  return text_width(font, text, 0, static_cast<std::int16_t>(std::strlen(text)));
+}
+
+int widest_figure(std::int16_t font, std::int16_t count, const char* const* figures) {
+  int widest = 0;
+  for (int i = 0; i < count; ++i) widest = std::max(widest, width_of(font, figures[i]));
+  return widest;
+}
+
 // Draws a list's background box at the viewport's top left when `count`
 // rows and the widest entry fit the viewport; 0, or -1 / -2 when they don't.
 int draw_column_box(std::int16_t font, std::int16_t count, const char* const* texts, std::int16_t spacing, bool symbols,
-                    std::int16_t background) {
-  const list_box extent = column_extent(font, count, texts, spacing, symbols, drawing.vx1, drawing.vy1);
+                    std::int16_t background, const char* const* figures = nullptr) {
+  const list_box extent = column_extent(font, count, texts, spacing, symbols, drawing.vx1, drawing.vy1, figures);
   if (extent.bottom > drawing.vy2) return -1;
   const int box = extent.right - extent.left;
   // The box must end inside the viewport, not merely be narrower than its
@@ -63,15 +74,12 @@ int draw_column_box(std::int16_t font, std::int16_t count, const char* const* te
 std::vector<list_box> grid_clear_boxes;
 
 list_box column_extent(std::int16_t font, std::int16_t count, const char* const* texts, std::int16_t spacing,
-                       bool symbols, int left, int top) {
+                       bool symbols, int left, int top, const char* const* figures) {
   const int h = font_height(font);
   const int symbol_width = symbols ? h + spacing : 0;
   int box = 0;
-  for (int i = 0; i < count; ++i) {
-    const char* text = texts[i] != nullptr ? texts[i] : "";
-    box = std::max(box, symbol_width + 2 * spacing +
-                            text_width(font, text, 0, static_cast<std::int16_t>(std::strlen(text))));
-  }
+  for (int i = 0; i < count; ++i) box = std::max(box, symbol_width + 2 * spacing + width_of(font, texts[i]));
+  if (figures != nullptr) box += h + widest_figure(font, count, figures);
   return {left, top, left + box, top + spacing + count * (spacing + h)};
 }
 
@@ -133,13 +141,16 @@ std::int16_t draw_legend(std::int16_t font, std::int16_t count, const char* cons
 }
 
 std::int16_t draw_label_list(std::int16_t font, std::int16_t count, const char* const* texts, std::int16_t text_color,
-                             std::int16_t, std::int16_t spacing, std::int16_t background) {
+                             std::int16_t, std::int16_t spacing, std::int16_t background, const char* const* figures) {
   const int h = font_height(font);
-  if (const int failed = draw_column_box(font, count, texts, spacing, false, background)) return to16(failed);
+  if (const int failed = draw_column_box(font, count, texts, spacing, false, background, figures)) return to16(failed);
   const int left = drawing.vx1, top = drawing.vy1;
+  const int right = column_extent(font, count, texts, spacing, false, left, top, figures).right - spacing;
   for (int i = 0; i < count; ++i) {
     const int y = top + spacing + i * (spacing + h);
     draw_graph_text(font, texts[i] != nullptr ? texts[i] : "", text_color, to16(left + spacing), to16(y + h));
+    if (figures != nullptr && figures[i] != nullptr)
+      draw_graph_text(font, figures[i], text_color, to16(right - width_of(font, figures[i])), to16(y + h));
   }
   return 0;
 }

@@ -38,17 +38,20 @@ std::int16_t half_size(std::int16_t n);
 std::int16_t draw_legend(std::int16_t font, std::int16_t count, const char* const* texts, std::int16_t text_color,
                          const std::int16_t* symbol_args, const symbol_callback* symbols, std::int16_t kind,
                          std::int16_t spacing, std::int16_t background);
+// With `figures` each row also shows its figure, set flush right a font's
+// height clear of the widest text (a bar's total beside its name).
 std::int16_t draw_label_list(std::int16_t font, std::int16_t count, const char* const* texts, std::int16_t text_color,
-                             std::int16_t kind, std::int16_t spacing, std::int16_t background);
+                             std::int16_t kind, std::int16_t spacing, std::int16_t background,
+                             const char* const* figures = nullptr);
 
 // A column's box in device pixels.
 struct list_box {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
-// The box a legend's (`symbols`) or a list's column of `count` texts takes
-// when drawn with its top left corner at (left, top).
+// The box a legend's (`symbols`) or a list's column of `count` texts (and
+// `figures`) takes when drawn with its top left corner at (left, top).
 list_box column_extent(std::int16_t font, std::int16_t count, const char* const* texts, std::int16_t spacing,
-                       bool symbols, int left, int top);
+                       bool symbols, int left, int top, const char* const* figures = nullptr);
 // Boxes the plot's grid lines stop short of: the legend and the list of bar
 // names drawn over the plot, whose words no grid line may run through
 // (whatever an output paints, or fails to paint, under them). The painters

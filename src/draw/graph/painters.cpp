@@ -73,11 +73,11 @@ int column_height(std::int16_t count, const char* const* texts, std::int16_t spa
 }
 
 // Keeps the grid lines clear of a list the chart draws over its plot from
-// `left` parts of 640 across and `top` down (a page W by H), when the list
-// fits the page and so will be drawn.
-void keep_grid_clear_of(int W, int H, int left, int top, std::int16_t count, const char* const* texts,
+// `x` across and `top` down (a page W by H), when the list fits the page
+// and so will be drawn.
+void keep_grid_clear_of(int W, int H, int x, int top, std::int16_t count, const char* const* texts,
                         std::int16_t spacing, bool symbols) {
-  const list_box b = column_extent(1, count, texts, spacing, symbols, W * left / 640, top);
+  const list_box b = column_extent(1, count, texts, spacing, symbols, x, top);
   if (b.right <= W - 2 && b.bottom <= H) grid_clear_boxes.push_back(b);
 }
 
@@ -359,42 +359,58 @@ struct text_column {
   const char* const* texts;
   std::int16_t spacing;
   bool symbols;
+  const char* const* figures = nullptr;  // a list's figures beside its texts
 };
 
 // Where lists over a short plot would still hide its data whatever its
 // axis (a large font under the charts' top margin leaves a turned graph a
 // plot hardly taller than its lists), they stand beside it instead, one
-// under the other from its top: the chart narrows by their width and `x`
+// under the other from its top (or from the title's line, beside the
+// title centred over the narrowed chart, where the page is too short for
+// them under the plot's top): the chart narrows by their width and `x`
 // and `tops` say where each starts. False, changing nothing, where the
 // page has no room for them there or the plot would be left narrower than
-// `least_width`.
+// `least_width` (or the chart than the page's width over `share`).
 bool lists_beside_plot(int W, int H, chart_records_t& r, const std::vector<text_column>& columns, int gap,
-                       int least_width, int& x, std::vector<int>& tops) {
+                       int least_width, int share, int& x, std::vector<int>& tops) {
   int width = 0, height = 0;
   for (const text_column& c : columns) {
-    const list_box b = column_extent(1, c.count, c.texts, c.spacing, c.symbols, 0, 0);
+    const list_box b = column_extent(1, c.count, c.texts, c.spacing, c.symbols, 0, 0, c.figures);
     width = std::max(width, b.right - b.left);
     height += b.bottom - b.top + gap / 2;
   }
   const int right = W - 2 - width - gap;
-  if (right < W / 2) return false;
+  if (right < W / share) return false;
   set_graph_window(0, 0, to16(right), to16(H));
   const plot_layout_t p = plan_plot_layout(r.graph, r.category, r.value);
-  if (p.top + 3 + height > H || p.right - p.left < least_width) {
+  int top = p.top + 3 + height <= H ? p.top + 3 : p.chart_top + 3;
+  if (top + height > H || p.right - p.left < least_width) {
     set_graph_window(0, 0, to16(W - 2), to16(H));
     return false;
   }
   x = p.right + gap;
   tops.clear();
   grid_clear_boxes.clear();
-  int top = p.top + 3;
   for (const text_column& c : columns) {
     tops.push_back(top);
-    const list_box b = column_extent(1, c.count, c.texts, c.spacing, c.symbols, x, top);
+    const list_box b = column_extent(1, c.count, c.texts, c.spacing, c.symbols, x, top, c.figures);
     grid_clear_boxes.push_back(b);
     top = b.bottom + gap / 2;
   }
   return true;
+}
+
+// Clear of the lists beside it a plot's data take the axis `fitted` to the
+// plot (before the lists were laid), its labels apart on the narrowed plot
+// (a line graph's year labels may take two rows there); `rescale` puts the
+// data on it.
+void restore_fitted_axis(axis_scale_t& a, const axis_scale_t& fitted, chart_records_t& r,
+                         std::vector<std::string>& values, std::vector<const char*>& value_texts, int label_height,
+                         int grid_per_interval, const std::function<void()>& rescale) {
+  a = fitted;
+  set_value_axis(a, r, values, value_texts, grid_per_interval);
+  widen_crowded_value_axis(a, r, values, value_texts, label_height, grid_per_interval);
+  rescale();
 }
 
 // The members both painters set alike.
@@ -495,9 +511,24 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   const int top = lists_y(page.H, r,
                           std::max(bar_labels != nullptr ? column_height(to16(bars), bar_labels, 3, false) : 0,
                                    legend ? column_height(to16(layers), legend_texts, legend_spacing, true) : 0));
-  if (bar_labels != nullptr) keep_grid_clear_of(page.W, page.H, list_left, top, to16(bars), bar_labels, 3, false);
-  if (legend) keep_grid_clear_of(page.W, page.H, legend_left, top, to16(layers), legend_texts, legend_spacing, true);
   int names_x = page.W * list_left / 640, legend_x = page.W * legend_left / 640, names_top = top, legend_top = top;
+  // Bar names long enough to reach the legend at its place (a large font)
+  // would run under it: it moves right as far as the page lets it, or else
+  // stands under them.
+  if (bar_labels != nullptr && legend) {
+    const int gap = label_height / 2;
+    const list_box names = column_extent(1, to16(bars), bar_labels, 3, false, names_x, top);
+    const list_box key = column_extent(1, to16(layers), legend_texts, legend_spacing, true, legend_x, top);
+    if (names.right + gap > key.left) {
+      legend_x = std::max(legend_x, std::min(names.right + gap, page.W - 2 - (key.right - key.left)));
+      if (names.right + gap > legend_x) legend_top = names.bottom + gap;
+    }
+  }
+  if (bar_labels != nullptr) keep_grid_clear_of(page.W, page.H, names_x, top, to16(bars), bar_labels, 3, false);
+  if (legend)
+    keep_grid_clear_of(page.W, page.H, legend_x, legend_top, to16(layers), legend_texts, legend_spacing, true);
+  const char* total_texts[3] = {totals_text[0], totals_text[1], totals_text[2]};
+  bool totals_in_list = false;
   if (raise_axis_over_lists(a, r, values, value_texts, heights, totals, totals_text, first, bars, bars_for_max,
                             {layer1, layer2, layer3}, layers, page.W, label_height)) {
     std::vector<text_column> columns;
@@ -510,12 +541,18 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
       widest = std::max<int>(widest, text_width(1, totals_text[i], 0, to16(std::strlen(totals_text[i]))));
     int x = 0;
     std::vector<int> tops;
-    if (lists_beside_plot(page.W, page.H, r, columns, label_height, 4 * (widest + 4), x, tops)) {
-      // Clear of the lists the data keep the axis that fits the plot.
-      a = fitted;
-      set_value_axis(a, r, values, value_texts, 1);
-      widen_crowded_value_axis(a, r, values, value_texts, label_height, 1);
-      bar_heights(a, {layer1, layer2, layer3}, layers, first, bars, heights, totals);
+    bool beside = lists_beside_plot(page.W, page.H, r, columns, label_height, 4 * (widest + 4), 2, x, tops);
+    // A plot narrowed too far for its totals to keep apart over the bars
+    // shows each total after its bar's name instead, and may narrow to a
+    // third of the page: three bars still read apart there.
+    if (!beside && bar_labels != nullptr) {
+      columns.front().figures = total_texts;
+      totals_in_list = beside = lists_beside_plot(page.W, page.H, r, columns, label_height, 0, 3, x, tops);
+    }
+    if (beside) {
+      restore_fitted_axis(a, fitted, r, values, value_texts, label_height, 1, [&] {
+        bar_heights(a, {layer1, layer2, layer3}, layers, first, bars, heights, totals);
+      });
       names_x = legend_x = x;
       names_top = tops.front();
       legend_top = tops.back();
@@ -544,12 +581,14 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
       label.top = below - label_height;
       label.bottom = below;
     }
-  for (int i = 0; i < bars; ++i)
+  for (int i = 0; i < bars && !totals_in_list; ++i)
     draw_graph_text(1, totals_text[i], word(STYLE_AXES), to16(labels[i].left),
                     to16(labels[i].bottom + graph_label_offset()));
   set_graph_window(to16(names_x), to16(names_top), to16(page.W - 2), to16(page.H));
   set_world_coordinates(0);
-  if (bar_labels != nullptr) draw_label_list(1, to16(bars), bar_labels, g.frame_color, 1, 3, list_fill());
+  if (bar_labels != nullptr)
+    draw_label_list(1, to16(bars), bar_labels, g.frame_color, 1, 3, list_fill(),
+                    totals_in_list ? total_texts : nullptr);
   if (legend) {
     set_graph_window(to16(legend_x), to16(legend_top), to16(page.W - 2), to16(page.H));
     set_world_coordinates(0);
@@ -632,7 +671,7 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
       lists_y(page.H, r,
               series_names != nullptr ? column_height(to16(series_count), series_names, legend_spacing, true) : 0);
   if (series_names != nullptr)
-    keep_grid_clear_of(page.W, page.H, list_left, top, to16(series_count), series_names, legend_spacing, true);
+    keep_grid_clear_of(page.W, page.H, legend_x, top, to16(series_count), series_names, legend_spacing, true);
   // The points and their markers stand clear of the legend.
   const auto line_covered = [&](const plot_layout_t& p) {
     const int m = label_height / 2;
@@ -649,13 +688,8 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   std::vector<int> tops;
   if (rise_clear_of_lists(a, r, values, value_texts, label_height, 2, line_covered, rescale) &&
       lists_beside_plot(page.W, page.H, r, {{to16(series_count), series_names, legend_spacing, true}}, label_height, 0,
-                        legend_x, tops)) {
-    // Clear of the legend the lines keep the axis that fits the plot,
-    // which its year labels may have made shorter where it narrowed.
-    a = fitted;
-    set_value_axis(a, r, values, value_texts, 2);
-    widen_crowded_value_axis(a, r, values, value_texts, label_height, 2);
-    rescale();
+                        2, legend_x, tops)) {
+    restore_fitted_axis(a, fitted, r, values, value_texts, label_height, 2, rescale);
     top = tops.front();
   }
   for (int s = 0; s < series_count; ++s) {
