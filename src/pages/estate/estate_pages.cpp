@@ -636,15 +636,16 @@ struct ls_lines {
   // How the page holding lines `from` to `to` (the first page of the
   // chart's rows when `first`) reads: its grade, -1 where it does not fit
   // or cannot stand (a title or the present value line ending it, a title
-  // without two rows under it, a page of a line or two, notes without a
-  // row); else 0, or `loose_totals` where its totals stand under fewer
-  // than three of their block's rows (and the block has more), or
-  // `few_rows` where it holds a row or two: a page that reads only after
-  // one of three rows at most, not as the last rows of a table that filled
-  // the page before. The first page holds three rows, or none of them.
+  // without two rows under it, notes without a row); else 0, or
+  // `loose_totals` where its totals stand under fewer than three of their
+  // block's rows (and the block has more), or `few_rows` where it holds a
+  // row or two: a page that reads only after one of three rows at most,
+  // not as the last rows of a table that filled the page before; or
+  // `scraps` where it holds a line or two, which no page reads as. The
+  // first page holds three rows, or none of them.
   // With the lines it takes of its room and the lines from its first text
   // to its last.
-  static constexpr int loose_totals = 1, few_rows = 2;
+  static constexpr int loose_totals = 1, few_rows = 2, scraps = 3;
   struct page_fit {
     int grade = -1, used = 0, span = 0;
   };
@@ -669,12 +670,9 @@ struct ls_lines {
       --lines;
     fit.span = lines;
     const int rows = count(from, to, "rt");
-    if (lines > (first ? first_room : continued_room) || rows == 0 || shown < 3) return fit;
-    fit.grade = 0;
-    if (rows < 3) {
-      fit.grade = first ? -1 : few_rows;
-      return fit;
-    }
+    if (lines > (first ? first_room : continued_room) || rows == 0 || (first && rows < 3)) return fit;
+    fit.grade = shown < 3 ? scraps : rows < 3 ? few_rows : 0;
+    if (fit.grade != 0) return fit;
     for (int t = from; t < to; ++t) {
       if (kind(t) != 't' || (t > from && kind(t - 1) == 't')) continue;
       const int block_start = offsets[static_cast<std::size_t>(start_at(t).block)];
@@ -695,7 +693,7 @@ struct ls_lines {
   };
   int cost_of(const page_fit& fit, after_page before) const {
     if (fit.grade < 0) return none;
-    const bool stranded = (fit.grade == few_rows && !before.few) || fit.span <= before.free;
+    const bool stranded = fit.grade == scraps || (fit.grade == few_rows && !before.few) || fit.span <= before.free;
     return page_cost + (stranded ? 2 * page_cost : fit.grade);
   }
   after_page after(int from, int to, bool first) const {
