@@ -1026,7 +1026,11 @@ struct estate_page {
   }
   void pv_line() {
     if (!pv_heading()) return;
-    if (noted('p') && noted('p')) return;
+    if (kinds != nullptr) {
+      noted('p');
+      noted('p');
+      return;
+    }
     if (reach()) print_present_value_at_line(m, pv, 2);
     line += 2;
   }
@@ -1035,9 +1039,9 @@ struct estate_page {
   // (already in present value).
   void family_total(const std::string& label, int years) {
     total = true;
-    bold(true);
+    if (kinds == nullptr) bold(true);
     row(label, fd(23), years);
-    bold(false);
+    if (kinds == nullptr) bold(false);
     if (f.spent) row("  Payments Not in Total", estate_values::payments_spent, 0);
     total = false;
   }
