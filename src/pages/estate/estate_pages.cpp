@@ -648,6 +648,9 @@ struct ls_lines {
   static constexpr int loose_totals = 1, few_rows = 2, scraps = 3;
   struct page_fit {
     int grade = -1, used = 0, span = 0;
+    // It ends with the first of a group's rows or opens with the last (as
+    // the income taxable amount without its tax).
+    bool parted = false;
   };
   page_fit page(int from, int to, bool first) const {
     const int n = size();
@@ -672,6 +675,9 @@ struct ls_lines {
     const int rows = count(from, to, "rt");
     if (lines > (first ? first_room : continued_room) || rows == 0 || (first && rows < 3)) return fit;
     fit.grade = shown < 3 ? scraps : rows < 3 ? few_rows : 0;
+    const auto group_edge = [&](int at) { return at < 0 || at >= n || kind(at) == 'b' || kind(at) == 'h'; };
+    fit.parted = (to < n && kind(to - 1) == 'r' && group_edge(to - 2) && !group_edge(to)) ||
+                 (from > 0 && kind(from) != 'b' && !group_edge(from - 1) && group_edge(from + 1));
     if (fit.grade != 0) return fit;
     for (int t = from; t < to; ++t) {
       if (kind(t) != 't' || (t > from && kind(t - 1) == 't')) continue;
@@ -691,23 +697,25 @@ struct ls_lines {
     bool few = true;  // three rows at most
     int free = 0;     // the lines its room has left
   };
-  int cost_of(const page_fit& fit, after_page before) const {
+  int cost_of(const page_fit& fit, after_page before, bool pairs = true) const {
     if (fit.grade < 0) return none;
     const bool stranded = fit.grade == scraps || (fit.grade == few_rows && !before.few) || fit.span <= before.free;
-    return page_cost + (stranded ? 2 * page_cost : fit.grade);
+    return page_cost + (stranded ? 2 * page_cost : fit.grade) + (pairs && fit.parted ? 1 : 0);
   }
   after_page after(int from, int to, bool first) const {
     const int room = first ? first_room : continued_room;
     return {three_rows_at_most(from, to), std::clamp(room - page(from, to, first).used, 0, most_free())};
   }
   int most_free() const { return std::max({first_room, continued_room, 0}); }
+  // What a plan's pages cost, a group's rows parted left out: a plan stands
+  // unless a page of it reads badly.
   int cost(const std::vector<ls_page_start>& starts) const {
     int total = 0;
     after_page before;
     for (std::size_t p = 0; p < starts.size(); ++p) {
       const int from = position(starts[p]), to = p + 1 < starts.size() ? position(starts[p + 1]) : size();
       const page_fit fit = page(from, to, p == 0);
-      total = std::min(none, total + (p == 0 && fit.grade >= 0 ? page_cost + fit.grade : cost_of(fit, before)));
+      total = std::min(none, total + (p == 0 && fit.grade >= 0 ? page_cost + fit.grade : cost_of(fit, before, false)));
       before = after(from, to, p == 0);
     }
     return total;
@@ -745,7 +753,7 @@ struct ls_lines {
       const page_fit fit = page(0, to, true);
       if (fit.grade < 0) return none;
       const int next = to == n ? 0 : at_rest(to, after(0, to, true));
-      return next >= none ? none : page_cost + fit.grade + next;
+      return next >= none ? none : page_cost + fit.grade + (fit.parted ? 1 : 0) + next;
     };
     int least = none, at = -1;
     for (int j = 0; j <= n; ++j)
