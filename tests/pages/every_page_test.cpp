@@ -790,6 +790,36 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143",
      .charts = "Estate with"},
+    // Estate plans in 14 points under the charts' lowered tops, where a
+    // continued page holds four to eight lines: a couple's, a survivor's and
+    // a reinvesting couple's blocks once went on with a row or two (the
+    // couple's to a page of the heads and one row, the reinvesting couple's
+    // last two rows with the totals and the notes), and a testamentary gift
+    // of a retirement plan went on with two rows of the estate's taxes.
+    {.name = "EstateCoupleLowestTopAsProgramLargestFont",
+     .file = "every_page_estate_couple",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Estate with"},
+    {.name = "EstateSurvivorLowestTopLargestFont",
+     .file = "estate_survivor",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Estate with"},
+    {.name = "EstateReinvestedLowTopLargestFont",
+     .file = "estate_married_reinvested",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=4",
+     .charts = "Estate with"},
+    {.name = "BequestIrdLowerTopAsProgramLargestFont",
+     .file = "estate_bequest_ird",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Estate with"},
     // A turned Cash Flow Comparison at the font window's 14 points under a
     // lowered top: its last page once held a year row and the total alone.
     {.name = "TwentyFiveYearsLowerTopAsProgramLargestFont",

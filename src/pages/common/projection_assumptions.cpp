@@ -610,10 +610,11 @@ int after_heading_block(life_income_assumptions& a) {
 }
 }  // namespace
 
-int print_life_income_assumptions(int slot, int per_option, std::int16_t id, const char* title, int wr_section,
-                                  bool present_value_line, int caption_keeps) {
-  slot = std::clamp(slot, 0, MAX_PLANS - 1);
-  life_income_assumptions a(slot, per_option, id, wr_section);
+namespace {
+// The heading, then the estate block of the estate pages (without the
+// plan's heading when `plan_heading` is false) or the assumptions' title.
+void heading_block(life_income_assumptions& a, const char* title, bool plan_heading = true) {
+  const std::int16_t id = a.id;
   life_income_page_heading(id, title);
   a.further_body_top = continued_body_top(pos_y);
   // "(Present Value)" stands on the line the heading leaves open: the
@@ -622,10 +623,17 @@ int print_life_income_assumptions(int slot, int per_option, std::int16_t id, con
   advance_lines(bldlist->pv_rate != 0 ? 2 : 1);
 
   if (a.estate && (id == WS || id == LS || id == WD || id == LD))
-    estate_block(id, a.left);
+    estate_block(id, a.left, plan_heading);
   else
     italic_line(testamentary() ? "ASSUMPTIONS FOR TESTAMENTARY PLAN:" : "ASSUMPTIONS:", a.left);
+}
+}  // namespace
 
+int print_life_income_assumptions(int slot, int per_option, std::int16_t id, const char* title, int wr_section,
+                                  bool present_value_line, int caption_keeps) {
+  slot = std::clamp(slot, 0, MAX_PLANS - 1);
+  life_income_assumptions a(slot, per_option, id, wr_section);
+  heading_block(a, title);
   a.present_value_line = present_value_line;
   a.caption_keeps = caption_keeps;
   return after_heading_block(a);
@@ -633,9 +641,7 @@ int print_life_income_assumptions(int slot, int per_option, std::int16_t id, con
 
 void print_estate_assumptions_first_part(std::int16_t id, const char* title, int groups) {
   life_income_assumptions a(0, 0, id, 0);
-  life_income_page_heading(id, title);
-  advance_lines(bldlist->pv_rate != 0 ? 2 : 1);
-  estate_block(id, a.left, groups > 0);
+  heading_block(a, title, groups > 0);
   if (groups <= 0) return;
   a.end_group = groups + 1;
   after_heading_block(a);

@@ -1,6 +1,7 @@
 #include "pages/estate/estate_pages.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -580,8 +581,9 @@ int ls_first_page_groups(std::int16_t id) {
 
 // The first block's page's room is measured under what stands above it (the
 // assumptions, or the rest of them), as a continued page's is.
-int ls_first_page_room(std::int16_t id) {
-  if (const int groups = ls_first_page_groups(id); groups >= 0)
+namespace {
+int first_page_room(std::int16_t id, int groups) {
+  if (groups >= 0)
     return room_under([id, groups] {
       draw_numbered_page_heading(1, 2, totlist->head_save, ls_title(id), bldlist->pv_rate, page_left_margin(id),
                                  page_table[id].width);
@@ -596,11 +598,212 @@ int ls_first_page_room(std::int16_t id) {
   });
 }
 
-std::vector<ls_page_start> ls_page_starts(std::int16_t id) {
+// The chart's pages: the assumptions' groups on the first page (-1: all of
+// them), and where each page's lines begin.
+struct ls_plan {
+  int groups = -1;
   std::vector<ls_page_start> starts{{0, 0}};
-  if (!totlist->estate_flag && !testamentary_plan()) return starts;
+};
+
+// What each line of each block is (estate_page notes them), the notes
+// block last and empty.
+std::vector<std::string> ls_block_kinds(std::int16_t id);
+
+// The chart's lines one after another, the notes left out, with what each
+// is and the rooms of the pages: what a page holds and whether it reads.
+struct ls_lines {
+  std::string kinds;
+  std::vector<int> offsets;  // where each block's lines begin
+  int notes = 0, first_room = 0, continued_room = 0, opening = 0;
+
+  int size() const { return static_cast<int>(kinds.size()); }
+  int position(ls_page_start s) const { return offsets[static_cast<std::size_t>(s.block)] + s.line; }
+  ls_page_start start_at(int at) const {
+    int block = 0;
+    for (int k = 0; k < static_cast<int>(offsets.size()); ++k)
+      if (offsets[static_cast<std::size_t>(k)] <= at &&
+          (k + 1 == static_cast<int>(offsets.size()) || offsets[static_cast<std::size_t>(k) + 1] > at))
+        block = k;
+    return {block, at - offsets[static_cast<std::size_t>(block)]};
+  }
+  int count(int from, int to, const char* of) const {
+    int n = 0;
+    for (int i = from; i < to; ++i) n += std::strchr(of, kinds[static_cast<std::size_t>(i)]) != nullptr ? 1 : 0;
+    return n;
+  }
+  char kind(int at) const { return kinds[static_cast<std::size_t>(at)]; }
+
+  // How the page holding lines `from` to `to` (the first page of the
+  // chart's rows when `first`) reads: its grade, -1 where it does not fit
+  // or cannot stand (a title or the present value line ending it, a title
+  // without two rows under it, notes without a row); else 0, or
+  // `loose_totals` where its totals stand under fewer than three of their
+  // block's rows (and the block has more), or `few_rows` where it holds a
+  // row or two: a page that reads only after one of three rows at most,
+  // not as the last rows of a table that filled the page before; or
+  // `scraps` where it holds a line or two, which no page reads as. The
+  // first page holds three rows, or none of them.
+  // With the lines it takes of its room and the lines from its first text
+  // to its last.
+  static constexpr int loose_totals = 1, few_rows = 2, scraps = 3;
+  struct page_fit {
+    int grade = -1, used = 0, span = 0;
+    // It ends with the first of a group's rows or opens with the last (as
+    // the income taxable amount without its tax).
+    bool parted = false;
+  };
+  page_fit page(int from, int to, bool first) const {
+    const int n = size();
+    page_fit fit;
+    if (to == from) {
+      if (first && from == 0 && to < n) fit.grade = 0;
+      return fit;
+    }
+    if (to < from) return fit;
+    if (to < n && (kind(to - 1) == 'h' || kind(to - 1) == 'p' || (to - 2 >= from && kind(to - 2) == 'h'))) return fit;
+    int lines = to - from;
+    if (!first && kind(from) == 'b') --lines;
+    if (!first && from == 0) lines += opening;
+    const int shown =
+        to - from - count(from, to, "b") + (to == n ? notes : 0) + (!first && from == 0 && opening > 0 ? 1 : 0);
+    fit.used = lines + (to == n ? notes : 0);
+    if (to == n)
+      lines += notes;
+    else if (kind(to - 1) == 'b')
+      --lines;
+    fit.span = lines;
+    const int rows = count(from, to, "rt");
+    if (lines > (first ? first_room : continued_room) || rows == 0 || (first && rows < 3)) return fit;
+    fit.grade = shown < 3 ? scraps : rows < 3 ? few_rows : 0;
+    const auto group_edge = [&](int at) { return at < 0 || at >= n || kind(at) == 'b' || kind(at) == 'h'; };
+    fit.parted = (to < n && kind(to - 1) == 'r' && group_edge(to - 2) && !group_edge(to)) ||
+                 (from > 0 && kind(from) != 'b' && !group_edge(from - 1) && group_edge(from + 1));
+    if (fit.grade != 0) return fit;
+    for (int t = from; t < to; ++t) {
+      if (kind(t) != 't' || (t > from && kind(t - 1) == 't')) continue;
+      const int block_start = offsets[static_cast<std::size_t>(start_at(t).block)];
+      if (count(std::max(from, block_start), t, "r") < std::min(3, count(block_start, t, "r")))
+        fit.grade = loose_totals;
+    }
+    return fit;
+  }
+  bool three_rows_at_most(int from, int to) const { return count(from, to, "rt") <= 3; }
+
+  // What a page costs: a page's worth, and what it costs the reader. A row
+  // or two after a fuller page, or lines that the room the page before
+  // left would have held, cost more than a further page.
+  static constexpr int page_cost = 64, none = 1 << 24;
+  struct after_page {
+    bool few = true;  // three rows at most
+    int free = 0;     // the lines its room has left
+  };
+  int cost_of(const page_fit& fit, after_page before, bool pairs = true) const {
+    if (fit.grade < 0) return none;
+    const bool stranded = fit.grade == scraps || (fit.grade == few_rows && !before.few) || fit.span <= before.free;
+    return page_cost + (stranded ? 2 * page_cost : fit.grade) + (pairs && fit.parted ? 1 : 0);
+  }
+  after_page after(int from, int to, bool first) const {
+    const int room = first ? first_room : continued_room;
+    return {three_rows_at_most(from, to), std::clamp(room - page(from, to, first).used, 0, most_free())};
+  }
+  int most_free() const { return std::max({first_room, continued_room, 0}); }
+  // What a plan's pages cost, a group's rows parted left out: a plan stands
+  // unless a page of it reads badly.
+  int cost(const std::vector<ls_page_start>& starts) const {
+    int total = 0;
+    after_page before;
+    for (std::size_t p = 0; p < starts.size(); ++p) {
+      const int from = position(starts[p]), to = p + 1 < starts.size() ? position(starts[p + 1]) : size();
+      const page_fit fit = page(from, to, p == 0);
+      total = std::min(none, total + (p == 0 && fit.grade >= 0 ? page_cost + fit.grade : cost_of(fit, before, false)));
+      before = after(from, to, p == 0);
+    }
+    return total;
+  }
+  // The pages of least cost, every page as full as that lets it be; empty
+  // where no pages fit.
+  std::vector<ls_page_start> cheapest_pages() const {
+    const int n = size(), frees = most_free() + 1;
+    // rest[i][s][f]: the cost of the pages from one beginning at line i,
+    // after a page of three rows at most when s, leaving f lines free.
+    std::vector<int> rest(static_cast<std::size_t>((n + 1) * 2 * frees), none);
+    const auto at_rest = [&](int at, after_page b) -> int& {
+      return rest[static_cast<std::size_t>((at * 2 + (b.few ? 1 : 0)) * frees + b.free)];
+    };
+    std::vector<std::vector<page_fit>> fits(static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j <= n; ++j) fits[static_cast<std::size_t>(i)].push_back(page(i, j, false));
+    const auto fit_of = [&](int i, int j) { return fits[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]; };
+    const auto through = [&](int from, int to, after_page before) {
+      const int page_here = cost_of(fit_of(from, to), before);
+      if (page_here >= none) return none;
+      const int next = to == n ? 0 : at_rest(to, after(from, to, false));
+      return next >= none ? none : page_here + next;
+    };
+    for (int i = n - 1; i >= 0; --i)
+      for (int s = 0; s < 2; ++s)
+        for (int f = 0; f < frees; ++f)
+          for (int j = i + 1; j <= n; ++j) {
+            int& best = at_rest(i, {s != 0, f});
+            best = std::min(best, through(i, j, {s != 0, f}));
+          }
+    // The first page, or the first page left without rows (the next then
+    // follows the assumptions and what room the first page left).
+    const auto first_through = [&](int to) {
+      const page_fit fit = page(0, to, true);
+      if (fit.grade < 0) return none;
+      const int next = to == n ? 0 : at_rest(to, after(0, to, true));
+      return next >= none ? none : page_cost + fit.grade + (fit.parted ? 1 : 0) + next;
+    };
+    int least = none, at = -1;
+    for (int j = 0; j <= n; ++j)
+      if (const int c = first_through(j); c <= least) {
+        least = c;
+        at = j;
+      }
+    if (least >= none) return {};
+    std::vector<ls_page_start> starts{{0, 0}};
+    after_page before = after(0, at, true);
+    while (at < n) {
+      starts.push_back(start_at(at));
+      int next = -1;
+      for (int j = n; j > at && next < 0; --j)
+        if (through(at, j, before) == at_rest(at, before)) next = j;
+      if (next < 0) return {};
+      before = after(at, next, false);
+      at = next;
+    }
+    return starts;
+  }
+};
+
+// The chart's lines as the page plan counts them, or none where what the
+// page notes differs from the block sizes.
+std::optional<ls_lines> chart_lines(std::int16_t id, const std::vector<int>& sizes, int first_room, int continued_room,
+                                    int opening) {
+  const std::vector<std::string> kinds = ls_block_kinds(id);
+  if (kinds.size() != sizes.size()) return std::nullopt;
+  ls_lines lines;
+  lines.notes = sizes[sizes.size() - 2] - static_cast<int>(kinds[kinds.size() - 2].size());
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    const int extra = k + 2 == kinds.size() ? lines.notes : 0;
+    if (static_cast<int>(kinds[k].size()) + extra != sizes[k]) return std::nullopt;
+    lines.offsets.push_back(lines.size());
+    lines.kinds += kinds[k];
+  }
+  lines.first_room = first_room;
+  lines.continued_room = continued_room;
+  lines.opening = opening;
+  return lines;
+}
+
+ls_plan ls_page_plan(std::int16_t id) {
+  ls_plan plan;
+  if (!totlist->estate_flag && !testamentary_plan()) return plan;
+  plan.groups = ls_first_page_groups(id);
+  std::vector<ls_page_start>& starts = plan.starts;
   const std::vector<int> sizes = ls_block_sizes();
-  const int first_room = ls_first_page_room(id);
+  const int first_room = first_page_room(id, plan.groups);
   const int continued_room = continued_page_room(id);
   // A continued page that opens with the first block carries the present
   // value line the first page left to it.
@@ -650,20 +853,33 @@ std::vector<ls_page_start> ls_page_starts(std::int16_t id) {
     }
     lines = before + sizes[k] - done;
   }
-  if (ls_first_page_groups(id) >= 0) starts.insert(starts.begin(), {0, 0});
-  return starts;
+  // Where a page of these would read badly (a row or two going on alone,
+  // the totals under a row or two, the notes alone) in a large font under
+  // a lowered top, the fewest pages that read well, one more at times.
+  if (const auto chart = chart_lines(id, sizes, first_room, continued_room, opening_lines);
+      chart && chart->cost(starts) != ls_lines::page_cost * static_cast<int>(starts.size())) {
+    if (std::vector<ls_page_start> better = chart->cheapest_pages(); !better.empty()) starts = std::move(better);
+  }
+  if (plan.groups >= 0) starts.insert(starts.begin(), {0, 0});
+  return plan;
 }
+}  // namespace
+
+int ls_first_page_room(std::int16_t id) { return first_page_room(id, ls_first_page_groups(id)); }
+
+std::vector<ls_page_start> ls_page_starts(std::int16_t id) { return ls_page_plan(id).starts; }
 
 std::int16_t ls_page_count(std::int16_t id) {
   if (!totlist->estate_flag && !testamentary_plan()) return 0;
-  return static_cast<std::int16_t>(ls_page_starts(id).size());
+  return static_cast<std::int16_t>(ls_page_plan(id).starts.size());
 }
 
 namespace {
 // The page of estates with the plan: its settings, where the chart's blocks
 // fall, the row helpers, and each block's rows.
 struct estate_page {
-  estate_page(std::int16_t page_id, std::int16_t wanted_page) : id(page_id), wanted(wanted_page) {
+  estate_page(std::int16_t page_id, std::int16_t wanted_page, const ls_plan& plan)
+      : id(page_id), wanted(wanted_page), starts(plan.starts), groups(plan.groups) {
     for (int i = 0; i < count; ++i) mark_term_option(&term_flag, optlist, i);
   }
 
@@ -677,10 +893,10 @@ struct estate_page {
   const ls_flags f = page_flags();
   const bool build_up = b.complex_bldup != 0;
   const double pv = b.pv_rate;
-  const std::vector<ls_page_start> starts = ls_page_starts(id);
+  const std::vector<ls_page_start> starts;
   // The first page holds the assumptions that fit on it (`groups` of the
   // plan's); the rest of them open the second.
-  const int groups = ls_first_page_groups(id);
+  const int groups;
   const int lead = groups >= 0 ? 1 : 0;
   std::int16_t term_flag = 0;
   int y1 = 0, y2 = 0;
@@ -689,6 +905,17 @@ struct estate_page {
   // the block laid out so far; `stop` once the wanted page's end stopped.
   int page = 0, block = 0, line = 0;
   std::int16_t stop = 0;
+  // Set, the page draws nothing and notes what each line of each block is
+  // instead: a row ('r'), a total ('t'), a block's title ('h'), a blank
+  // ('b') or the present-value line ('p').
+  std::vector<std::string>* kinds = nullptr;
+  bool noted(char kind) {
+    if (kinds == nullptr) return false;
+    kinds->back() += kind;
+    ++line;
+    return true;
+  }
+  bool total = false;
   // The page of the assumptions (or of their rest) holds them only: its room
   // ends above the chart's first rows.
   bool first_block_goes_on() const {
@@ -737,6 +964,10 @@ struct estate_page {
   std::int16_t add_block(int no_heads) {
     ++block;
     line = 0;
+    if (kinds != nullptr) {
+      kinds->emplace_back();
+      return 0;
+    }
     const int was = page;
     if (!reach(no_heads != 0)) return stop;
     return page == was ? static_cast<std::int16_t>(after_page_part_hook()) : 0;
@@ -744,17 +975,19 @@ struct estate_page {
   bool here() { return reach(); }
   // A blank line, left out where it would open a continued page.
   void blank() {
+    if (noted('b')) return;
     if (reach() && !starts_page(page)) advance_lines(1);
     ++line;
   }
   void title(const std::string& text) {
+    if (noted('h')) return;
     if (reach()) block_title(text, m);
     ++line;
   }
   // The first page's column heads over the first block (a continued page
   // has its own).
   void first_heads() {
-    if (reach() && page == 0) {
+    if (kinds == nullptr && reach() && page == 0) {
       advance_lines(1);
       print_option_column_heads(m + ls_label, ls_values, 0);
     }
@@ -762,6 +995,7 @@ struct estate_page {
 
   double values[MAX_PLANS] = {};
   void row(const std::string& label, const std::function<double(int)>& value, int years) {
+    if (noted(total ? 't' : 'r')) return;
     if (reach()) {
       for (int i = 0; i < count; ++i) values[i] = value(i);
       print_discounted_amount_row(label.c_str(), values, count, pv, years, m, ls_label, ls_values, 1);
@@ -800,6 +1034,11 @@ struct estate_page {
   }
   void pv_line() {
     if (!pv_heading()) return;
+    if (kinds != nullptr) {
+      noted('p');
+      noted('p');
+      return;
+    }
     if (reach()) print_present_value_at_line(m, pv, 2);
     line += 2;
   }
@@ -807,10 +1046,12 @@ struct estate_page {
   // The total to the family, then what it leaves out: the payments spent
   // (already in present value).
   void family_total(const std::string& label, int years) {
-    bold(true);
+    total = true;
+    if (kinds == nullptr) bold(true);
     row(label, fd(23), years);
-    bold(false);
+    if (kinds == nullptr) bold(false);
     if (f.spent) row("  Payments Not in Total", estate_values::payments_spent, 0);
+    total = false;
   }
 
   // The testamentary plan's taxes, every option in its column.
@@ -819,6 +1060,7 @@ struct estate_page {
     return [d = d, base](int i) { return d[base + i]; };
   }
   void trow(const std::string& label, const std::function<double(int)>& value) {
+    if (noted('r')) return;
     if (reach()) {
       for (int i = 0; i < count; ++i) values[i] = value(i);
       print_amount_row(label.c_str(), values, count, m, t_label, t_values, 1);
@@ -826,10 +1068,12 @@ struct estate_page {
     ++line;
   }
   void rate_row(const char* label, const double* rates, int percent, int decimals) {
+    if (noted('r')) return;
     if (reach()) print_rate_or_amount_row(label, rates, count, m, t_label, t_values, percent, decimals);
     ++line;
   }
   void text(const char* words) {
+    if (noted('h')) return;
     if (reach()) block_title(words, m);
     ++line;
   }
@@ -1054,7 +1298,7 @@ struct estate_page {
   // The blocks of an estate projection: 0 to go on, else the value that
   // ends the page.
   std::int16_t estate_blocks() {
-    set_footer_params(totlist, term_flag, lives, m, w - 4, 2);
+    if (kinds == nullptr) set_footer_params(totlist, term_flag, lives, m, w - 4, 2);
     y1 = first_years();
     y2 = both_years();
     gift_block();
@@ -1092,12 +1336,27 @@ struct estate_page {
     return 0;
   }
 };
+
+std::vector<std::string> ls_block_kinds(std::int16_t id) {
+  std::vector<std::string> kinds(1);
+  estate_page p(id, -1, ls_plan{});
+  p.kinds = &kinds;
+  if (!totlist->estate_flag) {
+    p.testamentary_tax_rows();
+    p.add_block(0);
+    p.testamentary_effect_rows();
+  } else {
+    p.estate_blocks();
+  }
+  p.add_block(1);
+  return kinds;
+}
 }  // namespace
 
 std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
   const bool estate = totlist->estate_flag != 0;
   if (!estate && !testamentary_plan()) return 0;
-  estate_page p(id, wanted);
+  estate_page p(id, wanted, ls_page_plan(id));
   if (wanted == 0 && p.lead != 0) {
     print_estate_assumptions_first_part(id, ls_title(id), p.groups);
     if (const auto s = static_cast<std::int16_t>(after_page_part_hook())) return s;
