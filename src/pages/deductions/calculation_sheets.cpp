@@ -668,7 +668,12 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
     sheet_steps.lives = 1;
   }
   if (const int stop = assumption_rows(s)) return static_cast<std::int16_t>(stop);
-  draw_rule('=', L, W, 2);
+  // Assumptions that fill the page end it: the rule would stand on the
+  // footer's first line, and the next page's heading sets the block apart.
+  if (lines_fit(0))
+    draw_rule('=', L, W, 2);
+  else
+    advance_lines(2);
   if (std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
   // The block's title stands on the page of its first step: the title and
   // the blank line under it, then the step's label, its figure on the

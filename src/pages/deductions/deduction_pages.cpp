@@ -293,8 +293,11 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
       print_option_headings_payout(optlist, no_payout, 1, first, last, left, label_columns, value_columns);
       draw_rule('-', left, rule_columns, 1);
     };
+    // Two blank lines over a group's heads; one where that keeps a later
+    // group whole on the page of the group before.
+    int blanks_over_heads = 2;
     const auto group_top = [&] {
-      advance_lines(2);
+      advance_lines(blanks_over_heads);
       column_heads();
     };
     // The group's lines, in the order written: each a row of figures, or
@@ -435,8 +438,26 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
     // The group's notes stand under its last rows: a group that does not
     // fit here goes on to the next page whole, or carries its last rows along.
     const double next_top = continued_body_top(body_top);
+    const double rows_notes = pen_travel([&] {
+      for (const auto& row : rows) row();
+      notes();
+    });
+    if (first > 0 && !stands_on_page(pos_y, pen_travel(group_top) + rows_notes)) {
+      blanks_over_heads = 1;
+      if (!stands_on_page(pos_y, pen_travel(group_top) + rows_notes)) blanks_over_heads = 2;
+    }
     table_breaks breaks =
         plan_table_breaks(0, pen_travel(group_top), pen_travel(column_heads), rows, pen_travel(notes), next_top);
+    // The plan measures a next page's share with the blank lines over the
+    // heads, which fall away at a page's top: a group that stands whole
+    // there without them goes there whole rather than part its rows.
+    if (!breaks.table_on_next_page || breaks.rows_parted || breaks.three_pages) {
+      if (!stands_on_page(pos_y, pen_travel(group_top) + rows_notes) &&
+          stands_on_page(next_top, pen_travel(column_heads) + rows_notes)) {
+        breaks = table_breaks{};
+        breaks.table_on_next_page = true;
+      }
+    }
     // A group that no page holds with its notes parts them instead.
     const notes_split split = breaks.table_on_next_page || breaks.rows_parted
                                   ? notes_split{}
