@@ -98,8 +98,8 @@ struct notes_split {
 
 // A group that fits no page with its notes: it stands where it fits with
 // its first notes, at least two lines of them, here or else on the next
-// page, and the notes go on, three lines or more where they can (else two),
-// on the page after it, parted only between two notes. The group's heads
+// page, as many as its page holds, and the notes go on, three lines or
+// more, on the page after it, parted only between two notes. The group's heads
 // and rows take `here` down this page, `next` down a page it starts (whose
 // body begins at `next_top`: the blank lines over its heads fall away at a
 // page's top). A group that fits here goes on; one that fits the next page
@@ -112,12 +112,14 @@ notes_split split_notes(double here, double next, const std::vector<std::string>
     travel[k] = pen_travel([&] { lines[k] = write_note_lines(notes, 0, k, left); });
   if (count == 0 || stands_on_page(pos_y, here + travel[count])) return {};
   if (stands_on_page(next_top, next + travel[count])) return {true, 0};
-  for (const bool on_next : {false, true})
-    for (const int fewest_after : {3, 2})
-      for (std::size_t k = count - 1; k >= 1; --k)
-        if (lines[k] >= 2 && lines[count] - lines[k] >= fewest_after &&
-            stands_on_page(on_next ? next_top : pos_y, (on_next ? next : here) + travel[k]))
-          return {on_next, k};
+  // A page of notes alone follows only a page with no room for the first
+  // of them.
+  for (const bool on_next : {false, true}) {
+    const double top = on_next ? next_top : pos_y, rows = on_next ? next : here;
+    std::size_t most = 0;
+    while (most < count && stands_on_page(top, rows + travel[most + 1])) ++most;
+    if (most >= 1 && lines[most] >= 2 && lines[count] - lines[most] >= 3) return {on_next, most};
+  }
   return {};
 }
 }  // namespace
