@@ -676,9 +676,10 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
     advance_lines(2);
   if (std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
   // The block's title stands on the page of its first step: the title and
-  // the blank line under it, then the step's label, its figure on the
-  // line under it and a blank line, as the step itself asks.
-  check_lines_fit(2 + 3);
+  // the blank line under it, then the lines the step itself asks for (an
+  // annuity's value of $1 three, another sheet's first step two: its label
+  // and the figure or formula under it).
+  check_lines_fit(2 + (c == 'a' || c == 'l' ? 3 : 2));
   bold(true);
   print_text_line("CALCULATIONS:", L, 2);
   bold(false);
