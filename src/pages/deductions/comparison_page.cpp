@@ -342,16 +342,22 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
     // or more) go on to a page of their own, after a page with no room for
     // the first of them.
     if (!planned.next_page && !readable(b, note_texts.size())) {
-      std::size_t most_rows = 0;
+      std::size_t most_rows = 0, most_rows_with_room = 0;
+      counted_plan with_room = planned;
       for (std::size_t k = note_texts.size(); k-- > 0;) {
         int after = 0;
         pen_travel([&] { after = write_note_lines(note_texts, k, note_texts.size(), left, false); });
         if (after < 3) continue;
         const table_breaks parted = plan_with(k);
         const std::size_t last_rows = std::min<std::size_t>(3, rows.size() - last_page_from(parted));
-        if (!readable(parted, k) || last_rows <= most_rows) continue;
+        if (!readable(parted, k)) continue;
+        if (last_rows > most_rows_with_room) {
+          most_rows_with_room = last_rows;
+          with_room.breaks = parted;
+          with_room.notes_from = k;
+        }
         const auto [top, down] = last_page_down(parted, k + 1);
-        if (lines_free_below(top + down - 1.9 * line_height) >= 1) continue;
+        if (last_rows <= most_rows || lines_free_below(top + down - 1.9 * line_height) >= 1) continue;
         most_rows = last_rows;
         planned.breaks = parted;
         planned.notes_from = k;
@@ -367,8 +373,11 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
         if (tight.blank_lines == 1 && readable(tight, note_texts.size())) {
           planned.breaks = tight;
           planned.breaks.blank_lines = 0;
+          most_rows = 1;
         }
       }
+      // Else the notes part all the same, under a last page with room left.
+      if (most_rows == 0) planned = with_room;
     }
     if (counting_pass) counted_plans[key] = planned;
     return planned;

@@ -99,12 +99,14 @@ struct notes_split {
 // A group that fits no page with its notes: it stands where it fits with
 // its first notes, at least two lines of them, here or else on the next
 // page, as many as its page holds, and the notes go on, three lines or
-// more, on the page after it, parted only between two notes. The group's heads
+// more, on the page after it, parted only between two notes (`rows_part`:
+// else the group's own rows part). The group's heads
 // and rows take `here` down this page, `next` down a page it starts (whose
 // body begins at `next_top`: the blank lines over its heads fall away at a
 // page's top). A group that fits here goes on; one that fits the next page
 // whole goes there; nothing is parted where no such place is found.
-notes_split split_notes(double here, double next, const std::vector<std::string>& notes, int left, double next_top) {
+notes_split split_notes(double here, double next, const std::vector<std::string>& notes, int left, double next_top,
+                        bool rows_part) {
   const std::size_t count = notes.size();
   std::vector<double> travel(count + 1, 0);  // travel[k]: notes 0..k-1 with the blank line above
   std::vector<int> lines(count + 1, 0);
@@ -120,6 +122,16 @@ notes_split split_notes(double here, double next, const std::vector<std::string>
     while (most < count && stands_on_page(top, rows + travel[most + 1])) ++most;
     if (most >= 1 && lines[most] >= 2 && lines[count] - lines[most] >= 3) return {on_next, most};
   }
+  // Where no such page is found and the group's rows cannot part instead,
+  // the notes go on three lines or more where they can (else two), the
+  // page before keeping as many as stand there.
+  if (rows_part) return {};
+  for (const bool on_next : {false, true})
+    for (const int fewest_after : {3, 2})
+      for (std::size_t k = count - 1; k >= 1; --k)
+        if (lines[k] >= 2 && lines[count] - lines[k] >= fewest_after &&
+            stands_on_page(on_next ? next_top : pos_y, (on_next ? next : here) + travel[k]))
+          return {on_next, k};
   return {};
 }
 }  // namespace
@@ -471,7 +483,7 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
                                                   column_heads();
                                                   for (const auto& row : rows) row();
                                                 }),
-                                                note_texts, left, next_top);
+                                                note_texts, left, next_top, amt);
     // Where its notes part nowhere either, the option's own rows part (the
     // AMT page's three) rather than a page go on with no row of figures.
     if (!breaks.table_on_next_page && !breaks.rows_parted && !split.group_on_next_page &&
