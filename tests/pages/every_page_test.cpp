@@ -867,6 +867,15 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
      .charts = "Actuarial Calculations"},
+    // An annuity trust's sheet there: the last assumption, the calculations'
+    // title and the value of $1 went on to a page of their own (a row and a
+    // step after four), its next step asking room for the blank line under it.
+    {.name = "PriorRateLowestTopActuarialsAsProgramLargestFont",
+     .file = "every_page_prior_rate",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Actuarial Calculations"},
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it
