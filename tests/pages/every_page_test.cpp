@@ -958,6 +958,33 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
      .charts = "Detailed Cash Flow Analysis"},
+    // Actuarial Calculations turned at 14 points under the charts' extra top
+    // margin: assumptions that filled a page of four lives' sheet (1 line)
+    // ended it with their double rule on the footer's first line, and the
+    // calculations' title with its first step (5 lines, three trusts for two
+    // lives at 14.3 points) went on to the next page though they would have
+    // stood under them.
+    {.name = "FourLivesLowTopActuarialsLargestFont",
+     .file = "every_page_four_lives",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=1",
+     .charts = "Actuarial Calculations|Summary of Benefits"},
+    {.name = "ThreeTrustsLowestTopActuarialsAsProgramLargestFont",
+     .file = "every_page_two_lives_three_trusts",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Actuarial Calculations"},
+    // An annuity trust's sheet there: the last assumption, the calculations'
+    // title and the value of $1 went on to a page of their own (a row and a
+    // step after four), its next step asking room for the blank line under it.
+    {.name = "PriorRateLowestTopActuarialsAsProgramLargestFont",
+     .file = "every_page_prior_rate",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Actuarial Calculations"},
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it
@@ -1119,28 +1146,21 @@ struct known_layout_fault {
   const char* fault;
 };
 // Pages that go on with lines the page before had room for: a turned Costs
-// and Returns table keeps a line to spare on the next page, and the
-// Deductions and Benefits tables' room estimates fall short by less than a
-// line, so a plan's heads and rows go on though they would have fit; options
-// failing their tests take a column's notes on together, though the first of
-// them would have stood under the rows.
+// and Returns table keeps a line to spare on the next page.
 const char* const returns_room =
     "a turned Costs and Returns table goes on with heads and rows the page before had room for (a line kept to "
     "spare on the next page)";
-const char* const deductions_room =
-    "a Deductions and Benefits table goes on with heads and rows the page before had room for";
-const char* const failing_notes_room =
-    "a failing option's notes go on together to a page of their own though the first would have stood under the "
-    "rows";
+// A Comparison of Benefits of six rows under the lowest top at 14.3 points
+// would need a fourth page to keep its notes with a row; its plan shares
+// the rows out among three at most.
+const char* const comparison_fourth_page =
+    "a Comparison of Benefits five lines lower at 14.3 points fills three pages with its rows, and its notes go on "
+    "alone";
 const std::vector<known_layout_fault> known_layout_faults = {
-    {"FailingOptionsLargestFont", 'l', 1, "AMT Preference Dollars", "notes alone", failing_notes_room},
-    {"FailingOptionsLargestFont", 'l', 1, "AMT Preference Dollars", "spill", failing_notes_room},
-    {"FailingSixLowerTopAsProgramLargestFont", 'l', 1, "Comparison of Benefits", "notes alone", failing_notes_room},
-    {"FailingSixLowerTopAsProgramLargestFont", 'l', 1, "Comparison of Benefits", "spill", failing_notes_room},
     {"FailingSixLowestTopAsProgramLargestFontComparison", 'l', 1, "Comparison of Benefits", "notes alone",
-     failing_notes_room},
+     comparison_fourth_page},
     {"FailingSixLowestTopAsProgramLargestFontComparison", 'l', 1, "Comparison of Benefits", "spill",
-     failing_notes_room},
+     comparison_fourth_page},
     {"ReturnsEveryOptionAsProgramLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone",
      returns_room},
     {"ReturnsNineOptionsAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
@@ -1164,10 +1184,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
      returns_room},
     {"ReturnsTwoLivesNoIncomeLargeFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
     {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"SixFailingOptionsAsProgramLargestFont", 'l', 1, "Dollar Deductions", "notes alone", deductions_room},
-    {"SixFailingOptionsAsProgramLargestFont", 'l', 1, "Percentage Deductions", "notes alone", deductions_room},
-    {"SixFailingOptionsAsProgramLargestFont", 'p', 1, "Non-Charitable Interest Dollars", "notes alone",
-     deductions_room},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as

@@ -465,14 +465,15 @@ int annuity_trust_steps(const sheet_context& s) {
   else
     label = format("Value of $1 for measuring lives/term on [%d], rate on [%d]", sheet_steps.lives, sheet_steps.rate);
   const std::int16_t V1 = sheet_steps.value_of_1 = ++calc_step;
-  // Each step's label and the figure on the line under it stand on one page.
-  check_lines_fit(3);
+  // Each step's label and the figure on the line under it stand on one page
+  // (the blank line under them needs no room).
+  check_lines_fit(2);
   sheet_text_row(V1, label, "", L, W, 1);
   print_number_row(rtf_tab_prefix(factor_table_citation(agelist, 'a', limited), 1).c_str(), unit_value, -4, 0, L + 5,
                    W - 5, 2);
   // 2.-4. the sub-steps in a second reference column
   const auto sub_step = [&](const char* letter, const std::string& text) {
-    check_lines_fit(3);
+    check_lines_fit(2);
     print_subref_text_row("", (std::string("[") + letter + "]").c_str(), text.c_str(), L, 1);
   };
   sub_step("a", format("Adjustment factor for schedule on [%d], rate on [%d]", sheet_steps.schedule, sheet_steps.rate));
@@ -668,12 +669,18 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
     sheet_steps.lives = 1;
   }
   if (const int stop = assumption_rows(s)) return static_cast<std::int16_t>(stop);
-  draw_rule('=', L, W, 2);
+  // Assumptions that fill the page end it: the rule would stand on the
+  // footer's first line, and the next page's heading sets the block apart.
+  if (lines_fit(0))
+    draw_rule('=', L, W, 2);
+  else
+    advance_lines(2);
   if (std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
   // The block's title stands on the page of its first step: the title and
-  // the blank line under it, then the step's label, its figure on the
-  // line under it and a blank line, as the step itself asks.
-  check_lines_fit(2 + 3);
+  // the blank line under it, then the step's label and the figure or
+  // formula under it, as the step itself asks (the blank line under them
+  // needs no room).
+  check_lines_fit(2 + 2);
   bold(true);
   print_text_line("CALCULATIONS:", L, 2);
   bold(false);

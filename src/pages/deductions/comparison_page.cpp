@@ -311,6 +311,16 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
     for (const auto& row : rows) down += pen_travel(row);
     return lines_free_below(pos_y + down - 1.9 * line_height) >= 1;
   };
+  // Where the last page of rows stands and how far down it would take the
+  // pen with the notes before `notes_to` under them (the footnote as
+  // measured: this asks whether the page has room left, not whether it
+  // overflows).
+  const auto last_page_down = [&](const table_breaks& b, std::size_t notes_to) {
+    double down = b.blank_lines * line_height + pen_travel([&] { notes(notes_to); });
+    for (std::size_t k = last_page_from(b); k < rows.size(); ++k) down += pen_travel(rows[k]);
+    if (b.rows_parted || b.three_pages) return std::make_pair(further_top(), down + pen_travel(column_heads));
+    return std::make_pair(b.table_on_next_page ? further_top() : pos_y, down + table_top_travel());
+  };
   const auto planned_here = [&] {
     const auto key = std::make_tuple(page_id, first, is_portrait() != 0, balanced_early_lines(), body_top, pos_y);
     const auto counted = counted_plans.find(key);
@@ -329,20 +339,45 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
     // of four or more, or no share keeps them with rows at all, they part:
     // the last rows stand with as many as keep a readable share, the most
     // rows (up to three) first, then the most notes; the rest (three lines
-    // or more) go on to a page of their own.
+    // or more) go on to a page of their own, after a page with no room for
+    // the first of them.
     if (!planned.next_page && !readable(b, note_texts.size())) {
-      std::size_t most_rows = 0;
+      std::size_t most_rows = 0, most_rows_with_room = 0;
+      counted_plan with_room = planned;
       for (std::size_t k = note_texts.size(); k-- > 0;) {
         int after = 0;
         pen_travel([&] { after = write_note_lines(note_texts, k, note_texts.size(), left, false); });
         if (after < 3) continue;
         const table_breaks parted = plan_with(k);
         const std::size_t last_rows = std::min<std::size_t>(3, rows.size() - last_page_from(parted));
-        if (!readable(parted, k) || last_rows <= most_rows) continue;
+        if (!readable(parted, k)) continue;
+        if (last_rows > most_rows_with_room) {
+          most_rows_with_room = last_rows;
+          with_room.breaks = parted;
+          with_room.notes_from = k;
+        }
+        const auto [top, down] = last_page_down(parted, k + 1);
+        if (last_rows <= most_rows || lines_free_below(top + down - 1.9 * line_height) >= 1) continue;
         most_rows = last_rows;
         planned.breaks = parted;
         planned.notes_from = k;
       }
+      // Where no such page is found, the blank lines under the rows give way
+      // altogether (the footnote keeps the one over it), if the notes then
+      // stand whole under a readable share: planned as one blank line over
+      // notes a line shorter.
+      if (most_rows == 0 && footnote) {
+        const table_breaks tight =
+            plan_table_breaks(blanks, table_top_travel(), pen_travel(column_heads), rows,
+                              pen_travel([&] { notes(note_texts.size()); }) - line_height, further_top());
+        if (tight.blank_lines == 1 && readable(tight, note_texts.size())) {
+          planned.breaks = tight;
+          planned.breaks.blank_lines = 0;
+          most_rows = 1;
+        }
+      }
+      // Else the notes part all the same, under a last page with room left.
+      if (most_rows == 0) planned = with_room;
     }
     if (counting_pass) counted_plans[key] = planned;
     return planned;

@@ -98,13 +98,15 @@ struct notes_split {
 
 // A group that fits no page with its notes: it stands where it fits with
 // its first notes, at least two lines of them, here or else on the next
-// page, and the notes go on, three lines or more where they can (else two),
-// on the page after it, parted only between two notes. The group's heads
+// page, as many as its page holds, and the notes go on, three lines or
+// more, on the page after it, parted only between two notes (`rows_part`:
+// else the group's own rows part). The group's heads
 // and rows take `here` down this page, `next` down a page it starts (whose
 // body begins at `next_top`: the blank lines over its heads fall away at a
 // page's top). A group that fits here goes on; one that fits the next page
 // whole goes there; nothing is parted where no such place is found.
-notes_split split_notes(double here, double next, const std::vector<std::string>& notes, int left, double next_top) {
+notes_split split_notes(double here, double next, const std::vector<std::string>& notes, int left, double next_top,
+                        bool rows_part) {
   const std::size_t count = notes.size();
   std::vector<double> travel(count + 1, 0);  // travel[k]: notes 0..k-1 with the blank line above
   std::vector<int> lines(count + 1, 0);
@@ -112,6 +114,18 @@ notes_split split_notes(double here, double next, const std::vector<std::string>
     travel[k] = pen_travel([&] { lines[k] = write_note_lines(notes, 0, k, left); });
   if (count == 0 || stands_on_page(pos_y, here + travel[count])) return {};
   if (stands_on_page(next_top, next + travel[count])) return {true, 0};
+  // A page of notes alone follows only a page with no room for the first
+  // of them.
+  for (const bool on_next : {false, true}) {
+    const double top = on_next ? next_top : pos_y, rows = on_next ? next : here;
+    std::size_t most = 0;
+    while (most < count && stands_on_page(top, rows + travel[most + 1])) ++most;
+    if (most >= 1 && lines[most] >= 2 && lines[count] - lines[most] >= 3) return {on_next, most};
+  }
+  // Where no such page is found and the group's rows cannot part instead,
+  // the notes go on three lines or more where they can (else two), the
+  // page before keeping as many as stand there.
+  if (rows_part) return {};
   for (const bool on_next : {false, true})
     for (const int fewest_after : {3, 2})
       for (std::size_t k = count - 1; k >= 1; --k)
@@ -293,8 +307,11 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
       print_option_headings_payout(optlist, no_payout, 1, first, last, left, label_columns, value_columns);
       draw_rule('-', left, rule_columns, 1);
     };
+    // Two blank lines over a group's heads; one where that keeps a later
+    // group whole on the page of the group before.
+    int blanks_over_heads = 2;
     const auto group_top = [&] {
-      advance_lines(2);
+      advance_lines(blanks_over_heads);
       column_heads();
     };
     // The group's lines, in the order written: each a row of figures, or
@@ -435,8 +452,26 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
     // The group's notes stand under its last rows: a group that does not
     // fit here goes on to the next page whole, or carries its last rows along.
     const double next_top = continued_body_top(body_top);
+    const double rows_notes = pen_travel([&] {
+      for (const auto& row : rows) row();
+      notes();
+    });
+    if (first > 0 && !stands_on_page(pos_y, pen_travel(group_top) + rows_notes)) {
+      blanks_over_heads = 1;
+      if (!stands_on_page(pos_y, pen_travel(group_top) + rows_notes)) blanks_over_heads = 2;
+    }
     table_breaks breaks =
         plan_table_breaks(0, pen_travel(group_top), pen_travel(column_heads), rows, pen_travel(notes), next_top);
+    // The plan measures a next page's share with the blank lines over the
+    // heads, which fall away at a page's top: a group that stands whole
+    // there without them goes there whole rather than part its rows.
+    if (!breaks.table_on_next_page || breaks.rows_parted || breaks.three_pages) {
+      if (!stands_on_page(pos_y, pen_travel(group_top) + rows_notes) &&
+          stands_on_page(next_top, pen_travel(column_heads) + rows_notes)) {
+        breaks = table_breaks{};
+        breaks.table_on_next_page = true;
+      }
+    }
     // A group that no page holds with its notes parts them instead.
     const notes_split split = breaks.table_on_next_page || breaks.rows_parted
                                   ? notes_split{}
@@ -448,7 +483,7 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
                                                   column_heads();
                                                   for (const auto& row : rows) row();
                                                 }),
-                                                note_texts, left, next_top);
+                                                note_texts, left, next_top, amt);
     // Where its notes part nowhere either, the option's own rows part (the
     // AMT page's three) rather than a page go on with no row of figures.
     if (!breaks.table_on_next_page && !breaks.rows_parted && !split.group_on_next_page &&

@@ -226,7 +226,12 @@ std::int16_t format_calc_sheet(int slot, std::int16_t page_id) {
   bold(false);
   if (!no_lives) describe_lives_term(agelist, nullptr, c, 0, 0, L, W);
   if (const int stop = assumption_rows(slot, page_id, L, W)) return static_cast<std::int16_t>(stop);
-  draw_rule('=', L, W, 2);
+  // Assumptions that fill the page end it: the rule would stand on the
+  // footer's first line, and the next page's heading sets the block apart.
+  if (lines_fit(0))
+    draw_rule('=', L, W, 2);
+  else
+    advance_lines(2);
   if (std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
   // The block's title stands on the page of its first row and the line
   // under it.
