@@ -574,6 +574,12 @@ const layout_case layout_cases[] = {
     // or ended a page with the equivalent rate and its notes alone after it.
     return_charts_at("ReturnsTwoLivesLowerTopLargestFont", "every_page_returns_two_lives",
                      "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2"),
+    // Turned tables at 14 points, and a sale's three lines lower: the rows
+    // and results went on to a further page under the heads though the page
+    // before, which ended with rows, had room for them.
+    return_charts_at("ReturnsWithGainsLargestFont", "returns_trusts", "VLM_PROBE_FONT_SIZE=140"),
+    return_charts_at("ReturnsSaleLowerTopLargestFont", "returns_sale",
+                     "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=3"),
     // The charts' additional top margin leaves a sheet less room: a block's
     // title ended a page; a payment schedule's timing, the words under the
     // payments, a warning or the sheet's last value opened the next page
@@ -1010,14 +1016,14 @@ struct known_layout_fault {
   const char* fault;
 };
 // Pages that go on with lines the page before had room for: a turned Costs
-// and Returns table keeps a line to spare on the next page, and the
-// Deductions and Benefits tables' room estimates fall short by less than a
-// line, so a plan's heads and rows go on though they would have fit; options
-// failing their tests take a column's notes on together, though the first of
-// them would have stood under the rows.
+// and Returns table's plan counts whole lines, and the Deductions and
+// Benefits tables' room estimates fall short by less than a line, so a
+// plan's heads and rows go on though they would have fit; options failing
+// their tests take a column's notes on together, though the first of them
+// would have stood under the rows.
 const char* const returns_room =
-    "a turned Costs and Returns table goes on with heads and rows the page before had room for (a line kept to "
-    "spare on the next page)";
+    "a turned Costs and Returns table goes on with rows or notes the page before had room for by less than a line "
+    "(its plan counts whole lines)";
 const char* const deductions_room =
     "a Deductions and Benefits table goes on with heads and rows the page before had room for";
 const char* const failing_notes_room =
@@ -1037,24 +1043,21 @@ const std::vector<known_layout_fault> known_layout_faults = {
     {"ReturnsNineOptionsAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
     {"ReturnsNineOptionsAsProgramLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone",
      returns_room},
-    {"ReturnsNineOptionsLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone", returns_room},
     {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
     {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone",
      returns_room},
     {"ReturnsTwoLivesLargeFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
     {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
+    {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on Cost of Plan", "spill", returns_room},
     {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone", returns_room},
+    {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "spill", returns_room},
     {"ReturnsTwoLivesLowerTopLargeFont", 'l', 1, "Cost Reduced by Capital Gains Tax Savings", "notes alone",
-     returns_room},
-    {"ReturnsTwoLivesLowerTopLargestFont", 'l', 1, "Cost Reduced by Capital Gains Tax Savings", "notes alone",
-     returns_room},
-    {"ReturnsTwoLivesLowerTopLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"ReturnsTwoLivesLowerTopLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone",
      returns_room},
     {"ReturnsTwoLivesNoIncomeAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone",
      returns_room},
     {"ReturnsTwoLivesNoIncomeLargeFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
     {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
+    {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "spill", returns_room},
     {"SixFailingOptionsAsProgramLargestFont", 'l', 1, "Dollar Deductions", "notes alone", deductions_room},
     {"SixFailingOptionsAsProgramLargestFont", 'l', 1, "Percentage Deductions", "notes alone", deductions_room},
     {"SixFailingOptionsAsProgramLargestFont", 'p', 1, "Non-Charitable Interest Dollars", "notes alone",

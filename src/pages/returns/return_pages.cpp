@@ -593,6 +593,13 @@ void equivalent_rows(const page_layout& p, const return_figures& f, const table_
   }
 }
 
+// The lines the rule over the rate of return asks for under the pen: the
+// rule and the rows under it, or the rule alone.
+int rule_room_asked(const page_layout& p, const table_rows_needed& n) {
+  const bool row_under = p.kind != 2 || totlist->hold_investment > 0 || n.equivalent_rows;
+  return row_under ? 4 : 2;
+}
+
 // One part of the table (see table_parts), on the next page when the
 // layout breaks before it.
 void write_part(const page_layout& p, const return_figures& f, const table_rows_needed& n, char part) {
@@ -611,8 +618,7 @@ void write_part(const page_layout& p, const return_figures& f, const table_rows_
       // 10. The rule stands over the row under it: they go on to the next
       // page together.
       if (breaks) take_page_break();
-      const bool row_under = p.kind != 2 || totlist->hold_investment > 0 || n.equivalent_rows;
-      check_lines_fit(row_under ? 4 : 2);
+      check_lines_fit(rule_room_asked(p, n));
       // A break left pending (by the rows above, or the test just made) is
       // taken before the rule, which no text follows on this page.
       take_page_break();
@@ -642,6 +648,9 @@ struct table_part_size {
   double height;
   double blank;  // of the height, the blank lines under the part's last line
   int rows;
+  // The room the part asks for under the pen before it sets anything down
+  // (the rule over the rate of return asks for the rows under it too).
+  double asks = 0;
 };
 
 // The blank lines a part of the table (see write_part) ends with, which a
@@ -692,7 +701,11 @@ struct notes_parting {
 // may go on with fewer rows (a table whose notes leave no other plan).
 // `savings_notes`: how many "#" notes there are. `savings` and `savings_away`:
 // the "#" notes of row (d), under the rows of its page or with the other
-// notes. Rooms in lines: the first page's and a further page's. `notes`:
+// notes. Rooms in lines: the first page's and a further page's, as the count
+// measures them; a further page that ends with notes keeps a line of it to
+// spare, where the printer may wrap their words onto one more line, and a
+// page that ends with rows fills its room (`first_further`: the first page
+// is a further page, the table starting on the next one). `notes`:
 // the notes under the closing rule; with `part_notes`, only plans that part
 // them between two of them: as many as fit under the last rows, the rest
 // (three lines or more) on a page of their own after them. With
@@ -701,7 +714,7 @@ struct notes_parting {
 // lowered top or a large font leaves too short for the principal's and the
 // payments' rows), the table may go on between them.
 table_plan plan_table_pages(const std::vector<table_part_size>& parts, double tail, double savings, double savings_away,
-                            int savings_notes, int first_room, int next_room, bool rows_to_read,
+                            int savings_notes, int first_room, int next_room, bool first_further, bool rows_to_read,
                             const notes_parting& notes, bool part_notes, bool whole_notes_spare, bool payments_apart) {
   table_plan best;
   std::vector<std::size_t> best_counts;
@@ -734,12 +747,15 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
       std::size_t count = 0;
       char last = 0;
       double blank = 0;
+      double reach = 0;  // how far down the page its parts reach or ask for room
       bool savings_row = false;
+      bool notes = false;  // the page ends with notes
     };
     std::vector<page_share> pages(1);
     for (std::size_t k = 0; k < n; ++k) {
       if (k > 0 && ((mask >> (k - 1)) & 1u)) pages.emplace_back();
       page_share& page = pages.back();
+      if (parts[k].height > 0) page.reach = std::max(page.reach, page.height + parts[k].asks);
       page.height += parts[k].height;
       page.rows += parts[k].rows;
       // (The payments' rows count as one part with the principal's, as they
@@ -751,14 +767,19 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
       }
       page.savings_row = page.savings_row || parts[k].part == 'd';
     }
-    const auto room = [&](std::size_t at) { return at == 0 ? first_room : next_room; };
+    const auto room = [&](std::size_t at) {
+      const int spare = (at > 0 || first_further) && pages[at].notes ? 1 : 0;
+      return (at == 0 ? first_room : next_room) - spare;
+    };
     table_plan plan;
     plan.pages = static_cast<int>(pages.size());
     pages.back().height += tail;
     pages.back().blank = 0;
+    pages.back().notes = notes.here.back() > 0;
     if (savings > 0) {
       std::size_t at = 0;
       while (!pages[at].savings_row) ++at;
+      pages[at].notes = true;
       if (at + 1 == pages.size()) {
         pages.back().height += savings;
       } else if (lines(pages[at].height + savings) <= room(at)) {
@@ -770,7 +791,9 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
         pages[at].blank = 0;
         plan.savings_after = pages[at].last;
       } else {
+        pages[at].notes = false;
         pages.back().height += savings_away;
+        pages.back().notes = true;
         plan.savings_away = true;
       }
     }
@@ -789,19 +812,20 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
       // Notes parted under the last rows of a further page (or whole ones,
       // where the caller lets them) may take the line its room keeps to
       // spare: the page is drawn full, the rows clear of that line.
-      const int notes_spare = (k < note_count || whole_notes_spare) && pages.size() > 1 &&
+      const int notes_spare = (k < note_count || whole_notes_spare) && pages.size() > 1 && pages.back().notes &&
                                       lines(pages.back().height - whole_notes) <= room(pages.size() - 1)
                                   ? 1
                                   : 0;
       if (k < note_count) {
         pages.back().height += notes.here[k] - whole_notes;
-        // The notes going on take three lines or more.
-        if (notes.lines_after[k] < 3 || lines(notes.next[k]) > next_room) continue;
+        // The notes going on take three lines or more (on a page that keeps
+        // a line to spare).
+        if (notes.lines_after[k] < 3 || lines(notes.next[k]) > next_room - 1) continue;
       }
       bool fits = true;
       std::vector<std::size_t> counts;
       for (std::size_t at = 0; at < pages.size() && fits; ++at) {
-        const int used = lines(pages[at].height - pages[at].blank);
+        const int used = lines(std::max(pages[at].height - pages[at].blank, pages[at].reach));
         fits = used <= room(at) + (at + 1 == pages.size() ? notes_spare : 0) && pages[at].rows >= 1;
         // A page the table goes on to holds what the page before had no room
         // for.
@@ -902,9 +926,8 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     int room = 0;
     while (room < 400 && lines_fit(room + 1)) ++room;
     const double heads_height = pen_travel(heads);
-    // The next page's room, less a line to spare (the count's fonts are
-    // not the printer's).
-    const int next_room = -1 + lines_free_below(continued_body_top(pos_y - heads_height - assumptions) + heads_height);
+    // The next page's room under the heads it repeats.
+    const int next_room = lines_free_below(continued_body_top(pos_y - heads_height - assumptions) + heads_height);
     const table_rows_needed n = rows_needed(p, f);
     const double savings = pen_travel([&] { write_savings_notes(p, f, false); });
     const double savings_away = pen_travel([&] { write_savings_notes(p, f, true); });
@@ -944,7 +967,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     // enough rows to read on each page.
     const page_layout unplanned = p;
     bool reads = false;
-    const auto plan_from = [&](int first_room) {
+    const auto plan_from = [&](int first_room, bool first_further) {
       for (std::size_t tier = 0; tier < std::size(tiers); ++tier) {
         const auto [close, tight, close_notes, part_notes, rows_to_read, only_if_none, payments_apart] = tiers[tier];
         if (plan.pages > 0 && only_if_none) break;
@@ -958,6 +981,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
           const double height = pen_travel([&] { write_part(trial, f, n, *at); });
           parts.push_back(
               {*at, height, trailing_blank_lines(trial, n, *at) * line_height, figure_rows_laid - rows_before});
+          if (*at == 'f') parts.back().asks = rule_room_asked(trial, n) * line_height;
         }
         if (payments_apart) {
           // Only where the first page is too short for the rows down to the
@@ -989,8 +1013,9 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
             pen_travel([&] { lines = write_note_lines(column_notes, k - result_notes, k - result_notes + 1, p.left); });
           parting.lines_after[k] = parting.lines_after[k + 1] + lines;
         }
-        table_plan found = plan_table_pages(parts, tail, savings, savings_away, savings_notes, first_room, next_room,
-                                            rows_to_read, parting, part_notes, tight && rows_to_read, payments_apart);
+        table_plan found =
+            plan_table_pages(parts, tail, savings, savings_away, savings_notes, first_room, next_room, first_further,
+                             rows_to_read, parting, part_notes, tight && rows_to_read, payments_apart);
         if (found.pages > 0 && (plan.pages == 0 || found.pages < plan.pages)) {
           plan = found;
           reads = rows_to_read;
@@ -1000,15 +1025,15 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         }
       }
     };
-    plan_from(room);
+    plan_from(room, false);
     // A first page too short for any share of the table (a lowered top, a
     // large font): the table starts the next page, under its heads there,
     // where it goes on with enough rows to read on each page, its notes
     // whole under its last rows or parted between notes of a line each (a
     // result's note of several lines would leave the page short of full
     // before the rest). Else the table breaks where its page is full.
-    if (plan.pages == 0 && next_room > room) {
-      plan_from(next_room);
+    if (plan.pages == 0 && next_room - 1 > room) {
+      plan_from(next_room, true);
       table_on_next_page = reads && (plan.notes_from == 0 || plan.notes_from >= result_notes);
       if (!table_on_next_page) {
         plan = {};
