@@ -1016,14 +1016,19 @@ struct known_layout_fault {
   const char* fault;
 };
 // Pages that go on with lines the page before had room for: a turned Costs
-// and Returns table's plan counts whole lines, and the Deductions and
-// Benefits tables' room estimates fall short by less than a line, so a
-// plan's heads and rows go on though they would have fit; options failing
-// their tests take a column's notes on together, though the first of them
-// would have stood under the rows.
+// and Returns table's plan holds whole lines, so its rows go on though they
+// would have stood in the last part of a line the page before left, and its
+// column notes go on alone after a page whose room was short only of the
+// half line before them; the Deductions and Benefits tables' room estimates
+// fall short by less than a line, so a plan's heads and rows go on though
+// they would have fit; options failing their tests take a column's notes on
+// together, though the first of them would have stood under the rows.
 const char* const returns_room =
-    "a turned Costs and Returns table goes on with rows or notes the page before had room for by less than a line "
-    "(its plan counts whole lines)";
+    "a turned Costs and Returns table goes on with rows the page before had room for in the last part of a line "
+    "(its plan holds whole lines)";
+const char* const returns_notes_room =
+    "a turned Costs and Returns table's column notes go on alone after a page that left less room than a note and "
+    "the half line before it";
 const char* const deductions_room =
     "a Deductions and Benefits table goes on with heads and rows the page before had room for";
 const char* const failing_notes_room =
@@ -1038,26 +1043,18 @@ const std::vector<known_layout_fault> known_layout_faults = {
      failing_notes_room},
     {"FailingSixLowestTopAsProgramLargestFontComparison", 'l', 1, "Comparison of Benefits", "spill",
      failing_notes_room},
-    {"ReturnsEveryOptionAsProgramLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone",
-     returns_room},
-    {"ReturnsNineOptionsAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"ReturnsNineOptionsAsProgramLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone",
-     returns_room},
-    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone",
-     returns_room},
+    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "Return Based on", "notes alone", returns_notes_room},
+    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "Return Based on", "spill", returns_notes_room},
     {"ReturnsTwoLivesLargeFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on Cost of Plan", "spill", returns_room},
-    {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone", returns_room},
-    {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "spill", returns_room},
-    {"ReturnsTwoLivesLowerTopLargeFont", 'l', 1, "Cost Reduced by Capital Gains Tax Savings", "notes alone",
-     returns_room},
+    {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "notes alone", returns_notes_room},
+    {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "spill", returns_notes_room},
     {"ReturnsTwoLivesNoIncomeAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone",
-     returns_room},
+     returns_notes_room},
+    {"ReturnsTwoLivesNoIncomeAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "spill",
+     returns_notes_room},
     {"ReturnsTwoLivesNoIncomeLargeFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "spill", returns_room},
+    {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_notes_room},
+    {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "spill", returns_notes_room},
     {"SixFailingOptionsAsProgramLargestFont", 'l', 1, "Dollar Deductions", "notes alone", deductions_room},
     {"SixFailingOptionsAsProgramLargestFont", 'l', 1, "Percentage Deductions", "notes alone", deductions_room},
     {"SixFailingOptionsAsProgramLargestFont", 'p', 1, "Non-Charitable Interest Dollars", "notes alone",

@@ -701,11 +701,12 @@ struct notes_parting {
 // may go on with fewer rows (a table whose notes leave no other plan).
 // `savings_notes`: how many "#" notes there are. `savings` and `savings_away`:
 // the "#" notes of row (d), under the rows of its page or with the other
-// notes. Rooms in lines: the first page's and a further page's, as the count
-// measures them; a further page that ends with notes keeps a line of it to
-// spare, where the printer may wrap their words onto one more line, and a
-// page that ends with rows fills its room (`first_further`: the first page
-// is a further page, the table starting on the next one). `notes`:
+// notes. Rooms: how far down the first page's and a further page's lines
+// may reach, as the count measures them; a further page that ends with
+// notes keeps a line of it to spare, where the printer may wrap their words
+// onto one more line, and a page that ends with rows fills its room
+// (`first_further`: the first page is a further page, the table starting
+// on the next one). `notes`:
 // the notes under the closing rule; with `part_notes`, only plans that part
 // them between two of them: as many as fit under the last rows, the rest
 // (three lines or more) on a page of their own after them. With
@@ -714,14 +715,17 @@ struct notes_parting {
 // lowered top or a large font leaves too short for the principal's and the
 // payments' rows), the table may go on between them.
 table_plan plan_table_pages(const std::vector<table_part_size>& parts, double tail, double savings, double savings_away,
-                            int savings_notes, int first_room, int next_room, bool first_further, bool rows_to_read,
-                            const notes_parting& notes, bool part_notes, bool whole_notes_spare, bool payments_apart) {
+                            int savings_notes, double first_reach, double next_reach, bool first_further,
+                            bool rows_to_read, const notes_parting& notes, bool part_notes, bool whole_notes_spare,
+                            bool payments_apart) {
   table_plan best;
   std::vector<std::size_t> best_counts;
   bool best_with = false;
   // (Less a hair, so that the count and the printer, whose line heights
   // differ, round alike.)
   const auto lines = [](double height) { return static_cast<int>(std::ceil(height / line_height - 0.001)); };
+  const int first_room = static_cast<int>(std::floor(first_reach / line_height + 0.001)),
+            next_room = static_cast<int>(std::floor(next_reach / line_height + 0.001));
   const std::size_t n = parts.size();
   const auto height_of = [&](char part) {
     for (const table_part_size& size : parts)
@@ -767,10 +771,11 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
       }
       page.savings_row = page.savings_row || parts[k].part == 'd';
     }
-    const auto room = [&](std::size_t at) {
-      const int spare = (at > 0 || first_further) && pages[at].notes ? 1 : 0;
-      return (at == 0 ? first_room : next_room) - spare;
-    };
+    const auto spare = [&](std::size_t at) { return (at > 0 || first_further) && pages[at].notes ? 1 : 0; };
+    // A page holds whole lines; what it has no room for is measured to a
+    // hair, as the printer measures it.
+    const auto room = [&](std::size_t at) { return (at == 0 ? first_room : next_room) - spare(at); };
+    const auto reach = [&](std::size_t at) { return (at == 0 ? first_reach : next_reach) - spare(at) * line_height; };
     table_plan plan;
     plan.pages = static_cast<int>(pages.size());
     pages.back().height += tail;
@@ -829,7 +834,9 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
         fits = used <= room(at) + (at + 1 == pages.size() ? notes_spare : 0) && pages[at].rows >= 1;
         // A page the table goes on to holds what the page before had no room
         // for.
-        if (at > 0) fits = fits && used >= 3 && used > room(at - 1) - lines(pages[at - 1].height);
+        if (at > 0)
+          fits = fits && used >= 3 &&
+                 pages[at].height - pages[at].blank > reach(at - 1) - pages[at - 1].height + 0.001 * line_height;
         if (at > 0 && rows_to_read) fits = fits && (pages[at].rows >= 3 || pages[at - 1].rows < 4);
         counts.push_back(pages[at].count);
       }
@@ -850,6 +857,19 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
     }
   }
   return best;
+}
+
+// How far under y the page's lines may reach: lines_fit tells it in whole
+// lines, and the last part of a line to a hair.
+double room_below(double y) {
+  const int whole = lines_free_below(y);
+  if (whole == 0) return 0;
+  double fits = y + (whole - 1) * line_height, full = y + whole * line_height;
+  for (int step = 0; step < 30; ++step) {
+    const double middle = (fits + full) / 2;
+    (lines_free_below(middle) >= 1 ? fits : full) = middle;
+  }
+  return fits + line_height - y;
 }
 
 std::int16_t stop_page() {
@@ -927,7 +947,9 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     while (room < 400 && lines_fit(room + 1)) ++room;
     const double heads_height = pen_travel(heads);
     // The next page's room under the heads it repeats.
-    const int next_room = lines_free_below(continued_body_top(pos_y - heads_height - assumptions) + heads_height);
+    const double next_top = continued_body_top(pos_y - heads_height - assumptions) + heads_height;
+    const int next_room = lines_free_below(next_top);
+    const double first_reach = room > 0 ? room_below(pos_y) : 0, next_reach = room_below(next_top);
     const table_rows_needed n = rows_needed(p, f);
     const double savings = pen_travel([&] { write_savings_notes(p, f, false); });
     const double savings_away = pen_travel([&] { write_savings_notes(p, f, true); });
@@ -963,11 +985,12 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         {false, false, false, false, false, true}, {true, false, false, false, false, false}  // no other plan
     };
     // clang-format on
-    // The plan whose first page has `first_room` lines; `reads`: found with
+    // The plan whose first page has `first_room` lines (its last reaching
+    // `first_reach` down); `reads`: found with
     // enough rows to read on each page.
     const page_layout unplanned = p;
     bool reads = false;
-    const auto plan_from = [&](int first_room, bool first_further) {
+    const auto plan_from = [&](int first_room, double first_reach, bool first_further) {
       for (std::size_t tier = 0; tier < std::size(tiers); ++tier) {
         const auto [close, tight, close_notes, part_notes, rows_to_read, only_if_none, payments_apart] = tiers[tier];
         if (plan.pages > 0 && only_if_none) break;
@@ -1014,7 +1037,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
           parting.lines_after[k] = parting.lines_after[k + 1] + lines;
         }
         table_plan found =
-            plan_table_pages(parts, tail, savings, savings_away, savings_notes, first_room, next_room, first_further,
+            plan_table_pages(parts, tail, savings, savings_away, savings_notes, first_reach, next_reach, first_further,
                              rows_to_read, parting, part_notes, tight && rows_to_read, payments_apart);
         if (found.pages > 0 && (plan.pages == 0 || found.pages < plan.pages)) {
           plan = found;
@@ -1025,7 +1048,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         }
       }
     };
-    plan_from(room, false);
+    plan_from(room, first_reach, false);
     // A first page too short for any share of the table (a lowered top, a
     // large font): the table starts the next page, under its heads there,
     // where it goes on with enough rows to read on each page, its notes
@@ -1033,7 +1056,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     // result's note of several lines would leave the page short of full
     // before the rest). Else the table breaks where its page is full.
     if (plan.pages == 0 && next_room - 1 > room) {
-      plan_from(next_room, true);
+      plan_from(next_room, next_reach, true);
       table_on_next_page = reads && (plan.notes_from == 0 || plan.notes_from >= result_notes);
       if (!table_on_next_page) {
         plan = {};
