@@ -580,6 +580,12 @@ const layout_case layout_cases[] = {
     return_charts_at("ReturnsWithGainsLargestFont", "returns_trusts", "VLM_PROBE_FONT_SIZE=140"),
     return_charts_at("ReturnsSaleLowerTopLargestFont", "returns_sale",
                      "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=3"),
+    // A large gift's tables at 12 points, and a cost of $0 at 14 two lines
+    // lower: a further page went on with rows that would have stood in the
+    // last part of a line the page before left, or with the results alone.
+    return_charts_at("ReturnsLargeGainsLargeFont", "every_page_returns_gains", "VLM_PROBE_FONT_SIZE=120"),
+    return_charts_at("ReturnsNoCostLowerTopLargestFont", "returns_no_cost",
+                     "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=2"),
     // The charts' additional top margin leaves a sheet less room: a block's
     // title ended a page; a payment schedule's timing, the words under the
     // payments, a warning or the sheet's last value opened the next page
@@ -1016,16 +1022,12 @@ struct known_layout_fault {
   const char* fault;
 };
 // Pages that go on with lines the page before had room for: a turned Costs
-// and Returns table's plan holds whole lines, so its rows go on though they
-// would have stood in the last part of a line the page before left, and its
-// column notes go on alone after a page whose room was short only of the
-// half line before them; the Deductions and Benefits tables' room estimates
-// fall short by less than a line, so a plan's heads and rows go on though
-// they would have fit; options failing their tests take a column's notes on
-// together, though the first of them would have stood under the rows.
-const char* const returns_room =
-    "a turned Costs and Returns table goes on with rows the page before had room for in the last part of a line "
-    "(its plan holds whole lines)";
+// and Returns table's column notes go on alone after a page whose room was
+// short only of the half line before them; the Deductions and Benefits
+// tables' room estimates fall short by less than a line, so a plan's heads
+// and rows go on though they would have fit; options failing their tests
+// take a column's notes on together, though the first of them would have
+// stood under the rows.
 const char* const returns_notes_room =
     "a turned Costs and Returns table's column notes go on alone after a page that left less room than a note and "
     "the half line before it";
@@ -1043,16 +1045,8 @@ const std::vector<known_layout_fault> known_layout_faults = {
      failing_notes_room},
     {"FailingSixLowestTopAsProgramLargestFontComparison", 'l', 1, "Comparison of Benefits", "spill",
      failing_notes_room},
-    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "Return Based on", "notes alone", returns_notes_room},
-    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "Return Based on", "spill", returns_notes_room},
-    {"ReturnsTwoLivesLargeFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
     {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "notes alone", returns_notes_room},
     {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "spill", returns_notes_room},
-    {"ReturnsTwoLivesNoIncomeAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone",
-     returns_notes_room},
-    {"ReturnsTwoLivesNoIncomeAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "spill",
-     returns_notes_room},
-    {"ReturnsTwoLivesNoIncomeLargeFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
     {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_notes_room},
     {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "spill", returns_notes_room},
     {"SixFailingOptionsAsProgramLargestFont", 'l', 1, "Dollar Deductions", "notes alone", deductions_room},

@@ -772,8 +772,10 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
       page.savings_row = page.savings_row || parts[k].part == 'd';
     }
     const auto spare = [&](std::size_t at) { return (at > 0 || first_further) && pages[at].notes ? 1 : 0; };
-    // A page holds whole lines; what it has no room for is measured to a
-    // hair, as the printer measures it.
+    // A further page holds its lines down to the last part of a line, as
+    // the printer measures it; the first page whole lines, where a
+    // document's first page holds no more. What a page had no room for is
+    // measured to a hair.
     const auto room = [&](std::size_t at) { return (at == 0 ? first_room : next_room) - spare(at); };
     const auto reach = [&](std::size_t at) { return (at == 0 ? first_reach : next_reach) - spare(at) * line_height; };
     table_plan plan;
@@ -831,7 +833,10 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
       std::vector<std::size_t> counts;
       for (std::size_t at = 0; at < pages.size() && fits; ++at) {
         const int used = lines(std::max(pages[at].height - pages[at].blank, pages[at].reach));
-        fits = used <= room(at) + (at + 1 == pages.size() ? notes_spare : 0) && pages[at].rows >= 1;
+        const double reached = std::max(pages[at].height - pages[at].blank, pages[at].reach);
+        fits = (at > 0 ? reached <= reach(at) + ((at + 1 == pages.size() ? notes_spare : 0) + 0.001) * line_height
+                       : used <= room(at) + (at + 1 == pages.size() ? notes_spare : 0)) &&
+               pages[at].rows >= 1;
         // A page the table goes on to holds what the page before had no room
         // for.
         if (at > 0)
