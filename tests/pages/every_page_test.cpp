@@ -586,6 +586,13 @@ const layout_case layout_cases[] = {
     return_charts_at("ReturnsLargeGainsLargeFont", "every_page_returns_gains", "VLM_PROBE_FONT_SIZE=120"),
     return_charts_at("ReturnsNoCostLowerTopLargestFont", "returns_no_cost",
                      "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=2"),
+    // A sale at the font window's 14 points five lines lower, whose table
+    // starts the next page: its results and note stand in the last part of
+    // that page's last line, where the table once broke where full and went
+    // on with (d) alone and a note alone.
+    return_charts_at("ReturnsSaleLowestTopAsProgramLargestFont", "returns_sale",
+                     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' "
+                     "VLM_PROBE_DATE='December 16, 2026' VLM_PROBE_TOP_MARGIN=5"),
     // The charts' additional top margin leaves a sheet less room: a block's
     // title ended a page; a payment schedule's timing, the words under the
     // payments, a warning or the sheet's last value opened the next page

@@ -778,6 +778,9 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
     // measured to a hair.
     const auto room = [&](std::size_t at) { return (at == 0 ? first_room : next_room) - spare(at); };
     const auto reach = [&](std::size_t at) { return (at == 0 ? first_reach : next_reach) - spare(at) * line_height; };
+    const auto holds = [&](std::size_t at, double height) {
+      return at > 0 ? height <= reach(at) + 0.001 * line_height : lines(height) <= room(at);
+    };
     table_plan plan;
     plan.pages = static_cast<int>(pages.size());
     pages.back().height += tail;
@@ -789,7 +792,7 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
       pages[at].notes = true;
       if (at + 1 == pages.size()) {
         pages.back().height += savings;
-      } else if (lines(pages[at].height + savings) <= room(at)) {
+      } else if (holds(at, pages[at].height + savings)) {
         // Each note's figures read as a row of the page, except on pages so
         // short that the principal parts from the payments: there the note
         // is words under three rows, after which the results may go on.
@@ -820,22 +823,23 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
       // where the caller lets them) may take the line its room keeps to
       // spare: the page is drawn full, the rows clear of that line.
       const int notes_spare = (k < note_count || whole_notes_spare) && pages.size() > 1 && pages.back().notes &&
-                                      lines(pages.back().height - whole_notes) <= room(pages.size() - 1)
+                                      holds(pages.size() - 1, pages.back().height - whole_notes)
                                   ? 1
                                   : 0;
       if (k < note_count) {
         pages.back().height += notes.here[k] - whole_notes;
         // The notes going on take three lines or more (on a page that keeps
         // a line to spare).
-        if (notes.lines_after[k] < 3 || lines(notes.next[k]) > next_room - 1) continue;
+        if (notes.lines_after[k] < 3 || notes.next[k] > next_reach - line_height + 0.001 * line_height) continue;
       }
       bool fits = true;
       std::vector<std::size_t> counts;
       for (std::size_t at = 0; at < pages.size() && fits; ++at) {
         const int used = lines(std::max(pages[at].height - pages[at].blank, pages[at].reach));
-        const double reached = std::max(pages[at].height - pages[at].blank, pages[at].reach);
-        fits = (at > 0 ? reached <= reach(at) + ((at + 1 == pages.size() ? notes_spare : 0) + 0.001) * line_height
-                       : used <= room(at) + (at + 1 == pages.size() ? notes_spare : 0)) &&
+        const int spare_taken = at + 1 == pages.size() ? notes_spare : 0;
+        fits = (at > 0 ? std::max(pages[at].height - pages[at].blank, pages[at].reach) <=
+                             reach(at) + (spare_taken + 0.001) * line_height
+                       : used <= room(at) + spare_taken) &&
                pages[at].rows >= 1;
         // A page the table goes on to holds what the page before had no room
         // for.
