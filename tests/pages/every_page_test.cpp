@@ -574,6 +574,25 @@ const layout_case layout_cases[] = {
     // or ended a page with the equivalent rate and its notes alone after it.
     return_charts_at("ReturnsTwoLivesLowerTopLargestFont", "every_page_returns_two_lives",
                      "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2"),
+    // Turned tables at 14 points, and a sale's three lines lower: the rows
+    // and results went on to a further page under the heads though the page
+    // before, which ended with rows, had room for them.
+    return_charts_at("ReturnsWithGainsLargestFont", "returns_trusts", "VLM_PROBE_FONT_SIZE=140"),
+    return_charts_at("ReturnsSaleLowerTopLargestFont", "returns_sale",
+                     "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=3"),
+    // A large gift's tables at 12 points, and a cost of $0 at 14 two lines
+    // lower: a further page went on with rows that would have stood in the
+    // last part of a line the page before left, or with the results alone.
+    return_charts_at("ReturnsLargeGainsLargeFont", "every_page_returns_gains", "VLM_PROBE_FONT_SIZE=120"),
+    return_charts_at("ReturnsNoCostLowerTopLargestFont", "returns_no_cost",
+                     "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=2"),
+    // A sale at the font window's 14 points five lines lower, whose table
+    // starts the next page: its results and note stand in the last part of
+    // that page's last line, where the table once broke where full and went
+    // on with (d) alone and a note alone.
+    return_charts_at("ReturnsSaleLowestTopAsProgramLargestFont", "returns_sale",
+                     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' "
+                     "VLM_PROBE_DATE='December 16, 2026' VLM_PROBE_TOP_MARGIN=5"),
     // The charts' additional top margin leaves a sheet less room: a block's
     // title ended a page; a payment schedule's timing, the words under the
     // payments, a warning or the sheet's last value opened the next page
@@ -1146,10 +1165,11 @@ struct known_layout_fault {
   const char* fault;
 };
 // Pages that go on with lines the page before had room for: a turned Costs
-// and Returns table keeps a line to spare on the next page.
-const char* const returns_room =
-    "a turned Costs and Returns table goes on with heads and rows the page before had room for (a line kept to "
-    "spare on the next page)";
+// and Returns table's column notes go on alone after a page whose room was
+// short only of the half line before them.
+const char* const returns_notes_room =
+    "a turned Costs and Returns table's column notes go on alone after a page that left less room than a note and "
+    "the half line before it";
 // A Comparison of Benefits of six rows under the lowest top at 14.3 points
 // would need a fourth page to keep its notes with a row; its plan shares
 // the rows out among three at most.
@@ -1161,29 +1181,10 @@ const std::vector<known_layout_fault> known_layout_faults = {
      comparison_fourth_page},
     {"FailingSixLowestTopAsProgramLargestFontComparison", 'l', 1, "Comparison of Benefits", "spill",
      comparison_fourth_page},
-    {"ReturnsEveryOptionAsProgramLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone",
-     returns_room},
-    {"ReturnsNineOptionsAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"ReturnsNineOptionsAsProgramLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone",
-     returns_room},
-    {"ReturnsNineOptionsLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone", returns_room},
-    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"ReturnsTwoLivesAsProgramLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone",
-     returns_room},
-    {"ReturnsTwoLivesLargeFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone", returns_room},
-    {"ReturnsTwoLivesLowerTopLargeFont", 'l', 1, "Cost Reduced by Capital Gains Tax Savings", "notes alone",
-     returns_room},
-    {"ReturnsTwoLivesLowerTopLargestFont", 'l', 1, "Cost Reduced by Capital Gains Tax Savings", "notes alone",
-     returns_room},
-    {"ReturnsTwoLivesLowerTopLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"ReturnsTwoLivesLowerTopLargestFont", 'l', 1, "Return Based on Total Payments from Plan", "notes alone",
-     returns_room},
-    {"ReturnsTwoLivesNoIncomeAsProgramLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone",
-     returns_room},
-    {"ReturnsTwoLivesNoIncomeLargeFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
-    {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_room},
+    {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "notes alone", returns_notes_room},
+    {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "spill", returns_notes_room},
+    {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_notes_room},
+    {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "spill", returns_notes_room},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as

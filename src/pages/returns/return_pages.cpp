@@ -593,6 +593,13 @@ void equivalent_rows(const page_layout& p, const return_figures& f, const table_
   }
 }
 
+// The lines the rule over the rate of return asks for under the pen: the
+// rule and the rows under it, or the rule alone.
+int rule_room_asked(const page_layout& p, const table_rows_needed& n) {
+  const bool row_under = p.kind != 2 || totlist->hold_investment > 0 || n.equivalent_rows;
+  return row_under ? 4 : 2;
+}
+
 // One part of the table (see table_parts), on the next page when the
 // layout breaks before it.
 void write_part(const page_layout& p, const return_figures& f, const table_rows_needed& n, char part) {
@@ -611,8 +618,7 @@ void write_part(const page_layout& p, const return_figures& f, const table_rows_
       // 10. The rule stands over the row under it: they go on to the next
       // page together.
       if (breaks) take_page_break();
-      const bool row_under = p.kind != 2 || totlist->hold_investment > 0 || n.equivalent_rows;
-      check_lines_fit(row_under ? 4 : 2);
+      check_lines_fit(rule_room_asked(p, n));
       // A break left pending (by the rows above, or the test just made) is
       // taken before the rule, which no text follows on this page.
       take_page_break();
@@ -642,6 +648,9 @@ struct table_part_size {
   double height;
   double blank;  // of the height, the blank lines under the part's last line
   int rows;
+  // The room the part asks for under the pen before it sets anything down
+  // (the rule over the rate of return asks for the rows under it too).
+  double asks = 0;
 };
 
 // The blank lines a part of the table (see write_part) ends with, which a
@@ -692,7 +701,12 @@ struct notes_parting {
 // may go on with fewer rows (a table whose notes leave no other plan).
 // `savings_notes`: how many "#" notes there are. `savings` and `savings_away`:
 // the "#" notes of row (d), under the rows of its page or with the other
-// notes. Rooms in lines: the first page's and a further page's. `notes`:
+// notes. Rooms: how far down the first page's and a further page's lines
+// may reach, as the count measures them; a further page that ends with
+// notes keeps a line of it to spare, where the printer may wrap their words
+// onto one more line, and a page that ends with rows fills its room
+// (`first_further`: the first page is a further page, the table starting
+// on the next one). `notes`:
 // the notes under the closing rule; with `part_notes`, only plans that part
 // them between two of them: as many as fit under the last rows, the rest
 // (three lines or more) on a page of their own after them. With
@@ -701,14 +715,17 @@ struct notes_parting {
 // lowered top or a large font leaves too short for the principal's and the
 // payments' rows), the table may go on between them.
 table_plan plan_table_pages(const std::vector<table_part_size>& parts, double tail, double savings, double savings_away,
-                            int savings_notes, int first_room, int next_room, bool rows_to_read,
-                            const notes_parting& notes, bool part_notes, bool whole_notes_spare, bool payments_apart) {
+                            int savings_notes, double first_reach, double next_reach, bool first_further,
+                            bool rows_to_read, const notes_parting& notes, bool part_notes, bool whole_notes_spare,
+                            bool payments_apart) {
   table_plan best;
   std::vector<std::size_t> best_counts;
   bool best_with = false;
   // (Less a hair, so that the count and the printer, whose line heights
   // differ, round alike.)
   const auto lines = [](double height) { return static_cast<int>(std::ceil(height / line_height - 0.001)); };
+  const int first_room = static_cast<int>(std::floor(first_reach / line_height + 0.001)),
+            next_room = static_cast<int>(std::floor(next_reach / line_height + 0.001));
   const std::size_t n = parts.size();
   const auto height_of = [&](char part) {
     for (const table_part_size& size : parts)
@@ -734,12 +751,15 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
       std::size_t count = 0;
       char last = 0;
       double blank = 0;
+      double reach = 0;  // how far down the page its parts reach or ask for room
       bool savings_row = false;
+      bool notes = false;  // the page ends with notes
     };
     std::vector<page_share> pages(1);
     for (std::size_t k = 0; k < n; ++k) {
       if (k > 0 && ((mask >> (k - 1)) & 1u)) pages.emplace_back();
       page_share& page = pages.back();
+      if (parts[k].height > 0) page.reach = std::max(page.reach, page.height + parts[k].asks);
       page.height += parts[k].height;
       page.rows += parts[k].rows;
       // (The payments' rows count as one part with the principal's, as they
@@ -751,17 +771,28 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
       }
       page.savings_row = page.savings_row || parts[k].part == 'd';
     }
-    const auto room = [&](std::size_t at) { return at == 0 ? first_room : next_room; };
+    const auto spare = [&](std::size_t at) { return (at > 0 || first_further) && pages[at].notes ? 1 : 0; };
+    // A further page holds its lines down to the last part of a line, as
+    // the printer measures it; the first page whole lines, where a
+    // document's first page holds no more. What a page had no room for is
+    // measured to a hair.
+    const auto room = [&](std::size_t at) { return (at == 0 ? first_room : next_room) - spare(at); };
+    const auto reach = [&](std::size_t at) { return (at == 0 ? first_reach : next_reach) - spare(at) * line_height; };
+    const auto holds = [&](std::size_t at, double height) {
+      return at > 0 ? height <= reach(at) + 0.001 * line_height : lines(height) <= room(at);
+    };
     table_plan plan;
     plan.pages = static_cast<int>(pages.size());
     pages.back().height += tail;
     pages.back().blank = 0;
+    pages.back().notes = notes.here.back() > 0;
     if (savings > 0) {
       std::size_t at = 0;
       while (!pages[at].savings_row) ++at;
+      pages[at].notes = true;
       if (at + 1 == pages.size()) {
         pages.back().height += savings;
-      } else if (lines(pages[at].height + savings) <= room(at)) {
+      } else if (holds(at, pages[at].height + savings)) {
         // Each note's figures read as a row of the page, except on pages so
         // short that the principal parts from the payments: there the note
         // is words under three rows, after which the results may go on.
@@ -770,7 +801,9 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
         pages[at].blank = 0;
         plan.savings_after = pages[at].last;
       } else {
+        pages[at].notes = false;
         pages.back().height += savings_away;
+        pages.back().notes = true;
         plan.savings_away = true;
       }
     }
@@ -789,23 +822,30 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
       // Notes parted under the last rows of a further page (or whole ones,
       // where the caller lets them) may take the line its room keeps to
       // spare: the page is drawn full, the rows clear of that line.
-      const int notes_spare = (k < note_count || whole_notes_spare) && pages.size() > 1 &&
-                                      lines(pages.back().height - whole_notes) <= room(pages.size() - 1)
+      const int notes_spare = (k < note_count || whole_notes_spare) && pages.size() > 1 && pages.back().notes &&
+                                      holds(pages.size() - 1, pages.back().height - whole_notes)
                                   ? 1
                                   : 0;
       if (k < note_count) {
         pages.back().height += notes.here[k] - whole_notes;
-        // The notes going on take three lines or more.
-        if (notes.lines_after[k] < 3 || lines(notes.next[k]) > next_room) continue;
+        // The notes going on take three lines or more (on a page that keeps
+        // a line to spare).
+        if (notes.lines_after[k] < 3 || notes.next[k] > next_reach - line_height + 0.001 * line_height) continue;
       }
       bool fits = true;
       std::vector<std::size_t> counts;
       for (std::size_t at = 0; at < pages.size() && fits; ++at) {
-        const int used = lines(pages[at].height - pages[at].blank);
-        fits = used <= room(at) + (at + 1 == pages.size() ? notes_spare : 0) && pages[at].rows >= 1;
+        const int used = lines(std::max(pages[at].height - pages[at].blank, pages[at].reach));
+        const int spare_taken = at + 1 == pages.size() ? notes_spare : 0;
+        fits = (at > 0 ? std::max(pages[at].height - pages[at].blank, pages[at].reach) <=
+                             reach(at) + (spare_taken + 0.001) * line_height
+                       : used <= room(at) + spare_taken) &&
+               pages[at].rows >= 1;
         // A page the table goes on to holds what the page before had no room
         // for.
-        if (at > 0) fits = fits && used >= 3 && used > room(at - 1) - lines(pages[at - 1].height);
+        if (at > 0)
+          fits = fits && used >= 3 &&
+                 pages[at].height - pages[at].blank > reach(at - 1) - pages[at - 1].height + 0.001 * line_height;
         if (at > 0 && rows_to_read) fits = fits && (pages[at].rows >= 3 || pages[at - 1].rows < 4);
         counts.push_back(pages[at].count);
       }
@@ -826,6 +866,19 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
     }
   }
   return best;
+}
+
+// How far under y the page's lines may reach: lines_fit tells it in whole
+// lines, and the last part of a line to a hair.
+double room_below(double y) {
+  const int whole = lines_free_below(y);
+  if (whole == 0) return 0;
+  double fits = y + (whole - 1) * line_height, full = y + whole * line_height;
+  for (int step = 0; step < 30; ++step) {
+    const double middle = (fits + full) / 2;
+    (lines_free_below(middle) >= 1 ? fits : full) = middle;
+  }
+  return fits + line_height - y;
 }
 
 std::int16_t stop_page() {
@@ -902,9 +955,10 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     int room = 0;
     while (room < 400 && lines_fit(room + 1)) ++room;
     const double heads_height = pen_travel(heads);
-    // The next page's room, less a line to spare (the count's fonts are
-    // not the printer's).
-    const int next_room = -1 + lines_free_below(continued_body_top(pos_y - heads_height - assumptions) + heads_height);
+    // The next page's room under the heads it repeats.
+    const double next_top = continued_body_top(pos_y - heads_height - assumptions) + heads_height;
+    const int next_room = lines_free_below(next_top);
+    const double first_reach = room > 0 ? room_below(pos_y) : 0, next_reach = room_below(next_top);
     const table_rows_needed n = rows_needed(p, f);
     const double savings = pen_travel([&] { write_savings_notes(p, f, false); });
     const double savings_away = pen_travel([&] { write_savings_notes(p, f, true); });
@@ -940,11 +994,12 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         {false, false, false, false, false, true}, {true, false, false, false, false, false}  // no other plan
     };
     // clang-format on
-    // The plan whose first page has `first_room` lines; `reads`: found with
+    // The plan whose first page has `first_room` lines (its last reaching
+    // `first_reach` down); `reads`: found with
     // enough rows to read on each page.
     const page_layout unplanned = p;
     bool reads = false;
-    const auto plan_from = [&](int first_room) {
+    const auto plan_from = [&](int first_room, double first_reach, bool first_further) {
       for (std::size_t tier = 0; tier < std::size(tiers); ++tier) {
         const auto [close, tight, close_notes, part_notes, rows_to_read, only_if_none, payments_apart] = tiers[tier];
         if (plan.pages > 0 && only_if_none) break;
@@ -958,6 +1013,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
           const double height = pen_travel([&] { write_part(trial, f, n, *at); });
           parts.push_back(
               {*at, height, trailing_blank_lines(trial, n, *at) * line_height, figure_rows_laid - rows_before});
+          if (*at == 'f') parts.back().asks = rule_room_asked(trial, n) * line_height;
         }
         if (payments_apart) {
           // Only where the first page is too short for the rows down to the
@@ -989,8 +1045,9 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
             pen_travel([&] { lines = write_note_lines(column_notes, k - result_notes, k - result_notes + 1, p.left); });
           parting.lines_after[k] = parting.lines_after[k + 1] + lines;
         }
-        table_plan found = plan_table_pages(parts, tail, savings, savings_away, savings_notes, first_room, next_room,
-                                            rows_to_read, parting, part_notes, tight && rows_to_read, payments_apart);
+        table_plan found =
+            plan_table_pages(parts, tail, savings, savings_away, savings_notes, first_reach, next_reach, first_further,
+                             rows_to_read, parting, part_notes, tight && rows_to_read, payments_apart);
         if (found.pages > 0 && (plan.pages == 0 || found.pages < plan.pages)) {
           plan = found;
           reads = rows_to_read;
@@ -1000,15 +1057,15 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         }
       }
     };
-    plan_from(room);
+    plan_from(room, first_reach, false);
     // A first page too short for any share of the table (a lowered top, a
     // large font): the table starts the next page, under its heads there,
     // where it goes on with enough rows to read on each page, its notes
     // whole under its last rows or parted between notes of a line each (a
     // result's note of several lines would leave the page short of full
     // before the rest). Else the table breaks where its page is full.
-    if (plan.pages == 0 && next_room > room) {
-      plan_from(next_room);
+    if (plan.pages == 0 && next_room - 1 > room) {
+      plan_from(next_room, next_reach, true);
       table_on_next_page = reads && (plan.notes_from == 0 || plan.notes_from >= result_notes);
       if (!table_on_next_page) {
         plan = {};
