@@ -30,6 +30,16 @@
 # names with another file's. Off by default, like VLM_PCH: a change to one
 # file recompiles its batch.
 #
+# VLM_UNITY_LIBS: the subsystem libraries' files compile the same way, in
+# batches of VLM_UNITY_BATCH. Without a compiler cache the libraries are most of
+# a build's compile time, and in the sanitizer build (-O1 with the sanitizers'
+# and the fuzzer's instrumentation) the largest part of the whole CI run; each
+# file parses the same subsystem headers and instantiates the same templates,
+# which a batch does once. Their files that define file-local names another
+# file of the library defines too are in VLM_UNITY_ALONE (a batch is only ever
+# one library's files, so a name need only be unique within its library). Off
+# by default, like VLM_UNITY_TESTS.
+#
 # VLM_FUZZ: the subsystem libraries get the fuzzer's coverage instrumentation,
 # so that the fuzz targets and the sanitizer tests share one build. A debug
 # build compiles them with -O1 as well: unoptimised, every small standard
@@ -43,13 +53,90 @@ set(VLM_PCH_QT <QApplication> <QDir> <QImage> <QWidget>)
 set(VLM_PCH_QT_TEST <QTest>)
 set(VLM_UNITY_BATCH 8)
 set(VLM_UNITY_ALONE
+  src/app/chart_file_window.cpp
+  src/app/gift_date_window.cpp
+  src/app/opening_window.cpp
+  src/app/save_case.cpp
+  src/app/title_window.cpp
+  src/calc/factors.cpp
+  src/calc/lead_trust.cpp
+  src/calc/projection_values.cpp
+  src/case/case_file.cpp
+  src/config/config_read.cpp
+  src/draw/diagram/flow_page.cpp
+  src/draw/graph/painters.cpp
+  src/draw/graph/plot.cpp
+  src/interchange/address_lines.cpp
+  src/interchange/web_case_xml.cpp
+  src/interchange/web_gift_elements.cpp
+  src/narratives/narrative_keywords.cpp
+  src/output/page_frame.cpp
+  src/output/pagination.cpp
+  src/pages/common/assumption_lines.cpp
+  src/pages/common/projection_assumptions.cpp
+  src/pages/common/projection_counts.cpp
+  src/pages/common/projection_rows.cpp
+  src/pages/common/projection_services.cpp
+  src/pages/deductions/calculation_sheets.cpp
+  src/pages/deductions/comparison_page.cpp
+  src/pages/deductions/summary_sheet.cpp
+  src/pages/diagrams/benefit_diagrams.cpp
+  src/pages/diagrams/benefit_flow_pages.cpp
+  src/pages/estate/estate_diagram_pages.cpp
+  src/pages/estate/estate_flow_diagrams.cpp
+  src/pages/estate/estate_pages.cpp
+  src/pages/estate/estate_picture_diagrams.cpp
+  src/pages/lead_trust/lead_graphs.cpp
+  src/pages/lead_trust/lead_pages.cpp
+  src/pages/lead_trust/lead_payment_wording.cpp
+  src/pages/lead_trust/lead_picture_diagrams.cpp
+  src/pages/lead_trust/lead_summary_diagram.cpp
+  src/pages/life_income/cash_flow_pages.cpp
+  src/pages/life_income/projection_graphs.cpp
+  src/pages/life_income/projection_summary.cpp
+  src/pages/life_income/wealth_replacement_page.cpp
+  src/platform/bmp.cpp
+  src/screens/addition_start.cpp
+  src/screens/annuity_follow_up.cpp
+  src/screens/annuity_payment_dates.cpp
+  src/screens/bargain_sale.cpp
+  src/screens/flexible_annuity.cpp
+  src/screens/follow_up.cpp
+  src/screens/gift_details.cpp
+  src/screens/input_reset.cpp
+  src/screens/investment.cpp
+  src/screens/lead_follow_up.cpp
+  src/screens/lives_term.cpp
+  src/screens/payment_fields.cpp
+  src/screens/personalization.cpp
+  src/screens/plan_type.cpp
+  src/screens/presentation_selection.cpp
+  src/screens/principal_basis.cpp
+  src/screens/projection_lines.cpp
+  src/screens/wealth_replacement.cpp
+  src/setup/calculation_options.cpp
+  src/setup/chart_format.cpp
+  src/setup/disclaimers.cpp
+  src/setup/gift_minimums.cpp
+  src/setup/list_editor.cpp
+  src/setup/narrative_list.cpp
+  src/setup/orientation_options.cpp
+  src/setup/pooled_funds.cpp
+  src/setup/printer_colors.cpp
+  src/setup/rate_table_choice.cpp
+  src/setup/setup_window.cpp
+  src/setup/startup_prompts.cpp
+  src/shell/dates.cpp
+  src/shell/numbers.cpp
+  src/tools/termination_tool.cpp
+  src/tools/tool_report.cpp
   tests/app/gift_details_road_test.cpp
   tests/app/lead_follow_up_road_test.cpp
   tests/app/program_windows_test.cpp
-  tests/app/save_case_test.cpp
-  tests/app/save_prompts_test.cpp
   tests/app/projection_screens_road_test.cpp
   tests/app/projection_view_test.cpp
+  tests/app/save_case_test.cpp
+  tests/app/save_prompts_test.cpp
   tests/app/screens_road_test.cpp
   tests/app/tools_report_test.cpp
   tests/app/tools_road_test.cpp
@@ -164,7 +251,7 @@ function(vlm_tune_folder dir)
     if(VLM_UNOPTIMISED_TESTS AND dir MATCHES "^tests/")
       target_compile_options(${t} PRIVATE -O0)
     endif()
-    if(VLM_UNITY_TESTS AND dir MATCHES "^tests/")
+    if((VLM_UNITY_TESTS AND dir MATCHES "^tests/") OR (VLM_UNITY_LIBS AND F_LIBRARY_CODE))
       set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VLM_UNITY_BATCH})
       get_target_property(target_dir ${t} SOURCE_DIR)
       list(TRANSFORM VLM_UNITY_ALONE PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE alone)

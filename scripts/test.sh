@@ -11,8 +11,10 @@
 # off) but without debug information, which costs a third of the compile time
 # and which no test reads; its test programs' own files are not optimised
 # (VLM_UNOPTIMISED_TESTS: the code they test is); in both builds the test
-# programs' files compile a few to a file (VLM_UNITY_TESTS). The sanitizer build keeps
-# only line tables, enough for its reports. Both builds run each test program
+# programs' files compile a few to a file (VLM_UNITY_TESTS), and so do the
+# libraries' (VLM_UNITY_LIBS), which in the sanitizer build were the largest
+# part of the run. The sanitizer build keeps only line tables, enough for its
+# reports. Both builds run each test program
 # in shards rather than a process a test (see cmake/VlmTest.cmake): starting a
 # test program (its libraries loaded and relocated) costs more than most of its
 # tests, in the normal build a fifth of a second for the programs that load Qt's
@@ -41,7 +43,8 @@ stage "layers" python3 scripts/check-layers.py
 stage "format" scripts/check-format.sh
 
 stage "build" eval 'CC=clang CXX=clang++ configure -B build-ci -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVLM_UNOPTIMISED_TESTS=ON -DVLM_UNITY_TESTS=ON -DVLM_TEST_SHARDS=4 \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVLM_UNOPTIMISED_TESTS=ON -DVLM_UNITY_TESTS=ON -DVLM_UNITY_LIBS=ON \
+  -DVLM_TEST_SHARDS=4 \
   && cmake --build build-ci -j "$jobs"'
 rm -rf build-ci/test-results
 stage "tests" ctest --test-dir build-ci --output-on-failure --timeout 300 -j "$jobs"
@@ -57,7 +60,7 @@ else echo "screen benchmark not built"; fi'
 
 stage "sanitizer build (with the fuzz targets)" eval 'CC=clang CXX=clang++ configure -B build-ci-asan \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DVLM_FUZZ=ON -DVLM_BUILD_BENCH=OFF \
-  -DVLM_TEST_SHARDS=4 -DVLM_UNITY_TESTS=ON && cmake --build build-ci-asan -j "$jobs"'
+  -DVLM_TEST_SHARDS=4 -DVLM_UNITY_TESTS=ON -DVLM_UNITY_LIBS=ON && cmake --build build-ci-asan -j "$jobs"'
 rm -rf build-ci-asan/test-results
 stage "sanitizer tests" env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   ctest --test-dir build-ci-asan --output-on-failure --timeout 600 -j "$jobs"
