@@ -1,4 +1,4 @@
-# vlm_add_test(name SOURCES ... LIBS ...): one GoogleTest executable per subsystem folder,
+# vlm_add_test(name SOURCES ... LIBS ... [COST n]): one GoogleTest executable per subsystem folder,
 # registered with CTest test by test. GUI tests run on Qt's offscreen platform.
 #
 # VLM_TEST_SHARDS=N registers each program as N CTest tests instead, each a
@@ -7,6 +7,11 @@
 # test program (loading and relocating its libraries, and under the sanitizers
 # their shadow memory) costs more than most tests; a developer's build keeps a
 # process a test, which also shows that each test passes alone.
+#
+# COST: a program whose shards run far longer than the others' (the page
+# layouts) has them started first. A fresh build has no timings of an
+# earlier run, and CTest would otherwise start them in the order declared,
+# midway, and end the run waiting on them with one core idle.
 include(GoogleTest)
 set(VLM_TEST_SHARDS 0 CACHE STRING "Run each test program as this many CTest tests (0: one CTest test per test)")
 # The folder the test processes of one CTest run share results in
@@ -16,7 +21,7 @@ add_test(NAME vlm_test_run_start COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINA
 set_tests_properties(vlm_test_run_start PROPERTIES FIXTURES_SETUP vlm_test_run)
 
 function(vlm_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(VLM_SANITIZE)
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/sanitizer_defaults.cpp)
@@ -39,6 +44,9 @@ function(vlm_add_test name)
       set_tests_properties(${name}.shard${i} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${VLM_TEST_SHARDS};GTEST_SHARD_INDEX=${i};GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-results/${name}.${i}.xml"
         ENVIRONMENT_MODIFICATION "TEST_TMPDIR=set:${scratch}" FIXTURES_REQUIRED vlm_test_run)
+      if(T_COST)
+        set_tests_properties(${name}.shard${i} PROPERTIES COST ${T_COST})
+      endif()
     endforeach()
   else()
     gtest_discover_tests(${name}
