@@ -985,6 +985,14 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
      .charts = "Actuarial Calculations"},
+    // Lead trusts' AMT page for a $2,000,000 gift at the font window's 14
+    // points: its title ran past the right margin of the upright page.
+    {.name = "LeadSheetAmtTitleAsProgramLargestFont",
+     .file = "sheet_lead_trusts",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143",
+     .charts = "AMT Preference"},
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it
