@@ -254,6 +254,13 @@ double fitted_title_scale(const char* text, double scale, const char* right, dou
   const double kept_scale = get_font_scale();
   const std::int16_t kept_style = get_font_style();
   int room = columns_to_units(W, 0);
+  // Measured first in the font the pen holds, scaled and widened for bold:
+  // a title that fits by far selects no other font.
+  if (kept_scale > 0) {
+    const double roughly = 1.25 / kept_scale;
+    const double right_width = is_all_white(right) ? 0 : measured_width(right) * right_scale * roughly;
+    if (measured_width(text) * scale * roughly + right_width + columns_to_units(1, 0) <= room) return scale;
+  }
   if (!is_all_white(right)) {
     set_presentation_font(right_scale, 0);
     room -= measured_width(right) + columns_to_units(1, 0);
