@@ -246,6 +246,35 @@ void draw_letterhead_top(int L, int W) {
   if (!logo_on_document()) heading_text_lines_inside_margin(letterhead_scale(), FONT_BOLD);
 }
 
+// On a page, a title too long for its line beside the right-hand text steps
+// down in size until it fits (no smaller than the heading's other lines).
+double fitted_title_scale(const char* text, double scale, const char* right, double right_scale, int W) {
+  if (!on_surface() || char_width <= 0 || is_all_white(text)) return scale;
+  const double floor = scale / title_scale;
+  const double kept_scale = get_font_scale();
+  const std::int16_t kept_style = get_font_style();
+  int room = columns_to_units(W, 0);
+  // Measured first in the font the pen holds, scaled and widened for bold:
+  // a title that fits by far selects no other font.
+  if (kept_scale > 0) {
+    const double roughly = 1.25 / kept_scale;
+    const double right_width = is_all_white(right) ? 0 : measured_width(right) * right_scale * roughly;
+    if (measured_width(text) * scale * roughly + right_width + columns_to_units(1, 0) <= room) return scale;
+  }
+  if (!is_all_white(right)) {
+    set_presentation_font(right_scale, 0);
+    room -= measured_width(right) + columns_to_units(1, 0);
+  }
+  double fitted = scale;
+  for (;;) {
+    set_presentation_font(fitted, FONT_BOLD);
+    if (measured_width(text) <= room || fitted * 0.95 < floor) break;
+    fitted *= 0.95;
+  }
+  set_presentation_font(kept_scale, kept_style);
+  return fitted;
+}
+
 void draw_heading_block() {
   const int L = heading.frame_left, W = heading.frame_width;
   draw_letterhead_top(L, W);
@@ -264,9 +293,13 @@ void draw_heading_block() {
     right = !is_all_white(personalization_text()) ? personalization_text() : donor_name();
   }
   const char* text = heading.title.c_str();
-  if (config_header->print_chart_title && (!is_all_white(text) || !is_all_white(right)))
-    two_part_line(text, title, FONT_BOLD, right, right_scale, 0, L, W);
-  else if (!config_header->print_chart_title && !is_all_white(right))
+  if (config_header->print_chart_title && (!is_all_white(text) || !is_all_white(right))) {
+    const double fitted = fitted_title_scale(text, title, right, right_scale, W);
+    two_part_line(text, fitted, FONT_BOLD, right, right_scale, 0, L, W);
+    // The line keeps the full-size title's height, so that the body starts
+    // where it does on the chart's other pages.
+    if (pen_moves()) pos_y += line_height * (std::max(title, right_scale) - std::max(fitted, right_scale));
+  } else if (!config_header->print_chart_title && !is_all_white(right))
     two_part_line("", title, 0, right, right_scale, 0, L, excel_wider(W, ""));
   newline_half();
   draw_thick_rule(1.5, L, W);

@@ -1004,6 +1004,31 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
      .charts = "Actuarial Calculations"},
+    // Lead trusts' AMT page for a $2,000,000 gift at the font window's 14
+    // points: its title ran past the right margin of the upright page.
+    {.name = "LeadSheetAmtTitleAsProgramLargestFont",
+     .file = "sheet_lead_trusts",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143",
+     .charts = "AMT Preference"},
+    // Summaries of Benefits turned at the font window's 14 points under a low
+    // top: "BENEFITS:" and the deduction once went on alone to a page of
+    // their own, a flexible annuity's schedule of start dates on the page
+    // after them, and an outright gift's block that stood under its
+    // assumptions.
+    {.name = "FlexibleAnnuitySummaryLowTopAsProgramLargestFont",
+     .file = "annuity_flexible",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=4",
+     .charts = "Summary of Benefits"},
+    {.name = "OutrightGiftSummaryLowestTopAsProgramLargestFont",
+     .file = "sheet_sale_gift_bequest",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Summary of Benefits"},
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it

@@ -192,7 +192,7 @@ void print_principal_rows(int numbered, int summary, const char* label, int i, i
 
 // ---- assumptions block
 
-int print_assumptions(int i, std::int16_t page_id) {
+int print_assumptions(int i, std::int16_t page_id, int block_lines) {
   annuity_references& r = annuity_refs;
   const int column = page_left_margin(page_id);
   const int width = page_table[page_id].width;
@@ -316,8 +316,14 @@ int print_assumptions(int i, std::int16_t page_id) {
   }
   advance_lines(1);
   // The rule under the assumptions stands on the page of the block title
-  // under it (a rule takes no pending break by itself).
-  check_lines_fit((compact ? 1 : 2) + 2);
+  // under it (a rule takes no pending break by itself). A block that keeps
+  // more lines with its title than the page has left starts the next page,
+  // whose heading sets it apart: the rule would only close this one.
+  if (block_lines > 2 && !lines_fit((compact ? 1 : 2) + block_lines)) {
+    break_before_next_text();
+    return 0;
+  }
+  check_lines_fit((compact ? 1 : 2) + block_lines);
   take_page_break();
   draw_rule('=', column, width, compact ? 1 : 2);
   return 0;
@@ -592,11 +598,11 @@ int write_flex_start_rows(int i) {
 namespace {
 // A page of the gift's figures below the case's assumptions; false when the
 // producer stops there.
-bool start_page(int i, std::int16_t page_id, int column, int width) {
+bool start_page(int i, std::int16_t page_id, int column, int width, int block_lines = 2) {
   auto_page_breaks = 1;
   // The footer first: a page the assumptions break ends above it.
   set_footer_params(totlist, 1, 1, column, width, 0);
-  if (print_assumptions(i, page_id)) {
+  if (print_assumptions(i, page_id, block_lines)) {
     auto_page_breaks = 0;
     return false;
   }
@@ -690,7 +696,11 @@ void print_rate_comparison(int i, int column, int width) {
 std::int16_t print_choice_of_benefits(int i, std::int16_t page_id) {
   const int column = page_left_margin(page_id);
   const int width = page_table[page_id].width;
-  if (!start_page(i, page_id, column, width)) return 0;
+  const bool flexible = optlist->optchar[i] == 'f';
+  // A flexible annuity's block title and deduction stand on the page of the
+  // schedule's title, heads and first rows, which they head.
+  const int block_lines = flexible && !rates_compared(i) ? 2 + 2 + 4 + std::min(start_year_count(i), 3) : 2;
+  if (!start_page(i, page_id, column, width, block_lines)) return 0;
   const char* label = nullptr;
   double A = 0, per_payment = 0, first = 0;
   calc_annuity_payments(optlist, i, new60list->principal[i], 0, &label, &A, &per_payment, &first);
@@ -709,7 +719,7 @@ std::int16_t print_choice_of_benefits(int i, std::int16_t page_id) {
   bold();
   print_text_line("BENEFITS:", column, 2);
   print_number_row("Charitable Deduction", deduction_in_dollars(i), -2, 1, column, width, 2);
-  if (optlist->optchar[i] == 'f') {
+  if (flexible) {
     plain();
     if (print_elective_schedule(i, column, width, gain_note_lines(i, column, width))) {
       auto_page_breaks = 0;

@@ -31,8 +31,9 @@ extern annuity_references annuity_refs;
 
 // ---- producers
 // The heading and the assumptions block; 1 when the page-part hook stopped
-// the block.
-int print_assumptions(int i, std::int16_t page_id);
+// the block. The rule under it stands on the page of the block's title and
+// the `block_lines` lines under the rule that go with it.
+int print_assumptions(int i, std::int16_t page_id, int block_lines = 2);
 std::int16_t print_choice_of_benefits(int i, std::int16_t page_id);
 std::int16_t print_annuity_taxation(int i, std::int16_t page_id);
 

@@ -234,8 +234,9 @@ std::int16_t format_calc_sheet(int slot, std::int16_t page_id) {
     advance_lines(2);
   if (std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
   // The block's title stands on the page of its first row and the line
-  // under it.
-  check_lines_fit(2 + 2);
+  // under it; a deduction that is the block's only row asks no room for
+  // that line, and goes on to a page of its own only where it must.
+  check_lines_fit(2 + (letter_in(c, "or") ? 1 : 2));
   bold(true);
   print_text_line("BENEFITS:", L, 2);
   bold(false);
