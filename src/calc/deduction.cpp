@@ -167,6 +167,16 @@ std::int16_t gift_after_july_1997() {
   return day > 28;
 }
 
+std::int16_t trust_fails_qualification(const optlist_record* options, int slot) {
+  const char letter = options->optchar[slot];
+  if (letter != 'a' && letter != 'u') return 0;
+  const double rate = options->interest[slot];
+  const bool after_1997 = gift_after_july_1997() != 0;
+  const bool fails = (after_1997 && options->charity_frac[slot] < 0.1) ||
+                     (letter == 'a' && options->aux_factor[slot] > 0.05) || rate < 5 || (after_1997 && rate > 50);
+  return fails ? 1 : 0;
+}
+
 std::int16_t has_short_term_appreciation(int slot) {
   switch (new62list->property_type[slot]) {
     case 2:

@@ -26,6 +26,12 @@ double annuity_trust_factor(const agelist_record* ages, optlist_record* options,
 // 1 when the case's gift date (totlist giftyear, giftmonth, giftday) is after
 // 28 July 1997.
 std::int16_t gift_after_july_1997();
+// 1 when a remainder trust fails a test that denies it any deduction: an
+// annuity trust with more than a 5% chance of exhausting its corpus, or an
+// annuity trust or unitrust whose remainder is worth less than 10% (gifts
+// after 28 July 1997) or whose payout is below 5% or above 50% (the latter
+// for gifts after 28 July 1997). Its remainder's value then saves no tax.
+std::int16_t trust_fails_qualification(const optlist_record* options, int slot);
 // 1 when the option's property holds short-term or ordinary income
 // appreciation (its basis below its value).
 std::int16_t has_short_term_appreciation(int slot);

@@ -261,6 +261,10 @@ struct year_gift {
     }
   }
 
+  // The donor's rate for tax savings, 0 for a trust whose remainder is no
+  // deduction.
+  double savings_rate() const { return trust_fails_qualification(options, slot) ? 0.0 : d; }
+
   // 7. The amount is the gift.
   void amount_is_gift() {
     put_year_value(build, slot, j, oy_amount, total_amount, amount);
@@ -284,7 +288,7 @@ struct year_gift {
     else if (letter == 'q')
       savings = 0;
     else
-      savings = n * deduct * d;
+      savings = n * deduct * savings_rate();
     put_year_value(build, slot, j, oy_tax_savings, total_tax_savings, savings);
     put_year_value(build, slot, j, oy_deduction, total_deduction,
                    testamentary || letter == 'q' ? n * charity : n * deduct);
@@ -324,7 +328,7 @@ struct year_gift {
       amount_given = n;
       factor = 1;
     } else {
-      const double divisor = 1 - deduct * d;
+      const double divisor = 1 - deduct * savings_rate();
       n = letter == 'q' || divisor == 0 ? cost : cost / divisor;
       amount_given = n;
       factor = b;
@@ -332,7 +336,8 @@ struct year_gift {
     put_year_value(build, slot, j, oy_amount, total_amount, amount_given);
     put_year_value(build, slot, j, oy_net, total_net, n);
     put_year_value(build, slot, j, oy_gain_tax, total_gain_tax, gain_tax);
-    put_year_value(build, slot, j, oy_tax_savings, total_tax_savings, letter == 'q' ? 0.0 : n * deduct * d);
+    put_year_value(build, slot, j, oy_tax_savings, total_tax_savings,
+                   letter == 'q' ? 0.0 : n * deduct * savings_rate());
     put_year_value(build, slot, j, oy_deduction, total_deduction, letter == 'q' ? n * charity : n * deduct);
     put_year_value(build, slot, j, oy_taxable_gift, total_taxable_gift, 0.0);
     put_year_value(build, slot, j, oy_gift_after_excl, total_gift_after_excl, 0.0);

@@ -282,6 +282,43 @@ TEST_F(Projection, CostOfTheGiftIsGrossedUpByTheTaxSavings) {
   EXPECT_NEAR(bldlist->totals[1][0], 100000.0, 1e-6);
 }
 
+// A remainder trust that fails its tests has no deduction, so it saves no
+// income tax: an annuity trust with more than a 5% chance of exhausting its
+// corpus (Rev. Rul. 77-374), a trust paying less than 5% (IRC 664(d)(1)(A)
+// and (2)(A)). Its remainder's value still stands on the deduction row,
+// noted as no deduction. By hand, $100,000, 40% for tax savings: the cost
+// is the whole $100,000, and an entered cost of $60,000 is not grossed up;
+// the 5% annuity trust beside them (payout at the IRS rate, no chance of
+// exhaustion) saves 40% of its deduction.
+TEST_F(Projection, TrustFailingItsTestsSavesNoTax) {
+  struct Trust {
+    char letter;
+    double payout;
+    bool fails;
+  };
+  for (const Trust& t : {Trust{'a', 7, true}, Trust{'u', 4, true}, Trust{'a', 5, false}}) {
+    for (std::int16_t cost_entered : {0, 1}) {
+      SCOPED_TRACE(std::string(1, t.letter) + " " + std::to_string(t.payout) + (cost_entered ? " cost" : ""));
+      SetUp();
+      totlist->donor_bracket = 0.4;
+      optlist->optchar[0] = t.letter;
+      optlist->interest[0] = optlist->orig_interest[0] = t.payout;
+      bldlist->used_as = cost_entered;
+      if (cost_entered) new60list->principal[0] = 60000.0;
+      ASSERT_EQ(compute_case(), 1) << ::testing::PrintToString(shown_messages(fake));
+      if (t.letter == 'a') EXPECT_EQ(optlist->aux_factor[0] > 0.05, t.fails);
+      const double deduct = optlist->deduct_frac[0], net = option_year_arrays[0][oy_net][0];
+      ASSERT_GT(deduct, 0.1);
+      const double placed = !cost_entered ? 100000.0 : t.fails ? 60000.0 : 60000.0 / (1 - 0.4 * deduct);
+      EXPECT_NEAR(net, placed, 1e-6);
+      EXPECT_NEAR(option_year_arrays[0][oy_tax_savings][0], t.fails ? 0.0 : 0.4 * deduct * placed, 1e-6);
+      EXPECT_NEAR(option_year_arrays[0][oy_deduction][0], deduct * placed, 1e-6);
+      EXPECT_NEAR(option_year_arrays[0][oy_cost][0], t.fails ? placed : placed * (1 - 0.4 * deduct), 1e-6);
+      TearDown();
+    }
+  }
+}
+
 // Estates without a plan. Hand-computed: single donor with $1,000,000 and
 // no growth, death in 5 years (2029), costs 2.5%: taxable 975,000, under
 // the exclusion, no tax: net 975,000 plus the other side's 500,000. The

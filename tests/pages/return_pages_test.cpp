@@ -10,8 +10,18 @@
 //
 // In-process: viewing and counting leave the case unchanged (saved before
 // and after, byte for byte), groups of three options, the graph pages in
-// landscape with assumption pages, and the pages drawn on images for a
-// person to look at (build/screens/returns_*.png).
+// landscape with assumption pages, the figures of a trust that fails its
+// qualification tests, and the pages drawn on images for a person to look
+// at (build/screens/returns_*.png).
+//
+// A trust failing its tests is no charitable remainder trust: no deduction
+// is allowed for an annuity trust with more than a 5% chance of exhausting
+// its corpus (Rev. Rul. 77-374, unless it carries the qualified contingency
+// of Rev. Proc. 2016-42), nor for an annuity trust or unitrust whose
+// remainder is worth less than 10% of the principal or whose payout is
+// below 5% or above 50% (IRC 664(d)(1) and (2)); without a deduction there
+// is no charitable remainder trust (Treas. Reg. 1.664-1(a)(1)(iii)(a)), so
+// the trust is taxed on its gains and the gift avoids no gains tax.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -684,6 +694,51 @@ TEST_F(ReturnPages, FiguresOfTheReturnKinds) {
   EXPECT_EQ(f.rate[0], 0);
   EXPECT_EQ(f.equivalent_return[0], 0);
   EXPECT_TRUE(std::isfinite(f.equivalent_payments[0]));
+}
+
+// A trust failing its tests saves no tax: its cost is the whole principal
+// on every kind of return, and its rate of return is its payout rate. By
+// hand, $100,000 with a $40,000 basis, 37% for tax savings: a trust that
+// passes saves 37% x (c).
+TEST_F(ReturnPages, TrustFailingItsTestsSavesNoTax) {
+  std::snprintf(agelist->gift_date, sizeof agelist->gift_date, "2/14/2024");
+  totlist->giftyear = 2024;
+  totlist->giftmonth = 2;
+  totlist->giftday = 14;
+  struct Failing {
+    const char* test;
+    char letter;
+    double payout, factor, exhaustion;
+  };
+  const Failing failing[] = {
+      {"5% probability", 'a', 7, 0.26670, 0.0612},  // payments $7,000, rate 7%
+      {"10% remainder, annuity trust", 'a', 12, 0.08, 0},
+      {"10% remainder, unitrust", 'u', 15, 0.09, 0},
+      {"payout below 5%", 'a', 4, 0.60, 0},
+      {"payout above 50%", 'a', 55, 0.10, 0},
+  };
+  for (const Failing& c : failing) {
+    SCOPED_TRACE(c.test);
+    option(0, c.letter, c.payout, c.factor);
+    optlist->aux_factor[0] = c.exhaustion;
+    // A trust just passing the same tests, beside it.
+    option(1, 'a', 7, 0.30);
+    optlist->aux_factor[1] = 0.04;
+    for (int kind : {0, 1, 2}) {
+      SCOPED_TRACE(kind);
+      return_figures f;
+      compute_return_figures(kind, 0, f);
+      EXPECT_NEAR(f.deduction[0], c.factor * 100000, 0.01) << "row (c) still holds the remainder's value";
+      EXPECT_EQ(f.tax_savings[0], 0);
+      EXPECT_EQ(f.cg_savings_lt[0] + f.cg_savings_st[0], 0);
+      EXPECT_EQ(f.income_from_savings[0], 0);
+      EXPECT_NEAR(f.cost[0], 100000, 1e-9);
+      EXPECT_NEAR(f.rate[0], c.payout, 1e-9);
+      EXPECT_NEAR(f.tax_savings[1], 0.37 * 30000, 1e-6);
+      if (kind == 0) EXPECT_NEAR(f.cost[1], 100000 - 11100, 1e-6);
+      if (kind == 1) EXPECT_GT(f.cg_savings_lt[1], 0);
+    }
+  }
 }
 
 TEST_F(ReturnPages, PagesOnImages) {

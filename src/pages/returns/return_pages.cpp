@@ -26,6 +26,7 @@
 #include "output/text_format.h"
 #include "draw/drawing.h"
 #include "draw/graph/painters.h"
+#include "narratives/narrative_predicates.h"
 #include "pages/common/assumption_lines.h"
 #include "pages/common/chart_notes.h"
 #include "pages/common/lives_texts.h"
@@ -1269,7 +1270,14 @@ void compute_return_figures(int return_kind, int graph, return_figures& f) {
       // 2. A gift, or the property kept intact.
       f.net_principal[i] = principal;
       const double reportable = optlist->gain_total[i];
-      if (gain_flag && annuity && optlist->prop_type[i] == 1) {
+      // A trust that fails its qualification tests is no charitable
+      // remainder trust: row (c) holds its remainder's value, which its note
+      // says is no deduction, so it saves no income tax; and the trust pays
+      // the tax on its gains itself, so the gift avoids no gains tax either.
+      const bool qualifies = !option_loses_deduction(i);
+      if (!qualifies) {
+        f.tax_savings[i] = 0;
+      } else if (gain_flag && annuity && optlist->prop_type[i] == 1) {
         f.reduced_savings[i] = 1;
         f.tax_savings[i] =
             r_d * f.deduction[i] - long_term_gain_part(reportable, i) * r_g - short_term_gain_part(reportable, i) * r_i;
@@ -1279,7 +1287,7 @@ void compute_return_figures(int return_kind, int graph, return_figures& f) {
       if (return_kind == 0) {
         f.cost[i] = footed(principal - f.tax_savings[i], shown(principal) - shown(f.tax_savings[i]));
       } else if (return_kind == 1) {
-        if (gain_flag) {
+        if (gain_flag && qualifies) {
           const double own_sale = letter == 'u' ? f.sale_cost[i] : common;
           const double gain = annuity ? principal - basis - reportable : std::max(0.0, principal - basis - own_sale);
           f.cg_savings_lt[i] = long_term_gain_part(gain, i) * r_g;
