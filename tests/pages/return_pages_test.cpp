@@ -541,6 +541,59 @@ TEST(ReturnPagesProbe, CashGiftHasNoCapitalGainsPages) {
   EXPECT_NE(probe.find("can be produced for a gift of appreciated property only"), std::string::npos);
 }
 
+// Every option at 14 points four lines lower (the charts' additional top
+// margin): a table's results and notes go on over two pages after row (d),
+// and a "#" note that sends the reader to "the page before" finds row (d)
+// there.
+TEST(ReturnPagesProbe, SavingsNoteAwayFromRowDNamesNoWrongPage) {
+  const std::string out = ::testing::TempDir() + "returns_savings_note_away";
+  const std::string command = std::string("VLM_PROBE_DIAGRAMS=box VLM_PROBE_SCHEME=Mono VLM_PROBE_FONT_SIZE=140 "
+                                          "VLM_PROBE_TOP_MARGIN=4 ") +
+                              VLM_EVERY_PAGE_PROBE + " --every-page " + out + " " + VLM_PAGE_CASES +
+                              "/returns_every_option.txt > " + out + ".log 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << read_text(out + ".log");
+  struct laid_page {
+    std::string head;  // orientation, part and title
+    int index = 0;
+    bool row_d = false, note = false, away = false;
+  };
+  std::vector<laid_page> pages;
+  std::istringstream in(read_text(out + ".txt"));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string kind;
+    words >> kind;
+    if (kind == "page") {
+      std::string orientation, number, row, drawn, title;
+      laid_page p;
+      words >> orientation >> number >> row >> p.index >> kind >> drawn;
+      std::getline(words, title);
+      p.head = orientation + " " + row + title;
+      pages.push_back(p);
+    } else if (kind == "T" && !pages.empty()) {
+      std::string font;
+      int box[4];
+      words >> font >> box[0] >> box[1] >> box[2] >> box[3];
+      std::string text;
+      std::getline(words, text);
+      text.erase(0, text.find_first_not_of(' '));
+      pages.back().row_d = pages.back().row_d || text == "(d)";
+      pages.back().note = pages.back().note || text.rfind("Row (d)", 0) == 0;
+      pages.back().away = pages.back().away || text.rfind("Row (d) on the page before", 0) == 0;
+    }
+  }
+  int notes = 0;
+  for (std::size_t at = 0; at < pages.size(); ++at) {
+    notes += pages[at].note ? 1 : 0;
+    if (!pages[at].away) continue;
+    const bool before = at > 0 && pages[at - 1].head == pages[at].head && pages[at - 1].index + 1 == pages[at].index &&
+                        pages[at - 1].row_d;
+    EXPECT_TRUE(before) << pages[at].head << " #" << pages[at].index + 1
+                        << ": a note sends the reader to row (d) on the page before, which does not hold it";
+  }
+  EXPECT_GT(notes, 0) << "no \"#\" note stands away from row (d) in this case";
+}
+
 // ---- in process, the case's records set directly
 
 class ReturnPages : public PageFixture {

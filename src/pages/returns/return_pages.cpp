@@ -179,12 +179,20 @@ void restore_export_margins(const page_layout& p) {
   SetPageSpan(static_cast<std::int16_t>(p.width));
 }
 
+// The page row (d) was last drawn on (counted as the pages of the run).
+int savings_row_page = 0;
+
 // One piece of a text block (the formatter joins the pieces).
 void put(const std::string& piece) { format_text_line(piece.c_str()); }
 
-// The "#" notes of row (d); `away` when they stand on the page after the
-// row's, where the mark alone would not say which row it explains.
-void write_savings_notes(const page_layout& p, const return_figures& f, bool away) {
+// Where the "#" notes of row (d) stand: under the row's page, on the page
+// after it, or further on, where "the page before" would send the reader to
+// the wrong page.
+enum class savings_place { with_row, page_after, further };
+
+// The "#" notes of row (d); away from the row's page the mark alone would
+// not say which row it explains.
+void write_savings_notes(const page_layout& p, const return_figures& f, savings_place place) {
   const double r_d = donor_deduction_tax_rate(), r_g = donor_gain_tax_rate(), r_i = donor_income_tax_rate();
   int n = 0;
   for (int i = p.first; i <= p.last; ++i) {
@@ -192,7 +200,9 @@ void write_savings_notes(const page_layout& p, const return_figures& f, bool awa
     ++n;
     begin_note(p, n, '#', n > 1);
     const double gain = optlist->gain_total[i];
-    put(away ? "Row (d) on the page before equals tax savings of " : "Equals tax savings of ");
+    put(place == savings_place::with_row     ? "Equals tax savings of "
+        : place == savings_place::page_after ? "Row (d) on the page before equals tax savings of "
+                                             : "Row (d) equals tax savings of ");
     put(dollars(r_d * f.deduction[i]));
     put(" from charitable deduction less ");
     if (short_term_gain_share(i) > 0) {
@@ -610,7 +620,10 @@ void write_part(const page_layout& p, const return_figures& f, const table_rows_
     case 'b': principal_rows(p, f, n); return;
     case 'p': payment_rows(p, f, n); return;
     case 'c': deduction_rows(p, f); return;
-    case 'd': savings_rows(p, f, n); return;
+    case 'd':
+      savings_rows(p, f, n);
+      savings_row_page = page_counter;
+      return;
     case 'l':
     case 's': gain_savings_rows(p, f, n, part == 'l'); return;
     case 'e': cost_rows(p, f, n); return;
@@ -916,6 +929,11 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   // The "#" notes stand under the rows when the results go on to the next
   // page: they explain row (d), which stays on this one.
   bool savings_noted = false, results_parted = false;
+  // Away from row (d), the notes say where it stands as the pages fell.
+  const auto savings_at = [&] {
+    if (!results_parted) return savings_place::with_row;
+    return page_counter > savings_row_page + 1 ? savings_place::further : savings_place::page_after;
+  };
   // The notes under the closing rule, the results' and then the columns',
   // from `from` to before `to`.
   const std::vector<std::string> column_notes = deduction_notes(optlist, p.first, p.last, p.first, {});
@@ -927,7 +945,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
                        !layout.close_notes);
   };
   const auto notes = [&](const page_layout& layout) {
-    if (!savings_noted) write_savings_notes(layout, f, results_parted);
+    if (!savings_noted) write_savings_notes(layout, f, savings_at());
     tail_notes(layout, 0, note_count);
   };
   // The lines `write` takes from here, at the table's spacing or closer.
@@ -960,8 +978,9 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     const int next_room = lines_free_below(next_top);
     const double first_reach = room > 0 ? room_below(pos_y) : 0, next_reach = room_below(next_top);
     const table_rows_needed n = rows_needed(p, f);
-    const double savings = pen_travel([&] { write_savings_notes(p, f, false); });
-    const double savings_away = pen_travel([&] { write_savings_notes(p, f, true); });
+    const double savings = pen_travel([&] { write_savings_notes(p, f, savings_place::with_row); });
+    // (Measured with the longest words: further on they take no more.)
+    const double savings_away = pen_travel([&] { write_savings_notes(p, f, savings_place::page_after); });
     const int savings_notes =
         static_cast<int>(std::count_if(f.reduced_savings + p.first, f.reduced_savings + p.last + 1,
                                        [](std::int16_t reduced) { return reduced != 0; }));
@@ -1089,7 +1108,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
       for (const char* at = table_parts; *at != 0; ++at) {
         write_part(p, f, n, *at);
         if (*at == plan.savings_after) {
-          write_savings_notes(p, f, false);
+          write_savings_notes(p, f, savings_place::with_row);
           savings_noted = true;
         }
       }
@@ -1101,9 +1120,9 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
       // notes would go on to a page of their own, parted from the rows they
       // explain.
       if (auto_page_breaks && !lines_fit(travel_of(p.close, false))) {
-        const double height = pen_travel([&] { write_savings_notes(p, f, false); });
+        const double height = pen_travel([&] { write_savings_notes(p, f, savings_place::with_row); });
         if (height > 0 && lines_fit(static_cast<int>(std::ceil(height / line_height)))) {
-          write_savings_notes(p, f, false);
+          write_savings_notes(p, f, savings_place::with_row);
           savings_noted = true;
         }
         results_parted = true;
@@ -1114,7 +1133,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   }
   if (plan.notes_from > 0) {
     // The notes going on start a page without the table's heads.
-    if (!savings_noted) write_savings_notes(p, f, results_parted);
+    if (!savings_noted) write_savings_notes(p, f, savings_at());
     tail_notes(p, 0, plan.notes_from);
     // Taken here, the break draws the next page's heading in the page's
     // font, not the notes' smaller one.
