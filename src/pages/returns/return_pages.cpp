@@ -693,6 +693,9 @@ struct table_plan {
   // The notes from this one on stand on a page of their own after the last
   // rows (0: the notes stand whole under them).
   std::size_t notes_from = 0;
+  // Each page the table goes on to holds three rows or more, and the
+  // equivalent rate stands under the rate it adjusts.
+  bool settled = false;
 };
 
 // The notes under the closing rule measured for parting them: `here[k]`
@@ -730,10 +733,10 @@ struct notes_parting {
 table_plan plan_table_pages(const std::vector<table_part_size>& parts, double tail, double savings, double savings_away,
                             int savings_notes, double first_reach, double next_reach, bool first_further,
                             bool rows_to_read, const notes_parting& notes, bool part_notes, bool whole_notes_spare,
-                            bool payments_apart) {
+                            bool payments_apart, bool settled_only, bool payments_may_part) {
   table_plan best;
   std::vector<std::size_t> best_counts;
-  bool best_with = false;
+  bool best_with = false, best_together = false;
   // (Less a hair, so that the count and the printer, whose line heights
   // differ, round alike.)
   const auto lines = [](double height) { return static_cast<int>(std::ceil(height / line_height - 0.001)); };
@@ -750,7 +753,7 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
     // A rule with no row under it would end its page.
     if (part == 'f') return height_of('e') <= 0;
     if (part == 'q' && parts[k - 1].rows == 0) return false;
-    if (part == 'p' && !payments_apart) return false;
+    if (part == 'p' && !payments_apart && !payments_may_part) return false;
     return parts[k].rows > 0;
   };
   for (unsigned mask = 0; mask < (1u << (n - 1)); ++mask) {
@@ -760,7 +763,7 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
     if (!allowed) continue;
     struct page_share {
       double height = 0;
-      int rows = 0;
+      int rows = 0, labelled = 0;
       std::size_t count = 0;
       char last = 0;
       double blank = 0;
@@ -775,6 +778,9 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
       if (parts[k].height > 0) page.reach = std::max(page.reach, page.height + parts[k].asks);
       page.height += parts[k].height;
       page.rows += parts[k].rows;
+      // A sale's rows are labelled each; another part is one labelled row
+      // whatever lines of figures it takes.
+      if (parts[k].rows > 0) page.labelled += parts[k].part == 'a' ? parts[k].rows : 1;
       // (The payments' rows count as one part with the principal's, as they
       // were one before they could part.)
       if (parts[k].part != 'p') ++page.count;
@@ -824,6 +830,11 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
     bool results_with_savings = true;
     for (std::size_t k = 1; k < n; ++k)
       if (((mask >> (k - 1)) & 1u) && parts[k].part == 'e') results_with_savings = false;
+    // Rather the equivalent rate under the rate it adjusts than on a page
+    // of its own with the notes.
+    bool results_together = true;
+    for (std::size_t k = 1; k < n; ++k)
+      if (((mask >> (k - 1)) & 1u) && parts[k].part == 'q') results_together = false;
     const std::size_t note_count = notes.here.size() - 1;
     const double whole_notes = notes.here.back();
     const std::vector<page_share> unparted = pages;
@@ -845,7 +856,7 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
         // a line to spare).
         if (notes.lines_after[k] < 3 || notes.next[k] > next_reach - line_height + 0.001 * line_height) continue;
       }
-      bool fits = true;
+      bool fits = true, settled = results_together;
       std::vector<std::size_t> counts;
       for (std::size_t at = 0; at < pages.size() && fits; ++at) {
         const int used = lines(std::max(pages[at].height - pages[at].blank, pages[at].reach));
@@ -860,21 +871,25 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
           fits = fits && used >= 3 &&
                  pages[at].height - pages[at].blank > reach(at - 1) - pages[at - 1].height + 0.001 * line_height;
         if (at > 0 && rows_to_read) fits = fits && (pages[at].rows >= 3 || pages[at - 1].rows < 4);
+        if (at > 0 && pages[at].labelled < 3) settled = false;
         counts.push_back(pages[at].count);
       }
-      if (!fits) continue;
+      if (!fits || (settled_only && !settled)) continue;
       table_plan parted = plan;
+      parted.settled = settled;
       parted.pages += k < note_count ? 1 : 0;
       parted.notes_from = k < note_count ? k : 0;
-      const auto rank = [](const table_plan& q, bool with, const std::vector<std::size_t>& c) {
-        return std::make_tuple(-q.pages, with, c, q.notes_from);
+      const auto rank = [](const table_plan& q, bool together, bool with, const std::vector<std::size_t>& c) {
+        return std::make_tuple(-q.pages, together, with, c, q.notes_from);
       };
-      if (best.pages == 0 || rank(parted, results_with_savings, counts) > rank(best, best_with, best_counts)) {
+      if (best.pages == 0 || rank(parted, results_together, results_with_savings, counts) >
+                                 rank(best, best_together, best_with, best_counts)) {
         for (std::size_t b = 1; b < n; ++b)
           if ((mask >> (b - 1)) & 1u) parted.breaks += parts[b].part;
         best = parted;
         best_counts = counts;
         best_with = results_with_savings;
+        best_together = results_together;
       }
     }
   }
@@ -932,7 +947,9 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   // Away from row (d), the notes say where it stands as the pages fell.
   const auto savings_at = [&] {
     if (!results_parted) return savings_place::with_row;
-    return page_counter > savings_row_page + 1 ? savings_place::further : savings_place::page_after;
+    // (A page too full for the note's first line sends it to the next one.)
+    const int page = page_counter + (auto_page_breaks && !lines_fit(2) ? 1 : 0);
+    return page > savings_row_page + 1 ? savings_place::further : savings_place::page_after;
   };
   // The notes under the closing rule, the results' and then the columns',
   // from `from` to before `to`.
@@ -1018,63 +1035,87 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     // enough rows to read on each page.
     const page_layout unplanned = p;
     bool reads = false;
-    const auto plan_from = [&](int first_room, double first_reach, bool first_further) {
-      for (std::size_t tier = 0; tier < std::size(tiers); ++tier) {
-        const auto [close, tight, close_notes, part_notes, rows_to_read, only_if_none, payments_apart] = tiers[tier];
-        if (plan.pages > 0 && only_if_none) break;
-        page_layout trial = p;
-        trial.close = close;
-        trial.tight = tight;
-        trial.close_notes = close_notes;
-        std::vector<table_part_size> parts;
-        for (const char* at = table_parts; *at != 'z'; ++at) {
-          const int rows_before = figure_rows_laid;
-          const double height = pen_travel([&] { write_part(trial, f, n, *at); });
-          parts.push_back(
-              {*at, height, trailing_blank_lines(trial, n, *at) * line_height, figure_rows_laid - rows_before});
-          if (*at == 'f') parts.back().asks = rule_room_asked(trial, n) * line_height;
-        }
-        if (payments_apart) {
-          // Only where the first page is too short for the rows down to the
-          // payments' (with a sale's over them).
-          double head_rows = 0;
-          for (const table_part_size& size : parts)
-            if (size.part == 'a' || size.part == 'b' || size.part == 'p')
-              head_rows += size.height - (size.part == 'p' ? size.blank : 0);
-          if (std::ceil(head_rows / line_height - 0.001) <= first_room) continue;
-        }
-        const double tail = pen_travel([&] {
-          write_part(trial, f, n, 'z');
-          tail_notes(trial, 0, note_count);
-        });
-        notes_parting parting;
-        parting.lines_after.assign(note_count + 1, 0);
-        for (std::size_t k = 0; k <= note_count; ++k) {
-          parting.here.push_back(pen_travel([&] { tail_notes(trial, 0, k); }));
-          parting.next.push_back(pen_travel([&] { tail_notes(trial, k, note_count); }));
-        }
-        // A result note's lines, in its smaller font, under half a line.
-        for (std::size_t k = note_count; k-- > 0;) {
-          int lines = 0;
-          if (k < result_notes)
-            lines = static_cast<int>(
-                std::lround((pen_travel([&] { write_result_notes(trial, f, k, k + 1); }) - line_height / 2) /
-                            (0.88 * line_height)));
-          else
-            pen_travel([&] { lines = write_note_lines(column_notes, k - result_notes, k - result_notes + 1, p.left); });
-          parting.lines_after[k] = parting.lines_after[k + 1] + lines;
-        }
-        table_plan found =
-            plan_table_pages(parts, tail, savings, savings_away, savings_notes, first_reach, next_reach, first_further,
-                             rows_to_read, parting, part_notes, tight && rows_to_read, payments_apart);
-        if (found.pages > 0 && (plan.pages == 0 || found.pages < plan.pages)) {
-          plan = found;
-          reads = rows_to_read;
-          p.close = close;
-          p.tight = tight;
-          p.close_notes = close_notes;
-        }
+    // The plan a spacing gives (none: `pages` 0); `settled_only`: only a
+    // settled one.
+    const auto plan_at = [&](const spacing& tier, int first_room, double first_reach, bool first_further,
+                             bool settled_only, bool payments_may_part) {
+      const auto [close, tight, close_notes, part_notes, rows_to_read, only_if_none, payments_apart] = tier;
+      page_layout trial = p;
+      trial.close = close;
+      trial.tight = tight;
+      trial.close_notes = close_notes;
+      std::vector<table_part_size> parts;
+      for (const char* at = table_parts; *at != 'z'; ++at) {
+        const int rows_before = figure_rows_laid;
+        const double height = pen_travel([&] { write_part(trial, f, n, *at); });
+        parts.push_back(
+            {*at, height, trailing_blank_lines(trial, n, *at) * line_height, figure_rows_laid - rows_before});
+        if (*at == 'f') parts.back().asks = rule_room_asked(trial, n) * line_height;
       }
+      if (payments_apart) {
+        // Only where the first page is too short for the rows down to the
+        // payments' (with a sale's over them).
+        double head_rows = 0;
+        for (const table_part_size& size : parts)
+          if (size.part == 'a' || size.part == 'b' || size.part == 'p')
+            head_rows += size.height - (size.part == 'p' ? size.blank : 0);
+        if (std::ceil(head_rows / line_height - 0.001) <= first_room) return table_plan{};
+      }
+      const double tail = pen_travel([&] {
+        write_part(trial, f, n, 'z');
+        tail_notes(trial, 0, note_count);
+      });
+      notes_parting parting;
+      parting.lines_after.assign(note_count + 1, 0);
+      for (std::size_t k = 0; k <= note_count; ++k) {
+        parting.here.push_back(pen_travel([&] { tail_notes(trial, 0, k); }));
+        parting.next.push_back(pen_travel([&] { tail_notes(trial, k, note_count); }));
+      }
+      // A result note's lines, in its smaller font, under half a line.
+      for (std::size_t k = note_count; k-- > 0;) {
+        int lines = 0;
+        if (k < result_notes)
+          lines = static_cast<int>(std::lround(
+              (pen_travel([&] { write_result_notes(trial, f, k, k + 1); }) - line_height / 2) / (0.88 * line_height)));
+        else
+          pen_travel([&] { lines = write_note_lines(column_notes, k - result_notes, k - result_notes + 1, p.left); });
+        parting.lines_after[k] = parting.lines_after[k + 1] + lines;
+      }
+      return plan_table_pages(parts, tail, savings, savings_away, savings_notes, first_reach, next_reach, first_further,
+                              rows_to_read, parting, part_notes, tight && rows_to_read, payments_apart, settled_only,
+                              payments_may_part);
+    };
+    const auto take = [&](const table_plan& found, const spacing& tier, bool rows_to_read) {
+      plan = found;
+      reads = rows_to_read;
+      p.close = tier.close;
+      p.tight = tier.tight;
+      p.close_notes = tier.close_notes;
+    };
+    const auto plan_from = [&](int first_room, double first_reach, bool first_further) {
+      for (const spacing& tier : tiers) {
+        if (plan.pages > 0 && tier.only_if_none) break;
+        const table_plan found = plan_at(tier, first_room, first_reach, first_further, false, false);
+        if (found.pages > 0 && (plan.pages == 0 || found.pages < plan.pages)) take(found, tier, tier.rows_to_read);
+      }
+      // A page more keeps three rows or more on each page the table goes on
+      // to, and the equivalent rate under the rate: rather that than a page
+      // of a row or two.
+      if (plan.pages == 0 || plan.settled) return;
+      const int most = plan.pages + 1;
+      bool better = false;
+      // The payments' rows part from the principal's only where no other
+      // plan does so.
+      for (const bool payments_part : {false, true})
+        for (const spacing& tier : tiers) {
+          // The notes stay whole under the last rows.
+          if (tier.part_notes || (payments_part && better)) continue;
+          const table_plan found = plan_at(tier, first_room, first_reach, first_further, true, payments_part);
+          if (found.pages > 0 && found.pages <= most && (!better || found.pages < plan.pages)) {
+            take(found, tier, true);
+            better = true;
+          }
+        }
     };
     plan_from(room, first_reach, false);
     // A first page too short for any share of the table (a lowered top, a
