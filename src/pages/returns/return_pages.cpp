@@ -729,7 +729,10 @@ struct notes_parting {
 // `whole_notes_spare`, whole notes may take the line a further page keeps to
 // spare, as parted notes do. With `payments_apart` (a first page that a
 // lowered top or a large font leaves too short for the principal's and the
-// payments' rows), the table may go on between them.
+// payments' rows), the table may go on between them. With `settled_only`,
+// only settled plans (see table_plan); with `payments_may_part`, the table
+// may go on between the principal's rows and the payments' wherever the
+// first page stands.
 table_plan plan_table_pages(const std::vector<table_part_size>& parts, double tail, double savings, double savings_away,
                             int savings_notes, double first_reach, double next_reach, bool first_further,
                             bool rows_to_read, const notes_parting& notes, bool part_notes, bool whole_notes_spare,
@@ -1035,8 +1038,8 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     // enough rows to read on each page.
     const page_layout unplanned = p;
     bool reads = false;
-    // The plan a spacing gives (none: `pages` 0); `settled_only`: only a
-    // settled one.
+    // The plan a spacing gives (none: `pages` 0); see plan_table_pages for
+    // `settled_only` and `payments_may_part`.
     const auto plan_at = [&](const spacing& tier, int first_room, double first_reach, bool first_further,
                              bool settled_only, bool payments_may_part) {
       const auto [close, tight, close_notes, part_notes, rows_to_read, only_if_none, payments_apart] = tier;
