@@ -551,6 +551,126 @@ TEST(ReturnPagesProbe, CashGiftHasNoCapitalGainsPages) {
   EXPECT_NE(probe.find("can be produced for a gift of appreciated property only"), std::string::npos);
 }
 
+// A page of the every-page probe's layout: its orientation, part and title,
+// its place in the part, and its texts line by line (by their tops).
+struct laid_page {
+  std::string head;
+  bool portrait = false;
+  int index = 0;
+  std::map<int, std::vector<std::string>> lines;
+  bool holds(const std::string& text) const {
+    return std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
+      return std::find(line.second.begin(), line.second.end(), text) != line.second.end();
+    });
+  }
+};
+
+// The case's pages as printed, with the probe's settings.
+std::vector<laid_page> lay_out_every_page(const std::string& name, const std::string& settings) {
+  const std::string out = ::testing::TempDir() + "returns_every_page_" + name;
+  const std::string command = "VLM_PROBE_DIAGRAMS=box VLM_PROBE_SCHEME=Mono " + settings + " " + VLM_EVERY_PAGE_PROBE +
+                              " --every-page " + out + " " + VLM_PAGE_CASES + "/returns_" + name + ".txt > " + out +
+                              ".log 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << read_text(out + ".log");
+  std::vector<laid_page> pages;
+  std::istringstream in(read_text(out + ".txt"));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string kind;
+    words >> kind;
+    if (kind == "page") {
+      std::string orientation, number, row, drawn, title;
+      laid_page p;
+      words >> orientation >> number >> row >> p.index >> kind >> drawn;
+      std::getline(words, title);
+      p.head = orientation + " " + row + title;
+      p.portrait = orientation == "p";
+      pages.push_back(p);
+    } else if (kind == "T" && !pages.empty()) {
+      std::string font;
+      int left = 0, top = 0, right = 0, bottom = 0;
+      words >> font >> left >> top >> right >> bottom;
+      std::string text;
+      std::getline(words, text);
+      text.erase(0, text.find_first_not_of(' '));
+      // (The footer's texts are left out.)
+      if (font.find('f') == std::string::npos) pages.back().lines[top].push_back(text);
+    }
+  }
+  return pages;
+}
+
+// A page a table goes on to, under "Page n".
+bool continued_page(const laid_page& p) {
+  return std::any_of(p.lines.begin(), p.lines.end(), [](const auto& line) {
+    return line.second.size() == 1 && std::regex_match(line.second.front(), std::regex("Page [0-9]+"));
+  });
+}
+
+// Whether page `at` goes on with the table of the page before.
+bool goes_on(const std::vector<laid_page>& pages, std::size_t at) {
+  return at > 0 && pages[at - 1].head == pages[at].head && pages[at - 1].index + 1 == pages[at].index;
+}
+
+// Every option at 14 points four lines lower (the charts' additional top
+// margin): a table's results and notes go on over two pages after row (d),
+// and a "#" note that sends the reader to "the page before" finds row (d)
+// there.
+TEST(ReturnPagesProbe, SavingsNoteAwayFromRowDNamesNoWrongPage) {
+  const std::vector<laid_page> pages =
+      lay_out_every_page("every_option", "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=4");
+  int notes = 0;
+  for (std::size_t at = 0; at < pages.size(); ++at) {
+    bool note = false, away = false;
+    for (const auto& [top, texts] : pages[at].lines)
+      for (const std::string& text : texts) {
+        note = note || text.rfind("Row (d)", 0) == 0;
+        away = away || text.rfind("Row (d) on the page before", 0) == 0;
+      }
+    notes += note ? 1 : 0;
+    if (away)
+      EXPECT_TRUE(goes_on(pages, at) && pages[at - 1].holds("(d)"))
+          << pages[at].head << " #" << pages[at].index + 1
+          << ": a note sends the reader to row (d) on the page before, which does not hold it";
+  }
+  EXPECT_GT(notes, 0) << "no \"#\" note stands away from row (d) in this case";
+}
+
+// Upright tables in large fonts under a lowered top: a page a table goes on
+// to holds three of its labelled rows or more ("(c)", "Capital Gains", ...),
+// or the results (e) and (f), and the equivalent rate stands under the rate
+// (a page once went on with (c) and (d) alone, a third of it empty, or with
+// the equivalent rate alone and the notes, the page before having room for
+// it).
+TEST(ReturnPagesProbe, UprightTablesGoOnWithRowsEnoughToRead) {
+  for (const char* settings :
+       {"VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=4", "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=3"}) {
+    SCOPED_TRACE(settings);
+    const std::vector<laid_page> pages = lay_out_every_page("every_option", settings);
+    int continued = 0;
+    for (std::size_t at = 0; at < pages.size(); ++at) {
+      const laid_page& p = pages[at];
+      if (!p.portrait || !goes_on(pages, at) || !continued_page(p) ||
+          (p.head.find("Return Based on") == std::string::npos && p.head.find("Cost Reduced by") == std::string::npos))
+        continue;
+      ++continued;
+
+      int labelled = 0;
+      for (const auto& [top, texts] : p.lines) {
+        const std::string& first = texts.front();
+        const bool label = first.size() == 3 && first.front() == '(' && first.back() == ')';
+        labelled += label || first == "Capital Gains" || first == "Equivalent" ? 1 : 0;
+      }
+      const bool results = p.holds("(e)") && p.holds("(f)");
+      EXPECT_TRUE(labelled >= 3 || results)
+          << p.head << " #" << p.index + 1 << " goes on with " << labelled << " labelled row(s)";
+      EXPECT_FALSE(p.holds("Equivalent") && !p.holds("(f)"))
+          << p.head << " #" << p.index + 1 << " holds the equivalent rate without the rate";
+    }
+    EXPECT_GT(continued, 0);
+  }
+}
+
 // ---- in process, the case's records set directly
 
 class ReturnPages : public PageFixture {

@@ -180,12 +180,20 @@ void restore_export_margins(const page_layout& p) {
   SetPageSpan(static_cast<std::int16_t>(p.width));
 }
 
+// The page row (d) was last drawn on (counted as the pages of the run).
+int savings_row_page = 0;
+
 // One piece of a text block (the formatter joins the pieces).
 void put(const std::string& piece) { format_text_line(piece.c_str()); }
 
-// The "#" notes of row (d); `away` when they stand on the page after the
-// row's, where the mark alone would not say which row it explains.
-void write_savings_notes(const page_layout& p, const return_figures& f, bool away) {
+// Where the "#" notes of row (d) stand: under the row's page, on the page
+// after it, or further on, where "the page before" would send the reader to
+// the wrong page.
+enum class savings_place { with_row, page_after, further };
+
+// The "#" notes of row (d); away from the row's page the mark alone would
+// not say which row it explains.
+void write_savings_notes(const page_layout& p, const return_figures& f, savings_place place) {
   const double r_d = donor_deduction_tax_rate(), r_g = donor_gain_tax_rate(), r_i = donor_income_tax_rate();
   int n = 0;
   for (int i = p.first; i <= p.last; ++i) {
@@ -193,7 +201,9 @@ void write_savings_notes(const page_layout& p, const return_figures& f, bool awa
     ++n;
     begin_note(p, n, '#', n > 1);
     const double gain = optlist->gain_total[i];
-    put(away ? "Row (d) on the page before equals tax savings of " : "Equals tax savings of ");
+    put(place == savings_place::with_row     ? "Equals tax savings of "
+        : place == savings_place::page_after ? "Row (d) on the page before equals tax savings of "
+                                             : "Row (d) equals tax savings of ");
     put(dollars(r_d * f.deduction[i]));
     put(" from charitable deduction less ");
     if (short_term_gain_share(i) > 0) {
@@ -611,7 +621,10 @@ void write_part(const page_layout& p, const return_figures& f, const table_rows_
     case 'b': principal_rows(p, f, n); return;
     case 'p': payment_rows(p, f, n); return;
     case 'c': deduction_rows(p, f); return;
-    case 'd': savings_rows(p, f, n); return;
+    case 'd':
+      savings_rows(p, f, n);
+      savings_row_page = page_counter;
+      return;
     case 'l':
     case 's': gain_savings_rows(p, f, n, part == 'l'); return;
     case 'e': cost_rows(p, f, n); return;
@@ -681,6 +694,9 @@ struct table_plan {
   // The notes from this one on stand on a page of their own after the last
   // rows (0: the notes stand whole under them).
   std::size_t notes_from = 0;
+  // Each page the table goes on to holds three rows or more, and the
+  // equivalent rate stands under the rate it adjusts.
+  bool settled = false;
 };
 
 // The notes under the closing rule measured for parting them: `here[k]`
@@ -714,14 +730,17 @@ struct notes_parting {
 // `whole_notes_spare`, whole notes may take the line a further page keeps to
 // spare, as parted notes do. With `payments_apart` (a first page that a
 // lowered top or a large font leaves too short for the principal's and the
-// payments' rows), the table may go on between them.
+// payments' rows), the table may go on between them. With `settled_only`,
+// only settled plans (see table_plan); with `payments_may_part`, the table
+// may go on between the principal's rows and the payments' wherever the
+// first page stands.
 table_plan plan_table_pages(const std::vector<table_part_size>& parts, double tail, double savings, double savings_away,
                             int savings_notes, double first_reach, double next_reach, bool first_further,
                             bool rows_to_read, const notes_parting& notes, bool part_notes, bool whole_notes_spare,
-                            bool payments_apart) {
+                            bool payments_apart, bool settled_only, bool payments_may_part) {
   table_plan best;
   std::vector<std::size_t> best_counts;
-  bool best_with = false;
+  bool best_with = false, best_together = false;
   // (Less a hair, so that the count and the printer, whose line heights
   // differ, round alike.)
   const auto lines = [](double height) { return static_cast<int>(std::ceil(height / line_height - 0.001)); };
@@ -738,7 +757,7 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
     // A rule with no row under it would end its page.
     if (part == 'f') return height_of('e') <= 0;
     if (part == 'q' && parts[k - 1].rows == 0) return false;
-    if (part == 'p' && !payments_apart) return false;
+    if (part == 'p' && !payments_apart && !payments_may_part) return false;
     return parts[k].rows > 0;
   };
   for (unsigned mask = 0; mask < (1u << (n - 1)); ++mask) {
@@ -748,7 +767,7 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
     if (!allowed) continue;
     struct page_share {
       double height = 0;
-      int rows = 0;
+      int rows = 0, labelled = 0;
       std::size_t count = 0;
       char last = 0;
       double blank = 0;
@@ -763,6 +782,9 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
       if (parts[k].height > 0) page.reach = std::max(page.reach, page.height + parts[k].asks);
       page.height += parts[k].height;
       page.rows += parts[k].rows;
+      // A sale's rows are labelled each; another part is one labelled row
+      // whatever lines of figures it takes.
+      if (parts[k].rows > 0) page.labelled += parts[k].part == 'a' ? parts[k].rows : 1;
       // (The payments' rows count as one part with the principal's, as they
       // were one before they could part.)
       if (parts[k].part != 'p') ++page.count;
@@ -812,6 +834,11 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
     bool results_with_savings = true;
     for (std::size_t k = 1; k < n; ++k)
       if (((mask >> (k - 1)) & 1u) && parts[k].part == 'e') results_with_savings = false;
+    // Rather the equivalent rate under the rate it adjusts than on a page
+    // of its own with the notes.
+    bool results_together = true;
+    for (std::size_t k = 1; k < n; ++k)
+      if (((mask >> (k - 1)) & 1u) && parts[k].part == 'q') results_together = false;
     const std::size_t note_count = notes.here.size() - 1;
     const double whole_notes = notes.here.back();
     const std::vector<page_share> unparted = pages;
@@ -833,7 +860,7 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
         // a line to spare).
         if (notes.lines_after[k] < 3 || notes.next[k] > next_reach - line_height + 0.001 * line_height) continue;
       }
-      bool fits = true;
+      bool fits = true, settled = results_together;
       std::vector<std::size_t> counts;
       for (std::size_t at = 0; at < pages.size() && fits; ++at) {
         const int used = lines(std::max(pages[at].height - pages[at].blank, pages[at].reach));
@@ -848,21 +875,25 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
           fits = fits && used >= 3 &&
                  pages[at].height - pages[at].blank > reach(at - 1) - pages[at - 1].height + 0.001 * line_height;
         if (at > 0 && rows_to_read) fits = fits && (pages[at].rows >= 3 || pages[at - 1].rows < 4);
+        if (at > 0 && pages[at].labelled < 3) settled = false;
         counts.push_back(pages[at].count);
       }
-      if (!fits) continue;
+      if (!fits || (settled_only && !settled)) continue;
       table_plan parted = plan;
+      parted.settled = settled;
       parted.pages += k < note_count ? 1 : 0;
       parted.notes_from = k < note_count ? k : 0;
-      const auto rank = [](const table_plan& q, bool with, const std::vector<std::size_t>& c) {
-        return std::make_tuple(-q.pages, with, c, q.notes_from);
+      const auto rank = [](const table_plan& q, bool together, bool with, const std::vector<std::size_t>& c) {
+        return std::make_tuple(-q.pages, together, with, c, q.notes_from);
       };
-      if (best.pages == 0 || rank(parted, results_with_savings, counts) > rank(best, best_with, best_counts)) {
+      if (best.pages == 0 || rank(parted, results_together, results_with_savings, counts) >
+                                 rank(best, best_together, best_with, best_counts)) {
         for (std::size_t b = 1; b < n; ++b)
           if ((mask >> (b - 1)) & 1u) parted.breaks += parts[b].part;
         best = parted;
         best_counts = counts;
         best_with = results_with_savings;
+        best_together = results_together;
       }
     }
   }
@@ -917,6 +948,13 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   // The "#" notes stand under the rows when the results go on to the next
   // page: they explain row (d), which stays on this one.
   bool savings_noted = false, results_parted = false;
+  // Away from row (d), the notes say where it stands as the pages fell.
+  const auto savings_at = [&] {
+    if (!results_parted) return savings_place::with_row;
+    // (A page too full for the note's first line sends it to the next one.)
+    const int page = page_counter + (auto_page_breaks && !lines_fit(2) ? 1 : 0);
+    return page > savings_row_page + 1 ? savings_place::further : savings_place::page_after;
+  };
   // The notes under the closing rule, the results' and then the columns',
   // from `from` to before `to`.
   const std::vector<std::string> column_notes = deduction_notes(optlist, p.first, p.last, p.first, {});
@@ -928,7 +966,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
                        !layout.close_notes);
   };
   const auto notes = [&](const page_layout& layout) {
-    if (!savings_noted) write_savings_notes(layout, f, results_parted);
+    if (!savings_noted) write_savings_notes(layout, f, savings_at());
     tail_notes(layout, 0, note_count);
   };
   // The lines `write` takes from here, at the table's spacing or closer.
@@ -961,8 +999,9 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     const int next_room = lines_free_below(next_top);
     const double first_reach = room > 0 ? room_below(pos_y) : 0, next_reach = room_below(next_top);
     const table_rows_needed n = rows_needed(p, f);
-    const double savings = pen_travel([&] { write_savings_notes(p, f, false); });
-    const double savings_away = pen_travel([&] { write_savings_notes(p, f, true); });
+    const double savings = pen_travel([&] { write_savings_notes(p, f, savings_place::with_row); });
+    // (Measured with the longest words: further on they take no more.)
+    const double savings_away = pen_travel([&] { write_savings_notes(p, f, savings_place::page_after); });
     const int savings_notes =
         static_cast<int>(std::count_if(f.reduced_savings + p.first, f.reduced_savings + p.last + 1,
                                        [](std::int16_t reduced) { return reduced != 0; }));
@@ -1000,63 +1039,87 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     // enough rows to read on each page.
     const page_layout unplanned = p;
     bool reads = false;
-    const auto plan_from = [&](int first_room, double first_reach, bool first_further) {
-      for (std::size_t tier = 0; tier < std::size(tiers); ++tier) {
-        const auto [close, tight, close_notes, part_notes, rows_to_read, only_if_none, payments_apart] = tiers[tier];
-        if (plan.pages > 0 && only_if_none) break;
-        page_layout trial = p;
-        trial.close = close;
-        trial.tight = tight;
-        trial.close_notes = close_notes;
-        std::vector<table_part_size> parts;
-        for (const char* at = table_parts; *at != 'z'; ++at) {
-          const int rows_before = figure_rows_laid;
-          const double height = pen_travel([&] { write_part(trial, f, n, *at); });
-          parts.push_back(
-              {*at, height, trailing_blank_lines(trial, n, *at) * line_height, figure_rows_laid - rows_before});
-          if (*at == 'f') parts.back().asks = rule_room_asked(trial, n) * line_height;
-        }
-        if (payments_apart) {
-          // Only where the first page is too short for the rows down to the
-          // payments' (with a sale's over them).
-          double head_rows = 0;
-          for (const table_part_size& size : parts)
-            if (size.part == 'a' || size.part == 'b' || size.part == 'p')
-              head_rows += size.height - (size.part == 'p' ? size.blank : 0);
-          if (std::ceil(head_rows / line_height - 0.001) <= first_room) continue;
-        }
-        const double tail = pen_travel([&] {
-          write_part(trial, f, n, 'z');
-          tail_notes(trial, 0, note_count);
-        });
-        notes_parting parting;
-        parting.lines_after.assign(note_count + 1, 0);
-        for (std::size_t k = 0; k <= note_count; ++k) {
-          parting.here.push_back(pen_travel([&] { tail_notes(trial, 0, k); }));
-          parting.next.push_back(pen_travel([&] { tail_notes(trial, k, note_count); }));
-        }
-        // A result note's lines, in its smaller font, under half a line.
-        for (std::size_t k = note_count; k-- > 0;) {
-          int lines = 0;
-          if (k < result_notes)
-            lines = static_cast<int>(
-                std::lround((pen_travel([&] { write_result_notes(trial, f, k, k + 1); }) - line_height / 2) /
-                            (0.88 * line_height)));
-          else
-            pen_travel([&] { lines = write_note_lines(column_notes, k - result_notes, k - result_notes + 1, p.left); });
-          parting.lines_after[k] = parting.lines_after[k + 1] + lines;
-        }
-        table_plan found =
-            plan_table_pages(parts, tail, savings, savings_away, savings_notes, first_reach, next_reach, first_further,
-                             rows_to_read, parting, part_notes, tight && rows_to_read, payments_apart);
-        if (found.pages > 0 && (plan.pages == 0 || found.pages < plan.pages)) {
-          plan = found;
-          reads = rows_to_read;
-          p.close = close;
-          p.tight = tight;
-          p.close_notes = close_notes;
-        }
+    // The plan a spacing gives (none: `pages` 0); see plan_table_pages for
+    // `settled_only` and `payments_may_part`.
+    const auto plan_at = [&](const spacing& tier, int first_room, double first_reach, bool first_further,
+                             bool settled_only, bool payments_may_part) {
+      const auto [close, tight, close_notes, part_notes, rows_to_read, only_if_none, payments_apart] = tier;
+      page_layout trial = p;
+      trial.close = close;
+      trial.tight = tight;
+      trial.close_notes = close_notes;
+      std::vector<table_part_size> parts;
+      for (const char* at = table_parts; *at != 'z'; ++at) {
+        const int rows_before = figure_rows_laid;
+        const double height = pen_travel([&] { write_part(trial, f, n, *at); });
+        parts.push_back(
+            {*at, height, trailing_blank_lines(trial, n, *at) * line_height, figure_rows_laid - rows_before});
+        if (*at == 'f') parts.back().asks = rule_room_asked(trial, n) * line_height;
       }
+      if (payments_apart) {
+        // Only where the first page is too short for the rows down to the
+        // payments' (with a sale's over them).
+        double head_rows = 0;
+        for (const table_part_size& size : parts)
+          if (size.part == 'a' || size.part == 'b' || size.part == 'p')
+            head_rows += size.height - (size.part == 'p' ? size.blank : 0);
+        if (std::ceil(head_rows / line_height - 0.001) <= first_room) return table_plan{};
+      }
+      const double tail = pen_travel([&] {
+        write_part(trial, f, n, 'z');
+        tail_notes(trial, 0, note_count);
+      });
+      notes_parting parting;
+      parting.lines_after.assign(note_count + 1, 0);
+      for (std::size_t k = 0; k <= note_count; ++k) {
+        parting.here.push_back(pen_travel([&] { tail_notes(trial, 0, k); }));
+        parting.next.push_back(pen_travel([&] { tail_notes(trial, k, note_count); }));
+      }
+      // A result note's lines, in its smaller font, under half a line.
+      for (std::size_t k = note_count; k-- > 0;) {
+        int lines = 0;
+        if (k < result_notes)
+          lines = static_cast<int>(std::lround(
+              (pen_travel([&] { write_result_notes(trial, f, k, k + 1); }) - line_height / 2) / (0.88 * line_height)));
+        else
+          pen_travel([&] { lines = write_note_lines(column_notes, k - result_notes, k - result_notes + 1, p.left); });
+        parting.lines_after[k] = parting.lines_after[k + 1] + lines;
+      }
+      return plan_table_pages(parts, tail, savings, savings_away, savings_notes, first_reach, next_reach, first_further,
+                              rows_to_read, parting, part_notes, tight && rows_to_read, payments_apart, settled_only,
+                              payments_may_part);
+    };
+    const auto take = [&](const table_plan& found, const spacing& tier, bool rows_to_read) {
+      plan = found;
+      reads = rows_to_read;
+      p.close = tier.close;
+      p.tight = tier.tight;
+      p.close_notes = tier.close_notes;
+    };
+    const auto plan_from = [&](int first_room, double first_reach, bool first_further) {
+      for (const spacing& tier : tiers) {
+        if (plan.pages > 0 && tier.only_if_none) break;
+        const table_plan found = plan_at(tier, first_room, first_reach, first_further, false, false);
+        if (found.pages > 0 && (plan.pages == 0 || found.pages < plan.pages)) take(found, tier, tier.rows_to_read);
+      }
+      // A page more keeps three rows or more on each page the table goes on
+      // to, and the equivalent rate under the rate: rather that than a page
+      // of a row or two.
+      if (plan.pages == 0 || plan.settled) return;
+      const int most = plan.pages + 1;
+      bool better = false;
+      // The payments' rows part from the principal's only where no other
+      // plan does so.
+      for (const bool payments_part : {false, true})
+        for (const spacing& tier : tiers) {
+          // The notes stay whole under the last rows.
+          if (tier.part_notes || (payments_part && better)) continue;
+          const table_plan found = plan_at(tier, first_room, first_reach, first_further, true, payments_part);
+          if (found.pages > 0 && found.pages <= most && (!better || found.pages < plan.pages)) {
+            take(found, tier, true);
+            better = true;
+          }
+        }
     };
     plan_from(room, first_reach, false);
     // A first page too short for any share of the table (a lowered top, a
@@ -1090,7 +1153,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
       for (const char* at = table_parts; *at != 0; ++at) {
         write_part(p, f, n, *at);
         if (*at == plan.savings_after) {
-          write_savings_notes(p, f, false);
+          write_savings_notes(p, f, savings_place::with_row);
           savings_noted = true;
         }
       }
@@ -1102,9 +1165,9 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
       // notes would go on to a page of their own, parted from the rows they
       // explain.
       if (auto_page_breaks && !lines_fit(travel_of(p.close, false))) {
-        const double height = pen_travel([&] { write_savings_notes(p, f, false); });
+        const double height = pen_travel([&] { write_savings_notes(p, f, savings_place::with_row); });
         if (height > 0 && lines_fit(static_cast<int>(std::ceil(height / line_height)))) {
-          write_savings_notes(p, f, false);
+          write_savings_notes(p, f, savings_place::with_row);
           savings_noted = true;
         }
         results_parted = true;
@@ -1115,7 +1178,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   }
   if (plan.notes_from > 0) {
     // The notes going on start a page without the table's heads.
-    if (!savings_noted) write_savings_notes(p, f, results_parted);
+    if (!savings_noted) write_savings_notes(p, f, savings_at());
     tail_notes(p, 0, plan.notes_from);
     // Taken here, the break draws the next page's heading in the page's
     // font, not the notes' smaller one.
