@@ -40,6 +40,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "calc/compute.h"
 #include "case/case_defaults.h"
 #include "case/case_file.h"
@@ -565,9 +567,11 @@ struct laid_page {
   }
 };
 
-// The case's pages as printed, with the probe's settings.
+// The case's pages as printed, with the probe's settings. Named by the
+// settings and the process: tests laying out the same case run at once.
 std::vector<laid_page> lay_out_every_page(const std::string& name, const std::string& settings) {
-  const std::string out = ::testing::TempDir() + "returns_every_page_" + name;
+  const std::string out = ::testing::TempDir() + "returns_every_page_" + name + "_" +
+                          std::to_string(std::hash<std::string>{}(settings)) + "_" + std::to_string(::getpid());
   const std::string command = "VLM_PROBE_DIAGRAMS=box VLM_PROBE_SCHEME=Mono " + settings + " " + VLM_EVERY_PAGE_PROBE +
                               " --every-page " + out + " " + VLM_PAGE_CASES + "/returns_" + name + ".txt > " + out +
                               ".log 2>&1";
