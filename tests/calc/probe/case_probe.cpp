@@ -14,7 +14,10 @@
 // built-in configuration stands in, as the installed seed holds it.
 // A case file of any program is read. --save writes the case, as read or
 // assigned, to a case file before it is computed (tests make their case
-// files with it).
+// files with it). The main list's summaries are built by the input screens,
+// not from assignments: such a file opens in the program with the summaries
+// the case had before them (a new case's, say "72" for its lives), though
+// its inputs and pages are the assigned ones.
 //
 // Assignments, one a line, '#' starts a comment:
 //   record.field=value      record.field[i]=value
