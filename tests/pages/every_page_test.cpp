@@ -2422,9 +2422,9 @@ TEST_P(EveryPage, TotalBenefitIsTheSumOfItsPrintedParts) {
       std::sort(items.begin(), items.end(), [](const drawn* a, const drawn* b) { return a->at.left < b->at.left; });
       std::string label = items.front()->text;
       label.erase(0, label.find_first_not_of(' '));
-      const std::string whole = alone + " " + label;
+      const std::string above = alone;
       alone = items.size() == 1 ? label : "";
-      const auto starts = [&](const char* start) { return label.rfind(start, 0) == 0 || whole.rfind(start, 0) == 0; };
+      const auto starts = [&](const char* start) { return label.rfind(start, 0) == 0 || above.rfind(start, 0) == 0; };
       // With wealth replacement: the income spent, the accounts and the
       // policy's death benefit.
       const bool part = starts("Benefit to ") || starts("Total Distributed to ") || starts("To Payment Recipient") ||
