@@ -18,6 +18,7 @@
 // (the calculator job) instead of the case's program, in the build of the
 // probe that holds the calculators (tests/tools), which sets their inputs.
 // VLM_PROBE_ORG_NAME gives the organization's legal name (up to 79 letters),
+// VLM_PROBE_SHORT_NAME the name the charts call it by (up to 24 letters),
 // VLM_PROBE_HEADING its heading lines ("|" between them) and
 // VLM_PROBE_TOP_MARGIN the charts' additional top margin in lines;
 // VLM_PROBE_FONT_SIZE the presentation font's size (tenths of a point).
@@ -592,6 +593,12 @@ int lay_out_every_page(const std::string& out) {
                                                             totlist->head_save < static_cast<int>(org_info.size())) {
     char(&legal)[sizeof org_info_t::legal_name] = org_info[totlist->head_save].legal_name;
     std::snprintf(legal, sizeof legal, "%s", name);
+  }
+  if (const char* name = std::getenv("VLM_PROBE_SHORT_NAME");
+      name != nullptr && totlist != nullptr && totlist->head_save >= 0 &&
+      totlist->head_save < static_cast<int>(charity_rec.size())) {
+    char(&short_name)[sizeof charity_rec_t::short_name] = charity_rec[totlist->head_save].short_name;
+    std::snprintf(short_name, sizeof short_name, "%s", name);
   }
   // The letterhead as a user may set it up: the organization's heading lines
   // ("|" between lines, up to the five the organization's record takes) and

@@ -63,6 +63,18 @@ bool overprint(const box& a, const box& b) {
          std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > descent;
 }
 
+// Two texts of one line run together ("$2,208,040$1,890,582"): the one on
+// the right starts less than a blank after the other ends, or a pixel into
+// it, where the overprint check lets it pass.
+bool run_together(const box& a, const box& b) {
+  const int high = std::min(a.bottom - a.top, b.bottom - b.top);
+  if (std::min(a.bottom, b.bottom) - std::max(a.top, b.top) <= high / 4) return false;
+  const box& left = a.left <= b.left ? a : b;
+  const box& right = a.left <= b.left ? b : a;
+  const int gap = right.left - left.right;
+  return gap >= -1 && gap < high / 4;
+}
+
 // The layout's pixels: 96 an inch.
 constexpr int quarter_inch = 24;
 
@@ -1029,6 +1041,26 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
      .charts = "Summary of Benefits"},
+    // An organization called by a name of two words, at 14 points four lines
+    // lower: "Benefit to" its name ran into the Summary of Benefits' first
+    // figure, the Cash Flow Comparison's totals into each other, and the bar
+    // graph's last payment note fell off its page.
+    {.name = "EstateCoupleLongNameLowerLargestFont",
+     .file = "every_page_estate_couple",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .org_name = "Riverside Community Foundation",
+     .settings = "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=4 VLM_PROBE_SHORT_NAME='Riverside Community'",
+     .charts = "Summary of Benefits|Cash Flow Comparison"},
+    // The same name over a payout survey: its heads' last column was pushed
+    // past the table's right end.
+    {.name = "LeadTrustZeroedOutLongNameLargestFont",
+     .file = "every_page_lead_zeroed_out",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .org_name = "Riverside Community Foundation",
+     .settings = "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_SHORT_NAME='Riverside Community'",
+     .charts = "Payout Comparison Survey"},
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it
@@ -1183,7 +1215,7 @@ struct known_layout_fault {
   char orientation;       // 'p', 'l', or 0 for both
   int kind;               // page kind: 1 text, 2 narrative, 3 graph, 4 diagram; 0 any
   const char* title;      // found in the page's title, "" for any
-  // "footer", "over footer", "overprint", "outside", "top margin", "spill", "heads", "notes alone",
+  // "footer", "over footer", "overprint", "run together", "outside", "top margin", "spill", "heads", "notes alone",
   // "stranded", "short rows", "letterhead", "rule over text", "margin", "footer room", "crowded",
   // "right margin", "narrative alone", "part pages", "empty", "hidden"
   const char* check;
@@ -1201,7 +1233,24 @@ const char* const returns_notes_room =
 const char* const comparison_fourth_page =
     "a Comparison of Benefits five lines lower at 14.3 points fills three pages with its rows, and its notes go on "
     "alone";
+// The upright Deductions and Costs and Returns graphs are sized to leave
+// their notes room down to the footer's top, above which the body's lines
+// end sooner: their last note breaks to a page that is not printed.
+const char* const graph_notes_room =
+    "an upright graph leaves its notes room down to the footer's top, not to where the body's lines end, and its "
+    "last note breaks to a page that is not printed";
+// A turned line graph of forty years labels its years closer than a blank.
+const char* const crowded_year_labels = "a turned line graph of forty years sets its year labels closer than a blank";
+// The lead trust's box-and-arrow Summary names the organization on the
+// payments' arrows, and a long name at 14 points reaches over them.
+const char* const trunk_name =
+    "a long organization name at 14 points on a lead trust's box-and-arrow Summary reaches over the payments' arrows";
 const std::vector<known_layout_fault> known_layout_faults = {
+    {"", 'p', 3, "Deductions Bar Graph", "part pages", graph_notes_room},
+    {"", 'p', 3, "Return Based on", "part pages", graph_notes_room},
+    {"", 'p', 3, "Cost Reduced by", "part pages", graph_notes_room},
+    {"", 'l', 3, "Income Projection Line Graph", "run together", crowded_year_labels},
+    {"LeadTrustZeroedOutLongNameLargestFont", 0, 4, "Summary of Benefits", "rule over text", trunk_name},
     {"FailingSixLowestTopAsProgramLargestFontComparison", 'l', 1, "Comparison of Benefits", "notes alone",
      comparison_fourth_page},
     {"FailingSixLowestTopAsProgramLargestFontComparison", 'l', 1, "Comparison of Benefits", "spill",
@@ -1430,7 +1479,7 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
     std::vector<const drawn*> texts;
     for (const drawn& d : p.items)
       if (d.kind == 'T') texts.push_back(&d);
-    int overprints = 0;
+    int overprints = 0, run_ins = 0;
     for (std::size_t i = 0; i < texts.size(); ++i)
       for (std::size_t j = i + 1; j < texts.size(); ++j) {
         const box& a = texts[i]->at;
@@ -1439,6 +1488,10 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
           fault(p, "overprint",
                 "'" + texts[i]->text + "' at " + a.text() + " and '" + texts[j]->text + "' at " + b.text() +
                     " overprint");
+        else if (!texts[i]->footer && !texts[j]->footer && !overprint(a, b) && run_together(a, b) && ++run_ins <= 3)
+          fault(p, "run together",
+                "'" + texts[i]->text + "' at " + a.text() + " and '" + texts[j]->text + "' at " + b.text() +
+                    " run together");
       }
     for (const std::string& hidden : data_under_lists(p)) fault(p, "hidden", hidden);
   }
@@ -2387,17 +2440,22 @@ TEST_P(EveryPage, TotalBenefitIsTheSumOfItsPrintedParts) {
     std::map<int, std::vector<const drawn*>> lines;
     for (const drawn& d : p.items)
       if (d.kind == 'T' && !d.footer) lines[d.at.top].push_back(&d);
+    // A label's first words on a line of their own over its row ("Benefit
+    // to Riverside" over "Community" and the figures).
+    std::string alone;
     for (auto& [top, items] : lines) {
       std::sort(items.begin(), items.end(), [](const drawn* a, const drawn* b) { return a->at.left < b->at.left; });
       std::string label = items.front()->text;
       label.erase(0, label.find_first_not_of(' '));
+      const std::string above = alone;
+      alone = items.size() == 1 ? label : "";
+      const auto starts = [&](const char* start) { return label.rfind(start, 0) == 0 || above.rfind(start, 0) == 0; };
       // With wealth replacement: the income spent, the accounts and the
       // policy's death benefit.
-      const bool part = label.rfind("Benefit to ", 0) == 0 || label.rfind("Total Distributed to ", 0) == 0 ||
-                        label.rfind("To Payment Recipient", 0) == 0 || label.rfind("Donor Principal", 0) == 0 ||
-                        label.rfind("Total Income to Spend", 0) == 0 || label.rfind("Life Insurance Benefit", 0) == 0 ||
-                        label.rfind("from Beneficiary Income", 0) == 0 ||
-                        label.rfind("from Donor Tax Savings", 0) == 0 || label.rfind("from Tax Savings & Inc.", 0) == 0;
+      const bool part = starts("Benefit to ") || starts("Total Distributed to ") || starts("To Payment Recipient") ||
+                        starts("Donor Principal") || starts("Total Income to Spend") ||
+                        starts("Life Insurance Benefit") || starts("from Beneficiary Income") ||
+                        starts("from Donor Tax Savings") || starts("from Tax Savings & Inc.");
       const bool total = label.rfind("Total Benefit", 0) == 0 && label.find("Before") == std::string::npos &&
                          label.find("After") == std::string::npos;
       if (!part && !total) continue;
@@ -2538,8 +2596,9 @@ TEST(EveryPageLetterhead, StandsWhereTheChartsTopMarginPutsIt) {
 // The drawing of a page reaches the place its count gave it in its part (an
 // option's sheet, a chart): a drawing that ended on an earlier page, its
 // text all there, leaves the counted page blank; a chart whose drawing goes
-// on past the last page counted loses its last lines, which no page prints
-// (a calculator's report, whose drawing runs the whole report, is left out).
+// on past the last page counted loses its last lines, which no page prints,
+// as a graph's last note (a calculator's report, whose drawing runs the
+// whole report, is left out).
 // The count measured otherwise than the drawing.
 void expect_every_counted_page_drawn(const layout_case& c) {
   const std::vector<page>& pages = pages_of(c);
@@ -2553,7 +2612,7 @@ void expect_every_counted_page_drawn(const layout_case& c) {
                           skipped);
     const bool last_counted = at + 1 == pages.size() || pages[at + 1].row != p.row ||
                               pages[at + 1].orientation != p.orientation || pages[at + 1].wanted != p.wanted + 1;
-    if (p.kind == 1 && p.row >= 0 && p.wanted >= 1 && last_counted && p.drawn_pages > p.wanted)
+    if ((p.kind == 1 || p.kind == 3) && p.row >= 0 && p.wanted >= 1 && last_counted && p.drawn_pages > p.wanted)
       report_layout_fault(p, "part pages",
                           "the last of " + std::to_string(p.wanted) +
                               " pages counted in its part, whose drawing went on to page " +

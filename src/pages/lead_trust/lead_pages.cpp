@@ -1241,16 +1241,33 @@ namespace {
 // Texts centred in blocks at the right of their columns, one row per line.
 void print_centered_text_grid(const std::vector<std::vector<std::string>>& grid, const std::vector<int>& widths,
                               int left) {
+  // A column's texts share one block, as wide as its longest text: the
+  // lines of a head stay centred over each other.
+  std::vector<int> blocks;
+  for (std::size_t c = 0; c < widths.size(); ++c) {
+    std::size_t longest = 0;
+    for (const auto& texts : grid)
+      if (c < texts.size()) longest = std::max(longest, texts[c].size());
+    const int w = widths[c];
+    blocks.push_back(w <= 8 ? w : std::min<int>(w, std::max<int>(8, static_cast<int>(longest))));
+  }
   for (const auto& texts : grid) {
     std::vector<std::int16_t> columns{static_cast<std::int16_t>(left)};
     for (int w : widths) columns.push_back(static_cast<std::int16_t>(w));
     begin_table_row(columns);
     move_to_column(left);
     skip_excel_cell(10);
+    // On a drawn page a text wider than its block (a long organization name)
+    // pushes only the texts it would run into, never the columns after
+    // them: each column starts where its heads on the other lines start.
+    const bool drawn = !output_to_file();
+    double column_start = pos_x, ink_end = pos_x - 1e9;
     for (std::size_t c = 0; c < widths.size(); ++c) {
       const int w = widths[c];
       const std::string& text = c < texts.size() ? texts[c] : std::string();
       const bool last = c + 1 == widths.size();
+      if (drawn) pos_x = column_start;
+      column_start += columns_to_units(w, 0);
       if (text.empty()) {
         if (last)
           advance_columns(w);
@@ -1258,8 +1275,15 @@ void print_centered_text_grid(const std::vector<std::vector<std::string>>& grid,
           skip_cell_end_column(w);
         continue;
       }
-      const int block = w <= 8 ? w : std::min<int>(w, std::max<int>(8, static_cast<int>(text.size())));
+      const int block = blocks[c];
       skip_cell(w - block);
+      if (drawn) {
+        const int field = columns_to_units(block, 0), width = measured_width(text);
+        const double start = pos_x + (width < field ? (field - width) / 2 : 0);
+        const double earliest = ink_end + measured_width(" ");
+        if (start < earliest) pos_x += earliest - start;
+        ink_end = std::max(start, earliest) + width;
+      }
       if (last)
         write_centered(text.c_str(), block);
       else

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "calc/interest.h"
 #include "calc/lead_trust.h"
@@ -62,6 +63,24 @@ double pvs(const double* series, int n) {
 
 // A line of a benefit item, at the item's left edge.
 void item_text(const char* text) { box_label_value_line(text, ""); }
+
+// The organization's name with an amount at the line's end; where the two
+// would not stand a blank apart (a long name in a large font), the amount
+// goes on the line under the name.
+void organization_amount_line(const std::string& name, double amount) {
+  char text[64];
+  format_drawn_amount(amount, text, 1);
+  const std::int16_t font = text_box.font_code;
+  const double need =
+      (flow_label_width(font, name.c_str()) + flow_label_width(font, " ") + flow_label_width(font, text)) *
+      text_box.font_scale;
+  if (need > text_box.width) {
+    item_text(name.c_str());
+    box_label_amount_line("", amount);
+  } else {
+    box_label_amount_line(name.c_str(), amount);
+  }
+}
 
 void footer(std::int16_t page_id) {
   draw_page_footer(totlist, 1, 0, page_left_margin(page_id), page_table[page_id].width, 2);
@@ -247,12 +266,12 @@ struct lead_summary {
     panel.item();
     item_text("Annual payments to");
     if (level_annuity)
-      box_label_amount_line(organization.c_str(), first_payment);
+      organization_amount_line(organization, first_payment);
     else
       write_payment_schedule();
     panel.item();
     item_text("Total payout to");
-    box_label_amount_line(organization.c_str(), pvs(payments, n));
+    organization_amount_line(organization, pvs(payments, n));
   }
 
   // A payment schedule's first payments and how they change: a balloon at

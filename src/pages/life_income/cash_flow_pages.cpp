@@ -11,6 +11,7 @@
 #include "calc/result_records.h"
 #include "case/case_records.h"
 #include "output/document_events.h"
+#include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
 #include "output/page_frame.h"
@@ -81,7 +82,27 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
   const int m = page_left_margin(id);
   const int w = page_table[id].width;
   set_footer_params(totlist, term_flag, lives, m, w, 2);
+  const double page_scale = get_font_scale();
+  // The rows keep the page's line in the smaller font.
+  const KeptLinePitch pitch(page_scale);
   if (count > 0) {
+    // The table's font steps down where a larger presentation font would
+    // run the totals (in bold) or the heads into the neighbouring column's.
+    std::vector<std::string> principal_figures, payment_figures;
+    for (int i = 0; i < count; ++i) {
+      char figure[64];
+      format_number(principal[i][static_cast<std::size_t>(n)], figure, 0, 0, 1);
+      principal_figures.emplace_back(figure);
+      double sum = 0;
+      for (double x : payments[i]) sum += x;
+      format_number(sum, figure, 0, 0, 1);
+      payment_figures.emplace_back(figure);
+    }
+    const double scale =
+        std::min(year_table_font_scale({build_up ? "Principal" : "Year-End", build_up ? "(BUILDUP)" : "Principal"},
+                                       principal_figures, 12),
+                 year_table_font_scale({before_tax ? "Before-Tax" : "After-Tax", "Payments"}, payment_figures, 10));
+    set_font_plain(scale);
     page_helpers::start_year_table((pv_heads_table ? 2 + 1 : 2) + 3 + 1 + 2, n + 1);
     if (pv_heads_table) {
       advance_lines(1);
@@ -132,6 +153,7 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
     end_columns_advance_lines(1);
     table_bold(false);
   }
+  set_font_plain(page_scale);
   draw_page_footer(totlist, term_flag, lives, m, w, 2);
   page_select_counter();
   auto_page_breaks = 0;

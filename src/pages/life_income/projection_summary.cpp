@@ -278,11 +278,39 @@ struct summary_page {
 
   void totals_row(const std::string& label, int k) {
     for (int i = 0; i < count; ++i) values[i] = b.totals[k][i];
-    print_amount_row(label.c_str(), values, count, m, label_columns, value_columns, 1);
+    const std::string rest = label_over_lines(label, 0);
+    print_amount_row(rest.c_str(), values, count, m, label_columns, value_columns, 1);
   }
   void figures_row(const std::string& label, double option_figures::*member, int left = 0) {
     for (int i = 0; i < count; ++i) values[i] = f[i].*member;
-    print_amount_row(label.c_str(), values, count, m + left, label_columns - left, value_columns, 1);
+    const std::string rest = label_over_lines(label, left);
+    print_amount_row(rest.c_str(), values, count, m + left, label_columns - left, value_columns, 1);
+  }
+  // A label that would run into the row's first figure (a long organization
+  // name in a large font) gives its first words lines of their own over the
+  // row; returns the words left for the row. Only a drawn page measures:
+  // documents and the plain-text chart keep the label whole in its cell.
+  std::string label_over_lines(const std::string& label, int left) const {
+    if (output_to_file() || count <= 0) return label;
+    char figure[64];
+    format_number(values[0], figure, 0, 0, 1);
+    const int column = row_column_width(value_columns, count);
+    const int room = columns_to_units(label_columns - left + row_value_width(column), 0) - measured_width(figure) -
+                     measured_width(" ");
+    std::string rest = label;
+    while (measured_width(rest) > room) {
+      std::size_t cut = std::string::npos;
+      for (std::size_t at = rest.find(' '); at != std::string::npos; at = rest.find(' ', at + 1)) {
+        if (measured_width(rest.substr(0, at)) > room) break;
+        cut = at;
+      }
+      // A first word wider than the room stays on the row.
+      if (cut == std::string::npos) break;
+      print_text_line(rest.substr(0, cut).c_str(), m + left, 1);
+      const std::size_t next = rest.find_first_not_of(' ', cut);
+      rest = next == std::string::npos ? std::string() : rest.substr(next);
+    }
+    return rest;
   }
   void add_totals(const std::string& label, int k) {
     add([this, label, k] { totals_row(label, k); });
