@@ -881,3 +881,48 @@ TEST_F(WordProcessorPages, ProjectionDocumentsInTheLargestFontTakeThePrintedPage
   }
 }
 }  // namespace
+
+namespace {
+// The Costs and Returns tables of a case with every kind of option in a
+// 14-point font run onto further pages; there each document starts the
+// rows it carries on with the options' heads and payout rates, as the
+// printed page does (they were once left out, the figures unlabelled), and
+// each payout rate stands under its option's caption.
+TEST_F(WordProcessorPages, CostsAndReturnsTablesRepeatTheirHeadsOnEveryFurtherPage) {
+  const std::string dir = fresh_folder("returns_heads");
+  std::ofstream(dir + "case.txt") << read_text(std::string(VLM_PAGE_CASES) + "/returns_every_option.txt");
+  const std::vector<std::string> names = {"returns_rtf.rtf", "returns_doc.doc", "returns_wpd.wpd"};
+  ::setenv("VLM_PROBE_FONT_SIZE", "140", 1);
+  for (const std::string& name : names) {
+    std::string log;
+    ASSERT_TRUE(write_document(VLM_PAGES_PROBE, dir, name, log)) << log;
+  }
+  ::unsetenv("VLM_PROBE_FONT_SIZE");
+
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
+  // A row of the table: its letter in parentheses, or the equivalent rate.
+  static const std::regex row(R"(^\s*(\([a-f]\)\s+[A-Z]|Equivalent\b))");
+  for (const std::string& name : names) {
+    const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
+    SCOPED_TRACE(pdf);
+    int continued = 0;
+    for (int page = 1, pages = pdf_pages(pdf); page <= pages; ++page) {
+      std::istringstream text(test_support::run("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                                std::to_string(page) + " '" + pdf + "' - 2>/dev/null"));
+      bool headed = false, further = false;
+      for (std::string line; std::getline(text, line);) {
+        further = further || line.find("Page ") != std::string::npos;
+        headed = headed || line.find("Payout Rate") != std::string::npos;
+        if (!std::regex_search(line, row)) continue;
+        EXPECT_TRUE(headed) << "page " << page << ": a row under no heads: " << line;
+        continued += further ? 1 : 0;
+        break;
+      }
+    }
+    EXPECT_GE(continued, 3) << "the tables' further pages";
+    int rows = 0;
+    EXPECT_EQ(payout_rows_fault(pdf, rows), "");
+  }
+}
+}  // namespace
