@@ -92,6 +92,10 @@ class FileFormat {
   virtual std::int16_t EndColumns() { return 1; }
   // The current section's columns again after a page's heading broke into them.
   virtual std::int16_t ResumeColumns() { return 1; }
+  // The current section's columns kept aside (true) while a page's heading
+  // writes sections of its own (a table's heads), then current again (false)
+  // for ResumeColumns.
+  virtual std::int16_t KeepColumns(bool) { return 1; }
   // A border above the paragraph: style 2 double, else single.
   virtual std::int16_t TopBorder(std::int16_t) { return 1; }
   // A label left and its value right on one row of their own.

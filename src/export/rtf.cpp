@@ -404,6 +404,21 @@ void rtf_page_break(std::FILE* file) {
   wrote(RTF_PAGE_BREAK);
 }
 
+void rtf_keep_columns(bool keep) {
+  static std::string kept_columns;
+  static std::vector<int> kept_widths;
+  static int kept_multi_column = 0;
+  if (keep) {
+    kept_columns = section_columns;
+    kept_widths = last_section_widths;
+    kept_multi_column = rtf_multi_column;
+  } else {
+    section_columns = kept_columns;
+    last_section_widths = kept_widths;
+    rtf_multi_column = kept_multi_column;
+  }
+}
+
 void rtf_resume_columns(std::FILE* file) {
   if (!writing() || section_columns.empty()) return;
   put_format(file, "%s\\sect\\sectd\\sbknone%s%s", line_end, plain_paragraph().c_str(), restated_columns(file).c_str());
@@ -568,6 +583,11 @@ std::int16_t RtfFormat::EndColumns() {
 
 std::int16_t RtfFormat::ResumeColumns() {
   rtf_resume_columns(stream_);
+  return 1;
+}
+
+std::int16_t RtfFormat::KeepColumns(bool keep) {
+  rtf_keep_columns(keep);
   return 1;
 }
 

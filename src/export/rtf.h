@@ -64,6 +64,9 @@ void rtf_page_break(std::FILE* file);
 // section began before a page heading (which broke into the row) goes on in
 // its columns after the heading.
 void rtf_resume_columns(std::FILE* file);
+// The current section's columns kept aside (true) while a page heading
+// writes sections of its own, then current again (false).
+void rtf_keep_columns(bool keep);
 // A border above the paragraph: style 2 double, else single.
 void rtf_top_border(std::FILE* file, int style);
 void rtf_label_value_row(std::FILE* file, const char* label, const char* value);
@@ -123,6 +126,7 @@ class RtfFormat : public FileFormat {
   std::int16_t ColumnBreak() override;
   std::int16_t EndColumns() override;
   std::int16_t ResumeColumns() override;
+  std::int16_t KeepColumns(bool keep) override;
   std::int16_t TopBorder(std::int16_t style) override;
   std::int16_t AddLabelValueRow(const char* label, const char* value) override;
   // Each page starts on a line of its own in the file.

@@ -508,6 +508,10 @@ void WPWin::after_line() {
 std::int16_t WPWin::NextLine() {
   if (!open_) return 0;
   try {
+    // A wrapped paragraph of a hanging indent ends where the next line's
+    // text begins: without it, the next note runs on in it.
+    if (paragraph_open_ && !runs_.empty()) code({0xCC});
+    paragraph_open_ = false;
     if (!runs_.empty()) {
       page_empty_ = false;
       int total = 0;
@@ -576,7 +580,10 @@ std::int16_t WPWin::NextLine() {
       // and drops a soft space standing alone.
       code({0x81});
     }
-    if (!(wrapping() && first_differs())) code({0xCC});
+    if (wrapping() && first_differs())
+      paragraph_open_ = true;
+    else
+      code({0xCC});
   } catch (const std::bad_alloc&) {
     runs_.clear();
     return 0;

@@ -127,6 +127,9 @@ class WPWin : public FileFormat {
   // (dropped at the close); where the break stands.
   bool trailing_break_ = false;
   std::size_t break_at_ = 0;
+  // The last line was a wrapped paragraph of a hanging indent, left open
+  // (a blank line after it ends it as it stands).
+  bool paragraph_open_ = false;
 };
 
 // The writer of device 5 for the file.

@@ -71,7 +71,12 @@ void turn_page(bool document_breaks) {
       document->GetCurrentIndents(&left, &right, &first);
       document->IndentsAtLineStart();
     }
+    // The line that turned the page keeps its font too (a table set
+    // smaller than the page goes on in it), not the footer's.
+    const double scale = get_font_scale();
+    const std::int16_t style = get_font_style();
     draw_remembered_footer();
+    if (document_breaks) set_presentation_font(scale, style);
     if (document != nullptr) document->SetCurrentIndents(left, right, first);
     starting_page = was_starting;
   }

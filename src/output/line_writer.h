@@ -192,13 +192,16 @@ table_breaks plan_table_breaks(int blank_lines, double top, double heads,
 
 // The column heads of the table being written, drawn again under "Page n"
 // when the table runs onto a further page, for as long as the scope lasts.
+// `in_documents`: written again in the RTF, Word and WordPerfect documents
+// too, for a table whose pages the documents break where the print does.
 class ContinuedHeads {
  public:
-  explicit ContinuedHeads(std::function<void()> heads);
+  explicit ContinuedHeads(std::function<void()> heads, bool in_documents = false);
   ~ContinuedHeads();
   ContinuedHeads(const ContinuedHeads&) = delete;
   ContinuedHeads& operator=(const ContinuedHeads&) = delete;
 
  private:
   std::function<void()> kept_;
+  bool kept_in_documents_;
 };

@@ -12,6 +12,8 @@
 namespace {
 // The heads of the table being written, if any.
 std::function<void()> continued_heads;
+// The documents repeat them too.
+bool continued_heads_in_documents = false;
 
 // Present values are shown, and the case's program has a rate to discount at.
 bool present_values_shown() {
@@ -60,10 +62,18 @@ void start_next_page() {
     print_text_line(("Page " + std::to_string(page_counter)).c_str(), heading_left(), 2);
     set_font_plain(1);
     // A table running on starts its drawn page with its column heads (a
-    // document's pages are laid out again by the word processor).
-    if (continued_heads && (output_device == OUTPUT_SCREEN || output_device == OUTPUT_CHART_PRINT)) {
+    // document's pages are laid out again by the word processor, unless the
+    // table asked for them there too).
+    const bool drawn = output_device == OUTPUT_SCREEN || output_device == OUTPUT_CHART_PRINT;
+    const bool word_processor =
+        output_device == OUTPUT_RTF || output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT;
+    if (continued_heads && (drawn || (word_processor && continued_heads_in_documents))) {
       const std::function<void()> heads = continued_heads;
+      // The row the break interrupted goes on in its own columns after them.
+      FileFormat* const document = document_writer();
+      if (document != nullptr) document->KeepColumns(true);
       heads();
+      if (document != nullptr) document->KeepColumns(false);
       set_font_plain(1);
     }
     starting_page = was_starting;
@@ -95,8 +105,13 @@ bool past_wanted_page() {
          output_device != OUTPUT_WORD && output_device != OUTPUT_WORDPERFECT;
 }
 
-ContinuedHeads::ContinuedHeads(std::function<void()> heads) : kept_(std::move(continued_heads)) {
+ContinuedHeads::ContinuedHeads(std::function<void()> heads, bool in_documents)
+    : kept_(std::move(continued_heads)), kept_in_documents_(continued_heads_in_documents) {
   continued_heads = std::move(heads);
+  continued_heads_in_documents = in_documents;
 }
 
-ContinuedHeads::~ContinuedHeads() { continued_heads = std::move(kept_); }
+ContinuedHeads::~ContinuedHeads() {
+  continued_heads = std::move(kept_);
+  continued_heads_in_documents = kept_in_documents_;
+}

@@ -10,6 +10,7 @@
 #include <regex>
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -187,6 +188,39 @@ TEST_F(WordPerfectWriter, LinesKeepThePageWidth) {
   EXPECT_GE(paragraphs, 2) << raw;
   const std::string text = test_support::run("wpd2text '" + dir + "width.wpd' 2>&1");
   EXPECT_NE(text.find("Column 2: payment schedule is quarterly, 0 months delay."), std::string::npos) << text;
+}
+
+// Notes of a hanging tag, each wrapped by the word processor, then a line
+// of its own: each is a paragraph, with or without a blank line between
+// (they once ran together where no blank line parted them).
+TEST_F(WordPerfectWriter, HangingParagraphsStandApart) {
+  write("hanging.wpd", [](WPWin& wp) {
+    for (const char* note : {"* First note.", "** Second note."}) {
+      wp.SetWrapMode(1);
+      wp.SetIndents(0.4f, 0, 0.1f);
+      wp.AddText(note, 0, 0);
+      wp.NextLine();
+    }
+    wp.NextLine();  // a blank line
+    wp.SetWrapMode(1);
+    wp.SetIndents(0.4f, 0, 0.1f);
+    wp.AddText("*** Third note.", 0, 0);
+    wp.NextLine();
+    wp.AddText("Column 1: payment schedule is annual.", 0, 0);
+    wp.NextLine();
+  });
+  ASSERT_TRUE(have("wpd2text"));
+  const std::string text = test_support::run("wpd2text '" + dir + "hanging.wpd' 2>&1");
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    // Without the tabs and the hard space (a no-break space) at its end.
+    line = std::regex_replace(line, std::regex("(\t|\xC2\xA0| )+$"), "");
+    if (!line.empty()) lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"* First note.", "** Second note.", "*** Third note.",
+                                             "Column 1: payment schedule is annual."}))
+      << text;
 }
 
 // Readers leave WordPerfect's graphic lines out; a rule is a picture box of

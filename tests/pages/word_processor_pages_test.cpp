@@ -881,3 +881,125 @@ TEST_F(WordProcessorPages, ProjectionDocumentsInTheLargestFontTakeThePrintedPage
   }
 }
 }  // namespace
+
+namespace {
+// The Costs and Returns tables of a case with every kind of option in a
+// 14-point font run onto further pages; there each document starts the
+// rows it carries on with the options' heads and payout rates, as the
+// printed page does (they were once left out, the figures unlabelled), and
+// each payout rate stands under its option's caption.
+TEST_F(WordProcessorPages, CostsAndReturnsTablesRepeatTheirHeadsOnEveryFurtherPage) {
+  const std::string dir = fresh_folder("returns_heads");
+  std::ofstream(dir + "case.txt") << read_text(std::string(VLM_PAGE_CASES) + "/returns_every_option.txt");
+  const std::vector<std::string> names = {"returns_rtf.rtf", "returns_doc.doc", "returns_wpd.wpd"};
+  ::setenv("VLM_PROBE_FONT_SIZE", "140", 1);
+  for (const std::string& name : names) {
+    std::string log;
+    ASSERT_TRUE(write_document(VLM_PAGES_PROBE, dir, name, log)) << log;
+  }
+  ::unsetenv("VLM_PROBE_FONT_SIZE");
+
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
+  // A row of the table: its letter in parentheses, or the equivalent rate.
+  static const std::regex row(R"(^\s*(\([a-f]\)\s+[A-Z]|Equivalent\b))");
+  for (const std::string& name : names) {
+    const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
+    SCOPED_TRACE(pdf);
+    int continued = 0;
+    for (int page = 1, pages = pdf_pages(pdf); page <= pages; ++page) {
+      std::istringstream text(test_support::run("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                                std::to_string(page) + " '" + pdf + "' - 2>/dev/null"));
+      bool headed = false, further = false;
+      for (std::string line; std::getline(text, line);) {
+        further = further || line.find("Page ") != std::string::npos;
+        headed = headed || line.find("Payout Rate") != std::string::npos;
+        if (!std::regex_search(line, row)) continue;
+        EXPECT_TRUE(headed) << "page " << page << ": a row under no heads: " << line;
+        continued += further ? 1 : 0;
+        break;
+      }
+    }
+    EXPECT_GE(continued, 3) << "the tables' further pages";
+    int rows = 0;
+    EXPECT_EQ(payout_rows_fault(pdf, rows), "");
+  }
+}
+}  // namespace
+
+namespace {
+struct boxed_word {
+  std::string text;
+  double left, top, right, bottom;
+};
+// The words of a PDF page with their boxes, in reading order.
+std::vector<boxed_word> boxed_words(const std::string& pdf, int page) {
+  const std::string html = test_support::run("pdftotext -bbox -f " + std::to_string(page) + " -l " +
+                                             std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
+  static const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  std::vector<boxed_word> words;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+    words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+  return words;
+}
+
+// The wealth replacement case's Taxation Schedule (nine columns) in a
+// 14-point font, as Word and WordPerfect documents: the table's font steps
+// down as printed, so that each head, the year of each row and the total
+// row's label stand apart from their neighbours (they once ran together),
+// every year in one size (WordPerfect once set its widest rows smaller),
+// on every page of the table.
+TEST_F(WordProcessorPages, TaxationScheduleInALargeFontKeepsItsColumnsApart) {
+  const std::string dir = fresh_folder("taxation_large");
+  {
+    std::ofstream c(dir + "case.txt");
+    c << std::regex_replace(read_text(std::string(VLM_PAGE_CASES) + "/every_page_wealth_replacement.txt"),
+                            std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"), "")
+      << "totlist.chart_format[40]=23\ntotlist.num_charts[2]=1\ntotlist.num_text=0\n";
+  }
+  const std::vector<std::string> names = {"taxation_doc.doc", "taxation_wpd.wpd"};
+  ::setenv("VLM_PROBE_FONT_SIZE", "140", 1);
+  for (const std::string& name : names) {
+    std::string log;
+    ASSERT_TRUE(write_document(VLM_PAGES_PROBE, dir, name, log)) << log;
+  }
+  ::unsetenv("VLM_PROBE_FONT_SIZE");
+
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
+  static const std::regex year(R"(20\d\d)");
+  for (const std::string& name : names) {
+    const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
+    SCOPED_TRACE(pdf);
+    const int pages = pdf_pages(pdf);
+    ASSERT_EQ(pages, 4) << "two pages for each of the two plans";
+    int totals = 0;
+    for (int page = 1; page <= pages; ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      const std::vector<boxed_word> words = boxed_words(pdf, page);
+      std::set<std::string> texts;
+      for (const boxed_word& w : words) texts.insert(w.text);
+      for (const char* head : {"Before-Tax", "Ordinary", "Qualified", "Capital", "Tax-Free", "After-Tax", "YR"})
+        EXPECT_TRUE(texts.count(head)) << head << ", a head of its own";
+      totals += static_cast<int>(texts.count("TOT"));
+      std::set<long> year_heights;
+      int rows = 0;
+      for (const boxed_word& y : words) {
+        if (!std::regex_match(y.text, year) || y.left > 60) continue;
+        ++rows;
+        year_heights.insert(std::lround((y.bottom - y.top) * 10));
+        // The first figure after it on its line.
+        const boxed_word* next = nullptr;
+        for (const boxed_word& w : words)
+          if (std::abs(w.top - y.top) < 2 && w.left > y.left && (next == nullptr || w.left < next->left)) next = &w;
+        ASSERT_NE(next, nullptr) << y.text;
+        EXPECT_GT(next->left - y.right, 4) << y.text << " " << next->text;
+      }
+      EXPECT_GE(rows, 10);
+      EXPECT_EQ(year_heights.size(), 1u) << "the years in one size";
+    }
+    EXPECT_EQ(totals, 2) << "each plan's total row, its label apart";
+  }
+}
+}  // namespace

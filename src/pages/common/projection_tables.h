@@ -26,9 +26,11 @@ void table_bold(bool on);
 // neighbour's: the page's own scale, or smaller a twentieth at a time, as
 // far as six tenths of it. Only a drawn page measures; documents,
 // spreadsheets and the plain-text chart keep the page's scale (their cells
-// hold their texts).
-double year_table_font_scale(const std::vector<std::string>& heads, const std::vector<std::string>& figures,
-                             int column);
+// hold their texts), except Word and WordPerfect documents where
+// `word_processors_too`: their columns are tab stops, which a wide text
+// runs past into the next column's.
+double year_table_font_scale(const std::vector<std::string>& heads, const std::vector<std::string>& figures, int column,
+                             bool word_processors_too = false);
 // A value column's head: centred in `column` columns that start `shift`
 // columns into its column (over its right-aligned figures); the row's last
 // head, on a drawn page, ends at the table's right edge where centring would

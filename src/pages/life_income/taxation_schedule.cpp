@@ -160,7 +160,7 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   const double page_scale = get_font_scale();
   // The rows keep the page's line in the smaller font.
   const KeptLinePitch pitch(page_scale);
-  set_font_plain(year_table_font_scale(head_texts, widest, t.column));
+  set_font_plain(year_table_font_scale(head_texts, widest, t.column, true));
   page_helpers::start_year_table(2 + 3 + 1, n, room);
   heads(0, t);
   // Lines of the table from the first year row (line 0), so that each sum

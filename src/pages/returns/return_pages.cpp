@@ -1147,7 +1147,9 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   heads();
   if (!table_on_next_page && after_page_part_hook()) return stop_page();
   {
-    const ContinuedHeads continued(heads);
+    // The documents break where the print does: their further pages need
+    // the heads as much.
+    const ContinuedHeads continued(heads, true);
     if (plan.pages > 0) {
       const table_rows_needed n = rows_needed(p, f);
       for (const char* at = table_parts; *at != 0; ++at) {
