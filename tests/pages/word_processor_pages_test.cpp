@@ -107,6 +107,21 @@ class WordProcessorPages : public ::testing::Test {
     return status == 0;
   }
 
+  // The probe writes the folder's case.txt as each of the documents `names`
+  // in a 14-point font; a failure is reported with what the probe printed.
+  static bool write_documents_in_the_largest_font(const std::string& dir, const std::vector<std::string>& names) {
+    ::setenv("VLM_PROBE_FONT_SIZE", "140", 1);
+    bool written = true;
+    for (const std::string& name : names) {
+      std::string log;
+      const bool ok = write_document(VLM_PAGES_PROBE, dir, name, log);
+      EXPECT_TRUE(ok) << log;
+      written = written && ok;
+    }
+    ::unsetenv("VLM_PROBE_FONT_SIZE");
+    return written;
+  }
+
   // LibreOffice turns the documents into PDFs beside them.
   static bool convert_to_pdf(const std::string& dir, const std::vector<std::string>& names) {
     std::string files;
@@ -892,12 +907,7 @@ TEST_F(WordProcessorPages, CostsAndReturnsTablesRepeatTheirHeadsOnEveryFurtherPa
   const std::string dir = fresh_folder("returns_heads");
   std::ofstream(dir + "case.txt") << read_text(std::string(VLM_PAGE_CASES) + "/returns_every_option.txt");
   const std::vector<std::string> names = {"returns_rtf.rtf", "returns_doc.doc", "returns_wpd.wpd"};
-  ::setenv("VLM_PROBE_FONT_SIZE", "140", 1);
-  for (const std::string& name : names) {
-    std::string log;
-    ASSERT_TRUE(write_document(VLM_PAGES_PROBE, dir, name, log)) << log;
-  }
-  ::unsetenv("VLM_PROBE_FONT_SIZE");
+  ASSERT_TRUE(write_documents_in_the_largest_font(dir, names));
 
   SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
   ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
@@ -959,12 +969,7 @@ TEST_F(WordProcessorPages, TaxationScheduleInALargeFontKeepsItsColumnsApart) {
       << "totlist.chart_format[40]=23\ntotlist.num_charts[2]=1\ntotlist.num_text=0\n";
   }
   const std::vector<std::string> names = {"taxation_doc.doc", "taxation_wpd.wpd"};
-  ::setenv("VLM_PROBE_FONT_SIZE", "140", 1);
-  for (const std::string& name : names) {
-    std::string log;
-    ASSERT_TRUE(write_document(VLM_PAGES_PROBE, dir, name, log)) << log;
-  }
-  ::unsetenv("VLM_PROBE_FONT_SIZE");
+  ASSERT_TRUE(write_documents_in_the_largest_font(dir, names));
 
   SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
   ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
