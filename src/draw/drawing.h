@@ -133,6 +133,11 @@ class upright_graph_fit {
  private:
   bool fitted_ = false;
 };
+// Where an upright graph with the lines `notes` writes under it may end:
+// notes end where the body's lines must (a note below that would break to a
+// page that is never printed); a graph with nothing under it keeps its room
+// down to the footer.
+double upright_graph_bottom(const std::function<void()>& notes);
 // Moves the pen below the graph; on the document and chart-file outputs ends
 // the page picture and inserts it. Zooms back to 1, the base font selected.
 void end_graph(std::int16_t flag);

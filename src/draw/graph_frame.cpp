@@ -61,6 +61,10 @@ upright_graph_fit::upright_graph_fit(double bottom, int margin, const std::funct
   fitted_ = true;
 }
 
+double upright_graph_bottom(const std::function<void()>& notes) {
+  return notes && pen_travel(notes) > 0 ? page_text_bottom() : page_footer_top();
+}
+
 upright_graph_fit::~upright_graph_fit() {
   if (!fitted_) return;
   graph_room_width_twips = graph_room_height_twips = 0;

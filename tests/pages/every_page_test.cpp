@@ -327,6 +327,15 @@ const layout_case layout_cases[] = {
     // program's graph pages with notes under the graphs.
     {"NineOptionsTallGraphs", "every_page_nine_options", "box", "Mono", nullptr, nullptr, "7,9"},
     {"ReturnsWideGraphs", "returns_trusts", "box", "Mono", nullptr, nullptr, "9.5,7"},
+    // The deduction and Costs and Returns graphs at 14 points, their notes
+    // under them down to where the body's lines end.
+    {.name = "NineOptionsLargeFontGraphs",
+     .file = "every_page_nine_options",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140",
+     .charts = "Dollar Deductions|Percentage Deductions"},
+    return_charts_at("ReturnsLargeFontGraphs", "returns_trusts", "VLM_PROBE_FONT_SIZE=140"),
     {"EstateCoupleTallGraphs", "every_page_estate_couple", "box", "ClrLight", nullptr, nullptr, "7,8"},
     {"LeadTrustsTallGraphs", "diagram_lead_0", "box", "Mono", nullptr, nullptr, "8,10"},
     // A large gift with gains: every Costs and Returns chart with its column
@@ -1233,12 +1242,6 @@ const char* const returns_notes_room =
 const char* const comparison_fourth_page =
     "a Comparison of Benefits five lines lower at 14.3 points fills three pages with its rows, and its notes go on "
     "alone";
-// The upright Deductions and Costs and Returns graphs are sized to leave
-// their notes room down to the footer's top, above which the body's lines
-// end sooner: their last note breaks to a page that is not printed.
-const char* const graph_notes_room =
-    "an upright graph leaves its notes room down to the footer's top, not to where the body's lines end, and its "
-    "last note breaks to a page that is not printed";
 // A turned line graph of forty years labels its years closer than a blank.
 const char* const crowded_year_labels = "a turned line graph of forty years sets its year labels closer than a blank";
 // The lead trust's box-and-arrow Summary names the organization on the
@@ -1246,9 +1249,6 @@ const char* const crowded_year_labels = "a turned line graph of forty years sets
 const char* const trunk_name =
     "a long organization name at 14 points on a lead trust's box-and-arrow Summary reaches over the payments' arrows";
 const std::vector<known_layout_fault> known_layout_faults = {
-    {"", 'p', 3, "Deductions Bar Graph", "part pages", graph_notes_room},
-    {"", 'p', 3, "Return Based on", "part pages", graph_notes_room},
-    {"", 'p', 3, "Cost Reduced by", "part pages", graph_notes_room},
     {"", 'l', 3, "Income Projection Line Graph", "run together", crowded_year_labels},
     {"LeadTrustZeroedOutLongNameLargestFont", 0, 4, "Summary of Benefits", "rule over text", trunk_name},
     {"FailingSixLowestTopAsProgramLargestFontComparison", 'l', 1, "Comparison of Benefits", "notes alone",

@@ -605,7 +605,7 @@ std::int16_t deduction_bar_graph_page(std::int16_t page_id, std::int16_t page_in
       };
       if (portrait) {
         if ((answer = static_cast<std::int16_t>(after_page_part_hook())) != 0) return answer;
-        const upright_graph_fit fit(page_footer_top(), left, notes);
+        const upright_graph_fit fit(upright_graph_bottom(notes), left, notes);
         plot_bar_chart(nullptr, labels, series, nullptr, values, nullptr, nullptr, 1, first, last + 1, options,
                        percent ? 1 : 0, page_id);
         if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return answer;

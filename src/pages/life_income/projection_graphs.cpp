@@ -100,9 +100,7 @@ std::int16_t draw_graph_page(std::int16_t id, std::int16_t page, const graph_pag
     }
     advance_lines(parts.blank_lines);
     if (portrait && parts.graph) {
-      // Notes under the graph end where the body's lines must: a note below
-      // that would break to a page that is never printed.
-      const upright_graph_fit fit(parts.notes ? page_text_bottom() : page_footer_top(), m, parts.notes);
+      const upright_graph_fit fit(upright_graph_bottom(parts.notes), m, parts.notes);
       parts.graph();
       if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return answer;
     }

@@ -1249,7 +1249,7 @@ std::int16_t graph_page(std::int16_t page_id, std::int16_t page_index) {
     if (portrait) {
       advance_lines(2);
       if ((answer = static_cast<std::int16_t>(after_page_part_hook())) != 0) return stop_page();
-      const upright_graph_fit fit(page_footer_top(), p.left, notes);
+      const upright_graph_fit fit(upright_graph_bottom(notes), p.left, notes);
       plot();
       if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return stop_page();
     }
