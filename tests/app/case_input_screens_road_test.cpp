@@ -122,16 +122,7 @@ TEST_F(CaseInputRoad, LivesTermPrincipalAndBasisTypedInEachProgram) {
     one_option_case('u', 65);
     totlist->prog_num = program;
     ui.scripted = true;
-    ui.press(Qt::Key_End);
-    ui.press(Qt::Key_Return);  // "Lives and fixed term of years", on to the term
-    clear_entry(ui);
-    ui.type("10");
-    ui.press(Qt::Key_Tab);
-    ui.press(Qt::Key_Tab);  // life 1
-    clear_entry(ui);
-    ui.type("70");
-    ui.press(Qt::Key_Tab);
-    ui.press(Qt::Key_Escape);
+    type_ten_years_and_a_life_of_70(ui);
     std::string reset_note;
     if (program == 2) {  // the projection's end follows the new lives and term
       ui.then([&] { reset_note = texts_of_current_form(); });

@@ -56,16 +56,7 @@ class CaseSummaryRoad : public ScreenWindowTest {
 // projection, the end year follows them after a note).
 std::string said;
 void type_lives_and_term(ProgramBackend& ui, bool projection) {
-  ui.press(Qt::Key_End);
-  ui.press(Qt::Key_Return);  // "Lives and fixed term of years", on to the term
-  clear_entry(ui);
-  ui.type("10");
-  ui.press(Qt::Key_Tab);
-  ui.press(Qt::Key_Tab);  // life 1
-  clear_entry(ui);
-  ui.type("70");
-  ui.press(Qt::Key_Tab);
-  ui.press(Qt::Key_Escape);
+  type_ten_years_and_a_life_of_70(ui);
   ui.then([&] { said += texts_of_current_form() + "|"; });
   ui.press(Qt::Key_Return);
   if (projection) ui.press(Qt::Key_Return);

@@ -115,6 +115,21 @@ inline void clear_entry(ProgramBackend& ui) {
   for (int k = 0; k < 14; ++k) ui.press(Qt::Key_Backspace);
 }
 
+// On the lives screen: a term of 10 years and a first life of 70 typed
+// by keys, then Escape to leave it (its notes are left to the caller).
+inline void type_ten_years_and_a_life_of_70(ProgramBackend& ui) {
+  ui.press(Qt::Key_End);
+  ui.press(Qt::Key_Return);  // "Lives and fixed term of years", on to the term
+  clear_entry(ui);
+  ui.type("10");
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Tab);  // life 1
+  clear_entry(ui);
+  ui.type("70");
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Escape);
+}
+
 // A picture of the window on top, to build/screens/.
 inline void save_screen(const char* name) {
   QDir().mkpath(VLM_SCREENS_DIR);
