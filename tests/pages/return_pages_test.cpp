@@ -696,6 +696,9 @@ class ReturnPages : public PageFixture {
     optlist->optchar[i] = letter;
     optlist->interest[i] = rate;
     optlist->deduct_frac[i] = optlist->charity_frac[i] = deduct_frac;
+    // A trust that passes its tests: the engine's figures are not reset
+    // with the case, and a test before may have left a failing one's.
+    optlist->aux_factor[i] = 0;
     optlist->short_name1[i] = "Option";
     optlist->short_name2[i] = "Plan";
     new60list->principal[i] = 100000;
