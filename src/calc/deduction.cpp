@@ -167,14 +167,21 @@ std::int16_t gift_after_july_1997() {
   return day > 28;
 }
 
-std::int16_t trust_fails_qualification(const optlist_record* options, int slot) {
+int trust_test_failures(const optlist_record* options, int slot) {
   const char letter = options->optchar[slot];
   if (letter != 'a' && letter != 'u') return 0;
   const double rate = options->interest[slot];
   const bool after_1997 = gift_after_july_1997() != 0;
-  const bool fails = (after_1997 && options->charity_frac[slot] < 0.1) ||
-                     (letter == 'a' && options->aux_factor[slot] > 0.05) || rate < 5 || (after_1997 && rate > 50);
-  return fails ? 1 : 0;
+  int fails = 0;
+  if (after_1997 && options->charity_frac[slot] < 0.1) fails |= TRUST_FAILS_REMAINDER;
+  if (letter == 'a' && options->aux_factor[slot] > 0.05) fails |= TRUST_FAILS_PROBABILITY;
+  if (rate < 5) fails |= TRUST_FAILS_PAYOUT_LOW;
+  if (after_1997 && rate > 50) fails |= TRUST_FAILS_PAYOUT_HIGH;
+  return fails;
+}
+
+std::int16_t trust_fails_qualification(const optlist_record* options, int slot) {
+  return trust_test_failures(options, slot) != 0 ? 1 : 0;
 }
 
 std::int16_t has_short_term_appreciation(int slot) {

@@ -32,6 +32,14 @@ std::int16_t gift_after_july_1997();
 // after 28 July 1997) or whose payout is below 5% or above 50% (the latter
 // for gifts after 28 July 1997). Its remainder's value then saves no tax.
 std::int16_t trust_fails_qualification(const optlist_record* options, int slot);
+// Which of those tests it fails, as bits (0: it passes them all).
+enum trust_test_failure : int {
+  TRUST_FAILS_REMAINDER = 1,
+  TRUST_FAILS_PROBABILITY = 2,
+  TRUST_FAILS_PAYOUT_LOW = 4,
+  TRUST_FAILS_PAYOUT_HIGH = 8,
+};
+int trust_test_failures(const optlist_record* options, int slot);
 // 1 when the option's property holds short-term or ordinary income
 // appreciation (its basis below its value).
 std::int16_t has_short_term_appreciation(int slot);

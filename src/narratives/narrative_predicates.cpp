@@ -155,14 +155,7 @@ std::int16_t life_gender_is(char letter, int life) {
 int option_qualification_failures(int slot) {
   if (slot < 0 || slot >= MAX_OPTIONS) return 0;
   const char letter = optlist->optchar[slot];
-  int fails = 0;
-  if (letter == 'a' || letter == 'u') {
-    const double rate = optlist->interest[slot];
-    if (gift_after_july_1997() && optlist->charity_frac[slot] < 0.1) fails |= FAILS_REMAINDER;
-    if (letter == 'a' && optlist->aux_factor[slot] > 0.05) fails |= FAILS_PROBABILITY;
-    if (rate < 5) fails |= FAILS_PAYOUT_LOW;
-    if (rate > 50 && gift_after_july_1997()) fails |= FAILS_PAYOUT_HIGH;
-  }
+  int fails = trust_test_failures(optlist, slot);
   if (option_is_gift_annuity(slot) && annuity_deduction_at_most_10pct(slot)) fails |= FAILS_ANNUITY_VALUE;
   if (letter == 'c' && new62list->commuted_term_type[slot] == 0) fails |= FAILS_ANNUITY_TERM;
   return fails;

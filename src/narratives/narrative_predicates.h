@@ -5,6 +5,8 @@
 // lists are the rest of a condition line, searched as substrings.
 #include <cstdint>
 
+#include "calc/deduction.h"
+
 // Unitrust kind letters r, n, m, f, g (standard, net income, with makeup,
 // flip, flip with makeup); searched with exact case.
 std::int16_t option_unitrust_kind_in(int slot, const char* text);
@@ -47,10 +49,11 @@ int narrative_slot(int slot);
 // and a commuted gift annuity paid for a fixed term rather than over lives
 // (section 514(c)(5)(B)). 0: it qualifies.
 enum qualification_failure : int {
-  FAILS_REMAINDER = 1,
-  FAILS_PROBABILITY = 2,
-  FAILS_PAYOUT_LOW = 4,
-  FAILS_PAYOUT_HIGH = 8,
+  // The trusts' tests are the engine's (calc/deduction.h), bit for bit.
+  FAILS_REMAINDER = TRUST_FAILS_REMAINDER,
+  FAILS_PROBABILITY = TRUST_FAILS_PROBABILITY,
+  FAILS_PAYOUT_LOW = TRUST_FAILS_PAYOUT_LOW,
+  FAILS_PAYOUT_HIGH = TRUST_FAILS_PAYOUT_HIGH,
   FAILS_ANNUITY_VALUE = 16,
   FAILS_ANNUITY_TERM = 32,
 };
