@@ -1236,12 +1236,6 @@ struct known_layout_fault {
 const char* const returns_notes_room =
     "a turned Costs and Returns table's column notes go on alone after a page that left less room than a note and "
     "the half line before it";
-// A Comparison of Benefits of six rows under the lowest top at 14.3 points
-// would need a fourth page to keep its notes with a row; its plan shares
-// the rows out among three at most.
-const char* const comparison_fourth_page =
-    "a Comparison of Benefits five lines lower at 14.3 points fills three pages with its rows, and its notes go on "
-    "alone";
 // A turned line graph of forty years labels its years closer than a blank.
 const char* const crowded_year_labels = "a turned line graph of forty years sets its year labels closer than a blank";
 // The lead trust's box-and-arrow Summary names the organization on the
@@ -1251,10 +1245,6 @@ const char* const trunk_name =
 const std::vector<known_layout_fault> known_layout_faults = {
     {"", 'l', 3, "Income Projection Line Graph", "run together", crowded_year_labels},
     {"LeadTrustZeroedOutLongNameLargestFont", 0, 4, "Summary of Benefits", "rule over text", trunk_name},
-    {"FailingSixLowestTopAsProgramLargestFontComparison", 'l', 1, "Comparison of Benefits", "notes alone",
-     comparison_fourth_page},
-    {"FailingSixLowestTopAsProgramLargestFontComparison", 'l', 1, "Comparison of Benefits", "spill",
-     comparison_fourth_page},
     {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "notes alone", returns_notes_room},
     {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "spill", returns_notes_room},
     {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_notes_room},

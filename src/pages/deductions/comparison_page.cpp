@@ -411,12 +411,28 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   // stand under the table's last rows, not alone at the top of a page.
   advance_lines(breaks.blank_lines);
   notes(planned.notes_from);
-  if (planned.notes_from < note_texts.size()) {
+  std::size_t going_on = planned.notes_from;
+  if (going_on < note_texts.size()) {
+    // The plan keeps a line's room for the footnote's wrapping: a note that
+    // stands in the room the page has left stays under the last rows, so
+    // that the notes go on only from a full page, three lines or more.
+    const double row_line = line_height;
+    while (going_on + 1 < note_texts.size()) {
+      int after = 0;
+      pen_travel([&] { after = write_note_lines(note_texts, going_on + 1, note_texts.size(), left, false); });
+      const double down =
+          pen_travel([&] { write_note_lines(note_texts, going_on, going_on + 1, left, going_on == 0); });
+      if (after < 3 || lines_free_below(pos_y + down - 1.9 * row_line) < 1) break;
+      write_note_lines(note_texts, going_on, going_on + 1, left, going_on == 0);
+      ++going_on;
+    }
+  }
+  if (going_on < note_texts.size()) {
     // Taken here, the break draws the next page's heading in the page's
     // font, not the notes' smaller one.
     break_before_next_text();
     take_page_break();
-    write_note_lines(note_texts, planned.notes_from, note_texts.size(), left, false);
+    write_note_lines(note_texts, going_on, note_texts.size(), left, false);
   }
   if (!after_page_part_hook()) {
     advance_lines(1);
