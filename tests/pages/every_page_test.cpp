@@ -663,6 +663,15 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
      .charts = "Comparison of Benefits"},
+    // Four lines lower the turned AMT group of options failing their tests
+    // fills its page but for a line: its notes once went on whole to a page
+    // of their own, though the first stood under the rows closed up.
+    {.name = "FailingOptionsAmtLowTopLargestFont",
+     .file = "every_page_failing_options",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=4",
+     .charts = "AMT Preference"},
     // Its Summaries of Benefits under the lowest top: a gift annuity's last
     // note, or a lead trust's basic exclusion and gift tax, once went on to
     // a page alone.

@@ -94,6 +94,8 @@ bool stands_on_page(double y, double down) { return lines_free_below(y + down - 
 struct notes_split {
   bool group_on_next_page = false;
   std::size_t first_on_next_page = 0;
+  // The notes staying stand closed up under the rows, with no blank line.
+  bool closed_up = false;
 };
 
 // A group that fits no page with its notes: it stands where it fits with
@@ -125,7 +127,17 @@ notes_split split_notes(double here, double next, const std::vector<std::string>
   // Where no such page is found and the group's rows cannot part instead,
   // the notes go on three lines or more where they can (else two), the
   // page before keeping as many as stand there.
-  if (rows_part) return {};
+  if (rows_part) {
+    // The AMT page's group whose page has room for a note only without the
+    // blank line over it keeps the notes that stand there closed up under
+    // its rows (the page is then full), rather than leave them all to a
+    // page of their own after room for some.
+    std::size_t most = 0;
+    const auto closed = [&](std::size_t k) { return pen_travel([&] { write_note_lines(notes, 0, k, left, false); }); };
+    while (most < count && stands_on_page(pos_y, here + closed(most + 1))) ++most;
+    if (most >= 1 && lines[count] - lines[most] >= 3) return {false, most, true};
+    return {};
+  }
   for (const bool on_next : {false, true})
     for (const int fewest_after : {3, 2})
       for (std::size_t k = count - 1; k >= 1; --k)
@@ -528,7 +540,7 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
     if (stopped) break;
     // The notes under the table start a page without its heads.
     if (split.first_on_next_page > 0) {
-      write_note_lines(note_texts, 0, split.first_on_next_page, left);
+      write_note_lines(note_texts, 0, split.first_on_next_page, left, !split.closed_up);
       break_before_next_text();
       write_note_lines(note_texts, split.first_on_next_page, note_texts.size(), left);
     } else {
