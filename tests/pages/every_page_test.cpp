@@ -672,6 +672,16 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=4",
      .charts = "AMT Preference"},
+    // Four lives entered by birth date, four lines lower: the upright AMT
+    // group, which stands whole on a page with no blank lines over its heads,
+    // once went on to the second page, leaving the first with its heading
+    // alone.
+    {.name = "FourLivesAmtLowTopLargestFont",
+     .file = "every_page_four_lives",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=4",
+     .charts = "AMT Preference"},
     // Its Summaries of Benefits under the lowest top: a gift annuity's last
     // note, or a lead trust's basic exclusion and gift tax, once went on to
     // a page alone.
@@ -1245,6 +1255,13 @@ struct known_layout_fault {
 const char* const returns_notes_room =
     "a turned Costs and Returns table's column notes go on alone after a page that left less room than a note and "
     "the half line before it";
+// Four lives entered by birth date on a turned AMT page at 14.3 points
+// four lines lower: the group (the lives, three rows, the lives again, the
+// gift date and a note) needs three pages, and a continued page is too short
+// for its last row with the lines under it, so the third holds the note.
+const char* const amt_lives_taller_than_a_page =
+    "a turned AMT group of four lives with their dates four lines lower at 14.3 points needs three pages, the last "
+    "holding its note alone";
 // A turned line graph of forty years labels its years closer than a blank.
 const char* const crowded_year_labels = "a turned line graph of forty years sets its year labels closer than a blank";
 // The lead trust's box-and-arrow Summary names the organization on the
@@ -1254,6 +1271,7 @@ const char* const trunk_name =
 const std::vector<known_layout_fault> known_layout_faults = {
     {"", 'l', 3, "Income Projection Line Graph", "run together", crowded_year_labels},
     {"LeadTrustZeroedOutLongNameLargestFont", 0, 4, "Summary of Benefits", "rule over text", trunk_name},
+    {"FourLivesAmtLowTopLargestFont", 'l', 1, "AMT Preference", "spill", amt_lives_taller_than_a_page},
     {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "notes alone", returns_notes_room},
     {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "spill", returns_notes_room},
     {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_notes_room},

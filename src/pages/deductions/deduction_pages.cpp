@@ -472,6 +472,16 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
       blanks_over_heads = 1;
       if (!stands_on_page(pos_y, pen_travel(group_top) + rows_notes)) blanks_over_heads = 2;
     }
+    // The AMT page's first group closes up under the page's heading where
+    // that keeps it whole there: gone on whole to a page whose top has no
+    // blank lines over the heads, it would leave the heading alone.
+    if (amt && first == 0 && !stands_on_page(pos_y, pen_travel(group_top) + rows_notes)) {
+      for (const int blanks : {1, 0}) {
+        blanks_over_heads = blanks;
+        if (stands_on_page(pos_y, pen_travel(group_top) + rows_notes)) break;
+      }
+      if (!stands_on_page(pos_y, pen_travel(group_top) + rows_notes)) blanks_over_heads = 2;
+    }
     table_breaks breaks =
         plan_table_breaks(0, pen_travel(group_top), pen_travel(column_heads), rows, pen_travel(notes), next_top);
     // The plan measures a next page's share with the blank lines over the
