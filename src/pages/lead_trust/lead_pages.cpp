@@ -1304,7 +1304,7 @@ bool principal_and_tax() {
 // The heads' lines, column by column from the left. The organization's
 // name is broken between its words to stay within its columns (run on, a
 // long name read into the heads beside it), and the heads of every column
-// end on one line, over the rows.
+// end on one line, over the rows: a name of three lines takes a fourth.
 std::vector<std::vector<std::string>> survey_head_grid() {
   const int t = kind();
   const bool flag = principal_and_tax();
@@ -1323,13 +1323,23 @@ std::vector<std::vector<std::string>> survey_head_grid() {
   const char* net1 = !gain ? "Net" : t == GRANTOR ? "Net to Donor" : "Net to Family";
   const char* net2 = !gain ? "to " : "(Less Capital";
   const char* net3 = gain ? "Gains Tax)" : t == GRANTOR ? "Donor" : "Family";
-  std::vector<std::vector<std::string>> columns = {{"Payout", "to"},
-                                                   {deduction1, deduction2, "Deduction"},
-                                                   {"Principal", money2, money3},
-                                                   {"Total", "Distributed"},
-                                                   {net1, net2, net3}};
-  for (const std::string& l : head_lines(organization, survey_head_widths[0])) columns[0].push_back(l);
-  for (const std::string& l : head_lines("to " + organization, survey_head_widths[3])) columns[3].push_back(l);
+  // A name of two lines takes the line of the words over it, which share
+  // one line: the heads keep their three lines.
+  const auto over_name = [](const char* first, const char* second, const std::vector<std::string>& name) {
+    std::vector<std::string> lines;
+    if (name.size() >= 2)
+      lines = {std::string(first) + " " + second};
+    else
+      lines = {first, second};
+    lines.insert(lines.end(), name.begin(), name.end());
+    return lines;
+  };
+  std::vector<std::vector<std::string>> columns = {
+      over_name("Payout", "to", head_lines(organization, survey_head_widths[0])),
+      {deduction1, deduction2, "Deduction"},
+      {"Principal", money2, money3},
+      over_name("Total", "Distributed", head_lines("to " + organization, survey_head_widths[3])),
+      {net1, net2, net3}};
   std::size_t rows = 0;
   for (const auto& c : columns) rows = std::max(rows, c.size());
   std::vector<std::vector<std::string>> grid(rows, std::vector<std::string>(columns.size()));
@@ -1341,9 +1351,11 @@ std::vector<std::vector<std::string>> survey_head_grid() {
 int survey_head_rows() { return static_cast<int>(survey_head_grid().size()); }
 
 // The heads, a blank line over them unless they open a page (under its
-// "Page n", which keeps a blank line of its own).
+// "Page n", which keeps a blank line of its own). They are the table's heads,
+// not its body: a page of heads and a plan's name holds no survey.
 void print_survey_heads(int m, bool blank_over = true) {
   if (blank_over) advance_lines(1);
+  const TableHeads heads;
   print_centered_text_grid(survey_head_grid(),
                            std::vector<int>(std::begin(survey_head_widths), std::end(survey_head_widths)), m);
 }
