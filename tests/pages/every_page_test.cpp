@@ -1062,7 +1062,8 @@ const layout_case layout_cases[] = {
      .settings = "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=4 VLM_PROBE_SHORT_NAME='Riverside Community'",
      .charts = "Summary of Benefits|Cash Flow Comparison"},
     // The same name over a payout survey: its heads' last column was pushed
-    // past the table's right end.
+    // past the table's right end. On the box-and-arrow Summary of Benefits
+    // the name reached over the payments' arrows.
     {.name = "LeadTrustZeroedOutLongNameLargestFont",
      .file = "every_page_lead_zeroed_out",
      .diagrams = "box",
@@ -1244,13 +1245,8 @@ const char* const comparison_fourth_page =
     "alone";
 // A turned line graph of forty years labels its years closer than a blank.
 const char* const crowded_year_labels = "a turned line graph of forty years sets its year labels closer than a blank";
-// The lead trust's box-and-arrow Summary names the organization on the
-// payments' arrows, and a long name at 14 points reaches over them.
-const char* const trunk_name =
-    "a long organization name at 14 points on a lead trust's box-and-arrow Summary reaches over the payments' arrows";
 const std::vector<known_layout_fault> known_layout_faults = {
     {"", 'l', 3, "Income Projection Line Graph", "run together", crowded_year_labels},
-    {"LeadTrustZeroedOutLongNameLargestFont", 0, 4, "Summary of Benefits", "rule over text", trunk_name},
     {"FailingSixLowestTopAsProgramLargestFontComparison", 'l', 1, "Comparison of Benefits", "notes alone",
      comparison_fourth_page},
     {"FailingSixLowestTopAsProgramLargestFontComparison", 'l', 1, "Comparison of Benefits", "spill",

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "calc/interest.h"
 #include "calc/lead_trust.h"
@@ -80,6 +82,22 @@ void organization_amount_line(const std::string& name, double amount) {
   } else {
     box_label_amount_line(name.c_str(), amount);
   }
+}
+
+// The text broken between words into lines of the label font no wider than
+// `width` (world units); a word wider than that has a line alone.
+std::vector<std::string> label_lines_within(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    const std::string longer = lines.empty() ? word : lines.back() + " " + word;
+    if (!lines.empty() && flow_label_width(flow_label_font, longer.c_str()) <= width)
+      lines.back() = longer;
+    else
+      lines.push_back(word);
+  }
+  if (lines.empty()) lines.emplace_back();
+  return lines;
 }
 
 void footer(std::int16_t page_id) {
@@ -223,20 +241,21 @@ struct lead_summary {
     draw_label_between_boxes(establish_lines, box_a, box_b, 0, arrow_colour(), 44);
   }
 
-  // The payments to the organization.
+  // The payments to the organization. Its name takes as many lines as its
+  // caption's width needs: run on, a long name in a large font reached over
+  // the arrows beside it.
   void draw_payments() const {
     const std::string first_text = diagram_money(first_payment);
-    const char* lines[6] = {"Trust", "Pays", organization.c_str(), nullptr, nullptr, nullptr};
-    if (level_annuity) {
-      lines[3] = first_text.c_str();
-      lines[4] = "Annually";
-    } else {
-      lines[3] = "Annually";
-    }
+    const std::vector<std::string> name = label_lines_within(organization, box_b.half_width);
+    std::vector<const char*> lines = {"Trust", "Pays"};
+    for (const std::string& line : name) lines.push_back(line.c_str());
+    if (level_annuity) lines.push_back(first_text.c_str());
+    lines.push_back("Annually");
+    lines.push_back(nullptr);
     double maximum = 0;
     for (int y = 1; payments != nullptr && y <= n; ++y) maximum = std::max(maximum, payments[y]);
     if (payments != nullptr)
-      draw_flow_arrow_column(lines, payments + 1, maximum, n, box_b, box_d, flow_colour(), 0, 0, 10, 0, -1000);
+      draw_flow_arrow_column(lines.data(), payments + 1, maximum, n, box_b, box_d, flow_colour(), 0, 0, 10, 0, -1000);
     draw_flow_legend(40, 1, 0);
   }
 
