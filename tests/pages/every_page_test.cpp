@@ -1071,6 +1071,16 @@ const layout_case layout_cases[] = {
      .org_name = "Riverside Community Foundation",
      .settings = "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_SHORT_NAME='Riverside Community'",
      .charts = "Payout Comparison Survey"},
+    // A grantor's lead trusts by that name as the program lays them out at
+    // 14 points: the Summary of Benefits diagram's "Income tax savings" ran
+    // into its amount.
+    {.name = "LeadTrustsGrantorLongNameAsProgramLargestFont",
+     .file = "diagram_lead_2",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .org_name = "Riverside Community Foundation",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_SHORT_NAME='Riverside Community'",
+     .charts = "Summary of Benefits"},
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it
