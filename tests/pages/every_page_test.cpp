@@ -1081,7 +1081,8 @@ const layout_case layout_cases[] = {
      .settings = "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=4 VLM_PROBE_SHORT_NAME='Riverside Community'",
      .charts = "Summary of Benefits|Cash Flow Comparison"},
     // The same name over a payout survey: its heads' last column was pushed
-    // past the table's right end.
+    // past the table's right end. On the box-and-arrow Summary of Benefits
+    // the name reached over the payments' arrows.
     {.name = "LeadTrustZeroedOutLongNameLargestFont",
      .file = "every_page_lead_zeroed_out",
      .diagrams = "box",
@@ -1089,6 +1090,16 @@ const layout_case layout_cases[] = {
      .org_name = "Riverside Community Foundation",
      .settings = "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_SHORT_NAME='Riverside Community'",
      .charts = "Payout Comparison Survey"},
+    // A grantor's lead trusts by that name as the program lays them out at
+    // 14 points: the Summary of Benefits diagram's "Income tax savings" ran
+    // into its amount.
+    {.name = "LeadTrustsGrantorLongNameAsProgramLargestFont",
+     .file = "diagram_lead_2",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .org_name = "Riverside Community Foundation",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_SHORT_NAME='Riverside Community'",
+     .charts = "Summary of Benefits"},
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it
@@ -1264,13 +1275,8 @@ const char* const amt_lives_taller_than_a_page =
     "holding its note alone";
 // A turned line graph of forty years labels its years closer than a blank.
 const char* const crowded_year_labels = "a turned line graph of forty years sets its year labels closer than a blank";
-// The lead trust's box-and-arrow Summary names the organization on the
-// payments' arrows, and a long name at 14 points reaches over them.
-const char* const trunk_name =
-    "a long organization name at 14 points on a lead trust's box-and-arrow Summary reaches over the payments' arrows";
 const std::vector<known_layout_fault> known_layout_faults = {
     {"", 'l', 3, "Income Projection Line Graph", "run together", crowded_year_labels},
-    {"LeadTrustZeroedOutLongNameLargestFont", 0, 4, "Summary of Benefits", "rule over text", trunk_name},
     {"FourLivesAmtLowTopLargestFont", 'l', 1, "AMT Preference", "spill", amt_lives_taller_than_a_page},
     {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "notes alone", returns_notes_room},
     {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "spill", returns_notes_room},

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
 #include "pages/lead_case.h"
 #include "support/golden.h"
 
@@ -41,14 +42,17 @@ struct drawn {
 
 // Page `page` of graph row `row` in orientation p, l or L, drawn to `file`
 // (.txt: the call record; .png: an image).
-drawn draw(const lead_case& c, int row, int page, char orientation, const std::string& file) {
+// With `config` the probe reads its configuration from that folder.
+drawn draw(const lead_case& c, int row, int page, char orientation, const std::string& file,
+           const std::string& config = "") {
   const std::string base = test_scratch(std::string("lead_") + c.name);
   std::ofstream(base + ".case") << case_text(c, {row});
   std::remove(file.c_str());
   const std::string log = base + "_graph.log";
-  const std::string command = std::string("QT_QPA_PLATFORM=offscreen ") + VLM_LEAD_PROBE + " --graph " +
-                              std::to_string(row) + ":" + std::to_string(page) + ":" + orientation + ":" + file + " " +
-                              base + ".case > " + log + " 2>&1";
+  const std::string command = std::string("QT_QPA_PLATFORM=offscreen ") + VLM_LEAD_PROBE +
+                              (config.empty() ? "" : " --config " + config) + " --graph " + std::to_string(row) + ":" +
+                              std::to_string(page) + ":" + orientation + ":" + file + " " + base + ".case > " + log +
+                              " 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << read_text(log);
   drawn d;
   const std::string out = read_text(log);
@@ -98,6 +102,32 @@ TEST(LeadGraphs, NamesAndCaptions) {
   const drawn payout = draw(non_grantor, CPG, 0, 'l', ::testing::TempDir() + "lead_names_cpg.txt");
   for (const char* text : {"6% Non-Grantor Lead Annuity Trust", "No Trust", "Payout to Charity (", "Year"})
     EXPECT_TRUE(has_text(payout.calls, text)) << text;
+}
+
+// An organization called by a long name in the largest presentation font:
+// the bar graph's key, whose entry "Benefit to" the name is wider than the
+// room right of its place, still says which part of a bar is whose, upright
+// and turned (it was left out).
+TEST(LeadGraphs, BarGraphKeepsItsKeyForALongNameInALargeFont) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(test_scratch("lead_graphs_long_name_config"));
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(VLM_DATA_DIR))
+    if (entry.is_regular_file())
+      fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
+  configuration_t config = builtin_configuration();
+  if (config.charity_rec.empty()) config.charity_rec.resize(1);
+  std::snprintf(config.charity_rec[0].short_name, sizeof config.charity_rec[0].short_name, "%s", "Riverside Community");
+  config.windows_config.base_font_size = 140;
+  set_configuration(std::move(config));
+  ASSERT_NE(write_configuration_file(folder.string()), 0);
+  for (const char orientation : {'p', 'l'}) {
+    const drawn bars = draw(non_grantor, SG, 0, orientation,
+                            ::testing::TempDir() + "lead_long_name_sg_" + orientation + ".txt", folder.string());
+    for (const char* text : {"Benefit to Riverside Community", "Benefit to Family"})
+      EXPECT_TRUE(has_text(bars.calls, text)) << orientation << ": " << text;
+  }
+  set_configuration(builtin_configuration());
 }
 
 // Portrait: one page, the assumptions with the graph under them and the

@@ -19,6 +19,7 @@
 //      tax on it, in the gift year, not discounted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -249,9 +250,26 @@ const lead_case lead_cases[] = {
     {"non_grantor_balloon", 0, 10, 0, {{'a', 0.05, 2}, {'u', 0.05}}, ""},
 };
 
+// A survey range of one rate (its first and last payout the same) shows
+// each surveyed plan once, at that rate, not the same row over and over;
+// plans that are not surveyed keep their one row.
+TEST(LeadSurvey, ARangeOfOneRateHasOneRowAPlan) {
+  const lead_case c{
+      "survey_one_rate", 0, 10, 0.05, {{'a', 0.05}, {'u', 0.05}, {'n'}}, "leadin.askfirst=0.05\nleadin.asklast=0.05\n"};
+  const std::string chart = test_scratch("lead_survey_one_rate.txt");
+  run_probe(c, chart, {38});
+  std::vector<std::string> rows;
+  for (const std::string& line : lines_under(read_text(chart), "Payout Comparison Survey"))
+    if (numbers_of(line).size() >= 3) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 3u) << read_text(chart);
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_NE(rows[i].find("5%"), std::string::npos) << rows[i];
+}
+
 // An organization's name longer than its column ("Riverside Community", 19
 // letters, under "Payout to" in columns of 10 and 12) is broken between its
 // words, each line within the column: it once ran over the Income column.
+// So it is under the payout survey's "Payout to", where it once pushed the
+// heads beside it into one run-on line.
 TEST(LeadPageHeads, ALongOrganizationNameStaysOverItsColumn) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::path(test_scratch("lead_heads_config"));
@@ -267,7 +285,7 @@ TEST(LeadPageHeads, ALongOrganizationNameStaysOverItsColumn) {
 
   const lead_case& c = lead_cases[0];
   const std::string base = test_scratch("lead_heads"), chart = base + ".txt";
-  std::ofstream(base + ".case") << case_text(c, {36, 37});
+  std::ofstream(base + ".case") << case_text(c, {36, 37, 38});
   std::remove(chart.c_str());
   const std::string command = std::string(VLM_LEAD_PROBE) + " --config " + folder.string() + " --chart " + chart + " " +
                               base + ".case > " + base + ".log 2>&1";
@@ -298,6 +316,17 @@ TEST(LeadPageHeads, ALongOrganizationNameStaysOverItsColumn) {
     }
   }
   EXPECT_GT(heads, 1) << text;
+  // The survey's heads run from "Payout" to the first plan's rule; the
+  // whole name stands only in "to Riverside Community" over its column.
+  const auto survey = lines_under(text, "Payout Comparison Survey");
+  const auto first = std::find_if(survey.begin(), survey.end(), [](const std::string& l) {
+    return l.find("Payout") != std::string::npos && l.find("Survey") == std::string::npos;
+  });
+  ASSERT_NE(first, survey.end()) << text;
+  for (auto l = first; l != survey.end() && l->find("-----") == std::string::npos; ++l)
+    for (std::size_t at = l->find("Riverside Community"); at != std::string::npos;
+         at = l->find("Riverside Community", at + 1))
+      EXPECT_TRUE(at >= 3 && l->compare(at - 3, 3, "to ") == 0) << "the name runs on in the survey's heads:\n" << *l;
   set_configuration(builtin_configuration());
 }
 

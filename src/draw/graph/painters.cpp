@@ -512,6 +512,12 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
                           std::max(bar_labels != nullptr ? column_height(to16(bars), bar_labels, 3, false) : 0,
                                    legend ? column_height(to16(layers), legend_texts, legend_spacing, true) : 0));
   int names_x = page.W * list_left / 640, legend_x = page.W * legend_left / 640, names_top = top, legend_top = top;
+  // A legend wider than the room right of its place (a long name in a large
+  // font) would not be drawn at all: it moves left to end at the page's edge.
+  if (legend) {
+    const list_box key = column_extent(1, to16(layers), legend_texts, legend_spacing, true, legend_x, top);
+    if (key.right > page.W - 2) legend_x = std::max(0, page.W - 2 - (key.right - key.left));
+  }
   // Bar names long enough to reach the legend at its place (a large font)
   // would run under it: it moves right as far as the page lets it, or else
   // stands under them.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -1293,13 +1294,18 @@ void print_centered_text_grid(const std::vector<std::vector<std::string>>& grid,
   }
 }
 
+// The heads' column widths.
+constexpr int survey_head_widths[5] = {10, 12, 15, 23, 15};
+
 bool principal_and_tax() {
   return kind() == GRANTOR || kind() == SUPER_GRANTOR || leadin->principal_method == 1 || leadin->principal_method == 2;
 }
 
-// The heads, a blank line over them unless they open a page (under its
-// "Page n", which keeps a blank line of its own).
-void print_survey_heads(int m, bool blank_over = true) {
+// The heads' lines, column by column from the left. The organization's
+// name is broken between its words to stay within its columns (run on, a
+// long name read into the heads beside it), and the heads of every column
+// end on one line, over the rows: a name of three lines takes a fourth.
+std::vector<std::vector<std::string>> survey_head_grid() {
   const int t = kind();
   const bool flag = principal_and_tax();
   const bool gain = less_gain_tax();
@@ -1317,11 +1323,41 @@ void print_survey_heads(int m, bool blank_over = true) {
   const char* net1 = !gain ? "Net" : t == GRANTOR ? "Net to Donor" : "Net to Family";
   const char* net2 = !gain ? "to " : "(Less Capital";
   const char* net3 = gain ? "Gains Tax)" : t == GRANTOR ? "Donor" : "Family";
+  // A name of two lines takes the line of the words over it, which share
+  // one line: the heads keep their three lines.
+  const auto over_name = [](const char* first, const char* second, const std::vector<std::string>& name) {
+    std::vector<std::string> lines;
+    if (name.size() >= 2)
+      lines = {std::string(first) + " " + second};
+    else
+      lines = {first, second};
+    lines.insert(lines.end(), name.begin(), name.end());
+    return lines;
+  };
+  std::vector<std::vector<std::string>> columns = {
+      over_name("Payout", "to", head_lines(organization, survey_head_widths[0])),
+      {deduction1, deduction2, "Deduction"},
+      {"Principal", money2, money3},
+      over_name("Total", "Distributed", head_lines("to " + organization, survey_head_widths[3])),
+      {net1, net2, net3}};
+  std::size_t rows = 0;
+  for (const auto& c : columns) rows = std::max(rows, c.size());
+  std::vector<std::vector<std::string>> grid(rows, std::vector<std::string>(columns.size()));
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    for (std::size_t k = 0; k < columns[c].size(); ++k) grid[rows - columns[c].size() + k][c] = columns[c][k];
+  return grid;
+}
+
+int survey_head_rows() { return static_cast<int>(survey_head_grid().size()); }
+
+// The heads, a blank line over them unless they open a page (under its
+// "Page n", which keeps a blank line of its own). They are the table's heads,
+// not its body: a page of heads and a plan's name holds no survey.
+void print_survey_heads(int m, bool blank_over = true) {
   if (blank_over) advance_lines(1);
-  print_centered_text_grid({{"Payout", deduction1, "Principal", "Total", net1},
-                            {"to", deduction2, money2, "Distributed", net2},
-                            {organization, "Deduction", money3, "to " + organization, net3}},
-                           {10, 12, 15, 23, 15}, m);
+  const TableHeads heads;
+  print_centered_text_grid(survey_head_grid(),
+                           std::vector<int>(std::begin(survey_head_widths), std::end(survey_head_widths)), m);
 }
 
 // A survey percentage with `decimals` decimals, right-aligned in `width`
@@ -1373,6 +1409,16 @@ int survey_steps() { return leadin->num_survey == 1 ? 20 : leadin->num_survey ==
 
 double survey_rate(int j) { return leadin->askfirst + j * (leadin->asklast - leadin->askfirst) / survey_steps(); }
 
+// A step whose rate is the step before's (a range of one rate) would only
+// repeat that row.
+bool survey_step_repeats(int j) { return j > 0 && survey_rate(j) == survey_rate(j - 1); }
+
+int survey_rows() {
+  int rows = 0;
+  for (int j = 0; j <= survey_steps(); ++j) rows += survey_step_repeats(j) ? 0 : 1;
+  return rows;
+}
+
 void run_payout_survey(
     int plan,
     const std::function<void(const lead_results_record&, const lead_totals_record&, yearly_table&, int row)>& row) {
@@ -1401,6 +1447,7 @@ void run_payout_survey(
     compute(0);
   } else {
     for (int j = 0; j <= survey_steps(); ++j) {
+      if (survey_step_repeats(j)) continue;
       results.payment[plan] = survey_rate(j);
       compute(j);
     }
@@ -1424,11 +1471,11 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
     line("Each plan of the survey starts from the original principal.", m);
   // A plan's rows: one where its payout is not surveyed.
   const auto plan_rows = [](int plan) {
-    return letter(plan) == 'r' || letter(plan) == 'n' || schedule(plan) != 0 ? 1 : survey_steps() + 1;
+    return letter(plan) == 'r' || letter(plan) == 'n' || schedule(plan) != 0 ? 1 : survey_rows();
   };
   // The heads never end a page: they ask for the first plan's rule, caption
   // and rows too (as the plan asks below), measured where they stand.
-  if (plan_count() > 0) check_lines_fit(1 + 3 + 2 + (survey_steps() == 20 ? 2 : plan_rows(0) + 1));
+  if (plan_count() > 0) check_lines_fit(1 + survey_head_rows() + 2 + (survey_steps() == 20 ? 2 : plan_rows(0) + 1));
   // Heads that open a page have the first caption right under them, as the
   // heads repeated on a page going on do.
   const bool heads_open_page = page_break_pending != 0;

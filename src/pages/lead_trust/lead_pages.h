@@ -45,10 +45,13 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page);
 void print_lead_dcf_heads(int plan, int year_index, int m);
 
 // The payout survey: the number of steps by the number of charitable plans
-// (20, 10 or 5), the rate of step j, and a run of one plan that hands each
-// row's private records to `row` (the case's records are never touched).
+// (20, 10 or 5), the rate of step j, the rows of a surveyed plan (one a
+// distinct rate: a range of one rate has one row), and a run of one plan
+// that hands each row's private records to `row` (the case's records are
+// never touched).
 int survey_steps();
 double survey_rate(int j);
+int survey_rows();
 void run_payout_survey(
     int plan,
     const std::function<void(const lead_results_record&, const lead_totals_record&, yearly_table&, int row)>& row);

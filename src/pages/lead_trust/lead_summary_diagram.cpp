@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "calc/interest.h"
 #include "calc/lead_trust.h"
@@ -64,22 +66,39 @@ double pvs(const double* series, int n) {
 // A line of a benefit item, at the item's left edge.
 void item_text(const char* text) { box_label_value_line(text, ""); }
 
-// The organization's name with an amount at the line's end; where the two
-// would not stand a blank apart (a long name in a large font), the amount
-// goes on the line under the name.
-void organization_amount_line(const std::string& name, double amount) {
+// A benefit's label with its amount at the line's end; where the two would
+// not stand clearly apart (a blank and a half: a long name or a large font,
+// whose widths on paper round apart from the world's units), the amount
+// goes on the line under the label.
+void benefit_amount_line(const std::string& label, double amount) {
   char text[64];
   format_drawn_amount(amount, text, 1);
   const std::int16_t font = text_box.font_code;
   const double need =
-      (flow_label_width(font, name.c_str()) + flow_label_width(font, " ") + flow_label_width(font, text)) *
+      (flow_label_width(font, label.c_str()) + 1.5 * flow_label_width(font, " ") + flow_label_width(font, text)) *
       text_box.font_scale;
   if (need > text_box.width) {
-    item_text(name.c_str());
+    item_text(label.c_str());
     box_label_amount_line("", amount);
   } else {
-    box_label_amount_line(name.c_str(), amount);
+    box_label_amount_line(label.c_str(), amount);
   }
+}
+
+// The text broken between words into lines of the label font no wider than
+// `width` (world units); a word wider than that has a line alone.
+std::vector<std::string> label_lines_within(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    const std::string longer = lines.empty() ? word : lines.back() + " " + word;
+    if (!lines.empty() && flow_label_width(flow_label_font, longer.c_str()) <= width)
+      lines.back() = longer;
+    else
+      lines.push_back(word);
+  }
+  if (lines.empty()) lines.emplace_back();
+  return lines;
 }
 
 void footer(std::int16_t page_id) {
@@ -223,20 +242,21 @@ struct lead_summary {
     draw_label_between_boxes(establish_lines, box_a, box_b, 0, arrow_colour(), 44);
   }
 
-  // The payments to the organization.
+  // The payments to the organization. Its name takes as many lines as its
+  // caption's width needs: run on, a long name in a large font reached over
+  // the arrows beside it.
   void draw_payments() const {
     const std::string first_text = diagram_money(first_payment);
-    const char* lines[6] = {"Trust", "Pays", organization.c_str(), nullptr, nullptr, nullptr};
-    if (level_annuity) {
-      lines[3] = first_text.c_str();
-      lines[4] = "Annually";
-    } else {
-      lines[3] = "Annually";
-    }
+    const std::vector<std::string> name = label_lines_within(organization, box_b.half_width);
+    std::vector<const char*> lines = {"Trust", "Pays"};
+    for (const std::string& line : name) lines.push_back(line.c_str());
+    if (level_annuity) lines.push_back(first_text.c_str());
+    lines.push_back("Annually");
+    lines.push_back(nullptr);
     double maximum = 0;
     for (int y = 1; payments != nullptr && y <= n; ++y) maximum = std::max(maximum, payments[y]);
     if (payments != nullptr)
-      draw_flow_arrow_column(lines, payments + 1, maximum, n, box_b, box_d, flow_colour(), 0, 0, 10, 0, -1000);
+      draw_flow_arrow_column(lines.data(), payments + 1, maximum, n, box_b, box_d, flow_colour(), 0, 0, 10, 0, -1000);
     draw_flow_legend(40, 1, 0);
   }
 
@@ -246,17 +266,17 @@ struct lead_summary {
     if (testamentary) {
       item_text("Charitable");
       item_text("estate tax");
-      box_label_amount_line("deduction", group(5, i));
+      benefit_amount_line("deduction", group(5, i));
       item_text("may save");
-      box_label_amount_line("up to", group(9, i));
+      benefit_amount_line("up to", group(9, i));
     } else if (type == GRANTOR || type == SUPER_GRANTOR) {
       item_text(type == GRANTOR ? "Charitable income" : "Charitable gift and");
-      box_label_amount_line(type == GRANTOR ? "tax deduction" : "income tax deduction", group(5, i));
+      benefit_amount_line(type == GRANTOR ? "tax deduction" : "income tax deduction", group(5, i));
       panel.item();
-      box_label_amount_line("Income tax savings", group(17, i));
+      benefit_amount_line("Income tax savings", group(17, i));
     } else {
       item_text("Charitable gift");
-      box_label_amount_line("tax deduction", group(5, i));
+      benefit_amount_line("tax deduction", group(5, i));
     }
     item_text("");
   }
@@ -266,12 +286,12 @@ struct lead_summary {
     panel.item();
     item_text("Annual payments to");
     if (level_annuity)
-      organization_amount_line(organization, first_payment);
+      benefit_amount_line(organization, first_payment);
     else
       write_payment_schedule();
     panel.item();
     item_text("Total payout to");
-    organization_amount_line(organization, pvs(payments, n));
+    benefit_amount_line(organization, pvs(payments, n));
   }
 
   // A payment schedule's first payments and how they change: a balloon at
@@ -283,16 +303,14 @@ struct lead_summary {
     if (schedule == 2) {
       const int balloon = new66list->balloon_years[i];
       if (balloon < n)
-        box_label_amount_line(years_label(yr + 1, yr + n - balloon, "%d payment", "%d to %d payments").c_str(),
-                              first_payment);
+        benefit_amount_line(years_label(yr + 1, yr + n - balloon, "%d payment", "%d to %d payments"), first_payment);
       if (n > 1)
-        box_label_amount_line(
-            years_label(yr + n - balloon + 1, yr + n, "%d balloon payment", "%d to %d payments").c_str(),
-            plan_value(i, yr_payout, n));
+        benefit_amount_line(years_label(yr + n - balloon + 1, yr + n, "%d balloon payment", "%d to %d payments"),
+                            plan_value(i, yr_payout, n));
     } else if (schedule == 1) {
       char label[48];
       std::snprintf(label, sizeof label, "%d payment", yr + 1);
-      box_label_amount_line(label, first_payment);
+      benefit_amount_line(label, first_payment);
       if (n > 1) {
         int uniform = 0, increases = 0;
         lead_step_schedule_shape(uniform, increases, i);
