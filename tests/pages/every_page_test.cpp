@@ -614,6 +614,11 @@ const layout_case layout_cases[] = {
     return_charts_at("ReturnsSaleLowestTopAsProgramLargestFont", "returns_sale",
                      "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' "
                      "VLM_PROBE_DATE='December 16, 2026' VLM_PROBE_TOP_MARGIN=5"),
+    // Every option at 14 points two lines lower: a turned table's column
+    // notes went on alone after a page with room for the first of them but
+    // for the blank line over it; closed up, they stand under the rows.
+    return_charts_at("ReturnsEveryOptionLowerTopLargestFont", "returns_every_option",
+                     "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=2"),
     // The charts' additional top margin leaves a sheet less room: a block's
     // title ended a page; a payment schedule's timing, the words under the
     // payments, a warning or the sheet's last value opened the next page

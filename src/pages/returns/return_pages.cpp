@@ -701,10 +701,10 @@ struct table_plan {
 
 // The notes under the closing rule measured for parting them: `here[k]`
 // how far the first k take the pen under the rows, `next[k]` how far the
-// others take it on a further page and `lines_after[k]` how many lines they
-// are.
+// others take it on a further page, `lines_after[k]` how many lines they
+// are and `own[k]` how far note k alone takes it, without the space over it.
 struct notes_parting {
-  std::vector<double> here, next;
+  std::vector<double> here, next, own;
   std::vector<int> lines_after;
 };
 
@@ -733,11 +733,12 @@ struct notes_parting {
 // payments' rows), the table may go on between them. With `settled_only`,
 // only settled plans (see table_plan); with `payments_may_part`, the table
 // may go on between the principal's rows and the payments' wherever the
-// first page stands.
+// first page stands. With `part_short`, the notes may part after a page
+// with room for the first note going on but for the space over it.
 table_plan plan_table_pages(const std::vector<table_part_size>& parts, double tail, double savings, double savings_away,
                             int savings_notes, double first_reach, double next_reach, bool first_further,
                             bool rows_to_read, const notes_parting& notes, bool part_notes, bool whole_notes_spare,
-                            bool payments_apart, bool settled_only, bool payments_may_part) {
+                            bool payments_apart, bool settled_only, bool payments_may_part, bool part_short) {
   table_plan best;
   std::vector<std::size_t> best_counts;
   bool best_with = false, best_together = false;
@@ -859,6 +860,12 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
         // The notes going on take three lines or more (on a page that keeps
         // a line to spare).
         if (notes.lines_after[k] < 3 || notes.next[k] > next_reach - line_height + 0.001 * line_height) continue;
+        // Nor where the page they leave has room for the first of them (its
+        // last line's leading aside) but for the space over it: it would
+        // read as left short.
+        if (!part_short &&
+            pages.back().height + notes.own[k] - line_height / 4 <= reach(pages.size() - 1) + notes_spare * line_height)
+          continue;
       }
       bool fits = true, settled = results_together;
       std::vector<std::size_t> counts;
@@ -1015,11 +1022,14 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     // before a plan going on with a row or two: the notes whole without the
     // half lines before them. Then, with the notes whole, the principal's
     // rows parted from the payments', where the first page is too short (a
-    // lowered top, a large font) for both.
+    // lowered top, a large font) for both. Then the notes parted after a
+    // page that looks left short, with room for the first note going on but
+    // for the space over it.
     struct spacing {
       bool close, tight, close_notes, part_notes, rows_to_read;
       bool only_if_none;  // tried only where the spacings before found no plan
       bool payments_apart = false;
+      bool part_short = false;
     };
     // clang-format off
     const spacing tiers[] = {
@@ -1031,6 +1041,8 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         {false, false, false, false, true, true, true}, {true, false, false, false, true, false, true},  // payments apart
         {true, true, false, false, true, true, true},
         {true, true, true, false, true, true, true},
+        {false, false, false, true, true, true, false, true}, {true, false, false, true, true, false, false, true},
+        {true, true, false, true, true, true, false, true},                                  // the notes parted after room
         {false, false, false, false, false, true}, {true, false, false, false, false, false}  // no other plan
     };
     // clang-format on
@@ -1043,7 +1055,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     // `settled_only` and `payments_may_part`.
     const auto plan_at = [&](const spacing& tier, int first_room, double first_reach, bool first_further,
                              bool settled_only, bool payments_may_part) {
-      const auto [close, tight, close_notes, part_notes, rows_to_read, only_if_none, payments_apart] = tier;
+      const auto [close, tight, close_notes, part_notes, rows_to_read, only_if_none, payments_apart, part_short] = tier;
       page_layout trial = p;
       trial.close = close;
       trial.tight = tight;
@@ -1074,6 +1086,9 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
       for (std::size_t k = 0; k <= note_count; ++k) {
         parting.here.push_back(pen_travel([&] { tail_notes(trial, 0, k); }));
         parting.next.push_back(pen_travel([&] { tail_notes(trial, k, note_count); }));
+        page_layout closed = trial;
+        closed.close_notes = true;
+        parting.own.push_back(pen_travel([&] { tail_notes(closed, k, k + 1); }));
       }
       // A result note's lines, in its smaller font, under half a line.
       for (std::size_t k = note_count; k-- > 0;) {
@@ -1087,7 +1102,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
       }
       return plan_table_pages(parts, tail, savings, savings_away, savings_notes, first_reach, next_reach, first_further,
                               rows_to_read, parting, part_notes, tight && rows_to_read, payments_apart, settled_only,
-                              payments_may_part);
+                              payments_may_part, part_short);
     };
     const auto take = [&](const table_plan& found, const spacing& tier, bool rows_to_read) {
       plan = found;
