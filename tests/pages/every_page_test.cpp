@@ -1235,12 +1235,15 @@ struct known_layout_fault {
   const char* check;
   const char* fault;
 };
-// Pages that go on with lines the page before had room for: a turned Costs
-// and Returns table's column notes go on alone after a page whose room was
-// short only of the half line before them.
+// Pages that go on with lines the page before had room for: a couple's
+// turned Costs and Returns table at 14 points has no plan that keeps every
+// rule (closed up under its last rows, its notes miss the page by less than
+// a line; the other plans part the equivalent rate from the rate), and its
+// column notes go on alone after a page short only of the blank line over
+// them.
 const char* const returns_notes_room =
-    "a turned Costs and Returns table's column notes go on alone after a page that left less room than a note and "
-    "the half line before it";
+    "a couple's turned Costs and Returns table at 14 points has no plan that keeps every rule: its column notes go "
+    "on alone after a page that left room for one of them but not for the blank line over it";
 // A Comparison of Benefits of six rows under the lowest top at 14.3 points
 // would need a fourth page to keep its notes with a row; its plan shares
 // the rows out among three at most.
