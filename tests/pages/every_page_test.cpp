@@ -619,6 +619,13 @@ const layout_case layout_cases[] = {
     // for the blank line over it; closed up, they stand under the rows.
     return_charts_at("ReturnsEveryOptionLowerTopLargestFont", "returns_every_option",
                      "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=2"),
+    // Trusts at the font window's 14 points three lines lower: a turned
+    // table went on with the gains tax savings alone, the equivalent rate's
+    // caption ending the next page; the savings now stand over the cost and
+    // the rate, closer together, and the equivalent rate heads its notes.
+    return_charts_at("ReturnsWithGainsLowerTopAsProgramLargestFont", "returns_trusts",
+                     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' "
+                     "VLM_PROBE_DATE='December 16, 2026' VLM_PROBE_TOP_MARGIN=3"),
     // The charts' additional top margin leaves a sheet less room: a block's
     // title ended a page; a payment schedule's timing, the words under the
     // payments, a warning or the sheet's last value opened the next page

@@ -605,10 +605,11 @@ void equivalent_rows(const page_layout& p, const return_figures& f, const table_
 }
 
 // The lines the rule over the rate of return asks for under the pen: the
-// rule and the rows under it, or the rule alone.
+// blank line over it (none when tight), the rule and the rows under it, or
+// the rule alone.
 int rule_room_asked(const page_layout& p, const table_rows_needed& n) {
   const bool row_under = p.kind != 2 || totlist->hold_investment > 0 || n.equivalent_rows;
-  return row_under ? 4 : 2;
+  return (row_under ? 4 : 2) - (p.tight ? 1 : 0);
 }
 
 // One part of the table (see table_parts), on the next page when the
