@@ -626,6 +626,12 @@ const layout_case layout_cases[] = {
     return_charts_at("ReturnsWithGainsLowerTopAsProgramLargestFont", "returns_trusts",
                      "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' "
                      "VLM_PROBE_DATE='December 16, 2026' VLM_PROBE_TOP_MARGIN=3"),
+    // A large gift's tables at 14.3 points four lines lower: the rule over
+    // the rate asked a whole line of room for each of its part lines and
+    // for the blank a tight table leaves out, so the gains tax savings went
+    // on with the cost alone; they now stand over the cost and the rate.
+    return_charts_at("ReturnsLargeGainsLowerTopLargestFont", "every_page_returns_gains",
+                     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=4"),
     // The charts' additional top margin leaves a sheet less room: a block's
     // title ended a page; a payment schedule's timing, the words under the
     // payments, a warning or the sheet's last value opened the next page

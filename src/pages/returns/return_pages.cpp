@@ -604,12 +604,23 @@ void equivalent_rows(const page_layout& p, const return_figures& f, const table_
   }
 }
 
-// The lines the rule over the rate of return asks for under the pen: the
-// blank line over it (none when tight), the rule and the rows under it, or
-// the rule alone.
-int rule_room_asked(const page_layout& p, const table_rows_needed& n) {
+// The room the rule over the rate of return asks for under the pen: the
+// blank line over it (none when tight), the rule and the two lines of the
+// row under it; or two lines, for the rule alone.
+double rule_room_asked(const page_layout& p, const table_rows_needed& n) {
   const bool row_under = p.kind != 2 || totlist->hold_investment > 0 || n.equivalent_rows;
-  return (row_under ? 4 : 2) - (p.tight ? 1 : 0);
+  if (!row_under) return 2 * line_height;
+  const double rule = pen_travel([&] { draw_rule('_', p.left, p.width, 1); });
+  return (p.tight ? 0 : line_height) + rule + 2 * line_height;
+}
+
+// The page-full test for `height` under the pen, to the part of a line.
+void check_room_fits(double height) {
+  const int whole = static_cast<int>(std::floor(height / line_height + 0.001));
+  const double part = std::max(0.0, height - whole * line_height);
+  pos_y += part;
+  check_lines_fit(whole);
+  pos_y -= part;
 }
 
 // One part of the table (see table_parts), on the next page when the
@@ -633,7 +644,7 @@ void write_part(const page_layout& p, const return_figures& f, const table_rows_
       // 10. The rule stands over the row under it: they go on to the next
       // page together.
       if (breaks) take_page_break();
-      check_lines_fit(rule_room_asked(p, n));
+      check_room_fits(rule_room_asked(p, n));
       // A break left pending (by the rows above, or the test just made) is
       // taken before the rule, which no text follows on this page.
       take_page_break();
@@ -1067,7 +1078,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         const double height = pen_travel([&] { write_part(trial, f, n, *at); });
         parts.push_back(
             {*at, height, trailing_blank_lines(trial, n, *at) * line_height, figure_rows_laid - rows_before});
-        if (*at == 'f') parts.back().asks = rule_room_asked(trial, n) * line_height;
+        if (*at == 'f') parts.back().asks = rule_room_asked(trial, n);
       }
       if (payments_apart) {
         // Only where the first page is too short for the rows down to the
