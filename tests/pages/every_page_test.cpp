@@ -614,6 +614,24 @@ const layout_case layout_cases[] = {
     return_charts_at("ReturnsSaleLowestTopAsProgramLargestFont", "returns_sale",
                      "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' "
                      "VLM_PROBE_DATE='December 16, 2026' VLM_PROBE_TOP_MARGIN=5"),
+    // Every option at 14 points two lines lower: a turned table's column
+    // notes went on alone after a page with room for the first of them but
+    // for the blank line over it; closed up, they stand under the rows.
+    return_charts_at("ReturnsEveryOptionLowerTopLargestFont", "returns_every_option",
+                     "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=2"),
+    // Trusts at the font window's 14 points three lines lower: a turned
+    // table went on with the gains tax savings alone, the equivalent rate's
+    // caption ending the next page; the savings now stand over the cost and
+    // the rate, closer together, and the equivalent rate heads its notes.
+    return_charts_at("ReturnsWithGainsLowerTopAsProgramLargestFont", "returns_trusts",
+                     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' "
+                     "VLM_PROBE_DATE='December 16, 2026' VLM_PROBE_TOP_MARGIN=3"),
+    // A large gift's tables at 14.3 points four lines lower: the rule over
+    // the rate asked a whole line of room for each of its part lines and
+    // for the blank a tight table leaves out, so the gains tax savings went
+    // on with the cost alone; they now stand over the cost and the rate.
+    return_charts_at("ReturnsLargeGainsLowerTopLargestFont", "every_page_returns_gains",
+                     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=4"),
     // The charts' additional top margin leaves a sheet less room: a block's
     // title ended a page; a payment schedule's timing, the words under the
     // payments, a warning or the sheet's last value opened the next page
@@ -1260,12 +1278,15 @@ struct known_layout_fault {
   const char* check;
   const char* fault;
 };
-// Pages that go on with lines the page before had room for: a turned Costs
-// and Returns table's column notes go on alone after a page whose room was
-// short only of the half line before them.
+// Pages that go on with lines the page before had room for: a couple's
+// turned Costs and Returns table at 14 points has no plan that keeps every
+// rule (closed up under its last rows, its notes miss the page by less than
+// a line; the other plans part the equivalent rate from the rate), and its
+// column notes go on alone after a page short only of the blank line over
+// them.
 const char* const returns_notes_room =
-    "a turned Costs and Returns table's column notes go on alone after a page that left less room than a note and "
-    "the half line before it";
+    "a couple's turned Costs and Returns table at 14 points has no plan that keeps every rule: its column notes go "
+    "on alone after a page that left room for one of them but not for the blank line over it";
 // Four lives entered by birth date on a turned AMT page at 14.3 points
 // four lines lower: the group (the lives, three rows, the lives again, the
 // gift date and a note) needs three pages, and a continued page is too short

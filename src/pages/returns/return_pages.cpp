@@ -604,11 +604,23 @@ void equivalent_rows(const page_layout& p, const return_figures& f, const table_
   }
 }
 
-// The lines the rule over the rate of return asks for under the pen: the
-// rule and the rows under it, or the rule alone.
-int rule_room_asked(const page_layout& p, const table_rows_needed& n) {
+// The room the rule over the rate of return asks for under the pen: the
+// blank line over it (none when tight), the rule and the two lines of the
+// row under it; or two lines, for the rule alone.
+double rule_room_asked(const page_layout& p, const table_rows_needed& n) {
   const bool row_under = p.kind != 2 || totlist->hold_investment > 0 || n.equivalent_rows;
-  return row_under ? 4 : 2;
+  if (!row_under) return 2 * line_height;
+  const double rule = pen_travel([&] { draw_rule('_', p.left, p.width, 1); });
+  return (p.tight ? 0 : line_height) + rule + 2 * line_height;
+}
+
+// The page-full test for `height` under the pen, to the part of a line.
+void check_room_fits(double height) {
+  const int whole = static_cast<int>(std::floor(height / line_height + 0.001));
+  const double part = std::max(0.0, height - whole * line_height);
+  pos_y += part;
+  check_lines_fit(whole);
+  pos_y -= part;
 }
 
 // One part of the table (see table_parts), on the next page when the
@@ -632,7 +644,7 @@ void write_part(const page_layout& p, const return_figures& f, const table_rows_
       // 10. The rule stands over the row under it: they go on to the next
       // page together.
       if (breaks) take_page_break();
-      check_lines_fit(rule_room_asked(p, n));
+      check_room_fits(rule_room_asked(p, n));
       // A break left pending (by the rows above, or the test just made) is
       // taken before the rule, which no text follows on this page.
       take_page_break();
@@ -701,10 +713,10 @@ struct table_plan {
 
 // The notes under the closing rule measured for parting them: `here[k]`
 // how far the first k take the pen under the rows, `next[k]` how far the
-// others take it on a further page and `lines_after[k]` how many lines they
-// are.
+// others take it on a further page, `lines_after[k]` how many lines they
+// are and `own[k]` how far note k alone takes it, without the space over it.
 struct notes_parting {
-  std::vector<double> here, next;
+  std::vector<double> here, next, own;
   std::vector<int> lines_after;
 };
 
@@ -733,11 +745,12 @@ struct notes_parting {
 // payments' rows), the table may go on between them. With `settled_only`,
 // only settled plans (see table_plan); with `payments_may_part`, the table
 // may go on between the principal's rows and the payments' wherever the
-// first page stands.
+// first page stands. With `part_short`, the notes may part after a page
+// with room for the first note going on but for the space over it.
 table_plan plan_table_pages(const std::vector<table_part_size>& parts, double tail, double savings, double savings_away,
                             int savings_notes, double first_reach, double next_reach, bool first_further,
                             bool rows_to_read, const notes_parting& notes, bool part_notes, bool whole_notes_spare,
-                            bool payments_apart, bool settled_only, bool payments_may_part) {
+                            bool payments_apart, bool settled_only, bool payments_may_part, bool part_short) {
   table_plan best;
   std::vector<std::size_t> best_counts;
   bool best_with = false, best_together = false;
@@ -859,6 +872,12 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
         // The notes going on take three lines or more (on a page that keeps
         // a line to spare).
         if (notes.lines_after[k] < 3 || notes.next[k] > next_reach - line_height + 0.001 * line_height) continue;
+        // Nor where the page they leave has room for the first of them (its
+        // last line's leading aside) but for the space over it: it would
+        // read as left short.
+        if (!part_short &&
+            pages.back().height + notes.own[k] - line_height / 4 <= reach(pages.size() - 1) + notes_spare * line_height)
+          continue;
       }
       bool fits = true, settled = results_together;
       std::vector<std::size_t> counts;
@@ -1015,11 +1034,14 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     // before a plan going on with a row or two: the notes whole without the
     // half lines before them. Then, with the notes whole, the principal's
     // rows parted from the payments', where the first page is too short (a
-    // lowered top, a large font) for both.
+    // lowered top, a large font) for both. Then the notes parted after a
+    // page that looks left short, with room for the first note going on but
+    // for the space over it.
     struct spacing {
       bool close, tight, close_notes, part_notes, rows_to_read;
       bool only_if_none;  // tried only where the spacings before found no plan
       bool payments_apart = false;
+      bool part_short = false;
     };
     // clang-format off
     const spacing tiers[] = {
@@ -1031,6 +1053,8 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         {false, false, false, false, true, true, true}, {true, false, false, false, true, false, true},  // payments apart
         {true, true, false, false, true, true, true},
         {true, true, true, false, true, true, true},
+        {false, false, false, true, true, true, false, true}, {true, false, false, true, true, false, false, true},
+        {true, true, false, true, true, true, false, true},                                  // the notes parted after room
         {false, false, false, false, false, true}, {true, false, false, false, false, false}  // no other plan
     };
     // clang-format on
@@ -1043,7 +1067,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     // `settled_only` and `payments_may_part`.
     const auto plan_at = [&](const spacing& tier, int first_room, double first_reach, bool first_further,
                              bool settled_only, bool payments_may_part) {
-      const auto [close, tight, close_notes, part_notes, rows_to_read, only_if_none, payments_apart] = tier;
+      const auto [close, tight, close_notes, part_notes, rows_to_read, only_if_none, payments_apart, part_short] = tier;
       page_layout trial = p;
       trial.close = close;
       trial.tight = tight;
@@ -1054,7 +1078,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         const double height = pen_travel([&] { write_part(trial, f, n, *at); });
         parts.push_back(
             {*at, height, trailing_blank_lines(trial, n, *at) * line_height, figure_rows_laid - rows_before});
-        if (*at == 'f') parts.back().asks = rule_room_asked(trial, n) * line_height;
+        if (*at == 'f') parts.back().asks = rule_room_asked(trial, n);
       }
       if (payments_apart) {
         // Only where the first page is too short for the rows down to the
@@ -1074,6 +1098,9 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
       for (std::size_t k = 0; k <= note_count; ++k) {
         parting.here.push_back(pen_travel([&] { tail_notes(trial, 0, k); }));
         parting.next.push_back(pen_travel([&] { tail_notes(trial, k, note_count); }));
+        page_layout closed = trial;
+        closed.close_notes = true;
+        parting.own.push_back(pen_travel([&] { tail_notes(closed, k, k + 1); }));
       }
       // A result note's lines, in its smaller font, under half a line.
       for (std::size_t k = note_count; k-- > 0;) {
@@ -1087,7 +1114,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
       }
       return plan_table_pages(parts, tail, savings, savings_away, savings_notes, first_reach, next_reach, first_further,
                               rows_to_read, parting, part_notes, tight && rows_to_read, payments_apart, settled_only,
-                              payments_may_part);
+                              payments_may_part, part_short);
     };
     const auto take = [&](const table_plan& found, const spacing& tier, bool rows_to_read) {
       plan = found;
