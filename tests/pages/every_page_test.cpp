@@ -526,6 +526,14 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143",
      .charts = "Actuarial Calculations"},
+    // The same sale a line lower: its schedule of payments once went on to
+    // a page with its last row and the total alone after eleven rows.
+    {.name = "InstallmentSaleLowTopActuarialsLargestFont",
+     .file = "sheet_installment_sale",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=1",
+     .charts = "Actuarial Calculations|Non-Charitable Interest Actuarials"},
     deduction_charts({.name = "UnitrustTwoLivesAsProgramLargestFont",
                       .file = "cru_two_lives",
                       .diagrams = "box",
