@@ -518,6 +518,15 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143",
      .charts = "Dollar Deductions|Percentage Deductions"},
+    // The same three lines lower, where the count ends the first page early
+    // to give the second more: the first group's column note once opened
+    // the second page, parted from the row it speaks of.
+    {.name = "FourKindsDeductionsLowerTopLargestFont",
+     .file = "four_kinds",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=3",
+     .charts = "Dollar Deductions|Percentage Deductions|Non-Charitable Interest Dollars"},
     // An installment sale in the largest font: its numbered assumptions end
     // the actuarial sheet's first page, the calculations opening the next.
     {.name = "InstallmentSaleActuarialsLargestFont",
@@ -526,6 +535,14 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143",
      .charts = "Actuarial Calculations"},
+    // The same sale a line lower: its schedule of payments once went on to
+    // a page with its last row and the total alone after eleven rows.
+    {.name = "InstallmentSaleLowTopActuarialsLargestFont",
+     .file = "sheet_installment_sale",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=1",
+     .charts = "Actuarial Calculations|Non-Charitable Interest Actuarials"},
     deduction_charts({.name = "UnitrustTwoLivesAsProgramLargestFont",
                       .file = "cru_two_lives",
                       .diagrams = "box",

@@ -125,6 +125,11 @@ int result_with_two_steps_lines(int steps) {
   return warning_lines > 0 && lines > further_page_lines ? 0 : lines;
 }
 
+}  // namespace
+
+int sheet_further_page_lines() { return further_page_lines; }
+
+namespace {
 // A step whose figure stands on the line under its label (a table's
 // citation and its factor): the label goes to the next page with the figure
 // rather than end a page without it.
@@ -714,6 +719,7 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
     }
   }
   warning_lines = 0;
+  further_page_lines = 0;
   if (stop) return static_cast<std::int16_t>(stop);
   if (gift_tax_block(slot))
     print_lead_gift_tax(slot, page_id, 1, L, W);

@@ -48,6 +48,10 @@ extern gift_annuity_sheet_entries gift_annuity_sheets;
 // annuity; returns page_select_counter's answer.
 std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id);
 
+// The lines a further page of the sheet being written holds under its
+// heading (0 outside a sheet).
+int sheet_further_page_lines();
+
 // ---- rows shared with the Summary of Benefits
 // The property rows of an option, numbered (recording the steps above) and
 // not.

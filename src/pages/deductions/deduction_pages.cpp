@@ -88,6 +88,24 @@ void print_amt_rows(const char* label, int show_label, const double* deductions,
 // line's pen is still inside it (the advance under it needs no room).
 bool stands_on_page(double y, double down) { return lines_free_below(y + down - 1.9 * line_height) >= 1; }
 
+// The room a page ends early by (the count's balancing of a part's last
+// pages), in the pen's units.
+double early_room() { return balanced_early_lines() * unscaled_line(); }
+
+// While it lives, lines written raise no page break, as inside a line
+// advance: notes that stand on the page but for the lines it ends early stay
+// under their rows.
+class NotesKeptOnPage {
+ public:
+  NotesKeptOnPage() : kept_(in_line_advance) { in_line_advance = 1; }
+  ~NotesKeptOnPage() { in_line_advance = kept_; }
+  NotesKeptOnPage(const NotesKeptOnPage&) = delete;
+  NotesKeptOnPage& operator=(const NotesKeptOnPage&) = delete;
+
+ private:
+  std::int16_t kept_;
+};
+
 // Where a group of options parts its notes: the group starts the next page
 // (or stays here), and its notes from `first_on_next_page` on stand on the
 // page after its first (0: the notes are not parted).
@@ -553,6 +571,14 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
       write_note_lines(note_texts, 0, split.first_on_next_page, left, !split.closed_up);
       break_before_next_text();
       write_note_lines(note_texts, split.first_on_next_page, note_texts.size(), left);
+    } else if (const double down = pen_travel(notes);
+               early_room() > 0 && !stands_on_page(pos_y, down) && stands_on_page(pos_y - early_room(), down)) {
+      // A page ended early to give the last more would part the notes from
+      // their rows: they stay (a break the rows' last lines raised is
+      // dropped), and the page ends as it would without it.
+      clear_page_break_flags();
+      const NotesKeptOnPage kept;
+      notes();
     } else {
       notes();
     }

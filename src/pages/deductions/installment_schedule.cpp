@@ -11,6 +11,7 @@
 #include "case/case_records.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
+#include "output/output_state.h"
 #include "output/text_format.h"
 #include "pages/deductions/calculation_sheets.h"
 #include "pages/deductions/property_gift_steps.h"
@@ -293,6 +294,75 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
   const double share = formatter_table_font_share(texts, widths);
   const double heads_scale = get_font_scale() * share;
 
+  // The formula notes under a numbered schedule.
+  char text[200];
+  const auto formula_notes = [&] {
+    const auto note = [&](int k, const std::string& formula) {
+      print_numbered_text_row(k, formula.c_str(), "", left, 5, width - 5, 1);
+    };
+    const auto split_notes = [&] {
+      if (kind != 5 || new63list->ltg_value - new63list->ltg_basis < 0.005 ||
+          new63list->stg_value - new63list->stg_basis < 0.005)
+        return;
+      std::snprintf(text, sizeof text, "Long Term Gain = [%d] x [%d]", sheet_steps.lt_gain_ratio, gain_step);
+      print_text_line(text, left + 5, 1);
+      std::snprintf(text, sizeof text, "Short Term Gain = [%d] x [%d]", sheet_steps.st_gain_ratio, gain_step);
+      print_text_line(text, left + 5, 1);
+    };
+    advance_lines(1);
+    const int GR = sheet_steps.gain_ratio;
+    if (deferral && gain) {
+      std::snprintf(text, sizeof text, "%s Gain = [%d] x ([%d] - [%d] + [%d])", gain_word, GR, payment_step,
+                    interest_step, deferred_step);
+      note(gain_step, text);
+      split_notes();
+      std::snprintf(text, sizeof text, "Tax-free Portion = [%d] - [%d] - [%d] + [%d]", payment_step, gain_step,
+                    interest_step, deferred_step);
+      note(tax_free_step, text);
+    } else if (deferral) {
+      std::snprintf(text, sizeof text, "Tax-free Portion = [%d] - [%d] + [%d]", payment_step, interest_step,
+                    deferred_step);
+      note(tax_free_step, text);
+    } else if (gain) {
+      std::snprintf(text, sizeof text, "%s Gain = [%d] x ([%d] - [%d])", gain_word, GR, payment_step, interest_step);
+      note(gain_step, text);
+      split_notes();
+      std::snprintf(text, sizeof text, "Tax-free Portion = [%d] - [%d] - [%d]", payment_step, interest_step, gain_step);
+      note(tax_free_step, text);
+    } else {
+      std::snprintf(text, sizeof text, "Tax-free Portion = [%d] - [%d]", payment_step, interest_step);
+      note(tax_free_step, text);
+    }
+    std::snprintf(text, sizeof text, "Interest Income = interest for period at rate on [%d]", installment_rate_step);
+    note(interest_step, text);
+    if (deferral) {
+      std::snprintf(text, sizeof text, "Deferred Interest = [%d] - [%d] to extent of Deferred Interest", interest_step,
+                    payment_step);
+      note(deferred_step, text);
+      if (gain)
+        std::snprintf(text, sizeof text, "Remaining Balance = [%d] for previous period - [%d] - [%d] + [%d]",
+                      balance_step, gain_step, tax_free_step, deferred_step);
+      else
+        std::snprintf(text, sizeof text, "Remaining Balance = [%d] for previous period - [%d] + [%d]", balance_step,
+                      tax_free_step, deferred_step);
+    } else if (gain) {
+      std::snprintf(text, sizeof text, "Remaining Balance = [%d] for previous period - [%d] - [%d]", balance_step,
+                    gain_step, tax_free_step);
+    } else {
+      std::snprintf(text, sizeof text, "Remaining Balance = [%d] for previous period - [%d]", balance_step,
+                    tax_free_step);
+    }
+    note(balance_step, text);
+  };
+  // Under a numbered table its formula notes; the lines a further page of
+  // the sheet holds.
+  const double notes_travel = numbered && !in_narrative ? pen_travel(formula_notes) : 0;
+  const int further = numbered && !in_narrative ? sheet_further_page_lines() : 0;
+  const int notes_lines = static_cast<int>(std::lround(notes_travel / std::max(1.0, line_height)));
+  // Lines taking `travel` from the pen stand on this page: the last one's
+  // pen is still inside it (the advance under it needs no room).
+  const auto fits = [](double travel) { return lines_free_below(pos_y + travel - 1.9 * line_height) >= 1; };
+
   // The title and the heads stand on the page of the table's first rows.
   const int together = (headers ? 2 : 0) + static_cast<int>(heads.size()) + 2 + std::min(T, 2);
   if (in_narrative) {
@@ -332,9 +402,22 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
       }
       advance_lines(1);
     });
+  // A further page carries three rows or more with the total (the rest of a
+  // shorter table), and the formula notes where a page holds them with
+  // those rows; the page before keeps two rows at least.
+  constexpr std::size_t carried = 3;
   for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (!in_narrative && r >= 2 && r + carried == rows.size()) {
+      const double rows_total = (carried + 2) * line_height;
+      // The heads and the blank line under them, the rows, the blank line
+      // and the total, and the notes, the last of them standing on the page.
+      const int continued_lines = static_cast<int>(heads.size() + 1 + carried + 2) + notes_lines;
+      const bool notes_along = notes_lines > 0 && continued_lines <= further + 1;
+      if (!fits(rows_total + (notes_along ? notes_travel : 0)) && (notes_along || !fits(rows_total)))
+        break_before_next_text();
+    }
     // The last row goes with the total.
-    if (!in_narrative && r + 1 == rows.size() && r > 0) check_lines_fit(3);
+    if (!in_narrative && r + 1 == rows.size() && r > 0 && !fits(3 * line_height)) break_before_next_text();
     row(rows[r]);
   }
   continued.reset();
@@ -355,64 +438,9 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
   end_text_block();
   if (!numbered) return;
 
-  // The formula notes under a numbered schedule.
-  char text[200];
-  const auto note = [&](int k, const std::string& formula) {
-    print_numbered_text_row(k, formula.c_str(), "", left, 5, width - 5, 1);
-  };
-  const auto split_notes = [&] {
-    if (kind != 5 || new63list->ltg_value - new63list->ltg_basis < 0.005 ||
-        new63list->stg_value - new63list->stg_basis < 0.005)
-      return;
-    std::snprintf(text, sizeof text, "Long Term Gain = [%d] x [%d]", sheet_steps.lt_gain_ratio, gain_step);
-    print_text_line(text, left + 5, 1);
-    std::snprintf(text, sizeof text, "Short Term Gain = [%d] x [%d]", sheet_steps.st_gain_ratio, gain_step);
-    print_text_line(text, left + 5, 1);
-  };
-  advance_lines(1);
-  const int GR = sheet_steps.gain_ratio;
-  if (deferral && gain) {
-    std::snprintf(text, sizeof text, "%s Gain = [%d] x ([%d] - [%d] + [%d])", gain_word, GR, payment_step,
-                  interest_step, deferred_step);
-    note(gain_step, text);
-    split_notes();
-    std::snprintf(text, sizeof text, "Tax-free Portion = [%d] - [%d] - [%d] + [%d]", payment_step, gain_step,
-                  interest_step, deferred_step);
-    note(tax_free_step, text);
-  } else if (deferral) {
-    std::snprintf(text, sizeof text, "Tax-free Portion = [%d] - [%d] + [%d]", payment_step, interest_step,
-                  deferred_step);
-    note(tax_free_step, text);
-  } else if (gain) {
-    std::snprintf(text, sizeof text, "%s Gain = [%d] x ([%d] - [%d])", gain_word, GR, payment_step, interest_step);
-    note(gain_step, text);
-    split_notes();
-    std::snprintf(text, sizeof text, "Tax-free Portion = [%d] - [%d] - [%d]", payment_step, interest_step, gain_step);
-    note(tax_free_step, text);
-  } else {
-    std::snprintf(text, sizeof text, "Tax-free Portion = [%d] - [%d]", payment_step, interest_step);
-    note(tax_free_step, text);
-  }
-  std::snprintf(text, sizeof text, "Interest Income = interest for period at rate on [%d]", installment_rate_step);
-  note(interest_step, text);
-  if (deferral) {
-    std::snprintf(text, sizeof text, "Deferred Interest = [%d] - [%d] to extent of Deferred Interest", interest_step,
-                  payment_step);
-    note(deferred_step, text);
-    if (gain)
-      std::snprintf(text, sizeof text, "Remaining Balance = [%d] for previous period - [%d] - [%d] + [%d]",
-                    balance_step, gain_step, tax_free_step, deferred_step);
-    else
-      std::snprintf(text, sizeof text, "Remaining Balance = [%d] for previous period - [%d] + [%d]", balance_step,
-                    tax_free_step, deferred_step);
-  } else if (gain) {
-    std::snprintf(text, sizeof text, "Remaining Balance = [%d] for previous period - [%d] - [%d]", balance_step,
-                  gain_step, tax_free_step);
-  } else {
-    std::snprintf(text, sizeof text, "Remaining Balance = [%d] for previous period - [%d]", balance_step,
-                  tax_free_step);
-  }
-  note(balance_step, text);
+  // The formula notes go whole to the next page rather than part there.
+  if (!fits(notes_travel) && notes_lines <= further + 1) break_before_next_text();
+  formula_notes();
 }
 
 int installment_schedule_keyword(const char* keyword, int slot) {
