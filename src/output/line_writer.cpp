@@ -354,6 +354,24 @@ void write_right_cell(const char* text, int n) {
   write_right(text, n);
   column_break_here();
 }
+
+void write_right_row(const std::vector<std::string>& texts, const std::vector<int>& widths) {
+  // In RTF each field after the first starts at a tab, and so does the end
+  // of the row, as the formatter ends a column row.
+  const auto tab = [](int at, int width) {
+    if (!row_texts_join_by_tabs()) return;
+    if (FileFormat* document = document_writer()) document->AddTabStop(0, at * 140, width);
+    emit_text("\t");
+  };
+  int before = 0;
+  for (std::size_t c = 0; c < texts.size() && c < widths.size(); ++c) {
+    if (c > 0) tab(before, widths[c]);
+    write_right(texts[c].c_str(), widths[c]);
+    before += widths[c];
+  }
+  tab(before, 0);
+}
+
 void write_left(const char* text, int n) { put_chart_text(text, "", n, FIELD_LEFT, 0); }
 void write_left_cell(const char* text, int n) {
   write_left(text, n);

@@ -55,6 +55,9 @@ void write_centered_noadvance(const char* text, int n);
 void write_centered_cell(const char* text, int n);
 void write_right(const char* text, int n);
 void write_right_cell(const char* text, int n);
+// Texts set right in fields of `widths` side by side, as the text
+// formatter's column rows stand (in RTF at tab stops of the row's paragraph).
+void write_right_row(const std::vector<std::string>& texts, const std::vector<int>& widths);
 void write_left(const char* text, int n);
 void write_left_cell(const char* text, int n);
 void write_left_at(const char* text, int c, int n);

@@ -938,6 +938,69 @@ TEST_F(WordProcessorPages, CostsAndReturnsTablesRepeatTheirHeadsOnEveryFurtherPa
 }  // namespace
 
 namespace {
+// The other programs' tables that run onto further pages in a 14-point font
+// (each page row alone in its case): every document starts each further
+// page of the table with the table's column heads, right under "Page n", as
+// the printed page does (they were once left out, the rows unlabelled).
+TEST_F(WordProcessorPages, TablesRepeatTheirHeadsOnEveryFurtherPage) {
+  struct table_case {
+    const char* name;
+    const char* file;  // in the page cases folder
+    int program;
+    int row;            // the page row
+    const char* heads;  // the first words of the heads, each standing apart
+  };
+  const table_case cases[] = {
+      {"summary", "every_page_estate_couple", 2, 18, "Charitable Charitable"},
+      {"estate", "every_page_estate_couple", 2, 19, "Credit Shelter"},
+      {"installments", "sheet_installment_sale", 0, 0, "Payment Payment Capital"},
+      {"survey", "diagram_lead_0", 3, 38, "Payout Gift Principal"},
+  };
+  const std::string dir = fresh_folder("table_heads");
+  std::vector<std::string> names;
+  for (const table_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir + "case.txt")
+        << std::regex_replace(read_text(std::string(VLM_PAGE_CASES) + "/" + c.file + ".txt"),
+                              std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"),
+                              "")
+        << "totlist.chart_format[" << c.program * 20 << "]=" << c.row << "\ntotlist.num_charts[" << c.program
+        << "]=1\ntotlist.num_text=0\n";
+    const std::vector<std::string> kinds = {std::string(c.name) + "_rtf.rtf", std::string(c.name) + "_doc.doc",
+                                            std::string(c.name) + "_wpd.wpd"};
+    ASSERT_TRUE(write_documents_in_the_largest_font(dir, kinds));
+    names.insert(names.end(), kinds.begin(), kinds.end());
+  }
+
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
+  static const std::regex page_number(R"(^\s*Page \d+\s*$)");
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::string pdf = dir + names[k].substr(0, names[k].find('.')) + ".pdf";
+    SCOPED_TRACE(pdf);
+    int further = 0;
+    for (int page = 1, pages = pdf_pages(pdf); page <= pages; ++page) {
+      std::istringstream text(test_support::run("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                                std::to_string(page) + " '" + pdf + "' - 2>/dev/null"));
+      bool numbered = false;
+      for (std::string line; std::getline(text, line);) {
+        if (line.find_first_not_of(" \f") == std::string::npos) continue;
+        if (!numbered) {
+          numbered = std::regex_match(line, page_number);
+          continue;
+        }
+        ++further;
+        const std::string words = std::regex_replace(line, std::regex(R"(\s+)"), " ");
+        EXPECT_NE(words.find(cases[k / 3].heads), std::string::npos) << "page " << page << " goes on under " << line;
+        break;
+      }
+    }
+    EXPECT_GE(further, 1) << "the table's further pages";
+  }
+}
+}  // namespace
+
+namespace {
 struct boxed_word {
   std::string text;
   double left, top, right, bottom;

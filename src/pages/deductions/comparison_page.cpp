@@ -181,7 +181,7 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
       advance_lines(1);
     }
     column_heads();
-    if (written) continued.emplace(column_heads);
+    if (written) continued.emplace(column_heads, true);
     if (compare) {
       double_spread("Principal Donated", 1, new60list->principal, first, last, left, label_columns, value_columns, 1,
                     0);

@@ -557,7 +557,7 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
     group_top();
     bool stopped = false;
     {
-      const ContinuedHeads continued(column_heads);
+      const ContinuedHeads continued(column_heads, true);
       for (std::size_t k = 0; k < rows.size() && !stopped; ++k) {
         if (group.first_lines[k] == life_lines && !no_lives && single_rows && !amt && n > 6 && after_page_part_hook())
           stopped = true;

@@ -388,20 +388,21 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
   for (const auto& texts : heads) row(texts);
   line(".NOBOLD");
   line(".br");
-  // Rows that run onto a further drawn page stand under the heads again (a
-  // narrative's block counts its own lines, and documents break their own
-  // tables).
+  // Rows that run onto a further page stand under the heads again (a
+  // narrative's block counts its own lines).
   std::optional<ContinuedHeads> continued;
   if (!in_narrative)
-    continued.emplace([&] {
-      set_font_bold(heads_scale);
-      for (const auto& texts : heads) {
-        move_to_column(left);
-        for (std::size_t c = 0; c < texts.size(); ++c) write_right(texts[c].c_str(), widths[c]);
-        advance_lines(1);
-      }
-      advance_lines(1);
-    });
+    continued.emplace(
+        [&] {
+          set_font_bold(heads_scale);
+          for (const auto& texts : heads) {
+            move_to_column(left);
+            write_right_row(texts, widths);
+            advance_lines(1);
+          }
+          advance_lines(1);
+        },
+        true);
   // A further page carries three rows or more with the total (the rest of a
   // shorter table), and the formula notes where a page holds them with
   // those rows; the page before keeps two rows at least.

@@ -175,7 +175,7 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
       keep(start);
     }
     ws_heads(m, lines);
-    continued.emplace([m, lines] { ws_heads(m, lines); });
+    continued.emplace([m, lines] { ws_heads(m, lines); }, true);
   };
   if (b.estate_type == ESTATE_MARRIED_COUPLE) {
     heads({{"", "Credit Shelter &"}, {"Simple Will", "Marital Trust"}, {"Estate Plan", "Estate Plan"}});

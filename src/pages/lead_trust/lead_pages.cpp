@@ -547,7 +547,7 @@ std::int16_t lead_summary_page(std::int16_t id, std::int16_t page_index) {
   }
   keep_heads_with_rows();
   print_lead_plan_heads(plans, m + 30, 42);
-  const ContinuedHeads continued([plans, m] { print_lead_plan_heads(plans, m + 30, 42); });
+  const ContinuedHeads continued([plans, m] { print_lead_plan_heads(plans, m + 30, 42); }, true);
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
   print_lead_amount_row("Principal Placed in Plan", placed, plans, m);
   if (t == TESTAMENTARY || (t == NON_GRANTOR && (leadin->principal_method == 0 || leadin->principal_method == 2)))
@@ -855,7 +855,7 @@ std::int16_t benefits_and_tax_page(std::int16_t id, std::int16_t page_index) {
   const int plans = page.plans;
   keep_heads_with_rows();
   print_lead_plan_heads(plans, m + 30, 42);
-  const ContinuedHeads continued([plans, m] { print_lead_plan_heads(plans, m + 30, 42); });
+  const ContinuedHeads continued([plans, m] { print_lead_plan_heads(plans, m + 30, 42); }, true);
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
   page.organization = diagram_organization_name();
   page.print_gift_rows();
@@ -1490,11 +1490,13 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
   int parted = -1;
   // Where a page going on begins, once one has.
   double next_top = -1;
-  const ContinuedHeads continued([m, &parted, &caption, &next_top] {
-    next_top = pos_y;
-    print_survey_heads(m, false);
-    if (parted >= 0) caption(parted);
-  });
+  const ContinuedHeads continued(
+      [m, &parted, &caption, &next_top] {
+        next_top = pos_y;
+        print_survey_heads(m, false);
+        if (parted >= 0) caption(parted);
+      },
+      true);
   int decimals = 0;
   for (int j = 0; j <= survey_steps(); ++j)
     decimals = std::max<int>(decimals, decimals_needed(survey_rate(j) * 100, 3));

@@ -710,7 +710,7 @@ std::int16_t projection_summary_page(std::int16_t id, std::int16_t page_index) {
   } else {
     s.column_heads();
   }
-  const ContinuedHeads continued([&] { s.column_heads(); });
+  const ContinuedHeads continued([&] { s.column_heads(); }, true);
   for (std::size_t k = 0; k < s.table.size(); ++k) {
     if (s.table[k].hook)
       if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
