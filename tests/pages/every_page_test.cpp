@@ -905,13 +905,15 @@ const layout_case layout_cases[] = {
      .charts = "Estate without Charitable Plan"},
     // One donor's estate turned at the same size under the lowest top: the
     // first pages of the Estate without Charitable Plan and of the Summary of
-    // Benefits once ended with the table's heads.
+    // Benefits once ended with the table's heads, and the Estate with
+    // Charitable Plan, four lines a continued page, went on with the total
+    // and the payments it leaves out after a page of four rows.
     {.name = "EstateSingleLowestTopAsProgramLargestFont",
      .file = "estate_single",
      .diagrams = "box",
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
-     .charts = "Estate without Charitable Plan|Summary of Benefits"},
+     .charts = "Estate with|Summary of Benefits"},
     // The same case turned at 12 points under a top margin of 4 lines: the
     // year tables' first page once ended with the option's caption, the
     // table's start gone on to the next page without it.
