@@ -960,12 +960,14 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
      .charts = "Summary of Benefits"},
+    // (With its Wealth Replacement Analysis, whose amounts of nine columns
+    // once ran into each other.)
     {.name = "EstateReplacedSummaryLowestTopAsProgramLargestFont",
      .file = "estate_survivor_replaced",
      .diagrams = "box",
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
-     .charts = "Summary of Benefits"},
+     .charts = "Summary of Benefits|Wealth Replacement Analysis"},
     // Lead trusts' turned survey at the font window's 14 points under the
     // lowest top: its last plan of one row once went on to a page alone, the
     // repeated heads a blank line lower than on the first page going on.
@@ -977,13 +979,14 @@ const layout_case layout_cases[] = {
      .charts = "Payout Comparison Survey"},
     // One donor's turned Cash Flow Comparison in present values at 14
     // points: its "PRESENT VALUE AT" line once ended the assumptions' page,
-    // the table starting on the next.
+    // the table starting on the next. Upright, the heads of the Investment
+    // Assumptions and of the Taxation Schedule ran into each other.
     {.name = "EstateSingleCashFlowLargestFont",
      .file = "estate_single",
      .diagrams = "box",
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=140",
-     .charts = "Cash Flow Comparison"},
+     .charts = "Cash Flow Comparison|Investment Assumptions|Taxation Schedule"},
     // Detailed Cash Flow Analysis at 14 points: a couple's estate taxes
     // under a year's row once opened the next page under no heads; turned
     // under the lowest top, one donor's present values under the total
