@@ -3200,6 +3200,10 @@ const layout_case largest_font_cases[] = {
     {"EstateSingleBoxesAsProgramLargestFont", "estate_single", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
      nullptr,
      "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Life Income Projections' VLM_PROBE_DATE='December 16, 2026'"},
+    // A widow's estate at the font window's 14 points a line lower: the
+    // estate panel's "Total Assets" printed over its amount.
+    {"SurvivorBoxesLowTopAsProgramLargestFont", "estate_survivor", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=1"},
 };
 
 class DiagramsInTheLargestFont : public ::testing::TestWithParam<layout_case> {};
