@@ -959,13 +959,15 @@ const layout_case layout_cases[] = {
      .charts = "Estate without Charitable Plan"},
     // One donor's estate turned at the same size under the lowest top: the
     // first pages of the Estate without Charitable Plan and of the Summary of
-    // Benefits once ended with the table's heads.
+    // Benefits once ended with the table's heads, and the Estate with
+    // Charitable Plan, four lines a continued page, went on with the total
+    // and the payments it leaves out after a page of four rows.
     {.name = "EstateSingleLowestTopAsProgramLargestFont",
      .file = "estate_single",
      .diagrams = "box",
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
-     .charts = "Estate without Charitable Plan|Summary of Benefits"},
+     .charts = "Estate with|Summary of Benefits"},
     // The same case turned at 12 points under a top margin of 4 lines: the
     // year tables' first page once ended with the option's caption, the
     // table's start gone on to the next page without it.
@@ -1012,12 +1014,14 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
      .charts = "Summary of Benefits"},
+    // (With its Wealth Replacement Analysis, whose amounts of nine columns
+    // once ran into each other.)
     {.name = "EstateReplacedSummaryLowestTopAsProgramLargestFont",
      .file = "estate_survivor_replaced",
      .diagrams = "box",
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
-     .charts = "Summary of Benefits"},
+     .charts = "Summary of Benefits|Wealth Replacement Analysis"},
     // Lead trusts' turned survey at the font window's 14 points under the
     // lowest top: its last plan of one row once went on to a page alone, the
     // repeated heads a blank line lower than on the first page going on.
@@ -1029,13 +1033,14 @@ const layout_case layout_cases[] = {
      .charts = "Payout Comparison Survey"},
     // One donor's turned Cash Flow Comparison in present values at 14
     // points: its "PRESENT VALUE AT" line once ended the assumptions' page,
-    // the table starting on the next.
+    // the table starting on the next. Upright, the heads of the Investment
+    // Assumptions and of the Taxation Schedule ran into each other.
     {.name = "EstateSingleCashFlowLargestFont",
      .file = "estate_single",
      .diagrams = "box",
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=140",
-     .charts = "Cash Flow Comparison"},
+     .charts = "Cash Flow Comparison|Investment Assumptions|Taxation Schedule"},
     // Detailed Cash Flow Analysis at 14 points: a couple's estate taxes
     // under a year's row once opened the next page under no heads; turned
     // under the lowest top, one donor's present values under the total
@@ -3256,6 +3261,10 @@ const layout_case largest_font_cases[] = {
     {"EstateSingleBoxesAsProgramLargestFont", "estate_single", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
      nullptr,
      "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Life Income Projections' VLM_PROBE_DATE='December 16, 2026'"},
+    // A widow's estate at the font window's 14 points a line lower: the
+    // estate panel's "Total Assets" printed over its amount.
+    {"SurvivorBoxesLowTopAsProgramLargestFont", "estate_survivor", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=1"},
 };
 
 class DiagramsInTheLargestFont : public ::testing::TestWithParam<layout_case> {};

@@ -48,7 +48,7 @@ double year_table_font_scale(const std::vector<std::string>& heads, const std::v
   for (int step = 0;; ++step) {
     scale = page * (1 - step / 20.0);
     set_font_plain(scale);
-    bool fits = fit(heads, width);
+    bool fits = fit(heads, width - measured_width(" "));
     set_font_bold(scale);
     fits = fits && fit(figures, width - measured_width(" "));
     if (fits || step == 8) break;

@@ -20,9 +20,9 @@ double series_sum(const double* series, int n);
 
 void table_bold(bool on);
 
-// The font scale at which a year table's `heads` each stand within their
-// `column` columns and its widest `figures` (as the total row sets them, in
-// bold) within them less a blank, so that no text of a row runs into its
+// The font scale at which a year table's `heads` and its widest `figures`
+// (as the total row sets them, in bold) each stand within their `column`
+// columns less a blank, so that no text of a row runs into its
 // neighbour's: the page's own scale, or smaller a twentieth at a time, as
 // far as six tenths of it. Only a drawn page measures; documents,
 // spreadsheets and the plain-text chart keep the page's scale (their cells

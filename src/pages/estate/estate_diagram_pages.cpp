@@ -125,10 +125,24 @@ void write_panels(const std::function<void()>& write) {
     return !panels_crowded && text_box.y <= bottom;
   });
 }
+// A label and its amount on a line of a panel or a box, two blanks at least
+// between them: where a large presentation font would run them together,
+// the line's font is made smaller.
+void label_amount_line(const char* label, double amount) {
+  char text[48];
+  format_drawn_amount(amount, text, 1);
+  const double scale = text_box.font_scale;
+  const std::int16_t font = text_box.font_code;
+  const double wide =
+      (flow_label_width(font, label) + flow_label_width(font, "  ") + flow_label_width(font, text)) * scale;
+  if (wide > text_box.width && text_box.width > 0) text_box.font_scale = scale * text_box.width / wide;
+  box_label_amount_line(label, amount);
+  text_box.font_scale = scale;
+}
 void skip(int units) { text_box.y = to16(text_box.y + units); }
 void two_line_amount(const char* first, const std::string& second, double amount) {
   box_label_value_line(first, "");
-  box_label_amount_line(second.c_str(), amount);
+  label_amount_line(second.c_str(), amount);
 }
 
 void footer(std::int16_t row, std::int16_t term_flag) {
@@ -353,10 +367,10 @@ struct estate_plan_flow {
     const double assets = married ? bldlist->first_estate + bldlist->second_estate : bldlist->first_estate;
     const double net_assets = married ? ev::estate_after_gift(o) + ev::second_after_gift(o) : ev::estate_after_gift(o);
     panel_heading(bldlist->complex_bldup ? "Present (Build-up)" : "Present", 5, 195, top);
-    box_label_amount_line("Total Assets", assets);
+    label_amount_line("Total Assets", assets);
     box_minus_amount_line("Principal", ev::gross_principal(o));
     box_added_amount_line("Tax Savings", ev::tax_savings(o));
-    box_label_amount_line("Net Assets", net_assets);
+    label_amount_line("Net Assets", net_assets);
     if (insured) {
       skip(8);
       box_text_line("Establish Irrevocable");
@@ -368,23 +382,23 @@ struct estate_plan_flow {
   // The first estate, and the second.
   void draw_estate_panels() const {
     panel_heading(estate_heading(survivor ? "" : "First ", t), 5, 195, std::max(text_box.y + 8, first_panel_top));
-    if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::first_death_costs_plan(o), t));
-    box_label_amount_line("Estate Tax", pv(ev::first_death_tax_plan(o), t));
+    if (bldlist->probate_cost != 0) label_amount_line("Costs", pv(ev::first_death_costs_plan(o), t));
+    label_amount_line("Estate Tax", pv(ev::first_death_tax_plan(o), t));
     if (single && insured) {
       skip(8);
-      box_label_amount_line("Insurance", pv(bldlist->death_benefit[o], t));
+      label_amount_line("Insurance", pv(bldlist->death_benefit[o], t));
     }
     if (!survivor) {
       skip(8);
       trusts_income_lines(married, credit);
       row_panel_heading(estate_heading("Second ", tu), 5, 195, family_y);
-      if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::second_costs_plan(o), tu));
-      box_label_amount_line("Estate Tax", pv(ev::second_tax_plan(o), tu));
+      if (bldlist->probate_cost != 0) label_amount_line("Costs", pv(ev::second_costs_plan(o), tu));
+      label_amount_line("Estate Tax", pv(ev::second_tax_plan(o), tu));
     }
     const int last_death = survivor ? t : tu;
     if (!single && insured) {
       skip(8);
-      box_label_amount_line("Insurance", pv(bldlist->death_benefit[o], last_death));
+      label_amount_line("Insurance", pv(bldlist->death_benefit[o], last_death));
     }
     if (ev::family_total_plan(o) > ev::family_total_will()) {
       // The two lines end a little above the legend's line, the gap above them
@@ -530,17 +544,17 @@ std::int16_t draw_bequest_plan_flow(std::int16_t row, std::int16_t page) {
   // The effect on the estate and on the property.
   write_panels([&] {
     panel_heading("Effect on Estate", 25, 200, estate.top);
-    box_label_amount_line("Total Estate", ev::total_estate(o));
+    label_amount_line("Total Estate", ev::total_estate(o));
     box_minus_amount_line("Estate Tax", ev::estate_taxes(o));
     if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) box_minus_amount_line("Income Tax", ev::income_tax(o));
     box_subtracted_amount_line("Principal", ev::net_principal(o));
-    box_label_amount_line("Rem. Estate", ev::net_remaining_estate(o));
+    label_amount_line("Rem. Estate", ev::net_remaining_estate(o));
     const char* effect = "Effect on Principal";
     if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD)
       effect = newlist->retirement_plan ? "Effect on Retirement Plan" : "Effect on IRD Property";
     panel_heading(effect, 25, 200, text_box.y + 32);
-    box_label_amount_line("Principal", ev::net_principal(o));
-    box_label_amount_line("Total Taxes", ev::taxes_on_principal(o));
+    label_amount_line("Principal", ev::net_principal(o));
+    label_amount_line("Total Taxes", ev::taxes_on_principal(o));
     skip(8);
     box_percent_line("Effective Rate", ev::effective_tax_rate(o), 2);
     if (ev::tax_savings(o) > 0) {
@@ -606,7 +620,7 @@ estate_rows rows_without_plan() {
 void present_panel(int top) {
   panel_heading("Present", 50, 210, top);
   if (estate_type() == ESTATE_MARRIED_COUPLE)
-    box_label_amount_line("Total Assets", bldlist->first_estate + bldlist->second_estate);
+    label_amount_line("Total Assets", bldlist->first_estate + bldlist->second_estate);
 }
 
 // The spouses' box with both estates today.
@@ -637,12 +651,12 @@ std::int16_t draw_simple_will_flow(std::int16_t row, std::int16_t page) {
   write_panels([&] {
     present_panel(r.top);
     row_panel_heading(estate_heading(survivor ? "" : "First ", t), 50, 210, r.middle);
-    if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::first_death_costs(), t));
-    box_label_amount_line("Estate Tax", pv(ev::first_death_tax(), t));
+    if (bldlist->probate_cost != 0) label_amount_line("Costs", pv(ev::first_death_costs(), t));
+    label_amount_line("Estate Tax", pv(ev::first_death_tax(), t));
     if (!survivor) {
       row_panel_heading(estate_heading("Second ", tu), 50, 210, r.family);
-      if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::second_costs_will(), tu));
-      box_label_amount_line("Estate Tax", pv(ev::second_tax_will(), tu));
+      if (bldlist->probate_cost != 0) label_amount_line("Costs", pv(ev::second_costs_will(), tu));
+      label_amount_line("Estate Tax", pv(ev::second_tax_will(), tu));
     }
   });
 
@@ -701,13 +715,13 @@ std::int16_t draw_marital_trusts_flow(std::int16_t row, std::int16_t page) {
   write_panels([&] {
     present_panel(r.top);
     row_panel_heading(estate_heading("First ", t), 50, 210, r.middle);
-    if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::first_death_costs(), t));
-    box_label_amount_line("Estate Tax", pv(ev::first_death_tax(), t));
+    if (bldlist->probate_cost != 0) label_amount_line("Costs", pv(ev::first_death_costs(), t));
+    label_amount_line("Estate Tax", pv(ev::first_death_tax(), t));
     skip(8);
     trusts_income_lines(married, credit);
     row_panel_heading(estate_heading("Second ", tu), 50, 210, r.family);
-    if (bldlist->probate_cost != 0) box_label_amount_line("Costs", pv(ev::second_costs_trust(), tu));
-    box_label_amount_line("Estate Tax", pv(ev::second_tax_trust(), tu));
+    if (bldlist->probate_cost != 0) label_amount_line("Costs", pv(ev::second_costs_trust(), tu));
+    label_amount_line("Estate Tax", pv(ev::second_tax_trust(), tu));
     if (ev::family_total_trust() > ev::family_total_will()) {
       skip(8);
       two_line_amount("Increased Benefit", "Vs. Simple Will",
@@ -761,19 +775,19 @@ std::int16_t draw_bequest_to_family_flow(std::int16_t row, std::int16_t page) {
   // The effect on the estate and on the property.
   write_panels([&] {
     panel_heading("Effect on Estate", 25, 200, estate.top);
-    box_label_amount_line("Total Estate", ev::bequest_total_estate());
+    label_amount_line("Total Estate", ev::bequest_total_estate());
     box_minus_amount_line("Estate Tax", ev::bequest_estate_tax());
     if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD) box_minus_amount_line("Income Tax", ev::bequest_income_tax());
     if (grandchildren) box_minus_amount_line("GST Tax", ev::bequest_gst_tax());
     box_subtracted_amount_line("Net Bequest", ev::net_bequest());
-    box_label_amount_line("Rem. Estate", ev::bequest_remaining_estate());
+    label_amount_line("Rem. Estate", ev::bequest_remaining_estate());
     const char* effect = "Effect on Principal";
     if (bldlist->plan_type == PLAN_TESTAMENTARY_IRD)
       effect = newlist->retirement_plan ? "Effect on Retirement Plan" : "Effect on IRD Property";
     panel_heading(effect, 25, 200, text_box.y + 32);
-    box_label_amount_line("Principal", totlist->principal);
+    label_amount_line("Principal", totlist->principal);
     box_subtracted_amount_line("Total Taxes", ev::bequest_total_taxes());
-    box_label_amount_line("Net Bequest", ev::net_bequest());
+    label_amount_line("Net Bequest", ev::net_bequest());
     skip(8);
     box_percent_line("Effective Rate", ev::bequest_effective_rate(), 2);
   });

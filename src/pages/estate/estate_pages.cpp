@@ -651,6 +651,8 @@ struct ls_lines {
     // It ends with the first of a group's rows or opens with the last (as
     // the income taxable amount without its tax).
     bool parted = false;
+    // It ends with the total, the payments it leaves out opening the next.
+    bool total_parted = false;
   };
   page_fit page(int from, int to, bool first) const {
     const int n = size();
@@ -675,6 +677,7 @@ struct ls_lines {
     const int rows = count(from, to, "rt");
     if (lines > (first ? first_room : continued_room) || rows == 0 || (first && rows < 3)) return fit;
     fit.grade = shown < 3 ? scraps : rows < 3 ? few_rows : 0;
+    fit.total_parted = to < n && kind(to - 1) == 't' && kind(to) == 't';
     const auto group_edge = [&](int at) { return at < 0 || at >= n || kind(at) == 'b' || kind(at) == 'h'; };
     fit.parted = (to < n && kind(to - 1) == 'r' && group_edge(to - 2) && !group_edge(to)) ||
                  (from > 0 && kind(from) != 'b' && !group_edge(from - 1) && group_edge(from + 1));
@@ -697,10 +700,16 @@ struct ls_lines {
     bool few = true;  // three rows at most
     int free = 0;     // the lines its room has left
   };
+  // Worst of all, a row or two after a page of more rows reads as a
+  // table's tail cut off: where continued pages hold a few lines each, a
+  // line or two after a page of three rows at most, even a page more,
+  // reads better. A total parted from the payments it leaves out reads as
+  // badly as a line or two alone.
   int cost_of(const page_fit& fit, after_page before, bool pairs = true) const {
     if (fit.grade < 0) return none;
-    const bool stranded = fit.grade == scraps || (fit.grade == few_rows && !before.few) || fit.span <= before.free;
-    return page_cost + (stranded ? 2 * page_cost : fit.grade) + (pairs && fit.parted ? 1 : 0);
+    const bool cut_off = (fit.grade == scraps || fit.grade == few_rows) && !before.few;
+    const bool stranded = fit.grade == scraps || fit.span <= before.free || fit.total_parted;
+    return page_cost + (cut_off ? 4 * page_cost : stranded ? 2 * page_cost : fit.grade) + (pairs && fit.parted ? 1 : 0);
   }
   after_page after(int from, int to, bool first) const {
     const int room = first ? first_room : continued_room;

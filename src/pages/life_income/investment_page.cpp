@@ -1,7 +1,10 @@
 #include "pages/life_income/investment_page.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc/tax.h"
 #include "case/case_records.h"
@@ -56,22 +59,26 @@ void print_caption(part_kind kind, int part, int left) {
   }
 }
 
+// Year, income tax, gains tax, income, qualified dividends, tax-exempt,
+// appreciation, turnover, cost of sale.
+const char* const heading_rows[2][9] = {
+    {"", "Income", "Cap. Gains", "Income", "% Income", "% Income", "Capital", "Asset", "Cost of"},
+    {"YR", "Tax Rate", "Tax Rate", "", "Qual. Div.", "Tax-Exempt", "Apprec.", "Turnover", "Sale"}};
+
+bool shown_column(const part_data& d, int k) {
+  return (d.tax_columns || (k != 1 && k != 2)) && (!d.annuity_layout || (k != 4 && k != 5));
+}
+
 void print_headings(const part_data& d, const layout& t) {
-  // Year, income tax, gains tax, income, qualified dividends, tax-exempt,
-  // appreciation, turnover, cost of sale.
-  static const char* const rows[2][9] = {
-      {"", "Income", "Cap. Gains", "Income", "% Income", "% Income", "Capital", "Asset", "Cost of"},
-      {"YR", "Tax Rate", "Tax Rate", "", "Qual. Div.", "Tax-Exempt", "Apprec.", "Turnover", "Sale"}};
   advance_lines(2);
-  for (const auto& row : rows) {
+  for (const auto& row : heading_rows) {
     begin_table_row(9, t.left + 4, t.column);
     move_to_column(t.left);
     write_left_cell(row[0], 4);
     const int offset = std::max(2, t.extra + (t.column - 6) / 2);
     advance_columns(offset);
     for (int k = 1; k < 9; ++k) {
-      if (!d.tax_columns && (k == 1 || k == 2)) continue;
-      if (d.annuity_layout && (k == 4 || k == 5)) continue;
+      if (!shown_column(d, k)) continue;
       // The heads stand `offset - extra` columns right of their figures.
       value_column_head(row[k], t.column, offset - t.extra, k == 8);
     }
@@ -80,10 +87,20 @@ void print_headings(const part_data& d, const layout& t) {
   advance_lines(1);
 }
 
-void write_percent_cell(double percent, int width) {
+std::string percent_text(double percent) {
   char text[48];
   format_percent(text, percent, 3);
-  write_right_cell(text, width);
+  return text;
+}
+
+void write_percent_cell(double percent, int width) { write_right_cell(percent_text(percent).c_str(), width); }
+
+std::string cost_text(double cost) {
+  if (cost == 0) return "-";
+  if (cost <= 1) return percent_text(cost * 100);
+  char text[48];
+  format_number(cost, text, 0, 0, 1);
+  return text;
 }
 
 void print_year_row(const part_data& d, const layout& t, int columns, int y) {
@@ -102,16 +119,33 @@ void print_year_row(const part_data& d, const layout& t, int columns, int y) {
   write_percent_cell(d.appreciation[y] * 100, t.column);
   // A year of sale turns the whole portfolio over, whatever was entered.
   write_percent_cell((d.flags[y].word & SALE_SELL) ? 100 : d.turnover[y] * 100, t.column);
-  const double cost = d.flags[y].cost;
-  char text[48] = "-";
-  if (cost != 0) {
-    if (cost <= 1)
-      format_percent(text, cost * 100, 3);
-    else
-      format_number(cost, text, 0, 0, 1);
-  }
-  write_right(text, t.column);
+  write_right(cost_text(d.flags[y].cost).c_str(), t.column);
   end_columns_advance_lines(1);
+}
+
+// The table's font: the page's, or smaller where a larger presentation font
+// would run a head or a figure into the neighbouring column's.
+double table_font_scale(const part_data& d, const layout& t, int years) {
+  std::vector<std::string> heads;
+  for (const auto& row : heading_rows)
+    for (int k = 1; k < 9; ++k)
+      if (shown_column(d, k)) heads.emplace_back(row[k]);
+  std::set<std::string> figures;
+  for (int y = 1; y <= years; ++y) {
+    if (d.tax_columns) {
+      figures.insert(percent_text(ben_income_tax_rate_of_year(y) * 100));
+      figures.insert(percent_text(ben_gain_tax_rate_of_year(y) * 100));
+    }
+    figures.insert(percent_text(d.yield[y] * 100));
+    if (!d.annuity_layout) {
+      figures.insert(percent_text(d.qualified[y] * 100));
+      figures.insert(percent_text(d.exempt[y] * 100));
+    }
+    figures.insert(percent_text(d.appreciation[y] * 100));
+    figures.insert(percent_text((d.flags[y].word & SALE_SELL) ? 100 : d.turnover[y] * 100));
+    figures.insert(cost_text(d.flags[y].cost));
+  }
+  return year_table_font_scale(heads, {figures.begin(), figures.end()}, t.column);
 }
 
 std::int16_t finish() {
@@ -196,22 +230,27 @@ std::int16_t investment_assumptions_page(std::int16_t page_id, std::int16_t page
   // assumptions they go over with the table's first years.
   page_helpers::start_year_table(2 + 1 + 2 + 2 + 1, years);
   advance_lines(2);
-  print_caption(kind, s, t.left);
-  print_headings(d, t);
+  const double page_scale = get_font_scale();
+  // The rows keep the page's line in a smaller font, and the caption the
+  // page's font.
+  const KeptLinePitch pitch(page_scale);
+  const double table_scale = table_font_scale(d, t, years);
+  const auto caption_and_headings = [&] {
+    set_font_plain(page_scale);
+    print_caption(kind, s, t.left);
+    set_font_plain(table_scale);
+    print_headings(d, t);
+  };
+  caption_and_headings();
 
   for (int y = 1; y <= years; ++y) {
     if (past_wanted_page()) break;
-    if (page_full) {
-      print_caption(kind, s, t.left);
-      print_headings(d, t);
-    }
+    if (page_full) caption_and_headings();
     print_year_row(d, t, columns, y);
   }
-  if (page_full) {
-    print_caption(kind, s, t.left);
-    print_headings(d, t);
-  }
+  if (page_full) caption_and_headings();
   advance_lines(1);
+  set_font_plain(page_scale);
   draw_page_footer(totlist, 0, 0, t.left, t.width, 2);
   return finish();
 }

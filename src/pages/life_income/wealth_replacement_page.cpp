@@ -23,6 +23,7 @@
 #include "pages/common/projection_assumptions.h"
 #include "pages/common/projection_counts.h"
 #include "pages/common/projection_services.h"
+#include "pages/common/projection_tables.h"
 #include "shell/numbers.h"
 
 namespace {
@@ -182,25 +183,28 @@ std::string spend_text(const account_table& t, int year) {
   return s > 0 && s <= 1 ? rate_text(s) : "";
 }
 
-void print_account_heads(const account_table& t, int rate_year) {
+// The heads' lines over the columns: the owner's (empty where the table
+// has none), then the three of captions and rates.
+struct account_heads {
+  std::vector<std::string> owner, one, two, three;
+};
+
+account_heads account_head_captions(const account_table& t, int rate_year) {
   const bldlist_record& b = *bldlist;
   const int ry = std::clamp(rate_year, 0, MAX_YEARS - 1);
-  const int skip = t.spare + std::max(0, (t.width - 6) / 2);
-  advance_lines(1);
+  account_heads h;
   const char* owner = t.donor ? "Donor" : (b.reinvest_flag != REINVEST_BOTH ? "Benef." : nullptr);
   if (owner != nullptr) {
-    std::vector<std::string> captions;
     for (column_role r : t.columns) {
       if (r == SPEND && t.spend && b.spend_type[t.option] == 2)
-        captions.emplace_back("Current");
+        h.owner.emplace_back("Current");
       else if (r == ACCOUNT)
-        captions.emplace_back(owner);
+        h.owner.emplace_back(owner);
       else
-        captions.emplace_back("");
+        h.owner.emplace_back("");
     }
-    head_line(t.left, skip, t.width, "", captions);
   }
-  std::vector<std::string> one, two, three;
+  std::vector<std::string>&one = h.one, &two = h.two, &three = h.three;
   const double income_rate = t.donor ? donor_income_tax_rate() : ben_income_tax_rate_of_year(ry);
   const double gain_rate = t.donor ? donor_gain_tax_rate() : ben_gain_tax_rate_of_year(ry);
   for (column_role r : t.columns) {
@@ -227,9 +231,17 @@ void print_account_heads(const account_table& t, int rate_year) {
         break;
     }
   }
-  head_line(t.left, skip, t.width, "", one);
-  head_line(t.left, skip, t.width, "", two);
-  head_line(t.left, skip, t.width, "YR", three);
+  return h;
+}
+
+void print_account_heads(const account_table& t, int rate_year) {
+  const int skip = t.spare + std::max(0, (t.width - 6) / 2);
+  const account_heads h = account_head_captions(t, rate_year);
+  advance_lines(1);
+  if (!h.owner.empty()) head_line(t.left, skip, t.width, "", h.owner);
+  head_line(t.left, skip, t.width, "", h.one);
+  head_line(t.left, skip, t.width, "", h.two);
+  head_line(t.left, skip, t.width, "YR", h.three);
   advance_lines(1);
 }
 
@@ -248,6 +260,36 @@ double column_value(const account_table& t, column_role r, int k) {
     case ACCOUNT: return at(o, t.value, k) + at(o, t.estate, k);
   }
   return 0;
+}
+
+// The table's font: the page's, or smaller where a larger presentation font
+// would run a head or a figure into the neighbouring column's (the heads'
+// rates as at the gift; a figure as wide as the column's widest amount or
+// total with its dollar sign, or its most negative amount).
+double account_table_scale(const account_table& t) {
+  const int o = t.option, n = years();
+  std::vector<std::string> heads;
+  const account_heads h = account_head_captions(t, 0);
+  for (const auto* line : {&h.owner, &h.one, &h.two, &h.three}) heads.insert(heads.end(), line->begin(), line->end());
+  std::vector<std::string> figures;
+  const auto add = [&](double v) {
+    char text[64];
+    format_number(v, text, 0, 0, 1);
+    figures.emplace_back(text);
+  };
+  for (column_role r : t.columns) {
+    double largest = 0, lowest = 0, sum = 0;
+    for (int k = 0; k <= n; ++k) {
+      const double v = column_value(t, r, k);
+      largest = std::max(largest, std::fabs(v));
+      lowest = std::min({lowest, v, -std::fabs(at(o, t.sales_cost, k)), -std::fabs(at(o, t.estate, k))});
+      sum += v;
+    }
+    add(largest);
+    add(lowest);
+    add(std::fabs(sum));
+  }
+  return year_table_font_scale(heads, figures, t.width);
 }
 
 // A row with one amount in the column of `role`, the others empty.
@@ -300,13 +342,20 @@ void print_rate_change_lines(const account_table& t, int i) {
 void print_account_table(const account_table& t) {
   const bldlist_record& b = *bldlist;
   const int o = t.option, n = years();
+  const double page_scale = get_font_scale();
+  // The rows keep the page's line in a smaller font, and the caption and
+  // the section's title the page's font.
+  const KeptLinePitch pitch(page_scale);
+  const double table_scale = account_table_scale(t);
   const auto repeat_heads = [&](int rate_year) {
+    set_font_plain(page_scale);
     print_option_caption(o, t.left, 0);
-    set_font_bold_italic(get_font_scale());
+    set_font_bold_italic(page_scale);
     print_text_line(t.section, t.left, 1);
-    set_font_plain(get_font_scale());
+    set_font_plain(table_scale);
     print_account_heads(t, rate_year);
   };
+  set_font_plain(table_scale);
   print_account_heads(t, 0);
   // Year 0: the premium paid at the gift and the account's first balance.
   const double premium0 = t.premium ? at(o, t.premiums, 0) : 0.0;
@@ -382,6 +431,7 @@ void print_account_table(const account_table& t) {
     table_row(t.left, t.spare + 4, t.width, "PV", values);
     print_rate_in_parentheses(t.left, pv, 1);
   }
+  set_font_plain(page_scale);
 }
 
 // ---- insurance paid from the beneficiary's payments or the donor's tax savings
