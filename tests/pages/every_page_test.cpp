@@ -894,6 +894,14 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
      .charts = "Wealth Replacement Analysis|Summary of Benefits"},
+    // Its income projection at 14 points, upright and turned: the label of
+    // the year before the last once ran into the last year's.
+    {.name = "WealthReplacementProjectionLargestFont",
+     .file = "every_page_wealth_replacement",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140",
+     .charts = "Income Projection|Summary of Benefits"},
     // A couple's turned Estate without Charitable Plan at the font window's
     // 14 points under a lowered top: the surviving spouse's pair of rows
     // once parted across a break, and the totals went on to a page alone.
@@ -1242,14 +1250,11 @@ const char* const returns_notes_room =
 const char* const comparison_fourth_page =
     "a Comparison of Benefits five lines lower at 14.3 points fills three pages with its rows, and its notes go on "
     "alone";
-// A turned line graph of forty years labels its years closer than a blank.
-const char* const crowded_year_labels = "a turned line graph of forty years sets its year labels closer than a blank";
 // The lead trust's box-and-arrow Summary names the organization on the
 // payments' arrows, and a long name at 14 points reaches over them.
 const char* const trunk_name =
     "a long organization name at 14 points on a lead trust's box-and-arrow Summary reaches over the payments' arrows";
 const std::vector<known_layout_fault> known_layout_faults = {
-    {"", 'l', 3, "Income Projection Line Graph", "run together", crowded_year_labels},
     {"LeadTrustZeroedOutLongNameLargestFont", 0, 4, "Summary of Benefits", "rule over text", trunk_name},
     {"FailingSixLowestTopAsProgramLargestFontComparison", 'l', 1, "Comparison of Benefits", "notes alone",
      comparison_fourth_page},
