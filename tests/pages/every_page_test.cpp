@@ -3293,11 +3293,42 @@ std::vector<std::string> labels_touching_boxes(const page& p) {
   return found;
 }
 
+// The small shapes of a diagram (an arrow's head, the dashes of a dotted
+// arrow) keep clear of its texts: in a large font a centred text once
+// reached past its room into the head of the arrow pointing at it. A text
+// inside a shape is the shape's own.
+std::vector<std::string> shapes_over_texts(const page& p) {
+  std::vector<std::string> found;
+  for (const drawn& cell : p.items) {
+    if (cell.kind != 'T' || cell.footer || cell.text.empty()) continue;
+    // The text's ink: its cell less the font's leading over the capitals.
+    drawn t = cell;
+    t.at.top += (t.at.bottom - t.at.top) / 6;
+    for (const drawn& s : p.items) {
+      const bool small = s.at.right - s.at.left < 48 && s.at.bottom - s.at.top < 48;
+      if (s.kind != 'S' || s.footer || !small || !s.at.overlaps(t.at, 0) || t.at.inside(s.at)) continue;
+      // A piece inside the box that holds the text is the box's (a part
+      // picture clipped to its own box leaves pieces the paper never shows).
+      const bool boxed = std::any_of(p.items.begin(), p.items.end(), [&](const drawn& b) {
+        return b.kind == 'S' && &b != &s && s.at.inside(b.at) && t.at.overlaps(b.at, 0) && b.at.right - b.at.left >= 48;
+      });
+      if (boxed) continue;
+      found.push_back("'" + t.text + "' at " + t.at.text() + " meets the shape at " + s.at.text());
+      break;
+    }
+    if (found.size() >= 3) break;
+  }
+  return found;
+}
+
 void expect_labels_clear_of_boxes(const std::vector<page>& pages) {
   std::vector<std::string> skipped;
   for (const page& p : pages)
     if (p.kind == 4)
       for (const std::string& touch : labels_touching_boxes(p)) report_layout_fault(p, "box margin", touch, skipped);
+  for (const page& p : pages)
+    if (p.kind == 4)
+      for (const std::string& touch : shapes_over_texts(p)) report_layout_fault(p, "shape over text", touch, skipped);
   if (!skipped.empty() && !::testing::Test::HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 

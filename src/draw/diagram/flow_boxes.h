@@ -42,7 +42,7 @@ enum : std::int16_t {
 };
 
 // The least margin between a box's outline and its text, in world units.
-inline constexpr std::int16_t box_text_margin = 4;
+inline constexpr std::int16_t box_text_margin = 8;
 
 // The outline filled and drawn in the style's colours, the divider when
 // asked for, and the text area made the current text box with the line
