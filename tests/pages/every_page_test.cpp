@@ -1234,7 +1234,7 @@ struct known_layout_fault {
   const char* title;      // found in the page's title, "" for any
   // "footer", "over footer", "overprint", "run together", "outside", "top margin", "spill", "heads", "notes alone",
   // "stranded", "short rows", "letterhead", "rule over text", "margin", "footer room", "crowded",
-  // "right margin", "narrative alone", "part pages", "empty", "hidden"
+  // "right margin", "narrative alone", "part pages", "empty", "hidden", "box margin", "shape over text"
   const char* check;
   const char* fault;
 };
@@ -1250,12 +1250,14 @@ const char* const returns_notes_room =
 const char* const comparison_fourth_page =
     "a Comparison of Benefits five lines lower at 14.3 points fills three pages with its rows, and its notes go on "
     "alone";
-// The lead trust's box-and-arrow Summary names the organization on the
-// payments' arrows, and a long name at 14 points reaches over them.
-const char* const trunk_name =
-    "a long organization name at 14 points on a lead trust's box-and-arrow Summary reaches over the payments' arrows";
+// The turned estate flow diagram sets the spouses' names under their
+// pictures and its bent arrows beside them at fixed places: a long name
+// at 12 points reaches the arrow.
+const char* const name_at_bent_arrow =
+    "a spouse's long name under a turned estate flow diagram's picture at 12 points reaches the bent arrow beside it";
 const std::vector<known_layout_fault> known_layout_faults = {
-    {"LeadTrustZeroedOutLongNameLargestFont", 0, 4, "Summary of Benefits", "rule over text", trunk_name},
+    {"EstateCoupleNamedPicturesLargeFont", 'l', 4, "Estate without Charitable Plan - How It Works", "shape over text",
+     name_at_bent_arrow},
     {"FailingSixLowestTopAsProgramLargestFontComparison", 'l', 1, "Comparison of Benefits", "notes alone",
      comparison_fourth_page},
     {"FailingSixLowestTopAsProgramLargestFontComparison", 'l', 1, "Comparison of Benefits", "spill",
@@ -3308,9 +3310,12 @@ std::vector<std::string> shapes_over_texts(const page& p) {
       const bool small = s.at.right - s.at.left < 48 && s.at.bottom - s.at.top < 48;
       if (s.kind != 'S' || s.footer || !small || !s.at.overlaps(t.at, 0) || t.at.inside(s.at)) continue;
       // A piece inside the box that holds the text is the box's (a part
-      // picture clipped to its own box leaves pieces the paper never shows).
+      // picture clipped to its own box leaves pieces the paper never shows);
+      // a panel round a row of the diagram holds no text of its own.
       const bool boxed = std::any_of(p.items.begin(), p.items.end(), [&](const drawn& b) {
-        return b.kind == 'S' && &b != &s && s.at.inside(b.at) && t.at.overlaps(b.at, 0) && b.at.right - b.at.left >= 48;
+        const int width = b.at.right - b.at.left;
+        return (b.kind == 'S' || b.kind == 'F') && &b != &s && s.at.inside(b.at) && t.at.overlaps(b.at, 0) &&
+               width >= 48 && width < 3 * (t.at.right - t.at.left);
       });
       if (boxed) continue;
       found.push_back("'" + t.text + "' at " + t.at.text() + " meets the shape at " + s.at.text());
