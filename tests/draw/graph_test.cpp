@@ -601,6 +601,39 @@ TEST_F(Graphs, YearAxisEndsAtTheLastYear) {
   EXPECT_NEAR(x.back() - x[x.size() - 2], regular / 2.0, 1);
 }
 
+// Year labels stand at least a blank apart in their row: labels that fit
+// (in one row, or staggered in two) are all kept; where they crowd even in
+// two rows, the axis labels every 2nd, 5th... year.
+TEST_F(Graphs, YearLabelsStandABlankApart) {
+  struct row {
+    int points, first_year;
+    const char* labels;  // the texts under the axis, in their order
+  };
+  const row rows[] = {
+      // Every year where they fit.
+      {20, 1, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20"},
+      // Every 2nd year in two rows, the last year's in the first.
+      {40, 1, "1 3 5 7 9 11 13 15 17 19 21 23 25 27 29 31 33 35 37 39 40"},
+      // Labels too wide for every 4th year even in two rows: every 5th.
+      {77, 100000000,
+       "100000000 100000005 100000010 100000015 100000020 100000025 100000030 100000035 100000040 100000045 "
+       "100000050 100000055 100000060 100000065 100000070 100000076"},
+  };
+  std::vector<double> series(77);
+  for (std::size_t j = 0; j < series.size(); ++j) series[j] = 1000000 + 20000.0 * static_cast<double>(j);
+  for (const row& r : rows) {
+    fake.calls.clear();
+    plot_line_chart(nullptr, "Year", series_names, "Principal Projection", series.data(), nullptr, nullptr, 1, r.points,
+                    2024, r.first_year, 21);
+    std::string labels;
+    for (const auto& call : fake.calls_starting("text ")) {
+      const std::string text = call.substr(call.find(' ', 5) + 1);
+      if (text.find_first_not_of("0123456789") == std::string::npos) labels += (labels.empty() ? "" : " ") + text;
+    }
+    EXPECT_EQ(labels, r.labels) << r.points << " points from year " << r.first_year;
+  }
+}
+
 TEST_F(Graphs, LandscapeTitleIsALineAcrossThePageTop) {
   set_portrait(0);
   compute_page_metrics();

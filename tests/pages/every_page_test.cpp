@@ -948,6 +948,14 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
      .charts = "Wealth Replacement Analysis|Summary of Benefits"},
+    // Its income projection at 14 points, upright and turned: the label of
+    // the year before the last once ran into the last year's.
+    {.name = "WealthReplacementProjectionLargestFont",
+     .file = "every_page_wealth_replacement",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140",
+     .charts = "Income Projection|Summary of Benefits"},
     // A couple's turned Estate without Charitable Plan at the font window's
     // 14 points under a lowered top: the surviving spouse's pair of rows
     // once parted across a break, and the totals went on to a page alone.
@@ -1296,7 +1304,7 @@ struct known_layout_fault {
   const char* title;      // found in the page's title, "" for any
   // "footer", "over footer", "overprint", "run together", "outside", "top margin", "spill", "heads", "notes alone",
   // "stranded", "short rows", "letterhead", "rule over text", "margin", "footer room", "crowded",
-  // "right margin", "narrative alone", "part pages", "empty", "hidden"
+  // "right margin", "narrative alone", "part pages", "empty", "hidden", "box margin", "shape over text"
   const char* check;
   const char* fault;
 };
@@ -1316,10 +1324,14 @@ const char* const returns_notes_room =
 const char* const amt_lives_taller_than_a_page =
     "a turned AMT group of four lives with their dates four lines lower at 14.3 points needs three pages, the last "
     "holding its note alone";
-// A turned line graph of forty years labels its years closer than a blank.
-const char* const crowded_year_labels = "a turned line graph of forty years sets its year labels closer than a blank";
+// The turned estate flow diagram sets the spouses' names under their
+// pictures and its bent arrows beside them at fixed places: a long name
+// at 12 points reaches the arrow.
+const char* const name_at_bent_arrow =
+    "a spouse's long name under a turned estate flow diagram's picture at 12 points reaches the bent arrow beside it";
 const std::vector<known_layout_fault> known_layout_faults = {
-    {"", 'l', 3, "Income Projection Line Graph", "run together", crowded_year_labels},
+    {"EstateCoupleNamedPicturesLargeFont", 'l', 4, "Estate without Charitable Plan - How It Works", "shape over text",
+     name_at_bent_arrow},
     {"FourLivesAmtLowTopLargestFont", 'l', 1, "AMT Preference", "spill", amt_lives_taller_than_a_page},
     {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "notes alone", returns_notes_room},
     {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "spill", returns_notes_room},
@@ -3358,11 +3370,45 @@ std::vector<std::string> labels_touching_boxes(const page& p) {
   return found;
 }
 
+// The small shapes of a diagram (an arrow's head, the dashes of a dotted
+// arrow) keep clear of its texts: in a large font a centred text once
+// reached past its room into the head of the arrow pointing at it. A text
+// inside a shape is the shape's own.
+std::vector<std::string> shapes_over_texts(const page& p) {
+  std::vector<std::string> found;
+  for (const drawn& cell : p.items) {
+    if (cell.kind != 'T' || cell.footer || cell.text.empty()) continue;
+    // The text's ink: its cell less the font's leading over the capitals.
+    drawn t = cell;
+    t.at.top += (t.at.bottom - t.at.top) / 6;
+    for (const drawn& s : p.items) {
+      const bool small = s.at.right - s.at.left < 48 && s.at.bottom - s.at.top < 48;
+      if (s.kind != 'S' || s.footer || !small || !s.at.overlaps(t.at, 0) || t.at.inside(s.at)) continue;
+      // A piece inside the box that holds the text is the box's (a part
+      // picture clipped to its own box leaves pieces the paper never shows);
+      // a panel round a row of the diagram holds no text of its own.
+      const bool boxed = std::any_of(p.items.begin(), p.items.end(), [&](const drawn& b) {
+        const int width = b.at.right - b.at.left;
+        return (b.kind == 'S' || b.kind == 'F') && &b != &s && s.at.inside(b.at) && t.at.overlaps(b.at, 0) &&
+               width >= 48 && width < 3 * (t.at.right - t.at.left);
+      });
+      if (boxed) continue;
+      found.push_back("'" + t.text + "' at " + t.at.text() + " meets the shape at " + s.at.text());
+      break;
+    }
+    if (found.size() >= 3) break;
+  }
+  return found;
+}
+
 void expect_labels_clear_of_boxes(const std::vector<page>& pages) {
   std::vector<std::string> skipped;
   for (const page& p : pages)
     if (p.kind == 4)
       for (const std::string& touch : labels_touching_boxes(p)) report_layout_fault(p, "box margin", touch, skipped);
+  for (const page& p : pages)
+    if (p.kind == 4)
+      for (const std::string& touch : shapes_over_texts(p)) report_layout_fault(p, "shape over text", touch, skipped);
   if (!skipped.empty() && !::testing::Test::HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 

@@ -317,6 +317,26 @@ void place_diagram_text(bool draw, const char* text, int left, int top, int righ
     y += lines * height;
   }
   out_bottom = rounded(device_to_diagram_y(y)) - diagram.y_offset;
+  // A line wider than its room (a large presentation font) reaches past the
+  // block's sides: what is drawn beside it keeps clear of the words.
+  if ((flags & 7) == TEXT_CENTRE || (flags & 7) == TEXT_RIGHT) {
+    int widest = 0;
+    std::size_t start = 0;
+    for (int line = 0; line < lines; ++line) {
+      std::size_t end = lines_text.find('\n', start);
+      if (end == std::string::npos) end = lines_text.size();
+      const std::size_t from = std::min(start, lines_text.size());
+      widest = std::max(widest, measured_width(std::string_view(lines_text).substr(from, end - from)));
+      start = end + 1;
+    }
+    const int room = device_right - device_left;
+    if (widest > room) {
+      const int drawn_left =
+          (flags & 7) == TEXT_RIGHT ? device_right - widest : (device_left + device_right - widest) / 2;
+      out_left = std::min(out_left, static_cast<int>(device_to_diagram_x(drawn_left)) - diagram.x_offset);
+      out_right = std::max(out_right, static_cast<int>(device_to_diagram_x(drawn_left + widest)) - diagram.x_offset);
+    }
+  }
 }
 }  // namespace
 

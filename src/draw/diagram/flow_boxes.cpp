@@ -76,8 +76,11 @@ void draw_diagram_box(const diagram_box& box, std::int16_t font_code, std::int16
     draw_line(to16(L + box.half_width), to16(T), to16(L + box.half_width), to16(T + H), outline);
     after_box_draw_hook();
   }
-  int text_left = L + box.text_inset;
-  int text_width = W - 2 * box.text_inset;
+  // The text keeps an inner margin from the outline: an amount set edge to
+  // edge reads as part of the border.
+  const int inset = std::max<int>(box.text_inset, box_text_margin);
+  int text_left = L + inset;
+  int text_width = W - 2 * inset;
   if (left_stepped) text_left += n;
   if (left_stepped) text_width -= n;
   if (right_stepped) text_width -= n;

@@ -41,9 +41,12 @@ enum : std::int16_t {
   ATTACH_RIGHT_CORNER = 0x80,
 };
 
+// The least margin between a box's outline and its text, in world units.
+inline constexpr std::int16_t box_text_margin = 8;
+
 // The outline filled and drawn in the style's colours, the divider when
 // asked for, and the text area made the current text box with the line
-// height kept.
+// height kept. The text area keeps at least box_text_margin from the outline.
 void draw_diagram_box(const diagram_box& box, std::int16_t font_code, std::int16_t line_height, std::int16_t text_top);
 // The x of an attach code on a box (no alignment).
 std::int16_t box_attach_x(const diagram_box& box, std::int16_t code);

@@ -77,6 +77,25 @@ void scale_label_lines(double scale, std::int16_t height) {
 }
 
 // The text box of a label between boxes; returns the line height.
+// The room a label keeps from the principal's arrow beside it: the heads
+// of the short value arrows at the shaft reach back over it.
+constexpr int shaft_clearance = 5;
+
+// A label line in the room left of a shaft: centred where it stands clear
+// of the shaft, else ending the clearance short of it (a long name or a
+// large font).
+void line_left_of_shaft(const char* line) {
+  const double w = flow_label_width(text_box.font_code, line) * text_box.font_scale;
+  const std::int16_t left = text_box.left, width = text_box.width;
+  if (w > width - 2 * shaft_clearance) {
+    text_box.width = static_cast<std::int16_t>(std::ceil(w));
+    text_box.left = static_cast<std::int16_t>(left + width - shaft_clearance - text_box.width);
+  }
+  box_text_line(line);
+  text_box.left = left;
+  text_box.width = width;
+}
+
 std::int16_t label_box(int n, const diagram_box& upper, const diagram_box& lower, int beside, std::int16_t colour) {
   const std::int16_t own = set_box_font(flow_label_font, label_line_height, 0);
   const int room = lower.top - upper.top - upper.height;
@@ -269,7 +288,7 @@ int draw_label_between_boxes(const char* const* lines, const diagram_box& upper,
                              std::int16_t colour, int) {
   const int n = list_length(lines);
   label_box(n, upper, lower, beside, colour);
-  for (int i = 0; i < n; ++i) box_text_line(lines[i]);
+  for (int i = 0; i < n; ++i) beside ? line_left_of_shaft(lines[i]) : box_text_line(lines[i]);
   return n;
 }
 
@@ -318,8 +337,12 @@ void draw_flow_arrow_column(const char* const* lines, const double* values, doub
     }
     set_text_box(flow_label_font, colour, colour, box.half_width, box.left, to16(top), height, 1);
     scale_label_lines(scale, height);
-    for (const char* const* line = lines; *line != nullptr; ++line) box_text_line(*line);
-    if (with_amount) box_amount_line_fit(amount);
+    for (const char* const* line = lines; *line != nullptr; ++line) line_left_of_shaft(*line);
+    if (with_amount) {
+      char text[48];
+      format_drawn_amount(amount, text, 1);
+      line_left_of_shaft(text);
+    }
   }
   if (maximum == 0 || values == nullptr || count <= 0) return;
   const int rows = rows_between(box, lower, row_spacing);

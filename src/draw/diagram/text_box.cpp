@@ -152,7 +152,13 @@ void box_text_line(const char* text) {
 void box_amount_line(double amount) {
   char text[amount_size];
   format_drawn_amount(amount, text, 1);
+  // Within the box's margins, a step smaller where it is wider (a large
+  // presentation font).
+  const double scale = text_box.font_scale;
+  const double w = flow_label_width(text_box.font_code, text) * scale;
+  if (w > text_box.width && text_box.width > 0) text_box.font_scale = scale * text_box.width / w;
   box_text_line(text);
+  text_box.font_scale = scale;
 }
 
 void box_amount_line_fit(double amount) {
@@ -169,22 +175,24 @@ void box_amount_line_fit(double amount) {
   text_box.width = width;
 }
 
-void box_amount_line_within(double amount) {
-  char text[amount_size];
-  format_drawn_amount(amount, text, 1);
-  const double scale = text_box.font_scale;
-  const double w = flow_label_width(text_box.font_code, text) * scale;
-  if (w > text_box.width && text_box.width > 0) text_box.font_scale = scale * text_box.width / w;
-  box_text_line(text);
-  text_box.font_scale = scale;
-}
+void box_amount_line_within(double amount) { box_amount_line(amount); }
 
 void box_label_value_row(const char* label, const char* value, std::int16_t underline) {
   next_line();
+  // The label and its value keep a blank between them, in a smaller font
+  // where the box is too narrow for both (a large presentation font).
+  const double scale = text_box.font_scale;
+  if (value != nullptr && value[0] != '\0' && text_box.width > 0) {
+    const double w = (flow_label_width(text_box.font_code, label) + flow_label_width(text_box.font_code, " ") +
+                      flow_label_width(text_box.font_code, value)) *
+                     scale;
+    if (w > text_box.width) text_box.font_scale = scale * text_box.width / w;
+  }
   write_box_text(text_box.font_code, label, text_box.text_color, text_box.left, text_box.y, text_box.width, 0);
   if (value != nullptr && value[0] != '\0')
     write_box_text(text_box.font_code, value, text_box.value_color, text_box.left, text_box.y, text_box.width,
                    underline ? 3 : 1);
+  text_box.font_scale = scale;
 }
 
 void box_label_value_line(const char* label, const char* value) { box_label_value_row(label, value, 0); }

@@ -42,11 +42,11 @@ std::int16_t box_font_own_line_height();
 std::int16_t start_box_list(std::int16_t x);
 
 void box_text_line(const char* text);
+// The amount centred, in a font made smaller where it is wider than the box.
 void box_amount_line(double amount);
 // As box_amount_line, but an amount wider than the box ends at its right edge.
 void box_amount_line_fit(double amount);
-// As box_amount_line, in a font made smaller where the amount is wider than
-// the box (a large presentation font).
+// The same as box_amount_line.
 void box_amount_line_within(double amount);
 void box_label_value_row(const char* label, const char* value, std::int16_t underline);
 void box_label_value_line(const char* label, const char* value);

@@ -413,6 +413,89 @@ void restore_fitted_axis(axis_scale_t& a, const axis_scale_t& fitted, chart_reco
   rescale();
 }
 
+// The year axis of a line graph runs from the first year to the last: a
+// label every step years and one at the last year, which a label less than
+// half a step before it gives way to. (Rounded up to whole steps, a
+// projection through 2099 ended its axis at a year it never reaches,
+// printed "01".) Where the labels would stand closer than a blank in their
+// row, the one before the last gives way to it when it alone is crowded,
+// else the axis labels fewer years: every 2nd, 5th, 10th...
+struct year_labels {
+  int span, base_year, first_year;
+  int step;
+  std::vector<int> at;  // the labelled years' places, 0 to span
+  std::vector<std::string> texts;
+  std::vector<const char*> label_texts;
+
+  year_labels(int span_, int base_year_, int first_year_)
+      : span(span_), base_year(base_year_), first_year(first_year_), step(span_ / 20 + 1) {
+    place(false);
+  }
+
+  void place(bool drop_before_last) {
+    at.clear();
+    for (int k = 0; k < span; k += step) at.push_back(k);
+    if (at.size() > 1 && (drop_before_last || span - at.back() < (step + 1) / 2)) at.pop_back();
+    at.push_back(span);
+    texts.clear();
+    for (int k : at) {
+      char text[16];
+      if (config_header->calendar_years)
+        std::snprintf(text, sizeof text, "%02d", (base_year + first_year + k) % 100);
+      else
+        std::snprintf(text, sizeof text, "%d", first_year + k);
+      texts.emplace_back(text);
+    }
+    label_texts = pointers(texts);
+  }
+
+  void set(chart_records_t& r, bool grid) const {
+    const int count = static_cast<int>(at.size());
+    const bool even = span % step == 0 && count == span / step + 1;
+    r.category.label_step = to16(even ? 0 : step);
+    r.category.grid_count = to16(grid ? count - 1 : 0);
+    r.category.tick_count = to16(count);
+    r.category.label_count = to16(count);
+    r.category.label_texts = label_texts.data();
+  }
+
+  // The first label (from the second) that stands closer than a blank to
+  // the one before it in its row, or 0 where none does.
+  static std::size_t crowded(const std::vector<category_label_span>& spans, int blank) {
+    for (std::size_t k = 1; k < spans.size(); ++k)
+      for (std::size_t j = k; j-- > 0;)
+        if (spans[j].row == spans[k].row) {
+          if (spans[k].left - spans[j].right < blank) return k;
+          break;
+        }
+    return 0;
+  }
+
+  static int coarser(int step) {
+    for (int s : {2, 5, 10, 20, 25, 50})
+      if (s > step) return s;
+    return step * 2;
+  }
+
+  // The labels for the chart window in force.
+  void fit(chart_records_t& r, bool grid) {
+    const int blank = text_width(1, " ", 0, 1);
+    for (;;) {
+      place(false);
+      set(r, grid);
+      std::size_t k = crowded(plan_category_labels(r.graph, r.category, r.value), blank);
+      if (k == 0 || step >= span) return;
+      if (k + 1 == at.size() && at.size() > 2) {
+        place(true);
+        set(r, grid);
+        k = crowded(plan_category_labels(r.graph, r.category, r.value), blank);
+        if (k == 0) return;
+      }
+      step = coarser(step);
+    }
+  }
+};
+
 // The members both painters set alike.
 void common_records(chart_records_t& r, const axis_scale_t& a, const std::vector<const char*>& value_texts) {
   const std::int16_t axes = word(STYLE_AXES), titles = word(STYLE_TITLES);
@@ -615,28 +698,8 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   axis_scale_t a = scale_line_series(series1, series2, series3, heights, series_count, points, AXIS_MONEY);
   std::vector<std::string> values = value_labels(a);
   std::vector<const char*> value_texts = pointers(values);
-  // The year axis runs from the first year to the last: a label every step
-  // years and one at the last year, which a label less than half a step
-  // before it gives way to. (Rounded up to whole steps, a projection through
-  // 2099 ended its axis at a year it never reaches, printed "01".)
   const int span = points - 1;
-  const int step = span / 20 + 1;
-  std::vector<int> at;
-  for (int k = 0; k < span; k += step) at.push_back(k);
-  if (at.size() > 1 && span - at.back() < (step + 1) / 2) at.pop_back();
-  at.push_back(span);
-  const int count = static_cast<int>(at.size());
-  std::vector<std::string> years;
-  for (int k : at) {
-    char text[16];
-    if (config_header->calendar_years)
-      std::snprintf(text, sizeof text, "%02d", (base_year + first_year + k) % 100);
-    else
-      std::snprintf(text, sizeof text, "%d", first_year + k);
-    years.emplace_back(text);
-  }
-  const std::vector<const char*> year_texts = pointers(years);
-
+  year_labels years(span, base_year, first_year);
   chart_page page;
   page.begin(title, a.caption, page_code, [&] {
     export_line_chart_data(series1, series2, series3, series_count, points, base_year + first_year, x_title,
@@ -653,23 +716,19 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   const bool grid = graph_grid_lines_on() != 0;
   r.category.axis_min = 0;
   r.category.axis_max = to16(span);
-  if (span % step != 0) r.category.label_step = to16(step);
-  r.category.grid_count = to16(grid ? count - 1 : 0);
   r.category.grid_line_style = 6;
-  r.category.tick_count = to16(count);
   r.category.axis_title = x_title != nullptr ? x_title : "";
-  r.category.label_count = to16(count);
-  r.category.label_texts = year_texts.data();
   r.value.grid_count = to16(grid ? 2 * a.intervals : 0);
   r.value.grid_line_style = 6;
   page.open_chart_window(g);
+  years.fit(r, grid);
   const int label_height = axis_label_height();
   if (widen_crowded_value_axis(a, r, values, value_texts, label_height, 2))
     line_heights(series1, series2, series3, heights, series_count, points, a.axis_max);
   const axis_scale_t fitted = a;
 
   const symbol_callback shapes[3] = {circle_marker, diamond_marker, star_marker};
-  marker_thinning = {1, to16(step), 0, to16(points)};
+  marker_thinning = {1, to16(years.step), 0, to16(points)};
   grid_clear_boxes.clear();
   const std::int16_t legend_spacing = to16(3 * page.H / 480);
   int legend_x = page.W * list_left / 640;
@@ -695,6 +754,8 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   if (rise_clear_of_lists(a, r, values, value_texts, label_height, 2, line_covered, rescale) &&
       lists_beside_plot(page.W, page.H, r, {{to16(series_count), series_names, legend_spacing, true}}, label_height, 0,
                         2, legend_x, tops)) {
+    years.fit(r, grid);
+    marker_thinning.interval = to16(years.step);
     restore_fitted_axis(a, fitted, r, values, value_texts, label_height, 2, rescale);
     top = tops.front();
   }

@@ -269,7 +269,10 @@ void draw_graph_frame(const graph_params& g, const axis_params& c, const axis_pa
   set_line_style(1);
   if (c.tick_count > 1)
     for (int k = 0; k < c.tick_count; ++k) {
-      const std::int16_t x = spread(p.left, p.right, 0, c.tick_count - 1, k);
+      // On a stepped axis each tick stands under its label.
+      const std::int16_t x = c.label_step > 0 && !g.category_margin
+                                 ? spread(p.left, p.right, c.axis_min, c.axis_max, stepped_world(c, k, c.tick_count))
+                                 : spread(p.left, p.right, 0, c.tick_count - 1, k);
       draw_line(x, p.bottom, x, to16(p.bottom + c.tick_length), c.tick_color);
     }
   if (v.tick_count > 1)
@@ -395,6 +398,26 @@ plot_layout_t plan_plot_layout(graph_params graph, axis_params category, axis_pa
   set_world_window(kept.wx1, kept.wy1, kept.wx2, kept.wy2);
   drawing.world_coordinates = kept.world_coordinates;
   return planned;
+}
+
+std::vector<category_label_span> plan_category_labels(graph_params graph, axis_params category, axis_params value) {
+  graphics_state_t kept;
+  get_graphics_state(kept);
+  const plot_layout_t last = plot_layout;
+  lay_out_plot(graph, category, value);
+  const plot_layout_t& p = plot_layout;
+  std::vector<category_label_span> spans;
+  for (int k = 0; k < category.label_count; ++k) {
+    const label_place at = category_label_place(graph, category, k, p.left, p.right);
+    const int w = width_of(category.label_font, label_of(category, k));
+    const int left = at.x - w / 2;
+    spans.push_back({left, left + w, p.staggered && at.world % 2 != 0 ? 1 : 0});
+  }
+  plot_layout = last;
+  set_graph_window(kept.vx1, kept.vy1, kept.vx2, kept.vy2);
+  set_world_window(kept.wx1, kept.wy1, kept.wx2, kept.wy2);
+  drawing.world_coordinates = kept.world_coordinates;
+  return spans;
 }
 
 plot_point plot_point_to_device(std::int16_t left, std::int16_t bottom, std::int16_t right, std::int16_t top,

@@ -7,6 +7,7 @@
 //
 // A record member of -1 asks for its default; members left at 0 are 0.
 #include <cstdint>
+#include <vector>
 
 struct graph_params {
   std::int16_t chart_type = 0;       // 0 lines and markers, 4 stacked bars; 6 and above draw nothing
@@ -83,6 +84,13 @@ std::int16_t plot_graph(std::int16_t point_count, const std::int16_t* data, std:
 // The windows plot_graph would lay out in the viewport in force, with nothing
 // drawn and the drawing state and the last plot's windows left as they were.
 plot_layout_t plan_plot_layout(graph_params graph, axis_params category, axis_params value);
+// Where plot_graph would write the category labels in the viewport in force:
+// each label's left and right ends and its row (0, or 1 for the second row
+// of staggered labels), with nothing drawn and the state left as it was.
+struct category_label_span {
+  int left = 0, right = 0, row = 0;
+};
+std::vector<category_label_span> plan_category_labels(graph_params graph, axis_params category, axis_params value);
 // The graph point of world point (wx, wy) in the last data window under the
 // world window (left, top)-(right, bottom); world coordinates off afterwards.
 struct plot_point {
