@@ -949,12 +949,14 @@ TEST_F(WordProcessorPages, TablesRepeatTheirHeadsOnEveryFurtherPage) {
     int program;
     int row;            // the page row
     const char* heads;  // the first words of the heads, each standing apart
+    const char* extra;  // records the case adds
   };
   const table_case cases[] = {
-      {"summary", "every_page_estate_couple", 2, 18, "Charitable Charitable"},
-      {"estate", "every_page_estate_couple", 2, 19, "Credit Shelter"},
-      {"installments", "sheet_installment_sale", 0, 0, "Payment Payment Capital"},
-      {"survey", "diagram_lead_0", 3, 38, "Payout Gift Principal"},
+      {"summary", "every_page_estate_couple", 2, 18, "Charitable Charitable", ""},
+      {"estate", "every_page_estate_couple", 2, 19, "Credit Shelter", ""},
+      {"installments", "sheet_installment_sale", 0, 0, "Payment Payment Capital", ""},
+      // A survey of payouts from 4% to 9% (a range of one rate is one row a plan).
+      {"survey", "diagram_lead_0", 3, 38, "Payout Gift Principal", "leadin.askfirst=0.04\nleadin.asklast=0.09\n"},
   };
   const std::string dir = fresh_folder("table_heads");
   std::vector<std::string> names;
@@ -965,7 +967,8 @@ TEST_F(WordProcessorPages, TablesRepeatTheirHeadsOnEveryFurtherPage) {
                               std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"),
                               "")
         << "totlist.chart_format[" << c.program * 20 << "]=" << c.row << "\ntotlist.num_charts[" << c.program
-        << "]=1\ntotlist.num_text=0\n";
+        << "]=1\ntotlist.num_text=0\n"
+        << c.extra;
     const std::vector<std::string> kinds = {std::string(c.name) + "_rtf.rtf", std::string(c.name) + "_doc.doc",
                                             std::string(c.name) + "_wpd.wpd"};
     ASSERT_TRUE(write_documents_in_the_largest_font(dir, kinds));
