@@ -288,10 +288,13 @@ std::int16_t date_left(std::int16_t window, std::int16_t slot, input_event*) {
   if (!lead && table_2010cm_required(c)) totlist->ask_mort_table = TABLE_2010CM;
   if (c != gd.built_index || table_2010cm_required(c) != gd.built_required) rebuild_from(window, true);
   if (c + 2 >= irs_rate_count()) {
-    char warning[120];
-    std::snprintf(warning, sizeof warning, "%d/%d gift date is after your last entry in IRS discount rate table.", m,
-                  y);
-    report_message(warning, MSG_WARNING);
+    // Said when the date changes, not each time the same date is left again.
+    if (changed) {
+      char warning[120];
+      std::snprintf(warning, sizeof warning, "%d/%d gift date is after your last entry in IRS discount rate table.", m,
+                    y);
+      report_message(warning, MSG_WARNING);
+    }
     // None of the three months has a rate: the gift month's is asked for now.
     if (rate_choice() == RATE_OTHER && c > 0 && ask_rate_of_missing_month(0)) rebuild_from(window, true);
   }

@@ -280,6 +280,34 @@ TEST_F(ProgramWindows, AGiftMonthTheTableLacksIsAskedForWhenTheDateIsEntered) {
   EXPECT_EQ(irs_rate_count(), count);  // not the month after the table's last: not offered to it
 }
 
+// The warning that the gift month is after the table's last entry belongs to
+// entering that date: the window opened again and the same date left with
+// Tab says nothing more, and the rate given for the month stays the case's.
+TEST_F(ProgramWindows, TheSameGiftDateLeftAgainIsNotWarnedOfAgain) {
+  auto& ui = program_backend();
+  std::string after_leaving_again;
+  ui.scripted = true;
+  ui.type("6/15/2028");
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Return);  // the date is after the table's last month
+  ui.press(Qt::Key_Return);  // what the table lacks
+  ui.press(Qt::Key_Left);    // yes, the rate is at hand
+  ui.press(Qt::Key_Tab);
+  ui.type("4.8");
+  ui.press(Qt::Key_D, Qt::AltModifier);
+  ui.press(Qt::Key_Escape);
+  gift_date_screen();
+  ui.press(Qt::Key_Tab);
+  ui.then([&] { after_leaving_again = texts_of_current_form(); });
+  ui.press(Qt::Key_Escape);
+  gift_date_screen();
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(after_leaving_again.find("after your last entry"), std::string::npos) << after_leaving_again;
+  EXPECT_NE(after_leaving_again.find("Date of gift:"), std::string::npos) << after_leaving_again;
+  EXPECT_DOUBLE_EQ(totlist->irs_rate, 0.048);
+  EXPECT_STREQ(totlist->monthdate, "6/2028");
+}
+
 // The question "Do you have the ... rate?" answered by a key a new user
 // tries on a yes/no pair, then left by Tab: what the buttons showed is the
 // answer kept, so the rate typed next is the case's. Left and Up once moved
