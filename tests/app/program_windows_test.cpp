@@ -280,6 +280,19 @@ TEST_F(ProgramWindows, AGiftMonthTheTableLacksIsAskedForWhenTheDateIsEntered) {
   EXPECT_EQ(irs_rate_count(), count);  // not the month after the table's last: not offered to it
 }
 
+// Types a gift date of 6/15/2028, after the rate table's last month, past
+// the two notes on it, and answers the rate question with `rate` and Done.
+void give_a_date_after_the_table_with_rate(ProgramBackend& ui, const char* rate) {
+  ui.type("6/15/2028");
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Return);  // the date is after the table's last month
+  ui.press(Qt::Key_Return);  // what the table lacks
+  ui.press(Qt::Key_Left);    // yes, the rate is at hand
+  ui.press(Qt::Key_Tab);
+  ui.type(rate);
+  ui.press(Qt::Key_D, Qt::AltModifier);
+}
+
 // The warning that the gift month is after the table's last entry belongs to
 // entering that date: the window opened again and the same date left with
 // Tab says nothing more, and the rate given for the month stays the case's.
@@ -287,14 +300,7 @@ TEST_F(ProgramWindows, TheSameGiftDateLeftAgainIsNotWarnedOfAgain) {
   auto& ui = program_backend();
   std::string after_leaving_again;
   ui.scripted = true;
-  ui.type("6/15/2028");
-  ui.press(Qt::Key_Tab);
-  ui.press(Qt::Key_Return);  // the date is after the table's last month
-  ui.press(Qt::Key_Return);  // what the table lacks
-  ui.press(Qt::Key_Left);    // yes, the rate is at hand
-  ui.press(Qt::Key_Tab);
-  ui.type("4.8");
-  ui.press(Qt::Key_D, Qt::AltModifier);
+  give_a_date_after_the_table_with_rate(ui, "4.8");
   ui.press(Qt::Key_Escape);
   gift_date_screen();
   ui.press(Qt::Key_Tab);
@@ -343,14 +349,7 @@ TEST_F(ProgramWindows, ARateOffTheIrsStepsKeepsTheRateQuestionOpen) {
   auto& ui = program_backend();
   std::string after_refusal;
   ui.scripted = true;
-  ui.type("6/15/2028");
-  ui.press(Qt::Key_Tab);
-  ui.press(Qt::Key_Return);  // the date is after the table's last month
-  ui.press(Qt::Key_Return);  // what the table lacks
-  ui.press(Qt::Key_Left);    // yes
-  ui.press(Qt::Key_Tab);
-  ui.type("4.5");
-  ui.press(Qt::Key_D, Qt::AltModifier);
+  give_a_date_after_the_table_with_rate(ui, "4.5");
   ui.press(Qt::Key_Return);  // "Rate must be rounded ..."
   ui.then([&] { after_refusal = texts_of_current_form(); });
   clear_entry(ui);

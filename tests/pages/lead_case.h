@@ -6,12 +6,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "config/config.h"
 
 // The whole file, empty when it cannot be read.
 inline std::string read_text(const std::string& path) {
@@ -104,6 +107,26 @@ inline std::string test_scratch(const std::string& name) {
   for (char& ch : test)
     if (ch == '/') ch = '_';
   return ::testing::TempDir() + test + "_" + name;
+}
+
+// A configuration folder of the running test's own holding the data files
+// of `data_dir` and an organization called by a long short name
+// ("Riverside Community"), in a presentation font of `font_size` (0 keeps
+// the default); the configuration in use is set to it too.
+inline std::string long_name_configuration(const std::string& name, const std::string& data_dir, int font_size = 0) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(test_scratch(name));
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(data_dir))
+    if (entry.is_regular_file())
+      fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
+  configuration_t config = builtin_configuration();
+  if (config.charity_rec.empty()) config.charity_rec.resize(1);
+  std::snprintf(config.charity_rec[0].short_name, sizeof config.charity_rec[0].short_name, "%s", "Riverside Community");
+  if (font_size != 0) config.windows_config.base_font_size = static_cast<std::int16_t>(font_size);
+  set_configuration(std::move(config));
+  EXPECT_NE(write_configuration_file(folder.string()), 0);
+  return folder.string();
 }
 
 // Writes the case's selected pages to `chart` (its ending names the device),

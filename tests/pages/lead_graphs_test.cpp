@@ -109,21 +109,10 @@ TEST(LeadGraphs, NamesAndCaptions) {
 // room right of its place, still says which part of a bar is whose, upright
 // and turned (it was left out).
 TEST(LeadGraphs, BarGraphKeepsItsKeyForALongNameInALargeFont) {
-  namespace fs = std::filesystem;
-  const fs::path folder = fs::path(test_scratch("lead_graphs_long_name_config"));
-  fs::create_directories(folder);
-  for (const auto& entry : fs::directory_iterator(VLM_DATA_DIR))
-    if (entry.is_regular_file())
-      fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
-  configuration_t config = builtin_configuration();
-  if (config.charity_rec.empty()) config.charity_rec.resize(1);
-  std::snprintf(config.charity_rec[0].short_name, sizeof config.charity_rec[0].short_name, "%s", "Riverside Community");
-  config.windows_config.base_font_size = 140;
-  set_configuration(std::move(config));
-  ASSERT_NE(write_configuration_file(folder.string()), 0);
+  const std::string folder = long_name_configuration("lead_graphs_long_name_config", VLM_DATA_DIR, 140);
   for (const char orientation : {'p', 'l'}) {
     const drawn bars = draw(non_grantor, SG, 0, orientation,
-                            ::testing::TempDir() + "lead_long_name_sg_" + orientation + ".txt", folder.string());
+                            ::testing::TempDir() + "lead_long_name_sg_" + orientation + ".txt", folder);
     for (const char* text : {"Benefit to Riverside Community", "Benefit to Family"})
       EXPECT_TRUE(has_text(bars.calls, text)) << orientation << ": " << text;
   }

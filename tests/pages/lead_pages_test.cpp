@@ -25,7 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -271,24 +270,14 @@ TEST(LeadSurvey, ARangeOfOneRateHasOneRowAPlan) {
 // So it is under the payout survey's "Payout to", where it once pushed the
 // heads beside it into one run-on line.
 TEST(LeadPageHeads, ALongOrganizationNameStaysOverItsColumn) {
-  namespace fs = std::filesystem;
-  const fs::path folder = fs::path(test_scratch("lead_heads_config"));
-  fs::create_directories(folder);
-  for (const auto& entry : fs::directory_iterator(VLM_DATA_DIR))
-    if (entry.is_regular_file())
-      fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
-  configuration_t config = builtin_configuration();
-  if (config.charity_rec.empty()) config.charity_rec.resize(1);
-  std::snprintf(config.charity_rec[0].short_name, sizeof config.charity_rec[0].short_name, "%s", "Riverside Community");
-  set_configuration(std::move(config));
-  ASSERT_NE(write_configuration_file(folder.string()), 0);
+  const std::string folder = long_name_configuration("lead_heads_config", VLM_DATA_DIR);
 
   const lead_case& c = lead_cases[0];
   const std::string base = test_scratch("lead_heads"), chart = base + ".txt";
   std::ofstream(base + ".case") << case_text(c, {36, 37, 38});
   std::remove(chart.c_str());
-  const std::string command = std::string(VLM_LEAD_PROBE) + " --config " + folder.string() + " --chart " + chart + " " +
-                              base + ".case > " + base + ".log 2>&1";
+  const std::string command = std::string(VLM_LEAD_PROBE) + " --config " + folder + " --chart " + chart + " " + base +
+                              ".case > " + base + ".log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << read_text(base + ".log");
   const std::string text = read_text(chart);
   std::istringstream in(text);
