@@ -672,6 +672,16 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
      .charts = "Comparison of Benefits|Summary of Benefits"},
+    // Under a top two lines lower: a failing annuity trust's chance of
+    // exhaustion and its warning, which the page of its payments had room
+    // for, once went on to a page of their own.
+    {.name = "NineOptionsSummaryLowerTopAsProgramLargestFont",
+     .file = "every_page_nine_options",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' "
+                 "VLM_PROBE_DATE='December 16, 2026'",
+     .charts = "Summary of Benefits"},
     {.name = "UnitrustTwoLivesLowerTop",
      .file = "cru_two_lives",
      .diagrams = "box",
