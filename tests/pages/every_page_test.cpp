@@ -726,6 +726,25 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
      .charts = "Comparison of Benefits|Summary of Benefits"},
+    // Under a top two lines lower: a failing annuity trust's chance of
+    // exhaustion and its warning, which the page of its payments had room
+    // for, once went on to a page of their own.
+    {.name = "NineOptionsSummaryLowerTopAsProgramLargestFont",
+     .file = "every_page_nine_options",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' "
+                 "VLM_PROBE_DATE='December 16, 2026'",
+     .charts = "Summary of Benefits"},
+    // Three trusts' turned Comparison four lines lower: the table, its double
+    // rule over it, goes on whole from a page its assumptions end.
+    {.name = "ThreeTrustsComparisonLowerTopAsProgramLargestFont",
+     .file = "every_page_two_lives_three_trusts",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=4 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' "
+                 "VLM_PROBE_DATE='December 16, 2026'",
+     .charts = "Comparison of Benefits"},
     {.name = "UnitrustTwoLivesLowerTop",
      .file = "cru_two_lives",
      .diagrams = "box",
@@ -1795,10 +1814,26 @@ std::string lines_that_fitted_before(const page& before, const page& p) {
     });
     if (!ruled) apart = static_cast<int>(std::lround(p.line));
   }
+  // A rule over the lines (the double rule a table opens with) goes with
+  // them, unless the page before set one down under its last line already.
+  // Its room starts where the pen stood over it: whole lines under the line
+  // above it, the rule drawn a little lower.
+  const auto level_rule = [](const drawn& d, double from, double to) {
+    return d.kind == 'L' && !d.footer && d.at.top == d.at.bottom && d.at.top > from && d.at.top < to;
+  };
+  const bool rule_ends_before = std::any_of(before.items.begin(), before.items.end(), [&](const drawn& d) {
+    return level_rule(d, above.empty() ? -1 : above.rbegin()->first, before.body_limit);
+  });
+  const int kept = std::prev(lines.find(first))->first;
+  double top = first;
+  for (const drawn& d : p.items)
+    if (!rule_ends_before && p.line > 0 && level_rule(d, kept, first))
+      top = std::min(top, kept + std::floor((d.at.top - kept) / p.line) * p.line);
+  const int moved = static_cast<int>(std::lround(last - top)) + apart;
   const int room = before.body_limit - before.body_end;
   // A pixel of rounding between the layout's units and the page's.
-  if (last - first + apart + 1 > room) return {};
-  return "holds " + std::to_string(last - first + apart) + " px of lines that fit in the " + std::to_string(room) +
+  if (moved + 1 > room) return {};
+  return "holds " + std::to_string(moved) + " px of lines that fit in the " + std::to_string(room) +
          " px the page before left free:";
 }
 
@@ -2818,6 +2853,34 @@ TEST(EveryPageRoom, CallsABreakEarlyOnlyWhenTheLinesWouldHaveFitted) {
     const std::string said = lines_that_fitted_before(pages[0], pages[1]);
     EXPECT_EQ(!said.empty(), c.early) << "pen " << c.pen << ", limit " << c.limit << ", " << c.rows
                                       << " row(s): " << said;
+  }
+}
+
+// A turned Comparison of Benefits at 14.3 points whose table opens the
+// continued page: its double rule (15 px of the line after "Page 2") goes
+// on with the title, heads and first row (110 px). The page before, ending
+// with its assumptions, left 121 px: too little for both. Where the page
+// before had set its own rule down, the lines alone would have fitted.
+TEST(EveryPageRoom, CountsTheRuleATableOpensWithAmongItsLines) {
+  struct rule_case {
+    int limit;
+    bool rule_before;  // the page before ends with a rule under its last line
+    bool early;
+  };
+  const rule_case cases[] = {{639, false, false}, {644, false, true}, {639, true, true}};
+  for (const rule_case& c : cases) {
+    const std::string layout =
+        "page l 1 52 0 1 drawn Comparison\narea 24 24 1032 792\nbody 518 " + std::to_string(c.limit) +
+        "\nT -- 49 473 169 494 Cash Donated\nT -- 875 473 980 494 $250,000.00\n" +
+        (c.rule_before ? "L -- 49 505 980 505\n" : "") +
+        "end\npage l 2 52 1 1 drawn Comparison\narea 24 24 1032 792\nbody 511 639\nline 22.31\n"
+        "T -- 49 317 108 338 Page 2\nL -- 49 368 980 368\nL -- 49 372 980 372\nT -b 49 377 148 398 BENEFITS:\n"
+        "T -b 406 399 499 420 Charitable\nT -b 416 421 489 443 Unitrust\nT -b 438 444 466 465 5%\n"
+        "T -b 49 466 238 487 Charitable Deduction\nT -b 427 466 495 487 $98,923\nend\n";
+    const std::vector<page> pages = read_layout(layout);
+    ASSERT_EQ(pages.size(), 2u);
+    const std::string said = lines_that_fitted_before(pages[0], pages[1]);
+    EXPECT_EQ(!said.empty(), c.early) << "limit " << c.limit << (c.rule_before ? ", ruled before: " : ": ") << said;
   }
 }
 
