@@ -861,6 +861,10 @@ double pen_travel(const std::function<void()>& lay_out) {
   return height;
 }
 
+int lines_travelled(const std::function<void()>& lay_out) {
+  return static_cast<int>(std::ceil(pen_travel(lay_out) / std::max(1.0, line_height) - 0.001));
+}
+
 int lines_free_below(double y) {
   const double pen = pos_y;
   // A page already full here says nothing of the room under y: a table

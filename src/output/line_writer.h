@@ -164,6 +164,9 @@ bool past_wanted_page();
 void lay_out_unwritten(const std::function<void()>& lay_out);
 // How far down `lay_out` would move the pen, measured unwritten.
 double pen_travel(const std::function<void()>& lay_out);
+// The whole lines `lay_out` takes, measured unwritten (a block of whole
+// lines measures a hair over their count, which is not a line more).
+int lines_travelled(const std::function<void()>& lay_out);
 // How many more lines fit on the page under y (a place on this page, or
 // where a further page's body begins); asking begins no page break.
 int lines_free_below(double y);

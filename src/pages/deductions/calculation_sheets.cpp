@@ -698,7 +698,7 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
   // The rate election note alone, without a warning, ends the sheet too:
   // it goes on with the last step as a warning does.
   further_page_lines = lines_free_below(continued_body_top(body_top));
-  warning_lines = s.nia ? 0 : static_cast<int>(std::ceil(pen_travel(notes) / std::max(1.0, line_height)));
+  warning_lines = s.nia ? 0 : lines_travelled(notes);
   int stop = 0;
   switch (c) {
     case 'a':

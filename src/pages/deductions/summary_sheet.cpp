@@ -240,10 +240,8 @@ std::int16_t format_calc_sheet(int slot, std::int16_t page_id) {
   bold(true);
   print_text_line("BENEFITS:", L, 2);
   bold(false);
-  // The lines of the warning under the rows (whole lines measure a hair
-  // over their count, which would ask a line more than the warning takes).
-  const int warning = static_cast<int>(
-      std::ceil(pen_travel([&] { write_option_crt_warning(slot, L, W); }) / std::max(1.0, line_height) - 0.001));
+  // The lines of the warning under the rows.
+  const int warning = lines_travelled([&] { write_option_crt_warning(slot, L, W); });
   benefit_rows(slot, L, W, warning);
   if ((c == 'l' || c == 't') && !optlist->grantor_flag[slot])
     print_lead_gift_tax(slot, page_id, 0, L, W);
