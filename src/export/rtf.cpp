@@ -61,6 +61,12 @@ struct held_table {
   int style_at_start = -1;
 } held;
 
+// The columns the last table written asked for and was given (twips, gap
+// included).
+struct kept_columns {
+  std::vector<int> asked, widths;
+} last_table;
+
 // The widths last asked for by a section of several columns, for a row that
 // goes on after a page heading.
 std::vector<int> last_section_widths;
@@ -210,6 +216,18 @@ void write_held_table() {
   std::vector<int> need = need_at(1);
   bool too_narrow = false;
   for (std::size_t i = 0; i < n; ++i) too_narrow = too_narrow || asked[i] < need[i];
+  // A table that goes on after a line between its rows (a label's second
+  // line, a page's heading) keeps the columns its rows had before, so that
+  // its figures stay under its heads.
+  if (asked == last_table.asked && last_table.widths.size() == n) {
+    std::vector<int> kept(n);
+    for (std::size_t i = 0; i < n; ++i) kept[i] = std::max(last_table.widths[i], need[i]);
+    if (sum(kept) <= text_width) {
+      widths = kept;
+      too_narrow = false;
+    }
+  }
+  bool shrunk = false;
   if (too_narrow) {
     for (std::size_t i = 0; i < n; ++i) widths[i] = std::max(asked[i], need[i]);
     if (sum(widths) > text_width) {
@@ -235,6 +253,7 @@ void write_held_table() {
       if (spare > 0 && extra > 0)
         for (std::size_t i = 0; i < n; ++i)
           widths[i] += static_cast<int>(static_cast<long>(spare) * std::max(0, asked[i] - need[i]) / extra);
+      shrunk = shrink > 0;
       if (shrink > 0) {
         // Each size in the table is made smaller in the same proportion.
         const auto smaller = [&](int size) { return std::max(1, static_cast<int>(std::floor(size * scale))); };
@@ -270,6 +289,8 @@ void write_held_table() {
     from = end + 1;
   }
   out.append(held.words, from);
+  // A table set in a smaller font leaves no columns to keep.
+  last_table = shrunk ? kept_columns{} : kept_columns{asked, widths};
   std::FILE* file = held.file;
   held = held_table{};
   std::fwrite(out.data(), 1, out.size(), file);
@@ -392,6 +413,7 @@ void rtf_begin_document(std::FILE* file) {
   section_columns.clear();
   last_section_widths.clear();
   held = held_table{};
+  last_table = kept_columns{};
   waiting = waiting_cell{};
   paragraph = open_paragraph{};
   std::string face;
@@ -636,7 +658,9 @@ std::int16_t RtfFormat::AddAlignedText(const char* text, std::int16_t align) {
     if (waiting.stop && waiting.tab) {
       const int from = waiting.from, to = from + waiting.columns * twips_per_column;
       waiting = waiting_cell{};
-      text_at_stop(stream_, align, from, to, text != nullptr ? text : "");
+      // An empty cell takes no stop: a wide text after it may start within
+      // it and still end at its own cell's end.
+      if (text != nullptr && *text != '\0') text_at_stop(stream_, align, from, to, text);
       return 1;
     }
     if (!waiting.stop && !waiting.first && !paragraph.has_text) {
@@ -663,7 +687,7 @@ std::int16_t RtfFormat::AddTabStop(std::int16_t align, int from, int columns) {
     if (waiting.first) {
       const waiting_cell first = std::move(waiting);
       waiting = waiting_cell{};
-      text_at_stop(stream_, first.align, 0, from, first.text.c_str());
+      if (!first.text.empty()) text_at_stop(stream_, first.align, 0, from, first.text.c_str());
     }
     waiting.stop = true;
     waiting.from = from;
