@@ -61,6 +61,12 @@ struct held_table {
   int style_at_start = -1;
 } held;
 
+// The columns the last table written asked for and was given (twips, gap
+// included).
+struct kept_columns {
+  std::vector<int> asked, widths;
+} last_table;
+
 // The widths last asked for by a section of several columns, for a row that
 // goes on after a page heading.
 std::vector<int> last_section_widths;
@@ -68,12 +74,48 @@ std::vector<int> last_section_widths;
 // Twips of the text area between the margins.
 int text_width = 12240 - 1440;
 
-void emit(std::FILE* file, const char* words, std::size_t size) {
-  if (!writing()) return;
+// Words on their way out: into the held table, else into the file.
+void send(std::FILE* file, const char* words, std::size_t size) {
   if (held.columns != 0)
     held.words.append(words, size);
   else
     std::fwrite(words, 1, size, file);
+}
+
+// The current paragraph from its first text on, kept until the paragraph
+// ends: a tab stop that comes after the text is written before it, where a
+// reader takes it (LibreOffice sets a paragraph by the stops given before
+// its first text only).
+struct open_paragraph {
+  std::FILE* file = nullptr;
+  bool has_text = false;
+  std::string words;  // from the first text on
+} paragraph;
+
+void emit(std::FILE* file, const char* words, std::size_t size) {
+  if (!writing()) return;
+  if (paragraph.has_text) {
+    paragraph.file = file;
+    paragraph.words.append(words, size);
+  } else {
+    send(file, words, size);
+  }
+}
+
+// Writes the kept words of the paragraph; what follows starts a new one.
+void close_paragraph() {
+  if (!paragraph.has_text) return;
+  const open_paragraph done = std::move(paragraph);
+  paragraph = open_paragraph{};
+  if (!done.words.empty()) send(done.file, done.words.data(), done.words.size());
+}
+
+// A tab stop of the current paragraph (kind "\\tql", "\\tqc" or "\\tqr"), ahead
+// of the paragraph's text.
+void put_stop(std::FILE* file, const char* kind, int at) {
+  if (!writing()) return;
+  const std::string words = std::string(kind) + "\\tx" + std::to_string(at) + " ";
+  send(file, words.data(), words.size());
 }
 
 void put(std::FILE* file, const char* words) { emit(file, words, std::strlen(words)); }
@@ -154,6 +196,9 @@ std::string style_words(int style) {
 // Writes the held table with its columns sized from their texts.
 void write_held_table() {
   if (held.columns == 0) return;
+  // The paragraph being written is the table's last (or follows it, set in
+  // the table's font).
+  close_paragraph();
   const auto n = static_cast<std::size_t>(held.columns);
   // What each column asked for at the most, and what its widest text needs:
   // the text, the gap, and a little room for the reader's rounding.
@@ -171,6 +216,18 @@ void write_held_table() {
   std::vector<int> need = need_at(1);
   bool too_narrow = false;
   for (std::size_t i = 0; i < n; ++i) too_narrow = too_narrow || asked[i] < need[i];
+  // A table that goes on after a line between its rows (a label's second
+  // line, a page's heading) keeps the columns its rows had before, so that
+  // its figures stay under its heads.
+  if (asked == last_table.asked && last_table.widths.size() == n) {
+    std::vector<int> kept(n);
+    for (std::size_t i = 0; i < n; ++i) kept[i] = std::max(last_table.widths[i], need[i]);
+    if (sum(kept) <= text_width) {
+      widths = kept;
+      too_narrow = false;
+    }
+  }
+  bool shrunk = false;
   if (too_narrow) {
     for (std::size_t i = 0; i < n; ++i) widths[i] = std::max(asked[i], need[i]);
     if (sum(widths) > text_width) {
@@ -196,6 +253,7 @@ void write_held_table() {
       if (spare > 0 && extra > 0)
         for (std::size_t i = 0; i < n; ++i)
           widths[i] += static_cast<int>(static_cast<long>(spare) * std::max(0, asked[i] - need[i]) / extra);
+      shrunk = shrink > 0;
       if (shrink > 0) {
         // Each size in the table is made smaller in the same proportion.
         const auto smaller = [&](int size) { return std::max(1, static_cast<int>(std::floor(size * scale))); };
@@ -231,6 +289,8 @@ void write_held_table() {
     from = end + 1;
   }
   out.append(held.words, from);
+  // A table set in a smaller font leaves no columns to keep.
+  last_table = shrunk ? kept_columns{} : kept_columns{asked, widths};
   std::FILE* file = held.file;
   held = held_table{};
   std::fwrite(out.data(), 1, out.size(), file);
@@ -292,6 +352,7 @@ std::string restated_columns(std::FILE* file) {
 
 template <class Width>
 void columns_section(std::FILE* file, int n, Width width_of, bool table = true) {
+  close_paragraph();
   // The section start below would advance the line writer; a column section
   // takes no extra room.
   export_add_section_gaps(-1);
@@ -310,6 +371,38 @@ void columns_section(std::FILE* file, int n, Width width_of, bool table = true) 
     last_section_widths = table ? widths : std::vector<int>{};
   }
 }
+
+// A line of cells in one column (a table set by tab stops) has one
+// alignment for the whole paragraph: a cell set right or centred stands
+// instead at a stop of its own alignment at its cell's end or middle, as a
+// Word document's runs do. So a cell's left stop and its TAB wait for the
+// cell's text, and a right or centred text that opens the paragraph waits
+// for the next cell's stop, which tells where its own cell ends. Anything
+// else writes what waits as it came.
+struct waiting_cell {
+  bool stop = false;  // a left stop at `from` for a cell of `columns`
+  int from = 0, columns = 0;
+  bool tab = false;    // the TAB to that stop
+  bool first = false;  // the paragraph's first text, set `align`
+  std::string text;
+  int align = 0;
+} waiting;
+
+void settle_waiting(std::FILE* file) {
+  const waiting_cell cell = std::move(waiting);
+  waiting = waiting_cell{};
+  if (cell.first) aligned_text(file, cell.align == 2 ? "\\qr " : "\\qc ", cell.text.c_str());
+  if (cell.stop) put_stop(file, "\\tql", cell.from + 1);
+  if (cell.tab) rtf_text(file, "\t");
+}
+
+// A cell's text at a stop of its alignment (right 2, centre 1) in the cell
+// from `from` to `to` (twips), after a TAB.
+void text_at_stop(std::FILE* file, int align, int from, int to, const char* text) {
+  put_stop(file, align == 2 ? "\\tqr" : "\\tqc", align == 2 ? to : from + (to - from) / 2);
+  rtf_text(file, "\t");
+  rtf_text(file, text);
+}
 }  // namespace
 
 void rtf_begin_document(std::FILE* file) {
@@ -320,6 +413,9 @@ void rtf_begin_document(std::FILE* file) {
   section_columns.clear();
   last_section_widths.clear();
   held = held_table{};
+  last_table = kept_columns{};
+  waiting = waiting_cell{};
+  paragraph = open_paragraph{};
   std::string face;
   append_escaped(face, windows_config->font_face);
   put(file, "{\\rtf1\\ansi");
@@ -335,6 +431,7 @@ void rtf_begin_document(std::FILE* file) {
 
 void rtf_end_document(std::FILE* file) {
   document_begun = false;
+  close_paragraph();
   write_held_table();
   put(file, " }");
   wrote(RTF_DOCUMENT_END);
@@ -345,6 +442,7 @@ void rtf_text(std::FILE* file, const char* text) {
   std::string out;
   append_escaped(out, text != nullptr ? text : "");
   measure(text != nullptr ? text : "");
+  if (!out.empty()) paragraph.has_text = true;
   emit(file, out.data(), out.size());
   rtf_last_element = RTF_TEXT;
 }
@@ -358,6 +456,7 @@ void rtf_text_center(std::FILE* file, const char* text) {
 void rtf_paragraph_end(std::FILE* file) {
   rtf_tab_position = 0;
   held.paragraph = 0;
+  close_paragraph();
   put_format(file, "%s\\par%s", line_end, plain_paragraph().c_str());
   wrote(RTF_PARAGRAPH_END);
 }
@@ -375,6 +474,7 @@ void rtf_indents(std::FILE* file, int first, int left) { put_format(file, "\\fi%
 void rtf_section(std::FILE* file, int n) {
   rtf_multi_column = n != 1 ? 1 : 0;
   section_columns.clear();
+  close_paragraph();
   if (rtf_last_element != RTF_SECTION_START && rtf_last_element != RTF_PAGE_BREAK)
     put_format(file, "%s\\sect\\sectd\\sbknone%s", line_end, plain_paragraph().c_str());
   if (n != 1) put_format(file, "\\cols%d ", n);
@@ -397,9 +497,13 @@ void rtf_column_break(std::FILE* file) {
   wrote(RTF_COLUMN_BREAK);
 }
 
-void rtf_end_table() { write_held_table(); }
+void rtf_end_table() {
+  close_paragraph();
+  write_held_table();
+}
 
 void rtf_page_break(std::FILE* file) {
+  close_paragraph();
   put_format(file, "%s\\sect\\sectd\\sbkpage %s", line_end, restated_columns(file).c_str());
   wrote(RTF_PAGE_BREAK);
 }
@@ -421,6 +525,7 @@ void rtf_keep_columns(bool keep) {
 
 void rtf_resume_columns(std::FILE* file) {
   if (!writing() || section_columns.empty()) return;
+  close_paragraph();
   put_format(file, "%s\\sect\\sectd\\sbknone%s%s", line_end, plain_paragraph().c_str(), restated_columns(file).c_str());
   wrote(RTF_SECTION_START);
 }
@@ -445,20 +550,20 @@ void rtf_label_value_row(std::FILE* file, const char* label, const char* value) 
 }
 
 void rtf_tab_left(std::FILE* file, int n) {
-  put_format(file, "\\tql\\tx%d ", rtf_tab_position + 1);
+  put_stop(file, "\\tql", rtf_tab_position + 1);
   rtf_tab_position = static_cast<std::int16_t>(rtf_tab_position + n * twips_per_column);
 }
 
 void rtf_tab_center(std::FILE* file, int n) {
   const int half = n * twips_per_column / 2;
   rtf_tab_position = static_cast<std::int16_t>(rtf_tab_position + half);
-  put_format(file, "\\tqc\\tx%d ", static_cast<int>(rtf_tab_position));
+  put_stop(file, "\\tqc", rtf_tab_position);
   rtf_tab_position = static_cast<std::int16_t>(rtf_tab_position + half);
 }
 
 void rtf_tab_right(std::FILE* file, int n) {
   rtf_tab_position = static_cast<std::int16_t>(rtf_tab_position + n * twips_per_column);
-  put_format(file, "\\tqr\\tx%d ", static_cast<int>(rtf_tab_position));
+  put_stop(file, "\\tqr", rtf_tab_position);
 }
 
 void rtf_insert_wmf(std::FILE* file, const std::vector<std::uint8_t>& picture, int picw, int pich, int picwgoal,
@@ -487,21 +592,30 @@ void rtf_insert_wmf(std::FILE* file, const std::vector<std::uint8_t>& picture, i
 }
 
 std::int16_t RtfFormat::AddText(const char* text, int, std::int16_t) {
+  if (waiting.stop && !waiting.tab && text != nullptr && std::strcmp(text, "\t") == 0) {
+    waiting.tab = true;
+    return 1;
+  }
+  settle_waiting(stream_);
   rtf_text(stream_, text);
   return 1;
 }
 
 std::int16_t RtfFormat::PageBreak() {
+  settle_waiting(stream_);
   rtf_page_break(stream_);
   return 1;
 }
 
 std::int16_t RtfFormat::NextLine() {
+  settle_waiting(stream_);
   rtf_paragraph_end(stream_);
   return 1;
 }
 
 std::int16_t RtfFormat::BeginPage() {
+  settle_waiting(stream_);
+  close_paragraph();
   std::fputc('\n', stream_);
   return 1;
 }
@@ -512,11 +626,13 @@ std::int16_t RtfFormat::OpenDocument() {
 }
 
 std::int16_t RtfFormat::CloseDocument() {
+  settle_waiting(stream_);
   rtf_end_document(stream_);
   return 1;
 }
 
 std::int16_t RtfFormat::SetStyle(std::int16_t points, std::int16_t bold, std::int16_t italic, std::int16_t underline) {
+  settle_waiting(stream_);
   rtf_character_style(stream_, 2 * points, bold != 0, italic != 0, underline != 0);
   return 1;
 }
@@ -532,11 +648,29 @@ std::int16_t RtfFormat::InsertRule(std::int16_t style, std::int16_t, std::int16_
 std::int16_t RtfFormat::InsertWMF(const std::vector<std::uint8_t>& picture, std::int16_t x_extent,
                                   std::int16_t y_extent, std::int16_t goal_width, std::int16_t goal_height, float,
                                   std::int16_t) {
+  settle_waiting(stream_);
   rtf_insert_wmf(stream_, picture, x_extent, y_extent, goal_width, goal_height);
   return 1;
 }
 
 std::int16_t RtfFormat::AddAlignedText(const char* text, std::int16_t align) {
+  if (writing() && rtf_multi_column == 0 && (align == 1 || align == 2)) {
+    if (waiting.stop && waiting.tab) {
+      const int from = waiting.from, to = from + waiting.columns * twips_per_column;
+      waiting = waiting_cell{};
+      // An empty cell takes no stop: a wide text after it may start within
+      // it and still end at its own cell's end.
+      if (text != nullptr && *text != '\0') text_at_stop(stream_, align, from, to, text);
+      return 1;
+    }
+    if (!waiting.stop && !waiting.first && !paragraph.has_text) {
+      waiting.first = true;
+      waiting.text = text != nullptr ? text : "";
+      waiting.align = align;
+      return 1;
+    }
+  }
+  settle_waiting(stream_);
   switch (align) {
     case 1: rtf_text_center(stream_, text); break;
     case 2: rtf_text_right(stream_, text); break;
@@ -548,6 +682,20 @@ std::int16_t RtfFormat::AddAlignedText(const char* text, std::int16_t align) {
 std::int16_t RtfFormat::AddTabStop(std::int16_t align, int from, int columns) {
   if (from >= 0) rtf_tab_position = static_cast<std::int16_t>(from);
   if (!writing()) return 1;
+  if (align == 0 && from >= 0 && rtf_multi_column == 0 && !waiting.stop && !waiting.tab) {
+    // A cell's stop: the paragraph's first text ends where this cell begins.
+    if (waiting.first) {
+      const waiting_cell first = std::move(waiting);
+      waiting = waiting_cell{};
+      if (!first.text.empty()) text_at_stop(stream_, first.align, 0, from, first.text.c_str());
+    }
+    waiting.stop = true;
+    waiting.from = from;
+    waiting.columns = columns;
+    rtf_tab_position = static_cast<std::int16_t>(from + columns * twips_per_column);
+    return 1;
+  }
+  settle_waiting(stream_);
   switch (align) {
     case 1: rtf_tab_center(stream_, columns); break;
     case 2: rtf_tab_right(stream_, columns); break;
@@ -557,46 +705,55 @@ std::int16_t RtfFormat::AddTabStop(std::int16_t align, int from, int columns) {
 }
 
 std::int16_t RtfFormat::SetParagraphIndents(int first, int left) {
+  settle_waiting(stream_);
   rtf_indents(stream_, first, left);
   return 1;
 }
 
 std::int16_t RtfFormat::BeginColumns(int cells, int first_width, int other_width) {
+  settle_waiting(stream_);
   rtf_columns(stream_, cells, first_width, other_width);
   return 1;
 }
 
 std::int16_t RtfFormat::BeginColumnsOfWidths(std::span<const std::int16_t> widths) {
+  settle_waiting(stream_);
   rtf_columns_list(stream_, widths);
   return 1;
 }
 
 std::int16_t RtfFormat::ColumnBreak() {
+  settle_waiting(stream_);
   rtf_column_break(stream_);
   return 1;
 }
 
 std::int16_t RtfFormat::EndColumns() {
+  settle_waiting(stream_);
   rtf_section(stream_, 1);
   return 1;
 }
 
 std::int16_t RtfFormat::ResumeColumns() {
+  settle_waiting(stream_);
   rtf_resume_columns(stream_);
   return 1;
 }
 
 std::int16_t RtfFormat::KeepColumns(bool keep) {
+  settle_waiting(stream_);
   rtf_keep_columns(keep);
   return 1;
 }
 
 std::int16_t RtfFormat::TopBorder(std::int16_t style) {
+  settle_waiting(stream_);
   rtf_top_border(stream_, style);
   return 1;
 }
 
 std::int16_t RtfFormat::AddLabelValueRow(const char* label, const char* value) {
+  settle_waiting(stream_);
   rtf_label_value_row(stream_, label, value);
   return 1;
 }

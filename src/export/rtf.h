@@ -56,7 +56,8 @@ void rtf_column_break(std::FILE* file);
 // columns, a picture outside the columns or the document's end follows; then
 // each column is made as wide as its widest text in the font it is written
 // in (never narrower than asked), and a table too wide for the page is set
-// in a smaller font. This writes a held table now.
+// in a smaller font. This writes a held table, and the paragraph being
+// written, now.
 void rtf_end_table();
 // A page break; a section of several columns goes on with its columns.
 void rtf_page_break(std::FILE* file);
@@ -70,7 +71,8 @@ void rtf_keep_columns(bool keep);
 // A border above the paragraph: style 2 double, else single.
 void rtf_top_border(std::FILE* file, int style);
 void rtf_label_value_row(std::FILE* file, const char* label, const char* value);
-// Tab stops of n characters, placed left to right within the paragraph.
+// Tab stops of n characters, placed left to right within the paragraph;
+// one given after the paragraph's text is written ahead of it.
 void rtf_tab_left(std::FILE* file, int n);
 void rtf_tab_center(std::FILE* file, int n);
 void rtf_tab_right(std::FILE* file, int n);

@@ -216,6 +216,65 @@ TEST_F(Rtf, TheWriterWritesItsEventsAsControlWords) {
   EXPECT_EQ(rtf_tab_position, 700);
 }
 
+// A line of cells set by tab stops: LibreOffice takes only the stops given
+// before a paragraph's first text, and one alignment for the whole line, so
+// every stop goes ahead of the text and a right or centred cell stands at a
+// stop of its own alignment at its cell's end or middle.
+TEST_F(Rtf, CellsOfATabbedLine) {
+  const std::string par = "\r\n\\par\\pard\\sl-224\\slmult0 ";
+  const auto cell = [](RtfFormat& rtf, int from, const char* text, std::int16_t align) {
+    rtf.AddTabStop(0, from, 10);
+    rtf.AddText("\t", 0, 0);
+    rtf.AddAlignedText(text, align);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(RtfFormat&)> calls;
+    std::string expected;
+  } cases[] = {
+      {"right, right and centred cells",
+       [&](RtfFormat& rtf) {
+         rtf.AddAlignedText("Date", 2);
+         cell(rtf, 1400, "$1", 2);
+         cell(rtf, 2800, "c", 1);
+         cell(rtf, 4200, "l", 0);
+         rtf.NextLine();
+       },
+       "\\tqr\\tx1400 \\tqr\\tx2800 \\tqc\\tx3500 \\tql\\tx4201 \\tab Date\\tab $1\\tab c\\tab \\ql l" + par},
+      {"an empty cell takes no stop",
+       [&](RtfFormat& rtf) {
+         rtf.AddAlignedText("a", 2);
+         cell(rtf, 1400, "", 2);
+         cell(rtf, 2800, "$100,000", 2);
+         rtf.NextLine();
+       },
+       "\\tqr\\tx1400 \\tqr\\tx4200 \\tab a\\tab $100,000" + par},
+      {"a stop given after the label",
+       [](RtfFormat& rtf) {
+         rtf.AddText("Label", 0, 0);
+         rtf.AddTabStop(2, -1, 10);
+         rtf.AddText("\tV", 0, 0);
+         rtf.NextLine();
+       },
+       "\\tqr\\tx1400 Label\\tab V" + par},
+      {"a right-aligned line alone",
+       [](RtfFormat& rtf) {
+         rtf.AddAlignedText("x", 2);
+         rtf.NextLine();
+       },
+       "\\qr x" + par},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    EXPECT_EQ(written([&](std::FILE* f) {
+                RtfFormat rtf(f);
+                c.calls(rtf);
+              }),
+              c.expected)
+        << c.what;
+  }
+}
+
 TEST_F(Rtf, SuppressedOutputWritesNothing) {
   rtf_tab_position = 1400;
   output_suppressed = 1;

@@ -1074,3 +1074,77 @@ TEST_F(WordProcessorPages, TaxationScheduleInALargeFontKeepsItsColumnsApart) {
   }
 }
 }  // namespace
+
+namespace {
+// Tables of the RTF document in a 14-point font (the lead trusts at 14.3),
+// as LibreOffice sets them: every word of a row ends where a word of the
+// table's last head line ends, so each figure stands under its head. The
+// installment bargain sale schedule is set by tab stops (its rows once
+// stood out of line with their heads); the lead trusts' plan heads and the
+// payout survey are column sections (the heads once stood one column left
+// of their figures, and "0%" was split over two columns).
+TEST_F(WordProcessorPages, RtfTableRowsStandUnderTheirHeads) {
+  struct table_case {
+    const char* name;
+    const char* file;       // in the page cases folder
+    const char* selection;  // the pages written
+    const char* size;       // the font's, tenths of a point
+    int page;
+    const char* heads;  // the first words of the heads' last line
+    const char* rows;   // the first word of each row checked
+  };
+  const table_case cases[] = {
+      {"installment", "sheet_installment_sale", "totlist.chart_format[0]=0\ntotlist.num_charts[0]=1\n", "140", 1,
+       "Date Amount", R"(\d+/\d+/\d{4})"},
+      {"lead_benefits", "diagram_lead_0", "totlist.chart_format[60]=34\ntotlist.num_charts[3]=1\n", "143", 1,
+       "Trust Trust", R"(Principal|Average|Gift|Taxable)"},
+      {"lead_summary", "diagram_lead_0", "totlist.chart_format[60]=35\ntotlist.num_charts[3]=1\n", "143", 1,
+       "Trust Trust", R"(Principal|Benefit|Total)"},
+      {"lead_survey", "diagram_lead_0", "totlist.chart_format[60]=38\ntotlist.num_charts[3]=1\n", "143", 1,
+       "Charity Deduction", R"(\d+(\.\d+)?%)"},
+  };
+  const std::string dir = fresh_folder("rtf_table_heads");
+  std::vector<std::string> names;
+  for (const table_case& c : cases) {
+    const std::string name = std::string(c.name) + ".rtf";
+    std::ofstream(dir + "case.txt")
+        << std::regex_replace(read_text(std::string(VLM_PAGE_CASES) + "/" + c.file + ".txt"),
+                              std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"),
+                              "")
+        << c.selection << "totlist.num_text=0\n";
+    ::setenv("VLM_PROBE_FONT_SIZE", c.size, 1);
+    std::string log;
+    EXPECT_TRUE(write_document(VLM_PAGES_PROBE, dir, name, log)) << log;
+    ::unsetenv("VLM_PROBE_FONT_SIZE");
+    names.push_back(name);
+  }
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
+  for (const table_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each line's words from left to right (a column section's come column by column).
+    auto lines = placed_lines(dir + c.name + ".pdf", c.page);
+    for (auto& line : lines)
+      std::sort(line.begin(), line.end(), [](const placed_word& a, const placed_word& b) { return a.left < b.left; });
+    const std::vector<placed_word>* heads = line_starting(lines, c.heads);
+    ASSERT_NE(heads, nullptr);
+    const auto under_a_head = [&](const placed_word& w) {
+      return std::any_of(heads->begin(), heads->end(),
+                         [&](const placed_word& h) { return std::abs(h.right - w.right) < 1.5; });
+    };
+    // A figure, a rate or a date (not a label's "20").
+    static const std::regex figure(R"([-$\d][\d,./%$-]*[,./%$][\d,./%$-]*)");
+    int rows = 0;
+    for (const auto& line : lines) {
+      if (line.empty() || !std::regex_match(line[0].text, std::regex(c.rows))) continue;
+      ++rows;
+      std::string text;
+      for (const placed_word& w : line) text += w.text + " ";
+      for (const placed_word& w : line)
+        if (std::regex_match(w.text, figure))
+          EXPECT_TRUE(under_a_head(w)) << "\"" << w.text << "\" stands under no head: " << text;
+    }
+    EXPECT_GE(rows, 3);
+  }
+}
+}  // namespace

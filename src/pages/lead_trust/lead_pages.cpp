@@ -307,7 +307,7 @@ void print_lead_plan_heads(int plans, int column, int width) {
                                                                            static_cast<int>(head_text(row, i).size())));
   for (int row = 0; row < 4; ++row) {
     begin_table_row(plans + 1, column, w);
-    move_to_column(column);
+    move_to_column_end_cell(column);
     for (int i = 0; i < plans; ++i) {
       const std::string text = head_text(row, i);
       const bool last = i + 1 == plans;
@@ -1256,7 +1256,7 @@ void print_centered_text_grid(const std::vector<std::vector<std::string>>& grid,
     std::vector<std::int16_t> columns{static_cast<std::int16_t>(left)};
     for (int w : widths) columns.push_back(static_cast<std::int16_t>(w));
     begin_table_row(columns);
-    move_to_column(left);
+    move_to_column_end_cell(left);
     skip_excel_cell(10);
     // On a drawn page a text wider than its block (a long organization name)
     // pushes only the texts it would run into, never the columns after
@@ -1377,7 +1377,7 @@ void print_survey_row(const lead_results_record& results, const lead_totals_reco
   const bool dollar = row == 0;
   const std::int16_t columns[7] = {static_cast<std::int16_t>(m), 10, 12, 15, 8, 15, 15};
   begin_table_row(columns);
-  move_to_column(m);
+  move_to_column_end_cell(m);
   if (charitable(plan)) {
     std::string payout;
     if (schedule(plan) == 1) {
