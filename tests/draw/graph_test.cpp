@@ -439,6 +439,20 @@ TEST_F(Graphs, TextBoxWriters) {
   box_text_line("First item");
   EXPECT_EQ(fake.calls_starting("text "), (Calls{"text 12,64 1.", "text 75,64 First item"}));
   EXPECT_EQ(set_box_font(1, 33, 0), 33);  // world coordinates off: kept
+  // A centred text wider than the box (a long organization name in a large
+  // font) is set smaller to stand within it (it once ran past both edges);
+  // one that fits keeps the box's font.
+  set_text_box(1, 43, 44, 200, 10, 0, 20, 1);
+  const struct {
+    const char* text;
+    bool smaller;
+  } lines[] = {{"Riverside Community Foundation of the Valley", true}, {"$12,345,678,901", false}};
+  for (const auto& l : lines) {
+    fake.calls.clear();
+    box_text_line(l.text);
+    const Calls fonts = fake.calls_starting("font ");
+    EXPECT_EQ(!fonts.empty() && fonts.front() != "font Arial 14 400", l.smaller) << l.text;
+  }
 }
 
 // ---- the painters on the fake, on images, RTF, chart files, spreadsheet

@@ -146,19 +146,19 @@ void write_box_text(std::int16_t font_code, const char* text, std::int16_t colou
 
 void box_text_line(const char* text) {
   next_line();
+  // Within the box's margins, a step smaller where it is wider (a long name
+  // or amount in a large presentation font).
+  const double scale = text_box.font_scale;
+  const double w = flow_label_width(text_box.font_code, text) * scale;
+  if (w > text_box.width && text_box.width > 0) text_box.font_scale = scale * text_box.width / w;
   centred_line(text);
+  text_box.font_scale = scale;
 }
 
 void box_amount_line(double amount) {
   char text[amount_size];
   format_drawn_amount(amount, text, 1);
-  // Within the box's margins, a step smaller where it is wider (a large
-  // presentation font).
-  const double scale = text_box.font_scale;
-  const double w = flow_label_width(text_box.font_code, text) * scale;
-  if (w > text_box.width && text_box.width > 0) text_box.font_scale = scale * text_box.width / w;
   box_text_line(text);
-  text_box.font_scale = scale;
 }
 
 void box_amount_line_fit(double amount) {

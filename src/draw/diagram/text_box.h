@@ -41,8 +41,9 @@ std::int16_t set_box_font(std::int16_t font_code, std::int16_t line_height, std:
 std::int16_t box_font_own_line_height();
 std::int16_t start_box_list(std::int16_t x);
 
+// The text centred, in a font made smaller where it is wider than the box.
 void box_text_line(const char* text);
-// The amount centred, in a font made smaller where it is wider than the box.
+// The amount centred as box_text_line sets it.
 void box_amount_line(double amount);
 // As box_amount_line, but an amount wider than the box ends at its right edge.
 void box_amount_line_fit(double amount);
