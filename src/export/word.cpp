@@ -349,7 +349,7 @@ bool MSWord::write_paragraph(bool shading) {
   page_empty_ = false;
   picture_line_ = false;
   const std::uint32_t start = fc_;
-  if (!add_entry(papx_pages_, false, start, paragraph_properties(shading, stops, right_indent, line_twips)))
+  if (!add_entry(papx_pages_, false, start, paragraph_properties(shading, stops, right_indent, line_twips), true))
     return false;
   for (auto& [offset, properties] : entries)
     if (!add_entry(chpx_pages_, true, start + static_cast<std::uint32_t>(offset), std::move(properties))) return false;
