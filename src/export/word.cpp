@@ -349,6 +349,9 @@ bool MSWord::write_paragraph(bool shading) {
   page_empty_ = false;
   picture_line_ = false;
   const std::uint32_t start = fc_;
+  // Each paragraph has an entry of its own, though it repeats the last:
+  // readers such as antiword take a paragraph's indents from the entry it
+  // starts, and a first-line indent would otherwise be the first one's only.
   if (!add_entry(papx_pages_, false, start, paragraph_properties(shading, stops, right_indent, line_twips), true))
     return false;
   for (auto& [offset, properties] : entries)
