@@ -1019,16 +1019,19 @@ std::vector<std::pair<std::size_t, std::string>> starts_of(const std::string& te
   return lines;
 }
 
-// The letter's paragraphs begin with the first-line indent print gives them
-// ("Option 1:" five columns in from the lines under it) in the Word and
-// WordPerfect documents as LibreOffice shows them, and in the Word document
-// as antiword reads it; the greeting's paragraph keeps its lines together.
+// The letter's and the disclosure statement's paragraphs begin with the
+// first-line indent print gives them ("Option 1:" five columns in from the
+// lines under it; the statement's first, after the blank lines under its
+// title, too) in the Word and WordPerfect documents as LibreOffice shows
+// them, and in the Word document as antiword reads it; the greeting's
+// paragraph keeps its lines together.
 TEST_F(WordProcessorPages, LetterParagraphsKeepTheirFirstLineIndent) {
   const std::string dir = fresh_folder("letter_indents");
   std::string base = read_text(std::string(VLM_PAGE_CASES) + "/eight_options.txt");
   base = std::regex_replace(base, std::regex(R"(totlist\.num_charts.*\n|optlist\.num_options=.*\n)"), "");
-  std::ofstream(dir + "case.txt") << base << "optlist.num_options=4\ntotlist.num_charts[0]=1\n"
-                                  << "totlist.chart_format[0]=11\ntotlist.num_text=1\ntotlist.text_format[0]=0\n";
+  std::ofstream(dir + "case.txt")
+      << base << "optlist.num_options=4\ntotlist.num_charts[0]=1\n"
+      << "totlist.chart_format[0]=11\ntotlist.num_text=2\ntotlist.text_format[0]=0\ntotlist.text_format[1]=1\n";
   const std::vector<std::string> names = {"letter_doc.doc", "letter_wpd.wpd"};
   for (const std::string& name : names) {
     std::string log;
@@ -1044,18 +1047,20 @@ TEST_F(WordProcessorPages, LetterParagraphsKeepTheirFirstLineIndent) {
   }
   for (const auto& [reader, text] : readings) {
     const auto lines = starts_of(text);
-    int options = 0;
+    int indented = 0;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-      const bool option = lines[i].second.rfind("Option ", 0) == 0, greeting = lines[i].second.rfind("Thank", 0) == 0;
+      const std::string& line = lines[i].second;
+      const bool option = line.rfind("Option ", 0) == 0 || line.rfind("This statement", 0) == 0,
+                 greeting = line.rfind("Thank", 0) == 0;
       if (!option && !greeting) continue;
-      options += option ? 1 : 0;
+      indented += option ? 1 : 0;
       const std::size_t first = lines[i].first, next = lines[i + 1].first;
       if (option)
         EXPECT_GE(first, next + 3) << reader << ":\n" << lines[i].second << "\n" << lines[i + 1].second;
       else
         EXPECT_EQ(first, next) << reader << ":\n" << lines[i].second << "\n" << lines[i + 1].second;
     }
-    EXPECT_EQ(options, 4) << reader << "\n" << text;
+    EXPECT_EQ(indented, 6) << reader << "\n" << text;
   }
 }
 }  // namespace
