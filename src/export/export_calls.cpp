@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +56,10 @@ bool begin_text() {
 
 const char* blank_if_empty(const char* text) { return text == nullptr || *text == '\0' ? " " : text; }
 
+// The columns of the workbook's label-value row on the line before and on
+// this line (0: none).
+int label_value_above = 0, label_value_here = 0;
+
 int send_text(const char* text, int n, std::int16_t align, const char* message) {
   if (!begin_text()) return 1;
   if (!send_table_cell(blank_if_empty(text), n, align)) return failed(message);
@@ -77,6 +82,7 @@ int open_export_document(const char* file, std::int16_t device) {
   // Nothing of an earlier document's line carries into this one.
   export_line_has_text = 0;
   export_percent_mark = 0;
+  label_value_above = label_value_here = 0;
   if (!CreateOutPutObject(file, device)) {
     char text[600];
     std::snprintf(text, sizeof text, "Error writing external file format in CreateOutPutObject for %s!", file);
@@ -143,6 +149,15 @@ int export_text(const char* text) {
 
 int export_label_value(const char* label, const char* value, int n) {
   if (!begin_text()) return 1;
+  if (output_device == OUTPUT_EXCEL) {
+    // A row without a label goes on with the value of the row above (the
+    // timing under a payment schedule). The pages widen it for the workbook
+    // to step over the missing label's cell; the cells stand where their
+    // texts stand, so it keeps the row above's columns and its value the
+    // column of the value above.
+    if ((label == nullptr || *label == '\0') && label_value_above > 0) n = std::min(n, label_value_above);
+    label_value_here = n;
+  }
   const int label_columns = (n + 1) / 2;
   const int value_columns = n / 2 + (output_device == OUTPUT_EXCEL ? 10 : 0);
   if (!send_table_cell(blank_if_empty(label), label_columns, 0) ||
@@ -159,6 +174,10 @@ int NextLine(int count) {
   for (int i = 0; i < count; ++i)
     if (!writer_next_line()) return failed("Error writing external file format in NextLine.");
   export_line_has_text = 0;
+  if (count > 0) {
+    label_value_above = count == 1 ? label_value_here : 0;
+    label_value_here = 0;
+  }
   return 1;
 }
 
@@ -167,6 +186,7 @@ int PageBreak() {
   FileFormat* writer = get_export_writer();
   if (writer == nullptr || !writer->PageBreak()) failed("Error writing external file format in PageBreak.");
   export_line_has_text = 0;
+  label_value_above = label_value_here = 0;
   return 1;
 }
 

@@ -349,7 +349,10 @@ bool MSWord::write_paragraph(bool shading) {
   page_empty_ = false;
   picture_line_ = false;
   const std::uint32_t start = fc_;
-  if (!add_entry(papx_pages_, false, start, paragraph_properties(shading, stops, right_indent, line_twips)))
+  // Each paragraph has an entry of its own, though it repeats the last:
+  // readers such as antiword take a paragraph's indents from the entry it
+  // starts, and a first-line indent would otherwise be the first one's only.
+  if (!add_entry(papx_pages_, false, start, paragraph_properties(shading, stops, right_indent, line_twips), true))
     return false;
   for (auto& [offset, properties] : entries)
     if (!add_entry(chpx_pages_, true, start + static_cast<std::uint32_t>(offset), std::move(properties))) return false;
@@ -371,7 +374,10 @@ std::int16_t MSWord::NextLine() {
   bool ok = true;
   std::int16_t points = 0;
   for (const run& r : runs_) points = std::max(points, run_points(r));
-  if (blank_lines_ > 0 && blank_points_ > 0 && points > 0 && blank_points_ != points) {
+  // A first line indented otherwise than the rest would be the first of the
+  // blank lines, as line breaks of this paragraph.
+  const bool first_indented = first_ != 0 && twips(first_) != twips(left_);
+  if (blank_lines_ > 0 && points > 0 && ((blank_points_ > 0 && blank_points_ != points) || first_indented)) {
     // Blank lines counted in another size than this line's (the space under
     // a diagram's letterhead, set in a size of its own) are as high as that
     // size, as the program's pen moved: as line breaks of this paragraph
@@ -379,7 +385,7 @@ std::int16_t MSWord::NextLine() {
     std::vector<run> pending = std::move(runs_);
     const float left = left_, right = right_, first = first_;
     --blank_lines_;
-    ok = one_blank_paragraph(blank_points_, false);
+    ok = one_blank_paragraph(blank_points_ > 0 ? blank_points_ : points, false);
     left_ = left, right_ = right, first_ = first;
     runs_ = std::move(pending);
   }

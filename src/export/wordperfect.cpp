@@ -565,7 +565,9 @@ std::int16_t WPWin::NextLine() {
         }
         style_codes({r.size, r.bold, r.italic, r.underline});
         code(r.text);
-        if (i == 0 && wrapping() && first_differs()) code(left_tab_code);
+        // A hanging paragraph's label is followed by the tab to its text; a
+        // first line indented further than the rest starts with its text.
+        if (i == 0 && wrapping() && first_differs() && left_ > first_) code(left_tab_code);
       }
       if (wrapping() && first_differs()) first_line_code(0);
       style_codes(requested_);

@@ -286,6 +286,11 @@ void set_paragraph_indents() {
     if (FileFormat* document = document_writer()) document->SetParagraphIndents(twips_of(first), twips_of(left));
   } else if (on_export()) {
     fmt.export_third_indent = fmt.numbered ? fmt.hanging : fmt.tab_label_mode ? fmt.left - fmt.tab_label_width : 0;
+    // A paragraph the document wraps itself starts its first line at the
+    // paragraph indent, as the printed page does: its text comes at the
+    // margin, the first-line indent places it.
+    if (!fmt.numbered && !fmt.tab_label_mode && fmt.soft_wrap && fmt.first_indent > 0 && on_word_or_wordperfect())
+      fmt.export_third_indent = fmt.left + fmt.first_indent;
     SetIndents(fmt.left, 0, fmt.export_third_indent);
   }
   fmt.indents_set = true;

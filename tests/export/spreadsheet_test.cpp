@@ -572,6 +572,45 @@ TEST_F(Spreadsheet, ARowFormattedBeforeItIsSentKeepsEachFigure) {
     EXPECT_NE(dump.find(cell), std::string::npos) << cell << " in\n" << dump;
 }
 
+// A label-value row without a label goes on with the row above (a payment
+// schedule's timing under its frequency): its value stands in the column of
+// the value above, as on the printed page, though the page widens the row
+// for the workbook (by 10, by 20 after the reference fields of a numbered
+// sheet); after a blank line it is a row of its own.
+TEST_F(Spreadsheet, ARowWithoutALabelKeepsItsValueUnderTheValueAbove) {
+  if (!xlrd_available()) GTEST_SKIP() << "python3-xlrd is not installed";
+  register_spreadsheet_writer();
+  output_device = OUTPUT_EXCEL;
+  struct Case {
+    const char* what;
+    int fields, widened, blank_lines;
+    const char *first, *second;  // the value cells, as xls_dump shows them
+  } cases[] = {
+      {"under the value", 0, 10, 1, "1 7 label quarterly ", "2 7 label at end "},
+      {"numbered sheet", 2, 20, 1, "1 8 label quarterly ", "2 8 label at end "},
+      {"after a blank line", 0, 10, 2, "1 7 label quarterly ", "3 8 label at end "},
+  };
+  for (const auto& c : cases) {
+    const std::string file = path("schedule.xls");
+    ASSERT_EQ(open_export_document(file.c_str(), OUTPUT_EXCEL), 1);
+    SetChartName("Summary of Benefits");
+    NextLine(1);
+    const auto fields = [&](const char* reference) {
+      for (int i = 0; i < c.fields; ++i) export_text_left(i == 0 ? reference : "", 6);
+    };
+    fields("[5]");
+    export_label_value("Payment Schedule", "quarterly", 62);
+    NextLine(c.blank_lines);
+    fields("");
+    export_label_value("", "at end", 62 + c.widened);
+    NextLine(1);
+    ASSERT_EQ(close_export_document(), 1);
+    const std::string dump = xlrd_dump(file);
+    EXPECT_NE(dump.find(c.first), std::string::npos) << c.what << "\n" << dump;
+    EXPECT_NE(dump.find(c.second), std::string::npos) << c.what << "\n" << dump;
+  }
+}
+
 // Figures the pages send as text (ages, counts, factors, percentages, a
 // schedule's amounts, years) are number cells whose format shows them as the
 // page does (a year without a thousands separator); a text no format shows

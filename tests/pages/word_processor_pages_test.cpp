@@ -1148,3 +1148,59 @@ TEST_F(WordProcessorPages, RtfTableRowsStandUnderTheirHeads) {
   }
 }
 }  // namespace
+
+namespace {
+// The columns at which a text's lines start, "" lines left out.
+std::vector<std::pair<std::size_t, std::string>> starts_of(const std::string& text) {
+  std::vector<std::pair<std::size_t, std::string>> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (const auto at = line.find_first_not_of(" \f"); at != std::string::npos) lines.emplace_back(at, line.substr(at));
+  return lines;
+}
+
+// The letter's and the disclosure statement's paragraphs begin with the
+// first-line indent print gives them ("Option 1:" five columns in from the
+// lines under it; the statement's first, after the blank lines under its
+// title, too) in the Word and WordPerfect documents as LibreOffice shows
+// them, and in the Word document as antiword reads it; the greeting's
+// paragraph keeps its lines together.
+TEST_F(WordProcessorPages, LetterParagraphsKeepTheirFirstLineIndent) {
+  const std::string dir = fresh_folder("letter_indents");
+  std::string base = read_text(std::string(VLM_PAGE_CASES) + "/eight_options.txt");
+  base = std::regex_replace(base, std::regex(R"(totlist\.num_charts.*\n|optlist\.num_options=.*\n)"), "");
+  std::ofstream(dir + "case.txt")
+      << base << "optlist.num_options=4\ntotlist.num_charts[0]=1\n"
+      << "totlist.chart_format[0]=11\ntotlist.num_text=2\ntotlist.text_format[0]=0\ntotlist.text_format[1]=1\n";
+  const std::vector<std::string> names = {"letter_doc.doc", "letter_wpd.wpd"};
+  for (const std::string& name : names) {
+    std::string log;
+    ASSERT_TRUE(write_document(VLM_PROJECTION_PROBE, dir, name, log)) << log;
+  }
+  std::vector<std::pair<std::string, std::string>> readings = {
+      {"antiword", test_support::run("antiword '" + dir + "letter_doc.doc' 2>&1")}};
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
+  for (const std::string& name : names) {
+    const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
+    readings.emplace_back(name, test_support::run("pdftotext -layout '" + pdf + "' - 2>/dev/null"));
+  }
+  for (const auto& [reader, text] : readings) {
+    const auto lines = starts_of(text);
+    int indented = 0;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      const std::string& line = lines[i].second;
+      const bool option = line.rfind("Option ", 0) == 0 || line.rfind("This statement", 0) == 0,
+                 greeting = line.rfind("Thank", 0) == 0;
+      if (!option && !greeting) continue;
+      indented += option ? 1 : 0;
+      const std::size_t first = lines[i].first, next = lines[i + 1].first;
+      if (option)
+        EXPECT_GE(first, next + 3) << reader << ":\n" << lines[i].second << "\n" << lines[i + 1].second;
+      else
+        EXPECT_EQ(first, next) << reader << ":\n" << lines[i].second << "\n" << lines[i + 1].second;
+    }
+    EXPECT_EQ(indented, 6) << reader << "\n" << text;
+  }
+}
+}  // namespace
