@@ -1082,7 +1082,7 @@ namespace {
 // installment bargain sale schedule is set by tab stops (its rows once
 // stood out of line with their heads); the lead trusts' plan heads and the
 // payout survey are column sections (the heads once stood one column left
-// of their figures, and "0%" was split over two columns).
+// of their figures, and a rate such as "0%" was split over two columns).
 TEST_F(WordProcessorPages, RtfTableRowsStandUnderTheirHeads) {
   struct table_case {
     const char* name;
@@ -1100,7 +1100,9 @@ TEST_F(WordProcessorPages, RtfTableRowsStandUnderTheirHeads) {
        "Trust Trust", R"(Principal|Average|Gift|Taxable)"},
       {"lead_summary", "diagram_lead_0", "totlist.chart_format[60]=35\ntotlist.num_charts[3]=1\n", "143", 1,
        "Trust Trust", R"(Principal|Benefit|Total)"},
-      {"lead_survey", "diagram_lead_0", "totlist.chart_format[60]=38\ntotlist.num_charts[3]=1\n", "143", 1,
+      // Payouts from 4% to 9% (a range of one rate is one row a plan).
+      {"lead_survey", "diagram_lead_0",
+       "totlist.chart_format[60]=38\ntotlist.num_charts[3]=1\nleadin.askfirst=0.04\nleadin.asklast=0.09\n", "143", 1,
        "Charity Deduction", R"(\d+(\.\d+)?%)"},
   };
   const std::string dir = fresh_folder("rtf_table_heads");
