@@ -1076,14 +1076,15 @@ TEST_F(WordProcessorPages, TaxationScheduleInALargeFontKeepsItsColumnsApart) {
 }  // namespace
 
 namespace {
-// Tables of the RTF document in a 14-point font (the lead trusts at 14.3),
+// Tables of the RTF document (and the installment schedule of the Word and
+// WordPerfect ones) in a 14-point font (the lead trusts at 14.3),
 // as LibreOffice sets them: every word of a row ends where a word of the
 // table's last head line ends, so each figure stands under its head. The
 // installment bargain sale schedule is set by tab stops (its rows once
 // stood out of line with their heads); the lead trusts' plan heads and the
 // payout survey are column sections (the heads once stood one column left
 // of their figures, and a rate such as "0%" was split over two columns).
-TEST_F(WordProcessorPages, RtfTableRowsStandUnderTheirHeads) {
+TEST_F(WordProcessorPages, TableRowsStandUnderTheirHeadsApart) {
   struct table_case {
     const char* name;
     const char* file;       // in the page cases folder
@@ -1092,10 +1093,17 @@ TEST_F(WordProcessorPages, RtfTableRowsStandUnderTheirHeads) {
     int page;
     const char* heads;  // the first words of the heads' last line
     const char* rows;   // the first word of each row checked
+    const char* kind = ".rtf";
   };
   const table_case cases[] = {
       {"installment", "sheet_installment_sale", "totlist.chart_format[0]=0\ntotlist.num_charts[0]=1\n", "140", 1,
        "Date Amount", R"(\d+/\d+/\d{4})"},
+      // Word and WordPerfect set the schedule by tab stops too, in the smaller
+      // font of the printed page (a wide figure once ran into the next).
+      {"installment_doc", "sheet_installment_sale", "totlist.chart_format[0]=0\ntotlist.num_charts[0]=1\n", "140", 1,
+       "Date Amount", R"(\d+/\d+/\d{4})", ".doc"},
+      {"installment_wpd", "sheet_installment_sale", "totlist.chart_format[0]=0\ntotlist.num_charts[0]=1\n", "140", 1,
+       "Date Amount", R"(\d+/\d+/\d{4})", ".wpd"},
       {"lead_benefits", "diagram_lead_0", "totlist.chart_format[60]=34\ntotlist.num_charts[3]=1\n", "143", 1,
        "Trust Trust", R"(Principal|Average|Gift|Taxable)"},
       {"lead_summary", "diagram_lead_0", "totlist.chart_format[60]=35\ntotlist.num_charts[3]=1\n", "143", 1,
@@ -1108,7 +1116,7 @@ TEST_F(WordProcessorPages, RtfTableRowsStandUnderTheirHeads) {
   const std::string dir = fresh_folder("rtf_table_heads");
   std::vector<std::string> names;
   for (const table_case& c : cases) {
-    const std::string name = std::string(c.name) + ".rtf";
+    const std::string name = std::string(c.name) + c.kind;
     std::ofstream(dir + "case.txt")
         << std::regex_replace(read_text(std::string(VLM_PAGE_CASES) + "/" + c.file + ".txt"),
                               std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"),
@@ -1145,6 +1153,12 @@ TEST_F(WordProcessorPages, RtfTableRowsStandUnderTheirHeads) {
       for (const placed_word& w : line)
         if (std::regex_match(w.text, figure))
           EXPECT_TRUE(under_a_head(w)) << "\"" << w.text << "\" stands under no head: " << text;
+      // Each word a blank at least from the next (a wide figure once ran
+      // into the next column's, 1.5 pt apart); RTF keeps the page's font,
+      // so its widest figures still may.
+      if (std::string(c.kind) != ".rtf")
+        for (std::size_t i = 1; i < line.size(); ++i)
+          EXPECT_GE(line[i].left - line[i - 1].right, 3.0) << line[i - 1].text << " " << line[i].text << " in " << text;
     }
     EXPECT_GE(rows, 3);
   }
