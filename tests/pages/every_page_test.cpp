@@ -323,6 +323,9 @@ const layout_case layout_cases[] = {
     {"LeadTrustBalloon", "diagram_lead_balloon", "box", "Mono"},
     {"PriorMonthsRate", "every_page_prior_rate", "box", "Mono", "Actuarial Calculations",
      "The charitable deduction displayed above is based on an IRS discount rate"},
+    // Two lives and three options: the deduction graph's list of bar names
+    // stands at the height of its upper grid line.
+    {"ListOverGridLine", "graph_two_lives_three_options", "box", "Mono"},
     // Graphs set taller or wider than the page leaves them: each graph
     // program's graph pages with notes under the graphs.
     {"NineOptionsTallGraphs", "every_page_nine_options", "box", "Mono", nullptr, nullptr, "7,9"},
@@ -1323,7 +1326,7 @@ struct known_layout_fault {
   const char* title;      // found in the page's title, "" for any
   // "footer", "over footer", "overprint", "run together", "outside", "top margin", "spill", "heads", "notes alone",
   // "stranded", "short rows", "letterhead", "rule over text", "margin", "footer room", "crowded",
-  // "right margin", "narrative alone", "part pages", "empty", "hidden", "box margin", "shape over text"
+  // "right margin", "narrative alone", "part pages", "empty", "hidden", "box margin", "shape over text", "grid"
   const char* check;
   const char* fault;
 };
@@ -1348,7 +1351,17 @@ const char* const amt_lives_taller_than_a_page =
 // at 12 points reaches the arrow.
 const char* const name_at_bent_arrow =
     "a spouse's long name under a turned estate flow diagram's picture at 12 points reaches the bent arrow beside it";
+// A turned bar graph at 14 points whose lists reach low over a short plot
+// leaves a bar's top a few pixels under their last name.
+const char* const bar_under_list = "a turned bar graph at 14 points stands a bar's top just under its list of names";
+// An upright Costs and Returns payments graph at 14 points sets its legend's
+// longest entry to the plot's right edge.
+const char* const legend_at_frame =
+    "an upright Costs and Returns payments graph at 14 points sets its legend's last letters on the plot's frame";
 const std::vector<known_layout_fault> known_layout_faults = {
+    {"", 'l', 3, "Summary of Benefits Bar Graph", "grid", bar_under_list},
+    {"", 'l', 3, "Return Based on Total Payments", "grid", bar_under_list},
+    {"", 'p', 3, "Return Based on Total Payments", "grid", legend_at_frame},
     {"EstateCoupleNamedPicturesLargeFont", 'l', 4, "Estate without Charitable Plan - How It Works", "shape over text",
      name_at_bent_arrow},
     {"FourLivesAmtLowTopLargestFont", 'l', 1, "AMT Preference", "spill", amt_lives_taller_than_a_page},
@@ -1512,6 +1525,40 @@ std::vector<std::string> data_under_lists(const page& p) {
                         list.at.text());
         break;
       }
+    }
+  }
+  return found;
+}
+
+// Where a graph's grid lines meet its texts: the legend and the list of bar
+// names stand over the plot, and a grid line stopped at their box's edge
+// (a few pixels from the words) or run on through it reads as a rule
+// through the row. A level line at the height of a text's letters, or an
+// upright one within its width, ending less than a quarter of the text's
+// height from it or crossing it. (A star marker's arms, a level and an
+// upright line crossing at their middles, stand beside a legend's text by
+// design.) The first three.
+std::vector<std::string> grid_lines_meeting_texts(const page& p) {
+  std::vector<std::string> found;
+  if (p.kind != 3) return found;
+  const auto star_arm = [&](const drawn& r) {
+    const int x = (r.at.left + r.at.right) / 2, y = (r.at.top + r.at.bottom) / 2;
+    return std::any_of(p.items.begin(), p.items.end(), [&](const drawn& o) {
+      return o.kind == 'L' && (o.at.left == o.at.right) != (r.at.left == r.at.right) &&
+             std::abs((o.at.left + o.at.right) / 2 - x) <= 1 && std::abs((o.at.top + o.at.bottom) / 2 - y) <= 1;
+    });
+  };
+  for (const drawn& t : p.items) {
+    if (t.kind != 'T' || t.footer || t.text.empty()) continue;
+    const int height = t.at.bottom - t.at.top, near = height / 4;
+    for (const drawn& r : p.items) {
+      if (r.kind != 'L' || r.footer || found.size() >= 3 || star_arm(r)) continue;
+      const bool level = r.at.top == r.at.bottom, upright = r.at.left == r.at.right;
+      const bool meets = (level && r.at.top > t.at.top + height / 5 && r.at.top < t.at.bottom - height / 4 &&
+                          r.at.right > t.at.left - near && r.at.left < t.at.right + near) ||
+                         (upright && r.at.left > t.at.left + 1 && r.at.left < t.at.right - 1 &&
+                          r.at.bottom > t.at.top - near && r.at.top < t.at.bottom + near);
+      if (meets) found.push_back("a line at " + r.at.text() + " meets '" + t.text + "' at " + t.at.text());
     }
   }
   return found;
@@ -3483,6 +3530,14 @@ TEST_P(DiagramsInTheLargestFont, KeepTheirLabelsClearOfTheBoxes) {
 TEST_P(EveryPage, KeepsDiagramLabelsClearOfTheBoxes) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   expect_labels_clear_of_boxes(pages_of(GetParam()));
+}
+
+TEST_P(EveryPage, KeepsGraphGridLinesClearOfTheirTexts) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  std::vector<std::string> skipped;
+  for (const page& p : pages_of(GetParam()))
+    for (const std::string& meeting : grid_lines_meeting_texts(p)) report_layout_fault(p, "grid", meeting, skipped);
+  if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 
 // ---- year tables in a large font

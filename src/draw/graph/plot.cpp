@@ -213,12 +213,15 @@ void draw_graph_labels(const graph_params& g, const axis_params& c, const axis_p
 
 namespace {
 // A grid line at `at` (a y when `across`, else an x) from `from` to `to`,
-// stopped short of the boxes kept clear: drawn in the pieces between them.
-void grid_line(int at, int from, int to, bool across, std::int16_t colour) {
+// stopped short of the boxes kept clear, `clear` pixels off each of their
+// sides: drawn in the pieces between them. (A line stopped at a box's edge
+// ends a few pixels from its words and still reads as a rule through them.)
+void grid_line(int at, int from, int to, bool across, std::int16_t colour, int clear) {
   std::vector<std::pair<int, int>> gaps;
   for (const list_box& b : grid_clear_boxes) {
-    const int lo = across ? b.top : b.left, hi = across ? b.bottom : b.right;
-    if (at >= lo && at <= hi) gaps.emplace_back(across ? b.left : b.top, across ? b.right : b.bottom);
+    const int lo = (across ? b.top : b.left) - clear, hi = (across ? b.bottom : b.right) + clear;
+    if (at >= lo && at <= hi)
+      gaps.emplace_back((across ? b.left : b.top) - clear, (across ? b.right : b.bottom) + clear);
   }
   std::sort(gaps.begin(), gaps.end());
   int start = from;
@@ -254,17 +257,20 @@ void draw_graph_frame(const graph_params& g, const axis_params& c, const axis_pa
   draw_line(p.left, p.bottom, p.right, p.bottom, c.axis_line_color);
   set_line_style(v.axis_line_style);
   draw_line(p.left, p.bottom, p.left, p.top, v.axis_line_color);
+  // The lists over the plot are set in the labels' font: the grid keeps
+  // half a line of it from their boxes.
+  const int clear = facts_of(v.label_font).height / 2;
   set_line_style(c.grid_line_style);
   for (int k = 1; k < c.grid_count; ++k) {
     const std::int16_t x = c.label_step > 0 && !g.category_margin
                                ? spread(p.left, p.right, c.axis_min, c.axis_max, stepped_world(c, k, c.grid_count + 1))
                                : spread(p.left, p.right, 0, c.grid_count, k);
-    grid_line(x, p.top, p.bottom, false, c.grid_color);
+    grid_line(x, p.top, p.bottom, false, c.grid_color, clear);
   }
   set_line_style(v.grid_line_style);
   for (int k = 1; k < v.grid_count; ++k) {
     const std::int16_t y = spread(p.bottom, p.top, 0, v.grid_count, k);
-    grid_line(y, p.left, p.right, true, v.grid_color);
+    grid_line(y, p.left, p.right, true, v.grid_color, clear);
   }
   set_line_style(1);
   if (c.tick_count > 1)
