@@ -393,37 +393,42 @@ std::int16_t plot_graph(std::int16_t point_count, const std::int16_t* data, std:
   return result;
 }
 
-plot_layout_t plan_plot_layout(graph_params graph, axis_params category, axis_params value) {
+namespace {
+// What `read` finds in the plot laid out in the viewport in force (given
+// the layout and the records as laying out completed them), with nothing
+// drawn and the drawing state and the last plot's windows put back.
+template <class Read>
+auto with_plot_planned(graph_params graph, axis_params category, axis_params value, Read read) {
   graphics_state_t kept;
   get_graphics_state(kept);
   const plot_layout_t last = plot_layout;
   lay_out_plot(graph, category, value);
-  const plot_layout_t planned = plot_layout;
+  auto found = read(plot_layout, graph, category);
   plot_layout = last;
   set_graph_window(kept.vx1, kept.vy1, kept.vx2, kept.vy2);
   set_world_window(kept.wx1, kept.wy1, kept.wx2, kept.wy2);
   drawing.world_coordinates = kept.world_coordinates;
-  return planned;
+  return found;
+}
+}  // namespace
+
+plot_layout_t plan_plot_layout(graph_params graph, axis_params category, axis_params value) {
+  return with_plot_planned(graph, category, value,
+                           [](const plot_layout_t& p, const graph_params&, const axis_params&) { return p; });
 }
 
 std::vector<category_label_span> plan_category_labels(graph_params graph, axis_params category, axis_params value) {
-  graphics_state_t kept;
-  get_graphics_state(kept);
-  const plot_layout_t last = plot_layout;
-  lay_out_plot(graph, category, value);
-  const plot_layout_t& p = plot_layout;
-  std::vector<category_label_span> spans;
-  for (int k = 0; k < category.label_count; ++k) {
-    const label_place at = category_label_place(graph, category, k, p.left, p.right);
-    const int w = width_of(category.label_font, label_of(category, k));
-    const int left = at.x - w / 2;
-    spans.push_back({left, left + w, p.staggered && at.world % 2 != 0 ? 1 : 0});
-  }
-  plot_layout = last;
-  set_graph_window(kept.vx1, kept.vy1, kept.vx2, kept.vy2);
-  set_world_window(kept.wx1, kept.wy1, kept.wx2, kept.wy2);
-  drawing.world_coordinates = kept.world_coordinates;
-  return spans;
+  return with_plot_planned(graph, category, value,
+                           [](const plot_layout_t& p, const graph_params& g, const axis_params& c) {
+                             std::vector<category_label_span> spans;
+                             for (int k = 0; k < c.label_count; ++k) {
+                               const label_place at = category_label_place(g, c, k, p.left, p.right);
+                               const int w = width_of(c.label_font, label_of(c, k));
+                               const int left = at.x - w / 2;
+                               spans.push_back({left, left + w, p.staggered && at.world % 2 != 0 ? 1 : 0});
+                             }
+                             return spans;
+                           });
 }
 
 plot_point plot_point_to_device(std::int16_t left, std::int16_t bottom, std::int16_t right, std::int16_t top,
