@@ -76,7 +76,6 @@ void scale_label_lines(double scale, std::int16_t height) {
   text_box.line_height = height;
 }
 
-// The text box of a label between boxes; returns the line height.
 // The room a label keeps from the principal's arrow beside it: the heads
 // of the short value arrows at the shaft reach back over it.
 constexpr int shaft_clearance = 5;
@@ -96,6 +95,7 @@ void line_left_of_shaft(const char* line) {
   text_box.width = width;
 }
 
+// The text box of a label between boxes; returns the line height.
 std::int16_t label_box(int n, const diagram_box& upper, const diagram_box& lower, int beside, std::int16_t colour) {
   const std::int16_t own = set_box_font(flow_label_font, label_line_height, 0);
   const int room = lower.top - upper.top - upper.height;

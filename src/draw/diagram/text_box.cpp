@@ -144,15 +144,28 @@ void write_box_text(std::int16_t font_code, const char* text, std::int16_t colou
   if (alignment == 3) draw_line(at, y, static_cast<std::int16_t>(x + width), y, colour);
 }
 
+namespace {
+// The box's texts set a step smaller while a line `width` units wide at the
+// box's scale is wider than the box (a long name or amount in a large
+// presentation font); the scale put back on leaving.
+class scaled_to_fit {
+ public:
+  explicit scaled_to_fit(double width) : kept_(text_box.font_scale) {
+    if (width > text_box.width && text_box.width > 0) text_box.font_scale = kept_ * text_box.width / width;
+  }
+  ~scaled_to_fit() { text_box.font_scale = kept_; }
+  scaled_to_fit(const scaled_to_fit&) = delete;
+  scaled_to_fit& operator=(const scaled_to_fit&) = delete;
+
+ private:
+  double kept_;
+};
+}  // namespace
+
 void box_text_line(const char* text) {
   next_line();
-  // Within the box's margins, a step smaller where it is wider (a long name
-  // or amount in a large presentation font).
-  const double scale = text_box.font_scale;
-  const double w = flow_label_width(text_box.font_code, text) * scale;
-  if (w > text_box.width && text_box.width > 0) text_box.font_scale = scale * text_box.width / w;
+  const scaled_to_fit fit(flow_label_width(text_box.font_code, text) * text_box.font_scale);
   centred_line(text);
-  text_box.font_scale = scale;
 }
 
 void box_amount_line(double amount) {
@@ -161,38 +174,20 @@ void box_amount_line(double amount) {
   box_text_line(text);
 }
 
-void box_amount_line_fit(double amount) {
-  char text[amount_size];
-  format_drawn_amount(amount, text, 1);
-  const std::int16_t w = flow_label_width(text_box.font_code, text);
-  const std::int16_t left = text_box.left, width = text_box.width;
-  if (w > width) {
-    text_box.left = static_cast<std::int16_t>(left + width - w);
-    text_box.width = w;
-  }
-  box_text_line(text);
-  text_box.left = left;
-  text_box.width = width;
-}
-
-void box_amount_line_within(double amount) { box_amount_line(amount); }
-
 void box_label_value_row(const char* label, const char* value, std::int16_t underline) {
   next_line();
   // The label and its value keep a blank between them, in a smaller font
   // where the box is too narrow for both (a large presentation font).
-  const double scale = text_box.font_scale;
-  if (value != nullptr && value[0] != '\0' && text_box.width > 0) {
-    const double w = (flow_label_width(text_box.font_code, label) + flow_label_width(text_box.font_code, " ") +
-                      flow_label_width(text_box.font_code, value)) *
-                     scale;
-    if (w > text_box.width) text_box.font_scale = scale * text_box.width / w;
-  }
+  const bool valued = value != nullptr && value[0] != '\0';
+  const scaled_to_fit fit(valued ? (flow_label_width(text_box.font_code, label) +
+                                    flow_label_width(text_box.font_code, " ") +
+                                    flow_label_width(text_box.font_code, value)) *
+                                       text_box.font_scale
+                                 : 0);
   write_box_text(text_box.font_code, label, text_box.text_color, text_box.left, text_box.y, text_box.width, 0);
-  if (value != nullptr && value[0] != '\0')
+  if (valued)
     write_box_text(text_box.font_code, value, text_box.value_color, text_box.left, text_box.y, text_box.width,
                    underline ? 3 : 1);
-  text_box.font_scale = scale;
 }
 
 void box_label_value_line(const char* label, const char* value) { box_label_value_row(label, value, 0); }

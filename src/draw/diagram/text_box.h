@@ -45,10 +45,6 @@ std::int16_t start_box_list(std::int16_t x);
 void box_text_line(const char* text);
 // The amount centred as box_text_line sets it.
 void box_amount_line(double amount);
-// As box_amount_line, but an amount wider than the box ends at its right edge.
-void box_amount_line_fit(double amount);
-// The same as box_amount_line.
-void box_amount_line_within(double amount);
 void box_label_value_row(const char* label, const char* value, std::int16_t underline);
 void box_label_value_line(const char* label, const char* value);
 void box_label_amount_line(const char* label, double amount);

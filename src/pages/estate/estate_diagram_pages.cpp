@@ -86,7 +86,7 @@ void named_box(const diagram_box& b, const char* first, const char* second, doub
     box_text_line(second);
   }
   set_box_font(second_font(), 18, 1);
-  box_amount_line_within(amount);
+  box_amount_line(amount);
 }
 
 // What the trusts set up at the first death can do, in the panel's lines.
