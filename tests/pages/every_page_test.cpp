@@ -758,6 +758,14 @@ const layout_case layout_cases[] = {
      .diagrams = "picture",
      .scheme = "ClrLight",
      .settings = "VLM_PROBE_TOP_MARGIN=5"},
+    // Lead trusts in pictures at 14 points: the trust's name, a word a
+    // line in its box, once ran past the box's foot.
+    {.name = "LeadTrustsPicturesLargestFont",
+     .file = "diagram_lead_0",
+     .diagrams = "picture",
+     .scheme = "ClrLight",
+     .settings = "VLM_PROBE_FONT_SIZE=140",
+     .charts = "Summary of Benefits"},
     {.name = "LeadTrustsPicturesLowestTopLargeFont",
      .file = "diagram_lead_0",
      .diagrams = "picture",
@@ -1326,7 +1334,8 @@ struct known_layout_fault {
   const char* title;      // found in the page's title, "" for any
   // "footer", "over footer", "overprint", "run together", "outside", "top margin", "spill", "heads", "notes alone",
   // "stranded", "short rows", "letterhead", "rule over text", "margin", "footer room", "crowded",
-  // "right margin", "narrative alone", "part pages", "empty", "hidden", "box margin", "shape over text", "grid"
+  // "right margin", "narrative alone", "part pages", "empty", "hidden", "box margin", "shape over text", "past its
+  // box", "grid"
   const char* check;
   const char* fault;
 };
@@ -3517,6 +3526,30 @@ std::vector<std::string> shapes_over_texts(const page& p) {
   return found;
 }
 
+// A diagram's words stay inside the coloured box that holds them: in a
+// large font the four lines of a lead trust's name once ran past the foot
+// of its box, white letters on the white page. A box holds a text when the
+// text's middle stands in a fill drawn before it; the text's ink (its cell
+// less the leading over the capitals and the descent under the baseline)
+// must stand within the fill.
+std::vector<std::string> texts_past_their_boxes(const page& p) {
+  std::vector<std::string> found;
+  for (std::size_t at = 0; at < p.items.size() && found.size() < 3; ++at) {
+    const drawn& t = p.items[at];
+    if (t.kind != 'T' || t.footer || t.text.empty()) continue;
+    const int x = (t.at.left + t.at.right) / 2, y = (t.at.top + t.at.bottom) / 2, height = t.at.bottom - t.at.top;
+    const box ink{t.at.left, t.at.top + height / 6, t.at.right, t.at.bottom - height / 6};
+    for (std::size_t k = at; k-- > 0;) {
+      const drawn& f = p.items[k];
+      if (f.kind != 'F' || f.footer || x <= f.at.left || x >= f.at.right || y <= f.at.top || y >= f.at.bottom) continue;
+      if (ink.left < f.at.left || ink.right > f.at.right || ink.top < f.at.top || ink.bottom > f.at.bottom)
+        found.push_back("'" + t.text + "' at " + t.at.text() + " runs past its box at " + f.at.text());
+      break;
+    }
+  }
+  return found;
+}
+
 void expect_labels_clear_of_boxes(const std::vector<page>& pages) {
   std::vector<std::string> skipped;
   for (const page& p : pages)
@@ -3525,6 +3558,9 @@ void expect_labels_clear_of_boxes(const std::vector<page>& pages) {
   for (const page& p : pages)
     if (p.kind == 4)
       for (const std::string& touch : shapes_over_texts(p)) report_layout_fault(p, "shape over text", touch, skipped);
+  for (const page& p : pages)
+    if (p.kind == 4)
+      for (const std::string& past : texts_past_their_boxes(p)) report_layout_fault(p, "past its box", past, skipped);
   if (!skipped.empty() && !::testing::Test::HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 

@@ -113,7 +113,8 @@ std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers
                          : "Transfer property";
     }
     text(transfer, 3 * cw, 3 * ch / 8, 4 * cw, 5 * ch / 8, numbers ? 34 : 33);
-    element(1, 2 * cw + 3 * cw / 4, ch + ch / 4, 3 * cw + 3 * cw / 4, ch + 3 * ch / 4, caption, "", 12, 6);
+    element(1, 2 * cw + 3 * cw / 4, ch + ch / 4, 3 * cw + 3 * cw / 4, ch + 3 * ch / 4, caption, "", 12,
+            6 | ELEMENT_FIT_LINES);
     text(payments, cw, ch + ch / 4, 3 * cw, ch + 3 * ch / 4, 18);
     element(19, 3 * cw + 3 * cw / 4 + gx, ch + ch / 4, 5 * cw - gx, ch + 3 * ch / 4, "", "", 0, 5);
     if (numbers)
@@ -131,7 +132,8 @@ std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers
     element(13, cw + gx + cw / 4, ch / 2 - gy - gy / 8, 2 * cw, ch / 2 + gy + gy / 8, "", "", 0, 67);
     picture(4, 2 * cw, ch / 4, 3 * cw - 2 * gx, 3 * ch / 4, "", family, 10, 35,
             numbers ? diagram_money(leadin->donor_estate - group(8, i) - group(10, i) - group(1, i)) : "");
-    element(1, 3 * cw, ch / 4, 4 * cw, 3 * ch / 4, caption, numbers ? diagram_money(group(1, i)) : "", 12, 6);
+    element(1, 3 * cw, ch / 4, 4 * cw, 3 * ch / 4, caption, numbers ? diagram_money(group(1, i)) : "", 12,
+            6 | ELEMENT_FIT_LINES);
     text(payments, 2 * cw, ch + 3 * ch / 8, 3 * cw, ch + 5 * ch / 8, 18);
     if (numbers)
       picture(ELEMENT_ORGANIZATION, 5 * cw, ch + ch / 4, 6 * cw, ch + 3 * ch / 4, "", org, 5, 6, total);
