@@ -344,13 +344,29 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
     // in plain breaks that leave a rule or a note alone at a page's end.
     planned.next_page =
         !b.table_on_next_page && !b.rows_parted && !b.three_pages && (!lines_fit(7) || shared_from_further_page());
+    // The plans count the blank line over the row opening the last page of
+    // rows, which the page's top takes away: measured without it, the notes
+    // may stand whole under a readable share after all, rather than part.
+    bool whole = false;
+    for (std::size_t from = rows.size();
+         !planned.next_page && !readable(b, note_texts.size()) && !whole && from-- > 1;) {
+      opening_row = from;
+      const table_breaks opened = plan();
+      if ((opened.rows_parted || opened.three_pages) && last_page_from(opened) == from &&
+          readable(opened, note_texts.size())) {
+        planned.breaks = opened;
+        planned.opening_row = from;
+        whole = true;
+      }
+      opening_row = SIZE_MAX;
+    }
     // Where the notes leave the last page of rows a row or two after a page
     // of four or more, or no share keeps them with rows at all, they part:
     // the last rows stand with as many as keep a readable share, the most
     // rows (up to three) first, then the most notes; the rest (three lines
     // or more) go on to a page of their own, after a page with no room for
     // the first of them.
-    if (!planned.next_page && !readable(b, note_texts.size())) {
+    if (!planned.next_page && !whole && !readable(b, note_texts.size())) {
       std::size_t most_rows = 0, most_rows_with_room = 0;
       counted_plan with_room = planned;
       for (std::size_t k = note_texts.size(); k-- > 0;) {
@@ -384,21 +400,6 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
           planned.breaks.blank_lines = 0;
           most_rows = 1;
         }
-      }
-      // Else the plans count the blank line over the row opening the last
-      // page of rows, which the page's top takes away: the notes may stand
-      // whole under a readable share after all, where parted they would go on
-      // alone after a page with room left for some of them.
-      for (std::size_t from = rows.size(); most_rows == 0 && from-- > 1;) {
-        opening_row = from;
-        const table_breaks opened = plan();
-        if ((opened.rows_parted || opened.three_pages) && last_page_from(opened) == from &&
-            readable(opened, note_texts.size())) {
-          planned.breaks = opened;
-          planned.opening_row = from;
-          most_rows = 1;
-        }
-        opening_row = SIZE_MAX;
       }
       // Else the notes part all the same, under a last page with room left.
       if (most_rows == 0) planned = with_room;
