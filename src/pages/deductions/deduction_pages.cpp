@@ -361,8 +361,8 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
     // two, 3 also the gift date right under them, 4 also the lives heading
     // right under the heads' rule.
     int closed_up = 0;
-    // The AMT option's rule under its rows, and the lines about it, give way
-    // to notes closed up under them.
+    // The AMT option's rule under its rows, with the lines about it, gives
+    // way to its first notes.
     bool rule_given_way = false;
     const auto option_top = [&] {
       if (new60list->compare_amounts && !pd) {
