@@ -713,13 +713,51 @@ const layout_case layout_cases[] = {
     // Four lives entered by birth date, four lines lower: the upright AMT
     // group, which stands whole on a page with no blank lines over its heads,
     // once went on to the second page, leaving the first with its heading
-    // alone.
+    // alone. Turned, the group (the lives, three rows, the lives again, the
+    // gift date and a note) is taller than two pages: its note once went on
+    // alone to a third; it closes up to stand under the last row on the
+    // second.
     {.name = "FourLivesAmtLowTopLargestFont",
      .file = "every_page_four_lives",
      .diagrams = "box",
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=4",
      .charts = "AMT Preference"},
+    // A line lower still the third page held the gift date and the note.
+    {.name = "FourLivesAmtLowestTopLargestFont",
+     .file = "every_page_four_lives",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "AMT Preference"},
+    // Options failing their tests at 14 points five lines lower: the turned
+    // AMT group's rows and the rule under them filled the page, and all its
+    // notes went on alone; the rule gives way to the first of them.
+    {.name = "FailingOptionsAmtLowestTopLargeFont",
+     .file = "every_page_failing_options",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "AMT Preference"},
+    // Six such options' turned Comparison of Benefits at 14 points two lines
+    // lower: the second group's notes went on in part to a page of their own
+    // after a page with room for some of them (its last rows' plan counted
+    // the blank line over the row opening their page, which a page's top
+    // takes away); they now stand whole under those rows. Three lines lower
+    // at 14.3 points the table starts a page of its own, and its last notes
+    // went on alone in the same way.
+    {.name = "FailingSixComparisonLowerTopLargeFont",
+     .file = "every_page_failing_six",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Comparison of Benefits"},
+    {.name = "FailingSixComparisonLowTopAsProgramLargestFont",
+     .file = "every_page_failing_six",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=3",
+     .charts = "Comparison of Benefits"},
     // Its Summaries of Benefits under the lowest top: a gift annuity's last
     // note, or a lead trust's basic exclusion and gift tax, once went on to
     // a page alone.
@@ -1348,13 +1386,6 @@ struct known_layout_fault {
 const char* const returns_notes_room =
     "a couple's turned Costs and Returns table at 14 points has no plan that keeps every rule: its column notes go "
     "on alone after a page that left room for one of them but not for the blank line over it";
-// Four lives entered by birth date on a turned AMT page at 14.3 points
-// four lines lower: the group (the lives, three rows, the lives again, the
-// gift date and a note) needs three pages, and a continued page is too short
-// for its last row with the lines under it, so the third holds the note.
-const char* const amt_lives_taller_than_a_page =
-    "a turned AMT group of four lives with their dates four lines lower at 14.3 points needs three pages, the last "
-    "holding its note alone";
 // The turned estate flow diagram sets the spouses' names under their
 // pictures and its bent arrows beside them at fixed places: a long name
 // at 12 points reaches the arrow.
@@ -1379,7 +1410,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
     {"LeadTrustsGrantorLongNameAsProgramLargestFont", 'p', 3, "Summary of Benefits Bar Graph", "grid", key_at_frame},
     {"EstateCoupleNamedPicturesLargeFont", 'l', 4, "Estate without Charitable Plan - How It Works", "shape over text",
      name_at_bent_arrow},
-    {"FourLivesAmtLowTopLargestFont", 'l', 1, "AMT Preference", "spill", amt_lives_taller_than_a_page},
     {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "notes alone", returns_notes_room},
     {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "spill", returns_notes_room},
     {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_notes_room},

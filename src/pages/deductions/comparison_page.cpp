@@ -1,6 +1,7 @@
 #include "pages/deductions/comparison_page.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -54,6 +55,10 @@ struct counted_plan {
   // The notes from this one on stand on a page of their own after the last
   // rows (the count of notes: they stand whole under them).
   std::size_t notes_from = 0;
+  // The first-year row that opens the last page of rows, measured without
+  // the blank line over it, which falls away at a page's top (none: past
+  // the last row).
+  std::size_t opening_row = SIZE_MAX;
 };
 std::map<std::tuple<std::int16_t, int, bool, double, double, double>, counted_plan> counted_plans;
 }  // namespace
@@ -199,6 +204,9 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   };
   // The rows of benefits, each with the lines that go with it.
   std::vector<std::function<void()>> rows;
+  // The first-year row opening the last page of rows, where a plan takes it
+  // without the blank line over it (as it is drawn at a page's top).
+  std::size_t opening_row = SIZE_MAX;
   rows.emplace_back([&] {
     bold(true);
     double_spread("Charitable Deduction", 1, deduction, first, last, left, label_columns, value_columns, 1, 0);
@@ -220,8 +228,8 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   }
   // A first-year row indented 3 columns, with its period texts under it.
   const auto period_row = [&](const char* label, const double* values, int texts) {
-    return [&, label, values, texts] {
-      advance_lines(1);
+    return [&, label, values, texts, at = rows.size()] {
+      if (at != opening_row) advance_lines(1);
       check_lines_fit(1);
       print_value_row(label, values, nullptr, first, last, left + 3, label_columns - 3, value_columns, 'D', ' ', 0);
       const char* period[9];
@@ -232,15 +240,15 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
   if (presence[dp_tax_free]) rows.emplace_back(period_row("Tax-free Portion", tax_free, 0));
   if (presence[dp_gain]) rows.emplace_back(period_row("Capital Gain Income", gain, 1));
   if (presence[dp_ordinary]) {
-    rows.emplace_back([&] {
-      advance_lines(1);
+    rows.emplace_back([&, at = rows.size()] {
+      if (at != opening_row) advance_lines(1);
       print_value_row("Ordinary Income", ordinary, marks, first, last, left + 3, label_columns - 3, value_columns, 'D',
                       '*', 0);
     });
   }
   if (presence[dp_reportable_gain]) {
-    rows.emplace_back([&] {
-      advance_lines(1);
+    rows.emplace_back([&, at = rows.size()] {
+      if (at != opening_row) advance_lines(1);
       // The rule over the total goes on with it to a further page.
       take_page_break();
       draw_rule('-', left, width, 1);
@@ -325,6 +333,7 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
     const auto key = std::make_tuple(page_id, first, is_portrait() != 0, balanced_early_lines(), body_top, pos_y);
     const auto counted = counted_plans.find(key);
     if (!counting_pass && counted != counted_plans.end() && counted->second.rows == rows.size()) return counted->second;
+    opening_row = SIZE_MAX;
     counted_plan planned{rows.size(), plan()};
     planned.notes_from = note_texts.size();
     const table_breaks& b = planned.breaks;
@@ -335,13 +344,29 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
     // in plain breaks that leave a rule or a note alone at a page's end.
     planned.next_page =
         !b.table_on_next_page && !b.rows_parted && !b.three_pages && (!lines_fit(7) || shared_from_further_page());
+    // The plans count the blank line over the row opening the last page of
+    // rows, which the page's top takes away: measured without it, the notes
+    // may stand whole under a readable share after all, rather than part.
+    bool whole = false;
+    for (std::size_t from = rows.size();
+         !planned.next_page && !readable(b, note_texts.size()) && !whole && from-- > 1;) {
+      opening_row = from;
+      const table_breaks opened = plan();
+      if ((opened.rows_parted || opened.three_pages) && last_page_from(opened) == from &&
+          readable(opened, note_texts.size())) {
+        planned.breaks = opened;
+        planned.opening_row = from;
+        whole = true;
+      }
+      opening_row = SIZE_MAX;
+    }
     // Where the notes leave the last page of rows a row or two after a page
     // of four or more, or no share keeps them with rows at all, they part:
     // the last rows stand with as many as keep a readable share, the most
     // rows (up to three) first, then the most notes; the rest (three lines
     // or more) go on to a page of their own, after a page with no room for
     // the first of them.
-    if (!planned.next_page && !readable(b, note_texts.size())) {
+    if (!planned.next_page && !whole && !readable(b, note_texts.size())) {
       std::size_t most_rows = 0, most_rows_with_room = 0;
       counted_plan with_room = planned;
       for (std::size_t k = note_texts.size(); k-- > 0;) {
@@ -388,6 +413,7 @@ std::int16_t comparison_of_benefits_page(std::int16_t page_id, std::int16_t page
     take_page_break();
     planned = planned_here();
   }
+  opening_row = planned.opening_row;
   const table_breaks& breaks = planned.breaks;
   if (breaks.table_on_next_page) {
     break_before_next_text();

@@ -354,6 +354,16 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
       page_start starts;
     };
     std::vector<group_line> lines;
+    // How far the AMT page closes its group up to keep its notes with its
+    // last rows, where its three rows part and the lines under them with the
+    // notes miss the last page: 1 the notes stand right under the lines
+    // above them, 2 also the lives' birth dates one line under the rule, not
+    // two, 3 also the gift date right under them, 4 also the lives heading
+    // right under the heads' rule.
+    int closed_up = 0;
+    // The AMT option's rule under its rows, with the lines about it, gives
+    // way to its first notes.
+    bool rule_given_way = false;
     const auto option_top = [&] {
       if (new60list->compare_amounts && !pd) {
         skip_excel_cell(10);
@@ -367,7 +377,7 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
         set_font_plain(get_font_scale());
         advance_lines(1);
       }
-      advance_lines(1);
+      if (closed_up < 4) advance_lines(1);
       // The last run of the lives heading stands in the label column of the
       // option row.
       if (no_lives) return std::string();
@@ -375,15 +385,17 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
                                  label_columns);
     };
     const auto option_foot = [&] {
+      if (rule_given_way) return;
       advance_lines(1);
       // A page filled by the rows ends under them: the rule would stand in
       // the footer, and the next page opens with the heads' own.
       if (new60list->compare_amounts && !pd && !no_lives && n != 0 && !(n == 1 && agelist->fixed_term == TERM_NONE))
         return;
+      const int under_rule = closed_up >= 2 ? 1 : 2;
       if (lines_fit(0))
-        draw_rule('-', left, rule_columns, 2);
+        draw_rule('-', left, rule_columns, under_rule);
       else
-        advance_lines(2);
+        advance_lines(under_rule);
     };
     const double* const option_values = deduction[last_row];
     if (amt) {
@@ -444,7 +456,7 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
     }
     if (!no_lives && (agelist->isbirth || agelist->fixdate)) {
       lines.push_back({[&] {
-                         advance_lines(1);
+                         if (closed_up < 3) advance_lines(1);
                          const std::string line =
                              std::string(nid ? "Valuation Date" : "Gift Date") + " " + agelist->gift_date;
                          print_text_line(line.c_str(), left, 1);
@@ -478,7 +490,7 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
     flags.property_note = 1;
     flags.non_charitable = nid ? 1 : 0;
     const std::vector<std::string> note_texts = deduction_notes(optlist, first, last, 0, flags);
-    const auto notes = [&] { write_note_lines(note_texts, 0, note_texts.size(), left); };
+    const auto notes = [&] { write_note_lines(note_texts, 0, note_texts.size(), left, closed_up == 0); };
     // The group's notes stand under its last rows: a group that does not
     // fit here goes on to the next page whole, or carries its last rows along.
     const double next_top = continued_body_top(body_top);
@@ -513,17 +525,18 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
       }
     }
     // A group that no page holds with its notes parts them instead.
-    const notes_split split = breaks.table_on_next_page || breaks.rows_parted
-                                  ? notes_split{}
-                                  : split_notes(pen_travel([&] {
-                                                  group_top();
-                                                  for (const auto& row : rows) row();
-                                                }),
-                                                pen_travel([&] {
-                                                  column_heads();
-                                                  for (const auto& row : rows) row();
-                                                }),
-                                                note_texts, left, next_top, amt);
+    const auto notes_parted = [&] {
+      return split_notes(pen_travel([&] {
+                           group_top();
+                           for (const auto& row : rows) row();
+                         }),
+                         pen_travel([&] {
+                           column_heads();
+                           for (const auto& row : rows) row();
+                         }),
+                         note_texts, left, next_top, amt);
+    };
+    notes_split split = breaks.table_on_next_page || breaks.rows_parted ? notes_split{} : notes_parted();
     // Where its notes part nowhere either, the option's own rows part (the
     // AMT page's three) rather than a page go on with no row of figures.
     if (!breaks.table_on_next_page && !breaks.rows_parted && !split.group_on_next_page &&
@@ -537,6 +550,31 @@ std::int16_t deduction_table_page(std::int16_t page_id, std::int16_t page_index)
         breaks = parted;
         group = std::move(option_rows);
       }
+      // Nor there: the rule under the option's rows gives way to the first
+      // notes under them, on a page the rows fill but for them; the rest go
+      // on. The option's rows stay together.
+      if (amt && !breaks.rows_parted) {
+        rule_given_way = true;
+        const notes_split given = notes_parted();
+        if (given.first_on_next_page > 0)
+          split = given;
+        else
+          rule_given_way = false;
+      }
+      // Where the last of them with the lines under them and the notes miss
+      // the page they go on to, the group closes up as little as takes them
+      // there, rather than leave its notes alone on a third page.
+      for (int level = 1; amt && !breaks.rows_parted && split.first_on_next_page == 0 && level <= 4; ++level) {
+        closed_up = level;
+        group_rows tight = rows_from(page_start::option_row);
+        const table_breaks closed = plan_table_breaks(0, pen_travel(group_top), pen_travel(column_heads), tight.rows,
+                                                      pen_travel(notes), next_top);
+        if (closed.rows_parted) {
+          breaks = closed;
+          group = std::move(tight);
+        }
+      }
+      if (!breaks.rows_parted) closed_up = 0;
     }
     if (breaks.table_on_next_page || split.group_on_next_page) {
       break_before_next_text();
