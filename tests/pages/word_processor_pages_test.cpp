@@ -1154,11 +1154,14 @@ TEST_F(WordProcessorPages, TableRowsStandUnderTheirHeadsApart) {
         if (std::regex_match(w.text, figure))
           EXPECT_TRUE(under_a_head(w)) << "\"" << w.text << "\" stands under no head: " << text;
       // Each word a blank at least from the next (a wide figure once ran
-      // into the next column's, 1.5 pt apart); RTF keeps the page's font,
-      // so its widest figures still may.
-      if (std::string(c.kind) != ".rtf")
-        for (std::size_t i = 1; i < line.size(); ++i)
-          EXPECT_GE(line[i].left - line[i - 1].right, 3.0) << line[i - 1].text << " " << line[i].text << " in " << text;
+      // into the next column's, 1.5 pt apart, and RTF's did until it took
+      // the printed page's smaller font too).
+      for (std::size_t i = 1; i < line.size(); ++i)
+        EXPECT_GE(line[i].left - line[i - 1].right, 3.0) << line[i - 1].text << " " << line[i].text << " in " << text;
+      // A row keeps its figures on its line (the installment schedule's
+      // opening balance, alone under empty cells, once went under its date
+      // in Word).
+      EXPECT_GE(line.size(), 2u) << text;
     }
     EXPECT_GE(rows, 3);
   }

@@ -783,16 +783,17 @@ std::int16_t taxation_page_dispatch(std::int16_t page_id, std::int16_t page_inde
 
 double formatter_table_font_share(const std::vector<std::vector<std::string>>& rows, const std::vector<int>& widths) {
   const double page = get_font_scale();
-  // Word and WordPerfect set columns by tab stops, which a wide figure runs
-  // past as on paper: they take the printed page's smaller font too.
-  const bool measured = !output_to_file() || (document_states_layout() && !figures_in_cells());
+  // RTF, Word and WordPerfect set columns by tab stops, which a wide figure
+  // runs past as on paper: they take the printed page's smaller font too.
+  const bool measured =
+      !output_to_file() || texts_flow_in_paragraphs() || (document_states_layout() && !figures_in_cells());
   if (!measured || page <= 0) return 1;
   double scale = page;
   for (std::size_t c = 0; c < widths.size(); ++c) {
     std::vector<std::string> column;
     for (const auto& row : rows)
       if (c < row.size()) column.push_back(row[c]);
-    scale = std::min(scale, year_table_font_scale({}, column, widths[c], true));
+    scale = std::min(scale, fitted_table_font_scale({}, column, widths[c]));
   }
   return scale / page;
 }
