@@ -1223,3 +1223,47 @@ TEST_F(WordProcessorPages, LetterParagraphsKeepTheirFirstLineIndent) {
   }
 }
 }  // namespace
+
+namespace {
+// The disclosure statement's centred title and organization name stand in
+// the middle of the page's text in the Word and WordPerfect documents as
+// LibreOffice shows them, as on the printed page (WordPerfect's once stood
+// the block's margin, eight columns, right of it).
+TEST_F(WordProcessorPages, DisclosureTitleStandsInTheMiddleOfThePage) {
+  const std::string dir = fresh_folder("disclosure_title");
+  std::string base = read_text(std::string(VLM_PAGE_CASES) + "/eight_options.txt");
+  base = std::regex_replace(base, std::regex(R"(totlist\.num_charts.*\n|optlist\.num_options=.*\n)"), "");
+  std::ofstream(dir + "case.txt") << base << "optlist.num_options=4\ntotlist.num_charts[0]=1\n"
+                                  << "totlist.chart_format[0]=11\ntotlist.num_text=1\ntotlist.text_format[0]=1\n";
+  const std::vector<std::string> names = {"disclosure_doc.doc", "disclosure_wpd.wpd"};
+  for (const std::string& name : names) {
+    std::string log;
+    ASSERT_TRUE(write_document(VLM_PROJECTION_PROBE, dir, name, log)) << log;
+  }
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
+  for (const std::string& name : names) {
+    const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
+    SCOPED_TRACE(pdf);
+    int titles = 0;
+    for (int page = 1; page <= pdf_pages(pdf); ++page) {
+      const std::vector<boxed_word> words = boxed_words(pdf, page);
+      const auto title =
+          std::find_if(words.begin(), words.end(), [](const boxed_word& w) { return w.text == "DISCLOSURE"; });
+      if (title == words.end()) continue;
+      ++titles;
+      // The page's text from its leftmost to its rightmost word (the
+      // footer's lines reach both margins).
+      double left = 1e9, right = 0, title_right = 0;
+      for (const boxed_word& w : words) {
+        left = std::min(left, w.left);
+        right = std::max(right, w.right);
+        if (std::abs(w.top - title->top) < 2) title_right = std::max(title_right, w.right);
+      }
+      EXPECT_NEAR((title->left + title_right) / 2, (left + right) / 2, 6.0)
+          << "title from " << title->left << " to " << title_right << ", text " << left << " to " << right;
+    }
+    EXPECT_EQ(titles, 1);
+  }
+}
+}  // namespace
