@@ -275,6 +275,14 @@ bool MSWord::write_paragraph(bool shading) {
     const int w = r.width;
     const int pw = runs_[i - 1].width;
     const int pa = runs_[i - 1].align;
+    // An empty cell gets no stop and no TAB: a reader keeps its blank at its
+    // stop, and a figure wider than its column, reaching back over the empty
+    // cell, then went to the next line (a schedule's opening balance under
+    // its date).
+    if (r.align != 0 && (r.text.empty() || r.text == " ") && !first_wrapped) {
+      sum += w;
+      continue;
+    }
     if (!first_wrapped) {
       if (r.align == 0) {
         if ((r.text.empty() || r.text == " ") && w != 0) {

@@ -21,6 +21,8 @@ constexpr std::size_t index_header = 14;
 constexpr std::size_t entry_size = 14;
 // 85.5 character columns across the 8.5-inch paper.
 constexpr double column_inches = 8.5 / 85.5;
+// The formatter's indents come in its own columns of 143 twips.
+constexpr double formatter_column_twips = 143;
 constexpr double paper_inches = 8.5;
 // A line of Arial (Liberation Sans, as LibreOffice shows it) is 1.15 times
 // the font's size high; WordPerfect's line spacing is a multiple of it.
@@ -379,10 +381,16 @@ std::int16_t WPWin::AddText(const char* text, int width, std::int16_t align) {
 }
 
 std::int16_t WPWin::PadToColumn(std::int16_t column) {
+  // The column is counted from the page's margin, as the formatter places
+  // its cells; the runs from the line's indent, which holds the columns of
+  // the table's left already (counting those twice set every column after
+  // the first that much to the right, past the page's right margin).
+  const double indent = (!wrapping() && first_differs() ? first_ : left_) - margin_left_;
+  const int from = static_cast<int>(std::lround(std::max(0.0, indent) * 1440 / formatter_column_twips));
   int sum = 0;
   for (const run& r : runs_) sum += r.width;
-  if (sum >= column) return 1;
-  return AddText("", column - sum, 0);
+  if (sum >= column - from) return 1;
+  return AddText("", column - from - sum, 0);
 }
 
 void WPWin::first_line_code(double inches) {
@@ -477,17 +485,19 @@ void WPWin::fit_line_size(const std::vector<bool>& tabbed) {
     int start = 0;
     for (std::size_t i = 0; i < runs_.size(); ++i) {
       const run& r = runs_[i];
+      // An empty cell's blank shows nothing a figure could run into.
+      const bool shown = r.plain.find_first_not_of(' ') != std::string::npos;
       const double size = sized(r, smaller);
       const double width = static_cast<double>(arial_units(r.plain.c_str(), r.bold != 0)) * size / 1000;
       double left = end;
       if (tabbed[i]) {
         const double stop = (start + (r.align == 1 ? r.width / 2.0 : r.align == 2 ? r.width : 0)) * column_inches * 72;
         left = r.align == 1 ? stop - width / 2 : r.align == 2 ? stop - width : stop;
-        if (i > 0 && !r.plain.empty() && left < end + size * min_gap_ems) return false;
+        if (i > 0 && shown && left < end + size * min_gap_ems) return false;
       } else if (i == 0) {
         left = 0;
       }
-      if (!r.plain.empty()) end = left + width;
+      if (shown) end = left + width;
       start += r.width;
     }
     return true;
@@ -525,11 +535,21 @@ std::int16_t WPWin::NextLine() {
         unsigned position;
       };
       std::vector<stop> stops;
+      std::vector<bool> empty_cell(runs_.size(), false);
       if (!wrapping()) {
         int start = 0;
         double tab_end = 0;
         for (std::size_t i = 0; i < runs_.size(); ++i) {
           const run& r = runs_[i];
+          // An empty cell after the first gets no tab: a reader keeps its
+          // blank where its stop is, and a figure wider than its column,
+          // reaching back over the empty cell, then goes to the next line
+          // (a schedule's opening balance under its date).
+          if (i > 0 && r.align != 0 && r.plain.find_first_not_of(' ') == std::string::npos) {
+            empty_cell[i] = true;
+            start += r.width;
+            continue;
+          }
           double stop_at = start;
           if (r.align == 1) stop_at = start + r.width / 2.0;
           if (r.align == 2) stop_at = start + r.width;
@@ -559,6 +579,7 @@ std::int16_t WPWin::NextLine() {
       }
       for (std::size_t i = 0; i < runs_.size(); ++i) {
         const run& r = runs_[i];
+        if (empty_cell[i]) continue;
         if (tabbed[i]) {
           const std::uint8_t t = r.align == 1 ? 0x51 : r.align == 2 ? 0x91 : 0x11;
           code({0xE0, t, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0xE0});

@@ -357,7 +357,9 @@ void lay_out_line(bool with_advance) {
       emit_text(text);
       advance_lines(lines);
     } else if (on_export()) {
-      print_centered_line(text, fmt.left, fmt.width, 0);
+      // As a plain line: WordPerfect's indent adds to the paragraph's, which
+      // holds the block's margin already (the title stood that far right).
+      print_centered_line(text, output_device == OUTPUT_WORD ? fmt.left : 0, fmt.width, 0);
       advance_lines(lines);
     } else {
       print_centered_line(text, fmt.left, fmt.width, lines);

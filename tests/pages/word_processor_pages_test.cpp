@@ -1079,7 +1079,9 @@ namespace {
 // Tables of the RTF document (and the installment schedule of the Word and
 // WordPerfect ones) in a 14-point font (the lead trusts at 14.3),
 // as LibreOffice sets them: every word of a row ends where a word of the
-// table's last head line ends, so each figure stands under its head. The
+// table's last head line ends, so each figure stands under its head, on
+// the table's further page too (WordPerfect's rows once stood five
+// columns right of the heads repeated there), the bold total row's too. The
 // installment bargain sale schedule is set by tab stops (its rows once
 // stood out of line with their heads); the lead trusts' plan heads and the
 // payout survey are column sections (the heads once stood one column left
@@ -1090,20 +1092,20 @@ TEST_F(WordProcessorPages, TableRowsStandUnderTheirHeadsApart) {
     const char* file;       // in the page cases folder
     const char* selection;  // the pages written
     const char* size;       // the font's, tenths of a point
-    int page;
-    const char* heads;  // the first words of the heads' last line
-    const char* rows;   // the first word of each row checked
+    int pages;              // checked, from the first (each with the heads)
+    const char* heads;      // the first words of the heads' last line
+    const char* rows;       // the first word of each row checked
     const char* kind = ".rtf";
   };
   const table_case cases[] = {
-      {"installment", "sheet_installment_sale", "totlist.chart_format[0]=0\ntotlist.num_charts[0]=1\n", "140", 1,
-       "Date Amount", R"(\d+/\d+/\d{4})"},
+      {"installment", "sheet_installment_sale", "totlist.chart_format[0]=0\ntotlist.num_charts[0]=1\n", "140", 2,
+       "Date Amount", R"((\d+/\d+/\d{4}|Total)\S*)"},
       // Word and WordPerfect set the schedule by tab stops too, in the smaller
       // font of the printed page (a wide figure once ran into the next).
-      {"installment_doc", "sheet_installment_sale", "totlist.chart_format[0]=0\ntotlist.num_charts[0]=1\n", "140", 1,
-       "Date Amount", R"(\d+/\d+/\d{4})", ".doc"},
-      {"installment_wpd", "sheet_installment_sale", "totlist.chart_format[0]=0\ntotlist.num_charts[0]=1\n", "140", 1,
-       "Date Amount", R"(\d+/\d+/\d{4})", ".wpd"},
+      {"installment_doc", "sheet_installment_sale", "totlist.chart_format[0]=0\ntotlist.num_charts[0]=1\n", "140", 2,
+       "Date Amount", R"((\d+/\d+/\d{4}|Total)\S*)", ".doc"},
+      {"installment_wpd", "sheet_installment_sale", "totlist.chart_format[0]=0\ntotlist.num_charts[0]=1\n", "140", 2,
+       "Date Amount", R"((\d+/\d+/\d{4}|Total)\S*)", ".wpd"},
       {"lead_benefits", "diagram_lead_0", "totlist.chart_format[60]=34\ntotlist.num_charts[3]=1\n", "143", 1,
        "Trust Trust", R"(Principal|Average|Gift|Taxable)"},
       {"lead_summary", "diagram_lead_0", "totlist.chart_format[60]=35\ntotlist.num_charts[3]=1\n", "143", 1,
@@ -1132,33 +1134,43 @@ TEST_F(WordProcessorPages, TableRowsStandUnderTheirHeadsApart) {
   ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
   for (const table_case& c : cases) {
     SCOPED_TRACE(c.name);
-    // Each line's words from left to right (a column section's come column by column).
-    auto lines = placed_lines(dir + c.name + ".pdf", c.page);
-    for (auto& line : lines)
-      std::sort(line.begin(), line.end(), [](const placed_word& a, const placed_word& b) { return a.left < b.left; });
-    const std::vector<placed_word>* heads = line_starting(lines, c.heads);
-    ASSERT_NE(heads, nullptr);
-    const auto under_a_head = [&](const placed_word& w) {
-      return std::any_of(heads->begin(), heads->end(),
-                         [&](const placed_word& h) { return std::abs(h.right - w.right) < 1.5; });
-    };
-    // A figure, a rate or a date (not a label's "20").
-    static const std::regex figure(R"([-$\d][\d,./%$-]*[,./%$][\d,./%$-]*)");
     int rows = 0;
-    for (const auto& line : lines) {
-      if (line.empty() || !std::regex_match(line[0].text, std::regex(c.rows))) continue;
-      ++rows;
-      std::string text;
-      for (const placed_word& w : line) text += w.text + " ";
-      for (const placed_word& w : line)
-        if (std::regex_match(w.text, figure))
-          EXPECT_TRUE(under_a_head(w)) << "\"" << w.text << "\" stands under no head: " << text;
-      // Each word a blank at least from the next (a wide figure once ran
-      // into the next column's, 1.5 pt apart); RTF keeps the page's font,
-      // so its widest figures still may.
-      if (std::string(c.kind) != ".rtf")
+    for (int page = 1; page <= c.pages; ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      // Each line's words from left to right (a column section's come column by column).
+      auto lines = placed_lines(dir + c.name + ".pdf", page);
+      for (auto& line : lines)
+        std::sort(line.begin(), line.end(), [](const placed_word& a, const placed_word& b) { return a.left < b.left; });
+      const std::vector<placed_word>* heads = line_starting(lines, c.heads);
+      ASSERT_NE(heads, nullptr);
+      const auto under_a_head = [&](const placed_word& w) {
+        return std::any_of(heads->begin(), heads->end(),
+                           [&](const placed_word& h) { return std::abs(h.right - w.right) < 1.5; });
+      };
+      // A figure, a rate or a date (not a label's "20").
+      static const std::regex figure(R"([-$\d][\d,./%$-]*[,./%$][\d,./%$-]*)");
+      for (const auto& line : lines) {
+        if (line.empty() || !std::regex_match(line[0].text, std::regex(c.rows))) continue;
+        ++rows;
+        std::string text;
+        for (const placed_word& w : line) text += w.text + " ";
+        for (const placed_word& w : line)
+          if (std::regex_match(w.text, figure))
+            EXPECT_TRUE(under_a_head(w)) << "\"" << w.text << "\" stands under no head: " << text;
+        // Each word a blank at least from the next (a wide figure once ran
+        // into the next column's, 1.5 pt apart, and RTF's did until it took
+        // the printed page's smaller font too).
         for (std::size_t i = 1; i < line.size(); ++i)
           EXPECT_GE(line[i].left - line[i - 1].right, 3.0) << line[i - 1].text << " " << line[i].text << " in " << text;
+        // Nor do two texts run into one word ("Total$120,000.00").
+        static const std::regex run_together(R"(.*([A-Za-z][$\d]|\.\d\d[-$\d]).*)");
+        for (const placed_word& w : line)
+          EXPECT_FALSE(std::regex_match(w.text, run_together)) << "\"" << w.text << "\" in " << text;
+        // A row keeps its figures on its line (the installment schedule's
+        // opening balance, alone under empty cells, once went under its date
+        // in Word).
+        EXPECT_GE(line.size(), 2u) << text;
+      }
     }
     EXPECT_GE(rows, 3);
   }
@@ -1217,6 +1229,50 @@ TEST_F(WordProcessorPages, LetterParagraphsKeepTheirFirstLineIndent) {
         EXPECT_EQ(first, next) << reader << ":\n" << lines[i].second << "\n" << lines[i + 1].second;
     }
     EXPECT_EQ(indented, 6) << reader << "\n" << text;
+  }
+}
+}  // namespace
+
+namespace {
+// The disclosure statement's centred title and organization name stand in
+// the middle of the page's text in the Word and WordPerfect documents as
+// LibreOffice shows them, as on the printed page (WordPerfect's once stood
+// the block's margin, eight columns, right of it).
+TEST_F(WordProcessorPages, DisclosureTitleStandsInTheMiddleOfThePage) {
+  const std::string dir = fresh_folder("disclosure_title");
+  std::string base = read_text(std::string(VLM_PAGE_CASES) + "/eight_options.txt");
+  base = std::regex_replace(base, std::regex(R"(totlist\.num_charts.*\n|optlist\.num_options=.*\n)"), "");
+  std::ofstream(dir + "case.txt") << base << "optlist.num_options=4\ntotlist.num_charts[0]=1\n"
+                                  << "totlist.chart_format[0]=11\ntotlist.num_text=1\ntotlist.text_format[0]=1\n";
+  const std::vector<std::string> names = {"disclosure_doc.doc", "disclosure_wpd.wpd"};
+  for (const std::string& name : names) {
+    std::string log;
+    ASSERT_TRUE(write_document(VLM_PROJECTION_PROBE, dir, name, log)) << log;
+  }
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
+  for (const std::string& name : names) {
+    const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
+    SCOPED_TRACE(pdf);
+    int titles = 0;
+    for (int page = 1; page <= pdf_pages(pdf); ++page) {
+      const std::vector<boxed_word> words = boxed_words(pdf, page);
+      const auto title =
+          std::find_if(words.begin(), words.end(), [](const boxed_word& w) { return w.text == "DISCLOSURE"; });
+      if (title == words.end()) continue;
+      ++titles;
+      // The page's text from its leftmost to its rightmost word (the
+      // footer's lines reach both margins).
+      double left = 1e9, right = 0, title_right = 0;
+      for (const boxed_word& w : words) {
+        left = std::min(left, w.left);
+        right = std::max(right, w.right);
+        if (std::abs(w.top - title->top) < 2) title_right = std::max(title_right, w.right);
+      }
+      EXPECT_NEAR((title->left + title_right) / 2, (left + right) / 2, 6.0)
+          << "title from " << title->left << " to " << title_right << ", text " << left << " to " << right;
+    }
+    EXPECT_EQ(titles, 1);
   }
 }
 }  // namespace

@@ -37,7 +37,14 @@ double year_table_font_scale(const std::vector<std::string>& heads, const std::v
                              bool word_processors_too) {
   const double page = get_font_scale();
   const bool measured = !output_to_file() || (word_processors_too && document_states_layout() && !figures_in_cells());
-  if (!measured || column < 2) return page;
+  if (!measured) return page;
+  return fitted_table_font_scale(heads, figures, column);
+}
+
+double fitted_table_font_scale(const std::vector<std::string>& heads, const std::vector<std::string>& figures,
+                               int column) {
+  const double page = get_font_scale();
+  if (column < 2) return page;
   const std::int16_t style = get_font_style();
   const int width = columns_to_units(column, 0);
   const auto fit = [](const std::vector<std::string>& texts, int room) {

@@ -16,6 +16,7 @@
 #include "case/case_records.h"
 #include "case/option_predicates.h"
 #include "config/gift_date.h"
+#include "export/face_widths.h"
 #include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
@@ -781,20 +782,44 @@ std::int16_t taxation_page_dispatch(std::int16_t page_id, std::int16_t page_inde
   return result;
 }
 
+namespace {
+// A column of a document's table, in points (RTF's 140 twips, the least of
+// the three documents'), and the least share of its size a table is set in.
+constexpr double document_column_points = 7.0;
+constexpr double min_document_share = 0.6;
+}  // namespace
+
 double formatter_table_font_share(const std::vector<std::vector<std::string>>& rows, const std::vector<int>& widths) {
   const double page = get_font_scale();
-  // Word and WordPerfect set columns by tab stops, which a wide figure runs
-  // past as on paper: they take the printed page's smaller font too.
-  const bool measured = !output_to_file() || (document_states_layout() && !figures_in_cells());
+  // RTF, Word and WordPerfect set columns by tab stops, which a wide figure
+  // runs past as on paper: they take the printed page's smaller font too.
+  const bool measured =
+      !output_to_file() || texts_flow_in_paragraphs() || (document_states_layout() && !figures_in_cells());
   if (!measured || page <= 0) return 1;
   double scale = page;
   for (std::size_t c = 0; c < widths.size(); ++c) {
     std::vector<std::string> column;
     for (const auto& row : rows)
       if (c < row.size()) column.push_back(row[c]);
-    scale = std::min(scale, year_table_font_scale({}, column, widths[c], true));
+    scale = std::min(scale, fitted_table_font_scale({}, column, widths[c]));
   }
-  return scale / page;
+  double share = scale / page;
+  const double points = text_font_size() / 10.0;
+  if (output_to_file() && points > 0) {
+    // A document's column is as wide at every size (140 twips at the
+    // least, RTF's) and its reader sets the text larger than the page's
+    // measure does: each text, in bold, stands within its columns less a
+    // blank at the size the document gives it, which its writer rounds to
+    // a whole point.
+    double most = points * share;
+    for (const auto& row : rows)
+      for (std::size_t c = 0; c < widths.size() && c < row.size(); ++c) {
+        const double ems = static_cast<double>(arial_units(row[c].c_str(), true) + arial_units(" ", false)) / 1000;
+        most = std::min(most, widths[c] * document_column_points / ems);
+      }
+    if (most < points * share) share = std::max(min_document_share, std::floor(most) / points);
+  }
+  return share;
 }
 
 FormatterTableFont::FormatterTableFont(double share) {
