@@ -331,7 +331,12 @@ void put_chart_text(const char* label, const char* value, int n, int mode, int u
         if (FileFormat* document = document_writer()) document->AddLabelValueRow(label, value);
       }
       if (on_export()) export_label_value(label, value, n);
-      if (!drawn) note_written_text((std::string(label) + value).c_str());
+      // Two texts, as drawn: the page counts learn from the value that the
+      // line is a row of figures.
+      if (!drawn) {
+        note_written_text(label);
+        note_written_text(value);
+      }
       keep_field_apart(label);
       if (drawn) emit_text(label);
       append_blanks(n - length - length_of(value));

@@ -360,6 +360,16 @@ double page_frame_right() {
   return columns_to_units(heading.frame_left + heading.frame_width, 0);
 }
 
+double printed_frame_right() {
+  if (on_surface()) return page_frame_right();
+  if (char_width <= 0 || windows_config->column_width <= 0) return 0;
+  // The frame's columns as the printed page has them, in this device's units.
+  const double column = measure_logpixels_x() * windows_config->column_width * zoom;
+  const int left = std::max(0, frame_margin + config_header->left_margin_offset);
+  const int width = is_portrait() ? frame_width : turned_page_columns(frame_margin, frame_width);
+  return (left + width) * column;
+}
+
 // ---- headings
 
 void draw_page_heading(int organisation, int program, const char*, const char* title, int, int, int top_lines, int left,

@@ -62,6 +62,9 @@ void page_frame_columns(int& left, int& width);
 // outputs (their lines run on as the word processor or the text file lays
 // them out).
 double page_frame_right();
+// The same reach as the printed page has it, on every device: a document
+// that wraps a line itself counts the lines the printed page gives it.
+double printed_frame_right();
 
 // ---- footer
 // Set while the footer block is drawn (what a page draws then belongs to it).

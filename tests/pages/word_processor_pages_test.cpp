@@ -898,6 +898,126 @@ TEST_F(WordProcessorPages, ProjectionDocumentsInTheLargestFontTakeThePrintedPage
 }  // namespace
 
 namespace {
+std::string without_blanks(const std::string& text) { return std::regex_replace(text, std::regex(R"(\s+)"), ""); }
+
+// The upright printed pages of page row `row` in the every-page probe's
+// pages, each as the line under its "Page n" (blanks left out; "" on a page
+// without one).
+std::vector<std::string> printed_lines_under_page_number(const std::string& pages, int row) {
+  struct placed {
+    int top, left;
+    std::string text;
+  };
+  std::vector<std::vector<placed>> texts;
+  bool in_row = false;
+  std::istringstream lines(pages);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string head, flags;
+    words >> head >> flags;
+    if (head == "page") {
+      int number = 0, page_row = -1;
+      words >> number >> page_row;
+      in_row = flags == "p" && page_row == row;
+      if (in_row) texts.emplace_back();
+      continue;
+    }
+    int left = 0, top = 0, right = 0, bottom = 0;
+    // The footer's texts (flagged f) are no lines of the body.
+    if (!in_row || head != "T" || flags[0] == 'f' || !(words >> left >> top >> right >> bottom)) continue;
+    std::string text;
+    std::getline(words, text);
+    texts.back().push_back({top, left, text});
+  }
+  std::vector<std::string> under;
+  for (std::vector<placed>& page : texts) {
+    std::sort(page.begin(), page.end(), [](const placed& a, const placed& b) {
+      return std::abs(a.top - b.top) > 3 ? a.top < b.top : a.left < b.left;
+    });
+    std::vector<std::string> page_lines;
+    for (std::size_t k = 0; k < page.size(); ++k) {
+      if (k == 0 || std::abs(page[k].top - page[k - 1].top) > 3) page_lines.emplace_back();
+      page_lines.back() += without_blanks(page[k].text);
+    }
+    std::string line;
+    for (std::size_t k = 0; k + 1 < page_lines.size() && line.empty(); ++k)
+      if (std::regex_match(page_lines[k], std::regex(R"(Page\d+)"))) line = page_lines[k + 1];
+    under.push_back(line);
+  }
+  return under;
+}
+
+// The same of each page of a PDF.
+std::vector<std::string> document_lines_under_page_number(const std::string& pdf, int pages) {
+  std::vector<std::string> under;
+  for (int page = 1; page <= pages; ++page) {
+    std::istringstream text(test_support::run("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                              std::to_string(page) + " '" + pdf + "' - 2>/dev/null"));
+    std::string line, numbered;
+    for (std::string l; std::getline(text, l) && line.empty();) {
+      const std::string words = without_blanks(l);
+      if (words.empty()) continue;
+      if (!numbered.empty()) line = words;
+      if (std::regex_match(words, std::regex(R"(Page\d+)"))) numbered = words;
+    }
+    under.push_back(line);
+  }
+  return under;
+}
+
+// Deductions and Benefits pages in a 14-point font whose printed page ends
+// early or parts its notes (each page row alone in its case): the RTF, Word
+// and WordPerfect documents take the printed pages, each going on under its
+// "Page n" with the line the printed page goes on with. The nine options'
+// Actuarial Calculations: the gift annuity's expected return goes on to its
+// second page with the rows after it, not the last two rows alone (Word and
+// WordPerfect once kept it on the first page: a label and its figure counted
+// as one text, no row of figures). The six failing options' Comparison of
+// Benefits: a note that the printed page sets on two lines takes two in the
+// documents too (they once counted one and began the second group's table
+// on a page of its own, after a page of assumptions alone).
+TEST_F(WordProcessorPages, DeductionPagesBreakInTheDocumentsWherePrintDoes) {
+  struct row_case {
+    const char* name;
+    const char* file;  // in the page cases folder
+    int row;
+  };
+  const row_case cases[] = {{"calculations", "every_page_nine_options", 3},
+                            {"comparison", "every_page_failing_six", 52}};
+  const std::string dir = fresh_folder("deduction_breaks");
+  std::map<std::string, std::vector<std::string>> printed;
+  std::vector<std::string> names;
+  for (const row_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> under =
+        printed_lines_under_page_number(printed_pages(dir + "print_" + c.name, c.file, "140"), c.row);
+    ASSERT_GE(std::count_if(under.begin(), under.end(), [](const std::string& l) { return !l.empty(); }), 1)
+        << read_text(dir + "print_" + std::string(c.name) + ".log");
+    std::ofstream(dir + "case.txt")
+        << std::regex_replace(read_text(std::string(VLM_PAGE_CASES) + "/" + c.file + ".txt"),
+                              std::regex(R"(totlist\.(num_charts|chart_format|num_text|text_format)(\[\d+\])?=.*\n)"),
+                              "")
+        << "totlist.chart_format[0]=" << c.row << "\ntotlist.num_charts[0]=1\ntotlist.num_text=0\n";
+    const std::vector<std::string> kinds = {std::string(c.name) + "_rtf.rtf", std::string(c.name) + "_doc.doc",
+                                            std::string(c.name) + "_wpd.wpd"};
+    ASSERT_TRUE(write_documents_in_the_largest_font(dir, kinds));
+    for (const std::string& name : kinds) printed[name] = under;
+    names.insert(names.end(), kinds.begin(), kinds.end());
+  }
+
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
+  for (const std::string& name : names) {
+    const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
+    SCOPED_TRACE(pdf);
+    const int pages = pdf_pages(pdf);
+    ASSERT_EQ(pages, static_cast<int>(printed[name].size()));
+    EXPECT_EQ(document_lines_under_page_number(pdf, pages), printed[name]);
+  }
+}
+}  // namespace
+
+namespace {
 // The Costs and Returns tables of a case with every kind of option in a
 // 14-point font run onto further pages; there each document starts the
 // rows it carries on with the options' heads and payout rates, as the

@@ -17,6 +17,7 @@
 #include "case/option_predicates.h"
 #include "config/config.h"
 #include "narratives/narrative_predicates.h"
+#include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
 #include "output/output_state.h"
@@ -104,7 +105,12 @@ std::string frequency_tail(const optlist_record* o, int i) {
 // `lead` characters ("Column 1: "), as a bargain sale's second line stands;
 // a word wider than the room stands whole on its line.
 int print_note(const std::string& text, int left, std::size_t lead) {
-  const double room = page_frame_right() - columns_to_units(left, 0);
+  // A word processor wraps the note itself, as one paragraph; its page is
+  // planned with the lines the printed page gives the note, so that it
+  // breaks where the printed page does.
+  const bool wrapped_by_document = texts_flow_in_paragraphs() || (document_states_layout() && !figures_in_cells());
+  const double right = wrapped_by_document ? printed_frame_right() : page_frame_right();
+  const double room = right - columns_to_units(left, 0);
   const auto fits = [&](const std::string& line) { return room <= 0 || measured_width(line) <= room; };
   if (fits(text)) {
     print_text_line(text.c_str(), left, 1);
@@ -123,7 +129,7 @@ int print_note(const std::string& text, int left, std::size_t lead) {
     const std::string word = text.substr(at, end - at);
     const std::size_t first = word.find_first_not_of(' ');
     if (!line.empty() && first != std::string::npos && !fits(line + word)) {
-      print_text_line(line.c_str(), left, 1);
+      if (!wrapped_by_document) print_text_line(line.c_str(), left, 1);
       ++lines;
       line = indent + word.substr(first);
     } else {
@@ -131,7 +137,12 @@ int print_note(const std::string& text, int left, std::size_t lead) {
     }
     at = end;
   }
-  print_text_line(line.c_str(), left, 1);
+  if (!wrapped_by_document) {
+    print_text_line(line.c_str(), left, 1);
+    return lines;
+  }
+  print_text_line(text.c_str(), left, 1);
+  for (int k = 1; k < lines; ++k) advance_wrapped_line();
   return lines;
 }
 
