@@ -1330,15 +1330,6 @@ struct known_layout_fault {
   const char* check;
   const char* fault;
 };
-// Pages that go on with lines the page before had room for: a couple's
-// turned Costs and Returns table at 14 points has no plan that keeps every
-// rule (closed up under its last rows, its notes miss the page by less than
-// a line; the other plans part the equivalent rate from the rate), and its
-// column notes go on alone after a page short only of the blank line over
-// them.
-const char* const returns_notes_room =
-    "a couple's turned Costs and Returns table at 14 points has no plan that keeps every rule: its column notes go "
-    "on alone after a page that left room for one of them but not for the blank line over it";
 // Four lives entered by birth date on a turned AMT page at 14.3 points
 // four lines lower: the group (the lives, three rows, the lives again, the
 // gift date and a note) needs three pages, and a continued page is too short
@@ -1371,10 +1362,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
     {"EstateCoupleNamedPicturesLargeFont", 'l', 4, "Estate without Charitable Plan - How It Works", "shape over text",
      name_at_bent_arrow},
     {"FourLivesAmtLowTopLargestFont", 'l', 1, "AMT Preference", "spill", amt_lives_taller_than_a_page},
-    {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "notes alone", returns_notes_room},
-    {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "spill", returns_notes_room},
-    {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_notes_room},
-    {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "spill", returns_notes_room},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
