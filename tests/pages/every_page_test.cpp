@@ -652,6 +652,15 @@ const layout_case layout_cases[] = {
     // on with the cost alone; they now stand over the cost and the rate.
     return_charts_at("ReturnsLargeGainsLowerTopLargestFont", "every_page_returns_gains",
                      "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=4"),
+    // A sale at 14 points four lines lower and a cost of $0 at the font
+    // window's 14 points two lines lower: on pages of eight lines a turned
+    // table went on with a row or two, or its notes alone; it is set a step
+    // smaller and keeps whole pages.
+    return_charts_at("ReturnsSaleLowerTopSmallerTable", "returns_sale",
+                     "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=4"),
+    return_charts_at("ReturnsNoCostLowerTopSmallerTable", "returns_no_cost",
+                     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' "
+                     "VLM_PROBE_DATE='December 16, 2026' VLM_PROBE_TOP_MARGIN=2"),
     // The charts' additional top margin leaves a sheet less room: a block's
     // title ended a page; a payment schedule's timing, the words under the
     // payments, a warning or the sheet's last value opened the next page
