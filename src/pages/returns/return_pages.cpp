@@ -1065,6 +1065,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   const auto travel = [&](bool close) { return travel_of(close, true); };
   table_plan plan;
   const page_layout page_as_given = p;
+  bool plan_reads = false;  // the plan keeps enough rows to read on each page
   // Lays the table out in the font set, and says whether it keeps every
   // rule: whole under the assumptions, or going on with enough rows to read
   // on each page, the equivalent rate under the rate and the notes whole
@@ -1072,6 +1073,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   const auto plan_in_font = [&] {
     p = page_as_given;
     plan = {};
+    plan_reads = false;
     table_on_next_page = false;
     pos_y = heads_top + pen_travel(heads);
     if (auto_page_breaks && !lines_fit(travel(false)) && lines_fit(travel(true))) p.close = true;
@@ -1240,20 +1242,30 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
       }
     }
     p.breaks = plan.breaks;
+    plan_reads = reads;
     return plan.pages > 0 && reads && plan.settled && plan.notes_from == 0;
   };
   // Turned, on paper or the screen, a step smaller at a time (a twentieth,
-  // as far as three) where the page's font keeps no plan; else the page's.
+  // as far as three) where the page's font keeps no plan of every rule: the
+  // first share that keeps one; else, where the page's font finds no plan
+  // and the table would break where full, the first share that plans its
+  // pages with enough rows to read and the notes whole; else the page's.
   if (!plan_in_font() && !is_portrait() && !output_to_file()) {
+    const bool planned = plan.pages > 0;
+    double fallback = 1;
     bool kept = false;
     for (const double share : {0.95, 0.9, 0.85}) {
       table_share = share;
       table_font();
       if ((kept = plan_in_font())) break;
+      if (!planned && fallback == 1 && plan.pages > 0 && plan_reads && plan.notes_from == 0) fallback = share;
     }
     if (!kept) {
-      table_share = 1;
-      page_font();
+      table_share = fallback;
+      if (fallback < 1)
+        table_font();
+      else
+        page_font();
       plan_in_font();
     }
   }
