@@ -652,6 +652,15 @@ const layout_case layout_cases[] = {
     // on with the cost alone; they now stand over the cost and the rate.
     return_charts_at("ReturnsLargeGainsLowerTopLargestFont", "every_page_returns_gains",
                      "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=4"),
+    // A sale at 14 points four lines lower and a cost of $0 at the font
+    // window's 14 points two lines lower: on pages of eight lines a turned
+    // table went on with a row or two, or its notes alone; it is set a step
+    // smaller and keeps whole pages.
+    return_charts_at("ReturnsSaleLowerTopSmallerTable", "returns_sale",
+                     "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=4"),
+    return_charts_at("ReturnsNoCostLowerTopSmallerTable", "returns_no_cost",
+                     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' "
+                     "VLM_PROBE_DATE='December 16, 2026' VLM_PROBE_TOP_MARGIN=2"),
     // The charts' additional top margin leaves a sheet less room: a block's
     // title ended a page; a payment schedule's timing, the words under the
     // payments, a warning or the sheet's last value opened the next page
@@ -1377,15 +1386,6 @@ struct known_layout_fault {
   const char* check;
   const char* fault;
 };
-// Pages that go on with lines the page before had room for: a couple's
-// turned Costs and Returns table at 14 points has no plan that keeps every
-// rule (closed up under its last rows, its notes miss the page by less than
-// a line; the other plans part the equivalent rate from the rate), and its
-// column notes go on alone after a page short only of the blank line over
-// them.
-const char* const returns_notes_room =
-    "a couple's turned Costs and Returns table at 14 points has no plan that keeps every rule: its column notes go "
-    "on alone after a page that left room for one of them but not for the blank line over it";
 // The turned estate flow diagram sets the spouses' names under their
 // pictures and its bent arrows beside them at fixed places: a long name
 // at 12 points reaches the arrow.
@@ -1410,10 +1410,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
     {"LeadTrustsGrantorLongNameAsProgramLargestFont", 'p', 3, "Summary of Benefits Bar Graph", "grid", key_at_frame},
     {"EstateCoupleNamedPicturesLargeFont", 'l', 4, "Estate without Charitable Plan - How It Works", "shape over text",
      name_at_bent_arrow},
-    {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "notes alone", returns_notes_room},
-    {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "spill", returns_notes_room},
-    {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "notes alone", returns_notes_room},
-    {"ReturnsTwoLivesNoIncomeLargestFont", 'l', 1, "Return Based on Cost of Plan", "spill", returns_notes_room},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as

@@ -616,13 +616,14 @@ bool goes_on(const std::vector<laid_page>& pages, std::size_t at) {
   return at > 0 && pages[at - 1].head == pages[at].head && pages[at - 1].index + 1 == pages[at].index;
 }
 
-// Every option at 14 points four lines lower (the charts' additional top
-// margin): a table's results and notes go on over two pages after row (d),
-// and a "#" note that sends the reader to "the page before" finds row (d)
-// there.
+// Every option at 14 points five lines lower (the charts' additional top
+// margin; four lines lower the turned table is now set a step smaller and
+// its notes stand with row (d)): a table's results and notes go on over two
+// pages after row (d), and a "#" note that sends the reader to "the page
+// before" finds row (d) there.
 TEST(ReturnPagesProbe, SavingsNoteAwayFromRowDNamesNoWrongPage) {
   const std::vector<laid_page> pages =
-      lay_out_every_page("every_option", "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=4");
+      lay_out_every_page("every_option", "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=5");
   int notes = 0;
   for (std::size_t at = 0; at < pages.size(); ++at) {
     bool note = false, away = false;

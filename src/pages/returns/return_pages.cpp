@@ -97,6 +97,47 @@ constexpr const char table_parts[] = "abpcdlsefqz";
 // holds, measured.
 int figure_rows_laid = 0;
 
+// A turned table whose page font leaves no plan that keeps every rule (a
+// page of a row or two, the equivalent rate apart from the rate, notes
+// alone) is set a step smaller, as a year table too wide for its columns
+// is: its heads and rows at `table_share` of the page's font and line
+// pitch. Its notes keep the sizes they have under any table.
+double table_share = 1, page_scale = 1, page_pitch = 0;
+
+void table_font() {
+  set_font_plain(page_scale * table_share);
+  line_height = page_pitch * table_share;
+}
+
+void page_font() {
+  set_font_plain(page_scale);
+  line_height = page_pitch;
+}
+
+// The page's font and pitch in its scope (for the notes, a page break),
+// the table's again after it.
+struct in_page_font {
+  in_page_font() {
+    if (table_share < 1) page_font();
+  }
+  ~in_page_font() {
+    if (table_share < 1) table_font();
+  }
+  in_page_font(const in_page_font&) = delete;
+  in_page_font& operator=(const in_page_font&) = delete;
+};
+
+// A break due is taken here: the page left gets its footer, and the next
+// its heading and "Page n", in the page's font as on every other page.
+void take_table_break() {
+  if (!page_break_pending) {
+    take_page_break();
+    return;
+  }
+  const in_page_font page;
+  take_page_break();
+}
+
 // ---- rows of the table
 
 // A row of one figure per option of the page: a 4-column tag and an
@@ -194,6 +235,7 @@ enum class savings_place { with_row, page_after, further };
 // The "#" notes of row (d); away from the row's page the mark alone would
 // not say which row it explains.
 void write_savings_notes(const page_layout& p, const return_figures& f, savings_place place) {
+  const in_page_font notes_font;
   const double r_d = donor_deduction_tax_rate(), r_g = donor_gain_tax_rate(), r_i = donor_income_tax_rate();
   int n = 0;
   for (int i = p.first; i <= p.last; ++i) {
@@ -240,6 +282,7 @@ std::size_t result_note_count(const page_layout& p, const return_figures& f) {
 // notes go on to a further page writes them in two parts).
 void write_result_notes(const page_layout& p, const return_figures& f, std::size_t from = 0,
                         std::size_t to = static_cast<std::size_t>(-1)) {
+  const in_page_font notes_font;
   const double b_i = ben_income_tax_rate(), b_g = ben_gain_tax_rate();
   int n = 0;
   for (int i = p.first; i <= p.last; ++i) {
@@ -627,7 +670,12 @@ void check_room_fits(double height) {
 // layout breaks before it.
 void write_part(const page_layout& p, const return_figures& f, const table_rows_needed& n, char part) {
   const bool breaks = p.breaks.find(part) != std::string::npos;
-  if (breaks) break_before_next_text();
+  if (breaks) {
+    break_before_next_text();
+    // (A table set smaller takes it at once; a blank line opening the
+    // equivalent rows stays on the page left, as at the page's font.)
+    if (table_share < 1 && part != 'q') take_table_break();
+  }
   switch (part) {
     case 'a': sale_rows(p, f, n); return;
     case 'b': principal_rows(p, f, n); return;
@@ -643,11 +691,11 @@ void write_part(const page_layout& p, const return_figures& f, const table_rows_
     case 'f': {
       // 10. The rule stands over the row under it: they go on to the next
       // page together.
-      if (breaks) take_page_break();
+      if (breaks) take_table_break();
       check_room_fits(rule_room_asked(p, n));
       // A break left pending (by the rows above, or the test just made) is
       // taken before the rule, which no text follows on this page.
-      take_page_break();
+      take_table_break();
       if (!p.tight) advance_lines(1);
       draw_rule('_', p.left, p.width, 1);
       return_rows(p, f);
@@ -933,6 +981,10 @@ double room_below(double y) {
 }
 
 std::int16_t stop_page() {
+  if (table_share < 1) {
+    page_font();
+    table_share = 1;
+  }
   auto_page_breaks = 0;
   return 0;
 }
@@ -955,11 +1007,17 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
 
   double assumptions = 0;
   print_return_assumptions(p, page_id, f.any_cost_of_sale, true, &assumptions, false);
-  const auto heads = [&p] { print_return_heads(p); };
+  table_share = 1;
+  page_scale = get_font_scale();
+  page_pitch = line_height;
+  // (A further page sets its "Page n" in the page's font.)
+  const auto heads = [&p] {
+    if (table_share < 1) table_font();
+    print_return_heads(p);
+  };
   // The table is planned from under its heads, which stand here, or at the
   // next page's top where this page holds no share of the table.
   const double heads_top = pos_y;
-  pos_y += pen_travel(heads);
   bool table_on_next_page = false;
   // The table and its notes closer together when at their spacing only the
   // last rows and the notes would go on to a page of their own, and closer
@@ -980,9 +1038,11 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   const std::size_t result_notes = result_note_count(p, f), note_count = result_notes + column_notes.size();
   const auto tail_notes = [&](const page_layout& layout, std::size_t from, std::size_t to) {
     write_result_notes(layout, f, from, to);
-    if (to > result_notes)
+    if (to > result_notes) {
+      const in_page_font notes_font;
       write_note_lines(column_notes, from > result_notes ? from - result_notes : 0, to - result_notes, p.left,
                        !layout.close_notes);
+    }
   };
   const auto notes = [&](const page_layout& layout) {
     if (!savings_noted) write_savings_notes(layout, f, savings_at());
@@ -1003,18 +1063,34 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     return line_height > 0 ? static_cast<int>(std::ceil(height / line_height)) : 0;
   };
   const auto travel = [&](bool close) { return travel_of(close, true); };
-  if (auto_page_breaks && !lines_fit(travel(false)) && lines_fit(travel(true))) p.close = true;
-  // A table that does not fit with its notes even closer goes on to further
-  // pages where plan_table_pages says: the cost and the rate of return stand
-  // with rows they come of, not alone with the notes under the repeated
-  // heads, nor a row alone.
   table_plan plan;
-  if (auto_page_breaks && !lines_fit(travel(p.close)) && line_height > 0) {
+  const page_layout page_as_given = p;
+  bool plan_reads = false;  // the plan keeps enough rows to read on each page
+  // Lays the table out in the font set, and says whether it keeps every
+  // rule: whole under the assumptions, or going on with enough rows to read
+  // on each page, the equivalent rate under the rate and the notes whole
+  // under the last rows.
+  const auto plan_in_font = [&] {
+    p = page_as_given;
+    plan = {};
+    plan_reads = false;
+    table_on_next_page = false;
+    pos_y = heads_top + pen_travel(heads);
+    if (auto_page_breaks && !lines_fit(travel(false)) && lines_fit(travel(true))) p.close = true;
+    // A table that does not fit with its notes even closer goes on to
+    // further pages where plan_table_pages says: the cost and the rate of
+    // return stand with rows they come of, not alone with the notes under
+    // the repeated heads, nor a row alone.
+    if (!auto_page_breaks || lines_fit(travel(p.close)) || line_height <= 0) return true;
     int room = 0;
     while (room < 400 && lines_fit(room + 1)) ++room;
     const double heads_height = pen_travel(heads);
     // The next page's room under the heads it repeats.
-    const double next_top = continued_body_top(pos_y - heads_height - assumptions) + heads_height;
+    // (Its "Page n" in the page's font.)
+    const double next_top = [&] {
+      const in_page_font page;
+      return continued_body_top(pos_y - heads_height - assumptions);
+    }() + heads_height;
     const int next_room = lines_free_below(next_top);
     const double first_reach = room > 0 ? room_below(pos_y) : 0, next_reach = room_below(next_top);
     const table_rows_needed n = rows_needed(p, f);
@@ -1102,12 +1178,14 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         closed.close_notes = true;
         parting.own.push_back(pen_travel([&] { tail_notes(closed, k, k + 1); }));
       }
-      // A result note's lines, in its smaller font, under half a line.
+      // A result note's lines, in its smaller font, under half a line (of
+      // the page's pitch, which the notes keep).
+      const double pitch = line_height / table_share;
       for (std::size_t k = note_count; k-- > 0;) {
         int lines = 0;
         if (k < result_notes)
-          lines = static_cast<int>(std::lround(
-              (pen_travel([&] { write_result_notes(trial, f, k, k + 1); }) - line_height / 2) / (0.88 * line_height)));
+          lines = static_cast<int>(
+              std::lround((pen_travel([&] { write_result_notes(trial, f, k, k + 1); }) - pitch / 2) / (0.88 * pitch)));
         else
           pen_travel([&] { lines = write_note_lines(column_notes, k - result_notes, k - result_notes + 1, p.left); });
         parting.lines_after[k] = parting.lines_after[k + 1] + lines;
@@ -1164,12 +1242,38 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
       }
     }
     p.breaks = plan.breaks;
+    plan_reads = reads;
+    return plan.pages > 0 && reads && plan.settled && plan.notes_from == 0;
+  };
+  // Turned, on paper or the screen, a step smaller at a time (a twentieth,
+  // as far as three) where the page's font keeps no plan of every rule: the
+  // first share that keeps one; else, where the page's font finds no plan
+  // and the table would break where full, the first share that plans its
+  // pages with enough rows to read and the notes whole; else the page's.
+  if (!plan_in_font() && !is_portrait() && !output_to_file()) {
+    const bool planned = plan.pages > 0;
+    double fallback = 1;
+    bool kept = false;
+    for (const double share : {0.95, 0.9, 0.85}) {
+      table_share = share;
+      table_font();
+      if ((kept = plan_in_font())) break;
+      if (!planned && fallback == 1 && plan.pages > 0 && plan_reads && plan.notes_from == 0) fallback = share;
+    }
+    if (!kept) {
+      table_share = fallback;
+      if (fallback < 1)
+        table_font();
+      else
+        page_font();
+      plan_in_font();
+    }
   }
   pos_y = heads_top;
   if (table_on_next_page) {
     if (after_page_part_hook()) return stop_page();
     break_before_next_text();
-    take_page_break();
+    take_table_break();
   }
   heads();
   if (!table_on_next_page && after_page_part_hook()) return stop_page();
@@ -1216,6 +1320,11 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     tail_notes(p, plan.notes_from, note_count);
   } else {
     notes(p);
+  }
+  // The footer in the page's font.
+  if (table_share < 1) {
+    page_font();
+    table_share = 1;
   }
   if (after_page_part_hook()) return stop_page();
   finish_option_chart(term_flag, lives, p.left, p.width);
