@@ -1220,3 +1220,83 @@ TEST_F(WordProcessorPages, LetterParagraphsKeepTheirFirstLineIndent) {
   }
 }
 }  // namespace
+
+namespace {
+// A word of a PDF page and its box in points from the page's top left.
+struct word_box {
+  std::string text;
+  double left, top, right, bottom;
+};
+std::vector<word_box> word_boxes(const std::string& pdf, int page) {
+  const std::string xml = test_support::run("pdftotext -bbox -f " + std::to_string(page) + " -l " +
+                                            std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
+  static const std::regex word(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  std::vector<word_box> words;
+  for (std::sregex_iterator w(xml.begin(), xml.end(), word), end; w != end; ++w)
+    words.push_back({(*w)[5], std::stod((*w)[1]), std::stod((*w)[2]), std::stod((*w)[3]), std::stod((*w)[4])});
+  return words;
+}
+
+// The dark pixels inside a word's box, the page drawn at 100 pixels an inch:
+// none where the word is in the page's text but cut off the picture.
+long dark_pixels_in(const documents::page_pixels& pixels, const word_box& w) {
+  long dark = 0;
+  for (long y = std::lround(w.top * 100 / 72); y < std::min(pixels.height, std::lround(w.bottom * 100 / 72)); ++y)
+    for (long x = std::lround(w.left * 100 / 72); x < std::min(pixels.width, std::lround(w.right * 100 / 72)); ++x) {
+      const unsigned char* p = pixels.at(x, y);
+      if (p[0] + p[1] + p[2] < 300) ++dark;
+    }
+  return dark;
+}
+
+// Three options' Costs and Returns graphs of a turned presentation in a
+// 14-point font, written (upright) as RTF, Word and WordPerfect documents and
+// read by LibreOffice: each graph stands whole (RTF cut it at the width of
+// the footer's first column, the section that followed the picture taking
+// its paragraph in), and the footer's rate line stands whole under the
+// graph (WordPerfect let it flow up beside a picture narrower than the
+// page's text).
+TEST_F(WordProcessorPages, GraphPagesShowTheGraphWholeAndTheFooterUnderIt) {
+  const std::string dir = fresh_folder("graph_pages");
+  std::ofstream(dir + "case.txt") << read_text(std::string(VLM_PAGE_CASES) + "/returns_quarterly_three.txt")
+                                  << "totlist.chart_format[20]=15\ntotlist.chart_format[21]=16\n"
+                                     "totlist.chart_format[22]=17\ntotlist.num_charts[1]=3\n";
+  const std::vector<std::string> names = {"graphs_rtf.rtf", "graphs_doc.doc", "graphs_wpd.wpd"};
+  ::setenv("VLM_PROBE_ORIENTATION", "landscape", 1);
+  ::setenv("VLM_PROBE_FONT_SIZE", "140", 1);
+  for (const std::string& name : names) {
+    std::string log;
+    const bool written = write_document(VLM_PAGES_PROBE, dir, name, log);
+    EXPECT_TRUE(written) << log;
+    EXPECT_NE(log.find("chart_pages=3"), std::string::npos) << log;
+  }
+  ::unsetenv("VLM_PROBE_ORIENTATION");
+  ::unsetenv("VLM_PROBE_FONT_SIZE");
+
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
+  for (const std::string& name : names) {
+    const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
+    ASSERT_EQ(pdf_pages(pdf), 3) << pdf;
+    for (int page = 1; page <= 3; ++page) {
+      SCOPED_TRACE(name + " page " + std::to_string(page));
+      const std::vector<word_box> words = word_boxes(pdf, page);
+      // The third bar's name under the plot (the lowest "(3)"; the legend has one too).
+      const word_box* bar = nullptr;
+      for (const word_box& w : words)
+        if (w.text == "(3)" && (bar == nullptr || w.top > bar->top)) bar = &w;
+      ASSERT_NE(bar, nullptr);
+      EXPECT_GT(dark_pixels_in(documents::pdf_page_pixels(pdf, page, 100), *bar), 5) << "the graph is cut";
+      const auto rate =
+          std::find_if(words.begin(), words.end(), [](const word_box& w) { return w.text == "Discount"; });
+      ASSERT_NE(rate, words.end());
+      EXPECT_GT(rate->top, bar->bottom) << "the footer's rate line beside the graph";
+      std::string line;
+      for (const word_box& w : words)
+        if (std::abs(w.top - rate->top) < 1) line += (line.empty() ? "" : " ") + w.text;
+      EXPECT_EQ(line, "IRS Discount Rate is 5%, Table 2010CM");
+    }
+  }
+}
+}  // namespace
