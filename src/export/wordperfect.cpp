@@ -479,17 +479,20 @@ void WPWin::fit_line_size(const std::vector<bool>& tabbed) {
     int start = 0;
     for (std::size_t i = 0; i < runs_.size(); ++i) {
       const run& r = runs_[i];
+      // Blanks that fill a line out to its width (after a title) show
+      // nothing that a text could touch.
+      const bool shows = r.plain.find_first_not_of(' ') != std::string::npos;
       const double size = sized(r, smaller);
       const double width = static_cast<double>(arial_units(r.plain.c_str(), r.bold != 0)) * size / 1000;
       double left = end;
       if (tabbed[i]) {
         const double stop = (start + (r.align == 1 ? r.width / 2.0 : r.align == 2 ? r.width : 0)) * column_inches * 72;
         left = r.align == 1 ? stop - width / 2 : r.align == 2 ? stop - width : stop;
-        if (i > 0 && !r.plain.empty() && left < end + size * min_gap_ems) return false;
+        if (i > 0 && shows && left < end + size * min_gap_ems) return false;
       } else if (i == 0) {
         left = 0;
       }
-      if (!r.plain.empty()) end = left + width;
+      if (shows) end = left + width;
       start += r.width;
     }
     return true;

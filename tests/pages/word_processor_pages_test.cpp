@@ -1252,11 +1252,11 @@ long dark_pixels_in(const documents::page_pixels& pixels, const word_box& w) {
 
 // Three options' Costs and Returns graphs of a turned presentation in a
 // 14-point font, written (upright) as RTF, Word and WordPerfect documents and
-// read by LibreOffice: each graph stands whole (RTF cut it at the width of
-// the footer's first column, the section that followed the picture taking
-// its paragraph in), and the footer's rate line stands whole under the
-// graph (WordPerfect let it flow up beside a picture narrower than the
-// page's text).
+// read by LibreOffice: the three titles stand in one size, each graph stands
+// whole (RTF cut it at the width of the footer's first column, the section
+// that followed the picture taking its paragraph in), and the footer's rate
+// line stands whole under the graph (WordPerfect let it flow up beside a
+// picture narrower than the page's text).
 TEST_F(WordProcessorPages, GraphPagesShowTheGraphWholeAndTheFooterUnderIt) {
   const std::string dir = fresh_folder("graph_pages");
   std::ofstream(dir + "case.txt") << read_text(std::string(VLM_PAGE_CASES) + "/returns_quarterly_three.txt")
@@ -1279,9 +1279,17 @@ TEST_F(WordProcessorPages, GraphPagesShowTheGraphWholeAndTheFooterUnderIt) {
   for (const std::string& name : names) {
     const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
     ASSERT_EQ(pdf_pages(pdf), 3) << pdf;
+    double title_height = 0;
     for (int page = 1; page <= 3; ++page) {
       SCOPED_TRACE(name + " page " + std::to_string(page));
       const std::vector<word_box> words = word_boxes(pdf, page);
+      // The titles, the page's tallest words, in one size: a long one has
+      // its line to itself (WordPerfect set it smaller, as if the blanks
+      // after it were a text it ran into).
+      double tallest = 0;
+      for (const word_box& w : words) tallest = std::max(tallest, w.bottom - w.top);
+      if (page == 1) title_height = tallest;
+      EXPECT_NEAR(tallest, title_height, 0.5) << "the title's size";
       // The third bar's name under the plot (the lowest "(3)"; the legend has one too).
       const word_box* bar = nullptr;
       for (const word_box& w : words)
