@@ -31,6 +31,10 @@ bool writing() { return !output_suppressed; }
 // header's).
 int style_in_force = -1;
 bool document_begun = false;
+// A picture stands in the paragraph being written: a section that starts
+// before the paragraph ends takes it in (LibreOffice sets it in the new
+// section's first column, cut at that column's edge).
+bool picture_in_paragraph = false;
 
 // The page margins (twips) the document header states.
 constexpr int margin_top = 360, margin_bottom = 720;
@@ -408,6 +412,7 @@ void text_at_stop(std::FILE* file, int align, int from, int to, const char* text
 void rtf_begin_document(std::FILE* file) {
   style_in_force = -1;
   document_begun = true;
+  picture_in_paragraph = false;
   rtf_tab_position = 0;
   rtf_multi_column = 0;
   section_columns.clear();
@@ -455,6 +460,7 @@ void rtf_text_center(std::FILE* file, const char* text) {
 
 void rtf_paragraph_end(std::FILE* file) {
   rtf_tab_position = 0;
+  picture_in_paragraph = false;
   held.paragraph = 0;
   close_paragraph();
   put_format(file, "%s\\par%s", line_end, plain_paragraph().c_str());
@@ -475,6 +481,7 @@ void rtf_section(std::FILE* file, int n) {
   rtf_multi_column = n != 1 ? 1 : 0;
   section_columns.clear();
   close_paragraph();
+  if (picture_in_paragraph && writing()) rtf_paragraph_end(file);
   if (rtf_last_element != RTF_SECTION_START && rtf_last_element != RTF_PAGE_BREAK)
     put_format(file, "%s\\sect\\sectd\\sbknone%s", line_end, plain_paragraph().c_str());
   if (n != 1) put_format(file, "\\cols%d ", n);
@@ -589,6 +596,7 @@ void rtf_insert_wmf(std::FILE* file, const std::vector<std::uint8_t>& picture, i
   }
   out += " }";
   emit(file, out.data(), out.size());
+  picture_in_paragraph = true;
 }
 
 std::int16_t RtfFormat::AddText(const char* text, int, std::int16_t) {

@@ -174,13 +174,15 @@ double drawn_share(const std::vector<std::uint8_t>& wmf, platform::Size window) 
   return box.right > box.left ? std::min(1.0, static_cast<double>(box.right) / window.cx) : 0.0;
 }
 
-// Narrows a metafile's window to `share` of its width: a reader that fits
-// the window to the picture's box then shows the picture's left part at the
-// scale it had.
-void narrow_window(std::vector<std::uint8_t>& wmf, std::size_t window, platform::Size extent, double share) {
-  const auto narrowed = static_cast<std::int16_t>(std::max(1L, std::lround(extent.cx * share)));
+// Sets a metafile's window to `share` of its width: a reader that fits the
+// window to the picture's box then shows the picture's left part (less than
+// 1), or the whole picture with blank room at its right (more than 1), at
+// the scale it had. Returns the share the whole units of the window give.
+double narrow_window(std::vector<std::uint8_t>& wmf, std::size_t window, platform::Size extent, double share) {
+  const auto narrowed = static_cast<std::int16_t>(std::clamp(std::lround(extent.cx * share), 1L, 32767L));
   wmf[window + 8] = static_cast<std::uint8_t>(narrowed & 0xFF);
   wmf[window + 9] = static_cast<std::uint8_t>((narrowed >> 8) & 0xFF);
+  return static_cast<double>(narrowed) / extent.cx;
 }
 
 std::vector<std::uint8_t> border_data(std::uint8_t v) {
@@ -485,7 +487,8 @@ void WPWin::fit_line_size(const std::vector<bool>& tabbed) {
     int start = 0;
     for (std::size_t i = 0; i < runs_.size(); ++i) {
       const run& r = runs_[i];
-      // An empty cell's blank shows nothing a figure could run into.
+      // Blanks (an empty cell, the fill out to a line's width after a
+      // title) show nothing a text could run into.
       const bool shown = r.plain.find_first_not_of(' ') != std::string::npos;
       const double size = sized(r, smaller);
       const double width = static_cast<double>(arial_units(r.plain.c_str(), r.bold != 0)) * size / 1000;
@@ -799,6 +802,17 @@ std::int16_t WPWin::InsertWMF(const std::vector<std::uint8_t>& picture, std::int
       }
       goal_width = static_cast<std::int16_t>(std::lround(wide * share * 1440));
       goal_height = static_cast<std::int16_t>(std::lround(goal_height * share));
+    } else if (room > 0 && wide < room) {
+      // A box narrower than the page's text leaves room beside it, and a
+      // reader flows the lines under the picture (the footer) up into it:
+      // the box reaches the text's right edge, the picture at its scale and
+      // blank beside it.
+      if (const std::size_t window = sole_window(fitted); window != 0) {
+        const platform::Size extent = window_extent(fitted, window);
+        if (extent.cx > 0 && extent.cy > 0)
+          goal_width = static_cast<std::int16_t>(
+              std::min(std::floor(room * 1440), goal_width * narrow_window(fitted, window, extent, room / wide)));
+      }
     }
     // The picture has a paragraph of its own, its line as low as a rule's:
     // a reader takes a paragraph's margins and tabs from the codes before

@@ -1395,4 +1395,74 @@ TEST_F(WordProcessorPages, DisclosureTitleStandsInTheMiddleOfThePage) {
     EXPECT_EQ(titles, 1);
   }
 }
+
+// The dark pixels inside a word's box, the page drawn at 100 pixels an inch:
+// none where the word is in the page's text but cut off the picture.
+long dark_pixels_in(const documents::page_pixels& pixels, const boxed_word& w) {
+  long dark = 0;
+  for (long y = std::lround(w.top * 100 / 72); y < std::min(pixels.height, std::lround(w.bottom * 100 / 72)); ++y)
+    for (long x = std::lround(w.left * 100 / 72); x < std::min(pixels.width, std::lround(w.right * 100 / 72)); ++x) {
+      const unsigned char* p = pixels.at(x, y);
+      if (p[0] + p[1] + p[2] < 300) ++dark;
+    }
+  return dark;
+}
+
+// Three options' Costs and Returns graphs of a turned presentation in a
+// 14-point font, written (upright) as RTF, Word and WordPerfect documents and
+// read by LibreOffice: the three titles stand in one size, each graph stands
+// whole (RTF cut it at the width of the footer's first column, the section
+// that followed the picture taking its paragraph in), and the footer's rate
+// line stands whole under the graph (WordPerfect let it flow up beside a
+// picture narrower than the page's text).
+TEST_F(WordProcessorPages, GraphPagesShowTheGraphWholeAndTheFooterUnderIt) {
+  const std::string dir = fresh_folder("graph_pages");
+  std::ofstream(dir + "case.txt") << read_text(std::string(VLM_PAGE_CASES) + "/returns_quarterly_three.txt")
+                                  << "totlist.chart_format[20]=15\ntotlist.chart_format[21]=16\n"
+                                     "totlist.chart_format[22]=17\ntotlist.num_charts[1]=3\n";
+  const std::vector<std::string> names = {"graphs_rtf.rtf", "graphs_doc.doc", "graphs_wpd.wpd"};
+  ::setenv("VLM_PROBE_ORIENTATION", "landscape", 1);
+  ::setenv("VLM_PROBE_FONT_SIZE", "140", 1);
+  for (const std::string& name : names) {
+    std::string log;
+    const bool written = write_document(VLM_PAGES_PROBE, dir, name, log);
+    EXPECT_TRUE(written) << log;
+    EXPECT_NE(log.find("chart_pages=3"), std::string::npos) << log;
+  }
+  ::unsetenv("VLM_PROBE_ORIENTATION");
+  ::unsetenv("VLM_PROBE_FONT_SIZE");
+
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
+  for (const std::string& name : names) {
+    const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
+    ASSERT_EQ(pdf_pages(pdf), 3) << pdf;
+    double title_height = 0;
+    for (int page = 1; page <= 3; ++page) {
+      SCOPED_TRACE(name + " page " + std::to_string(page));
+      const std::vector<boxed_word> words = boxed_wordes(pdf, page);
+      // The titles, the page's tallest words, in one size: a long one has
+      // its line to itself (WordPerfect set it smaller, as if the blanks
+      // after it were a text it ran into).
+      double tallest = 0;
+      for (const boxed_word& w : words) tallest = std::max(tallest, w.bottom - w.top);
+      if (page == 1) title_height = tallest;
+      EXPECT_NEAR(tallest, title_height, 0.5) << "the title's size";
+      // The third bar's name under the plot (the lowest "(3)"; the legend has one too).
+      const boxed_word* bar = nullptr;
+      for (const boxed_word& w : words)
+        if (w.text == "(3)" && (bar == nullptr || w.top > bar->top)) bar = &w;
+      ASSERT_NE(bar, nullptr);
+      EXPECT_GT(dark_pixels_in(documents::pdf_page_pixels(pdf, page, 100), *bar), 5) << "the graph is cut";
+      const auto rate =
+          std::find_if(words.begin(), words.end(), [](const boxed_word& w) { return w.text == "Discount"; });
+      ASSERT_NE(rate, words.end());
+      EXPECT_GT(rate->top, bar->bottom) << "the footer's rate line beside the graph";
+      std::string line;
+      for (const boxed_word& w : words)
+        if (std::abs(w.top - rate->top) < 1) line += (line.empty() ? "" : " ") + w.text;
+      EXPECT_EQ(line, "IRS Discount Rate is 5%, Table 2010CM");
+    }
+  }
+}
 }  // namespace
