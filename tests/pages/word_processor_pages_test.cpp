@@ -1440,7 +1440,7 @@ TEST_F(WordProcessorPages, GraphPagesShowTheGraphWholeAndTheFooterUnderIt) {
     double title_height = 0;
     for (int page = 1; page <= 3; ++page) {
       SCOPED_TRACE(name + " page " + std::to_string(page));
-      const std::vector<boxed_word> words = boxed_wordes(pdf, page);
+      const std::vector<boxed_word> words = boxed_words(pdf, page);
       // The titles, the page's tallest words, in one size: a long one has
       // its line to itself (WordPerfect set it smaller, as if the blanks
       // after it were a text it ran into).
