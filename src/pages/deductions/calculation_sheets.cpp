@@ -129,6 +129,12 @@ int result_with_two_steps_lines(int steps) {
 
 int sheet_further_page_lines() { return further_page_lines; }
 
+SummaryFurtherPageLines::SummaryFurtherPageLines(double first_body_top) {
+  further_page_lines = lines_free_below(continued_body_top(first_body_top));
+}
+
+SummaryFurtherPageLines::~SummaryFurtherPageLines() { further_page_lines = 0; }
+
 namespace {
 // A step whose figure stands on the line under its label (a table's
 // citation and its factor): the label goes to the next page with the figure

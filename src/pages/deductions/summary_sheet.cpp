@@ -15,6 +15,7 @@
 #include "config/config.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
+#include "output/output_state.h"
 #include "output/page_frame.h"
 #include "output/page_hooks.h"
 #include "output/page_table.h"
@@ -220,6 +221,7 @@ std::int16_t format_calc_sheet(int slot, std::int16_t page_id) {
   set_footer_params(totlist, rate_flag, !no_lives, L, W, 3);
   draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, "Summary of Benefits", 0, 0,
                     top_lines_with_offset(0), L, W, 2);
+  const SummaryFurtherPageLines further(pos_y);
   print_sheet_title(slot, L);
   bold(true);
   print_text_line("ASSUMPTIONS:", L, 2);
