@@ -129,6 +129,14 @@ int result_with_two_steps_lines(int steps) {
 
 int sheet_further_page_lines() { return further_page_lines; }
 
+namespace {
+// The lines of a remainder unitrust's or pooled fund's non-charitable
+// interests from their remainder factor on, which go on together: the
+// factor's label and figure, the blank line, the remainder and the life
+// interest.
+constexpr int interest_values_lines = 4 + 3;
+}  // namespace
+
 SummaryFurtherPageLines::SummaryFurtherPageLines(double first_body_top) {
   further_page_lines = lines_free_below(continued_body_top(first_body_top));
 }
@@ -614,10 +622,7 @@ int unitrust_steps(const sheet_context& s) {
   // The non-charitable interests' remainder factor and the values under it
   // go on to a further page together: one or two of them alone there read
   // as parted from the steps they come of.
-  if (s.nia) {
-    const int values = c != 't' ? 3 : grantor ? 1 : 1 + (gift_tax_block(i) ? 3 : 0);
-    check_lines_fit(4 + values);
-  }
+  if (s.nia) check_lines_fit(c == 't' ? 4 + (grantor ? 1 : 1 + (gift_tax_block(i) ? 3 : 0)) : interest_values_lines);
   sheet_steps.remainder_factor = ++calc_step;
   sheet_label_row(sheet_steps.remainder_factor,
                   format("Remainder factor for values on [%d] and [%d]", sheet_steps.lives, sheet_steps.payout), L, W);
@@ -690,8 +695,9 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
   // The block's title stands on the page of its first step: the title and
   // the blank line under it, then the step's label and the figure or
   // formula under it, as the step itself asks (the blank line under them
-  // needs no room).
-  check_lines_fit(2 + 2);
+  // needs no room). A pooled fund's non-charitable interests start with
+  // their remainder factor, which goes on with the values under it.
+  check_lines_fit(2 + (s.nia && (c == 'p' || c == 'x') ? interest_values_lines : 2));
   bold(true);
   print_text_line("CALCULATIONS:", L, 2);
   bold(false);
