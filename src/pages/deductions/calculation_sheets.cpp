@@ -189,7 +189,12 @@ void property_rows(const char* label, double principal, double basis, int slot, 
   std::int16_t unused = 0;
   std::int16_t& p_step = numbered ? principal_step : unused;
   std::int16_t& b_step = numbered ? basis_step : unused;
+  // A value and its cost basis under it stand on one page.
+  const auto pair = [&] {
+    if (non_bequest) check_lines_fit(2);
+  };
   if (kind != 5) {
+    if (kind != 0 && kind != 4) pair();
     row(&p_step, label, principal, 1);
     if (non_bequest && kind != 0 && kind != 4)
       row(&b_step, cost_basis_caption(slot), basis, 1);
@@ -204,12 +209,14 @@ void property_rows(const char* label, double principal, double basis, int slot, 
     list += (list.empty() ? "" : " + ") + std::string(name);
   };
   if (ltg_present()) {
+    pair();
     row(&lt, "Value of Long Term Gain Property", new63list->ltg_value, non_bequest ? 1 : 2);
     if (non_bequest) row(&lb, "Cost Basis of Long Term Gain Property", new63list->ltg_basis, 2);
     part(values, "LTG");
     part(bases, "LTG");
   }
   if (stg_present()) {
+    pair();
     row(&st, "Value of Short Term Gain Property", new63list->stg_value, non_bequest ? 1 : 2);
     if (non_bequest) row(&sb, "Cost Basis of Short Term Gain Property", new63list->stg_basis, 2);
     part(values, "STG");
@@ -228,12 +235,14 @@ void property_rows(const char* label, double principal, double basis, int slot, 
     cash_step = ca;
     const std::string value_refs = joined({lt, st, ca});
     const std::string basis_refs = joined({lb, sb, ca});
+    pair();
     row(&principal_step, std::string("Total ") + label + " (" + value_refs + ")", principal, non_bequest ? 1 : 2);
     if (non_bequest)
       row(&basis_step, "Total Cost Basis (" + basis_refs + ")", basis, 2);
     else
       basis_step = principal_step;
   } else {
+    pair();
     row(&unused, std::string("Total ") + label + " (Value of " + values + ")", principal, non_bequest ? 1 : 2);
     if (non_bequest) row(&unused, "Total Cost Basis (Basis of " + bases + ")", basis, 2);
   }
@@ -413,6 +422,9 @@ int assumption_rows(const sheet_context& s) {
       if (lives >= (fixed ? 2 : 4))
         if (const int stop = after_page_part_hook()) return stop;
       if (optlist->depreciable_value[i] > 0) {
+        // The building's value, useful life and salvage value stand on one
+        // page.
+        check_lines_fit(3);
         money(sheet_steps.building, "Value of Building(s)", optlist->depreciable_value[i]);
         sheet_steps.useful_life = ++calc_step;
         const int years = optlist->useful_life[i];

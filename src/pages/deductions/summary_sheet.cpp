@@ -99,6 +99,9 @@ int assumption_rows(int i, std::int16_t page_id, int L, int W) {
       if (lives >= (fixed ? 2 : 4))
         if (const int stop = after_page_part_hook()) return stop;
       if (optlist->depreciable_value[i] > 0) {
+        // The building's value, useful life and salvage value stand on one
+        // page.
+        check_lines_fit(3);
         money("Value of Building(s)", optlist->depreciable_value[i], 1);
         const int years = optlist->useful_life[i];
         print_label_value_row("Estimated Useful Life of Building(s)",
