@@ -546,6 +546,31 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=1",
      .charts = "Actuarial Calculations|Non-Charitable Interest Actuarials"},
+    // Turned four and five lines lower: the schedule's formula notes once
+    // went on to a page of their own. They now stand under the total with
+    // the last two rows (closed up five lines lower), the page before
+    // holding three rows at least.
+    {.name = "InstallmentSaleLowerTopActuarialsLargestFont",
+     .file = "sheet_installment_sale",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=4",
+     .charts = "Actuarial Calculations|Non-Charitable Interest Actuarials"},
+    {.name = "InstallmentSaleLowestTopActuarialsLargestFont",
+     .file = "sheet_installment_sale",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
+     .charts = "Actuarial Calculations|Non-Charitable Interest Actuarials"},
+    // A pooled fund's turned non-charitable interests at 12 points two lines
+    // lower: "CALCULATIONS:" once ended the assumptions' page alone, its
+    // first step going on with the values under it.
+    {.name = "PooledFundInterestsLowerTopLargeFont",
+     .file = "sheet_pooled_fund",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Non-Charitable Interest Actuarials"},
     deduction_charts({.name = "UnitrustTwoLivesAsProgramLargestFont",
                       .file = "cru_two_lives",
                       .diagrams = "box",

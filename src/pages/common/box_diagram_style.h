@@ -1,7 +1,9 @@
 #pragma once
 // The colours and font roles of the box-and-arrow diagram pages: words of the
 // diagram style record of the scheme in force, and the diagram font codes.
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "draw/color_schemes.h"
 #include "draw/diagram/page_setup.h"
@@ -40,9 +42,16 @@ struct benefit_panel {
     box_text_line(text);
     box_rule_line();
   }
+  // The item's words start a blank after its number at the least: a large
+  // font widens the number past the room the item column leaves it.
   void item() const {
     const std::int16_t y = text_box.y;
-    set_text_box(box_font(), text_colour(), number_colour(), to16(item_width), to16(item_x), y, panel_line_height, 1);
+    char number[16];
+    std::snprintf(number, sizeof number, "%d.", text_box.list_number);
+    const int after = heading_x + flow_label_width(box_font(), number) + flow_label_width(box_font(), " ");
+    const int left = std::max(item_x, after);
+    set_text_box(box_font(), text_colour(), number_colour(), to16(item_width - (left - item_x)), to16(left), y,
+                 panel_line_height, 1);
     text_box.list_indent = to16(heading_x);
     box_list_number();
   }

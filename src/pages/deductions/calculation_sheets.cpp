@@ -131,6 +131,20 @@ int result_with_two_steps_lines(int steps) {
 int sheet_further_page_lines() { return further_page_lines; }
 
 namespace {
+// The lines of a remainder unitrust's or pooled fund's non-charitable
+// interests from their remainder factor on, which go on together: the
+// factor's label and figure, the blank line, the remainder and the life
+// interest.
+constexpr int interest_values_lines = 4 + 3;
+}  // namespace
+
+SummaryFurtherPageLines::SummaryFurtherPageLines(double first_body_top) {
+  further_page_lines = lines_free_below(continued_body_top(first_body_top));
+}
+
+SummaryFurtherPageLines::~SummaryFurtherPageLines() { further_page_lines = 0; }
+
+namespace {
 // A step whose figure stands on the line under its label (a table's
 // citation and its factor): the label goes to the next page with the figure
 // rather than end a page without it.
@@ -176,7 +190,12 @@ void property_rows(const char* label, double principal, double basis, int slot, 
   std::int16_t unused = 0;
   std::int16_t& p_step = numbered ? principal_step : unused;
   std::int16_t& b_step = numbered ? basis_step : unused;
+  // A value and its cost basis under it stand on one page.
+  const auto pair = [&] {
+    if (non_bequest) check_lines_fit(2);
+  };
   if (kind != 5) {
+    if (kind != 0 && kind != 4) pair();
     row(&p_step, label, principal, 1);
     if (non_bequest && kind != 0 && kind != 4)
       row(&b_step, cost_basis_caption(slot), basis, 1);
@@ -191,12 +210,14 @@ void property_rows(const char* label, double principal, double basis, int slot, 
     list += (list.empty() ? "" : " + ") + std::string(name);
   };
   if (ltg_present()) {
+    pair();
     row(&lt, "Value of Long Term Gain Property", new63list->ltg_value, non_bequest ? 1 : 2);
     if (non_bequest) row(&lb, "Cost Basis of Long Term Gain Property", new63list->ltg_basis, 2);
     part(values, "LTG");
     part(bases, "LTG");
   }
   if (stg_present()) {
+    pair();
     row(&st, "Value of Short Term Gain Property", new63list->stg_value, non_bequest ? 1 : 2);
     if (non_bequest) row(&sb, "Cost Basis of Short Term Gain Property", new63list->stg_basis, 2);
     part(values, "STG");
@@ -215,12 +236,14 @@ void property_rows(const char* label, double principal, double basis, int slot, 
     cash_step = ca;
     const std::string value_refs = joined({lt, st, ca});
     const std::string basis_refs = joined({lb, sb, ca});
+    pair();
     row(&principal_step, std::string("Total ") + label + " (" + value_refs + ")", principal, non_bequest ? 1 : 2);
     if (non_bequest)
       row(&basis_step, "Total Cost Basis (" + basis_refs + ")", basis, 2);
     else
       basis_step = principal_step;
   } else {
+    pair();
     row(&unused, std::string("Total ") + label + " (Value of " + values + ")", principal, non_bequest ? 1 : 2);
     if (non_bequest) row(&unused, "Total Cost Basis (Basis of " + bases + ")", basis, 2);
   }
@@ -400,6 +423,9 @@ int assumption_rows(const sheet_context& s) {
       if (lives >= (fixed ? 2 : 4))
         if (const int stop = after_page_part_hook()) return stop;
       if (optlist->depreciable_value[i] > 0) {
+        // The building's value, useful life and salvage value stand on one
+        // page.
+        check_lines_fit(3);
         money(sheet_steps.building, "Value of Building(s)", optlist->depreciable_value[i]);
         sheet_steps.useful_life = ++calc_step;
         const int years = optlist->useful_life[i];
@@ -609,10 +635,7 @@ int unitrust_steps(const sheet_context& s) {
   // The non-charitable interests' remainder factor and the values under it
   // go on to a further page together: one or two of them alone there read
   // as parted from the steps they come of.
-  if (s.nia) {
-    const int values = c != 't' ? 3 : grantor ? 1 : 1 + (gift_tax_block(i) ? 3 : 0);
-    check_lines_fit(4 + values);
-  }
+  if (s.nia) check_lines_fit(c == 't' ? 4 + (grantor ? 1 : 1 + (gift_tax_block(i) ? 3 : 0)) : interest_values_lines);
   sheet_steps.remainder_factor = ++calc_step;
   sheet_label_row(sheet_steps.remainder_factor,
                   format("Remainder factor for values on [%d] and [%d]", sheet_steps.lives, sheet_steps.payout), L, W);
@@ -685,8 +708,9 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
   // The block's title stands on the page of its first step: the title and
   // the blank line under it, then the step's label and the figure or
   // formula under it, as the step itself asks (the blank line under them
-  // needs no room).
-  check_lines_fit(2 + 2);
+  // needs no room). A pooled fund's non-charitable interests start with
+  // their remainder factor, which goes on with the values under it.
+  check_lines_fit(2 + (s.nia && (c == 'p' || c == 'x') ? interest_values_lines : 2));
   bold(true);
   print_text_line("CALCULATIONS:", L, 2);
   bold(false);

@@ -51,6 +51,15 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id);
 // The lines a further page of the sheet being written holds under its
 // heading (0 outside a sheet).
 int sheet_further_page_lines();
+// Gives them for the time a Summary of Benefits is written (the calculation
+// sheet sets its own), from where its first page's body begins.
+class SummaryFurtherPageLines {
+ public:
+  explicit SummaryFurtherPageLines(double first_body_top);
+  ~SummaryFurtherPageLines();
+  SummaryFurtherPageLines(const SummaryFurtherPageLines&) = delete;
+  SummaryFurtherPageLines& operator=(const SummaryFurtherPageLines&) = delete;
+};
 
 // ---- rows shared with the Summary of Benefits
 // The property rows of an option, numbered (recording the steps above) and

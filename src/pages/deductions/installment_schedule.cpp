@@ -296,7 +296,7 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
 
   // The formula notes under a numbered schedule.
   char text[200];
-  const auto formula_notes = [&] {
+  const auto formula_notes = [&](bool closed_up) {
     const auto note = [&](int k, const std::string& formula) {
       print_numbered_text_row(k, formula.c_str(), "", left, 5, width - 5, 1);
     };
@@ -309,7 +309,7 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
       std::snprintf(text, sizeof text, "Short Term Gain = [%d] x [%d]", sheet_steps.st_gain_ratio, gain_step);
       print_text_line(text, left + 5, 1);
     };
-    advance_lines(1);
+    if (!closed_up) advance_lines(1);
     const int GR = sheet_steps.gain_ratio;
     if (deferral && gain) {
       std::snprintf(text, sizeof text, "%s Gain = [%d] x ([%d] - [%d] + [%d])", gain_word, GR, payment_step,
@@ -354,10 +354,28 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
     }
     note(balance_step, text);
   };
-  // Under a numbered table its formula notes; the lines a further page of
-  // the sheet holds.
-  const double notes_travel = numbered && !in_narrative ? pen_travel(formula_notes) : 0;
-  const int further = numbered && !in_narrative ? sheet_further_page_lines() : 0;
+  // The words on deferred interest under an unnumbered table.
+  const bool deferral_note = notes && deferral && !numbered;
+  const auto write_deferral_note = [&] {
+    line(".br");
+    line("When Interest Income exceeds Payment Amount for a period, ");
+    line("the excess is shown as Deferred Interest. Accumulated Deferred Interest ");
+    line("is distributed in subsequent years when Payment Amount exceeds Interest Income.");
+    line(".br");
+  };
+  // Under a numbered table its formula notes, under an unnumbered one the
+  // words on deferred interest; the lines a further page of the sheet holds.
+  double notes_travel = 0;
+  if (numbered && !in_narrative) {
+    notes_travel = pen_travel([&] { formula_notes(false); });
+  } else if (deferral_note && !in_narrative) {
+    notes_travel = pen_travel([&] {
+      begin_text_block(0, left, width, 0, 0);
+      write_deferral_note();
+      end_text_block();
+    });
+  }
+  const int further = !in_narrative ? sheet_further_page_lines() : 0;
   const int notes_lines = static_cast<int>(std::lround(notes_travel / std::max(1.0, line_height)));
   // Lines taking `travel` from the pen stand on this page: the last one's
   // pen is still inside it (the advance under it needs no room).
@@ -404,17 +422,35 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
         },
         true);
   // A further page carries three rows or more with the total (the rest of a
-  // shorter table), and the formula notes where a page holds them with
-  // those rows; the page before keeps two rows at least.
-  constexpr std::size_t carried = 3;
+  // shorter table), and the notes where a page holds them with those rows;
+  // where it holds them with two rows only, it carries two, the total
+  // making a third, the formula notes closed up under the total if need be
+  // (notes on a page of their own are parted from the table they explain).
+  // The page before keeps two rows at least.
+  // The heads and the blank line under them, the rows, the blank line and
+  // the total, and the notes, the last of them standing on the page.
+  const auto continued_lines = [&](std::size_t carry, bool closed_up) {
+    return static_cast<int>(heads.size() + 1 + carry + 2) + notes_lines - (closed_up ? 1 : 0);
+  };
+  const bool notes_shut_up =
+      numbered && notes_lines > 0 && continued_lines(2, false) > further + 1 && continued_lines(2, true) <= further + 1;
+  const std::size_t carried =
+      notes_lines > 0 && continued_lines(3, false) > further + 1 && continued_lines(2, notes_shut_up) <= further + 1
+          ? 2
+          : 3;
+  // Where the rows before those carried and the carried ones with the total
+  // and the notes take a page each, the page between holds three rows at
+  // least: the page that cannot hold them with the rows before ends early.
+  constexpr std::size_t between = 3;
   for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (!in_narrative && r >= 2 && r + carried + between == rows.size() &&
+        continued_lines(carried + between, notes_shut_up) > further + 1 && !fits(between * line_height))
+      break_before_next_text();
     if (!in_narrative && r >= 2 && r + carried == rows.size()) {
-      const double rows_total = (carried + 2) * line_height;
-      // The heads and the blank line under them, the rows, the blank line
-      // and the total, and the notes, the last of them standing on the page.
-      const int continued_lines = static_cast<int>(heads.size() + 1 + carried + 2) + notes_lines;
-      const bool notes_along = notes_lines > 0 && continued_lines <= further + 1;
-      if (!fits(rows_total + (notes_along ? notes_travel : 0)) && (notes_along || !fits(rows_total)))
+      const double rows_total = static_cast<double>(carried + 2) * line_height;
+      const bool notes_along = notes_lines > 0 && continued_lines(carried, notes_shut_up) <= further + 1;
+      const double notes_room = notes_travel - (notes_shut_up ? line_height : 0);
+      if (!fits(rows_total + (notes_along ? notes_room : 0)) && (notes_along || !fits(rows_total)))
         break_before_next_text();
     }
     // The last row goes with the total.
@@ -428,20 +464,16 @@ void format_installment_schedule(int slot, int headers, int notes, int in_narrat
   line(".NOBOLD");
   line(".ENDCOL");
   font.reset();
-  if (notes && deferral && !numbered) {
-    line(".br");
-    line("When Interest Income exceeds Payment Amount for a period, ");
-    line("the excess is shown as Deferred Interest. Accumulated Deferred Interest ");
-    line("is distributed in subsequent years when Payment Amount exceeds Interest Income.");
-    line(".br");
-  }
+  if (deferral_note) write_deferral_note();
   if (in_narrative) return;
   end_text_block();
   if (!numbered) return;
 
-  // The formula notes go whole to the next page rather than part there.
-  if (!fits(notes_travel) && notes_lines <= further + 1) break_before_next_text();
-  formula_notes();
+  // The formula notes go whole to the next page rather than part there,
+  // unless closed up under the total they stand on this one.
+  const bool close_up = notes_shut_up && !fits(notes_travel) && fits(notes_travel - line_height);
+  if (!close_up && !fits(notes_travel) && notes_lines <= further + 1) break_before_next_text();
+  formula_notes(close_up);
 }
 
 int installment_schedule_keyword(const char* keyword, int slot) {

@@ -15,6 +15,7 @@
 #include "config/config.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
+#include "output/output_state.h"
 #include "output/page_frame.h"
 #include "output/page_hooks.h"
 #include "output/page_table.h"
@@ -98,6 +99,9 @@ int assumption_rows(int i, std::int16_t page_id, int L, int W) {
       if (lives >= (fixed ? 2 : 4))
         if (const int stop = after_page_part_hook()) return stop;
       if (optlist->depreciable_value[i] > 0) {
+        // The building's value, useful life and salvage value stand on one
+        // page.
+        check_lines_fit(3);
         money("Value of Building(s)", optlist->depreciable_value[i], 1);
         const int years = optlist->useful_life[i];
         print_label_value_row("Estimated Useful Life of Building(s)",
@@ -220,6 +224,7 @@ std::int16_t format_calc_sheet(int slot, std::int16_t page_id) {
   set_footer_params(totlist, rate_flag, !no_lives, L, W, 3);
   draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, "Summary of Benefits", 0, 0,
                     top_lines_with_offset(0), L, W, 2);
+  const SummaryFurtherPageLines further(pos_y);
   print_sheet_title(slot, L);
   bold(true);
   print_text_line("ASSUMPTIONS:", L, 2);
