@@ -1170,6 +1170,19 @@ const layout_case layout_cases[] = {
      .org_name = "Riverside Community Foundation",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_SHORT_NAME='Riverside Community'",
      .charts = "Summary of Benefits"},
+    // Lead trusts' bar graph at 12 points whose key names an organization by
+    // a short name of 24 letters: the key, moved left to stay on the page,
+    // ran over the plot's frame.
+    {.name = "LeadTrustsLongShortNameLargeFont",
+     .file = "diagram_lead_0",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_SHORT_NAME='Northern Lakes Community'",
+     .charts = "Summary of Benefits"},
+    // Trusts' turned rate of return graphs at 14 points four lines lower:
+    // a bar's total stood at the end of the bar name beside it, run into it.
+    return_charts_at("ReturnsWithGainsLowTopLargestFont", "returns_trusts",
+                     "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=4"),
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it

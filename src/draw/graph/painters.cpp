@@ -190,6 +190,12 @@ bool boxes_meet(const list_box& a, const list_box& b) {
   return std::min(a.right, b.right) > std::max(a.left, b.left) && std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
 }
 
+// Whether a bar's total comes within `margin` of a list: one closer than
+// a quarter of a line reads as run into the list's name beside it.
+bool near_list(const list_box& label, const list_box& list, int margin) {
+  return boxes_meet(label, {list.left - margin, list.top - margin, list.right + margin, list.bottom + margin});
+}
+
 std::vector<std::string> value_labels(const axis_scale_t& a) {
   std::vector<std::string> labels;
   for (int k = 0; k <= a.intervals; ++k) labels.push_back(decimal_text(k * a.tick_step, a.decimals));
@@ -316,7 +322,7 @@ bool raise_axis_over_lists(axis_scale_t& a, chart_records_t& r, std::vector<std:
     for (int i = 0; i < bars; ++i) {
       const list_box label = total_label_box(p, W, i, height, label_width, label_height, r.value.grid_count);
       for (const list_box& list : grid_clear_boxes)
-        if (boxes_meet(label, list)) return true;
+        if (near_list(label, list, label_height / 4)) return true;
     }
     return false;
   };
@@ -663,7 +669,7 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
     labels.push_back(place_total_label(at.x, at.y, w, label_height, page.W, grid ? a.intervals : 0, [&](int k) {
       return static_cast<int>(plot_point_to_device(0, 0, 4, 1000, 0, to16(1000 * k / a.intervals)).y);
     }));
-    for (const list_box& list : lists) under_lists = under_lists || boxes_meet(labels.back(), list);
+    for (const list_box& list : lists) under_lists = under_lists || near_list(labels.back(), list, label_height / 4);
   }
   // Where the axis could rise no further and a total would still stand
   // under the lists, every total goes under its bar's number instead.
