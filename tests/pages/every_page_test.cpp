@@ -1250,6 +1250,19 @@ const layout_case layout_cases[] = {
      .org_name = "Riverside Community Foundation",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_SHORT_NAME='Riverside Community'",
      .charts = "Summary of Benefits"},
+    // Lead trusts' bar graph at 12 points whose key names an organization by
+    // a short name of 24 letters: the key, moved left to stay on the page,
+    // ran over the plot's frame.
+    {.name = "LeadTrustsLongShortNameLargeFont",
+     .file = "diagram_lead_0",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_SHORT_NAME='Northern Lakes Community'",
+     .charts = "Summary of Benefits"},
+    // Trusts' turned rate of return graphs at 14 points four lines lower:
+    // a bar's total stood at the end of the bar name beside it, run into it.
+    return_charts_at("ReturnsWithGainsLowTopLargestFont", "returns_trusts",
+                     "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=4"),
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it
@@ -1416,23 +1429,7 @@ struct known_layout_fault {
 // at 12 points reaches the arrow.
 const char* const name_at_bent_arrow =
     "a spouse's long name under a turned estate flow diagram's picture at 12 points reaches the bent arrow beside it";
-// A turned bar graph at 14 points whose lists reach low over a short plot
-// leaves a bar's top a few pixels under their last name.
-const char* const bar_under_list = "a turned bar graph at 14 points stands a bar's top just under its list of names";
-// An upright Costs and Returns payments graph at 14 points sets its legend's
-// longest entry to the plot's right edge.
-const char* const legend_at_frame =
-    "an upright Costs and Returns payments graph at 14 points sets its legend's last letters on the plot's frame";
-// An upright lead trust bar graph at 14.3 points whose key names a long
-// organization moves the key left to stay on the page, onto the plot's frame.
-const char* const key_at_frame =
-    "an upright lead trust bar graph at 14.3 points sets its key's long organization name on the plot's frame";
 const std::vector<known_layout_fault> known_layout_faults = {
-    {"", 'l', 3, "Summary of Benefits Bar Graph", "grid", bar_under_list},
-    {"", 'l', 3, "Return Based on Total Payments", "grid", bar_under_list},
-    {"", 'p', 3, "Return Based on Total Payments", "grid", legend_at_frame},
-    {"ReturnsEveryOptionLowerTopLargestFont", 'l', 3, "Return Based on Cost of Plan", "grid", bar_under_list},
-    {"LeadTrustsGrantorLongNameAsProgramLargestFont", 'p', 3, "Summary of Benefits Bar Graph", "grid", key_at_frame},
     {"EstateCoupleNamedPicturesLargeFont", 'l', 4, "Estate without Charitable Plan - How It Works", "shape over text",
      name_at_bent_arrow},
 };

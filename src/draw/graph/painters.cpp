@@ -190,6 +190,12 @@ bool boxes_meet(const list_box& a, const list_box& b) {
   return std::min(a.right, b.right) > std::max(a.left, b.left) && std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
 }
 
+// Whether a bar's total comes within `margin` of a list: one closer than
+// a quarter of a line reads as run into the list's name beside it.
+bool near_list(const list_box& label, const list_box& list, int margin) {
+  return boxes_meet(label, {list.left - margin, list.top - margin, list.right + margin, list.bottom + margin});
+}
+
 std::vector<std::string> value_labels(const axis_scale_t& a) {
   std::vector<std::string> labels;
   for (int k = 0; k <= a.intervals; ++k) labels.push_back(decimal_text(k * a.tick_step, a.decimals));
@@ -316,7 +322,7 @@ bool raise_axis_over_lists(axis_scale_t& a, chart_records_t& r, std::vector<std:
     for (int i = 0; i < bars; ++i) {
       const list_box label = total_label_box(p, W, i, height, label_width, label_height, r.value.grid_count);
       for (const list_box& list : grid_clear_boxes)
-        if (boxes_meet(label, list)) return true;
+        if (near_list(label, list, label_height / 4)) return true;
     }
     return false;
   };
@@ -338,14 +344,16 @@ bool raise_axis_over_lists(axis_scale_t& a, chart_records_t& r, std::vector<std:
   }
   if (!hidden()) return false;
   // The totals will stand under the bars' numbers; the bars themselves (the
-  // chart's tallest in each bar's place, as above) stand clear of the lists.
+  // chart's tallest in each bar's place, as above) stand clear of the lists,
+  // a quarter of a line under them: a bar's top just under the last name
+  // reads as touching it.
   const auto bar_covered = [&](const plot_layout_t& p) {
     const int top =
         static_cast<int>(p.bottom - (p.bottom - p.top) * static_cast<long>(value_height(tallest, a.axis_max)) / 1000);
     const int half_width = (p.right - p.left) / 12;
     for (int i = 0; i < bars; ++i) {
       const int x = p.left + (p.right - p.left) * (i + 1) / 4;
-      if (under_a_list({x - half_width, top, x + half_width, p.bottom})) return true;
+      if (under_a_list({x - half_width, top - label_height / 4, x + half_width, p.bottom})) return true;
     }
     return false;
   };
@@ -596,20 +604,22 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
                                    legend ? column_height(to16(layers), legend_texts, legend_spacing, true) : 0));
   int names_x = page.W * list_left / 640, legend_x = page.W * legend_left / 640, names_top = top, legend_top = top;
   // A legend wider than the room right of its place (a long name in a large
-  // font) would not be drawn at all: it moves left to end at the page's edge.
+  // font) would run over the plot's frame, or off the page and not be drawn
+  // at all: it moves left to end a little inside the frame.
+  const int key_right = plan_plot_layout(r.graph, r.category, r.value).right - label_height / 4;
   if (legend) {
     const list_box key = column_extent(1, to16(layers), legend_texts, legend_spacing, true, legend_x, top);
-    if (key.right > page.W - 2) legend_x = std::max(0, page.W - 2 - (key.right - key.left));
+    if (key.right > key_right) legend_x = std::max(0, key_right - (key.right - key.left));
   }
   // Bar names long enough to reach the legend at its place (a large font)
-  // would run under it: it moves right as far as the page lets it, or else
+  // would run under it: it moves right as far as the frame lets it, or else
   // stands under them.
   if (bar_labels != nullptr && legend) {
     const int gap = label_height / 2;
     const list_box names = column_extent(1, to16(bars), bar_labels, 3, false, names_x, top);
     const list_box key = column_extent(1, to16(layers), legend_texts, legend_spacing, true, legend_x, top);
     if (names.right + gap > key.left) {
-      legend_x = std::max(legend_x, std::min(names.right + gap, page.W - 2 - (key.right - key.left)));
+      legend_x = std::max(legend_x, std::min(names.right + gap, key_right - (key.right - key.left)));
       if (names.right + gap > legend_x) legend_top = names.bottom + gap;
     }
   }
@@ -659,7 +669,7 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
     labels.push_back(place_total_label(at.x, at.y, w, label_height, page.W, grid ? a.intervals : 0, [&](int k) {
       return static_cast<int>(plot_point_to_device(0, 0, 4, 1000, 0, to16(1000 * k / a.intervals)).y);
     }));
-    for (const list_box& list : lists) under_lists = under_lists || boxes_meet(labels.back(), list);
+    for (const list_box& list : lists) under_lists = under_lists || near_list(labels.back(), list, label_height / 4);
   }
   // Where the axis could rise no further and a total would still stand
   // under the lists, every total goes under its bar's number instead.
