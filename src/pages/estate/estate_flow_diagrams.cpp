@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "calc/interest.h"
@@ -579,8 +580,12 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
                                  p1_caption, single ? 6 : 8, numbers ? &p1_amount : nullptr);
   const element_place p2 = place(p2_kind, 2 * w + w / 2, H / 4 + lower, 3 * w + w / 2, 3 * H / 4 + lower, p2_caption,
                                  p2_style, numbers ? &p2_amount : nullptr);
+  // Their names keep clear of the stems of the arrows beside them (at the
+  // middle of their pictures, an eighth of a picture wide).
+  const int stems_left = AL.centre_x() + (AL.right - AL.left) / 16;
+  const int stems_right = AR.centre_x() - (AR.right - AR.left) / 16;
   box P1, P2;
-  draw_side_by_side(p1, p2, [&](const element_place& e, bool left) {
+  draw_side_by_side(p1, p2, stems_left, stems_right, [&](const element_place& e, bool left) {
     (left ? P1 : P2) = picture(e.kind, e.left, e.top, e.right, e.bottom, "", e.caption, e.style, e.flags, numbers,
                                e.below != nullptr ? e.below : "");
   });
@@ -607,13 +612,31 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
     income = "Trust can\nprovide income\nto " + first_relative();
   else
     income = std::string(credit || (twin && !numbers) ? "Trusts" : "Trust") + " can\nprovide income\nto spouse";
-  const box I = text(income, 2 * w + w / 2, trust_top, 3 * w + w / 2, trust_bottom, CENTRED);
-  part_element("ArwLRD.wmf", trust.right + gx, trust.middle_y() - 3 * gy / 4, I.left - gx,
-               trust.middle_y() + 3 * gy / 4, 67);
   // The survivor's own estate at the first death, in today's dollars like
   // every other amount of that band.
-  const box P2b = picture(p2_kind, AR.right, trust_top, AR.right, trust_bottom, "", p2_caption, p2_style, 38, numbers,
-                          diagram_money(discounted(ev::survivor_assets_plan(k), d1)));
+  const std::string survivor_amount = diagram_money(discounted(ev::survivor_assets_plan(k), d1));
+  const element_place survivor = place(p2_kind, AR.right, trust_top, AR.right, trust_bottom, p2_caption, p2_style,
+                                       numbers ? &survivor_amount : nullptr);
+  // The label keeps to its column and the survivor's name clear of it: a
+  // large font or a long name sets both a step smaller, where they would
+  // run into each other.
+  const int said_left = 2 * w + w / 2, said_right = 3 * w + w / 2;
+  box P2b;
+  draw_diagram_texts_fitting(
+      [&] {
+        diag_label_font();
+        return !diagram_text_fits(income.c_str(), said_left, trust_top, said_right, trust_bottom, CENTRED) ||
+               element_texts_outside(survivor, said_right, std::numeric_limits<int>::max());
+      },
+      [&] {
+        diag_label_font();
+        const box I = text(income, said_left, trust_top, said_right, trust_bottom, CENTRED);
+        part_element("ArwLRD.wmf", trust.right + gx, trust.middle_y() - 3 * gy / 4, I.left - gx,
+                     trust.middle_y() + 3 * gy / 4, 67);
+        P2b = picture(p2_kind, AR.right, trust_top, AR.right, trust_bottom, "", p2_caption, p2_style, 38, numbers,
+                      survivor_amount);
+      });
+  diag_label_font();
 
   const std::string property = numbers ? "Property " + diagram_money(ev::gross_principal(k)) : "Property";
   if (twin) {
