@@ -1170,6 +1170,24 @@ const layout_case layout_cases[] = {
      .org_name = "Riverside Community Foundation",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_SHORT_NAME='Riverside Community'",
      .charts = "Summary of Benefits"},
+    // A couple who gave their names for the estate pictures, at 14 points:
+    // the survivor's name ran into the label "Trust can provide income to
+    // spouse" beside it, and turned, the spouses' names reached the bent
+    // arrows beside them.
+    {.name = "EstateCoupleNamedPicturesLargestFont",
+     .file = "estate_couple_named",
+     .diagrams = "picture",
+     .scheme = "ClrLight",
+     .settings = "VLM_PROBE_FONT_SIZE=140"},
+    // Lead trusts' turned survey of three plans of one row each at the font
+    // window's 14 points two lines lower: its last plan once went on to a
+    // page alone, the plan before it too short to share rows with it.
+    {.name = "LeadTrustsLowerTopAsProgramLargestFont",
+     .file = "diagram_lead_0",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Payout Comparison Survey"},
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it
@@ -1346,11 +1364,6 @@ const char* const returns_notes_room =
 const char* const amt_lives_taller_than_a_page =
     "a turned AMT group of four lives with their dates four lines lower at 14.3 points needs three pages, the last "
     "holding its note alone";
-// The turned estate flow diagram sets the spouses' names under their
-// pictures and its bent arrows beside them at fixed places: a long name
-// at 12 points reaches the arrow.
-const char* const name_at_bent_arrow =
-    "a spouse's long name under a turned estate flow diagram's picture at 12 points reaches the bent arrow beside it";
 // A turned bar graph at 14 points whose lists reach low over a short plot
 // leaves a bar's top a few pixels under their last name.
 const char* const bar_under_list = "a turned bar graph at 14 points stands a bar's top just under its list of names";
@@ -1368,8 +1381,6 @@ const std::vector<known_layout_fault> known_layout_faults = {
     {"", 'p', 3, "Return Based on Total Payments", "grid", legend_at_frame},
     {"ReturnsEveryOptionLowerTopLargestFont", 'l', 3, "Return Based on Cost of Plan", "grid", bar_under_list},
     {"LeadTrustsGrantorLongNameAsProgramLargestFont", 'p', 3, "Summary of Benefits Bar Graph", "grid", key_at_frame},
-    {"EstateCoupleNamedPicturesLargeFont", 'l', 4, "Estate without Charitable Plan - How It Works", "shape over text",
-     name_at_bent_arrow},
     {"FourLivesAmtLowTopLargestFont", 'l', 1, "AMT Preference", "spill", amt_lives_taller_than_a_page},
     {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "notes alone", returns_notes_room},
     {"ReturnsTwoLivesLargestFont", 'l', 1, "Return Based on", "spill", returns_notes_room},
