@@ -3404,6 +3404,15 @@ const layout_case largest_font_cases[] = {
     // estate panel's "Total Assets" printed over its amount.
     {"SurvivorBoxesLowTopAsProgramLargestFont", "estate_survivor", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
      nullptr, "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=1"},
+    // Estate pictures at 12 points: a couple's unitrust ending before the
+    // first death, whose payments text stood under the arrow from the plan
+    // to the organization close under it; and a widow's plan with life
+    // insurance and savings, whose organization's amount ran into the
+    // footer under the turned drawing.
+    {"MarriedNoCreditPicturesLargeFont", "estate_married_no_credit", "picture", "ClrLight", nullptr, nullptr, nullptr,
+     nullptr, nullptr, "VLM_PROBE_FONT_SIZE=120"},
+    {"SurvivorReplacedPicturesLargeFont", "estate_survivor_replaced", "picture", "ClrLight", nullptr, nullptr, nullptr,
+     nullptr, nullptr, "VLM_PROBE_FONT_SIZE=120"},
 };
 
 class DiagramsInTheLargestFont : public ::testing::TestWithParam<layout_case> {};

@@ -108,6 +108,14 @@ void draw_diagram_texts_fitting(const std::function<bool()>& crowded, const std:
   draw();
   diagram.font_factor = kept;
 }
+
+bool diagram_texts_fit_when_smallest(const std::function<bool()>& crowded) {
+  const double kept = diagram.font_factor;
+  diagram.font_factor = kept * std::pow(font_step, font_steps);
+  const bool fit = !crowded();
+  diagram.font_factor = kept;
+  return fit;
+}
 void diag_plain_font() {
   set_presentation_font(1.0, 0);
   keep_line_height(0);

@@ -44,6 +44,9 @@ void set_diag_text_color();
 // nothing) finds the texts crowded, down to a size that still reads; the
 // font size is put back after. Each selects the fonts it writes in.
 void draw_diagram_texts_fitting(const std::function<bool()>& crowded, const std::function<void()>& draw);
+// Whether `crowded` (as above) finds the texts clear of each other in the
+// smallest size the fonts step down to; the font size is put back after.
+bool diagram_texts_fit_when_smallest(const std::function<bool()>& crowded);
 
 // ---- scale and units
 // The scale for a page of that many character columns of text width; clears

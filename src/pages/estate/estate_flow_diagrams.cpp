@@ -400,6 +400,12 @@ void replacement_pieces(const frame& f, int k, bool twin, const box& plan) {
   const int left = f.portrait ? f.Wd - W : f.Wp - W, right = f.portrait ? f.Wd : f.Wp;
   int top = 2 * Hr + Hr / 2 - 2 * gy, bottom = 3 * Hr - 2 * gy;
   if (!f.portrait && !twin) top += gy / 2, bottom += gy / 2;
+  // Its amount's two lines under it end inside the drawing: in a large font
+  // they once reached the footer under a turned page's drawing.
+  if (f.numbers) {
+    const int below = bottom + inches_to_diagram_y(1.0 / 16) + lines_to_diagram_y(2) - f.g.drawing_height;
+    if (below > 0) top -= below, bottom -= below;
+  }
   const box O = picture(ORGANIZATION, left, top, right, bottom, diagram_organization_name(), "", 5, 3, f.numbers,
                         diagram_money(organization_share(k)) + "\n(" + std::to_string(projection_years()) + " years)");
   if (spend_text)
@@ -699,14 +705,37 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
     words = home(k) ? "\nLive in\nthe home" : "\nUse of\nthe farm";
   else
     words = payments_text(k, numbers, "Payments to you\nor others");
-  const box pay = text(words, 5 * W, H / 2, 6 * W, yb, CENTRED);
-  draw_arrow_shaft(Pc, plan.bottom + gy, Pc, pay.top - gy);
+  const box O = charitable
+                    ? picture(ORGANIZATION, 5 * W, yb, 6 * W, yb + H / 2, "", diagram_organization_name(), 5, 6,
+                              numbers, diagram_money(organization_share(k)) + "\n(" + std::to_string(n) + " years)")
+                    : box{};
+  // The words stand between the plan and the organization with the arrow
+  // from one to the other: where the organization stands close under the
+  // plan (a projection ending before the first death), they are set a step
+  // smaller to leave the arrow's head room under them. Where no smaller
+  // size leaves it, they keep their size and the arrow's pieces that would
+  // cross them are left out.
+  const auto crowded = [&] {
+    diag_label_font();
+    if (!charitable) return false;
+    const int bottom = diagram_text_bottom(words.c_str(), 5 * W, H / 2, 6 * W, yb, CENTRED);
+    return bottom > O.top - 2 * gy || H / 2 + yb - bottom < plan.bottom + gy / 2;
+  };
+  box pay;
+  const auto write_words = [&] {
+    diag_label_font();
+    pay = text(words, 5 * W, H / 2, 6 * W, yb, CENTRED);
+  };
+  if (diagram_texts_fit_when_smallest(crowded))
+    draw_diagram_texts_fitting(crowded, write_words);
+  else
+    write_words();
+  diag_label_font();
+  if (pay.top - gy >= plan.bottom + gy) draw_arrow_shaft(Pc, plan.bottom + gy, Pc, pay.top - gy);
   if (!charitable) {
     draw_arrow_shaft(Pc, pay.bottom + gy, Pc, yb + H / 4);
     draw_arrow(Pc, yb + H / 4, P2b.right + gx, yb + H / 4);
-  } else {
-    const box O = picture(ORGANIZATION, 5 * W, yb, 6 * W, yb + H / 2, "", diagram_organization_name(), 5, 6, numbers,
-                          diagram_money(organization_share(k)) + "\n(" + std::to_string(n) + " years)");
+  } else if (pay.bottom + gy / 4 <= O.top - gy - gy / 2) {
     draw_arrow(Pc, std::min(pay.bottom + gy, O.top - gy - gy / 2), Pc, O.top - gy);
   }
   two_estate_panel(f, k);
