@@ -400,9 +400,10 @@ void replacement_pieces(const frame& f, int k, bool twin, const box& plan) {
   const int left = f.portrait ? f.Wd - W : f.Wp - W, right = f.portrait ? f.Wd : f.Wp;
   int top = 2 * Hr + Hr / 2 - 2 * gy, bottom = 3 * Hr - 2 * gy;
   if (!f.portrait && !twin) top += gy / 2, bottom += gy / 2;
-  // Its amount's two lines under it end inside the drawing: in a large font
-  // they once reached the footer under a turned page's drawing.
-  if (f.numbers) {
+  // Its amount's two lines under it end inside a turned page's drawing: in
+  // a large font they once reached the footer right under it. (Upright, the
+  // panel stands under the drawing.)
+  if (f.numbers && !f.portrait) {
     const int below = bottom + inches_to_diagram_y(1.0 / 16) + lines_to_diagram_y(2) - f.g.drawing_height;
     if (below > 0) top -= below, bottom -= below;
   }
