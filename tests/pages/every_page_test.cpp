@@ -1263,6 +1263,24 @@ const layout_case layout_cases[] = {
     // a bar's total stood at the end of the bar name beside it, run into it.
     return_charts_at("ReturnsWithGainsLowTopLargestFont", "returns_trusts",
                      "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=4"),
+    // A couple who gave their names for the estate pictures, at 14 points:
+    // the survivor's name ran into the label "Trust can provide income to
+    // spouse" beside it, and turned, the spouses' names reached the bent
+    // arrows beside them.
+    {.name = "EstateCoupleNamedPicturesLargestFont",
+     .file = "estate_couple_named",
+     .diagrams = "picture",
+     .scheme = "ClrLight",
+     .settings = "VLM_PROBE_FONT_SIZE=140"},
+    // Lead trusts' turned survey of three plans of one row each at the font
+    // window's 14 points two lines lower: its last plan once went on to a
+    // page alone, the plan before it too short to share rows with it.
+    {.name = "LeadTrustsLowerTopAsProgramLargestFont",
+     .file = "diagram_lead_0",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
+     .charts = "Payout Comparison Survey"},
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it
@@ -1424,15 +1442,8 @@ struct known_layout_fault {
   const char* check;
   const char* fault;
 };
-// The turned estate flow diagram sets the spouses' names under their
-// pictures and its bent arrows beside them at fixed places: a long name
-// at 12 points reaches the arrow.
-const char* const name_at_bent_arrow =
-    "a spouse's long name under a turned estate flow diagram's picture at 12 points reaches the bent arrow beside it";
-const std::vector<known_layout_fault> known_layout_faults = {
-    {"EstateCoupleNamedPicturesLargeFont", 'l', 4, "Estate without Charitable Plan - How It Works", "shape over text",
-     name_at_bent_arrow},
-};
+// None now: a fault listed here is skipped with its reason until mended.
+const std::vector<known_layout_fault> known_layout_faults = {};
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
 // does one of the heads' rates with decimals).
@@ -3450,6 +3461,15 @@ const layout_case largest_font_cases[] = {
     // estate panel's "Total Assets" printed over its amount.
     {"SurvivorBoxesLowTopAsProgramLargestFont", "estate_survivor", "box", "Mono", nullptr, nullptr, nullptr, nullptr,
      nullptr, "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=1"},
+    // Estate pictures at 12 points: a couple's unitrust ending before the
+    // first death, whose payments text stood under the arrow from the plan
+    // to the organization close under it; and a widow's plan with life
+    // insurance and savings, whose organization's amount ran into the
+    // footer under the turned drawing.
+    {"MarriedNoCreditPicturesLargeFont", "estate_married_no_credit", "picture", "ClrLight", nullptr, nullptr, nullptr,
+     nullptr, nullptr, "VLM_PROBE_FONT_SIZE=120"},
+    {"SurvivorReplacedPicturesLargeFont", "estate_survivor_replaced", "picture", "ClrLight", nullptr, nullptr, nullptr,
+     nullptr, nullptr, "VLM_PROBE_FONT_SIZE=120"},
 };
 
 class DiagramsInTheLargestFont : public ::testing::TestWithParam<layout_case> {};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "case/case_records.h"
 #include "config/config.h"
@@ -106,6 +107,14 @@ void draw_diagram_texts_fitting(const std::function<bool()>& crowded, const std:
   for (int step = 0; step < font_steps && crowded(); ++step) diagram.font_factor *= font_step;
   draw();
   diagram.font_factor = kept;
+}
+
+bool diagram_texts_fit_when_smallest(const std::function<bool()>& crowded) {
+  const double kept = diagram.font_factor;
+  diagram.font_factor = kept * std::pow(font_step, font_steps);
+  const bool fit = !crowded();
+  diagram.font_factor = kept;
+  return fit;
 }
 void diag_plain_font() {
   set_presentation_font(1.0, 0);
@@ -351,6 +360,12 @@ int diagram_text_bottom(const char* text, int left, int top, int right, int bott
   return b;
 }
 
+bool diagram_text_fits(const char* text, int left, int top, int right, int bottom, int flags) {
+  int l, t, r, b;
+  place_diagram_text(false, text, left, top, right, bottom, flags, l, t, r, b);
+  return l >= left && r <= right;
+}
+
 // ---- elements
 
 const char* element_part_name(int kind) {
@@ -550,8 +565,10 @@ void draw_picture_with_caption(int kind, int left, int top, int right, int botto
 
 namespace {
 // The left and right (device units) of what an element draws in the current
-// font: its picture, the caption centred on it and the text under it.
-void element_texts_span(const element_place& e, double& left, double& right) {
+// font: its picture, the caption centred on it and the text under it; with
+// `texts_only`, the texts alone (a picture's box holds room round the
+// figure, which may reach beside it).
+void element_texts_span(const element_place& e, double& left, double& right, bool texts_only = false) {
   platform::Surface* const surface = drawing.draw;
   drawing.draw = nullptr;
   int l = 0, t = 0, r = 0, b = 0;
@@ -564,8 +581,8 @@ void element_texts_span(const element_place& e, double& left, double& right) {
   int width = empty_text(e.caption) ? 0 : widest_line(e.caption);
   if (!empty_text(e.below)) width = std::max(width, widest_line(e.below));
   const double middle = (left + right) / 2;
-  left = std::min(left, middle - width / 2.0);
-  right = std::max(right, middle + width / 2.0);
+  left = texts_only ? middle - width / 2.0 : std::min(left, middle - width / 2.0);
+  right = texts_only ? middle + width / 2.0 : std::max(right, middle + width / 2.0);
 }
 }  // namespace
 
@@ -574,6 +591,17 @@ bool element_texts_crowded(const element_place& left, const element_place& right
   element_texts_span(left, l1, r1);
   element_texts_span(right, l2, r2);
   return l2 - r1 < measure_logpixels_x() / 16.0;
+}
+
+bool element_texts_outside(const element_place& e, int room_left, int room_right) {
+  double left = 0, right = 0;
+  element_texts_span(e, left, right, true);
+  // A side at the end of the range is no side.
+  const bool open_left = room_left == std::numeric_limits<int>::min();
+  const bool open_right = room_right == std::numeric_limits<int>::max();
+  const double clear = measure_logpixels_x() / 16.0;
+  return (!open_left && left < diagram_to_device_x(room_left, true) + clear) ||
+         (!open_right && right > diagram_to_device_x(room_right, true) - clear);
 }
 
 namespace {
@@ -591,7 +619,16 @@ std::string in_two_lines(const char* text) {
 
 void draw_side_by_side(const element_place& left, const element_place& right,
                        const std::function<void(const element_place&, bool left)>& draw) {
-  if (!element_texts_crowded(left, right)) {
+  draw_side_by_side(left, right, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), draw);
+}
+
+void draw_side_by_side(const element_place& left, const element_place& right, int room_left, int room_right,
+                       const std::function<void(const element_place&, bool left)>& draw) {
+  const auto crowded = [&](const element_place& a, const element_place& b) {
+    return element_texts_crowded(a, b) || element_texts_outside(a, room_left, room_right) ||
+           element_texts_outside(b, room_left, room_right);
+  };
+  if (!crowded(left, right)) {
     draw(left, true);
     draw(right, false);
     return;
@@ -601,7 +638,7 @@ void draw_side_by_side(const element_place& left, const element_place& right,
   const double kept = diagram.font_factor;
   diagram.font_factor = kept * std::pow(font_step, font_steps);
   diag_label_font();
-  const bool too_long = element_texts_crowded(left, right);
+  const bool too_long = crowded(left, right);
   diagram.font_factor = kept;
   element_place a = left, b = right;
   const std::string a_caption = in_two_lines(left.caption), b_caption = in_two_lines(right.caption);
@@ -612,7 +649,7 @@ void draw_side_by_side(const element_place& left, const element_place& right,
   draw_diagram_texts_fitting(
       [&] {
         diag_label_font();
-        return element_texts_crowded(a, b);
+        return crowded(a, b);
       },
       [&] {
         diag_label_font();

@@ -44,6 +44,9 @@ void set_diag_text_color();
 // nothing) finds the texts crowded, down to a size that still reads; the
 // font size is put back after. Each selects the fonts it writes in.
 void draw_diagram_texts_fitting(const std::function<bool()>& crowded, const std::function<void()>& draw);
+// Whether `crowded` (as above) finds the texts clear of each other in the
+// smallest size the fonts step down to; the font size is put back after.
+bool diagram_texts_fit_when_smallest(const std::function<bool()>& crowded);
 
 // ---- scale and units
 // The scale for a page of that many character columns of text width; clears
@@ -94,6 +97,9 @@ void draw_diagram_text(const char* text, int left, int top, int right, int botto
 // Where draw_diagram_text would end that text block (its bottom), without
 // drawing it.
 int diagram_text_bottom(const char* text, int left, int top, int right, int bottom, int flags);
+// Whether each line of that text block is as narrow as its room, from `left`
+// to `right` (a wider line reaches past the sides), without drawing it.
+bool diagram_text_fits(const char* text, int left, int top, int right, int bottom, int flags);
 
 // ---- elements
 // Element kinds: 2 donor, 3 beneficiary, 4 family, 5 organization, 6 spouse
@@ -143,9 +149,18 @@ struct element_place {
 // its right (each centred on its picture, and as wide as it says): a large
 // font or a long name sets them wider than the pictures stand apart.
 bool element_texts_crowded(const element_place& left, const element_place& right);
+// Whether, in the current font, the element's texts reach within a
+// sixteenth of an inch of the sides of its room (diagram x: what stands
+// beside it, an arrow or a label), or past them; a side at the end of the
+// int range is none.
+bool element_texts_outside(const element_place& e, int room_left, int room_right);
 // Draws two elements standing side by side by `draw` (given each and whether
 // it is the left one), in the current font; where their texts would run into
 // each other, in the label font made smaller until they do not (names too
 // long for that on two lines), the label font selected after.
 void draw_side_by_side(const element_place& left, const element_place& right,
+                       const std::function<void(const element_place&, bool left)>& draw);
+// The same, the texts also kept inside the room from `room_left` to
+// `room_right` (diagram x): the pair stands between arrows.
+void draw_side_by_side(const element_place& left, const element_place& right, int room_left, int room_right,
                        const std::function<void(const element_place&, bool left)>& draw);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "calc/interest.h"
@@ -399,6 +400,13 @@ void replacement_pieces(const frame& f, int k, bool twin, const box& plan) {
   const int left = f.portrait ? f.Wd - W : f.Wp - W, right = f.portrait ? f.Wd : f.Wp;
   int top = 2 * Hr + Hr / 2 - 2 * gy, bottom = 3 * Hr - 2 * gy;
   if (!f.portrait && !twin) top += gy / 2, bottom += gy / 2;
+  // Its amount's two lines under it end inside a turned page's drawing: in
+  // a large font they once reached the footer right under it. (Upright, the
+  // panel stands under the drawing.)
+  if (f.numbers && !f.portrait) {
+    const int below = bottom + inches_to_diagram_y(1.0 / 16) + lines_to_diagram_y(2) - f.g.drawing_height;
+    if (below > 0) top -= below, bottom -= below;
+  }
   const box O = picture(ORGANIZATION, left, top, right, bottom, diagram_organization_name(), "", 5, 3, f.numbers,
                         diagram_money(organization_share(k)) + "\n(" + std::to_string(projection_years()) + " years)");
   if (spend_text)
@@ -579,8 +587,12 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
                                  p1_caption, single ? 6 : 8, numbers ? &p1_amount : nullptr);
   const element_place p2 = place(p2_kind, 2 * w + w / 2, H / 4 + lower, 3 * w + w / 2, 3 * H / 4 + lower, p2_caption,
                                  p2_style, numbers ? &p2_amount : nullptr);
+  // Their names keep clear of the stems of the arrows beside them (at the
+  // middle of their pictures, an eighth of a picture wide).
+  const int stems_left = AL.centre_x() + (AL.right - AL.left) / 16;
+  const int stems_right = AR.centre_x() - (AR.right - AR.left) / 16;
   box P1, P2;
-  draw_side_by_side(p1, p2, [&](const element_place& e, bool left) {
+  draw_side_by_side(p1, p2, stems_left, stems_right, [&](const element_place& e, bool left) {
     (left ? P1 : P2) = picture(e.kind, e.left, e.top, e.right, e.bottom, "", e.caption, e.style, e.flags, numbers,
                                e.below != nullptr ? e.below : "");
   });
@@ -607,13 +619,31 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
     income = "Trust can\nprovide income\nto " + first_relative();
   else
     income = std::string(credit || (twin && !numbers) ? "Trusts" : "Trust") + " can\nprovide income\nto spouse";
-  const box I = text(income, 2 * w + w / 2, trust_top, 3 * w + w / 2, trust_bottom, CENTRED);
-  part_element("ArwLRD.wmf", trust.right + gx, trust.middle_y() - 3 * gy / 4, I.left - gx,
-               trust.middle_y() + 3 * gy / 4, 67);
   // The survivor's own estate at the first death, in today's dollars like
   // every other amount of that band.
-  const box P2b = picture(p2_kind, AR.right, trust_top, AR.right, trust_bottom, "", p2_caption, p2_style, 38, numbers,
-                          diagram_money(discounted(ev::survivor_assets_plan(k), d1)));
+  const std::string survivor_amount = diagram_money(discounted(ev::survivor_assets_plan(k), d1));
+  const element_place survivor = place(p2_kind, AR.right, trust_top, AR.right, trust_bottom, p2_caption, p2_style,
+                                       numbers ? &survivor_amount : nullptr);
+  // The label keeps to its column and the survivor's name clear of it: a
+  // large font or a long name sets both a step smaller, where they would
+  // run into each other.
+  const int said_left = 2 * w + w / 2, said_right = 3 * w + w / 2;
+  box P2b;
+  draw_diagram_texts_fitting(
+      [&] {
+        diag_label_font();
+        return !diagram_text_fits(income.c_str(), said_left, trust_top, said_right, trust_bottom, CENTRED) ||
+               element_texts_outside(survivor, said_right, std::numeric_limits<int>::max());
+      },
+      [&] {
+        diag_label_font();
+        const box I = text(income, said_left, trust_top, said_right, trust_bottom, CENTRED);
+        part_element("ArwLRD.wmf", trust.right + gx, trust.middle_y() - 3 * gy / 4, I.left - gx,
+                     trust.middle_y() + 3 * gy / 4, 67);
+        P2b = picture(p2_kind, AR.right, trust_top, AR.right, trust_bottom, "", p2_caption, p2_style, 38, numbers,
+                      survivor_amount);
+      });
+  diag_label_font();
 
   const std::string property = numbers ? "Property " + diagram_money(ev::gross_principal(k)) : "Property";
   if (twin) {
@@ -676,14 +706,37 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
     words = home(k) ? "\nLive in\nthe home" : "\nUse of\nthe farm";
   else
     words = payments_text(k, numbers, "Payments to you\nor others");
-  const box pay = text(words, 5 * W, H / 2, 6 * W, yb, CENTRED);
-  draw_arrow_shaft(Pc, plan.bottom + gy, Pc, pay.top - gy);
+  const box O = charitable
+                    ? picture(ORGANIZATION, 5 * W, yb, 6 * W, yb + H / 2, "", diagram_organization_name(), 5, 6,
+                              numbers, diagram_money(organization_share(k)) + "\n(" + std::to_string(n) + " years)")
+                    : box{};
+  // The words stand between the plan and the organization with the arrow
+  // from one to the other: where the organization stands close under the
+  // plan (a projection ending before the first death), they are set a step
+  // smaller to leave the arrow's head room under them. Where no smaller
+  // size leaves it, they keep their size and the arrow's pieces that would
+  // cross them are left out.
+  const auto crowded = [&] {
+    diag_label_font();
+    if (!charitable) return false;
+    const int bottom = diagram_text_bottom(words.c_str(), 5 * W, H / 2, 6 * W, yb, CENTRED);
+    return bottom > O.top - 2 * gy || H / 2 + yb - bottom < plan.bottom + gy / 2;
+  };
+  box pay;
+  const auto write_words = [&] {
+    diag_label_font();
+    pay = text(words, 5 * W, H / 2, 6 * W, yb, CENTRED);
+  };
+  if (diagram_texts_fit_when_smallest(crowded))
+    draw_diagram_texts_fitting(crowded, write_words);
+  else
+    write_words();
+  diag_label_font();
+  if (pay.top - gy >= plan.bottom + gy) draw_arrow_shaft(Pc, plan.bottom + gy, Pc, pay.top - gy);
   if (!charitable) {
     draw_arrow_shaft(Pc, pay.bottom + gy, Pc, yb + H / 4);
     draw_arrow(Pc, yb + H / 4, P2b.right + gx, yb + H / 4);
-  } else {
-    const box O = picture(ORGANIZATION, 5 * W, yb, 6 * W, yb + H / 2, "", diagram_organization_name(), 5, 6, numbers,
-                          diagram_money(organization_share(k)) + "\n(" + std::to_string(n) + " years)");
+  } else if (pay.bottom + gy / 4 <= O.top - gy - gy / 2) {
     draw_arrow(Pc, std::min(pay.bottom + gy, O.top - gy - gy / 2), Pc, O.top - gy);
   }
   two_estate_panel(f, k);

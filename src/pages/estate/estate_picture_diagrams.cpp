@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "calc/interest.h"
@@ -105,10 +106,12 @@ struct page_frame {
                            out.right, out.bottom);
     return out;
   }
-  // Two people side by side, `a` at the left: long names in a smaller font.
-  void people(const person_at& a, const person_at& b, box& a_box, box& b_box) const {
+  // Two people side by side, `a` at the left: long names in a smaller font,
+  // kept inside the room between `room_left` and `room_right` where given.
+  void people(const person_at& a, const person_at& b, box& a_box, box& b_box,
+              int room_left = std::numeric_limits<int>::min(), int room_right = std::numeric_limits<int>::max()) const {
     const std::string a_amount = diagram_money(a.value), b_amount = diagram_money(b.value);
-    draw_side_by_side(place(a, a_amount), place(b, b_amount),
+    draw_side_by_side(place(a, a_amount), place(b, b_amount), room_left, room_right,
                       [&](const element_place& e, bool left) { (left ? a_box : b_box) = person(e); });
   }
   box part(int kind, int l, int t, int r, int b, int flags) const {
@@ -360,12 +363,16 @@ std::int16_t marital_trusts_diagram(std::int16_t row, std::int16_t, std::int16_t
   const std::string right_caption = heir ? relative : spouse_b_label();
   const int left_style = heir ? 6 : 8, right_style = heir ? 7 : 9;
   // One column wide like the left person: the two stand side by side,
-  // centred between the arrows down to the trusts and to the survivor.
+  // centred between the arrows down to the trusts and to the survivor, their
+  // names clear of the arrows' stems (at the middle of their pictures, an
+  // eighth of a picture wide).
+  const int stems_left = (tl.left + tl.right) / 2 + (tl.right - tl.left) / 16;
+  const int stems_right = (tr.left + tr.right) / 2 - (tr.right - tr.left) / 16;
   box left, right;
   f.people({left_kind, 2 * w + w / 4, H / 4, 3 * w + w / 4, 3 * H / 4, left_caption, left_style, bldlist->first_estate},
            {right_kind, 3 * w + w / 4, H / 4, 4 * w + w / 4, 3 * H / 4, right_caption, right_style,
             bldlist->second_estate},
-           left, right);
+           left, right, stems_left, stems_right);
   const int centre = (left.left + right.right) / 2;
   f.person(FAMILY, centre, 2 * H + H / 4, centre, 2 * H + 3 * H / 4, heir ? second_relative() : family_label(), 10,
            pv(ev::family_total_trust(), tu));
@@ -384,11 +391,29 @@ std::int16_t marital_trusts_diagram(std::int16_t row, std::int16_t, std::int16_t
   }
   const std::string income = heir ? "Trust can\nprovide income\nto " + relative
                                   : std::string(credit ? "Trusts" : "Trust") + " can\nprovide income\nto spouse";
-  const box said = f.text(income, 3 * w, y1, 4 * w, y2, TEXT_CENTRE | TEXT_MIDDLE);
-  const int middle = (trust.top + trust.bottom) / 2;
-  f.part(ARROW_LRD, trust.right + gx, middle - 3 * gy / 4, said.left - gx, middle + 3 * gy / 4, 67);
-  f.person(right_kind, tr.right - w / 2, y1, tr.right + w / 2, y2, right_caption, right_style,
-           pv(ev::survivor_assets(), t));
+  const int survivor_left = tr.right - w / 2, survivor_right = tr.right + w / 2;
+  const double survivor_value = pv(ev::survivor_assets(), t);
+  const page_frame::person_at survivor_at{right_kind, survivor_left, y1,          survivor_right,
+                                          y2,         right_caption, right_style, survivor_value};
+  const std::string survivor_amount = diagram_money(survivor_value);
+  const element_place survivor = f.place(survivor_at, survivor_amount);
+  // The label keeps to its column and the survivor's name clear of it: a
+  // large font or a long name sets both a step smaller, where they would
+  // run into each other.
+  draw_diagram_texts_fitting(
+      [&] {
+        diag_label_font();
+        return !diagram_text_fits(income.c_str(), 3 * w, y1, 4 * w, y2, TEXT_CENTRE | TEXT_MIDDLE) ||
+               element_texts_outside(survivor, 4 * w, std::numeric_limits<int>::max());
+      },
+      [&] {
+        diag_label_font();
+        const box said = f.text(income, 3 * w, y1, 4 * w, y2, TEXT_CENTRE | TEXT_MIDDLE);
+        const int middle = (trust.top + trust.bottom) / 2;
+        f.part(ARROW_LRD, trust.right + gx, middle - 3 * gy / 4, said.left - gx, middle + 3 * gy / 4, 67);
+        f.person(survivor);
+      });
+  diag_label_font();
 
   if (!f.numbers) {
     if (heir)

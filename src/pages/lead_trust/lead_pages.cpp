@@ -1490,13 +1490,39 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
   int parted = -1;
   // Where a page going on begins, once one has.
   double next_top = -1;
+  // The captions and rows under this page's heads, and whether they are
+  // heads repeated from the page before.
+  int lines_on_page = 0;
+  bool heads_repeated = false;
   const ContinuedHeads continued(
-      [m, &parted, &caption, &next_top] {
+      [m, &parted, &caption, &next_top, &lines_on_page, &heads_repeated] {
         next_top = pos_y;
         print_survey_heads(m, false);
-        if (parted >= 0) caption(parted);
+        heads_repeated = true;
+        lines_on_page = 0;
+        if (parted >= 0) {
+          caption(parted);
+          ++lines_on_page;
+        }
       },
       true);
+  // A last plan of a row or two never goes on to a page alone. Where the
+  // plan before it has too few rows to lend it three (see below), that plan
+  // goes over whole with it, its rule left out as at any break, when the
+  // two do not fit here, this page keeps rows enough under its heads (three
+  // under heads repeated from the page before) and the next page holds the
+  // two. Asked on the blank line over the plan's rule.
+  const auto goes_over_with_last = [&](int plan, int rows) {
+    if (plan + 2 != plan_count() || survey_steps() == 20 || lines_on_page < 2 || (heads_repeated && lines_on_page < 3))
+      return false;
+    const int next = plan_rows(plan + 1), carried = 3 - next;
+    if (next >= 3 || rows - carried >= 3) return false;
+    // From the rule: the caption and a blank line, the rows, a blank line,
+    // the next rule, caption and blank line, the next plan's rows.
+    if (!lines_fit(rows + 2) || lines_fit(rows + 6 + next)) return false;
+    const double heads = pen_travel([m] { print_survey_heads(m, false); });
+    return next_top < 0 || lines_free_below(next_top + heads) >= rows + 5 + next;
+  };
   int decimals = 0;
   for (int j = 0; j <= survey_steps(); ++j)
     decimals = std::max<int>(decimals, decimals_needed(survey_rate(j) * 100, 3));
@@ -1511,7 +1537,10 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
     const int rows = plan_rows(plan);
     if (plan > 0 || !heads_open_page) {
       advance_lines(1);
-      check_lines_fit(1 + (survey_steps() == 20 ? 2 : rows + 1));
+      if (goes_over_with_last(plan, rows))
+        break_before_next_text();
+      else
+        check_lines_fit(1 + (survey_steps() == 20 ? 2 : rows + 1));
       if (page_break_pending)
         take_page_break();
       else
@@ -1534,6 +1563,7 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
       }
     }
     caption(plan);
+    ++lines_on_page;
     const bool level = charitable(plan) && schedule(plan) == 0;
     bool stopped = false;
     run_payout_survey(plan, [&](const lead_results_record& results, const lead_totals_record& totals,
@@ -1548,6 +1578,7 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
         break_before_next_text();
       }
       print_survey_row(results, totals, yearly, plan, j, level ? decimals : 0, m);
+      ++lines_on_page;
     });
     parted = -1;
     if (stopped) {
