@@ -9,6 +9,7 @@
 #include "forms/bars.h"
 #include "forms/buttons.h"
 #include "forms/forms.h"
+#include "forms/layout.h"
 #include "forms/lists.h"
 #include "forms/prompts.h"
 #include "forms/windows.h"
@@ -543,7 +544,13 @@ void presentation_selection_window(std::int16_t window, int finish) {
   ws.order = list_order(ws.program);
   window_record* w = window_at(window);
   const int inner = w->saved_right - w->saved_left;
-  const auto list_width = static_cast<std::int16_t>(std::max(inner - 2 * margin - button_column, 120));
+  // The lists end a margin short of the button column, which is as wide as its
+  // captions need: wider than the least in the larger screen fonts.
+  const auto buttons = program_buttons(ws.program);
+  const int column =
+      std::max<int>(button_column, button_column_width(buttons.data(), static_cast<std::int16_t>(buttons.size())) +
+                                       form_layout::right_margin);
+  const auto list_width = static_cast<std::int16_t>(std::max(inner - 2 * margin - column, 120));
   const std::int16_t top = layout_cursor;
   std::vector<std::int16_t> positions;
   for (int kind : ws.order) {
@@ -564,7 +571,6 @@ void presentation_selection_window(std::int16_t window, int finish) {
   match_list_widths(window, positions.data(), static_cast<std::int16_t>(positions.size()), 1);
   const std::int16_t bottom = layout_cursor;
   layout_cursor_set(top);
-  const auto buttons = program_buttons(ws.program);
   add_button_bar(window, nullptr, nullptr, buttons.data(), static_cast<std::int16_t>(buttons.size()), 3);
   layout_cursor_set(std::max(bottom, layout_cursor));
   if (finish) finish_window_layout(window);

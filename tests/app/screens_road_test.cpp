@@ -231,6 +231,54 @@ TEST_F(ScreensRoad, TheGiftOptionsWindowFitsTheClientAndItsButtonsClearTheLists)
   }
 }
 
+// Presentation Selection of Deductions and Benefits, opened from the main list
+// at the 1366x768 and 1280x1024 frame sizes with their fonts: the column of its
+// six buttons, whose "Confir&mation" and "Deselect &All" are the widest, stands
+// clear of the three lists.
+TEST_F(ScreensRoad, PresentationSelectionButtonsClearItsLists) {
+  auto& ui = program_backend();
+  struct screen {
+    int width, height;
+  };
+  for (const screen& size : {screen{1366, 768}, screen{1280, 1024}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    ui.move_window(ui.frame_window(), 0, 0, size.width, size.height, true);
+    QApplication::processEvents();
+    select_screen_metrics(size.width, size.height);
+    const screen_metrics_set& set = current_screen_metrics();
+    ui.set_screen_font(1, platform::FontSpec{"Arial", set.font_height, set.font_weight});
+    show_program(0);
+    int line = -1;
+    for (int i = 0; i < get_main_line_count(); ++i)
+      if (std::string(main_line(i).text) == "Presentation Selection") line = i;
+    ASSERT_GE(line, 0);
+    ui.scripted = true;
+    int buttons = 0, lists = 0, buttons_left = 0, lists_right = 0;
+    ui.then([&] {
+      window_record* w = window_at(current_form);
+      ASSERT_NE(w, nullptr);
+      const platform::Rect inner = ui.client_rect(w->hwnd);
+      buttons_left = inner.width();
+      for (std::int16_t p = 0; p < w->field_count; ++p) {
+        field_record* f = field_at_position(current_form, p);
+        if (f == nullptr || f->control == 0) continue;
+        const platform::Rect r = ui.window_rect(f->control);
+        EXPECT_LE(r.right, inner.width()) << "field " << p;
+        if (f->kind == FIELD_BUTTON) buttons_left = std::min(buttons_left, r.left), ++buttons;
+        if (f->kind == FIELD_LIST) lists_right = std::max(lists_right, r.right), ++lists;
+      }
+      save_screen(("presentation_selection_at_" + std::to_string(size.width) + ".png").c_str());
+    });
+    ui.press(Qt::Key_Escape);
+    main_line(line).handler();
+    EXPECT_TRUE(ui.script.empty());
+    ui.scripted = false;
+    EXPECT_EQ(buttons, 6);
+    EXPECT_EQ(lists, 3);
+    EXPECT_LT(lists_right, buttons_left);
+  }
+}
+
 // Escape on the questions of an option just added turns the option down: it
 // is not added. The questions' window is titled by the kind chosen in it (a
 // unitrust made a flip unitrust is no makeup unitrust any more).
