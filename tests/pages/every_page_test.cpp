@@ -582,6 +582,24 @@ const layout_case layout_cases[] = {
                       .diagrams = "box",
                       .scheme = "Mono",
                       .settings = "VLM_PROBE_FONT_SIZE=120"}),
+    // A couple's gift annuity, unitrust and annuity trust at 14 points and
+    // at the font window's 14, printed with the program's name and the date:
+    // each Summary of Benefits and the Comparison of Benefits run onto further
+    // pages, upright and turned.
+    {.name = "CoupleThreeGiftsSummaryLargestFont",
+     .file = "every_page_couple_three_gifts",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings =
+         "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' VLM_PROBE_DATE='December 17, 2026'",
+     .charts = "Summary of Benefits|Comparison of Benefits"},
+    {.name = "CoupleThreeGiftsSummaryAsProgramLargestFont",
+     .file = "every_page_couple_three_gifts",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings =
+         "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' VLM_PROBE_DATE='December 17, 2026'",
+     .charts = "Summary of Benefits|Comparison of Benefits"},
     deduction_charts({.name = "ThreeTrustsTwoLivesLargestFont",
                       .file = "every_page_two_lives_three_trusts",
                       .diagrams = "box",
