@@ -3425,6 +3425,10 @@ const layout_case largest_font_cases[] = {
      nullptr, nullptr, "VLM_PROBE_FONT_SIZE=140"},
     {"LeadTrustsPicturesLargestFont", "diagram_lead_0", "picture", "ClrDark", nullptr, nullptr, nullptr, nullptr,
      nullptr, "VLM_PROBE_FONT_SIZE=140"},
+    // The deduction program's pictures printed in the dark scheme at 14
+    // points: the last step of "How it works" stood on the panel's foot.
+    {"DeductionsPicturesDarkLargestFont", "graph_two_lives_three_options", "picture", "ClrDark", nullptr, nullptr,
+     nullptr, nullptr, nullptr, "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits'"},
     {"InsuredBoxesLargestFont", "diagram_insured", "box", "ClrDark", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=140"},
     {"EstateCoupleBoxesLargestFont", "every_page_estate_couple", "box", "ClrLight", nullptr, nullptr, nullptr, nullptr,
@@ -3499,6 +3503,29 @@ TEST_P(DiagramsInTheLargestFont, EndAboveTheFooterInsideThePaper) {
   }
   EXPECT_GT(diagrams['p'], 0) << "upright diagram pages laid out";
   EXPECT_GT(diagrams['l'], 0) << "turned diagram pages laid out";
+}
+
+// In the dark scheme, whose background the reader sees, a diagram's words
+// keep a margin over the foot of that background (a fill at least three
+// inches wide and one tall): the last step of "How it works" and the
+// box-and-arrow legend once stood on its edge. (On white the edge shows not.)
+TEST_P(DiagramsInTheLargestFont, KeepTheirWordsOffADarkBackgroundsFoot) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  if (std::string(GetParam().scheme) != "ClrDark") GTEST_SKIP() << "the background is white";
+  constexpr int margin = 8;  // a twelfth of an inch
+  for (const page& p : pages_of(GetParam())) {
+    if (p.kind != 4) continue;
+    for (const drawn& f : p.items) {
+      if (f.kind != 'F' || f.footer || f.at.right - f.at.left < 288 || f.at.bottom - f.at.top < 96) continue;
+      for (const drawn& t : p.items) {
+        if (t.kind != 'T' || t.footer || t.text.empty()) continue;
+        const int x = (t.at.left + t.at.right) / 2, y = (t.at.top + t.at.bottom) / 2;
+        if (x <= f.at.left || x >= f.at.right || y <= f.at.top || y >= f.at.bottom) continue;
+        EXPECT_GE(f.at.bottom - t.at.bottom, margin) << p.name() << ": '" << t.text << "' at " << t.at.text()
+                                                     << " stands on the foot of the panel at " << f.at.text();
+      }
+    }
+  }
 }
 
 // The texts of a diagram page stand clear of each other (lines set at their
