@@ -1576,7 +1576,7 @@ std::string known_faults_message(const std::vector<std::string>& skipped) {
 // boxes filled over what the plot drew before them (a box holding a text
 // with room on every side), and a bar's fill, a line's slope or a marker
 // under one is lost. (Grid and frame lines run level or upright; a text's
-// own fill comes just before it.) The first three.
+// own fill comes just before it; a background holds the list.) The first three.
 std::vector<std::string> data_under_lists(const page& p) {
   std::vector<std::string> found;
   if (p.kind != 3) return found;
@@ -1594,7 +1594,10 @@ std::vector<std::string> data_under_lists(const page& p) {
       const box grown{d.at.left - 1, d.at.top - 1, d.at.right + 1, d.at.bottom + 1};
       const bool text_fill = k + 1 < p.items.size() && p.items[k + 1].kind == 'T' && within(p.items[k + 1].at, grown);
       const bool sloped = d.kind == 'L' && d.at.left != d.at.right && d.at.top != d.at.bottom;
-      if ((d.kind == 'S' || sloped || (d.kind == 'F' && !text_fill)) && d.at.overlaps(list.at, 1)) {
+      // A fill round the whole list is the background it stands on (the
+      // dark scheme's, under the graph's whole area).
+      const bool ground = d.kind == 'F' && within(list.at, grown);
+      if ((d.kind == 'S' || sloped || (d.kind == 'F' && !text_fill && !ground)) && d.at.overlaps(list.at, 1)) {
         found.push_back(std::string(1, d.kind) + " at " + d.at.text() + " is hidden under the list at " +
                         list.at.text());
         break;
