@@ -29,6 +29,15 @@ const std::int16_t* current_fill_switches() { return configuration.color_sets[se
 
 diagram_style_t& current_style() { return scheme_in_force == SCHEME_MONO ? style_bw : style_color; }
 
+bool on_coloured_background() {
+  constexpr std::int16_t white = 58;  // the fixed colours follow the 43 palette slots
+  const std::int16_t word = current_style().word[STYLE_BACKGROUND];
+  if (word < 0 || word == white) return false;
+  if (word >= 43) return true;
+  const std::uint8_t* rgb = palette_color(word);
+  return rgb[0] != 255 || rgb[1] != 255 || rgb[2] != 255;
+}
+
 DrawHooks& draw_hooks() {
   static DrawHooks hooks;
   return hooks;

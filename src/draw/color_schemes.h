@@ -37,6 +37,9 @@ std::int16_t current_color_scheme();
 const std::uint8_t* palette_color(int slot);
 const std::int16_t* current_fill_switches();
 diagram_style_t& current_style();
+// Whether graphs and diagrams stand on a background the reader sees (the
+// dark scheme's): the style record names one and it is not white.
+bool on_coloured_background();
 
 // What the drawing layer asks of page composition and the program: whether a
 // print job is running and whether the PowerPoint preview is shown. Empty: no.

@@ -402,7 +402,8 @@ TEST_F(FlowDiagram, DarkSchemeBackgroundOnTheScreen) {
 // legend's words the quarter line over it that the page's body keeps over
 // the footer (drawn much smaller, they once ended 3 px over it); its fonts
 // shrink with it and come back when the diagram ends. One that has room is
-// left as it is. The dark background stops at the limit it is given.
+// left as it is. The dark background stops at the limit it is given, the
+// words a gutter over its edge.
 TEST_F(FlowDiagram, FitAboveAFooterShrinksTheDiagramAndItsFonts) {
   alloc_case_lists();
   compute_page_metrics();
@@ -423,7 +424,9 @@ TEST_F(FlowDiagram, FitAboveAFooterShrinksTheDiagramAndItsFonts) {
     fill_diagram_background(bottom);
     if (room < 1) {
       // Both limits kept, and one of them met: no smaller than it must be.
-      const double words_limit = bottom - std::trunc(line_height / 4);
+      // On the dark background the words keep its panels' gutter (an eighth
+      // of an inch) where that is more than the quarter line.
+      const double words_limit = bottom - std::max(std::trunc(line_height / 4), measure_logpixels_y() * 0.125 * zoom);
       EXPECT_LE(lowest_line(), bottom + 1);
       EXPECT_LE(legend_words_end(), words_limit + 1);
       EXPECT_TRUE(lowest_line() > bottom - 2 || legend_words_end() > words_limit - 2);

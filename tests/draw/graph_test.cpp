@@ -581,6 +581,49 @@ TEST_F(Graphs, LineGraphGolden) {
   EXPECT_TRUE(fake.calls.empty());
 }
 
+// The dark scheme draws its frame, grid and words in light colours: on a
+// page that no picture filled (print, the screen), the graph's area is
+// first filled with the scheme's background, and every line and word of
+// both painters lies on that fill (they once stood on white paper, the
+// lines all but gone and each word on a dark box of its own).
+TEST_F(Graphs, DarkSchemeGraphsStandOnTheirBackground) {
+  const std::int16_t kept = windows_config->screen_colors;
+  windows_config->screen_colors = SCHEME_DARK;
+  for (const bool bars : {true, false}) {
+    fake.calls.clear();
+    if (bars)
+      bar_graph();
+    else
+      line_graph();
+    const std::string dark = " #04109F";
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool filled = false;
+    int checked = 0;
+    for (const std::string& call : fake.calls) {
+      int x = 0, y = 0;
+      if (!filled) {
+        if (std::sscanf(call.c_str(), "fill %d,%d %d,%d", &left, &top, &right, &bottom) == 4 && call.ends_with(dark) &&
+            right - left > 300 && bottom - top > 200)
+          filled = true;
+        else
+          EXPECT_TRUE(call.rfind("text ", 0) != 0 && call.rfind("line_to", 0) != 0)
+              << (bars ? "bar" : "line") << " graph draws " << call << " before its background";
+        continue;
+      }
+      if (std::sscanf(call.c_str(), "text %d,%d", &x, &y) == 2 ||
+          std::sscanf(call.c_str(), "line_to %d,%d", &x, &y) == 2) {
+        ++checked;
+        EXPECT_TRUE(x >= left && x <= right && y >= top && y <= bottom)
+            << (bars ? "bar" : "line") << " graph: " << call << " outside its background " << left << "," << top << " "
+            << right << "," << bottom;
+      }
+    }
+    EXPECT_TRUE(filled) << (bars ? "bar" : "line") << " graph has no background";
+    EXPECT_GT(checked, 20);
+  }
+  windows_config->screen_colors = kept;
+}
+
 // A projection from 2025 through 2099 (75 years, a label every 4 years):
 // the axis ends at its last year, "99", two years after "97" and so half a
 // step from it, where rounding up to whole steps printed "01".

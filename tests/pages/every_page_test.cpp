@@ -1594,7 +1594,7 @@ std::string known_faults_message(const std::vector<std::string>& skipped) {
 // boxes filled over what the plot drew before them (a box holding a text
 // with room on every side), and a bar's fill, a line's slope or a marker
 // under one is lost. (Grid and frame lines run level or upright; a text's
-// own fill comes just before it.) The first three.
+// own fill comes just before it; a background holds the list.) The first three.
 std::vector<std::string> data_under_lists(const page& p) {
   std::vector<std::string> found;
   if (p.kind != 3) return found;
@@ -1612,7 +1612,10 @@ std::vector<std::string> data_under_lists(const page& p) {
       const box grown{d.at.left - 1, d.at.top - 1, d.at.right + 1, d.at.bottom + 1};
       const bool text_fill = k + 1 < p.items.size() && p.items[k + 1].kind == 'T' && within(p.items[k + 1].at, grown);
       const bool sloped = d.kind == 'L' && d.at.left != d.at.right && d.at.top != d.at.bottom;
-      if ((d.kind == 'S' || sloped || (d.kind == 'F' && !text_fill)) && d.at.overlaps(list.at, 1)) {
+      // A fill round the whole list is the background it stands on (the
+      // dark scheme's, under the graph's whole area).
+      const bool ground = d.kind == 'F' && within(list.at, grown);
+      if ((d.kind == 'S' || sloped || (d.kind == 'F' && !text_fill && !ground)) && d.at.overlaps(list.at, 1)) {
         found.push_back(std::string(1, d.kind) + " at " + d.at.text() + " is hidden under the list at " +
                         list.at.text());
         break;
@@ -3443,6 +3446,10 @@ const layout_case largest_font_cases[] = {
      nullptr, nullptr, "VLM_PROBE_FONT_SIZE=140"},
     {"LeadTrustsPicturesLargestFont", "diagram_lead_0", "picture", "ClrDark", nullptr, nullptr, nullptr, nullptr,
      nullptr, "VLM_PROBE_FONT_SIZE=140"},
+    // The deduction program's pictures printed in the dark scheme at 14
+    // points: the last step of "How it works" stood on the panel's foot.
+    {"DeductionsPicturesDarkLargestFont", "graph_two_lives_three_options", "picture", "ClrDark", nullptr, nullptr,
+     nullptr, nullptr, nullptr, "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits'"},
     {"InsuredBoxesLargestFont", "diagram_insured", "box", "ClrDark", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=140"},
     {"EstateCoupleBoxesLargestFont", "every_page_estate_couple", "box", "ClrLight", nullptr, nullptr, nullptr, nullptr,
@@ -3517,6 +3524,29 @@ TEST_P(DiagramsInTheLargestFont, EndAboveTheFooterInsideThePaper) {
   }
   EXPECT_GT(diagrams['p'], 0) << "upright diagram pages laid out";
   EXPECT_GT(diagrams['l'], 0) << "turned diagram pages laid out";
+}
+
+// In the dark scheme, whose background the reader sees, a diagram's words
+// keep a margin over the foot of that background (a fill at least three
+// inches wide and one tall): the last step of "How it works" and the
+// box-and-arrow legend once stood on its edge. (On white the edge shows not.)
+TEST_P(DiagramsInTheLargestFont, KeepTheirWordsOffADarkBackgroundsFoot) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  if (std::string(GetParam().scheme) != "ClrDark") GTEST_SKIP() << "the background is white";
+  constexpr int margin = 8;  // a twelfth of an inch
+  for (const page& p : pages_of(GetParam())) {
+    if (p.kind != 4) continue;
+    for (const drawn& f : p.items) {
+      if (f.kind != 'F' || f.footer || f.at.right - f.at.left < 288 || f.at.bottom - f.at.top < 96) continue;
+      for (const drawn& t : p.items) {
+        if (t.kind != 'T' || t.footer || t.text.empty()) continue;
+        const int x = (t.at.left + t.at.right) / 2, y = (t.at.top + t.at.bottom) / 2;
+        if (x <= f.at.left || x >= f.at.right || y <= f.at.top || y >= f.at.bottom) continue;
+        EXPECT_GE(f.at.bottom - t.at.bottom, margin) << p.name() << ": '" << t.text << "' at " << t.at.text()
+                                                     << " stands on the foot of the panel at " << f.at.text();
+      }
+    }
+  }
 }
 
 // The texts of a diagram page stand clear of each other (lines set at their

@@ -48,8 +48,8 @@ inline bool parse_draw_request(const std::string& text, draw_request& request) {
 }
 
 // The hooks installed and the screen output started on `fake`; the colour
-// scheme asked for by name in VLM_PROBE_SCHEME (Mono, ClrLight, ClrDark),
-// else the configuration's.
+// scheme asked for by name in VLM_PROBE_SCHEME (Mono, ClrLight, ClrDark) on
+// the screen and the printer, else the configuration's.
 inline void begin_probe_output(platform::FakeSurface& fake) {
   install_output_hooks();
   install_page_table_hooks();
@@ -58,6 +58,8 @@ inline void begin_probe_output(platform::FakeSurface& fake) {
   if (const char* scheme = std::getenv("VLM_PROBE_SCHEME"); scheme != nullptr) {
     const std::string name = scheme;
     windows_config->screen_colors = name == "ClrDark" ? 2 : name == "ClrLight" ? 1 : 0;
+    // The pages drawn as printed take the printer's scheme.
+    windows_config->printer_colors = windows_config->screen_colors;
   }
 }
 

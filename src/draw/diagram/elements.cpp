@@ -559,8 +559,21 @@ void draw_picture_with_caption(int kind, int left, int top, int right, int botto
   int y = out_bottom;
   if (diagram.drawn_as_text_box || !(flags & ELEMENT_CAPTION_BELOW) || empty_text(caption))
     y += measure_logpixels_y() / 16;
+  int from = out_left, to = out_right;
+  // On a coloured background, whose right edge the reader sees, the text
+  // centred under a picture at that edge moves left to stay on it (a total
+  // under the organization once ran off it, white on the white paper).
+  if (on_coloured_background() && text_below != nullptr && !empty_text(text_below)) {
+    const double edge = drawing.origin_x + drawing.vx2 * drawing.graph_zoom_x - measure_logpixels_x() / 16.0;
+    const double half = widest_line(text_below) / 2.0, middle = diagram_to_device_x((from + to) / 2.0, true);
+    if (middle + half > edge) {
+      const int shift = static_cast<int>(std::ceil((middle + half - edge) / diagram.x_scale));
+      from -= shift;
+      to -= shift;
+    }
+  }
   int l, t, r;
-  draw_diagram_text(text_below, out_left, y, out_right, y + 20, TEXT_TOP | TEXT_CENTRE, l, t, r, out_bottom);
+  draw_diagram_text(text_below, from, y, to, y + 20, TEXT_TOP | TEXT_CENTRE, l, t, r, out_bottom);
 }
 
 namespace {

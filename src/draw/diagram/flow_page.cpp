@@ -256,7 +256,12 @@ void fit_diagram_above(double bottom) {
   const double room = bottom - drawing.origin_y;
   if (room <= 0) return;
   double k = room / (unit * flow_drawing_bottom);
-  const double words = (room - std::trunc(line_height / 4)) / (unit * flow_legend_words_bottom);
+  // On a coloured background, which ends at `bottom`, they keep the gutter
+  // its panels keep over its edge (the legend once stood on it).
+  const double margin = on_coloured_background()
+                            ? std::max(std::trunc(line_height / 4), measure_logpixels_y() * 0.125 * zoom)
+                            : std::trunc(line_height / 4);
+  const double words = (room - margin) / (unit * flow_legend_words_bottom);
   if (words > 0) k = std::min(k, words);
   if (k >= 1) return;
   set_graph_window(0, 0, static_cast<std::int16_t>(graph_area_width * k),

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "draw/color_schemes.h"
 #include "draw/diagram/elements.h"
 #include "draw/drawing.h"
 #include "output/fonts.h"
@@ -176,10 +177,17 @@ void draw_panel_above(int bottom, const Panel& panel) {
   draw_diagram_texts_fitting([&] { return panel(false) > bottom; }, [&] { panel(true); });
 }
 
+// Where a panel ending at `bottom` lets its texts end: on a scheme's own
+// background, whose edge the reader sees, a gutter over its foot as at its
+// sides (the last paragraph once stood on the edge); on white, where the
+// panel shows no edge, at its foot.
+int panel_texts_bottom(int bottom) { return on_coloured_background() ? bottom - inches_to_diagram_y(0.125) : bottom; }
+
 }  // namespace
 
 void draw_how_it_works_above(const char* heading, const char* const* texts, int count, int left, int top, int right,
                              int bottom) {
+  bottom = panel_texts_bottom(bottom);
   draw_panel_above(bottom,
                    [&](bool draw) { return how_it_works(draw, heading, texts, count, left, top, right, bottom); });
 }
@@ -196,6 +204,7 @@ void draw_results_panel(const char* heading, const char* const* pairs, int count
 
 void draw_results_panel_above(const char* heading, const char* const* pairs, int count, int left, int top, int right,
                               int bottom) {
+  bottom = panel_texts_bottom(bottom);
   draw_panel_above(bottom,
                    [&](bool draw) { return results_panel(draw, heading, pairs, count, left, top, right, bottom); });
 }

@@ -138,7 +138,23 @@ struct chart_page {
   void open_chart_window(graph_params& g) {
     if (!landscape) graphics_flush_hook(word(STYLE_BACKGROUND));
     set_graph_window(0, 0, to16(W - 2), to16(H));
+    fill_printed_background();
     g.title_text = landscape ? "" : title.c_str();
+  }
+
+  // A scheme with a background of its own (the dark one) draws its light
+  // frame, grid and words on it: on a printed page, where no page picture
+  // was filled, the graph's area gets that background, as a diagram's does,
+  // so that they show and the words' own boxes are not islands on white.
+  void fill_printed_background() {
+    const std::int16_t fill = word(STYLE_BACKGROUND);
+    if (picture || output_suppressed || fill == -1 || drawing.draw == nullptr || figures_in_cells()) return;
+    const int left = static_cast<int>(drawing.origin_x), top = static_cast<int>(drawing.origin_y);
+    const int right = left + static_cast<int>(W * drawing.graph_zoom_x + 0.5);
+    const int bottom = top + static_cast<int>(H * drawing.graph_zoom_y + 0.5);
+    auto pen = drawing.draw->select_pen({platform::PS_NULL, 0, 0});
+    drawing.draw->fill_rect({left, top, right, bottom}, color_to_rgb(fill));
+    drawing.draw->select_pen(pen);
   }
 
   void end(graph_params& g) {
