@@ -3495,6 +3495,14 @@ const layout_case largest_font_cases[] = {
      nullptr, nullptr, "VLM_PROBE_FONT_SIZE=120"},
     {"SurvivorReplacedPicturesLargeFont", "estate_survivor_replaced", "picture", "ClrLight", nullptr, nullptr, nullptr,
      nullptr, nullptr, "VLM_PROBE_FONT_SIZE=120"},
+    // Past 14 points (the font window goes up to 20): the upright pictures'
+    // "How it works" and "Benefits" panels under the nine options at 16
+    // points and the lead trusts at 17 once ran their last paragraph, and
+    // its step marker, into the footer.
+    {"NineOptionsPicturesAt16Points", "every_page_nine_options", "picture", "ClrDark", nullptr, nullptr, nullptr,
+     nullptr, nullptr, "VLM_PROBE_FONT_SIZE=160"},
+    {"LeadTrustsPicturesAt17Points", "diagram_lead_0", "picture", "ClrDark", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=170"},
 };
 
 class DiagramsInTheLargestFont : public ::testing::TestWithParam<layout_case> {};

@@ -103,8 +103,13 @@ constexpr int font_steps = 8;
 }  // namespace
 
 void draw_diagram_texts_fitting(const std::function<bool()>& crowded, const std::function<void()>& draw) {
+  draw_diagram_texts_fitting(crowded, draw, font_steps);
+}
+
+void draw_diagram_texts_fitting(const std::function<bool()>& crowded, const std::function<void()>& draw,
+                                int most_steps) {
   const double kept = diagram.font_factor;
-  for (int step = 0; step < font_steps && crowded(); ++step) diagram.font_factor *= font_step;
+  for (int step = 0; step < most_steps && crowded(); ++step) diagram.font_factor *= font_step;
   draw();
   diagram.font_factor = kept;
 }

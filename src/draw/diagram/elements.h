@@ -44,6 +44,11 @@ void set_diag_text_color();
 // nothing) finds the texts crowded, down to a size that still reads; the
 // font size is put back after. Each selects the fonts it writes in.
 void draw_diagram_texts_fitting(const std::function<bool()>& crowded, const std::function<void()>& draw);
+// The same, stepping down as many as `most_steps` times: a panel of
+// paragraphs under a drawing in the largest presentation fonts needs more
+// steps than a drawing's labels before it ends above the footer.
+void draw_diagram_texts_fitting(const std::function<bool()>& crowded, const std::function<void()>& draw,
+                                int most_steps);
 // Whether `crowded` (as above) finds the texts clear of each other in the
 // smallest size the fonts step down to; the font size is put back after.
 bool diagram_texts_fit_when_smallest(const std::function<bool()>& crowded);

@@ -171,10 +171,14 @@ int results_panel(bool draw, const char* heading, const char* const* pairs, int 
 
 // Draws a panel laid out by `panel` (drawing when given true, returning where
 // it ends), its fonts a step smaller at a time while it would end below
-// `bottom`, down to a size that still reads; the font size is put back after.
+// `bottom`; the font size is put back after. At the font window's largest
+// sizes the drawing's own eight steps left the paragraphs running into the
+// footer: a panel steps on, to under half its size (about 9 points from
+// 20), before it gives up.
+constexpr int panel_font_steps = 16;
 template <class Panel>
 void draw_panel_above(int bottom, const Panel& panel) {
-  draw_diagram_texts_fitting([&] { return panel(false) > bottom; }, [&] { panel(true); });
+  draw_diagram_texts_fitting([&] { return panel(false) > bottom; }, [&] { panel(true); }, panel_font_steps);
 }
 
 // Where a panel ending at `bottom` lets its texts end: on a scheme's own
