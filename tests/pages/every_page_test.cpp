@@ -704,6 +704,14 @@ const layout_case layout_cases[] = {
     return_charts_at("ReturnsNoCostLowerTopSmallerTable", "returns_no_cost",
                      "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' "
                      "VLM_PROBE_DATE='December 16, 2026' VLM_PROBE_TOP_MARGIN=2"),
+    // Three options paid quarterly at 14 points: a turned table's first page
+    // held the principal alone, a third of it empty, the payments going on.
+    {.name = "ReturnsQuarterlyThreeLargestFont",
+     .file = "returns_quarterly_three",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=140",
+     .charts = "Return Based on"},
     // The charts' additional top margin leaves a sheet less room: a block's
     // title ended a page; a payment schedule's timing, the words under the
     // payments, a warning or the sheet's last value opened the next page
@@ -2158,7 +2166,8 @@ bool opens_with_caption_of(const std::vector<const drawn*>& last, const std::vec
 // "(f) Rate of Return", "Cost of Plan" under "(e) Out-of-pocket"), nor carry
 // on under the table's repeated heads with a single row of a table that
 // filled the page before (the "Equivalent Rate of Return" row alone with the
-// notes).
+// notes), nor leave the table's first row alone on its first page where the
+// next had room (the Costs and Returns "(a) Principal").
 TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
@@ -2221,6 +2230,31 @@ TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
     // start dates of a flexible annuity under a note. (A block of its own
     // under its title, as a breakdown of the payments, may hold one row.)
     const bool table_goes_on = heads_repeated || (first.size() >= 2 && holds_figure(first));
+    // Nor does the table's first page hold its first row alone where the
+    // next row (its label's line and the lines under it down to the next
+    // label) had room: the table reads as cut short at its start.
+    const auto lettered = [](const std::vector<const drawn*>& line) {
+      const std::string& tag = line.front()->text;
+      return tag.size() == 3 && tag[0] == '(' && std::islower(static_cast<unsigned char>(tag[1])) != 0 && tag[2] == ')';
+    };
+    const bool first_row_alone =
+        rows_before == 1 && std::any_of(earlier.begin(), earlier.end(), [&](const auto& line) {
+          return line.first > heads_before && table_row(line.second) && line.second.front()->text == "(a)";
+        });
+    if (heads_repeated && first_row_alone && lettered(first) && before.body_end >= 0) {
+      int top = first.front()->at.top, bottom = top;
+      for (std::size_t k = 0; k < body.size() && (k == 0 || !lettered(*body[k])); ++k)
+        for (const drawn* d : *body[k]) {
+          top = std::min(top, d->at.top);
+          bottom = std::max(bottom, d->at.bottom);
+        }
+      const int room = before.body_limit - before.body_end;
+      if (bottom - top + 1 <= room)
+        report_layout_fault(p, "lone row",
+                            "goes on with '" + joined(first) + "', which fits in the " + std::to_string(room) +
+                                " px the page before left under its one row",
+                            skipped);
+    }
     if (table_goes_on && rows <= 2 && rows_before >= 4)
       report_layout_fault(p, "spill",
                           "goes on with " + std::to_string(rows) + " row(s) of its table (" +

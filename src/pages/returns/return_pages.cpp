@@ -757,6 +757,8 @@ struct table_plan {
   // Each page the table goes on to holds three rows or more, and the
   // equivalent rate stands under the rate it adjusts.
   bool settled = false;
+  // The first page holds the table's first row alone where the next fits.
+  bool lone_first = false;
 };
 
 // The notes under the closing rule measured for parting them: `here[k]`
@@ -830,6 +832,7 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
       double height = 0;
       int rows = 0, labelled = 0;
       std::size_t count = 0;
+      std::size_t from = 0;  // the first of its parts
       char last = 0;
       double blank = 0;
       double reach = 0;  // how far down the page its parts reach or ask for room
@@ -838,7 +841,10 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
     };
     std::vector<page_share> pages(1);
     for (std::size_t k = 0; k < n; ++k) {
-      if (k > 0 && ((mask >> (k - 1)) & 1u)) pages.emplace_back();
+      if (k > 0 && ((mask >> (k - 1)) & 1u)) {
+        pages.emplace_back();
+        pages.back().from = k;
+      }
       page_share& page = pages.back();
       if (parts[k].height > 0) page.reach = std::max(page.reach, page.height + parts[k].asks);
       page.height += parts[k].height;
@@ -945,9 +951,24 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
         if (at > 0 && pages[at].labelled < 3) settled = false;
         counts.push_back(pages[at].count);
       }
+      // The first page holds its first row alone though it has room for the
+      // next (the parts down to it, its lines of figures).
+      bool lone_first = false;
+      if (fits && pages.size() > 1 && pages[0].labelled == 1) {
+        double height = pages[0].height;
+        for (std::size_t k = pages[1].from; k < n; ++k) {
+          height += parts[k].height;
+          if (parts[k].rows > 0) {
+            height -= parts[k].blank;
+            break;
+          }
+        }
+        lone_first = lines(height) <= room(0);
+      }
       if (!fits || (settled_only && !settled)) continue;
       table_plan parted = plan;
       parted.settled = settled;
+      parted.lone_first = lone_first;
       parted.pages += k < note_count ? 1 : 0;
       parted.notes_from = k < note_count ? k : 0;
       const auto rank = [](const table_plan& q, bool together, bool with, const std::vector<std::size_t>& c) {
@@ -1139,6 +1160,9 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     // enough rows to read on each page.
     const page_layout unplanned = p;
     bool reads = false;
+    // The plan keeps the first page from holding its first row alone, which
+    // a plan of three rows on each further page would not.
+    bool first_row_kept = false;
     // The plan a spacing gives (none: `pages` 0); see plan_table_pages for
     // `settled_only` and `payments_may_part`.
     const auto plan_at = [&](const spacing& tier, int first_room, double first_reach, bool first_further,
@@ -1213,6 +1237,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
       if (plan.pages == 0 || plan.settled) return;
       const int most = plan.pages + 1;
       bool better = false;
+      first_row_kept = false;
       // The payments' rows part from the principal's only where no other
       // plan does so.
       for (const bool payments_part : {false, true})
@@ -1220,6 +1245,13 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
           // The notes stay whole under the last rows.
           if (tier.part_notes || (payments_part && better)) continue;
           const table_plan found = plan_at(tier, first_room, first_reach, first_further, true, payments_part);
+          // Nor a first page with its first row alone, the next going on,
+          // where a plan of no fewer pages fills it and keeps the rest.
+          if (found.pages > 0 && found.lone_first && !better && !plan.lone_first && reads && plan.notes_from == 0 &&
+              found.pages >= plan.pages) {
+            first_row_kept = true;
+            continue;
+          }
           if (found.pages > 0 && found.pages <= most && (!better || found.pages < plan.pages)) {
             take(found, tier, true);
             better = true;
@@ -1243,7 +1275,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     }
     p.breaks = plan.breaks;
     plan_reads = reads;
-    return plan.pages > 0 && reads && plan.settled && plan.notes_from == 0;
+    return plan.pages > 0 && reads && (plan.settled || first_row_kept) && plan.notes_from == 0;
   };
   // Turned, on paper or the screen, a step smaller at a time (a twentieth,
   // as far as three) where the page's font keeps no plan of every rule: the
