@@ -195,10 +195,17 @@ TEST_P(Diagram, MissingPictureBecomesASquareTextBox) {
   ASSERT_EQ(lines.size(), 3u);
   for (const char* word : {"Cash", "from", "Sale"})
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& c) { return c.ends_with(word); }));
-  // Centred: each line's left edge is half its leftover width in.
+  // Centred: each line's left edge is half its leftover width in, a blank's
+  // width at least from the box's side (in the font made smaller where the
+  // longest word and two blanks are wider than the box).
   const int left = diagram_to_device_x(l, false), right = static_cast<int>(left + (r - l) * diagram.x_scale);
   const int x = std::stoi(lines[1].substr(5));
-  EXPECT_NEAR(x, (left + right - measured_width("from")) / 2, 1);
+  const int blank = measured_width(" ");
+  if (measured_width("Cash") + 2 * blank <= right - left)
+    EXPECT_NEAR(x, (left + right - measured_width("from")) / 2, 1);
+  else
+    EXPECT_GT(x, (left + right - measured_width("from")) / 2) << "a smaller font";
+  EXPECT_GE(x - left, blank / 2);
   // A part missing on a monochrome page: the plain fill, no texts.
   fake.calls.clear();
   windows_config->screen_colors = SCHEME_MONO;

@@ -1307,6 +1307,16 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=2",
      .charts = "Payout Comparison Survey"},
+    // A turned full-page picture at the font window's 14 points: the words
+    // under the arrow to the organization ("Remainder to") ran into the
+    // number marker on the arrow. (Its diagrams only.)
+    {.name = "ReinvestedFullPagePicturesAsProgramLargestFont",
+     .file = "diagram_reinvested",
+     .diagrams = "picture",
+     .scheme = "ClrLight",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Life Income Projections' "
+                 "VLM_PROBE_DATE='December 16, 2026'",
+     .charts = "Summary of Benefits"},
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it

@@ -430,9 +430,10 @@ void draw_text_box(int left, int top, int right, int bottom, const char* label, 
       s->select_pen(pen_before);
     }
   }
-  // Labels break between words only; where a word is wider than the box (or,
-  // fitting lines, the lines taller than it), the font is made smaller until
-  // it fits.
+  // Labels break between words only and keep a blank's width from the box's
+  // sides (a word set edge to edge reads as part of the border); where a word
+  // is wider than that room (or, fitting lines, the lines taller than the
+  // box), the font is made smaller until it fits.
   const double scale = get_font_scale(), line_height = get_line_height();
   const std::int16_t font_style = get_font_style();
   std::string label_lines, caption_lines;
@@ -442,7 +443,7 @@ void draw_text_box(int left, int top, int right, int bottom, const char* label, 
       set_presentation_font(scale * shrink, font_style);
       set_line_height(line_height * shrink);
     }
-    const int width = right - left;
+    const int width = right - left - 2 * measured_width(" ");
     label_lines = empty_text(label) ? std::string() : wrap_at_blanks(width, label);
     caption_lines = empty_text(caption) ? std::string() : wrap_at_blanks(width, caption);
     label_count = label_lines.empty() ? 0 : count_lines(label_lines);

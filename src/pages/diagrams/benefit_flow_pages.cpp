@@ -72,9 +72,11 @@ box text(const std::string& words, int l, int t, int r, int b, int code) {
   draw_diagram_text(words.c_str(), l, t, r, b, code, out.left, out.top, out.right, out.bottom);
   return out;
 }
-void marker(int kind, int x, int y, int hx, int hy) {
+// Returns the marker's foot.
+int marker(int kind, int x, int y, int hx, int hy) {
   int l, r, t, b;
   draw_centered_element(kind, x, y, hx, hy, l, r, t, b);
+  return b;
 }
 
 // The gain text of the payment flow: the standard or gift-tax wording.
@@ -334,7 +336,8 @@ struct benefit_drawing {
       element(13, x1, c - gy - gy / 8, x2, c + gy + gy / 8, "", "", 0, 0x43);
       // On the arrow where it is long enough to show past the marker; over it
       // where the marker would cover it (narrow cells).
-      if (markers) marker(17, (x1 + x2) / 2, x2 - x1 < 4 * gx ? c - 2 * gy - gy / 4 : c, gx, gy);
+      const int marker_foot =
+          markers ? marker(17, (x1 + x2) / 2, x2 - x1 < 4 * gx ? c - 2 * gy - gy / 4 : c, gx, gy) : c;
       const std::string amount = numbers && life_income() ? diagram_money(discounted(value_at(i, yr_value, n), n)) : "";
       // The caption starts a line above the boxes' bottom, between them; where
       // a line of it is wider than the room between them (narrow landscape
@@ -347,7 +350,10 @@ struct benefit_drawing {
         at = end + 1;
       }
       const bool wider = widest > (x2 - x1) * diagram.x_scale;
-      text(words, x1, 3 * ch + gy - (wider ? 0 : lines_to_diagram_y(1)), x2, 5 * ch, 10);
+      // In a large font the line above the boxes' bottom reaches the marker on
+      // the arrow: the words start under it then.
+      const int top = wider ? 3 * ch + gy : std::max(3 * ch + gy - lines_to_diagram_y(1), marker_foot + gy / 8);
+      text(words, x1, top, x2, 5 * ch, 10);
     }
   }
 
