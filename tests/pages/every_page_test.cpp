@@ -1661,11 +1661,18 @@ std::vector<std::string> grid_lines_meeting_texts(const page& p) {
              std::abs((o.at.left + o.at.right) / 2 - x) <= 1 && std::abs((o.at.top + o.at.bottom) / 2 - y) <= 1;
     });
   };
+  // The hatching of a key's small swatch (in the black-and-white scheme) is
+  // the swatch's own, beside its words by design.
+  const auto hatching = [&](const drawn& r) {
+    return std::any_of(p.items.begin(), p.items.end(), [&](const drawn& f) {
+      return f.kind == 'F' && f.at.right - f.at.left <= 48 && f.at.bottom - f.at.top <= 48 && r.at.inside(f.at);
+    });
+  };
   for (const drawn& t : p.items) {
     if (t.kind != 'T' || t.footer || t.text.empty()) continue;
     const int height = t.at.bottom - t.at.top, near = height / 4;
     for (const drawn& r : p.items) {
-      if (r.kind != 'L' || r.footer || found.size() >= 3 || star_arm(r)) continue;
+      if (r.kind != 'L' || r.footer || found.size() >= 3 || star_arm(r) || hatching(r)) continue;
       const bool level = r.at.top == r.at.bottom, upright = r.at.left == r.at.right;
       const bool meets = (level && r.at.top > t.at.top + height / 5 && r.at.top < t.at.bottom - height / 4 &&
                           r.at.right > t.at.left - near && r.at.left < t.at.right + near) ||
