@@ -168,6 +168,24 @@ std::string number_text(double x, int precision, int dollar) {
   return buffer;
 }
 
+}  // namespace
+
+void write_step_reference(const char* reference, int c, int w) {
+  // Documents and exports set the reference in their own columns.
+  if (on_export() || document_writer() != nullptr) {
+    write_left_at(reference, c, w);
+    return;
+  }
+  const double scale = get_font_scale();
+  const std::int16_t style = get_font_style();
+  const int room = columns_to_units(w, 0) - measured_width(" ");
+  for (int step = 1; step <= 8 && w > 0 && measured_width(reference) > room; ++step)
+    set_presentation_font(scale * (1 - step / 20.0), style);
+  write_left_at(reference, c, w);
+  if (get_font_scale() != scale) set_presentation_font(scale, style);
+}
+
+namespace {
 // A row after its numbered reference: on RTF the reference joined to the
 // label (at column `rtf_column`), elsewhere "[k]" in w columns at column c and
 // the row at column 0 after it.
@@ -178,7 +196,7 @@ void numbered_row(int k, const char* label, int c, int w, int rtf_column, Row ro
     row(reference.c_str(), rtf_column);
     return;
   }
-  write_left_at(reference.c_str(), c, w);
+  write_step_reference(reference.c_str(), c, w);
   row(label, 0);
 }
 }  // namespace
@@ -338,9 +356,25 @@ void put_chart_text(const char* label, const char* value, int n, int mode, int u
         note_written_text(value);
       }
       keep_field_apart(label);
-      if (drawn) emit_text(label);
-      append_blanks(n - length - length_of(value));
-      pos_x += field - width - measured_width(value);
+      if (drawn && document_writer() == nullptr) {
+        // In a large font a long label would run into its figure: it steps
+        // down (5% a step, to 60%) until a blank parts them; the figure
+        // keeps the row's font so that it lines up with those above it.
+        const double scale = get_font_scale();
+        const std::int16_t style = get_font_style();
+        const int room = field - measured_width(value) - measured_width(" ");
+        for (int step = 1; step <= 8 && field > 0 && measured_width(label) > room; ++step)
+          set_presentation_font(scale * (1 - step / 20.0), style);
+        const int label_width = measured_width(label);
+        emit_text(label);
+        if (get_font_scale() != scale) set_presentation_font(scale, style);
+        append_blanks(n - length - length_of(value));
+        pos_x += field - label_width - measured_width(value);
+      } else {
+        if (drawn) emit_text(label);
+        append_blanks(n - length - length_of(value));
+        pos_x += field - width - measured_width(value);
+      }
       keep_field_apart(value);
       if (drawn) emit_text(value);
       break;
@@ -449,7 +483,7 @@ void print_numbered_number_row(int k, const char* label, double x, int precision
     print_number_row(reference.c_str(), x, precision, dollar, 0, n, lines);
     return;
   }
-  write_left_at(reference.c_str(), c, w);
+  write_step_reference(reference.c_str(), c, w);
   if (bold) set_font_bold(1);
   print_number_row(label, x, precision, dollar, 0, n, lines);
   if (bold) set_font_plain(1);
