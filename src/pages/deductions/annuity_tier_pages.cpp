@@ -40,12 +40,15 @@ void begin_tier_row(int year_width) { begin_table_row(5, year_width, cell); }
 void write_page_heading(int i, int first_year, bool gain, int column, int width, int lines_after) {
   // The table is kept on one page with its heading and the notes after it.
   check_lines_fit(tax_tier_count + 4 + lines_after);
-  set_font_bold(get_font_scale());
   std::string title = "BREAKDOWN OF ANNUITY:";
   if (optlist->optchar[i] == 'f')
     title = std::string("BREAKDOWN OF ANNUITY IF PAYMENTS START ") + flex_start_date_text(i, first_year) + ":";
+  // A flexible annuity's long title steps down in a large font rather than
+  // run past the margin.
+  const double page = get_font_scale();
+  set_font_bold(year_table_font_scale({}, {title}, width + 1));
   print_text_line(title.c_str(), column, 1);
-  set_font_plain(get_font_scale());
+  set_font_plain(page);
   const int year_width = width - 4 * cell;
   const char* first[] = {gain ? "Capital" : "", "Tax-free", "Ordinary", "Total"};
   const char* second[] = {gain ? "Gain" : "", "Portion", "Income", "Annuity"};
