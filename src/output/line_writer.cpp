@@ -168,6 +168,19 @@ std::string number_text(double x, int precision, int dollar) {
   return buffer;
 }
 
+// Where a text in a large font would run into the next one, it steps down
+// (5% a step, to 60%) until it fits in `room`; `write` sets it. (It keeps the
+// line's top, as the other texts of a row do.)
+template <class Write>
+void write_stepped_down(const char* text, int room, Write write) {
+  const double scale = get_font_scale();
+  const std::int16_t style = get_font_style();
+  for (int step = 1; step <= 8 && measured_width(text) > room; ++step)
+    set_presentation_font(scale * (1 - step / 20.0), style);
+  write();
+  if (get_font_scale() != scale) set_presentation_font(scale, style);
+}
+
 }  // namespace
 
 void write_step_reference(const char* reference, int c, int w) {
@@ -176,13 +189,8 @@ void write_step_reference(const char* reference, int c, int w) {
     write_left_at(reference, c, w);
     return;
   }
-  const double scale = get_font_scale();
-  const std::int16_t style = get_font_style();
-  const int room = columns_to_units(w, 0) - measured_width(" ");
-  for (int step = 1; step <= 8 && w > 0 && measured_width(reference) > room; ++step)
-    set_presentation_font(scale * (1 - step / 20.0), style);
-  write_left_at(reference, c, w);
-  if (get_font_scale() != scale) set_presentation_font(scale, style);
+  const int room = w > 0 ? columns_to_units(w, 0) - measured_width(" ") : measured_width(reference);
+  write_stepped_down(reference, room, [&] { write_left_at(reference, c, w); });
 }
 
 // A row's label in its d columns before the row's figures: in a large font
@@ -194,13 +202,9 @@ void write_row_label(const char* label, int d, const std::string& first, int fie
     write_left(label, d);
     return;
   }
-  const double scale = get_font_scale();
-  const std::int16_t style = get_font_style();
-  const int room = columns_to_units(d + field, 0) - measured_width(first.c_str()) - measured_width(" ");
-  for (int step = 1; step <= 8 && d > 0 && measured_width(label) > room; ++step)
-    set_presentation_font(scale * (1 - step / 20.0), style);
-  write_left(label, d);
-  if (get_font_scale() != scale) set_presentation_font(scale, style);
+  const int room = d > 0 ? columns_to_units(d + field, 0) - measured_width(first.c_str()) - measured_width(" ")
+                         : measured_width(label);
+  write_stepped_down(label, room, [&] { write_left(label, d); });
 }
 
 namespace {
@@ -378,14 +382,12 @@ void put_chart_text(const char* label, const char* value, int n, int mode, int u
         // In a large font a long label would run into its figure: it steps
         // down (5% a step, to 60%) until a blank parts them; the figure
         // keeps the row's font so that it lines up with those above it.
-        const double scale = get_font_scale();
-        const std::int16_t style = get_font_style();
-        const int room = field - measured_width(value) - measured_width(" ");
-        for (int step = 1; step <= 8 && field > 0 && measured_width(label) > room; ++step)
-          set_presentation_font(scale * (1 - step / 20.0), style);
-        const int label_width = measured_width(label);
-        emit_text(label);
-        if (get_font_scale() != scale) set_presentation_font(scale, style);
+        const int room = field > 0 ? field - measured_width(value) - measured_width(" ") : width;
+        int label_width = width;
+        write_stepped_down(label, room, [&] {
+          label_width = measured_width(label);
+          emit_text(label);
+        });
         append_blanks(n - length - length_of(value));
         pos_x += field - label_width - measured_width(value);
       } else {
