@@ -168,6 +168,46 @@ std::string number_text(double x, int precision, int dollar) {
   return buffer;
 }
 
+// Where a text in a large font would run into the next one, it steps down
+// (5% a step, to 60%) until it fits in `room`; `write` sets it. (It keeps the
+// line's top, as the other texts of a row do.)
+template <class Write>
+void write_stepped_down(const char* text, int room, Write write) {
+  const double scale = get_font_scale();
+  const std::int16_t style = get_font_style();
+  for (int step = 1; step <= 8 && measured_width(text) > room; ++step)
+    set_presentation_font(scale * (1 - step / 20.0), style);
+  write();
+  if (get_font_scale() != scale) set_presentation_font(scale, style);
+}
+
+}  // namespace
+
+void write_step_reference(const char* reference, int c, int w) {
+  // Documents and exports set the reference in their own columns.
+  if (on_export() || document_writer() != nullptr) {
+    write_left_at(reference, c, w);
+    return;
+  }
+  const int room = w > 0 ? columns_to_units(w, 0) - measured_width(" ") : measured_width(reference);
+  write_stepped_down(reference, room, [&] { write_left_at(reference, c, w); });
+}
+
+// A row's label in its d columns before the row's figures: in a large font
+// it would run into the first figure (right in a field of `field` columns
+// after the label's, `first` its text), so it steps down (5% a step, to 60%)
+// until a blank parts them.
+void write_row_label(const char* label, int d, const std::string& first, int field) {
+  if (on_export() || document_writer() != nullptr || first.empty()) {
+    write_left(label, d);
+    return;
+  }
+  const int room = d > 0 ? columns_to_units(d + field, 0) - measured_width(first.c_str()) - measured_width(" ")
+                         : measured_width(label);
+  write_stepped_down(label, room, [&] { write_left(label, d); });
+}
+
+namespace {
 // A row after its numbered reference: on RTF the reference joined to the
 // label (at column `rtf_column`), elsewhere "[k]" in w columns at column c and
 // the row at column 0 after it.
@@ -178,7 +218,7 @@ void numbered_row(int k, const char* label, int c, int w, int rtf_column, Row ro
     row(reference.c_str(), rtf_column);
     return;
   }
-  write_left_at(reference.c_str(), c, w);
+  write_step_reference(reference.c_str(), c, w);
   row(label, 0);
 }
 }  // namespace
@@ -338,9 +378,23 @@ void put_chart_text(const char* label, const char* value, int n, int mode, int u
         note_written_text(value);
       }
       keep_field_apart(label);
-      if (drawn) emit_text(label);
-      append_blanks(n - length - length_of(value));
-      pos_x += field - width - measured_width(value);
+      if (drawn && document_writer() == nullptr) {
+        // In a large font a long label would run into its figure: it steps
+        // down (5% a step, to 60%) until a blank parts them; the figure
+        // keeps the row's font so that it lines up with those above it.
+        const int room = field > 0 ? field - measured_width(value) - measured_width(" ") : width;
+        int label_width = width;
+        write_stepped_down(label, room, [&] {
+          label_width = measured_width(label);
+          emit_text(label);
+        });
+        append_blanks(n - length - length_of(value));
+        pos_x += field - label_width - measured_width(value);
+      } else {
+        if (drawn) emit_text(label);
+        append_blanks(n - length - length_of(value));
+        pos_x += field - width - measured_width(value);
+      }
       keep_field_apart(value);
       if (drawn) emit_text(value);
       break;
@@ -449,7 +503,7 @@ void print_numbered_number_row(int k, const char* label, double x, int precision
     print_number_row(reference.c_str(), x, precision, dollar, 0, n, lines);
     return;
   }
-  write_left_at(reference.c_str(), c, w);
+  write_step_reference(reference.c_str(), c, w);
   if (bold) set_font_bold(1);
   print_number_row(label, x, precision, dollar, 0, n, lines);
   if (bold) set_font_plain(1);
@@ -657,20 +711,23 @@ void double_spread(const char* label, int show_label, const double* values, int 
   const int cw = column_width(start, end, total);
   begin_column_row(start, end, c + d, cw);
   move_to_column(c);
-  if (show_label && !(texts_flow_in_paragraphs() && length_of(label) == 0))
-    write_left(label, d);
-  else
+  const auto text_of = [&](int i) {
+    return kind == 2 ? number_text(values[i], precision, 0) + "%" : number_text(values[i], 0, 1);
+  };
+  const auto field_of = [&](const std::string& text) {
+    return std::max(allowance < cw ? (cw - allowance) / 2 + allowance : cw, static_cast<int>(text.size()));
+  };
+  if (show_label && !(texts_flow_in_paragraphs() && length_of(label) == 0)) {
+    const std::string first = start <= end ? text_of(start) : std::string();
+    write_row_label(label, d, first, first.empty() ? 0 : field_of(first));
+  } else {
     skip_cell(d);
+  }
   for (int i = start; i <= end; ++i) {
     column_break_here();
-    std::string text;
-    if (kind == 2) {
-      if (on_export()) mark_next_number_percent(1);
-      text = number_text(values[i], precision, 0) + "%";
-    } else {
-      text = number_text(values[i], 0, 1);
-    }
-    const int field = std::max(allowance < cw ? (cw - allowance) / 2 + allowance : cw, static_cast<int>(text.size()));
+    if (kind == 2 && on_export()) mark_next_number_percent(1);
+    const std::string text = text_of(i);
+    const int field = field_of(text);
     write_right(text.c_str(), field);
     skip_cell(cw - field);
   }
@@ -722,10 +779,20 @@ void print_value_row(const char* label, const double* values, const std::int16_t
     paragraph_field_text((std::string("\t") + or_empty(label)).c_str(), -1);
   } else {
     move_to_column(c);
-    if (output_device == OUTPUT_EXCEL && length_of(label) == 0)
+    if (output_device == OUTPUT_EXCEL && length_of(label) == 0) {
       advance_columns(d);
-    else
-      write_left(label, d);
+    } else {
+      // The first figure as align_double sets it (none where it leaves the
+      // cell blank).
+      std::string first;
+      if (start <= end && std::strchr("dDpPzZ", kind) != nullptr && kind != '\0') {
+        const double value = values[start];
+        const bool blank = ((kind == 'D' || kind == 'P' || kind == 'Z') && std::fabs(value) < 0.00005) ||
+                           ((kind == 'z' || kind == 'Z') && value < 0);
+        if (!blank) first = kind == 'd' || kind == 'D' ? number_text(value, 0, 1) : percent_text(value, 1);
+      }
+      write_row_label(label, d, first, std::max(cw / 2 + 4, static_cast<int>(first.size())));
+    }
   }
   align_double(values, marks, start, end, total, kind, mark, counting);
 }

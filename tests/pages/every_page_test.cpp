@@ -310,6 +310,11 @@ constexpr layout_case deduction_charts(layout_case c) {
   return c;
 }
 
+// Deductions and Benefits as the program prints it after its font window
+// chose its largest size, 20 points.
+constexpr const char* at_twenty_points =
+    "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' VLM_PROBE_DATE='December 17, 2026'";
+
 const layout_case layout_cases[] = {
     {"NineOptions", "every_page_nine_options", "box", "Mono"},
     {"NineOptionsPictures", "every_page_nine_options", "picture", "ClrLight"},
@@ -1317,6 +1322,34 @@ const layout_case layout_cases[] = {
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Life Income Projections' "
                  "VLM_PROBE_DATE='December 16, 2026'",
      .charts = "Summary of Benefits"},
+    // Deductions and Benefits at the font window's largest size, 20 points:
+    // a sheet's long labels ran into their figures and its step numbers
+    // into their labels, a comparison's row labels into the first option's
+    // figure and the options' names into each other.
+    {.name = "PriorRateSheetsAtTwentyPoints",
+     .file = "every_page_prior_rate",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = at_twenty_points,
+     .charts = "Actuarial Calculations|Non-Charitable Interest Actuarials"},
+    {.name = "CommutedAnnuitySheetsAtTwentyPoints",
+     .file = "every_page_commuted_annuity",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = at_twenty_points,
+     .charts = "Non-Charitable Interest Actuarials|Gift Administration Information"},
+    {.name = "FailingOptionsComparisonAtTwentyPoints",
+     .file = "every_page_failing_options",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = at_twenty_points,
+     .charts = "Comparison of Benefits"},
+    {.name = "FourKindsAmtPreferenceAtTwentyPoints",
+     .file = "four_kinds",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = at_twenty_points,
+     .charts = "AMT Preference Dollars"},
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "case/case_records.h"
 #include "case/option_predicates.h"
@@ -9,6 +11,7 @@
 #include "output/line_writer.h"
 #include "output/page_frame.h"
 #include "output/page_hooks.h"
+#include "pages/common/projection_tables.h"
 #include "shell/numbers.h"
 #include "shell/output_device.h"
 
@@ -39,9 +42,16 @@ void print_option_headings_payout(const optlist_record* options, int no_payout, 
     line1[i] = text_of(options->short_name1[i]);
     line2[i] = text_of(options->short_name2[i]);
   }
-  set_font_bold(get_font_scale());
+  // In a large font a name wider than its column would run into the next:
+  // the names step their font down as the year tables' figures do.
+  const double page = get_font_scale();
+  std::vector<std::string> names;
+  for (int i = start; i <= end; ++i) names.insert(names.end(), {line1[i], line2[i]});
+  const int count = end - start + 1;
+  set_font_bold(count > 0 ? year_table_font_scale({}, names, total / count) : page);
   print_column_headings(line1, start, end, c + d, total, 1);
   print_column_headings(line2, start, end, c + d, total, 1);
+  set_font_bold(page);
   if (no_payout) {
     set_font_plain(get_font_scale());
     advance_lines(1);

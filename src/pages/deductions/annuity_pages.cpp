@@ -84,7 +84,7 @@ void print_sheet_row(const std::string& reference, const std::string& sub, int f
     print_label_value_row((joined + label).c_str(), value.c_str(), column, narrower, lines);
     return;
   }
-  write_left_at(reference.c_str(), column, field);
+  write_step_reference(reference.c_str(), column, field);
   if (fields == 2) write_left(sub.c_str(), field);
   print_label_value_row(label.c_str(), value.c_str(), 0, narrower, lines);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "calc/annuity_tax.h"
 #include "calc/annuity_tiers.h"
@@ -16,6 +17,7 @@
 #include "output/page_hooks.h"
 #include "output/page_table.h"
 #include "output/text_format.h"
+#include "pages/common/projection_tables.h"
 #include "shell/numbers.h"
 
 namespace {
@@ -38,12 +40,15 @@ void begin_tier_row(int year_width) { begin_table_row(5, year_width, cell); }
 void write_page_heading(int i, int first_year, bool gain, int column, int width, int lines_after) {
   // The table is kept on one page with its heading and the notes after it.
   check_lines_fit(tax_tier_count + 4 + lines_after);
-  set_font_bold(get_font_scale());
   std::string title = "BREAKDOWN OF ANNUITY:";
   if (optlist->optchar[i] == 'f')
     title = std::string("BREAKDOWN OF ANNUITY IF PAYMENTS START ") + flex_start_date_text(i, first_year) + ":";
+  // A flexible annuity's long title steps down in a large font rather than
+  // run past the margin.
+  const double page = get_font_scale();
+  set_font_bold(year_table_font_scale({}, {title}, width + 1));
   print_text_line(title.c_str(), column, 1);
-  set_font_plain(get_font_scale());
+  set_font_plain(page);
   const int year_width = width - 4 * cell;
   const char* first[] = {gain ? "Capital" : "", "Tax-free", "Ordinary", "Total"};
   const char* second[] = {gain ? "Gain" : "", "Portion", "Income", "Annuity"};
@@ -88,10 +93,20 @@ void write_text_tier(const tax_tier& t, bool gain) {
 
 void write_tax_tiers(int i, int first_year, bool gain_column, int kind, int column, int width, int lines_after) {
   switch (kind) {
-    case TIERS_PAGE:
+    case TIERS_PAGE: {
       write_page_heading(i, first_year, gain_column, column, width, lines_after);
+      // In a large font the amounts would run into each other: the rows
+      // step their font down as the year tables do.
+      std::vector<std::string> figures;
+      for (int k = 0; k < tax_tier_count; ++k)
+        for (double x : {tax_tiers[k].capital_gain, tax_tiers[k].tax_free, tax_tiers[k].ordinary, tax_tiers[k].total})
+          figures.push_back(dollars_and_cents_text(x));
+      const double page = get_font_scale();
+      set_font_plain(year_table_font_scale({}, figures, cell));
       for (int k = 0; k < tax_tier_count; ++k) write_page_tier(tax_tiers[k], gain_column, column, width);
+      set_font_plain(page);
       break;
+    }
     case TIERS_FILE:
       for (int k = 0; k < tax_tier_count; ++k) {
         plain_text_line(tax_tier_file_line(tax_tiers[k], gain_column).c_str());
