@@ -59,12 +59,27 @@ std::vector<std::int16_t> list_positions() {
   return found;
 }
 
+// A screen's size.
+struct screen {
+  int width, height;
+};
+
 class ScreensRoad : public ScreenWindowTest {
  protected:
   void SetUp() override {
     ScreenWindowTest::SetUp();
     if (HasFatalFailure()) return;
     screen_hooks().refresh_line_status = refresh_line_status;
+  }
+  // The frame at a screen's size, with that screen's metrics and font, and
+  // Deductions and Benefits on it.
+  void show_at_screen_size(ProgramBackend& ui, int width, int height) {
+    ui.move_window(ui.frame_window(), 0, 0, width, height, true);
+    QApplication::processEvents();
+    select_screen_metrics(width, height);
+    const screen_metrics_set& set = current_screen_metrics();
+    ui.set_screen_font(1, platform::FontSpec{"Arial", set.font_height, set.font_weight});
+    show_program(0);
   }
   // The program's lines on the main list.
   void show_program(std::int16_t program) {
@@ -191,17 +206,9 @@ TEST_F(ScreensRoad, ThreeOptionsAddedTheMiddleOneDeletedARateChangedSavedAndRead
 // clear of both lists; every control shows whole inside the window.
 TEST_F(ScreensRoad, TheGiftOptionsWindowFitsTheClientAndItsButtonsClearTheLists) {
   auto& ui = program_backend();
-  struct screen {
-    int width, height;
-  };
   for (const screen& size : {screen{1024, 768}, screen{1280, 1024}}) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-    ui.move_window(ui.frame_window(), 0, 0, size.width, size.height, true);
-    QApplication::processEvents();
-    select_screen_metrics(size.width, size.height);
-    const screen_metrics_set& set = current_screen_metrics();
-    ui.set_screen_font(1, platform::FontSpec{"Arial", set.font_height, set.font_weight});
-    show_program(0);
+    show_at_screen_size(ui, size.width, size.height);
     ui.scripted = true;
     ui.then([&] {
       window_record* w = window_at(current_form);
@@ -237,17 +244,9 @@ TEST_F(ScreensRoad, TheGiftOptionsWindowFitsTheClientAndItsButtonsClearTheLists)
 // clear of the three lists.
 TEST_F(ScreensRoad, PresentationSelectionButtonsClearItsLists) {
   auto& ui = program_backend();
-  struct screen {
-    int width, height;
-  };
   for (const screen& size : {screen{1366, 768}, screen{1280, 1024}}) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-    ui.move_window(ui.frame_window(), 0, 0, size.width, size.height, true);
-    QApplication::processEvents();
-    select_screen_metrics(size.width, size.height);
-    const screen_metrics_set& set = current_screen_metrics();
-    ui.set_screen_font(1, platform::FontSpec{"Arial", set.font_height, set.font_weight});
-    show_program(0);
+    show_at_screen_size(ui, size.width, size.height);
     int line = -1;
     for (int i = 0; i < get_main_line_count(); ++i)
       if (std::string(main_line(i).text) == "Presentation Selection") line = i;
