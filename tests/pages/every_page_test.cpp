@@ -1355,19 +1355,25 @@ const layout_case layout_cases[] = {
 // Whether the sanitizer build leaves a case's layout to the normal build: it
 // lays out the first case of the tables given (in their order) for each
 // fixture file with its diagram style, colour scheme and other settings, and
-// leaves the cases that differ from it only in the presentation font's size
-// or the charts' top margin. Those run the same drawing and breaking code
-// with other numbers, several times slower under the sanitizers for no code
-// they would not already watch; their faults are in the layout, which the
-// normal build checks for every case.
+// leaves the cases that differ from it only in the presentation font's size,
+// the charts' top margin or the footer's program name and date. Those run
+// the same drawing and breaking code with other numbers, several times
+// slower under the sanitizers for no code they would not already watch;
+// their faults are in the layout, which the normal build checks for every
+// case.
 bool laid_out_alike_before(const layout_case& c, std::initializer_list<std::span<const layout_case>> tables) {
   const auto same_code = [](const layout_case& c) {
     const auto text = [](const char* s) { return std::string(s != nullptr ? s : "-"); };
     // The other settings, as words in their order.
     std::string settings = c.settings != nullptr ? c.settings : "";
-    for (const char* number : {"VLM_PROBE_FONT_SIZE=", "VLM_PROBE_TOP_MARGIN="})
-      if (const std::size_t at = settings.find(number); at != std::string::npos) {
-        const std::size_t end = settings.find(' ', at);
+    for (const std::string key :
+         {"VLM_PROBE_FONT_SIZE=", "VLM_PROBE_TOP_MARGIN=", "VLM_PROBE_PROGRAM_NAME=", "VLM_PROBE_DATE="})
+      if (const std::size_t at = settings.find(key); at != std::string::npos) {
+        // A value in quotes may hold blanks.
+        const std::size_t value = at + key.size();
+        const std::size_t end = value < settings.size() && settings[value] == '\''
+                                    ? settings.find(' ', settings.find('\'', value + 1))
+                                    : settings.find(' ', at);
         settings.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
       }
     while (!settings.empty() && settings.back() == ' ') settings.pop_back();

@@ -59,6 +59,7 @@
 #include "pages/page_test_support.h"
 #include "support/golden.h"
 #include "support/gui_application.h"
+#include "support/sanitizer_build.h"
 
 namespace {
 // The figures on the first line that starts with the label (after blanks),
@@ -622,6 +623,8 @@ bool goes_on(const std::vector<laid_page>& pages, std::size_t at) {
 // pages after row (d), and a "#" note that sends the reader to "the page
 // before" finds row (d) there.
 TEST(ReturnPagesProbe, SavingsNoteAwayFromRowDNamesNoWrongPage) {
+  LEAVE_TO_THE_NORMAL_BUILD(
+      "lays out this table's pages (the sanitizer build watches the planner in the every-page cases)");
   const std::vector<laid_page> pages =
       lay_out_every_page("every_option", "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=5");
   int notes = 0;
@@ -648,6 +651,8 @@ TEST(ReturnPagesProbe, SavingsNoteAwayFromRowDNamesNoWrongPage) {
 // the equivalent rate alone and the notes, the page before having room for
 // it).
 TEST(ReturnPagesProbe, UprightTablesGoOnWithRowsEnoughToRead) {
+  LEAVE_TO_THE_NORMAL_BUILD(
+      "lays out these tables' pages (the sanitizer build watches the planner in the every-page cases)");
   for (const char* settings :
        {"VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=4", "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=3"}) {
     SCOPED_TRACE(settings);
