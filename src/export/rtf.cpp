@@ -583,6 +583,8 @@ void rtf_tab_right(std::FILE* file, int n) {
   put_stop(file, "\\tqr", rtf_tab_position);
 }
 
+int rtf_text_area_width() { return text_width; }
+
 void rtf_insert_wmf(std::FILE* file, const std::vector<std::uint8_t>& picture, int picw, int pich, int picwgoal,
                     int pichgoal) {
   if (!writing()) return;

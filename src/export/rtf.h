@@ -76,6 +76,8 @@ void rtf_label_value_row(std::FILE* file, const char* label, const char* value);
 void rtf_tab_left(std::FILE* file, int n);
 void rtf_tab_center(std::FILE* file, int n);
 void rtf_tab_right(std::FILE* file, int n);
+// Twips between the margins of the document being written.
+int rtf_text_area_width();
 // A Windows metafile picture given by its bytes, its extent in its own units
 // and the size to show it at in twips.
 void rtf_insert_wmf(std::FILE* file, const std::vector<std::uint8_t>& picture, int picw, int pich, int picwgoal,

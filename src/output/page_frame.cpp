@@ -15,6 +15,7 @@
 #include "config/gift_date.h"
 #include "export/export_calls.h"
 #include "export/file_format.h"
+#include "export/rtf.h"
 #include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
@@ -847,17 +848,20 @@ void two_part_line(const char* left_text, double left_scale, std::int16_t left_s
   set_presentation_font(left_scale, left_style);
   if (texts_flow_in_paragraphs()) {
     // The right-hand text ends at the right edge, as on the printed page: a
-    // right tab there, which a text longer than 22 columns grows left from
+    // right tab at the right margin, where the footer's rows end whatever
+    // the page's columns, which a text longer than 22 columns grows left from
     // instead of wrapping.
-    if (FileFormat* document = document_writer()) document->AddTabStop(2, (column + width - 22) * 140, 22);
+    if (FileFormat* document = document_writer()) document->AddTabStop(2, rtf_text_area_width() - 22 * 140, 22);
     emit_text((std::string(left_text) + "\t" + right_text).c_str());
   } else {
     move_to_column(column);
     write_left(left_text, width - 22);
     set_presentation_font(right_scale, right_style);
     // On a page the right-hand text ends at the right margin, where the
-    // heading's rules end (measured fonts leave a left-aligned one short of it).
-    if (on_surface())
+    // heading's rules end (measured fonts leave a left-aligned one short of it);
+    // a Word or WordPerfect document's at its page's right edge, where the
+    // footer's texts end, as in the RTF file.
+    if (on_surface() || output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT)
       write_right(right_text, 22);
     else
       write_left(right_text, 22);

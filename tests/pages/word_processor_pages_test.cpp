@@ -581,6 +581,42 @@ TEST_F(WordProcessorPages, AnEstatePageKeepsItsLinesAndColumnsWhereThePageHasThe
 }  // namespace
 
 namespace {
+// A donor's case (a name, so "Prepared for:" and the name head the page)
+// written as RTF, Word and WordPerfect documents: the heading's right-hand
+// lines end where the footer's rate line ends, at the page's right margin,
+// as on the printed page. Word and WordPerfect once set them left in their
+// last 22 columns, an inch short of the margin with a date; RTF ended them at
+// the page's last column, past the margin on this page of 80 columns.
+TEST_F(WordProcessorPages, TheHeadingsRightHandLinesEndAtThePagesRightEdge) {
+  const std::string dir = fresh_folder("heading_right");
+  std::ofstream(dir + "case.txt") << read_text(std::string(VLM_PAGE_CASES) + "/every_page_donor_name.txt")
+                                  << "totlist.num_charts[0]=1\ntotlist.num_text=0\n";
+  const std::vector<std::string> names = {"head_rtf.rtf", "head_doc.doc", "head_wpd.wpd"};
+  for (const std::string& name : names) {
+    std::string log;
+    ASSERT_TRUE(write_document(VLM_PAGES_PROBE, dir, name, log)) << log;
+  }
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
+  for (const std::string& name : names) {
+    const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
+    SCOPED_TRACE(pdf);
+    const auto lines = placed_lines(pdf, 1);
+    const std::vector<placed_word>* footer = nullptr;
+    for (const auto& line : lines)
+      for (std::size_t i = 0; i + 2 < line.size(); ++i)
+        if (line[i].text == "IRS" && line[i + 1].text == "Discount" && line[i + 2].text == "Rate") footer = &line;
+    ASSERT_NE(footer, nullptr) << "the footer's rate line";
+    const auto* prepared = line_starting(lines, "Prepared for:");
+    const auto* name_line = line_starting(lines, "Margaret Whitfield");
+    ASSERT_TRUE(prepared != nullptr && name_line != nullptr) << "the heading's right-hand lines";
+    EXPECT_NEAR(prepared->back().right, footer->back().right, 3.0) << "\"Prepared for:\"";
+    EXPECT_NEAR(name_line->back().right, footer->back().right, 3.0) << "the donor's name";
+  }
+}
+}  // namespace
+
+namespace {
 // How many dark pixels of a PDF page's top band (down to `inches`) are
 // tinted blue, drawn at 100 pixels an inch; -1 when it cannot be drawn.
 long blue_dark_pixels(const std::string& pdf, int page, double inches) {
