@@ -364,9 +364,11 @@ TEST_F(TextFixture, FooterVariants) {
   }
 }
 
-// LibreOffice shows a heading's right-hand texts flush with the right edge of
-// the heading, as printed (not at a left tab 22 columns from it), and the
-// footer's rate line on one line at the page's right margin, however long.
+// LibreOffice shows a heading's right-hand texts flush with the page's right
+// margin, where the heading's rule and the footer's rate line end, as printed
+// (not at a left tab 22 columns from it, nor at the heading's last column,
+// which on a page of more columns than the margins hold stands in the
+// margin), and the footer's rate line on one line, however long.
 TEST_F(TextFixture, RtfRightHandTextsEndAtTheRightEdgeOnOneLine) {
   if (std::system("command -v soffice >/dev/null && command -v pdftotext >/dev/null") != 0)
     GTEST_SKIP() << "LibreOffice or poppler is not installed";
@@ -415,17 +417,14 @@ TEST_F(TextFixture, RtfRightHandTextsEndAtTheRightEdgeOnOneLine) {
     ADD_FAILURE() << text << " not shown";
     return box{-1, -1};
   };
-  // The heading's 75 columns of 140 twips from the left margin, in points.
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(heading, m, std::regex(R"(\\margl(\d+))")));
-  const double edge = (std::stod(m[1]) + 75 * 140) / 20;
+  const double edge = 612 - 36;  // Letter paper, half-inch right margin
   const auto top = words("heading");
   EXPECT_NEAR(at(top, "for:").right, edge, 3);
   EXPECT_NEAR(at(top, "Donor").right, edge, 3);
   const auto bottom = words("footer");
   const box rate = at(bottom, "IRS"), table = at(bottom, "2000CM");
   EXPECT_NEAR(table.y, rate.y, 0.5);
-  EXPECT_NEAR(table.right, 612 - 36, 3);  // Letter paper, half-inch right margin
+  EXPECT_NEAR(table.right, edge, 3);
 }
 
 TEST_F(TextFixture, HeadingWithoutADonorNameStartsWithTheDate) {
