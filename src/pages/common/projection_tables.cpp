@@ -81,11 +81,15 @@ constexpr double largest_turned_table_size = 143;
 constexpr double turned_table_size = 120;
 }  // namespace
 
+double turned_table_share() {
+  const double size = get_font_scale() * get_base_font_size();
+  return !is_portrait() && !output_to_file() && size > largest_turned_table_size && line_height > 0
+             ? turned_table_size / size
+             : 1;
+}
+
 turned_year_table::turned_year_table(double font)
-    : font_(font), page_line_(line_height), page_scale_(get_font_scale()) {
-  const double size = page_scale_ * get_base_font_size();
-  if (!is_portrait() && !output_to_file() && size > largest_turned_table_size && page_line_ > 0)
-    share_ = turned_table_size / size;
+    : share_(turned_table_share()), font_(font), page_line_(line_height), page_scale_(get_font_scale()) {
   font_ = std::min(font, page_scale_ * share_);
   if (share_ >= 1) return;
   pitch_.emplace(page_scale_ * share_);

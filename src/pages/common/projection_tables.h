@@ -39,6 +39,10 @@ double year_table_font_scale(const std::vector<std::string>& heads, const std::v
 // height and a pixel where that is more than a blank.
 double fitted_table_font_scale(const std::vector<std::string>& heads, const std::vector<std::string>& figures,
                                int column, bool quarter_line = false);
+// The share of the page's font and line a turned year table (below) is set
+// in: that of 12 points on a drawn turned page in a font larger than 14.3
+// points, else 1.
+double turned_table_share();
 // A year table on a turned page in a presentation font larger than the font
 // window's 14 points (14.3): such a page holds the table's heads over a year
 // or none (a page of heads alone, a page of the total row), so its heads and
