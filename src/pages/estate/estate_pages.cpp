@@ -442,14 +442,21 @@ const char* ls_title(std::int16_t id) {
 bool pv_heading() { return bldlist->pv_rate != 0 && bldlist->complex_bldup != 0; }
 
 namespace {
+// The largest presentation font (tenths of a point) in which a turned page
+// holds several of the chart's rows under its heads in its own line.
+constexpr double largest_chart_size = 160;
+
 // The chart's column heads and rows on a turned page in a presentation font
-// larger than the font window's 14 points (14.3): set in the font and line
+// larger than that (the font window's 20 points): set in the font and line
 // of 12 points, as a turned year table is, since such a page held the heads
 // over one row. The heading, "Page n", the assumptions, the notes and the
 // footer keep the page's font and line. Anywhere else it changes nothing.
 class chart_line {
  public:
-  chart_line() : share_(turned_table_share()), page_line_(line_height), page_scale_(get_font_scale()) { to_chart(); }
+  chart_line()
+      : share_(turned_table_share(largest_chart_size)), page_line_(line_height), page_scale_(get_font_scale()) {
+    to_chart();
+  }
   ~chart_line() { to_page(); }
   chart_line(const chart_line&) = delete;
   chart_line& operator=(const chart_line&) = delete;
@@ -478,7 +485,7 @@ class chart_line {
 };
 
 // A line of the chart's rows.
-double chart_line_height() { return line_height * turned_table_share(); }
+double chart_line_height() { return line_height * turned_table_share(largest_chart_size); }
 
 // The pen's travel down the page while `lay_out` writes with output
 // suppressed, everything it touches put back: how a block whose lines grow

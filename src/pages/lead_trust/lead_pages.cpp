@@ -893,10 +893,11 @@ std::int16_t benefits_and_tax_page(std::int16_t id, std::int16_t page_index) {
   projection_assumptions_block(0, 0, id);
   page.gather();
   const int plans = page.plans;
-  // On a turned page in a large font the heads and rows are set as a
-  // turned year table's are: such a page held the heads over one row.
+  // On a turned page in a font larger than 16 points the heads and rows are
+  // set as a turned year table's are: such a page held the heads over one
+  // row.
   const double page_scale = get_font_scale();
-  turned_year_table turned(page_scale);
+  turned_year_table turned(page_scale, 160);
   if (turned.font() != page_scale) {
     set_font_plain(turned.font());
     page.turned = &turned;
