@@ -3108,6 +3108,56 @@ TEST(EveryPageYearTables, HoldTheirHeadsWithSeveralYearsAtTwentyPoints) {
   }
 }
 
+// A turned chart at 20 points sets its heads and rows in the 12-point font
+// and line: each page of the estate with the plan and of a lead trust's
+// benefits and taxes holds three rows at least under its heads (it held one,
+// or the heads alone, or a note), or a row or two after a page of three
+// rows at most, ends with no block title and keeps its lines above the
+// footer. A page of assumptions alone holds no row.
+TEST(EveryPageTurnedCharts, HoldSeveralRowsUnderTheirHeadsAtTwentyPoints) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  struct chart {
+    const char *file, *program, *title;
+  };
+  for (const chart& t : {chart{"estate_bequest_gst", "Life Income Projections", "Estate with Charitable Plan"},
+                         chart{"diagram_lead_0", "Lead Trust Projections", "Benefits and Tax Consequences"}}) {
+    const std::string name = std::string("TurnedChartAtTwentyPoints_") + t.file;
+    const std::string settings = std::string("VLM_PROBE_FONT_SIZE=200 VLM_PROBE_PROGRAM_NAME='") + t.program + "'";
+    const layout_case c{.name = name.c_str(),
+                        .file = t.file,
+                        .diagrams = "box",
+                        .scheme = "Mono",
+                        .settings = settings.c_str(),
+                        .charts = t.title};
+    int pages = 0, rows_before = 0;
+    for (const page& p : pages_of(c)) {
+      if (p.kind != 1 || p.orientation != 'l' || p.title != t.title) continue;
+      ++pages;
+      const int page_line = page_number_line(p);
+      int rows = 0;
+      bool assumptions = false;
+      std::string last;
+      for (const auto& [top, line] : text_lines(p)) {
+        if (top <= page_line) continue;
+        rows += line.size() >= 2 && holds_figure(line) ? 1 : 0;
+        assumptions = assumptions || joined(line).find("ASSUMPTIONS") != std::string::npos;
+        last = joined(line);
+      }
+      if (!assumptions)
+        EXPECT_TRUE(rows >= 3 || (rows > 0 && rows_before <= 3))
+            << t.file << ": " << p.name() << " holds " << rows << " row(s) after a page of " << rows_before;
+      rows_before = rows;
+      EXPECT_FALSE(!last.empty() && last.back() == ':') << t.file << ": " << p.name() << " ends with '" << last << "'";
+      box block;
+      if (!footer_block(p, block)) continue;
+      for (const drawn& d : p.items)
+        EXPECT_TRUE(d.footer || d.kind != 'T' || d.at.bottom <= block.top)
+            << t.file << ": " << p.name() << ": '" << d.text << "' runs into the footer";
+    }
+    EXPECT_GT(pages, 1) << t.file;
+  }
+}
+
 // A chart's second page goes on with its assumptions only where the first
 // held no row either; a page of notes after rows is no such page.
 TEST(EveryPageEstatePlan, TakesASecondPageOfAssumptionsOnlyAfterAPageWithoutRows) {

@@ -72,20 +72,20 @@ double fitted_table_font_scale(const std::vector<std::string>& heads, const std:
 }
 
 namespace {
-// The largest presentation font (tenths of a point) whose turned pages
-// hold a year table's heads with a fair part of its years, and the size a
-// table in a larger one is set in: at 14.3 points a turned page of a
-// comparison's heads (three options' names over their columns) holds two
-// or three years; at 12 six or more.
-constexpr double largest_turned_table_size = 143;
+// The size (tenths of a point) a turned table in a font larger than the
+// largest it keeps is set in: at 14.3 points, the largest a year table
+// keeps, a turned page of a comparison's heads (three options' names over
+// their columns) holds two or three years; at 12 six or more.
 constexpr double turned_table_size = 120;
 }  // namespace
 
-turned_year_table::turned_year_table(double font)
-    : font_(font), page_line_(line_height), page_scale_(get_font_scale()) {
-  const double size = page_scale_ * get_base_font_size();
-  if (!is_portrait() && !output_to_file() && size > largest_turned_table_size && page_line_ > 0)
-    share_ = turned_table_size / size;
+double turned_table_share(double largest) {
+  const double size = get_font_scale() * get_base_font_size();
+  return !is_portrait() && !output_to_file() && size > largest && line_height > 0 ? turned_table_size / size : 1;
+}
+
+turned_year_table::turned_year_table(double font, double largest)
+    : share_(turned_table_share(largest)), font_(font), page_line_(line_height), page_scale_(get_font_scale()) {
   font_ = std::min(font, page_scale_ * share_);
   if (share_ >= 1) return;
   pitch_.emplace(page_scale_ * share_);

@@ -39,6 +39,10 @@ double year_table_font_scale(const std::vector<std::string>& heads, const std::v
 // height and a pixel where that is more than a blank.
 double fitted_table_font_scale(const std::vector<std::string>& heads, const std::vector<std::string>& figures,
                                int column, bool quarter_line = false);
+// The share of the page's font and line a turned year table (below) is set
+// in: that of 12 points on a drawn turned page in a font larger than
+// `largest` (tenths of a point; 14.3 points for a year table), else 1.
+double turned_table_share(double largest = 143);
 // A year table on a turned page in a presentation font larger than the font
 // window's 14 points (14.3): such a page holds the table's heads over a year
 // or none (a page of heads alone, a page of the total row), so its heads and
@@ -51,8 +55,9 @@ double fitted_table_font_scale(const std::vector<std::string>& heads, const std:
 class turned_year_table {
  public:
   // `font`: the table's font scale so far (a table too wide for its
-  // columns is set smaller already).
-  explicit turned_year_table(double font);
+  // columns is set smaller already); `largest`: the largest presentation
+  // font (tenths of a point) the table keeps.
+  explicit turned_year_table(double font, double largest = 143);
   ~turned_year_table();
   turned_year_table(const turned_year_table&) = delete;
   turned_year_table& operator=(const turned_year_table&) = delete;

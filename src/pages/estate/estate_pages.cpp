@@ -30,6 +30,7 @@
 #include "pages/common/projection_assumptions.h"
 #include "pages/common/projection_counts.h"
 #include "pages/common/projection_rows.h"
+#include "pages/common/projection_tables.h"
 #include "pages/estate/estate_diagram_pages.h"
 #include "shell/numbers.h"
 
@@ -441,6 +442,51 @@ const char* ls_title(std::int16_t id) {
 bool pv_heading() { return bldlist->pv_rate != 0 && bldlist->complex_bldup != 0; }
 
 namespace {
+// The largest presentation font (tenths of a point) in which a turned page
+// holds several of the chart's rows under its heads in its own line.
+constexpr double largest_chart_size = 160;
+
+// The chart's column heads and rows on a turned page in a presentation font
+// larger than that (the font window's 20 points): set in the font and line
+// of 12 points, as a turned year table is, since such a page held the heads
+// over one row. The heading, "Page n", the assumptions, the notes and the
+// footer keep the page's font and line. Anywhere else it changes nothing.
+class chart_line {
+ public:
+  chart_line()
+      : share_(turned_table_share(largest_chart_size)), page_line_(line_height), page_scale_(get_font_scale()) {
+    to_chart();
+  }
+  ~chart_line() { to_page(); }
+  chart_line(const chart_line&) = delete;
+  chart_line& operator=(const chart_line&) = delete;
+  // Lays out `lay_out` in the page's font and line.
+  void in_page_line(const std::function<void()>& lay_out) {
+    to_page();
+    lay_out();
+    to_chart();
+  }
+
+ private:
+  void to_chart() {
+    if (share_ >= 1) return;
+    pitch_.emplace(page_scale_ * share_);
+    set_presentation_font(page_scale_ * share_, get_font_style());
+    line_height = page_line_ * share_;
+  }
+  void to_page() {
+    if (share_ >= 1) return;
+    pitch_.reset();
+    set_presentation_font(page_scale_, get_font_style());
+    line_height = page_line_;
+  }
+  double share_, page_line_, page_scale_;
+  std::optional<KeptLinePitch> pitch_;
+};
+
+// A line of the chart's rows.
+double chart_line_height() { return line_height * turned_table_share(largest_chart_size); }
+
 // The pen's travel down the page while `lay_out` writes with output
 // suppressed, everything it touches put back: how a block whose lines grow
 // with the case is measured before it is drawn.
@@ -459,7 +505,8 @@ double measured_travel(const std::function<void()>& lay_out) {
 // the page's top.
 int room_under(const std::function<void()>& heading) {
   if (line_height <= 0) return 0;
-  return static_cast<int>(std::floor((page_footer_top() - page_top - measured_travel(heading)) / line_height));
+  const double line = chart_line_height();
+  return static_cast<int>(std::floor((page_footer_top() - page_top - measured_travel(heading)) / line));
 }
 
 // The lines of the chart's notes, measured: one per option's payment
@@ -470,7 +517,7 @@ int notes_lines() {
     write_deduction_notes(optlist, 0, option_count() - 1, 0, deduction_note_flags{},
                           page_left_margin(PAGE_ID_ESTATE_WITH_PLAN), page_table[PAGE_ID_ESTATE_WITH_PLAN].width);
   });
-  return static_cast<int>(std::ceil(used / line_height - 0.01));
+  return static_cast<int>(std::ceil(used / chart_line_height() - 0.01));
 }
 
 // The notes close the page of the last rows, never a page of their own:
@@ -539,6 +586,7 @@ int continued_page_room(std::int16_t id) {
     draw_numbered_page_heading(1, 2, totlist->head_save, ls_title(id), bldlist->pv_rate, page_left_margin(id),
                                page_table[id].width);
     advance_lines(1);
+    const chart_line chart;
     print_option_column_heads(page_left_margin(id) + ls_label, ls_values, 0);
   });
 }
@@ -589,11 +637,13 @@ int first_page_room(std::int16_t id, int groups) {
                                  page_table[id].width);
       print_estate_assumptions_rest(id, groups);
       advance_lines(1);
+      const chart_line chart;
       print_option_column_heads(page_left_margin(id) + ls_label, ls_values, 0);
     });
   return room_under([id] {
     print_life_income_assumptions(0, 0, id, ls_title(id), 0);
     advance_lines(1);
+    const chart_line chart;
     print_option_column_heads(page_left_margin(id) + ls_label, ls_values, 0);
   });
 }
@@ -925,6 +975,14 @@ struct estate_page {
     return true;
   }
   bool total = false;
+  // Set while the chart's rows are drawn: their font and line.
+  std::optional<chart_line> chart;
+  void in_page_line(const std::function<void()>& lay_out) {
+    if (chart)
+      chart->in_page_line(lay_out);
+    else
+      lay_out();
+  }
   // The page of the assumptions (or of their rest) holds them only: its room
   // ends above the chart's first rows.
   bool first_block_goes_on() const {
@@ -946,23 +1004,29 @@ struct estate_page {
     for (const int on = page_of_line(); page < on;) {
       if (page == wanted) {
         // A page the chart continues from has its footer as the last page has.
-        draw_page_footer(totlist, term_flag, lives, m, w, 2);
-        if (page_end_stop(page, 1)) {
+        bool ended = false;
+        in_page_line([&] {
+          draw_page_footer(totlist, term_flag, lives, m, w, 2);
+          ended = page_end_stop(page, 1) != 0;
+        });
+        if (ended) {
           stop = 1;
           return false;
         }
       }
       ++page;
       if (page == wanted) {
-        draw_numbered_page_heading(page, 2, totlist->head_save, ls_title(id), bldlist->pv_rate, m, w);
         const bool rest_only = lead != 0 && page == lead && first_block_goes_on();
-        if (lead != 0 && page == lead) print_estate_assumptions_rest(id, groups, !rest_only);
+        in_page_line([&] {
+          draw_numbered_page_heading(page, 2, totlist->head_save, ls_title(id), bldlist->pv_rate, m, w);
+          if (lead != 0 && page == lead) print_estate_assumptions_rest(id, groups, !rest_only);
+        });
         if (first_block_goes_on() && page == 1 + lead && pv != 0) {
           advance_lines(1);
           print_present_value_at_line(m, pv, 1);
         }
         if (!no_heads && !rest_only) {
-          advance_lines(1);
+          in_page_line([] { advance_lines(1); });
           print_option_column_heads(m + ls_label, ls_values, 0);
         }
       }
@@ -997,7 +1061,7 @@ struct estate_page {
   // has its own).
   void first_heads() {
     if (kinds == nullptr && reach() && page == 0) {
-      advance_lines(1);
+      in_page_line([] { advance_lines(1); });
       print_option_column_heads(m + ls_label, ls_values, 0);
     }
   }
@@ -1373,6 +1437,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
     print_life_income_assumptions(0, 0, id, ls_title(id), 0, !p.first_block_goes_on());
     if (const auto s = static_cast<std::int16_t>(after_page_part_hook())) return s;
   }
+  p.chart.emplace();
   if (!estate) {
     p.testamentary_tax_rows();
     if (const auto s = p.add_block(0)) return s;
@@ -1383,6 +1448,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
   // The notes block.
   if (const auto s = p.add_block(1)) return s;
   if (p.here()) {
+    p.chart.reset();
     write_deduction_notes(optlist, 0, p.count - 1, 0, deduction_note_flags{}, p.m, p.w);
     draw_page_footer(totlist, p.term_flag, p.lives, p.m, p.w, 2);
     page_select_counter();

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/lead_trust.h"
@@ -615,6 +617,40 @@ struct benefits_and_tax {
 
   explicit benefits_and_tax(int left) : m(left) {}
 
+  // Set where the rows are set smaller than the page (a turned page in a
+  // large font): every row first carries out the break the rows before made
+  // due, in the page's line, and sets the column heads on the new page. The
+  // row writers below stand in for the file's own with that step first.
+  turned_year_table* turned = nullptr;
+  void turn() const {
+    if (turned != nullptr && turned->turn_page()) print_lead_plan_heads(plans, m + 30, 42);
+  }
+  void print_lead_amount_row(const char* label, const double* values, int count, int left) const {
+    turn();
+    ::print_lead_amount_row(label, values, count, left);
+  }
+  void print_lead_flagged_amount_row(const char* label, const double* values, const bool* show, int count,
+                                     int left) const {
+    turn();
+    ::print_lead_flagged_amount_row(label, values, show, count, left);
+  }
+  void print_lead_amount_row_blank_zero(const char* label, const double* values, int count, int left) const {
+    turn();
+    ::print_lead_amount_row_blank_zero(label, values, count, left);
+  }
+  void print_lead_factor_row(const char* label, const double* values, int count, int left) const {
+    turn();
+    ::print_lead_factor_row(label, values, count, left);
+  }
+  void print_present_value_at_line(int left, double rate, int lines) const {
+    turn();
+    ::print_present_value_at_line(left, rate, lines);
+  }
+  void line(const std::string& text, int left) const {
+    turn();
+    ::line(text, left);
+  }
+
   double* group(int k, double* out) const {
     for (int i = 0; i < plans; ++i) out[i] = result(k, i);
     return out;
@@ -694,7 +730,10 @@ struct benefits_and_tax {
     keep_from = -1;
     if (t == TESTAMENTARY || term_rows() >= 3) return;
     gift_rows = 0;
+    // Counted, not written: no break is taken.
+    turned_year_table* const turning = std::exchange(turned, nullptr);
     lay_out_unwritten([this] { print_gift_rows_counted(); });
+    turned = turning;
     const int kept = 3 - term_rows();
     if (gift_rows < kept + 3) return;
     keep_from = gift_rows - kept;
@@ -849,13 +888,26 @@ std::int16_t benefits_and_tax_page(std::int16_t id, std::int16_t page_index) {
   begin_table_page(page_index);
   const int m = page_left_margin(id), w = page_table[id].width;
   benefits_and_tax page(m);
-  projection_assumptions_block(0, 0, id);
+  // Assumptions that run onto a further page leave theirs with its footer.
   set_footer_params(totlist, 1, 0, m, w, 2);
+  projection_assumptions_block(0, 0, id);
   page.gather();
   const int plans = page.plans;
+  // On a turned page in a font larger than 16 points the heads and rows are
+  // set as a turned year table's are: such a page held the heads over one
+  // row.
+  const double page_scale = get_font_scale();
+  turned_year_table turned(page_scale, 160);
+  if (turned.font() != page_scale) {
+    set_font_plain(turned.font());
+    page.turned = &turned;
+  }
   keep_heads_with_rows();
+  turned.turn_page();
   print_lead_plan_heads(plans, m + 30, 42);
-  const ContinuedHeads continued([plans, m] { print_lead_plan_heads(plans, m + 30, 42); }, true);
+  // Else the line writer sets the heads on each page the rows go on to.
+  std::optional<ContinuedHeads> continued;
+  if (page.turned == nullptr) continued.emplace([plans, m] { print_lead_plan_heads(plans, m + 30, 42); }, true);
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
   page.organization = diagram_organization_name();
   page.print_gift_rows();
@@ -864,6 +916,10 @@ std::int16_t benefits_and_tax_page(std::int16_t id, std::int16_t page_index) {
   page.print_gst_and_gain_rows();
   page.print_benefit_rows();
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
+  // A break the last row made due is taken in the page's line too.
+  turned.turn_page();
+  if (turned.font() != page_scale) set_font_plain(page_scale);
+  turned.end();
   end_table_page(m, w, 2);
   return 0;
 }
