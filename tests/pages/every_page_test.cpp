@@ -620,6 +620,24 @@ const layout_case layout_cases[] = {
      .settings =
          "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' VLM_PROBE_DATE='December 17, 2026'",
      .charts = "Summary of Benefits|Comparison of Benefits"},
+    // The couple's gift annuity turned at 12 points, and a gift annuity's
+    // assumptions going on to a second turned page at the font window's 14
+    // under a lowered top: the annuity row ends a page only with its
+    // tax-free, gain and ordinary parts under it.
+    {.name = "CoupleThreeGiftsSummary",
+     .file = "every_page_couple_three_gifts",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings =
+         "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' VLM_PROBE_DATE='December 17, 2026'",
+     .charts = "Summary of Benefits"},
+    {.name = "GiftAnnuitySummaryAsProgramLargestFontLowered",
+     .file = "gift_annuity",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=3 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' "
+                 "VLM_PROBE_DATE='December 17, 2026'",
+     .charts = "Summary of Benefits"},
     deduction_charts({.name = "ThreeTrustsTwoLivesLargestFont",
                       .file = "every_page_two_lives_three_trusts",
                       .diagrams = "box",
@@ -1569,6 +1587,9 @@ struct known_layout_fault {
 const std::vector<known_layout_fault> known_layout_faults = {
     {"FlexibleAnnuitySheetsAtTwentyPoints", 'l', 1, "Actuarial Calculations", "spill",
      "a flexible gift annuity's turned actuarial sheet at 20 points goes on with two of its lines on a page"},
+    {"CoupleThreeGiftsSummaryAsProgramLargestFont", 'l', 1, "Summary of Benefits", "stranded",
+     "the couple's turned gift annuity at 14.3 points ends its BENEFITS: page with the annuity: its parts and notes "
+     "fill the next page, and taking it along would leave the block's title and deduction alone"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
@@ -2114,8 +2135,8 @@ std::vector<std::string> rules_through_texts(const page& p) {
 }
 
 // What a page holds and where its lines belong: no chart page of notes
-// alone; no heading, block title ("...:") or label without its figures at
-// the foot of a page a chart goes on from; no page of a year table with a
+// alone; no heading, block title ("...:"), label without its figures or row
+// without its parts at the foot of a page a chart goes on from; no page of a year table with a
 // few rows when the table's other pages hold many; every framed page under
 // its letterhead; no rule through a text.
 TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
@@ -2201,6 +2222,13 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
       if (lowest != nullptr && lowest->kind == 'L' && lowest->at.top == lowest->at.bottom && result_opens &&
           lowest->at.top > text_bottom)
         fault(p, "stranded", "ends with a rule at " + lowest->at.text() + " under '" + words + "'");
+      // A row whose parts open the next page, set in under its label (an
+      // annuity's tax-free, gain and ordinary parts), went on without them.
+      // (A label's bracketed source or a numbered step's line is none.)
+      const auto worded = [](const drawn* d) { return std::isalpha(static_cast<unsigned char>(d->text[0])) != 0; };
+      if (holds_figure(last) && worded(last.front()) && first_row != nullptr && !titled && worded(first_row->front()) &&
+          first_row->front()->at.left > last.front()->at.left + 2)
+        fault(p, "stranded", "ends with '" + words + "', whose parts open the next page");
     }
   }
   // Short rows: the pages of one year table hold a fair share of its rows

@@ -733,6 +733,9 @@ std::int16_t print_choice_of_benefits(int i, std::int16_t page_id) {
     const auto keep_with_note = [&](int lines) {
       if (rows_left-- == 2 && note_lines > 0) check_lines_fit(lines + 1 + note_lines);
     };
+    // The annuity and its parts read as one: a page that goes on with the
+    // parts takes the annuity along where the balancing can.
+    const RowWithParts annuity_row;
     keep_with_note(3);
     print_number_row(label, A, -2, 1, column, width, 3);
     plain();
