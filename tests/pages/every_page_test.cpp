@@ -649,6 +649,17 @@ const layout_case layout_cases[] = {
      .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=2 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' "
                  "VLM_PROBE_DATE='December 17, 2026'",
      .charts = "Taxation of Gift Annuity Payments"},
+    // An annuity trust failing the probability test, turned at the font
+    // window's 14 under the lowest top: pages of about ten lines, the last
+    // holding the last two steps and the warning under them to its foot (a
+    // third step from the page before would add a page).
+    {.name = "AnnuityTrustActuarialLowestTopAsProgramLargestFont",
+     .file = "crat_2020",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' "
+                 "VLM_PROBE_DATE='December 17, 2026'",
+     .charts = "Actuarial Calculations"},
     deduction_charts({.name = "ThreeTrustsTwoLivesLargestFont",
                       .file = "every_page_two_lives_three_trusts",
                       .diagrams = "box",
@@ -2321,7 +2332,7 @@ bool opens_with_caption_of(const std::vector<const drawn*>& last, const std::vec
 // "(f) Rate of Return", "Cost of Plan" under "(e) Out-of-pocket"), nor carry
 // on under the table's repeated heads with a single row of a table that
 // filled the page before (the "Equivalent Rate of Return" row alone with the
-// notes), nor leave the table's first row alone on its first page where the
+// notes) where it had room for more, nor leave the table's first row alone on its first page where the
 // next had room (the Costs and Returns "(a) Principal").
 TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
@@ -2410,7 +2421,18 @@ TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
                                 " px the page before left under its one row",
                             skipped);
     }
-    if (table_goes_on && rows <= 2 && rows_before >= 4)
+    // A page that holds its last rows with the lines they carry (a
+    // warning under the steps) down to its foot could take no row more from
+    // the page before without the part growing a page: its rows are no
+    // remnant. (The page before's last row runs from its label's line down
+    // to that page's last text.)
+    int last_row_top = -1, before_bottom = 0;
+    for (const auto& [top, line] : earlier) {
+      if (top > heads_before && table_row(line)) last_row_top = top;
+      for (const drawn* d : line) before_bottom = std::max(before_bottom, d->at.bottom);
+    }
+    const bool full = p.body_end >= 0 && last_row_top >= 0 && before_bottom - last_row_top > p.body_limit - p.body_end;
+    if (table_goes_on && rows <= 2 && rows_before >= 4 && !full)
       report_layout_fault(p, "spill",
                           "goes on with " + std::to_string(rows) + " row(s) of its table (" +
                               std::to_string(rows_before) + " on the page before) and " +
