@@ -910,6 +910,14 @@ void check_lines_fit(int n) {
   in_line_advance = outer;
 }
 
+void check_height_fits(double height) {
+  if (height <= 0 || (!auto_page_breaks && output_suppressed)) return;
+  const std::int16_t outer = in_line_advance;
+  in_line_advance = 1;
+  page_full_test(pos_y + height, outer);
+  in_line_advance = outer;
+}
+
 void break_before_next_text() {
   if (!auto_page_breaks && output_suppressed) return;
   const std::int16_t outer = in_line_advance;

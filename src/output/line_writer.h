@@ -149,6 +149,9 @@ void advance_wrapped_line();
 void advance_document_lines(int n);
 // The page-full test for n more lines, without moving the pen.
 void check_lines_fit(int n);
+// The same for a height more (output units): a block measured by the pen's
+// travel asks for the room it takes, not for whole lines.
+void check_height_fits(double height);
 // Whether n more lines fit on the page now (false while a break is already
 // due); asking begins no page break.
 bool lines_fit(int n);

@@ -521,6 +521,11 @@ struct balance_state {
   bool continued = false;
   // The page being written opens with a block's title, so far.
   bool titled = false;
+  // The page being written opens with the parts of a row on the page before.
+  bool parted = false;
+  // While a row with its parts is written: the page it started on and the
+  // rows of that page before it (-1 when none is written).
+  int parts_page = -1, parts_rows = 0;
   // The pages of the part counted before the one being written.
   std::vector<counted_page> ended;
   bool paragraph = false;      // the formatter is laying out a line of a paragraph
@@ -570,7 +575,8 @@ void count_balanced_from(std::int16_t row, int first) {
   balance.continued = false;
   balance.ended.clear();
   balance.body_lines = balance.row_lines = balance.figure_rows = balance.line_texts = 0;
-  balance.line_figure = balance.line_counted = balance.titled = false;
+  balance.line_figure = balance.line_counted = balance.titled = balance.parted = false;
+  balance.parts_page = -1;
 }
 
 void draw_balanced_page(std::int16_t row, int index) {
@@ -640,8 +646,8 @@ void note_body_text(const char* text) {
 
 namespace {
 counted_page page_being_written() {
-  return {balanced_page_now(), balance.continued,   balance.body_lines,
-          balance.row_lines,   balance.figure_rows, balance.titled};
+  return {balanced_page_now(), balance.continued, balance.body_lines, balance.row_lines,
+          balance.figure_rows, balance.titled,    balance.parted};
 }
 }  // namespace
 
@@ -657,12 +663,21 @@ ParagraphLine::~ParagraphLine() { balance.paragraph = kept_; }
 TableHeads::TableHeads() : kept_(balance.heads) { balance.heads = true; }
 TableHeads::~TableHeads() { balance.heads = kept_; }
 
+RowWithParts::RowWithParts() : kept_(balance.parts_page) {
+  balance.parts_page = page_counter;
+  balance.parts_rows = balance.row_lines;
+}
+RowWithParts::~RowWithParts() { balance.parts_page = kept_; }
+
 void begin_continued_body() {
   if (balance.counting_first >= 0) {
     // The page counter has already moved on to the new page.
     balance.ended.push_back(page_being_written());
     --balance.ended.back().page;
   }
+  // The row stood on the page left, its parts go on.
+  balance.parted = balance.parts_page == page_counter - 1 && balance.row_lines > balance.parts_rows;
+  balance.parts_page = -1;
   balance.continued = true;
   balance.titled = false;
   balance.body_lines = 0;

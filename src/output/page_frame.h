@@ -111,13 +111,16 @@ void draw_balanced_page(std::int16_t row, int index);
 // heading: its lines of text; of those, the lines that hold more than a
 // paragraph's text (a table's or a sheet's rows); of those, the rows of
 // figures (lines of two texts or more, one of them a figure: a label and its
-// figures); and whether it opens with a block's title (a line of one text
-// ending with a colon, "BENEFITS:"), whose rows follow it.
+// figures); whether it opens with a block's title (a line of one text
+// ending with a colon, "BENEFITS:"), whose rows follow it; and whether it
+// opens with the parts of a row the page before ends with (an annuity's
+// tax-free, gain and ordinary parts without the annuity).
 struct counted_page {
   int page = 0;            // its place in the row (0 the row's first page)
   bool continued = false;  // begun by a page break (not the part's first page)
   int body_lines = 0, row_lines = 0, figure_rows = 0;
   bool titled = false;
+  bool parted = false;
 };
 // Every page of the part counted last, in order (the page being written
 // last).
@@ -133,6 +136,18 @@ class ParagraphLine {
 
  private:
   bool kept_;
+};
+// While it lives, the rows written are a row and the rows of its parts
+// under it: a page break after the row and before its last part parts them.
+class RowWithParts {
+ public:
+  RowWithParts();
+  ~RowWithParts();
+  RowWithParts(const RowWithParts&) = delete;
+  RowWithParts& operator=(const RowWithParts&) = delete;
+
+ private:
+  int kept_;
 };
 // Marks text written at the pen as body of the page (not heading or footer).
 void note_body_text(const char* text);

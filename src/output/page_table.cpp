@@ -244,10 +244,13 @@ std::tuple<int, int, int> page_fill(const counted_page& p, bool whole_block) {
 // filled; one before it when it holds a row or two of figures after a page
 // of more than three that could have given it one (a page that opens with a
 // block's title holds the block whole when the next page opens with
-// another).
+// another). A page that opens with the parts of a row the page before ends
+// with wants that row too: it counts as short, though as a lesser fault
+// than too few rows.
 struct balance_plan {
   std::vector<counted_page> pages;
   std::vector<int> short_pages;  // their places in the row
+  int parted = 0;                // of those, the pages short only of a row
   std::tuple<int, int, int> last{};
   explicit balance_plan(std::vector<counted_page> counted) : pages(std::move(counted)) {
     for (std::size_t k = 0; k < pages.size(); ++k) {
@@ -260,17 +263,26 @@ struct balance_plan {
       const bool few_figures = std::get<1>(fill) > 0 && std::get<1>(fill) < fewest_continued_lines;
       const bool short_page =
           is_last ? std::get<0>(fill) < 2 : few_figures && k > 0 && pages[k - 1].figure_rows > fewest_continued_lines;
-      if (short_page) short_pages.push_back(p.page);
+      if (short_page || p.parted) short_pages.push_back(p.page);
+      if (!short_page && p.parted) ++parted;
     }
   }
+  // The faults weighed: the pages short of rows, then those short only of
+  // the row their parts belong to.
+  std::pair<std::size_t, int> faults() const { return {short_pages.size() - parted, parted}; }
   // Whether every page that held enough rows of figures in `before` still
   // does: a table's first page left with its first row or two moves the
-  // fault rather than mends it.
+  // fault rather than mends it. A page may give up the row whose parts
+  // opened the next page: the row goes on with them.
   bool keeps_rows_of(const balance_plan& before) const {
+    const auto parted = [](const balance_plan& plan, int page) {
+      return std::any_of(plan.pages.begin(), plan.pages.end(),
+                         [&](const counted_page& p) { return p.page == page && p.parted; });
+    };
     for (const counted_page& was : before.pages)
       for (const counted_page& now : pages)
         if (now.page == was.page && was.figure_rows >= fewest_continued_lines &&
-            now.figure_rows < fewest_continued_lines)
+            now.figure_rows < fewest_continued_lines && !(parted(before, was.page + 1) && !parted(*this, was.page + 1)))
           return false;
     return true;
   }
@@ -427,9 +439,9 @@ std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index)
         // fewer pages short, the last no emptier, and every page that held
         // three rows of figures or more as many.
         const bool own_break = short_page == page_index + pages - 1 && further == 0 && lines >= 6;
-        const bool better = own_break ? plan.last > best.last
-                                      : plan.short_pages.size() < best.short_pages.size() && plan.last >= best.last &&
-                                            plan.keeps_rows_of(plain);
+        const bool better = own_break
+                                ? plan.last > best.last || (plan.last == best.last && plan.parted < best.parted)
+                                : plan.faults() < best.faults() && plan.last >= best.last && plan.keeps_rows_of(plain);
         if (!plan.keeps_what(plain) || !better) continue;
         best = plan;
         early = trial;

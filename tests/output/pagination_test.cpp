@@ -80,6 +80,34 @@ std::int16_t sheet_page(std::int16_t, std::int16_t) {
   return 0;
 }
 
+// A sheet of `steps_before_annuity` rows, then an annuity row with its
+// three parts set in under it, the last two kept with the two lines of the
+// note under them.
+int steps_before_annuity = 0;
+std::int16_t annuity_page(std::int16_t, std::int16_t) {
+  auto_page_breaks = 1;
+  set_footer_params(nullptr, 0, 0, 0, 80, 0);
+  for (int k = 1; k <= steps_before_annuity; ++k)
+    print_number_row(("Step " + std::to_string(k)).c_str(), k, 2, 1, 2, 70, 1);
+  {
+    const RowWithParts annuity;
+    print_number_row("Annuity", 100, 2, 1, 2, 70, 1);
+    for (int k = 1; k <= 3; ++k) {
+      if (k == 2) check_lines_fit(2 + 3);
+      print_number_row(("Part " + std::to_string(k)).c_str(), k, 2, 1, 5, 67, 1);
+    }
+  }
+  advance_lines(1);
+  {
+    const ParagraphLine note;
+    print_text_line("The note under the annuity,", 2, 1);
+    print_text_line("on two lines.", 2, 1);
+  }
+  forget_page_footer();
+  auto_page_breaks = 0;
+  return 0;
+}
+
 // The pages of row 1 as its count planned them: the breaks it kept.
 std::vector<counted_page> pages_with_kept_breaks(int pages) {
   std::vector<double> kept;
@@ -618,5 +646,33 @@ TEST_F(Pagination, ALastPageOfAWholeBlockStaysAndAShortPageTakesRowsFromTheOneBe
   forget_balanced_breaks(1);
   sheet_rows = 0;
   block_rows = 2;
+}
+// An annuity row at a page's foot whose parts open the next page goes on
+// with them: the balancing that gives the next page a third row takes the
+// annuity along rather than leave it over its parts.
+TEST_F(Pagination, ARowGoesOnWithItsParts) {
+  register_page_producer(1, annuity_page);
+  output_device = OUTPUT_SCREEN;
+  counting_pass = 1;
+  // The fewest steps that leave the annuity and its first part on the
+  // first page, the last two parts and the note on the second.
+  std::vector<counted_page> plain;
+  for (steps_before_annuity = 1; steps_before_annuity < 200; ++steps_before_annuity) {
+    count_balanced_from(1, 0);
+    const int pages = count_pages_by_producer(1, 0);
+    plain = counted_pages();
+    count_balanced_from(1, -1);
+    if (pages == 2 && plain.back().parted) break;
+  }
+  ASSERT_EQ(plain.size(), 2U);
+  ASSERT_EQ(plain.back().figure_rows, 2);
+  forget_balanced_breaks(1);
+  ASSERT_EQ(count_pages_balanced(1, 0), 2);
+  const std::vector<counted_page> kept = pages_with_kept_breaks(2);
+  EXPECT_FALSE(kept.back().parted);
+  EXPECT_GE(kept.back().figure_rows, 4);
+  counting_pass = 0;
+  forget_balanced_breaks(1);
+  steps_before_annuity = 0;
 }
 }  // namespace

@@ -620,6 +620,46 @@ const layout_case layout_cases[] = {
      .settings =
          "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' VLM_PROBE_DATE='December 17, 2026'",
      .charts = "Summary of Benefits|Comparison of Benefits"},
+    // The couple's gift annuity turned at 12 points, and a gift annuity's
+    // assumptions going on to a second turned page at the font window's 14
+    // under a lowered top: the annuity row ends a page only with its
+    // tax-free, gain and ordinary parts under it.
+    {.name = "CoupleThreeGiftsSummary",
+     .file = "every_page_couple_three_gifts",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings =
+         "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' VLM_PROBE_DATE='December 17, 2026'",
+     .charts = "Summary of Benefits"},
+    {.name = "GiftAnnuitySummaryAsProgramLargestFontLowered",
+     .file = "gift_annuity",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=3 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' "
+                 "VLM_PROBE_DATE='December 17, 2026'",
+     .charts = "Summary of Benefits"},
+    // A gift annuity's Taxation of Gift Annuity Payments upright at 12
+    // points under a lowered top: the breakdown with its note fits under
+    // the payments with a few pixels to spare (it once asked a whole line
+    // for the note's part of one and went on to a page of its own).
+    {.name = "GiftAnnuityTaxationLowTop",
+     .file = "gift_annuity",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_TOP_MARGIN=2 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' "
+                 "VLM_PROBE_DATE='December 17, 2026'",
+     .charts = "Taxation of Gift Annuity Payments"},
+    // An annuity trust failing the probability test, turned at the font
+    // window's 14 under the lowest top: pages of about ten lines, the last
+    // holding the last two steps and the warning under them to its foot (a
+    // third step from the page before would add a page).
+    {.name = "AnnuityTrustActuarialLowestTopAsProgramLargestFont",
+     .file = "crat_2020",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' "
+                 "VLM_PROBE_DATE='December 17, 2026'",
+     .charts = "Actuarial Calculations"},
     deduction_charts({.name = "ThreeTrustsTwoLivesLargestFont",
                       .file = "every_page_two_lives_three_trusts",
                       .diagrams = "box",
@@ -1569,6 +1609,15 @@ struct known_layout_fault {
 const std::vector<known_layout_fault> known_layout_faults = {
     {"FlexibleAnnuitySheetsAtTwentyPoints", 'l', 1, "Actuarial Calculations", "spill",
      "a flexible gift annuity's turned actuarial sheet at 20 points goes on with two of its lines on a page"},
+    {"CoupleThreeGiftsSummaryAsProgramLargestFont", 'l', 1, "Summary of Benefits", "stranded",
+     "a turned gift annuity at 14.3 points ends its BENEFITS: page with the annuity: its parts and notes fill the next "
+     "page, and taking it along would leave the block's title and deduction alone"},
+    {"AnnuityTwoLivesAsProgramLargestFont", 'l', 1, "Summary of Benefits", "stranded",
+     "a turned gift annuity at 14.3 points ends its BENEFITS: page with the annuity: its parts and notes fill the next "
+     "page, and taking it along would leave the block's title and deduction alone"},
+    {"FailingSixLowestTopAsProgramLargestFont", 'l', 1, "Summary of Benefits", "stranded",
+     "a turned gift annuity at 14.3 points ends its BENEFITS: page with the annuity: its parts and notes fill the next "
+     "page, and taking it along would leave the block's title and deduction alone"},
 };
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
@@ -2114,8 +2163,8 @@ std::vector<std::string> rules_through_texts(const page& p) {
 }
 
 // What a page holds and where its lines belong: no chart page of notes
-// alone; no heading, block title ("...:") or label without its figures at
-// the foot of a page a chart goes on from; no page of a year table with a
+// alone; no heading, block title ("...:"), label without its figures or row
+// without its parts at the foot of a page a chart goes on from; no page of a year table with a
 // few rows when the table's other pages hold many; every framed page under
 // its letterhead; no rule through a text.
 TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
@@ -2167,12 +2216,14 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
         return std::any_of(p.items.begin(), p.items.end(), [&](const drawn& d) { return d.text == text; });
       };
       bool titled = false;
+      int lines_over_row = 0;
       for (const auto& [top, line] : next_lines) {
         if (top <= next_line) continue;
         if (holds_figure(line)) {
           first_row = &line;
           break;
         }
+        ++lines_over_row;
         const std::string opening = joined(line);
         titled = titled || (!opening.empty() && opening.back() == ':') ||
                  (line.size() == 1 && line.front()->bold && !shown_here(opening));
@@ -2201,6 +2252,14 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
       if (lowest != nullptr && lowest->kind == 'L' && lowest->at.top == lowest->at.bottom && result_opens &&
           lowest->at.top > text_bottom)
         fault(p, "stranded", "ends with a rule at " + lowest->at.text() + " under '" + words + "'");
+      // A row whose parts open the next page, set in under its label (an
+      // annuity's tax-free, gain and ordinary parts), went on without them.
+      // (A label's bracketed source, a numbered step's line or a label's
+      // second line is none.)
+      const auto worded = [](const drawn* d) { return std::isalpha(static_cast<unsigned char>(d->text[0])) != 0; };
+      if (holds_figure(last) && worded(last.front()) && first_row != nullptr && lines_over_row == 0 &&
+          worded(first_row->front()) && first_row->front()->at.left > last.front()->at.left + 2)
+        fault(p, "stranded", "ends with '" + words + "', whose parts open the next page");
     }
   }
   // Short rows: the pages of one year table hold a fair share of its rows
@@ -2273,7 +2332,7 @@ bool opens_with_caption_of(const std::vector<const drawn*>& last, const std::vec
 // "(f) Rate of Return", "Cost of Plan" under "(e) Out-of-pocket"), nor carry
 // on under the table's repeated heads with a single row of a table that
 // filled the page before (the "Equivalent Rate of Return" row alone with the
-// notes), nor leave the table's first row alone on its first page where the
+// notes) where it had room for more, nor leave the table's first row alone on its first page where the
 // next had room (the Costs and Returns "(a) Principal").
 TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
@@ -2362,7 +2421,18 @@ TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
                                 " px the page before left under its one row",
                             skipped);
     }
-    if (table_goes_on && rows <= 2 && rows_before >= 4)
+    // A page that holds its last rows with the lines they carry (a
+    // warning under the steps) down to its foot could take no row more from
+    // the page before without the part growing a page: its rows are no
+    // remnant. (The page before's last row runs from its label's line down
+    // to that page's last text.)
+    int last_row_top = -1, before_bottom = 0;
+    for (const auto& [top, line] : earlier) {
+      if (top > heads_before && table_row(line)) last_row_top = top;
+      for (const drawn* d : line) before_bottom = std::max(before_bottom, d->at.bottom);
+    }
+    const bool full = p.body_end >= 0 && last_row_top >= 0 && before_bottom - last_row_top > p.body_limit - p.body_end;
+    if (table_goes_on && rows <= 2 && rows_before >= 4 && !full)
       report_layout_fault(p, "spill",
                           "goes on with " + std::to_string(rows) + " row(s) of its table (" +
                               std::to_string(rows_before) + " on the page before) and " +
@@ -4210,5 +4280,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, EveryPage, ::testing::ValuesIn(layout_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Cases, NarrativeWords, ::testing::ValuesIn(word_rule_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
-
 }  // namespace

@@ -625,6 +625,13 @@ int gain_note_lines(int i, int column, int width) {
   return note > 0 && line_height > 0 ? 1 + static_cast<int>(std::ceil(note / line_height)) : 0;
 }
 
+// The room the gain reporting note takes under the gift's payments, the
+// blank line over it counted, as the pen travels (output units).
+double gain_note_room(int i, int column, int width) {
+  const double note = pen_travel([&] { print_gain_reporting_note(i, column, width, -2); });
+  return note > 0 ? line_height + note : 0;
+}
+
 // The notes under the gift's payments, then the page's end.
 std::int16_t finish_with_notes(int i, int column, int width) {
   if (after_page_part_hook()) {
@@ -733,6 +740,9 @@ std::int16_t print_choice_of_benefits(int i, std::int16_t page_id) {
     const auto keep_with_note = [&](int lines) {
       if (rows_left-- == 2 && note_lines > 0) check_lines_fit(lines + 1 + note_lines);
     };
+    // The annuity and its parts read as one: a page that goes on with the
+    // parts takes the annuity along where the balancing can.
+    const RowWithParts annuity_row;
     keep_with_note(3);
     print_number_row(label, A, -2, 1, column, width, 3);
     plain();
@@ -837,10 +847,9 @@ std::int16_t print_annuity_taxation(int i, std::int16_t page_id) {
     advance_lines(1);
     // The note under the table (when the annuity becomes ordinary income)
     // goes on with its last rows rather than alone on a page of its own.
-    const int note_lines = gain_note_lines(i, column, width);
     print_annuity_tiers(i, paylist->pay_year[i], paylist->full_pay[i], f, A, P, F1, optlist->gain_per_year[i],
                         optlist->gain_total[i], option_charitable_factor(i), exclusion_ratio(optlist, i),
-                        optlist->cap_flag[i], TIERS_PAGE, column, width, note_lines);
+                        optlist->cap_flag[i], TIERS_PAGE, column, width, gain_note_room(i, column, width));
   }
   return finish_with_notes(i, column, width);
 }

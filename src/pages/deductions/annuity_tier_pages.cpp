@@ -37,9 +37,9 @@ std::string cents_text(double x) { return decimal_text(x, 2); }
 // Every row of the table has five columns: the years and the four amounts.
 void begin_tier_row(int year_width) { begin_table_row(5, year_width, cell); }
 
-void write_page_heading(int i, int first_year, bool gain, int column, int width, int lines_after) {
+void write_page_heading(int i, int first_year, bool gain, int column, int width, double room_after) {
   // The table is kept on one page with its heading and the notes after it.
-  check_lines_fit(tax_tier_count + 4 + lines_after);
+  check_height_fits((tax_tier_count + 4) * line_height + room_after);
   std::string title = "BREAKDOWN OF ANNUITY:";
   if (optlist->optchar[i] == 'f')
     title = std::string("BREAKDOWN OF ANNUITY IF PAYMENTS START ") + flex_start_date_text(i, first_year) + ":";
@@ -91,10 +91,10 @@ void write_text_tier(const tax_tier& t, bool gain) {
 }
 }  // namespace
 
-void write_tax_tiers(int i, int first_year, bool gain_column, int kind, int column, int width, int lines_after) {
+void write_tax_tiers(int i, int first_year, bool gain_column, int kind, int column, int width, double room_after) {
   switch (kind) {
     case TIERS_PAGE: {
-      write_page_heading(i, first_year, gain_column, column, width, lines_after);
+      write_page_heading(i, first_year, gain_column, column, width, room_after);
       // In a large font the amounts would run into each other: the rows
       // step their font down as the year tables do.
       std::vector<std::string> figures;
@@ -140,7 +140,7 @@ void write_tax_tiers(int i, int first_year, bool gain_column, int kind, int colu
 void print_annuity_tiers(int i, int first_year, int first_year_payments, double fraction, double annual,
                          double per_payment, double first_payment, double yearly_gain, double total_gain,
                          double charitable_factor, double exclusion, int all_gain, int kind, int column, int width,
-                         int lines_after) {
+                         double room_after) {
   tax_tier_inputs in = common_tier_inputs(i);
   in.first_year = static_cast<std::int16_t>(first_year);
   in.first_year_payments = static_cast<std::int16_t>(first_year_payments);
@@ -154,7 +154,7 @@ void print_annuity_tiers(int i, int first_year, int first_year_payments, double 
   in.exclusion_ratio = exclusion;
   in.all_gain = static_cast<std::int16_t>(all_gain);
   compute_tax_tiers(in);
-  write_tax_tiers(i, first_year, tier_gain_column(i, yearly_gain), kind, column, width, lines_after);
+  write_tax_tiers(i, first_year, tier_gain_column(i, yearly_gain), kind, column, width, room_after);
 }
 
 std::int16_t write_tax_tier_info(int i, std::int16_t page_id, int kind) {
