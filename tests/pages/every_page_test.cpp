@@ -733,6 +733,16 @@ const layout_case layout_cases[] = {
     return_charts_at("ReturnsWithGainsLowTopPrincipalKept", "returns_trusts",
                      "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=1"),
     return_charts_at("ReturnsGiftAnnuitiesPrincipalKept", "returns_gift_annuities", "VLM_PROBE_FONT_SIZE=140"),
+    // Every option at 14 points five lines lower and gift annuities at the
+    // font window's 14 points as low: on pages of eight lines no turned
+    // table a step or three smaller found a plan, and a table broke where
+    // full, going on with a row or two and the results apart from the rows
+    // they come of; it is set smaller still.
+    return_charts_at("ReturnsEveryOptionLowestTopSmallerTable", "returns_every_option",
+                     "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=5"),
+    return_charts_at("ReturnsGiftAnnuitiesLowestTopSmallerTable", "returns_gift_annuities",
+                     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' "
+                     "VLM_PROBE_DATE='December 16, 2026' VLM_PROBE_TOP_MARGIN=5"),
     // Three options paid quarterly at 14 points: a turned table's first page
     // held the principal alone, a third of it empty, the payments going on.
     {.name = "ReturnsQuarterlyThreeLargestFont",
