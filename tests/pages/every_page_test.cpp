@@ -126,8 +126,9 @@ bool rate_text(const std::string& t) {
 }
 
 // Marks the payout rates of a page's column heads: a rate in bold centred
-// on a name in bold of the line over or under it ("Gift Annuity" over
-// "6.5%", "12.9505%" over "Grantor Lead"), however many decimals it shows.
+// on a name in bold of the line over or under it ("Gift Annuity" or
+// "Deferred to 78 75" over "6.5%", "12.9505%" over "Grantor Lead"), however
+// many decimals it shows.
 // A result in bold ("(f) Rate of Return 7.8%") stands under plain captions
 // or under other figures.
 void mark_head_rates(page& p) {
@@ -135,7 +136,8 @@ void mark_head_rates(page& p) {
     if (d.kind != 'T' || d.footer || !d.bold || !rate_text(d.text)) continue;
     const int height = d.at.bottom - d.at.top;
     d.head = std::any_of(p.items.begin(), p.items.end(), [&](const drawn& name) {
-      const bool words = name.text.find_first_of("0123456789") == std::string::npos && !name.text.empty();
+      // (A deferred option's name carries its ages: "Deferred to 78 75".)
+      const bool words = !name.text.empty() && std::isalpha(static_cast<unsigned char>(name.text[0])) != 0;
       const int gap = std::max(name.at.top - d.at.bottom, d.at.top - name.at.bottom);
       const int centres = (name.at.left + name.at.right) - (d.at.left + d.at.right);
       return name.kind == 'T' && !name.footer && name.bold && words && gap >= -2 && gap < height &&
@@ -771,6 +773,16 @@ const layout_case layout_cases[] = {
     return_charts_at("ReturnsWithGainsLowTopPrincipalKept", "returns_trusts",
                      "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=1"),
     return_charts_at("ReturnsGiftAnnuitiesPrincipalKept", "returns_gift_annuities", "VLM_PROBE_FONT_SIZE=140"),
+    // Every option at 14 points five lines lower and gift annuities at the
+    // font window's 14 points as low: on pages of eight lines no turned
+    // table a step or three smaller found a plan, and a table broke where
+    // full, going on with a row or two and the results apart from the rows
+    // they come of; it is set smaller still.
+    return_charts_at("ReturnsEveryOptionLowestTopSmallerTable", "returns_every_option",
+                     "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=5"),
+    return_charts_at("ReturnsGiftAnnuitiesLowestTopSmallerTable", "returns_gift_annuities",
+                     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Costs and Returns' "
+                     "VLM_PROBE_DATE='December 16, 2026' VLM_PROBE_TOP_MARGIN=5"),
     // Three options paid quarterly at 14 points: a turned table's first page
     // held the principal alone, a third of it empty, the payments going on.
     {.name = "ReturnsQuarterlyThreeLargestFont",
@@ -1620,8 +1632,10 @@ const std::vector<known_layout_fault> known_layout_faults = {
      "page, and taking it along would leave the block's title and deduction alone"},
 };
 
-// A figure of a table row (a payout rate in bold, "5%", heads a column, as
-// does one of the heads' rates with decimals).
+// A figure of a table row. A payout rate of the column heads is none
+// (mark_head_rates finds them, whatever their decimals); a rate in bold
+// elsewhere is a result's, a whole one ("8%", an equivalent rate) as much
+// as one with decimals. Another whole number in bold heads its column.
 bool row_figure(const drawn& d) {
   if (d.head) return false;
   // A result no figure gives (a rate of return on a cost of $0) is still
@@ -1629,7 +1643,7 @@ bool row_figure(const drawn& d) {
   if (d.text == "n/a") return true;
   const std::size_t at = d.text.find_first_not_of("$-( ");
   if (at == std::string::npos || std::isdigit(static_cast<unsigned char>(d.text[at])) == 0) return false;
-  return !d.bold || d.text.find_first_of("$,.") != std::string::npos;
+  return !d.bold || d.text.find_first_of("$,.") != std::string::npos || rate_text(d.text);
 }
 
 // A page that goes on with the notes of the page before: a group of options
@@ -2445,7 +2459,8 @@ TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
 // The checks' reading of a rate in bold: a payout rate of a table's column
 // heads heads its column whatever its decimals (as "5%" does), so that a
 // page ending with the heads, or going on with them and no row, is seen;
-// the rate of a result row in bold stays one of the row's figures, as its
+// the rate of a result row in bold stays one of the row's figures, a whole
+// one ("8%" of an equivalent rate) as much as one with decimals, as its
 // "n/a" does where no figure gives it (the note it points to is words).
 TEST(EveryPageReading, TakesTheHeadsRatesAsHeadsAndAResultsRatesAsFigures) {
   struct example {
@@ -2467,6 +2482,12 @@ TEST(EveryPageReading, TakesTheHeadsRatesAsHeadsAndAResultsRatesAsFigures) {
       {"a result's rate under another rate",
        "T -b 91 671 190 687 Rate of Return\nT -b 636 671 677 687 6.2%\nT -b 91 690 164 706 Equivalent\n"
        "T -b 636 690 677 706 10.4%\n", 690, true},
+      {"a result's whole rate, marked, under another rate",
+       "T -b 91 671 190 687 Rate of Return\nT -b 636 671 677 687 6.2%\nT -b 91 690 164 706 Equivalent\n"
+       "T -b 644 690 669 706 8%\nT -- 669 690 680 706  *\n", 690, true},
+      {"a whole rate under a deferred option's name and ages",
+       "T -b 576 289 726 310 Deferred to 78 75\nT -b 61 311 168 332 Payout Rate\nT -b 638 311 665 332 7%\n", 311,
+       false},
       {"a plain rate under a name in bold",
        "T -b 466 289 571 310 Gift Annuity\nT -- 43 311 150 332 Payout Rate\nT -- 497 311 540 332 5.9%\n", 311, true},
       {"a rate of return no cost gives",

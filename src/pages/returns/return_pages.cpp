@@ -624,9 +624,15 @@ void return_rows(const page_layout& p, const return_figures& f) {
 // 12: their equivalents.
 void equivalent_rows(const page_layout& p, const return_figures& f, const table_rows_needed& n) {
   const double hold = totlist->hold_investment;
+  // A break due before the rows (a table set smaller) is taken under the
+  // blank line, in the page's font.
+  const auto break_due = [] {
+    if (table_share < 1 && page_break_pending) take_table_break();
+  };
   if (p.kind != 2) {
     if (n.equivalent_rows) {
       if (!p.close) advance_lines(1);
+      break_due();
       // The row and its caption line stand on one page.
       check_lines_fit(2);
       bold(true);
@@ -638,6 +644,7 @@ void equivalent_rows(const page_layout& p, const return_figures& f, const table_
   }
   if (n.equivalent_rows) {
     if (hold > 0 && !p.close) advance_lines(1);
+    break_due();
     check_lines_fit(2);
     bold(true);
     // Marked as the note of its option is, as the row under it.
@@ -1308,11 +1315,18 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   // first share that keeps one; else, where the page's font finds no plan
   // and the table would break where full, the first share that plans its
   // pages with enough rows to read and the notes whole; else the page's.
+  // A page of a few lines (a 14-point font under a lowered top) where none
+  // of those plans at all steps on, as far as six: breaking where full would
+  // part the results from the rows they come of. (Not above 14.3 points:
+  // there a table so small may still leave its heads alone at the foot of
+  // its first page.)
   if (!plan_in_font() && !is_portrait() && !output_to_file()) {
     const bool planned = plan.pages > 0;
+    const bool further_steps = page_scale * get_base_font_size() <= 143 + 0.5;
     double fallback = 1;
     bool kept = false;
-    for (const double share : {0.95, 0.9, 0.85}) {
+    for (const double share : {0.95, 0.9, 0.85, 0.8, 0.75, 0.7}) {
+      if (share < 0.82 && (planned || fallback < 1 || !further_steps)) break;
       table_share = share;
       table_font();
       if ((kept = plan_in_font())) break;
