@@ -446,7 +446,11 @@ int heading_width() { return heading.width; }
 
 void draw_diagram_heading(const char* title, int left, int width) {
   const bool upright = is_portrait();
-  const double text_scale = upright ? 1.0 : 0.786;
+  // Turned, the letterhead's lines are set in the turned chart pages' size,
+  // as every turned letterhead is: a fixed fraction of the diagram pages'
+  // larger font fell a tenth of a point short of it, and the date started
+  // 3 px right of the other pages' date.
+  const double text_scale = upright ? 1.0 : letterhead_scale();
   const double big_scale = upright ? 1.65 : 1.75;
   heading.left = left;
   heading.width = width;

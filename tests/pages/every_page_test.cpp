@@ -398,6 +398,14 @@ const layout_case layout_cases[] = {
     {"LeadTrustZeroedOutLargeFont", "every_page_lead_zeroed_out", "picture", "ClrLight", nullptr, nullptr, nullptr,
      nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_HEADING='Northern Lakes|Suite 1500|Minneapolis|555-0100|northernlakes.org'"},
+    // An insured unitrust's Life Income pictures in the dark scheme as the
+    // program prints them at 14 points, its name in the footer and the date
+    // under the letterhead: the turned diagram pages' date started 3 px right
+    // of the other turned pages' date, and the caption over the gift arrow
+    // ran off the top of the dark background.
+    {"InsuredPicturesDarkAsProgramAt14Points", "diagram_insured", "picture", "ClrDark", nullptr, nullptr, nullptr,
+     nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_PROGRAM_NAME='Life Income Projections' VLM_PROBE_DATE='December 16, 2026'"},
     // Lead trusts with no trust compared last: the payout survey's last plans
     // go on to a page of their own, each plan's rows under its name.
     {"LeadTrustsNoTrustLast", "every_page_lead_no_trust_last", "box", "Mono"},
@@ -3860,6 +3868,23 @@ const layout_case largest_font_cases[] = {
     // background's right edge, and the estate's totals stood on its foot.
     {"EstateCoupleBoxesDarkLargeFont", "every_page_estate_couple", "box", "ClrDark", nullptr, nullptr, nullptr, nullptr,
      nullptr, "VLM_PROBE_FONT_SIZE=120 VLM_PROBE_SHORT_NAME='Riverside Community'"},
+    // A widow's estate with insurance and savings in the dark scheme at 16
+    // points: the turned drawings' captions over the gift arrow ran off the
+    // top of the dark background, and the words centred under the last
+    // column (the organization's amount, the part of the payments spent)
+    // off its right edge.
+    {"SurvivorReplacedPicturesDarkAt16Points", "estate_survivor_replaced", "picture", "ClrDark", nullptr, nullptr,
+     nullptr, nullptr, nullptr, "VLM_PROBE_FONT_SIZE=160"},
+    // A balloon lead trust's pictures at 16 points: the five lines of its
+    // payments ran over the term cell's heading and the arrow's shaft.
+    {"LeadBalloonPicturesAt16Points", "diagram_lead_balloon", "picture", "ClrDark", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=160"},
+    // Insured unitrusts compared in boxes at the font window's 14 points:
+    // the total income to spend under the second option, wider than its
+    // room, ran across the dotted line before its column.
+    {"WealthReplacementBoxesAsProgramLargestFont", "every_page_wealth_replacement", "box", "Mono", nullptr, nullptr,
+     nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_PROGRAM_NAME='Life Income Projections' VLM_PROBE_DATE='December 16, 2026'"},
     // Deductions and Benefits pictures at the font window's largest size,
     // 20 points: the upright "How it works" and "Benefits" panels under a
     // drawing of its usual height ran their last paragraph over the footer,

@@ -7,6 +7,7 @@
 #include "case/case_records.h"
 #include "config/config.h"
 #include "draw/color_schemes.h"
+#include "draw/diagram/flow_page.h"
 #include "draw/diagram/pictures.h"
 #include "draw/drawing.h"
 #include "output/fonts.h"
@@ -325,17 +326,9 @@ void place_diagram_text(bool draw, const char* text, int left, int top, int righ
   else if ((flags & 0x38) == TEXT_BOTTOM)
     y = device_bottom - lines * height;
   out_top = rounded(device_to_diagram_y(y)) - diagram.y_offset;
-  if (draw) {
-    text_colour_scope colour(diagram_text_colour);
-    draw_text_lines(lines, lines_text, flags, device_left, device_right, y);
-  } else {
-    y += lines * height;
-  }
-  out_bottom = rounded(device_to_diagram_y(y)) - diagram.y_offset;
-  // A line wider than its room (a large presentation font) reaches past the
-  // block's sides: what is drawn beside it keeps clear of the words.
-  if ((flags & 7) == TEXT_CENTRE || (flags & 7) == TEXT_RIGHT) {
-    int widest = 0;
+  const bool centred = (flags & 7) == TEXT_CENTRE;
+  int widest = 0;
+  if (centred || (flags & 7) == TEXT_RIGHT) {
     std::size_t start = 0;
     for (int line = 0; line < lines; ++line) {
       std::size_t end = lines_text.find('\n', start);
@@ -344,13 +337,31 @@ void place_diagram_text(bool draw, const char* text, int left, int top, int righ
       widest = std::max(widest, measured_width(std::string_view(lines_text).substr(from, end - from)));
       start = end + 1;
     }
-    const int room = device_right - device_left;
-    if (widest > room) {
-      const int drawn_left =
-          (flags & 7) == TEXT_RIGHT ? device_right - widest : (device_left + device_right - widest) / 2;
-      out_left = std::min(out_left, static_cast<int>(device_to_diagram_x(drawn_left)) - diagram.x_offset);
-      out_right = std::max(out_right, static_cast<int>(device_to_diagram_x(drawn_left + widest)) - diagram.x_offset);
-    }
+  }
+  // On a coloured background, whose right edge the reader sees, centred
+  // words wider than their room at that edge move left to end a gutter
+  // inside it, as the text under a picture does (a turned estate drawing's
+  // last column in a large font once ran them off it, light on the paper).
+  int shift = 0;
+  if (centred && on_coloured_background()) {
+    const int edge = static_cast<int>(diagram_background_right() - measure_logpixels_x() / 16.0);
+    shift = std::max(0, (device_left + device_right + widest) / 2 - std::max(edge, device_right));
+  }
+  if (draw) {
+    text_colour_scope colour(diagram_text_colour);
+    draw_text_lines(lines, lines_text, flags, device_left - shift, device_right - shift, y);
+  } else {
+    y += lines * height;
+  }
+  out_bottom = rounded(device_to_diagram_y(y)) - diagram.y_offset;
+  // A line wider than its room (a large presentation font) reaches past the
+  // block's sides: what is drawn beside it keeps clear of the words.
+  const int room = device_right - device_left;
+  if (widest > room) {
+    const int drawn_left =
+        (flags & 7) == TEXT_RIGHT ? device_right - widest : (device_left + device_right - widest) / 2 - shift;
+    out_left = std::min(out_left, static_cast<int>(device_to_diagram_x(drawn_left)) - diagram.x_offset);
+    out_right = std::max(out_right, static_cast<int>(device_to_diagram_x(drawn_left + widest)) - diagram.x_offset);
   }
 }
 }  // namespace

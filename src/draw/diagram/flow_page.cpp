@@ -247,19 +247,23 @@ void fill_diagram_background(double above) {
   fill_diagram_background_down_to(bottom);
 }
 
+double diagram_background_right() {
+  const int right = static_cast<int>(drawing.origin_x) + static_cast<int>(drawing.vx2 * drawing.graph_zoom_x);
+  const double margin = page_frame_right();
+  return margin > 0 ? std::max(right, static_cast<int>(left_origin + margin)) : right;
+}
+
 void fill_diagram_background_down_to(double bottom, double top_given) {
   const std::int16_t word = style_word(STYLE_BACKGROUND);
   if (word < 0 || drawing.draw == nullptr || on_picture_output()) return;
-  int left = static_cast<int>(drawing.origin_x), right = left + static_cast<int>(drawing.vx2 * drawing.graph_zoom_x);
+  int left = static_cast<int>(drawing.origin_x);
+  const int right = static_cast<int>(diagram_background_right());
   const int top = static_cast<int>(top_given >= 0 ? top_given : drawing.origin_y);
   // Across the page's columns, where its heading's and footer's rules run:
   // a diagram's texts may reach past its drawing's sides (a long name in a
   // list of benefits, a label centred on the first or last column), and its
   // light words must not run off the background onto the white paper.
-  if (const double margin = page_frame_right(); margin > 0) {
-    left = std::min(left, static_cast<int>(left_origin + page_frame_left()));
-    right = std::max(right, static_cast<int>(left_origin + margin));
-  }
+  if (page_frame_right() > 0) left = std::min(left, static_cast<int>(left_origin + page_frame_left()));
   // No lower than the page's usable bottom (the paper less its margins), where
   // the footer is written.
   const int usable = static_cast<int>(measure_logpixels_y() * (static_cast<double>(paper_length) - 1000) / 1440 * zoom);

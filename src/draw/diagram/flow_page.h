@@ -41,6 +41,9 @@ void fill_diagram_background(double above = -1);
 // under a panel written below a drawing fitted short. On the screen and on
 // paper it runs across the page's columns, as the heading's rule does.
 void fill_diagram_background_down_to(double bottom, double top = -1);
+// The device x where that background ends at the right: the drawing's right
+// side or the page's columns', whichever is further.
+double diagram_background_right();
 // On the screen and on paper: when the drawing, from its origin, would reach
 // below `bottom` (in the output's units), or its legend's words within a
 // quarter line of it, the whole diagram drawn smaller, keeping its shape, so

@@ -99,9 +99,17 @@ double picture_panel_end = 0;
 // drawing and the pen under the heading, still well under the heading's
 // rule: in a large font the caption over the gift's arrow at the drawing's
 // top stands a little over both.
-double picture_ground_top() {
-  const double gutter = std::trunc(measure_logpixels_y() * 0.125 * zoom);
-  return std::min(drawing.origin_y, picture_top) - gutter;
+double ground_gutter() { return std::trunc(measure_logpixels_y() * 0.125 * zoom); }
+double picture_ground_top() { return std::min(drawing.origin_y, picture_top) - ground_gutter(); }
+// Where the dark ground of the page begun last starts, and how high it may
+// go: half a line under the heading's rule, which stands two lines over
+// the pen under the heading.
+double ground_top = 0, ground_ceiling = 0;
+
+void fill_picture_ground() {
+  ground_top = picture_ground_top();
+  ground_ceiling = picture_top - 1.5 * line_height;
+  fill_diagram_background_down_to(page_footer_top(), ground_top);
 }
 }  // namespace
 
@@ -135,7 +143,7 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
     }
     // The dark ground goes on under the panel to the footer, the panel's
     // room, leaving no white strip over the footer.
-    fill_diagram_background_down_to(page_footer_top(), picture_ground_top());
+    fill_picture_ground();
     return;
   }
   // The upright diagram stands in the page's columns under its heading, and
@@ -153,7 +161,15 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
       static_cast<int>((picture_panel_end - 6 * line_height - drawing.origin_y) / diagram.y_scale);
   // The panel under the drawing is written down to the footer: its
   // background goes as far (its texts end half a line over it).
-  fill_diagram_background_down_to(page_footer_top(), picture_ground_top());
+  fill_picture_ground();
+}
+
+void take_picture_ground_up_to(int top) {
+  const double from = std::max(static_cast<double>(diagram_to_device_y(top, false)) - ground_gutter(), ground_ceiling);
+  if (from >= ground_top) return;
+  // Laid again whole, in one piece, over the ground nothing stands on yet.
+  ground_top = from;
+  fill_diagram_background_down_to(page_footer_top(), ground_top);
 }
 
 int picture_diagram_top() { return static_cast<int>(std::ceil((picture_top - drawing.origin_y) / diagram.y_scale)); }

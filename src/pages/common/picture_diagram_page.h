@@ -64,6 +64,13 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title);
 // Where the page begun last leaves room under its heading, in diagram units
 // (at no offset): negative where the drawing starts lower.
 int picture_diagram_top();
+// Takes the dark ground of the page begun last up over a text that will
+// start above it, at `top` (diagram units at the current offset), with the
+// ground's gutter over the text, no higher than half a line under the
+// heading's rule; called before anything is drawn on the ground, which is
+// laid again. A turned drawing's caption over its gift arrow stands over
+// the drawing's top, in a large font over the ground's.
+void take_picture_ground_up_to(int top);
 // Where the text panel of the page begun last must end, half a line above
 // the footer, in diagram units at the current offset: its texts keep their
 // size as the drawing shrinks, so a long panel (large fonts, long sentences)

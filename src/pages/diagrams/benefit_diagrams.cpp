@@ -209,6 +209,9 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
       series = slot_of(i, yr_after_tax);
       amount = false;
     }
+    // Its total, a wide amount in a large font, keeps off the dotted line
+    // before the column as the transfer label does.
+    const ShaftLabelLeftLimit limit(105 * c + 8);
     if (series != nullptr)
       draw_flow_arrow_column(lines, series + 1, maximum, n, box_b, box_c, flow_colour(), amount ? 1 : 0,
                              spent ? spent_income_value(i, n, bldlist->pv_rate) : series_pv(series, n), 10, 0, -1000);

@@ -343,6 +343,19 @@ struct benefit_drawing {
   // The gift flow across the top, and the donor.
   void draw_gift_flow() {
     const int arrow_kind = sale ? 9 : 8;
+    if (!portrait) {
+      // Over the arrow the caption may start above the page's ground (a
+      // turned drawing in a large font): measured before anything is drawn,
+      // the ground starts over it. (Upright, it stands in the frame.)
+      platform::Surface* const surface = drawing.draw;
+      drawing.draw = nullptr;
+      const int b = element(arrow_kind, L, 0, R + (sale ? 2 * gx : 0), 2 * ch, "", "", 0, 1).top - gy;
+      const int top = numbers ? std::min(text(caption_amounts, L, 0, (L + R - gx) / 2, b, 36).top,
+                                         text(caption_labels, (L + R + gx) / 2, 0, R, b, 33).top)
+                              : text(caption, L, 0, R, b, 34).top;
+      drawing.draw = surface;
+      take_picture_ground_up_to(top);
+    }
     if (sale) {
       const int x = 3 * cw + 3 * gx;
       element(1, x, 0, x + diagram_y_to_x(ch), 2 * ch, "Cash\nfrom\nSale", numbers ? diagram_money(s).c_str() : "", 11,

@@ -81,10 +81,16 @@ std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers
   const int cw = g.cell_width, ch = g.cell_height, gx = g.gutter_x, gy = g.gutter_y;
 
   const int cells_right = cw / 2 + 4 * cw;
+  // Where the term cell's heading ends (its top without one).
+  int term_heading_foot = ch;
   if (numbers) {
+    const std::string term_heading = std::to_string(leadin->years) + " Year Term";
     draw_framed_text_cell(0, 0, cells_right, ch, gx, gy, "Today");
-    draw_framed_text_cell(0, ch, cells_right, 2 * ch, gx, gy, (std::to_string(leadin->years) + " Year Term").c_str());
+    draw_framed_text_cell(0, ch, cells_right, 2 * ch, gx, gy, term_heading.c_str());
     draw_framed_text_cell(0, 2 * ch, cells_right, 3 * ch, gx, gy, "End of Term");
+    diag_bold_italic_font();
+    term_heading_foot = diagram_text_bottom(term_heading.c_str(), gx, ch + gy, cells_right, 2 * ch, TEXT_TOP | 1);
+    diag_label_font();
   } else {
     for (int k = 0; k < 3; ++k) draw_framed_icon_cell(0, k * ch, cells_right, (k + 1) * ch, gx, gy, 15 + k);
   }
@@ -115,7 +121,26 @@ std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers
     text(transfer, 3 * cw, 3 * ch / 8, 4 * cw, 5 * ch / 8, numbers ? 34 : 33);
     element(1, 2 * cw + 3 * cw / 4, ch + ch / 4, 3 * cw + 3 * cw / 4, ch + 3 * ch / 4, caption, "", 12,
             6 | ELEMENT_FIT_LINES);
-    text(payments, cw, ch + ch / 4, 3 * cw, ch + 3 * ch / 4, 18);
+    // The payments stand centred in the term cell, under its heading and
+    // left of the arrow's shaft, which runs down just left of the trust: in
+    // a large font a balloon's five lines once ran over both, and they are
+    // set smaller then.
+    const int payments_top = ch + ch / 4, payments_bottom = ch + 3 * ch / 4;
+    draw_diagram_texts_fitting(
+        [&] {
+          diag_label_font();
+          const int foot = diagram_text_bottom(payments.c_str(), cw, payments_top, 3 * cw, payments_bottom, 18);
+          const int head = payments_top + payments_bottom - foot;  // as far over the middle as under it
+          const double right = diagram_to_device_x(2 * cw, false) + widest_line(payments) / 2.0;
+          // The shaft's left side stands a tenth of an inch left of the trust's.
+          const double shaft = diagram_to_device_x(2 * cw + 3 * cw / 4, false) - measure_logpixels_x() * zoom / 10.0;
+          return head < term_heading_foot || right > shaft;
+        },
+        [&] {
+          diag_label_font();
+          text(payments, cw, payments_top, 3 * cw, payments_bottom, 18);
+        });
+    diag_label_font();
     element(19, 3 * cw + 3 * cw / 4 + gx, ch + ch / 4, 5 * cw - gx, ch + 3 * ch / 4, "", "", 0, 5);
     if (numbers)
       picture(ELEMENT_ORGANIZATION, 5 * cw, ch + ch / 4, 6 * cw, ch + 3 * ch / 4, org, "", 5, 6, total);
