@@ -1399,6 +1399,17 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = at_twenty_points,
      .charts = "Actuarial Calculations"},
+    // Trusts' turned sheets at 20 points, whose pages hold a few rows: a
+    // trust's payment schedule opened a page alone, parted from its payout
+    // rate; a unitrust's deduction went on alone, its two steps asking more
+    // room than any page holds; the last lines of an annuity trust's
+    // warning went on alone.
+    {.name = "TrustSheetsAtTwentyPoints",
+     .file = "sheet_trusts",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = at_twenty_points,
+     .charts = "Summary of Benefits|Actuarial Calculations"},
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it
@@ -1566,10 +1577,7 @@ struct known_layout_fault {
   const char* check;
   const char* fault;
 };
-const std::vector<known_layout_fault> known_layout_faults = {
-    {"FlexibleAnnuitySheetsAtTwentyPoints", 'l', 1, "Actuarial Calculations", "spill",
-     "a flexible gift annuity's turned actuarial sheet at 20 points goes on with two of its lines on a page"},
-};
+const std::vector<known_layout_fault> known_layout_faults = {};
 
 // A figure of a table row (a payout rate in bold, "5%", heads a column, as
 // does one of the heads' rates with decimals).
