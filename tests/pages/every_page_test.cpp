@@ -4160,6 +4160,35 @@ TEST_P(YearTablesInALargeFont, KeepEveryLabelClearOfItsRowsFigures) {
   EXPECT_GT(rows, 0) << "table rows laid out";
 }
 
+// Turned year tables at the font window's largest size, 20 points, set in
+// the 12 points' line: a page holds four year rows under its heads, and the
+// last two years with the total asked a line more room than they take, so
+// that the last years went on to pages of one row each (4, 4, 1, 1 and the
+// total). Every page of such a table that holds years holds two or more.
+TEST(TurnedYearTablesAtTwentyPoints, CarryAFairPartOfTheirYearsOnEveryPage) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const char* const settings =
+      "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_PROGRAM_NAME='Life Income Projections' VLM_PROBE_DATE='December 17, 2026'";
+  for (const char* file : {"diagram_one", "estate_single"}) {
+    const std::string name = std::string("TurnedYearTablesAtTwentyPoints_") + file;
+    const layout_case c{.name = name.c_str(),
+                        .file = file,
+                        .diagrams = "box",
+                        .scheme = "Mono",
+                        .settings = settings,
+                        .charts = "Cash Flow Comparison|Detailed Cash Flow Analysis"};
+    int tables = 0;
+    for (const page& p : pages_of(c)) {
+      if (p.orientation != 'l' || p.kind != 1) continue;
+      int years = 0;
+      for (const auto& [top, line] : text_lines(p)) years += year_row(line) ? 1 : 0;
+      if (years > 0 && page_number_line(p) >= 0) ++tables;
+      EXPECT_FALSE(years == 1) << file << ": " << p.name() << " holds one year row";
+    }
+    EXPECT_GT(tables, 0) << file << ": turned year tables laid out";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, DiagramsInTheLargestFont, ::testing::ValuesIn(largest_font_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Cases, YearTablesInALargeFont, ::testing::ValuesIn(large_font_table_cases),
