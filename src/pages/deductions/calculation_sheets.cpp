@@ -131,9 +131,10 @@ int result_with_two_steps_lines(int steps) {
 
 // The lines of the step before the deduction (`step`) and of the deduction,
 // asked for before that step where the two steps before the deduction were
-// too many to ask for together (`steps`, as result_with_two_steps_lines).
+// too many to ask for together (`steps`, as result_with_two_steps_lines). A
+// deduction with a warning under it asks for its warning instead.
 int result_with_last_step_lines(int steps, int step) {
-  return result_with_two_steps_lines(steps) == 0 ? step + result_lines() : 0;
+  return warning_lines == 0 && result_with_two_steps_lines(steps) == 0 ? step + result_lines() : 0;
 }
 
 }  // namespace
