@@ -225,6 +225,10 @@ namespace {
 // one however few its rows.
 constexpr int fewest_continued_lines = 3;
 
+// The largest presentation font (tenths of a point) whose short pages the
+// balancing mends by ending the page or two before them early.
+constexpr int largest_balanced_pair_font = 143;
+
 // How well a continued page is filled: 2 when it holds enough lines and at
 // least one row (a page of notes alone parts them from their table), and
 // enough rows of figures when it has any (or a whole block under its title),
@@ -451,6 +455,30 @@ std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index)
       if (best.last_short_page() < changed) break;
     }
     below = moved ? earlier : short_page;
+  }
+  // A page of a font above the font window's 14 points (14.3) holds a few
+  // rows: where a short page is left, a page before it that gives up a row
+  // is left short in turn, and a second page behind it does not mend that.
+  // Every page from one on then ends early by as many lines, so that each
+  // takes a row or two from the page before it and the short page from
+  // them all. Kept only where it leaves fewer pages short, as above.
+  if (pages >= 3 && !best.short_pages.empty() && get_base_font_size() > largest_balanced_pair_font) {
+    const int last = page_index + pages - 1;
+    const balance_plan paired = best;
+    const std::map<int, double> paired_early = early;
+    for (int first = last - 2; first >= page_index; --first)
+      for (const double lines : {1.0, 2.0, 3.0, 4.0, 6.0}) {
+        std::map<int, double> trial = paired_early;
+        for (int k = first; k < last; ++k) trial[k] = std::max(trial[k], lines);
+        tried = true;
+        if (count_with_breaks(page_id, page_index, trial, first_line_height) != pages) continue;
+        const balance_plan plan(counted_pages());
+        if (plan.short_pages.size() >= best.short_pages.size() || plan.last < paired.last ||
+            !plan.keeps_rows_of(plain) || !plan.keeps_what(plain))
+          continue;
+        best = plan;
+        early = trial;
+      }
   }
   // The count ends with the breaks it keeps.
   if (tried) count_with_breaks(page_id, page_index, early, first_line_height);

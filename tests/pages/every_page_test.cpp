@@ -1459,6 +1459,17 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = at_twenty_points,
      .charts = "Actuarial Calculations"},
+    // Trusts' turned sheets at 20 points, whose pages hold a few rows: a
+    // trust's payment schedule opened a page alone, parted from its payout
+    // rate; a unitrust's deduction went on alone, its two steps asking more
+    // room than any page holds; the last lines of an annuity trust's
+    // warning went on alone.
+    {.name = "TrustSheetsAtTwentyPoints",
+     .file = "sheet_trusts",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = at_twenty_points,
+     .charts = "Summary of Benefits|Actuarial Calculations"},
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it
@@ -1627,8 +1638,6 @@ struct known_layout_fault {
   const char* fault;
 };
 const std::vector<known_layout_fault> known_layout_faults = {
-    {"FlexibleAnnuitySheetsAtTwentyPoints", 'l', 1, "Actuarial Calculations", "spill",
-     "a flexible gift annuity's turned actuarial sheet at 20 points goes on with two of its lines on a page"},
     {"CoupleThreeGiftsSummaryAsProgramLargestFont", 'l', 1, "Summary of Benefits", "stranded",
      "a turned gift annuity at 14.3 points ends its BENEFITS: page with the annuity: its parts and notes fill the next "
      "page, and taking it along would leave the block's title and deduction alone"},
@@ -4316,6 +4325,35 @@ TEST_P(YearTablesInALargeFont, KeepEveryLabelClearOfItsRowsFigures) {
     }
   }
   EXPECT_GT(rows, 0) << "table rows laid out";
+}
+
+// Turned year tables at the font window's largest size, 20 points, set in
+// the 12 points' line: a page holds four year rows under its heads, and the
+// last two years with the total asked a line more room than they take, so
+// that the last years went on to pages of one row each (4, 4, 1, 1 and the
+// total). Every page of such a table that holds years holds two or more.
+TEST(TurnedYearTablesAtTwentyPoints, CarryAFairPartOfTheirYearsOnEveryPage) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const char* const settings =
+      "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_PROGRAM_NAME='Life Income Projections' VLM_PROBE_DATE='December 17, 2026'";
+  for (const char* file : {"diagram_one", "estate_single"}) {
+    const std::string name = std::string("TurnedYearTablesAtTwentyPoints_") + file;
+    const layout_case c{.name = name.c_str(),
+                        .file = file,
+                        .diagrams = "box",
+                        .scheme = "Mono",
+                        .settings = settings,
+                        .charts = "Cash Flow Comparison|Detailed Cash Flow Analysis"};
+    int tables = 0;
+    for (const page& p : pages_of(c)) {
+      if (p.orientation != 'l' || p.kind != 1) continue;
+      int years = 0;
+      for (const auto& [top, line] : text_lines(p)) years += year_row(line) ? 1 : 0;
+      if (years > 0 && page_number_line(p) >= 0) ++tables;
+      EXPECT_FALSE(years == 1) << file << ": " << p.name() << " holds one year row";
+    }
+    EXPECT_GT(tables, 0) << file << ": turned year tables laid out";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DiagramsInTheLargestFont, ::testing::ValuesIn(largest_font_cases),

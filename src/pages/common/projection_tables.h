@@ -70,6 +70,13 @@ class turned_year_table {
   bool turn_page();
   // The page's line again, for the footer and what follows the table.
   void end();
+  // The lines a room check asks for `lines` of the table's last rows (the
+  // last years with the total): a row stands on the page where its pen
+  // does, so a table set in the 12 points' line asks for its last line's
+  // top alone, as its rows take the page; a page of such a table holds a
+  // few rows, and a whole line more sends the last years to pages of one
+  // row each. Anywhere else `lines`, as before.
+  int lines_asked(int lines) const { return share_ < 1 && lines > 1 ? lines - 1 : lines; }
 
  private:
   double share_ = 1, font_ = 1, page_line_ = 0, page_scale_ = 1;

@@ -119,11 +119,22 @@ int result_lines() {
 // The lines of the two steps before a sheet's deduction (`steps`, the blank
 // lines under them included) and of the deduction: asked for before the
 // first of the two steps, so that a page break leaves the result with the
-// rows it comes of. Where a page does not hold them all, the result keeps
-// its warning instead (result_lines), and the steps stay where they fit.
+// rows it comes of. Where a further page does not hold them all (a large
+// font's turned page, or the warning), asking for them would only end a page
+// that holds the first step: the steps stay where they fit, and the last
+// goes on with the result (result_with_last_step_lines), which keeps its
+// warning (result_lines).
 int result_with_two_steps_lines(int steps) {
   const int lines = steps + result_lines();
-  return warning_lines > 0 && lines > further_page_lines ? 0 : lines;
+  return lines > further_page_lines ? 0 : lines;
+}
+
+// The lines of the step before the deduction (`step`) and of the deduction,
+// asked for before that step where the two steps before the deduction were
+// too many to ask for together (`steps`, as result_with_two_steps_lines). A
+// deduction with a warning under it asks for its warning instead.
+int result_with_last_step_lines(int steps, int step) {
+  return warning_lines == 0 && result_with_two_steps_lines(steps) == 0 ? step + result_lines() : 0;
 }
 
 }  // namespace
@@ -566,6 +577,7 @@ int annuity_trust_steps(const sheet_context& s) {
       text += " x (" + deductible_value_reference(i, 1) + format(" / [%d]))", principal_step);
     else
       text += ")";
+    if (!s.nia && c == 'a' && !has_lives && !limited) check_lines_fit(result_with_last_step_lines(2 + 1 + 1, 1 + 1));
     sheet_steps.interest = ++calc_step;
     sheet_money_row(sheet_steps.interest, text, option_gift_value(i, s.nia ? 1 : 0), 0, L, W, 1);
   }
@@ -636,6 +648,7 @@ int unitrust_steps(const sheet_context& s) {
   // go on to a further page together: one or two of them alone there read
   // as parted from the steps they come of.
   if (s.nia) check_lines_fit(c == 't' ? 4 + (grantor ? 1 : 1 + (gift_tax_block(i) ? 3 : 0)) : interest_values_lines);
+  if (c == 'u' && !s.nia) check_lines_fit(result_with_last_step_lines(3 + 4, 4));
   sheet_steps.remainder_factor = ++calc_step;
   sheet_label_row(sheet_steps.remainder_factor,
                   format("Remainder factor for values on [%d] and [%d]", sheet_steps.lives, sheet_steps.payout), L, W);

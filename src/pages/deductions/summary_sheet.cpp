@@ -119,8 +119,10 @@ int assumption_rows(int i, std::int16_t page_id, int L, int W) {
         if (c == 'p' && std::fabs(optlist->interest[i] - optlist->adj_rate[i] * 100) > 0.00001)
           percent("Rate of Return Used for IRS Valuation", optlist->adj_rate[i] * 100, 4, 2);
       } else {
+        // The rate, the schedule and its timing under it stand on one page:
+        // a schedule alone opens no page.
+        check_lines_fit(2 + 2);
         percent("Payout Rate", optlist->interest[i], 4, 2);
-        // The schedule and its timing under it stand on one page.
         check_lines_fit(2);
         print_label_value_row("Payment Schedule", text_of(optlist->freq_name[i]), L, W, 1);
         print_label_value_row("", payment_timing_text(i).c_str(), L, W, 2);

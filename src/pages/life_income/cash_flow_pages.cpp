@@ -115,7 +115,7 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
     for (int i = 0; i < count; ++i) footed[i].next(payments[i][0]);
     for (int k = 0; k <= n; ++k) {
       if (past_wanted_page()) break;
-      page_helpers::keep_last_years_with_total(k, n);
+      page_helpers::keep_last_years_with_total(k, n, turned.lines_asked(3));
       if (turned.turn_page() || k == 0) cash_flow_heads(count, m, before_tax, build_up, pv);
       begin_table_row(2 * count + 1, m + 4, 13);
       move_to_column(m);
@@ -135,7 +135,7 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
       end_columns_advance_lines(1);
     }
     // The total row never stands on a page without the heads.
-    check_lines_fit(2);
+    check_lines_fit(turned.lines_asked(2));
     if (turned.turn_page()) cash_flow_heads(count, m, before_tax, build_up, pv);
     // The total row: the last year row stands two rows above it, year 0
     // n + 2 rows above.

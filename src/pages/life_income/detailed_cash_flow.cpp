@@ -300,7 +300,8 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   for (int i = 1; i <= n; ++i) {
     if (past_wanted_page()) break;
     // With it the total's present values (two lines): they never go on alone.
-    page_helpers::keep_last_years_with_total(i, n, bldlist->pv_rate != 0 ? 5 : 3, bldlist->pv_rate == 0);
+    page_helpers::keep_last_years_with_total(i, n, turned.lines_asked(bldlist->pv_rate != 0 ? 5 : 3),
+                                             bldlist->pv_rate == 0);
     // The estate taxes of a death in this year stand under its row, on its
     // page: they would otherwise open the next page under no heads.
     if (std::fabs(series_at(s.estate, i)) > 0.001) check_lines_fit(2);
@@ -318,7 +319,7 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     appreciation_sum += series_at(s.appreciation, i);
   }
   // The total row never stands on a page without the heads.
-  check_lines_fit(2);
+  check_lines_fit(turned.lines_asked(2));
   heads_on_new_page(t, n, turned);
   write_total_row(t, s, n, line, last_year_line, income_sum, appreciation_sum);
 
