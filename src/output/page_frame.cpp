@@ -797,13 +797,16 @@ void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortali
       format_text_lines(disclaimers[static_cast<std::size_t>(disclaimer)], left, width);
   };
   if (pen_moves()) {
-    // The block starts higher where its lines (a disclaimer wrapped into one
-    // more line in a large font on a turned page) would end past the
-    // printable part of the paper, a quarter inch in from its foot.
-    const double paper = std::floor(static_cast<double>(paper_length) * measure_logpixels_y() / 1440.0 + 0.5) * zoom;
-    const double lowest = paper - 2 * 0.25 * measure_logpixels_y() * zoom + page_top;
     pos_x = left_origin;
-    pos_y = std::min(top, lowest - pen_travel(write_lines));
+    pos_y = top;
+    // On paper the block starts higher where its lines (a disclaimer wrapped
+    // into one more line in a large font on a turned page) would end past
+    // the printable part, a quarter inch in from the paper's foot.
+    if (on_surface()) {
+      const double paper = std::floor(static_cast<double>(paper_length) * measure_logpixels_y() / 1440.0 + 0.5) * zoom;
+      const double lowest = paper - 2 * 0.25 * measure_logpixels_y() * zoom + page_top;
+      pos_y = std::min(top, lowest - pen_travel(write_lines));
+    }
   }
   write_lines();
 
