@@ -120,7 +120,8 @@ bool in_graph_room();
 // lines `below` writes under it (its notes) above `bottom` (device units),
 // and inside the paper's sides from a left margin of `margin` columns: a
 // graph size set by hand that would push the notes past `bottom` or run off
-// the paper is cut down to the room (never below an inch and a half high);
+// the paper is cut down to the room (never below an inch and a half high, or
+// an inch where that would run the notes into the footer);
 // a size that fits is kept as it is. `below` is run once, writing nothing,
 // to measure the notes.
 class upright_graph_fit {

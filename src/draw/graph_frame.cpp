@@ -49,7 +49,12 @@ upright_graph_fit::upright_graph_fit(double bottom, int margin, const std::funct
   if (per_inch_x <= 0 || per_inch_y <= 0) return;
   // The pen goes a line down after the graph, then the notes follow.
   const double notes = (below ? pen_travel(below) : 0) + line_height;
-  const double room_high = std::max((bottom - pos_y - notes) / per_inch_y, 1.5);
+  // Never below an inch and a half high, unless that would run the notes
+  // into the footer (long assumptions over it in a large font): then as high
+  // as ends above the footer, an inch at the least.
+  const double above_footer = (page_footer_top() - pos_y - notes) / per_inch_y;
+  const double least = std::clamp(above_footer, 1.0, 1.5);
+  const double room_high = std::max((bottom - pos_y - notes) / per_inch_y, least);
   // The paper's sides: a quarter inch in from each edge, the graph starting
   // at the page's left margin and ending as far from the right.
   const double room_wide = std::max(paper_width / 1440.0 - 0.5 - 2.0 * margin * windows_config->column_width, 1.5);

@@ -490,7 +490,12 @@ void draw_diagram_heading(const char* title, int left, int width) {
     right = !is_all_white(personalization_text()) ? personalization_text() : donor_name();
     right_scale = text_scale;
   }
-  two_part_line(title, big_scale, FONT_BOLD, right, right_scale, 0, left, width);
+  // A title too long for its line steps down as a chart's does; its line
+  // keeps the full-size title's height, so the drawing stands as it does
+  // under a short one.
+  const double fitted = fitted_title_scale(title, big_scale, right, right_scale, width);
+  two_part_line(title, fitted, FONT_BOLD, right, right_scale, 0, left, width);
+  if (pen_moves()) pos_y += line_height * (std::max(big_scale, right_scale) - std::max(fitted, right_scale));
   newline_half();
   draw_thick_rule(0.5, left, width);
   advance_lines(2);
@@ -766,53 +771,64 @@ void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortali
     if (logo_on_document()) lines = lines - 2 == 0 ? lines - 1 : lines - 2;
     if (lines > 0) advance_lines(lines);
   }
+
+  const auto write_lines = [&] {
+    const char* initials = the_case != nullptr ? the_case->initials : "";
+    std::string label = is_all_white(initials) ? "" : std::string("Prepared by: ") + initials;
+    std::string program = config_header->print_program_name ? program_text(heading.program) : "";
+    if (label.empty()) label.swap(program);
+    const int rate_mode = config_header->irs_rate_line;
+    const bool show_table = mortality_flag && show_mortality_table_in_footer();
+    const int table = the_case != nullptr ? the_case->ask_mort_table : 0;
+    bool written = false;
+    const auto program_line_alone = [&] {
+      if (!program.empty()) print_label_value_row(program.c_str(), "", left, excel_wider(width, ""), 1);
+    };
+    if (show_table && (!rate_flag || rate_mode == 2)) {
+      program_line_alone();
+      print_label_value_row(label.c_str(), mortality_caption(table, false), left, width, 1);
+      written = true;
+    }
+    if (rate_flag && rate_mode != 2) {
+      program_line_alone();
+      std::string text = "IRS Discount Rate";
+      if (rate_mode == 1 && the_case != nullptr && !is_all_white(the_case->monthdate))
+        text += std::string(" for ") + the_case->monthdate;
+      char percent[40];
+      format_percent(percent, (the_case != nullptr ? the_case->irs_rate : 0) * 100, 4);
+      text += std::string(" is ") + percent;
+      if (show_table) text += std::string(", ") + mortality_caption(table, true);
+      print_label_value_row(label.c_str(), text.c_str(), left, excel_wider(width, label.c_str()), 1);
+      written = true;
+    }
+    if (!written) {
+      if (!program.empty())
+        print_label_value_row(label.c_str(), program.c_str(), left, excel_wider(width, label.c_str()), 1);
+      else
+        print_text_line(label.c_str(), left, 1);
+    }
+    newline_half();
+    draw_thick_rule(1.5, left, width);
+    newline_half();
+
+    const int disclaimer = the_case != nullptr ? the_case->num_disc : 0;
+    if (disclaimer >= 0 && disclaimer < config_header->num_disclaimers &&
+        static_cast<std::size_t>(disclaimer) < disclaimers.size())
+      format_text_lines(disclaimers[static_cast<std::size_t>(disclaimer)], left, width);
+  };
   if (pen_moves()) {
     pos_x = left_origin;
     pos_y = top;
+    // On paper the block starts higher where its lines (a disclaimer wrapped
+    // into one more line in a large font on a turned page) would end past
+    // the printable part, a quarter inch in from the paper's foot.
+    if (on_surface()) {
+      const double paper = std::floor(static_cast<double>(paper_length) * measure_logpixels_y() / 1440.0 + 0.5) * zoom;
+      const double lowest = paper - 2 * 0.25 * measure_logpixels_y() * zoom + page_top;
+      pos_y = std::min(top, lowest - pen_travel(write_lines));
+    }
   }
-
-  const char* initials = the_case != nullptr ? the_case->initials : "";
-  std::string label = is_all_white(initials) ? "" : std::string("Prepared by: ") + initials;
-  std::string program = config_header->print_program_name ? program_text(heading.program) : "";
-  if (label.empty()) label.swap(program);
-  const int rate_mode = config_header->irs_rate_line;
-  const bool show_table = mortality_flag && show_mortality_table_in_footer();
-  const int table = the_case != nullptr ? the_case->ask_mort_table : 0;
-  bool written = false;
-  const auto program_line_alone = [&] {
-    if (!program.empty()) print_label_value_row(program.c_str(), "", left, excel_wider(width, ""), 1);
-  };
-  if (show_table && (!rate_flag || rate_mode == 2)) {
-    program_line_alone();
-    print_label_value_row(label.c_str(), mortality_caption(table, false), left, width, 1);
-    written = true;
-  }
-  if (rate_flag && rate_mode != 2) {
-    program_line_alone();
-    std::string text = "IRS Discount Rate";
-    if (rate_mode == 1 && the_case != nullptr && !is_all_white(the_case->monthdate))
-      text += std::string(" for ") + the_case->monthdate;
-    char percent[40];
-    format_percent(percent, (the_case != nullptr ? the_case->irs_rate : 0) * 100, 4);
-    text += std::string(" is ") + percent;
-    if (show_table) text += std::string(", ") + mortality_caption(table, true);
-    print_label_value_row(label.c_str(), text.c_str(), left, excel_wider(width, label.c_str()), 1);
-    written = true;
-  }
-  if (!written) {
-    if (!program.empty())
-      print_label_value_row(label.c_str(), program.c_str(), left, excel_wider(width, label.c_str()), 1);
-    else
-      print_text_line(label.c_str(), left, 1);
-  }
-  newline_half();
-  draw_thick_rule(1.5, left, width);
-  newline_half();
-
-  const int disclaimer = the_case != nullptr ? the_case->num_disc : 0;
-  if (disclaimer >= 0 && disclaimer < config_header->num_disclaimers &&
-      static_cast<std::size_t>(disclaimer) < disclaimers.size())
-    format_text_lines(disclaimers[static_cast<std::size_t>(disclaimer)], left, width);
+  write_lines();
 
   set_font_plain(1);
   line_height = unscaled;

@@ -3683,6 +3683,23 @@ const layout_case large_font_cases[] = {
      .scheme = "Mono",
      .settings = at_twenty_points,
      .charts = "Summary of Benefits"},
+    // The projection programs' assumptions at 20 points, over their tables
+    // and graphs and over the box-and-arrow benefits: a tax bracket line,
+    // an option's income and appreciation, ran past the right margin and off
+    // the upright paper.
+    {.name = "LifeIncomeAssumptionsAtTwentyPoints",
+     .file = "every_page_25_years",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=200",
+     .charts = "Investment Assumptions|Taxation Schedule|Cash Flow Comparison"},
+    {.name = "LeadTrustAssumptionsAtTwentyPoints",
+     .file = "diagram_lead_0",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=200",
+     .charts = "Investment Assumptions|Detailed Cash Flow Analysis|Taxation Schedule|Payout Comparison Survey|"
+               "Principal Projection|Charitable Payout Projection"},
 };
 
 class DeductionsInLargeFonts : public ::testing::TestWithParam<layout_case> {};
@@ -3900,6 +3917,12 @@ const layout_case largest_font_cases[] = {
     // and the turned list under the flow ended on it.
     {"CruTwoLivesPicturesAtTwentyPoints", "cru_two_lives", "picture", "ClrLight", nullptr, nullptr, nullptr, nullptr,
      nullptr, at_twenty_points},
+    // A remainder annuity trust's pictures at 20 points: the plan's title ran
+    // past the right margin (off the turned paper), and the plan's box
+    // stopped setting its words smaller at half their size, "Annuity" running
+    // past its sides.
+    {"AnnuityTrustPicturesAtTwentyPoints", "crat_2020", "picture", "ClrLight", nullptr, nullptr, nullptr, nullptr,
+     nullptr, at_twenty_points},
     // A couple's estate plan in boxes at the font window's 14 points five
     // lines lower, the drawing fitted small above the footer: a trust's
     // amount ran a pixel past the foot of its box.
@@ -3941,6 +3964,9 @@ TEST_P(DiagramsInTheLargestFont, KeepTheirWordsOffTheLinesBetweenColumns) {
 // A diagram page's panels and captions end above its footer and inside the
 // paper: the footer is written in the page's font, whose lines are taller
 // than the diagram's own (the turned panels once ran a line or two into it).
+// The title and the footer stay inside the paper too: at 20 points a long
+// plan's title ran off the turned paper, and the turned footer's disclaimer,
+// wrapped into one more line, ended a pixel under the printable part.
 TEST_P(DiagramsInTheLargestFont, EndAboveTheFooterInsideThePaper) {
   if (test_support::sanitizer_build && laid_out_alike_before(GetParam(), {layout_cases, largest_font_cases})) {
     LEAVE_TO_THE_NORMAL_BUILD("lays this case out: an earlier case runs the same code in another font size");
@@ -3954,6 +3980,9 @@ TEST_P(DiagramsInTheLargestFont, EndAboveTheFooterInsideThePaper) {
     box footer;
     ASSERT_TRUE(footer_block(p, footer)) << p.name() << " has no footer";
     for (const drawn& d : p.items) {
+      if (d.footer && d.kind == 'T')
+        EXPECT_TRUE(d.at.inside(p.area)) << p.name() << ": the footer's '" << d.text << "' at " << d.at.text()
+                                         << " is outside the printable area " << p.area.text();
       if (d.footer || (d.kind != 'T' && d.kind != 'B')) continue;
       EXPECT_FALSE(d.at.overlaps(footer, 0))
           << p.name() << ": '" << d.text << "' at " << d.at.text() << " lies over the footer block " << footer.text();

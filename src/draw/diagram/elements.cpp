@@ -115,6 +115,10 @@ void draw_diagram_texts_fitting(const std::function<bool()>& crowded, const std:
   diagram.font_factor = kept;
 }
 
+double smallest_diagram_font_scale() {
+  return (is_portrait() != 0 ? 1.0 : 0.857) * std::pow(font_step, panel_font_steps);
+}
+
 bool diagram_texts_fit_when_smallest(const std::function<bool()>& crowded) {
   const double kept = diagram.font_factor;
   diagram.font_factor = kept * std::pow(font_step, font_steps);
@@ -445,7 +449,9 @@ void draw_text_box(int left, int top, int right, int bottom, const char* label, 
   // Labels break between words only and keep a blank's width from the box's
   // sides (a word set edge to edge reads as part of the border); where a word
   // is wider than that room (or, fitting lines, the lines taller than the
-  // box), the font is made smaller until it fits.
+  // box), the font is made smaller until it fits: to half its size at the
+  // least, and on as far as a panel's words step down (a long word in a
+  // small box in the largest presentation fonts).
   const double scale = get_font_scale(), line_height = get_line_height();
   const std::int16_t font_style = get_font_style();
   std::string label_lines, caption_lines;
@@ -462,7 +468,7 @@ void draw_text_box(int left, int top, int right, int bottom, const char* label, 
     caption_count = caption_lines.empty() ? 0 : count_lines(caption_lines);
     const bool fits = widest_line(label_lines) <= width && widest_line(caption_lines) <= width &&
                       (!fit_lines || get_line_height() * (label_count + caption_count) <= bottom - top);
-    if (fits || shrink < 0.55) break;
+    if (fits || (shrink < 0.55 && scale * (shrink - 0.05) < smallest_diagram_font_scale())) break;
   }
   const double height = get_line_height();
   double y = height / 16 + (top + bottom) / 2 - height * (label_count + caption_count) / 2;

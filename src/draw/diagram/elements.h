@@ -53,6 +53,11 @@ void draw_diagram_texts_fitting(const std::function<bool()>& crowded, const std:
 // steps than a drawing's labels before it ends above the footer.
 void draw_diagram_texts_fitting(const std::function<bool()>& crowded, const std::function<void()>& draw,
                                 int most_steps);
+// The most steps a panel of paragraphs takes (to under half its size).
+constexpr int panel_font_steps = 16;
+// The presentation font's scale of a panel's plain words at their smallest:
+// no word of a diagram need be smaller to read.
+double smallest_diagram_font_scale();
 // Whether `crowded` (as above) finds the texts clear of each other in the
 // smallest size the fonts step down to; the font size is put back after.
 bool diagram_texts_fit_when_smallest(const std::function<bool()>& crowded);

@@ -181,8 +181,7 @@ int results_panel(bool draw, const char* heading, const char* const* pairs, int 
 // `bottom`; the font size is put back after. At the font window's largest
 // sizes the drawing's own eight steps left the paragraphs running into the
 // footer: a panel steps on, to under half its size (about 9 points from
-// 20), before it gives up.
-constexpr int panel_font_steps = 16;
+// 20), before it gives up (panel_font_steps).
 template <class Panel>
 void draw_panel_above(int bottom, const Panel& panel) {
   draw_diagram_texts_fitting([&] { return panel(false) > bottom; }, [&] { panel(true); }, panel_font_steps);

@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "output/line_writer.h"
 #include "output/text_format.h"
+#include "pages/common/chart_notes.h"
 #include "pages/common/page_helpers.h"
 #include "output/page_table.h"
 #include "shell/numbers.h"
@@ -141,7 +142,9 @@ void income_appreciation_note(const double (*yield)[MAX_YEARS], const double (*a
       text += ", capital appreciation is " + apprec + ".";
     else
       text += ", apprec. is " + apprec + ".  First year sales cost is " + cost_text(cost) + ".";
-    print_text_line(text.c_str(), left, 1);
+    // In a large font a long line goes on under its words, after "Column 1: ".
+    const std::size_t mark = text.find(": ");
+    print_note(text, left, numbered && mark != std::string::npos ? mark + 2 : 0);
   };
   if (agree) {
     line_of(per_option ? slot : 0, false);

@@ -89,16 +89,14 @@ std::string percent(double fraction, int decimals) {
 }
 std::string years_text(int n) { return std::to_string(n) + (n == 1 ? " year" : " years"); }
 
-void line(const std::string& text, int left) { print_text_line(text.c_str(), left, 1); }
+// A line of the assumptions: in a large font a long one goes on in a further
+// line rather than run past the right margin.
+void line(const std::string& text, int left) { print_note(text, left, 0); }
 void italic_line(const std::string& text, int left) {
   set_font_italic(get_font_scale());
   line(text, left);
   set_font_plain(get_font_scale());
 }
-
-// A line of the estate's assumptions: a long one (a relative's name, a
-// spousal exclusion) goes on in a further line in a large font.
-void estate_line(const std::string& text, int left) { print_note(text, left, 0); }
 
 std::string exclusion_words(std::int16_t year) { return exclusion_name(year) + " is "; }
 
@@ -109,11 +107,10 @@ void two_exclusions(std::int16_t y1, std::int16_t y2, const std::string& who1, c
   const double e1 = estate_exclusion_amount(y1), e2 = estate_exclusion_amount(y2);
   if (exclusion_name(y1) == exclusion_name(y2)) {
     const std::string second_amount = e2 != e1 ? dollars(e2) + " " : "";
-    estate_line(exclusion_words(y1) + dollars(e1) + " for " + who1 + " and " + second_amount + "for " + who2 + ".",
-                left);
+    line(exclusion_words(y1) + dollars(e1) + " for " + who1 + " and " + second_amount + "for " + who2 + ".", left);
   } else {
-    estate_line(exclusion_words(y1) + dollars(e1) + " for " + who1 + ".", left);
-    estate_line(exclusion_words(y2) + dollars(e2) + " for " + who2 + ".", left);
+    line(exclusion_words(y1) + dollars(e1) + " for " + who1 + ".", left);
+    line(exclusion_words(y2) + dollars(e2) + " for " + who2 + ".", left);
   }
 }
 
@@ -138,24 +135,24 @@ void estate_block(std::int16_t id, int left, bool plan_heading = true) {
   const double donor_dsue = new64list->dsue, second_dsue = new64list->dsue_second;
   if (b.estate_type == ESTATE_MARRIED_COUPLE) {
     italic_line("ASSUMPTIONS FOR MARRIED COUPLE ESTATE PLAN:", left);
-    estate_line("Total assets are " + dollars(b.first_estate + b.second_estate) + " (" + dollars(b.first_estate) +
-                    " 1st spouse, " + dollars(b.second_estate) + " 2nd).",
-                left);
-    estate_line("Prior taxable gifts are " + dollars(b.first_priors) + " for 1st spouse and " +
-                    dollars(b.second_priors) + " for 2nd.",
-                left);
+    line("Total assets are " + dollars(b.first_estate + b.second_estate) + " (" + dollars(b.first_estate) +
+             " 1st spouse, " + dollars(b.second_estate) + " 2nd).",
+         left);
+    line("Prior taxable gifts are " + dollars(b.first_priors) + " for 1st spouse and " + dollars(b.second_priors) +
+             " for 2nd.",
+         left);
     two_exclusions(y1, y2, "1st spouse", "2nd spouse", left);
-    estate_line("Projection of first death in " + years_text(b.first_years) + " and second death " +
-                    years_text(b.second_years) + " later.",
-                left);
+    line("Projection of first death in " + years_text(b.first_years) + " and second death " +
+             years_text(b.second_years) + " later.",
+         left);
   } else if (b.estate_type == ESTATE_SINGLE_PERSON) {
     italic_line("ASSUMPTIONS FOR SINGLE PERSON ESTATE PLAN:", left);
-    estate_line("Donor's assets are " + dollars(b.first_estate) + " and " + r + "'s assets are " +
-                    dollars(b.second_estate) + ".",
-                left);
-    estate_line("Prior taxable gifts are " + dollars(b.first_priors) + " for donor and " + dollars(b.second_priors) +
-                    " for " + r + ".",
-                left);
+    line("Donor's assets are " + dollars(b.first_estate) + " and " + r + "'s assets are " + dollars(b.second_estate) +
+             ".",
+         left);
+    line("Prior taxable gifts are " + dollars(b.first_priors) + " for donor and " + dollars(b.second_priors) + " for " +
+             r + ".",
+         left);
     two_exclusions(y1, y2, "donor", r, left);
     const bool donor = estate_has_spousal_exclusion(donor_dsue, y1) != 0;
     const bool second = estate_has_spousal_exclusion(second_dsue, y2) != 0;
@@ -164,26 +161,26 @@ void estate_block(std::int16_t id, int left, bool plan_heading = true) {
       if (donor) text += dollars(donor_dsue) + " for donor";
       if (donor && second) text += " and ";
       if (second) text += dollars(second_dsue) + " for " + r;
-      estate_line(text + ".", left);
+      line(text + ".", left);
     }
-    estate_line("Projection of donor's death in " + years_text(b.first_years) + " and " + r + "'s " +
-                    years_text(b.second_years) + " later.",
-                left);
+    line("Projection of donor's death in " + years_text(b.first_years) + " and " + r + "'s " +
+             years_text(b.second_years) + " later.",
+         left);
   } else {
     italic_line("ASSUMPTIONS FOR SURVIVOR ESTATE PLAN:", left);
-    estate_line("Donor's assets are " + dollars(b.first_estate) + " and deceased's family trust is " +
-                    dollars(b.second_estate) + ".",
-                left);
-    estate_line("Prior taxable gifts are " + dollars(b.first_priors) + " for donor.", left);
+    line("Donor's assets are " + dollars(b.first_estate) + " and deceased's family trust is " +
+             dollars(b.second_estate) + ".",
+         left);
+    line("Prior taxable gifts are " + dollars(b.first_priors) + " for donor.", left);
     std::string text = exclusion_words(y1) + dollars(e1);
     if (estate_has_spousal_exclusion(donor_dsue, y1))
       text += " and deceased spousal unused exclusion is " + dollars(donor_dsue);
-    estate_line(text + " for donor.", left);
-    estate_line("Projection of donor's death in " + years_text(b.first_years) + ".", left);
+    line(text + " for donor.", left);
+    line("Projection of donor's death in " + years_text(b.first_years) + ".", left);
   }
   std::string growth = "Growth rate of estate is " + percent(b.estate_growth, 2);
   if (b.probate_cost > 0) growth += ".  Estate settlement costs are " + percent(b.probate_cost, 2);
-  estate_line(growth + ".", left);
+  line(growth + ".", left);
   if (plan_heading && (id == LS || id == LD)) {
     advance_lines(1);
     italic_line("ASSUMPTIONS FOR CHARITABLE PLAN:", left);

@@ -26,6 +26,7 @@
 #include "output/page_hooks.h"
 #include "output/page_table.h"
 #include "pages/common/assumption_lines.h"
+#include "pages/common/chart_notes.h"
 #include "pages/lead_trust/lead_graphs.h"
 #include "pages/common/page_helpers.h"
 #include "shell/numbers.h"
@@ -95,6 +96,9 @@ std::string percent(double fraction) {
 }
 
 void line(const std::string& text, int left) { print_text_line(text.c_str(), left, 1); }
+// A line of the assumptions: in a large font a long one goes on in a further
+// line rather than run past the right margin.
+void assumption_line(const std::string& text, int left) { print_note(text, left, 0); }
 
 // On the spreadsheet the percentage written next becomes a number cell with
 // a percent format: the formatter arms the cell that the text then fills.
@@ -372,7 +376,7 @@ void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id) 
   lead_page_heading(page_id);
   advance_lines(1);
   set_font_italic(get_font_scale());
-  line("ASSUMPTIONS:", left);
+  assumption_line("ASSUMPTIONS:", left);
   set_font_plain(get_font_scale());
   const int t = kind();
   const int n = term();
@@ -382,16 +386,17 @@ void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id) 
                   n == 1 ? "" : "s");
   else
     std::snprintf(text, sizeof text, "Projection runs for %d year%s.", n, n == 1 ? "" : "s");
-  line(text, left);
+  assumption_line(text, left);
   const std::string organization = diagram_organization_name();
   const bool single_plan_page = page_id == DCF || page_id == SBD;
   if (single_plan_page ? charitable(plan) : leadin->num_survey > 0)
-    line(std::string(single_plan_page || leadin->num_survey == 1 ? "Lead trust makes " : "Lead trusts make ") +
-             "annual, end of period payments to " + organization + ".",
-         left);
+    assumption_line(std::string(single_plan_page || leadin->num_survey == 1 ? "Lead trust makes "
+                                                                            : "Lead trusts make ") +
+                        "annual, end of period payments to " + organization + ".",
+                    left);
   std::string principal = "Original principal of " + dollars(leadin->principal);
   if (t != TESTAMENTARY) principal += " has a cost basis of " + dollars(leadin->principal * leadin->cost_basis);
-  line(principal + ".", left);
+  assumption_line(principal + ".", left);
   const bool grantor_kind = t == GRANTOR || t == SUPER_GRANTOR;
   const double di = donor_income_tax_rate(), dd = donor_deduction_tax_rate(), dg = donor_gain_tax_rate();
   const double bi = ben_income_tax_rate(), bg = ben_gain_tax_rate();
@@ -406,19 +411,19 @@ void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id) 
       savings = true;
     }
     if (grantor_kind && dg != di) s += std::string(", ") + (savings ? "and " : "") + percent(dg) + " for capital gains";
-    line(s + ".", left);
+    assumption_line(s + ".", left);
   }
   if (!grantor_kind || rates_differ) {
     std::string s = grantor_kind ? "During term, donor income tax bracket is " : "Beneficiary income tax bracket is ";
     s += percent(bi);
     if (bg != bi) s += ", " + percent(bg) + " for capital gains";
-    line(s + ".", left);
+    assumption_line(s + ".", left);
   }
-  if (leadin->state != 0) line("State income tax for trusts is " + percent(leadin->state) + ".", left);
+  if (leadin->state != 0) assumption_line("State income tax for trusts is " + percent(leadin->state) + ".", left);
   if (t != GRANTOR) {
-    line("Value of donor's estate is " + dollars(leadin->donor_estate) + ".  Prior taxable gifts are " +
-             dollars(leadin->prior_gifts) + ".",
-         left);
+    assumption_line("Value of donor's estate is " + dollars(leadin->donor_estate) + ".  Prior taxable gifts are " +
+                        dollars(leadin->prior_gifts) + ".",
+                    left);
     const double spousal = new64list != nullptr ? new64list->lead_dsue : 0;
     const int y0 = leadin->yr, y1 = leadin->yr + n;
     const bool spousal_line = gift_has_spousal_exclusion(spousal, static_cast<std::int16_t>(y0)) != 0;
@@ -426,7 +431,7 @@ void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id) 
     if (t == TESTAMENTARY) {
       std::string s = exclusion_words(y0) + dollars(estate_exclusion_amount(static_cast<std::int16_t>(y0)));
       if (estate_has_spousal_exclusion(spousal, static_cast<std::int16_t>(y0))) s += ".  " + spousal_text;
-      line(s + ".", left);
+      assumption_line(s + ".", left);
     } else {
       bool added = false;
       for (int i = 0; i < plan_count(); ++i) added = added || result(10, i) != 0;
@@ -441,21 +446,21 @@ void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id) 
           return exclusion_name(static_cast<std::int16_t>(year)) + " in " + std::to_string(year) + " is " +
                  dollars(amount) + ".";
         };
-        line(in_year(y0, gift_ex), left);
-        line(in_year(y1, estate_ex), left);
-        if (spousal_line) line(spousal_text + ".", left);
+        assumption_line(in_year(y0, gift_ex), left);
+        assumption_line(in_year(y1, estate_ex), left);
+        if (spousal_line) assumption_line(spousal_text + ".", left);
       } else {
         std::string s = exclusion_words(y0) + dollars(gift_ex);
         if (spousal_line) s += ".  " + spousal_text;
-        line(s + ".", left);
+        assumption_line(s + ".", left);
       }
     }
   }
   if (page_id != INV && (page_id != DCF || has_investment_details(plan, 0))) {
     const bool varies = per_plan ? leadin->complex_inv_opt[plan] != 0 : leadin->complex_invest != 0;
     if (has_investment_details(plan, 0) || varies) {
-      line("Further information on income and capital appreciation", left);
-      line("assumptions can be found on the Investment Assumptions chart.", left);
+      assumption_line("Further information on income and capital appreciation", left);
+      assumption_line("assumptions can be found on the Investment Assumptions chart.", left);
     } else {
       income_appreciation_note(leadin->yield, leadin->appreciation, leadin->flags, plan_count(), plan, per_plan, left,
                                page_id);
@@ -465,17 +470,17 @@ void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id) 
     cost_of_sale_note(leadin->yr, n, leadin->flags[plan], left, width);
   if (page_id == SBD || page_id == INV)
     management_fee_note(leadin->princ_fees[plan], leadin->inc_fees[plan], leadin->flat_fees[plan], left, width);
-  if (t != GRANTOR && leadin->pay_gst) line("Transfers are subject to the generation skipping tax.", left);
+  if (t != GRANTOR && leadin->pay_gst) assumption_line("Transfers are subject to the generation skipping tax.", left);
   if (page_id == SG && less_gain_tax())
-    line(t == GRANTOR ? "Benefit to donor is shown less potential capital gains tax."
-                      : "Benefit to family is shown less potential capital gains tax.",
-         left);
+    assumption_line(t == GRANTOR ? "Benefit to donor is shown less potential capital gains tax."
+                                 : "Benefit to family is shown less potential capital gains tax.",
+                    left);
   const bool summary_row = page_id == BT || page_id == S || page_id == PAGE_ID_LEAD_PAYOUT_SURVEY || page_id == SG ||
                            page_id == PG || page_id == CPG;
   const bool plan_row = page_id == SBD || page_id == PAGE_ID_LEAD_NUMBERS_DIAGRAM ||
                         page_id == PAGE_ID_LEAD_HOW_IT_WORKS_DIAGRAM || page_id == PAGE_ID_LEAD_TAXATION_SCHEDULE;
   if ((summary_row && any_stepped()) || (plan_row && (schedule(plan) == 1 || schedule(plan) == 2)))
-    line("See Detailed Cash Flow Analysis for schedule of lead trust payments to charity.", left);
+    assumption_line("See Detailed Cash Flow Analysis for schedule of lead trust payments to charity.", left);
   if (leadin->pv_rate != 0 && (page_id == CF || page_id == PAGE_ID_LEAD_PAYOUT_SURVEY || page_id == SG ||
                                page_id == PG || page_id == CPG || page_id == SBD)) {
     advance_lines(1);
