@@ -473,8 +473,8 @@ std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index)
         tried = true;
         if (count_with_breaks(page_id, page_index, trial, first_line_height) != pages) continue;
         const balance_plan plan(counted_pages());
-        if (plan.short_pages.size() >= best.short_pages.size() || plan.last < paired.last ||
-            !plan.keeps_rows_of(plain) || !plan.keeps_what(plain))
+        if (!(plan.faults() < best.faults()) || plan.last < paired.last || !plan.keeps_rows_of(plain) ||
+            !plan.keeps_what(plain))
           continue;
         best = plan;
         early = trial;
