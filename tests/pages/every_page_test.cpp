@@ -3216,6 +3216,32 @@ TEST(EveryPageYearTables, HoldTheirHeadsWithSeveralYearsAtTwentyPoints) {
   }
 }
 
+// A calculation sheet's rule over its CALCULATIONS: block stands on the
+// block's page: at 20 points a turned annuity trust's sheet ended a page
+// with the rule alone under its assumptions, the block's title opening the
+// next page.
+TEST(EveryPageSheets, EndNoPageWithARuleAlone) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const layout_case c{.name = "SheetRulesAtTwentyPoints",
+                      .file = "crat_2020",
+                      .diagrams = "box",
+                      .scheme = "Mono",
+                      .settings = "VLM_PROBE_FONT_SIZE=200",
+                      .charts = "Actuarial Calculations|Non-Charitable Interest Actuarials"};
+  int sheets = 0;
+  for (const page& p : pages_of(c)) {
+    if (p.kind != 1) continue;
+    ++sheets;
+    int last_text = -1;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer) last_text = std::max(last_text, d.at.bottom);
+    for (const drawn& d : p.items)
+      if (d.kind == 'L' && !d.footer && d.at.bottom - d.at.top <= 2 && d.at.right - d.at.left > 100)
+        EXPECT_LT(d.at.top, last_text) << p.name() << " ends with a rule at " << d.at.text();
+  }
+  EXPECT_GT(sheets, 2);
+}
+
 // A turned chart at 20 points sets its heads and rows in the 12-point font
 // and line: each page of the estate with the plan and of a lead trust's
 // benefits and taxes holds three rows at least under its heads (it held one,

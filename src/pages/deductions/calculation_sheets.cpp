@@ -711,19 +711,21 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
     sheet_steps.lives = 1;
   }
   if (const int stop = assumption_rows(s)) return static_cast<std::int16_t>(stop);
-  // Assumptions that fill the page end it: the rule would stand on the
-  // footer's first line, and the next page's heading sets the block apart.
-  if (lines_fit(0))
-    draw_rule('=', L, W, 2);
-  else
-    advance_lines(2);
-  if (std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
   // The block's title stands on the page of its first step: the title and
   // the blank line under it, then the step's label and the figure or
   // formula under it, as the step itself asks (the blank line under them
   // needs no room). A pooled fund's non-charitable interests start with
   // their remainder factor, which goes on with the values under it.
-  check_lines_fit(2 + (s.nia && (c == 'p' || c == 'x') ? interest_values_lines : 2));
+  const int block_lines = 2 + (s.nia && (c == 'p' || c == 'x') ? interest_values_lines : 2);
+  // The rule stands over the block on its page: where the block goes on,
+  // the rule would end the page alone, and the next page's heading sets the
+  // block apart.
+  if (lines_fit(2 + block_lines))
+    draw_rule('=', L, W, 2);
+  else
+    advance_lines(2);
+  if (std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
+  check_lines_fit(block_lines);
   bold(true);
   print_text_line("CALCULATIONS:", L, 2);
   bold(false);
