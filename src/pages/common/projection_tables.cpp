@@ -84,15 +84,31 @@ double turned_table_share(double largest) {
   return !is_portrait() && !output_to_file() && size > largest && line_height > 0 ? turned_table_size / size : 1;
 }
 
-turned_year_table::turned_year_table(double font, double largest)
-    : share_(turned_table_share(largest)), font_(font), page_line_(line_height), page_scale_(get_font_scale()) {
+turned_year_table::turned_year_table(double font, double largest, bool sets_font)
+    : share_(turned_table_share(largest)),
+      font_(font),
+      page_line_(line_height),
+      page_scale_(get_font_scale()),
+      sets_font_(sets_font) {
   font_ = std::min(font, page_scale_ * share_);
-  if (share_ >= 1) return;
-  pitch_.emplace(page_scale_ * share_);
-  line_height = page_line_ * share_;
+  to_table_line(sets_font_);
 }
 
 turned_year_table::~turned_year_table() { end(); }
+
+void turned_year_table::to_table_line(bool font) {
+  if (share_ >= 1) return;
+  pitch_.emplace(page_scale_ * share_);
+  if (font) set_presentation_font(font_, get_font_style());
+  line_height = page_line_ * share_;
+}
+
+void turned_year_table::to_page_line(bool font) {
+  if (share_ >= 1) return;
+  pitch_.reset();
+  if (font) set_presentation_font(page_scale_, get_font_style());
+  line_height = page_line_;
+}
 
 bool turned_year_table::turn_page() {
   if (!page_break_pending || share_ >= 1) return page_full != 0;
@@ -112,9 +128,17 @@ bool turned_year_table::turn_page() {
 void turned_year_table::end() {
   if (ended_) return;
   ended_ = true;
-  if (share_ >= 1) return;
-  pitch_.reset();
-  line_height = page_line_;
+  to_page_line(sets_font_);
+}
+
+void turned_year_table::in_page_line(const std::function<void()>& lay_out) {
+  if (share_ >= 1 || ended_) {
+    lay_out();
+    return;
+  }
+  to_page_line(true);
+  lay_out();
+  to_table_line(true);
 }
 
 void value_column_head(const char* text, int column, int shift, bool last) {

@@ -5,6 +5,7 @@
 // page of a run, the yearly arrays of an option, whole-dollar cells and the
 // spreadsheet sums of the total rows.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,8 +57,9 @@ class turned_year_table {
  public:
   // `font`: the table's font scale so far (a table too wide for its
   // columns is set smaller already); `largest`: the largest presentation
-  // font (tenths of a point) the table keeps.
-  explicit turned_year_table(double font, double largest = 143);
+  // font (tenths of a point) the table keeps. With `sets_font` the table
+  // sets its font itself, and its end puts back the page's.
+  explicit turned_year_table(double font, double largest = 143, bool sets_font = false);
   ~turned_year_table();
   turned_year_table(const turned_year_table&) = delete;
   turned_year_table& operator=(const turned_year_table&) = delete;
@@ -70,6 +72,10 @@ class turned_year_table {
   bool turn_page();
   // The page's line again, for the footer and what follows the table.
   void end();
+  // Lays out `lay_out` in the page's font and line (a page's footer and
+  // heading, lines between the table's parts), then goes on in the
+  // table's font, in the style `lay_out` left, and line.
+  void in_page_line(const std::function<void()>& lay_out);
   // The lines a room check asks for `lines` of the table's last rows (the
   // last years with the total): a row stands on the page where its pen
   // does, so a table set in the 12 points' line asks for its last line's
@@ -79,8 +85,11 @@ class turned_year_table {
   int lines_asked(int lines) const { return share_ < 1 && lines > 1 ? lines - 1 : lines; }
 
  private:
+  // The page's line and the table's, with the font where `font`.
+  void to_page_line(bool font);
+  void to_table_line(bool font);
   double share_ = 1, font_ = 1, page_line_ = 0, page_scale_ = 1;
-  bool ended_ = false;
+  bool sets_font_ = false, ended_ = false;
   std::optional<KeptLinePitch> pitch_;
 };
 

@@ -447,42 +447,12 @@ namespace {
 constexpr double largest_chart_size = 160;
 
 // The chart's column heads and rows on a turned page in a presentation font
-// larger than that (the font window's 20 points): set in the font and line
-// of 12 points, as a turned year table is, since such a page held the heads
-// over one row. The heading, "Page n", the assumptions, the notes and the
-// footer keep the page's font and line. Anywhere else it changes nothing.
-class chart_line {
- public:
-  chart_line()
-      : share_(turned_table_share(largest_chart_size)), page_line_(line_height), page_scale_(get_font_scale()) {
-    to_chart();
-  }
-  ~chart_line() { to_page(); }
-  chart_line(const chart_line&) = delete;
-  chart_line& operator=(const chart_line&) = delete;
-  // Lays out `lay_out` in the page's font and line.
-  void in_page_line(const std::function<void()>& lay_out) {
-    to_page();
-    lay_out();
-    to_chart();
-  }
-
- private:
-  void to_chart() {
-    if (share_ >= 1) return;
-    pitch_.emplace(page_scale_ * share_);
-    set_presentation_font(page_scale_ * share_, get_font_style());
-    line_height = page_line_ * share_;
-  }
-  void to_page() {
-    if (share_ >= 1) return;
-    pitch_.reset();
-    set_presentation_font(page_scale_, get_font_style());
-    line_height = page_line_;
-  }
-  double share_, page_line_, page_scale_;
-  std::optional<KeptLinePitch> pitch_;
-};
+// larger than that (the font window's 20 points) are set in the font and
+// line of 12 points, since such a page held the heads over one row: they
+// are a turned year table that sets its own font (`chart_font`). The
+// heading, "Page n", the assumptions, the notes and the footer keep the
+// page's font and line. Anywhere else it changes nothing.
+constexpr bool chart_font = true;
 
 // A line of the chart's rows.
 double chart_line_height() { return line_height * turned_table_share(largest_chart_size); }
@@ -586,7 +556,7 @@ int continued_page_room(std::int16_t id) {
     draw_numbered_page_heading(1, 2, totlist->head_save, ls_title(id), bldlist->pv_rate, page_left_margin(id),
                                page_table[id].width);
     advance_lines(1);
-    const chart_line chart;
+    const turned_year_table chart(get_font_scale(), largest_chart_size, chart_font);
     print_option_column_heads(page_left_margin(id) + ls_label, ls_values, 0);
   });
 }
@@ -637,13 +607,13 @@ int first_page_room(std::int16_t id, int groups) {
                                  page_table[id].width);
       print_estate_assumptions_rest(id, groups);
       advance_lines(1);
-      const chart_line chart;
+      const turned_year_table chart(get_font_scale(), largest_chart_size, chart_font);
       print_option_column_heads(page_left_margin(id) + ls_label, ls_values, 0);
     });
   return room_under([id] {
     print_life_income_assumptions(0, 0, id, ls_title(id), 0);
     advance_lines(1);
-    const chart_line chart;
+    const turned_year_table chart(get_font_scale(), largest_chart_size, chart_font);
     print_option_column_heads(page_left_margin(id) + ls_label, ls_values, 0);
   });
 }
@@ -976,7 +946,7 @@ struct estate_page {
   }
   bool total = false;
   // Set while the chart's rows are drawn: their font and line.
-  std::optional<chart_line> chart;
+  std::optional<turned_year_table> chart;
   void in_page_line(const std::function<void()>& lay_out) {
     if (chart)
       chart->in_page_line(lay_out);
@@ -1437,7 +1407,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
     print_life_income_assumptions(0, 0, id, ls_title(id), 0, !p.first_block_goes_on());
     if (const auto s = static_cast<std::int16_t>(after_page_part_hook())) return s;
   }
-  p.chart.emplace();
+  p.chart.emplace(get_font_scale(), largest_chart_size, chart_font);
   if (!estate) {
     p.testamentary_tax_rows();
     if (const auto s = p.add_block(0)) return s;
