@@ -382,6 +382,21 @@ const layout_case layout_cases[] = {
     // long), and a single person's estate with its graphs.
     {"DiagramInsured", "diagram_insured", "box", "Mono"},
     {"EstateSingle", "estate_single", "box", "Mono"},
+    // A survivor's and a couple's turned estate charts at 20 points: their
+    // assumptions ran over the second page's footer, the last page they
+    // had; they go on to a third.
+    {.name = "EstateSurvivorChartAtTwentyPoints",
+     .file = "estate_survivor",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_PROGRAM_NAME='Life Income Projections'",
+     .charts = "Estate with Charitable Plan"},
+    {.name = "EstateCoupleNamedChartAtTwentyPoints",
+     .file = "estate_couple_named",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_PROGRAM_NAME='Life Income Projections'",
+     .charts = "Estate with Charitable Plan"},
     // A donor named in the letterhead of every page, present values shown.
     {"DonorNamed", "every_page_donor_name", "box", "Mono"},
     // The calculators' reports: a 360-payment loan schedule and an estate tax.
@@ -1718,13 +1733,13 @@ bool goes_on_with_notes(const page& before, const page& p) {
   return notes_only && rows_before && last.texts == 1 && !last.figure && full;
 }
 
-// The second page of a chart whose assumptions run past its first page's
-// footer (a large font under a lowered top): it goes on with the rest of
-// them, and the chart's rows, which no room under them holds, start on the
-// page after. Neither page holds a row (a line of two texts or more with a
+// A further page of a chart whose assumptions run past its first page's
+// footer (a large font under a lowered top): it goes on with more of them,
+// and the chart's rows, which no room under them holds, start on a page
+// after. Neither page holds a row (a line of two texts or more with a
 // figure).
 bool goes_on_with_assumptions(const page& before, const page& p) {
-  if (p.kind != 1 || before.row != p.row || before.orientation != p.orientation || before.index != 0 || p.index != 1)
+  if (p.kind != 1 || before.row != p.row || before.orientation != p.orientation || p.index != before.index + 1)
     return false;
   const auto holds_row = [](const page& q) {
     std::map<int, std::pair<int, bool>> lines;  // by top: texts, a figure among them
@@ -1738,6 +1753,13 @@ bool goes_on_with_assumptions(const page& before, const page& p) {
                        [](const auto& l) { return l.second.first >= 2 && l.second.second; });
   };
   return !holds_row(before) && !holds_row(p);
+}
+
+// Page `at` goes on with the assumptions of every page of its chart before
+// it, from the first: none of them holds a row.
+bool goes_on_with_assumptions(const std::vector<page>& pages, std::size_t at) {
+  if (at == 0 || !goes_on_with_assumptions(pages[at - 1], pages[at])) return false;
+  return pages[at - 1].index == 0 || goes_on_with_assumptions(pages, at - 1);
 }
 
 // A group of options with no lives has no label column: its row is its
@@ -1991,7 +2013,7 @@ TEST_P(EveryPage, StaysInsideThePaperAndClearOfTheFooterAndOtherTexts) {
             "continues with only " + std::to_string(lines.size() - heads) + " line(s) under its heads:" + body);
     else if (lines.size() < 3)
       fault(p, "spill", "continues with only " + std::to_string(lines.size()) + " line(s):" + body);
-    else if (!row && !(at > 0 && (goes_on_with_notes(pages[at - 1], p) || goes_on_with_assumptions(pages[at - 1], p))))
+    else if (!row && !(at > 0 && (goes_on_with_notes(pages[at - 1], p) || goes_on_with_assumptions(pages, at))))
       fault(p, "spill", "continues with notes and no row of its chart:" + body);
   }
   // A table that runs onto a further page starts it with its column heads: a
@@ -2221,7 +2243,7 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
           body += " " + joined(line);
         }
       row = row || heads_over_figures(p, page_line);
-      if (!row && (at == 0 || !(goes_on_with_notes(pages[at - 1], p) || goes_on_with_assumptions(pages[at - 1], p))))
+      if (!row && (at == 0 || !(goes_on_with_notes(pages[at - 1], p) || goes_on_with_assumptions(pages, at))))
         fault(p, "notes alone", "holds no row of its chart, only:" + body);
       if (at > 0 && pages[at - 1].row == p.row && pages[at - 1].orientation == p.orientation) {
         const std::string fitted = lines_that_fitted_before(pages[at - 1], p);
@@ -3133,44 +3155,73 @@ TEST_P(EveryPage, DrawsEveryCountedPage) {
 
 // ---- the room a break leaves
 
-// A couple's turned Estate with Charitable Plan at the font window's 14.3
-// points under the lowest top: its assumptions alone once ran over the first
-// page's footer. They go on to the second page, every line once and clear of
-// both footers, and the chart's rows follow them.
-TEST(EveryPageEstatePlan, AssumptionsGoOnToTheSecondPage) {
+// An Estate with Charitable Plan whose assumptions run past its first
+// page's footer in a large font: a couple's turned chart at the font
+// window's 14.3 points under the lowest top ran over the first page's
+// footer; at 20 points (and at 16 under a lowered top) the rest of them ran
+// over the second page's, which was the last the chart gave them. They go
+// on to as many pages as they need, every line once and clear of each
+// footer, and the chart's rows follow them. Couples and a single donor's
+// and a survivor's estates, turned and upright.
+TEST(EveryPageEstatePlan, AssumptionsGoOnToAsManyPagesAsTheyNeed) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
-  const layout_case c{.name = "EstateCoupleAssumptionsLowestTopAsProgramLargestFont",
-                      .file = "every_page_estate_couple",
-                      .diagrams = "box",
-                      .scheme = "Mono",
-                      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5",
-                      .charts = "Estate with Charitable Plan"};
-  std::vector<const page*> chart;
-  for (const page& p : pages_of(c))
-    if (p.orientation == 'l') chart.push_back(&p);
-  ASSERT_GE(chart.size(), 3u);
-  std::map<std::string, int> seen;
-  int rows_from = -1;
-  for (int at = 0; at < 2; ++at) {
-    const page& p = *chart[at];
-    int footer_top = p.area.bottom;
-    for (const drawn& d : p.items)
-      if (d.footer) footer_top = std::min(footer_top, d.at.top);
-    for (const drawn& d : p.items)
-      if (d.kind == 'T' && !d.footer) {
-        EXPECT_LE(d.at.bottom, footer_top) << p.name() << ": " << d.text;
-        ++seen[d.text];
-      }
+  struct assumptions_case {
+    const char *name, *file, *settings;
+    char orientation;
+    std::size_t pages;  // of assumptions, before the page the rows start on
+  };
+  const assumptions_case cases[] = {
+      {"EstateCoupleAssumptionsLowestTopAsProgramLargestFont", "every_page_estate_couple",
+       "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5", 'l', 2},
+      {"EstateMarriedAssumptionsAtTwentyPoints", "estate_married", "VLM_PROBE_FONT_SIZE=200", 'l', 3},
+      {"EstateSingleAssumptionsAtTwentyPoints", "estate_single", "VLM_PROBE_FONT_SIZE=200", 'l', 4},
+      {"EstateSingleAssumptionsAtTwentyPointsLowTop", "estate_single", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=4",
+       'p', 3},
+      {"EstateSurvivorAssumptionsAtSixteenPointsLowTop", "estate_survivor_alone",
+       "VLM_PROBE_FONT_SIZE=160 VLM_PROBE_TOP_MARGIN=4", 'l', 3},
+  };
+  for (const assumptions_case& t : cases) {
+    const layout_case c{.name = t.name,
+                        .file = t.file,
+                        .diagrams = "box",
+                        .scheme = "Mono",
+                        .settings = t.settings,
+                        .charts = "Estate with Charitable Plan"};
+    std::vector<const page*> chart;
+    for (const page& p : pages_of(c))
+      if (p.orientation == t.orientation) chart.push_back(&p);
+    // The rows start on the first page with an amount standing alone (not
+    // an assumption's wrapped end, "$4,000,000.").
+    std::size_t rows_from = chart.size();
+    for (std::size_t at = 0; at < chart.size() && rows_from == chart.size(); ++at)
+      for (const drawn& d : chart[at]->items)
+        if (d.kind == 'T' && !d.footer && d.text.size() > 1 && d.text[0] == '$' &&
+            d.text.find_first_not_of("0123456789,", 1) == std::string::npos)
+          rows_from = at;
+    ASSERT_LT(rows_from, chart.size()) << t.name << ": no page holds a row";
+    EXPECT_GE(rows_from, t.pages) << t.name;
+    std::map<std::string, int> seen;
+    for (std::size_t at = 0; at < rows_from; ++at) {
+      const page& p = *chart[at];
+      int footer_top = p.area.bottom;
+      for (const drawn& d : p.items)
+        if (d.footer) footer_top = std::min(footer_top, d.at.top);
+      for (const drawn& d : p.items)
+        if (d.kind == 'T' && !d.footer) {
+          EXPECT_LE(d.at.bottom, footer_top) << t.name << ": " << p.name() << ": " << d.text;
+          ++seen[d.text];
+        }
+    }
+    int titles = 0, investments = 0;
+    for (const auto& [text, times] : seen) {
+      titles += text.rfind("ASSUMPTIONS FOR ", 0) == 0 ? times : 0;
+      investments += text.find("apprec. is") != std::string::npos ? times : 0;
+      if (text.rfind("Page ", 0) != 0 && text != "Estate with Charitable Plan" && text != "(Present Value)")
+        EXPECT_EQ(times, 1) << t.name << ": " << text;
+    }
+    EXPECT_EQ(titles, 2) << t.name << ": the estate's and the plan's assumptions";
+    EXPECT_GT(investments, 0) << t.name << ": the investments' lines";
   }
-  for (std::size_t at = 0; at < chart.size() && rows_from < 0; ++at)
-    for (const drawn& d : chart[at]->items)
-      if (d.text == "Total Assets") rows_from = static_cast<int>(at);
-  EXPECT_EQ(seen["ASSUMPTIONS FOR MARRIED COUPLE ESTATE PLAN:"], 1);
-  EXPECT_EQ(seen["ASSUMPTIONS FOR CHARITABLE PLAN:"], 1);
-  EXPECT_EQ(seen["Column 3: income is 3%, apprec. is 5%.  Sell asset in first year."], 1);
-  for (const auto& [text, times] : seen)
-    if (text.rfind("Page ", 0) != 0 && text != "Estate with Charitable Plan") EXPECT_EQ(times, 1) << text;
-  EXPECT_GE(rows_from, 1);
 }
 
 // An option's year tables (the Taxation Schedule, the Unitrust Makeup
@@ -3292,25 +3343,40 @@ TEST(EveryPageTurnedCharts, HoldSeveralRowsUnderTheirHeadsAtTwentyPoints) {
   }
 }
 
-// A chart's second page goes on with its assumptions only where the first
-// held no row either; a page of notes after rows is no such page.
-TEST(EveryPageEstatePlan, TakesASecondPageOfAssumptionsOnlyAfterAPageWithoutRows) {
-  const auto pages_with = [](const std::string& first, const std::string& second) {
-    return read_layout("page l 1 20 0 1 drawn Estate\narea 24 24 1032 792\nline 22.31\n" + first +
-                       "T f- 49 706 964 723 Footer\nend\npage l 2 20 1 1 drawn Estate\narea 24 24 1032 792\n"
-                       "line 22.31\nT -- 49 362 108 383 Page 2\n" +
-                       second + "T f- 49 706 964 723 Footer\nend\n");
+// A chart's further page goes on with its assumptions only where every page
+// before it, from the first, held no row either; a page of notes after
+// rows is no such page.
+TEST(EveryPageEstatePlan, TakesFurtherPagesOfAssumptionsOnlyAfterPagesWithoutRows) {
+  const auto pages_with = [](const std::vector<std::string>& bodies) {
+    std::string layout;
+    for (std::size_t at = 0; at < bodies.size(); ++at) {
+      const std::string number = std::to_string(at + 1);
+      layout += "page l " + number + " 20 " + std::to_string(at) +
+                " 1 drawn Estate\narea 24 24 1032 792\nline 22.31\n" +
+                (at > 0 ? "T -- 49 362 108 383 Page " + number + "\n" : "") + bodies[at] +
+                "T f- 49 706 964 723 Footer\nend\n";
+    }
+    return read_layout(layout);
   };
   const std::string assumptions = "T -- 49 540 732 561 Projection begins in 2026.\n";
   const std::string rest = "T -- 49 451 576 472 Column 1: income is 4%.\n";
   const std::string row = "T -- 49 585 225 606 Charitable Deduction\nT -- 467 585 545 606 $356,880\n";
-  std::vector<page> pages = pages_with(assumptions, rest);
+  std::vector<page> pages = pages_with({assumptions, rest});
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_TRUE(goes_on_with_assumptions(pages[0], pages[1]));
-  pages = pages_with(assumptions + row, rest);
+  EXPECT_TRUE(goes_on_with_assumptions(pages, 1));
+  pages = pages_with({assumptions + row, rest});
   EXPECT_FALSE(goes_on_with_assumptions(pages[0], pages[1]));
-  pages = pages_with(assumptions, rest + row);
+  pages = pages_with({assumptions, rest + row});
   EXPECT_FALSE(goes_on_with_assumptions(pages[0], pages[1]));
+  // A third page of them, and a page of notes after a page of rows.
+  pages = pages_with({assumptions, rest, rest});
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_TRUE(goes_on_with_assumptions(pages, 2));
+  pages = pages_with({assumptions + row, rest, rest});
+  EXPECT_FALSE(goes_on_with_assumptions(pages, 2));
+  pages = pages_with({assumptions, rest + row, rest});
+  EXPECT_FALSE(goes_on_with_assumptions(pages, 2));
 }
 
 // The room check on two pages of one chart: the page before ends with its

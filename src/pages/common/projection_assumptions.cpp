@@ -349,7 +349,7 @@ struct life_income_assumptions {
   int room_under_caption = std::numeric_limits<int>::max();
   // The groups of lines written (1 the projection's, 2 the principal's, 3
   // the brackets', 4 the investments', 5 the closing lines): all but where
-  // an estate page parts its assumptions between two pages.
+  // an estate page parts its assumptions among pages.
   int first_group = 1, end_group = 6;
   bool writes(int group) const { return group >= first_group && group < end_group; }
 
@@ -649,11 +649,12 @@ void print_estate_assumptions_first_part(std::int16_t id, const char* title, int
   after_heading_block(a);
 }
 
-void print_estate_assumptions_rest(std::int16_t id, int groups, bool present_value_line) {
+void print_estate_assumptions_rest(std::int16_t id, int groups, bool present_value_line, int last_group) {
   life_income_assumptions a(0, 0, id, 0);
   a.further_body_top = pos_y;
   a.present_value_line = present_value_line;
   a.first_group = groups + 1;
+  a.end_group = last_group + 1;
   advance_lines(1);
   if (groups <= 0) italic_line("ASSUMPTIONS FOR CHARITABLE PLAN:", a.left);
   after_heading_block(a);

@@ -17,13 +17,15 @@
 // to holds under the option caption (the largest int without a caption).
 int print_life_income_assumptions(int slot, int per_option, std::int16_t page_id, const char* title, int wr_section,
                                   bool present_value_line = true, int caption_keeps = 0);
-// The same assumptions of an estate page in two parts, for a page too short
+// The same assumptions of an estate page in parts, for a page too short
 // to hold them all: the heading, the estate's assumptions and the first
 // `groups` groups of the plan's (its projection, principal, brackets,
 // investments and closing lines; 0: not even the plan's heading), then
-// under the next page's numbered heading the rest.
+// under a later page's numbered heading the groups after `groups` up to
+// `last_group` (5: the rest).
 void print_estate_assumptions_first_part(std::int16_t page_id, const char* title, int groups);
-void print_estate_assumptions_rest(std::int16_t page_id, int groups, bool present_value_line = true);
+void print_estate_assumptions_rest(std::int16_t page_id, int groups, bool present_value_line = true,
+                                   int last_group = 5);
 void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id);
 // The heading alone, with "(Present Value)" when a present-value rate is in
 // use: of the life income pages and of the lead trust pages, `width`

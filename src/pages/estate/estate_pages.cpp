@@ -576,16 +576,24 @@ int add_block_lines(int page, int* lines, int n, int first_room, int continued_r
 // The assumptions grow with the case (an estate block, a line per option's
 // income and growth): in a large font under a lowered top they may run past
 // the first page's footer. Then the first page holds the estate's
-// assumptions and the plan's groups of lines that fit under them, and the
-// next page, under its numbered heading, the rest (three lines at least,
-// never a line or two alone): the groups on the first page, or -1 where it
-// holds them all.
+// assumptions and the plan's groups of lines that fit under them, and each
+// next page, under its numbered heading, the groups that fit there, until
+// the last holds the rest (three lines at least, never a line or two
+// alone): the groups each page of them ends with (5 on the last), or none
+// where the first page holds them all.
 namespace {
-int ls_first_page_groups(std::int16_t id) {
-  if (!totlist->estate_flag || line_height <= 0) return -1;
-  if (room_under([id] { print_life_income_assumptions(0, 0, id, ls_title(id), 0, false); }) >= 0) return -1;
+std::vector<int> ls_assumption_pages(std::int16_t id) {
+  if (!totlist->estate_flag || line_height <= 0) return {};
+  if (room_under([id] { print_life_income_assumptions(0, 0, id, ls_title(id), 0, false); }) >= 0) return {};
   const auto fits = [id](int groups) {
     return room_under([id, groups] { print_estate_assumptions_first_part(id, ls_title(id), groups); }) >= 0;
+  };
+  const auto continued_fits = [id](int after, int last) {
+    return room_under([id, after, last] {
+             draw_numbered_page_heading(1, 2, totlist->head_save, ls_title(id), bldlist->pv_rate, page_left_margin(id),
+                                        page_table[id].width);
+             print_estate_assumptions_rest(id, after, true, last);
+           }) >= 0;
   };
   const auto rest_lines = [id](int groups) {
     const double travel = measured_travel([id, groups] { print_estate_assumptions_rest(id, groups, false); });
@@ -593,19 +601,35 @@ int ls_first_page_groups(std::int16_t id) {
   };
   int groups = 3;
   while (groups > 0 && (!fits(groups) || rest_lines(groups) < 3)) --groups;
-  return groups;
+  std::vector<int> ends{groups};
+  // The groups after `last` would make a page of a line or two.
+  const auto leaves_scraps = [&](int last) {
+    const int left = last < 5 ? rest_lines(last) : 0;
+    return left > 0 && left < 3;
+  };
+  // A page takes a group at least, though it run past the footer: a group
+  // is never parted.
+  while (ends.back() < 5) {
+    const int after = ends.back();
+    int last = 5;
+    while (last > after + 1 && (!continued_fits(after, last) || leaves_scraps(last))) --last;
+    // Groups that write nothing go with the page before.
+    if (rest_lines(last) <= 0) last = 5;
+    ends.push_back(last);
+  }
+  return ends;
 }
 }  // namespace
 
 // The first block's page's room is measured under what stands above it (the
 // assumptions, or the rest of them), as a continued page's is.
 namespace {
-int first_page_room(std::int16_t id, int groups) {
-  if (groups >= 0)
-    return room_under([id, groups] {
+int first_page_room(std::int16_t id, const std::vector<int>& groups) {
+  if (groups.size() > 1)
+    return room_under([id, after = groups[groups.size() - 2]] {
       draw_numbered_page_heading(1, 2, totlist->head_save, ls_title(id), bldlist->pv_rate, page_left_margin(id),
                                  page_table[id].width);
-      print_estate_assumptions_rest(id, groups);
+      print_estate_assumptions_rest(id, after);
       advance_lines(1);
       const turned_year_table chart(get_font_scale(), largest_chart_size, chart_font);
       print_option_column_heads(page_left_margin(id) + ls_label, ls_values, 0);
@@ -618,10 +642,10 @@ int first_page_room(std::int16_t id, int groups) {
   });
 }
 
-// The chart's pages: the assumptions' groups on the first page (-1: all of
-// them), and where each page's lines begin.
+// The chart's pages: the assumptions' groups each page of them ends with
+// (none: the first page holds them all), and where each page's lines begin.
 struct ls_plan {
-  int groups = -1;
+  std::vector<int> groups;
   std::vector<ls_page_start> starts{{0, 0}};
 };
 
@@ -829,7 +853,7 @@ std::optional<ls_lines> chart_lines(std::int16_t id, const std::vector<int>& siz
 ls_plan ls_page_plan(std::int16_t id) {
   ls_plan plan;
   if (!totlist->estate_flag && !testamentary_plan()) return plan;
-  plan.groups = ls_first_page_groups(id);
+  plan.groups = ls_assumption_pages(id);
   std::vector<ls_page_start>& starts = plan.starts;
   const std::vector<int> sizes = ls_block_sizes();
   const int first_room = first_page_room(id, plan.groups);
@@ -889,12 +913,13 @@ ls_plan ls_page_plan(std::int16_t id) {
       chart && chart->cost(starts) != ls_lines::page_cost * static_cast<int>(starts.size())) {
     if (std::vector<ls_page_start> better = chart->cheapest_pages(); !better.empty()) starts = std::move(better);
   }
-  if (plan.groups >= 0) starts.insert(starts.begin(), {0, 0});
+  // The pages of assumptions before the one the rows may start on hold none.
+  if (plan.groups.size() > 1) starts.insert(starts.begin(), plan.groups.size() - 1, {0, 0});
   return plan;
 }
 }  // namespace
 
-int ls_first_page_room(std::int16_t id) { return first_page_room(id, ls_first_page_groups(id)); }
+int ls_first_page_room(std::int16_t id) { return first_page_room(id, ls_assumption_pages(id)); }
 
 std::vector<ls_page_start> ls_page_starts(std::int16_t id) { return ls_page_plan(id).starts; }
 
@@ -923,10 +948,11 @@ struct estate_page {
   const bool build_up = b.complex_bldup != 0;
   const double pv = b.pv_rate;
   const std::vector<ls_page_start> starts;
-  // The first page holds the assumptions that fit on it (`groups` of the
-  // plan's); the rest of them open the second.
-  const int groups;
-  const int lead = groups >= 0 ? 1 : 0;
+  // The first page holds the assumptions that fit on it (`groups[0]` of
+  // the plan's groups); the next pages, up to the `lead`th, go on with the
+  // rest of them up to their own group of `groups`.
+  const std::vector<int> groups;
+  const int lead = groups.size() > 1 ? static_cast<int>(groups.size()) - 1 : 0;
   std::int16_t term_flag = 0;
   int y1 = 0, y2 = 0;
 
@@ -953,8 +979,8 @@ struct estate_page {
     else
       lay_out();
   }
-  // The page of the assumptions (or of their rest) holds them only: its room
-  // ends above the chart's first rows.
+  // The last page of the assumptions (or of their rest) holds them only:
+  // its room ends above the chart's first rows.
   bool first_block_goes_on() const {
     const auto next = static_cast<std::size_t>(1 + lead);
     return starts.size() > next && starts[next].block == 0 && starts[next].line == 0;
@@ -986,10 +1012,12 @@ struct estate_page {
       }
       ++page;
       if (page == wanted) {
-        const bool rest_only = lead != 0 && page == lead && first_block_goes_on();
+        const bool rest_only = lead != 0 && (page < lead || (page == lead && first_block_goes_on()));
         in_page_line([&] {
           draw_numbered_page_heading(page, 2, totlist->head_save, ls_title(id), bldlist->pv_rate, m, w);
-          if (lead != 0 && page == lead) print_estate_assumptions_rest(id, groups, !rest_only);
+          if (page <= lead)
+            print_estate_assumptions_rest(id, groups[static_cast<std::size_t>(page) - 1], !rest_only,
+                                          groups[static_cast<std::size_t>(page)]);
         });
         if (first_block_goes_on() && page == 1 + lead && pv != 0) {
           advance_lines(1);
@@ -1401,7 +1429,7 @@ std::int16_t estate_with_plan_page(std::int16_t id, std::int16_t wanted) {
   if (!estate && !testamentary_plan()) return 0;
   estate_page p(id, wanted, ls_page_plan(id));
   if (wanted == 0 && p.lead != 0) {
-    print_estate_assumptions_first_part(id, ls_title(id), p.groups);
+    print_estate_assumptions_first_part(id, ls_title(id), p.groups.front());
     if (const auto s = static_cast<std::int16_t>(after_page_part_hook())) return s;
   } else if (wanted == 0) {
     print_life_income_assumptions(0, 0, id, ls_title(id), 0, !p.first_block_goes_on());
