@@ -18,10 +18,10 @@ std::int16_t estate_with_plan_page(std::int16_t page_id, std::int16_t page);
 struct ls_page_start {
   int block, line;
 };
-// Where each page of the row begins, the first page at {0, 0} (a second page
-// at {0, 0} too: the first holds the assumptions only). A block goes on to
-// the next page whole where it fits there, else its rows are parted under
-// the next page's heads.
+// Where each page of the row begins, the first page at {0, 0} (further
+// pages at {0, 0} too: the pages before them hold the assumptions only). A
+// block goes on to the next page whole where it fits there, else its rows
+// are parted under the next page's heads.
 std::vector<ls_page_start> ls_page_starts(std::int16_t page_id);
 // The lines the chart's first page holds below its assumptions and column heads.
 int ls_first_page_room(std::int16_t page_id);
