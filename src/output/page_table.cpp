@@ -326,12 +326,14 @@ struct balance_plan {
   // early must not leave the next with notes or labels alone (a table that
   // plans its own break may carry none there), nor keep so little itself
   // that it holds a block's title or a heading alone: that moves the fault
-  // rather than mends it.
+  // rather than mends it. (Nor, on a sheet of a few steps a page, end with
+  // a block's title it did not end with.)
   bool keeps_what(const balance_plan& before) const {
     for (const counted_page& was : before.pages)
       for (const counted_page& now : pages)
         if (now.page == was.page && ((was.figure_rows > 0 && now.figure_rows == 0) ||
-                                     (now.body_lines < fewest_continued_lines && now.body_lines < was.body_lines)))
+                                     (now.body_lines < fewest_continued_lines && now.body_lines < was.body_lines) ||
+                                     (few_steps && now.ends_titled && !was.ends_titled)))
           return false;
     return true;
   }
